@@ -1,0 +1,52 @@
+#include "Analytics/QFAnalytics.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+QFAnalytics *QFAnalytics::Instance()
+{
+    static QFAnalytics *instance = new QFAnalytics();
+    return instance;
+}
+
+void QFAnalytics::LogEvent(const AnalyticsEventBuilder &event, bool named, int group, unsigned backEndFlags)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_eventSink)
+        m_eventSink(event, named, group, backEndFlags);
+}
+
+void QFAnalytics::LogFormatted(const char *format, ...)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_logSink || format == nullptr)
+        return;
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length >= 0)
+    {
+        std::vector<char> buffer(static_cast<size_t>(length) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, args);
+        m_logSink(std::string(buffer.data(), static_cast<size_t>(length)));
+    }
+    va_end(args);
+}
+
+void QFAnalytics::SetEventSink(tEventSink sink)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_eventSink = std::move(sink);
+}
+
+void QFAnalytics::SetLogSink(tLogSink sink)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_logSink = std::move(sink);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+class AnalyticsEventBuilder;
+
+// Stand-in for the analytics hub: it has no back ends yet. Events and log lines
+// go to an optional sink, so callers and tests can see what would be sent.
+class QFAnalytics
+{
+public:
+    using tEventSink = std::function<void(const AnalyticsEventBuilder &event, bool named, int group, unsigned backEndFlags)>;
+    using tLogSink = std::function<void(const std::string &line)>;
+
+    static QFAnalytics *Instance();
+
+    void LogEvent(const AnalyticsEventBuilder &event, bool named, int group, unsigned backEndFlags);
+    // The debug stream's located lines ("ERROR: ...") arrive here.
+    void LogFormatted(const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+    void SetEventSink(tEventSink sink);
+    void SetLogSink(tLogSink sink);
+
+private:
+    QFAnalytics() = default;
+
+    std::mutex m_mutex;
+    tEventSink m_eventSink;
+    tLogSink m_logSink;
+};

@@ -1,0 +1,40 @@
+# One static library per engine or game area.
+#   qf_area(NAME target DIRS dir... [DEPS target...])
+# collects the .cpp files of the listed folders (not their subfolders).
+function(qf_area)
+  cmake_parse_arguments(A "" "NAME" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir ${A_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  list(SORT sources)
+  add_library(${A_NAME} STATIC ${sources})
+  target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/Framework/Quillframe ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
+endfunction()
+
+# One test binary per area, from the *Test.cpp files of the listed folders.
+#   qf_tests(NAME target DIRS dir... DEPS target... [THREADED])
+# THREADED marks tests that CI also runs under ThreadSanitizer.
+function(qf_tests)
+  cmake_parse_arguments(T "THREADED" "NAME" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir ${T_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  list(SORT sources)
+  add_executable(${T_NAME} ${sources})
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${T_NAME} PRIVATE QF_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+                                               QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(labels unit)
+  if(T_THREADED)
+    list(APPEND labels threaded)
+    set_property(GLOBAL APPEND PROPERTY QF_THREADED_TESTS ${T_NAME})
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS "${labels}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs every Debian package the engine, its tests and its tools need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  libboost1.81-dev libboost-thread1.81-dev libboost-system1.81-dev
+  libboost-date-time1.81-dev libboost-random1.81-dev libboost-json1.81-dev
+  libboost-filesystem1.81-dev
+  libjsoncpp-dev libtinyxml-dev libpng-dev libjpeg62-turbo-dev
+  libcurl4-openssl-dev zlib1g-dev libminizip-dev libutfcpp-dev libssl-dev
+  libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth mesa-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: a normal build,
+# an ASan+UBSan build, and the threaded tests under TSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh
+
+jobs=$(nproc)
+configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" "${@:3}" >/dev/null; }
+
+echo "== normal build"
+configure build/normal RelWithDebInfo
+cmake --build build/normal -j "$jobs"
+ctest --test-dir build/normal -j "$jobs" --output-on-failure
+
+echo "== ASan+UBSan build"
+configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF
+cmake --build build/asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan -j "$jobs" --output-on-failure
+
+echo "== TSan build (threaded tests)"
+configure build/tsan Debug -DQF_SANITIZE=thread -DQF_BUILD_BENCH=OFF
+cmake --build build/tsan -j "$jobs" --target qf_threaded_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build/tsan -j "$jobs" -L threaded --output-on-failure
