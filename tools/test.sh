@@ -25,3 +25,16 @@ configure build/tsan Debug -DQF_SANITIZE=thread -DQF_BUILD_BENCH=OFF
 cmake --build build/tsan -j "$jobs" --target qf_threaded_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build/tsan -j "$jobs" -L threaded --output-on-failure
+
+echo "== fuzz targets (clang + libFuzzer), a short run each"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQF_BUILD_FUZZ=ON \
+  -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs" --target qf_fuzzers
+for fuzzer in $(cat build/fuzz/fuzzers.txt | tr ';' ' '); do
+  corpus=fuzz/corpus/$fuzzer
+  work=$(mktemp -d)
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  echo "-- $fuzzer"
+  "build/fuzz/fuzz/$fuzzer" -max_total_time=20 -rss_limit_mb=2048 "$work" 2>&1 | tail -2
+  rm -rf "$work"
+done
