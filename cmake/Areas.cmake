@@ -32,7 +32,7 @@ function(qf_tests)
                                                QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(labels unit)
   if(T_THREADED)
-    list(APPEND labels threaded)
+    set(labels threaded)
     set_property(GLOBAL APPEND PROPERTY QF_THREADED_TESTS ${T_NAME})
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

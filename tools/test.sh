@@ -7,24 +7,26 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 jobs=$(nproc)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" "${@:3}" >/dev/null; }
 
 echo "== normal build"
 configure build/normal RelWithDebInfo
 cmake --build build/normal -j "$jobs"
-ctest --test-dir build/normal -j "$jobs" --output-on-failure
+ctest --test-dir build/normal -j "$jobs" --output-on-failure | tee -a "$log"
 
 echo "== ASan+UBSan build"
 configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan -j "$jobs" --output-on-failure
+  ctest --test-dir build/asan -j "$jobs" --output-on-failure | tee -a "$log"
 
 echo "== TSan build (threaded tests)"
 configure build/tsan Debug -DQF_SANITIZE=thread -DQF_BUILD_BENCH=OFF
 cmake --build build/tsan -j "$jobs" --target qf_threaded_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build/tsan -j "$jobs" -L threaded --output-on-failure
+  ctest --test-dir build/tsan -j "$jobs" -L threaded --output-on-failure | tee -a "$log"
 
 echo "== fuzz targets (clang + libFuzzer), a short run each"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQF_BUILD_FUZZ=ON \
@@ -38,3 +40,7 @@ for fuzzer in $(cat build/fuzz/fuzzers.txt | tr ';' ' '); do
   "build/fuzz/fuzz/$fuzzer" -max_total_time=20 -rss_limit_mb=2048 "$work" 2>&1 | tail -2
   rm -rf "$work"
 done
+
+# One closing line over the three ctest runs.
+awk '/tests passed, [0-9]+ tests failed out of/ { failed += $4; total += $NF }
+     END { printf "Tests: %d passed, %d failed\n", total - failed, failed }' "$log"
