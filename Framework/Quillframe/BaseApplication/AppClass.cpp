@@ -1,0 +1,421 @@
+#include "BaseApplication/AppClass.h"
+
+#include "BaseApplication/LegacyFeatures.h"
+#include "BaseApplication/ReachabilityChangedEvent.h"
+#include "BaseApplication/RenderView.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Console/Console.h"
+#include "Events/EventManager.h"
+#include "Graphics/Font/FontManager.h"
+#include "Graphics/Management/TextureLoader.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Render/RenderManager.h"
+#include "IAP/StoreInterface.h"
+#include "Input/Input.h"
+#include "Loc/Loc.h"
+#include "Math/Transitions/Transitions.h"
+#include "Networking/Core/ConnectionManager/ConnectionManager.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetConnectionManager.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
+#include "Platform/OpenGL/GLTextureLoader.h"
+#include "Platform/Shared/Assert.h"
+#include "Platform/Shared/Core.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/GameCenterInterface.h"
+#include "Platform/Shared/RecordingInterface.h"
+#include "Sound/MusicManager.h"
+#include "Sound/SoundManager.h"
+#include "Utilities/Misc/DebugXml.h"
+#include "Utilities/Misc/MemoryTracker.h"
+#include "Utilities/Misc/MemoryTrackerTTY.h"
+#include "Utilities/Misc/TimerTracker.h"
+#include "Utilities/Strings/StringHelper.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+namespace
+{
+// The settings Init(true) sets networking up with.
+const SNetworkQueueSettings kDefaultQueueSettings = {60.0f, 2.0f, 1446, true};
+}
+
+CApp::CApp()
+{
+    g_GameTime = GameTime();
+    g_GameTime.wallClock = std::time(nullptr);
+}
+
+CApp::~CApp()
+{
+    StopRenderThread();
+    if (m_pConnectionManager)
+        m_pConnectionManager->Shutdown();
+    m_pConnectionManager.reset();
+
+    m_ownedNetworkQueue.reset();
+    m_ownedLegacyConnectionManager.reset();
+    m_ownedScreenManager.reset();
+    m_ownedEventManager.reset();
+    m_ownedLoc.reset();
+    m_ownedPlatformObjects.reset();
+    m_ownedHttpRequestManager.reset();
+    m_ownedDebugXml.reset();
+    m_ownedGameCenterInterface.reset();
+    m_ownedStoreInterface.reset();
+    m_ownedTransitions.reset();
+    m_ownedMusicManager.reset();
+    m_ownedSoundManager.reset();
+    m_ownedFontManager.reset();
+    m_ownedInput.reset();
+    m_ownedTextureManager.reset();
+    m_ownedTextureLoader.reset();
+}
+
+void CApp::PreInit()
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // The file access (m_pFileIO) is created by the platform's launch code before the managers below.
+    m_ownedTextureLoader = std::make_unique<CTextureLoader>(m_pFileIO);
+    m_ownedTextureLoader->SetPlatformLoader(std::make_unique<GLTextureLoader>());
+    m_pTextureLoader = m_ownedTextureLoader.get();
+    m_ownedTextureManager = std::make_unique<CTextureManager>(m_pTextureLoader, m_pFileIO);
+    m_pTextureManager = m_ownedTextureManager.get();
+}
+
+bool CApp::Init(bool withNetworking)
+{
+    m_memoryTracker = std::make_unique<CMemoryTracker>(std::make_unique<CMemoryTrackerTTY>());
+    m_timerTracker = std::make_unique<CTimerTracker>();
+
+    m_pApp = this;
+
+    m_ownedInput = std::make_unique<CInput>();
+    m_pInput = m_ownedInput.get();
+
+    m_ownedFontManager = std::make_unique<CFontManager>(m_pTextureManager, m_pFileIO);
+    m_pFontManager = m_ownedFontManager.get();
+
+    m_ownedSoundManager = std::make_unique<CSoundManager>(m_pFileIO);
+    m_pSoundManager = m_ownedSoundManager.get();
+    m_ownedMusicManager = std::make_unique<CMusicManager>(m_pFileIO);
+    m_pMusicManager = m_ownedMusicManager.get();
+
+    m_ownedTransitions = std::make_unique<CTransitions>();
+    m_pTransitions = m_ownedTransitions.get();
+
+    m_ownedStoreInterface = CreateStoreInterface();
+    m_pStoreInterface = m_ownedStoreInterface.get();
+
+    m_ownedGameCenterInterface = std::make_unique<CGameCenterInterface>();
+    m_pGameCenterInterface = m_ownedGameCenterInterface.get();
+
+    m_ownedDebugXml = std::make_unique<CDebugXml>(m_pFileIO);
+    m_pDebugXml = m_ownedDebugXml.get();
+
+    m_ownedHttpRequestManager = CCurlHttpRequestManager::Create();
+    m_pHttpRequestManager = m_ownedHttpRequestManager.get();
+    m_pHttpRequestManager->SetUserAgent(
+        StringHelper::Format("%s-%s-%d", GetApplicationName().c_str(), "iphoneos", static_cast<int>(m_version.GetValue())));
+
+    m_ownedPlatformObjects = std::make_unique<tPlatformObjectMap>();
+    m_pPlatformObjects = m_ownedPlatformObjects.get();
+    m_pDebugStream = nullptr;
+
+    m_ownedLoc = std::make_unique<CLoc>(m_pFileIO);
+    m_pLoc = m_ownedLoc.get();
+
+    m_ownedEventManager = std::make_unique<CEventManager>();
+    m_pEventManager = m_ownedEventManager.get();
+    if (CGameController *controller = m_pInput->GetGameController())
+        controller->SetEventManager(m_pEventManager);
+    if (m_pScreenRecorder != nullptr)
+        m_pScreenRecorder->SetEventManager(m_pEventManager);
+
+    m_pSoundManager->InitAudio();
+    m_pMusicManager->Init();
+
+    m_ownedScreenManager = std::make_unique<CScreenManager>(this);
+    m_pScreenManager = m_ownedScreenManager.get();
+
+    if (withNetworking)
+        SetupNetworking(kDefaultQueueSettings);
+    return true;
+}
+
+bool CApp::LoadContent()
+{
+    return Init(true);
+}
+
+void CApp::Update()
+{
+    ++m_frameCounter;
+    Console::Update();
+    if (m_pHttpRequestManager != nullptr)
+        m_pHttpRequestManager->Update();
+    if (m_pScreenManager != nullptr)
+        m_pScreenManager->Update(g_GameTime);
+    if (m_pInput != nullptr)
+        m_pInput->Update();
+    if (m_pEventManager != nullptr)
+        m_pEventManager->ProcessQueuedEvents();
+}
+
+void CApp::BeginFrame()
+{
+    if (m_renderBarrier)
+        m_renderBarrier->arrive_and_wait();
+    if (m_pInput != nullptr)
+        m_pInput->BeginFrame();
+
+    const double now = CCore::GetCurrentMediaTime();
+    if (m_previousFrameTime < 0.0)
+        m_previousFrameTime = now;
+    const double step = std::min(now - m_previousFrameTime, m_maxTimeStep);
+    m_previousFrameTime = now;
+
+    g_GameTime.elapsed = static_cast<float>(step);
+    g_GameTime.total += g_GameTime.elapsed;
+    g_GameTime.wallClock = std::time(nullptr);
+    OnFrameStart();
+}
+
+void CApp::EndFrame()
+{
+    if (m_pInput != nullptr)
+        m_pInput->EndFrame();
+    if (m_pSoundManager != nullptr)
+    {
+        m_pSoundManager->ClearSecondSourceList();
+        m_pSoundManager->Update();
+        m_pSoundManager->ClearSecondSourceList();
+    }
+    RenderManager::EndFrame();
+    PumpNetwork();
+    if (m_renderBarrier)
+        m_renderBarrier->arrive_and_wait();
+}
+
+void CApp::PumpNetwork()
+{
+    bool queueUpdated = false;
+    if (LegacyFeatures::UseLegacyNetworking())
+    {
+        if (m_pNetworkQueue != nullptr && m_pLegacyConnectionManager != nullptr)
+        {
+            m_pNetworkQueue->Update(m_frameCounter, g_GameTime);
+            m_pLegacyConnectionManager->Update(g_GameTime);
+            queueUpdated = true;
+        }
+    }
+    else if (m_pConnectionManager)
+    {
+        m_pConnectionManager->DeliverReceivedData();
+        if (LegacyFeatures::UseTransitionalNetworking() && m_pNetworkQueue != nullptr)
+        {
+            m_pNetworkQueue->Update(m_frameCounter, g_GameTime);
+            queueUpdated = true;
+        }
+    }
+    if (queueUpdated)
+        m_pNetworkQueue->SetConnectionType(GetConnectionType());
+}
+
+void CApp::OnEnterBackground()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (m_pMusicManager != nullptr)
+        m_pMusicManager->PauseMusic();
+    if (m_pSoundManager != nullptr)
+        m_pSoundManager->PauseAllSounds();
+    if (m_pScreenManager != nullptr)
+        m_pScreenManager->OnAppEnterBackground();
+    // The render thread waits for this before each frame it draws.
+    m_renderPauseMutex.lock();
+    m_renderPauseHeld = true;
+    if (m_pGameCenterInterface != nullptr)
+        m_pGameCenterInterface->Suspend();
+    if (m_pConnectionManager)
+        m_pConnectionManager->Pause();
+    if (m_pLegacyConnectionManager != nullptr)
+    {
+        GameTime stopped;
+        stopped.wallClock = std::time(nullptr);
+        m_pLegacyConnectionManager->Update(stopped);
+    }
+}
+
+void CApp::OnBecomeActive()
+{
+    if (m_active)
+        return;
+    m_active = true;
+    if (m_pConnectionManager)
+        m_pConnectionManager->Resume();
+    if (m_renderPauseHeld)
+    {
+        m_renderPauseHeld = false;
+        m_renderPauseMutex.unlock();
+    }
+    if (m_pScreenManager != nullptr)
+        m_pScreenManager->OnAppBecomeActive();
+    if (m_pMusicManager != nullptr)
+        m_pMusicManager->ResumeMusic();
+    if (m_pSoundManager != nullptr)
+        m_pSoundManager->ResumeAllSounds();
+    if (m_pGameCenterInterface != nullptr)
+        m_pGameCenterInterface->Resume();
+}
+
+void CApp::OnTerminate()
+{
+    if (m_pScreenManager != nullptr)
+        m_pScreenManager->OnAppTerminate();
+}
+
+void CApp::SetConnectivity(int connectivity)
+{
+    m_connectivity = connectivity;
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CEvent_ReachabilityChanged_iOSOnly(connectivity));
+}
+
+int CApp::GetConnectionType()
+{
+    switch (GetConnectivity())
+    {
+    case eREACH_LocalNetwork:
+    case eREACH_WiFi:
+        return eConnectionType_WiFiOrEthernet;
+    case eREACH_Cellular:
+        return eConnectionType_Cellular;
+    default:
+        return eConnectionType_Unclassified;
+    }
+}
+
+void CApp::OnBackRequested()
+{
+    if (m_pScreenManager != nullptr)
+        m_pScreenManager->BroadcastInInputOrder(&CBaseScreen::OnBackRequested);
+}
+
+void CApp::OnAppNotification()
+{
+    if (m_pScreenManager != nullptr)
+        m_pScreenManager->OnAppNotification();
+}
+
+void CApp::DownloadMissingDLC()
+{
+    _QXAssert(false, "Calling unimplemented method.", __FILE__, "virtual void CApp::DownloadMissingDLC()", __LINE__);
+}
+
+void CApp::SetRequiredDLCState(eRequiredDLCState state)
+{
+    (void)state;
+    _QXAssert(false, "Calling unimplemented method.", __FILE__,
+              "virtual void CApp::SetRequiredDLCState(eRequiredDLCState)", __LINE__);
+}
+
+std::unique_ptr<CStoreInterface> CApp::CreateStoreInterface()
+{
+    return std::make_unique<CStoreInterface>(this);
+}
+
+void CApp::SetupSprites()
+{
+    if (m_pTextureManager != nullptr)
+        m_pTextureManager->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", m_lowMemoryTextures);
+}
+
+void CApp::SetupFonts()
+{
+    if (m_pLoc == nullptr || m_pFontManager == nullptr)
+        return;
+    if (const std::vector<SLanguageFont> *fonts = m_pLoc->GetFontDefinitions())
+        m_pFontManager->LoadFonts(*fonts);
+}
+
+std::string CApp::GetLanguage() const
+{
+    if (m_pLoc != nullptr && !m_pLoc->GetCurrentLanguageCode().empty())
+        return m_pLoc->GetCurrentLanguageCode();
+    return "en";
+}
+
+void CApp::SetupNetworking(const SNetworkQueueSettings &settings)
+{
+    if (LegacyFeatures::UseLegacyNetworking())
+    {
+        m_ownedLegacyConnectionManager = std::make_unique<CLegacyNetConnectionManager>();
+        m_pLegacyConnectionManager = m_ownedLegacyConnectionManager.get();
+    }
+    else
+    {
+        m_pConnectionManager = std::make_shared<CConnectionManager>(m_pEventManager, m_pDebugStream);
+        // Received data is handed over on the main thread, in EndFrame.
+        m_pConnectionManager->SetDeliverOnNetworkThread(false);
+        m_pConnectionManager->StartNetworkThread();
+    }
+    m_ownedNetworkQueue = CreateNetworkQueue(settings);
+    m_pNetworkQueue = m_ownedNetworkQueue.get();
+
+    if (m_pScreenManager != nullptr)
+    {
+        m_pScreenManager->m_pNetworkQueue = m_pNetworkQueue;
+        m_pScreenManager->m_pLegacyConnectionManager = m_pLegacyConnectionManager;
+        m_pScreenManager->m_pConnectionManager = m_pConnectionManager;
+    }
+}
+
+std::unique_ptr<CLegacyNetworkQueue> CApp::CreateNetworkQueue(const SNetworkQueueSettings &settings)
+{
+    if (LegacyFeatures::UseLegacyNetworking())
+        return std::make_unique<CLegacyNetworkQueue>(nullptr, settings.receiveTimeout, settings.latencyTestInterval,
+                                                     settings.port, settings.disconnectOnReachabilityChange, false);
+    if (LegacyFeatures::UseTransitionalNetworking())
+        return std::make_unique<CLegacyNetworkQueue>(m_pConnectionManager, settings.receiveTimeout,
+                                                     settings.latencyTestInterval, settings.port,
+                                                     settings.disconnectOnReachabilityChange, true);
+    return nullptr;
+}
+
+void CApp::StartRenderThread(IRenderView *view)
+{
+    if (view == nullptr || m_renderThread.joinable())
+        return;
+    m_renderBarrier = std::make_unique<std::barrier<>>(2);
+    m_renderThreadRunning = true;
+    m_renderThread = std::thread([this, view] { view->RenderThreadEntry(*this); });
+    // The render thread comes here once its drawing is set up.
+    m_renderBarrier->arrive_and_wait();
+}
+
+void CApp::StopRenderThread()
+{
+    if (!m_renderThread.joinable())
+        return;
+    m_renderThreadRunning = false;
+    // The render thread may be waiting for the pause mutex (background) or at the frame's first meeting.
+    if (m_renderPauseHeld)
+    {
+        m_renderPauseHeld = false;
+        m_renderPauseMutex.unlock();
+    }
+    // Meets the render thread once more and leaves the barrier, so its remaining waits do not block.
+    m_renderBarrier->arrive_and_drop();
+    m_renderThread.join();
+    m_renderBarrier.reset();
+}
+
+void CApp::WaitAtRenderBarrier()
+{
+    if (m_renderBarrier)
+        m_renderBarrier->arrive_and_wait();
+}

@@ -1,0 +1,3 @@
+#include "BaseApplication/GameTime.h"
+
+GameTime g_GameTime;

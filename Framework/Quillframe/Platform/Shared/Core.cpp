@@ -1,0 +1,169 @@
+#include "Platform/Shared/Core.h"
+
+#include "Platform/Shared/Assert.h"
+#include "Platform/Shared/DebugStream.h"
+
+#include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+std::mutex g_threadTableMutex;
+std::thread::id g_threadTable[THREAD_ID_COUNT];
+
+constexpr const char *kURLOpener = "xdg-open";
+
+// Keeps RFC 3986 unreserved characters (and those in keep); everything else becomes %XX.
+std::string PercentEncode(const std::string &text, const char *keep)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text)
+    {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~' || (c != 0 && std::strchr(keep, c));
+        if (unreserved)
+        {
+            out += static_cast<char>(c);
+        }
+        else
+        {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        }
+    }
+    return out;
+}
+}
+
+void CCore::SetThreadID(THREAD_ID id)
+{
+    if (id < 0 || id >= THREAD_ID_COUNT)
+    {
+        _QXAssert(false, "Trying to set invalid thread ID", __FILE__, "static void CCore::SetThreadID(THREAD_ID)", __LINE__);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_threadTableMutex);
+    g_threadTable[id] = std::this_thread::get_id();
+}
+
+void CCore::ClearThreadID()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    std::lock_guard<std::mutex> lock(g_threadTableMutex);
+    for (std::thread::id &entry : g_threadTable)
+    {
+        if (entry == self)
+            entry = std::thread::id();
+    }
+}
+
+int CCore::GetThreadID()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    // Locked: another thread may be registering itself at the same moment.
+    std::lock_guard<std::mutex> lock(g_threadTableMutex);
+    for (int i = 0; i < THREAD_ID_COUNT; ++i)
+    {
+        if (g_threadTable[i] == self)
+            return i;
+    }
+    return -1;
+}
+
+bool CCore::IsThread(THREAD_ID id)
+{
+    return GetThreadID() == static_cast<int>(id);
+}
+
+std::string CCore::TruncateThreadName(const std::string &name)
+{
+    if (name.size() <= kMaxThreadNameLength)
+        return name;
+    size_t length = kMaxThreadNameLength;
+    // Step back over UTF-8 continuation bytes so the cut falls between characters.
+    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+        --length;
+    return name.substr(0, length);
+}
+
+void CCore::SetThreadName(const std::string &name)
+{
+    pthread_setname_np(pthread_self(), TruncateThreadName(name).c_str());
+}
+
+double CCore::GetCurrentMediaTime()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+bool CCore::OpenURL(const std::string &url)
+{
+    if (url.empty())
+        return false;
+
+    // Everything the child needs is prepared before fork: after it only async-signal-safe calls are allowed.
+    std::string opener = kURLOpener;
+    std::string argument = url;
+    char *const argv[] = {opener.data(), argument.data(), nullptr};
+
+    // Double fork: the opener is adopted by init, so nothing is left for us to reap later.
+    const pid_t child = fork();
+    if (child < 0)
+    {
+        const int error = errno;
+        QX_PRINT("Unable to start %s: %s", kURLOpener, GetErrorString(error).c_str());
+        return false;
+    }
+    if (child == 0)
+    {
+        const pid_t grandchild = fork();
+        if (grandchild == 0)
+        {
+            execvp(argv[0], argv);
+            _exit(127);
+        }
+        _exit(grandchild < 0 ? 1 : 0);
+    }
+
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        QX_PRINT("Unable to start %s for a URL", kURLOpener);
+        return false;
+    }
+    return true;
+}
+
+std::string CCore::BuildMailtoURL(const std::string &to, const std::string &subject, const std::string &body)
+{
+    return "mailto:" + PercentEncode(to, "@") + "?subject=" + PercentEncode(subject, "") +
+           "&body=" + PercentEncode(body, "");
+}
+
+bool CCore::SendEmail(const std::string &to, const std::string &subject, const std::string &body)
+{
+    return OpenURL(BuildMailtoURL(to, subject, body));
+}
+
+std::string CCore::GetErrorString(int error)
+{
+    char buffer[512] = {};
+    // The GNU strerror_r may return a static text instead of filling the buffer.
+    const char *text = strerror_r(error, buffer, sizeof(buffer));
+    return text ? std::string(text) : std::string();
+}

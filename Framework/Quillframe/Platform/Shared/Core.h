@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+// The engine's threads, as registered with CCore::SetThreadID.
+enum THREAD_ID
+{
+    THREAD_ID_MAIN = 0,
+    THREAD_ID_RENDER = 1,
+    THREAD_ID_TEXTURE_LOADER = 2,
+    THREAD_ID_LEGACY_RECEIVE = 3,
+    THREAD_ID_HTTP = 4,
+    THREAD_ID_NETWORK = 5,
+    THREAD_ID_COUNT = 6,
+};
+
+// Process-wide platform services: thread registry, media clock, opening URLs and e-mail, error texts.
+class CCore
+{
+public:
+    // Linux keeps at most 15 bytes of a thread name.
+    static constexpr size_t kMaxThreadNameLength = 15;
+
+    // Records the calling thread under id; ids outside the table are reported and ignored.
+    static void SetThreadID(THREAD_ID id);
+    // Clears the calling thread's entry, if it has one.
+    static void ClearThreadID();
+    // The calling thread's id, or -1 when it has none.
+    static int GetThreadID();
+    static bool IsThread(THREAD_ID id);
+
+    // Names the calling thread (cut to 15 bytes, never inside a UTF-8 sequence).
+    static void SetThreadName(const std::string &name);
+    static std::string TruncateThreadName(const std::string &name);
+
+    // Seconds on a monotonic clock.
+    static double GetCurrentMediaTime();
+
+    // Hands the URL to the desktop's opener as one argument; no shell sees it. False when it cannot start.
+    static bool OpenURL(const std::string &url);
+    // Opens a mail composer with the fields filled in.
+    static bool SendEmail(const std::string &to, const std::string &subject, const std::string &body);
+    // "mailto:" URL with every field percent-encoded.
+    static std::string BuildMailtoURL(const std::string &to, const std::string &subject, const std::string &body);
+
+    // The system's text for an errno value.
+    static std::string GetErrorString(int error);
+};

@@ -1,0 +1,204 @@
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+
+#include <boost/json/basic_parser_impl.hpp>
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+namespace json_spirit
+{
+Error_position::Error_position(unsigned int line, unsigned int column, std::size_t offset, const std::string &reason)
+    : std::runtime_error("JSON parse error at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                         ": " + reason),
+      line_(line), column_(column), offset_(offset), reason_(reason)
+{
+}
+
+namespace
+{
+// Deep enough for any document of the game, shallow enough that copying,
+// writing and destroying a value (all recursive) stay within the stack.
+constexpr std::size_t kMaxDepth = 512;
+
+// Receives Boost.JSON's parse events and builds values bottom-up on a flat
+// stack: a finished container takes its last n entries.
+template <class ValueT>
+class CValueBuilder
+{
+public:
+    using Config = typename ValueT::Config_type;
+    using Object = typename ValueT::Object;
+    using Array = typename ValueT::Array;
+
+    static constexpr std::size_t max_array_size = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t max_object_size = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t max_string_size = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t max_key_size = std::numeric_limits<std::size_t>::max();
+
+    bool on_document_begin(boost::json::error_code &) { return true; }
+    bool on_document_end(boost::json::error_code &) { return true; }
+    bool on_array_begin(boost::json::error_code &) { return true; }
+    bool on_object_begin(boost::json::error_code &) { return true; }
+
+    bool on_array_end(std::size_t count, boost::json::error_code &)
+    {
+        Array array;
+        array.reserve(count);
+        const auto first = m_values.end() - static_cast<std::ptrdiff_t>(count);
+        std::move(first, m_values.end(), std::back_inserter(array));
+        m_values.erase(first, m_values.end());
+        m_values.emplace_back(std::move(array));
+        return true;
+    }
+
+    bool on_object_end(std::size_t count, boost::json::error_code &)
+    {
+        Object object;
+        if constexpr (requires { object.reserve(count); })
+            object.reserve(count);
+        const auto firstValue = m_values.end() - static_cast<std::ptrdiff_t>(count);
+        const auto firstKey = m_keys.end() - static_cast<std::ptrdiff_t>(count);
+        for (std::size_t i = 0; i < count; ++i)
+            Config::add(object, std::move(firstKey[i]), std::move(firstValue[i]));
+        m_values.erase(firstValue, m_values.end());
+        m_keys.erase(firstKey, m_keys.end());
+        m_values.emplace_back(std::move(object));
+        return true;
+    }
+
+    bool on_string_part(boost::json::string_view part, std::size_t, boost::json::error_code &)
+    {
+        m_pending.append(part.data(), part.size());
+        return true;
+    }
+    bool on_string(boost::json::string_view part, std::size_t, boost::json::error_code &)
+    {
+        m_values.emplace_back(TakeText(part));
+        return true;
+    }
+    bool on_key_part(boost::json::string_view part, std::size_t, boost::json::error_code &)
+    {
+        m_pending.append(part.data(), part.size());
+        return true;
+    }
+    bool on_key(boost::json::string_view part, std::size_t, boost::json::error_code &)
+    {
+        m_keys.emplace_back(TakeText(part));
+        return true;
+    }
+
+    bool on_number_part(boost::json::string_view, boost::json::error_code &) { return true; }
+    bool on_int64(std::int64_t number, boost::json::string_view, boost::json::error_code &)
+    {
+        m_values.emplace_back(number);
+        return true;
+    }
+    bool on_uint64(std::uint64_t number, boost::json::string_view, boost::json::error_code &)
+    {
+        m_values.emplace_back(number);
+        return true;
+    }
+    bool on_double(double number, boost::json::string_view, boost::json::error_code &)
+    {
+        m_values.emplace_back(number);
+        return true;
+    }
+    bool on_bool(bool flag, boost::json::error_code &)
+    {
+        m_values.emplace_back(flag);
+        return true;
+    }
+    bool on_null(boost::json::error_code &)
+    {
+        m_values.emplace_back();
+        return true;
+    }
+    bool on_comment_part(boost::json::string_view, boost::json::error_code &) { return true; }
+    bool on_comment(boost::json::string_view, boost::json::error_code &) { return true; }
+
+    ValueT TakeResult() { return std::move(m_values.back()); }
+
+private:
+    // The last piece of a string; earlier pieces (split by escapes) wait in m_pending.
+    std::string TakeText(boost::json::string_view last)
+    {
+        if (m_pending.empty())
+            return std::string(last.data(), last.size());
+        m_pending.append(last.data(), last.size());
+        std::string text = std::move(m_pending);
+        m_pending.clear();
+        return text;
+    }
+
+    std::vector<ValueT> m_values;
+    std::vector<std::string> m_keys;
+    std::string m_pending;
+};
+
+Error_position MakeError(const char *data, std::size_t offset, const std::string &reason)
+{
+    unsigned int line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i)
+    {
+        if (data[i] == '\n')
+        {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return Error_position(line, static_cast<unsigned int>(offset - lineStart + 1), offset, reason);
+}
+
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+template <class ValueT>
+void Parse(const char *data, std::size_t length, ValueT &value)
+{
+    boost::json::parse_options options;
+    options.max_depth = kMaxDepth;
+    // Strings are byte strings to the engine, as they always were.
+    options.allow_invalid_utf8 = true;
+
+    value = ValueT();
+    if (data == nullptr)
+        throw MakeError("", 0, "no data");
+
+    boost::json::basic_parser<CValueBuilder<ValueT>> parser(options);
+    boost::json::error_code error;
+    const std::size_t used = parser.write_some(false, data, length, error);
+    if (error)
+        throw MakeError(data, used, error.message());
+    const char *rest = std::find_if_not(data + used, data + length, IsJsonSpace);
+    if (rest != data + length)
+        throw MakeError(data, static_cast<std::size_t>(rest - data), "extra data after the document");
+    value = parser.handler().TakeResult();
+}
+
+template <class ValueT>
+bool ParseQuietly(const char *data, std::size_t length, ValueT &value)
+{
+    try
+    {
+        Parse(data, length, value);
+        return true;
+    }
+    catch (const std::exception &)
+    {
+        value = ValueT();
+        return false;
+    }
+}
+}
+
+bool read(const std::string &text, Value &value) { return ParseQuietly(text.data(), text.size(), value); }
+bool read(const std::string &text, mValue &value) { return ParseQuietly(text.data(), text.size(), value); }
+bool read(const char *data, std::size_t length, Value &value) { return ParseQuietly(data, length, value); }
+bool read(const char *data, std::size_t length, mValue &value) { return ParseQuietly(data, length, value); }
+
+void read_or_throw(const std::string &text, Value &value) { Parse(text.data(), text.size(), value); }
+void read_or_throw(const std::string &text, mValue &value) { Parse(text.data(), text.size(), value); }
+void read_or_throw(const char *data, std::size_t length, Value &value) { Parse(data, length, value); }
+void read_or_throw(const char *data, std::size_t length, mValue &value) { Parse(data, length, value); }
+}

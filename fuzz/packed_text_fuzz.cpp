@@ -1,0 +1,38 @@
+// Feeds outside bytes through the packed-text decoders: base64 decoding (both
+// forms), zlib inflation of the raw bytes and of the decoded bytes.
+#include "Utilities/Encoding/Base64.h"
+#include "Utilities/Encoding/PackedText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::string input(reinterpret_cast<const char *>(data), size);
+
+    std::string decoded;
+    const bool decodedOk = TryBase64Decode(input, decoded);
+    try
+    {
+        if (Base64Decode(input) != decoded || !decodedOk)
+            __builtin_trap();
+    }
+    catch (const std::invalid_argument &)
+    {
+        if (decodedOk)
+            __builtin_trap();
+    }
+
+    std::string inflated;
+    DecompressBuffer(data, size, inflated);
+    if (decodedOk)
+    {
+        DecompressBuffer(decoded.data(), decoded.size(), inflated);
+        // Whatever decodes must encode back to the same bytes.
+        if (Base64Decode(Base64Encode(decoded)) != decoded)
+            __builtin_trap();
+    }
+    return 0;
+}

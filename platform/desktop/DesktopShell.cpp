@@ -1,0 +1,215 @@
+#include "platform/desktop/DesktopShell.h"
+
+#include "BaseApplication/AppClass.h"
+#include "Platform/Desktop/DesktopFileIO.h"
+#include "Platform/Shared/Core.h"
+#include "Platform/Shared/DebugStream.h"
+#include "platform/desktop/DesktopView.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace
+{
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void OnQuitSignal(int)
+{
+    g_quitSignal = 1;
+}
+
+// While in the background the loop only waits for the way back.
+constexpr double kBackgroundPollSeconds = 1.0 / 60.0;
+}
+
+CDesktopShell::CDesktopShell(const SShellOptions &options) : m_options(options) {}
+
+CDesktopShell::~CDesktopShell()
+{
+    CloseWindow();
+}
+
+uint64_t CDesktopShell::GetFramesDrawn() const
+{
+    return m_view ? m_view->GetFramesDrawn() : 0;
+}
+
+bool CDesktopShell::HasGraphicsContext() const
+{
+    return m_view && m_view->HasContext();
+}
+
+bool CDesktopShell::OpenWindow()
+{
+    // The shell handles SIGINT and SIGTERM itself, the same way with and without a window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        QX_PRINT("Unable to start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    m_sdlVideo = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    m_window = SDL_CreateWindow("Zorbs TD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                                kDefaultHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (m_window == nullptr)
+    {
+        QX_PRINT("Unable to open a window: %s", SDL_GetError());
+        CloseWindow();
+        return false;
+    }
+    return true;
+}
+
+void CDesktopShell::CloseWindow()
+{
+    if (m_window != nullptr)
+    {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    if (m_sdlVideo)
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_sdlVideo = false;
+    }
+}
+
+int CDesktopShell::Run(CApp &app)
+{
+    g_quitSignal = 0;
+    auto previousInt = std::signal(SIGINT, OnQuitSignal);
+    auto previousTerm = std::signal(SIGTERM, OnQuitSignal);
+
+    int width = kDefaultWidth;
+    int height = kDefaultHeight;
+    if (m_options.graphics == eGraphicsMode_Window)
+    {
+        if (OpenWindow())
+        {
+            SDL_GL_GetDrawableSize(m_window, &width, &height);
+        }
+        else
+        {
+            QX_PRINT("No window: running headless");
+            m_options.graphics = eGraphicsMode_Surfaceless;
+        }
+    }
+
+    if (!m_options.assetFolder.empty())
+        CDesktopFileIO::SetDefaultAssetFolder(m_options.assetFolder);
+
+    // Launch order: version and platform texts, PreInit, render thread, content.
+    app.SetVersion(SVersionNumber::ValueFromText(kShortVersion));
+    app.SetPlatformText(app.GetApplicationName());
+    // Servers and stored records know the game's platform by this name.
+    app.SetPlatformName("ios");
+    app.PreInit();
+    m_view = std::make_unique<CDesktopView>(m_options.graphics, m_window, width, height);
+    app.StartRenderThread(m_view.get());
+    if (!app.LoadContent())
+        QX_PRINT("Loading the content failed");
+    // A desktop reaches the network through a local network.
+    app.SetConnectivity(eREACH_WiFi);
+
+    static const char *const modeNames[] = {"window", "headless (EGL surfaceless)", "headless (no graphics)"};
+    QX_PRINT("%s %s started: %s%s, %dx%d", app.GetApplicationName().c_str(), kShortVersion,
+             modeNames[m_options.graphics],
+             m_options.graphics != eGraphicsMode_None && !m_view->HasContext() ? " without a GL context" : "", width,
+             height);
+
+    m_running = true;
+    m_nextFrameTime = CCore::GetCurrentMediaTime();
+    while (m_running)
+    {
+        if (m_loopObserver)
+            m_loopObserver(*this, m_framesRun);
+        HandleEvents(app);
+        if (!m_running || (m_options.frames >= 0 && static_cast<int64_t>(m_framesRun) >= m_options.frames))
+            break;
+        const bool active = app.IsActive();
+        if (active)
+        {
+            app.BeginFrame();
+            app.Update();
+            app.EndFrame();
+            ++m_framesRun;
+        }
+        WaitForNextFrame(active);
+    }
+
+    app.OnTerminate();
+    app.StopRenderThread();
+    QX_PRINT("Stopped after %llu frames", static_cast<unsigned long long>(m_framesRun));
+    CloseWindow();
+
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    return 0;
+}
+
+void CDesktopShell::HandleEvents(CApp &app)
+{
+    if (g_quitSignal != 0 || m_quitRequested.exchange(false))
+        m_running = false;
+    if (m_backgroundRequested.exchange(false))
+        app.OnEnterBackground();
+    if (m_foregroundRequested.exchange(false))
+        app.OnBecomeActive();
+    if (!m_sdlVideo)
+        return;
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        switch (event.type)
+        {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            m_running = false;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            app.OnEnterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            app.OnBecomeActive();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN)
+                app.OnEnterBackground();
+            else if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
+                app.OnBecomeActive();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void CDesktopShell::WaitForNextFrame(bool ranFrame)
+{
+    const double now = CCore::GetCurrentMediaTime();
+    if (!ranFrame)
+    {
+        // In the background nothing paces the loop: poll at a frame's rate, and start afresh on return.
+        std::this_thread::sleep_for(std::chrono::duration<double>(kBackgroundPollSeconds));
+        m_nextFrameTime = CCore::GetCurrentMediaTime();
+        return;
+    }
+    // Offscreen swaps do not wait for a display, so the loop keeps its own pace.
+    if (m_options.maxFrameRate <= 0.0)
+        return;
+    const double period = 1.0 / m_options.maxFrameRate;
+    m_nextFrameTime += period;
+    // After a stall, start counting again instead of running frames back to back to catch up.
+    if (m_nextFrameTime < now - period)
+        m_nextFrameTime = now;
+    if (m_nextFrameTime > now)
+        std::this_thread::sleep_for(std::chrono::duration<double>(m_nextFrameTime - now));
+}

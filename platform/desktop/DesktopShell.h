@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/desktop/ShellOptions.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CApp;
+class CDesktopView;
+struct SDL_Window;
+
+// The desktop application shell: launches the application in the engine's order, runs its frame once per
+// refresh (at most maxFrameRate times a second) and relays the window's life cycle. While the application is
+// in the background no frames run: the render thread would block on the pause mutex inside a frame.
+class CDesktopShell
+{
+public:
+    // Called once per pass of the loop, also while in the background, with the frames run so far.
+    using tLoopObserver = std::function<void(CDesktopShell &shell, uint64_t framesRun)>;
+
+    static constexpr const char *kShortVersion = "1.0.0";
+    static constexpr int kDefaultWidth = 1136;
+    static constexpr int kDefaultHeight = 640;
+
+    explicit CDesktopShell(const SShellOptions &options);
+    ~CDesktopShell();
+    CDesktopShell(const CDesktopShell &) = delete;
+    CDesktopShell &operator=(const CDesktopShell &) = delete;
+
+    // Launch, frame loop and clean stop (the render thread is joined). Returns the process exit code.
+    int Run(CApp &app);
+
+    // Any thread: handled by the loop before its next frame.
+    void RequestBackground() { m_backgroundRequested = true; }
+    void RequestForeground() { m_foregroundRequested = true; }
+    void RequestQuit() { m_quitRequested = true; }
+
+    // Main thread, before Run.
+    void SetLoopObserver(tLoopObserver observer) { m_loopObserver = std::move(observer); }
+
+    uint64_t GetFramesRun() const { return m_framesRun; }
+    // Frames the render thread finished; any thread.
+    uint64_t GetFramesDrawn() const;
+    bool HasGraphicsContext() const;
+    eGraphicsMode GetGraphicsMode() const { return m_options.graphics; }
+
+private:
+    bool OpenWindow();
+    void CloseWindow();
+    // Window and system events; applies the requests.
+    void HandleEvents(CApp &app);
+    void WaitForNextFrame(bool ranFrame);
+
+    SShellOptions m_options;
+    SDL_Window *m_window = nullptr;
+    bool m_sdlVideo = false;
+    std::unique_ptr<CDesktopView> m_view;
+    tLoopObserver m_loopObserver;
+    uint64_t m_framesRun = 0;
+    bool m_running = false;
+    double m_nextFrameTime = 0.0;
+    std::atomic<bool> m_backgroundRequested {false};
+    std::atomic<bool> m_foregroundRequested {false};
+    std::atomic<bool> m_quitRequested {false};
+};

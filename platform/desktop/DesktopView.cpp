@@ -1,0 +1,172 @@
+#include "platform/desktop/DesktopView.h"
+
+#include "BaseApplication/AppClass.h"
+#include "Graphics/Render/RenderQueue.h"
+#include "Platform/Shared/Core.h"
+#include "Platform/Shared/DebugStream.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include <mutex>
+
+// Handles of the drawing context; which ones are set depends on the mode.
+struct CDesktopView::SContext
+{
+    SDL_GLContext sdlContext = nullptr;
+    EGLDisplay eglDisplay = EGL_NO_DISPLAY;
+    EGLContext eglContext = EGL_NO_CONTEXT;
+    GLuint framebuffer = 0;
+    GLuint colourBuffer = 0;
+};
+
+CDesktopView::CDesktopView(eGraphicsMode mode, SDL_Window *window, int width, int height)
+    : m_mode(mode), m_window(window), m_width(width), m_height(height), m_context(std::make_unique<SContext>())
+{
+}
+
+CDesktopView::~CDesktopView() = default;
+
+void CDesktopView::RenderThreadEntry(CApp &app)
+{
+    CCore::SetThreadName("Render Thread");
+    CCore::SetThreadID(THREAD_ID_RENDER);
+
+    m_hasContext = SetUpContext();
+    // Set-up done: StartRenderThread is waiting for this meeting.
+    app.WaitAtRenderBarrier();
+    RenderThreadLoop(app);
+    TearDownContext();
+
+    CCore::ClearThreadID();
+}
+
+void CDesktopView::RenderThreadLoop(CApp &app)
+{
+    for (;;)
+    {
+        // First meeting: the start of the main thread's BeginFrame.
+        app.WaitAtRenderBarrier();
+        if (!app.IsRenderThreadRunning())
+            break;
+        // Held by the main thread while the application is in the background.
+        std::unique_lock<std::mutex> pause(app.GetRenderPauseMutex());
+        DrawFrame();
+        // Second meeting: the end of the main thread's EndFrame.
+        app.WaitAtRenderBarrier();
+        CRenderQueue::Get().Swap();
+        ++m_framesDrawn;
+    }
+}
+
+bool CDesktopView::SetUpContext()
+{
+    if (m_mode == eGraphicsMode_Window)
+    {
+        if (m_window == nullptr)
+            return false;
+        m_context->sdlContext = SDL_GL_CreateContext(m_window);
+        if (m_context->sdlContext == nullptr)
+        {
+            QX_PRINT("Unable to create an OpenGL ES context: %s", SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(m_window, m_context->sdlContext);
+        // The shell's loop sets the pace; the swap must not wait for a refresh the loop already waited for.
+        SDL_GL_SetSwapInterval(0);
+        QX_PRINT("Rendering to the window: %s", reinterpret_cast<const char *>(glGetString(GL_VERSION)));
+    }
+    else if (m_mode == eGraphicsMode_Surfaceless)
+    {
+        SContext &c = *m_context;
+        c.eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (c.eglDisplay == EGL_NO_DISPLAY || !eglInitialize(c.eglDisplay, &major, &minor))
+        {
+            QX_PRINT("Unable to open the surfaceless EGL display (error 0x%x)", static_cast<unsigned>(eglGetError()));
+            c.eglDisplay = EGL_NO_DISPLAY;
+            return false;
+        }
+        // Surfaceless configs carry no window bit, which eglChooseConfig asks for by default.
+        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_DONT_CARE, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                           EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint configCount = 0;
+        const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        if (!eglBindAPI(EGL_OPENGL_ES_API) ||
+            !eglChooseConfig(c.eglDisplay, configAttributes, &config, 1, &configCount) || configCount < 1 ||
+            (c.eglContext = eglCreateContext(c.eglDisplay, config, EGL_NO_CONTEXT, contextAttributes)) ==
+                EGL_NO_CONTEXT ||
+            !eglMakeCurrent(c.eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, c.eglContext))
+        {
+            QX_PRINT("Unable to create a surfaceless OpenGL ES context (error 0x%x)",
+                     static_cast<unsigned>(eglGetError()));
+            TearDownContext();
+            return false;
+        }
+        // Without a surface there is no default framebuffer: draw into our own.
+        glGenFramebuffers(1, &c.framebuffer);
+        glGenRenderbuffers(1, &c.colourBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, c.colourBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB565, m_width, m_height);
+        glBindFramebuffer(GL_FRAMEBUFFER, c.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, c.colourBuffer);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            QX_PRINT("The offscreen framebuffer is incomplete");
+            TearDownContext();
+            return false;
+        }
+        QX_PRINT("Headless rendering through EGL %d.%d: %s", major, minor,
+                 reinterpret_cast<const char *>(glGetString(GL_VERSION)));
+    }
+    else
+    {
+        return false;
+    }
+    glViewport(0, 0, m_width, m_height);
+    return true;
+}
+
+void CDesktopView::TearDownContext()
+{
+    SContext &c = *m_context;
+    if (c.framebuffer != 0)
+        glDeleteFramebuffers(1, &c.framebuffer);
+    if (c.colourBuffer != 0)
+        glDeleteRenderbuffers(1, &c.colourBuffer);
+    c.framebuffer = c.colourBuffer = 0;
+    if (c.sdlContext != nullptr)
+    {
+        SDL_GL_MakeCurrent(m_window, nullptr);
+        SDL_GL_DeleteContext(c.sdlContext);
+        c.sdlContext = nullptr;
+    }
+    if (c.eglDisplay != EGL_NO_DISPLAY)
+    {
+        eglMakeCurrent(c.eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (c.eglContext != EGL_NO_CONTEXT)
+            eglDestroyContext(c.eglDisplay, c.eglContext);
+        eglTerminate(c.eglDisplay);
+        eglReleaseThread();
+        c.eglContext = EGL_NO_CONTEXT;
+        c.eglDisplay = EGL_NO_DISPLAY;
+    }
+    m_hasContext = false;
+}
+
+void CDesktopView::DrawFrame()
+{
+    if (!m_hasContext)
+        return;
+    if (m_context->framebuffer != 0)
+        glBindFramebuffer(GL_FRAMEBUFFER, m_context->framebuffer);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (m_context->sdlContext != nullptr)
+        SDL_GL_SwapWindow(m_window);
+    else
+        glFlush();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "BaseApplication/RenderView.h"
+#include "platform/desktop/ShellOptions.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+struct SDL_Window;
+
+// The desktop's view: owns the drawing context of the render thread and runs that thread's body.
+// Window mode makes an OpenGL ES 2.0 context current on the shell's SDL window; surfaceless mode uses an
+// EGL context without a surface and draws into an offscreen buffer; mode None draws nothing. A context that
+// cannot be made is logged and the thread goes on without graphics, so the frame barrier is always met.
+class CDesktopView : public IRenderView
+{
+public:
+    // window: the shell's window in window mode, otherwise null. Width and height in pixels.
+    CDesktopView(eGraphicsMode mode, SDL_Window *window, int width, int height);
+    ~CDesktopView() override;
+    CDesktopView(const CDesktopView &) = delete;
+    CDesktopView &operator=(const CDesktopView &) = delete;
+
+    // Render thread ("Render Thread").
+    void RenderThreadEntry(CApp &app) override;
+
+    // Any thread.
+    uint64_t GetFramesDrawn() const { return m_framesDrawn.load(); }
+    // True once the render thread has a current context (false for mode None or after a failed set-up).
+    bool HasContext() const { return m_hasContext.load(); }
+
+private:
+    struct SContext;
+
+    // Render thread.
+    void RenderThreadLoop(CApp &app);
+    bool SetUpContext();
+    void TearDownContext();
+    void DrawFrame();
+
+    eGraphicsMode m_mode;
+    SDL_Window *m_window;
+    int m_width;
+    int m_height;
+    std::unique_ptr<SContext> m_context;
+    std::atomic<uint64_t> m_framesDrawn {0};
+    std::atomic<bool> m_hasContext {false};
+};

@@ -1,0 +1,92 @@
+#include "platform/desktop/ShellOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+bool ParseNumber(const char *text, double &value)
+{
+    const char *end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseInteger(const char *text, int64_t &value)
+{
+    const char *end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && ptr == end;
+}
+}
+
+const char *GetShellUsage()
+{
+    return "Usage: zorbstdvorn [options]\n"
+           "  --headless        no window; draw offscreen through EGL (the default without a display)\n"
+           "  --no-gl           no window and no graphics at all\n"
+           "  --frames N        run N frames, then exit\n"
+           "  --max-fps N       frames per second at most (default 60, 0 for no cap)\n"
+           "  --assets DIR      folder that holds the Assets folder (default: next to the program)\n"
+           "  --help            show this text\n";
+}
+
+bool HasDisplay()
+{
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+}
+
+bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShellOptions &options, std::string &error)
+{
+    options = SShellOptions();
+    if (!hasDisplay)
+        options.graphics = eGraphicsMode_Surfaceless;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--headless")
+        {
+            if (options.graphics == eGraphicsMode_Window)
+                options.graphics = eGraphicsMode_Surfaceless;
+        }
+        else if (argument == "--no-gl")
+        {
+            options.graphics = eGraphicsMode_None;
+        }
+        else if (argument == "--frames" && hasValue)
+        {
+            if (!ParseInteger(argv[++i], options.frames) || options.frames < 0)
+            {
+                error = "--frames needs a whole number of at least 0";
+                return false;
+            }
+        }
+        else if (argument == "--max-fps" && hasValue)
+        {
+            if (!ParseNumber(argv[++i], options.maxFrameRate) || !(options.maxFrameRate >= 0.0))
+            {
+                error = "--max-fps needs a number of at least 0";
+                return false;
+            }
+        }
+        else if (argument == "--assets" && hasValue)
+        {
+            options.assetFolder = argv[++i];
+        }
+        else if (argument == "--help" || argument == "-h")
+        {
+            options.showHelp = true;
+        }
+        else
+        {
+            error = "Unknown or incomplete option: " + argument;
+            return false;
+        }
+    }
+    return true;
+}

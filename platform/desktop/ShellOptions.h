@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// How the render thread draws.
+enum eGraphicsMode
+{
+    eGraphicsMode_Window,      // an SDL window with an OpenGL ES 2.0 context
+    eGraphicsMode_Surfaceless, // headless: an EGL context without a surface, drawing into an offscreen buffer
+    eGraphicsMode_None,        // headless without any graphics API
+};
+
+struct SShellOptions
+{
+    eGraphicsMode graphics = eGraphicsMode_Window;
+    // Frames to run before a clean exit; negative runs until quit.
+    int64_t frames = -1;
+    // Frames per second at most; 0 leaves the loop uncapped.
+    double maxFrameRate = 60.0;
+    // Folder holding "Assets" (or the "Assets" folder itself); empty for the one next to the executable.
+    std::string assetFolder;
+    bool showHelp = false;
+};
+
+// Reads the command line. False with a message for an unknown option or a bad value.
+// hasDisplay decides the default mode: without a display the shell runs headless.
+bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShellOptions &options, std::string &error);
+const char *GetShellUsage();
+
+// True when an X11 or Wayland display is named in the environment.
+bool HasDisplay();

@@ -1,0 +1,42 @@
+#include "Game/ZorbsXR9Game.h"
+#include "Platform/Shared/Core.h"
+#include "Platform/Shared/DebugStream.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/ShellOptions.h"
+#include "platform/desktop/StderrLogOutput.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    SShellOptions options;
+    std::string error;
+    if (!ParseShellOptions(argc, argv, HasDisplay(), options, error))
+    {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), GetShellUsage());
+        return 2;
+    }
+    if (options.showHelp)
+    {
+        std::fputs(GetShellUsage(), stdout);
+        return 0;
+    }
+
+    CCore::SetThreadName("Main Thread");
+    CCore::SetThreadID(THREAD_ID_MAIN);
+    CStderrLogOutput logOutput;
+    CDebugStream::Instance()->AddComponent(&logOutput);
+
+    int exitCode = 0;
+    {
+        CDesktopShell shell(options);
+        auto game = std::make_unique<CZorbsXR9Game>();
+        exitCode = shell.Run(*game);
+    }
+
+    CDebugStream::Instance()->RemoveComponent(&logOutput);
+    CCore::ClearThreadID();
+    return exitCode;
+}

@@ -1,0 +1,372 @@
+#include "BaseApplication/AppClass.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "BaseApplication/LegacyFeatures.h"
+#include "BaseApplication/ReachabilityChangedEvent.h"
+#include "BaseApplication/RenderView.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Networking/Core/ConnectionManager/ConnectionManager.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
+#include "Platform/Shared/GameCenterInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+class TestApp : public CApp
+{
+public:
+    std::string GetApplicationName() override { return "testapp"; }
+    using CApp::SetMaxTimeStep;
+};
+
+// Counts the life-cycle calls that reach the top-level screens.
+class CountingScreen : public CBaseScreen
+{
+public:
+    CountingScreen() : CBaseScreen("Counting") {}
+    void OnAppEnterBackground() override { ++background; }
+    void OnAppBecomeActive() override { ++active; }
+    void OnAppTerminate() override { ++terminate; }
+    int background = 0;
+    int active = 0;
+    int terminate = 0;
+};
+
+// Restores the networking switches (never locked in this binary) after each test.
+struct NetworkingSwitches
+{
+    NetworkingSwitches(bool legacy, bool transitional)
+    {
+        LegacyFeatures::SetUseLegacyNetworking(legacy);
+        LegacyFeatures::SetUseTransitionalNetworking(transitional);
+    }
+    ~NetworkingSwitches()
+    {
+        LegacyFeatures::SetUseLegacyNetworking(false);
+        LegacyFeatures::SetUseTransitionalNetworking(false);
+    }
+};
+
+bool LockedByAnotherThread(std::mutex &mutex)
+{
+    bool locked = false;
+    std::thread probe([&] {
+        if (mutex.try_lock())
+            mutex.unlock();
+        else
+            locked = true;
+    });
+    probe.join();
+    return locked;
+}
+
+void RunFrame(CApp &app)
+{
+    app.BeginFrame();
+    app.Update();
+    app.EndFrame();
+}
+}
+
+TEST(App, TimeStepIsTheWholeStallUnlessTheApplicationCapsIt)
+{
+    TestApp uncapped;
+    EXPECT_EQ(uncapped.GetMaxTimeStep(), std::numeric_limits<double>::max());
+    uncapped.BeginFrame();
+    // The first frame measures from its own start.
+    EXPECT_LT(g_GameTime.elapsed, 0.01f);
+    const double totalAfterFirst = g_GameTime.total;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    uncapped.BeginFrame();
+    EXPECT_GE(g_GameTime.elapsed, 0.15f);
+    EXPECT_LT(g_GameTime.elapsed, 5.0f);
+    EXPECT_EQ(g_GameTime.total, totalAfterFirst + static_cast<double>(g_GameTime.elapsed));
+    EXPECT_NEAR(static_cast<double>(g_GameTime.wallClock), static_cast<double>(std::time(nullptr)), 2.0);
+
+    TestApp capped;
+    capped.SetMaxTimeStep(0.05);
+    capped.BeginFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    capped.BeginFrame();
+    EXPECT_EQ(g_GameTime.elapsed, 0.05f);
+}
+
+TEST(App, ConnectionTypeFollowsConnectivity)
+{
+    struct Case
+    {
+        int connectivity;
+        int type;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 0}, {-1, 0}, {99, 0}};
+    TestApp app;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.connectivity);
+        app.SetConnectivity(c.connectivity);
+        EXPECT_EQ(app.GetConnectivity(), c.connectivity);
+        EXPECT_EQ(app.GetConnectionType(), c.type);
+    }
+}
+
+TEST(App, SetConnectivitySendsTheEventAtOnce)
+{
+    struct Listener : CObserver<CEvent_ReachabilityChanged_iOSOnly>
+    {
+        void HandleEvent(CEvent_ReachabilityChanged_iOSOnly *event, bool &) override { received = event->GetConnectivity(); }
+        int received = -1;
+    };
+    TestApp app;
+    app.PreInit();
+    app.Init(false);
+    Listener listener;
+    listener.Subscribe(app.m_pEventManager);
+    app.SetConnectivity(3);
+    EXPECT_EQ(listener.received, 3);
+}
+
+TEST(App, InitWithoutNetworkingCreatesNoNetworkObjects)
+{
+    TestApp app;
+    app.SetVersion(10203);
+    app.PreInit();
+    ASSERT_TRUE(app.Init(false));
+
+    EXPECT_EQ(app.m_pNetworkQueue, nullptr);
+    EXPECT_EQ(app.m_pLegacyConnectionManager, nullptr);
+    EXPECT_EQ(app.m_pConnectionManager, nullptr);
+    EXPECT_EQ(app.m_pScreenManager->m_pNetworkQueue, nullptr);
+
+    EXPECT_EQ(app.m_pApp, &app);
+    EXPECT_NE(app.m_pTextureManager, nullptr);
+    EXPECT_NE(app.m_pTextureLoader, nullptr);
+    EXPECT_NE(app.m_pInput, nullptr);
+    EXPECT_NE(app.m_pFontManager, nullptr);
+    EXPECT_NE(app.m_pSoundManager, nullptr);
+    EXPECT_NE(app.m_pMusicManager, nullptr);
+    EXPECT_NE(app.m_pTransitions, nullptr);
+    EXPECT_NE(app.m_pStoreInterface, nullptr);
+    EXPECT_NE(app.m_pGameCenterInterface, nullptr);
+    EXPECT_NE(app.m_pDebugXml, nullptr);
+    EXPECT_NE(app.m_pLoc, nullptr);
+    EXPECT_NE(app.m_pEventManager, nullptr);
+    ASSERT_NE(app.m_pPlatformObjects, nullptr);
+    EXPECT_TRUE(app.m_pPlatformObjects->empty());
+    EXPECT_EQ(app.m_pDebugStream, nullptr);
+    ASSERT_NE(app.m_pHttpRequestManager, nullptr);
+    EXPECT_EQ(app.m_pHttpRequestManager->GetUserAgent(), "testapp-iphoneos-10203");
+    // The screen manager's record names itself as the screen manager.
+    ASSERT_NE(app.m_pScreenManager, nullptr);
+    EXPECT_EQ(app.m_pScreenManager->m_pScreenManager, app.m_pScreenManager);
+    EXPECT_EQ(app.m_pScreenManager->m_pEventManager, app.m_pEventManager);
+    EXPECT_EQ(app.GetLanguage(), "en");
+
+    // The frame skips the network pump.
+    RunFrame(app);
+    RunFrame(app);
+    EXPECT_EQ(app.GetFrameCounter(), 2u);
+}
+
+TEST(App, SetupNetworkingFollowsTheLegacySwitches)
+{
+    {
+        SCOPED_TRACE("legacy");
+        NetworkingSwitches switches(true, false);
+        TestApp app;
+        app.PreInit();
+        app.Init(true);
+        ASSERT_NE(app.m_pLegacyConnectionManager, nullptr);
+        EXPECT_EQ(app.m_pConnectionManager, nullptr);
+        ASSERT_NE(app.m_pNetworkQueue, nullptr);
+        EXPECT_FALSE(app.m_pNetworkQueue->IsTransitional());
+        const SNetworkQueueSettings &settings = app.m_pNetworkQueue->GetSettings();
+        EXPECT_EQ(settings.receiveTimeout, 60.0f);
+        EXPECT_EQ(settings.latencyTestInterval, 2.0f);
+        EXPECT_EQ(settings.port, 1446);
+        EXPECT_TRUE(settings.disconnectOnReachabilityChange);
+        EXPECT_EQ(app.m_pScreenManager->m_pNetworkQueue, app.m_pNetworkQueue);
+        EXPECT_EQ(app.m_pScreenManager->m_pLegacyConnectionManager, app.m_pLegacyConnectionManager);
+
+        app.SetConnectivity(3);
+        RunFrame(app);
+        EXPECT_EQ(app.m_pNetworkQueue->GetLastFrame(), 1u);
+        EXPECT_EQ(app.m_pNetworkQueue->GetConnectionType(), 2);
+    }
+    {
+        SCOPED_TRACE("transitional");
+        NetworkingSwitches switches(false, true);
+        TestApp app;
+        app.PreInit();
+        app.Init(true);
+        EXPECT_EQ(app.m_pLegacyConnectionManager, nullptr);
+        ASSERT_NE(app.m_pConnectionManager, nullptr);
+        EXPECT_FALSE(app.m_pConnectionManager->GetDeliverOnNetworkThread());
+        ASSERT_NE(app.m_pNetworkQueue, nullptr);
+        EXPECT_TRUE(app.m_pNetworkQueue->IsTransitional());
+        EXPECT_EQ(app.m_pScreenManager->m_pConnectionManager, app.m_pConnectionManager);
+
+        app.SetConnectivity(2);
+        RunFrame(app);
+        EXPECT_EQ(app.m_pNetworkQueue->GetConnectionType(), 1);
+        app.OnEnterBackground();
+        EXPECT_TRUE(app.m_pConnectionManager->IsPaused());
+        app.OnBecomeActive();
+        EXPECT_FALSE(app.m_pConnectionManager->IsPaused());
+    }
+    {
+        SCOPED_TRACE("shared without the transitional queue");
+        NetworkingSwitches switches(false, false);
+        TestApp app;
+        app.PreInit();
+        app.Init(true);
+        EXPECT_NE(app.m_pConnectionManager, nullptr);
+        EXPECT_EQ(app.m_pNetworkQueue, nullptr);
+        RunFrame(app);
+    }
+}
+
+TEST(App, BackgroundTwicePausesOnceAndForegroundWithoutBackgroundChangesNothing)
+{
+    TestApp app;
+    app.PreInit();
+    app.Init(false);
+    auto *screen = new CountingScreen();
+    app.m_pScreenManager->AddScreen(screen, nullptr, 0, 0.0f);
+
+    app.OnBecomeActive();
+    EXPECT_EQ(screen->active, 0);
+    EXPECT_FALSE(LockedByAnotherThread(app.GetRenderPauseMutex()));
+
+    app.OnEnterBackground();
+    app.OnEnterBackground();
+    EXPECT_FALSE(app.IsActive());
+    EXPECT_EQ(screen->background, 1);
+    EXPECT_TRUE(app.m_pGameCenterInterface->IsSuspended());
+    EXPECT_TRUE(LockedByAnotherThread(app.GetRenderPauseMutex()));
+
+    app.OnBecomeActive();
+    app.OnBecomeActive();
+    EXPECT_TRUE(app.IsActive());
+    EXPECT_EQ(screen->active, 1);
+    EXPECT_FALSE(app.m_pGameCenterInterface->IsSuspended());
+    EXPECT_FALSE(LockedByAnotherThread(app.GetRenderPauseMutex()));
+
+    app.OnTerminate();
+    EXPECT_EQ(screen->terminate, 1);
+}
+
+TEST(App, UnimplementedDLCCallsReport)
+{
+    std::vector<std::string> functions;
+    QFAnalytics::Instance()->SetEventSink([&](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+        for (const auto &[key, value] : event.GetValues())
+            if (key == "function")
+                functions.push_back(value);
+    });
+    TestApp app;
+    app.DownloadMissingDLC();
+    app.SetRequiredDLCState(eRequiredDLCState_Unknown);
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+    ASSERT_EQ(functions.size(), 2u);
+    EXPECT_EQ(functions[0], "virtual void CApp::DownloadMissingDLC()");
+    EXPECT_EQ(functions[1], "virtual void CApp::SetRequiredDLCState(eRequiredDLCState)");
+}
+
+TEST(App, WorkerEventArrivesInTheNextFramesUpdate)
+{
+    struct Ping : IEvent
+    {
+    };
+    struct Listener : CObserver<Ping>
+    {
+        void HandleEvent(Ping *, bool &) override { thread = std::this_thread::get_id(); }
+        std::thread::id thread;
+    };
+    TestApp app;
+    app.PreInit();
+    app.Init(false);
+    Listener listener;
+    listener.Subscribe(app.m_pEventManager);
+    std::thread([&] { app.m_pEventManager->QueueEvent(new Ping()); }).join();
+    RunFrame(app);
+    EXPECT_EQ(listener.thread, std::this_thread::get_id());
+}
+
+namespace
+{
+// A render thread that does what a platform view does, without drawing.
+class FakeView : public IRenderView
+{
+public:
+    void RenderThreadEntry(CApp &app) override
+    {
+        app.WaitAtRenderBarrier();
+        for (;;)
+        {
+            app.WaitAtRenderBarrier();
+            if (!app.IsRenderThreadRunning())
+                break;
+            std::unique_lock<std::mutex> pause(app.GetRenderPauseMutex());
+            app.WaitAtRenderBarrier();
+            ++drawn;
+        }
+        finished = true;
+    }
+    std::atomic<int> drawn {0};
+    std::atomic<bool> finished {false};
+};
+
+// Runs stop on another thread and waits a bounded time for it.
+bool StopsWithin(CApp &app, std::chrono::seconds limit)
+{
+    auto stopped = std::async(std::launch::async, [&] { app.StopRenderThread(); });
+    if (stopped.wait_for(limit) == std::future_status::ready)
+        return true;
+    // A deadlock: nothing sane is left to clean up.
+    std::fprintf(stderr, "render thread did not stop\n");
+    std::abort();
+}
+}
+
+TEST(App, RenderThreadMeetsEveryFrameAndStopsInTheBackground)
+{
+    TestApp app;
+    app.PreInit();
+    app.Init(false);
+    FakeView view;
+    app.StartRenderThread(&view);
+    for (int i = 0; i < 50; ++i)
+        RunFrame(app);
+    app.OnEnterBackground();
+    EXPECT_TRUE(StopsWithin(app, std::chrono::seconds(10)));
+    EXPECT_TRUE(view.finished);
+    EXPECT_GE(view.drawn, 49);
+    EXPECT_LE(view.drawn, 50);
+}
+
+TEST(App, RenderThreadStopsBetweenFrames)
+{
+    FakeView view;
+    {
+        TestApp app;
+        app.StartRenderThread(&view);
+        RunFrame(app);
+        app.OnEnterBackground();
+        app.OnBecomeActive();
+        RunFrame(app);
+        // The destructor stops and joins the thread.
+    }
+    EXPECT_TRUE(view.finished);
+}

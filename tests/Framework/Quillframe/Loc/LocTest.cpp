@@ -1,0 +1,432 @@
+#include "Loc/Loc.h"
+#include "Loc/LocIDs.h"
+
+#include "IO/File/BaseFileIO.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+// File access whose Asset root is a folder of the test's choosing.
+class CFolderFileIO : public CBaseFileIO
+{
+public:
+    explicit CFolderFileIO(const std::string &assetRoot) { SetRootPath(Asset, assetRoot); }
+
+    uint64_t GetFreeDiskSpace(const std::string &) const override { return 0; }
+    SFileIOResult CreateEmptyFile(const std::string &, const CFilePolicy &, uint64_t) override { return {}; }
+    bool CreateDirectoryForPath(const std::string &) override { return false; }
+};
+
+const std::string kFixtures = std::string(QF_TEST_FIXTURES) + "/loc";
+
+class LocTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedQuality = GetScreenMetrics()->textureQuality;
+        GetScreenMetrics()->textureQuality = SScreenMetrics::kTextureQualityLow;
+        m_loc = std::make_unique<CLoc>(&m_fileIO);
+    }
+    void TearDown() override { GetScreenMetrics()->textureQuality = m_savedQuality; }
+
+    CFolderFileIO m_fileIO{kFixtures};
+    std::unique_ptr<CLoc> m_loc;
+    int m_savedQuality = 0;
+};
+
+// A temporary Asset root with its own "Assets/Loc" files.
+class CTempLocFolder
+{
+public:
+    CTempLocFolder()
+    {
+        m_root = std::filesystem::temp_directory_path() /
+                 ("loc_test_" + std::to_string(::getpid()) + "_" + std::to_string(s_counter++));
+        std::filesystem::create_directories(m_root / "Assets/Loc");
+    }
+    ~CTempLocFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_root, error);
+    }
+    void Write(const std::string &name, const std::string &contents) const
+    {
+        std::ofstream(m_root / "Assets/Loc" / name) << contents;
+    }
+    std::string Root() const { return m_root.string(); }
+
+private:
+    static inline int s_counter = 0;
+    std::filesystem::path m_root;
+};
+
+std::string LanguageFile(const std::string &texts, const std::string &fonts)
+{
+    return "<LocData><Language>" + texts + "</Language><FontDefinitions>" + fonts + "</FontDefinitions></LocData>";
+}
+}
+
+TEST_F(LocTest, ConstructionLoadsEnglishAndListsValidLanguages)
+{
+    ASSERT_NE(m_loc->GetCurrentLanguage(), nullptr);
+    EXPECT_EQ(m_loc->GetCurrentLanguageCode(), "en");
+    EXPECT_EQ(m_loc->GetDefaultLanguage(), m_loc->GetCurrentLanguage());
+    EXPECT_EQ(m_loc->GetCurrentLanguage()->name, "English");
+
+    // Missing file, duplicate code and duplicate file name are not listed.
+    std::vector<std::string> codes;
+    for (const auto &language : m_loc->GetLanguages())
+        codes.push_back(language->code);
+    const std::vector<std::string> expected = {"en", "fr", "pt-br", "xo", "hx", "nb"};
+    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(m_loc->FindLanguage("fr", false)->path, "Assets/Loc/fr.xml");
+    EXPECT_EQ(m_loc->FindLanguage("nb", false)->name, "");
+}
+
+TEST_F(LocTest, IdsFollowTheEnglishKeyOrder)
+{
+    EXPECT_EQ(m_loc->GetText(0u), "One");
+    EXPECT_EQ(m_loc->GetText(1u), "Two");
+    EXPECT_EQ(m_loc->GetText(2u), "Three");
+    // The id is cut to 16 bits.
+    EXPECT_EQ(m_loc->GetText(65537u), "Two");
+    // A repeated key with an empty text keeps the first record.
+    EXPECT_EQ(m_loc->GetText("LOC_ONE"), "One");
+    EXPECT_EQ(m_loc->GetText(99999u), "");
+}
+
+TEST_F(LocTest, TextsAsWritten)
+{
+    struct Case
+    {
+        const char *key;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"LOC_LINES", "Line\nTwo"},
+        {"LOC_SPACED", "  Leading space"},
+        // Keys of four characters or fewer never match.
+        {"ABCD", ""},
+        {"LOC_MISSING", ""},
+        {"", ""},
+    };
+    for (const Case &testCase : cases)
+    {
+        SCOPED_TRACE(testCase.key);
+        EXPECT_EQ(m_loc->GetText(testCase.key), testCase.text);
+    }
+    // The short key still took an id in file order.
+    EXPECT_EQ(m_loc->GetText(3u), "Short key");
+}
+
+TEST_F(LocTest, SecondLanguageStartsFromEnglish)
+{
+    ASSERT_TRUE(m_loc->LoadLanguage("fr", false));
+    ASSERT_TRUE(m_loc->SetLanguage("fr", false));
+    EXPECT_EQ(m_loc->GetText("LOC_ONE"), "One");
+    EXPECT_EQ(m_loc->GetText("LOC_TWO"), "Deux");
+    EXPECT_EQ(m_loc->GetText("LOC_THREE"), "Three");
+    EXPECT_EQ(m_loc->GetText("LOC_FOUR"), "Quatre");
+    // T elements beside IDS sections are ignored.
+    EXPECT_EQ(m_loc->GetText("LOC_IGNORED"), "");
+
+    const SLanguage *french = m_loc->GetCurrentLanguage();
+    const SLanguage *english = m_loc->GetDefaultLanguage();
+    EXPECT_EQ(french->textsByKey.at("LOC_TWO")->id, 1);
+    EXPECT_EQ(french->textsByKey.at("LOC_FOUR")->id, english->textsById.size());
+    EXPECT_EQ(m_loc->GetText(1u), "Deux");
+    EXPECT_EQ(m_loc->GetText(1u, english), "Two");
+    EXPECT_EQ(m_loc->GetText("LOC_TWO", english), "Two");
+
+    m_loc->SetForceDefaultLanguage(true);
+    EXPECT_EQ(m_loc->GetText("LOC_TWO"), "Two");
+    m_loc->SetForceDefaultLanguage(false);
+    EXPECT_EQ(m_loc->GetText("LOC_TWO"), "Deux");
+}
+
+TEST_F(LocTest, FindLanguage)
+{
+    struct Case
+    {
+        const char *code;
+        bool fuzzy;
+        const char *found; // null for none
+    };
+    const Case cases[] = {
+        {"en", false, "en"},
+        {"EN", false, "en"},
+        {"EN_gb", true, "en"},
+        {"EN_gb", false, nullptr},
+        {"pt_BR", false, "pt-br"},
+        {"pt-br-x", false, "pt-br"},
+        {"fr-CA", true, "fr"},
+        {"de", true, nullptr},
+        {"", true, nullptr},
+    };
+    for (const Case &testCase : cases)
+    {
+        SCOPED_TRACE(testCase.code);
+        const SLanguage *language = m_loc->FindLanguage(testCase.code, testCase.fuzzy);
+        if (testCase.found == nullptr)
+        {
+            EXPECT_EQ(language, nullptr);
+            continue;
+        }
+        ASSERT_NE(language, nullptr);
+        EXPECT_EQ(language->code, testCase.found);
+    }
+}
+
+TEST_F(LocTest, LoadAndSetFailures)
+{
+    EXPECT_FALSE(m_loc->LoadLanguage("zz", true));
+    EXPECT_FALSE(m_loc->SetLanguage("zz", true));
+    // Listed but not loaded.
+    EXPECT_FALSE(m_loc->SetLanguage("fr", false));
+    EXPECT_EQ(m_loc->GetCurrentLanguageCode(), "en");
+    // outline="true" is a conversion error that fails the whole file.
+    EXPECT_FALSE(m_loc->LoadLanguage("xo", false));
+    EXPECT_FALSE(m_loc->FindLanguage("xo", false)->loaded);
+    EXPECT_FALSE(m_loc->SetLanguage("xo", false));
+    // FontDefinitions is required.
+    EXPECT_FALSE(m_loc->LoadLanguage("nb", false));
+    // Loading twice is harmless.
+    EXPECT_TRUE(m_loc->LoadLanguage("pt-br", false));
+    EXPECT_TRUE(m_loc->LoadLanguage("pt_BR", false));
+    ASSERT_TRUE(m_loc->SetLanguage("PT-BR", false));
+    EXPECT_EQ(m_loc->GetText("LOC_TWO"), "Dois");
+    EXPECT_EQ(m_loc->GetText("LOC_THREE"), "Three");
+}
+
+TEST_F(LocTest, FontsFollowTextureQuality)
+{
+    const std::vector<SLanguageFont> *englishFonts = m_loc->GetFontDefinitions();
+    ASSERT_NE(englishFonts, nullptr);
+    ASSERT_EQ(englishFonts->size(), 2u);
+    EXPECT_EQ((*englishFonts)[0].fontName, "Body");
+    EXPECT_FLOAT_EQ((*englishFonts)[0].scale, 1.0f);
+    EXPECT_TRUE((*englishFonts)[0].reverseLineSplit);
+    EXPECT_EQ((*englishFonts)[1].id, "title");
+    EXPECT_FLOAT_EQ((*englishFonts)[1].scale, 1.5f);
+    EXPECT_TRUE((*englishFonts)[1].gray);
+    EXPECT_FALSE((*englishFonts)[1].outline);
+
+    // Only Low and High exist: Tablet falls back to High.
+    GetScreenMetrics()->textureQuality = SScreenMetrics::kTextureQualityTablet;
+    ASSERT_TRUE(m_loc->LoadLanguage("fr", false));
+    const std::vector<SLanguageFont> *fonts = m_loc->GetFontDefinitions(m_loc->FindLanguage("fr", false));
+    ASSERT_EQ(fonts->size(), 3u);
+    EXPECT_EQ((*fonts)[0].fontName, "BodyHigh");
+    EXPECT_FLOAT_EQ((*fonts)[0].scale, 0.9f);
+    EXPECT_TRUE((*fonts)[0].reverseLineSplit);
+    EXPECT_TRUE((*fonts)[1].outline);
+    EXPECT_EQ((*fonts)[1].outlineColour, CRGBA(10, 20, 30, 40));
+    EXPECT_FLOAT_EQ((*fonts)[1].outlineThickness, 0.1f);
+    EXPECT_EQ((*fonts)[2].outlineColour, CRGBA(0, 0, 0, 255));
+    EXPECT_FLOAT_EQ((*fonts)[2].outlineThickness, 0.04f);
+}
+
+TEST_F(LocTest, LowQualityUsesLowFonts)
+{
+    ASSERT_TRUE(m_loc->LoadLanguage("fr", false));
+    const std::vector<SLanguageFont> *fonts = m_loc->GetFontDefinitions(m_loc->FindLanguage("fr", false));
+    ASSERT_EQ(fonts->size(), 1u);
+    EXPECT_EQ((*fonts)[0].fontName, "BodyLow");
+    EXPECT_FALSE((*fonts)[0].reverseLineSplit);
+}
+
+TEST_F(LocTest, DisplayModes)
+{
+    m_loc->SetShowIDs(true);
+    EXPECT_EQ(m_loc->GetText("LOC_GENERIC_YES"), "LocID:GENERIC_YES");
+    m_loc->SetShowIDs(false);
+    m_loc->SetDecorate(true);
+    EXPECT_EQ(m_loc->GetText("LOC_GENERIC_YES"), "enYes");
+}
+
+TEST_F(LocTest, DurationsInTwoLanguages)
+{
+    struct Case
+    {
+        int seconds;
+        bool shortForm;
+        int maxParts; // 0: FormatDurationUnit
+        const char *english;
+        const char *french;
+    };
+    const Case cases[] = {
+        {0, false, 0, "0 seconds", "0 secondes"},
+        {1, false, 0, "1 second", "1 seconde"},
+        {59, false, 0, "59 seconds", "59 secondes"},
+        {90, false, 0, "1 minute", "1 minute"},
+        {3599, false, 0, "59 minutes", "59 minutes"},
+        {3600, false, 0, "1 hour", "1 heure"},
+        // French has no short hours of its own beyond this one key.
+        {7200, true, 0, "2h", "2 h"},
+        {86399, false, 0, "23 hours", "23 heures"},
+        {172800, false, 0, "2 days", "2 jours"},
+        {90061, false, 2, "1 day 1 hour", "1 jour 1 heure"},
+        {90061, false, 4, "1 day 1 hour 1 minute 1 second", "1 jour 1 heure 1 minute 1 seconde"},
+        {90061, false, 1, "1 day", "1 jour"},
+        {0, false, 3, "0 seconds", "0 secondes"},
+        {86400, false, 3, "1 day", "1 jour"},
+        {3725, false, 3, "1 hour 2 minutes 5 seconds", "1 heure 2 minutes 5 secondes"},
+        {180, true, 3, "3m", "3m"},
+    };
+    ASSERT_TRUE(m_loc->LoadLanguage("fr", false));
+    for (const Case &testCase : cases)
+    {
+        SCOPED_TRACE(testCase.seconds);
+        for (const char *code : {"en", "fr"})
+        {
+            ASSERT_TRUE(m_loc->SetLanguage(code, false));
+            const std::string text = testCase.maxParts == 0
+                                         ? m_loc->FormatDurationUnit(testCase.seconds, testCase.shortForm)
+                                         : m_loc->FormatDuration(testCase.seconds, testCase.shortForm, testCase.maxParts);
+            EXPECT_EQ(text, std::string(code) == "en" ? testCase.english : testCase.french) << code;
+        }
+    }
+}
+
+TEST_F(LocTest, TimesAndDatesInTwoLanguages)
+{
+    struct Case
+    {
+        int64_t seconds;
+        bool date;
+        const char *english;
+        const char *french;
+    };
+    const Case cases[] = {
+        {59, false, "59s", "59 s"},
+        {61, false, "1m 01s", "1 min 01 s"},
+        {3725, false, "1h 02m", "1 h 02"},
+        {2 * 86400 + 5 * 3600, false, "2d 5h", "2 j 5 h"},
+        // 31 days wrap to the next month and show as less than a day.
+        {31 * 86400 + 7, false, "7s", "7 s"},
+        // 2024-02-29: English writes month first, French day first.
+        {1709164800, true, "02/29/2024", "29/02/2024"},
+        {0, true, "01/01/1970", "01/01/1970"},
+    };
+    ASSERT_TRUE(m_loc->LoadLanguage("fr", false));
+    for (const Case &testCase : cases)
+    {
+        SCOPED_TRACE(testCase.seconds);
+        for (const char *code : {"en", "fr"})
+        {
+            ASSERT_TRUE(m_loc->SetLanguage(code, false));
+            const std::string text =
+                testCase.date ? m_loc->FormatDate(testCase.seconds) : m_loc->FormatTime(testCase.seconds);
+            EXPECT_EQ(text, std::string(code) == "en" ? testCase.english : testCase.french) << code;
+        }
+    }
+}
+
+TEST_F(LocTest, PatternsThatDoNotFitFallBackToEnglish)
+{
+    ASSERT_TRUE(m_loc->LoadLanguage("hx", false));
+    ASSERT_TRUE(m_loc->SetLanguage("hx", false));
+    EXPECT_EQ(m_loc->FormatDurationUnit(60, false), "1 minute");     // %s
+    EXPECT_EQ(m_loc->FormatDurationUnit(120, false), "2 minutes");   // %n
+    EXPECT_EQ(m_loc->FormatDurationUnit(3600, false), "1 hour");     // two conversions, one number
+    EXPECT_EQ(m_loc->FormatDurationUnit(7200, false), "2 hours");    // huge width
+    EXPECT_EQ(m_loc->FormatDurationUnit(86400, false), "1 day");     // width from an argument
+    EXPECT_EQ(m_loc->FormatTime(3725), "1h 02m");                     // position beyond the arguments
+    EXPECT_EQ(m_loc->FormatTime(5), "5s");                            // length modifier
+    EXPECT_EQ(m_loc->FormatDate(0), "01/01/1970");                    // numbered and plain mixed
+    // Texts the language does not override are English anyway.
+    EXPECT_EQ(m_loc->FormatDurationUnit(5, false), "5 seconds");
+}
+
+TEST_F(LocTest, GetTextWithoutLanguages)
+{
+    CFolderFileIO empty(kFixtures + "/no_such_folder");
+    CLoc loc(&empty);
+    EXPECT_EQ(loc.GetCurrentLanguage(), nullptr);
+    EXPECT_TRUE(loc.GetLanguages().empty());
+    EXPECT_EQ(loc.GetText("LOC_GENERIC_YES"), "");
+    EXPECT_EQ(loc.GetText(0u), "");
+    EXPECT_EQ(loc.GetFontDefinitions(), nullptr);
+    EXPECT_EQ(loc.FormatDurationUnit(5, false), "");
+    EXPECT_EQ(loc.FormatTime(5), "");
+}
+
+TEST(LocFiles, BrokenLanguageListKeepsEarlierEntries)
+{
+    CTempLocFolder folder;
+    folder.Write("en.xml", LanguageFile("<T id=\"LOC_HELLO\">Hello</T>", ""));
+    folder.Write("fr.xml", LanguageFile("<T id=\"LOC_HELLO\">Salut</T>", ""));
+    // The second entry lacks its required file attribute.
+    folder.Write("Languages.xml",
+                 "<Languages><L lang=\"en\" file=\"en\">English</L><L lang=\"fr\">French</L></Languages>");
+    CFolderFileIO fileIO(folder.Root());
+    CLoc loc(&fileIO);
+    ASSERT_EQ(loc.GetLanguages().size(), 1u);
+    EXPECT_EQ(loc.GetText("LOC_HELLO"), "Hello");
+
+    EXPECT_FALSE(loc.AddLanguages("Assets/Nowhere/"));
+    folder.Write("Languages.xml", "<Languages><L lang=\"en\" file=\"en\">English</L>");
+    CLoc unparsable(&fileIO);
+    EXPECT_TRUE(unparsable.GetLanguages().empty());
+}
+
+TEST(LocFiles, ParseErrorLeavesLanguageUnloaded)
+{
+    CTempLocFolder folder;
+    folder.Write("Languages.xml", "<Languages><L lang=\"en\" file=\"en\">English</L></Languages>");
+    folder.Write("en.xml", "<LocData><Language><T id=\"LOC_HELLO\">Hello</T></Language>");
+    CFolderFileIO fileIO(folder.Root());
+    CLoc loc(&fileIO);
+    ASSERT_EQ(loc.GetLanguages().size(), 1u);
+    EXPECT_FALSE(loc.GetLanguages()[0]->loaded);
+    EXPECT_EQ(loc.GetCurrentLanguage(), nullptr);
+}
+
+TEST(LocFiles, WhiteSpaceSettingIsRestored)
+{
+    CTempLocFolder folder;
+    folder.Write("Languages.xml", "<Languages><L lang=\"en\" file=\"en\">English</L></Languages>");
+    folder.Write("en.xml", LanguageFile("<T id=\"LOC_GAP\">a   b</T>", ""));
+    CFolderFileIO fileIO(folder.Root());
+    CLoc loc(&fileIO);
+    EXPECT_EQ(loc.GetText("LOC_GAP"), "a   b");
+}
+
+// The project's own files: every language loads, and the ids of Loc/LocIDs.h
+// name the keys of the English file in order.
+TEST(LocFiles, ProjectLanguagesMatchTheIdList)
+{
+    CFolderFileIO fileIO(QF_SOURCE_DIR);
+    CLoc loc(&fileIO);
+    ASSERT_NE(loc.GetCurrentLanguage(), nullptr);
+    const SLanguage *english = loc.GetDefaultLanguage();
+    ASSERT_EQ(english->textsById.size(), static_cast<size_t>(LOC_ID_COUNT));
+    EXPECT_EQ(english->textsById.at(LOC_GENERIC_YES)->key, "LOC_GENERIC_YES");
+    EXPECT_EQ(english->textsById.at(LOC_GENERIC_NO_CONNECTION)->key, "LOC_GENERIC_NO_CONNECTION");
+    EXPECT_EQ(english->textsById.at(LOC_DURATIONFORMAT_Second)->key, "LOC_DURATIONFORMAT_Second");
+    EXPECT_EQ(english->textsById.at(LOC_DATEDISPLAY)->key, "LOC_DATEDISPLAY");
+
+    for (const auto &language : loc.GetLanguages())
+    {
+        SCOPED_TRACE(language->code);
+        ASSERT_TRUE(loc.LoadLanguage(language->code, false));
+        ASSERT_TRUE(loc.SetLanguage(language->code, false));
+        // Each language translates every English text and every pattern fits.
+        EXPECT_EQ(language->textsById.size(), english->textsById.size());
+        for (const auto &[id, text] : language->textsById)
+            EXPECT_FALSE(text->text.empty()) << text->key;
+        EXPECT_FALSE(loc.GetFontDefinitions()->empty());
+        EXPECT_FALSE(loc.FormatDuration(90061, false, 4).empty());
+        EXPECT_FALSE(loc.FormatDuration(90061, true, 4).empty());
+        EXPECT_FALSE(loc.FormatTime(3725).empty());
+        EXPECT_EQ(loc.FormatDate(1709164800).find("29"), 0u);
+    }
+}

@@ -1,0 +1,187 @@
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace js = json_spirit;
+
+TEST(JsonSpiritWriterTest, Numbers_GoldenTexts)
+{
+    struct Case
+    {
+        js::Value value;
+        const char *trimmed;
+        const char *exact;
+    };
+    const Case cases[] = {
+        {js::Value(1.0), "1.0", "1.0"},
+        {js::Value(0.5), "0.5", "0.5"},
+        {js::Value(-2.25), "-2.25", "-2.25"},
+        {js::Value(0.1), "0.1", "0.10000000000000001"},
+        {js::Value(static_cast<double>(0.1f)), "0.1000000014901161", "0.10000000149011612"},
+        {js::Value(1e20), "1.0e+20", "1.0e+20"},
+        {js::Value(1.5e-7), "1.5e-07", "1.4999999999999999e-07"},
+        {js::Value(123456789.0), "123456789.0", "123456789.0"},
+        {js::Value(0.0), "0.0", "0.0"},
+        {js::Value(std::nan("")), "null", "null"},
+        {js::Value(std::numeric_limits<double>::infinity()), "null", "null"},
+        {js::Value(4294967295u), "4294967295", "4294967295"},
+        {js::Value(-1), "-1", "-1"},
+        {js::Value(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808", "-9223372036854775808"},
+        {js::Value(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615", "18446744073709551615"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.trimmed);
+        EXPECT_EQ(js::write(c.value, js::remove_trailing_zeros), c.trimmed);
+        EXPECT_EQ(js::write(c.value), c.exact);
+    }
+}
+
+TEST(JsonSpiritWriterTest, VectorObject_KeepsMemberOrderCompact)
+{
+    js::Object root;
+    js::Config::add(root, "version", 1.0);
+    js::Config::add(root, "b", "x\"y\\z\n\x01\x7F\xC3\xA9/");
+    js::Config::add(root, "a", js::Array {js::Value(true), js::Value(), js::Value(js::Object {})});
+    js::Config::add(root, "b", false);
+    EXPECT_EQ(js::write(js::Value(root), js::remove_trailing_zeros),
+              "{\"version\":1.0,\"b\":\"x\\\"y\\\\z\\n\\u0001\\u007F\xC3\xA9/\",\"a\":[true,null,{}],\"b\":false}");
+}
+
+TEST(JsonSpiritWriterTest, MapObject_WritesMembersSortedAndPrettyForm)
+{
+    js::mObject root {{"z", js::mValue(1)}, {"a", js::mValue(js::mArray {js::mValue(1), js::mValue(2)})},
+                      {"m", js::mValue(js::mObject {})}};
+    EXPECT_EQ(js::write(js::mValue(root)), "{\"a\":[1,2],\"m\":{},\"z\":1}");
+    EXPECT_EQ(js::write_formatted(js::mValue(root)),
+              "{\n    \"a\" : [\n        1,\n        2\n    ],\n    \"m\" : {},\n    \"z\" : 1\n}");
+    EXPECT_EQ(js::write(js::mValue(root), js::pretty_print | js::single_line_arrays),
+              "{\n    \"a\" : [1, 2],\n    \"m\" : {},\n    \"z\" : 1\n}");
+}
+
+TEST(JsonSpiritReaderTest, Numbers_KeepSignedUnsignedAndRealCases)
+{
+    struct Case
+    {
+        const char *text;
+        js::Value_type type;
+        bool unsignedCase;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"0", js::int_type, false, "0"},
+        {"-1", js::int_type, false, "-1"},
+        {"2147483648", js::int_type, false, "2147483648"},
+        {"9223372036854775807", js::int_type, false, "9223372036854775807"},
+        {"-9223372036854775808", js::int_type, false, "-9223372036854775808"},
+        {"9223372036854775808", js::int_type, true, "9223372036854775808"},
+        {"18446744073709551615", js::int_type, true, "18446744073709551615"},
+        {"18446744073709551616", js::real_type, false, "1.844674407370955e+19"},
+        {"1.0", js::real_type, false, "1.0"},
+        {"2.5e2", js::real_type, false, "250.0"},
+        {"-0.125", js::real_type, false, "-0.125"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        js::mValue value;
+        ASSERT_TRUE(js::read(std::string(c.text), value));
+        EXPECT_EQ(value.type(), c.type);
+        EXPECT_EQ(value.is_uint64(), c.unsignedCase);
+        EXPECT_EQ(js::write(value, js::remove_trailing_zeros), c.written);
+    }
+}
+
+TEST(JsonSpiritReaderTest, Objects_VectorKeepsOrderAndRepeatsMapKeepsLast)
+{
+    const std::string text = R"( {"b": 1, "a": {"x": [1, "two", null, true]}, "b": 2} )";
+    js::Value ordered;
+    ASSERT_TRUE(js::read(text, ordered));
+    EXPECT_EQ(js::write(ordered), R"({"b":1,"a":{"x":[1,"two",null,true]},"b":2})");
+
+    js::mValue sorted;
+    ASSERT_TRUE(js::read(text, sorted));
+    EXPECT_EQ(js::write(sorted), R"({"a":{"x":[1,"two",null,true]},"b":2})");
+}
+
+TEST(JsonSpiritReaderTest, Strings_DecodeEscapesAndKeepRawBytes)
+{
+    js::mValue value;
+    ASSERT_TRUE(js::read(std::string("[\"a\\u00e9\\n\\\"\\/\", \"\xC3\xA9\", \"\xFF\"]"), value));
+    const js::mArray &array = value.get_array();
+    EXPECT_EQ(array[0].get_str(), "a\xC3\xA9\n\"/");
+    EXPECT_EQ(array[1].get_str(), "\xC3\xA9");
+    EXPECT_EQ(array[2].get_str(), "\xFF");
+
+    const std::string longText(5000, 'q');
+    ASSERT_TRUE(js::read("[\"" + longText + "\\t" + longText + "\"]", value));
+    EXPECT_EQ(value.get_array()[0].get_str(), longText + "\t" + longText);
+}
+
+TEST(JsonSpiritReaderTest, WrittenText_ReadsBackEqual)
+{
+    js::Object root;
+    js::Config::add(root, "version", 1.0);
+    js::Config::add(root, "", js::Object {js::Pair("n", js::Value(std::numeric_limits<std::uint64_t>::max())),
+                                          js::Pair("s", js::Value("tab\there\x01")), js::Pair("r", js::Value(0.25))});
+    const js::Value original(root);
+    js::Value back;
+    ASSERT_TRUE(js::read(js::write(original, js::remove_trailing_zeros), back));
+    EXPECT_EQ(back, original);
+    ASSERT_TRUE(js::read(js::write_formatted(original), back));
+    EXPECT_EQ(back, original);
+}
+
+TEST(JsonSpiritReaderTest, BrokenTexts_FailAndLeaveNull)
+{
+    const char *broken[] = {
+        "",
+        "   ",
+        "{\"a\": 1",
+        "{\"a\": [1, 2",
+        "{\"a\": 1,}",
+        "[1 2]",
+        "{} extra",
+        "{\"a\": tru}",
+        "// comment\n{}",
+        "{'a': 1}",
+        "[1, 2,]",
+        "01",
+        "NaN",
+    };
+    for (const char *text : broken)
+    {
+        SCOPED_TRACE(text);
+        js::mValue value(js::mObject {{"kept", js::mValue(1)}});
+        EXPECT_FALSE(js::read(std::string(text), value));
+        EXPECT_TRUE(value.is_null());
+    }
+}
+
+TEST(JsonSpiritReaderTest, ReadOrThrow_ReportsLineColumnAndOffset)
+{
+    js::mValue value;
+    try
+    {
+        js::read_or_throw(std::string("{\n  \"a\": 1,\n  \"b\" x\n}"), value);
+        FAIL() << "no exception";
+    }
+    catch (const js::Error_position &error)
+    {
+        EXPECT_EQ(error.line_, 3u);
+        EXPECT_EQ(error.column_, 7u);
+        EXPECT_EQ(error.offset_, 18u);
+        EXPECT_FALSE(error.reason_.empty());
+    }
+}
+
+TEST(JsonSpiritReaderTest, Nesting_DeepDocumentIsRefusedNotOverflowing)
+{
+    js::mValue value;
+    EXPECT_TRUE(js::read(std::string(200, '[') + std::string(200, ']'), value));
+    EXPECT_FALSE(js::read(std::string(100000, '[') + std::string(100000, ']'), value));
+}

@@ -1,0 +1,210 @@
+#include "platform/desktop/DesktopShell.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Platform/Shared/Core.h"
+#include "platform/desktop/ShellOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <vector>
+
+TEST(ShellOptions, CommandLines)
+{
+    struct Case
+    {
+        std::vector<const char *> args;
+        bool hasDisplay;
+        bool ok;
+        eGraphicsMode graphics;
+        int64_t frames;
+        double maxFrameRate;
+        const char *assets;
+    };
+    const Case cases[] = {
+        {{}, true, true, eGraphicsMode_Window, -1, 60.0, ""},
+        {{}, false, true, eGraphicsMode_Surfaceless, -1, 60.0, ""},
+        {{"--headless", "--frames", "120"}, true, true, eGraphicsMode_Surfaceless, 120, 60.0, ""},
+        {{"--no-gl", "--headless"}, true, true, eGraphicsMode_None, -1, 60.0, ""},
+        {{"--max-fps", "0", "--assets", "/data/zorbs"}, true, true, eGraphicsMode_Window, -1, 0.0, "/data/zorbs"},
+        {{"--frames", "-3"}, true, false, eGraphicsMode_Window, -1, 60.0, ""},
+        {{"--frames", "12x"}, true, false, eGraphicsMode_Window, -1, 60.0, ""},
+        {{"--frames"}, true, false, eGraphicsMode_Window, -1, 60.0, ""},
+        {{"--max-fps", "nan"}, true, false, eGraphicsMode_Window, -1, 60.0, ""},
+        {{"--fullscreen"}, true, false, eGraphicsMode_Window, -1, 60.0, ""},
+    };
+    for (const Case &c : cases)
+    {
+        std::vector<const char *> argv = {"zorbstdvorn"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string trace;
+        for (const char *arg : argv)
+            trace += std::string(arg) + " ";
+        SCOPED_TRACE(trace);
+
+        SShellOptions options;
+        std::string error;
+        const bool ok = ParseShellOptions(static_cast<int>(argv.size()), argv.data(), c.hasDisplay, options, error);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(error.empty(), c.ok);
+        if (!ok)
+            continue;
+        EXPECT_EQ(options.graphics, c.graphics);
+        EXPECT_EQ(options.frames, c.frames);
+        EXPECT_EQ(options.maxFrameRate, c.maxFrameRate);
+        EXPECT_EQ(options.assetFolder, c.assets);
+    }
+}
+
+namespace
+{
+class CountingScreen : public CBaseScreen
+{
+public:
+    CountingScreen() : CBaseScreen("Counting") {}
+    void OnAppEnterBackground() override { ++background; }
+    void OnAppBecomeActive() override { ++active; }
+    void OnAppTerminate() override { ++terminate; }
+    int background = 0;
+    int active = 0;
+    int terminate = 0;
+};
+
+struct SCycleResult
+{
+    int exitCode = -1;
+    uint64_t framesRun = 0;
+    uint64_t framesDrawn = 0;
+    uint64_t framesRunInBackground = 0;
+    uint64_t framesDrawnInBackground = 0;
+    int backgroundPasses = 0;
+    bool hadContext = false;
+    int screenBackground = 0;
+    int screenActive = 0;
+    int screenTerminate = 0;
+};
+
+// Runs the real shell for `frames` frames, sending it to the background at `backgroundAt` for a few loop
+// passes. Bounded: a hang aborts the test binary instead of blocking CI.
+SCycleResult RunWithBackgroundCycle(eGraphicsMode graphics, int64_t frames, uint64_t backgroundAt)
+{
+    SShellOptions options;
+    options.graphics = graphics;
+    options.frames = frames;
+    options.maxFrameRate = 0.0;
+
+    SCycleResult result;
+    auto run = std::async(std::launch::async, [&] {
+        CZorbsXR9Game game;
+        CDesktopShell shell(options);
+        CountingScreen *screen = nullptr;
+        uint64_t runAtBackground = 0;
+        uint64_t drawnAtBackground = 0;
+        shell.SetLoopObserver([&](CDesktopShell &s, uint64_t framesRun) {
+            if (screen == nullptr)
+            {
+                screen = new CountingScreen();
+                game.m_pScreenManager->AddScreen(screen, nullptr, 0, 0.0f);
+            }
+            if (framesRun == backgroundAt && game.IsActive() && result.backgroundPasses == 0)
+            {
+                s.RequestBackground();
+                runAtBackground = framesRun;
+                drawnAtBackground = s.GetFramesDrawn();
+            }
+            else if (!game.IsActive())
+            {
+                // Nothing may run or draw while in the background.
+                result.framesRunInBackground += framesRun - runAtBackground;
+                result.framesDrawnInBackground += s.GetFramesDrawn() - drawnAtBackground;
+                if (++result.backgroundPasses == 10)
+                    s.RequestForeground();
+            }
+        });
+        result.exitCode = shell.Run(game);
+        result.framesRun = shell.GetFramesRun();
+        result.framesDrawn = shell.GetFramesDrawn();
+        result.hadContext = shell.HasGraphicsContext() || graphics == eGraphicsMode_None;
+        result.screenBackground = screen->background;
+        result.screenActive = screen->active;
+        result.screenTerminate = screen->terminate;
+    });
+    if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+    {
+        std::fprintf(stderr, "the shell did not finish: deadlock\n");
+        std::abort();
+    }
+    return result;
+}
+}
+
+TEST(DesktopShell, HeadlessRunSurvivesBackgroundCycleAndJoinsRenderThread)
+{
+    const SCycleResult result = RunWithBackgroundCycle(eGraphicsMode_None, 300, 150);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.framesRun, 300u);
+    // Every frame met the render thread twice, and it finished them all before it was joined.
+    EXPECT_EQ(result.framesDrawn, 300u);
+    EXPECT_EQ(result.backgroundPasses, 10);
+    EXPECT_EQ(result.framesRunInBackground, 0u);
+    EXPECT_EQ(result.framesDrawnInBackground, 0u);
+    EXPECT_EQ(result.screenBackground, 1);
+    EXPECT_EQ(result.screenActive, 1);
+    EXPECT_EQ(result.screenTerminate, 1);
+}
+
+TEST(DesktopShell, SurfacelessGLRunSurvivesBackgroundCycle)
+{
+    const SCycleResult result = RunWithBackgroundCycle(eGraphicsMode_Surfaceless, 200, 80);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.framesRun, 200u);
+    EXPECT_EQ(result.framesDrawn, 200u);
+    EXPECT_EQ(result.framesRunInBackground, 0u);
+    EXPECT_EQ(result.screenActive, 1);
+    if (!result.hadContext)
+        GTEST_SKIP() << "no EGL surfaceless context on this machine; the frames ran without GL";
+}
+
+TEST(DesktopShell, QuitWhileInTheBackgroundStopsCleanly)
+{
+    SShellOptions options;
+    options.graphics = eGraphicsMode_None;
+    options.maxFrameRate = 0.0;
+    auto run = std::async(std::launch::async, [&] {
+        CZorbsXR9Game game;
+        CDesktopShell shell(options);
+        shell.SetLoopObserver([&](CDesktopShell &s, uint64_t framesRun) {
+            if (framesRun == 20)
+            {
+                s.RequestBackground();
+                s.RequestQuit();
+            }
+        });
+        const int code = shell.Run(game);
+        EXPECT_FALSE(game.IsActive());
+        EXPECT_EQ(shell.GetFramesRun(), 20u);
+        return code;
+    });
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "deadlock";
+    EXPECT_EQ(run.get(), 0);
+}
+
+TEST(DesktopShell, FrameRateIsCapped)
+{
+    SShellOptions options;
+    options.graphics = eGraphicsMode_None;
+    options.frames = 30;
+    options.maxFrameRate = 60.0;
+    CZorbsXR9Game game;
+    CDesktopShell shell(options);
+    const double start = CCore::GetCurrentMediaTime();
+    EXPECT_EQ(shell.Run(game), 0);
+    const double seconds = CCore::GetCurrentMediaTime() - start;
+    EXPECT_EQ(shell.GetFramesRun(), 30u);
+    // 30 frames at 60 Hz: the 29 waits between them take at least 29/60 s.
+    EXPECT_GE(seconds, 29.0 / 60.0 - 0.01);
+}
