@@ -154,7 +154,6 @@ void CDesktopView::TearDownContext()
         c.eglContext = EGL_NO_CONTEXT;
         c.eglDisplay = EGL_NO_DISPLAY;
     }
-    m_hasContext = false;
 }
 
 void CDesktopView::DrawFrame()

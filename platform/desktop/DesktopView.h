@@ -27,7 +27,7 @@ public:
 
     // Any thread.
     uint64_t GetFramesDrawn() const { return m_framesDrawn.load(); }
-    // True once the render thread has a current context (false for mode None or after a failed set-up).
+    // True once the render thread has set up its context (false for mode None or after a failed set-up).
     bool HasContext() const { return m_hasContext.load(); }
 
 private:
@@ -37,6 +37,7 @@ private:
     void RenderThreadLoop(CApp &app);
     bool SetUpContext();
     void TearDownContext();
+    // Draws only while the context is set up.
     void DrawFrame();
 
     eGraphicsMode m_mode;

@@ -155,7 +155,7 @@ void CApp::Update()
     ++m_frameCounter;
     Console::Update();
     if (m_pHttpRequestManager != nullptr)
-        m_pHttpRequestManager->Update();
+        m_pHttpRequestManager->ProcessCompletedRequests();
     if (m_pScreenManager != nullptr)
         m_pScreenManager->Update(g_GameTime);
     if (m_pInput != nullptr)
@@ -221,7 +221,7 @@ void CApp::PumpNetwork()
         }
     }
     if (queueUpdated)
-        m_pNetworkQueue->SetConnectionType(GetConnectionType());
+        m_pNetworkQueue->OnConnectionTypeChanged(GetConnectionType());
 }
 
 void CApp::OnEnterBackground()

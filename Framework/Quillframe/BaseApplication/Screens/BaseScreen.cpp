@@ -333,7 +333,13 @@ void CBaseScreen::InputTree(CBaseScreen *screen, const GameTime &time)
     auto handleSelf = [&]() {
         selfDone = true;
         if (!(screen->m_flags & eFlag_NoInput) && !screen->IsScreenManager() && screen->m_state == eState_Running)
+        {
+            const std::weak_ptr<char> alive = screen->m_lifeToken;
+            CBaseScreen *parent = screen->m_parent;
             screen->HandleInput(time);
+            if (alive.expired() || screen->m_parent != parent)
+                return true;
+        }
         // Only the screen's own flag: its blocking children behind it must still get their turn.
         return (screen->m_flags & eFlag_BlocksInput) != 0;
     };

@@ -18,4 +18,5 @@ public:
 };
 
 // The matrix applied to the point (x, y, z, 1); the vector's own w is ignored.
+// Defined beside CMatrix44.
 CVec4 operator*(const CVec4 &v, const CMatrix44 &m);

@@ -72,23 +72,21 @@ std::string ResourceFolder(const std::string &assetFolder)
     return folder;
 }
 
-// The game's own data folders are private to the user.
-std::string MakePrivateFolder(const std::string &path)
+// Whether path is folder or lies inside it (folder ends in "/").
+bool IsInside(const std::string &path, const std::string &folder)
 {
-    std::error_code error;
-    if (fs::create_directories(path, error))
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, error);
-    else if (error)
-        QX_PRINT("Failed to create directory for path: '%s'", path.c_str());
-    return path;
+    if (folder.size() < 2)
+        return false;
+    return path.compare(0, folder.size(), folder) == 0 || path == folder.substr(0, folder.size() - 1);
 }
 } // namespace
 
 CDesktopFileIO::CDesktopFileIO(const std::string &applicationName, const std::string &assetFolder)
 {
     SetRootPath(Asset, ResourceFolder(assetFolder));
-    SetRootPath(Document, MakePrivateFolder(XdgFolder("XDG_DATA_HOME", ".local/share") + "/" + applicationName));
-    SetRootPath(Cache, MakePrivateFolder(XdgFolder("XDG_CACHE_HOME", ".cache") + "/" + applicationName));
+    // The folders are made when something is first written there.
+    SetRootPath(Document, XdgFolder("XDG_DATA_HOME", ".local/share") + "/" + applicationName);
+    SetRootPath(Cache, XdgFolder("XDG_CACHE_HOME", ".cache") + "/" + applicationName);
     std::error_code error;
     const fs::path temp = fs::temp_directory_path(error);
     SetRootPath(Temp, WithoutTrailingSlashes(error ? std::string("/tmp") : temp.string()));
@@ -141,6 +139,9 @@ SFileIOResult CDesktopFileIO::CreateEmptyFile(const std::string &name, const CFi
         return result;
     }
 
+    // As for files opened for writing; a failure shows in the open below.
+    if (const size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0)
+        CreateDirectoryForPath(path.substr(0, slash));
     const mode_t mode = last->location == Document ? kPrivateFileMode : kSharedFileMode;
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_SYNC | O_CLOEXEC, mode);
     if (descriptor < 0)
@@ -166,9 +167,22 @@ SFileIOResult CDesktopFileIO::CreateEmptyFile(const std::string &name, const CFi
 
 bool CDesktopFileIO::CreateDirectoryForPath(const std::string &path)
 {
+    // Folders made for the game's own documents and caches are private to the user.
+    const std::string privateRoots[] = {GetRootPath(Document), GetRootPath(Cache)};
     std::error_code error;
-    fs::create_directories(path, error);
-    if (error || !fs::is_directory(path, error))
+    fs::path current;
+    for (const fs::path &part : fs::path(path))
+    {
+        current /= part;
+        if (fs::is_directory(current, error))
+            continue;
+        if (!fs::create_directory(current, error))
+            break;
+        const std::string made = current.string();
+        if (IsInside(made, privateRoots[0]) || IsInside(made, privateRoots[1]))
+            fs::permissions(current, fs::perms::owner_all, fs::perm_options::replace, error);
+    }
+    if (!fs::is_directory(path, error))
     {
         QX_PRINT("Failed to create directory for path: '%s'", path.c_str());
         return false;

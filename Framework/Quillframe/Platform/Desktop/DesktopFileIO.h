@@ -10,7 +10,8 @@
 //   Document - $XDG_DATA_HOME/<application> (default ~/.local/share/<application>).
 //   Cache    - $XDG_CACHE_HOME/<application> (default ~/.cache/<application>).
 //   Temp     - the system's temporary folder ($TMPDIR or /tmp).
-// Files created under Document are private to the user (mode 0600).
+// Document and Cache are made when first written to, private to the user
+// (folders 0700); files created under Document get mode 0600.
 class CDesktopFileIO : public CBaseFileIO
 {
 public:

@@ -44,9 +44,6 @@ public:
     std::vector<std::string> FilesInFolder(const std::string &folder) const;
     std::vector<std::string> FoldersInFolder(const std::string &folder) const;
 
-    const std::string &GetPath() const { return m_path; }
-    int32_t GetParts() const { return m_parts; }
-
 private:
     // Position of an entry in the central directory.
     struct SEntryPosition

@@ -71,20 +71,41 @@ CProfanityFilter::tRanges SplitAtLongGaps(const std::string &text, const CProfan
     return pieces;
 }
 
+// The leftmost match of core at or after position, found by trying the
+// expression only where the term can start: the same match a plain search
+// finds, without running the matcher at every byte.
+bool SearchFrom(const std::string &text, size_t position, size_t end, const CProfanityRules::STerm &term,
+                const std::regex &core, size_t &matchBegin, size_t &matchEnd)
+{
+    std::smatch match;
+    for (size_t start = position; start < end; ++start)
+    {
+        if (!term.startBytes[static_cast<unsigned char>(text[start])])
+            continue;
+        if (std::regex_search(text.begin() + start, text.begin() + end, match, core,
+                              std::regex_constants::match_continuous))
+        {
+            matchBegin = start;
+            matchEnd = start + static_cast<size_t>(match.length(0));
+            return true;
+        }
+    }
+    return false;
+}
+
 // Appends every match of "affix core affix" inside [begin, end), left to right,
 // as the regular-expression engine would find them with the affixes written
 // out: the leading word run is taken greedily, so the core match used is the
 // last one that the word run before it can reach.
-void FindAll(const std::string &text, size_t begin, size_t end, const std::regex &core, const CProfanityRules &rules,
-             CProfanityFilter::tRanges &result)
+void FindAll(const std::string &text, size_t begin, size_t end, const CProfanityRules::STerm &term,
+             const std::regex &core, const CProfanityRules &rules, CProfanityFilter::tRanges &result)
 {
     const auto base = text.begin();
     size_t position = begin;
-    std::smatch match;
-    while (position < end && std::regex_search(base + position, base + end, match, core))
+    size_t first = 0;
+    size_t coreEnd = 0;
+    while (position < end && SearchFrom(text, position, end, term, core, first, coreEnd))
     {
-        const size_t first = position + static_cast<size_t>(match.position(0));
-        size_t coreEnd = first + static_cast<size_t>(match.length(0));
         size_t matchBegin = first;
         if (rules.ExtendsBefore())
         {
@@ -96,7 +117,9 @@ void FindAll(const std::string &text, size_t begin, size_t end, const std::regex
             for (size_t candidate = wordEnd; candidate > first; --candidate)
             {
                 std::smatch later;
-                if (std::regex_search(base + candidate, base + end, later, core, std::regex_constants::match_continuous))
+                if (candidate < end && term.startBytes[static_cast<unsigned char>(text[candidate])] &&
+                    std::regex_search(base + candidate, base + end, later, core,
+                                      std::regex_constants::match_continuous))
                 {
                     coreEnd = candidate + static_cast<size_t>(later.length(0));
                     break;
@@ -240,7 +263,7 @@ CProfanityFilter::tRanges CProfanityFilter::applyBlacklist(const std::string &te
             try
             {
                 for (const auto &[begin, end] : ranges)
-                    FindAll(text, begin, end, expression.core, *rules, result);
+                    FindAll(text, begin, end, term, expression.core, *rules, result);
             }
             catch (const std::exception &error)
             {

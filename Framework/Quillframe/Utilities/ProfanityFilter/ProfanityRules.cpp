@@ -62,6 +62,65 @@ std::string CorePattern(const std::string &term, const std::string &interspersal
     return pattern;
 }
 
+// The bytes that can begin a substitute of the validated forms "(alt|alt)" and
+// "[...]"; every byte for anything else.
+std::array<bool, 256> SubstituteStartBytes(const std::string &substitute)
+{
+    std::array<bool, 256> bytes{};
+    const auto mark = [&bytes](char c) { bytes[static_cast<unsigned char>(c)] = true; };
+    const auto markBracket = [&](size_t i) {
+        for (++i; i < substitute.size() && substitute[i] != ']'; ++i)
+        {
+            if (substitute[i] == '\\' && i + 1 < substitute.size())
+                ++i;
+            mark(substitute[i]);
+        }
+    };
+    if (substitute.size() >= 2 && substitute.front() == '[')
+    {
+        markBracket(0);
+        return bytes;
+    }
+    if (substitute.size() < 2 || substitute.front() != '(')
+    {
+        bytes.fill(true);
+        return bytes;
+    }
+    bool atAlternativeStart = true;
+    for (size_t i = 1; i + 1 < substitute.size(); ++i)
+    {
+        const char c = substitute[i];
+        if (atAlternativeStart)
+        {
+            if (c == '[')
+                markBracket(i);
+            else if (c == '\\' && i + 2 < substitute.size())
+                mark(substitute[i + 1]);
+            else
+                mark(c);
+            atAlternativeStart = false;
+        }
+        if (c == '\\')
+            ++i;
+        else if (c == '[')
+            while (i + 1 < substitute.size() && substitute[i] != ']')
+                ++i;
+        else if (c == '|')
+            atAlternativeStart = true;
+    }
+    return bytes;
+}
+
+std::array<bool, 256> TermStartBytes(const std::string &term, const std::map<char, std::string> &subs)
+{
+    const auto sub = subs.find(term[0]);
+    if (sub != subs.end())
+        return SubstituteStartBytes(sub->second);
+    std::array<bool, 256> bytes{};
+    bytes[static_cast<unsigned char>(term[0])] = true;
+    return bytes;
+}
+
 std::string CompiledInterspersal(const std::string &interspersal)
 {
     return interspersal == CProfanityFilterConfig::KnownInterspersals()[1] ? kUnambiguousPunctuation : interspersal;
@@ -99,6 +158,7 @@ std::shared_ptr<const CProfanityRules> CProfanityRules::Build(const CProfanityFi
             continue;
         STerm compiledTerm;
         compiledTerm.term = term;
+        compiledTerm.startBytes = TermStartBytes(term, config.subs);
         for (const std::string &interspersal : config.interspersals)
         {
             SExpression expression;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <regex>
@@ -29,6 +30,8 @@ public:
     struct STerm
     {
         std::string term;
+        // Bytes a match can start with; searching tries the expression only there.
+        std::array<bool, 256> startBytes{};
         // One per interspersal, in order.
         std::vector<SExpression> expressions;
     };

@@ -350,8 +350,9 @@ TEST(BehaviourTree, SeededTreeRunsTheSameFramesEveryTime)
     };
     const int first = run();
     EXPECT_EQ(run(), first);
-    EXPECT_GE(first, 8);  // at least 0.5 s of racing plus 0.25 s of waiting
-    EXPECT_LE(first, 34); // at most 30 frames of racing plus the wait
+    // glibc's first rand() after srand(42) gives r = 0.03347, a 0.617 s wait: the race
+    // ends on frame 7 and the 0.25 s wait three frames later.
+    EXPECT_EQ(first, 10);
 }
 
 TEST(BehaviourTree, CloneIsAnIndependentDeepCopy)

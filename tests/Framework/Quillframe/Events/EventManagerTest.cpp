@@ -92,8 +92,9 @@ TEST(EventManager, DeliveryEdgeCases)
         {"subscribing twice leaves one entry",
          [] {
              std::string trace;
-             CEventManager manager;
+             // Subscribed through the manager directly, so the observer does not know it: the manager goes first.
              Recorder<EventA> o1("o1", trace);
+             CEventManager manager;
              manager.Subscribe(&o1, typeid(EventA));
              manager.Subscribe(&o1, typeid(EventA));
              manager.SendEvent(new EventA("a"));

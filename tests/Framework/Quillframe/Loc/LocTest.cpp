@@ -2,6 +2,7 @@
 #include "Loc/LocIDs.h"
 
 #include "IO/File/BaseFileIO.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,26 @@ public:
     bool CreateDirectoryForPath(const std::string &) override { return false; }
 };
 
+// Keeps the lines the debug stream prints while it is attached.
+class CLogCapture : public ILoggingComponent
+{
+public:
+    CLogCapture() { CDebugStream::Instance()->AddComponent(this); }
+    ~CLogCapture() override { CDebugStream::Instance()->RemoveComponent(this); }
+
+    void Write(const char *line) override { m_lines.emplace_back(line); }
+    bool Contains(const std::string &text) const
+    {
+        for (const std::string &line : m_lines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<std::string> m_lines;
+};
+
 const std::string kFixtures = std::string(QF_TEST_FIXTURES) + "/loc";
 
 class LocTest : public ::testing::Test
@@ -37,6 +58,7 @@ protected:
     }
     void TearDown() override { GetScreenMetrics()->textureQuality = m_savedQuality; }
 
+    CLogCapture m_log;
     CFolderFileIO m_fileIO{kFixtures};
     std::unique_ptr<CLoc> m_loc;
     int m_savedQuality = 0;
@@ -89,6 +111,9 @@ TEST_F(LocTest, ConstructionLoadsEnglishAndListsValidLanguages)
     EXPECT_EQ(codes, expected);
     EXPECT_EQ(m_loc->FindLanguage("fr", false)->path, "Assets/Loc/fr.xml");
     EXPECT_EQ(m_loc->FindLanguage("nb", false)->name, "");
+    EXPECT_TRUE(m_log.Contains("Could not find language 'zz' at path 'Assets/Loc/missing.xml'."));
+    EXPECT_TRUE(m_log.Contains("Adding language with duplicate language code 'fr'."));
+    EXPECT_TRUE(m_log.Contains("Adding language with duplicate filename 'fr'."));
 }
 
 TEST_F(LocTest, IdsFollowTheEnglishKeyOrder)
@@ -196,6 +221,10 @@ TEST_F(LocTest, LoadAndSetFailures)
     EXPECT_FALSE(m_loc->LoadLanguage("xo", false));
     EXPECT_FALSE(m_loc->FindLanguage("xo", false)->loaded);
     EXPECT_FALSE(m_loc->SetLanguage("xo", false));
+    EXPECT_TRUE(m_log.Contains("Language with code 'zz' not found."));
+    EXPECT_TRUE(m_log.Contains("Language for code 'zz' not found."));
+    EXPECT_TRUE(m_log.Contains("Language 'Fran\xC3\xA7" "ais' (fr) is not loaded."));
+    EXPECT_TRUE(m_log.Contains("Exception while parsing xml in file 'Assets/Loc/outline_true.xml': "));
     // FontDefinitions is required.
     EXPECT_FALSE(m_loc->LoadLanguage("nb", false));
     // Loading twice is harmless.
@@ -344,10 +373,12 @@ TEST_F(LocTest, PatternsThatDoNotFitFallBackToEnglish)
     EXPECT_EQ(m_loc->FormatDate(0), "01/01/1970");                    // numbered and plain mixed
     // Texts the language does not override are English anyway.
     EXPECT_EQ(m_loc->FormatDurationUnit(5, false), "5 seconds");
+    EXPECT_TRUE(m_log.Contains("Text 'LOC_DURATIONFORMAT_Minute' does not fit"));
 }
 
 TEST_F(LocTest, GetTextWithoutLanguages)
 {
+    CLogCapture log;
     CFolderFileIO empty(kFixtures + "/no_such_folder");
     CLoc loc(&empty);
     EXPECT_EQ(loc.GetCurrentLanguage(), nullptr);
@@ -357,6 +388,9 @@ TEST_F(LocTest, GetTextWithoutLanguages)
     EXPECT_EQ(loc.GetFontDefinitions(), nullptr);
     EXPECT_EQ(loc.FormatDurationUnit(5, false), "");
     EXPECT_EQ(loc.FormatTime(5), "");
+    EXPECT_TRUE(log.Contains("Could not find languages file at path 'Assets/Loc/'."));
+    EXPECT_TRUE(log.Contains("Current or specified language not available, ID: 'LOC_GENERIC_YES'."));
+    EXPECT_TRUE(log.Contains("Current or specified language not available, ID: 0."));
 }
 
 TEST(LocFiles, BrokenLanguageListKeepsEarlierEntries)

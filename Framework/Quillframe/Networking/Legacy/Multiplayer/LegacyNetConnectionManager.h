@@ -1,12 +1,80 @@
 #pragma once
 
-#include "BaseApplication/GameTime.h"
+#include "Networking/Core/NetworkTypes.h"
 
-// Stand-in: holds no connections yet.
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CNetworkMessage;
+class CNetMgrImpl;
+struct GameTime;
+
+// Relay connections of the legacy networking path: outgoing TCP only, framed with ZUVO or QXMulti V1. Each
+// connection has a short-lived thread ("Net Connection") that resolves and connects; every read, write, framing
+// step and notification happens on the main thread in Update. Constructing one makes it the process's current
+// legacy manager, through which delegates and the network queue reach it.
 class CLegacyNetConnectionManager
 {
 public:
-    virtual ~CLegacyNetConnectionManager() = default;
-    // Main thread, once per frame.
-    virtual void Update(const GameTime &time) { (void)time; }
+    enum eConnectionType
+    {
+        eConnectionType_Outgoing = 0,
+        eConnectionType_Accepted = 1,
+        eConnectionType_Invalid = 2,
+    };
+
+    // The client of a connection. All notifications arrive on the main thread.
+    class IConnectionDelegate
+    {
+    public:
+        IConnectionDelegate() = default;
+        IConnectionDelegate(const IConnectionDelegate &) = delete;
+        IConnectionDelegate &operator=(const IConnectionDelegate &) = delete;
+        // Detaches the delegate from the current manager's connections; they are then dropped as disconnected.
+        virtual ~IConnectionDelegate();
+
+        // For connections accepted from a listener; the legacy manager makes none.
+        virtual void ConnectionAccepted(tConnectionHandle handle, eConnectionStatus status) = 0;
+        virtual void ConnectionStateChanged(tConnectionHandle handle, eConnectionStatus status) = 0;
+        virtual void MessageReceived(tConnectionHandle handle, const CNetworkMessage &message) = 0;
+
+        // ConnectionStateChanged under the delegate's lock.
+        void ConnectionStateChanged_(tConnectionHandle handle, eConnectionStatus status);
+
+    private:
+        std::mutex m_delegateMutex;
+    };
+
+    CLegacyNetConnectionManager();
+    ~CLegacyNetConnectionManager();
+    CLegacyNetConnectionManager(const CLegacyNetConnectionManager &) = delete;
+    CLegacyNetConnectionManager &operator=(const CLegacyNetConnectionManager &) = delete;
+
+    // The manager constructed last and still alive, or null.
+    static CLegacyNetConnectionManager *GetCurrent();
+
+    // Once per frame with the frame time (0 when the application goes to the background).
+    void Update(const float &dt);
+    void Update(const GameTime &time);
+
+    // Starts connecting; the delegate hears status 1 before this returns.
+    tConnectionHandle Connect(eRealtimeProtocol protocol, SNetworkHost host, IConnectionDelegate *delegate);
+    // False only for a QXMulti V2 connection (nothing queued); other problems are logged and the message dropped.
+    bool Send(tConnectionHandle handle, const CNetworkMessage &message);
+    // Marks the connection disconnected; the next Update tells the delegate and forgets it.
+    void Disconnect(tConnectionHandle handle);
+    SNetworkHost GetHost(tConnectionHandle handle) const;
+    std::string GetStatusText(tConnectionHandle handle) const;
+    void RemoveDelegate(IConnectionDelegate *delegate);
+
+    static bool IsIPv4Address(const std::string &text);
+
+    // One line "(handle : host) text" through the raw debug stream.
+    void Log(tConnectionHandle handle, const char *format, ...) __attribute__((format(printf, 3, 4)));
+
+private:
+    std::shared_ptr<CNetMgrImpl> m_impl;
 };
+
+using tNetMgr = CLegacyNetConnectionManager;

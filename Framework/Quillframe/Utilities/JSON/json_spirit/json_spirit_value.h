@@ -11,7 +11,6 @@
 #include <concepts>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -45,33 +44,6 @@ struct Null
 
 namespace detail
 {
-// Owns a heap copy of T so that containers of values can live inside a value
-// while the value type is still incomplete. Copies are deep.
-template <class T>
-class Boxed
-{
-public:
-    explicit Boxed(T &&value) : m_value(std::make_unique<T>(std::move(value))) {}
-    explicit Boxed(const T &value) : m_value(std::make_unique<T>(value)) {}
-    Boxed(const Boxed &other) : m_value(std::make_unique<T>(*other.m_value)) {}
-    Boxed(Boxed &&other) noexcept = default;
-    Boxed &operator=(const Boxed &other)
-    {
-        if (this != &other)
-            m_value = std::make_unique<T>(*other.m_value);
-        return *this;
-    }
-    Boxed &operator=(Boxed &&other) noexcept = default;
-    ~Boxed() = default;
-
-    T &get() { return *m_value; }
-    const T &get() const { return *m_value; }
-    bool operator==(const Boxed &other) const { return *m_value == *other.m_value; }
-
-private:
-    std::unique_ptr<T> m_value;
-};
-
 template <class T>
 concept WholeNumber = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
                       !std::same_as<T, signed char> && !std::same_as<T, unsigned char>;
@@ -119,22 +91,22 @@ public:
     const Object &get_obj() const
     {
         check_type(obj_type);
-        return std::get<kObject>(m_value).get();
+        return std::get<kObject>(m_value);
     }
     Object &get_obj()
     {
         check_type(obj_type);
-        return std::get<kObject>(m_value).get();
+        return std::get<kObject>(m_value);
     }
     const Array &get_array() const
     {
         check_type(array_type);
-        return std::get<kArray>(m_value).get();
+        return std::get<kArray>(m_value);
     }
     Array &get_array()
     {
         check_type(array_type);
-        return std::get<kArray>(m_value).get();
+        return std::get<kArray>(m_value);
     }
     bool get_bool() const
     {
@@ -205,8 +177,10 @@ private:
         kUint = null_type + 1
     };
 
-    using Storage = std::variant<detail::Boxed<Object>, detail::Boxed<Array>, String_type, bool, std::int64_t, double,
-                                 Null, std::uint64_t>;
+    // Objects and arrays are held in place: the standard containers accept a
+    // value type that is still incomplete here, and an extra heap box per
+    // container would cost a third of the allocations of a parse.
+    using Storage = std::variant<Object, Array, String_type, bool, std::int64_t, double, Null, std::uint64_t>;
 
     template <class T>
     static Storage FromWholeNumber(T number)

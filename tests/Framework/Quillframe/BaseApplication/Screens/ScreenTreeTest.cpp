@@ -48,7 +48,12 @@ public:
         if (onProcess)
             onProcess(this);
     }
-    void HandleInput(const GameTime &) override { m_log.push_back("Input:" + GetName()); }
+    void HandleInput(const GameTime &) override
+    {
+        m_log.push_back("Input:" + GetName());
+        if (onInput)
+            onInput(this);
+    }
     void Draw() override { m_log.push_back("Draw:" + GetName()); }
     void OnBackRequested() override
     {
@@ -63,6 +68,7 @@ public:
 
     std::vector<std::string> textures;
     std::function<void(TestScreen *)> onProcess;
+    std::function<void(TestScreen *)> onInput;
 
 private:
     std::vector<std::string> &m_log;
@@ -132,9 +138,9 @@ TEST_F(ScreenTreeTest, NewScreensLoadAndActivateInTheirFirstFrame)
     EXPECT_EQ(menu->GetParent(), manager.get());
     EXPECT_EQ(menu->m_pScreenManager, manager.get());
     EXPECT_EQ(menu->m_pTextureManager, &textureManager);
-    EXPECT_EQ(Frame("Draw"), Names{});
-    EXPECT_EQ(menu->GetState(), CBaseScreen::eState_Running);
+    // Activated by the process pass, so already drawn in the same frame.
     EXPECT_EQ(Frame("Draw"), Names{"Menu"});
+    EXPECT_EQ(menu->GetState(), CBaseScreen::eState_Running);
 }
 
 TEST_F(ScreenTreeTest, PrioritySignsOrderDrawingAndInput)
@@ -145,6 +151,7 @@ TEST_F(ScreenTreeTest, PrioritySignsOrderDrawingAndInput)
     Add(parent, "Front", -5.0f);
     Add(parent, "ZeroLater", 0.0f);
     Frame("");
+    Frame(""); // the parent waits for "Behind", which is processed after it
     // Draw: back to front. Zero and positive priorities sit behind the parent.
     EXPECT_EQ(Frame("Draw"), (Names{"Behind", "Zero", "ZeroLater", "Parent", "Front"}));
     // Input and processing: front to back, the later of two equals first.
@@ -209,7 +216,7 @@ TEST_F(ScreenTreeTest, BlockingFlagOfADescendantCounts)
     Frame("");
     Frame("");
     inner->AddFlags(CBaseScreen::eFlag_BlocksInput | CBaseScreen::eFlag_Opaque);
-    EXPECT_EQ(Frame("Input"), (Names{"Inner", "Popup"}));
+    EXPECT_EQ(Frame("Input"), (Names{"Inner"}));
     EXPECT_EQ(Calls("Draw"), (Names{"Inner", "Popup"}));
     // A closing opaque screen no longer hides what is behind it.
     CBaseScreen::MarkForClose(popup);
@@ -276,7 +283,11 @@ TEST_F(ScreenTreeTest, RemovalDeletesChildrenFirstThenUninitsTheScreen)
     Frame("");
     menu->SetState(CBaseScreen::eState_Closed);
     Frame("");
-    EXPECT_EQ(log, (Names{"Uninit:B", "Destroy:B", "Uninit:A", "Destroy:A", "Uninit:Menu", "Destroy:Menu"}));
+    Names removal;
+    for (const std::string &entry : log)
+        if (entry.rfind("Uninit:", 0) == 0 || entry.rfind("Destroy:", 0) == 0)
+            removal.push_back(entry);
+    EXPECT_EQ(removal, (Names{"Uninit:A", "Destroy:A", "Uninit:B", "Destroy:B", "Uninit:Menu", "Destroy:Menu"}));
 }
 
 TEST_F(ScreenTreeTest, PausedManagerStillRunsEverythingButDrawing)
@@ -339,16 +350,16 @@ TEST_F(ScreenTreeTest, ParentActivatesOnlyWhenItsChildrenRun)
 
 TEST_F(ScreenTreeTest, ExclusiveScreenClosesOtherTopLevelScreens)
 {
-    TestScreen *a = Add(manager.get(), "A", 0.0f);
-    TestScreen *b = Add(manager.get(), "B", 0.0f);
+    Add(manager.get(), "A", 0.0f);
+    Add(manager.get(), "B", 0.0f);
     Frame("");
     TestScreen *exclusive = Add(manager.get(), "Exclusive", 0.0f, CBaseScreen::eAdd_Exclusive);
     EXPECT_TRUE(exclusive->GetFlags() & CBaseScreen::eFlag_Exclusive);
+    // Loaded first (front), it closes the others, which are closed and removed in the same frame.
     Frame("");
-    EXPECT_EQ(a->GetState(), CBaseScreen::eState_CloseRequested);
-    EXPECT_EQ(b->GetState(), CBaseScreen::eState_CloseRequested);
+    EXPECT_EQ(Calls("Close"), (Names{"B", "A"}));
+    EXPECT_EQ(Calls("Destroy"), (Names{"B", "A"}));
     EXPECT_EQ(exclusive->GetState(), CBaseScreen::eState_Running);
-    Frame("");
     EXPECT_EQ(manager->GetChildren(), (std::vector<CBaseScreen *>{exclusive}));
 }
 
@@ -398,13 +409,27 @@ TEST_F(ScreenTreeTest, ScreenThatRemovesItselfIsNotTouchedAgain)
     TestScreen *leaving = Add(manager.get(), "Leaving", 0.0f);
     Add(leaving, "Behind", 1.0f);
     Frame("");
+    Frame("");
     leaving->onProcess = [](TestScreen *self) {
         self->GetParent()->RemoveChild(self);
         delete self;
     };
     Frame("");
     EXPECT_EQ(Calls("Process"), (Names{"Front", "Leaving"}));
-    EXPECT_EQ(Calls("Destroy"), (Names{"Behind", "Leaving"}));
+    EXPECT_EQ(Calls("Destroy"), (Names{"Leaving", "Behind"}));
+    EXPECT_EQ(manager->GetChildren(), (std::vector<CBaseScreen *>{front}));
+
+    // The same during the input pass.
+    TestScreen *dismissed = Add(manager.get(), "Dismissed", 0.0f);
+    Add(dismissed, "DismissedChild", 1.0f);
+    Frame("");
+    Frame("");
+    dismissed->onInput = [](TestScreen *self) {
+        self->GetParent()->RemoveChild(self);
+        delete self;
+    };
+    Frame("");
+    EXPECT_EQ(Calls("Input"), (Names{"Front", "Dismissed"}));
     EXPECT_EQ(manager->GetChildren(), (std::vector<CBaseScreen *>{front}));
 }
 

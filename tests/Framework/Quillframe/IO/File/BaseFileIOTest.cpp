@@ -388,9 +388,14 @@ TEST_F(CBaseFileIOTest, CreateEmptyFileUsesTheLastStorageLocation)
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.message, "Cannot create an empty file unless the policy provides a file location");
 
-    result = m_fileIO->CreateEmptyFile("missing/folder/blank.bin", m_fileIO->m_cachePolicy, 10);
+    result = m_fileIO->CreateEmptyFile("new/folder/blank.bin", m_fileIO->m_cachePolicy, 10);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(fs::file_size(CacheRoot() + "new/folder/blank.bin"), 10u);
+
+    WriteText(CacheRoot() + "plain", "a file, not a folder");
+    result = m_fileIO->CreateEmptyFile("plain/blank.bin", m_fileIO->m_cachePolicy, 10);
     EXPECT_EQ(result.code, 2);
-    EXPECT_EQ(result.message, "Unable to open file (error: No such file or directory)");
+    EXPECT_EQ(result.message, "Unable to open file (error: Not a directory)");
 }
 
 TEST_F(CBaseFileIOTest, FreeDiskSpace)

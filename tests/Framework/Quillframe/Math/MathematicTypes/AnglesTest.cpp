@@ -45,5 +45,6 @@ TEST(Angles, AngleBetween)
         EXPECT_NEAR(AngleBetween(c.x1, c.y1, c.x2, c.y2), c.degrees, 1e-3f);
     }
     EXPECT_NEAR(AngleBetween(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 4.0f), 90.0f, 1e-3f);
-    EXPECT_NEAR(AngleBetween(1.0f, 1.0f, 0.0f, 2.0f, 2.0f, 0.0f), 0.0f, 1e-2f);
+    // acos is steep near 1: in float parallel vectors come out a few hundredths off 0.
+    EXPECT_NEAR(AngleBetween(1.0f, 1.0f, 0.0f, 2.0f, 2.0f, 0.0f), 0.0f, 0.05f);
 }

@@ -8,6 +8,13 @@ namespace
 {
 using namespace FileTest;
 
+mode_t CurrentUmask()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
 class CDesktopFileIOTest : public ::testing::Test
 {
 protected:
@@ -31,7 +38,22 @@ TEST_F(CDesktopFileIOTest, RootsFollowXdgFolders)
     EXPECT_EQ(fileIO.GetRootPath(Temp), fs::temp_directory_path().string() + "/");
     EXPECT_EQ(fileIO.GetRootPath(External), "");
 
-    for (const char *folder : {"xdg-data/game", "xdg-cache/game"})
+    // Nothing is made until something is written.
+    EXPECT_FALSE(fs::exists(m_temp / "xdg-data"));
+    EXPECT_FALSE(fs::exists(m_temp / "xdg-cache"));
+}
+
+TEST_F(CDesktopFileIOTest, FoldersMadeForTheGameArePrivate)
+{
+    CDesktopFileIO fileIO("game", m_temp / "res");
+    for (CFilePolicy *policy : {&fileIO.m_documentPolicy, &fileIO.m_cachePolicy})
+    {
+        SCOPED_TRACE(policy->m_name);
+        std::unique_ptr<IFile> file(fileIO.OpenFile("saves/slot1.json", *policy, Write));
+        ASSERT_TRUE(file);
+        file->Close(IFile::NoSync);
+    }
+    for (const char *folder : {"xdg-data/game", "xdg-data/game/saves", "xdg-cache/game", "xdg-cache/game/saves"})
     {
         SCOPED_TRACE(folder);
         struct stat status;
@@ -39,6 +61,11 @@ TEST_F(CDesktopFileIOTest, RootsFollowXdgFolders)
         EXPECT_TRUE(S_ISDIR(status.st_mode));
         EXPECT_EQ(status.st_mode & 0777, 0700u);
     }
+    // Folders outside the game's own are left to the umask.
+    ASSERT_TRUE(fileIO.CreateDirectoryForPath(m_temp / "shared/sub"));
+    struct stat status;
+    ASSERT_EQ(stat((m_temp / "shared/sub").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0777u & ~CurrentUmask());
 }
 
 TEST_F(CDesktopFileIOTest, UnsetOrRelativeXdgFallsBackToHome)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -270,13 +271,18 @@ TEST(ProfanityFilter, MatchesEqualThoseOfTheWholeExpression)
 {
     CProfanityFilterConfig config = MakeConfig();
     config.blacklist = {"zib", "oz", "bu"};
+    std::vector<std::regex> wholeExpressions;
+    for (const std::string &term : config.blacklist)
+        for (const std::string &interspersal : config.interspersals)
+            wholeExpressions.emplace_back(CProfanityRules::BuildExpression(term, interspersal, config));
+
     const std::string alphabet = "zibuoa!._ ()|1";
     uint32_t seed = 12345;
-    for (int round = 0; round < 3000; ++round)
+    for (int round = 0; round < 20000; ++round)
     {
         std::string text;
         seed = seed * 1664525u + 1013904223u;
-        const size_t length = (seed >> 24) % 12;
+        const size_t length = (seed >> 24) % 13;
         for (size_t i = 0; i < length; ++i)
         {
             seed = seed * 1664525u + 1013904223u;
@@ -284,14 +290,16 @@ TEST(ProfanityFilter, MatchesEqualThoseOfTheWholeExpression)
         }
         SCOPED_TRACE(text);
 
+        // Two allowed ranges split at a varying point.
+        const size_t cut = length == 0 ? 0 : (seed >> 8) % (length + 1);
+        const CProfanityFilter::tRanges allowed = {{0, cut}, {cut, length}};
+
         CProfanityFilter::tRanges expected;
-        for (const std::string &term : config.blacklist)
-            for (const std::string &interspersal : config.interspersals)
-            {
-                const std::regex whole(CProfanityRules::BuildExpression(term, interspersal, config));
-                for (auto it = std::sregex_iterator(text.begin(), text.end(), whole); it != std::sregex_iterator(); ++it)
-                    expected.emplace_back(it->position(0), it->position(0) + it->length(0));
-            }
-        EXPECT_EQ(CProfanityFilter::applyBlacklist(text, {{0, text.size()}}, config), expected);
+        for (const std::regex &whole : wholeExpressions)
+            for (const auto &[begin, end] : allowed)
+                for (auto it = std::sregex_iterator(text.begin() + begin, text.begin() + end, whole);
+                     it != std::sregex_iterator(); ++it)
+                    expected.emplace_back(begin + it->position(0), begin + it->position(0) + it->length(0));
+        EXPECT_EQ(CProfanityFilter::applyBlacklist(text, allowed, config), expected);
     }
 }

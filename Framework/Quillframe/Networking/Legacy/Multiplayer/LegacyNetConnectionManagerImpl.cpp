@@ -1,0 +1,768 @@
+#include "Networking/Legacy/Multiplayer/LegacyNetConnectionManagerImpl.h"
+
+#include "Networking/Core/Message/NetworkMessage.h"
+#include "Networking/IPv4_Helper.h"
+#include "Networking/Protocols/Realtime/FrameLog.h"
+#include "Networking/Protocols/Realtime/QXMulti/QXMulti.h"
+#include "Networking/Protocols/Realtime/ZUVO/ZUVO.h"
+#include "Networking/QXAPI/QXSKUSettings.h"
+#include "Platform/Shared/Assert.h"
+#include "Platform/Shared/Core.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Utilities/Strings/StringHelper.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr size_t kPacketBufferSize = 40960;
+constexpr size_t kReadChunk = 4096;
+constexpr uint32_t kMaxWriteAttempts = 9;
+constexpr float kBaseRetryInterval = 0.01f;
+constexpr float kRetryMultiplier = 2.0f;
+constexpr double kDefaultConnectTimeout = 5.0;
+// The connect thread looks at its stop flag at least this often while it waits for a connect.
+constexpr int kConnectPollSliceMs = 50;
+
+std::atomic<tConnectionHandle> s_nextHandle {1};
+std::mutex s_logMutex;
+
+// "settings"."network" of the settings document; read on the main thread when a connection starts.
+struct SConnectSettings
+{
+    bool useCustomConnect = true;
+    double timeoutSeconds = kDefaultConnectTimeout;
+};
+
+SConnectSettings ReadConnectSettings()
+{
+    SConnectSettings result;
+    const json_spirit::mValue settings = QXSKUSettings::Instance().GetSetting("settings", false);
+    if (settings.type() != json_spirit::obj_type)
+        return result;
+    const auto network = settings.get_obj().find("network");
+    if (network == settings.get_obj().end() || network->second.type() != json_spirit::obj_type)
+        return result;
+    const json_spirit::mObject &object = network->second.get_obj();
+    const auto custom = object.find("use_custom_connect");
+    if (custom != object.end() && custom->second.type() == json_spirit::bool_type)
+        result.useCustomConnect = custom->second.get_bool();
+    const auto timeout = object.find("custom_connect_timeout");
+    if (timeout != object.end())
+    {
+        if (timeout->second.type() == json_spirit::real_type)
+            result.timeoutSeconds = timeout->second.get_real();
+        else if (timeout->second.type() == json_spirit::int_type && !timeout->second.is_uint64())
+            result.timeoutSeconds = static_cast<double>(timeout->second.get_int64());
+    }
+    return result;
+}
+
+size_t FindMarker(const uint8_t *bytes, size_t from, size_t length, const char *marker, size_t markerLength)
+{
+    if (length < markerLength)
+        return std::string::npos;
+    for (size_t i = from; i + markerLength <= length; ++i)
+    {
+        if (std::memcmp(bytes + i, marker, markerLength) == 0)
+            return i;
+    }
+    return std::string::npos;
+}
+
+std::string AddressText(const sockaddr *address)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    const void *raw = address->sa_family == AF_INET
+                          ? static_cast<const void *>(&reinterpret_cast<const sockaddr_in *>(address)->sin_addr)
+                          : static_cast<const void *>(&reinterpret_cast<const sockaddr_in6 *>(address)->sin6_addr);
+    inet_ntop(address->sa_family, raw, text, sizeof(text));
+    return text;
+}
+}
+
+// One relay connection. The connect thread owns the socket until it has finished; the main thread uses it only
+// after joining that thread.
+class CNetMgrImpl::CConnection
+{
+public:
+    CConnection(tConnectionHandle handle, eRealtimeProtocol protocol, SNetworkHost host,
+                tNetMgr::eConnectionType type, tNetMgr::IConnectionDelegate *delegate, int socketHandle)
+        : m_host(std::move(host)), m_socket(socketHandle), m_handle(handle), m_delegate(delegate), m_type(type),
+          m_protocol(protocol)
+    {
+    }
+
+    ~CConnection() { Close(); }
+
+    const SNetworkHost &GetHost() const { return m_host; }
+    tNetMgr::IConnectionDelegate *GetDelegate() const { return m_delegate; }
+    void ClearDelegate() { m_delegate = nullptr; }
+    eRealtimeProtocol GetProtocol() const { return m_protocol; }
+
+    void SetStatus(eConnectionStatus status, const std::string &text)
+    {
+        std::lock_guard<std::mutex> lock(m_statusMutex);
+        m_status = status;
+        m_statusText = text;
+    }
+
+    eConnectionStatus GetStatus() const
+    {
+        std::lock_guard<std::mutex> lock(m_statusMutex);
+        return m_status;
+    }
+
+    std::string GetStatusText() const
+    {
+        std::lock_guard<std::mutex> lock(m_statusMutex);
+        return m_statusText;
+    }
+
+    void Log(const char *format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        va_list args;
+        va_start(args, format);
+        const std::string text = CNetMgrImpl::FormatArgs(format, args);
+        va_end(args);
+        CNetMgrImpl::LogLine(m_handle, m_host.host, text);
+    }
+
+    void StartConnectThread(uint32_t attempt, SConnectSettings settings)
+    {
+        m_connectThread = std::thread([this, attempt, settings] { ConnectThread(attempt, settings); });
+    }
+
+    // Main thread: once the connect thread has ended, its outcome (2 or 3) applies while the connection is still
+    // connecting; a connection that was dropped meanwhile keeps its status.
+    void ApplyConnectOutcome()
+    {
+        eConnectionStatus outcome = eConnectionStatus_NotConnected;
+        {
+            std::lock_guard<std::mutex> lock(m_statusMutex);
+            if (!m_connectFinished || m_status != eConnectionStatus_Connecting)
+                return;
+            outcome = m_connectOutcome;
+            m_connectFinished = false;
+        }
+        if (m_connectThread.joinable())
+            m_connectThread.join();
+        if (outcome != eConnectionStatus_Connected && outcome != eConnectionStatus_ConnectionFailed)
+            return;
+        SetStatus(outcome, "");
+        if (m_delegate != nullptr)
+            m_delegate->ConnectionStateChanged_(m_handle, outcome);
+    }
+
+    // Reads once (status 2 only) and delivers every complete message; returns how many reached the delegate.
+    size_t Receive();
+    void FlushOutgoing(float dt);
+    void Queue(std::vector<uint8_t> frame) { m_outgoing.push_back({std::move(frame), 0}); }
+
+    void Close()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_stopMutex);
+            m_stop = true;
+        }
+        if (m_connectThread.joinable())
+            m_connectThread.join();
+        if (m_socket < 0)
+            return;
+        Log("Cleaning up connection");
+        if (GetStatus() == eConnectionStatus_Connected && shutdown(m_socket, SHUT_RDWR) != 0 && errno != ENOTCONN)
+            Log("ERROR: when shutting down socket: %s", CCore::GetErrorString(errno).c_str());
+        close(m_socket);
+        m_socket = -1;
+        SetStatus(eConnectionStatus_NotConnected, "");
+    }
+
+private:
+    struct SOutgoingFrame
+    {
+        std::vector<uint8_t> bytes;
+        size_t written; // a frame the socket took only in part resumes here
+    };
+
+    enum eWriteResult
+    {
+        eWriteResult_Done,
+        eWriteResult_Blocked,
+        eWriteResult_Failed,
+    };
+
+    // Connect thread ("Net Connection").
+    void ConnectThread(uint32_t attempt, SConnectSettings settings);
+    // Connect thread: the error text, or empty once connected; interrupted is set when Close asked it to stop.
+    std::string ConnectSocket(const sockaddr *address, socklen_t length, const SConnectSettings &settings,
+                              bool &interrupted);
+    bool StopRequested()
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        return m_stop;
+    }
+    void FinishConnect(eConnectionStatus outcome)
+    {
+        std::lock_guard<std::mutex> lock(m_statusMutex);
+        m_connectOutcome = outcome;
+        m_connectFinished = true;
+    }
+
+    void ReadFailed(const char *text) { SetStatus(eConnectionStatus_Disconnected, text); }
+    void FrameZUVO(size_t bytesRead, size_t &delivered);
+    void FrameQXMultiV1(size_t &delivered);
+    void Deliver(const uint8_t *bytes, size_t count, size_t &delivered);
+    void DumpPacketBuffer();
+    eWriteResult WriteFront();
+
+    const SNetworkHost m_host;
+    int m_socket;
+    const tConnectionHandle m_handle;
+    tNetMgr::IConnectionDelegate *m_delegate;
+    const tNetMgr::eConnectionType m_type;
+    uint8_t m_packetBuffer[kPacketBufferSize] = {};
+    uint64_t m_packetBufferLength = 0;
+    std::thread m_connectThread;
+    mutable std::mutex m_statusMutex;
+    std::mutex m_stopMutex;
+    bool m_stop = false;
+    eConnectionStatus m_status = eConnectionStatus_NotConnected;
+    bool m_connectFinished = false;
+    eConnectionStatus m_connectOutcome = eConnectionStatus_NotConnected;
+    const eRealtimeProtocol m_protocol;
+    std::deque<SOutgoingFrame> m_outgoing;
+    uint32_t m_attempts = 0;
+    const uint32_t m_maxAttempts = kMaxWriteAttempts;
+    double m_elapsed = 0.0;
+    float m_retryInterval = kBaseRetryInterval;
+    const float m_baseInterval = kBaseRetryInterval;
+    const float m_retryMultiplier = kRetryMultiplier;
+    std::string m_statusText;
+};
+
+void CNetMgrImpl::CConnection::ConnectThread(uint32_t attempt, SConnectSettings settings)
+{
+    CCore::SetThreadName("Net Connection");
+    CCore::SetThreadID(THREAD_ID_LEGACY_RECEIVE);
+    eConnectionStatus outcome = eConnectionStatus_ConnectionFailed;
+    try
+    {
+        const std::string &name = m_host.address.empty() ? m_host.host : m_host.address;
+        addrinfo hints {};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_ADDRCONFIG;
+        addrinfo *results = nullptr;
+        const int resolveError = getaddrinfo(name.c_str(), nullptr, &hints, &results);
+        if (resolveError != 0)
+            throw std::runtime_error(gai_strerror(resolveError));
+        std::vector<std::vector<uint8_t>> addresses;
+        for (const addrinfo *result = results; result != nullptr; result = result->ai_next)
+        {
+            if (result->ai_family != AF_INET && result->ai_family != AF_INET6)
+                continue;
+            const bool v4 = result->ai_family == AF_INET;
+            Log(v4 ? "DNS result was an IPv4 address: %s" : "DNS result was an IPv6 address: %s",
+                AddressText(result->ai_addr).c_str());
+            const uint8_t *raw = reinterpret_cast<const uint8_t *>(result->ai_addr);
+            addresses.emplace_back(raw, raw + result->ai_addrlen);
+        }
+        freeaddrinfo(results);
+        if (addresses.empty())
+            throw std::runtime_error("Host not found");
+
+        std::vector<uint8_t> &chosen = addresses[attempt % addresses.size()];
+        sockaddr *address = reinterpret_cast<sockaddr *>(chosen.data());
+        if (address->sa_family == AF_INET)
+            reinterpret_cast<sockaddr_in *>(address)->sin_port = htons(m_host.port);
+        else
+            reinterpret_cast<sockaddr_in6 *>(address)->sin6_port = htons(m_host.port);
+        Log("Proceeding with %s", AddressText(address).c_str());
+
+        {
+            std::lock_guard<std::mutex> lock(m_stopMutex);
+            if (m_stop)
+            {
+                m_stop = false;
+                Log("Connect() thread interrupted");
+                outcome = eConnectionStatus_NotConnected;
+            }
+            else
+            {
+                m_socket = socket(address->sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                if (m_socket < 0)
+                    throw std::runtime_error(CCore::GetErrorString(errno));
+                const int on = 1;
+                setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+                setsockopt(m_socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
+            }
+        }
+        if (outcome != eConnectionStatus_NotConnected)
+        {
+            bool interrupted = false;
+            const std::string error =
+                ConnectSocket(address, static_cast<socklen_t>(chosen.size()), settings, interrupted);
+            if (interrupted)
+            {
+                Log("Connect() thread interrupted");
+                outcome = eConnectionStatus_NotConnected;
+            }
+            else if (!error.empty())
+            {
+                throw std::runtime_error(error);
+            }
+            else
+            {
+                outcome = eConnectionStatus_Connected;
+            }
+        }
+    }
+    catch (const std::exception &error)
+    {
+        Log("ERROR: Can't connect (%s)", error.what());
+        outcome = eConnectionStatus_ConnectionFailed;
+    }
+    catch (...)
+    {
+        Log("ERROR: Can't connect (unknown error)");
+        outcome = eConnectionStatus_ConnectionFailed;
+    }
+    FinishConnect(outcome);
+    CCore::ClearThreadID();
+}
+
+std::string CNetMgrImpl::CConnection::ConnectSocket(const sockaddr *address, socklen_t length,
+                                                    const SConnectSettings &settings, bool &interrupted)
+{
+    if (connect(m_socket, address, length) == 0)
+        return "";
+    if (errno != EINPROGRESS && errno != EWOULDBLOCK)
+        return CCore::GetErrorString(errno);
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                           std::max(0.0, settings.timeoutSeconds)));
+    for (;;)
+    {
+        if (StopRequested())
+        {
+            interrupted = true;
+            return "";
+        }
+        int slice = kConnectPollSliceMs;
+        if (settings.useCustomConnect)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            // Still pending when the time is up: a failure, not a connection.
+            if (left <= 0)
+                return CCore::GetErrorString(ETIMEDOUT);
+            slice = static_cast<int>(std::min<long long>(left, kConnectPollSliceMs));
+        }
+        pollfd waiting {m_socket, POLLOUT, 0};
+        const int ready = poll(&waiting, 1, slice);
+        if (ready < 0 && errno != EINTR)
+            return CCore::GetErrorString(errno);
+        if (ready > 0)
+        {
+            int error = 0;
+            socklen_t errorLength = sizeof(error);
+            if (getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &errorLength) != 0)
+                return CCore::GetErrorString(errno);
+            return error == 0 ? "" : CCore::GetErrorString(error);
+        }
+    }
+}
+
+size_t CNetMgrImpl::CConnection::Receive()
+{
+    uint8_t chunk[kReadChunk];
+    const ssize_t count = recv(m_socket, chunk, sizeof(chunk), MSG_DONTWAIT);
+    if (count < 0)
+    {
+        const int error = errno;
+        if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)
+            return 0;
+        if (error == ECONNRESET)
+            ReadFailed("connection reset");
+        else if (error == ENOTCONN)
+            ReadFailed("not connected");
+        else
+        {
+            Log("Unhandled boost error when reading from socket %s: %s", m_host.host.c_str(),
+                CCore::GetErrorString(error).c_str());
+            ReadFailed("unhandled error");
+        }
+        return 0;
+    }
+    if (count == 0)
+    {
+        ReadFailed("client closed connection");
+        return 0;
+    }
+    const size_t bytesRead = static_cast<size_t>(count);
+    if (m_packetBufferLength + bytesRead > kPacketBufferSize - 1)
+    {
+        Log("ERROR: Packet buffer full - dropping buffered data");
+        m_packetBufferLength = 0;
+        return 0;
+    }
+    std::memcpy(m_packetBuffer + m_packetBufferLength, chunk, bytesRead);
+    m_packetBufferLength += bytesRead;
+
+    size_t delivered = 0;
+    switch (m_protocol)
+    {
+    case eRealtimeProtocol_QXMultiV1:
+        FrameQXMultiV1(delivered);
+        break;
+    case eRealtimeProtocol_QXMultiV2:
+        // Not spoken on this path: the bytes wait until the buffer overflows.
+        break;
+    case eRealtimeProtocol_ZUVO:
+        FrameZUVO(bytesRead, delivered);
+        break;
+    default:
+        QXAssert(false, "Unsupported protocol");
+        FrameZUVO(bytesRead, delivered);
+        break;
+    }
+    return delivered;
+}
+
+void CNetMgrImpl::CConnection::FrameQXMultiV1(size_t &delivered)
+{
+    for (;;)
+    {
+        CNetworkMessage message;
+        size_t length = static_cast<size_t>(m_packetBufferLength);
+        const bool decoded =
+            QXMulti::V1::DecodeNextMessage(m_packetBuffer, static_cast<uint32_t>(kPacketBufferSize), length, message);
+        m_packetBufferLength = length;
+        if (!decoded)
+            return;
+        Deliver(message.GetBytes().data(), message.GetSize(), delivered);
+    }
+}
+
+void CNetMgrImpl::CConnection::FrameZUVO(size_t bytesRead, size_t &delivered)
+{
+    if (m_packetBufferLength <= ZUVO::kStartMarkerLength + ZUVO::kEndMarkerLength)
+        return;
+    const size_t length = static_cast<size_t>(m_packetBufferLength);
+    size_t position = 0;
+    for (;;)
+    {
+        const size_t left = length - position;
+        if (left < ZUVO::kStartMarkerLength + ZUVO::kEndMarkerLength)
+        {
+            std::memmove(m_packetBuffer, m_packetBuffer + position, left);
+            m_packetBufferLength = left;
+            return;
+        }
+        const size_t start =
+            FindMarker(m_packetBuffer, position, length, ZUVO::kStartMarker, ZUVO::kStartMarkerLength);
+        const size_t end = FindMarker(m_packetBuffer, position, length, ZUVO::kEndMarker, ZUVO::kEndMarkerLength);
+        const unsigned read = static_cast<unsigned>(bytesRead);
+        const unsigned buffered = static_cast<unsigned>(length);
+        const unsigned at = static_cast<unsigned>(position);
+        if (start == std::string::npos && end == std::string::npos)
+        {
+            Log("ERROR: Invalid packet buffer data (no start or finish code found, likely garbage) - dropping "
+                "buffered data (bytes read: %u, pbidx: %u, bufpos: %u)",
+                read, buffered, at);
+            DumpPacketBuffer();
+            m_packetBufferLength = 0;
+            return;
+        }
+        if (start == std::string::npos)
+        {
+            Log("ERROR: Invalid packet buffer data (packet has no start code) - dropping buffered data up to and "
+                "including finish code (bytes read: %u, pbidx: %u, bufpos: %u)",
+                read, buffered, at);
+            DumpPacketBuffer();
+            position = end + ZUVO::kEndMarkerLength;
+            continue;
+        }
+        if (end == std::string::npos)
+        {
+            std::memmove(m_packetBuffer, m_packetBuffer + start, length - start);
+            m_packetBufferLength = length - start;
+            return;
+        }
+        if (end < start)
+        {
+            Log("ERROR: Invalid packet buffer data (finish code appeared before start code) - dropping all data "
+                "before the next start code (bytes read: %u, pbidx: %u, bufpos: %u)",
+                read, buffered, at);
+            position = start;
+            continue;
+        }
+        const size_t payload = start + ZUVO::kStartMarkerLength;
+        Deliver(m_packetBuffer + payload, end - payload, delivered);
+        position = end + ZUVO::kEndMarkerLength;
+    }
+}
+
+void CNetMgrImpl::CConnection::Deliver(const uint8_t *bytes, size_t count, size_t &delivered)
+{
+    // An empty frame carries no message.
+    if (count == 0)
+        return;
+    CNetworkMessage message;
+    message.SetBytes(bytes, count);
+    message.SetReceiveTimeMs(static_cast<uint64_t>(CCore::GetCurrentMediaTime() * 1000.0));
+    if (m_delegate == nullptr)
+    {
+        Log("ERROR: No delegate set, received message has been dropped");
+        return;
+    }
+    m_delegate->MessageReceived(m_handle, message);
+    ++delivered;
+}
+
+void CNetMgrImpl::CConnection::DumpPacketBuffer()
+{
+    const size_t length = static_cast<size_t>(m_packetBufferLength);
+    Log("PACKET: Packet buffer size: %u", static_cast<unsigned>(length));
+    Log("PACKET: Packet buffer contents (hex): %s", FrameLog::Hex(m_packetBuffer, length, " ").c_str());
+    Log("PACKET: Packet buffer contents (chr): %s", FrameLog::Chars(m_packetBuffer, length, "  ").c_str());
+}
+
+CNetMgrImpl::CConnection::eWriteResult CNetMgrImpl::CConnection::WriteFront()
+{
+    SOutgoingFrame &frame = m_outgoing.front();
+    while (frame.written < frame.bytes.size())
+    {
+        const ssize_t sent = send(m_socket, frame.bytes.data() + frame.written, frame.bytes.size() - frame.written,
+                                  MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent >= 0)
+        {
+            frame.written += static_cast<size_t>(sent);
+            continue;
+        }
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error == EAGAIN || error == EWOULDBLOCK)
+            return eWriteResult_Blocked;
+        if (error == EPIPE)
+        {
+            Log("Broken pipe");
+            SetStatus(eConnectionStatus_Disconnected, "broken pipe");
+            return eWriteResult_Done;
+        }
+        Log("ERROR: Couldn't send data - %s", CCore::GetErrorString(error).c_str());
+        return eWriteResult_Failed;
+    }
+    return eWriteResult_Done;
+}
+
+void CNetMgrImpl::CConnection::FlushOutgoing(float dt)
+{
+    if (m_outgoing.empty())
+        return;
+    m_elapsed += dt;
+    if (m_elapsed < m_retryInterval)
+        return;
+    m_elapsed = 0.0;
+    if (++m_attempts > m_maxAttempts)
+    {
+        SetStatus(eConnectionStatus_Disconnected, "client will not ack");
+        Log("Unreliable connection dropped");
+        return;
+    }
+    m_retryInterval *= m_retryMultiplier;
+    while (!m_outgoing.empty())
+    {
+        if (WriteFront() != eWriteResult_Done)
+            break;
+        m_outgoing.pop_front();
+    }
+    if (m_outgoing.empty())
+    {
+        m_attempts = 0;
+        m_retryInterval = m_baseInterval;
+    }
+}
+
+CNetMgrImpl::CNetMgrImpl() = default;
+
+CNetMgrImpl::~CNetMgrImpl()
+{
+    m_connections.clear();
+}
+
+CNetMgrImpl::CConnection *CNetMgrImpl::Find(tConnectionHandle handle) const
+{
+    const auto found = m_connections.find(handle);
+    return found == m_connections.end() ? nullptr : found->second.get();
+}
+
+tConnectionHandle CNetMgrImpl::Connect(eRealtimeProtocol protocol, SNetworkHost host,
+                                       tNetMgr::IConnectionDelegate *delegate)
+{
+    if (IsIPv4Address(host.host))
+        host.host = IPv4_to_domain_name(host.host);
+    const tConnectionHandle handle =
+        AddConnection(protocol, std::move(host), tNetMgr::eConnectionType_Outgoing, delegate, -1);
+    CConnection *connection = Find(handle);
+    connection->SetStatus(eConnectionStatus_Connecting, "");
+    if (delegate != nullptr)
+        delegate->ConnectionStateChanged_(handle, eConnectionStatus_Connecting);
+    // The delegate may have dropped the connection from inside its handler.
+    connection = Find(handle);
+    if (connection != nullptr)
+    {
+        connection->StartConnectThread(m_connectAttempt, ReadConnectSettings());
+        ++m_connectAttempt;
+        connection->Log("Attempting connection");
+    }
+    return handle;
+}
+
+tConnectionHandle CNetMgrImpl::AddConnection(eRealtimeProtocol protocol, SNetworkHost host,
+                                             tNetMgr::eConnectionType type, tNetMgr::IConnectionDelegate *delegate,
+                                             int socketHandle)
+{
+    if (type == tNetMgr::eConnectionType_Invalid)
+    {
+        QX_PRINT("ERROR: Can't add connection for %s (invalid type)", host.host.c_str());
+        return kInvalidConnectionHandle;
+    }
+    const tConnectionHandle handle = s_nextHandle++;
+    m_connections[handle] =
+        std::make_unique<CConnection>(handle, protocol, std::move(host), type, delegate, socketHandle);
+    return handle;
+}
+
+void CNetMgrImpl::Update(float dt)
+{
+    for (auto it = m_connections.begin(); it != m_connections.end();)
+    {
+        CConnection &connection = *it->second;
+        const tConnectionHandle handle = it->first;
+        if (connection.GetStatus() == eConnectionStatus_Connecting)
+            connection.ApplyConnectOutcome();
+
+        const eConnectionStatus status = connection.GetStatus();
+        if (status == eConnectionStatus_Disconnected)
+        {
+            if (connection.GetDelegate() != nullptr)
+                connection.GetDelegate()->ConnectionStateChanged_(handle, eConnectionStatus_Disconnected);
+            connection.Log("Disconnected");
+            it = m_connections.erase(it);
+            continue;
+        }
+        if (status == eConnectionStatus_ConnectionFailed)
+        {
+            it = m_connections.erase(it);
+            continue;
+        }
+        // Only a connected socket is read or written; before that the connect thread owns it.
+        if (status == eConnectionStatus_Connected)
+        {
+            connection.Receive();
+            connection.FlushOutgoing(dt);
+        }
+        ++it;
+    }
+}
+
+bool CNetMgrImpl::Send(tConnectionHandle handle, const CNetworkMessage &message)
+{
+    CConnection *connection = Find(handle);
+    if (connection == nullptr)
+    {
+        LogLine(handle, "", "ERROR: Couldn't send message - connection doesn't exist (host may have disconnected)");
+        return true;
+    }
+    if (message.IsEmpty())
+    {
+        connection->Log("ERROR: Tried to send a zero-length message");
+        return true;
+    }
+    std::vector<uint8_t> frame;
+    bool framed = false;
+    switch (connection->GetProtocol())
+    {
+    case eRealtimeProtocol_QXMultiV2:
+        return false;
+    case eRealtimeProtocol_QXMultiV1:
+        framed = QXMulti::V1::EncodeMessage(frame, message);
+        break;
+    default:
+        framed = ZUVO::EncodeMessage(frame, message);
+        break;
+    }
+    // A message that cannot be framed is dropped (the encoder logged why); offering it again cannot help.
+    if (framed)
+        connection->Queue(std::move(frame));
+    else
+        connection->Log("ERROR: Message of %zu bytes dropped", message.GetSize());
+    return true;
+}
+
+void CNetMgrImpl::Disconnect(tConnectionHandle handle)
+{
+    if (CConnection *connection = Find(handle))
+        connection->SetStatus(eConnectionStatus_Disconnected, "");
+}
+
+SNetworkHost CNetMgrImpl::GetHost(tConnectionHandle handle) const
+{
+    const CConnection *connection = Find(handle);
+    return connection == nullptr ? SNetworkHost() : connection->GetHost();
+}
+
+std::string CNetMgrImpl::GetStatusText(tConnectionHandle handle) const
+{
+    const CConnection *connection = Find(handle);
+    return connection == nullptr ? std::string() : connection->GetStatusText();
+}
+
+void CNetMgrImpl::RemoveDelegate(tNetMgr::IConnectionDelegate *delegate)
+{
+    for (auto &[handle, connection] : m_connections)
+    {
+        if (connection->GetDelegate() != delegate)
+            continue;
+        connection->SetStatus(eConnectionStatus_Disconnected, "Delegate destroyed");
+        connection->ClearDelegate();
+    }
+}
+
+std::string CNetMgrImpl::FormatArgs(const char *format, va_list args)
+{
+    char text[CDebugStream::kBufferSize];
+    const int length = std::vsnprintf(text, sizeof(text), format, args);
+    return length < 0 ? std::string() : std::string(text);
+}
+
+void CNetMgrImpl::LogLine(tConnectionHandle handle, const std::string &host, const std::string &text)
+{
+    std::lock_guard<std::mutex> lock(s_logMutex);
+    const std::string line =
+        StringHelper::Format("(%llu : %s) ", static_cast<unsigned long long>(handle), host.c_str()) + text;
+    CDebugStream::Instance()->PrintRaw("%s", line.c_str());
+}
