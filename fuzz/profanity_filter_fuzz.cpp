@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
-// Splits the input at NUL bytes: template, interspersal, substitute for 'o',
-// blacklisted terms up to an empty piece, then the text.
+const char *const kTemplates[] = {"[\\w]*TERM[\\w]*", "TERM", "\\w*TERM", "TERM[\\w]*"};
+
+// Splits the input at NUL bytes: the substitute for 'o', blacklisted terms up
+// to an empty piece, then the text.
 std::string NextPiece(const std::string &input, size_t &at)
 {
     const size_t end = input.find('\0', at);
@@ -23,11 +26,20 @@ std::string NextPiece(const std::string &input, size_t &at)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string input(reinterpret_cast<const char *>(data), size);
-    size_t at = 0;
+    if (size < 2)
+        return 0;
+    // Two bytes pick a known template and a set of the known interspersals, so
+    // most inputs reach the expressions instead of the validation.
     CProfanityFilterConfig config;
-    config.termTemplate = NextPiece(input, at);
-    config.interspersals.push_back(NextPiece(input, at));
+    config.termTemplate = kTemplates[data[0] % 4];
+    const std::vector<std::string> known = CProfanityFilterConfig::KnownInterspersals();
+    config.interspersals.clear();
+    for (size_t i = 0; i < known.size(); ++i)
+        if (data[1] & (1u << i))
+            config.interspersals.push_back(known[i]);
+
+    const std::string input(reinterpret_cast<const char *>(data + 2), size - 2);
+    size_t at = 0;
     config.subs['o'] = NextPiece(input, at);
     config.blacklist.clear();
     for (std::string term = NextPiece(input, at); !term.empty() && at < input.size(); term = NextPiece(input, at))

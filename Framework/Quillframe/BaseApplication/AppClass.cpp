@@ -11,6 +11,7 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Render/RenderManager.h"
 #include "IAP/StoreInterface.h"
+#include "IO/File/BaseFileIO.h"
 #include "Input/Input.h"
 #include "Loc/Loc.h"
 #include "Math/Transitions/Transitions.h"
@@ -26,6 +27,8 @@
 #include "Platform/Shared/RecordingInterface.h"
 #include "Sound/MusicManager.h"
 #include "Sound/SoundManager.h"
+#include "Utilities/JSON/JSONWrapper.h"
+#include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 #include "Utilities/Misc/DebugXml.h"
 #include "Utilities/Misc/MemoryTracker.h"
 #include "Utilities/Misc/MemoryTrackerTTY.h"
@@ -35,6 +38,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
+#include <vector>
 
 namespace
 {
@@ -193,7 +198,7 @@ void CApp::EndFrame()
         m_pSoundManager->Update();
         m_pSoundManager->ClearSecondSourceList();
     }
-    RenderManager::EndFrame();
+    RenderManager::Get().EndFrame();
     PumpNetwork();
     if (m_renderBarrier)
         m_renderBarrier->arrive_and_wait();
@@ -330,6 +335,46 @@ std::unique_ptr<CStoreInterface> CApp::CreateStoreInterface()
 
 void CApp::SetupSprites()
 {
+    static const char *const kFunction = "virtual void CApp::SetupSprites()";
+    CDebugStream *log = CDebugStream::Instance();
+    if (m_useAssetBundles && m_pFileIO != nullptr && m_pTextureManager != nullptr)
+    {
+        try
+        {
+            CJSONWrapper json(m_pFileIO);
+            json_spirit::mObject document = json.ReadObject("AssetBundles/packages.json", m_pFileIO->m_assetPolicy);
+            JSON_PropertyReader reader;
+            reader.properties = &document;
+            std::vector<std::string> packages;
+            reader.Read("packages", packages);
+            for (const std::string &name : packages)
+            {
+                // The list comes with downloadable data: a name may not leave the bundle folder.
+                const std::string relative = "AssetBundles/" + name;
+                const bool safe = CBaseFileIO::IsSafeRelativeName(name);
+                const std::string path = safe ? m_pFileIO->GetFullPath(Asset, relative) : relative;
+                if (safe && m_pFileIO->FileExists(path, m_pFileIO->m_externalPolicy) &&
+                    m_pFileIO->OpenArchive(path, 0, Read) != nullptr)
+                    m_pFileIO->m_assetPolicy.AddLocation(Archive, path);
+                else
+                    log->Print(__FILE__, kFunction, __LINE__,
+                               "Failed to load AssetBundle archive at: %s, this is not a problem if bundle was "
+                               "[copy]'d and we are still able to find a sprite info xml",
+                               path.c_str());
+
+                const std::string stem = name.substr(0, name.find('.'));
+                const std::string sheet = StringHelper::Format("Assets/Textures/%s_SpriteInfo.xml", stem.c_str());
+                if (safe && m_pFileIO->FileExists(sheet, m_pFileIO->m_assetPolicy))
+                    m_pTextureManager->LoadTextureXMLFile(sheet, m_lowMemoryTextures);
+                else
+                    log->Print(__FILE__, kFunction, __LINE__, "AssetBundle '%s' has no sprite info file", stem.c_str());
+            }
+        }
+        catch (const std::exception &error)
+        {
+            log->Print(__FILE__, kFunction, __LINE__, "%s", error.what());
+        }
+    }
     if (m_pTextureManager != nullptr)
         m_pTextureManager->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", m_lowMemoryTextures);
 }

@@ -86,7 +86,9 @@ public:
 
     // Display modes for checking layouts and missing translations.
     void SetShowIDs(bool showIDs) { m_showIDs = showIDs; }
+    // Decorate wraps every text in the current language code and the suffix.
     void SetDecorate(bool decorate) { m_decorate = decorate; }
+    void SetDecorationSuffix(const std::string &suffix) { m_decorationSuffix = suffix; }
     void SetForceDefaultLanguage(bool forceDefault) { m_forceDefault = forceDefault; }
 
 private:

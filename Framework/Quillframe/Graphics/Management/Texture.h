@@ -1,13 +1,112 @@
-// Stand-in: only the name and memory size that the asset bags and the memory tracker read.
 #pragma once
+
+#include "Graphics/Management/ReferenceCounted.h"
+#include "Graphics/Management/TextureTypes.h"
+#include "IO/File/FilePolicy.h"
+#include "Utilities/Images/PixelFormat.h"
 
 #include <cstdint>
 #include <string>
 
-// One image known to the texture manager.
-class CTexture
+// One image known to the texture manager: its file, type and formats, its
+// decoded pixels while it is being loaded, and the GL texture once uploaded.
+//
+// The loader thread, the render thread and the main thread all touch a
+// texture; the texture loader's queue lock guards the state, pixels, sizes and
+// id while a load is under way (see CTextureLoader).
+class CTexture : public CReferenceCounted
 {
 public:
+    // A texture without a file whose pixels are filled in by its owner.
+    CTexture() = default;
+    CTexture(const std::string &name, const std::string &path, eTextureType type, eTextureSize sizeClass,
+             bool premultiply, CTexture *fallback);
+    // Frees the pixel data.
+    ~CTexture() override;
+
+    CTexture(const CTexture &) = delete;
+    CTexture &operator=(const CTexture &) = delete;
+
+    const std::string &GetName() const { return m_name; }
+    const std::string &GetPath() const { return m_path; }
+    eTextureType GetType() const { return m_type; }
+    eTextureSize GetSizeClass() const { return m_sizeClass; }
+
+    eTextureState GetState() const { return m_state; }
+    void SetState(eTextureState state) { m_state = state; }
+
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
+    void SetSize(int32_t width, int32_t height)
+    {
+        m_width = width;
+        m_height = height;
+    }
+
+    // Malloc'ed, owned by the texture; null when none.
+    uint8_t *GetPixelData() const { return static_cast<uint8_t *>(m_pixelData); }
+    uint32_t GetDataSize() const { return m_dataSize; }
+    // Takes ownership of the malloc'ed buffer, freeing the previous one unless
+    // the pixels are kept.
+    void SetPixelData(uint8_t *pixels, uint32_t dataSize);
+    // Frees the pixel data (whether kept or not) and clears it.
+    void FreePixelData();
+
+    // Supplies pixels made in memory (malloc'ed RGBA, width x height x 4). The
+    // texture keeps them through uploads so that SetPixels and the pixels-changed
+    // event can work on them; they are freed with the texture.
+    void SetKeptPixels(uint8_t *pixels, int32_t width, int32_t height);
+    // Kept pixels survive uploads. A texture without a file (type none) always
+    // keeps its pixels: they are its only source.
+    bool GetKeepPixels() const { return m_keepPixels || m_type == eTextureType_None; }
+
+    // The GL name; 0 takes the fallback texture's id when there is one. Between
+    // decoding and upload a PVR texture holds its PVR pixel-format code here.
+    void SetTextureID(uint32_t id);
+    uint32_t GetTextureID() const { return m_textureID; }
+
+    eFileLocation GetLocation() const { return m_location; }
+    void SetLocation(eFileLocation location) { m_location = location; }
+
+    bool GetPremultiply() const { return m_premultiply; }
+    // 1 repeats at the edges, anything else clamps.
+    int32_t GetWrap() const { return m_wrap; }
+    void SetWrap(int32_t wrap) { m_wrap = wrap; }
+
+    ePixelFormat GetSourceFormat() const { return m_sourceFormat; }
+    ePixelFormat GetTargetFormat() const { return m_targetFormat; }
+    void SetSourceFormat(ePixelFormat format) { m_sourceFormat = format; }
+    void SetTargetFormat(ePixelFormat format) { m_targetFormat = format; }
+
+    CTexture *GetFallback() const { return m_fallback; }
+
+    // Copies the w x h rectangle at (x, y) out of / into the RGBA pixel data,
+    // clipped to the image; rows of the other buffer are w x 4 bytes.
+    void GetPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t *destination) const;
+    void SetPixels(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t *source);
+
+    // Read by the asset bags and listeners.
     std::string m_name;
-    uint32_t m_memorySize = 0; // bytes of texture memory while loaded
+    // Bytes of GL memory while uploaded; set by the uploader, read by the memory tracker.
+    uint32_t m_memorySize = 0;
+    // Pixel size of the decoded image.
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    // Malloc'ed, owned by the texture (freed with free()); null when none.
+    void *m_pixelData = nullptr;
+
+private:
+    std::string m_path;
+    eTextureType m_type = eTextureType_None;
+    eTextureSize m_sizeClass = eTextureSize_None;
+    eTextureState m_state = eTextureState_New;
+    uint32_t m_dataSize = 0;
+    eFileLocation m_location = Asset;
+    uint32_t m_textureID = 0;
+    bool m_keepPixels = false;
+    bool m_premultiply = false;
+    int32_t m_wrap = 0;
+    ePixelFormat m_sourceFormat = ePixelFormat_RGBA_8888;
+    ePixelFormat m_targetFormat = ePixelFormat_RGBA_8888;
+    CTexture *m_fallback = nullptr;
 };

@@ -56,6 +56,11 @@ public:
             listener->TextureEvent(event, texture);
     }
 
+    // A texture whose pixels were supplied in memory is ready: listeners create its GL texture.
+    void CompleteTexture(CTexture *texture) { NotifyListeners(eTextureLoaderEvent_Loaded, texture); }
+    // The pixels of a texture changed: listeners upload the whole image again.
+    void TexturePixelsChanged(CTexture *texture) { NotifyListeners(eTextureLoaderEvent_PixelsChanged, texture); }
+
 private:
     CBaseFileIO *m_fileIO;
     std::unique_ptr<GLTextureLoader> m_platformLoader;

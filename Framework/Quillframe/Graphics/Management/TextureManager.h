@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -41,12 +42,34 @@ public:
         return false;
     }
 
-    bool LoadTextureXMLFile(const std::string &path, bool lowMemory)
+    virtual bool LoadTextureXMLFile(const std::string &path, bool lowMemory)
     {
         (void)path;
         (void)lowMemory;
         return false;
     }
+
+    // Resource requests of the render thread's texture pass. LoadTexture with the default
+    // method queues the texture for the loader thread; UnloadTexture answers false while the
+    // texture is still decoding (the caller retries).
+    virtual void LoadTexture(const std::string &name, uint32_t loadMethod = 0)
+    {
+        (void)name;
+        (void)loadMethod;
+    }
+    virtual bool UnloadTexture(const std::string &name)
+    {
+        (void)name;
+        return true;
+    }
+    // Marks the record of a texture made from pixels as loaded; false for an unknown name.
+    virtual bool MarkTextureLoaded(const std::string &name)
+    {
+        (void)name;
+        return false;
+    }
+    // End of the texture pass: hands over what the loader decoded.
+    virtual void ProcessLoader() {}
 
     // The render thread runs the frame's resource requests under this lock.
     std::mutex &GetLock() { return m_lock; }

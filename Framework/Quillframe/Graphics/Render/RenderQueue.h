@@ -1,22 +1,238 @@
 #pragma once
 
-#include <atomic>
+#include "Graphics/Render/RenderBatch.h"
+#include "Math/MathematicTypes/Vec2.h"
 
-// Stand-in: carries no commands or resource requests yet; only the side swap of each frame is real.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CEventManager;
+class CTexture;
+class CTextureLoader;
+class CTextureManager;
+class CVBORenderBatch;
+struct SFrameBufferSetup;
+struct SVertexElement;
+
+enum eRenderCommand : uint32_t
+{
+    eRenderCommand_DrawBatch = 0,            // payload: the IRenderBatch itself, owned by the queue
+    eRenderCommand_BindTexture = 1,          // SBindTextureCommand
+    eRenderCommand_PushScissorRect = 2,      // SScissorRectCommand
+    eRenderCommand_PopScissorRect = 3,       // none
+    eRenderCommand_RecreateBuffers = 4,      // none
+    eRenderCommand_PlatformHook5 = 5,        // malloc'ed block, freed unread
+    eRenderCommand_PlatformHook6 = 6,        // malloc'ed block, freed unread
+    eRenderCommand_RenderState = 7,          // SRenderStateCommand
+    eRenderCommand_AddShader = 8,            // SAddShaderCommand
+    eRenderCommand_UseShader = 9,            // size_t shader id
+    eRenderCommand_ShaderParameter = 10,     // SShaderParameterCommand
+    eRenderCommand_SetCamera2D = 11,         // SCamera2DCommand
+    eRenderCommand_LoadProjection = 12,      // CMatrix44
+    eRenderCommand_PushProjection = 13,      // none
+    eRenderCommand_PopProjection = 14,       // none
+    eRenderCommand_SetRenderTarget = 15,     // SRenderTargetCommand
+    eRenderCommand_RegenerateBuffer = 16,    // SRegenerateBufferCommand
+    eRenderCommand_BindBuffer = 17,          // SBindBufferCommand
+    eRenderCommand_FillBuffer = 18,          // SFillBufferCommand
+    eRenderCommand_CreateAndFillBuffer = 19, // SFillBufferCommand
+    eRenderCommand_DrawIndexedBuffers = 20,  // SDrawIndexedBuffersCommand
+};
+
+// One step for the render thread. The payload is heap memory owned by the
+// command list until the render layer has executed the command and freed it
+// (DeleteRenderCommandPayload).
+struct SRenderCommand
+{
+    eRenderCommand kind;
+    void *payload;
+};
+
+struct SBindTextureCommand
+{
+    CTexture *texture;
+    uint32_t unit; // 0-7
+};
+
+struct SScissorRectCommand
+{
+    float x, y, width, height;
+    bool relativeToRenderTarget;
+};
+
+struct SRenderStateCommand
+{
+    uint32_t state;
+    uint32_t value;
+};
+
+// Empty sources: load the named shader's files.
+struct SAddShaderCommand
+{
+    std::string name;
+    std::string vertexSource;
+    std::string fragmentSource;
+};
+
+struct SShaderParameterCommand
+{
+    size_t shaderId;
+    std::string name;
+    uint64_t nameHash; // 0: look the parameter up by name
+    void *data;        // malloc'ed, owned by the command
+    uint32_t size;     // bytes
+    uint32_t type;
+};
+
+struct SCamera2DCommand
+{
+    float left, right, top, bottom;
+    bool reset;
+};
+
+struct SRenderTargetCommand
+{
+    std::string frameBufferName; // empty: back to the screen
+    CVec2 offset;
+    float scale;
+    bool clear;
+};
+
+struct SRegenerateBufferCommand
+{
+    uint32_t *bufferName;
+    bool generate;
+};
+
+struct SBindBufferCommand
+{
+    uint32_t target;
+    uint32_t buffer;
+};
+
+struct SFillBufferCommand
+{
+    uint32_t requestKey;
+    uint32_t target;
+    uint32_t size; // bytes
+    void *data;    // malloc'ed, owned by the command
+    uint32_t usage;
+    CEventManager *eventManager; // told of the result; may be null
+};
+
+struct SDrawIndexedBuffersCommand
+{
+    uint32_t primitive;
+    const SVertexElement *format;
+    uint32_t vertexBuffer;
+    uint32_t indexBuffer;
+    uint32_t indexCount;
+    uint32_t indexOffset;
+};
+
+// Frees what a command owns (not the batch of a draw command).
+void DeleteRenderCommandPayload(const SRenderCommand &command);
+
+enum eRenderResourceRequest : uint32_t
+{
+    eRenderResourceRequest_LoadTexture = 0,        // std::string name
+    eRenderResourceRequest_UnloadTexture = 1,      // std::string name
+    eRenderResourceRequest_TextureFromPixels = 2,  // CTexture, not owned by the request
+    eRenderResourceRequest_TexturePixelsChanged = 3, // CTexture, not owned by the request
+    eRenderResourceRequest_UpdateTextureRegion = 4, // STextureRegionUpdate
+    eRenderResourceRequest_CreateFrameBuffer = 5,  // SFrameBufferSetup, handed to the render layer
+    eRenderResourceRequest_DeleteFrameBuffer = 6,  // std::string name
+};
+
+// A texture or frame-buffer change, executed by the render thread after the
+// swap under the texture manager's lock.
+struct SRenderResourceRequest
+{
+    eRenderResourceRequest kind;
+    void *payload;
+};
+
+struct STextureRegionUpdate
+{
+    CTexture *texture;
+    uint32_t x, y, width, height;
+    uint32_t pixelFormat;
+    uint32_t pixelType;
+    void *pixels; // malloc'ed
+    bool freePixels;
+};
+
+// The GL side of the resource requests, supplied by the render layer.
+// Render thread only.
+class IRenderResourceHandler
+{
+public:
+    virtual ~IRenderResourceHandler() = default;
+    virtual void UpdateTextureRegion(const STextureRegionUpdate &update) = 0;
+    // Takes ownership of the setup record.
+    virtual void CreateFrameBuffer(SFrameBufferSetup *setup) = 0;
+    virtual void DeleteFrameBuffer(const std::string &name) = 0;
+};
+
+using tRenderQueue = std::deque<SRenderCommand>;
+
+// The hand-over of a frame's drawing to the render thread. It has two sides:
+// while the main thread fills one, the render thread draws the other, and the
+// two meet at the frame barrier, after which the render thread swaps them.
+// The lists being drawn and filled are never the same, so drawing needs no
+// lock; only queueing is locked against the swap, because the view may queue
+// a command between frames.
 class CRenderQueue
 {
 public:
-    static CRenderQueue &Get()
-    {
-        static CRenderQueue *instance = new CRenderQueue();
-        return *instance;
-    }
+    static CRenderQueue &Get();
 
-    // Render thread, right after the frame's second barrier meeting.
-    void Swap() { m_commandSide.fetch_xor(1u); }
-    unsigned GetCommandSide() const { return m_commandSide.load(); }
+    CRenderQueue();
+    CRenderQueue(const CRenderQueue &) = delete;
+    CRenderQueue &operator=(const CRenderQueue &) = delete;
+    ~CRenderQueue();
+
+    // Main thread.
+    void QueueCommand(const SRenderCommand &command);
+    // Main thread. Loads and unloads of one name within a frame collapse: the
+    // last one wins.
+    void AddResourceRequest(const SRenderResourceRequest &request);
+    // Main thread, during the frame.
+    IRenderBatch *CreateBatch(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive);
+    // Main thread, during the frame: the frame's n-th call returns the n-th pooled
+    // batch, emptied; a reused batch keeps its format and primitive.
+    CVBORenderBatch *GetVBOBatch(const SVertexElement *format, eRenderPrimitive primitive);
+
+    // Render thread, after the frame's second barrier meeting.
+    void Swap();
+    // Render thread, after Swap: runs and removes the requests of the frame just
+    // handed over, then lets the texture loader hand over what it decoded.
+    void ExecuteResourceRequests(CTextureManager &textureManager, CTextureLoader &textureLoader,
+                                 IRenderResourceHandler &handler);
+    // Render thread: the commands of the frame being drawn. The render layer
+    // consumes them from the front and frees their payloads.
+    tRenderQueue &GetRenderCommands() { return m_commands[m_batchSide]; }
+
+    uint32_t GetCommandSide() const;
 
 private:
-    CRenderQueue() = default;
-    std::atomic<unsigned> m_commandSide {0};
+    // Appends to the list being filled unless a request for the name is
+    // already there (the newer one wins). Takes the queue lock.
+    void RequeueUnload(std::string *name);
+
+    // Guards the write-side lists and the side numbers against the swap.
+    mutable std::mutex m_lock;
+    tRenderQueue m_commands[2];
+    std::vector<SRenderResourceRequest> m_requests[2];
+    std::vector<CVBORenderBatch *> m_vboPools[2];
+    std::vector<IRenderBatch *> m_batches[2];
+    // The command side is filled by the main thread; its batches go to the
+    // batch side, which is always the other one.
+    uint32_t m_commandSide = 0;
+    uint32_t m_batchSide = 1;
+    uint32_t m_vboBatchesUsed = 0;
 };

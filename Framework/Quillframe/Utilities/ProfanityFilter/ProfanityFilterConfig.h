@@ -13,8 +13,9 @@ class CProfanityRules;
 class CProfanityFilterConfig
 {
 public:
-    // Longest text the filter inspects; a longer one is masked whole, since
-    // the regular-expression engine recurses once per character it consumes.
+    // Longest text the filter inspects; a longer one is masked whole, so that
+    // a huge input can neither hold the main thread nor deepen the matcher's
+    // recursion, and is not let through unchecked either.
     static constexpr size_t kMaxTextLength = 2048;
     static constexpr size_t kMaxWords = 2000;
     static constexpr size_t kMaxWordLength = 48;

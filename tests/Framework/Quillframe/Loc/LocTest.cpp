@@ -274,11 +274,14 @@ TEST_F(LocTest, LowQualityUsesLowFonts)
 
 TEST_F(LocTest, DisplayModes)
 {
+    constexpr uint32_t kOneId = 0;
     m_loc->SetShowIDs(true);
     EXPECT_EQ(m_loc->GetText("LOC_GENERIC_YES"), "LocID:GENERIC_YES");
     m_loc->SetShowIDs(false);
     m_loc->SetDecorate(true);
     EXPECT_EQ(m_loc->GetText("LOC_GENERIC_YES"), "enYes");
+    m_loc->SetDecorationSuffix("]");
+    EXPECT_EQ(m_loc->GetText(kOneId), "enOne]");
 }
 
 TEST_F(LocTest, DurationsInTwoLanguages)

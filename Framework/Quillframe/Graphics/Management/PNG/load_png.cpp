@@ -1,0 +1,168 @@
+#include "Graphics/Management/PNG/load_png.h"
+
+#include "Graphics/Management/PNG/PNG_In_Memory.h"
+#include "Graphics/Management/TextureTypes.h"
+#include "IO/File/BaseFileIO.h"
+#include "Platform/Shared/DebugStream.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+constexpr size_t kSignatureBytes = 8;
+
+// libpng's error handler: log, then leave the decoder through its jump buffer.
+[[noreturn]] void png_error_func(png_structp png, png_const_charp message)
+{
+    CDebugStream::Instance()->Print("load_png", "void png_error_func(png_struct *, cstring)", __LINE__, "%s",
+                                    message);
+    png_longjmp(png, 1);
+}
+
+void png_warning_func(png_structp, png_const_charp message)
+{
+    CDebugStream::Instance()->Print("load_png", "void png_error_func(png_struct *, cstring)", __LINE__, "%s",
+                                    message);
+}
+
+void ReadFromFile(png_structp png, png_bytep data, png_size_t length)
+{
+    IFile *file = static_cast<IFile *>(png_get_io_ptr(png));
+    if (file->ReadBytes(data, length) != length)
+        png_error(png, "Read past the end of the PNG data");
+}
+
+struct SFileCloser
+{
+    void operator()(IFile *file) const
+    {
+        file->Close(IFile::NoSync);
+        delete file;
+    }
+};
+}
+
+uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, bool addFiller, bool topDown,
+                 uint32_t *rowBytes)
+{
+    if (!file)
+        return nullptr;
+    png_byte signature[kSignatureBytes];
+    if (file->ReadBytes(signature, kSignatureBytes) != kSignatureBytes || png_sig_cmp(signature, 0, kSignatureBytes))
+    {
+        QX_PRINT("Not a PNG image");
+        return nullptr;
+    }
+
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_func, png_warning_func);
+    if (!png)
+        return nullptr;
+    png_infop info = png_create_info_struct(png);
+    if (!info)
+    {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return nullptr;
+    }
+
+    // Only plain data lives across setjmp; what was allocated is freed on the error path.
+    uint8_t *volatile pixels = nullptr;
+    png_bytep *volatile rows = nullptr;
+    if (setjmp(png_jmpbuf(png)))
+    {
+        free(pixels);
+        free(rows);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
+    }
+
+    png_set_read_fn(png, file, ReadFromFile);
+    png_set_sig_bytes(png, static_cast<int>(kSignatureBytes));
+    png_set_user_limits(png, kMaxTextureDimension, kMaxTextureDimension);
+    png_read_info(png, info);
+
+    const png_uint_32 w = png_get_image_width(png, info);
+    const png_uint_32 h = png_get_image_height(png, info);
+    const int bitDepth = png_get_bit_depth(png, info);
+    const int colourType = png_get_color_type(png, info);
+
+    const bool grey = colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA;
+    if (colourType != PNG_COLOR_TYPE_GRAY || bitDepth >= 8)
+    {
+        if (bitDepth == 16)
+            png_set_strip_16(png);
+        if (colourType == PNG_COLOR_TYPE_PALETTE)
+            png_set_palette_to_rgb(png);
+        else if (greyToRGB && grey)
+            png_set_gray_to_rgb(png);
+    }
+    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+    {
+        png_set_expand_gray_1_2_4_to_8(png);
+        if (greyToRGB)
+            png_set_gray_to_rgb(png);
+    }
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(png);
+    else if (addFiller)
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+
+    const size_t stride = png_get_rowbytes(png, info);
+    // Sides are capped, so this stays far below size_t and uint32 limits.
+    const size_t total = stride * h;
+    if (total > UINT32_MAX)
+        png_error(png, "PNG image too large");
+    pixels = static_cast<uint8_t *>(malloc(total == 0 ? 1 : total));
+    rows = static_cast<png_bytep *>(malloc(sizeof(png_bytep) * (h == 0 ? 1 : h)));
+    if (!pixels || !rows)
+        png_error(png, "Out of memory for the PNG image");
+    for (png_uint_32 i = 0; i < h; ++i)
+        rows[i] = pixels + (topDown ? i : h - 1 - i) * stride;
+    png_read_image(png, rows);
+
+    free(rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    *width = static_cast<int32_t>(w);
+    *height = static_cast<int32_t>(h);
+    if (rowBytes)
+        *rowBytes = static_cast<uint32_t>(stride);
+    return pixels;
+}
+
+uint8_t *ReadPNGFromMemory(const uint8_t *data, uint64_t size, int32_t *width, int32_t *height, uint32_t *rowBytes)
+{
+    PNG_In_Memory file(data, size);
+    return ReadPNG(&file, width, height, false, false, true, rowBytes);
+}
+
+uint8_t *load_png(CBaseFileIO *fileIO, const std::string &name, const CFilePolicy &policy, int32_t *width,
+                  int32_t *height)
+{
+    std::unique_ptr<IFile, SFileCloser> file(fileIO ? fileIO->OpenFile(name, policy, Read) : nullptr);
+    if (!file)
+    {
+        QX_PRINT("Couldn't load PNG file (%s)", name.c_str());
+        return nullptr;
+    }
+    int32_t w = 0;
+    int32_t h = 0;
+    uint32_t stride = 0;
+    uint8_t *pixels = ReadPNG(file.get(), &w, &h, true, true, true, &stride);
+    // Every PNG comes out as RGBA here; anything else would be read as such by the uploader.
+    if (pixels && stride != static_cast<uint32_t>(w) * 4u)
+    {
+        QX_PRINT("PNG file (%s) did not decode to RGBA", name.c_str());
+        free(pixels);
+        return nullptr;
+    }
+    if (pixels)
+    {
+        *width = w;
+        *height = h;
+    }
+    return pixels;
+}

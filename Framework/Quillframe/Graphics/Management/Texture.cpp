@@ -1,0 +1,79 @@
+#include "Graphics/Management/Texture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+CTexture::CTexture(const std::string &name, const std::string &path, eTextureType type, eTextureSize sizeClass,
+                   bool premultiply, CTexture *fallback)
+    : m_name(name), m_path(path), m_type(type), m_sizeClass(sizeClass), m_premultiply(premultiply),
+      m_fallback(fallback)
+{
+    if (type == eTextureType_JPEG)
+    {
+        m_sourceFormat = ePixelFormat_RGB_888;
+        m_targetFormat = ePixelFormat_RGB_888;
+    }
+}
+
+CTexture::~CTexture()
+{
+    free(m_pixelData);
+}
+
+void CTexture::SetPixelData(uint8_t *pixels, uint32_t dataSize)
+{
+    if (m_pixelData != pixels && !m_keepPixels)
+        free(m_pixelData);
+    m_pixelData = pixels;
+    m_dataSize = dataSize;
+}
+
+void CTexture::FreePixelData()
+{
+    free(m_pixelData);
+    m_pixelData = nullptr;
+    m_dataSize = 0;
+}
+
+void CTexture::SetKeptPixels(uint8_t *pixels, int32_t width, int32_t height)
+{
+    if (m_pixelData != pixels)
+        free(m_pixelData);
+    m_pixelData = pixels;
+    m_width = width;
+    m_height = height;
+    m_dataSize = pixels ? static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 4u : 0u;
+    m_keepPixels = pixels != nullptr;
+}
+
+void CTexture::SetTextureID(uint32_t id)
+{
+    m_textureID = (id == 0 && m_fallback) ? m_fallback->GetTextureID() : id;
+}
+
+void CTexture::GetPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t *destination) const
+{
+    if (!destination || !m_pixelData || w < 1 || x < 0 || y < 0 || x >= m_width)
+        return;
+    const int32_t columns = std::min(w, m_width - x);
+    const uint8_t *pixels = static_cast<const uint8_t *>(m_pixelData);
+    for (int32_t row = 0; row < h && y + row < m_height; ++row)
+    {
+        const uint8_t *from = pixels + (static_cast<size_t>(y + row) * m_width + x) * 4;
+        std::memcpy(destination + static_cast<size_t>(row) * w * 4, from, static_cast<size_t>(columns) * 4);
+    }
+}
+
+void CTexture::SetPixels(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t *source)
+{
+    if (!source || !m_pixelData || w < 1 || x < 0 || y < 0 || x >= m_width)
+        return;
+    const int32_t columns = std::min(w, m_width - x);
+    uint8_t *pixels = static_cast<uint8_t *>(m_pixelData);
+    for (int32_t row = 0; row < h && y + row < m_height; ++row)
+    {
+        uint8_t *to = pixels + (static_cast<size_t>(y + row) * m_width + x) * 4;
+        std::memcpy(to, source + static_cast<size_t>(row) * w * 4, static_cast<size_t>(columns) * 4);
+    }
+}

@@ -1,0 +1,234 @@
+#include "Graphics/Render/RenderManager.h"
+
+#include "Console/Console.h"
+#include "Graphics/Objects/BasePositionableObject.h"
+#include "Graphics/Objects/RenderableTextureObject.h"
+#include "Graphics/Render/ObjectShaderParameters.h"
+#include "Graphics/Render/RenderQueue.h"
+#include "Graphics/Render/RenderSystem.h"
+#include "Graphics/Render/VBORenderBatch.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/SharedConstants.h"
+#include "Utilities/Strings/StringHelper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kFNVOffsetBasis = 2166136261u;
+constexpr uint32_t kFNVPrime = 16777619u;
+
+eRenderMode GetObjectTypeRenderMode(eBaseObjectType type)
+{
+    if (type < eBaseObjectType_None)
+        return static_cast<eRenderMode>(type);
+    QX_PRINT("Unknown base object type (%d)", static_cast<int>(type));
+    return eRenderMode_None;
+}
+
+eRenderPrimitive GetRenderModePrimitive(eRenderMode mode)
+{
+    static constexpr eRenderPrimitive kPrimitives[] = {
+        eRenderPrimitive_Triangles,     eRenderPrimitive_Triangles,   eRenderPrimitive_Lines,
+        eRenderPrimitive_LineStrip,     eRenderPrimitive_Points,      eRenderPrimitive_TriangleFan,
+        eRenderPrimitive_TriangleStrip, eRenderPrimitive_Triangles,   eRenderPrimitive_Triangles,
+    };
+    if (mode < eRenderMode_None)
+        return kPrimitives[mode];
+    QX_PRINT("Unknown render mode (%d)", static_cast<int>(mode));
+    return eRenderPrimitive_Triangles;
+}
+
+// Textured kinds draw from the object's texture with its own shader.
+const CRenderableTextureObject *AsTextured(const CBasePositionableObject &object)
+{
+    switch (object.GetObjectType())
+    {
+    case eBaseObjectType_Textured:
+        // Only textured objects set type 0: no type check on the hot path.
+        return static_cast<const CRenderableTextureObject *>(&object);
+    case eBaseObjectType_ObjectSpaceTextured:
+    case eBaseObjectType_BufferObjects:
+        return dynamic_cast<const CRenderableTextureObject *>(&object);
+    default:
+        return nullptr;
+    }
+}
+
+size_t GetObjectShaderId(const CBasePositionableObject &object)
+{
+    const eBaseObjectType type = object.GetObjectType();
+    if (type >= eBaseObjectType_ColouredTriangles && type <= eBaseObjectType_ColouredTriangleStrip)
+        return RenderManager::GetColouredShaderId();
+    if (type < eBaseObjectType_None)
+    {
+        const CRenderableTextureObject *textured = AsTextured(object);
+        return textured != nullptr ? textured->GetShaderId() : 0;
+    }
+    QX_PRINT("Unknown base object type (%d)", static_cast<int>(type));
+    return 0;
+}
+
+CTexture *GetObjectTexture(const CBasePositionableObject &object)
+{
+    const eBaseObjectType type = object.GetObjectType();
+    if (type < eBaseObjectType_None)
+    {
+        const CRenderableTextureObject *textured = AsTextured(object);
+        return textured != nullptr ? textured->GetTexture() : nullptr;
+    }
+    QX_PRINT("Unknown base object type (%d)", static_cast<int>(type));
+    return nullptr;
+}
+
+const SVertexElement *GetRenderModeVertexFormat(eRenderMode mode)
+{
+    switch (mode)
+    {
+    case eRenderMode_Textured:
+        return g_VertexFormatTextured2D;
+    case eRenderMode_ColouredTriangles:
+    case eRenderMode_ColouredLines:
+    case eRenderMode_ColouredLineStrip:
+    case eRenderMode_ColouredPoints:
+    case eRenderMode_ColouredTriangleFan:
+    case eRenderMode_ColouredTriangleStrip:
+        return g_VertexFormatColoured2D;
+    case eRenderMode_ObjectSpaceTextured:
+    case eRenderMode_BufferObjects:
+        return g_VertexFormatTextured3D;
+    case eRenderMode_None:
+        break;
+    }
+    QX_PRINT("Unknown render mode (%d)", static_cast<int>(mode));
+    return nullptr;
+}
+
+// Strips, fans and loops cannot be joined with the next object's vertices.
+bool IsJoinable(eRenderPrimitive primitive)
+{
+    return primitive != eRenderPrimitive_TriangleStrip && primitive != eRenderPrimitive_TriangleFan &&
+           primitive != eRenderPrimitive_LineStrip && primitive != eRenderPrimitive_LineLoop;
+}
+}
+
+RenderManager &RenderManager::Get()
+{
+    // Never destroyed: drawables may still be destroyed during exit.
+    static RenderManager *instance = new RenderManager();
+    return *instance;
+}
+
+size_t RenderManager::GetColouredShaderId()
+{
+    static const size_t id = StringHelper::HashFNV1a("coloured", kFNVOffsetBasis, kFNVPrime);
+    return id;
+}
+
+IRenderBatch *RenderManager::GetBatchFor(CBasePositionableObject &object)
+{
+    const eRenderMode mode = GetObjectTypeRenderMode(object.GetObjectType());
+    const eRenderPrimitive primitive = GetRenderModePrimitive(mode);
+    SBatchState state;
+    state.shaderId = GetObjectShaderId(object);
+    state.textures[0] = GetObjectTexture(object);
+    state.textureCount = 1;
+    const SVertexElement *format = GetRenderModeVertexFormat(mode);
+    if (object.GetObjectType() == eBaseObjectType_BufferObjects)
+        UploadObjectShaderParameters(object);
+    return GetBatch(mode, primitive, format, state);
+}
+
+IRenderBatch *RenderManager::GetBatch(eRenderMode mode, eRenderPrimitive primitive, const SVertexElement *format,
+                                      const SBatchState &state)
+{
+    bool newBatch = mode == eRenderMode_ObjectSpaceTextured || mode == eRenderMode_BufferObjects ||
+                    m_currentBatch == nullptr || g_RenderNoBatch.GetInt() != 0 || !IsJoinable(primitive);
+    if (!newBatch)
+        newBatch = m_currentBatch->m_primitive != primitive || m_currentBatch->m_vertexFormat != format;
+    const bool stateChanged = ApplyState(state);
+    if (newBatch || stateChanged)
+    {
+        FlushBatch();
+        if (mode == eRenderMode_BufferObjects)
+            m_currentBatch = CRenderQueue::Get().GetVBOBatch(format, primitive);
+        else
+            m_currentBatch = CRenderQueue::Get().CreateBatch(format, mode, primitive);
+    }
+    return m_currentBatch;
+}
+
+bool RenderManager::ApplyState(const SBatchState &state)
+{
+    bool changed = SetShader(state.shaderId);
+    const uint32_t count = std::min(state.textureCount, SBatchState::kMaxTextures);
+    for (uint32_t unit = 0; unit < count; ++unit)
+    {
+        if (state.textures[unit] != nullptr)
+            changed = SetTexture(state.textures[unit], unit) || changed;
+    }
+    return changed;
+}
+
+void RenderManager::QueueCommand(const SRenderCommand &command)
+{
+    FlushBatch();
+    CRenderQueue::Get().QueueCommand(command);
+}
+
+void RenderManager::FlushBatch()
+{
+    if (m_currentBatch != nullptr && m_currentBatch->m_vertexCount > 0)
+        CRenderQueue::Get().QueueCommand({eRenderCommand_DrawBatch, m_currentBatch});
+    m_currentBatch = nullptr;
+}
+
+void RenderManager::EndFrame()
+{
+    std::fill(std::begin(m_boundTextures), std::end(m_boundTextures), nullptr);
+    m_currentShader = 0;
+    FlushBatch();
+}
+
+bool RenderManager::SetShader(size_t id)
+{
+    if (id == m_currentShader)
+        return false;
+    m_currentShader = id;
+    QueueCommand({eRenderCommand_UseShader, new size_t(id)});
+    return true;
+}
+
+bool RenderManager::SetTexture(CTexture *texture, uint32_t unit)
+{
+    if (unit >= kTextureUnits || m_boundTextures[unit] == texture)
+        return false;
+    m_boundTextures[unit] = texture;
+    QueueCommand({eRenderCommand_BindTexture, new SBindTextureCommand{texture, unit}});
+    return true;
+}
+
+void RenderManager::UploadObjectShaderParameters(CBasePositionableObject &object)
+{
+    const auto *source = dynamic_cast<const IObjectShaderParameters *>(&object);
+    if (source == nullptr || !source->HasShaderParameters())
+        return;
+    const size_t shaderId = GetObjectShaderId(object);
+    const float wrapFactor = source->GetWrapFactor();
+    for (const SObjectShaderParameter &parameter : source->GetShaderParameters())
+    {
+        if (parameter.kind != 0 || parameter.values == nullptr)
+            continue;
+        auto *block = static_cast<float *>(std::malloc(2 * sizeof(float)));
+        for (int i = 0; i < 2; ++i)
+        {
+            block[i] = parameter.values[i];
+            if (parameter.wrap)
+                block[i] = std::fmod(block[i] * wrapFactor, 1.0f);
+        }
+        QueueShaderParameter(shaderId, parameter.name, block, 2 * sizeof(float), 0);
+    }
+}

@@ -1,0 +1,291 @@
+#include "Graphics/Render/RenderQueue.h"
+
+#include "Graphics/Management/Texture.h"
+#include "Graphics/Management/TextureLoader.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Render/VBORenderBatch.h"
+#include "Platform/Shared/DebugStream.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+void DeleteRenderCommandPayload(const SRenderCommand &command)
+{
+    void *payload = command.payload;
+    switch (command.kind)
+    {
+    case eRenderCommand_DrawBatch:
+    case eRenderCommand_PopScissorRect:
+    case eRenderCommand_RecreateBuffers:
+    case eRenderCommand_PushProjection:
+    case eRenderCommand_PopProjection:
+        break;
+    case eRenderCommand_PlatformHook5:
+    case eRenderCommand_PlatformHook6:
+        std::free(payload);
+        break;
+    case eRenderCommand_BindTexture:
+        delete static_cast<SBindTextureCommand *>(payload);
+        break;
+    case eRenderCommand_PushScissorRect:
+        delete static_cast<SScissorRectCommand *>(payload);
+        break;
+    case eRenderCommand_RenderState:
+        delete static_cast<SRenderStateCommand *>(payload);
+        break;
+    case eRenderCommand_AddShader:
+        delete static_cast<SAddShaderCommand *>(payload);
+        break;
+    case eRenderCommand_UseShader:
+        delete static_cast<size_t *>(payload);
+        break;
+    case eRenderCommand_ShaderParameter:
+    {
+        auto *parameter = static_cast<SShaderParameterCommand *>(payload);
+        if (parameter != nullptr)
+            std::free(parameter->data);
+        delete parameter;
+        break;
+    }
+    case eRenderCommand_SetCamera2D:
+        delete static_cast<SCamera2DCommand *>(payload);
+        break;
+    case eRenderCommand_LoadProjection:
+        delete static_cast<CMatrix44 *>(payload);
+        break;
+    case eRenderCommand_SetRenderTarget:
+        delete static_cast<SRenderTargetCommand *>(payload);
+        break;
+    case eRenderCommand_RegenerateBuffer:
+        delete static_cast<SRegenerateBufferCommand *>(payload);
+        break;
+    case eRenderCommand_BindBuffer:
+        delete static_cast<SBindBufferCommand *>(payload);
+        break;
+    case eRenderCommand_FillBuffer:
+    case eRenderCommand_CreateAndFillBuffer:
+    {
+        auto *fill = static_cast<SFillBufferCommand *>(payload);
+        if (fill != nullptr)
+            std::free(fill->data);
+        delete fill;
+        break;
+    }
+    case eRenderCommand_DrawIndexedBuffers:
+        delete static_cast<SDrawIndexedBuffersCommand *>(payload);
+        break;
+    }
+}
+
+namespace
+{
+bool IsTextureByName(eRenderResourceRequest kind)
+{
+    return kind == eRenderResourceRequest_LoadTexture || kind == eRenderResourceRequest_UnloadTexture;
+}
+
+const std::string &RequestName(const SRenderResourceRequest &request)
+{
+    return *static_cast<const std::string *>(request.payload);
+}
+}
+
+CRenderQueue &CRenderQueue::Get()
+{
+    // Never destroyed: the render thread may still touch it while the process exits.
+    static CRenderQueue *instance = new CRenderQueue();
+    return *instance;
+}
+
+CRenderQueue::CRenderQueue() = default;
+
+CRenderQueue::~CRenderQueue()
+{
+    for (tRenderQueue &commands : m_commands)
+    {
+        for (const SRenderCommand &command : commands)
+            DeleteRenderCommandPayload(command);
+    }
+    for (std::vector<SRenderResourceRequest> &requests : m_requests)
+    {
+        for (const SRenderResourceRequest &request : requests)
+        {
+            switch (request.kind)
+            {
+            case eRenderResourceRequest_LoadTexture:
+            case eRenderResourceRequest_UnloadTexture:
+            case eRenderResourceRequest_DeleteFrameBuffer:
+                delete static_cast<std::string *>(request.payload);
+                break;
+            case eRenderResourceRequest_UpdateTextureRegion:
+            {
+                auto *update = static_cast<STextureRegionUpdate *>(request.payload);
+                if (update->freePixels)
+                    std::free(update->pixels);
+                delete update;
+                break;
+            }
+            case eRenderResourceRequest_TextureFromPixels:
+            case eRenderResourceRequest_TexturePixelsChanged:
+            case eRenderResourceRequest_CreateFrameBuffer:
+                // Textures belong to their makers; frame-buffer setups only to the render layer.
+                break;
+            }
+        }
+    }
+    for (std::vector<CVBORenderBatch *> &pool : m_vboPools)
+    {
+        for (CVBORenderBatch *batch : pool)
+            delete batch;
+    }
+    for (std::vector<IRenderBatch *> &batches : m_batches)
+    {
+        for (IRenderBatch *batch : batches)
+            delete batch;
+    }
+}
+
+void CRenderQueue::QueueCommand(const SRenderCommand &command)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_commands[m_commandSide].push_back(command);
+}
+
+void CRenderQueue::AddResourceRequest(const SRenderResourceRequest &request)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<SRenderResourceRequest> &requests = m_requests[m_commandSide];
+    if (IsTextureByName(request.kind))
+    {
+        const std::string &name = RequestName(request);
+        for (auto it = requests.begin(); it != requests.end(); ++it)
+        {
+            if (!IsTextureByName(it->kind) || RequestName(*it) != name)
+                continue;
+            if (it->kind == request.kind)
+            {
+                delete static_cast<std::string *>(request.payload);
+                return;
+            }
+            delete static_cast<std::string *>(it->payload);
+            requests.erase(it);
+            break;
+        }
+    }
+    requests.push_back(request);
+}
+
+void CRenderQueue::RequeueUnload(std::string *name)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<SRenderResourceRequest> &requests = m_requests[m_commandSide];
+    const bool newerRequest = std::any_of(requests.begin(), requests.end(), [name](const SRenderResourceRequest &r) {
+        return IsTextureByName(r.kind) && RequestName(r) == *name;
+    });
+    if (newerRequest)
+        delete name;
+    else
+        requests.push_back({eRenderResourceRequest_UnloadTexture, name});
+}
+
+IRenderBatch *CRenderQueue::CreateBatch(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto *batch = new IRenderBatch(format, mode, primitive);
+    m_batches[m_batchSide].push_back(batch);
+    return batch;
+}
+
+CVBORenderBatch *CRenderQueue::GetVBOBatch(const SVertexElement *format, eRenderPrimitive primitive)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<CVBORenderBatch *> &pool = m_vboPools[m_batchSide];
+    if (m_vboBatchesUsed == pool.size())
+        pool.push_back(new CVBORenderBatch(format, primitive));
+    return pool[m_vboBatchesUsed++];
+}
+
+void CRenderQueue::Swap()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_commandSide = 1 - m_commandSide;
+    m_batchSide = 1 - m_batchSide;
+    m_vboBatchesUsed = 0;
+    // The side the main thread fills next holds the batches just drawn.
+    for (CVBORenderBatch *batch : m_vboPools[m_batchSide])
+        batch->ResetCounts();
+    for (IRenderBatch *batch : m_batches[m_batchSide])
+        delete batch;
+    m_batches[m_batchSide].clear();
+}
+
+uint32_t CRenderQueue::GetCommandSide() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_commandSide;
+}
+
+void CRenderQueue::ExecuteResourceRequests(CTextureManager &textureManager, CTextureLoader &textureLoader,
+                                           IRenderResourceHandler &handler)
+{
+    std::lock_guard textureLock(textureManager.GetLock());
+    // Taken out whole: retries go to the list the main thread fills now.
+    std::vector<SRenderResourceRequest> requests;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        requests.swap(m_requests[m_batchSide]);
+    }
+    for (const SRenderResourceRequest &request : requests)
+    {
+        switch (request.kind)
+        {
+        case eRenderResourceRequest_LoadTexture:
+        {
+            auto *name = static_cast<std::string *>(request.payload);
+            textureManager.LoadTexture(*name);
+            delete name;
+            break;
+        }
+        case eRenderResourceRequest_UnloadTexture:
+        {
+            auto *name = static_cast<std::string *>(request.payload);
+            // Still decoding: try again next frame.
+            if (textureManager.UnloadTexture(*name))
+                delete name;
+            else
+                RequeueUnload(name);
+            break;
+        }
+        case eRenderResourceRequest_TextureFromPixels:
+        {
+            auto *texture = static_cast<CTexture *>(request.payload);
+            textureLoader.CompleteTexture(texture);
+            textureManager.MarkTextureLoaded(texture->m_name);
+            break;
+        }
+        case eRenderResourceRequest_TexturePixelsChanged:
+            textureLoader.TexturePixelsChanged(static_cast<CTexture *>(request.payload));
+            break;
+        case eRenderResourceRequest_UpdateTextureRegion:
+        {
+            auto *update = static_cast<STextureRegionUpdate *>(request.payload);
+            handler.UpdateTextureRegion(*update);
+            if (update->freePixels)
+                std::free(update->pixels);
+            delete update;
+            break;
+        }
+        case eRenderResourceRequest_CreateFrameBuffer:
+            handler.CreateFrameBuffer(static_cast<SFrameBufferSetup *>(request.payload));
+            break;
+        case eRenderResourceRequest_DeleteFrameBuffer:
+        {
+            auto *name = static_cast<std::string *>(request.payload);
+            handler.DeleteFrameBuffer(*name);
+            delete name;
+            break;
+        }
+        }
+    }
+    textureManager.ProcessLoader();
+}

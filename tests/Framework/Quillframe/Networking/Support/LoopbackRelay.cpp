@@ -1,0 +1,215 @@
+#include "LoopbackRelay.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace
+{
+constexpr int kPollMs = 10;
+
+bool IsLatencyTest(const RelayCodec::Bytes &payload)
+{
+    return payload.size() >= 8 && payload[0] == 4 && payload[1] == 0 && payload[2] == 0 && payload[3] == 0 &&
+           payload[4] == 'E' && payload[5] == 'C' && payload[6] == 'H' && payload[7] == 'O';
+}
+}
+
+CLoopbackRelay::CLoopbackRelay(RelayCodec::Format format, Mode mode, SFaults faults)
+    : m_format(format), m_mode(mode), m_faults(std::move(faults))
+{
+    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
+        listen(m_listen, 8) != 0)
+        throw std::runtime_error("loopback relay cannot listen");
+    socklen_t length = sizeof(address);
+    getsockname(m_listen, reinterpret_cast<sockaddr *>(&address), &length);
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { Run(); });
+}
+
+CLoopbackRelay::~CLoopbackRelay()
+{
+    m_stop = true;
+    m_thread.join();
+    for (SClient &client : m_clients)
+        close(client.socket);
+    close(m_listen);
+}
+
+std::vector<RelayCodec::Bytes> CLoopbackRelay::GetReceived() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+}
+
+bool CLoopbackRelay::WaitForReceived(size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_received.size() >= count; });
+}
+
+bool CLoopbackRelay::WaitForClients(size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_clientCount >= count; });
+}
+
+void CLoopbackRelay::SendRaw(const RelayCodec::Bytes &bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rawSends.push_back(bytes);
+}
+
+void CLoopbackRelay::CloseClients()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_closeRequested = true;
+}
+
+void CLoopbackRelay::Run()
+{
+    pthread_setname_np(pthread_self(), "Loopback Relay");
+    while (!m_stop)
+    {
+        std::vector<pollfd> waiting;
+        waiting.push_back({m_listen, POLLIN, 0});
+        for (const SClient &client : m_clients)
+            waiting.push_back({client.socket, POLLIN, 0});
+        const int ready = poll(waiting.data(), waiting.size(), kPollMs);
+        if (ready > 0 && (waiting[0].revents & POLLIN) != 0)
+            Accept();
+        for (size_t i = m_clients.size(); i-- > 0;)
+        {
+            if (i + 1 < waiting.size() && (waiting[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !ReadFrom(i))
+            {
+                close(m_clients[i].socket);
+                m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        // Frames held back for coalescing go out once the clients fall quiet.
+        if (ready == 0)
+        {
+            for (SClient &client : m_clients)
+                Flush(client);
+        }
+        RunCommands();
+    }
+}
+
+void CLoopbackRelay::Accept()
+{
+    const int socketHandle = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (socketHandle < 0)
+        return;
+    const int on = 1;
+    setsockopt(socketHandle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    m_clients.push_back({socketHandle, RelayCodec::CDecoder(m_format), {}, 0});
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_clientCount;
+    m_changed.notify_all();
+}
+
+bool CLoopbackRelay::ReadFrom(size_t index)
+{
+    uint8_t chunk[4096];
+    const ssize_t count = recv(m_clients[index].socket, chunk, sizeof(chunk), MSG_DONTWAIT);
+    if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR))
+        return false;
+    if (count < 0)
+        return true;
+    m_clients[index].decoder.Feed(chunk, static_cast<size_t>(count));
+    RelayCodec::Bytes payload;
+    while (m_clients[index].decoder.Next(payload))
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_received.push_back(payload);
+            m_changed.notify_all();
+        }
+        Route(index, payload);
+    }
+    return true;
+}
+
+void CLoopbackRelay::Route(size_t from, const RelayCodec::Bytes &payload)
+{
+    if (m_mode == Mode::Echo || IsLatencyTest(payload))
+    {
+        Queue(m_clients[from], payload);
+        return;
+    }
+    for (size_t i = 0; i < m_clients.size(); ++i)
+    {
+        if (i != from)
+            Queue(m_clients[i], payload);
+    }
+}
+
+void CLoopbackRelay::Queue(SClient &client, const RelayCodec::Bytes &payload)
+{
+    client.pending.insert(client.pending.end(), m_faults.junkBeforeMarker.begin(), m_faults.junkBeforeMarker.end());
+    const RelayCodec::Bytes frame = RelayCodec::Frame(m_format, payload);
+    client.pending.insert(client.pending.end(), frame.begin(), frame.end());
+    if (++client.pendingFrames >= m_faults.framesPerWrite)
+        Flush(client);
+}
+
+void CLoopbackRelay::Flush(SClient &client)
+{
+    if (client.pending.empty())
+        return;
+    Write(client.socket, client.pending);
+    client.pending.clear();
+    client.pendingFrames = 0;
+}
+
+void CLoopbackRelay::Write(int socketHandle, const RelayCodec::Bytes &bytes)
+{
+    const size_t step = m_faults.byteWiseSplits ? 1 : bytes.size();
+    for (size_t at = 0; at < bytes.size();)
+    {
+        const ssize_t sent = send(socketHandle, bytes.data() + at, std::min(step, bytes.size() - at), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return;
+        at += static_cast<size_t>(sent);
+        if (m_faults.byteWiseSplits)
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+}
+
+void CLoopbackRelay::RunCommands()
+{
+    std::deque<RelayCodec::Bytes> sends;
+    bool close = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        sends.swap(m_rawSends);
+        close = m_closeRequested;
+        m_closeRequested = false;
+    }
+    for (const RelayCodec::Bytes &bytes : sends)
+    {
+        for (SClient &client : m_clients)
+            Write(client.socket, bytes);
+    }
+    if (close)
+    {
+        for (SClient &client : m_clients)
+            ::close(client.socket);
+        m_clients.clear();
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "RelayCodec.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A relay peer for tests on 127.0.0.1 (port 0). It speaks one of the three formats, echoes each message to its
+// sender or pairs two clients (an "ECHO" latency test always goes back to its sender), and can damage what it
+// sends: byte-wise splits, several frames per write, junk before each marker. Runs on its own thread
+// ("Loopback Relay"); every wait has a deadline.
+class CLoopbackRelay
+{
+public:
+    enum class Mode
+    {
+        Echo,
+        Pair,
+    };
+
+    struct SFaults
+    {
+        bool byteWiseSplits = false;
+        size_t framesPerWrite = 1;
+        RelayCodec::Bytes junkBeforeMarker;
+    };
+
+    CLoopbackRelay(RelayCodec::Format format, Mode mode = Mode::Echo, SFaults faults = {});
+    ~CLoopbackRelay();
+    CLoopbackRelay(const CLoopbackRelay &) = delete;
+    CLoopbackRelay &operator=(const CLoopbackRelay &) = delete;
+
+    uint16_t GetPort() const { return m_port; }
+
+    // Payloads received from all clients, in arrival order.
+    std::vector<RelayCodec::Bytes> GetReceived() const;
+    bool WaitForReceived(size_t count, std::chrono::milliseconds timeout) const;
+    bool WaitForClients(size_t count, std::chrono::milliseconds timeout) const;
+
+    // Writes bytes as they are to every client.
+    void SendRaw(const RelayCodec::Bytes &bytes);
+    // Closes every client connection (the peers see an orderly close).
+    void CloseClients();
+
+private:
+    struct SClient
+    {
+        int socket;
+        RelayCodec::CDecoder decoder;
+        RelayCodec::Bytes pending;
+        size_t pendingFrames;
+    };
+
+    // Relay thread.
+    void Run();
+    void Accept();
+    bool ReadFrom(size_t index);
+    void Route(size_t from, const RelayCodec::Bytes &payload);
+    void Queue(SClient &client, const RelayCodec::Bytes &payload);
+    void Flush(SClient &client);
+    void Write(int socket, const RelayCodec::Bytes &bytes);
+    void RunCommands();
+
+    const RelayCodec::Format m_format;
+    const Mode m_mode;
+    const SFaults m_faults;
+    int m_listen = -1;
+    uint16_t m_port = 0;
+    std::vector<SClient> m_clients;
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::vector<RelayCodec::Bytes> m_received;
+    size_t m_clientCount = 0;
+    std::deque<RelayCodec::Bytes> m_rawSends;
+    bool m_closeRequested = false;
+
+    std::atomic<bool> m_stop {false};
+    std::thread m_thread;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The loopback relay's own reading and writing of the three realtime formats, written from the wire tables and
+// sharing no code with the engine's framing, so the two check each other.
+namespace RelayCodec
+{
+enum class Format
+{
+    ZUVO,
+    V1,
+    V2,
+};
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Text(const std::string &text);
+
+// ZUVO: "ZUVO" payload "FN". V1: "QXMlt" 01 len16 payload "Fn". V2: a data packet without numbers.
+Bytes Frame(Format format, const Bytes &payload);
+// A V1 frame with any version byte and length field (for broken frames).
+Bytes RawV1(uint8_t version, uint16_t length, const Bytes &payload);
+// A V2 data packet with sequence and acknowledgement numbers.
+Bytes V2DataWithNumbers(uint32_t sequence, uint32_t ack, const Bytes &payload);
+
+// Collects received bytes and takes whole frames out. Bytes before a start marker are skipped; a broken
+// frame (bad version or length, missing finish code) is skipped byte by byte until the next marker.
+class CDecoder
+{
+public:
+    explicit CDecoder(Format format) : m_format(format) {}
+    void Feed(const uint8_t *bytes, size_t count) { m_buffer.insert(m_buffer.end(), bytes, bytes + count); }
+    // The next payload; V2 packets other than data are consumed and skipped.
+    bool Next(Bytes &payload);
+
+private:
+    bool NextZUVO(Bytes &payload);
+    bool NextV1(Bytes &payload);
+    bool NextV2(Bytes &payload);
+
+    Format m_format;
+    Bytes m_buffer;
+};
+}
