@@ -28,3 +28,5 @@ endif()
 if(QF_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
