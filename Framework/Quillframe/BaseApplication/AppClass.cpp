@@ -56,6 +56,12 @@ CApp::CApp()
 CApp::~CApp()
 {
     StopRenderThread();
+    // Destroyed in the background without a render thread: a mutex must not die locked.
+    if (m_renderPauseHeld)
+    {
+        m_renderPauseHeld = false;
+        m_renderPauseMutex.unlock();
+    }
     if (m_pConnectionManager)
         m_pConnectionManager->Shutdown();
     m_pConnectionManager.reset();

@@ -113,11 +113,15 @@ SCycleResult RunWithBackgroundCycle(eGraphicsMode graphics, int64_t frames, uint
             if (framesRun == backgroundAt && game.IsActive() && result.backgroundPasses == 0)
             {
                 s.RequestBackground();
-                runAtBackground = framesRun;
-                drawnAtBackground = s.GetFramesDrawn();
             }
             else if (!game.IsActive())
             {
+                // Entering the background waited for the render thread to finish its frame: count from here.
+                if (result.backgroundPasses == 0)
+                {
+                    runAtBackground = framesRun;
+                    drawnAtBackground = s.GetFramesDrawn();
+                }
                 // Nothing may run or draw while in the background.
                 result.framesRunInBackground += framesRun - runAtBackground;
                 result.framesDrawnInBackground += s.GetFramesDrawn() - drawnAtBackground;

@@ -18,7 +18,8 @@ CTexture::CTexture(const std::string &name, const std::string &path, eTextureTyp
 
 CTexture::~CTexture()
 {
-    free(m_pixelData);
+    if (!GetKeepPixels())
+        free(m_pixelData);
 }
 
 void CTexture::SetPixelData(uint8_t *pixels, uint32_t dataSize)
@@ -31,6 +32,8 @@ void CTexture::SetPixelData(uint8_t *pixels, uint32_t dataSize)
 
 void CTexture::FreePixelData()
 {
+    if (GetKeepPixels())
+        return;
     free(m_pixelData);
     m_pixelData = nullptr;
     m_dataSize = 0;
@@ -38,13 +41,12 @@ void CTexture::FreePixelData()
 
 void CTexture::SetKeptPixels(uint8_t *pixels, int32_t width, int32_t height)
 {
-    if (m_pixelData != pixels)
+    if (m_pixelData != pixels && !GetKeepPixels())
         free(m_pixelData);
     m_pixelData = pixels;
-    m_width = width;
-    m_height = height;
-    m_dataSize = pixels ? static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 4u : 0u;
-    m_keepPixels = pixels != nullptr;
+    SetSize(width, height);
+    m_dataSize = pixels ? m_width * m_height * 4u : 0u;
+    m_keepPixels = true;
 }
 
 void CTexture::SetTextureID(uint32_t id)
@@ -54,26 +56,28 @@ void CTexture::SetTextureID(uint32_t id)
 
 void CTexture::GetPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t *destination) const
 {
-    if (!destination || !m_pixelData || w < 1 || x < 0 || y < 0 || x >= m_width)
+    const int32_t width = GetWidth();
+    if (!destination || !m_pixelData || w < 1 || x < 0 || y < 0 || x >= width)
         return;
-    const int32_t columns = std::min(w, m_width - x);
+    const int32_t columns = std::min(w, width - x);
     const uint8_t *pixels = static_cast<const uint8_t *>(m_pixelData);
-    for (int32_t row = 0; row < h && y + row < m_height; ++row)
+    for (int32_t row = 0; row < h && y + row < GetHeight(); ++row)
     {
-        const uint8_t *from = pixels + (static_cast<size_t>(y + row) * m_width + x) * 4;
+        const uint8_t *from = pixels + (static_cast<size_t>(y + row) * width + x) * 4;
         std::memcpy(destination + static_cast<size_t>(row) * w * 4, from, static_cast<size_t>(columns) * 4);
     }
 }
 
 void CTexture::SetPixels(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t *source)
 {
-    if (!source || !m_pixelData || w < 1 || x < 0 || y < 0 || x >= m_width)
+    const int32_t width = GetWidth();
+    if (!source || !m_pixelData || w < 1 || x < 0 || y < 0 || x >= width)
         return;
-    const int32_t columns = std::min(w, m_width - x);
+    const int32_t columns = std::min(w, width - x);
     uint8_t *pixels = static_cast<uint8_t *>(m_pixelData);
-    for (int32_t row = 0; row < h && y + row < m_height; ++row)
+    for (int32_t row = 0; row < h && y + row < GetHeight(); ++row)
     {
-        uint8_t *to = pixels + (static_cast<size_t>(y + row) * m_width + x) * 4;
+        uint8_t *to = pixels + (static_cast<size_t>(y + row) * width + x) * 4;
         std::memcpy(to, source + static_cast<size_t>(row) * w * 4, static_cast<size_t>(columns) * 4);
     }
 }

@@ -21,7 +21,7 @@ public:
     CTexture() = default;
     CTexture(const std::string &name, const std::string &path, eTextureType type, eTextureSize sizeClass,
              bool premultiply, CTexture *fallback);
-    // Frees the pixel data.
+    // Frees the pixel data unless its owner keeps it.
     ~CTexture() override;
 
     CTexture(const CTexture &) = delete;
@@ -35,12 +35,12 @@ public:
     eTextureState GetState() const { return m_state; }
     void SetState(eTextureState state) { m_state = state; }
 
-    int32_t GetWidth() const { return m_width; }
-    int32_t GetHeight() const { return m_height; }
+    int32_t GetWidth() const { return static_cast<int32_t>(m_width); }
+    int32_t GetHeight() const { return static_cast<int32_t>(m_height); }
     void SetSize(int32_t width, int32_t height)
     {
-        m_width = width;
-        m_height = height;
+        m_width = static_cast<uint32_t>(width);
+        m_height = static_cast<uint32_t>(height);
     }
 
     // Malloc'ed, owned by the texture; null when none.
@@ -49,15 +49,16 @@ public:
     // Takes ownership of the malloc'ed buffer, freeing the previous one unless
     // the pixels are kept.
     void SetPixelData(uint8_t *pixels, uint32_t dataSize);
-    // Frees the pixel data (whether kept or not) and clears it.
+    // Frees and clears the pixel data unless it is kept.
     void FreePixelData();
 
-    // Supplies pixels made in memory (malloc'ed RGBA, width x height x 4). The
-    // texture keeps them through uploads so that SetPixels and the pixels-changed
-    // event can work on them; they are freed with the texture.
+    // Supplies pixels made in memory (RGBA, width x height x 4) that the caller
+    // keeps owning. They survive uploads so that SetPixels and the
+    // pixels-changed event can work on them.
     void SetKeptPixels(uint8_t *pixels, int32_t width, int32_t height);
-    // Kept pixels survive uploads. A texture without a file (type none) always
-    // keeps its pixels: they are its only source.
+    // Kept pixels belong to the texture's owner: never freed by the texture or
+    // the uploader. A texture without a file (type none) always keeps its
+    // pixels: they are its only source.
     bool GetKeepPixels() const { return m_keepPixels || m_type == eTextureType_None; }
 
     // The GL name; 0 takes the fallback texture's id when there is one. Between
@@ -90,9 +91,9 @@ public:
     // Bytes of GL memory while uploaded; set by the uploader, read by the memory tracker.
     uint32_t m_memorySize = 0;
     // Pixel size of the decoded image.
-    int32_t m_width = 0;
-    int32_t m_height = 0;
-    // Malloc'ed, owned by the texture (freed with free()); null when none.
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    // Malloc'ed; owned by the texture (freed with free()) unless the pixels are kept.
     void *m_pixelData = nullptr;
 
 private:

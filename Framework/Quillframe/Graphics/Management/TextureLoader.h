@@ -1,69 +1,103 @@
 #pragma once
 
-#include "Platform/OpenGL/GLTextureLoader.h"
+#include "Graphics/Management/TextureLoaderListener.h"
+#include "Graphics/Management/TextureTypes.h"
 
-#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <list>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class CBaseFileIO;
+class CFilePolicy;
 class CTexture;
+class GLTextureLoader;
 
-// Texture events handed to the loader's listeners.
-enum eTextureLoaderEvent
-{
-    eTextureLoaderEvent_Loaded = 0,
-    eTextureLoaderEvent_Failed = 1,
-    eTextureLoaderEvent_Unloaded = 2,
-    eTextureLoaderEvent_Idle = 3,
-    eTextureLoaderEvent_AlreadyLoaded = 4,
-    eTextureLoaderEvent_PixelsChanged = 5,
-};
-
-// Told of texture events, in registration order, under the loader's listener lock.
-class ITextureLoaderListener
-{
-public:
-    virtual ~ITextureLoaderListener() = default;
-    virtual void TextureEvent(eTextureLoaderEvent event, CTexture *texture) = 0;
-};
-
-// Stand-in: starts no "Tex Loader" thread and loads nothing yet.
+// Decodes image files into pixel data, normally on its own thread "Tex
+// Loader", and tells its listeners when textures are loaded, fail, are
+// unloaded or get new pixels. The thread exists only while the queue holds
+// textures and hands over at most one decoded texture per render pass: it
+// decodes the head of the queue and waits until Process has taken it out.
+//
+// Lock order: the texture manager's registry lock, then the queue lock, then
+// the listener lock.
 class CTextureLoader
 {
 public:
-    explicit CTextureLoader(CBaseFileIO *fileIO) : m_fileIO(fileIO) {}
+    explicit CTextureLoader(CBaseFileIO *fileIO);
+    // Stops the thread (after the decode it may be in) and waits for it.
+    virtual ~CTextureLoader();
 
-    void SetPlatformLoader(std::unique_ptr<GLTextureLoader> loader) { m_platformLoader = std::move(loader); }
+    CTextureLoader(const CTextureLoader &) = delete;
+    CTextureLoader &operator=(const CTextureLoader &) = delete;
+
+    // Owns the GL listener and registers it in front of every other listener.
+    void SetPlatformLoader(std::unique_ptr<GLTextureLoader> loader);
     GLTextureLoader *GetPlatformLoader() const { return m_platformLoader.get(); }
 
-    // Listeners are not owned; the same one may be added twice.
-    void AddListener(ITextureLoaderListener *listener)
-    {
-        std::lock_guard<std::mutex> lock(m_listenerLock);
-        m_listeners.push_back(listener);
-    }
-    void RemoveListener(ITextureLoaderListener *listener)
-    {
-        std::lock_guard<std::mutex> lock(m_listenerLock);
-        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
-    }
-    void NotifyListeners(eTextureLoaderEvent event, CTexture *texture)
-    {
-        std::lock_guard<std::mutex> lock(m_listenerLock);
-        for (ITextureLoaderListener *listener : m_listeners)
-            listener->TextureEvent(event, texture);
-    }
+    // Queued state, appended to the queue; the texture (null for null).
+    virtual CTexture *AddToQueue(CTexture *texture);
+    // AddToQueue, then starts the loader thread when none runs.
+    virtual void QueueTexture(CTexture *texture);
+    // Finished state; the listeners do the upload.
+    virtual void FinishTexture(CTexture *texture);
+    virtual void OnThreadStart() {}
+    virtual void OnThreadEnd() {}
 
-    // A texture whose pixels were supplied in memory is ready: listeners create its GL texture.
-    void CompleteTexture(CTexture *texture) { NotifyListeners(eTextureLoaderEvent_Loaded, texture); }
-    // The pixels of a texture changed: listeners upload the whole image again.
-    void TexturePixelsChanged(CTexture *texture) { NotifyListeners(eTextureLoaderEvent_PixelsChanged, texture); }
+    // Decodes one texture with the policy; false (failed state) when it cannot.
+    // Loader thread, or the caller's thread for immediate loads.
+    bool LoadTexture(CTexture *texture, const CFilePolicy &policy);
+    // LoadTexture with the "Asset" policy, whatever the texture's location.
+    bool LoadTextureNow(CTexture *texture);
+
+    // Render thread, in its texture pass: hands decoded textures to the
+    // listeners and drops finished, failed and unloaded ones from the queue.
+    void Process();
+    bool HasQueuedTextures();
+    // A texture's load state, read and written under the queue lock.
+    eTextureState GetTextureState(CTexture *texture);
+    void SetTextureState(CTexture *texture, eTextureState state);
+    size_t GetQueueLength();
+    bool IsThreadRunning();
+
+    // FinishTexture, then the loaded event: textures without a file or whose
+    // pixels were supplied in memory.
+    void CompleteTexture(CTexture *texture);
+    // The pixels changed: listeners upload the whole image again.
+    void TexturePixelsChanged(CTexture *texture);
+    // Drops every queued entry of the texture except the head (the thread may
+    // be decoding it; its unloaded state makes Process drop it), then sends
+    // the unloaded event.
+    void RemoveTexture(CTexture *texture);
+
+    // Listeners are not owned; the same one may be added twice.
+    void AddListener(ITextureLoaderListener *listener);
+    // Removes every registration of the listener.
+    void RemoveListener(ITextureLoaderListener *listener);
+    void NotifyListeners(eTextureLoaderEvent event, CTexture *texture);
 
 private:
+    // With the queue lock held.
+    void StartThread();
+    // "Tex Loader" thread.
+    void ThreadMain();
+    // The file access's policy of a storage location, null for one the loader never reads.
+    const CFilePolicy *PolicyForLocation(int location) const;
+
     CBaseFileIO *m_fileIO;
     std::unique_ptr<GLTextureLoader> m_platformLoader;
+
+    std::mutex m_queueLock;
+    // Signalled whenever the queue or a queued texture's state changes.
+    std::condition_variable m_queueChanged;
+    std::list<CTexture *> m_queue;
+    std::thread m_thread;
+    bool m_threadRunning = false;
+    bool m_stopping = false;
+
     std::mutex m_listenerLock;
     std::vector<ITextureLoaderListener *> m_listeners;
 };

@@ -16,9 +16,13 @@ CBasePositionableObject::~CBasePositionableObject()
 {
     if (m_destroyCallback != nullptr)
         m_destroyCallback(this);
-    // Children are orphaned, not deleted, and keep their dirty state.
+    // Children are orphaned, not deleted. Their world matrices still hold this
+    // object's transform, so they are marked for recomputation as roots.
     for (CBasePositionableObject &child : m_children)
+    {
         child.m_parent = nullptr;
+        child.SetDirty();
+    }
     Detach();
     // With auto-unlink hooks, clear() also resets every child's sibling pointers.
     m_children.clear();

@@ -8,9 +8,13 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
+#include "Graphics/Management/TextureManager.h"
+#include "IO/File/FilePolicy.h"
 #include "Networking/Core/ConnectionManager/ConnectionManager.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
+#include "Platform/Desktop/DesktopFileIO.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameCenterInterface.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +25,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -369,4 +374,77 @@ TEST(App, RenderThreadStopsBetweenFrames)
         // The destructor stops and joins the thread.
     }
     EXPECT_TRUE(view.finished);
+}
+
+namespace
+{
+class RecordingTextureManager : public CTextureManager
+{
+public:
+    RecordingTextureManager() : CTextureManager(nullptr, nullptr) {}
+    bool LoadTextureXMLFile(const std::string &path, bool lowMemory) override
+    {
+        loads.push_back(path + (lowMemory ? " low" : ""));
+        return true;
+    }
+    std::vector<std::string> loads;
+};
+
+class LogCapture : public ILoggingComponent
+{
+public:
+    LogCapture() { CDebugStream::Instance()->AddComponent(this); }
+    ~LogCapture() override { CDebugStream::Instance()->RemoveComponent(this); }
+    void Write(const char *line) override { lines.emplace_back(line); }
+    bool Contains(const std::string &text) const
+    {
+        for (const std::string &line : lines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+}
+
+TEST(App, SetupSpritesLoadsEveryBundleSheetItFindsAndLogsTheRest)
+{
+    // packages.json lists a bundle missing on disk (its sheet is loose in Assets), one present as a zip archive
+    // holding its sheet, and a name that tries to leave the bundle folder.
+    const std::string root = std::string(QF_TEST_FIXTURES) + "/app/bundles";
+    CDesktopFileIO fileIO("zorbstdvorn_tests", root);
+    RecordingTextureManager textures;
+    TestApp app;
+    app.m_pFileIO = &fileIO;
+    app.m_pTextureManager = &textures;
+    app.SetLowMemoryTextures(true);
+
+    LogCapture log;
+    app.SetupSprites();
+
+    const std::vector<std::string> expected = {
+        "Assets/Textures/missing_SpriteInfo.xml low",
+        "Assets/Textures/bundle_SpriteInfo.xml low",
+        "Assets/Textures/SpriteInfo.xml low",
+    };
+    EXPECT_EQ(textures.loads, expected);
+    EXPECT_TRUE(log.Contains("virtual void CApp::SetupSprites() Failed to load AssetBundle archive at: " +
+                             fileIO.GetFullPath(Asset, "AssetBundles/missing.zip") +
+                             ", this is not a problem if bundle was [copy]'d and we are still able to find a sprite "
+                             "info xml"));
+    EXPECT_TRUE(log.Contains("Failed to load AssetBundle archive at: AssetBundles/../../escape.zip"));
+    EXPECT_TRUE(log.Contains("AssetBundle '' has no sprite info file"));
+    EXPECT_FALSE(log.Contains("AssetBundle 'missing' has no sprite info file"));
+    EXPECT_EQ(fileIO.m_assetPolicy.GetLocations().front().path, fileIO.GetFullPath(Asset, "AssetBundles/bundle.zip"));
+}
+
+TEST(App, SetupSpritesWithoutAPackageListStillLoadsTheMainSheet)
+{
+    CDesktopFileIO fileIO("zorbstdvorn_tests", std::string(QF_TEST_FIXTURES) + "/app/none");
+    RecordingTextureManager textures;
+    TestApp app;
+    app.m_pFileIO = &fileIO;
+    app.m_pTextureManager = &textures;
+    app.SetupSprites();
+    EXPECT_EQ(textures.loads, std::vector<std::string> {"Assets/Textures/SpriteInfo.xml"});
 }

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -41,47 +43,50 @@ uint32_t GetPVRLevelSize(uint32_t width, uint32_t height, uint32_t pixelFormat)
     return across * down * kBlockBytes;
 }
 
+uint8_t *DecodePVR(const uint8_t *data, uint64_t length, int32_t *width, int32_t *height, uint32_t *pixelFormat,
+                   uint32_t *byteSize)
+{
+    if (!data || length < kHeaderBytes)
+        return nullptr;
+    const uint32_t h = ReadLittleEndian(data + kHeightOffset);
+    const uint32_t w = ReadLittleEndian(data + kWidthOffset);
+    const uint32_t format = ReadLittleEndian(data + kFlagsOffset) & 0xFF;
+    if (format != kPVRFormat_PVRTC2 && format != kPVRFormat_PVRTC4)
+        return nullptr;
+    if (w > kMaxTextureDimension || h > kMaxTextureDimension)
+    {
+        QX_PRINT("PVR image is too large (%u x %u)", w, h);
+        return nullptr;
+    }
+    const uint32_t size = GetPVRLevelSize(w, h, format);
+    if (length - kHeaderBytes < size)
+    {
+        QX_PRINT("PVR image is shorter than its header says (%u bytes of data needed)", size);
+        return nullptr;
+    }
+    uint8_t *level = static_cast<uint8_t *>(malloc(size));
+    if (!level)
+        return nullptr;
+    std::memcpy(level, data + kHeaderBytes, size);
+    *width = static_cast<int32_t>(w);
+    *height = static_cast<int32_t>(h);
+    *pixelFormat = format;
+    *byteSize = size;
+    return level;
+}
+
 uint8_t *LoadPVRTexture(CBaseFileIO *fileIO, const std::string &path, const CFilePolicy &policy, int32_t *width,
                         int32_t *height, uint32_t *pixelFormat, uint32_t *byteSize)
 {
     std::unique_ptr<IFile, SFileCloser> file(fileIO ? fileIO->OpenFile(path, policy, Read) : nullptr);
     if (!file)
         return nullptr;
-
-    uint8_t header[kHeaderBytes];
     const uint64_t length = file->GetFileLength();
+    if (length > UINT32_MAX)
+        return nullptr;
+    std::vector<uint8_t> buffer(static_cast<size_t>(length));
     file->SetPosition(0);
-    if (length < kHeaderBytes || file->ReadBytes(header, kHeaderBytes) != kHeaderBytes)
+    if (file->ReadBytes(buffer.data(), length) != length)
         return nullptr;
-
-    const uint32_t h = ReadLittleEndian(header + kHeightOffset);
-    const uint32_t w = ReadLittleEndian(header + kWidthOffset);
-    const uint32_t format = ReadLittleEndian(header + kFlagsOffset) & 0xFF;
-    if (format != kPVRFormat_PVRTC2 && format != kPVRFormat_PVRTC4)
-        return nullptr;
-    if (w > kMaxTextureDimension || h > kMaxTextureDimension)
-    {
-        QX_PRINT("PVR '%s' is too large (%u x %u)", path.c_str(), w, h);
-        return nullptr;
-    }
-
-    const uint32_t size = GetPVRLevelSize(w, h, format);
-    if (length - kHeaderBytes < size)
-    {
-        QX_PRINT("PVR '%s' is shorter than its header says", path.c_str());
-        return nullptr;
-    }
-    uint8_t *data = static_cast<uint8_t *>(malloc(size));
-    if (!data)
-        return nullptr;
-    if (file->ReadBytes(data, size) != size)
-    {
-        free(data);
-        return nullptr;
-    }
-    *width = static_cast<int32_t>(w);
-    *height = static_cast<int32_t>(h);
-    *pixelFormat = format;
-    *byteSize = size;
-    return data;
+    return DecodePVR(buffer.data(), length, width, height, pixelFormat, byteSize);
 }

@@ -91,9 +91,10 @@ struct Traits<T>
 {
     static constexpr bool kIsReal = true;
     static T From(const json_spirit::mValue &value) { return static_cast<T>(value.get_real()); }
-    static void Add(T &target, const T &adjustment, double scale)
+    // Reals are combined in double and narrowed once, at the end.
+    static void Add(T &target, double adjustment, double scale)
     {
-        target = static_cast<T>(static_cast<double>(adjustment) * scale + static_cast<double>(target));
+        target = static_cast<T>(adjustment * scale + static_cast<double>(target));
     }
 };
 
@@ -186,8 +187,10 @@ struct JSON_PropertyReader
     template <class T>
     bool Read(int index, T &target)
     {
-        T base {};
-        T adjustment {};
+        // Reals are read as double, like the values they come from.
+        using Source = std::conditional_t<std::is_floating_point_v<T>, double, T>;
+        Source base {};
+        Source adjustment {};
         const bool hasBase = GetValueFromArray(propertyArray, base, index);
         const bool hasAdjustment = GetValueFromArray(adjustmentArray, adjustment, index);
         return Combine(std::to_string(index), hasBase ? &base : nullptr, hasAdjustment ? &adjustment : nullptr, target,
@@ -326,7 +329,12 @@ private:
     {
         using Traits = JSON_ReadDetail::Traits<T>;
         if (base != nullptr)
-            target = ScaleBase(Convert<T>(name, *base));
+        {
+            if constexpr (Traits::kIsReal)
+                target = ScaleBase<T>(Convert<double>(name, *base));
+            else
+                target = Convert<T>(name, *base);
+        }
         if (adjustment == nullptr)
         {
             if (base == nullptr && !allowMissing)
@@ -349,17 +357,19 @@ private:
         }
         else
         {
-            const T value = Convert<T>(name, *adjustment);
+            using Source = std::conditional_t<Traits::kIsReal, double, T>;
+            const Source value = Convert<Source>(name, *adjustment);
             AddChecked(name, [&] { Traits::Add(target, value, adjustmentScale); });
         }
         return true;
     }
 
-    template <class T>
-    bool Combine(const std::string &name, const T *base, const T *adjustment, T &target, const char *missingDetail)
+    template <class T, class Source>
+    bool Combine(const std::string &name, const Source *base, const Source *adjustment, T &target,
+                 const char *missingDetail)
     {
         if (base != nullptr)
-            target = ScaleBase(*base);
+            target = ScaleBase<T>(*base);
         if (adjustment == nullptr)
         {
             if (base == nullptr && !allowMissing)
@@ -384,8 +394,9 @@ private:
         }
     }
 
-    template <class T>
-    T ScaleBase(T value) const
+    // A real base value times propertyScale, computed in double.
+    template <class T, class Source>
+    T ScaleBase(const Source &value) const
     {
         if constexpr (JSON_ReadDetail::Traits<T>::kIsReal)
             return static_cast<T>(static_cast<double>(value) * static_cast<double>(propertyScale));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <regex>
 #include <string>
@@ -143,6 +144,18 @@ TEST(ProfanityFilter, BuiltInConfiguration)
     EXPECT_EQ(config.subs.at('o'), "(\\(\\)|[0o])");
     EXPECT_EQ(config.subs.at('u'), "(\\|_\\||u)");
 
+    // Every whitelisted word protects some term, and no list repeats a word.
+    for (const std::string &word : config.whitelist)
+    {
+        bool protects = false;
+        for (const std::string &term : config.blacklist)
+            protects = protects || word.find(term) != std::string::npos;
+        EXPECT_TRUE(protects) << word;
+        EXPECT_EQ(std::count(config.whitelist.begin(), config.whitelist.end(), word), 1) << word;
+    }
+    for (const std::string &term : config.blacklist)
+        EXPECT_EQ(std::count(config.blacklist.begin(), config.blacklist.end(), term), 1) << term;
+
     // Whitelisted words around built-in terms are left alone; a mild term is masked.
     EXPECT_EQ(CProfanityFilter::GetCensored(&config, "First class glass, a scrap of the therapist's document"),
               "First class glass, a scrap of the therapist's document");
@@ -245,6 +258,19 @@ TEST(ProfanityFilter, HostileInputsFinish)
         EXPECT_EQ(CProfanityFilter::GetCensored(&invented, input).size(), input.size());
         EXPECT_EQ(CProfanityFilter::GetCensored(&builtIn, input).size(), input.size());
     }
+}
+
+// The longest term spread over the longest gaps is the deepest the matcher goes.
+TEST(ProfanityFilter, LongestTermAcrossLongestGaps)
+{
+    CProfanityFilterConfig config = MakeConfig();
+    config.blacklist = {std::string(CProfanityFilterConfig::kMaxWordLength, 'k')};
+    std::string spread;
+    for (size_t i = 0; i < CProfanityFilterConfig::kMaxWordLength; ++i)
+        spread += i == 0 ? "k" : std::string(12, '.') + "k";
+    EXPECT_EQ(CProfanityFilter::GetCensored(&config, spread), std::string(spread.size(), '*'));
+    spread.pop_back();
+    EXPECT_EQ(CProfanityFilter::GetCensored(&config, spread), spread);
 }
 
 TEST(ProfanityFilter, TextBeyondTheLimitIsMaskedWhole)

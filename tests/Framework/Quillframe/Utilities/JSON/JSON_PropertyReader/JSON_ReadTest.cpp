@@ -334,3 +334,27 @@ TEST(JSON_ReadTest, Flags_SingleNameListAndAdjustments)
     EXPECT_FALSE(reader.Read("missing", flags, &convertor, 0));
     EXPECT_EQ(flags, 9u);
 }
+
+TEST(JSON_ReadTest, Reals_ScaledInDoubleAndNarrowedOnce)
+{
+    const js::mObject base = ObjectOf(R"({"v": 0.1})");
+    const js::mObject adjust = ObjectOf(R"({"v": 0.7})");
+    const js::mArray baseArray = ArrayOf("[0.1]");
+    const js::mArray adjustArray = ArrayOf("[0.7]");
+    JSON_PropertyReader reader;
+    reader.properties = &base;
+    reader.adjustments = &adjust;
+    reader.propertyArray = &baseArray;
+    reader.adjustmentArray = &adjustArray;
+    reader.propertyScale = 3.0f;
+    reader.adjustmentScale = 0.3f;
+
+    const float scaledBase = static_cast<float>(0.1 * 3.0);
+    const float expected = static_cast<float>(0.7 * static_cast<double>(0.3f) + static_cast<double>(scaledBase));
+    float byName = 0.0f;
+    float byIndex = 0.0f;
+    EXPECT_TRUE(reader.Read("v", byName));
+    EXPECT_TRUE(reader.Read(0, byIndex));
+    EXPECT_EQ(byName, expected);
+    EXPECT_EQ(byIndex, expected);
+}
