@@ -1,4 +1,4 @@
-// Stand-in: only the frame fields that the sprite-frame builders write; the sheet loader adds the rest.
+// One sprite frame cut out of a texture; registered frames are owned by the texture manager.
 #pragma once
 
 #include "Math/MathematicTypes/Vec2.h"

@@ -1,81 +1,192 @@
 #pragma once
 
+#include "Graphics/Management/AnimationInfo.h"
+#include "Graphics/Management/SpriteInfo.h"
+#include "Graphics/Management/TextureTypes.h"
+
+#include <boost/unordered_map.hpp>
+
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CBaseFileIO;
+class CFilePolicy;
+class CTexture;
 class CTextureLoader;
 
-// Stand-in: holds no textures or sprite sheets yet; only its lock is real.
+namespace ticpp
+{
+class Document;
+class Element;
+}
+
+// Texture commands the manager asks the render thread to run in its texture
+// pass (use counting decides when a texture is needed).
+enum eTextureCommand
+{
+    eTextureCommand_Load = 0,
+    eTextureCommand_Unload = 1,
+};
+
+// The registry of textures and of the sprite frames and frame animations cut
+// out of them. Sprite sheets fill it at start-up; screens ask it for frames by
+// texture and sprite name, and their asset bags count texture uses so that a
+// texture is decoded and uploaded only while some screen needs it. Names that
+// are not registered yield the placeholder frames of the "error" sheet.
+//
+// Registration, use counts and sheet loading run on the main thread. The
+// registry lock (recursive) guards textures, their loaded flags and the loaded
+// set; the render thread holds it for its whole texture pass. The sprite and
+// animation maps have no lock: they are filled during set-up, and a lookup
+// from another thread must never overlap a registration.
 class CTextureManager
 {
 public:
-    CTextureManager(CTextureLoader *loader, CBaseFileIO *fileIO) : m_loader(loader), m_fileIO(fileIO) {}
-    virtual ~CTextureManager() = default;
+    typedef boost::unordered_map<std::string, SSpriteInfo *> tMapStringSpriteInfo;
+    typedef boost::unordered_map<std::string, SAnimationInfo *> tMapStringAnimationInfo;
+    // Carries a texture command to the render thread. Without one, commands run at once.
+    typedef std::function<void(eTextureCommand, const std::string &)> tTextureCommandSink;
 
-    // Use counting for the asset bags, by texture name. Use answers -1 for a name it does not hold,
-    // otherwise the count after this use (the first use requests the load).
-    virtual int StartUsingTexture(const std::string &name)
-    {
-        (void)name;
-        return -1;
-    }
-    virtual int StopUsingTexture(const std::string &name)
-    {
-        (void)name;
-        return -1;
-    }
-    virtual bool SuspendTexture(const std::string &name)
-    {
-        (void)name;
-        return false;
-    }
-    virtual bool ResumeTexture(const std::string &name)
-    {
-        (void)name;
-        return false;
-    }
-    virtual bool IsTextureLoaded(const std::string &name)
-    {
-        (void)name;
-        return false;
-    }
+    // Neither is owned.
+    CTextureManager(CTextureLoader *loader, CBaseFileIO *fileIO);
+    virtual ~CTextureManager();
 
-    virtual bool LoadTextureXMLFile(const std::string &path, bool lowMemory)
-    {
-        (void)path;
-        (void)lowMemory;
-        return false;
-    }
+    CTextureManager(const CTextureManager &) = delete;
+    CTextureManager &operator=(const CTextureManager &) = delete;
 
-    // Resource requests of the render thread's texture pass. LoadTexture with the default
-    // method queues the texture for the loader thread; UnloadTexture answers false while the
-    // texture is still decoding (the caller retries).
-    virtual void LoadTexture(const std::string &name, uint32_t loadMethod = 0)
-    {
-        (void)name;
-        (void)loadMethod;
-    }
-    virtual bool UnloadTexture(const std::string &name)
-    {
-        (void)name;
-        return true;
-    }
-    // Marks the record of a texture made from pixels as loaded; false for an unknown name.
-    virtual bool MarkTextureLoaded(const std::string &name)
-    {
-        (void)name;
-        return false;
-    }
-    // End of the texture pass: hands over what the loader decoded.
-    virtual void ProcessLoader() {}
+    // From the screen metrics' texture quality: Low, High, Tablet or Ultra.
+    static eTextureSize GetTextureSizeForDevice();
+    // Texture pixels to logical units: 1.0, 0.5, 0.5, 0.25 for Low to Ultra.
+    static float GetSpriteScale(eTextureSize size);
 
-    // The render thread runs the frame's resource requests under this lock.
-    std::mutex &GetLock() { return m_lock; }
+    // A sprite missing from its texture is searched in related textures (see
+    // GetSpriteInfoPtr). Process-wide; the game turns it on at content load.
+    static void SetLegacySpriteFallback(bool enabled);
+    static bool IsLegacySpriteFallback();
+
+    void SetTextureCommandSink(tTextureCommandSink sink);
+    // Every texture created later takes its id while it has none of its own.
+    void SetFallbackTexture(CTexture *texture);
+
+    // Resolves the image in the size-class folders (device class downwards,
+    // then the folder itself) and registers it under key; null when no such
+    // file exists. Folders end with "/".
+    CTexture *AddTexture(const std::string &folder, const std::string &key, const std::string &file,
+                         const eTextureType &type, bool premultiply, const CFilePolicy &policy);
+    // The file name is the key; the first form uses the "Asset" policy.
+    CTexture *AddTexture(const std::string &folder, const std::string &file, const eTextureType &type,
+                         bool premultiply);
+    CTexture *AddTexture(const std::string &folder, const std::string &file, const eTextureType &type,
+                         bool premultiply, const CFilePolicy &policy);
+    // Registers a texture by name; a registered name returns its texture unchanged.
+    CTexture *CreateTexture(const std::string &name, const std::string &path, eTextureType type,
+                            eTextureSize sizeClass, bool premultiply);
+
+    CTexture *GetTexture(const std::string &name);
+    bool HasTexture(const std::string &name);
+    // Whether a load was requested (and not undone by an unload).
+    virtual bool IsTextureLoaded(const std::string &name);
+    // -1 for a name that is not registered.
+    int32_t GetTextureUseCount(const std::string &name);
+
+    // Requests decoding and upload; loadMethod is an eTextureLoadMethod.
+    virtual void LoadTexture(const std::string &name, uint32_t loadMethod = eTextureLoadMethod_Thread);
+    // False while the texture is still queued or decoding: the caller retries later.
+    virtual bool UnloadTexture(const std::string &name);
+    // Sets the loaded flag of a texture whose pixels were supplied in memory; false for an unknown name.
+    virtual bool MarkTextureLoaded(const std::string &name);
+    // Render thread, end of its texture pass: hands over what the loader decoded.
+    virtual void ProcessLoader();
+
+    // Use counting for the asset bags, by texture name. Start answers -1 for a
+    // name that is not registered, otherwise the count after this use; the
+    // first use requests the load and the last release the unload.
+    virtual int StartUsingTexture(const std::string &name);
+    virtual int StopUsingTexture(const std::string &name);
+    // Unload a loaded texture / reload one that still has users, counts unchanged.
+    virtual bool SuspendTexture(const std::string &name);
+    virtual bool ResumeTexture(const std::string &name);
+
+    // Never null while the "error" sheet with "sprite_not_found" and
+    // "texture_not_found" is registered.
+    SSpriteInfo *GetSpriteInfoPtr(const std::string &texture, const std::string &sprite);
+    // Exact lookup: no fallback, no log.
+    bool HasSprite(const std::string &texture, const std::string &sprite);
+    tMapStringSpriteInfo GetSpritesInTexture(const std::string &texture);
+    // Registers the frame (the manager owns it from now on) and returns the
+    // registered record. A name registered before keeps its record, which takes
+    // the new definition, so pointers handed out stay valid. Null (frame
+    // dropped) when the texture is not registered.
+    SSpriteInfo *AddSpriteInfoStruct(const std::string &texture, const std::string &sprite,
+                                     std::unique_ptr<SSpriteInfo> info);
+    // The first registration of a name is kept.
+    void AddAnimationStruct(const std::string &texture, const std::string &animation,
+                            std::unique_ptr<SAnimationInfo> info);
+    SAnimationInfo *GetAnimationInfoPtr(const std::string &texture, const std::string &animation);
+
+    // Sprite sheets. True when the document was parsed; the first form reads
+    // from the "Asset" policy. reduce asks for smaller pixel formats.
+    virtual bool LoadTextureXMLFile(const std::string &path, bool reduce);
+    bool LoadTextureXMLFile(const std::string &path, const CFilePolicy &policy, bool reduce);
+    // folder is shared by the whole walk: a "location" attribute changes it.
+    void ParseSpriteXmlDoc(std::string &folder, ticpp::Document &document, bool reduce);
+    void PrepareTextures(const std::string &folder, ticpp::Element *textures);
+    void PrepareSpriteInfo(const std::string &folder, ticpp::Element *frames);
+    // Null when the element is not a "Cell".
+    std::unique_ptr<SSpriteInfo> ParseCell(ticpp::Element *cell, eTextureSize sizeClass);
+    // False when the element is not a "Cell".
+    bool ParseAnimationCell(ticpp::Element *cell, eTextureSize sizeClass, float *length,
+                            std::unique_ptr<SSpriteInfo> *sprite);
+    std::unique_ptr<SAnimationInfo> ParseAnimation(ticpp::Element *animation, CTexture *texture);
+
+    // The registry lock; the render thread holds it through its texture pass.
+    std::recursive_mutex &GetLock() { return m_lock; }
 
 private:
+    struct STextureEntry
+    {
+        eTextureSize sizeClass = eTextureSize_None;
+        std::unique_ptr<CTexture> texture;
+        bool loaded = false;
+    };
+
+    // With the registry lock held.
+    STextureEntry *FindEntry(const std::string &name);
+    void SendCommand(eTextureCommand command, const std::string &name);
+    // The first size class (device class downwards) whose folder holds the file.
+    eTextureSize FindTextureSizeClass(const std::string &folder, const std::string &file,
+                                      const std::string &extension, const CFilePolicy &policy);
+    eTextureSize FindXmlSizeClass(const std::string &folder, const std::string &name);
+    // Reads and walks one more sheet document; false when it was unreadable.
+    // XML errors propagate to the caller.
+    bool ParseNestedXmlFile(std::string &folder, const std::string &path);
+    void ApplyTargetFormat(CTexture *texture, const std::string &format);
+    SSpriteInfo *FollowReplacements(SSpriteInfo *info) const;
+
     CTextureLoader *m_loader;
     CBaseFileIO *m_fileIO;
-    std::mutex m_lock;
+    CTexture *m_fallbackTexture = nullptr;
+    tTextureCommandSink m_commandSink;
+
+    std::recursive_mutex m_lock;
+    boost::unordered_map<std::string, std::unique_ptr<STextureEntry>> m_textures;
+    boost::unordered_map<std::string, STextureEntry *> m_loadedTextures;
+
+    boost::unordered_map<std::string, tMapStringSpriteInfo> m_sprites;
+    boost::unordered_map<std::string, tMapStringAnimationInfo> m_animations;
+    std::vector<std::unique_ptr<SSpriteInfo>> m_ownedSprites;
+    std::vector<std::unique_ptr<SAnimationInfo>> m_ownedAnimations;
+
+    // Sheet defaults while a "FrameInformation" is parsed.
+    int32_t m_defaultCellWidth = 0;
+    int32_t m_defaultCellHeight = 0;
+    int32_t m_defaultFlipX = 0;
+    int32_t m_defaultFlipY = 0;
+    // Sheet documents being read, outermost first: a sheet that includes one
+    // of them again is refused instead of recursing forever.
+    std::vector<std::string> m_openSheets;
 };

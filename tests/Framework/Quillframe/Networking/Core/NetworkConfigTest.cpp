@@ -78,7 +78,9 @@ TEST_F(NetworkConfig, ServerValuesOnlyWhenEveryKeyIsUsable)
         EXPECT_EQ(config.GetOrangeConnectionMaxLatency(), c.orange);
         EXPECT_EQ(log.Count("Error loading network config") > 0, c.logged);
         if (c.maxFailed == 30)
+        {
             EXPECT_DOUBLE_EQ(config.GetMinimumSlowdownTimeScale(), 0.75);
+        }
     }
 }
 

@@ -22,7 +22,7 @@ bool IsLatencyTest(const RelayCodec::Bytes &payload)
 }
 }
 
-CLoopbackRelay::CLoopbackRelay(RelayCodec::Format format, Mode mode, SFaults faults)
+CLoopbackRelay::CLoopbackRelay(RelayCodec::Format format, Mode mode, SRelayFaults faults)
     : m_format(format), m_mode(mode), m_faults(std::move(faults))
 {
     m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

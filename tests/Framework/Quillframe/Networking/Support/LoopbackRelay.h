@@ -11,6 +11,14 @@
 #include <thread>
 #include <vector>
 
+// What the loopback relay does to the frames it sends.
+struct SRelayFaults
+{
+    bool byteWiseSplits = false;
+    size_t framesPerWrite = 1;
+    RelayCodec::Bytes junkBeforeMarker;
+};
+
 // A relay peer for tests on 127.0.0.1 (port 0). It speaks one of the three formats, echoes each message to its
 // sender or pairs two clients (an "ECHO" latency test always goes back to its sender), and can damage what it
 // sends: byte-wise splits, several frames per write, junk before each marker. Runs on its own thread
@@ -24,14 +32,7 @@ public:
         Pair,
     };
 
-    struct SFaults
-    {
-        bool byteWiseSplits = false;
-        size_t framesPerWrite = 1;
-        RelayCodec::Bytes junkBeforeMarker;
-    };
-
-    CLoopbackRelay(RelayCodec::Format format, Mode mode = Mode::Echo, SFaults faults = {});
+    CLoopbackRelay(RelayCodec::Format format, Mode mode = Mode::Echo, SRelayFaults faults = SRelayFaults());
     ~CLoopbackRelay();
     CLoopbackRelay(const CLoopbackRelay &) = delete;
     CLoopbackRelay &operator=(const CLoopbackRelay &) = delete;
@@ -69,7 +70,7 @@ private:
 
     const RelayCodec::Format m_format;
     const Mode m_mode;
-    const SFaults m_faults;
+    const SRelayFaults m_faults;
     int m_listen = -1;
     uint16_t m_port = 0;
     std::vector<SClient> m_clients;

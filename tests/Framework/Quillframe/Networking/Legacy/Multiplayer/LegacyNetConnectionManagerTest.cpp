@@ -119,7 +119,7 @@ TEST_F(LegacyNetConnectionManager, MessagesEchoIntactAndInOrderThroughADamagingR
         const char *name;
         eRealtimeProtocol protocol;
         RelayCodec::Format format;
-        CLoopbackRelay::SFaults faults;
+        SRelayFaults faults;
     };
     const std::vector<Case> cases = {
         {"ZUVO", eRealtimeProtocol_ZUVO, RelayCodec::Format::ZUVO, {}},
@@ -319,7 +319,9 @@ TEST_F(LegacyNetConnectionManager, ZuvoStreamRepairTable)
         }
         EXPECT_EQ(m_delegate.messages, c.messages);
         if (c.logged != nullptr)
+        {
             EXPECT_EQ(m_log.Count(c.logged), 1u);
+        }
         m_manager.Disconnect(handle);
         m_manager.Update(0.0f);
     }
@@ -386,17 +388,26 @@ TEST_F(LegacyNetConnectionManager, PartlyWrittenFramesResumeWithoutRepeatingByte
 
     RelayCodec::CDecoder decoder(RelayCodec::Format::V1);
     std::vector<Bytes> received;
+    size_t bytesReceived = 0;
     ASSERT_TRUE(Pump(20s, [&] {
         uint8_t chunk[65536];
         ssize_t count = 0;
         while ((count = recv(peer, chunk, sizeof(chunk), MSG_DONTWAIT)) > 0)
+        {
             decoder.Feed(chunk, static_cast<size_t>(count));
+            bytesReceived += static_cast<size_t>(count);
+        }
         Bytes payload;
         while (decoder.Next(payload))
             received.push_back(payload);
         return received.size() >= payloads.size();
     }));
     EXPECT_TRUE(received == payloads);
+    // The decoder would skip a repeated frame start; the byte count would not.
+    size_t expectedBytes = 0;
+    for (const Bytes &payload : payloads)
+        expectedBytes += payload.size() + 10;
+    EXPECT_EQ(bytesReceived, expectedBytes);
     EXPECT_FALSE(m_delegate.Has(eConnectionStatus_Disconnected));
     close(peer);
     close(listener);

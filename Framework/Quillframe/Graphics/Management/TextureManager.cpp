@@ -1,0 +1,457 @@
+#include "Graphics/Management/TextureManager.h"
+
+#include "Graphics/Management/Texture.h"
+#include "Graphics/Management/TextureLoader.h"
+#include "IO/File/BaseFileIO.h"
+#include "Platform/Shared/Assert.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "Utilities/Strings/StringHelper.h"
+
+#include <atomic>
+
+namespace
+{
+const char *const kErrorTexture = "error";
+const char *const kSpriteNotFound = "sprite_not_found";
+const char *const kTextureNotFound = "texture_not_found";
+// Replacement chains are set by code; a loop among them must not hang a lookup.
+constexpr int kMaxReplacements = 64;
+
+std::atomic<bool> g_legacySpriteFallback {false};
+}
+
+CTextureManager::CTextureManager(CTextureLoader *loader, CBaseFileIO *fileIO) : m_loader(loader), m_fileIO(fileIO)
+{
+}
+
+CTextureManager::~CTextureManager() = default;
+
+eTextureSize CTextureManager::GetTextureSizeForDevice()
+{
+    switch (GetScreenMetrics()->textureQuality)
+    {
+    case 3:
+        return eTextureSize_Ultra;
+    case SScreenMetrics::kTextureQualityTablet:
+        return eTextureSize_Tablet;
+    case SScreenMetrics::kTextureQualityHigh:
+        return eTextureSize_High;
+    default:
+        return eTextureSize_Low;
+    }
+}
+
+float CTextureManager::GetSpriteScale(eTextureSize size)
+{
+    switch (size)
+    {
+    case eTextureSize_Low:
+        return 1.0f;
+    case eTextureSize_High:
+    case eTextureSize_Tablet:
+        return 0.5f;
+    case eTextureSize_Ultra:
+        return 0.25f;
+    default:
+        QX_PRINT("Unhandled texture resolution: %d", static_cast<int>(size));
+        return 1.0f;
+    }
+}
+
+void CTextureManager::SetLegacySpriteFallback(bool enabled)
+{
+    g_legacySpriteFallback = enabled;
+}
+
+bool CTextureManager::IsLegacySpriteFallback()
+{
+    return g_legacySpriteFallback;
+}
+
+void CTextureManager::SetTextureCommandSink(tTextureCommandSink sink)
+{
+    m_commandSink = std::move(sink);
+}
+
+void CTextureManager::SetFallbackTexture(CTexture *texture)
+{
+    m_fallbackTexture = texture;
+}
+
+CTextureManager::STextureEntry *CTextureManager::FindEntry(const std::string &name)
+{
+    auto found = m_textures.find(name);
+    return found == m_textures.end() ? nullptr : found->second.get();
+}
+
+eTextureSize CTextureManager::FindTextureSizeClass(const std::string &folder, const std::string &file,
+                                                   const std::string &extension, const CFilePolicy &policy)
+{
+    if (!m_fileIO)
+        return eTextureSize_None;
+    for (int size = GetTextureSizeForDevice(); size >= eTextureSize_Low; --size)
+    {
+        const std::string path = folder + GetTextureSizeName(size) + "/" + file + "." + extension;
+        if (m_fileIO->FileExists(path, policy))
+            return static_cast<eTextureSize>(size);
+    }
+    return eTextureSize_None;
+}
+
+CTexture *CTextureManager::AddTexture(const std::string &folder, const std::string &key, const std::string &file,
+                                      const eTextureType &type, bool premultiply, const CFilePolicy &policy)
+{
+    const std::string extension = GetTextureTypeExtension(type);
+    const eTextureSize size = FindTextureSizeClass(folder, file, extension, policy);
+    std::string path;
+    if (size != eTextureSize_None)
+    {
+        path = folder + GetTextureSizeName(size) + "/" + file + "." + extension;
+    }
+    else
+    {
+        path = folder + file + "." + extension;
+        if (!m_fileIO || !m_fileIO->FileExists(path, policy))
+        {
+            QX_PRINT("File does not exist '%s', '%s'.", folder.c_str(), file.c_str());
+            return nullptr;
+        }
+    }
+    return CreateTexture(key, path, type, size, premultiply);
+}
+
+CTexture *CTextureManager::AddTexture(const std::string &folder, const std::string &file, const eTextureType &type,
+                                      bool premultiply)
+{
+    if (!m_fileIO)
+    {
+        QX_PRINT("File does not exist '%s', '%s'.", folder.c_str(), file.c_str());
+        return nullptr;
+    }
+    return AddTexture(folder, file, file, type, premultiply, m_fileIO->m_assetPolicy);
+}
+
+CTexture *CTextureManager::AddTexture(const std::string &folder, const std::string &file, const eTextureType &type,
+                                      bool premultiply, const CFilePolicy &policy)
+{
+    return AddTexture(folder, file, file, type, premultiply, policy);
+}
+
+CTexture *CTextureManager::CreateTexture(const std::string &name, const std::string &path, eTextureType type,
+                                         eTextureSize sizeClass, bool premultiply)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (STextureEntry *entry = FindEntry(name))
+        return entry->texture.get();
+    auto entry = std::make_unique<STextureEntry>();
+    entry->sizeClass = sizeClass;
+    entry->texture = std::make_unique<CTexture>(name, path, type, sizeClass, premultiply, m_fallbackTexture);
+    CTexture *texture = entry->texture.get();
+    m_textures[name] = std::move(entry);
+    m_sprites[name];
+    m_animations[name];
+    return texture;
+}
+
+CTexture *CTextureManager::GetTexture(const std::string &name)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    STextureEntry *entry = FindEntry(name);
+    return entry ? entry->texture.get() : nullptr;
+}
+
+bool CTextureManager::HasTexture(const std::string &name)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return FindEntry(name) != nullptr;
+}
+
+bool CTextureManager::IsTextureLoaded(const std::string &name)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    STextureEntry *entry = FindEntry(name);
+    return entry && entry->loaded;
+}
+
+int32_t CTextureManager::GetTextureUseCount(const std::string &name)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    STextureEntry *entry = FindEntry(name);
+    return entry ? entry->texture->GetUseCount() : -1;
+}
+
+void CTextureManager::LoadTexture(const std::string &name, uint32_t loadMethod)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    STextureEntry *entry = FindEntry(name);
+    if (!entry)
+    {
+        QX_PRINT("Texture %s could not be loaded. Add to XML first", name.c_str());
+        return;
+    }
+    CTexture *texture = entry->texture.get();
+    if (!m_loader)
+        return;
+    if (entry->loaded)
+    {
+        m_loader->NotifyListeners(eTextureLoaderEvent_AlreadyLoaded, texture);
+        return;
+    }
+    if (texture->GetType() == eTextureType_None)
+    {
+        m_loader->CompleteTexture(texture);
+    }
+    else if (loadMethod == eTextureLoadMethod_Now)
+    {
+        m_loader->AddToQueue(texture);
+        m_loader->LoadTextureNow(texture);
+    }
+    else
+    {
+        m_loader->QueueTexture(texture);
+    }
+    entry->loaded = true;
+    m_loadedTextures[name] = entry;
+}
+
+bool CTextureManager::UnloadTexture(const std::string &name)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    STextureEntry *entry = FindEntry(name);
+    if (!entry || !entry->loaded)
+        return true;
+    CTexture *texture = entry->texture.get();
+    if (m_loader)
+    {
+        const eTextureState state = m_loader->GetTextureState(texture);
+        if (state == eTextureState_Queued || state == eTextureState_Decoded)
+            return false;
+        m_loader->SetTextureState(texture, eTextureState_Unloaded);
+        m_loader->RemoveTexture(texture);
+    }
+    entry->loaded = false;
+    m_loadedTextures.erase(name);
+    return true;
+}
+
+bool CTextureManager::MarkTextureLoaded(const std::string &name)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    STextureEntry *entry = FindEntry(name);
+    if (!entry)
+        return false;
+    entry->loaded = true;
+    m_loadedTextures[name] = entry;
+    return true;
+}
+
+void CTextureManager::ProcessLoader()
+{
+    if (m_loader && m_loader->HasQueuedTextures())
+        m_loader->Process();
+}
+
+void CTextureManager::SendCommand(eTextureCommand command, const std::string &name)
+{
+    if (m_commandSink)
+    {
+        m_commandSink(command, name);
+        return;
+    }
+    if (command == eTextureCommand_Load)
+        LoadTexture(name, eTextureLoadMethod_Thread);
+    else
+        UnloadTexture(name);
+}
+
+int CTextureManager::StartUsingTexture(const std::string &name)
+{
+    int32_t count = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        STextureEntry *entry = FindEntry(name);
+        if (!entry)
+            return -1;
+        CTexture *texture = entry->texture.get();
+        const int32_t uses = texture->GetUseCount();
+        count = uses == CReferenceCounted::kNeverUsed ? 1 : uses + 1;
+        texture->SetUseCount(count);
+    }
+    if (count == 1)
+        SendCommand(eTextureCommand_Load, name);
+    return count;
+}
+
+int CTextureManager::StopUsingTexture(const std::string &name)
+{
+    int32_t count = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        STextureEntry *entry = FindEntry(name);
+        if (!entry)
+            return -1;
+        CTexture *texture = entry->texture.get();
+        const int32_t uses = texture->GetUseCount();
+        if (uses == CReferenceCounted::kNeverUsed)
+            return uses;
+        count = uses > 0 ? uses - 1 : 0;
+        texture->SetUseCount(count);
+    }
+    if (count == 0)
+        SendCommand(eTextureCommand_Unload, name);
+    return count;
+}
+
+bool CTextureManager::SuspendTexture(const std::string &name)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        STextureEntry *entry = FindEntry(name);
+        if (!entry || !entry->loaded)
+            return false;
+    }
+    SendCommand(eTextureCommand_Unload, name);
+    return true;
+}
+
+bool CTextureManager::ResumeTexture(const std::string &name)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        STextureEntry *entry = FindEntry(name);
+        if (!entry || entry->loaded || entry->texture->GetUseCount() <= 0)
+            return false;
+    }
+    SendCommand(eTextureCommand_Load, name);
+    return true;
+}
+
+SSpriteInfo *CTextureManager::FollowReplacements(SSpriteInfo *info) const
+{
+    for (int step = 0; step < kMaxReplacements && info && info->replacement; ++step)
+        info = info->replacement;
+    return info;
+}
+
+SSpriteInfo *CTextureManager::GetSpriteInfoPtr(const std::string &texture, const std::string &sprite)
+{
+    auto sheet = m_sprites.find(texture);
+    if (sheet == m_sprites.end())
+    {
+        QX_PRINT("No texture found with name '%s' while searching for sprite '%s'.", texture.c_str(),
+                 sprite.c_str());
+        if (texture == kErrorTexture || m_sprites.find(kErrorTexture) == m_sprites.end())
+            return nullptr;
+        return GetSpriteInfoPtr(kErrorTexture, kTextureNotFound);
+    }
+
+    auto found = sheet->second.find(sprite);
+    if (found != sheet->second.end())
+        return FollowReplacements(found->second);
+
+    if (IsLegacySpriteFallback())
+    {
+        const std::string prefix = texture.substr(0, texture.find('_'));
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        for (const auto &candidate : m_textures)
+        {
+            if (candidate.first.find(prefix) == std::string::npos)
+                continue;
+            auto other = m_sprites.find(candidate.first);
+            if (other == m_sprites.end())
+                continue;
+            auto match = other->second.find(sprite);
+            if (match == other->second.end())
+                continue;
+            SSpriteInfo *info = FollowReplacements(match->second);
+            if (info->texture)
+            {
+                const std::string message =
+                    StringHelper::Format("Found sprite '%s' in '%s' NOT '%s' through legacy fallback",
+                                         info->name.c_str(), candidate.first.c_str(), texture.c_str());
+                QXAssert(false, message.c_str());
+            }
+            return info;
+        }
+    }
+
+    QX_PRINT("No SSpriteInfo found by the name '%s' in texture '%s'.", sprite.c_str(), texture.c_str());
+    if (texture == kErrorTexture || m_sprites.find(kErrorTexture) == m_sprites.end())
+        return nullptr;
+    return GetSpriteInfoPtr(kErrorTexture, kSpriteNotFound);
+}
+
+bool CTextureManager::HasSprite(const std::string &texture, const std::string &sprite)
+{
+    auto sheet = m_sprites.find(texture);
+    return sheet != m_sprites.end() && sheet->second.count(sprite) != 0;
+}
+
+CTextureManager::tMapStringSpriteInfo CTextureManager::GetSpritesInTexture(const std::string &texture)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        STextureEntry *entry = FindEntry(texture);
+        if (!entry || !entry->texture)
+        {
+            QX_PRINT("Could not find texture with name ('%s').", texture.c_str());
+            return tMapStringSpriteInfo();
+        }
+    }
+    auto sheet = m_sprites.find(texture);
+    return sheet == m_sprites.end() ? tMapStringSpriteInfo() : sheet->second;
+}
+
+SSpriteInfo *CTextureManager::AddSpriteInfoStruct(const std::string &texture, const std::string &sprite,
+                                                  std::unique_ptr<SSpriteInfo> info)
+{
+    auto sheet = m_sprites.find(texture);
+    if (sheet == m_sprites.end())
+    {
+        QX_PRINT("Texture Not Found ('%s').", texture.c_str());
+        return nullptr;
+    }
+    auto found = sheet->second.find(sprite);
+    if (found != sheet->second.end())
+    {
+        QX_PRINT("Duplicate sprite info id ('%s').", sprite.c_str());
+        SSpriteInfo *registered = found->second;
+        const std::string name = registered->name;
+        *registered = std::move(*info);
+        registered->name = name;
+        return registered;
+    }
+    info->name = sprite;
+    SSpriteInfo *registered = info.get();
+    m_ownedSprites.push_back(std::move(info));
+    sheet->second[sprite] = registered;
+    return registered;
+}
+
+void CTextureManager::AddAnimationStruct(const std::string &texture, const std::string &animation,
+                                         std::unique_ptr<SAnimationInfo> info)
+{
+    auto sheet = m_animations.find(texture);
+    if (sheet == m_animations.end())
+    {
+        QX_PRINT("Texture Not Found ('%s').", texture.c_str());
+        return;
+    }
+    if (sheet->second.count(animation))
+    {
+        QX_PRINT("Duplicate animation info id ('%s').", animation.c_str());
+        return;
+    }
+    sheet->second[animation] = info.get();
+    m_ownedAnimations.push_back(std::move(info));
+}
+
+SAnimationInfo *CTextureManager::GetAnimationInfoPtr(const std::string &texture, const std::string &animation)
+{
+    auto sheet = m_animations.find(texture);
+    if (sheet == m_animations.end())
+        return nullptr;
+    auto found = sheet->second.find(animation);
+    return found == sheet->second.end() ? nullptr : found->second;
+}
