@@ -1,10 +1,6 @@
 #include "Graphics/Render/RenderQueue.h"
 
-#include "Graphics/Management/Texture.h"
-#include "Graphics/Management/TextureLoader.h"
-#include "Graphics/Management/TextureManager.h"
 #include "Graphics/Render/VBORenderBatch.h"
-#include "Platform/Shared/DebugStream.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -225,10 +221,8 @@ uint32_t CRenderQueue::GetCommandSide() const
     return m_commandSide;
 }
 
-void CRenderQueue::ExecuteResourceRequests(CTextureManager &textureManager, CTextureLoader &textureLoader,
-                                           IRenderResourceHandler &handler)
+void CRenderQueue::ExecuteResourceRequests(IRenderResourceHandler &handler)
 {
-    std::lock_guard textureLock(textureManager.GetLock());
     // Taken out whole: retries go to the list the main thread fills now.
     std::vector<SRenderResourceRequest> requests;
     {
@@ -242,29 +236,24 @@ void CRenderQueue::ExecuteResourceRequests(CTextureManager &textureManager, CTex
         case eRenderResourceRequest_LoadTexture:
         {
             auto *name = static_cast<std::string *>(request.payload);
-            textureManager.LoadTexture(*name);
+            handler.LoadTexture(*name);
             delete name;
             break;
         }
         case eRenderResourceRequest_UnloadTexture:
         {
             auto *name = static_cast<std::string *>(request.payload);
-            // Still decoding: try again next frame.
-            if (textureManager.UnloadTexture(*name))
+            if (handler.UnloadTexture(*name))
                 delete name;
             else
                 RequeueUnload(name);
             break;
         }
         case eRenderResourceRequest_TextureFromPixels:
-        {
-            auto *texture = static_cast<CTexture *>(request.payload);
-            textureLoader.CompleteTexture(texture);
-            textureManager.MarkTextureLoaded(texture->m_name);
+            handler.TextureFromPixels(static_cast<CTexture *>(request.payload));
             break;
-        }
         case eRenderResourceRequest_TexturePixelsChanged:
-            textureLoader.TexturePixelsChanged(static_cast<CTexture *>(request.payload));
+            handler.TexturePixelsChanged(static_cast<CTexture *>(request.payload));
             break;
         case eRenderResourceRequest_UpdateTextureRegion:
         {
@@ -287,5 +276,4 @@ void CRenderQueue::ExecuteResourceRequests(CTextureManager &textureManager, CTex
         }
         }
     }
-    textureManager.ProcessLoader();
 }

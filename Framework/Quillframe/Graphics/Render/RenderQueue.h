@@ -12,8 +12,6 @@
 
 class CEventManager;
 class CTexture;
-class CTextureLoader;
-class CTextureManager;
 class CVBORenderBatch;
 struct SFrameBufferSetup;
 struct SVertexElement;
@@ -166,12 +164,19 @@ struct STextureRegionUpdate
     bool freePixels;
 };
 
-// The GL side of the resource requests, supplied by the render layer.
-// Render thread only.
+// Carries out the resource requests for the render queue, which keeps their
+// order, merging, retries and payload ownership. Render thread only, under the
+// texture manager's lock.
 class IRenderResourceHandler
 {
 public:
     virtual ~IRenderResourceHandler() = default;
+    virtual void LoadTexture(const std::string &name) = 0;
+    // False while the texture is still loading: the request is retried next frame.
+    virtual bool UnloadTexture(const std::string &name) = 0;
+    // A texture made from pixels is ready for its GL texture.
+    virtual void TextureFromPixels(CTexture *texture) = 0;
+    virtual void TexturePixelsChanged(CTexture *texture) = 0;
     virtual void UpdateTextureRegion(const STextureRegionUpdate &update) = 0;
     // Takes ownership of the setup record.
     virtual void CreateFrameBuffer(SFrameBufferSetup *setup) = 0;
@@ -209,10 +214,9 @@ public:
 
     // Render thread, after the frame's second barrier meeting.
     void Swap();
-    // Render thread, after Swap: runs and removes the requests of the frame just
-    // handed over, then lets the texture loader hand over what it decoded.
-    void ExecuteResourceRequests(CTextureManager &textureManager, CTextureLoader &textureLoader,
-                                 IRenderResourceHandler &handler);
+    // Render thread, after Swap and under the texture manager's lock: runs and
+    // removes the requests of the frame just handed over, in order.
+    void ExecuteResourceRequests(IRenderResourceHandler &handler);
     // Render thread: the commands of the frame being drawn. The render layer
     // consumes them from the front and frees their payloads.
     tRenderQueue &GetRenderCommands() { return m_commands[m_batchSide]; }

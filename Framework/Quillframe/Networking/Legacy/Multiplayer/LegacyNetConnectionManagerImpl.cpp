@@ -565,10 +565,7 @@ CNetMgrImpl::CConnection::eWriteResult CNetMgrImpl::CConnection::WriteFront()
         if (error == EINTR)
             continue;
         if (error == EAGAIN || error == EWOULDBLOCK)
-        {
-            frame.written = 0;
             return eWriteResult_Blocked;
-        }
         if (error == EPIPE)
         {
             Log("Broken pipe");

@@ -99,7 +99,9 @@ size_t ForEachCertificate(const std::string &pem, TVisit visit)
     return count;
 }
 
-// libcurl calls this for each new TLS connection, after it loaded the system's authorities.
+// libcurl's callbacks below all run on the consumer thread.
+
+// Called for each new TLS connection, after libcurl loaded the system's authorities.
 CURLcode AddExtraTrustedCAs(CURL *, void *sslContext, void *userData)
 {
     const auto *pem = static_cast<const std::string *>(userData);

@@ -19,16 +19,17 @@ namespace
 class RenderQueueTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ResetRenderState();
-        loader.AddListener(&listener);
-    }
+    void SetUp() override { ResetRenderState(); }
     void TearDown() override { ResetRenderState(); }
 
-    CRecordingTextureManager textures;
-    CTextureLoader loader {nullptr};
-    CRecordingLoaderListener listener;
+    // Runs the render thread's part of the frame and answers what the resource pass was asked.
+    std::vector<std::string> PendingRequests()
+    {
+        handler.calls.clear();
+        SCapturedFrame frame = FinishFrame(handler);
+        return handler.calls;
+    }
+
     CRecordingResourceHandler handler;
 };
 
@@ -63,13 +64,6 @@ TEST(RenderBatchTest, CapacityIsCountedPerVertexSize)
     EXPECT_EQ(batch.m_vertexCapacity, 500u); // 6000 / 12
 }
 
-std::vector<std::string> PendingTextureRequests(CRecordingTextureManager &textures, CTextureLoader &loader,
-                                                CRecordingResourceHandler &handler)
-{
-    SCapturedFrame frame = FinishFrame(textures, loader, handler);
-    return textures.calls;
-}
-
 TEST_F(RenderQueueTest, TextureRequestsOfOneFrameCollapseToTheLastOne)
 {
     struct SCase
@@ -79,18 +73,17 @@ TEST_F(RenderQueueTest, TextureRequestsOfOneFrameCollapseToTheLastOne)
         std::vector<std::string> expected;
     };
     const SCase cases[] = {
-        {"load then unload leaves the unload", {{true, "a"}, {false, "a"}}, {"unload a", "process"}},
-        {"two loads leave one", {{true, "a"}, {true, "a"}}, {"load a 0", "process"}},
-        {"unload then load leaves the load", {{false, "a"}, {true, "a"}}, {"load a 0", "process"}},
+        {"load then unload leaves the unload", {{true, "a"}, {false, "a"}}, {"unload a"}},
+        {"two loads leave one", {{true, "a"}, {true, "a"}}, {"load a"}},
+        {"unload then load leaves the load", {{false, "a"}, {true, "a"}}, {"load a"}},
         {"names do not interfere",
          {{true, "a"}, {true, "b"}, {false, "a"}, {true, "c"}},
-         {"load b 0", "unload a", "load c 0", "process"}},
-        {"load, unload, load leaves one load", {{true, "a"}, {false, "a"}, {true, "a"}}, {"load a 0", "process"}},
+         {"load b", "unload a", "load c"}},
+        {"load, unload, load leaves one load", {{true, "a"}, {false, "a"}, {true, "a"}}, {"load a"}},
     };
     for (const SCase &c : cases)
     {
         SCOPED_TRACE(c.name);
-        textures.calls.clear();
         for (const auto &[load, name] : c.requests)
         {
             if (load)
@@ -98,7 +91,7 @@ TEST_F(RenderQueueTest, TextureRequestsOfOneFrameCollapseToTheLastOne)
             else
                 RequestTextureUnload(name);
         }
-        EXPECT_EQ(PendingTextureRequests(textures, loader, handler), c.expected);
+        EXPECT_EQ(PendingRequests(), c.expected);
     }
 }
 
@@ -106,50 +99,39 @@ TEST_F(RenderQueueTest, ConsoleLoadThenUnloadLeavesOneUnload)
 {
     Console::ExecuteLine("load_texture menu_bg");
     Console::ExecuteLine("unload_texture menu_bg");
-    EXPECT_EQ(PendingTextureRequests(textures, loader, handler),
-              (std::vector<std::string>{"unload menu_bg", "process"}));
+    EXPECT_EQ(PendingRequests(), (std::vector<std::string>{"unload menu_bg"}));
 }
 
 TEST_F(RenderQueueTest, UnloadOfATextureStillLoadingIsRetriedNextFrame)
 {
-    textures.stillLoading.insert("big");
+    handler.stillLoading.insert("big");
     RequestTextureUnload("big");
-    SCapturedFrame first = FinishFrame(textures, loader, handler);
-    EXPECT_EQ(textures.calls, (std::vector<std::string>{"unload big", "process"}));
-
-    textures.calls.clear();
-    textures.stillLoading.clear();
-    SCapturedFrame second = FinishFrame(textures, loader, handler);
-    EXPECT_EQ(textures.calls, (std::vector<std::string>{"unload big", "process"}));
-
-    textures.calls.clear();
-    SCapturedFrame third = FinishFrame(textures, loader, handler);
-    EXPECT_EQ(textures.calls, (std::vector<std::string>{"process"}));
+    EXPECT_EQ(PendingRequests(), (std::vector<std::string>{"unload big"}));
+    handler.stillLoading.clear();
+    EXPECT_EQ(PendingRequests(), (std::vector<std::string>{"unload big"}));
+    EXPECT_TRUE(PendingRequests().empty());
 }
 
 TEST_F(RenderQueueTest, RetriedUnloadGivesWayToANewerRequest)
 {
-    textures.stillLoading.insert("big");
+    handler.stillLoading.insert("big");
     RequestTextureUnload("big");
     RenderManager::Get().EndFrame();
     CRenderQueue &queue = CRenderQueue::Get();
     queue.Swap();
-    // Queued between the swap and the texture pass: newer than the retry.
+    // Queued between the swap and the resource pass: newer than the retry.
     RequestTextureLoad("big");
-    queue.ExecuteResourceRequests(textures, loader, handler);
-    queue.GetRenderCommands().clear();
-
-    textures.calls.clear();
-    SCapturedFrame next = FinishFrame(textures, loader, handler);
-    EXPECT_EQ(textures.calls, (std::vector<std::string>{"load big 0", "process"}));
+    queue.ExecuteResourceRequests(handler);
+    EXPECT_EQ(PendingRequests(), (std::vector<std::string>{"load big"}));
 }
 
-TEST_F(RenderQueueTest, PixelTexturesAndRegionUpdatesReachTheLoaderAndTheRenderLayer)
+TEST_F(RenderQueueTest, PixelTexturesAndRegionUpdatesReachTheHandlerInOrder)
 {
     void *pixels = std::calloc(4 * 4, 4);
     std::unique_ptr<CTexture> texture(CreateTextureFromPixels(pixels, 4, 4));
     texture->m_name = "avatar";
     EXPECT_EQ(texture->m_width, 4u);
+    EXPECT_EQ(texture->m_height, 4u);
     EXPECT_EQ(texture->m_pixelData, pixels);
     UpdateTexturePixels(texture.get());
     CRenderQueue::Get().AddResourceRequest(
@@ -157,12 +139,9 @@ TEST_F(RenderQueueTest, PixelTexturesAndRegionUpdatesReachTheLoaderAndTheRenderL
          new STextureRegionUpdate{texture.get(), 0, 0, 2, 3, 0, 0, std::malloc(24), true}});
     CRenderQueue::Get().AddResourceRequest({eRenderResourceRequest_DeleteFrameBuffer, new std::string("minimap")});
     CRenderQueue::Get().AddResourceRequest({eRenderResourceRequest_CreateFrameBuffer, nullptr});
-
-    SCapturedFrame frame = FinishFrame(textures, loader, handler);
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"0 avatar", "5 avatar"}));
-    EXPECT_EQ(textures.calls, (std::vector<std::string>{"loaded avatar", "process"}));
-    EXPECT_EQ(handler.calls,
-              (std::vector<std::string>{"region 2x3", "delete framebuffer minimap", "create framebuffer"}));
+    EXPECT_EQ(PendingRequests(), (std::vector<std::string>{"pixels avatar", "changed avatar", "region 2x3",
+                                                           "delete framebuffer minimap", "create framebuffer"}));
+    texture->m_pixelData = nullptr;
     std::free(pixels);
 }
 
@@ -230,8 +209,6 @@ TEST_F(RenderQueueTest, MainAndRenderThreadsHandOverFramesThroughTheBarrier)
     size_t recreatesSeen = 0;
     bool wrongVertices = false;
     std::thread render([&] {
-        CRecordingTextureManager renderTextures;
-        CTextureLoader renderLoader(nullptr);
         CRecordingResourceHandler renderHandler;
         for (;;)
         {
@@ -257,10 +234,10 @@ TEST_F(RenderQueueTest, MainAndRenderThreadsHandOverFramesThroughTheBarrier)
             }
             meet.arrive_and_wait();
             CRenderQueue::Get().Swap();
-            CRenderQueue::Get().ExecuteResourceRequests(renderTextures, renderLoader, renderHandler);
+            CRenderQueue::Get().ExecuteResourceRequests(renderHandler);
         }
         size_t loads = 0;
-        for (const std::string &call : renderTextures.calls)
+        for (const std::string &call : renderHandler.calls)
             loads += call.rfind("load ", 0) == 0 ? 1 : 0;
         EXPECT_EQ(loads, static_cast<size_t>(kFrames));
     });

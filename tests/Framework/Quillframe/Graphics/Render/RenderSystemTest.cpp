@@ -38,7 +38,7 @@ TEST_F(RenderSystemTest, TextureCommandsNeedExactlyOneArgument)
         {"load_texture a b", "load_texture takes 1 argument", nullptr},
         {"unload_texture", "unload_texture takes 1 argument", nullptr},
         {"unload_texture a b", "unload_texture takes 1 argument", nullptr},
-        {"load_texture \"title screen\"", nullptr, "load title screen 0"},
+        {"load_texture \"title screen\"", nullptr, "load title screen"},
         {"unload_texture hud", nullptr, "unload hud"},
     };
     for (const SCase &c : cases)
@@ -46,15 +46,12 @@ TEST_F(RenderSystemTest, TextureCommandsNeedExactlyOneArgument)
         SCOPED_TRACE(c.line);
         CLogCapture log;
         Console::ExecuteLine(c.line);
-        CRecordingTextureManager textures;
-        CTextureLoader loader(nullptr);
         CRecordingResourceHandler handler;
-        SCapturedFrame frame = FinishFrame(textures, loader, handler);
+        SCapturedFrame frame = FinishFrame(handler);
         std::vector<std::string> expected;
         if (c.request != nullptr)
             expected.push_back(c.request);
-        expected.push_back("process");
-        EXPECT_EQ(textures.calls, expected);
+        EXPECT_EQ(handler.calls, expected);
         if (c.message != nullptr)
         {
             ASSERT_EQ(log.lines.size(), 1u);

@@ -2,8 +2,6 @@
 
 #include "Console/Console.h"
 #include "Graphics/Management/Texture.h"
-#include "Graphics/Management/TextureLoader.h"
-#include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/RenderableTextureObject.h"
 #include "Graphics/Render/RenderBatch.h"
 #include "Graphics/Render/RenderManager.h"
@@ -81,45 +79,18 @@ public:
     uint32_t m_count;
 };
 
-// Records what the render thread's texture pass asks of the texture manager.
-class CRecordingTextureManager : public CTextureManager
+// Records what the render thread's resource pass is asked to do.
+class CRecordingResourceHandler : public IRenderResourceHandler
 {
 public:
-    CRecordingTextureManager() : CTextureManager(nullptr, nullptr) {}
-
-    void LoadTexture(const std::string &name, uint32_t loadMethod) override
-    {
-        calls.push_back("load " + name + " " + std::to_string(loadMethod));
-    }
+    void LoadTexture(const std::string &name) override { calls.push_back("load " + name); }
     bool UnloadTexture(const std::string &name) override
     {
         calls.push_back("unload " + name);
         return stillLoading.count(name) == 0;
     }
-    bool MarkTextureLoaded(const std::string &name) override
-    {
-        calls.push_back("loaded " + name);
-        return true;
-    }
-    void ProcessLoader() override { calls.push_back("process"); }
-
-    std::vector<std::string> calls;
-    std::set<std::string> stillLoading;
-};
-
-class CRecordingLoaderListener : public ITextureLoaderListener
-{
-public:
-    void TextureEvent(eTextureLoaderEvent event, CTexture *texture) override
-    {
-        events.push_back(std::to_string(static_cast<int>(event)) + " " + texture->m_name);
-    }
-    std::vector<std::string> events;
-};
-
-class CRecordingResourceHandler : public IRenderResourceHandler
-{
-public:
+    void TextureFromPixels(CTexture *texture) override { calls.push_back("pixels " + texture->m_name); }
+    void TexturePixelsChanged(CTexture *texture) override { calls.push_back("changed " + texture->m_name); }
     void UpdateTextureRegion(const STextureRegionUpdate &update) override
     {
         calls.push_back("region " + std::to_string(update.width) + "x" + std::to_string(update.height));
@@ -130,7 +101,9 @@ public:
         calls.push_back("create framebuffer");
     }
     void DeleteFrameBuffer(const std::string &name) override { calls.push_back("delete framebuffer " + name); }
+
     std::vector<std::string> calls;
+    std::set<std::string> stillLoading;
 };
 
 // The commands of one frame as the render thread receives them. Owns their
@@ -191,8 +164,7 @@ struct SCapturedFrame
 
 // Ends the main thread's frame and plays the render thread's part: swap, then
 // take the commands and run the resource requests.
-inline SCapturedFrame FinishFrame(CRecordingTextureManager &textures, CTextureLoader &loader,
-                                  CRecordingResourceHandler &handler)
+inline SCapturedFrame FinishFrame(CRecordingResourceHandler &handler)
 {
     RenderManager::Get().EndFrame();
     CRenderQueue &queue = CRenderQueue::Get();
@@ -201,16 +173,14 @@ inline SCapturedFrame FinishFrame(CRecordingTextureManager &textures, CTextureLo
     tRenderQueue &commands = queue.GetRenderCommands();
     frame.commands.assign(commands.begin(), commands.end());
     commands.clear();
-    queue.ExecuteResourceRequests(textures, loader, handler);
+    queue.ExecuteResourceRequests(handler);
     return frame;
 }
 
 inline SCapturedFrame FinishFrame()
 {
-    CRecordingTextureManager textures;
-    CTextureLoader loader(nullptr);
     CRecordingResourceHandler handler;
-    return FinishFrame(textures, loader, handler);
+    return FinishFrame(handler);
 }
 
 // Leaves the process-wide queue and manager as at start-up: nothing queued on

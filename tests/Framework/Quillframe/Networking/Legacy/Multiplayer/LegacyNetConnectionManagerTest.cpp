@@ -374,9 +374,9 @@ TEST_F(LegacyNetConnectionManager, PartlyWrittenFramesResumeWithoutRepeatingByte
     ASSERT_GE(peer, 0);
 
     std::vector<Bytes> payloads;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 200; ++i)
     {
-        Bytes payload(20000 + static_cast<size_t>(i));
+        Bytes payload(30000 + static_cast<size_t>(i));
         for (size_t j = 0; j < payload.size(); ++j)
             payload[j] = static_cast<uint8_t>(i * 31 + j);
         payloads.push_back(payload);
