@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the realtime frame decoders (ZUVO, QXMulti V1 from the ring buffer and from a plain
-// array, QXMulti V2) and to the latency message readers. The first byte picks the decoder and the chunk size
-// in which the rest arrives.
+// array, QXMulti V2), to the legacy connection's packet buffer (ZUVO and V1) and to the latency message readers.
+// The first byte picks the decoder and the chunk size in which the rest arrives.
 #include "Networking/Legacy/Multiplayer/LatencyReportMessage.h"
 #include "Networking/Legacy/Multiplayer/LatencyTestMessage.h"
+#include "Networking/Legacy/Multiplayer/LegacyPacketBuffer.h"
 #include "Networking/Protocols/Realtime/QXMulti/QXMulti.h"
 #include "Networking/Protocols/Realtime/ZUVO/ZUVO.h"
 
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const int decoder = data[0] % 5;
+    const int decoder = data[0] % 7;
     const size_t chunk = 1 + (data[0] >> 3);
     ++data;
     --size;
@@ -91,6 +92,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Check(length <= kCapacity);
             if (length == kCapacity)
                 length = 0;
+        }
+    }
+    else if (decoder == 5 || decoder == 6)
+    {
+        static auto buffer = std::make_unique<CLegacyPacketBuffer>();
+        *buffer = CLegacyPacketBuffer();
+        const CLegacyPacketBuffer::tDeliver deliver = [](const uint8_t *bytes, size_t count) {
+            (void)bytes;
+            Check(count >= 1 && count < CLegacyPacketBuffer::kSize);
+        };
+        const CLegacyPacketBuffer::tLog log = [](const std::string &line) { Check(!line.empty()); };
+        for (size_t at = 0; at < size; at += chunk)
+        {
+            const size_t count = std::min(chunk, size - at);
+            if (!buffer->Append(data + at, count))
+                continue;
+            if (decoder == 5)
+                buffer->FrameZUVO(count, deliver, log);
+            else
+                buffer->FrameQXMultiV1(deliver);
+            Check(buffer->GetLength() < CLegacyPacketBuffer::kSize);
         }
     }
     else

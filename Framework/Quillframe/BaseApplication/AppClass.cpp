@@ -12,6 +12,7 @@
 #include "Graphics/Render/RenderManager.h"
 #include "IAP/StoreInterface.h"
 #include "IO/File/BaseFileIO.h"
+#include "Input/DesktopGameController.h"
 #include "Input/Input.h"
 #include "Loc/Loc.h"
 #include "Math/Transitions/Transitions.h"
@@ -25,8 +26,8 @@
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameCenterInterface.h"
 #include "Platform/Shared/RecordingInterface.h"
-#include "Sound/MusicManager.h"
-#include "Sound/SoundManager.h"
+#include "Platform/Desktop/Audio/DesktopMusicManager.h"
+#include "Platform/Desktop/Audio/DesktopSoundManager.h"
 #include "Utilities/JSON/JSONWrapper.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 #include "Utilities/Misc/DebugXml.h"
@@ -109,9 +110,9 @@ bool CApp::Init(bool withNetworking)
     m_ownedFontManager = std::make_unique<CFontManager>(m_pTextureManager, m_pFileIO);
     m_pFontManager = m_ownedFontManager.get();
 
-    m_ownedSoundManager = std::make_unique<CSoundManager>(m_pFileIO);
+    m_ownedSoundManager = std::make_unique<CDesktopSoundManager>(m_pFileIO);
     m_pSoundManager = m_ownedSoundManager.get();
-    m_ownedMusicManager = std::make_unique<CMusicManager>(m_pFileIO);
+    m_ownedMusicManager = std::make_unique<CDesktopMusicManager>(m_pFileIO);
     m_pMusicManager = m_ownedMusicManager.get();
 
     m_ownedTransitions = std::make_unique<CTransitions>();
@@ -140,7 +141,7 @@ bool CApp::Init(bool withNetworking)
 
     m_ownedEventManager = std::make_unique<CEventManager>();
     m_pEventManager = m_ownedEventManager.get();
-    if (CGameController *controller = m_pInput->GetGameController())
+    if (CDesktopGameController *controller = m_pInput->GetGameController())
         controller->SetEventManager(m_pEventManager);
     if (m_pScreenRecorder != nullptr)
         m_pScreenRecorder->SetEventManager(m_pEventManager);
@@ -241,7 +242,7 @@ void CApp::OnEnterBackground()
         return;
     m_active = false;
     if (m_pMusicManager != nullptr)
-        m_pMusicManager->PauseMusic();
+        m_pMusicManager->SuspendMusic();
     if (m_pSoundManager != nullptr)
         m_pSoundManager->PauseAllSounds();
     if (m_pScreenManager != nullptr)

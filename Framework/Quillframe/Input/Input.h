@@ -68,11 +68,36 @@ public:
         eTouchValue_End = 3,
     };
 
+    // The special keys, codes 256..274.
+    enum eSpecialKey : int
+    {
+        eSpecialKey_Up = 256,
+        eSpecialKey_Down,
+        eSpecialKey_Left,
+        eSpecialKey_Right,
+        eSpecialKey_Shift,
+        eSpecialKey_Control,
+        eSpecialKey_Alt,
+        eSpecialKey_Command,
+        eSpecialKey_PageUp,
+        eSpecialKey_PageDown,
+        eSpecialKey_Home,
+        eSpecialKey_End,
+        eSpecialKey_Insert,
+        eSpecialKey_ForwardDelete,
+        eSpecialKey_F1,
+        eSpecialKey_F2,
+        eSpecialKey_F3,
+        eSpecialKey_F4,
+        eSpecialKey_F5,
+    };
+
     static constexpr uint32_t kMaxTouches = 6;
     // Codes 0..255 are characters (letters stored upper-cased); 256..274 are the special keys.
     static constexpr int kFirstSpecialKey = 256;
     static constexpr int kLastSpecialKey = 274;
     static constexpr int kKeyCount = kLastSpecialKey + 1;
+    static_assert(eSpecialKey_F5 == kLastSpecialKey);
 
     CInput();
     virtual ~CInput();

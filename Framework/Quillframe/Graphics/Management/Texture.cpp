@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 CTexture::CTexture(const std::string &name, const std::string &path, eTextureType type, eTextureSize sizeClass,
                    bool premultiply, CTexture *fallback)
@@ -22,9 +23,44 @@ CTexture::~CTexture()
         free(m_pixelData);
 }
 
+CTexture::CTexture(CTexture &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+CTexture &CTexture::operator=(CTexture &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    if (!GetKeepPixels())
+        free(m_pixelData);
+    CReferenceCounted::operator=(other);
+    m_name = std::move(other.m_name);
+    m_memorySize = other.m_memorySize;
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_pixelData = other.m_pixelData;
+    other.m_pixelData = nullptr;
+    m_path = std::move(other.m_path);
+    m_type = other.m_type;
+    m_sizeClass = other.m_sizeClass;
+    m_state = other.m_state;
+    m_dataSize = other.m_dataSize;
+    other.m_dataSize = 0;
+    m_location = other.m_location;
+    m_textureID = other.m_textureID;
+    m_keepPixels = other.m_keepPixels;
+    m_premultiply = other.m_premultiply;
+    m_wrap = other.m_wrap;
+    m_sourceFormat = other.m_sourceFormat;
+    m_targetFormat = other.m_targetFormat;
+    m_fallback = other.m_fallback;
+    return *this;
+}
+
 void CTexture::SetPixelData(uint8_t *pixels, uint32_t dataSize)
 {
-    if (m_pixelData != pixels && !m_keepPixels)
+    if (m_pixelData != pixels && !GetKeepPixels())
         free(m_pixelData);
     m_pixelData = pixels;
     m_dataSize = dataSize;

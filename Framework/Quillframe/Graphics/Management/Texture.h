@@ -26,6 +26,9 @@ public:
 
     CTexture(const CTexture &) = delete;
     CTexture &operator=(const CTexture &) = delete;
+    // The pixel data moves with the record.
+    CTexture(CTexture &&other) noexcept;
+    CTexture &operator=(CTexture &&other) noexcept;
 
     const std::string &GetName() const { return m_name; }
     const std::string &GetPath() const { return m_path; }

@@ -149,6 +149,9 @@ IRenderBatch *RenderManager::GetBatch(eRenderMode mode, eRenderPrimitive primiti
                     m_currentBatch == nullptr || g_RenderNoBatch.GetInt() != 0 || !IsJoinable(primitive);
     if (!newBatch)
         newBatch = m_currentBatch->m_primitive != primitive || m_currentBatch->m_vertexFormat != format;
+    // The common case while batching: nothing to queue, keep appending.
+    if (!newBatch && IsStateApplied(state))
+        return m_currentBatch;
     const bool stateChanged = ApplyState(state);
     if (newBatch || stateChanged)
     {
@@ -159,6 +162,19 @@ IRenderBatch *RenderManager::GetBatch(eRenderMode mode, eRenderPrimitive primiti
             m_currentBatch = CRenderQueue::Get().CreateBatch(format, mode, primitive);
     }
     return m_currentBatch;
+}
+
+bool RenderManager::IsStateApplied(const SBatchState &state) const
+{
+    if (state.shaderId != m_currentShader)
+        return false;
+    const uint32_t count = std::min(state.textureCount, SBatchState::kMaxTextures);
+    for (uint32_t unit = 0; unit < count; ++unit)
+    {
+        if (state.textures[unit] != nullptr && state.textures[unit] != m_boundTextures[unit])
+            return false;
+    }
+    return true;
 }
 
 bool RenderManager::ApplyState(const SBatchState &state)

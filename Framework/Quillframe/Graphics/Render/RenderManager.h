@@ -56,6 +56,7 @@ public:
 private:
     RenderManager() = default;
 
+    bool IsStateApplied(const SBatchState &state) const;
     bool ApplyState(const SBatchState &state);
     void UploadObjectShaderParameters(CBasePositionableObject &object);
 

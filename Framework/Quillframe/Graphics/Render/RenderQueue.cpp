@@ -129,16 +129,6 @@ CRenderQueue::~CRenderQueue()
             }
         }
     }
-    for (std::vector<CVBORenderBatch *> &pool : m_vboPools)
-    {
-        for (CVBORenderBatch *batch : pool)
-            delete batch;
-    }
-    for (std::vector<IRenderBatch *> &batches : m_batches)
-    {
-        for (IRenderBatch *batch : batches)
-            delete batch;
-    }
 }
 
 void CRenderQueue::QueueCommand(const SRenderCommand &command)
@@ -187,18 +177,17 @@ void CRenderQueue::RequeueUnload(std::string *name)
 IRenderBatch *CRenderQueue::CreateBatch(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    auto *batch = new IRenderBatch(format, mode, primitive);
-    m_batches[m_batchSide].push_back(batch);
-    return batch;
+    m_batches[m_batchSide].push_back(std::make_unique<IRenderBatch>(format, mode, primitive));
+    return m_batches[m_batchSide].back().get();
 }
 
 CVBORenderBatch *CRenderQueue::GetVBOBatch(const SVertexElement *format, eRenderPrimitive primitive)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    std::vector<CVBORenderBatch *> &pool = m_vboPools[m_batchSide];
+    std::vector<std::unique_ptr<CVBORenderBatch>> &pool = m_vboPools[m_batchSide];
     if (m_vboBatchesUsed == pool.size())
-        pool.push_back(new CVBORenderBatch(format, primitive));
-    return pool[m_vboBatchesUsed++];
+        pool.push_back(std::make_unique<CVBORenderBatch>(format, primitive));
+    return pool[m_vboBatchesUsed++].get();
 }
 
 void CRenderQueue::Swap()
@@ -208,17 +197,9 @@ void CRenderQueue::Swap()
     m_batchSide = 1 - m_batchSide;
     m_vboBatchesUsed = 0;
     // The side the main thread fills next holds the batches just drawn.
-    for (CVBORenderBatch *batch : m_vboPools[m_batchSide])
+    for (const std::unique_ptr<CVBORenderBatch> &batch : m_vboPools[m_batchSide])
         batch->ResetCounts();
-    for (IRenderBatch *batch : m_batches[m_batchSide])
-        delete batch;
     m_batches[m_batchSide].clear();
-}
-
-uint32_t CRenderQueue::GetCommandSide() const
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_commandSide;
 }
 
 void CRenderQueue::ExecuteResourceRequests(IRenderResourceHandler &handler)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -221,19 +222,19 @@ public:
     // consumes them from the front and frees their payloads.
     tRenderQueue &GetRenderCommands() { return m_commands[m_batchSide]; }
 
-    uint32_t GetCommandSide() const;
-
 private:
     // Appends to the list being filled unless a request for the name is
     // already there (the newer one wins). Takes the queue lock.
     void RequeueUnload(std::string *name);
 
     // Guards the write-side lists and the side numbers against the swap.
-    mutable std::mutex m_lock;
+    std::mutex m_lock;
     tRenderQueue m_commands[2];
     std::vector<SRenderResourceRequest> m_requests[2];
-    std::vector<CVBORenderBatch *> m_vboPools[2];
-    std::vector<IRenderBatch *> m_batches[2];
+    // Kept from frame to frame and reused.
+    std::vector<std::unique_ptr<CVBORenderBatch>> m_vboPools[2];
+    // Deleted at the swap after they were drawn.
+    std::vector<std::unique_ptr<IRenderBatch>> m_batches[2];
     // The command side is filled by the main thread; its batches go to the
     // batch side, which is always the other one.
     uint32_t m_commandSide = 0;

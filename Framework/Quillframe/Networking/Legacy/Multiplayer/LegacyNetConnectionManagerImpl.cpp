@@ -2,7 +2,7 @@
 
 #include "Networking/Core/Message/NetworkMessage.h"
 #include "Networking/IPv4_Helper.h"
-#include "Networking/Protocols/Realtime/FrameLog.h"
+#include "Networking/Legacy/Multiplayer/LegacyPacketBuffer.h"
 #include "Networking/Protocols/Realtime/QXMulti/QXMulti.h"
 #include "Networking/Protocols/Realtime/ZUVO/ZUVO.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
@@ -12,7 +12,6 @@
 #include "Utilities/Strings/StringHelper.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -35,7 +34,6 @@
 
 namespace
 {
-constexpr size_t kPacketBufferSize = 40960;
 constexpr size_t kReadChunk = 4096;
 constexpr uint32_t kMaxWriteAttempts = 9;
 constexpr float kBaseRetryInterval = 0.01f;
@@ -78,18 +76,6 @@ SConnectSettings ReadConnectSettings()
     return result;
 }
 
-size_t FindMarker(const uint8_t *bytes, size_t from, size_t length, const char *marker, size_t markerLength)
-{
-    if (length < markerLength)
-        return std::string::npos;
-    for (size_t i = from; i + markerLength <= length; ++i)
-    {
-        if (std::memcmp(bytes + i, marker, markerLength) == 0)
-            return i;
-    }
-    return std::string::npos;
-}
-
 std::string AddressText(const sockaddr *address)
 {
     char text[INET6_ADDRSTRLEN] = {};
@@ -107,8 +93,8 @@ class CNetMgrImpl::CConnection
 {
 public:
     CConnection(tConnectionHandle handle, eRealtimeProtocol protocol, SNetworkHost host,
-                tNetMgr::eConnectionType type, tNetMgr::IConnectionDelegate *delegate, int socketHandle)
-        : m_host(std::move(host)), m_socket(socketHandle), m_handle(handle), m_delegate(delegate), m_type(type),
+                tNetMgr::IConnectionDelegate *delegate, int socketHandle)
+        : m_host(std::move(host)), m_socket(socketHandle), m_handle(handle), m_delegate(delegate),
           m_protocol(protocol)
     {
     }
@@ -216,11 +202,13 @@ private:
     // Connect thread: the error text, or empty once connected; interrupted is set when Close asked it to stop.
     std::string ConnectSocket(const sockaddr *address, socklen_t length, const SConnectSettings &settings,
                               bool &interrupted);
+    // Connect thread.
     bool StopRequested()
     {
         std::lock_guard<std::mutex> lock(m_stopMutex);
         return m_stop;
     }
+    // Connect thread: hands the outcome to the main thread's next Update.
     void FinishConnect(eConnectionStatus outcome)
     {
         std::lock_guard<std::mutex> lock(m_statusMutex);
@@ -229,19 +217,14 @@ private:
     }
 
     void ReadFailed(const char *text) { SetStatus(eConnectionStatus_Disconnected, text); }
-    void FrameZUVO(size_t bytesRead, size_t &delivered);
-    void FrameQXMultiV1(size_t &delivered);
     void Deliver(const uint8_t *bytes, size_t count, size_t &delivered);
-    void DumpPacketBuffer();
     eWriteResult WriteFront();
 
     const SNetworkHost m_host;
     int m_socket;
     const tConnectionHandle m_handle;
     tNetMgr::IConnectionDelegate *m_delegate;
-    const tNetMgr::eConnectionType m_type;
-    uint8_t m_packetBuffer[kPacketBufferSize] = {};
-    uint64_t m_packetBufferLength = 0;
+    CLegacyPacketBuffer m_packetBuffer;
     std::thread m_connectThread;
     mutable std::mutex m_statusMutex;
     std::mutex m_stopMutex;
@@ -421,114 +404,38 @@ size_t CNetMgrImpl::CConnection::Receive()
         return 0;
     }
     const size_t bytesRead = static_cast<size_t>(count);
-    if (m_packetBufferLength + bytesRead > kPacketBufferSize - 1)
+    if (!m_packetBuffer.Append(chunk, bytesRead))
     {
         Log("ERROR: Packet buffer full - dropping buffered data");
-        m_packetBufferLength = 0;
         return 0;
     }
-    std::memcpy(m_packetBuffer + m_packetBufferLength, chunk, bytesRead);
-    m_packetBufferLength += bytesRead;
 
     size_t delivered = 0;
+    const CLegacyPacketBuffer::tDeliver deliver = [this, &delivered](const uint8_t *bytes, size_t size) {
+        Deliver(bytes, size, delivered);
+    };
+    const CLegacyPacketBuffer::tLog log = [this](const std::string &line) { Log("%s", line.c_str()); };
     switch (m_protocol)
     {
     case eRealtimeProtocol_QXMultiV1:
-        FrameQXMultiV1(delivered);
+        m_packetBuffer.FrameQXMultiV1(deliver);
         break;
     case eRealtimeProtocol_QXMultiV2:
         // Not spoken on this path: the bytes wait until the buffer overflows.
         break;
     case eRealtimeProtocol_ZUVO:
-        FrameZUVO(bytesRead, delivered);
+        m_packetBuffer.FrameZUVO(bytesRead, deliver, log);
         break;
     default:
         QXAssert(false, "Unsupported protocol");
-        FrameZUVO(bytesRead, delivered);
+        m_packetBuffer.FrameZUVO(bytesRead, deliver, log);
         break;
     }
     return delivered;
 }
 
-void CNetMgrImpl::CConnection::FrameQXMultiV1(size_t &delivered)
-{
-    for (;;)
-    {
-        CNetworkMessage message;
-        size_t length = static_cast<size_t>(m_packetBufferLength);
-        const bool decoded =
-            QXMulti::V1::DecodeNextMessage(m_packetBuffer, static_cast<uint32_t>(kPacketBufferSize), length, message);
-        m_packetBufferLength = length;
-        if (!decoded)
-            return;
-        Deliver(message.GetBytes().data(), message.GetSize(), delivered);
-    }
-}
-
-void CNetMgrImpl::CConnection::FrameZUVO(size_t bytesRead, size_t &delivered)
-{
-    if (m_packetBufferLength <= ZUVO::kStartMarkerLength + ZUVO::kEndMarkerLength)
-        return;
-    const size_t length = static_cast<size_t>(m_packetBufferLength);
-    size_t position = 0;
-    for (;;)
-    {
-        const size_t left = length - position;
-        if (left < ZUVO::kStartMarkerLength + ZUVO::kEndMarkerLength)
-        {
-            std::memmove(m_packetBuffer, m_packetBuffer + position, left);
-            m_packetBufferLength = left;
-            return;
-        }
-        const size_t start =
-            FindMarker(m_packetBuffer, position, length, ZUVO::kStartMarker, ZUVO::kStartMarkerLength);
-        const size_t end = FindMarker(m_packetBuffer, position, length, ZUVO::kEndMarker, ZUVO::kEndMarkerLength);
-        const unsigned read = static_cast<unsigned>(bytesRead);
-        const unsigned buffered = static_cast<unsigned>(length);
-        const unsigned at = static_cast<unsigned>(position);
-        if (start == std::string::npos && end == std::string::npos)
-        {
-            Log("ERROR: Invalid packet buffer data (no start or finish code found, likely garbage) - dropping "
-                "buffered data (bytes read: %u, pbidx: %u, bufpos: %u)",
-                read, buffered, at);
-            DumpPacketBuffer();
-            m_packetBufferLength = 0;
-            return;
-        }
-        if (start == std::string::npos)
-        {
-            Log("ERROR: Invalid packet buffer data (packet has no start code) - dropping buffered data up to and "
-                "including finish code (bytes read: %u, pbidx: %u, bufpos: %u)",
-                read, buffered, at);
-            DumpPacketBuffer();
-            position = end + ZUVO::kEndMarkerLength;
-            continue;
-        }
-        if (end == std::string::npos)
-        {
-            std::memmove(m_packetBuffer, m_packetBuffer + start, length - start);
-            m_packetBufferLength = length - start;
-            return;
-        }
-        if (end < start)
-        {
-            Log("ERROR: Invalid packet buffer data (finish code appeared before start code) - dropping all data "
-                "before the next start code (bytes read: %u, pbidx: %u, bufpos: %u)",
-                read, buffered, at);
-            position = start;
-            continue;
-        }
-        const size_t payload = start + ZUVO::kStartMarkerLength;
-        Deliver(m_packetBuffer + payload, end - payload, delivered);
-        position = end + ZUVO::kEndMarkerLength;
-    }
-}
-
 void CNetMgrImpl::CConnection::Deliver(const uint8_t *bytes, size_t count, size_t &delivered)
 {
-    // An empty frame carries no message.
-    if (count == 0)
-        return;
     CNetworkMessage message;
     message.SetBytes(bytes, count);
     message.SetReceiveTimeMs(static_cast<uint64_t>(CCore::GetCurrentMediaTime() * 1000.0));
@@ -539,14 +446,6 @@ void CNetMgrImpl::CConnection::Deliver(const uint8_t *bytes, size_t count, size_
     }
     m_delegate->MessageReceived(m_handle, message);
     ++delivered;
-}
-
-void CNetMgrImpl::CConnection::DumpPacketBuffer()
-{
-    const size_t length = static_cast<size_t>(m_packetBufferLength);
-    Log("PACKET: Packet buffer size: %u", static_cast<unsigned>(length));
-    Log("PACKET: Packet buffer contents (hex): %s", FrameLog::Hex(m_packetBuffer, length, " ").c_str());
-    Log("PACKET: Packet buffer contents (chr): %s", FrameLog::Chars(m_packetBuffer, length, "  ").c_str());
 }
 
 CNetMgrImpl::CConnection::eWriteResult CNetMgrImpl::CConnection::WriteFront()
@@ -652,7 +551,7 @@ tConnectionHandle CNetMgrImpl::AddConnection(eRealtimeProtocol protocol, SNetwor
     }
     const tConnectionHandle handle = s_nextHandle++;
     m_connections[handle] =
-        std::make_unique<CConnection>(handle, protocol, std::move(host), type, delegate, socketHandle);
+        std::make_unique<CConnection>(handle, protocol, std::move(host), delegate, socketHandle);
     return handle;
 }
 

@@ -118,3 +118,5 @@ std::string CLegacyNetworkQueue::GetDisconnectReasonText() const
 {
     QF_FORWARD(GetDisconnectReasonText(), std::string());
 }
+
+#undef QF_FORWARD

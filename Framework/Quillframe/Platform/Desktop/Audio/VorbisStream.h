@@ -9,6 +9,9 @@
 class CVorbisStream
 {
 public:
+    // Decoder state and the bytes it reads; defined with the decoder's callbacks.
+    struct SState;
+
     CVorbisStream();
     ~CVorbisStream();
     CVorbisStream(const CVorbisStream &) = delete;
@@ -24,7 +27,6 @@ public:
     int GetFrequency() const { return m_frequency; }
 
 private:
-    struct SState;
     std::unique_ptr<SState> m_state;
     int m_channels = 0;
     int m_frequency = 0;

@@ -137,6 +137,7 @@ TEST(BasePositionableObjectTest, SetParentMovesToTheBackAndMarksTheSubtreeDirty)
     b.SetParent(nullptr);
     EXPECT_EQ(b.GetParent(), nullptr);
     EXPECT_FALSE(b.is_linked());
+    second.RemoveChild(&a);
     second.DeleteChildren();
 }
 

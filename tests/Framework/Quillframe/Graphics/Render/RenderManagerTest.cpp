@@ -149,8 +149,8 @@ TEST_F(RenderManagerTest, CommandsCarryTheShaderAndTexturesOfTheObjects)
     EXPECT_EQ(textured->m_primitive, eRenderPrimitive_Triangles);
     EXPECT_EQ(textured->m_vertexFormat, g_VertexFormatTextured2D);
     // FNV-1a of "coloured" with the standard 32-bit basis and prime.
-    EXPECT_EQ(*static_cast<size_t *>(frame.commands[3].payload), 0x3c1c1e83u);
-    EXPECT_EQ(RenderManager::GetColouredShaderId(), 0x3c1c1e83u);
+    EXPECT_EQ(*static_cast<size_t *>(frame.commands[3].payload), 0xd6a16244u);
+    EXPECT_EQ(RenderManager::GetColouredShaderId(), 0xd6a16244u);
     auto *coloured = static_cast<IRenderBatch *>(frame.commands[4].payload);
     EXPECT_EQ(coloured->m_renderMode, eRenderMode_ColouredLines);
     EXPECT_EQ(coloured->m_primitive, eRenderPrimitive_Lines);
@@ -210,7 +210,9 @@ TEST_F(RenderManagerTest, TextureUnitsAboveSevenAreNeverBound)
     for (const SRenderCommand &command : frame.commands)
     {
         if (command.kind == eRenderCommand_BindTexture)
+        {
             EXPECT_LT(static_cast<SBindTextureCommand *>(command.payload)->unit, 8u);
+        }
     }
 }
 

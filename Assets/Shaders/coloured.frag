@@ -1,0 +1,8 @@
+precision mediump float;
+
+varying lowp vec4 DestColour;
+
+void main()
+{
+    gl_FragColor = DestColour;
+}

@@ -1,0 +1,20 @@
+#include "Graphics/Objects/DelegateHandle.h"
+
+#include "Graphics/Objects/ButtonDelegate.h"
+
+CDelegateHandle::~CDelegateHandle()
+{
+    if (m_delegate != nullptr)
+        m_delegate->RemoveHandle(this);
+}
+
+CDelegateHandle &CDelegateHandle::operator=(IButtonDelegate *delegate)
+{
+    if (delegate == nullptr)
+        return *this;
+    if (m_delegate != nullptr)
+        m_delegate->RemoveHandle(this);
+    m_delegate = delegate;
+    m_delegate->AddHandle(this);
+    return *this;
+}

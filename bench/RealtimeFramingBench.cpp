@@ -1,0 +1,68 @@
+// Decoding throughput of the realtime formats through a connection's receive buffer: every byte is read under
+// the buffer's lock, which must stay cheap enough for full-size frames every frame.
+#include "Networking/Protocols/Realtime/QXMulti/QXMulti.h"
+#include "Networking/Protocols/Realtime/ZUVO/ZUVO.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+CNetworkMessage Payload(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>('a' + i % 26);
+    CNetworkMessage message;
+    message.SetBytes(std::move(bytes));
+    return message;
+}
+
+template <typename Encode, typename Decode>
+void DecodeFrames(benchmark::State &state, Encode encode, Decode decode)
+{
+    const size_t size = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> frame;
+    encode(frame, Payload(size));
+    auto buffer = std::make_unique<tPacketReceiveBuffer>();
+    CNetworkMessage message;
+    for (auto _ : state)
+    {
+        buffer->Write(frame.data(), frame.size());
+        benchmark::DoNotOptimize(decode(*buffer, message));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame.size()));
+}
+
+void BM_DecodeV1(benchmark::State &state)
+{
+    DecodeFrames(
+        state, [](std::vector<uint8_t> &frame, const CNetworkMessage &m) { QXMulti::V1::EncodeMessage(frame, m); },
+        [](tPacketReceiveBuffer &buffer, CNetworkMessage &m) { return QXMulti::V1::DecodeNextMessage(buffer, m); });
+}
+
+void BM_DecodeV2(benchmark::State &state)
+{
+    DecodeFrames(
+        state, [](std::vector<uint8_t> &frame, const CNetworkMessage &m) { QXMulti::V2::EncodeData(frame, 1, 1, m); },
+        [](tPacketReceiveBuffer &buffer, CNetworkMessage &m) {
+            QXMulti::V2::SPacket packet;
+            const bool decoded = QXMulti::V2::DecodeNextPacket(packet, buffer);
+            m = packet.message;
+            return decoded;
+        });
+}
+
+void BM_DecodeZUVO(benchmark::State &state)
+{
+    DecodeFrames(
+        state, [](std::vector<uint8_t> &frame, const CNetworkMessage &m) { ZUVO::EncodeMessage(frame, m); },
+        [](tPacketReceiveBuffer &buffer, CNetworkMessage &m) { return ZUVO::DecodeNextMessage(buffer, m); });
+}
+}
+
+BENCHMARK(BM_DecodeV1)->Arg(64)->Arg(32768);
+BENCHMARK(BM_DecodeV2)->Arg(64)->Arg(32768);
+BENCHMARK(BM_DecodeZUVO)->Arg(64)->Arg(32768);

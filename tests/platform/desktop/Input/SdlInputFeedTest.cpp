@@ -1,0 +1,163 @@
+#include "Graphics/Objects/BaseButton.h"
+#include "Graphics/Objects/ButtonDelegate.h"
+#include "Input/Input.h"
+#include "Math/CollisionDetection/BoundingGeometry/AABB.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "platform/desktop/SdlInputFeed.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A 100 x 40 button centred on (100, 100).
+class CBoxButton : public CBaseButton
+{
+public:
+    explicit CBoxButton(CInput *input) : CBaseButton(input, "box", false)
+    {
+        m_defaultHitGeometry->Set(50.0f, 150.0f, 80.0f, 120.0f);
+    }
+};
+
+class CDelegate : public IButtonDelegate
+{
+public:
+    void ButtonPressed(CBaseButton *, SButtonCB &info) override { events.push_back(info.event); }
+    std::vector<uint32_t> events;
+};
+
+class CTextClient : public IKeyboardListener
+{
+public:
+    void OnTextInput(const std::string &text, const tSpecialKeyMap &) override { typed += text; }
+    void OnDeleteBackward() override { typed += "<"; }
+    std::string typed;
+};
+
+class SdlInputFeedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+
+    // What the shell's loop does with each pending event.
+    void Pump()
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            feed.HandleEvent(event);
+    }
+    void Frame()
+    {
+        Pump();
+        delegate.ProcessButtons(&delegate);
+        input.EndFrame();
+    }
+    static void PushMouseButton(Uint32 type, int x, int y)
+    {
+        SDL_Event event {};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+    static void PushKey(Uint32 type, SDL_Keycode sym)
+    {
+        SDL_Event event {};
+        event.type = type;
+        event.key.keysym.sym = sym;
+        SDL_PushEvent(&event);
+    }
+
+    CInput input;
+    CSdlInputFeed feed {&input};
+    CDelegate delegate;
+};
+}
+
+TEST_F(SdlInputFeedTest, MouseClickPressesAButton)
+{
+    CBoxButton button(&input);
+    button.AddDelegate({0xF, eButtonEvent_Pressed | eButtonEvent_Clicked, &delegate});
+
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, 100, 100);
+    Frame();
+    EXPECT_EQ(delegate.events, (std::vector<uint32_t> {eButtonEvent_Pressed}));
+    EXPECT_TRUE(input.IsMousePointer());
+
+    PushMouseButton(SDL_MOUSEBUTTONUP, 110, 105);
+    Frame();
+    EXPECT_EQ(delegate.events, (std::vector<uint32_t> {eButtonEvent_Pressed, eButtonEvent_Clicked}));
+
+    // Afterwards the mouse hovers.
+    SDL_Event motion {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 120;
+    motion.motion.y = 90;
+    SDL_PushEvent(&motion);
+    Pump();
+    EXPECT_TRUE(input.IsTouchInState(0, CInput::eTouchState_Hovering));
+    EXPECT_EQ(input.GetTouchPos(0, CInput::eTouchValue_Hover), CVec2(120, 90));
+}
+
+TEST_F(SdlInputFeedTest, FingersArriveInLogicalUnits)
+{
+    SDL_Event finger {};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 0;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    finger.tfinger.pressure = 0.75f;
+    SDL_PushEvent(&finger);
+    Pump();
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    EXPECT_TRUE(input.IsTouchInState(0, CInput::eTouchState_Began));
+    EXPECT_EQ(input.GetTouchPos(0, CInput::eTouchValue_Start),
+              CVec2(0.5f * static_cast<float>(metrics->fullLogicalWidth), 0.25f * static_cast<float>(metrics->fullLogicalHeight)));
+    EXPECT_FALSE(input.IsMousePointer());
+
+    finger.type = SDL_FINGERUP;
+    SDL_PushEvent(&finger);
+    Pump();
+    EXPECT_TRUE(input.IsTouchInState(0, CInput::eTouchState_Ended));
+}
+
+TEST_F(SdlInputFeedTest, KeysTextAndWheel)
+{
+    PushKey(SDL_KEYDOWN, SDLK_a);
+    PushKey(SDL_KEYDOWN, SDLK_F5);
+    SDL_Event wheel {};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    SDL_PushEvent(&wheel);
+    Pump();
+    EXPECT_TRUE(input.IsKeyInState('A', CInput::eKeyState_WentDown));
+    EXPECT_TRUE(input.IsSpecialKeyInState(CInput::eSpecialKey_F5, CInput::eKeyState_WentDown));
+    EXPECT_EQ(input.GetScrollDelta(), 2.0f);
+    PushKey(SDL_KEYUP, SDLK_a);
+    Pump();
+    EXPECT_TRUE(input.IsKeyInState('a', CInput::eKeyState_WentUp));
+
+    CTextClient client;
+    CDesktopKeyboard &keyboard = feed.GetKeyboard();
+    keyboard.SetListener(&client);
+    keyboard.Show();
+    EXPECT_TRUE(keyboard.IsShown());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SDL_Event text {};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "hé");
+    SDL_PushEvent(&text);
+    PushKey(SDL_KEYDOWN, SDLK_BACKSPACE);
+    Pump();
+    EXPECT_EQ(client.typed, "hé<");
+    keyboard.Hide();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_TRUE(keyboard.IsHidden());
+}

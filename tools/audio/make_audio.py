@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Makes the game's own short sounds and music loops in Assets/Audio.
+
+Sound effects are 16-bit mono WAV at 22050 Hz. Music loops are written as WAV
+first and then encoded as Ogg Vorbis, with oggenc when it is installed, else
+with our small encoder (tools/audio/wav2ogg.cpp, built here against
+libvorbisenc). Everything is computed, so the output is the same on every run
+(apart from the encoder's version).
+"""
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+
+RATE = 22050
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+OUT = os.path.join(ROOT, "Assets", "Audio")
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def envelope(i, n, attack=0.005, release=0.05):
+    t = i / RATE
+    a = min(1.0, t / attack) if attack > 0 else 1.0
+    r = min(1.0, (n - i) / RATE / release) if release > 0 else 1.0
+    return a * r
+
+
+def tone(freqs, seconds, volume=0.5, wave_shape="sine", slide=0.0):
+    """A sum of partials, optionally sliding in pitch by `slide` octaves over the sound."""
+    n = int(seconds * RATE)
+    out = []
+    phase = [0.0] * len(freqs)
+    for i in range(n):
+        k = 2.0 ** (slide * i / n)
+        s = 0.0
+        for j, f in enumerate(freqs):
+            phase[j] += 2 * math.pi * f * k / RATE
+            if wave_shape == "square":
+                s += 1.0 if math.sin(phase[j]) >= 0 else -1.0
+            else:
+                s += math.sin(phase[j])
+        out.append(volume * envelope(i, n) * s / len(freqs))
+    return out
+
+
+def concat(*parts):
+    return [x for p in parts for x in p]
+
+
+def write_wav(path, samples):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(x * 32767)))) for x in samples))
+
+
+def music_loop(chords, beats_per_chord=4, bpm=100):
+    """A soft arpeggio over the chords; the last chord leads back to the first so the loop is seamless."""
+    beat = 60.0 / bpm
+    step = beat / 2
+    out = []
+    for chord in chords:
+        for b in range(beats_per_chord * 2):
+            note = chord[b % len(chord)]
+            n = int(step * RATE)
+            for i in range(n):
+                t = i / RATE
+                env = math.exp(-4.0 * t / step)
+                bass = 0.25 * math.sin(2 * math.pi * chord[0] / 2 * (len(out) + i) / RATE)
+                out.append(0.35 * env * math.sin(2 * math.pi * note * t) + bass)
+    return out
+
+
+def encode_ogg(wav_path, ogg_path):
+    oggenc = shutil.which("oggenc")
+    if oggenc:
+        subprocess.run([oggenc, "-Q", "-q", "0", "-o", ogg_path, wav_path], check=True)
+        return
+    cxx = os.environ.get("CXX", "c++")
+    with tempfile.TemporaryDirectory() as tmp:
+        tool = os.path.join(tmp, "wav2ogg")
+        flags = subprocess.run(["pkg-config", "--cflags", "--libs", "vorbisenc", "vorbis", "ogg"], check=True,
+                               capture_output=True, text=True).stdout.split()
+        subprocess.run([cxx, "-O2", "-std=c++17", os.path.join(HERE, "wav2ogg.cpp"), "-o", tool] + flags, check=True)
+        subprocess.run([tool, wav_path, ogg_path, "0.0"], check=True)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    sounds = {
+        "click.wav": tone([1200, 2400], 0.04, 0.45),
+        "confirm.wav": concat(tone([660], 0.07, 0.4), tone([990], 0.11, 0.4)),
+        "cancel.wav": tone([440], 0.15, 0.4, slide=-0.5),
+        "error.wav": tone([180, 190], 0.25, 0.35, "square"),
+        "tower_place.wav": tone([220, 330], 0.18, 0.5, slide=0.3),
+        "coin.wav": concat(tone([1320], 0.05, 0.35), tone([1760], 0.12, 0.35)),
+    }
+    for name, samples in sounds.items():
+        write_wav(os.path.join(OUT, name), samples)
+
+    a, c, d, e, f, g = 220.0, 261.63, 293.66, 329.63, 349.23, 392.0
+    tracks = {
+        "musicMain.ogg": [[a, c * 2, e * 2], [f, a * 2, c * 2], [c, e, g], [g / 2, d, g]],
+        "musicTowerSelect.ogg": [[d, f, a * 2], [a, c * 2, e * 2], [d, f, a * 2], [e, g, d * 2]],
+    }
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, chords in tracks.items():
+            wav_path = os.path.join(tmp, name + ".wav")
+            write_wav(wav_path, music_loop(chords))
+            encode_ogg(wav_path, os.path.join(OUT, name))
+    for name in sorted(os.listdir(OUT)):
+        print(f"{name}: {os.path.getsize(os.path.join(OUT, name))} bytes")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
