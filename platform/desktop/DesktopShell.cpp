@@ -4,10 +4,13 @@
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "platform/desktop/DesktopView.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -20,6 +23,9 @@ extern "C" void OnQuitSignal(int)
 {
     g_quitSignal = 1;
 }
+
+// Devices with at most this much memory load high-quality textures in their low-memory form.
+constexpr unsigned long long kLowMemoryBytes = 256ull * 1024 * 1024;
 
 // While in the background the loop only waits for the way back.
 constexpr double kBackgroundPollSeconds = 1.0 / 60.0;
@@ -105,13 +111,16 @@ int CDesktopShell::Run(CApp &app)
     if (!m_options.assetFolder.empty())
         CDesktopFileIO::SetDefaultAssetFolder(m_options.assetFolder);
 
-    // Launch order: version and platform texts, PreInit, render thread, content.
+    // Launch order: version, platform texts and screen metrics, PreInit, render thread, content.
+    FillScreenMetrics(app, width, height);
     app.SetVersion(SVersionNumber::ValueFromText(kShortVersion));
     app.SetPlatformText(app.GetApplicationName());
     // Servers and stored records know the game's platform by this name.
     app.SetPlatformName("ios");
     app.PreInit();
     m_view = std::make_unique<CDesktopView>(m_options.graphics, m_window, width, height);
+    if (!m_options.screenshotPath.empty())
+        m_view->SetScreenshot(m_options.screenshotPath, m_options.frames > 0 ? static_cast<uint64_t>(m_options.frames) : 1);
     app.StartRenderThread(m_view.get());
     if (!app.LoadContent())
         QX_PRINT("Loading the content failed");
@@ -152,6 +161,28 @@ int CDesktopShell::Run(CApp &app)
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
     return 0;
+}
+
+void CDesktopShell::FillScreenMetrics(CApp &app, int width, int height)
+{
+    // Window sizes are in points; on a high-density display the drawable has more pixels.
+    int windowWidth = width;
+    int windowHeight = height;
+    if (m_window != nullptr)
+        SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+    const float screenScale = windowWidth > 0 ? static_cast<float>(width) / static_cast<float>(windowWidth) : 1.0f;
+
+    SScreenMetrics *metrics = GetScreenMetrics();
+    metrics->SetDevice(false, static_cast<float>(std::min(width, height)), screenScale);
+    metrics->SetViewSize(static_cast<float>(width) / metrics->pixelsPerLogicalUnit,
+                         static_cast<float>(height) / metrics->pixelsPerLogicalUnit);
+
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    const bool smallMemory = pages > 0 && pageSize > 0 &&
+                             static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) <=
+                                 kLowMemoryBytes;
+    app.SetLowMemoryTextures(metrics->textureQuality == SScreenMetrics::kTextureQualityHigh && smallMemory);
 }
 
 void CDesktopShell::HandleEvents(CApp &app)

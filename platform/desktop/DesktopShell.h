@@ -49,6 +49,8 @@ public:
 private:
     bool OpenWindow();
     void CloseWindow();
+    // Logical size, pixel scale, texture quality and the low-memory texture flag, from the view's pixels.
+    void FillScreenMetrics(CApp &app, int width, int height);
     // Window and system events; applies the requests.
     void HandleEvents(CApp &app);
     void WaitForNextFrame(bool ranFrame);

@@ -2,6 +2,8 @@
 
 #include "BaseApplication/AppClass.h"
 #include "Graphics/Render/RenderQueue.h"
+#include "Platform/OpenGL/DesktopRenderLayer.h"
+#include "Platform/OpenGL/GLResourceHandler.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 
@@ -18,8 +20,6 @@ struct CDesktopView::SContext
     SDL_GLContext sdlContext = nullptr;
     EGLDisplay eglDisplay = EGL_NO_DISPLAY;
     EGLContext eglContext = EGL_NO_CONTEXT;
-    GLuint framebuffer = 0;
-    GLuint colourBuffer = 0;
 };
 
 CDesktopView::CDesktopView(eGraphicsMode mode, SDL_Window *window, int width, int height)
@@ -35,6 +35,22 @@ void CDesktopView::RenderThreadEntry(CApp &app)
     CCore::SetThreadID(THREAD_ID_RENDER);
 
     m_hasContext = SetUpContext();
+    if (m_hasContext)
+    {
+        // The layer draws into the window, or headless into a framebuffer of its own.
+        m_layer = std::make_unique<CDesktopRenderLayer>(app, m_mode == eGraphicsMode_Window ? m_window : nullptr,
+                                                        m_width, m_height);
+        if (!m_layer->Initialise())
+        {
+            m_layer.reset();
+            TearDownContext();
+            m_hasContext = false;
+        }
+        else if (app.m_pTextureManager != nullptr && app.m_pTextureLoader != nullptr)
+        {
+            m_resources = std::make_unique<CGLResourceHandler>(*app.m_pTextureManager, *app.m_pTextureLoader, *m_layer);
+        }
+    }
     // Set-up done: StartRenderThread is waiting for this meeting.
     app.WaitAtRenderBarrier();
     RenderThreadLoop(app);
@@ -57,6 +73,8 @@ void CDesktopView::RenderThreadLoop(CApp &app)
         // Second meeting: the end of the main thread's EndFrame.
         app.WaitAtRenderBarrier();
         CRenderQueue::Get().Swap();
+        if (m_resources)
+            m_resources->RunTexturePass(CRenderQueue::Get());
         ++m_framesDrawn;
     }
 }
@@ -106,19 +124,6 @@ bool CDesktopView::SetUpContext()
             TearDownContext();
             return false;
         }
-        // Without a surface there is no default framebuffer: draw into our own.
-        glGenFramebuffers(1, &c.framebuffer);
-        glGenRenderbuffers(1, &c.colourBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, c.colourBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB565, m_width, m_height);
-        glBindFramebuffer(GL_FRAMEBUFFER, c.framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, c.colourBuffer);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        {
-            QX_PRINT("The offscreen framebuffer is incomplete");
-            TearDownContext();
-            return false;
-        }
         QX_PRINT("Headless rendering through EGL %d.%d: %s", major, minor,
                  reinterpret_cast<const char *>(glGetString(GL_VERSION)));
     }
@@ -126,18 +131,15 @@ bool CDesktopView::SetUpContext()
     {
         return false;
     }
-    glViewport(0, 0, m_width, m_height);
     return true;
 }
 
 void CDesktopView::TearDownContext()
 {
+    // GL objects go while their context is still current.
+    m_resources.reset();
+    m_layer.reset();
     SContext &c = *m_context;
-    if (c.framebuffer != 0)
-        glDeleteFramebuffers(1, &c.framebuffer);
-    if (c.colourBuffer != 0)
-        glDeleteRenderbuffers(1, &c.colourBuffer);
-    c.framebuffer = c.colourBuffer = 0;
     if (c.sdlContext != nullptr)
     {
         SDL_GL_MakeCurrent(m_window, nullptr);
@@ -158,14 +160,21 @@ void CDesktopView::TearDownContext()
 
 void CDesktopView::DrawFrame()
 {
-    if (!m_hasContext)
+    tRenderQueue &commands = CRenderQueue::Get().GetRenderCommands();
+    if (!m_layer)
+    {
+        for (const SRenderCommand &command : commands)
+            DeleteRenderCommandPayload(command);
+        commands.clear();
         return;
-    if (m_context->framebuffer != 0)
-        glBindFramebuffer(GL_FRAMEBUFFER, m_context->framebuffer);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (m_context->sdlContext != nullptr)
-        SDL_GL_SwapWindow(m_window);
-    else
-        glFlush();
+    }
+    m_layer->BeginFrame();
+    m_layer->Draw(&commands);
+    if (!m_screenshotPath.empty() && m_framesDrawn + 1 == m_screenshotFrame)
+    {
+        if (m_layer->SaveFrameAsPNG(m_screenshotPath))
+            QX_PRINT("Saved frame %llu as '%s'", static_cast<unsigned long long>(m_screenshotFrame),
+                     m_screenshotPath.c_str());
+    }
+    m_layer->EndFrame();
 }

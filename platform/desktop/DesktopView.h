@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
+class CDesktopRenderLayer;
+class CGLResourceHandler;
 struct SDL_Window;
 
 // The desktop's view: owns the drawing context of the render thread and runs that thread's body.
@@ -25,6 +28,14 @@ public:
     // Render thread ("Render Thread").
     void RenderThreadEntry(CApp &app) override;
 
+    // Before the render thread starts: the picture of the given frame (counted
+    // from 1) is saved as a PNG file at path.
+    void SetScreenshot(const std::string &path, uint64_t frame)
+    {
+        m_screenshotPath = path;
+        m_screenshotFrame = frame;
+    }
+
     // Any thread.
     uint64_t GetFramesDrawn() const { return m_framesDrawn.load(); }
     // True once the render thread has set up its context (false for mode None or after a failed set-up).
@@ -37,7 +48,7 @@ private:
     void RenderThreadLoop(CApp &app);
     bool SetUpContext();
     void TearDownContext();
-    // Draws only while the context is set up.
+    // Draws the frame's commands while the context is set up; frees them unexecuted otherwise.
     void DrawFrame();
 
     eGraphicsMode m_mode;
@@ -45,6 +56,10 @@ private:
     int m_width;
     int m_height;
     std::unique_ptr<SContext> m_context;
+    std::unique_ptr<CDesktopRenderLayer> m_layer;
+    std::unique_ptr<CGLResourceHandler> m_resources;
+    std::string m_screenshotPath;
+    uint64_t m_screenshotFrame = 0;
     std::atomic<uint64_t> m_framesDrawn {0};
     std::atomic<bool> m_hasContext {false};
 };

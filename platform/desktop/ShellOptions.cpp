@@ -29,6 +29,7 @@ const char *GetShellUsage()
            "  --frames N        run N frames, then exit\n"
            "  --max-fps N       frames per second at most (default 60, 0 for no cap)\n"
            "  --assets DIR      folder that holds the Assets folder (default: next to the program)\n"
+           "  --screenshot FILE save the last frame of --frames (else the first frame) as a PNG file\n"
            "  --help            show this text\n";
 }
 
@@ -77,6 +78,10 @@ bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShel
         else if (argument == "--assets" && hasValue)
         {
             options.assetFolder = argv[++i];
+        }
+        else if (argument == "--screenshot" && hasValue)
+        {
+            options.screenshotPath = argv[++i];
         }
         else if (argument == "--help" || argument == "-h")
         {

@@ -20,6 +20,8 @@ struct SShellOptions
     double maxFrameRate = 60.0;
     // Folder holding "Assets" (or the "Assets" folder itself); empty for the one next to the executable.
     std::string assetFolder;
+    // PNG file for the picture of the last frame of --frames (the first frame without it); empty for none.
+    std::string screenshotPath;
     bool showHelp = false;
 };
 

@@ -3,6 +3,7 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Platform/Shared/Core.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "platform/desktop/ShellOptions.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,8 @@ TEST(DesktopShell, HeadlessRunSurvivesBackgroundCycleAndJoinsRenderThread)
 
 TEST(DesktopShell, SurfacelessGLRunSurvivesBackgroundCycle)
 {
+    // Mesa's software rasteriser threads are not instrumented for ThreadSanitizer: rasterise on the render thread.
+    setenv("LP_NUM_THREADS", "0", 1);
     const SCycleResult result = RunWithBackgroundCycle(eGraphicsMode_Surfaceless, 200, 80);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.framesRun, 200u);
@@ -211,4 +214,24 @@ TEST(DesktopShell, FrameRateIsCapped)
     EXPECT_EQ(shell.GetFramesRun(), 30u);
     // 30 frames at 60 Hz: the 29 waits between them take at least 29/60 s.
     EXPECT_GE(seconds, 29.0 / 60.0 - 0.01);
+}
+
+TEST(DesktopShell, LaunchFillsTheScreenMetrics)
+{
+    SShellOptions options;
+    options.graphics = eGraphicsMode_None;
+    options.frames = 1;
+    CZorbsXR9Game game;
+    CDesktopShell shell(options);
+    EXPECT_EQ(shell.Run(game), 0);
+
+    // 1136 x 640 pixels: the shorter side covers 320 logical units, two pixels each.
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    EXPECT_EQ(metrics->pixelsPerLogicalUnit, 2.0f);
+    EXPECT_EQ(metrics->logicalWidth, 568);
+    EXPECT_EQ(metrics->logicalHeight, 320);
+    EXPECT_EQ(metrics->fullLogicalWidth, 568);
+    EXPECT_EQ(metrics->textureQuality, SScreenMetrics::kTextureQualityHigh);
+    EXPECT_EQ(game.GetVersion().GetValue(), 10000);
+    EXPECT_EQ(game.GetPlatformName(), "ios");
 }

@@ -17,6 +17,8 @@ const char *const kSpriteNotFound = "sprite_not_found";
 const char *const kTextureNotFound = "texture_not_found";
 // Replacement chains are set by code; a loop among them must not hang a lookup.
 constexpr int kMaxReplacements = 64;
+// The screen metrics name qualities up to tablet; ultra comes after it.
+constexpr int kTextureQualityUltra = SScreenMetrics::kTextureQualityTablet + 1;
 
 std::atomic<bool> g_legacySpriteFallback {false};
 }
@@ -31,7 +33,7 @@ eTextureSize CTextureManager::GetTextureSizeForDevice()
 {
     switch (GetScreenMetrics()->textureQuality)
     {
-    case 3:
+    case kTextureQualityUltra:
         return eTextureSize_Ultra;
     case SScreenMetrics::kTextureQualityTablet:
         return eTextureSize_Tablet;

@@ -1,5 +1,6 @@
 #include "Graphics/Objects/BaseButton.h"
 
+#include "Graphics/Objects/BasePositionableObject.h"
 #include "Graphics/Objects/ButtonDelegate.h"
 #include "Input/Input.h"
 #include "Math/CollisionDetection/BoundingGeometry/AABB.h"
@@ -299,4 +300,56 @@ bool CBaseButton::CheckHotkey(int key)
         info.delegate->ButtonPressed(this, record);
     }
     return true;
+}
+
+void CBaseButton::TrackDrawable(CBasePositionableObject &drawable)
+{
+    drawable.UpdateWorldMatrix(false);
+    CMatrix44::Invert(drawable.GetMatrix(), m_touchMatrix);
+}
+
+void CBaseButton::SetDefaultHitBox(float minX, float maxX, float minY, float maxY)
+{
+    m_defaultHitGeometry->Set(std::min(minX, maxX), std::max(minX, maxX), std::min(minY, maxY), std::max(minY, maxY));
+}
+
+void CBaseButton::ApplyPressLook(CBasePositionableObject &drawable)
+{
+    if (!m_pressLookEnabled || m_pressLookApplied)
+        return;
+    const CVec2 scale = drawable.GetScale();
+    drawable.SetScale(scale.x * m_pressScale, scale.y * m_pressScale);
+    m_hitScale /= m_pressScale;
+    m_pressLookApplied = true;
+}
+
+void CBaseButton::UndoPressLook(CBasePositionableObject &drawable)
+{
+    if (!m_pressLookEnabled || !m_pressLookApplied)
+        return;
+    const CVec2 scale = drawable.GetScale();
+    drawable.SetScale(scale.x / m_pressScale, scale.y / m_pressScale);
+    m_hitScale *= m_pressScale;
+    m_pressLookApplied = false;
+}
+
+void CBaseButton::UpdateHoverLook(CBasePositionableObject &drawable)
+{
+    if (!m_hoverLookEnabled)
+        return;
+    const CVec2 scale = drawable.GetScale();
+    if (m_hovered)
+    {
+        if (m_hoverLookApplied || IsDisabled())
+            return;
+        drawable.SetScale(scale.x * m_hoverScale, scale.y * m_hoverScale);
+        m_hitScale /= m_hoverScale;
+        m_hoverLookApplied = true;
+    }
+    else if (m_hoverLookApplied)
+    {
+        drawable.SetScale(scale.x / m_hoverScale, scale.y / m_hoverScale);
+        m_hitScale *= m_hoverScale;
+        m_hoverLookApplied = false;
+    }
 }

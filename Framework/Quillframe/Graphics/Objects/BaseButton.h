@@ -12,6 +12,7 @@
 
 class AABoundingBox2D;
 class CBaseButton;
+class CBasePositionableObject;
 class CBoundingGeometryBase;
 class CInput;
 class IButtonDelegate;
@@ -135,6 +136,17 @@ public:
     size_t GetTouchCount() const { return m_touches.size(); }
 
 protected:
+    // The parts the drawable buttons share; drawable is the button's own drawing.
+    // Touch positions are then tested in the drawable's local space (its world matrix inverted).
+    void TrackDrawable(CBasePositionableObject &drawable);
+    void SetDefaultHitBox(float minX, float maxX, float minY, float maxY);
+    // The drawable shrinks while pressed; the hit scale grows by as much, so the area that answers touches stays
+    // the same on screen.
+    void ApplyPressLook(CBasePositionableObject &drawable);
+    void UndoPressLook(CBasePositionableObject &drawable);
+    // Grows the drawable while the mouse-like pointer hovers over an enabled button, and undoes it after.
+    void UpdateHoverLook(CBasePositionableObject &drawable);
+
     static uint32_t TouchBit(uint32_t number) { return number < 4 ? 1u << number : 15u; }
     // Runs the loop over the touch records.
     void ProcessTouches(CBoundingGeometryBase *geometry);

@@ -2,6 +2,7 @@
 
 #include "Graphics/Render/RenderToTexture.h"
 #include "Graphics/Shaders/ShaderManager.h"
+#include "Platform/OpenGL/BuiltInShaders.h"
 #include "Math/MathematicTypes/SpriteInfoBuilders.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -156,8 +157,11 @@ bool CDesktopRenderLayer::Initialise()
     int major = 1, minor = 0;
     ParseGLVersion(major, minor);
     m_shaderManager = std::make_unique<CShaderManager>(m_pointers, StringHelper::Format("%d.%d", major, minor));
-    for (const char *name : kBuiltInShaders)
-        m_shaderManager->AddShader(name);
+    for (size_t i = 0; i < g_BuiltInShaderCount; ++i)
+    {
+        const SBuiltInShader &shader = g_BuiltInShaders[i];
+        m_shaderManager->AddShader(shader.name, shader.vertexSource, shader.fragmentSource);
+    }
     SetShader(CShaderManager::GetShaderId("default"));
 
     QueryPlatformLimits();

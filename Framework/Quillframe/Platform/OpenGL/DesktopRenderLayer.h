@@ -20,17 +20,15 @@ struct SDL_Window;
 class CDesktopRenderLayer : public GLRenderLayer
 {
 public:
-    static constexpr const char *kBuiltInShaders[] = {"default", "default_premultiplyalpha", "coloured", "overdraw"};
-
     // window: the window to draw into, or null for the offscreen framebuffer of
     // pixelWidth x pixelHeight (a window's size comes from its drawable).
     CDesktopRenderLayer(const IBasePointers &pointers, SDL_Window *window, int pixelWidth, int pixelHeight);
     ~CDesktopRenderLayer() override;
 
-    // Makes the drawable, the shader manager with the built-in shaders (from
-    // "Assets/Shaders/"), queries the limits and fills the screen metrics from
-    // the drawable and the pixel scale the shell set. False (logged) when the
-    // drawable cannot be made; the layer then draws nothing.
+    // Makes the drawable and the shader manager with the built-in shaders
+    // (selecting "default"), queries the limits and fills the screen metrics
+    // from the drawable and the pixel scale the shell set. False (logged) when
+    // the drawable cannot be made; the layer then draws nothing.
     bool Initialise();
 
     // Binds the drawable, clears it and sets the screen projection.

@@ -21,8 +21,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -333,16 +334,37 @@ public:
     std::atomic<bool> finished {false};
 };
 
-// Runs stop on another thread and waits a bounded time for it.
-bool StopsWithin(CApp &app, std::chrono::seconds limit)
+// Aborts the test binary when the scope it guards takes longer than the limit: a deadlock cannot be undone.
+class Watchdog
 {
-    auto stopped = std::async(std::launch::async, [&] { app.StopRenderThread(); });
-    if (stopped.wait_for(limit) == std::future_status::ready)
-        return true;
-    // A deadlock: nothing sane is left to clean up.
-    std::fprintf(stderr, "render thread did not stop\n");
-    std::abort();
-}
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : m_thread([this, limit] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_finished; }))
+              {
+                  std::fprintf(stderr, "the render thread did not stop: deadlock\n");
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
 }
 
 TEST(App, RenderThreadMeetsEveryFrameAndStopsInTheBackground)
@@ -355,7 +377,10 @@ TEST(App, RenderThreadMeetsEveryFrameAndStopsInTheBackground)
     for (int i = 0; i < 50; ++i)
         RunFrame(app);
     app.OnEnterBackground();
-    EXPECT_TRUE(StopsWithin(app, std::chrono::seconds(10)));
+    {
+        Watchdog watchdog(std::chrono::seconds(10));
+        app.StopRenderThread();
+    }
     EXPECT_TRUE(view.finished);
     EXPECT_GE(view.drawn, 49);
     EXPECT_LE(view.drawn, 50);

@@ -129,8 +129,8 @@ bool CMessageQueue::Receive(CNetworkMessage &message, tConnectionHandle handle)
                  (unsigned long long)handle);
         return false;
     }
-    // Assigning through the base keeps the target's own kind.
-    static_cast<CNetworkMessage &>(message) = queue->second.front();
+    // The base class assignment copies bytes and header fields; the target keeps its own kind.
+    message = queue->second.front();
     return true;
 }
 

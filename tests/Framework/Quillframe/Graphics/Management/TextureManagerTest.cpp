@@ -326,3 +326,26 @@ TEST_F(TextureManagerTest, SpritesInTextureAreCopiedOut)
     EXPECT_TRUE(manager.GetSpritesInTexture("nothing").empty());
     EXPECT_TRUE(log.Contains("Could not find texture with name ('nothing')."));
 }
+
+TEST_F(TextureManagerTest, TheProgramsOwnErrorSheetLoadsInEverySizeClass)
+{
+    auto assets = MakeFileIO(QF_SOURCE_DIR);
+    for (int quality = 0; quality <= 3; ++quality)
+    {
+        SCOPED_TRACE(quality);
+        GetScreenMetrics()->textureQuality = quality;
+        CTextureLoader assetLoader(assets.get());
+        CTextureManager textures(&assetLoader, assets.get());
+        ASSERT_TRUE(textures.LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+        const eTextureSize size = CTextureManager::GetTextureSizeForDevice();
+        EXPECT_EQ(textures.GetTexture("error")->GetSizeClass(), size);
+        SSpriteInfo *missing = textures.GetSpriteInfoPtr("error", "sprite_not_found");
+        ASSERT_NE(missing, nullptr);
+        // Every class shows the placeholder at 16 logical units.
+        EXPECT_FLOAT_EQ(missing->width, 16.0f);
+        EXPECT_EQ(textures.GetSpriteInfoPtr("anything", "x"), textures.GetSpriteInfoPtr("error", "texture_not_found"));
+        textures.LoadTexture("error", eTextureLoadMethod_Now);
+        EXPECT_EQ(textures.GetTexture("error")->GetState(), eTextureState_Decoded);
+        textures.ProcessLoader();
+    }
+}

@@ -38,6 +38,7 @@ void CSessionClient::Reconnect(uint16_t port)
         m_writeInFlight = false;
         m_connection->sendBuffer.Clear();
         m_connection->reconnecting = true;
+        m_reconnectSent = false;
         Open(port);
     });
 }
@@ -77,7 +78,10 @@ void CSessionClient::Open(uint16_t port)
         m_current = connection;
         m_connection->transportConnections.push_back(connection);
         if (m_connection->reconnecting)
+        {
             m_connection->SendReconnectHandshake();
+            m_reconnectSent = true;
+        }
         m_transport->Read(connection, &m_connection->receiveBuffer,
                           [this](const Transport::Error &readError, const Transport::Connection &from) {
                               OnRead(readError, from);
@@ -90,7 +94,8 @@ void CSessionClient::Step()
 {
     m_queue.FlushSendQueueToConnection(m_connection.get());
     m_connection->Update(kStepSeconds);
-    if (m_connection->reconnecting && m_connection->GetState() == CConnection::Active)
+    // Until the new transport connection is up the connection still shows its old state.
+    if (m_connection->reconnecting && m_reconnectSent && m_connection->GetState() == CConnection::Active)
         m_connection->reconnecting = false;
     WriteNext();
 }

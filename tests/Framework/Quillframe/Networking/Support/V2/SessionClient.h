@@ -56,6 +56,8 @@ private:
     bool m_writeInFlight = false;
     Transport::Timer m_timer;
     bool m_closed = false;
+    // The reconnect handshake went out on the new transport connection: Active now means it was answered.
+    bool m_reconnectSent = true;
 
     std::mutex m_mutex;
     std::vector<std::string> m_readErrors;

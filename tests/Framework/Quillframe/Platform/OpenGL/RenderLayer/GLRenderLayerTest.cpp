@@ -6,6 +6,7 @@
 #include "Graphics/Render/VBOCreatedEvent.h"
 #include "Graphics/Render/VBODataEvent.h"
 #include "Math/MathematicTypes/SpriteInfoBuilders.h"
+#include "Platform/OpenGL/BuiltInShaders.h"
 #include "RenderLayerFixture.h"
 
 #include <GLES2/gl2.h>
@@ -68,8 +69,9 @@ TEST_F(RenderLayerTest, InitialisationFillsLimitsMetricsAndTheBuiltInShaders)
     EXPECT_FALSE(metrics->hasInsets);
     EXPECT_TRUE(AreNonPowerOfTwoTexturesAllowed());
     EXPECT_TRUE(layer->IsDrawingEnabled());
-    for (const char *name : CDesktopRenderLayer::kBuiltInShaders)
+    for (const char *name : {"default", "default_premultiplyalpha", "coloured", "overdraw"})
         EXPECT_NE(layer->GetShaderManager()->FindShader(CShaderManager::GetShaderId(name)), nullptr) << name;
+    EXPECT_EQ(g_BuiltInShaderCount, 4u);
     ASSERT_NE(layer->GetCurrentShader(), nullptr);
     EXPECT_EQ(layer->GetCurrentShader()->name, "default");
     // The suffix is the context's own version.

@@ -370,6 +370,8 @@ TEST(Connection, ServerAdoptsTheOldConnectionOnAReconnectHandshake)
     EXPECT_EQ(fresh->deliveryQueue, link.server->deliveryQueue);
     EXPECT_EQ(fresh->GetState(), CConnection::WaitHandshakeAck);
 
+    map.RemoveConnection(old);
+    const std::unique_ptr<CConnection> retired = std::move(link.server);
     link.server = std::move(fresh);
     for (int i = 0; i < 80; ++i)
         link.Step();
@@ -377,7 +379,6 @@ TEST(Connection, ServerAdoptsTheOldConnectionOnAReconnectHandshake)
     EXPECT_EQ(link.server->GetState(), CConnection::Active);
     // The new connection hands them on under its own handle; the manager re-keys the queues (Adopt).
     EXPECT_EQ(Drain(link.serverQueue, 3), (std::vector<std::string> {"lost 1", "lost 2"}));
-    map.RemoveConnection(old);
 }
 
 TEST(ConnectionMap, LookupsFollowHandleOrderAndRemovalChecksIdentity)

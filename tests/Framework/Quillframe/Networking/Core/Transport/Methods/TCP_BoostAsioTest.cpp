@@ -175,7 +175,9 @@ TEST(TCP_BoostAsio, ConnectResolvesTheAddressWhenSetAndTheHostOtherwise)
         const bool resolved = std::string(c.outcome) == "connected";
         EXPECT_EQ(client.hasRecord, resolved);
         if (resolved)
+        {
             EXPECT_TRUE(server.Accept());
+        }
         client.Delete();
     }
     loop.Stop();
