@@ -66,6 +66,7 @@ CHeadlessGL::~CHeadlessGL()
     eglMakeCurrent(h.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (h.context != EGL_NO_CONTEXT)
         eglDestroyContext(h.display, h.context);
-    eglTerminate(h.display);
+    // The display stays initialised for the process: terminating it unloads the
+    // driver, whose remaining allocations the leak checker then cannot place.
     eglReleaseThread();
 }

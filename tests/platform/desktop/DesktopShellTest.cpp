@@ -14,6 +14,10 @@
 #include <future>
 #include <vector>
 
+// Tests never open the machine's audio device (its client library's threads are not instrumented for the
+// thread sanitizer either): OpenAL's null driver, unless the caller chose another.
+[[maybe_unused]] static const bool g_nullAudioDriver = setenv("ALSOFT_DRIVERS", "null", 0) == 0;
+
 TEST(ShellOptions, CommandLines)
 {
     struct Case

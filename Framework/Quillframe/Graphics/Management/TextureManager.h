@@ -8,15 +8,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CBaseFileIO;
 class CFilePolicy;
 class CTexture;
 class CTextureLoader;
+struct SCompoundSprite;
 
 namespace ticpp
 {
@@ -143,6 +146,12 @@ public:
                             std::unique_ptr<SSpriteInfo> *sprite);
     std::unique_ptr<SAnimationInfo> ParseAnimation(ticpp::Element *animation, CTexture *texture);
 
+    // Compound sprites from stage files, cached under folder + name and read on
+    // first use. Null when the file cannot be read (unless keepOnFailure: an
+    // empty definition is cached instead) and for a stage that includes itself.
+    // Defined beside the stage reader (Graphics/Animation, qf_animation).
+    SCompoundSprite *LoadCompound(const std::string &folder, const std::string &name, bool keepOnFailure = false);
+
     // The registry lock; the render thread holds it through its texture pass.
     std::recursive_mutex &GetLock() { return m_lock; }
 
@@ -189,4 +198,12 @@ private:
     // Sheet documents being read, outermost first: a sheet that includes one
     // of them again is refused instead of recursing forever.
     std::vector<std::string> m_openSheets;
+
+    std::recursive_mutex m_compoundLock;
+    // Shared pointers only so that the deleter is made by the stage code: this
+    // library can then destroy the cache without linking it.
+    std::map<std::string, std::shared_ptr<SCompoundSprite>> m_compounds;
+    // Stage files being read, outermost first, each with whether it was found
+    // to include itself (directly or through another stage).
+    std::vector<std::pair<std::string, bool>> m_openStages;
 };

@@ -271,6 +271,8 @@ TEST_F(BaseButtonTest, ChangesDuringProcessingAreDeferred)
     EXPECT_EQ(delegate.EventsOf("second").size(), 1u);
     EXPECT_EQ(delegate.EventsOf("first").size(), 1u);
     EXPECT_EQ(delegate.GetButtons(), (std::vector<CBaseButton *> {&second, &late}));
+    // late was added without AddDelegate, so it would not take itself out when destroyed.
+    delegate.RemoveButton(&late);
 }
 
 TEST_F(BaseButtonTest, DisablingInAHandlerDropsTouchesAfterTheLoop)

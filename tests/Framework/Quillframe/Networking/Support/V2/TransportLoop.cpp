@@ -3,11 +3,14 @@
 #include "Networking/Core/Transport/Methods/UDP_BoostAsio.h"
 #include "Networking/Core/Transport/TransportContext.h"
 
+#include <gtest/gtest.h>
+
 #include <pthread.h>
 
 namespace
 {
 constexpr double kTickSeconds = 0.002;
+constexpr auto kStopTimeout = std::chrono::seconds(10);
 }
 
 CTransportLoop::CTransportLoop(double udpSweepPeriodSeconds)
@@ -17,7 +20,10 @@ CTransportLoop::CTransportLoop(double udpSweepPeriodSeconds)
     m_tick = m_tcp->StartTimer([this]() { RunCommands(); }, kTickSeconds);
     m_thread = std::thread([this]() {
         pthread_setname_np(pthread_self(), "Network Transport");
-        m_runCount = m_tcp->Run();
+        m_tcp->Run();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_runReturned = true;
+        m_done.notify_all();
     });
 }
 
@@ -72,9 +78,19 @@ void CTransportLoop::Stop()
         m_tcp->Shutdown();
         m_udp->Shutdown();
     });
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_stopped = true;
+    if (!m_done.wait_for(lock, kStopTimeout, [this]() { return m_runReturned; }))
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopped = true;
+        // A test left a connection, listener or timer behind. Failing beats hanging: the thread keeps running
+        // the I/O service, so it and the methods are left to the end of the process.
+        ADD_FAILURE() << "Transport work was still pending when the loop stopped";
+        lock.unlock();
+        m_thread.detach();
+        static_cast<void>(m_tcp.release());
+        static_cast<void>(m_udp.release());
+        return;
     }
+    lock.unlock();
     m_thread.join();
 }

@@ -27,10 +27,9 @@ public:
     // Runs work on the network thread and waits for it; false when it did not run in time.
     bool Call(const std::function<void()> &work, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     void Post(std::function<void()> work);
-    // Stops the loop's timer and both methods' background work, then waits for Run to return.
+    // Stops the loop's timer and both methods' background work, then waits for Run to return: a test fails
+    // when work it started is still pending.
     void Stop();
-    // What Run returned (valid after Stop).
-    size_t GetRunCount() const { return m_runCount; }
 
 private:
     // Network thread.
@@ -45,6 +44,6 @@ private:
     std::condition_variable m_done;
     std::deque<std::function<void()>> m_commands;
     bool m_stopped = false;
-    size_t m_runCount = 0;
+    bool m_runReturned = false;
     std::thread m_thread;
 };

@@ -1,6 +1,7 @@
 #include "Platform/OpenGL/GLRenderLayer.h"
 
 #include "Events/EventManager.h"
+#include "Graphics/Management/Texture.h"
 #include "Graphics/Render/RenderQueue.h"
 #include "Graphics/Render/RenderStates.h"
 #include "Graphics/Render/VBOCreatedEvent.h"
@@ -556,5 +557,33 @@ TEST_F(RenderLayerTest, CreatedAndFilledBuffersAreReportedToTheMainThread)
     glDeleteBuffers(1, &buffer);
     events.Unsubscribe(&observer, typeid(CVBOCreatedEvent));
     events.Unsubscribe(&observer, typeid(CVBODataEvent));
+}
+}
+
+namespace
+{
+TEST_F(RenderLayerTest, TexturesAreBoundToTheirUnitAndUnitZeroStaysActive)
+{
+    GLuint names[2] = {};
+    glGenTextures(2, names);
+    CTexture first, second, unloaded;
+    first.SetTextureID(names[0]);
+    second.SetTextureID(names[1]);
+    tRenderQueue commands;
+    Queue(commands, eRenderCommand_BindTexture, new SBindTextureCommand {&first, 0});
+    Queue(commands, eRenderCommand_BindTexture, new SBindTextureCommand {&second, 2});
+    // Without a GL name nothing is bound.
+    Queue(commands, eRenderCommand_BindTexture, new SBindTextureCommand {&unloaded, 0});
+    layer->Draw(&commands);
+    GLint active = 0, bound = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), names[0]);
+    glActiveTexture(GL_TEXTURE2);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), names[1]);
+    glActiveTexture(GL_TEXTURE0);
+    glDeleteTextures(2, names);
 }
 }

@@ -4,6 +4,7 @@
 #include "Networking/Core/ConnectionManager/Connection/ConnectionMap.h"
 #include "Networking/Core/Message/MessageQueue.h"
 #include "Networking/Protocols/Realtime/QXMulti/QXMulti.h"
+#include "Networking/Protocols/Realtime/ZUVO/ZUVO.h"
 
 #include <gtest/gtest.h>
 
@@ -413,4 +414,59 @@ TEST(Connection, UdpNeedsTheSessionProtocol)
     EXPECT_FALSE(CConnection::SupportsTransport(eRealtimeProtocol_QXMultiV1, true));
     EXPECT_FALSE(CConnection::SupportsTransport(eRealtimeProtocol_ZUVO, true));
     EXPECT_TRUE(CConnection::SupportsTransport(eRealtimeProtocol_ZUVO, false));
+}
+
+TEST(Connection, UnlengthedAndV1FramesAreDecodedIntoTheMessageQueue)
+{
+    struct Case
+    {
+        eRealtimeProtocol protocol;
+        bool (*encode)(std::vector<uint8_t> &, const CNetworkMessage &);
+    };
+    const Case cases[] = {{eRealtimeProtocol_ZUVO, &ZUVO::EncodeMessage},
+                          {eRealtimeProtocol_QXMultiV1, &QXMulti::V1::EncodeMessage}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.protocol);
+        auto connection = Make(false, false, "", c.protocol, 4);
+        EXPECT_EQ(connection->GetState(), CConnection::Created);
+        CMessageQueue queue;
+        EXPECT_EQ(connection->Receive(queue), CConnection::Nothing);
+        for (const char *text : {"one", "two"})
+        {
+            tFrame frame;
+            ASSERT_TRUE(c.encode(frame, Message(text)));
+            Deliver(*connection, frame);
+        }
+        EXPECT_EQ(connection->Receive(queue), CConnection::Received);
+        EXPECT_EQ(Drain(queue, 4), (std::vector<std::string> {"one", "two"}));
+
+        // Outgoing messages are framed as soon as they are flushed: no session to wait for.
+        ASSERT_TRUE(connection->QueueMessage(Message("out")));
+        EXPECT_TRUE(connection->FlushSend());
+        EXPECT_EQ(TakeFrames(*connection).size(), 1u);
+    }
+}
+
+TEST(Connection, MessagesTheTransportCannotCarryAreDroppedWithoutBlockingTheQueue)
+{
+    CLogCapture log;
+    struct Case
+    {
+        bool udp;
+        size_t size;
+        bool queued;
+    };
+    const Case cases[] = {{true, CConnection::kMaxUdpPayload, true}, {true, CConnection::kMaxUdpPayload + 1, false},
+                          {false, 32768, true}, {false, 32769, false}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        auto connection = Make(false, c.udp, "s");
+        CNetworkMessage message;
+        message.SetBytes(std::vector<uint8_t>(c.size, 'p'));
+        EXPECT_TRUE(connection->QueueMessage(message));
+        EXPECT_EQ(connection->deliveryQueue->GetUnsentCount(), c.queued ? 1u : 0u);
+    }
+    EXPECT_EQ(log.Count("cannot travel on connection"), 2u);
 }

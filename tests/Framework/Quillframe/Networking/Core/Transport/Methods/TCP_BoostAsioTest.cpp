@@ -101,7 +101,8 @@ private:
 // One client transport connection of the loop's TCP method, with what its callbacks reported.
 struct SClient
 {
-    explicit SClient(CTransportLoop &loop) : loop(loop) {}
+    explicit SClient(CTransportLoop &transportLoop) : loop(transportLoop) {}
+    ~SClient() { Delete(); }
 
     void Connect(const SNetworkHost &host)
     {
@@ -121,6 +122,7 @@ struct SClient
         });
     }
 
+    // Also on the way out of a failed test, so that the loop can stop.
     void Delete()
     {
         loop.Call([this]() {

@@ -143,9 +143,16 @@ struct SOutgoing
         return text;
     }
 
+    ~SOutgoing() { Delete(); }
+
+    // Also on the way out of a failed test, so that the loop can stop.
     void Delete()
     {
-        loop.Call([this]() { loop.Udp().DeleteConnection(connection); });
+        loop.Call([this]() {
+            if (connection.handle != 0)
+                loop.Udp().DeleteConnection(connection);
+            connection = Transport::Connection();
+        });
     }
 
     CTransportLoop &loop;
