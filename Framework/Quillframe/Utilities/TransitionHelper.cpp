@@ -1,8 +1,13 @@
 #include "Utilities/TransitionHelper.h"
 
 #include "BaseApplication/GameTime.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/BaseButton.h"
 #include "Graphics/Objects/BasePositionableObject.h"
+#include "Graphics/Objects/ColouredQuad.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "Math/Transitions/Transitions.h"
 #include "Platform/Shared/DebugStream.h"
 
@@ -12,6 +17,7 @@ namespace
 {
 constexpr int kNoGroup = -1;
 constexpr uint32_t kDelayInSeconds = 1;
+constexpr int kAllCorners = 4;
 
 CVec2 Lerp(const STransitionCell &cell, float value)
 {
@@ -93,6 +99,67 @@ int CTransitionHelper::AddCell(int group, std::unique_ptr<STransitionCell> cell)
 int CTransitionHelper::AddWait(int group, float duration, float delay)
 {
     return AddCell(group, MakeCell(eCellWait, 0, false, duration, delay, 0.0f, 0.0f));
+}
+
+int CTransitionHelper::AddFade(int group, CSprite *sprite, bool includeChildren, TRANSITION_TYPE easing,
+                               bool applyAtStart, float duration, float delay, float from, float to)
+{
+    auto cell = MakeCell(eCellSpriteAlpha, easing, applyAtStart, duration, delay, from, to);
+    cell->spriteTarget = sprite;
+    cell->includeChildren = includeChildren;
+    return AddCell(group, std::move(cell));
+}
+
+int CTransitionHelper::AddFadeIn(int group, CSprite *sprite, bool includeChildren, TRANSITION_TYPE easing,
+                                 bool applyAtStart, float duration, float delay)
+{
+    return AddFade(group, sprite, includeChildren, easing, applyAtStart, duration, delay, 0.0f, 1.0f);
+}
+
+int CTransitionHelper::AddFadeOut(int group, CSprite *sprite, bool includeChildren, TRANSITION_TYPE easing,
+                                  bool applyAtStart, float duration, float delay)
+{
+    return AddFade(group, sprite, includeChildren, easing, applyAtStart, duration, delay, 1.0f, 0.0f);
+}
+
+int CTransitionHelper::AddQuadAlpha(int group, CColouredQuad *quad, TRANSITION_TYPE easing, float duration,
+                                    float delay, float from, float to)
+{
+    auto cell = MakeCell(eCellQuadAlpha, easing, true, duration, delay, from, to);
+    cell->quadTarget = quad;
+    return AddCell(group, std::move(cell));
+}
+
+int CTransitionHelper::AddTextFadeIn(int group, CTextObject *text, TRANSITION_TYPE easing, bool applyAtStart,
+                                     float duration, float delay)
+{
+    auto cell = MakeCell(eCellTextAlpha, easing, applyAtStart, duration, delay, 0.0f, 1.0f);
+    cell->textTarget = text;
+    return AddCell(group, std::move(cell));
+}
+
+int CTransitionHelper::AddTextFadeOut(int group, CTextObject *text, TRANSITION_TYPE easing, bool applyAtStart,
+                                      float duration, float delay)
+{
+    auto cell = MakeCell(eCellTextAlpha, easing, applyAtStart, duration, delay, 1.0f, 0.0f);
+    cell->textTarget = text;
+    return AddCell(group, std::move(cell));
+}
+
+int CTransitionHelper::AddSetText(int group, CTextObject *textObject, const std::string &text, float delay)
+{
+    auto cell = MakeCell(eCellSetText, 0, true, 0.0f, delay, 0.0f, 0.0f);
+    cell->textTarget = textObject;
+    cell->text = text;
+    return AddCell(group, std::move(cell));
+}
+
+int CTransitionHelper::AddPlayAnimation(int group, CCompoundSprite *compound, bool loop, float delay)
+{
+    auto cell = MakeCell(eCellPlayAnimation, 0, true, 0.0f, delay, 0.0f, 0.0f);
+    cell->animationTarget = compound;
+    cell->loop = loop;
+    return AddCell(group, std::move(cell));
 }
 
 int CTransitionHelper::AddMove(int group, CBasePositionableObject *object, TRANSITION_TYPE easing, bool applyAtStart,
@@ -195,13 +262,34 @@ void CTransitionHelper::StartOnce(int group, float durationScale)
         found->clearWhenEnded = true;
 }
 
+void CTransitionHelper::ApplySpriteAlpha(const STransitionCell &cell, float alpha)
+{
+    if (cell.includeChildren)
+        cell.spriteTarget->SetAlphaRecursive(alpha, kAllCorners);
+    else
+        cell.spriteTarget->SetAlphaF(alpha, kAllCorners);
+}
+
 void CTransitionHelper::ApplyAtStart(const STransitionCell &cell)
 {
     switch (cell.content)
     {
     case eCellWait:
+    case eCellPlayAnimation:
     case eCellShow:
     case eCellHide:
+        break;
+    case eCellSpriteAlpha:
+        ApplySpriteAlpha(cell, cell.from);
+        break;
+    case eCellQuadAlpha:
+        cell.quadTarget->SetAlphaF(cell.from, kAllCorners);
+        break;
+    case eCellTextAlpha:
+        cell.textTarget->SetAlpha(cell.from);
+        break;
+    case eCellSetText:
+        cell.textTarget->SetText(cell.text);
         break;
     case eCellPosition:
         cell.objectTarget->SetPosition(cell.fromVector[0], cell.fromVector[1]);
@@ -234,6 +322,15 @@ void CTransitionHelper::ApplyEachFrame(const STransitionCell &cell, float value)
     {
     case eCellWait:
         break;
+    case eCellSpriteAlpha:
+        ApplySpriteAlpha(cell, value);
+        break;
+    case eCellQuadAlpha:
+        cell.quadTarget->SetAlphaF(value, kAllCorners);
+        break;
+    case eCellTextAlpha:
+        cell.textTarget->SetAlpha(value);
+        break;
     case eCellPosition:
         cell.objectTarget->SetPosition(Lerp(cell, value));
         break;
@@ -261,10 +358,37 @@ void CTransitionHelper::ApplyEachFrame(const STransitionCell &cell, float value)
 
 void CTransitionHelper::ApplyWhenDone(const STransitionCell &cell)
 {
-    if (cell.content == eCellShow)
+    switch (cell.content)
+    {
+    case eCellSetText:
+        cell.textTarget->SetText(cell.text);
+        break;
+    case eCellPlayAnimation:
+    {
+        cell.animationTarget->SetShown(true);
+        CAnimationSystem *animation = cell.animationTarget->GetAnimation();
+        if (!animation)
+            break;
+        if (cell.loop)
+        {
+            animation->Loop(true);
+        }
+        else
+        {
+            animation->SetTime(0.0f, false);
+            animation->PlayToEnd(true);
+        }
+        break;
+    }
+    case eCellShow:
         cell.objectTarget->SetShown(true);
-    else if (cell.content == eCellHide)
+        break;
+    case eCellHide:
         cell.objectTarget->SetShown(false);
+        break;
+    default:
+        break;
+    }
 }
 
 bool CTransitionHelper::ProcessCells(STransitionGroup &group)
@@ -292,7 +416,8 @@ bool CTransitionHelper::ProcessCells(STransitionGroup &group)
         {
             continue;
         }
-        const bool onlyWhenDone = cell->content == eCellShow || cell->content == eCellHide;
+        const bool onlyWhenDone = cell->content == eCellSetText || cell->content == eCellPlayAnimation ||
+                                  cell->content == eCellShow || cell->content == eCellHide;
         if (!onlyWhenDone)
             ApplyEachFrame(*cell, value);
         if (done)

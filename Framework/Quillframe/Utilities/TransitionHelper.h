@@ -9,11 +9,14 @@
 
 class CBaseButton;
 class CBasePositionableObject;
+class CColouredQuad;
+class CCompoundSprite;
+class CSprite;
+class CTextObject;
 class CTransitions;
 struct GameTime;
 
-// What a transition cell does to its target. The missing numbers belong to
-// drawables this helper does not drive.
+// What a transition cell does to its target. The missing numbers are not used.
 enum eTransitionCellContent : int
 {
     eCellWait = 0,
@@ -51,7 +54,11 @@ struct STransitionCell
     eTransitionCellContent content = eCellWait;
     std::string text;
     // Targets are not owned; they must outlive the group.
+    CSprite *spriteTarget = nullptr;
+    CCompoundSprite *animationTarget = nullptr;
+    CTextObject *textTarget = nullptr;
     CBasePositionableObject *objectTarget = nullptr;
+    CColouredQuad *quadTarget = nullptr;
     CBaseButton *buttonTarget = nullptr;
     float *floatTarget = nullptr;
 };
@@ -94,6 +101,18 @@ public:
 
     // Every adder answers the cell's index in its group (0 for group -1, which is never created).
     int AddWait(int group, float duration, float delay);
+    int AddFadeIn(int group, CSprite *sprite, bool includeChildren, TRANSITION_TYPE easing, bool applyAtStart,
+                  float duration, float delay);
+    int AddFadeOut(int group, CSprite *sprite, bool includeChildren, TRANSITION_TYPE easing, bool applyAtStart,
+                   float duration, float delay);
+    int AddQuadAlpha(int group, CColouredQuad *quad, TRANSITION_TYPE easing, float duration, float delay, float from,
+                     float to);
+    int AddTextFadeIn(int group, CTextObject *text, TRANSITION_TYPE easing, bool applyAtStart, float duration,
+                      float delay);
+    int AddTextFadeOut(int group, CTextObject *text, TRANSITION_TYPE easing, bool applyAtStart, float duration,
+                       float delay);
+    int AddSetText(int group, CTextObject *textObject, const std::string &text, float delay);
+    int AddPlayAnimation(int group, CCompoundSprite *compound, bool loop, float delay);
     int AddMove(int group, CBasePositionableObject *object, TRANSITION_TYPE easing, bool applyAtStart, float duration,
                 float delay, float fromX, float fromY, float toX, float toY);
     int AddFloat(int group, float *target, TRANSITION_TYPE easing, float from, float to, float duration, float delay);
@@ -122,7 +141,10 @@ private:
     STransitionGroup *FindOrCreateGroup(int group);
     int AddCell(int group, std::unique_ptr<STransitionCell> cell);
     void StartGroup(STransitionGroup &group, float durationScale);
+    int AddFade(int group, CSprite *sprite, bool includeChildren, TRANSITION_TYPE easing, bool applyAtStart,
+                float duration, float delay, float from, float to);
     void ApplyAtStart(const STransitionCell &cell);
+    void ApplySpriteAlpha(const STransitionCell &cell, float alpha);
     void ApplyEachFrame(const STransitionCell &cell, float value);
     void ApplyWhenDone(const STransitionCell &cell);
     void DeleteCells(STransitionGroup &group);

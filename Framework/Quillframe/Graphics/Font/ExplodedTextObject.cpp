@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <utility>
 
 CExplodedTextObject::~CExplodedTextObject()
 {
@@ -80,19 +82,19 @@ void CExplodedTextObject::RefreshVertices()
     {
         const auto begin = it;
         const uint32_t c = utf8::unchecked::next(it);
-        if (StringHelper::IsWhitespace(c) || (glyph + 1) * 6 > m_vertexArray.size())
+        if (StringHelper::IsWhitespace(c) || (glyph + 1) * 6 > m_vertexCount)
             continue;
-        STexturedVertex vertices[6];
-        std::copy_n(m_vertexArray.begin() + static_cast<std::ptrdiff_t>(glyph * 6), 6, vertices);
+        auto vertices = std::make_unique<STexturedVertex[]>(6);
+        std::copy_n(m_vertices.get() + glyph * 6, 6, vertices.get());
         const CVec2 centre((vertices[0].x + vertices[3].x) / 2.0f, (vertices[0].y + vertices[3].y) / 2.0f);
-        for (STexturedVertex &vertex : vertices)
+        for (size_t i = 0; i < 6; ++i)
         {
-            vertex.x -= centre.x;
-            vertex.y -= centre.y;
+            vertices[i].x -= centre.x;
+            vertices[i].y -= centre.y;
         }
         auto *character = new CTextObject(m_font, std::string(begin, it));
         character->RefreshVertices();
-        character->SetVertexArray(vertices, 6);
+        character->SetVertexArray(std::move(vertices), 6);
         character->SetTexture(m_texture);
         character->SetShaderId(m_shaderId);
         character->SetPosition(centre);

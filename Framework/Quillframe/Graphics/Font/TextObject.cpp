@@ -219,9 +219,24 @@ void CTextObject::SetGradientMargins(float top, float bottom)
     m_gradMarginBottom = bottom;
 }
 
-void CTextObject::SetVertexArray(const STexturedVertex *vertices, uint32_t count)
+float CTextObject::GetLeft() const
 {
-    m_vertexArray.assign(vertices, vertices + count);
+    return m_position.x + m_alignOffsetX * m_scaleX - std::fabs(m_scaleX) * m_width;
+}
+
+float CTextObject::GetTop() const
+{
+    return m_position.y + m_alignOffsetY * m_scaleY - std::fabs(m_scaleY) * m_height;
+}
+
+float CTextObject::GetRight() const
+{
+    return m_position.x + m_alignOffsetX * m_scaleX + std::fabs(m_scaleX) * m_width;
+}
+
+float CTextObject::GetBottom() const
+{
+    return m_position.y + m_alignOffsetY * m_scaleY + std::fabs(m_scaleY) * m_height;
 }
 
 void CTextObject::CopyDisplaySettings(CTextObject &target) const
@@ -393,13 +408,13 @@ void CTextObject::RefreshVertices()
     uint32_t codePoints = 0;
     uint32_t whitespace = 0;
     CountCodePoints(m_text, 0, m_text.size(), codePoints, whitespace);
-    m_vertexArray.clear();
+    ReallocateVertices(0);
     m_lineWidths.clear();
     m_glyphs.clear();
     CBasePositionableObject::SetSize(0.0f, 0.0f);
     if (codePoints == 0)
         return;
-    m_vertexArray.resize(static_cast<size_t>(codePoints - whitespace) * 6);
+    ReallocateVertices((codePoints - whitespace) * 6);
 
     const std::vector<STextLine> lines = SplitIntoLines(*m_font, m_text, m_tabSize, WholeWidth(m_wrapWidth), false,
                                                         std::string(), m_useFallback, m_spacing);
@@ -427,7 +442,7 @@ void CTextObject::RefreshVertices()
     }
 
     const float metric = Metric(*m_font);
-    STexturedVertex *output = m_vertexArray.data();
+    STexturedVertex *output = m_vertices.get();
     for (const STextLine &line : lines)
     {
         uint32_t glyphCount = 0;
@@ -445,14 +460,15 @@ void CTextObject::RefreshVertices()
     else
         SetColours(m_colourTop, m_colourBottom, 0);
 
-    if (m_vertexArray.empty())
+    if (m_vertexCount == 0)
         return;
-    float minX = m_vertexArray.front().x;
+    float minX = m_vertices[0].x;
     float maxX = minX;
-    float minY = m_vertexArray.front().y;
+    float minY = m_vertices[0].y;
     float maxY = minY;
-    for (const STexturedVertex &vertex : m_vertexArray)
+    for (uint32_t i = 0; i < m_vertexCount; ++i)
     {
+        const STexturedVertex &vertex = m_vertices[i];
         minX = std::min(minX, vertex.x);
         maxX = std::max(maxX, vertex.x);
         minY = std::min(minY, vertex.y);
@@ -572,9 +588,9 @@ bool CTextObject::FindGlyphRect(const std::string &text, SGlyphRect &rect) const
 
 void CTextObject::ColourVertices(uint32_t first, uint32_t count, const CRGBA &colour)
 {
-    const size_t end = std::min<size_t>(m_vertexArray.size(), static_cast<size_t>(first) + count);
+    const size_t end = std::min<size_t>(m_vertexCount, static_cast<size_t>(first) + count);
     for (size_t i = first; i < end; ++i)
-        m_vertexArray[i].colour = colour;
+        m_vertices[i].colour = colour;
 }
 
 void CTextObject::SetAlpha(float alpha)
@@ -582,8 +598,8 @@ void CTextObject::SetAlpha(float alpha)
     const uint8_t a = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
     m_colourTop.a = a;
     m_colourBottom.a = a;
-    for (STexturedVertex &vertex : m_vertexArray)
-        vertex.colour.a = a;
+    for (uint32_t i = 0; i < m_vertexCount; ++i)
+        m_vertices[i].colour.a = a;
 }
 
 void CTextObject::SetColour(const CRGBA &colour, int32_t firstGlyph)
@@ -592,8 +608,8 @@ void CTextObject::SetColour(const CRGBA &colour, int32_t firstGlyph)
     m_colourBottom = colour;
     const bool sdf = m_font && m_font->IsSDF();
     const size_t first = static_cast<size_t>(std::max(firstGlyph, 0)) * 6;
-    for (size_t i = first; i < m_vertexArray.size(); ++i)
-        m_vertexArray[i].colour = sdf ? CRGBA(255, 255, 255, 255) : colour;
+    for (size_t i = first; i < m_vertexCount; ++i)
+        m_vertices[i].colour = sdf ? CRGBA(255, 255, 255, 255) : colour;
 }
 
 void CTextObject::SetColours(const CRGBA &top, const CRGBA &bottom, int32_t firstGlyph)
@@ -604,8 +620,8 @@ void CTextObject::SetColours(const CRGBA &top, const CRGBA &bottom, int32_t firs
     const CRGBA even = sdf ? CRGBA(255, 255, 255, 255) : top;
     const CRGBA odd = sdf ? CRGBA(0, 0, 0, 255) : bottom;
     const size_t first = static_cast<size_t>(std::max(firstGlyph, 0)) * 6;
-    for (size_t i = first; i < m_vertexArray.size(); ++i)
-        m_vertexArray[i].colour = i % 2 == 0 ? even : odd;
+    for (size_t i = first; i < m_vertexCount; ++i)
+        m_vertices[i].colour = i % 2 == 0 ? even : odd;
 }
 
 void CTextObject::SetColourMultiplier(float r, float g, float b, float a)
@@ -715,7 +731,7 @@ void CTextObject::Render(bool withChildren)
     if (m_textDirty)
         RefreshVertices();
 
-    const uint32_t count = GetVertexCount();
+    const uint32_t count = m_vertexCount;
     if (count != 0)
     {
         const bool sdf = m_font && m_font->IsSDF();
@@ -725,7 +741,7 @@ void CTextObject::Render(bool withChildren)
             QueueDistanceFieldColours(m_shadow, true);
         }
         IRenderBatch *batch = RenderManager::Get().GetBatchFor(*this);
-        STexturedVertex *submitted = batch != nullptr ? batch->AddVertices(m_vertexArray.data(), count) : nullptr;
+        STexturedVertex *submitted = batch != nullptr ? batch->AddVertices(m_vertices.get(), count) : nullptr;
         if (submitted != nullptr)
         {
             for (uint32_t i = 0; i < count; ++i)

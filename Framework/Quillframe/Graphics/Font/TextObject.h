@@ -49,6 +49,11 @@ public:
     void SetHorizontalAlignment(SPRITE_ALIGNMENT alignment) override;
     void SetVerticalAlignment(SPRITE_ALIGNMENT alignment) override;
     void SetAlignment(SPRITE_ALIGNMENT horizontal, SPRITE_ALIGNMENT vertical) override;
+    // A text reports edges a full size (not half) away from its position.
+    float GetLeft() const override;
+    float GetTop() const override;
+    float GetRight() const override;
+    float GetBottom() const override;
 
     // Alpha 0..1 into both colours and every built vertex.
     virtual void SetAlpha(float alpha);
@@ -97,9 +102,6 @@ public:
     // The legacy layout floors the vertical offset to whole units; the game turns it on.
     static void SetLegacyTextFlooring(bool floor) { s_legacyFlooring = floor; }
 
-    const std::vector<STexturedVertex> &GetVertexArray() const { return m_vertexArray; }
-    uint32_t GetVertexCount() const { return static_cast<uint32_t>(m_vertexArray.size()); }
-    void SetVertexArray(const STexturedVertex *vertices, uint32_t count);
     const std::vector<SCharRenderInfo> &GetGlyphRecords() const { return m_glyphs; }
     const CRGBA &GetColourTop() const { return m_colourTop; }
     const CRGBA &GetColourBottom() const { return m_colourBottom; }
@@ -141,7 +143,6 @@ protected:
     bool m_useFallback = true;
     std::vector<float> m_lineWidths;
     std::vector<SCharRenderInfo> m_glyphs;
-    std::vector<STexturedVertex> m_vertexArray;
 
 private:
     void QueueDistanceFieldColours(bool withShadowColour, bool withMargins);

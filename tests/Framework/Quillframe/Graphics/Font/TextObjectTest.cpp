@@ -1,6 +1,7 @@
 #include "Graphics/Font/TextObject.h"
 
 #include "FontTestSupport.h"
+#include "Utilities/Strings/StringHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST_F(TextObjectTest, VerticesAlignmentAndSize)
     text.SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     text.RefreshVertices();
     ASSERT_EQ(text.GetVertexCount(), 12u);
-    const std::vector<STexturedVertex> &v = text.GetVertexArray();
+    const STexturedVertex *v = text.GetVertices();
     // a at pen 0, b at pen 15; quads from x offset 1, 8 wide, 10 high; TL, BL, TR, BR, TR, BL.
     const float expected[6][2] = {{1, 0}, {1, 10}, {9, 0}, {9, 10}, {9, 0}, {1, 10}};
     for (int i = 0; i < 6; ++i)
@@ -146,10 +147,10 @@ TEST_F(TextObjectTest, VerticesAlignmentAndSize)
     lines.SetAlignment(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
     lines.RefreshVertices();
     ASSERT_EQ(lines.GetLineCount(), 3u);
-    EXPECT_FLOAT_EQ(lines.GetVertexArray()[0].x, -10.0f + 1.0f);
+    EXPECT_FLOAT_EQ(lines.GetVertices()[0].x, -10.0f + 1.0f);
     // -(2 x 2 + 1.5 x line height)
-    EXPECT_FLOAT_EQ(lines.GetVertexArray()[0].y, -19.0f);
-    EXPECT_FLOAT_EQ(lines.GetVertexArray()[6].y, -19.0f + 12.0f);
+    EXPECT_FLOAT_EQ(lines.GetVertices()[0].y, -19.0f);
+    EXPECT_FLOAT_EQ(lines.GetVertices()[6].y, -19.0f + 12.0f);
     EXPECT_FLOAT_EQ(lines.GetLineWidth(2), 18.0f);
     EXPECT_FLOAT_EQ(lines.GetLineWidth(5), -1.0f);
 }
@@ -162,18 +163,18 @@ TEST_F(TextObjectTest, LegacyFlooringAndTabs)
     fixture.fonts->LoadFonts({info});
     CTextObject text(fixture.fonts->GetFont("scaled"), "a");
     text.RefreshVertices();
-    EXPECT_FLOAT_EQ(text.GetVertexArray()[0].y, -5.3f);
+    EXPECT_FLOAT_EQ(text.GetVertices()[0].y, -5.3f);
     CTextObject::SetLegacyTextFlooring(true);
     text.SetText("a");
     text.RefreshVertices();
     CTextObject::SetLegacyTextFlooring(false);
-    EXPECT_FLOAT_EQ(text.GetVertexArray()[0].y, -5.0f);
+    EXPECT_FLOAT_EQ(text.GetVertices()[0].y, -5.0f);
 
     CTextObject tab(font, "\tb");
     tab.SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     tab.RefreshVertices();
     ASSERT_EQ(tab.GetVertexCount(), 6u);
-    EXPECT_FLOAT_EQ(tab.GetVertexArray()[0].x, 41.0f);
+    EXPECT_FLOAT_EQ(tab.GetVertices()[0].x, 41.0f);
 }
 
 TEST_F(TextObjectTest, WrapWidthAndGlyphRects)

@@ -5,6 +5,8 @@
 #include "Graphics/Render/RenderQueue.h"
 #include "../Render/RenderTestHelpers.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 namespace drawable_test

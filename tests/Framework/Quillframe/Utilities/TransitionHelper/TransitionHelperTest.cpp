@@ -4,7 +4,11 @@
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
 #include "Graphics/Objects/BaseButton.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Objects/BasePositionableObject.h"
+#include "Graphics/Objects/ColouredQuad.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
 #include "Math/Transitions/Transitions.h"
 
@@ -31,6 +35,17 @@ public:
     std::vector<int> groups;
     std::function<void(int)> onEnded;
 };
+
+// A quad frame centred on the origin, so that the sprite has corners to colour.
+SSpriteInfo QuadFrame()
+{
+    SSpriteInfo info;
+    info.width = 10.0f;
+    info.height = 10.0f;
+    info.vertices = {{-5, -5}, {5, -5}, {5, 5}, {5, 5}, {-5, 5}, {-5, -5}};
+    info.vertexUVs = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
+    return info;
+}
 
 class TransitionHelperTest : public ::testing::Test
 {
@@ -74,6 +89,39 @@ TEST_F(TransitionHelperTest, FadeWaitsForScaledDelayThenRisesToExactlyOne)
     EXPECT_EQ(alpha, 1.0f);
     EXPECT_FALSE(helper.IsGroupRunning(1));
     EXPECT_EQ(recorder.groups, std::vector<int>({1}));
+}
+
+TEST_F(TransitionHelperTest, SpriteFadeInKeepsAlphaZeroThroughTheScaledDelay)
+{
+    SSpriteInfo frame = QuadFrame();
+    CSprite sprite(&frame);
+    helper.AddFadeIn(1, &sprite, false, eTransition_Linear, true, 0.3f, 0.5f);
+    helper.Start(1, 2.0f);
+    EXPECT_EQ(sprite.GetAlpha(CSprite::kAllCorners), 0.0f);
+    for (int i = 0; i < 8; ++i)
+        Frame();
+    EXPECT_EQ(sprite.GetAlpha(CSprite::kAllCorners), 0.0f);
+    Frame();
+    EXPECT_GT(sprite.GetAlpha(CSprite::kAllCorners), 0.0f);
+    for (int i = 0; i < 8; ++i)
+        Frame();
+    EXPECT_EQ(sprite.GetAlpha(CSprite::kAllCorners), 1.0f);
+    EXPECT_FALSE(helper.IsGroupRunning(1));
+}
+
+TEST_F(TransitionHelperTest, QuadAlphaAndTextCells)
+{
+    CColouredQuad quad(0.0f, 0.0f, 10.0f, 10.0f);
+    CTextObject text;
+    helper.AddQuadAlpha(2, &quad, eTransition_Linear, 0.5f, 0.0f, 1.0f, 0.5f);
+    helper.AddSetText(2, &text, "ready", 0.5f);
+    helper.Start(2, 1.0f);
+    EXPECT_EQ(text.GetText(), "ready") << "set at start";
+    text.SetText("changed");
+    for (int i = 0; i < 8; ++i)
+        Frame();
+    EXPECT_EQ(quad.GetColour(0).a, 127);
+    EXPECT_EQ(text.GetText(), "ready") << "and again once the delay has passed";
 }
 
 TEST_F(TransitionHelperTest, EventComesOnceWhenTheLastCellIsDone)
