@@ -120,7 +120,8 @@ int CDesktopShell::Run(CApp &app)
     app.PreInit();
     m_view = std::make_unique<CDesktopView>(m_options.graphics, m_window, width, height);
     if (!m_options.screenshotPath.empty())
-        m_view->SetScreenshot(m_options.screenshotPath, m_options.frames > 0 ? static_cast<uint64_t>(m_options.frames) : 1);
+        m_view->SetScreenshot(m_options.screenshotPath,
+                              m_options.frames > 0 ? static_cast<uint64_t>(m_options.frames) : 1);
     app.StartRenderThread(m_view.get());
     if (!app.LoadContent())
         QX_PRINT("Loading the content failed");

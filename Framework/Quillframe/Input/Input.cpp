@@ -319,7 +319,8 @@ bool CInput::IsTouchHeldWithForce(uint32_t record, float minForce, float minSeco
 
 const STouchRecord &CInput::GetTouchRecord(uint32_t record) const
 {
-    return m_touches[std::min(record, kMaxTouches - 1)];
+    static const STouchRecord kFree;
+    return record < kMaxTouches ? m_touches[record] : kFree;
 }
 
 void CInput::AddListener(IInput *listener)

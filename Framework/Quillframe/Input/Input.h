@@ -138,6 +138,7 @@ public:
     bool IsMousePointer() const;
     bool IsTouchHeldWithForce(uint32_t record, float minForce, float minSeconds) const;
     float GetScrollDelta() const { return m_scrollDelta; }
+    // A free record for a number above 5.
     const STouchRecord &GetTouchRecord(uint32_t record) const;
 
     void AddListener(IInput *listener);

@@ -29,7 +29,7 @@ void CExplodedTextObject::DeleteChildren()
 
 void CExplodedTextObject::SetAlpha(float alpha)
 {
-    m_colourTop.a = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+    m_colourTop.a = alpha > 0.0f ? static_cast<uint8_t>(std::min(alpha, 1.0f) * 255.0f) : 0;
     for (CTextObject *character : m_characters)
         character->SetAlpha(alpha);
 }

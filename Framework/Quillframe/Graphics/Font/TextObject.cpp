@@ -100,10 +100,20 @@ uint32_t WholeWidth(float width)
     return static_cast<uint32_t>(width);
 }
 
+// Truncated toward zero; hostile font metrics can push widths out of range.
+int32_t TruncateWidth(float width)
+{
+    if (!(width > static_cast<float>(std::numeric_limits<int32_t>::min())))
+        return width != width ? 0 : std::numeric_limits<int32_t>::min();
+    if (!(width < static_cast<float>(std::numeric_limits<int32_t>::max())))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(width);
+}
+
 uint8_t TintByte(uint8_t value, float multiplier)
 {
     const float scaled = static_cast<float>(value) * multiplier;
-    return static_cast<uint8_t>(std::clamp(scaled, 0.0f, 255.0f));
+    return scaled > 0.0f ? static_cast<uint8_t>(std::min(scaled, 255.0f)) : 0;
 }
 
 void QueueFloats(size_t shaderId, const char *name, const float *values, uint32_t count)
@@ -259,7 +269,7 @@ std::vector<STextLine> CTextObject::SplitIntoLines(const CFont &font, const std:
     const float limit = static_cast<float>(maximumWidth);
     auto advance = [&](uint32_t c, uint32_t p) { return Advance(font, c, p, tabSize, useFallback, metric, spacing); };
     auto emit = [&](float y, float width, std::string lineText) {
-        lines.push_back(STextLine{CVec2(0.0f, y), static_cast<int32_t>(width), std::move(lineText)});
+        lines.push_back(STextLine{CVec2(0.0f, y), TruncateWidth(width), std::move(lineText)});
     };
     const std::vector<uint32_t> suffixCodePoints = truncate ? Decode(suffix) : std::vector<uint32_t>();
 
@@ -595,7 +605,7 @@ void CTextObject::ColourVertices(uint32_t first, uint32_t count, const CRGBA &co
 
 void CTextObject::SetAlpha(float alpha)
 {
-    const uint8_t a = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+    const uint8_t a = alpha > 0.0f ? static_cast<uint8_t>(std::min(alpha, 1.0f) * 255.0f) : 0;
     m_colourTop.a = a;
     m_colourBottom.a = a;
     for (uint32_t i = 0; i < m_vertexCount; ++i)

@@ -115,6 +115,8 @@ TEST_F(InputTest, QueriesOutsideTheirRangesAnswerNothing)
     EXPECT_EQ(input.GetTouchPos(6, CInput::eTouchValue_Start), CVec2());
     EXPECT_EQ(input.GetTouchTime(6, CInput::eTouchValue_Start), 0.0);
     EXPECT_FALSE(input.IsTouchHeldWithForce(6, 0.0f, -1.0f));
+    EXPECT_EQ(input.GetTouchRecord(6).touchId, nullptr);
+    EXPECT_EQ(input.GetTouchRecord(6).index, -1);
     // A cancel for a touch nobody knows, including the null id of free records, changes nothing.
     input.TouchCancelled(0, nullptr, CInput::eTouchKind_Finger);
     input.TouchCancelled(0, Id(5), CInput::eTouchKind_Finger);

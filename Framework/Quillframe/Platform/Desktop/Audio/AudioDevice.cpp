@@ -99,10 +99,3 @@ void CAudioDevice::Resume()
     alcMakeContextCurrent(context);
     alcProcessContext(context);
 }
-
-// Read only by ThreadSanitizer. The OpenAL library is not built with it: its mixer thread and the calls that
-// open and close devices synchronise through the library's own atomics, which the sanitizer cannot see.
-extern "C" const char *__tsan_default_suppressions()
-{
-    return "race:libopenal.so\n";
-}

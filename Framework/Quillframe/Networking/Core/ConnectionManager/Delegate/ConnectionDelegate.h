@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Networking/Core/Message/MessageQueue.h"
+#include "Networking/Core/Message/NetworkMessage.h"
+#include "Networking/Core/NetworkTypes.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CConnectionManager;
+
+// Owner of realtime connections of the connection manager. It holds the message queues of its connections and
+// hears about them through the notifications below, which the manager makes with its connection lock and this
+// delegate's lock held (in that order): a notification must not wait for anything that another thread does
+// while holding this delegate's lock.
+class IConnectionDelegate
+{
+public:
+    IConnectionDelegate() = default;
+    IConnectionDelegate(const IConnectionDelegate &) = delete;
+    IConnectionDelegate &operator=(const IConnectionDelegate &) = delete;
+    // Makes the manager retire this delegate's connections first.
+    virtual ~IConnectionDelegate();
+
+    // Network thread.
+    virtual void ConnectionEstablished(tConnectionHandle handle) = 0;
+    virtual void ConnectionAccepted(tConnectionHandle handle) = 0;
+    virtual void ConnectionReestablished(tConnectionHandle handle, const std::string &sessionID) = 0;
+    virtual void ConnectionFailed(tConnectionHandle handle) = 0;
+    virtual void ConnectionClosed(tConnectionHandle handle) = 0;
+    // The thread that dispatches; true when the message was consumed.
+    virtual bool MessageReceived(tConnectionHandle handle, const CNetworkMessage &message) = 0;
+
+    void CreateQueues(tConnectionHandle handle);
+    void RemoveQueues(tConnectionHandle handle);
+    void SetConnectionManager(std::shared_ptr<CConnectionManager> manager);
+    void AdoptQueues(tConnectionHandle oldHandle, tConnectionHandle newHandle);
+    // Moves the handle's queued messages into the target's message queue.
+    void TransferConnection(IConnectionDelegate *target, tConnectionHandle handle);
+    // Queues a message for the network thread; false for handle 0, an empty message or a refused one.
+    bool SendMessage(tConnectionHandle handle, const CNetworkMessage &message);
+
+    CMessageQueue &GetMessageQueue() { return m_messageQueue; }
+    std::recursive_mutex &GetDelegateLock() { return m_lock; }
+
+protected:
+    std::shared_ptr<CConnectionManager> GetConnectionManager();
+
+private:
+    // Destroyed in this order: lock, message queue, manager reference.
+    std::shared_ptr<CConnectionManager> m_manager;
+    CMessageQueue m_messageQueue;
+    std::recursive_mutex m_lock;
+};
