@@ -64,7 +64,7 @@ CApp::~CApp()
         m_renderPauseMutex.unlock();
     }
     if (m_pConnectionManager)
-        m_pConnectionManager->Shutdown();
+        m_pConnectionManager->StopNetworkThread();
     m_pConnectionManager.reset();
 
     m_ownedNetworkQueue.reset();
@@ -225,7 +225,7 @@ void CApp::PumpNetwork()
     }
     else if (m_pConnectionManager)
     {
-        m_pConnectionManager->DeliverReceivedData();
+        m_pConnectionManager->DispatchReceived();
         if (LegacyFeatures::UseTransitionalNetworking() && m_pNetworkQueue != nullptr)
         {
             m_pNetworkQueue->Update(m_frameCounter, g_GameTime);

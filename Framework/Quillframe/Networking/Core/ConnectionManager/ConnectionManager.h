@@ -78,8 +78,6 @@ public:
     // Inspection.
     size_t GetConnectionCount();
     bool HasConnection(tConnectionHandle handle);
-    // The port of the first open listener of the delegate (0 while none is open).
-    tPortNumber GetListenerPort(IConnectionDelegate *delegate);
     CDisconnectCounter GetDisconnectCounter();
     size_t GetSendTrackingCount();
     size_t GetReceiveTrackingCount();

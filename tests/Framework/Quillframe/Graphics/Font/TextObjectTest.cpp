@@ -137,6 +137,11 @@ TEST_F(TextObjectTest, VerticesAlignmentAndSize)
     EXPECT_FLOAT_EQ(v[6].x, 16.0f);
     EXPECT_FLOAT_EQ(text.GetWidth(), 23.0f);
     EXPECT_FLOAT_EQ(text.GetHeight(), 10.0f);
+    // Edges lie a full size away from the position on each side.
+    text.SetPosition(100.0f, 50.0f);
+    EXPECT_FLOAT_EQ(text.GetLeft(), 77.0f);
+    EXPECT_FLOAT_EQ(text.GetRight(), 123.0f);
+    EXPECT_FLOAT_EQ(text.GetTop(), 40.0f);
     EXPECT_EQ(text.GetShaderId(), StringHelper::HashFNV1a("default", 2166136261u, 16777619u));
     ASSERT_NE(text.GetTexture(), nullptr);
     EXPECT_EQ(text.GetTexture()->GetName(), "test_0");

@@ -7,6 +7,11 @@
 
 IConnectionDelegate::~IConnectionDelegate()
 {
+    UnregisterFromManager();
+}
+
+void IConnectionDelegate::UnregisterFromManager()
+{
     std::shared_ptr<CConnectionManager> manager = GetConnectionManager();
     if (manager)
         manager->RemoveDelegate(this);

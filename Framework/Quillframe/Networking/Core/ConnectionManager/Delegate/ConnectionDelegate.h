@@ -42,14 +42,17 @@ public:
     bool SendMessage(tConnectionHandle handle, const CNetworkMessage &message);
 
     CMessageQueue &GetMessageQueue() { return m_messageQueue; }
-    std::recursive_mutex &GetDelegateLock() { return m_lock; }
+    std::recursive_mutex &GetDelegateLock() const { return m_lock; }
 
 protected:
     std::shared_ptr<CConnectionManager> GetConnectionManager();
+    // Makes the manager forget this delegate. A derived destructor calls it first, so that no notification can
+    // reach a half-destroyed object; calling it again does nothing.
+    void UnregisterFromManager();
 
 private:
     // Destroyed in this order: lock, message queue, manager reference.
     std::shared_ptr<CConnectionManager> m_manager;
     CMessageQueue m_messageQueue;
-    std::recursive_mutex m_lock;
+    mutable std::recursive_mutex m_lock;
 };
