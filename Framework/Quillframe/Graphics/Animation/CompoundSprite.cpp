@@ -103,10 +103,14 @@ void CCompoundSprite::BuildParts(SCompoundSprite *definition, bool computeBounds
         part->SetSnapToPixels(false);
         part->UpdateVerts();
 
-        const uint32_t index = static_cast<uint32_t>(m_parts.size());
-        const uint32_t changes = m_animation ? m_animation->GetTimelineChangeFlags(index) : 0u;
-        if (bakeStatic && part->GetSpriteKind() == kKindSprite && (changes & kTransformChanges) == 0)
-            part->BakeToParentSpace();
+        if (bakeStatic && part->GetSpriteKind() == kKindSprite)
+        {
+            // A part without a timeline answers all bits set, so it is not baked.
+            const uint32_t index = static_cast<uint32_t>(m_parts.size());
+            const uint32_t changes = m_animation ? m_animation->GetTimelineChangeFlags(index) : 0u;
+            if ((changes & kTransformChanges) == 0)
+                part->BakeToParentSpace();
+        }
         m_parts.push_back(std::move(part));
     }
     m_partCount = static_cast<uint32_t>(m_parts.size());
