@@ -12,16 +12,11 @@ public:
     virtual ~CLocalTimer() = default;
 
     double Now() const;
-    // Start := now (and the pause point too while paused).
-    void Restart();
-    void SetStart(double start);
-    void Pause();
-    void Resume();
-    double GetElapsed() const;
+    void Restart() { m_startTime = Now(); }
+    void SetStart(double start) { m_startTime = start; }
+    double GetElapsed() const { return Now() - m_startTime; }
 
 private:
     tMediaClock m_clock;
-    bool m_paused = false;
     double m_startTime = 0.0;
-    double m_pausedAt = 0.0;
 };

@@ -191,6 +191,31 @@ TEST_F(UIListControllersTest, OverscrolledReleaseEasesBackInTheSnapDuration)
     EXPECT_EQ(list->GetItem(0)->GetPosition().x, list->GetItem(0)->m_homePosition.x + 100.0f);
 }
 
+TEST_F(UIListControllersTest, ScrollToPastTheEdgeBouncesOutAndBack)
+{
+    auto scroller = boost::make_shared<CUIListController_Scroller>(&pointers, true, false);
+    scroller->SetBounds(CUIListController_Scroller::eBounds_EdgeStop, 0.0f, 0.0f, 100.0f, 0.0f);
+    list->AddController(scroller);
+    scroller->SetOffset(100.0f, 0.0f);
+    scroller->ScrollTo(500.0f, 0.0f, -1.0f, true);
+    float furthest = 0.0f;
+    // Four steps of the pool, a fifth for its end to be seen, one frame of slack for rounding.
+    for (int i = 0; i < 6; ++i)
+    {
+        Frame(0.05f);
+        furthest = std::max(furthest, scroller->GetOffset().x);
+    }
+    EXPECT_NEAR(furthest, 150.0f, 0.01f) << "out by half the overscroll";
+    EXPECT_FALSE(scroller->IsSnapping()) << "over after 0.2 s";
+    EXPECT_EQ(scroller->GetOffset().x, 100.0f);
+
+    // A reachable target eases there.
+    scroller->ScrollTo(-60.0f, 0.0f, 0.2f, false);
+    for (int i = 0; i < 7; ++i)
+        Frame(0.05f);
+    EXPECT_EQ(scroller->GetOffset().x, -60.0f);
+}
+
 TEST_F(UIListControllersTest, ScrollLimitsFollowTheBoundsMode)
 {
     auto scroller = boost::make_shared<CUIListController_Scroller>(&pointers, true, false);
