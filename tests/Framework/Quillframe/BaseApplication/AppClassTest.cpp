@@ -247,6 +247,35 @@ TEST(App, SetupNetworkingFollowsTheLegacySwitches)
     }
 }
 
+TEST(App, ShutdownStopsTheNetworkThreadAlsoWhilePausedInTheBackground)
+{
+    for (bool background : {false, true})
+    {
+        SCOPED_TRACE(background);
+        NetworkingSwitches switches(false, true);
+        std::shared_ptr<CConnectionManager> manager;
+        std::chrono::steady_clock::time_point start;
+        {
+            TestApp app;
+            app.PreInit();
+            app.Init(true);
+            manager = app.m_pConnectionManager;
+            ASSERT_NE(manager, nullptr);
+            EXPECT_TRUE(manager->IsRunning());
+            ASSERT_NE(app.m_pNetworkQueue, nullptr);
+            RunFrame(app);
+            if (background)
+            {
+                app.OnEnterBackground();
+                EXPECT_TRUE(manager->IsPaused());
+            }
+            start = std::chrono::steady_clock::now();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_FALSE(manager->IsRunning());
+    }
+}
+
 TEST(App, BackgroundTwicePausesOnceAndForegroundWithoutBackgroundChangesNothing)
 {
     TestApp app;

@@ -341,6 +341,18 @@ bool CConnectionManager::HasConnection(tConnectionHandle handle)
     return m_connections.GetConnection(handle) != nullptr;
 }
 
+tPortNumber CConnectionManager::GetListenerPort(IConnectionDelegate *delegate)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    for (SListenerRecord *record : m_listeners)
+    {
+        if (record->listener.handle != 0 &&
+            ConnectionTables::GetListenerDelegate(m_listenerDelegates, record) == delegate)
+            return record->host.port;
+    }
+    return 0;
+}
+
 CDisconnectCounter CConnectionManager::GetDisconnectCounter()
 {
     std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
@@ -911,6 +923,9 @@ void CConnectionManager::_NetworkThread_ListenCB(const Transport::Error &error, 
         return;
     }
     record->listener = listener;
+    // A listener asked for port 0 keeps the port it was given.
+    if (record->host.port == 0)
+        record->host.port = (record->isUDP != 0 ? *m_udp : *m_tcp).GetLocalPort(listener);
 }
 
 void CConnectionManager::_NetworkThread_AcceptCB(const Transport::Error &error, const Transport::Listener &listener,

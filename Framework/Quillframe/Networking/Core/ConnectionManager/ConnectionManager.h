@@ -78,6 +78,8 @@ public:
     // Inspection.
     size_t GetConnectionCount();
     bool HasConnection(tConnectionHandle handle);
+    // The port of the delegate's first open listener (0 while none is open).
+    tPortNumber GetListenerPort(IConnectionDelegate *delegate);
     CDisconnectCounter GetDisconnectCounter();
     size_t GetSendTrackingCount();
     size_t GetReceiveTrackingCount();

@@ -360,3 +360,38 @@ TEST_F(ConnectionManager, DestroyingADelegateRetiresItsConnections)
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(m_manager->GetConnectionCount(), 0u);
 }
+
+TEST_F(ConnectionManager, ServerHalfAcceptsAndAdoptsAReconnectedSession)
+{
+    CEventManager serverEvents;
+    auto server = std::make_shared<CConnectionManager>(&serverEvents, nullptr);
+    server->SetDeliverOnNetworkThread(true);
+    server->StartNetworkThread();
+    {
+        CRecordingDelegate listening(server.get());
+        server->Listen(&listening, eRealtimeProtocol_QXMultiV2, false, Local(0));
+        ASSERT_TRUE(Dispatch(*m_manager, [&] { return server->GetListenerPort(&listening) != 0; }, 2s));
+
+        CRecordingDelegate client(m_manager.get());
+        m_manager->StartNetworkThread();
+        tConnectionHandle handle = 0;
+        m_manager->Connect(handle, &client, eRealtimeProtocol_QXMultiV2, false,
+                           Local(server->GetListenerPort(&listening)), "server-session");
+        ASSERT_TRUE(client.WaitFor("established", 5s));
+        ASSERT_TRUE(listening.WaitFor("accepted", 5s));
+        ASSERT_TRUE(client.SendMessage(handle, Message("first")));
+        ASSERT_TRUE(Dispatch(*m_manager, [&] { return listening.Received().size() == 1; }, 5s));
+
+        // The client comes back on a new transport connection; the server adopts it into the session.
+        m_manager->Disconnect(handle);
+        m_manager->Reconnect(handle, "server-session");
+        ASSERT_TRUE(client.WaitFor("reestablished", 5s));
+        ASSERT_TRUE(client.SendMessage(handle, Message("second")));
+        ASSERT_TRUE(Dispatch(*m_manager, [&] { return listening.Received().size() == 2; }, 5s));
+        EXPECT_EQ(listening.Received(), (std::vector<std::string> {"first", "second"}));
+    }
+    // The listening delegate is gone: its listener record left the tables before it was deleted.
+    EXPECT_EQ(server->GetConnectionCount(), 0u);
+    server->StopNetworkThread();
+    EXPECT_FALSE(server->IsRunning());
+}

@@ -1,0 +1,115 @@
+#include "Graphics/Objects/ColouredButton.h"
+
+#include "Graphics/Objects/ButtonDelegate.h"
+#include "Input/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class CDelegate : public IButtonDelegate
+{
+public:
+    void ButtonPressed(CBaseButton *, SButtonCB &info) override { events.push_back(info.event); }
+    std::vector<uint32_t> events;
+};
+
+int g_touch;
+using Events = std::vector<uint32_t>;
+
+class ColouredButtonTest : public ::testing::Test
+{
+protected:
+    ColouredButtonTest() { button.AddDelegate({0xF, 0x3F, &delegate}); }
+    Events Frame()
+    {
+        delegate.events.clear();
+        delegate.ProcessButtons(&delegate);
+        input.EndFrame();
+        return delegate.events;
+    }
+    Events Tap(CVec2 p)
+    {
+        input.TouchBegan(0, &g_touch, CInput::eTouchKind_Finger, p.x, p.y, 1.0f);
+        Events events = Frame();
+        input.TouchEnded(0, &g_touch, CInput::eTouchKind_Finger, p.x, p.y);
+        const Events end = Frame();
+        events.insert(events.end(), end.begin(), end.end());
+        return events;
+    }
+
+    CInput input;
+    CColouredButton button {&input, "ok", true, 50.0f, 60.0f, 80.0f, 30.0f};
+    CDelegate delegate;
+};
+
+const Events kTapped {eButtonEvent_Pressed, eButtonEvent_ReleasedInside, eButtonEvent_Clicked};
+const Events kMissed {eButtonEvent_MovedOutside, eButtonEvent_MovedOutside};
+}
+
+TEST_F(ColouredButtonTest, StartsWhiteAtItsPlaceAndHitsItsRectangle)
+{
+    EXPECT_EQ(button.GetColour(CColouredQuad::kAllCorners), CRGBA(255, 255, 255, 255));
+    EXPECT_FLOAT_EQ(button.GetMatrix().TransformPoint(CVec2()).x, 50.0f) << "the world matrix is set at once";
+    struct Case
+    {
+        float x;
+        float y;
+        bool hit;
+    };
+    const Case cases[] = {{50, 60, true}, {89, 74, true}, {11, 46, true}, {91, 60, false}, {50, 76, false}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(Tap(CVec2(c.x, c.y)), c.hit ? kTapped : kMissed);
+    }
+}
+
+TEST_F(ColouredButtonTest, TurnedAndResizedButtonHitsInItsLocalSpace)
+{
+    button.SetAngle(90.0f);
+    // Now 80 tall and 30 wide on screen.
+    EXPECT_EQ(Tap(CVec2(50.0f, 95.0f)), kTapped);
+    EXPECT_EQ(Tap(CVec2(80.0f, 60.0f)), kMissed);
+    // A new size reaches the hit area before the quad is drawn again.
+    button.SetSize(200.0f, 30.0f);
+    EXPECT_EQ(Tap(CVec2(50.0f, 150.0f)), kTapped);
+}
+
+TEST_F(ColouredButtonTest, PressLookScalesTheQuadAndHoverChangesNothing)
+{
+    input.TouchBegan(0, &g_touch, CInput::eTouchKind_Finger, 88.0f, 60.0f, 1.0f);
+    EXPECT_EQ(Frame(), Events {eButtonEvent_Pressed});
+    EXPECT_FLOAT_EQ(button.GetScale().x, 0.9f);
+    EXPECT_EQ(Frame(), Events {eButtonEvent_MovedInside}) << "the edge still answers while shrunk";
+    input.TouchEnded(0, &g_touch, CInput::eTouchKind_Finger, 88.0f, 60.0f);
+    EXPECT_EQ(Frame(), (Events {eButtonEvent_ReleasedInside, eButtonEvent_Clicked}));
+    EXPECT_NEAR(button.GetScale().x, 1.0f, 1e-6f);
+
+    input.TouchMoved(0, &g_touch, CInput::eTouchKind_Pointer, 50.0f, 60.0f, 0.0f);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Frame();
+        EXPECT_TRUE(button.IsHovered());
+        EXPECT_FLOAT_EQ(button.GetScale().x, 1.0f);
+        EXPECT_FLOAT_EQ(button.GetHitScale().x, 1.0f);
+    }
+}
+
+TEST_F(ColouredButtonTest, InvisibleAndDisabledHidesAndIgnoresTouches)
+{
+    button.SetInvisibleAndDisabled();
+    EXPECT_FALSE(button.IsShown());
+    EXPECT_TRUE(button.IsDisabled());
+    input.TouchBegan(0, &g_touch, CInput::eTouchKind_Finger, 50.0f, 60.0f, 1.0f);
+    EXPECT_TRUE(Frame().empty());
+    input.TouchEnded(0, &g_touch, CInput::eTouchKind_Finger, 50.0f, 60.0f);
+    Frame();
+
+    button.SetVisibleAndEnabled();
+    EXPECT_TRUE(button.IsShown());
+    EXPECT_EQ(Tap(CVec2(50.0f, 60.0f)), kTapped);
+}
