@@ -5,7 +5,12 @@
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
+#include "Graphics/Render/RenderSystem.h"
+#include "IO/File/BaseFileIO.h"
+#include "Utilities/Config/ConfigRegistry.h"
+#include "Utilities/Config/IniConfigReader.h"
 #include "platform/desktop/DesktopView.h"
+#include "platform/desktop/SdlInputFeed.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -85,6 +90,25 @@ void CDesktopShell::CloseWindow()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         m_sdlVideo = false;
     }
+    if (m_sdlEvents)
+    {
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        m_sdlEvents = false;
+    }
+}
+
+void CDesktopShell::ReadLaunchConfiguration(CApp &app)
+{
+    if (app.m_pFileIO == nullptr)
+        return;
+    IFile *file = app.m_pFileIO->OpenFile("Assets/config.ini", app.m_pFileIO->m_assetPolicy, Read);
+    if (file == nullptr)
+        return;
+    CConfigRegistry registry;
+    registry.AddReader(std::make_unique<CIniConfigReader>(std::unique_ptr<IFile>(file)));
+    int32_t threshold = 0;
+    if (registry.GetInt(threshold, "iphoneos.widescreenThreshold"))
+        GetScreenMetrics()->widescreenThreshold = threshold;
 }
 
 int CDesktopShell::Run(CApp &app)
@@ -118,6 +142,7 @@ int CDesktopShell::Run(CApp &app)
     // Servers and stored records know the game's platform by this name.
     app.SetPlatformName("ios");
     app.PreInit();
+    ReadLaunchConfiguration(app);
     m_view = std::make_unique<CDesktopView>(m_options.graphics, m_window, width, height);
     if (!m_options.screenshotPath.empty())
         m_view->SetScreenshot(m_options.screenshotPath,
@@ -125,6 +150,11 @@ int CDesktopShell::Run(CApp &app)
     app.StartRenderThread(m_view.get());
     if (!app.LoadContent())
         QX_PRINT("Loading the content failed");
+    // Input events flow with and without a window (tests inject them headless).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    m_sdlEvents = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    if (app.m_pInput != nullptr)
+        m_inputFeed = std::make_unique<CSdlInputFeed>(app.m_pInput);
     // A desktop reaches the network through a local network.
     app.SetConnectivity(eREACH_WiFi);
 
@@ -155,6 +185,7 @@ int CDesktopShell::Run(CApp &app)
     }
 
     app.OnTerminate();
+    m_inputFeed.reset();
     app.StopRenderThread();
     QX_PRINT("Stopped after %llu frames", static_cast<unsigned long long>(m_framesRun));
     CloseWindow();
@@ -162,6 +193,17 @@ int CDesktopShell::Run(CApp &app)
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
     return 0;
+}
+
+void CDesktopShell::OnWindowResized(CApp &app)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    if (width <= 0 || height <= 0)
+        return;
+    FillScreenMetrics(app, width, height);
+    RecreateRenderBuffers();
 }
 
 void CDesktopShell::FillScreenMetrics(CApp &app, int width, int height)
@@ -194,12 +236,14 @@ void CDesktopShell::HandleEvents(CApp &app)
         app.OnEnterBackground();
     if (m_foregroundRequested.exchange(false))
         app.OnBecomeActive();
-    if (!m_sdlVideo)
+    if (!m_sdlVideo && !m_sdlEvents)
         return;
 
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
+        if (m_inputFeed && m_inputFeed->HandleEvent(event))
+            continue;
         switch (event.type)
         {
         case SDL_QUIT:
@@ -217,6 +261,8 @@ void CDesktopShell::HandleEvents(CApp &app)
                 app.OnEnterBackground();
             else if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
                 app.OnBecomeActive();
+            else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && m_window != nullptr)
+                OnWindowResized(app);
             break;
         default:
             break;

@@ -9,6 +9,7 @@
 
 class CApp;
 class CDesktopView;
+class CSdlInputFeed;
 struct SDL_Window;
 
 // The desktop application shell: launches the application in the engine's order, runs its frame once per
@@ -51,6 +52,9 @@ private:
     void CloseWindow();
     // Logical size, pixel scale, texture quality and the low-memory texture flag, from the view's pixels.
     void FillScreenMetrics(CApp &app, int width, int height);
+    // "Assets/config.ini", read once between PreInit and the render thread.
+    void ReadLaunchConfiguration(CApp &app);
+    void OnWindowResized(CApp &app);
     // Window and system events; applies the requests.
     void HandleEvents(CApp &app);
     void WaitForNextFrame(bool ranFrame);
@@ -58,6 +62,8 @@ private:
     SShellOptions m_options;
     SDL_Window *m_window = nullptr;
     bool m_sdlVideo = false;
+    bool m_sdlEvents = false;
+    std::unique_ptr<CSdlInputFeed> m_inputFeed;
     std::unique_ptr<CDesktopView> m_view;
     tLoopObserver m_loopObserver;
     uint64_t m_framesRun = 0;

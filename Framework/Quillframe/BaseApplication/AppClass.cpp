@@ -28,6 +28,9 @@
 #include "Platform/Shared/RecordingInterface.h"
 #include "Platform/Desktop/Audio/DesktopMusicManager.h"
 #include "Platform/Desktop/Audio/DesktopSoundManager.h"
+#include "Platform/Desktop/DesktopFileIO.h"
+#include "Graphics/Render/RenderStates.h"
+#include "Graphics/Render/RenderSystem.h"
 #include "Utilities/JSON/JSONWrapper.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 #include "Utilities/Misc/DebugXml.h"
@@ -46,6 +49,9 @@ namespace
 {
 // The settings Init(true) sets networking up with.
 const SNetworkQueueSettings kDefaultQueueSettings = {60.0f, 2.0f, 1446, true};
+// The first render state of the program: depth test compares "less or equal".
+constexpr uint32_t kInitialRenderState = eRenderState_DepthFunction;
+constexpr uint32_t kInitialRenderStateValue = eComparison_LessEqual;
 }
 
 CApp::CApp()
@@ -89,12 +95,25 @@ CApp::~CApp()
 void CApp::PreInit()
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    // The file access (m_pFileIO) is created by the platform's launch code before the managers below.
+    // A file access set before PreInit (tests) is kept.
+    if (m_pFileIO == nullptr)
+    {
+        m_ownedFileIO = std::make_unique<CDesktopFileIO>(GetApplicationName());
+        m_pFileIO = m_ownedFileIO.get();
+    }
     m_ownedTextureLoader = std::make_unique<CTextureLoader>(m_pFileIO);
     m_ownedTextureLoader->SetPlatformLoader(std::make_unique<GLTextureLoader>());
     m_pTextureLoader = m_ownedTextureLoader.get();
     m_ownedTextureManager = std::make_unique<CTextureManager>(m_pTextureLoader, m_pFileIO);
     m_pTextureManager = m_ownedTextureManager.get();
+    // Loads and unloads run on the render thread, in drawing order.
+    m_ownedTextureManager->SetTextureCommandSink([](eTextureCommand command, const std::string &name) {
+        if (command == eTextureCommand_Load)
+            RequestTextureLoad(name);
+        else
+            RequestTextureUnload(name);
+    });
+    SetRenderState(kInitialRenderState, kInitialRenderStateValue);
 }
 
 bool CApp::Init(bool withNetworking)

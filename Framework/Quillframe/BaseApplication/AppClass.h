@@ -149,6 +149,7 @@ private:
     double m_previousFrameTime = -1.0;
 
     // What the record's pointers point to. Destroyed in reverse order of creation.
+    std::unique_ptr<CBaseFileIO> m_ownedFileIO;
     std::unique_ptr<CTextureLoader> m_ownedTextureLoader;
     std::unique_ptr<CTextureManager> m_ownedTextureManager;
     std::unique_ptr<CInput> m_ownedInput;

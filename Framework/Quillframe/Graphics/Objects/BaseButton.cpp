@@ -99,8 +99,10 @@ void CBaseButton::Process(IButtonDelegate *caller)
     (void)caller;
     CBoundingGeometryBase *geometry =
         m_customHitGeometry ? m_customHitGeometry.get() : static_cast<CBoundingGeometryBase *>(m_defaultHitGeometry.get());
-    // Scaled in place and back afterwards, so nothing is copied per frame.
-    geometry->GetScaled(m_hitScale, geometry);
+    // Scaled in place and back afterwards, so nothing is copied per frame. The looks change the hit scale
+    // meanwhile: the scale applied here is the one undone.
+    const CVec2 appliedScale = m_hitScale;
+    geometry->GetScaled(appliedScale, geometry);
 
     m_hovered = false;
     if (m_input != nullptr && m_input->IsTouchInState(0, CInput::eTouchState_Hovering))
@@ -116,7 +118,7 @@ void CBaseButton::Process(IButtonDelegate *caller)
         m_processing = false;
     }
 
-    geometry->GetScaled(CVec2(1.0f / m_hitScale.x, 1.0f / m_hitScale.y), geometry);
+    geometry->GetScaled(CVec2(1.0f / appliedScale.x, 1.0f / appliedScale.y), geometry);
     if (m_resetPending)
         ResetTouches();
 }

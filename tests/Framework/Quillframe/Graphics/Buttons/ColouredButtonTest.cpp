@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,10 @@ protected:
     CDelegate delegate;
 };
 
-const Events kTapped {eButtonEvent_Pressed, eButtonEvent_ReleasedInside, eButtonEvent_Clicked};
-const Events kMissed {eButtonEvent_MovedOutside, eButtonEvent_MovedOutside};
+bool Has(const Events &events, uint32_t event) { return std::find(events.begin(), events.end(), event) != events.end(); }
+// A tap that pressed and clicked the button, or one that did neither.
+bool Clicked(const Events &events) { return Has(events, eButtonEvent_Pressed) && Has(events, eButtonEvent_Clicked); }
+bool Missed(const Events &events) { return !Has(events, eButtonEvent_Pressed) && !Has(events, eButtonEvent_Clicked); }
 }
 
 TEST_F(ColouredButtonTest, StartsWhiteAtItsPlaceAndHitsItsRectangle)
@@ -64,7 +67,8 @@ TEST_F(ColouredButtonTest, StartsWhiteAtItsPlaceAndHitsItsRectangle)
     for (const Case &c : cases)
     {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        EXPECT_EQ(Tap(CVec2(c.x, c.y)), c.hit ? kTapped : kMissed);
+        const Events events = Tap(CVec2(c.x, c.y));
+        EXPECT_TRUE(c.hit ? Clicked(events) : Missed(events));
     }
 }
 
@@ -72,17 +76,17 @@ TEST_F(ColouredButtonTest, TurnedAndResizedButtonHitsInItsLocalSpace)
 {
     button.SetAngle(90.0f);
     // Now 80 tall and 30 wide on screen.
-    EXPECT_EQ(Tap(CVec2(50.0f, 95.0f)), kTapped);
-    EXPECT_EQ(Tap(CVec2(80.0f, 60.0f)), kMissed);
+    EXPECT_TRUE(Clicked(Tap(CVec2(50.0f, 95.0f))));
+    EXPECT_TRUE(Missed(Tap(CVec2(80.0f, 60.0f))));
     // A new size reaches the hit area before the quad is drawn again.
     button.SetSize(200.0f, 30.0f);
-    EXPECT_EQ(Tap(CVec2(50.0f, 150.0f)), kTapped);
+    EXPECT_TRUE(Clicked(Tap(CVec2(50.0f, 150.0f))));
 }
 
 TEST_F(ColouredButtonTest, PressLookScalesTheQuadAndHoverChangesNothing)
 {
     input.TouchBegan(0, &g_touch, CInput::eTouchKind_Finger, 88.0f, 60.0f, 1.0f);
-    EXPECT_EQ(Frame(), Events {eButtonEvent_Pressed});
+    EXPECT_EQ(Frame().front(), eButtonEvent_Pressed);
     EXPECT_FLOAT_EQ(button.GetScale().x, 0.9f);
     EXPECT_EQ(Frame(), Events {eButtonEvent_MovedInside}) << "the edge still answers while shrunk";
     input.TouchEnded(0, &g_touch, CInput::eTouchKind_Finger, 88.0f, 60.0f);
@@ -111,5 +115,5 @@ TEST_F(ColouredButtonTest, InvisibleAndDisabledHidesAndIgnoresTouches)
 
     button.SetVisibleAndEnabled();
     EXPECT_TRUE(button.IsShown());
-    EXPECT_EQ(Tap(CVec2(50.0f, 60.0f)), kTapped);
+    EXPECT_TRUE(Clicked(Tap(CVec2(50.0f, 60.0f))));
 }

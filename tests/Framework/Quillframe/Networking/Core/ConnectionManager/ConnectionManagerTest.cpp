@@ -378,8 +378,9 @@ TEST_F(ConnectionManager, ServerHalfAcceptsAndAdoptsAReconnectedSession)
         m_manager->Connect(handle, &client, eRealtimeProtocol_QXMultiV2, false,
                            Local(server->GetListenerPort(&listening)), "server-session");
         ASSERT_TRUE(client.WaitFor("established", 5s));
-        ASSERT_TRUE(listening.WaitFor("accepted", 5s));
+        // A V2 server connection is established by the client's first packet after the handshake.
         ASSERT_TRUE(client.SendMessage(handle, Message("first")));
+        ASSERT_TRUE(listening.WaitFor("accepted", 5s));
         ASSERT_TRUE(Dispatch(*m_manager, [&] { return listening.Received().size() == 1; }, 5s));
 
         // The client comes back on a new transport connection; the server adopts it into the session.
@@ -391,7 +392,7 @@ TEST_F(ConnectionManager, ServerHalfAcceptsAndAdoptsAReconnectedSession)
         EXPECT_EQ(listening.Received(), (std::vector<std::string> {"first", "second"}));
     }
     // The listening delegate is gone: its listener record left the tables before it was deleted.
-    EXPECT_EQ(server->GetConnectionCount(), 0u);
+    EXPECT_TRUE(Dispatch(*m_manager, [&] { return server->GetConnectionCount() == 0; }, 3s));
     server->StopNetworkThread();
     EXPECT_FALSE(server->IsRunning());
 }

@@ -139,6 +139,12 @@ TEST_F(TransitionalQueue, ThousandMessagesOverUdpSurviveAForcedDrop)
     queue.sessionID = "udp-match";
     queue.AttemptConnection(eRealtimeProtocol_QXMultiV2, true, Local(0));
     ASSERT_TRUE(FrameUntil(queue, [&] { return queue.IsConnected(); }, 5s));
+    auto latencyTestsAtPeer = [&] {
+        const std::vector<std::string> atPeer = peer.GetReceived("udp-match");
+        return atPeer.size() - GamePayloads(atPeer).size();
+    };
+    // The first latency test goes out right after connecting.
+    ASSERT_TRUE(FrameUntil(queue, [&] { return latencyTestsAtPeer() == 1u; }, 5s));
 
     std::vector<std::string> sent;
     for (int i = 0; i < 500; ++i)
@@ -160,12 +166,6 @@ TEST_F(TransitionalQueue, ThousandMessagesOverUdpSurviveAForcedDrop)
     EXPECT_TRUE(queue.IsConnecting());
     ASSERT_TRUE(FrameUntil(queue, [&] { return queue.IsConnected(); }, 5s));
     EXPECT_EQ(peer.GetReconnectHandshakes(), 1u);
-    auto latencyTestsAtPeer = [&] {
-        const std::vector<std::string> atPeer = peer.GetReceived("udp-match");
-        return atPeer.size() - GamePayloads(atPeer).size();
-    };
-    // The first latency test went out right after connecting.
-    EXPECT_EQ(latencyTestsAtPeer(), 1u);
 
     // After the reconnect the next one waits 6 s of frame time.
     for (int i = 0; i < 11; ++i)
