@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 jobs=$(nproc)
+# Tests never need a sound card; OpenAL's loopback device still renders.
+export ALSOFT_DRIVERS=null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" "${@:3}" >/dev/null; }

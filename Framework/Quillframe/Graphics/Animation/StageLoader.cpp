@@ -6,6 +6,7 @@
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Management/TextureManager.h"
 #include "IO/File/BaseFileIO.h"
+#include "IO/File/FileCloser.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <json/json.h>
@@ -20,15 +21,6 @@ namespace
 {
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr float kDefaultStageLength = 20.0f;
-
-struct SFileCloser
-{
-    void operator()(IFile *file) const
-    {
-        file->Close(IFile::NoSync);
-        delete file;
-    }
-};
 
 const Json::Value &Required(const Json::Value &object, const char *key)
 {

@@ -3,6 +3,7 @@
 #include "Graphics/Management/Texture.h"
 #include "Graphics/Management/TextureManager.h"
 #include "IO/File/BaseFileIO.h"
+#include "IO/File/FileCloser.h"
 #include "Math/MathematicTypes/SpriteInfoBuilders.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/XML/Document.h"
@@ -23,15 +24,6 @@ constexpr size_t kMaxSheetDepth = 16;
 constexpr int32_t kMaxAnimationFrames = 4096;
 // Quarter turns repeat after four.
 constexpr int32_t kQuarterTurns = 4;
-
-struct SFileCloser
-{
-    void operator()(IFile *file) const
-    {
-        file->Close(IFile::NoSync);
-        delete file;
-    }
-};
 
 // The whole text of a file, empty when it cannot be opened or read.
 std::string ReadText(CBaseFileIO *fileIO, const std::string &path, const CFilePolicy &policy, bool *opened)

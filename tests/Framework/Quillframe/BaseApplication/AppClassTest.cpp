@@ -14,8 +14,8 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
-#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameCenterInterface.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -448,21 +448,6 @@ public:
     std::vector<std::string> loads;
 };
 
-class LogCapture : public ILoggingComponent
-{
-public:
-    LogCapture() { CDebugStream::Instance()->AddComponent(this); }
-    ~LogCapture() override { CDebugStream::Instance()->RemoveComponent(this); }
-    void Write(const char *line) override { lines.emplace_back(line); }
-    bool Contains(const std::string &text) const
-    {
-        for (const std::string &line : lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
 }
 
 TEST(App, SetupSpritesLoadsEveryBundleSheetItFindsAndLogsTheRest)
@@ -477,7 +462,7 @@ TEST(App, SetupSpritesLoadsEveryBundleSheetItFindsAndLogsTheRest)
     app.m_pTextureManager = &textures;
     app.SetLowMemoryTextures(true);
 
-    LogCapture log;
+    CLogCapture log;
     app.SetupSprites();
 
     const std::vector<std::string> expected = {

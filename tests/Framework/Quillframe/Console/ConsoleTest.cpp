@@ -1,6 +1,6 @@
 #include "Console/Console.h"
 
-#include "Platform/Shared/DebugStream.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +22,6 @@ void record_f(const CommandArgs &args)
 ConsoleCommand s_record("test.record", "Records its first argument", record_f);
 ConsoleCommand s_other("test.other", "Does nothing", [](const CommandArgs &) {});
 
-class CapturingOutput : public ILoggingComponent
-{
-public:
-    void Write(const char *line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-};
-
 std::vector<std::string> Args(const CommandArgs &args)
 {
     return std::vector<std::string>(args.argv, args.argv + args.argc);
@@ -39,18 +32,16 @@ class ConsoleTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CDebugStream::Instance()->AddComponent(&output);
         s_recorded.clear();
         s_x.Set("0");
         g_RenderNoBatch.Set("0");
     }
-    void TearDown() override { CDebugStream::Instance()->RemoveComponent(&output); }
 
     // The message part of each logged line (after the located prefix).
     std::vector<std::string> Messages() const
     {
         std::vector<std::string> messages;
-        for (const std::string &line : output.lines)
+        for (const std::string &line : output.Lines())
         {
             const size_t end = line.find(") ");
             messages.push_back(end == std::string::npos ? line : line.substr(end + 2));
@@ -58,7 +49,7 @@ protected:
         return messages;
     }
 
-    CapturingOutput output;
+    CLogCapture output;
 };
 }
 
@@ -134,7 +125,7 @@ TEST_F(ConsoleTest, Set_StoresTextFloatAndInteger)
     EXPECT_EQ(s_x.GetString(), "abc");
     EXPECT_EQ(s_x.GetFloat(), 0.0f);
     EXPECT_EQ(s_x.GetInt(), 0);
-    EXPECT_TRUE(output.lines.empty());
+    EXPECT_TRUE(output.Empty());
 }
 
 TEST_F(ConsoleTest, Set_QuotedValueKeepsItsSpaces)
@@ -167,7 +158,7 @@ TEST_F(ConsoleTest, BuiltInCommands_ReportWrongUseAndUnknownNames)
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.line);
-        output.lines.clear();
+        output.Clear();
         Console::ExecuteLine(c.line);
         EXPECT_EQ(Messages(), c.messages);
     }
@@ -182,23 +173,17 @@ TEST_F(ConsoleTest, Lists_NameEveryCommandAndVariable)
         SCOPED_TRACE(name);
         EXPECT_NE(Console::FindCommand(name), nullptr);
         const std::string expected = std::string(name) + ": ";
-        EXPECT_EQ(std::count_if(output.lines.begin(), output.lines.end(),
-                                [&](const std::string &l) { return l.find(") " + expected) != std::string::npos; }),
-                  1);
+        EXPECT_EQ(output.Count(") " + expected), 1u);
     }
 
-    output.lines.clear();
+    output.Clear();
     Console::ExecuteLine("list_var");
     for (const char *name : {"button.geometry_outlines", "render.no_batch", "velo.session.logging", "x"})
     {
         SCOPED_TRACE(name);
         ASSERT_NE(Console::FindVariable(name), nullptr);
         EXPECT_EQ(Console::FindVariable(name)->GetString(), "0");
-        EXPECT_EQ(std::count_if(output.lines.begin(), output.lines.end(),
-                                [&](const std::string &l) {
-                                    return l.find(") " + std::string(name) + " = \"0\"") != std::string::npos;
-                                }),
-                  1);
+        EXPECT_EQ(output.Count(") " + std::string(name) + " = \"0\""), 1u);
     }
 }
 

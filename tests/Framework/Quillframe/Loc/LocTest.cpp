@@ -2,8 +2,8 @@
 #include "Loc/LocIDs.h"
 
 #include "IO/File/BaseFileIO.h"
-#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,26 +23,6 @@ public:
     uint64_t GetFreeDiskSpace(const std::string &) const override { return 0; }
     SFileIOResult CreateEmptyFile(const std::string &, const CFilePolicy &, uint64_t) override { return {}; }
     bool CreateDirectoryForPath(const std::string &) override { return false; }
-};
-
-// Keeps the lines the debug stream prints while it is attached.
-class CLogCapture : public ILoggingComponent
-{
-public:
-    CLogCapture() { CDebugStream::Instance()->AddComponent(this); }
-    ~CLogCapture() override { CDebugStream::Instance()->RemoveComponent(this); }
-
-    void Write(const char *line) override { m_lines.emplace_back(line); }
-    bool Contains(const std::string &text) const
-    {
-        for (const std::string &line : m_lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    std::vector<std::string> m_lines;
 };
 
 const std::string kFixtures = std::string(QF_TEST_FIXTURES) + "/loc";

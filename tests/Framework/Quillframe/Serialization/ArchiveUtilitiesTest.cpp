@@ -1,10 +1,10 @@
 #include "Serialization/ArchiveUtilities.h"
 
 #include "Platform/Desktop/DesktopFileIO.h"
-#include "Platform/Shared/DebugStream.h"
 #include "Utilities/Checksum/Checksum.h"
 #include "Utilities/Encryption/DorvaneEncryption.h"
 #include "Utilities/Strings/StringHelper.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +15,6 @@
 
 namespace
 {
-class CapturingOutput : public ILoggingComponent
-{
-public:
-    void Write(const char *line) override { lines.emplace_back(line); }
-    bool Contains(const std::string &text) const
-    {
-        for (const std::string &line : lines)
-        {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
 // The game's local settings record, as the game stores it.
 struct LocalSettings
 {
@@ -75,9 +59,7 @@ std::string PlainText(const std::string &container)
 class ArchiveUtilitiesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { CDebugStream::Instance()->AddComponent(&output); }
-    void TearDown() override { CDebugStream::Instance()->RemoveComponent(&output); }
-    CapturingOutput output;
+    CLogCapture output;
 };
 }
 
@@ -145,7 +127,7 @@ TEST_F(ArchiveUtilitiesTest, RefusedTexts_LeaveTheObjectUntouched)
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.label);
-        output.lines.clear();
+        output.Clear();
         LocalSettings settings {true, true, 9, 9, false, false};
         EXPECT_FALSE(decrypt_and_deserialize(settings, c.text, true));
         EXPECT_EQ(settings, (LocalSettings {true, true, 9, 9, false, false}));

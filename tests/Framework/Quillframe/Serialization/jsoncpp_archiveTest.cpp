@@ -1,6 +1,6 @@
 #include "Serialization/jsoncpp_archive.h"
 
-#include "Platform/Shared/DebugStream.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +8,6 @@
 
 namespace
 {
-class CapturingOutput : public ILoggingComponent
-{
-public:
-    void Write(const char *line) override { lines.emplace_back(line); }
-    bool Contains(const std::string &text) const
-    {
-        for (const std::string &line : lines)
-        {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
 struct SSymbol
 {
     int layer = -1;
@@ -85,9 +69,7 @@ struct SLenient
 class JsoncppArchiveTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { CDebugStream::Instance()->AddComponent(&output); }
-    void TearDown() override { CDebugStream::Instance()->RemoveComponent(&output); }
-    CapturingOutput output;
+    CLogCapture output;
 };
 }
 

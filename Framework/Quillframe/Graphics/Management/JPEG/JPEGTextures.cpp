@@ -2,6 +2,7 @@
 
 #include "Graphics/Management/TextureTypes.h"
 #include "IO/File/BaseFileIO.h"
+#include "IO/File/FileCloser.h"
 #include "Platform/Shared/DebugStream.h"
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -175,15 +176,6 @@ uint8_t *Decode(const uint8_t *data, uint32_t length, ePadding padding, bool hea
     *byteSize = static_cast<uint32_t>(total);
     return output;
 }
-
-struct SFileCloser
-{
-    void operator()(IFile *file) const
-    {
-        file->Close(IFile::NoSync);
-        delete file;
-    }
-};
 }
 
 uint8_t *LoadJPEGTexture(CBaseFileIO *fileIO, const std::string &path, const CFilePolicy &policy, int32_t *width,

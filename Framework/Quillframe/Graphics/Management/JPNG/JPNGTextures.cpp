@@ -3,6 +3,7 @@
 #include "Graphics/Management/JPEG/JPEGTextures.h"
 #include "Graphics/Management/PNG/load_png.h"
 #include "IO/File/BaseFileIO.h"
+#include "IO/File/FileCloser.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <cstdlib>
@@ -20,15 +21,6 @@ uint32_t ReadLittleEndian(const uint8_t *bytes)
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
-
-struct SFileCloser
-{
-    void operator()(IFile *file) const
-    {
-        file->Close(IFile::NoSync);
-        delete file;
-    }
-};
 
 struct SFree
 {

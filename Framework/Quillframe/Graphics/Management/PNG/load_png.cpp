@@ -3,6 +3,7 @@
 #include "Graphics/Management/PNG/PNG_In_Memory.h"
 #include "Graphics/Management/TextureTypes.h"
 #include "IO/File/BaseFileIO.h"
+#include "IO/File/FileCloser.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <png.h>
@@ -35,15 +36,6 @@ void ReadFromFile(png_structp png, png_bytep data, png_size_t length)
     if (file->ReadBytes(data, length) != length)
         png_error(png, "Read past the end of the PNG data");
 }
-
-struct SFileCloser
-{
-    void operator()(IFile *file) const
-    {
-        file->Close(IFile::NoSync);
-        delete file;
-    }
-};
 }
 
 uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, bool addFiller, bool topDown,

@@ -2,6 +2,7 @@
 
 #include "Graphics/Management/TextureTypes.h"
 #include "IO/File/BaseFileIO.h"
+#include "IO/File/FileCloser.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <algorithm>
@@ -24,15 +25,6 @@ uint32_t ReadLittleEndian(const uint8_t *bytes)
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
-
-struct SFileCloser
-{
-    void operator()(IFile *file) const
-    {
-        file->Close(IFile::NoSync);
-        delete file;
-    }
-};
 }
 
 uint32_t GetPVRLevelSize(uint32_t width, uint32_t height, uint32_t pixelFormat)

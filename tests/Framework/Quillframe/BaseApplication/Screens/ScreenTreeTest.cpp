@@ -4,7 +4,7 @@
 #include "Framework/Quillframe/Utilities/Misc/RecordingAssetManagers.h"
 #include "Graphics/Management/Texture.h"
 #include "Math/Transitions/Transitions.h"
-#include "Platform/Shared/DebugStream.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -497,18 +497,12 @@ TEST_F(ScreenTreeTest, DumpTreeWritesNamesAndFlagLetters)
 
 TEST_F(ScreenTreeTest, AssetsWithoutABagAreReported)
 {
-    struct Capture : ILoggingComponent
-    {
-        void Write(const char *line) override { lines.emplace_back(line); }
-        std::vector<std::string> lines;
-    } capture;
-    CDebugStream::Instance()->AddComponent(&capture);
+    CLogCapture capture;
     TestScreen bare("Bare", log);
     bare.StartUsingAsset(CAssetBag::eAssetType_Texture, "x");
     bare.StopUsingAsset(CAssetBag::eAssetType_Texture, "x");
-    CDebugStream::Instance()->RemoveComponent(&capture);
-    ASSERT_EQ(capture.lines.size(), 1u);
-    EXPECT_NE(capture.lines[0].find("Asset Bag doesn't exist! Maybe you've not called BaseScreen::Init() yet."),
+    ASSERT_EQ(capture.Size(), 1u);
+    EXPECT_NE(capture.Lines()[0].find("Asset Bag doesn't exist! Maybe you've not called BaseScreen::Init() yet."),
               std::string::npos);
     EXPECT_FALSE(bare.AreAssetsLoaded());
 }

@@ -268,7 +268,7 @@ TEST(ProjectStages, EveryFigureLoadsAndPlaysWithoutComplaint)
         for (int i = 0; i < 10; ++i)
             sprite.Process(0.35f);
     }
-    for (const std::string &line : log.lines)
+    for (const std::string &line : log.Lines())
         EXPECT_EQ(line.find("Stage"), std::string::npos) << line;
     EXPECT_FALSE(log.Contains("mismatch"));
     EXPECT_FALSE(log.Contains("No timeline"));

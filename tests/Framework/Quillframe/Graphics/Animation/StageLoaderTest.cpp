@@ -153,7 +153,7 @@ TEST_F(StageLoaderTest, MalformedStagesAreRejectedWithALogLine)
     for (const SCase &c : cases)
     {
         SCOPED_TRACE(c.file);
-        log.lines.clear();
+        log.Clear();
         SCompoundSprite definition;
         EXPECT_FALSE(CStageLoader::Load(&env.textures, env.fileIO.get(), kStageFolder, c.file, definition, false));
         EXPECT_TRUE(definition.actors.empty());
@@ -161,7 +161,7 @@ TEST_F(StageLoaderTest, MalformedStagesAreRejectedWithALogLine)
         if (c.log != nullptr)
             EXPECT_TRUE(log.Contains(c.log));
         else
-            EXPECT_TRUE(log.lines.empty());
+            EXPECT_TRUE(log.Empty());
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(StageLoaderTest, SelfIncludingStagesAreRejected)
     EXPECT_EQ(env.textures.LoadCompound(kStageFolder, "self.json"), nullptr);
     EXPECT_TRUE(log.Contains("Stage file (Assets/JSON/Stage/self.json) includes itself"));
 
-    log.lines.clear();
+    log.Clear();
     EXPECT_EQ(env.textures.LoadCompound(kStageFolder, "loopA.json"), nullptr);
     EXPECT_TRUE(log.Contains("Rejected stage file (Assets/JSON/Stage/loopA.json): it includes itself"));
 }

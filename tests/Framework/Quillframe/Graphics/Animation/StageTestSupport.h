@@ -5,7 +5,7 @@
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
-#include "Platform/Shared/DebugStream.h"
+#include "Support/LogCapture.h"
 
 #include <memory>
 #include <string>
@@ -13,25 +13,6 @@
 
 namespace stage_test
 {
-// Collects log lines while it lives.
-class CLogCapture : public ILoggingComponent
-{
-public:
-    CLogCapture() { CDebugStream::Instance()->AddComponent(this); }
-    ~CLogCapture() override { CDebugStream::Instance()->RemoveComponent(this); }
-    void Write(const char *line) override { lines.emplace_back(line); }
-
-    bool Contains(const std::string &text) const
-    {
-        for (const std::string &line : lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    std::vector<std::string> lines;
-};
-
 // A texture manager over the stage fixtures with the sheet "figures": frames
 // "body", "arm" and "wheel", each 20 x 10 logical units.
 struct SStageEnvironment

@@ -72,7 +72,7 @@ TEST_F(TextureManagerTest, SizeClassesAndScales)
         EXPECT_EQ(CTextureManager::GetTextureSizeForDevice(), c.size);
         EXPECT_EQ(CTextureManager::GetSpriteScale(c.size), c.scale);
     }
-    CLogCollector log;
+    CLogCapture log;
     EXPECT_EQ(CTextureManager::GetSpriteScale(eTextureSize_None), 1.0f);
     EXPECT_TRUE(log.Contains("Unhandled texture resolution: 0"));
 }
@@ -106,7 +106,7 @@ TEST_F(TextureManagerTest, SheetRegistersFramesBySizeClass)
 TEST_F(TextureManagerTest, MissesGetTheErrorPlaceholders)
 {
     ASSERT_TRUE(LoadSheets());
-    CLogCollector log;
+    CLogCapture log;
     SSpriteInfo *spriteMissing = manager.GetSpriteInfoPtr("error", "sprite_not_found");
     SSpriteInfo *textureMissing = manager.GetSpriteInfoPtr("error", "texture_not_found");
     ASSERT_NE(spriteMissing, nullptr);
@@ -144,14 +144,14 @@ TEST_F(TextureManagerTest, ReRegisteringKeepsPointersAndShowsTheNewDefinition)
     EXPECT_EQ(manager.GetSpriteInfoPtr("ui", "button"), icon);
     button->replacement = nullptr;
 
-    CLogCollector log;
+    CLogCapture log;
     EXPECT_EQ(manager.AddSpriteInfoStruct("nothing", "x", std::make_unique<SSpriteInfo>()), nullptr);
     EXPECT_TRUE(log.Contains("Texture Not Found ('nothing')."));
 }
 
 TEST_F(TextureManagerTest, AnimationsAndCellBlocks)
 {
-    CLogCollector log;
+    CLogCapture log;
     ASSERT_TRUE(LoadSheets());
     SAnimationInfo *walk = manager.GetAnimationInfoPtr("ui", "walk");
     ASSERT_NE(walk, nullptr);
@@ -180,7 +180,7 @@ TEST_F(TextureManagerTest, AnimationsAndCellBlocks)
 
 TEST_F(TextureManagerTest, SheetAttributesAndFolders)
 {
-    CLogCollector log;
+    CLogCapture log;
     ASSERT_TRUE(LoadSheets(true));
     CTexture *background = manager.GetTexture("background");
     CTexture *plain = manager.GetTexture("plain");
@@ -206,7 +206,7 @@ TEST_F(TextureManagerTest, SheetAttributesAndFolders)
 
 TEST_F(TextureManagerTest, SheetsThatIncludeThemselvesAreReadOnce)
 {
-    CLogCollector log;
+    CLogCapture log;
     ASSERT_TRUE(LoadSheets());
     EXPECT_TRUE(manager.HasSprite("loopsheet", "dot"));
     EXPECT_EQ(log.Count("Duplicate sprite info id ('dot')."), 0u);
@@ -216,7 +216,7 @@ TEST_F(TextureManagerTest, SheetsThatIncludeThemselvesAreReadOnce)
 
 TEST_F(TextureManagerTest, BrokenSheetsFailCleanly)
 {
-    CLogCollector log;
+    CLogCapture log;
     EXPECT_FALSE(manager.LoadTextureXMLFile("Assets/Textures/missing.xml", false));
     EXPECT_TRUE(log.Contains("TextureManager: Couldn't load texture XML file (Assets/Textures/missing.xml)"));
     EXPECT_FALSE(manager.LoadTextureXMLFile("Assets/Textures/empty.xml", false));
@@ -269,7 +269,7 @@ TEST_F(TextureManagerTest, UseCountsQueueOneLoadAndOneUnload)
 TEST_F(TextureManagerTest, LoadAndUnloadFollowTheTextureState)
 {
     ASSERT_TRUE(LoadSheets());
-    CLogCollector log;
+    CLogCapture log;
     manager.LoadTexture("nothing");
     EXPECT_TRUE(log.Contains("Texture nothing could not be loaded. Add to XML first"));
 
@@ -307,7 +307,7 @@ TEST_F(TextureManagerTest, LegacyFallbackFindsSpritesInRelatedTextures)
     frame->texture = extra;
     SSpriteInfo *star = manager.AddSpriteInfoStruct("menu_extra", "star", std::move(frame));
 
-    CLogCollector log;
+    CLogCapture log;
     EXPECT_EQ(manager.GetSpriteInfoPtr("menu_main", "star"), manager.GetSpriteInfoPtr("error", "sprite_not_found"));
     CTextureManager::SetLegacySpriteFallback(true);
     EXPECT_EQ(manager.GetSpriteInfoPtr("menu_main", "star"), star);
@@ -322,7 +322,7 @@ TEST_F(TextureManagerTest, SpritesInTextureAreCopiedOut)
     ASSERT_TRUE(LoadSheets());
     CTextureManager::tMapStringSpriteInfo sprites = manager.GetSpritesInTexture("error");
     EXPECT_EQ(sprites.size(), 2u);
-    CLogCollector log;
+    CLogCapture log;
     EXPECT_TRUE(manager.GetSpritesInTexture("nothing").empty());
     EXPECT_TRUE(log.Contains("Could not find texture with name ('nothing')."));
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Platform/Desktop/DesktopFileIO.h"
-#include "Platform/Shared/DebugStream.h"
+#include "Support/LogCapture.h"
+#include "Support/TempFolder.h"
 
 #include <jpeglib.h>
 #include <png.h>
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,62 +30,6 @@ inline std::unique_ptr<CDesktopFileIO> MakeFileIO(const std::string &root = Fixt
 {
     return std::make_unique<CDesktopFileIO>("qf_textures_tests", root);
 }
-
-// A fresh folder that is removed with everything in it.
-class CTempFolder
-{
-public:
-    CTempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qf_textures_XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~CTempFolder() { std::filesystem::remove_all(m_path); }
-    CTempFolder(const CTempFolder &) = delete;
-    CTempFolder &operator=(const CTempFolder &) = delete;
-
-    const std::string &Path() const { return m_path; }
-    // Writes a file under the folder, creating its parents; returns its full path.
-    std::string Write(const std::string &name, const std::vector<uint8_t> &bytes) const
-    {
-        const std::filesystem::path path = std::filesystem::path(m_path) / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
-        return path.string();
-    }
-
-private:
-    std::string m_path;
-};
-
-// Collects the debug stream's lines while it lives.
-class CLogCollector : public ILoggingComponent
-{
-public:
-    CLogCollector() { CDebugStream::Instance()->AddComponent(this); }
-    ~CLogCollector() override { CDebugStream::Instance()->RemoveComponent(this); }
-    CLogCollector(const CLogCollector &) = delete;
-    CLogCollector &operator=(const CLogCollector &) = delete;
-
-    void Write(const char *line) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.emplace_back(line);
-    }
-    size_t Count(const std::string &text) const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return static_cast<size_t>(std::count_if(m_lines.begin(), m_lines.end(), [&](const std::string &line) {
-            return line.find(text) != std::string::npos;
-        }));
-    }
-    bool Contains(const std::string &text) const { return Count(text) != 0; }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
 
 // A baseline JPEG of the image: sample(x, y, component) for 1 (grey) or 3 (RGB) components.
 inline std::vector<uint8_t> EncodeJPEG(int width, int height, int components,

@@ -1,6 +1,6 @@
 #include "Graphics/Objects/BasePositionableObject.h"
 
-#include "Platform/Shared/DebugStream.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -355,17 +355,11 @@ TEST(BasePositionableObjectTest, AccumulatedValuesAndOffsets)
 
 TEST(BasePositionableObjectTest, BaseHitTestLogsAndMisses)
 {
-    struct Capture : ILoggingComponent
-    {
-        void Write(const char *line) override { lines.push_back(line); }
-        std::vector<std::string> lines;
-    } capture;
-    CDebugStream::Instance()->AddComponent(&capture);
+    CLogCapture capture;
     Object object;
     EXPECT_FALSE(object.HitTest(CVec2(0.0f, 0.0f), 1.0f));
-    CDebugStream::Instance()->RemoveComponent(&capture);
-    ASSERT_EQ(capture.lines.size(), 1u);
-    EXPECT_NE(capture.lines[0].find("Fallen into blank base HitTest(CVec2, float)"), std::string::npos);
+    ASSERT_EQ(capture.Size(), 1u);
+    EXPECT_NE(capture.Lines()[0].find("Fallen into blank base HitTest(CVec2, float)"), std::string::npos);
 }
 
 TEST(BasePositionableObjectTest, AnObjectCannotBecomeItsOwnAncestor)

@@ -92,10 +92,10 @@ TEST_F(ColouredQuadTest, UnhandledAlignmentLogsAndKeepsTheEdges)
     CColouredQuad quad(0.0f, 0.0f, 100.0f, 50.0f);
     quad.SetAlignment(SPRITE_ALIGNMENT_TOP, SPRITE_ALIGNMENT_LEFT);
     quad.UpdateVerts();
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_NE(log.lines[0].find("Unhandled case in horizontal sprite alignment."), std::string::npos);
-    EXPECT_NE(log.lines[0].find("void CRenderableColouredObject::SetVerts()"), std::string::npos);
-    EXPECT_NE(log.lines[1].find("Unhandled case in vertical sprite alignment."), std::string::npos);
+    ASSERT_EQ(log.Size(), 2u);
+    EXPECT_NE(log.Lines()[0].find("Unhandled case in horizontal sprite alignment."), std::string::npos);
+    EXPECT_NE(log.Lines()[0].find("void CRenderableColouredObject::SetVerts()"), std::string::npos);
+    EXPECT_NE(log.Lines()[1].find("Unhandled case in vertical sprite alignment."), std::string::npos);
     EXPECT_FLOAT_EQ(MinX(quad), -50.0f);
 }
 

@@ -164,10 +164,10 @@ TEST_F(NineSliceTest, AlignmentPlacesTheRoot)
     render_test::CLogCapture log;
     panel.SetAlignment(SPRITE_ALIGNMENT_TOP, SPRITE_ALIGNMENT_LEFT);
     panel.Render(true);
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_NE(log.lines[0].find("void CNineSlice::UpdateRootPos()"), std::string::npos);
-    EXPECT_NE(log.lines[0].find("Unhandled case in horizontal sprite alignment."), std::string::npos);
-    EXPECT_NE(log.lines[1].find("Unhandled case in vertical sprite alignment."), std::string::npos);
+    ASSERT_EQ(log.Size(), 2u);
+    EXPECT_NE(log.Lines()[0].find("void CNineSlice::UpdateRootPos()"), std::string::npos);
+    EXPECT_NE(log.Lines()[0].find("Unhandled case in horizontal sprite alignment."), std::string::npos);
+    EXPECT_NE(log.Lines()[1].find("Unhandled case in vertical sprite alignment."), std::string::npos);
     EXPECT_EQ(panel.GetRoot()->GetPosition(), CVec2(3.0f, -21.0f));
     FinishFrame();
 }

@@ -140,10 +140,10 @@ TEST(RenderableTextureObjectTest, UnhandledAlignmentLogsAndKeepsTheOldOffset)
     object.WriteCentred();
     object.SetAlignment(SPRITE_ALIGNMENT_TOP, SPRITE_ALIGNMENT_LEFT);
     object.SetVerts();
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_NE(log.lines[0].find("Unhandled case in horizontal sprite alignment."), std::string::npos);
-    EXPECT_NE(log.lines[0].find("void CRenderableTextureObject::SetVerts()"), std::string::npos);
-    EXPECT_NE(log.lines[1].find("Unhandled case in vertical sprite alignment."), std::string::npos);
+    ASSERT_EQ(log.Size(), 2u);
+    EXPECT_NE(log.Lines()[0].find("Unhandled case in horizontal sprite alignment."), std::string::npos);
+    EXPECT_NE(log.Lines()[0].find("void CRenderableTextureObject::SetVerts()"), std::string::npos);
+    EXPECT_NE(log.Lines()[1].find("Unhandled case in vertical sprite alignment."), std::string::npos);
     // The stale offsets still shift the fresh positions.
     EXPECT_FLOAT_EQ(object.MinX(), 0.0f);
     EXPECT_FLOAT_EQ(object.MinY(), 0.0f);

@@ -70,8 +70,8 @@ TEST_F(StateObjectTest, MatrixStatesLoadAProjectionOrLog)
     SCapturedFrame frame = FinishFrame();
     ASSERT_EQ(frame.Describe(), (std::vector<std::string>{"kind12"}));
     EXPECT_EQ(*static_cast<CMatrix44 *>(frame.commands[0].payload), expected);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("Unhandled eChangeState '7' for state with matrix."), std::string::npos);
+    ASSERT_EQ(log.Size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("Unhandled eChangeState '7' for state with matrix."), std::string::npos);
 }
 
 std::unique_ptr<CStateObject::SShaderParameter> Parameter(uint32_t size)
@@ -116,7 +116,7 @@ TEST_F(StateObjectTest, ParameterLargerThanItsValueIsRefused)
     object.Render(true);
     SCapturedFrame frame = FinishFrame();
     EXPECT_TRUE(frame.commands.empty());
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.Size(), 1u);
 }
 
 TEST_F(StateObjectTest, ClearingStatesLeavesOnlyTheChildren)

@@ -222,12 +222,12 @@ TEST_F(RenderManagerTest, UnknownObjectTypeLogsAndGetsARefusedBatch)
     CTestShape odd(static_cast<eBaseObjectType>(42), 3);
     odd.Render(true);
     SCapturedFrame frame = FinishFrame();
-    ASSERT_EQ(log.lines.size(), 5u);
+    ASSERT_EQ(log.Size(), 5u);
     const char *expected[] = {"Unknown base object type (42)", "Unknown render mode (9)",
                               "Unknown base object type (42)", "Unknown base object type (42)",
                               "Unknown render mode (9)"};
     for (size_t i = 0; i < 5; ++i)
-        EXPECT_NE(log.lines[i].find(expected[i]), std::string::npos) << log.lines[i];
+        EXPECT_NE(log.Lines()[i].find(expected[i]), std::string::npos) << log.Lines()[i];
     ASSERT_EQ(frame.Describe(), (std::vector<std::string>{"draw3"}));
     auto *batch = static_cast<IRenderBatch *>(frame.commands[0].payload);
     EXPECT_EQ(batch->m_renderMode, eRenderMode_None);

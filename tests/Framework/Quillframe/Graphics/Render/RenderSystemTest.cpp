@@ -54,12 +54,12 @@ TEST_F(RenderSystemTest, TextureCommandsNeedExactlyOneArgument)
         EXPECT_EQ(handler.calls, expected);
         if (c.message != nullptr)
         {
-            ASSERT_EQ(log.lines.size(), 1u);
-            EXPECT_NE(log.lines[0].find(c.message), std::string::npos) << log.lines[0];
+            ASSERT_EQ(log.Size(), 1u);
+            EXPECT_NE(log.Lines()[0].find(c.message), std::string::npos) << log.Lines()[0];
         }
         else
         {
-            EXPECT_TRUE(log.lines.empty());
+            EXPECT_TRUE(log.Empty());
         }
     }
 }

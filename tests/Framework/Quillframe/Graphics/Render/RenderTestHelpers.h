@@ -7,7 +7,7 @@
 #include "Graphics/Render/RenderManager.h"
 #include "Graphics/Render/RenderQueue.h"
 #include "Math/MathematicTypes/RGBA.h"
-#include "Platform/Shared/DebugStream.h"
+#include "Support/LogCapture.h"
 
 #include <set>
 #include <string>
@@ -192,21 +192,4 @@ inline void ResetRenderState()
     FinishFrame();
 }
 
-// Captures the debug stream's lines, oldest first, while it lives.
-class CLogCapture : public ILoggingComponent
-{
-public:
-    CLogCapture() { CDebugStream::Instance()->AddComponent(this); }
-    ~CLogCapture() override { CDebugStream::Instance()->RemoveComponent(this); }
-    void Write(const char *line) override { lines.push_back(line); }
-    std::string Text() const
-    {
-        std::string text;
-        for (const std::string &line : lines)
-            text += line + "\n";
-        return text;
-    }
-
-    std::vector<std::string> lines;
-};
 }

@@ -5,7 +5,7 @@
 #include "BaseApplication/BasePointers.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/GL/HeadlessGL.h"
-#include "Support/GL/LogCapture.h"
+#include "Support/LogCapture.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ protected:
     IBasePointers pointers;
     std::unique_ptr<CShaderManager> manager;
     std::vector<SShaderError> errors;
-    CLogLines log;
+    CLogCapture log;
 };
 
 TEST_F(ShaderManagerTest, ShaderIdIsFnv1aOfTheName)

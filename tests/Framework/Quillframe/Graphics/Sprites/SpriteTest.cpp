@@ -109,8 +109,8 @@ TEST_F(SpriteTest, SetToTextureWHWithoutAFrameLogs)
     CSprite sprite(nullptr);
     sprite.SetSize(3.0f, 4.0f);
     sprite.SetToTextureWH();
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("ERROR: No sprite information to use in CSprite::SetToTextureWH()."), std::string::npos);
+    ASSERT_EQ(log.Size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("ERROR: No sprite information to use in CSprite::SetToTextureWH()."), std::string::npos);
     EXPECT_FLOAT_EQ(sprite.GetWidth(), 3.0f);
 
     CSprite framed(&frame);

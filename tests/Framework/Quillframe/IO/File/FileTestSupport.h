@@ -5,8 +5,9 @@
 // roots all lie inside the temporary folder.
 
 #include "Platform/Desktop/DesktopFileIO.h"
-#include "Platform/Shared/DebugStream.h"
 #include "Utilities/Compression/SplitZip.h"
+#include "Support/LogCapture.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -24,27 +25,6 @@ namespace FileTest
 {
 namespace fs = std::filesystem;
 
-// A fresh folder under the system temp folder, removed at the end.
-class CTempFolder
-{
-public:
-    CTempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "qf_io_test_XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~CTempFolder()
-    {
-        std::error_code error;
-        fs::remove_all(m_path, error);
-    }
-    const fs::path &Path() const { return m_path; }
-    std::string operator/(const std::string &name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-};
-
 inline void WriteText(const fs::path &path, const std::string &text)
 {
     fs::create_directories(path.parent_path());
@@ -56,41 +36,6 @@ inline std::string ReadText(const fs::path &path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// Collects the lines of the debug stream while it lives.
-class CLogCapture : public ILoggingComponent
-{
-public:
-    CLogCapture() { CDebugStream::Instance()->AddComponent(this); }
-    ~CLogCapture() override { CDebugStream::Instance()->RemoveComponent(this); }
-
-    void Write(const char *line) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_lines.emplace_back(line);
-    }
-    bool Contains(const std::string &text) const
-    {
-        std::lock_guard lock(m_mutex);
-        for (const std::string &line : m_lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    size_t Count(const std::string &text) const
-    {
-        std::lock_guard lock(m_mutex);
-        size_t count = 0;
-        for (const std::string &line : m_lines)
-            if (line.find(text) != std::string::npos)
-                ++count;
-        return count;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
 
 // The traditional zip cipher, enciphering side. The system's minizip enciphers
 // with a mistyped CRC table, so the tests encipher entries themselves.

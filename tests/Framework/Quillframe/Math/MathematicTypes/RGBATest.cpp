@@ -1,6 +1,6 @@
 #include "Math/MathematicTypes/ColourF.h"
 #include "Math/MathematicTypes/RGBA.h"
-#include "Platform/Shared/DebugStream.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,10 @@
 
 namespace
 {
-class CapturingOutput : public ILoggingComponent
-{
-public:
-    void Write(const char *line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-};
-
 class RGBATest : public ::testing::Test
 {
 protected:
-    void SetUp() override { CDebugStream::Instance()->AddComponent(&output); }
-    void TearDown() override { CDebugStream::Instance()->RemoveComponent(&output); }
-    CapturingOutput output;
+    CLogCapture output;
 };
 }
 
@@ -67,7 +58,7 @@ TEST_F(RGBATest, ParsesThreeOrFourComponents)
         colour = std::string(c.text);
         EXPECT_EQ(colour.GetPacked(), c.packed);
     }
-    EXPECT_TRUE(output.lines.empty());
+    EXPECT_TRUE(output.Empty());
 }
 
 TEST_F(RGBATest, WrongComponentCountLogsAndGivesOpaqueWhite)
@@ -75,13 +66,13 @@ TEST_F(RGBATest, WrongComponentCountLogsAndGivesOpaqueWhite)
     for (const char *text : {"1,2", "1,2,3,4,5", ""})
     {
         SCOPED_TRACE(text);
-        output.lines.clear();
+        output.Clear();
         CRGBA colour(1, 2, 3, 4);
         colour = std::string(text);
         EXPECT_EQ(colour.GetPacked(), 0xFFFFFFFFu);
-        ASSERT_EQ(output.lines.size(), 1u);
-        EXPECT_NE(output.lines[0].find("Incorrect number of components"), std::string::npos);
-        EXPECT_NE(output.lines[0].find(std::string("'") + text + "', expect 3 or 4."), std::string::npos);
+        ASSERT_EQ(output.Size(), 1u);
+        EXPECT_NE(output.Lines()[0].find("Incorrect number of components"), std::string::npos);
+        EXPECT_NE(output.Lines()[0].find(std::string("'") + text + "', expect 3 or 4."), std::string::npos);
     }
     const CRGBA fromText(std::string("1,2"));
     EXPECT_EQ(fromText.GetPacked(), 0xFFFFFFFFu);

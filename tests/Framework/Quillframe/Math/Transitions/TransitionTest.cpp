@@ -1,6 +1,6 @@
 #include "Math/Transitions/Transition.h"
 
-#include "Platform/Shared/DebugStream.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +48,6 @@ uint32_t Bits(float value)
     return bits;
 }
 
-class CapturedLog : public ILoggingComponent
-{
-public:
-    CapturedLog() { CDebugStream::Instance()->AddComponent(this); }
-    ~CapturedLog() override { CDebugStream::Instance()->RemoveComponent(this); }
-    void Write(const char *line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-};
 }
 
 TEST(Transition, EveryCurveMatchesItsGoldenValues)
@@ -113,11 +105,11 @@ TEST(Transition, UnknownTypeIsLoggedAndEasesLinearly)
     for (TRANSITION_TYPE type : {18, -1})
     {
         SCOPED_TRACE(type);
-        CapturedLog log;
+        CLogCapture log;
         const TransitionFunction function = GetTransitionFunctionFromType(type);
         EXPECT_EQ(function, &Easing::Linear);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find("ERROR: Unhandled case in GetTransitionFunctionFromType()."), std::string::npos);
-        EXPECT_NE(log.lines[0].find("GetTransitionFunctionFromType(const TRANSITION_TYPE &)"), std::string::npos);
+        ASSERT_EQ(log.Size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("ERROR: Unhandled case in GetTransitionFunctionFromType()."), std::string::npos);
+        EXPECT_NE(log.Lines()[0].find("GetTransitionFunctionFromType(const TRANSITION_TYPE &)"), std::string::npos);
     }
 }

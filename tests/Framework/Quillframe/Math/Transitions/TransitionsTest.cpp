@@ -1,6 +1,6 @@
 #include "Math/Transitions/Transitions.h"
 
-#include "Platform/Shared/DebugStream.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,6 @@
 
 namespace
 {
-class CapturedLog : public ILoggingComponent
-{
-public:
-    CapturedLog() { CDebugStream::Instance()->AddComponent(this); }
-    ~CapturedLog() override { CDebugStream::Instance()->RemoveComponent(this); }
-    void Write(const char *line) override { lines.emplace_back(line); }
-    size_t Count(const std::string &text) const
-    {
-        size_t count = 0;
-        for (const std::string &line : lines)
-            count += line.find(text) != std::string::npos;
-        return count;
-    }
-    std::vector<std::string> lines;
-};
 }
 
 TEST(Transitions, SlotsStartAtOneAreReusedAndGrowByHundred)
@@ -113,7 +98,7 @@ TEST(Transitions, DelayUsesOnlyTheRemainderOfTheFrame)
     EXPECT_NEAR(pool.GetValue(id), 0.2f, 1e-6f);
     EXPECT_FALSE(pool.IsDelayed(id));
 
-    CapturedLog log;
+    CLogCapture log;
     pool.SetDelay(id, 7, 1.0f);
     EXPECT_FALSE(pool.IsDelayed(id));
     EXPECT_EQ(log.Count("ERROR: Unhandled case in CTransitions::IsDelayed()."), 1u);
@@ -202,12 +187,12 @@ TEST(Transitions, ByTagOperationsTouchOnlyTheirTag)
 TEST(Transitions, InvalidIdsAreIgnoredAndEmptySlotDeleteWarns)
 {
     CTransitions pool;
-    CapturedLog log;
+    CLogCapture log;
     pool.DeleteTransition(3);
     EXPECT_EQ(log.Count("WARNING: tried to delete a non existant transition."), 1u);
     pool.DeleteTransition(500); // out of range: silent
     pool.DeleteTransition(-1);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.Size(), 1u);
 
     for (TRANS_ID id : {-1, 0, 3, 500})
     {
@@ -229,7 +214,7 @@ TEST(Transitions, InvalidIdsAreIgnoredAndEmptySlotDeleteWarns)
 TEST(Transitions, UnknownEasingLogsOncePerKeyAndEasesLinearly)
 {
     CTransitions pool;
-    CapturedLog log;
+    CLogCapture log;
     const TRANS_ID id = pool.AddTransition(18, 0, false, 0.0f, 4.0f, 1.0f);
     pool.AddKey(id, -1, 4.0f, 8.0f, 1.0f);
     EXPECT_EQ(log.Count("ERROR: Unhandled case in GetTransitionFunctionFromType()."), 2u);

@@ -143,7 +143,7 @@ TEST_F(GLTextureLoaderTest, ThreePNGsDecodeOnePerPassAndUpload)
     EXPECT_EQ(red->GetTextureID(), 0u);
 
     // A texture that never got a GL name is unloaded quietly.
-    CLogCollector log;
+    CLogCapture log;
     auto never = Image("never", "Assets/Images/three_0.png");
     loader->RemoveTexture(never.get());
     EXPECT_FALSE(log.Contains("BAD TIMES"));
@@ -215,7 +215,7 @@ TEST_F(GLTextureLoaderTest, PixelTexturesKeepTheirPixelsForUpdates)
 
 TEST_F(GLTextureLoaderTest, PVRUploadReportsTheDriversAnswer)
 {
-    CLogCollector log;
+    CLogCapture log;
     auto pvr = Image("pvr", "Assets/Images/pvrtc4_16x16.pvr", eTextureType_PVR);
     LoadNow(pvr.get());
     EXPECT_NE(pvr->GetTextureID(), 0u);

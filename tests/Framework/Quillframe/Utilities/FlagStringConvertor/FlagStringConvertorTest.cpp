@@ -1,6 +1,6 @@
 #include "Utilities/FlagStringConvertor.h"
 
-#include "Platform/Shared/DebugStream.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +9,6 @@
 
 namespace
 {
-class CapturingOutput : public ILoggingComponent
-{
-public:
-    void Write(const char *line) override { lines.emplace_back(line); }
-    bool Contains(const std::string &text) const
-    {
-        for (const std::string &line : lines)
-        {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
 const std::string kTowerTypes[] = {"TestTower", "RodaReraru", "ZadiDaviv", "SniperRaziri"};
 const std::string kTaskTypes[] = {"Projectile", "MultiFire", "Damage"};
 const std::string kTargeting[] = {"First", "Last", "Close", "Strong", "AnyInRange", "Any",
@@ -35,7 +19,6 @@ class FlagStringConvertorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CDebugStream::Instance()->AddComponent(&output);
         convertor.AddTable(0, kTowerTypes, 4, CFlagStringConvertor::kFlagTable);
         convertor.AddTable(2, kTaskTypes, 3, CFlagStringConvertor::kIndexTable);
         convertor.AddTable(5, kTargeting, 11, CFlagStringConvertor::kFlagTable);
@@ -46,9 +29,8 @@ protected:
         convertor.AddTable(1, effects.data(), static_cast<std::uint32_t>(effects.size()),
                            CFlagStringConvertor::kFlagTable);
     }
-    void TearDown() override { CDebugStream::Instance()->RemoveComponent(&output); }
 
-    CapturingOutput output;
+    CLogCapture output;
     CFlagStringConvertor convertor;
 };
 }
@@ -71,7 +53,7 @@ TEST_F(FlagStringConvertorTest, StringToFlag_FlagAndIndexTables)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(convertor.StringToFlag(c.table, c.name), c.expected);
     }
-    EXPECT_TRUE(output.lines.empty());
+    EXPECT_TRUE(output.Empty());
 }
 
 TEST_F(FlagStringConvertorTest, StringToFlag_NameBeyondBit63IsReportedAsZero)
@@ -106,7 +88,7 @@ TEST_F(FlagStringConvertorTest, MissingTable_AssertsAndGivesEmptyResults)
     EXPECT_EQ(convertor.FlagToString(0x1f, 1), "");
     EXPECT_EQ(convertor.GetCategoryPtr(0x1f), nullptr);
 
-    output.lines.clear();
+    output.Clear();
     EXPECT_FALSE(convertor.GetCategoryHasString(31, "TestTower"));
     EXPECT_TRUE(output.Contains("No flag category found for id '31'."));
     EXPECT_EQ(convertor.GetCategoryPtr(31), nullptr) << "a failed look-up registers nothing";
@@ -126,7 +108,7 @@ TEST_F(FlagStringConvertorTest, AddTable_ReplacesExistingTable)
 TEST_F(FlagStringConvertorTest, ValidateState_ReportsEachEmptyTable)
 {
     EXPECT_TRUE(convertor.ValidateState({{99, {}}}));
-    EXPECT_TRUE(output.lines.empty());
+    EXPECT_TRUE(output.Empty());
 
     convertor.AddTable(7, nullptr, 0, CFlagStringConvertor::kFlagTable);
     convertor.AddTable(9, nullptr, 0, CFlagStringConvertor::kIndexTable);

@@ -1,5 +1,5 @@
-#include "Platform/Shared/DebugStream.h"
 #include "Utilities/Images/PixelConversion.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,6 @@
 
 namespace
 {
-class CapturingOutput : public ILoggingComponent
-{
-public:
-    void Write(const char *line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-};
-
 std::vector<uint16_t> Words(const uint8_t *bytes, size_t count)
 {
     std::vector<uint16_t> words(count);
@@ -91,14 +84,12 @@ TEST(PixelConversion, RGBRowsStayTightlyPacked)
 
 TEST(PixelConversion, UnsupportedPairsAreLoggedAndGiveNull)
 {
-    CapturingOutput output;
-    CDebugStream::Instance()->AddComponent(&output);
+    CLogCapture output;
     const uint8_t source[16] = {};
     EXPECT_EQ(PIXEL_CONVERSION::ConvertPixels(source, ePixelFormat_RGBA_8888, ePixelFormat_RGBA_5551, 2, 2), nullptr);
     EXPECT_EQ(PIXEL_CONVERSION::ConvertPixels(source, ePixelFormat_RGB_888, ePixelFormat_GA_88, 2, 2), nullptr);
     EXPECT_EQ(PIXEL_CONVERSION::ConvertPixels(source, ePixelFormat_RGBA_8888, ePixelFormat_RGBA_8888, 2, 2), nullptr);
-    CDebugStream::Instance()->RemoveComponent(&output);
-    ASSERT_EQ(output.lines.size(), 3u);
-    EXPECT_NE(output.lines[0].find("Unhandled source pixel format: 1."), std::string::npos);
-    EXPECT_NE(output.lines[1].find("Unhandled source pixel format: 4."), std::string::npos);
+    ASSERT_EQ(output.Size(), 3u);
+    EXPECT_NE(output.Lines()[0].find("Unhandled source pixel format: 1."), std::string::npos);
+    EXPECT_NE(output.Lines()[1].find("Unhandled source pixel format: 4."), std::string::npos);
 }

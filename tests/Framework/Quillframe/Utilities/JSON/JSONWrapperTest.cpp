@@ -2,11 +2,11 @@
 
 #include "IO/File/BaseFileIO.h"
 #include "Platform/Desktop/DesktopFileIO.h"
-#include "Platform/Shared/DebugStream.h"
 #include "Utilities/Checksum/Checksum.h"
 #include "Utilities/JSON/QFDataContainer.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 #include "Utilities/Strings/StringHelper.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -18,22 +18,6 @@
 
 namespace
 {
-class CapturingOutput : public ILoggingComponent
-{
-public:
-    void Write(const char *line) override { lines.emplace_back(line); }
-    bool Contains(const std::string &text) const
-    {
-        for (const std::string &line : lines)
-        {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
 class JSONWrapperTest : public ::testing::Test
 {
 protected:
@@ -46,11 +30,10 @@ protected:
         std::filesystem::create_directories(root + "/assets/Assets");
         fileIO = std::make_unique<CDesktopFileIO>("wrapper_test", root + "/assets");
         documents = fileIO->GetRootPath(Document);
-        CDebugStream::Instance()->AddComponent(&output);
+        output.Clear();
     }
     void TearDown() override
     {
-        CDebugStream::Instance()->RemoveComponent(&output);
         fileIO.reset();
         std::filesystem::remove_all(root);
     }
@@ -77,7 +60,7 @@ protected:
     std::string root;
     std::string documents;
     std::unique_ptr<CDesktopFileIO> fileIO;
-    CapturingOutput output;
+    CLogCapture output;
 };
 
 const char kSampleText[] = R"({"version":1.0,"name":"player","coins":4294967295})";
@@ -151,7 +134,7 @@ TEST_F(JSONWrapperTest, ReadValueAndObject_ArraysEmptyAndMissingFiles)
     EXPECT_TRUE(missing.get_obj().empty());
 
     CJSONWrapper detached(nullptr);
-    output.lines.clear();
+    output.Clear();
     EXPECT_TRUE(detached.ReadObject("x.json", true).empty());
     EXPECT_TRUE(output.Contains(
         "Couldn't load file x.json: No file manager has been set in CJSONWrapper instance."));
@@ -178,7 +161,7 @@ TEST_F(JSONWrapperTest, ParseJSONData_ShortAndEmptyContainers)
 
     std::string notHex = "QFDATA0000000g{}";
     EXPECT_FALSE(wrapper.ParseJSONData(reinterpret_cast<std::uint8_t *>(notHex.data()), notHex.size(), value, true));
-    EXPECT_TRUE(output.lines.empty()) << "quiet parses log nothing";
+    EXPECT_TRUE(output.Empty()) << "quiet parses log nothing";
 }
 
 TEST_F(JSONWrapperTest, FailedParse_LogsPositionNotDocument)
@@ -187,17 +170,17 @@ TEST_F(JSONWrapperTest, FailedParse_LogsPositionNotDocument)
     std::string secret = QFDataContainer::Wrap(R"({"sessionToken":"s3cr3t-t0ken", oops})");
     json_spirit::mValue value;
     EXPECT_FALSE(wrapper.ParseJSONData(reinterpret_cast<std::uint8_t *>(secret.data()), secret.size(), value, false));
-    ASSERT_EQ(output.lines.size(), 1u);
-    EXPECT_EQ(output.lines[0].find("s3cr3t"), std::string::npos) << output.lines[0];
-    EXPECT_NE(output.lines[0].find("at line 1, column 33 (offset 32 of 37 bytes)"), std::string::npos)
-        << output.lines[0];
+    ASSERT_EQ(output.Size(), 1u);
+    EXPECT_EQ(output.Lines()[0].find("s3cr3t"), std::string::npos) << output.Lines()[0];
+    EXPECT_NE(output.Lines()[0].find("at line 1, column 33 (offset 32 of 37 bytes)"), std::string::npos)
+        << output.Lines()[0];
 
     Json::Value jsonValue;
     std::string again = QFDataContainer::Wrap(R"({"sessionToken":"s3cr3t-t0ken", oops})");
     EXPECT_FALSE(wrapper.ParseJSONData(reinterpret_cast<std::uint8_t *>(again.data()), again.size(), jsonValue, false));
-    ASSERT_EQ(output.lines.size(), 2u);
-    EXPECT_EQ(output.lines[1].find("s3cr3t"), std::string::npos) << output.lines[1];
-    EXPECT_NE(output.lines[1].find("(37 bytes)"), std::string::npos) << output.lines[1];
+    ASSERT_EQ(output.Size(), 2u);
+    EXPECT_EQ(output.Lines()[1].find("s3cr3t"), std::string::npos) << output.Lines()[1];
+    EXPECT_NE(output.Lines()[1].find("(37 bytes)"), std::string::npos) << output.Lines()[1];
 }
 
 TEST_F(JSONWrapperTest, ParseJSONData_JsoncppForm)

@@ -2,8 +2,8 @@
 
 #include "BaseApplication/BasePointers.h"
 #include "Graphics/Management/Texture.h"
-#include "Platform/Shared/DebugStream.h"
 #include "Framework/Quillframe/Utilities/Misc/RecordingAssetManagers.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +14,6 @@
 
 namespace
 {
-class CapturedLog : public ILoggingComponent
-{
-public:
-    CapturedLog() { CDebugStream::Instance()->AddComponent(this); }
-    ~CapturedLog() override { CDebugStream::Instance()->RemoveComponent(this); }
-    void Write(const char *line) override { lines.emplace_back(line); }
-    bool Contains(const std::string &text) const
-    {
-        for (const std::string &line : lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
 class AssetBagTest : public ::testing::Test
 {
 protected:
@@ -94,7 +78,7 @@ TEST_F(AssetBagTest, TextureAlreadyUsedElsewhereTakesItsLoadedState)
 
 TEST_F(AssetBagTest, UnknownAssetsAreLoggedAndNeverBlockLoading)
 {
-    CapturedLog log;
+    CLogCapture log;
     CAssetBag bag(&pointers, "Menu");
     bag.StartUsing(Type::eAssetType_Texture, "nope");
     bag.StartUsing(Type::eAssetType_Font, "nofont");
@@ -139,7 +123,7 @@ TEST_F(AssetBagTest, FontsFollowTheirPageTexture)
 
 TEST_F(AssetBagTest, SuspendAndResume)
 {
-    CapturedLog log;
+    CLogCapture log;
     textures.Add("bg", true);
     CAssetBag bag(&pointers, "Menu");
     bag.StartUsing(Type::eAssetType_Texture, "bg");

@@ -75,7 +75,7 @@ TEST(JPEGTexturesTest, GreyscaleDecodesToThreeBytesPerPixel)
 
 TEST(JPEGTexturesTest, BrokenStreamsAndSmallDestinationsFail)
 {
-    CLogCollector log;
+    CLogCapture log;
     const std::vector<uint8_t> jpeg = EncodeJPEG(16, 16, 3, Colour);
     int32_t width = 0;
     int32_t height = 0;

@@ -93,7 +93,7 @@ TEST(JPNGTexturesTest, InconsistentFilesAreRefused)
         EXPECT_FALSE(pixels);
     }
 
-    CLogCollector log;
+    CLogCapture log;
     auto fileIO = MakeFileIO();
     int32_t width = 0;
     int32_t height = 0;

@@ -59,7 +59,7 @@ TEST(LoadPNGTest, EveryKindOfImageComesBackAsRGBA)
 
 TEST(LoadPNGTest, BrokenFilesFailCleanly)
 {
-    CLogCollector log;
+    CLogCapture log;
     auto fileIO = MakeFileIO();
     for (const char *file : {"truncated.png", "corrupt.png", "notpng.png", "huge.png", "missing.png"})
     {

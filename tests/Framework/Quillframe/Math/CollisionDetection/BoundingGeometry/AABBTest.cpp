@@ -1,7 +1,7 @@
 #include "Math/CollisionDetection/BoundingGeometry/AABB.h"
 #include "Math/CollisionDetection/BoundingGeometry/Circle.h"
 #include "Math/CollisionDetection/BoundingGeometry/OBB.h"
-#include "Platform/Shared/DebugStream.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,6 @@
 
 namespace
 {
-class CapturingOutput : public ILoggingComponent
-{
-public:
-    void Write(const char *line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-};
 }
 
 TEST(AABB, ConstructionForms)
@@ -117,18 +111,16 @@ TEST(AABB, ScaledAndOutline)
 
 TEST(AABB, ScalingIntoAnotherShapeIsRefused)
 {
-    CapturingOutput output;
-    CDebugStream::Instance()->AddComponent(&output);
+    CLogCapture output;
     const AABoundingBox2D box(0.0f, 0.0f, 1.0f, 1.0f);
     BoundingCircle2D circle(1.0f, 2.0f, 3.0f);
     OBoundingBox2D oriented(CVec2(), CVec2(1.0f, 1.0f), 0.0f);
     EXPECT_EQ(box.GetScaled(CVec2(2.0f, 2.0f), &circle), nullptr);
     EXPECT_EQ(circle.GetScaled(CVec2(2.0f, 2.0f), &oriented), nullptr);
     EXPECT_EQ(oriented.GetScaled(CVec2(2.0f, 2.0f), &circle), nullptr);
-    CDebugStream::Instance()->RemoveComponent(&output);
     EXPECT_EQ(circle.radius, 3.0f);
-    ASSERT_EQ(output.lines.size(), 3u);
-    for (const std::string &line : output.lines)
+    ASSERT_EQ(output.Size(), 3u);
+    for (const std::string &line : output.Lines())
     {
         EXPECT_NE(line.find("You are passing the wrong geometry type."), std::string::npos);
     }

@@ -262,8 +262,10 @@ TEST_F(ConnectionManager, AStalledWriteSaturatesTheConnection)
     ASSERT_TRUE(delegate.WaitFor("established", 5s));
 
     const std::string big(16000, 'x');
-    for (int i = 0; i < 1000; ++i)
-        ASSERT_TRUE(delegate.SendMessage(handle, Message(big)));
+    // Sending stops being accepted once the connection has been retired as saturated.
+    for (int i = 0; i < 1000 && delegate.SendMessage(handle, Message(big)); ++i)
+    {
+    }
     ASSERT_TRUE(delegate.WaitFor("closed:7", 20s));
     ASSERT_TRUE(Dispatch(*m_manager, [&] { return m_manager->GetConnectionCount() == 0; }, 3s));
     EXPECT_EQ(m_manager->GetDisconnectCounter().GetCounts().at(7), 1);

@@ -3,7 +3,7 @@
 #include "Framework/Quillframe/Networking/Protocols/HTTP/LoopbackHttpServer.h"
 #include "Framework/Quillframe/Networking/Protocols/HTTP/TestCertificateAuthority.h"
 #include "IO/File/IFile.h"
-#include "Platform/Shared/DebugStream.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -69,29 +69,6 @@ const std::string &BigPayload()
     static const std::string payload = MakePayload(kFiveMegabytes, 18);
     return payload;
 }
-
-// Keeps every line of the debug stream.
-class CLogCapture : public ILoggingComponent
-{
-public:
-    void Write(const char *line) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_text += line;
-        m_text += '\n';
-    }
-    std::string GetText() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_text;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::string m_text;
-};
-
-CLogCapture g_log;
 
 class CRecorder : public IHttpCallback
 {
@@ -287,7 +264,7 @@ protected:
                                  "NO_PROXY"})
             unsetenv(name);
 
-        CDebugStream::Instance()->AddComponent(&g_log);
+        s_log = std::make_unique<CLogCapture>();
         s_authority = std::make_unique<CTestCertificateAuthority>();
         char path[] = "/tmp/qf-http-ca-XXXXXX";
         const int descriptor = mkstemp(path);
@@ -301,7 +278,7 @@ protected:
     {
         std::remove(s_caFile.c_str());
         s_authority.reset();
-        CDebugStream::Instance()->RemoveComponent(&g_log);
+        s_log.reset();
     }
 
     void SetUp() override
@@ -319,11 +296,13 @@ protected:
         return recorder.deliveries.empty() ? CRecorder::SDelivery {} : recorder.deliveries.front();
     }
 
+    static std::unique_ptr<CLogCapture> s_log;
     static std::unique_ptr<CTestCertificateAuthority> s_authority;
     static std::string s_caFile;
     std::unique_ptr<CCurlHttpRequestManager> m_manager;
 };
 
+std::unique_ptr<CLogCapture> CurlHttpRequestManagerTest::s_log;
 std::unique_ptr<CTestCertificateAuthority> CurlHttpRequestManagerTest::s_authority;
 std::string CurlHttpRequestManagerTest::s_caFile;
 }
@@ -575,7 +554,7 @@ TEST_F(CurlHttpRequestManagerTest, ConsumerThreadNameFitsTheSystemLimit)
     const std::vector<std::string> names = ThreadNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "HTTP Request Co"), names.end());
     // The log keeps the whole name.
-    EXPECT_NE(g_log.GetText().find("Thread \"HTTP Request Consumer\" started"), std::string::npos);
+    EXPECT_TRUE(s_log->Contains("Thread \"HTTP Request Consumer\" started"));
 }
 
 TEST_F(CurlHttpRequestManagerTest, FileOutput)

@@ -56,7 +56,7 @@ TEST(GLRenderLayerStaticTest, MapsPrimitivesAndComponentTypes)
         EXPECT_EQ(GLRenderLayer::RenderPrimitiveToGL(i), primitives[i]) << i;
     EXPECT_EQ(GLRenderLayer::ComponentTypeToGLType(eComponentType_UnsignedByte), static_cast<uint32_t>(GL_UNSIGNED_BYTE));
     EXPECT_EQ(GLRenderLayer::ComponentTypeToGLType(eComponentType_Float), static_cast<uint32_t>(GL_FLOAT));
-    CLogLines log;
+    CLogCapture log;
     EXPECT_EQ(GLRenderLayer::ComponentTypeToGLType(7), 0u);
     EXPECT_TRUE(log.Contains("Unknown component type 7"));
 }

@@ -8,7 +8,7 @@
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Platform/Shared/SharedConstants.h"
 #include "Support/GL/HeadlessGL.h"
-#include "Support/GL/LogCapture.h"
+#include "Support/LogCapture.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -109,5 +109,5 @@ protected:
     std::unique_ptr<CDesktopFileIO> fileIO;
     IBasePointers pointers;
     std::unique_ptr<CDesktopRenderLayer> layer;
-    CLogLines log;
+    CLogCapture log;
 };

@@ -1,9 +1,9 @@
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 
-#include "Platform/Shared/DebugStream.h"
 #include "Utilities/FlagStringConvertor.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +48,6 @@ std::string MessageOf(const std::function<void()> &action, std::string *property
     return "";
 }
 
-class CapturingOutput : public ILoggingComponent
-{
-public:
-    void Write(const char *line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-};
 }
 
 TEST(JSON_ReadTest, Construction_DefaultsAndResetKeepsOptions)
@@ -274,8 +268,7 @@ TEST(JSON_ReadTest, ByPosition_CombinesArraysAndReportsIndex)
 
 TEST(JSON_ReadTest, GetValueFromArray_LogsLibraryErrorThenRaises)
 {
-    CapturingOutput output;
-    CDebugStream::Instance()->AddComponent(&output);
+    CLogCapture output;
     const js::mArray array = ArrayOf(R"(["text"])");
     double value = 0.0;
     std::string name = "unset";
@@ -283,9 +276,8 @@ TEST(JSON_ReadTest, GetValueFromArray_LogsLibraryErrorThenRaises)
                   [&] { JSON_PropertyReader::GetValueFromArray(&array, value, 0); }, &name),
               "Error reading property \"\" Type mismatch: attempted to read property using incompatible type - ");
     EXPECT_EQ(name, "");
-    CDebugStream::Instance()->RemoveComponent(&output);
-    ASSERT_EQ(output.lines.size(), 1u);
-    EXPECT_NE(output.lines[0].find("get_value< real > called on string Value"), std::string::npos);
+    ASSERT_EQ(output.Size(), 1u);
+    EXPECT_NE(output.Lines()[0].find("get_value< real > called on string Value"), std::string::npos);
 
     EXPECT_FALSE(JSON_PropertyReader::GetValueFromArray<double>(nullptr, value, 0));
     EXPECT_FALSE(JSON_PropertyReader::GetValueFromArray(&array, value, 1));
