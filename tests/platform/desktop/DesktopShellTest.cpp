@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopShell.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Framework/Quillframe/BaseApplication/Screens/CountingScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -67,18 +68,6 @@ TEST(ShellOptions, CommandLines)
 
 namespace
 {
-class CountingScreen : public CBaseScreen
-{
-public:
-    CountingScreen() : CBaseScreen("Counting") {}
-    void OnAppEnterBackground() override { ++background; }
-    void OnAppBecomeActive() override { ++active; }
-    void OnAppTerminate() override { ++terminate; }
-    int background = 0;
-    int active = 0;
-    int terminate = 0;
-};
-
 struct SCycleResult
 {
     int exitCode = -1;

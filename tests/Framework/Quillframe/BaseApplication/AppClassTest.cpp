@@ -8,6 +8,7 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
+#include "Framework/Quillframe/BaseApplication/Screens/CountingScreen.h"
 #include "Graphics/Management/TextureManager.h"
 #include "IO/File/FilePolicy.h"
 #include "Networking/Core/ConnectionManager/ConnectionManager.h"
@@ -39,19 +40,6 @@ class TestApp : public CApp
 public:
     std::string GetApplicationName() override { return "testapp"; }
     using CApp::SetMaxTimeStep;
-};
-
-// Counts the life-cycle calls that reach the top-level screens.
-class CountingScreen : public CBaseScreen
-{
-public:
-    CountingScreen() : CBaseScreen("Counting") {}
-    void OnAppEnterBackground() override { ++background; }
-    void OnAppBecomeActive() override { ++active; }
-    void OnAppTerminate() override { ++terminate; }
-    int background = 0;
-    int active = 0;
-    int terminate = 0;
 };
 
 // Restores the networking switches (never locked in this binary) after each test.

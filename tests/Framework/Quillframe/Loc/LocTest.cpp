@@ -4,6 +4,7 @@
 #include "IO/File/BaseFileIO.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Support/LogCapture.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,26 +49,15 @@ protected:
 class CTempLocFolder
 {
 public:
-    CTempLocFolder()
-    {
-        m_root = std::filesystem::temp_directory_path() /
-                 ("loc_test_" + std::to_string(::getpid()) + "_" + std::to_string(s_counter++));
-        std::filesystem::create_directories(m_root / "Assets/Loc");
-    }
-    ~CTempLocFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_root, error);
-    }
+    CTempLocFolder() { std::filesystem::create_directories(m_folder.Path() / "Assets/Loc"); }
     void Write(const std::string &name, const std::string &contents) const
     {
-        std::ofstream(m_root / "Assets/Loc" / name) << contents;
+        std::ofstream(m_folder.Path() / "Assets/Loc" / name) << contents;
     }
-    std::string Root() const { return m_root.string(); }
+    std::string Root() const { return m_folder.Path().string(); }
 
 private:
-    static inline int s_counter = 0;
-    std::filesystem::path m_root;
+    CTempFolder m_folder {"loc_test"};
 };
 
 std::string LanguageFile(const std::string &texts, const std::string &fonts)

@@ -1,10 +1,11 @@
 #include "Serialization/ArchiveUtilities.h"
 
 #include "Platform/Desktop/DesktopFileIO.h"
+#include "Support/LogCapture.h"
+#include "Support/TempFolder.h"
 #include "Utilities/Checksum/Checksum.h"
 #include "Utilities/Encryption/DorvaneEncryption.h"
 #include "Utilities/Strings/StringHelper.h"
-#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -157,9 +158,9 @@ TEST_F(ArchiveUtilitiesTest, PlainDocuments_AcceptedWithDefaultsForMissingMember
 
 TEST_F(ArchiveUtilitiesTest, FromFile_ReadsContainerThroughFileAccess)
 {
-    char pattern[] = "/tmp/qf_archive_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
+    const CTempFolder temp("qf_archive_files");
+    ASSERT_FALSE(temp.Path().empty());
+    const std::string root = temp.Path().string();
     setenv("XDG_DATA_HOME", root.c_str(), 1);
     std::filesystem::create_directories(root + "/assets/Assets");
     {
@@ -178,5 +179,4 @@ TEST_F(ArchiveUtilitiesTest, FromFile_ReadsContainerThroughFileAccess)
         EXPECT_TRUE(output.Contains(
             "Couldn't load file local.settings: No file manager has been set in CJSONWrapper instance."));
     }
-    std::filesystem::remove_all(root);
 }

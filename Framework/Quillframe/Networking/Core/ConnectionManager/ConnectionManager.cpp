@@ -588,11 +588,11 @@ void CConnectionManager::_NetworkThread_UpdateTrackedSendingDelegates()
 
 void CConnectionManager::StartWrite(CConnection *connection)
 {
-    TransportOf(connection).Write(connection->transportConnections.back(), &connection->sendBuffer,
-                                  [this](const Transport::Error &error, const Transport::Connection &transportConnection,
-                                         uint32_t bytesWritten) {
-                                      _NetworkThread_WriteCB(error, transportConnection, bytesWritten);
-                                  });
+    TransportOf(connection).Write(
+        connection->transportConnections.back(), &connection->sendBuffer,
+        [this](const Transport::Error &error, const Transport::Connection &transportConnection, uint32_t written) {
+            _NetworkThread_WriteCB(error, transportConnection, written);
+        });
 }
 
 void CConnectionManager::_NetworkThread_WriteCB(const Transport::Error &error,

@@ -2,11 +2,12 @@
 
 #include "IO/File/BaseFileIO.h"
 #include "Platform/Desktop/DesktopFileIO.h"
+#include "Support/LogCapture.h"
+#include "Support/TempFolder.h"
 #include "Utilities/Checksum/Checksum.h"
 #include "Utilities/JSON/QFDataContainer.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 #include "Utilities/Strings/StringHelper.h"
-#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -23,9 +24,8 @@ class JSONWrapperTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qf_json_wrapper_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_FALSE(temp.Path().empty());
+        root = temp.Path().string();
         setenv("XDG_DATA_HOME", root.c_str(), 1);
         std::filesystem::create_directories(root + "/assets/Assets");
         fileIO = std::make_unique<CDesktopFileIO>("wrapper_test", root + "/assets");
@@ -35,7 +35,6 @@ protected:
     void TearDown() override
     {
         fileIO.reset();
-        std::filesystem::remove_all(root);
     }
 
     std::string FileText(const std::string &name) const
@@ -57,6 +56,7 @@ protected:
         return object;
     }
 
+    CTempFolder temp {"qf_json_wrapper"};
     std::string root;
     std::string documents;
     std::unique_ptr<CDesktopFileIO> fileIO;

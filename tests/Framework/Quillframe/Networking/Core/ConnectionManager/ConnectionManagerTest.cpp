@@ -398,3 +398,19 @@ TEST_F(ConnectionManager, ServerHalfAcceptsAndAdoptsAReconnectedSession)
     server->StopNetworkThread();
     EXPECT_FALSE(server->IsRunning());
 }
+
+TEST_F(ConnectionManager, SendingWithoutAQueueRefusesButStillTracksOnce)
+{
+    CRecordingDelegate delegate(m_manager.get());
+    tConnectionHandle handle = 0;
+    // Without a running thread the connection stays pending and its queues are never created.
+    m_manager->Connect(handle, &delegate, eRealtimeProtocol_ZUVO, false, Local(9), "");
+    ASSERT_NE(handle, 0u);
+    CLogCapture log;
+    EXPECT_FALSE(delegate.SendMessage(handle, Message("a")));
+    EXPECT_FALSE(delegate.SendMessage(handle, Message("b")));
+    EXPECT_EQ(log.Count("Unable to send message over network (connection " + std::to_string(handle) +
+                        ", queue size is 0)"),
+              2u);
+    EXPECT_EQ(m_manager->GetSendTrackingCount(), 1u);
+}

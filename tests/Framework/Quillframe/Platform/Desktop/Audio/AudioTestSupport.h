@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/TempFolder.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -7,8 +9,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace AudioTest
 {
@@ -61,22 +61,15 @@ inline std::vector<int16_t> Sine(double frequency, int rate, int frames, double 
 class CTempAssets
 {
 public:
-    CTempAssets()
-    {
-        m_root = std::filesystem::temp_directory_path() /
-                 ("qf_audio_" + std::to_string(::getpid()) + "_" + std::to_string(s_counter++));
-        std::filesystem::create_directories(m_root / "Assets/Audio");
-    }
-    ~CTempAssets() { std::filesystem::remove_all(m_root); }
+    CTempAssets() { std::filesystem::create_directories(m_folder.Path() / "Assets/Audio"); }
     void Write(const std::string &name, const std::string &bytes) const
     {
-        std::ofstream(m_root / "Assets/Audio" / name, std::ios::binary) << bytes;
+        std::ofstream(m_folder.Path() / "Assets/Audio" / name, std::ios::binary) << bytes;
     }
-    std::string Root() const { return m_root.string(); }
+    std::string Root() const { return m_folder.Path().string(); }
 
 private:
-    std::filesystem::path m_root;
-    static inline int s_counter = 0;
+    CTempFolder m_folder {"qf_audio"};
 };
 
 // Largest normalised correlation of the left channel of a stereo render with the reference, over small delays.
