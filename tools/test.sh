@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a normal build,
-# an ASan+UBSan build, and the threaded tests under TSan.
+# an ASan+UBSan build, the threaded tests under TSan, and a short run of each
+# fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 
 jobs=$(nproc)
+# Let ccache reuse objects built in another checkout of the same sources.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 # Tests never need a sound card; OpenAL's loopback device still renders.
 export ALSOFT_DRIVERS=null
 log=$(mktemp)
