@@ -189,6 +189,8 @@ int CDesktopShell::Run(CApp &app)
     app.StopRenderThread();
     QX_PRINT("Stopped after %llu frames", static_cast<unsigned long long>(m_framesRun));
     CloseWindow();
+    // SDL's per-thread data (its error text) is freed on exit only for threads SDL started itself.
+    SDL_TLSCleanup();
 
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);

@@ -18,7 +18,7 @@ std::vector<std::string> ResourceCalls()
 TEST(FontManagerTest, GetFontOfUnknownNameLogs)
 {
     SFontFixture fixture;
-    render_test::CLogCapture log;
+    CLogCapture log;
     EXPECT_FALSE(fixture.fonts->GetFont("nope"));
     EXPECT_NE(log.Text().find("Couldn't find font 'nope' in map"), std::string::npos);
     EXPECT_EQ(fixture.fonts->StartUsingFont("nope"), -1);

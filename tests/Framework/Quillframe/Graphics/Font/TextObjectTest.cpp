@@ -94,7 +94,7 @@ TEST_F(TextObjectTest, SplitIntoLinesTruncates)
 
 TEST_F(TextObjectTest, InvalidUtf8BecomesDash)
 {
-    render_test::CLogCapture log;
+    CLogCapture log;
     for (const char *bad : {"\xff", "ab\xC3", "\xED\xA0\x80"})
     {
         CTextObject text(font, bad);
@@ -114,7 +114,7 @@ TEST_F(TextObjectTest, EmptyTextAndEmptyFont)
     EXPECT_EQ(text.GetLineCount(), 0u);
     EXPECT_FLOAT_EQ(text.GetWidth(), 0.0f);
 
-    render_test::CLogCapture log;
+    CLogCapture log;
     text.SetFont(boost::shared_ptr<CFont>());
     EXPECT_EQ(text.GetFont(), font);
     EXPECT_NE(log.Text().find("Attempting to set font of text object to NULL"), std::string::npos);

@@ -47,7 +47,7 @@ TEST(XmlFontImporterTest, ImportsGlyphsKerningsAndSpaceAliases)
 TEST(XmlFontImporterTest, SdfFlagAndFailures)
 {
     SFontFixture fixture;
-    render_test::CLogCapture log;
+    CLogCapture log;
     boost::shared_ptr<const SFontDefinition> sdf = fixture.fonts->ImportFontDefinition("sdf", false);
     ASSERT_TRUE(sdf);
     EXPECT_TRUE(sdf->sdf);

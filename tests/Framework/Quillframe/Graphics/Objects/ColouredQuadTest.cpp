@@ -88,7 +88,7 @@ TEST_F(ColouredQuadTest, AlignmentsPlaceTheEdges)
 
 TEST_F(ColouredQuadTest, UnhandledAlignmentLogsAndKeepsTheEdges)
 {
-    render_test::CLogCapture log;
+    CLogCapture log;
     CColouredQuad quad(0.0f, 0.0f, 100.0f, 50.0f);
     quad.SetAlignment(SPRITE_ALIGNMENT_TOP, SPRITE_ALIGNMENT_LEFT);
     quad.UpdateVerts();

@@ -161,7 +161,7 @@ TEST_F(NineSliceTest, AlignmentPlacesTheRoot)
     panel.Render(true);
     EXPECT_EQ(panel.GetRoot()->GetPosition(), CVec2(3.0f, -21.0f));
 
-    render_test::CLogCapture log;
+    CLogCapture log;
     panel.SetAlignment(SPRITE_ALIGNMENT_TOP, SPRITE_ALIGNMENT_LEFT);
     panel.Render(true);
     ASSERT_EQ(log.Size(), 2u);

@@ -133,7 +133,7 @@ TEST(RenderableTextureObjectTest, CentredObjectsSnapToHalfDevicePixels)
 
 TEST(RenderableTextureObjectTest, UnhandledAlignmentLogsAndKeepsTheOldOffset)
 {
-    render_test::CLogCapture log;
+    CLogCapture log;
     CQuadObject object(10.0f, 6.0f);
     object.SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     object.SetVerts();

@@ -105,7 +105,7 @@ TEST_F(SpriteTest, ColourOperationsOnAnEmptySpriteDoNothing)
 
 TEST_F(SpriteTest, SetToTextureWHWithoutAFrameLogs)
 {
-    render_test::CLogCapture log;
+    CLogCapture log;
     CSprite sprite(nullptr);
     sprite.SetSize(3.0f, 4.0f);
     sprite.SetToTextureWH();
