@@ -4,7 +4,7 @@
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
-#include "../Support/LogCapture.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Networking/IPv4_Helper.h"
 #include "Platform/Shared/Core.h"
 
-#include "../../Support/LogCapture.h"
+#include "Support/LogCapture.h"
 #include "../../Support/LoopbackRelay.h"
 #include "../../Support/V2/V2RelayPeer.h"
 

@@ -1,6 +1,6 @@
 #include "Networking/Core/Message/MessageQueue.h"
 
-#include "Framework/Quillframe/Networking/Support/LogCapture.h"
+#include "Support/LogCapture.h"
 #include "Networking/Core/ConnectionManager/Connection/Connection.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Networking/Protocols/Realtime/QXMulti/QXMulti.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 
-#include "../../Support/LogCapture.h"
+#include "Support/LogCapture.h"
 #include "../../Support/LoopbackRelay.h"
 #include "../../Support/NetPump.h"
 #include "../../Support/StalledListener.h"

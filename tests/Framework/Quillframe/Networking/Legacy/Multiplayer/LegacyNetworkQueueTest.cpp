@@ -7,7 +7,7 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetConnectionManager.h"
 #include "Platform/Shared/Core.h"
 
-#include "../../Support/LogCapture.h"
+#include "Support/LogCapture.h"
 #include "../../Support/LoopbackRelay.h"
 #include "../../Support/NetPump.h"
 

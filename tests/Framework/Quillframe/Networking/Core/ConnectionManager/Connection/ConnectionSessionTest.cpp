@@ -1,6 +1,6 @@
 // Client connections over the real transports against the relay's half of the session.
 
-#include "Framework/Quillframe/Networking/Support/LogCapture.h"
+#include "Support/LogCapture.h"
 #include "Framework/Quillframe/Networking/Support/V2/SessionClient.h"
 #include "Framework/Quillframe/Networking/Support/V2/V2RelayPeer.h"
 

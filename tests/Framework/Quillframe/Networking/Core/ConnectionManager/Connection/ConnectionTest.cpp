@@ -1,6 +1,6 @@
 #include "Networking/Core/ConnectionManager/Connection/Connection.h"
 
-#include "Framework/Quillframe/Networking/Support/LogCapture.h"
+#include "Support/LogCapture.h"
 #include "Networking/Core/ConnectionManager/Connection/ConnectionMap.h"
 #include "Networking/Core/Message/MessageQueue.h"
 #include "Networking/Protocols/Realtime/QXMulti/QXMulti.h"

@@ -1,6 +1,6 @@
 #include "Networking/Core/Transport/Methods/UDP_BoostAsio.h"
 
-#include "Framework/Quillframe/Networking/Support/LogCapture.h"
+#include "Support/LogCapture.h"
 #include "Framework/Quillframe/Networking/Support/V2/Recorder.h"
 #include "Framework/Quillframe/Networking/Support/V2/TransportLoop.h"
 

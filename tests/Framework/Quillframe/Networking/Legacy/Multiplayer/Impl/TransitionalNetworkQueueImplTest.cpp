@@ -5,7 +5,7 @@
 #include "Networking/Legacy/Multiplayer/LatencyTestMessage.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 
-#include "../../../Support/LogCapture.h"
+#include "Support/LogCapture.h"
 #include "../../../Support/LoopbackRelay.h"
 #include "../../../Support/V2/V2RelayPeer.h"
 
