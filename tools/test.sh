@@ -40,9 +40,19 @@ cmake --build build/fuzz -j "$jobs" --target qf_fuzzers
 for fuzzer in $(cat build/fuzz/fuzzers.txt | tr ';' ' '); do
   corpus=fuzz/corpus/$fuzzer
   work=$(mktemp -d)
-  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  mkdir "$work/corpus"
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work/corpus"/
   echo "-- $fuzzer"
-  "build/fuzz/fuzz/$fuzzer" -max_total_time=20 -rss_limit_mb=2048 "$work" 2>&1 | tail -2
+  if ! "build/fuzz/fuzz/$fuzzer" -seed=1 -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix="$work/" \
+      "$work/corpus" > "$work/output.txt" 2>&1; then
+    tail -60 "$work/output.txt"
+    echo "$fuzzer failed; the input that failed:"
+    for artifact in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
+      [ -f "$artifact" ] && base64 -w 0 "$artifact" && echo
+    done
+    exit 1
+  fi
+  tail -1 "$work/output.txt"
   rm -rf "$work"
 done
 

@@ -72,6 +72,16 @@ bool CBaseFileIO::CFile::Open(const std::string &path, eFileOpenMode mode, std::
                                      SystemError(errno).c_str());
         return false;
     }
+    // The C library opens a folder for reading too; its "length" is no size to read.
+    struct stat status {};
+    if (fstat(fileno(m_handle), &status) == 0 && S_ISDIR(status.st_mode))
+    {
+        std::fclose(m_handle);
+        m_handle = nullptr;
+        error = StringHelper::Format("CFile::Open unable to open file ('%s') : %s", path.c_str(),
+                                     SystemError(EISDIR).c_str());
+        return false;
+    }
     m_path = path;
     m_mode = mode;
     m_position = 0;

@@ -28,6 +28,11 @@ TEST_F(CFileTest, OpenFailuresExplainThemselves)
     EXPECT_FALSE(file.Open(missing, Read, error));
     EXPECT_EQ(error, "CFile::Open unable to open file ('" + missing + "') : No such file or directory");
 
+    // A folder opens with the C library but has no size to read: refused, not read as a huge file.
+    fs::create_directory(m_temp / "folder");
+    EXPECT_FALSE(file.Open(m_temp / "folder", Read, error));
+    EXPECT_EQ(error, "CFile::Open unable to open file ('" + (m_temp / "folder") + "') : Is a directory");
+
     CLogCapture log;
     EXPECT_FALSE(file.Open(m_temp / "append.txt", Append, error));
     EXPECT_TRUE(log.Contains("Append isn't (yet) supported on this platform"));
