@@ -1,0 +1,3 @@
+#include "Game/Data/BankData.h"
+
+CBankData::~CBankData() = default;

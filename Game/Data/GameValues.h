@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Values of the game that many subsystems read, with the small helpers beside them. Main thread only.
+
+// 0 when the data archive matched its expected digest.
+void SetBundleErrorCode(std::uint64_t code);
+std::uint64_t GetBundleErrorCode();
+
+// The match connection's latency, in seconds: the mean of the last five samples, 0 without samples.
+void AddLatencySample(double seconds);
+double GetAverageLatency();
+// The delay, in seconds, that came with the opponent's last tick.
+void SetOpponentTickDelay(double seconds);
+double GetOpponentTickDelay();
+// Forgets the samples and the opponent's tick delay.
+void ResetLatencyData();
+
+// 1 to 100, 0 when none is known yet.
+void SetAnalyticsSampleValue(std::int32_t value);
+std::int32_t GetAnalyticsSampleValue();
+
+// Seconds between the profile's cloud uploads: the server settings' "profile"/"upload_interval" when it is
+// there and not negative, else 300.
+double get_profile_upload_interval();
+
+// The short form of a relay address shown to players: the last two numbers of an IPv4 address, the last two
+// hyphen parts of a host name's first label ("relay-eu-west-2.example" gives "-west-2"), else "1".
+std::string GetServerIdFromAddress(const std::string &address);
+
+// Shader ids are the FNV-1a hash of the shader's name, as the shader manager keys them.
+extern const std::uint32_t g_SaturationDefaultAlphaShaderId;
+extern const std::uint32_t g_DefaultShaderId;
+
+// The local settings record, in the "Document" storage.
+extern const char *const g_LocalSettingsFileName;

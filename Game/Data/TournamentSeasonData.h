@@ -1,0 +1,14 @@
+#pragma once
+
+class CGameSystemPointers;
+
+namespace TournamentSeason
+{
+// Stand-in: reads no tournament seasons from the special events yet.
+class CTournamentSeasonData
+{
+public:
+    explicit CTournamentSeasonData(CGameSystemPointers *systemPointers);
+    virtual ~CTournamentSeasonData();
+};
+} // namespace TournamentSeason

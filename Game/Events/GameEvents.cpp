@@ -1,0 +1,6 @@
+#include "Game/Events/GameEvents.h"
+
+bool CWatchMatchEvent::RequiresObserver() const
+{
+    return true;
+}

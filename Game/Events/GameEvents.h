@@ -1,0 +1,141 @@
+#pragma once
+
+#include "Events/EventManager.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+class AnalyticsEventBuilder;
+struct QXError;
+
+// Events of the game application layer. The sender allocates them; the event manager deletes them after
+// delivery. Only CWatchMatchEvent waits for an observer; the others are dropped when nobody observes them.
+
+// The screen size changed; menus lay themselves out again.
+class ScreenResizedEvent : public IEvent
+{
+};
+
+// A server-settings section was read again.
+class CSKUFieldUpdatedEvent : public IEvent
+{
+public:
+    explicit CSKUFieldUpdatedEvent(std::string sectionName) : m_sectionName(std::move(sectionName)) {}
+    std::string m_sectionName;
+};
+
+// A server-settings pass ended; false when its game-content part waits until the player is free.
+class CSKUSettingsProcessed : public IEvent
+{
+public:
+    explicit CSKUSettingsProcessed(bool gameContentApplied) : m_gameContentApplied(gameContentApplied) {}
+    bool m_gameContentApplied;
+};
+
+class CRefreshDebugMenu : public IEvent
+{
+};
+
+class CEvent_ScreenChange : public IEvent
+{
+public:
+    explicit CEvent_ScreenChange(std::string screenName) : m_screenName(std::move(screenName)) {}
+    std::string m_screenName;
+};
+
+// A rewarded ad paid out.
+class CAdRewardEvent : public IEvent
+{
+public:
+    CAdRewardEvent(std::string rewardType, std::string placement, std::int32_t amount)
+        : m_rewardType(std::move(rewardType)), m_placement(std::move(placement)), m_amount(amount)
+    {
+    }
+    std::string m_rewardType;
+    std::string m_placement;
+    std::int32_t m_amount;
+    std::int32_t m_reserved = 0;
+};
+
+// An analytics event for the game class to send. The event never deletes the record; when m_ownsRecord is
+// set, whoever finally sends it does.
+class CFrameworkAnalyticsEvent : public IEvent
+{
+public:
+    CFrameworkAnalyticsEvent(AnalyticsEventBuilder *record, bool sendAsNamedEvent, bool ownsRecord)
+        : m_record(record), m_sendAsNamedEvent(sendAsNamedEvent), m_ownsRecord(ownsRecord)
+    {
+    }
+    AnalyticsEventBuilder *m_record;
+    bool m_sendAsNamedEvent;
+    bool m_ownsRecord;
+};
+
+// The answer to marking the player online; m_error is null on success and is not owned.
+class CMarkOnlineCompleteEvent : public IEvent
+{
+public:
+    CMarkOnlineCompleteEvent(const QXError *error, bool hasSession, std::string sessionID, std::int64_t expiresIn)
+        : m_error(error), m_hasSession(hasSession), m_sessionID(std::move(sessionID)), m_expiresIn(expiresIn)
+    {
+    }
+    const QXError *m_error;
+    bool m_hasSession;
+    std::string m_sessionID;
+    std::int64_t m_expiresIn;
+};
+
+// One queued purchase was processed.
+class CQueuedPurchasesUpdated : public IEvent
+{
+};
+
+class CQueuedPurchasesCompleted : public IEvent
+{
+};
+
+// The energy total after the change (not the change).
+class CEnergyUpdated : public IEvent
+{
+public:
+    explicit CEnergyUpdated(std::uint64_t energy) : m_energy(energy) {}
+    std::uint64_t m_energy;
+};
+
+// The medallions total after the change (not the change).
+class CMedallionsUpdated : public IEvent
+{
+public:
+    explicit CMedallionsUpdated(std::uint64_t medallions) : m_medallions(medallions) {}
+    std::uint64_t m_medallions;
+};
+
+class CWinsLossesUpdatedEvent : public IEvent
+{
+};
+
+class CDeckPurchased : public IEvent
+{
+};
+
+class CTowerFullUnlockedEvent : public IEvent
+{
+public:
+    explicit CTowerFullUnlockedEvent(std::uint64_t towerType) : m_towerType(towerType) {}
+    std::uint64_t m_towerType;
+};
+
+// A match to watch, by its upper-case id; stays queued until a screen that can show it observes it.
+class CWatchMatchEvent : public IEvent
+{
+public:
+    CWatchMatchEvent(std::string match, std::string source) : m_match(std::move(match)), m_source(std::move(source))
+    {
+    }
+    bool RequiresObserver() const override;
+
+    std::string m_match;
+    // Where the request came from, for example "DeepLink".
+    std::string m_source;
+};

@@ -1,0 +1,3 @@
+#include "Game/Factories/BattleCardDataList.h"
+
+CBattleCardDataList::~CBattleCardDataList() = default;

@@ -1,0 +1,3 @@
+#include "Game/Factories/CannedChatDataList.h"
+
+CCannedChatDataList::~CCannedChatDataList() = default;

@@ -1,0 +1,3 @@
+#include "Game/Factories/PowerFactory.h"
+
+CPowerFactory::~CPowerFactory() = default;

@@ -1,0 +1,8 @@
+#pragma once
+
+// Stand-in: reads no powers yet.
+class CPowerFactory
+{
+public:
+    virtual ~CPowerFactory();
+};

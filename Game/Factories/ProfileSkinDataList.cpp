@@ -1,0 +1,3 @@
+#include "Game/Factories/ProfileSkinDataList.h"
+
+CProfileSkinDataList::~CProfileSkinDataList() = default;

@@ -1,0 +1,3 @@
+#include "Game/Factories/ProjectileSkinDataList.h"
+
+CProjectileSkinDataList::~CProjectileSkinDataList() = default;

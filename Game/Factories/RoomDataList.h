@@ -1,0 +1,8 @@
+#pragma once
+
+// Stand-in: lists no rooms yet.
+class CRoomDataList
+{
+public:
+    virtual ~CRoomDataList();
+};

@@ -1,0 +1,3 @@
+#include "Game/Factories/RuleSetDataList.h"
+
+CRuleSetDataList::~CRuleSetDataList() = default;

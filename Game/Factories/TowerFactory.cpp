@@ -1,0 +1,7 @@
+#include "Game/Factories/TowerFactory.h"
+
+CTowerFactory::~CTowerFactory() = default;
+
+void CTowerFactory::StopWarmUp()
+{
+}

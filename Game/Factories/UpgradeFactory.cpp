@@ -1,0 +1,3 @@
+#include "Game/Factories/UpgradeFactory.h"
+
+CUpgradeFactory::~CUpgradeFactory() = default;

@@ -1,0 +1,3 @@
+#include "Game/Factories/WeaponFactory.h"
+
+CWeaponFactory::~CWeaponFactory() = default;

@@ -1,0 +1,3 @@
+#include "Game/Factories/WeeklyAwardsDataList.h"
+
+CWeeklyAwardsDataList::~CWeeklyAwardsDataList() = default;

@@ -1,0 +1,3 @@
+#include "Game/Factories/ZorbFactory.h"
+
+CZorbFactory::~CZorbFactory() = default;

@@ -1,0 +1,3 @@
+#include "Game/Factories/ZorbSetFactory.h"
+
+CZorbSetFactory::~CZorbSetFactory() = default;

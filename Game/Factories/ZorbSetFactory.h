@@ -1,0 +1,8 @@
+#pragma once
+
+// Stand-in: reads no Zorb sets yet.
+class CZorbSetFactory
+{
+public:
+    virtual ~CZorbSetFactory();
+};

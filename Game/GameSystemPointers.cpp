@@ -1,0 +1,248 @@
+#include "Game/GameSystemPointers.h"
+
+#include "Analytics/QFAnalytics_Batch.h"
+#include "BaseApplication/AppClass.h"
+#include "Events/EventManager.h"
+#include "Game/Data/BankData.h"
+#include "Game/Data/TournamentSeasonData.h"
+#include "Game/Data/TrackList.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/CannedChatDataList.h"
+#include "Game/Factories/LabFactory.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/ProfileSkinDataList.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RoundFactory.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/UpgradeFactory.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/Factories/ZorbFactory.h"
+#include "Game/Factories/ZorbSetFactory.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/GiftingManager.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Managers/ReplayManager.h"
+#include "Game/Managers/TournamentSearch.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Managers/ZorbManager.h"
+#include "Game/Objects/Game/DisconnectHelper.h"
+#include "Game/Objects/Game/DisconnectTracker.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Maps/Paths/PathManager.h"
+#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Objects/Weapons/ManualWeaponManager.h"
+#include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
+#include "VeLOHelpers/QXEventsPanelManager.h"
+
+namespace
+{
+template <class T>
+void DeleteOwned(T *&system)
+{
+    delete system;
+    system = nullptr;
+}
+} // namespace
+
+CGameSystemPointers::CGameSystemPointers(
+    const IBasePointers &basePointers, CPlayerProfileV1 *profile, C_AdManager *adManager, CZorbManager *zorbManager,
+    CWeaponTaskManager *weaponTaskManager, CTowerManager *towerManager, CRoundManager *roundManager,
+    CPathManager *pathManager, CAircraftManager *aircraftManager, CManualWeaponManager *manualWeaponManager,
+    CMatchmakingManager *matchmakingManager, CTowerFactory *towerFactory, CWeaponFactory *weaponFactory,
+    CZorbFactory *zorbFactory, CZorbSetFactory *zorbSetFactory, CPowerFactory *powerFactory,
+    CRoundFactory *roundFactory, CUpgradeFactory *upgradeFactory, CLabFactory *labFactory, CRoomDataList *roomList,
+    CRuleSetDataList *ruleSetList, QXMassUserLookup *massUserLookup, CGiftingManager *giftingManager,
+    CPremiumItemsManager *premiumItemsManager, CDisconnectTracker *disconnectTracker,
+    CDisconnectHelper *disconnectHelper, CChatSystemManager *chatSystemManager, Replays::CReplayManager *replayManager,
+    CTournamentSearch *tournamentSearch)
+    : IBasePointers(basePointers),
+      m_pZorbManager(zorbManager),
+      m_pWeaponTaskManager(weaponTaskManager),
+      m_pTowerManager(towerManager),
+      m_pRoundManager(roundManager),
+      m_pPathManager(pathManager),
+      m_pAircraftManager(aircraftManager),
+      m_pManualWeaponManager(manualWeaponManager),
+      m_pMatchmakingManager(matchmakingManager),
+      m_pTowerFactory(towerFactory),
+      m_pWeaponFactory(weaponFactory),
+      m_pZorbFactory(zorbFactory),
+      m_pZorbSetFactory(zorbSetFactory),
+      m_pPowerFactory(powerFactory),
+      m_pRoundFactory(roundFactory),
+      m_pUpgradeFactory(upgradeFactory),
+      m_pLabFactory(labFactory),
+      m_pRoomList(roomList),
+      m_pRuleSetList(ruleSetList),
+      m_pProfile(profile),
+      m_pAdManager(adManager),
+      m_pMassUserLookup(massUserLookup),
+      m_pGiftingManager(giftingManager),
+      m_pPremiumItemsManager(premiumItemsManager),
+      m_pDisconnectTracker(disconnectTracker),
+      m_pDisconnectHelper(disconnectHelper),
+      m_pChatSystemManager(chatSystemManager),
+      m_pReplayManager(replayManager),
+      m_pTournamentSearch(tournamentSearch)
+{
+    m_pTournamentSeasonData = new TournamentSeason::CTournamentSeasonData(this);
+    AttachSystems();
+}
+
+CGameSystemPointers::~CGameSystemPointers()
+{
+    if (m_pTowerFactory != nullptr)
+        m_pTowerFactory->StopWarmUp();
+
+    DeleteOwned(m_pZorbManager);
+    DeleteOwned(m_pWeaponTaskManager);
+    DeleteOwned(m_pTowerManager);
+    DeleteOwned(m_pRoundManager);
+    DeleteOwned(m_pPathManager);
+    DeleteOwned(m_pAircraftManager);
+    DeleteOwned(m_pManualWeaponManager);
+
+    DeleteOwned(m_pTowerFactory);
+    DeleteOwned(m_pWeaponFactory);
+    DeleteOwned(m_pZorbFactory);
+    DeleteOwned(m_pZorbSetFactory);
+    DeleteOwned(m_pRoundFactory);
+    DeleteOwned(m_pPowerFactory);
+    DeleteOwned(m_pUpgradeFactory);
+    DeleteOwned(m_pLabFactory);
+    DeleteOwned(m_pRoomList);
+    DeleteOwned(m_pRuleSetList);
+
+    DeleteOwned(m_pProfile);
+    DeleteOwned(m_pGame);
+    DeleteOwned(m_pMap);
+    // A side bundle owns its event manager; the game class's bundle only copies the application's, which the
+    // application deletes itself.
+    const bool applicationOwnsEvents = m_pApp != nullptr && m_pApp->m_pEventManager == m_pEventManager;
+    if (applicationOwnsEvents)
+        m_pEventManager = nullptr;
+    DeleteOwned(m_pEventManager);
+
+    DeleteOwned(m_pAnalyticsBatch);
+    for (CBankData *&bank : m_pBankData)
+        DeleteOwned(bank);
+    DeleteOwned(m_pPremiumItemsManager);
+    DeleteOwned(m_pEventsPanelManager);
+    DeleteOwned(m_pDisconnectTracker);
+    DeleteOwned(m_pDisconnectHelper);
+
+    DeleteOwned(m_pBattleCardList);
+    DeleteOwned(m_pCannedChatList);
+    DeleteOwned(m_pProjectileSkinList);
+    DeleteOwned(m_pTowerSkinList);
+    DeleteOwned(m_pProfileSkinList);
+    for (CWeeklyAwardsDataList *&list : m_pWeeklyAwardLists)
+        DeleteOwned(list);
+
+    DeleteOwned(m_pProfanityFilterConfig);
+    DeleteOwned(m_pChatSystemManager);
+    DeleteOwned(m_pReplayManager);
+    DeleteOwned(m_pTournamentSearch);
+    DeleteOwned(m_pTournamentService);
+    DeleteOwned(m_pTournamentSeasonData);
+    DeleteOwned(m_pTrackList);
+
+    m_pConnectionManager.reset();
+}
+
+void CGameSystemPointers::AttachSystems()
+{
+    m_pZorbManager->SetSystemPointers(this);
+    m_pWeaponTaskManager->SetSystemPointers(this);
+    m_pTowerManager->SetSystemPointers(this);
+    m_pPathManager->m_pSystemPointers = this;
+    m_pAircraftManager->SetSystemPointers(this);
+    m_pManualWeaponManager->m_pSystemPointers = this;
+    m_pRoundManager->m_pSystemPointers = this;
+    m_pProfile->m_pSystemPointers = this;
+    m_pGiftingManager->m_pSystemPointers = this;
+    m_pPremiumItemsManager->m_pSystemPointers = this;
+    m_pDisconnectHelper->SetSystemPointers(this);
+}
+
+void CGameSystemPointers::ProcessManagers(const GameTime &time)
+{
+    m_pZorbManager->Process(time);
+    m_pWeaponTaskManager->Process(time);
+    m_pTowerManager->Process(time);
+    m_pRoundManager->Process(time);
+    m_pAircraftManager->Process(time);
+    m_pWeaponTaskManager->CheckZorbReferences();
+}
+
+void CGameSystemPointers::ResetManagers()
+{
+    m_pWeaponTaskManager->Clear();
+    m_pZorbManager->Clear();
+    m_pAircraftManager->Clear();
+    m_pTowerManager->Clear();
+    m_pRoundManager->Clear();
+    m_pPathManager->Clear();
+    m_pManualWeaponManager->Clear();
+    m_pWeaponTaskManager->CheckZorbReferences();
+    m_pGame = nullptr;
+    m_pGameRules = nullptr;
+    m_pMap = nullptr;
+}
+
+void CGameSystemPointers::CreateZorbPopEffects()
+{
+    m_pZorbManager->CreatePopText();
+}
+
+void CGameSystemPointers::ClearPointers()
+{
+    m_pZorbManager = nullptr;
+    m_pWeaponTaskManager = nullptr;
+    m_pTowerManager = nullptr;
+    m_pRoundManager = nullptr;
+    m_pPathManager = nullptr;
+    m_pAircraftManager = nullptr;
+    m_pManualWeaponManager = nullptr;
+    m_pTowerFactory = nullptr;
+    m_pWeaponFactory = nullptr;
+    m_pZorbFactory = nullptr;
+    m_pZorbSetFactory = nullptr;
+    m_pPowerFactory = nullptr;
+    m_pRoundFactory = nullptr;
+    m_pUpgradeFactory = nullptr;
+    m_pLabFactory = nullptr;
+    m_pRoomList = nullptr;
+    m_pRuleSetList = nullptr;
+    m_pWeeklyAwardLists.fill(nullptr);
+    m_pAnalyticsBatch = nullptr;
+    m_pProfile = nullptr;
+    m_pGame = nullptr;
+    m_pMap = nullptr;
+    m_pEventManager = nullptr;
+    m_pBankData.fill(nullptr);
+    m_pPremiumItemsManager = nullptr;
+    m_pDisconnectTracker = nullptr;
+    m_pDisconnectHelper = nullptr;
+    m_pEventsPanelManager = nullptr;
+    m_pBattleCardList = nullptr;
+    m_pProjectileSkinList = nullptr;
+    m_pTowerSkinList = nullptr;
+    m_pProfileSkinList = nullptr;
+    m_pCannedChatList = nullptr;
+    m_pChatSystemManager = nullptr;
+    m_pProfanityFilterConfig = nullptr;
+    m_pReplayManager = nullptr;
+    m_pTournamentSearch = nullptr;
+    m_pTournamentService = nullptr;
+    m_pTournamentSeasonData = nullptr;
+    m_pTrackList = nullptr;
+}

@@ -1,0 +1,3 @@
+#include "Game/Managers/AircraftManager.h"
+
+CAircraftManager::~CAircraftManager() = default;

@@ -1,0 +1,3 @@
+#include "Game/Managers/PremiumItemsManager.h"
+
+CPremiumItemsManager::~CPremiumItemsManager() = default;

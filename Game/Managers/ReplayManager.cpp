@@ -1,0 +1,6 @@
+#include "Game/Managers/ReplayManager.h"
+
+namespace Replays
+{
+CReplayManager::~CReplayManager() = default;
+} // namespace Replays

@@ -1,0 +1,3 @@
+#include "Game/Managers/TournamentSearch.h"
+
+CTournamentSearch::~CTournamentSearch() = default;

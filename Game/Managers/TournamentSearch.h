@@ -1,0 +1,8 @@
+#pragma once
+
+// Stand-in: searches no tournaments yet.
+class CTournamentSearch
+{
+public:
+    virtual ~CTournamentSearch();
+};

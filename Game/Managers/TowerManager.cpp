@@ -1,0 +1,3 @@
+#include "Game/Managers/TowerManager.h"
+
+CTowerManager::~CTowerManager() = default;

@@ -1,0 +1,7 @@
+#include "Game/Managers/WeaponTaskManager.h"
+
+CWeaponTaskManager::~CWeaponTaskManager() = default;
+
+void CWeaponTaskManager::CheckZorbReferences()
+{
+}

@@ -1,0 +1,7 @@
+#include "Game/Managers/ZorbManager.h"
+
+CZorbManager::~CZorbManager() = default;
+
+void CZorbManager::CreatePopText()
+{
+}

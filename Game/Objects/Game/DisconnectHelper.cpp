@@ -1,0 +1,3 @@
+#include "Game/Objects/Game/DisconnectHelper.h"
+
+CDisconnectHelper::~CDisconnectHelper() = default;

@@ -1,0 +1,3 @@
+#include "Game/Objects/Game/DisconnectTracker.h"
+
+CDisconnectTracker::~CDisconnectTracker() = default;

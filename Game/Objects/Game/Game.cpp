@@ -1,0 +1,3 @@
+#include "Game/Objects/Game/Game.h"
+
+CGame::~CGame() = default;

@@ -1,0 +1,3 @@
+#include "Game/Objects/Maps/Map.h"
+
+CMap::~CMap() = default;

@@ -1,0 +1,7 @@
+#include "Game/Objects/Maps/Paths/PathManager.h"
+
+CPathManager::~CPathManager() = default;
+
+void CPathManager::Clear()
+{
+}

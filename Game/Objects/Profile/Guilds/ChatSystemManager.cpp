@@ -1,0 +1,3 @@
+#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+
+CChatSystemManager::~CChatSystemManager() = default;

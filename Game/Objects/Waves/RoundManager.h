@@ -1,0 +1,18 @@
+#pragma once
+
+class CGameSystemPointers;
+struct GameTime;
+
+// Stand-in: runs no rounds and queues no sent waves yet.
+class CRoundManager
+{
+public:
+    virtual ~CRoundManager();
+
+    // One fixed step of the rounds and the send queue.
+    virtual void Process(const GameTime &time);
+    // Drops the current round and every queued wave.
+    virtual void Clear();
+
+    CGameSystemPointers *m_pSystemPointers = nullptr;
+};

@@ -1,0 +1,7 @@
+#include "Game/Objects/Weapons/ManualWeaponManager.h"
+
+CManualWeaponManager::~CManualWeaponManager() = default;
+
+void CManualWeaponManager::Clear()
+{
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Game/Tasks/TaskBase.h"
+
+#include <memory>
+#include <vector>
+
+// Starts all its children together, then polls only the first remaining one each frame and removes at most
+// one child per frame. Children whose work completes in callbacks progress regardless of their place; one
+// whose progress happens inside its own Update progresses only while it is first.
+class ParallelTask : public TaskBase
+{
+public:
+    void AddTask(std::shared_ptr<TaskBase> task);
+
+    void Start() override;
+    bool Update() override;
+
+private:
+    std::vector<std::shared_ptr<TaskBase>> m_tasks;
+};
