@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 // The legacy manager's connections, keyed by handle in ascending order. Main thread only, except that each
 // connection's connect thread touches its own connection.
@@ -31,6 +32,7 @@ public:
     SNetworkHost GetHost(tConnectionHandle handle) const;
     std::string GetStatusText(tConnectionHandle handle) const;
     void RemoveDelegate(tNetMgr::IConnectionDelegate *delegate);
+    void SetResolver(tNetMgr::tResolver resolver) { m_resolver = std::move(resolver); }
 
     // "(handle : host) " and the text as one raw log line, under the process-wide log lock. Any thread.
     static void LogLine(tConnectionHandle handle, const std::string &host, const std::string &text);
@@ -42,4 +44,5 @@ private:
 
     std::map<tConnectionHandle, std::unique_ptr<CConnection>> m_connections;
     uint32_t m_connectAttempt = 0;
+    tNetMgr::tResolver m_resolver = &tNetMgr::ResolveHostName;
 };
