@@ -27,7 +27,8 @@ public:
         eConnectionType_Invalid = 2,
     };
 
-    // The client of a connection. All notifications arrive on the main thread.
+    // The client of a connection. All notifications arrive on the main thread, one at a time and outside the
+    // manager's own steps, so a notification may call back into the manager.
     class IConnectionDelegate
     {
     public:
@@ -67,7 +68,8 @@ public:
     void Update(const float &dt);
     void Update(const GameTime &time);
 
-    // Starts connecting; the delegate hears status 1 before this returns.
+    // Starts connecting; the delegate hears status 1 before this returns (called from inside a notification: right
+    // after that notification returns).
     tConnectionHandle Connect(eRealtimeProtocol protocol, SNetworkHost host, IConnectionDelegate *delegate);
     // False only for a QXMulti V2 connection (nothing queued); other problems are logged and the message dropped.
     bool Send(tConnectionHandle handle, const CNetworkMessage &message);

@@ -131,9 +131,9 @@ std::vector<std::string> CLegacyNetConnectionManager::ResolveHostName(const std:
 class CNetMgrImpl::CConnection
 {
 public:
-    CConnection(tConnectionHandle handle, eRealtimeProtocol protocol, SNetworkHost host,
+    CConnection(CNetMgrImpl &owner, tConnectionHandle handle, eRealtimeProtocol protocol, SNetworkHost host,
                 tNetMgr::IConnectionDelegate *delegate, int socketHandle)
-        : m_host(std::move(host)), m_socket(socketHandle), m_handle(handle), m_delegate(delegate),
+        : m_owner(owner), m_host(std::move(host)), m_socket(socketHandle), m_handle(handle), m_delegate(delegate),
           m_protocol(protocol)
     {
     }
@@ -195,8 +195,7 @@ public:
         if (outcome != eConnectionStatus_Connected && outcome != eConnectionStatus_ConnectionFailed)
             return;
         SetStatus(outcome, "");
-        if (m_delegate != nullptr)
-            m_delegate->ConnectionStateChanged_(m_handle, outcome);
+        m_owner.PostStatus(m_delegate, m_handle, outcome);
     }
 
     // Reads once (status 2 only) and delivers every complete message; returns how many reached the delegate.
@@ -262,6 +261,7 @@ private:
     void Deliver(const uint8_t *bytes, size_t count, size_t &delivered);
     eWriteResult WriteFront();
 
+    CNetMgrImpl &m_owner;
     const SNetworkHost m_host;
     int m_socket;
     const tConnectionHandle m_handle;
@@ -478,7 +478,9 @@ void CNetMgrImpl::CConnection::Deliver(const uint8_t *bytes, size_t count, size_
         Log("ERROR: No delegate set, received message has been dropped");
         return;
     }
-    m_delegate->MessageReceived(m_handle, message);
+    tNetMgr::IConnectionDelegate *delegate = m_delegate;
+    const tConnectionHandle handle = m_handle;
+    m_owner.Post(delegate, [delegate, handle, message]() { delegate->MessageReceived(handle, message); });
     ++delivered;
 }
 
@@ -561,8 +563,8 @@ tConnectionHandle CNetMgrImpl::Connect(eRealtimeProtocol protocol, SNetworkHost 
         AddConnection(protocol, std::move(host), tNetMgr::eConnectionType_Outgoing, delegate, -1);
     CConnection *connection = Find(handle);
     connection->SetStatus(eConnectionStatus_Connecting, "");
-    if (delegate != nullptr)
-        delegate->ConnectionStateChanged_(handle, eConnectionStatus_Connecting);
+    PostStatus(delegate, handle, eConnectionStatus_Connecting);
+    DeliverPosted();
     // The delegate may have dropped the connection from inside its handler.
     connection = Find(handle);
     if (connection != nullptr)
@@ -587,31 +589,31 @@ tConnectionHandle CNetMgrImpl::AddConnection(eRealtimeProtocol protocol, SNetwor
     }
     const tConnectionHandle handle = s_nextHandle++;
     m_connections[handle] =
-        std::make_unique<CConnection>(handle, protocol, std::move(host), delegate, socketHandle);
+        std::make_unique<CConnection>(*this, handle, protocol, std::move(host), delegate, socketHandle);
     return handle;
 }
 
 void CNetMgrImpl::Update(float dt)
 {
-    for (auto it = m_connections.begin(); it != m_connections.end();)
+    // Ended connections stay in the map until their delegates have heard of them and could read their status.
+    std::vector<tConnectionHandle> ended;
+    for (auto &[handle, owned] : m_connections)
     {
-        CConnection &connection = *it->second;
-        const tConnectionHandle handle = it->first;
+        CConnection &connection = *owned;
         if (connection.GetStatus() == eConnectionStatus_Connecting)
             connection.ApplyConnectOutcome();
 
         const eConnectionStatus status = connection.GetStatus();
         if (status == eConnectionStatus_Disconnected)
         {
-            if (connection.GetDelegate() != nullptr)
-                connection.GetDelegate()->ConnectionStateChanged_(handle, eConnectionStatus_Disconnected);
+            PostStatus(connection.GetDelegate(), handle, eConnectionStatus_Disconnected);
             connection.Log("Disconnected");
-            it = m_connections.erase(it);
+            ended.push_back(handle);
             continue;
         }
         if (status == eConnectionStatus_ConnectionFailed)
         {
-            it = m_connections.erase(it);
+            ended.push_back(handle);
             continue;
         }
         // Only a connected socket is read or written; before that the connect thread owns it.
@@ -620,8 +622,10 @@ void CNetMgrImpl::Update(float dt)
             connection.Receive();
             connection.FlushOutgoing(dt);
         }
-        ++it;
     }
+    DeliverPosted();
+    for (tConnectionHandle handle : ended)
+        m_connections.erase(handle);
 }
 
 bool CNetMgrImpl::Send(tConnectionHandle handle, const CNetworkMessage &message)
@@ -676,8 +680,38 @@ std::string CNetMgrImpl::GetStatusText(tConnectionHandle handle) const
     return connection == nullptr ? std::string() : connection->GetStatusText();
 }
 
+void CNetMgrImpl::Post(tNetMgr::IConnectionDelegate *delegate, std::function<void()> call)
+{
+    if (delegate != nullptr)
+        m_posted.push_back(SPostedCall {delegate, std::move(call)});
+}
+
+void CNetMgrImpl::PostStatus(tNetMgr::IConnectionDelegate *delegate, tConnectionHandle handle,
+                             eConnectionStatus status)
+{
+    Post(delegate, [delegate, handle, status]() { delegate->ConnectionStateChanged_(handle, status); });
+}
+
+void CNetMgrImpl::DeliverPosted()
+{
+    // A call made from inside a notification leaves its own to this loop: one notification at a time.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    while (!m_posted.empty())
+    {
+        const SPostedCall next = std::move(m_posted.front());
+        m_posted.pop_front();
+        next.call();
+    }
+    m_delivering = false;
+}
+
 void CNetMgrImpl::RemoveDelegate(tNetMgr::IConnectionDelegate *delegate)
 {
+    m_posted.erase(std::remove_if(m_posted.begin(), m_posted.end(),
+                                  [delegate](const SPostedCall &posted) { return posted.delegate == delegate; }),
+                   m_posted.end());
     for (auto &[handle, connection] : m_connections)
     {
         if (connection->GetDelegate() != delegate)
