@@ -164,6 +164,16 @@ void CConnectionManager::Deliver(std::vector<SDelegateCall> &raised)
     std::list<SDelivery>::iterator mine;
     {
         std::lock_guard<std::mutex> lock(m_deliveryLock);
+        // Raised from inside a notification: this thread's delivery under way takes them after the current one.
+        const std::thread::id self = std::this_thread::get_id();
+        for (SDelivery &delivery : m_deliveries)
+        {
+            if (delivery.thread != self)
+                continue;
+            delivery.calls.insert(delivery.calls.end(), std::make_move_iterator(raised.begin()),
+                                  std::make_move_iterator(raised.end()));
+            return;
+        }
         mine = m_deliveries.insert(m_deliveries.end(), SDelivery());
         mine->thread = std::this_thread::get_id();
         mine->calls.assign(std::make_move_iterator(raised.begin()), std::make_move_iterator(raised.end()));

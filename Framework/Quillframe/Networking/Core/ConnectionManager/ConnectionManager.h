@@ -36,7 +36,8 @@ class IConnectionDelegate;
 // Locks, always in this order: a delegate's lock, the pause lock (network thread only), the connection lock, one
 // of the two tracking locks, a message queue's lock; the delivery lock is taken alone. Delegate calls raised
 // under the connection lock are collected and delivered once the thread's outermost hold of it ends, each under
-// the delegate's lock only: a delegate may call back into the manager from any notification.
+// the delegate's lock only: a delegate may call back into the manager from any notification, and what that
+// raises is delivered after the notification returns.
 //
 // Must be owned by a std::shared_ptr: delegates and the network thread hold shared references.
 class CConnectionManager : public std::enable_shared_from_this<CConnectionManager>

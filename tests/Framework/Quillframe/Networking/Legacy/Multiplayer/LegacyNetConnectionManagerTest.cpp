@@ -310,6 +310,68 @@ TEST_F(LegacyNetConnectionManager, UnresolvableOrEmptyNameFails)
     }
 }
 
+// Calls back into the manager from its notifications: on the first connection's arrival it drops that one and
+// connects again (the manager then tells it of status 1 for the new one), and it answers each message.
+class CCallingBackDelegate : public CRecordingDelegate
+{
+public:
+    CCallingBackDelegate(CLegacyNetConnectionManager &manager, SNetworkHost host)
+        : m_manager(manager), m_host(std::move(host))
+    {
+    }
+
+    void ConnectionStateChanged(tConnectionHandle handle, eConnectionStatus status) override
+    {
+        CRecordingDelegate::ConnectionStateChanged(handle, status);
+        if (status != eConnectionStatus_Connected || second != 0)
+            return;
+        m_manager.Disconnect(handle);
+        second = m_manager.Connect(eRealtimeProtocol_ZUVO, m_host, this);
+        statusesAfterConnect = statuses.size();
+    }
+    void MessageReceived(tConnectionHandle handle, const CNetworkMessage &message) override
+    {
+        CRecordingDelegate::MessageReceived(handle, message);
+        if (message.GetBytes() == Bytes({'p', 'i', 'n', 'g'}))
+            m_manager.Send(handle, Message({'p', 'o', 'n', 'g'}));
+    }
+
+    tConnectionHandle second = 0;
+    size_t statusesAfterConnect = 0;
+
+private:
+    CLegacyNetConnectionManager &m_manager;
+    SNetworkHost m_host;
+};
+
+TEST_F(LegacyNetConnectionManager, DelegateMayCallBackFromItsNotifications)
+{
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO);
+    SNetworkHost host;
+    host.host = "localhost";
+    host.port = relay.GetPort();
+    CCallingBackDelegate delegate(m_manager, host);
+    const tConnectionHandle first = m_manager.Connect(eRealtimeProtocol_ZUVO, host, &delegate);
+    ASSERT_TRUE(Pump(5s, [&] { return delegate.second != 0 && delegate.Has(eConnectionStatus_Disconnected); }));
+    // Status 1 of the second connection came after the notification that asked for it.
+    EXPECT_EQ(delegate.statusesAfterConnect, 2u);
+    ASSERT_TRUE(Pump(5s, [&] {
+        return std::count(delegate.statuses.begin(), delegate.statuses.end(), eConnectionStatus_Connected) == 2;
+    }));
+    EXPECT_EQ(delegate.statuses,
+              std::vector<eConnectionStatus>({eConnectionStatus_Connecting, eConnectionStatus_Connected,
+                                              eConnectionStatus_Connecting, eConnectionStatus_Disconnected,
+                                              eConnectionStatus_Connected}));
+    EXPECT_EQ(m_manager.GetHost(first).host, "");
+
+    // The relay echoes the ping; the delegate's answer from inside MessageReceived goes out too.
+    EXPECT_TRUE(m_manager.Send(delegate.second, Message({'p', 'i', 'n', 'g'})));
+    ASSERT_TRUE(Pump(5s, [&] { return relay.GetReceived().size() >= 2; }));
+    EXPECT_EQ(relay.GetReceived(), std::vector<Bytes>({{'p', 'i', 'n', 'g'}, {'p', 'o', 'n', 'g'}}));
+    m_manager.Disconnect(delegate.second);
+    m_manager.Update(0.0f);
+}
+
 TEST_F(LegacyNetConnectionManager, PeerCloseDisconnectsWithItsReason)
 {
     CLoopbackRelay relay(RelayCodec::Format::ZUVO);
