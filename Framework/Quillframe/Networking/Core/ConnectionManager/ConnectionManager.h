@@ -81,8 +81,8 @@ public:
 
     // Delegates.
     void TrackConnection(tConnectionHandle handle, IConnectionDelegate *delegate, eTrackKind kind);
-    // Forgets the delegate and drops the calls on their way to it; a call under way on another thread ends
-    // first. Never from inside a notification of another delegate's thread while holding this one's lock.
+    // Forgets the delegate and drops the calls on their way to it; a call to it under way on another thread ends
+    // first, so the caller must not hold the delegate's lock (as its own notifications do).
     void RemoveDelegate(IConnectionDelegate *delegate);
     bool FlushDelegateReceive(const tConnectionHandle handle, IConnectionDelegate *delegate);
 
