@@ -10,9 +10,9 @@
 #include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 
 namespace
 {
