@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 
 namespace
 {
@@ -25,13 +26,8 @@ std::mutex &LogLock()
     return lock;
 }
 
-// Every notification runs with the delegate's lock held.
-template <typename Call>
-void Notify(IConnectionDelegate *delegate, Call call)
-{
-    std::lock_guard<std::recursive_mutex> lock(delegate->GetDelegateLock());
-    call();
-}
+// Retired connections whose disconnect reason stays readable: their notifications may still be on their way.
+constexpr size_t kRetiredReasonsKept = 64;
 
 unsigned long long Ull(uint64_t value)
 {
@@ -102,7 +98,7 @@ void CConnectionManager::StopNetworkThread()
     if (CCore::IsThread(THREAD_ID_NETWORK))
         return;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+        CConnectionLock lock(*this);
         std::vector<std::string> sessions;
         for (const auto &entry : m_connections.GetConnections())
         {
@@ -139,6 +135,94 @@ void CConnectionManager::Resume()
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Delegate calls
+
+CConnectionManager::CConnectionLock::CConnectionLock(CConnectionManager &manager) : m_manager(manager)
+{
+    m_manager.m_connectionLock.lock();
+    ++m_manager.m_lockDepth;
+}
+
+CConnectionManager::CConnectionLock::~CConnectionLock()
+{
+    // Only the outermost scope delivers: the calls were raised by this thread, which held the lock throughout.
+    std::vector<SDelegateCall> raised;
+    if (--m_manager.m_lockDepth == 0)
+        raised.swap(m_manager.m_raised);
+    m_manager.m_connectionLock.unlock();
+    if (!raised.empty())
+        m_manager.Deliver(raised);
+}
+
+void CConnectionManager::Raise(IConnectionDelegate *delegate, std::function<void()> call)
+{
+    m_raised.push_back(SDelegateCall {delegate, std::move(call)});
+}
+
+void CConnectionManager::Deliver(std::vector<SDelegateCall> &raised)
+{
+    std::list<SDelivery>::iterator mine;
+    {
+        std::lock_guard<std::mutex> lock(m_deliveryLock);
+        // Raised from inside a notification: this thread's delivery under way takes them after the current one.
+        const std::thread::id self = std::this_thread::get_id();
+        for (SDelivery &delivery : m_deliveries)
+        {
+            if (delivery.thread != self)
+                continue;
+            delivery.calls.insert(delivery.calls.end(), std::make_move_iterator(raised.begin()),
+                                  std::make_move_iterator(raised.end()));
+            return;
+        }
+        mine = m_deliveries.insert(m_deliveries.end(), SDelivery());
+        mine->thread = std::this_thread::get_id();
+        mine->calls.assign(std::make_move_iterator(raised.begin()), std::make_move_iterator(raised.end()));
+    }
+    for (;;)
+    {
+        SDelegateCall next;
+        {
+            std::lock_guard<std::mutex> lock(m_deliveryLock);
+            if (mine->current != nullptr)
+            {
+                mine->current = nullptr;
+                m_deliveryDone.notify_all();
+            }
+            if (mine->calls.empty())
+            {
+                m_deliveries.erase(mine);
+                return;
+            }
+            next = std::move(mine->calls.front());
+            mine->calls.pop_front();
+            mine->current = next.delegate;
+        }
+        std::lock_guard<std::recursive_mutex> delegateLock(next.delegate->GetDelegateLock());
+        next.call();
+    }
+}
+
+void CConnectionManager::ForgetDeliveries(IConnectionDelegate *delegate)
+{
+    const auto isFor = [delegate](const SDelegateCall &call) { return call.delegate == delegate; };
+    {
+        CConnectionLock lock(*this);
+        m_raised.erase(std::remove_if(m_raised.begin(), m_raised.end(), isFor), m_raised.end());
+    }
+    std::unique_lock<std::mutex> lock(m_deliveryLock);
+    for (SDelivery &delivery : m_deliveries)
+        delivery.calls.erase(std::remove_if(delivery.calls.begin(), delivery.calls.end(), isFor),
+                             delivery.calls.end());
+    // A call already under way on another thread finishes first; one on this thread is the caller's own.
+    const std::thread::id self = std::this_thread::get_id();
+    m_deliveryDone.wait(lock, [&]() {
+        return std::none_of(m_deliveries.begin(), m_deliveries.end(), [&](const SDelivery &delivery) {
+            return delivery.thread != self && delivery.current == delegate;
+        });
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // Client operations
 
 void CConnectionManager::Connect(tConnectionHandle &handle, IConnectionDelegate *delegate,
@@ -165,20 +249,24 @@ void CConnectionManager::Connect(tConnectionHandle &handle, IConnectionDelegate 
     connection->handle = handle;
     connection->host = host;
 
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     m_pendingConnections.emplace_back(connection.get(), delegate);
     m_ownedConnections.push_back(std::move(connection));
 }
 
 void CConnectionManager::Reconnect(tConnectionHandle &handle, const std::string &sessionID)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
+    // Without a session ID only the caller's own connection qualifies: an earlier match's may have none either.
+    const bool bySession = !sessionID.empty();
     for (const tPending &pending : m_pendingConnections)
     {
-        if (pending.first != nullptr && pending.first->sessionId == sessionID)
+        if (pending.first != nullptr &&
+            (bySession ? pending.first->sessionId == sessionID : pending.first->handle == handle))
             return;
     }
-    CConnection *connection = m_connections.FindBySessionId(sessionID);
+    CConnection *connection =
+        bySession ? m_connections.FindBySessionId(sessionID) : m_connections.GetConnection(handle);
     if (connection != nullptr && connection->reconnecting)
         return;
     IConnectionDelegate *delegate =
@@ -200,13 +288,13 @@ void CConnectionManager::Reconnect(tConnectionHandle &handle, const std::string 
     connection->handle = TransportOf(connection).NewConnectionHandle();
     handle = connection->handle;
     connection->reconnecting = true;
-    Notify(delegate, [&]() { delegate->AdoptQueues(previous, connection->handle); });
+    delegate->AdoptQueues(previous, connection->handle);
     m_pendingConnections.emplace_back(connection, delegate);
 }
 
 void CConnectionManager::Disconnect(tConnectionHandle &handle)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     CConnection *connection = m_connections.GetConnection(handle);
     if (connection == nullptr || connection->IsClosing())
         return;
@@ -218,15 +306,40 @@ void CConnectionManager::Disconnect(tConnectionHandle &handle)
     CloseTransportConnections(connection, handle);
     IConnectionDelegate *delegate = ConnectionTables::GetConnectionDelegate(m_connectionDelegates, handle);
     if (delegate != nullptr)
-        Notify(delegate, [&]() { delegate->ConnectionClosed(handle); });
+    {
+        const tConnectionHandle closed = handle;
+        Raise(delegate, [delegate, closed]() { delegate->ConnectionClosed(closed); });
+    }
 }
 
 void CConnectionManager::EndSession(const std::string &sessionID)
 {
     if (sessionID.empty())
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
-    CConnection *connection = m_connections.FindBySessionId(sessionID);
+    CConnectionLock lock(*this);
+    End(m_connections.FindBySessionId(sessionID));
+}
+
+void CConnectionManager::EndConnection(tConnectionHandle handle)
+{
+    CConnectionLock lock(*this);
+    for (auto it = m_pendingConnections.begin(); it != m_pendingConnections.end(); ++it)
+    {
+        CConnection *connection = it->first;
+        if (connection == nullptr || connection->handle != handle)
+            continue;
+        // Not started yet: retired before it connects.
+        IConnectionDelegate *delegate = it->second;
+        m_pendingConnections.erase(it);
+        connection->disconnectReason = eDisconnectReason_Local;
+        MarkGarbage(connection, delegate);
+        return;
+    }
+    End(m_connections.GetConnection(handle));
+}
+
+void CConnectionManager::End(CConnection *connection)
+{
     if (connection == nullptr || connection->garbage || connection->IsClosing())
         return;
     IConnectionDelegate *delegate =
@@ -267,14 +380,14 @@ void CConnectionManager::Listen(IConnectionDelegate *delegate, eRealtimeProtocol
     record->host = host;
     record->protocol = protocol;
 
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     m_pendingListeners.emplace_back(record.get(), delegate);
     m_ownedListeners.push_back(std::move(record));
 }
 
 bool CConnectionManager::GetHost(SNetworkHost &host, tConnectionHandle handle)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     const CConnection *connection = m_connections.GetConnection(handle);
     if (connection == nullptr)
         return false;
@@ -286,7 +399,7 @@ bool CConnectionManager::GetHost(SNetworkHost &host, tConnectionHandle handle)
 
 void CConnectionManager::SetDisconnectReason(tConnectionHandle handle, eDisconnectReason reason)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     CConnection *connection = m_connections.GetConnection(handle);
     if (connection != nullptr)
         connection->disconnectReason = reason;
@@ -294,17 +407,23 @@ void CConnectionManager::SetDisconnectReason(tConnectionHandle handle, eDisconne
 
 eDisconnectReason CConnectionManager::GetDisconnectReason(tConnectionHandle handle)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     const CConnection *connection = m_connections.GetConnection(handle);
-    return connection != nullptr ? static_cast<eDisconnectReason>(connection->disconnectReason)
-                                 : eDisconnectReason_NoReason;
+    if (connection != nullptr)
+        return static_cast<eDisconnectReason>(connection->disconnectReason);
+    for (const auto &retired : m_retiredReasons)
+    {
+        if (retired.first == handle)
+            return static_cast<eDisconnectReason>(retired.second);
+    }
+    return eDisconnectReason_NoReason;
 }
 
 void CConnectionManager::Log(tConnectionHandle handle, const char *format, ...)
 {
     std::string host;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+        CConnectionLock lock(*this);
         const CConnection *connection = m_connections.GetConnection(handle);
         if (connection != nullptr)
             host = connection->host.host;
@@ -331,19 +450,19 @@ void CConnectionManager::Log(tConnectionHandle handle, const char *format, ...)
 
 size_t CConnectionManager::GetConnectionCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     return m_connections.GetCount();
 }
 
 bool CConnectionManager::HasConnection(tConnectionHandle handle)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     return m_connections.GetConnection(handle) != nullptr;
 }
 
 tPortNumber CConnectionManager::GetListenerPort(IConnectionDelegate *delegate)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     for (SListenerRecord *record : m_listeners)
     {
         if (record->listener.handle != 0 &&
@@ -355,7 +474,7 @@ tPortNumber CConnectionManager::GetListenerPort(IConnectionDelegate *delegate)
 
 CDisconnectCounter CConnectionManager::GetDisconnectCounter()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     return m_disconnectCounter;
 }
 
@@ -379,7 +498,7 @@ void CConnectionManager::TrackConnection(tConnectionHandle handle, IConnectionDe
     if (delegate == nullptr)
         return;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+        CConnectionLock lock(*this);
         if (IsGarbage(handle))
             return;
     }
@@ -411,7 +530,7 @@ void CConnectionManager::TrackConnection(tConnectionHandle handle, IConnectionDe
 
 void CConnectionManager::DispatchReceived()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     std::lock_guard<std::recursive_mutex> receiveLock(m_receiveTrackingLock);
     // By index: a delegate may track more work while it is handed a message.
     for (size_t index = 0; index < m_receiveTracking.size();)
@@ -427,7 +546,7 @@ void CConnectionManager::DispatchReceived()
 
 bool CConnectionManager::FlushDelegateReceive(const tConnectionHandle handle, IConnectionDelegate *delegate)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     CMessageQueue &queue = delegate->GetMessageQueue();
     for (;;)
     {
@@ -460,13 +579,11 @@ bool CConnectionManager::FlushDelegateReceive(const tConnectionHandle handle, IC
                      Ull(handle));
             return false;
         }
-        bool consumed = false;
-        Notify(delegate, [&]() { consumed = delegate->MessageReceived(handle, message); });
-        if (!consumed)
-        {
-            QX_PRINT("Error! Delegate of connection %llu didn't consume a message - message was dropped", Ull(handle));
-            return false;
-        }
+        Raise(delegate, [delegate, handle, message]() {
+            if (!delegate->MessageReceived(handle, message))
+                QX_PRINT("Error! Delegate of connection %llu didn't consume a message - message was dropped",
+                         Ull(handle));
+        });
     }
 }
 
@@ -484,7 +601,7 @@ void CConnectionManager::_NetworkThread_UpdateTrackedSendingDelegates()
     const uint32_t maxAttempts =
         m_networkConfig ? m_networkConfig->GetMaxFailedSendAttempts() : kDefaultMaxFailedSendAttempts;
 
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     std::unique_lock<std::recursive_mutex> sendLock(m_sendTrackingLock);
     // Only appends happen while the send-tracking lock is released around a notification, so indexes stay valid.
     auto remove = [this](size_t index) {
@@ -527,7 +644,11 @@ void CConnectionManager::_NetworkThread_UpdateTrackedSendingDelegates()
         }
 
         const bool drained = delegate->GetMessageQueue().FlushSendQueueToConnection(connection);
-        if (connection->GetProtocol() == eRealtimeProtocol_QXMultiV2 && connection->IsUDP())
+        // A TCP session client waits for the server's handshake as long as one over UDP may.
+        const bool awaitsHandshake = connection->GetProtocol() == eRealtimeProtocol_QXMultiV2 &&
+                                     !connection->IsUDP() && !connection->IsServer() &&
+                                     connection->GetState() == CConnection::WaitServerHandshake;
+        if (connection->GetProtocol() == eRealtimeProtocol_QXMultiV2 && (connection->IsUDP() || awaitsHandshake))
         {
             connection->Update(kDelegatePeriod);
             if (connection->HasHandshakeTimedOut())
@@ -555,7 +676,7 @@ void CConnectionManager::_NetworkThread_UpdateTrackedSendingDelegates()
                 keep = true;
             }
         }
-        else if (connection->IsUDP())
+        else if (connection->IsUDP() || awaitsHandshake)
         {
             if (connection->HasPendingSend())
             {
@@ -600,7 +721,7 @@ void CConnectionManager::_NetworkThread_WriteCB(const Transport::Error &error,
                                                 uint32_t bytesWritten)
 {
     AssertNetworkThread();
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     const tConnectionHandle handle = transportConnection.handle;
     CConnection *connection = m_connections.GetConnection(handle);
     if (connection == nullptr)
@@ -620,8 +741,7 @@ void CConnectionManager::_NetworkThread_WriteCB(const Transport::Error &error,
         QX_PRINT("ERROR: Write error on connection %llu: %s", Ull(handle), error.message.c_str());
         if (connection->IsUDP())
             connection->sendBuffer.Clear();
-        tConnectionHandle closing = handle;
-        Disconnect(closing);
+        TransportLost(connection);
     }
     else
     {
@@ -676,7 +796,7 @@ void CConnectionManager::_NetworkThread_RunAsyncOps()
 void CConnectionManager::_NetworkThread_ProcessPendingConnections()
 {
     AssertNetworkThread();
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     while (!m_pendingConnections.empty())
     {
         const tPending pending = m_pendingConnections.front();
@@ -707,7 +827,7 @@ void CConnectionManager::_NetworkThread_ProcessPendingConnections()
 
 void CConnectionManager::TrackDelegate(tConnectionHandle handle, IConnectionDelegate *delegate)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     if (ConnectionTables::SetConnectionDelegate(m_connectionDelegates, handle, delegate))
     {
         TrackConnection(handle, delegate, eTrackKind_Receiving);
@@ -719,7 +839,7 @@ void CConnectionManager::_NetworkThread_ConnectCB(const Transport::Error &error,
                                                   const Transport::Connection &transportConnection, bool useUDP)
 {
     AssertNetworkThread();
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     CConnection *connection = m_connections.GetConnection(transportConnection.handle);
     if (connection == nullptr || connection->garbage)
     {
@@ -755,12 +875,21 @@ void CConnectionManager::_NetworkThread_ConnectCB(const Transport::Error &error,
     }
     // Without a session there is nothing to resume: a reconnect is a fresh connection under the new handle.
     connection->reconnecting = false;
-    Notify(delegate, [&]() {
-        delegate->CreateQueues(handle);
-        delegate->ConnectionEstablished(handle);
-    });
+    delegate->CreateQueues(handle);
+    Raise(delegate, [delegate, handle]() { delegate->ConnectionEstablished(handle); });
     StartReading(connection, transportConnection);
     TrackConnection(handle, delegate, eTrackKind_Sending);
+}
+
+void CConnectionManager::TransportLost(CConnection *connection)
+{
+    tConnectionHandle handle = connection->handle;
+    // A session that never completed its handshake has nothing to resume: the client hears that it failed.
+    if (connection->GetProtocol() == eRealtimeProtocol_QXMultiV2 && !connection->handshakeDone &&
+        !connection->IsServer())
+        FailConnection(connection, ConnectionTables::GetConnectionDelegate(m_connectionDelegates, handle));
+    else
+        Disconnect(handle);
 }
 
 void CConnectionManager::FailConnection(CConnection *connection, IConnectionDelegate *delegate)
@@ -771,17 +900,15 @@ void CConnectionManager::FailConnection(CConnection *connection, IConnectionDele
     {
         // The session stays for another reconnect.
         if (delegate != nullptr)
-            Notify(delegate, [&]() { delegate->ConnectionFailed(handle); });
+            Raise(delegate, [delegate, handle]() { delegate->ConnectionFailed(handle); });
         connection->reconnecting = false;
         CloseTransportConnections(connection, handle);
         return;
     }
     if (delegate != nullptr)
     {
-        Notify(delegate, [&]() {
-            delegate->RemoveQueues(handle);
-            delegate->ConnectionFailed(handle);
-        });
+        delegate->RemoveQueues(handle);
+        Raise(delegate, [delegate, handle]() { delegate->ConnectionFailed(handle); });
     }
     MarkGarbage(connection, nullptr);
 }
@@ -798,7 +925,7 @@ void CConnectionManager::_NetworkThread_ReadCB(const Transport::Error &error,
                                                const Transport::Connection &transportConnection)
 {
     AssertNetworkThread();
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     CConnection *connection = m_connections.GetConnection(transportConnection.handle);
     if (connection == nullptr)
     {
@@ -812,7 +939,7 @@ void CConnectionManager::_NetworkThread_ReadCB(const Transport::Error &error,
         {
             Log(handle, "Error in read callback: %s", error.message.c_str());
             connection->disconnectReason = eDisconnectReason_ReadError;
-            Disconnect(handle);
+            TransportLost(connection);
         }
         return;
     }
@@ -848,19 +975,17 @@ void CConnectionManager::_NetworkThread_ReadCB(const Transport::Error &error,
             {
                 connection->reconnecting = false;
                 const std::string session = connection->sessionId;
-                Notify(delegate, [&]() { delegate->ConnectionReestablished(handle, session); });
+                Raise(delegate, [delegate, handle, session]() { delegate->ConnectionReestablished(handle, session); });
                 // Messages that waited under the old handle were re-keyed to this one.
                 TrackConnection(handle, delegate, eTrackKind_Receiving);
             }
             else
             {
-                Notify(delegate, [&]() {
-                    delegate->CreateQueues(handle);
-                    if (connection->IsServer())
-                        delegate->ConnectionAccepted(handle);
-                    else
-                        delegate->ConnectionEstablished(handle);
-                });
+                delegate->CreateQueues(handle);
+                if (connection->IsServer())
+                    Raise(delegate, [delegate, handle]() { delegate->ConnectionAccepted(handle); });
+                else
+                    Raise(delegate, [delegate, handle]() { delegate->ConnectionEstablished(handle); });
             }
         }
     }
@@ -878,7 +1003,7 @@ void CConnectionManager::_NetworkThread_ReadCB(const Transport::Error &error,
 void CConnectionManager::_NetworkThread_ProcessPendingListeners()
 {
     AssertNetworkThread();
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     while (!m_pendingListeners.empty())
     {
         const auto pending = m_pendingListeners.front();
@@ -910,7 +1035,7 @@ void CConnectionManager::_NetworkThread_ProcessPendingListeners()
 void CConnectionManager::_NetworkThread_ListenCB(const Transport::Error &error, const Transport::Listener &listener)
 {
     AssertNetworkThread();
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     if (error.failed)
     {
         QX_PRINT("Listener error (%llu): %s", Ull(listener.handle), error.message.c_str());
@@ -933,7 +1058,7 @@ void CConnectionManager::_NetworkThread_AcceptCB(const Transport::Error &error, 
                                                  const SNetworkHost &peer)
 {
     AssertNetworkThread();
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     if (error.failed)
     {
         QX_PRINT("Error accepting connection: %s", error.message.c_str());
@@ -974,10 +1099,8 @@ void CConnectionManager::_NetworkThread_AcceptCB(const Transport::Error &error, 
     StartReading(connection, transportConnection);
     if (protocol != eRealtimeProtocol_QXMultiV2)
     {
-        Notify(delegate, [&]() {
-            delegate->CreateQueues(handle);
-            delegate->ConnectionAccepted(handle);
-        });
+        delegate->CreateQueues(handle);
+        Raise(delegate, [delegate, handle]() { delegate->ConnectionAccepted(handle); });
         TrackConnection(handle, delegate, eTrackKind_Receiving);
         TrackConnection(handle, delegate, eTrackKind_Sending);
     }
@@ -1009,7 +1132,7 @@ void CConnectionManager::Adopt(CConnection *connection, IConnectionDelegate *&de
     // The session's delegate takes the new connection instead of the listener's.
     ConnectionTables::EraseConnectionDelegate(m_connectionDelegates, handle);
     ConnectionTables::SetConnectionDelegate(m_connectionDelegates, handle, previous);
-    Notify(previous, [&]() { previous->AdoptQueues(previousHandle, handle); });
+    previous->AdoptQueues(previousHandle, handle);
     UntrackHandle(previousHandle, other);
     MarkGarbage(other, previous);
     delegate = previous;
@@ -1020,7 +1143,7 @@ void CConnectionManager::Adopt(CConnection *connection, IConnectionDelegate *&de
 
 void CConnectionManager::MarkGarbage(CConnection *connection, IConnectionDelegate *delegate)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     if (connection->garbage ||
         std::find(m_garbage.begin(), m_garbage.end(), connection) != m_garbage.end())
         return;
@@ -1030,16 +1153,14 @@ void CConnectionManager::MarkGarbage(CConnection *connection, IConnectionDelegat
     if (delegate != nullptr)
     {
         const tConnectionHandle handle = connection->handle;
-        Notify(delegate, [&]() {
-            delegate->RemoveQueues(handle);
-            delegate->ConnectionClosed(handle);
-        });
+        delegate->RemoveQueues(handle);
+        Raise(delegate, [delegate, handle]() { delegate->ConnectionClosed(handle); });
     }
 }
 
 bool CConnectionManager::IsGarbage(tConnectionHandle handle)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    CConnectionLock lock(*this);
     for (const CConnection *connection : m_garbage)
     {
         if (connection->handle == handle)
@@ -1075,7 +1196,14 @@ void CConnectionManager::CloseTransportConnections(CConnection *connection, tCon
 
 void CConnectionManager::RemoveDelegate(IConnectionDelegate *delegate)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+    UnmapDelegate(delegate);
+    // Nothing can raise a call for it any more: drop those on their way.
+    ForgetDeliveries(delegate);
+}
+
+void CConnectionManager::UnmapDelegate(IConnectionDelegate *delegate)
+{
+    CConnectionLock lock(*this);
     std::vector<SListenerRecord *> listeners;
     ConnectionTables::CollectListenersOfDelegate(m_listenerDelegates, delegate, listeners);
     for (SListenerRecord *record : listeners)
@@ -1180,7 +1308,7 @@ void CConnectionManager::_NetworkThread_CleanGarbage()
     AssertNetworkThread();
     const bool stopping = m_stopRequested;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_connectionLock);
+        CConnectionLock lock(*this);
         for (const Transport::Connection &connection : m_closeTcpConnections)
             m_tcp->DeleteConnection(connection);
         for (const Transport::Listener &listener : m_closeTcpListeners)
@@ -1205,6 +1333,9 @@ void CConnectionManager::_NetworkThread_CleanGarbage()
             ConnectionTables::EraseConnectionDelegate(m_connectionDelegates, connection->handle);
             m_connections.RemoveConnection(connection);
             m_disconnectCounter.Add(static_cast<int32_t>(connection->disconnectReason));
+            m_retiredReasons.emplace_back(connection->handle, connection->disconnectReason);
+            if (m_retiredReasons.size() > kRetiredReasonsKept)
+                m_retiredReasons.pop_front();
             DestroyConnection(connection);
         }
 

@@ -9,8 +9,11 @@
 #include "Networking/Core/Transport/TransportContext.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,9 +33,11 @@ class IConnectionDelegate;
 // them over. Session connections (QXMulti V2) survive the loss of their transport connection and reconnect
 // under a new handle.
 //
-// Locks, always in this order: the pause lock (network thread only), the connection lock, one of the two
-// tracking locks, a delegate's lock, a message queue's lock. Delegates are notified with the connection lock
-// held, so nothing may wait for the network thread while holding it.
+// Locks, always in this order: a delegate's lock, the pause lock (network thread only), the connection lock, one
+// of the two tracking locks, a message queue's lock; the delivery lock is taken alone. Delegate calls raised
+// under the connection lock are collected and delivered once the thread's outermost hold of it ends, each under
+// the delegate's lock only: a delegate may call back into the manager from any notification, and what that
+// raises is delivered after the notification returns.
 //
 // Must be owned by a std::shared_ptr: delegates and the network thread hold shared references.
 class CConnectionManager : public std::enable_shared_from_this<CConnectionManager>
@@ -60,9 +65,13 @@ public:
     // connection starts on the network thread.
     void Connect(tConnectionHandle &handle, IConnectionDelegate *delegate, eRealtimeProtocol protocol, bool useUDP,
                  SNetworkHost host, const std::string &sessionID);
+    // Reconnects the session with that ID; with an empty ID, the connection of the handle.
     void Reconnect(tConnectionHandle &handle, const std::string &sessionID);
+    // Closes the transport connection; the connection stays for a reconnect.
     void Disconnect(tConnectionHandle &handle);
     void EndSession(const std::string &sessionID);
+    // Retires the connection of the handle as EndSession retires a session: for connections without a session ID.
+    void EndConnection(tConnectionHandle handle);
     // Server half: queues a listener whose accepted connections go to the delegate.
     void Listen(IConnectionDelegate *delegate, eRealtimeProtocol protocol, bool useUDP, const SNetworkHost &host);
     bool GetHost(SNetworkHost &host, tConnectionHandle handle);
@@ -72,6 +81,8 @@ public:
 
     // Delegates.
     void TrackConnection(tConnectionHandle handle, IConnectionDelegate *delegate, eTrackKind kind);
+    // Forgets the delegate and drops the calls on their way to it; a call to it under way on another thread ends
+    // first, so the caller must not hold the delegate's lock (as its own notifications do).
     void RemoveDelegate(IConnectionDelegate *delegate);
     bool FlushDelegateReceive(const tConnectionHandle handle, IConnectionDelegate *delegate);
 
@@ -86,6 +97,42 @@ public:
 
 private:
     using tPending = std::pair<CConnection *, IConnectionDelegate *>;
+
+    // A notification for a delegate, raised under the connection lock.
+    struct SDelegateCall
+    {
+        IConnectionDelegate *delegate = nullptr;
+        std::function<void()> call;
+    };
+
+    // What one thread is delivering: the calls left and the delegate of the call under way.
+    struct SDelivery
+    {
+        std::thread::id thread;
+        std::deque<SDelegateCall> calls;
+        IConnectionDelegate *current = nullptr;
+    };
+
+    // Holds the connection lock; the outermost scope of a thread delivers the calls raised under it once the
+    // lock is released.
+    class CConnectionLock
+    {
+    public:
+        explicit CConnectionLock(CConnectionManager &manager);
+        ~CConnectionLock();
+        CConnectionLock(const CConnectionLock &) = delete;
+        CConnectionLock &operator=(const CConnectionLock &) = delete;
+
+    private:
+        CConnectionManager &m_manager;
+    };
+
+    // Connection lock held.
+    void Raise(IConnectionDelegate *delegate, std::function<void()> call);
+    // No lock held.
+    void Deliver(std::vector<SDelegateCall> &raised);
+    void ForgetDeliveries(IConnectionDelegate *delegate);
+    void UnmapDelegate(IConnectionDelegate *delegate);
 
     // Network thread.
     void NetworkThreadMain();
@@ -113,11 +160,15 @@ private:
     bool IsGarbage(tConnectionHandle handle);
     bool IsHangingUp(tConnectionHandle handle);
     void TrackDelegate(tConnectionHandle handle, IConnectionDelegate *delegate);
+    // The current transport connection failed: a disconnection, or a failed connect before the handshake.
+    void TransportLost(CConnection *connection);
     // A first connect or reconnect did not come up.
     void FailConnection(CConnection *connection, IConnectionDelegate *delegate);
     void CloseTransportConnections(CConnection *connection, tConnectionHandle handle);
     void Adopt(CConnection *connection, IConnectionDelegate *&delegate);
     void DestroyConnection(CConnection *connection);
+    // Hangs up or retires the connection (null or already closing: nothing).
+    void End(CConnection *connection);
     void DestroyListener(SListenerRecord *record);
 
     void UntrackDelegate(IConnectionDelegate *delegate, eTrackKind kind);
@@ -144,6 +195,12 @@ private:
     std::thread m_thread;
 
     std::recursive_mutex m_connectionLock;
+    // Connection lock: how deep the holding thread is, and the calls it raised.
+    int m_lockDepth = 0;
+    std::vector<SDelegateCall> m_raised;
+    std::mutex m_deliveryLock;
+    std::condition_variable m_deliveryDone;
+    std::list<SDelivery> m_deliveries;
     std::recursive_mutex m_sendTrackingLock;
     std::recursive_mutex m_receiveTrackingLock;
     std::mutex m_pauseLock;
@@ -164,6 +221,8 @@ private:
     ConnectionTables::tConnectionDelegateMap m_connectionDelegates;
     ConnectionTables::tListenerDelegateMap m_listenerDelegates;
     CDisconnectCounter m_disconnectCounter;
+    // The last retired connections' handles and disconnect reasons.
+    std::deque<std::pair<tConnectionHandle, uint32_t>> m_retiredReasons;
 
     std::vector<STrackedDelegate> m_sendTracking;
     std::vector<STrackedDelegate> m_receiveTracking;

@@ -84,7 +84,8 @@ public:
 
     // Next value of the counter shared by both methods; the first is 1.
     virtual uint64_t NewConnectionHandle() = 0;
-    // Resolves and connects; the callback reports the outcome with a connection carrying the given handle.
+    // Resolves and connects; the callback reports the outcome with a connection carrying the given handle. A failed
+    // connect leaves nothing behind: its connection has no record and needs no DeleteConnection.
     virtual void Connect(uint64_t handle, const SNetworkHost &host, ConnectCallback callback) = 0;
     // Closes the connection and forgets its read callback; pending work ends without callbacks.
     virtual void DeleteConnection(const Connection &connection) = 0;
@@ -103,7 +104,7 @@ public:
     // Runs completions of both methods until no work is left; returns how many ran. A callback that throws is
     // logged and running goes on.
     virtual size_t Run() = 0;
-    // Stops the method's own background timers.
+    // Stops the method's own background timers and ends connects still under way, without their callbacks.
     virtual void Shutdown() = 0;
     virtual std::string GetStats(const Connection &connection) = 0;
     virtual std::string GetStats(const Listener &listener) = 0;

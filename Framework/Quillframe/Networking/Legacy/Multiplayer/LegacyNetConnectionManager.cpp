@@ -94,6 +94,11 @@ void CLegacyNetConnectionManager::RemoveDelegate(IConnectionDelegate *delegate)
     m_impl->RemoveDelegate(delegate);
 }
 
+void CLegacyNetConnectionManager::SetResolver(tResolver resolver)
+{
+    m_impl->SetResolver(std::move(resolver));
+}
+
 bool CLegacyNetConnectionManager::IsIPv4Address(const std::string &text)
 {
     return ::IsIPv4Address(text);

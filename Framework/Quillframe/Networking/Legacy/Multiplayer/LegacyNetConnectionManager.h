@@ -2,16 +2,19 @@
 
 #include "Networking/Core/NetworkTypes.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CNetworkMessage;
 class CNetMgrImpl;
 struct GameTime;
 
 // Relay connections of the legacy networking path: outgoing TCP only, framed with ZUVO or QXMulti V1. Each
-// connection has a short-lived thread ("Net Connection") that resolves and connects; every read, write, framing
+// connection has a short-lived thread ("Net Connection") that resolves and connects, trying every address of the
+// host in turn (each attempt starts one further along) within the connect time limit; every read, write, framing
 // step and notification happens on the main thread in Update. Constructing one makes it the process's current
 // legacy manager, through which delegates and the network queue reach it.
 class CLegacyNetConnectionManager
@@ -24,7 +27,8 @@ public:
         eConnectionType_Invalid = 2,
     };
 
-    // The client of a connection. All notifications arrive on the main thread.
+    // The client of a connection. All notifications arrive on the main thread, one at a time and outside the
+    // manager's own steps, so a notification may call back into the manager.
     class IConnectionDelegate
     {
     public:
@@ -46,6 +50,12 @@ public:
         std::mutex m_delegateMutex;
     };
 
+    // The addresses of a host name as texts, in the order to try them; throws with the reason when there are none.
+    // Called on the connect threads.
+    using tResolver = std::function<std::vector<std::string>(const std::string &name)>;
+    // The system's resolver: both address families, those the machine has configured only.
+    static std::vector<std::string> ResolveHostName(const std::string &name);
+
     CLegacyNetConnectionManager();
     ~CLegacyNetConnectionManager();
     CLegacyNetConnectionManager(const CLegacyNetConnectionManager &) = delete;
@@ -58,7 +68,8 @@ public:
     void Update(const float &dt);
     void Update(const GameTime &time);
 
-    // Starts connecting; the delegate hears status 1 before this returns.
+    // Starts connecting; the delegate hears status 1 before this returns (called from inside a notification: right
+    // after that notification returns).
     tConnectionHandle Connect(eRealtimeProtocol protocol, SNetworkHost host, IConnectionDelegate *delegate);
     // False only for a QXMulti V2 connection (nothing queued); other problems are logged and the message dropped.
     bool Send(tConnectionHandle handle, const CNetworkMessage &message);
@@ -67,6 +78,8 @@ public:
     SNetworkHost GetHost(tConnectionHandle handle) const;
     std::string GetStatusText(tConnectionHandle handle) const;
     void RemoveDelegate(IConnectionDelegate *delegate);
+    // For connections started from now on.
+    void SetResolver(tResolver resolver);
 
     static bool IsIPv4Address(const std::string &text);
 

@@ -42,6 +42,8 @@ constexpr double kDefaultConnectTimeout = 5.0;
 // The connect thread looks at its stop flag at least this often while it waits for a connect.
 constexpr int kConnectPollSliceMs = 50;
 
+using Clock = std::chrono::steady_clock;
+
 std::atomic<tConnectionHandle> s_nextHandle {1};
 std::mutex s_logMutex;
 
@@ -50,6 +52,7 @@ struct SConnectSettings
 {
     bool useCustomConnect = true;
     double timeoutSeconds = kDefaultConnectTimeout;
+    tNetMgr::tResolver resolver;
 };
 
 SConnectSettings ReadConnectSettings()
@@ -76,6 +79,22 @@ SConnectSettings ReadConnectSettings()
     return result;
 }
 
+// The socket address of a numeric address text with the port, or empty when the text is no address.
+std::vector<uint8_t> ParseAddress(const std::string &text, uint16_t port)
+{
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo *result = nullptr;
+    if (getaddrinfo(text.c_str(), std::to_string(port).c_str(), &hints, &result) != 0)
+        return {};
+    const uint8_t *raw = reinterpret_cast<const uint8_t *>(result->ai_addr);
+    std::vector<uint8_t> address(raw, raw + result->ai_addrlen);
+    freeaddrinfo(result);
+    return address;
+}
+
 std::string AddressText(const sockaddr *address)
 {
     char text[INET6_ADDRSTRLEN] = {};
@@ -87,14 +106,34 @@ std::string AddressText(const sockaddr *address)
 }
 }
 
+std::vector<std::string> CLegacyNetConnectionManager::ResolveHostName(const std::string &name)
+{
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo *results = nullptr;
+    const int resolveError = getaddrinfo(name.c_str(), nullptr, &hints, &results);
+    if (resolveError != 0)
+        throw std::runtime_error(gai_strerror(resolveError));
+    std::vector<std::string> addresses;
+    for (const addrinfo *result = results; result != nullptr; result = result->ai_next)
+    {
+        if (result->ai_family == AF_INET || result->ai_family == AF_INET6)
+            addresses.push_back(AddressText(result->ai_addr));
+    }
+    freeaddrinfo(results);
+    return addresses;
+}
+
 // One relay connection. The connect thread owns the socket until it has finished; the main thread uses it only
 // after joining that thread.
 class CNetMgrImpl::CConnection
 {
 public:
-    CConnection(tConnectionHandle handle, eRealtimeProtocol protocol, SNetworkHost host,
+    CConnection(CNetMgrImpl &owner, tConnectionHandle handle, eRealtimeProtocol protocol, SNetworkHost host,
                 tNetMgr::IConnectionDelegate *delegate, int socketHandle)
-        : m_host(std::move(host)), m_socket(socketHandle), m_handle(handle), m_delegate(delegate),
+        : m_owner(owner), m_host(std::move(host)), m_socket(socketHandle), m_handle(handle), m_delegate(delegate),
           m_protocol(protocol)
     {
     }
@@ -156,8 +195,7 @@ public:
         if (outcome != eConnectionStatus_Connected && outcome != eConnectionStatus_ConnectionFailed)
             return;
         SetStatus(outcome, "");
-        if (m_delegate != nullptr)
-            m_delegate->ConnectionStateChanged_(m_handle, outcome);
+        m_owner.PostStatus(m_delegate, m_handle, outcome);
     }
 
     // Reads once (status 2 only) and delivers every complete message; returns how many reached the delegate.
@@ -199,9 +237,12 @@ private:
 
     // Connect thread ("Net Connection").
     void ConnectThread(uint32_t attempt, SConnectSettings settings);
-    // Connect thread: the error text, or empty once connected; interrupted is set when Close asked it to stop.
+    // Connect thread: opens the socket and connects it by the deadline. The error text, or empty once connected;
+    // interrupted is set when Close asked it to stop.
     std::string ConnectSocket(const sockaddr *address, socklen_t length, const SConnectSettings &settings,
-                              bool &interrupted);
+                              Clock::time_point deadline, bool &interrupted);
+    // Connect thread: drops the socket of an address that did not connect.
+    void CloseSocket();
     // Connect thread.
     bool StopRequested()
     {
@@ -220,6 +261,7 @@ private:
     void Deliver(const uint8_t *bytes, size_t count, size_t &delivered);
     eWriteResult WriteFront();
 
+    CNetMgrImpl &m_owner;
     const SNetworkHost m_host;
     int m_socket;
     const tConnectionHandle m_handle;
@@ -251,74 +293,47 @@ void CNetMgrImpl::CConnection::ConnectThread(uint32_t attempt, SConnectSettings 
     try
     {
         const std::string &name = m_host.address.empty() ? m_host.host : m_host.address;
-        addrinfo hints {};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        hints.ai_flags = AI_ADDRCONFIG;
-        addrinfo *results = nullptr;
-        const int resolveError = getaddrinfo(name.c_str(), nullptr, &hints, &results);
-        if (resolveError != 0)
-            throw std::runtime_error(gai_strerror(resolveError));
         std::vector<std::vector<uint8_t>> addresses;
-        for (const addrinfo *result = results; result != nullptr; result = result->ai_next)
+        for (const std::string &text : settings.resolver(name))
         {
-            if (result->ai_family != AF_INET && result->ai_family != AF_INET6)
+            std::vector<uint8_t> address = ParseAddress(text, m_host.port);
+            if (address.empty())
                 continue;
-            const bool v4 = result->ai_family == AF_INET;
-            Log(v4 ? "DNS result was an IPv4 address: %s" : "DNS result was an IPv6 address: %s",
-                AddressText(result->ai_addr).c_str());
-            const uint8_t *raw = reinterpret_cast<const uint8_t *>(result->ai_addr);
-            addresses.emplace_back(raw, raw + result->ai_addrlen);
+            Log(IsIPv4Address(text) ? "DNS result was an IPv4 address: %s" : "DNS result was an IPv6 address: %s",
+                text.c_str());
+            addresses.push_back(std::move(address));
         }
-        freeaddrinfo(results);
         if (addresses.empty())
             throw std::runtime_error("Host not found");
 
-        std::vector<uint8_t> &chosen = addresses[attempt % addresses.size()];
-        sockaddr *address = reinterpret_cast<sockaddr *>(chosen.data());
-        if (address->sa_family == AF_INET)
-            reinterpret_cast<sockaddr_in *>(address)->sin_port = htons(m_host.port);
-        else
-            reinterpret_cast<sockaddr_in6 *>(address)->sin6_port = htons(m_host.port);
-        Log("Proceeding with %s", AddressText(address).c_str());
-
+        // Every address in turn, starting with the one this attempt rotates to, all within one time limit.
+        const Clock::time_point deadline =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(std::max(0.0, settings.timeoutSeconds)));
+        std::string error;
+        for (size_t tried = 0; tried < addresses.size(); ++tried)
         {
-            std::lock_guard<std::mutex> lock(m_stopMutex);
-            if (m_stop)
-            {
-                m_stop = false;
-                Log("Connect() thread interrupted");
-                outcome = eConnectionStatus_NotConnected;
-            }
-            else
-            {
-                m_socket = socket(address->sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-                if (m_socket < 0)
-                    throw std::runtime_error(CCore::GetErrorString(errno));
-                const int on = 1;
-                setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-                setsockopt(m_socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
-            }
-        }
-        if (outcome != eConnectionStatus_NotConnected)
-        {
+            const std::vector<uint8_t> &chosen = addresses[(attempt + tried) % addresses.size()];
+            const sockaddr *address = reinterpret_cast<const sockaddr *>(chosen.data());
+            Log("Proceeding with %s", AddressText(address).c_str());
             bool interrupted = false;
-            const std::string error =
-                ConnectSocket(address, static_cast<socklen_t>(chosen.size()), settings, interrupted);
+            error = ConnectSocket(address, static_cast<socklen_t>(chosen.size()), settings, deadline, interrupted);
             if (interrupted)
             {
                 Log("Connect() thread interrupted");
                 outcome = eConnectionStatus_NotConnected;
+                break;
             }
-            else if (!error.empty())
-            {
-                throw std::runtime_error(error);
-            }
-            else
+            if (error.empty())
             {
                 outcome = eConnectionStatus_Connected;
+                break;
             }
+            Log("Could not connect to %s (%s)", AddressText(address).c_str(), error.c_str());
+            CloseSocket();
         }
+        if (outcome == eConnectionStatus_ConnectionFailed)
+            throw std::runtime_error(error);
     }
     catch (const std::exception &error)
     {
@@ -335,17 +350,29 @@ void CNetMgrImpl::CConnection::ConnectThread(uint32_t attempt, SConnectSettings 
 }
 
 std::string CNetMgrImpl::CConnection::ConnectSocket(const sockaddr *address, socklen_t length,
-                                                    const SConnectSettings &settings, bool &interrupted)
+                                                    const SConnectSettings &settings, Clock::time_point deadline,
+                                                    bool &interrupted)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        if (m_stop)
+        {
+            m_stop = false;
+            interrupted = true;
+            return "";
+        }
+        m_socket = socket(address->sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (m_socket < 0)
+            return CCore::GetErrorString(errno);
+        const int on = 1;
+        setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+        setsockopt(m_socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
+    }
     if (connect(m_socket, address, length) == 0)
         return "";
     if (errno != EINPROGRESS && errno != EWOULDBLOCK)
         return CCore::GetErrorString(errno);
 
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                           std::max(0.0, settings.timeoutSeconds)));
     for (;;)
     {
         if (StopRequested())
@@ -375,6 +402,13 @@ std::string CNetMgrImpl::CConnection::ConnectSocket(const sockaddr *address, soc
             return error == 0 ? "" : CCore::GetErrorString(error);
         }
     }
+}
+
+void CNetMgrImpl::CConnection::CloseSocket()
+{
+    if (m_socket >= 0)
+        close(m_socket);
+    m_socket = -1;
 }
 
 size_t CNetMgrImpl::CConnection::Receive()
@@ -444,7 +478,9 @@ void CNetMgrImpl::CConnection::Deliver(const uint8_t *bytes, size_t count, size_
         Log("ERROR: No delegate set, received message has been dropped");
         return;
     }
-    m_delegate->MessageReceived(m_handle, message);
+    tNetMgr::IConnectionDelegate *delegate = m_delegate;
+    const tConnectionHandle handle = m_handle;
+    m_owner.Post(delegate, [delegate, handle, message]() { delegate->MessageReceived(handle, message); });
     ++delivered;
 }
 
@@ -527,13 +563,15 @@ tConnectionHandle CNetMgrImpl::Connect(eRealtimeProtocol protocol, SNetworkHost 
         AddConnection(protocol, std::move(host), tNetMgr::eConnectionType_Outgoing, delegate, -1);
     CConnection *connection = Find(handle);
     connection->SetStatus(eConnectionStatus_Connecting, "");
-    if (delegate != nullptr)
-        delegate->ConnectionStateChanged_(handle, eConnectionStatus_Connecting);
+    PostStatus(delegate, handle, eConnectionStatus_Connecting);
+    DeliverPosted();
     // The delegate may have dropped the connection from inside its handler.
     connection = Find(handle);
     if (connection != nullptr)
     {
-        connection->StartConnectThread(m_connectAttempt, ReadConnectSettings());
+        SConnectSettings settings = ReadConnectSettings();
+        settings.resolver = m_resolver;
+        connection->StartConnectThread(m_connectAttempt, settings);
         ++m_connectAttempt;
         connection->Log("Attempting connection");
     }
@@ -551,31 +589,31 @@ tConnectionHandle CNetMgrImpl::AddConnection(eRealtimeProtocol protocol, SNetwor
     }
     const tConnectionHandle handle = s_nextHandle++;
     m_connections[handle] =
-        std::make_unique<CConnection>(handle, protocol, std::move(host), delegate, socketHandle);
+        std::make_unique<CConnection>(*this, handle, protocol, std::move(host), delegate, socketHandle);
     return handle;
 }
 
 void CNetMgrImpl::Update(float dt)
 {
-    for (auto it = m_connections.begin(); it != m_connections.end();)
+    // Ended connections stay in the map until their delegates have heard of them and could read their status.
+    std::vector<tConnectionHandle> ended;
+    for (auto &[handle, owned] : m_connections)
     {
-        CConnection &connection = *it->second;
-        const tConnectionHandle handle = it->first;
+        CConnection &connection = *owned;
         if (connection.GetStatus() == eConnectionStatus_Connecting)
             connection.ApplyConnectOutcome();
 
         const eConnectionStatus status = connection.GetStatus();
         if (status == eConnectionStatus_Disconnected)
         {
-            if (connection.GetDelegate() != nullptr)
-                connection.GetDelegate()->ConnectionStateChanged_(handle, eConnectionStatus_Disconnected);
+            PostStatus(connection.GetDelegate(), handle, eConnectionStatus_Disconnected);
             connection.Log("Disconnected");
-            it = m_connections.erase(it);
+            ended.push_back(handle);
             continue;
         }
         if (status == eConnectionStatus_ConnectionFailed)
         {
-            it = m_connections.erase(it);
+            ended.push_back(handle);
             continue;
         }
         // Only a connected socket is read or written; before that the connect thread owns it.
@@ -584,8 +622,10 @@ void CNetMgrImpl::Update(float dt)
             connection.Receive();
             connection.FlushOutgoing(dt);
         }
-        ++it;
     }
+    DeliverPosted();
+    for (tConnectionHandle handle : ended)
+        m_connections.erase(handle);
 }
 
 bool CNetMgrImpl::Send(tConnectionHandle handle, const CNetworkMessage &message)
@@ -640,8 +680,38 @@ std::string CNetMgrImpl::GetStatusText(tConnectionHandle handle) const
     return connection == nullptr ? std::string() : connection->GetStatusText();
 }
 
+void CNetMgrImpl::Post(tNetMgr::IConnectionDelegate *delegate, std::function<void()> call)
+{
+    if (delegate != nullptr)
+        m_posted.push_back(SPostedCall {delegate, std::move(call)});
+}
+
+void CNetMgrImpl::PostStatus(tNetMgr::IConnectionDelegate *delegate, tConnectionHandle handle,
+                             eConnectionStatus status)
+{
+    Post(delegate, [delegate, handle, status]() { delegate->ConnectionStateChanged_(handle, status); });
+}
+
+void CNetMgrImpl::DeliverPosted()
+{
+    // A call made from inside a notification leaves its own to this loop: one notification at a time.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    while (!m_posted.empty())
+    {
+        const SPostedCall next = std::move(m_posted.front());
+        m_posted.pop_front();
+        next.call();
+    }
+    m_delivering = false;
+}
+
 void CNetMgrImpl::RemoveDelegate(tNetMgr::IConnectionDelegate *delegate)
 {
+    m_posted.erase(std::remove_if(m_posted.begin(), m_posted.end(),
+                                  [delegate](const SPostedCall &posted) { return posted.delegate == delegate; }),
+                   m_posted.end());
     for (auto &[handle, connection] : m_connections)
     {
         if (connection->GetDelegate() != delegate)

@@ -77,9 +77,9 @@ SNetworkHost CLegacyNetworkQueue::GetHost() const
     QF_FORWARD(GetHost(), SNetworkHost());
 }
 
-void CLegacyNetworkQueue::Send(const CNetworkMessage &message)
+bool CLegacyNetworkQueue::Send(const CNetworkMessage &message)
 {
-    QF_FORWARD(Send(message), void());
+    QF_FORWARD(Send(message), false);
 }
 
 void CLegacyNetworkQueue::Update(int frameNumber, const float &dt)

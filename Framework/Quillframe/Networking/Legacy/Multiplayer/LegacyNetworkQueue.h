@@ -42,7 +42,9 @@ public:
     void Disconnect(bool allowReconnect);
     void ClearQueues();
     SNetworkHost GetHost() const;
-    void Send(const CNetworkMessage &message);
+    // False, with nothing queued, for a message that the connection's framing cannot carry (empty, too long, or
+    // holding ZUVO's end marker on a ZUVO connection).
+    bool Send(const CNetworkMessage &message);
     // Once per frame with the frame counter and the frame time.
     void Update(int frameNumber, const float &dt);
     void Update(uint32_t frameNumber, const GameTime &time);

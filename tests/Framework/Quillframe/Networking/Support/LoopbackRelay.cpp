@@ -1,5 +1,7 @@
 #include "LoopbackRelay.h"
 
+#include "LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -22,20 +24,16 @@ bool IsLatencyTest(const RelayCodec::Bytes &payload)
 }
 }
 
-CLoopbackRelay::CLoopbackRelay(RelayCodec::Format format, Mode mode, SRelayFaults faults)
+CLoopbackRelay::CLoopbackRelay(RelayCodec::Format format, Mode mode, SRelayFaults faults, Families families)
     : m_format(format), m_mode(mode), m_faults(std::move(faults))
 {
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
-        listen(m_listen, 8) != 0)
+    m_port = LoopbackListener::Open(m_listen, families == Families::Both, 8);
+    if (m_port == 0)
+    {
+        for (int listenSocket : m_listen)
+            close(listenSocket);
         throw std::runtime_error("loopback relay cannot listen");
-    socklen_t length = sizeof(address);
-    getsockname(m_listen, reinterpret_cast<sockaddr *>(&address), &length);
-    m_port = ntohs(address.sin_port);
+    }
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -45,7 +43,8 @@ CLoopbackRelay::~CLoopbackRelay()
     m_thread.join();
     for (SClient &client : m_clients)
         close(client.socket);
-    close(m_listen);
+    for (int listenSocket : m_listen)
+        close(listenSocket);
 }
 
 std::vector<RelayCodec::Bytes> CLoopbackRelay::GetReceived() const
@@ -84,15 +83,21 @@ void CLoopbackRelay::Run()
     while (!m_stop)
     {
         std::vector<pollfd> waiting;
-        waiting.push_back({m_listen, POLLIN, 0});
+        for (int listenSocket : m_listen)
+            waiting.push_back({listenSocket, POLLIN, 0});
+        const size_t first = waiting.size();
         for (const SClient &client : m_clients)
             waiting.push_back({client.socket, POLLIN, 0});
         const int ready = poll(waiting.data(), waiting.size(), kPollMs);
-        if (ready > 0 && (waiting[0].revents & POLLIN) != 0)
-            Accept();
+        for (size_t i = 0; ready > 0 && i < first; ++i)
+        {
+            if ((waiting[i].revents & POLLIN) != 0)
+                Accept(waiting[i].fd);
+        }
         for (size_t i = m_clients.size(); i-- > 0;)
         {
-            if (i + 1 < waiting.size() && (waiting[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !ReadFrom(i))
+            if (i + first < waiting.size() && (waiting[i + first].revents & (POLLIN | POLLHUP | POLLERR)) != 0 &&
+                !ReadFrom(i))
             {
                 close(m_clients[i].socket);
                 m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(i));
@@ -108,9 +113,9 @@ void CLoopbackRelay::Run()
     }
 }
 
-void CLoopbackRelay::Accept()
+void CLoopbackRelay::Accept(int listenSocket)
 {
-    const int socketHandle = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    const int socketHandle = accept4(listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
     if (socketHandle < 0)
         return;
     const int on = 1;

@@ -19,7 +19,9 @@ struct SRelayFaults
     RelayCodec::Bytes junkBeforeMarker;
 };
 
-// A relay peer for tests on 127.0.0.1 (port 0). It speaks one of the three formats, echoes each message to its
+// A relay peer for tests on loopback: 127.0.0.1 and ::1 on one port of the system's choice (or one family only, to
+// stand for a relay whose other address does not answer), so that "localhost" reaches it whatever the hosts file
+// lists first. It speaks one of the three formats, echoes each message to its
 // sender or pairs two clients (an "ECHO" latency test always goes back to its sender), and can damage what it
 // sends: byte-wise splits, several frames per write, junk before each marker. Runs on its own thread
 // ("Loopback Relay"); every wait has a deadline.
@@ -32,7 +34,14 @@ public:
         Pair,
     };
 
-    CLoopbackRelay(RelayCodec::Format format, Mode mode = Mode::Echo, SRelayFaults faults = SRelayFaults());
+    enum class Families
+    {
+        Both,
+        IPv4Only,
+    };
+
+    CLoopbackRelay(RelayCodec::Format format, Mode mode = Mode::Echo, SRelayFaults faults = SRelayFaults(),
+                   Families families = Families::Both);
     ~CLoopbackRelay();
     CLoopbackRelay(const CLoopbackRelay &) = delete;
     CLoopbackRelay &operator=(const CLoopbackRelay &) = delete;
@@ -60,7 +69,7 @@ private:
 
     // Relay thread.
     void Run();
-    void Accept();
+    void Accept(int listenSocket);
     bool ReadFrom(size_t index);
     void Route(size_t from, const RelayCodec::Bytes &payload);
     void Queue(SClient &client, const RelayCodec::Bytes &payload);
@@ -71,7 +80,8 @@ private:
     const RelayCodec::Format m_format;
     const Mode m_mode;
     const SRelayFaults m_faults;
-    int m_listen = -1;
+    // Listening sockets: 127.0.0.1, then ::1 when listened on.
+    std::vector<int> m_listen;
     uint16_t m_port = 0;
     std::vector<SClient> m_clients;
 

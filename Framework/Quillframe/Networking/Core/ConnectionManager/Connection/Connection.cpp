@@ -26,10 +26,27 @@ CConnection::CConnection(bool server, bool useUDP, eRealtimeProtocol realtimePro
     }
 }
 
+bool CConnection::CanCarry(eRealtimeProtocol protocol, bool useUDP, const CNetworkMessage &message)
+{
+    const size_t limit = useUDP ? kMaxUdpPayload : QXMulti::kMaxPayloadLength;
+    if (message.IsEmpty() || message.GetSize() > limit)
+    {
+        QX_PRINT("## Connection - A message of %zu bytes is empty or too long for protocol %d", message.GetSize(),
+                 static_cast<int>(protocol));
+        return false;
+    }
+    // The stream framings refuse what they cannot frame (ZUVO: a payload holding its end marker).
+    std::vector<uint8_t> frame;
+    if (protocol == eRealtimeProtocol_ZUVO)
+        return ZUVO::EncodeMessage(frame, message);
+    if (protocol == eRealtimeProtocol_QXMultiV1)
+        return QXMulti::V1::EncodeMessage(frame, message);
+    return true;
+}
+
 bool CConnection::QueueMessage(const CNetworkMessage &message)
 {
-    const size_t limit = isUDP ? kMaxUdpPayload : QXMulti::kMaxPayloadLength;
-    if (message.IsEmpty() || message.GetSize() > limit)
+    if (!CanCarry(protocol, isUDP, message))
     {
         QX_PRINT("## Connection - Message of %zu bytes cannot travel on connection %llu - message was dropped",
                  message.GetSize(), (unsigned long long)handle);
@@ -186,6 +203,9 @@ void CConnection::Update(float elapsedSeconds)
             handshakeTimedOut = true;
         }
     }
+    // TCP delivers what it took: nothing is sent again, only the wait counts.
+    if (!isUDP)
+        return;
 
     resendTimer -= elapsedSeconds;
     if (resendTimer > 0.0f)

@@ -49,7 +49,7 @@ public:
         ReceivedAndHasOutput = 3,
     };
 
-    // A client that hears no handshake answer for this long gives up (HasHandshakeTimedOut).
+    // A client that hears no handshake answer for this long gives up (HasHandshakeTimedOut), over UDP or TCP.
     static constexpr float kDefaultHandshakeTimeout = 10.0f;
     // The largest payload one frame of a V2 data packet with numbers can carry in a UDP datagram.
     static constexpr size_t kMaxUdpPayload = 1008;
@@ -57,6 +57,10 @@ public:
     // Reliable delivery over UDP needs the V2 session: ZUVO and V1 over UDP would never send anything, so the
     // manager refuses them before connecting.
     static bool SupportsTransport(eRealtimeProtocol protocol, bool useUDP);
+
+    // Whether the protocol's framing on that transport can carry the message: not empty, not too long, and for
+    // ZUVO without its end marker. Logs why not.
+    static bool CanCarry(eRealtimeProtocol protocol, bool useUDP, const CNetworkMessage &message);
 
     CConnection(bool server, bool useUDP, eRealtimeProtocol realtimeProtocol, const std::string &session);
     CConnection(const CConnection &) = delete;
@@ -75,7 +79,7 @@ public:
     void Adopt(CConnection *old);
     // Starts an orderly close of a V2 session.
     void Hangup();
-    // Advances the handshake, hang-up and delivery resend timers.
+    // Advances the handshake, hang-up and delivery resend timers; over TCP only the handshake wait.
     void Update(float elapsedSeconds);
 
     // True while the manager should keep writing: a handshake or hang-up waits for its answer, or messages

@@ -19,14 +19,12 @@ void IConnectionDelegate::UnregisterFromManager()
 
 void IConnectionDelegate::CreateQueues(tConnectionHandle handle)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_messageQueue.AddSendQueue(handle);
     m_messageQueue.AddReceiveQueue(handle);
 }
 
 void IConnectionDelegate::RemoveQueues(tConnectionHandle handle)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_messageQueue.RemoveSendQueue(handle);
     m_messageQueue.RemoveReceiveQueue(handle);
 }
@@ -45,7 +43,6 @@ std::shared_ptr<CConnectionManager> IConnectionDelegate::GetConnectionManager()
 
 void IConnectionDelegate::AdoptQueues(tConnectionHandle oldHandle, tConnectionHandle newHandle)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_messageQueue.Adopt(oldHandle, newHandle);
 }
 

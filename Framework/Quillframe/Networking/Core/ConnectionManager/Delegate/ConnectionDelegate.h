@@ -11,9 +11,10 @@
 class CConnectionManager;
 
 // Owner of realtime connections of the connection manager. It holds the message queues of its connections and
-// hears about them through the notifications below, which the manager makes with its connection lock and this
-// delegate's lock held (in that order): a notification must not wait for anything that another thread does
-// while holding this delegate's lock.
+// hears about them through the notifications below, which the manager makes after releasing its own locks, with
+// only this delegate's lock held: a notification may call back into the manager. The manager changes the
+// message queues (CreateQueues, RemoveQueues, AdoptQueues) under its connection lock, so those take the queues'
+// own lock and never this one.
 class IConnectionDelegate
 {
 public:
@@ -32,6 +33,7 @@ public:
     // The thread that dispatches; true when the message was consumed.
     virtual bool MessageReceived(tConnectionHandle handle, const CNetworkMessage &message) = 0;
 
+    // Manager only, under its connection lock.
     void CreateQueues(tConnectionHandle handle);
     void RemoveQueues(tConnectionHandle handle);
     void SetConnectionManager(std::shared_ptr<CConnectionManager> manager);

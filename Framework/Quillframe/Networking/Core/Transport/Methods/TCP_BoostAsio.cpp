@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace Transport::Method
@@ -27,6 +28,7 @@ struct SConnectionRecord : SRecord
     tcp::socket socket;
     tPacketReceiveBuffer *receiveBuffer = nullptr;
     bool reading = false;
+    bool connecting = false;
 };
 
 struct SListenerRecord : SRecord
@@ -65,6 +67,8 @@ struct TCP_BoostAsio::SState
     // The callers' references; pending operations hold their own.
     std::map<uint64_t, tConnectionPtr> connections;
     std::map<uint64_t, tListenerPtr> listeners;
+    // Resolves under way, so that Shutdown can cancel them.
+    std::set<std::shared_ptr<tcp::resolver>> resolvers;
 
     tConnectionPtr FindConnection(const Connection &connection) const
     {
@@ -186,12 +190,17 @@ TCP_BoostAsio::~TCP_BoostAsio()
 void TCP_BoostAsio::Connect(uint64_t handle, const SNetworkHost &host, ConnectCallback callback)
 {
     auto resolver = std::make_shared<tcp::resolver>(IO().io);
+    m_state->resolvers.insert(resolver);
     std::weak_ptr<SState> weakState = m_state;
     resolver->async_resolve(
         AddressOf(host), std::to_string(host.port), tcp::resolver::address_configured,
         [weakState, resolver, handle, callback](const error_code &code, const tcp::resolver::results_type &results) {
             auto state = weakState.lock();
             if (!state)
+                return;
+            state->resolvers.erase(resolver);
+            // Cancelled by Shutdown.
+            if (code == boost::asio::error::operation_aborted)
                 return;
             if (code)
             {
@@ -201,16 +210,33 @@ void TCP_BoostAsio::Connect(uint64_t handle, const SNetworkHost &host, ConnectCa
             auto record = std::make_shared<SConnectionRecord>(state->io->io);
             record->handle = handle;
             record->connectCallback = callback;
+            record->connecting = true;
             state->connections[handle] = record;
-            boost::asio::async_connect(record->socket, results,
-                                       [record](const error_code &connectCode, const tcp::endpoint &) {
-                                           if (!record->connectCallback)
-                                               return;
-                                           if (!connectCode)
-                                               SetConnectionOptions(record->socket, record->handle);
-                                           InvokeGuarded(record->connectCallback, ToError(connectCode),
-                                                         HandleOf(record));
-                                       });
+            // Every resolved address in turn, IPv6 and IPv4 alike, until one accepts.
+            boost::asio::async_connect(
+                record->socket, results, [weakState, record](const error_code &connectCode, const tcp::endpoint &) {
+                    record->connecting = false;
+                    if (!record->connectCallback)
+                        return;
+                    if (!connectCode)
+                    {
+                        SetConnectionOptions(record->socket, record->handle);
+                        InvokeGuarded(record->connectCallback, Error::Success(), HandleOf(record));
+                        return;
+                    }
+                    // A failed connect leaves nothing behind: no socket, no record for the caller to delete.
+                    const ConnectCallback failed = record->connectCallback;
+                    record->connectCallback.clear();
+                    error_code ignored;
+                    record->socket.close(ignored);
+                    if (auto state = weakState.lock())
+                    {
+                        auto found = state->connections.find(record->handle);
+                        if (found != state->connections.end() && found->second == record)
+                            state->connections.erase(found);
+                    }
+                    InvokeGuarded(failed, ToError(connectCode), Connection {record->handle, nullptr});
+                });
         });
 }
 
@@ -323,6 +349,22 @@ void TCP_BoostAsio::Write(const Connection &connection, tPacketSendBuffer *buffe
 
 void TCP_BoostAsio::Shutdown()
 {
+    // A resolve or connect still under way would hold the run loop until the system gives up on it (a connect
+    // to an address that never answers: minutes). They end without their callbacks.
+    for (const auto &resolver : m_state->resolvers)
+        resolver->cancel();
+    error_code ignored;
+    for (auto it = m_state->connections.begin(); it != m_state->connections.end();)
+    {
+        if (!it->second->connecting)
+        {
+            ++it;
+            continue;
+        }
+        it->second->connectCallback.clear();
+        it->second->socket.close(ignored);
+        it = m_state->connections.erase(it);
+    }
 }
 
 std::string TCP_BoostAsio::GetStats(const Connection &)

@@ -20,6 +20,7 @@ public:
     void DeleteListener(const Listener &listener) override;
     void Read(const Connection &connection, tPacketReceiveBuffer *buffer, ReadCallback callback) override;
     void Write(const Connection &connection, tPacketSendBuffer *buffer, WriteCallback callback) override;
+    // Ends resolves and connects under way, without their callbacks.
     void Shutdown() override;
     std::string GetStats(const Connection &connection) override;
     std::string GetStats(const Listener &listener) override;

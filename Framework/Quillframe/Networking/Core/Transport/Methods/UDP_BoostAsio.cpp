@@ -320,7 +320,12 @@ void UDP_BoostAsio::Connect(uint64_t handle, const SNetworkHost &host, ConnectCa
                 record->socket->bind(udp::endpoint(record->remote.protocol(), 0), openCode);
             if (openCode)
             {
-                InvokeGuarded(callback, ToError(openCode), HandleOf(record));
+                // Nothing is left behind for the caller to delete.
+                error_code ignored;
+                record->socket->close(ignored);
+                state->Untrack(record.get());
+                state->connections.erase(handle);
+                InvokeGuarded(callback, ToError(openCode), Connection {handle, nullptr});
                 return;
             }
             ReceiveOnConnection(record);

@@ -1,5 +1,7 @@
 #include "Networking/Legacy/Multiplayer/Impl/LegacyNetworkQueueImpl.h"
 
+#include "Networking/Core/ConnectionManager/Connection/Connection.h"
+
 #include "Networking/Legacy/Multiplayer/LatencyReportMessage.h"
 #include "Networking/Legacy/Multiplayer/LatencyTestMessage.h"
 #include "Platform/Shared/Assert.h"
@@ -79,6 +81,7 @@ void CLegacyNetworkQueueImpl::AttemptConnection(eRealtimeProtocol protocol, bool
         m_status = eConnectionStatus_ConnectionFailed;
         return;
     }
+    m_protocol = protocol;
     m_adoptingHandle = true;
     const tConnectionHandle handle = manager->Connect(protocol, std::move(host), this);
     m_adoptingHandle = false;
@@ -106,9 +109,12 @@ void CLegacyNetworkQueueImpl::ClearQueues()
     m_sendQueue.clear();
 }
 
-void CLegacyNetworkQueueImpl::Send(const CNetworkMessage &message)
+bool CLegacyNetworkQueueImpl::Send(const CNetworkMessage &message)
 {
+    if (!CConnection::CanCarry(m_protocol, false, message))
+        return false;
     m_sendQueue.push_back(message);
+    return true;
 }
 
 void CLegacyNetworkQueueImpl::Update(int frameNumber, const float &dt)

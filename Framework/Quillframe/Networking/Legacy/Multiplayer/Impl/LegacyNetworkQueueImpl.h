@@ -31,7 +31,8 @@ public:
     void Disconnect(bool allowReconnect);
     void ClearQueues();
     SNetworkHost GetHost() const { return m_host; }
-    void Send(const CNetworkMessage &message);
+    // False (nothing queued) for a message that the connection's framing cannot carry.
+    bool Send(const CNetworkMessage &message);
     void Update(int frameNumber, const float &dt);
     // 0 unknown or none, 1 WiFi or Ethernet, 2 cellular.
     void OnConnectionTypeChanged(int connectionType);
@@ -66,4 +67,5 @@ private:
     const bool m_reachabilityCanTriggerDisconnect;
     // Set while Connect runs: its status-1 notification names the new connection.
     bool m_adoptingHandle = false;
+    eRealtimeProtocol m_protocol = eRealtimeProtocol_ZUVO;
 };

@@ -1,5 +1,6 @@
 #include "Networking/Legacy/Multiplayer/Impl/TransitionalNetworkQueueImpl.h"
 
+#include "Networking/Core/ConnectionManager/Connection/Connection.h"
 #include "Networking/Core/ConnectionManager/ConnectionManager.h"
 #include "Networking/Legacy/Multiplayer/LatencyTestMessage.h"
 #include "Platform/Shared/Assert.h"
@@ -34,18 +35,15 @@ void CTransitionalNetworkQueueImpl::AttemptConnection(eRealtimeProtocol protocol
 {
     if (protocol == eRealtimeProtocol_QXMultiV1 || protocol == eRealtimeProtocol_QXMultiV2)
         host.port = m_port;
-    {
-        std::lock_guard<std::recursive_mutex> lock(GetDelegateLock());
-        m_sessionID = sessionID;
-        m_status = eConnectionStatus_Connecting;
-    }
-    tConnectionHandle handle = kInvalidConnectionHandle;
-    m_manager->Connect(handle, this, protocol, useUDP, host, sessionID);
-
+    // Held across Connect: a connection that comes up at once is reported only after its handle is stored.
     std::lock_guard<std::recursive_mutex> lock(GetDelegateLock());
-    m_handle = handle;
+    m_sessionID = sessionID;
+    m_protocol = protocol;
+    m_useUDP = useUDP;
+    m_status = eConnectionStatus_Connecting;
+    m_manager->Connect(m_handle, this, protocol, useUDP, host, sessionID);
     // Refused before any connection existed (the protocol cannot run on that transport).
-    if (handle == kInvalidConnectionHandle)
+    if (m_handle == kInvalidConnectionHandle)
     {
         m_status = eConnectionStatus_ConnectionFailed;
         m_reasonText = GetDisconnectReasonName(eDisconnectReason_CouldNotEstablish);
@@ -54,17 +52,10 @@ void CTransitionalNetworkQueueImpl::AttemptConnection(eRealtimeProtocol protocol
 
 void CTransitionalNetworkQueueImpl::Reconnect()
 {
-    tConnectionHandle handle;
-    std::string session;
-    {
-        std::lock_guard<std::recursive_mutex> lock(GetDelegateLock());
-        m_status = eConnectionStatus_Connecting;
-        handle = m_handle;
-        session = m_sessionID;
-    }
-    m_manager->Reconnect(handle, session);
+    // Held across Reconnect, as in AttemptConnection.
     std::lock_guard<std::recursive_mutex> lock(GetDelegateLock());
-    m_handle = handle;
+    m_status = eConnectionStatus_Connecting;
+    m_manager->Reconnect(m_handle, m_sessionID);
 }
 
 bool CTransitionalNetworkQueueImpl::IsConnected() const
@@ -98,8 +89,8 @@ void CTransitionalNetworkQueueImpl::Disconnect(bool allowReconnect, eDisconnectR
     if (!session.empty())
         m_manager->EndSession(session);
     else
-        // Without a session ID there is no session to end: close the connection itself.
-        m_manager->Disconnect(handle);
+        // Without a session ID there is no session to end: retire the connection itself.
+        m_manager->EndConnection(handle);
 }
 
 void CTransitionalNetworkQueueImpl::ClearQueues()
@@ -115,10 +106,13 @@ SNetworkHost CTransitionalNetworkQueueImpl::GetHost() const
     return m_host;
 }
 
-void CTransitionalNetworkQueueImpl::Send(const CNetworkMessage &message)
+bool CTransitionalNetworkQueueImpl::Send(const CNetworkMessage &message)
 {
     std::lock_guard<std::recursive_mutex> lock(GetDelegateLock());
+    if (!CConnection::CanCarry(m_protocol, m_useUDP, message))
+        return false;
     m_sendQueue.push_back(message);
+    return true;
 }
 
 void CTransitionalNetworkQueueImpl::Update(int frameNumber, const float &dt)
@@ -247,7 +241,7 @@ tConnectionHandle CTransitionalNetworkQueueImpl::DropLocked()
     return m_handle;
 }
 
-// Notifications: the manager's connection lock and this delegate's lock are held.
+// Notifications: this delegate's lock is held (the manager's locks are not).
 
 void CTransitionalNetworkQueueImpl::ConnectionEstablished(tConnectionHandle handle)
 {
@@ -317,9 +311,17 @@ bool CTransitionalNetworkQueueImpl::MessageReceived(tConnectionHandle handle, co
     LegacyNet::CLatencyTestMessage latency;
     if (latency.ReadFrom(message))
     {
+        const uint64_t now = MediaTimeMs();
+        // Only our own tests come back; one from the future says nothing about the round trip.
+        if (latency.GetSendTimeMs() > now)
+        {
+            m_manager->Log(handle, "Ignoring a latency test stamped %llu ms ahead of the clock",
+                           static_cast<unsigned long long>(latency.GetSendTimeMs() - now));
+            return true;
+        }
         if (!m_reconnected)
         {
-            const uint64_t roundTrip = MediaTimeMs() - latency.GetSendTimeMs();
+            const uint64_t roundTrip = now - latency.GetSendTimeMs();
             m_lastLatencyMs = static_cast<uint32_t>(roundTrip);
             m_latencySamples.push_back(static_cast<double>(roundTrip) / 1000.0);
             if (m_latencySamples.size() > kMaxLatencySamples)

@@ -15,8 +15,8 @@ class CConnectionManager;
 // The game's network queue over the shared connection manager: one relay connection at a time, its own queues of
 // game messages, the latency test and the local dead-man switch. The queue operations run on the main thread;
 // the notifications come from the manager (network thread, or the dispatching thread for MessageReceived). Both
-// sides change the shared members under the delegate lock, and the main thread never calls the manager while
-// holding it.
+// sides change the shared members under the delegate lock, which the main thread may hold while it calls the
+// manager (the manager never waits for a delegate's lock while holding its own).
 class CTransitionalNetworkQueueImpl : public IConnectionDelegate
 {
 public:
@@ -38,7 +38,8 @@ public:
     void Disconnect(bool allowReconnect, eDisconnectReason reason = eDisconnectReason_NoReason);
     void ClearQueues();
     SNetworkHost GetHost() const;
-    void Send(const CNetworkMessage &message);
+    // False (nothing queued) for a message that the connection's framing cannot carry.
+    bool Send(const CNetworkMessage &message);
     void Update(int frameNumber, const float &dt);
     void OnConnectionTypeChanged(int connectionType);
     bool Receive(CNetworkMessage &message);
@@ -78,4 +79,6 @@ private:
     tPortNumber m_port;
     bool m_reachabilityCanTriggerDisconnect;
     std::string m_sessionID;
+    eRealtimeProtocol m_protocol = eRealtimeProtocol_ZUVO;
+    bool m_useUDP = false;
 };

@@ -1,5 +1,7 @@
 #include "Networking/Core/ConnectionManager/ConnectionManager.h"
 
+#include "Networking/Core/ConnectionManager/Connection/Connection.h"
+
 #include "Events/EventManager.h"
 #include "Networking/Core/ConnectionManager/Delegate/ConnectionDelegate.h"
 #include "Networking/IPv4_Helper.h"
@@ -7,6 +9,7 @@
 
 #include "Support/LogCapture.h"
 #include "../../Support/LoopbackRelay.h"
+#include "../../Support/StalledListener.h"
 #include "../../Support/V2/V2RelayPeer.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +19,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -41,7 +47,7 @@ public:
     void ConnectionFailed(tConnectionHandle handle) override { Add("failed", handle); }
     void ConnectionClosed(tConnectionHandle handle) override
     {
-        // The connection lock is held: the reason can be read while the connection is still there.
+        // The reason stays readable while the notification is on its way, even after the connection is retired.
         Add("closed:" + std::to_string(m_manager->GetDisconnectReason(handle)), handle);
     }
     bool MessageReceived(tConnectionHandle, const CNetworkMessage &message) override
@@ -94,6 +100,49 @@ private:
     std::vector<std::pair<std::string, tConnectionHandle>> m_events;
     std::vector<std::string> m_received;
     bool m_consume = true;
+};
+
+size_t OpenDescriptors()
+{
+    size_t count = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+// Calls back into the manager from its notifications, once from another thread that it waits for: a manager
+// that notified under its lock would hold that thread up for good.
+class CCallingBackDelegate : public CRecordingDelegate
+{
+public:
+    explicit CCallingBackDelegate(CConnectionManager *manager) : CRecordingDelegate(manager), m_manager(manager) {}
+    ~CCallingBackDelegate() override { UnregisterFromManager(); }
+
+    void ConnectionEstablished(tConnectionHandle handle) override
+    {
+        auto other = std::async(std::launch::async, [this, handle]() { return m_manager->HasConnection(handle); });
+        otherThreadAnswered = other.wait_for(std::chrono::seconds(3)) == std::future_status::ready && other.get();
+        SNetworkHost host;
+        sameThreadAnswered = m_manager->GetHost(host, handle);
+        // Closing from inside the notification raises the next one.
+        tConnectionHandle closing = handle;
+        m_manager->Disconnect(closing);
+        CRecordingDelegate::ConnectionEstablished(handle);
+    }
+    void ConnectionClosed(tConnectionHandle handle) override
+    {
+        CRecordingDelegate::ConnectionClosed(handle);
+        m_manager->EndConnection(handle);
+    }
+
+    std::atomic<bool> otherThreadAnswered {false};
+    std::atomic<bool> sameThreadAnswered {false};
+
+private:
+    CConnectionManager *m_manager;
 };
 
 CNetworkMessage Message(const std::string &text)
@@ -413,4 +462,125 @@ TEST_F(ConnectionManager, SendingWithoutAQueueRefusesButStillTracksOnce)
                         ", queue size is 0)"),
               2u);
     EXPECT_EQ(m_manager->GetSendTrackingCount(), 1u);
+}
+
+TEST_F(ConnectionManager, FailedConnectsLeaveNoDescriptorsBehind)
+{
+    uint16_t closedPort = 0;
+    {
+        CLoopbackRelay relay(RelayCodec::Format::ZUVO);
+        closedPort = relay.GetPort();
+    }
+    CRecordingDelegate delegate(m_manager.get());
+    m_manager->StartNetworkThread();
+    ASSERT_TRUE(Dispatch(*m_manager, [&] { return m_manager->IsRunning(); }, 2s));
+    const size_t before = OpenDescriptors();
+    constexpr size_t kConnects = 100;
+    for (size_t i = 0; i < kConnects; ++i)
+    {
+        tConnectionHandle handle = 0;
+        m_manager->Connect(handle, &delegate, eRealtimeProtocol_ZUVO, false, Local(closedPort), "");
+    }
+    auto failures = [&] {
+        size_t count = 0;
+        for (const auto &event : delegate.Events())
+            count += event.first == "failed" ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(Dispatch(*m_manager, [&] { return failures() == kConnects; }, 20s));
+    ASSERT_TRUE(Dispatch(*m_manager, [&] { return m_manager->GetConnectionCount() == 0; }, 3s));
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(ConnectionManager, StoppingWithAConnectPendingEndsWithinTwoSeconds)
+{
+    CStalledListener listener;
+    if (!listener.IsStalled())
+        GTEST_SKIP() << "this kernel accepts past the backlog";
+    CRecordingDelegate delegate(m_manager.get());
+    m_manager->StartNetworkThread();
+    tConnectionHandle handle = 0;
+    m_manager->Connect(handle, &delegate, eRealtimeProtocol_ZUVO, false, Local(listener.GetPort()), "");
+    // On the network thread and connecting.
+    ASSERT_TRUE(Dispatch(*m_manager, [&] { return m_manager->HasConnection(handle); }, 2s));
+    const auto start = std::chrono::steady_clock::now();
+    m_manager->StopNetworkThread();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_FALSE(m_manager->IsRunning());
+}
+
+TEST_F(ConnectionManager, DelegateMayCallBackFromItsNotifications)
+{
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO);
+    CCallingBackDelegate delegate(m_manager.get());
+    m_manager->StartNetworkThread();
+    tConnectionHandle handle = 0;
+    m_manager->Connect(handle, &delegate, eRealtimeProtocol_ZUVO, false, Local(relay.GetPort()), "");
+    ASSERT_TRUE(delegate.WaitFor("established", 5s));
+    EXPECT_TRUE(delegate.otherThreadAnswered);
+    EXPECT_TRUE(delegate.sameThreadAnswered);
+    // Closed from inside the first notification, retired from inside the second.
+    ASSERT_TRUE(delegate.WaitFor("closed:0", 5s));
+    ASSERT_TRUE(Dispatch(*m_manager, [&] { return m_manager->GetConnectionCount() == 0; }, 3s));
+    const auto events = delegate.Events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0].first, "established");
+    EXPECT_EQ(events[1].first, "closed:0");
+}
+
+TEST_F(ConnectionManager, SessionLostBeforeItsHandshakeIsReportedAsFailed)
+{
+    // A relay that speaks no V2: the handshake goes unanswered until the relay hangs up.
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO);
+    CRecordingDelegate delegate(m_manager.get());
+    m_manager->StartNetworkThread();
+    tConnectionHandle handle = 0;
+    m_manager->Connect(handle, &delegate, eRealtimeProtocol_QXMultiV2, false, Local(relay.GetPort()), "lost");
+    ASSERT_TRUE(relay.WaitForClients(1, 5s));
+    relay.CloseClients();
+    ASSERT_TRUE(delegate.WaitFor("failed", 5s));
+    ASSERT_TRUE(Dispatch(*m_manager, [&] { return m_manager->GetConnectionCount() == 0; }, 3s));
+}
+
+TEST_F(ConnectionManager, UnansweredTcpSessionHandshakeTimesOut)
+{
+    CSilentServer server;
+    CRecordingDelegate delegate(m_manager.get());
+    m_manager->StartNetworkThread();
+    tConnectionHandle handle = 0;
+    CLogCapture log;
+    m_manager->Connect(handle, &delegate, eRealtimeProtocol_QXMultiV2, false, Local(server.GetPort()), "silent");
+    const float timeout = CConnection::kDefaultHandshakeTimeout;
+    ASSERT_TRUE(delegate.WaitFor("failed", std::chrono::milliseconds(static_cast<int>(timeout * 1000.0f)) + 5s));
+    EXPECT_EQ(log.Count("Handshake timed out"), 1u);
+    ASSERT_TRUE(Dispatch(*m_manager, [&] { return m_manager->GetConnectionCount() == 0; }, 3s));
+}
+
+TEST_F(ConnectionManager, EmptySessionReconnectsAndEndsOnlyItsOwnConnection)
+{
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO);
+    CRecordingDelegate delegate(m_manager.get());
+    m_manager->StartNetworkThread();
+    // An earlier match's connection, without a session ID, closed but kept for a reconnect.
+    tConnectionHandle earlier = 0;
+    m_manager->Connect(earlier, &delegate, eRealtimeProtocol_ZUVO, false, Local(relay.GetPort()), "");
+    ASSERT_TRUE(delegate.WaitFor("established", 5s));
+    m_manager->Disconnect(earlier);
+
+    tConnectionHandle current = 0;
+    m_manager->Connect(current, &delegate, eRealtimeProtocol_ZUVO, false, Local(relay.GetPort()), "");
+    ASSERT_TRUE(relay.WaitForClients(2, 5s));
+    ASSERT_TRUE(Dispatch(*m_manager, [&] { return m_manager->HasConnection(current); }, 2s));
+    m_manager->Disconnect(current);
+    const tConnectionHandle before = current;
+    m_manager->Reconnect(current, "");
+    EXPECT_NE(current, before);
+    ASSERT_TRUE(relay.WaitForClients(3, 5s));
+    ASSERT_TRUE(Dispatch(*m_manager, [&] { return m_manager->HasConnection(current); }, 2s));
+    // The earlier connection is still the closed one under its old handle.
+    EXPECT_TRUE(m_manager->HasConnection(earlier));
+
+    m_manager->EndConnection(earlier);
+    m_manager->EndConnection(current);
+    ASSERT_TRUE(Dispatch(*m_manager, [&] { return m_manager->GetConnectionCount() == 0; }, 3s));
 }

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <stdexcept>
+#include <string>
 
 using namespace std::chrono_literals;
 using RelayCodec::Bytes;
@@ -218,6 +220,156 @@ TEST_F(LegacyNetConnectionManager, PeerThatNeverAcceptsFailsAfterTheTimeLimit)
     ASSERT_TRUE(Pump(5s, [&] { return m_delegate.Has(eConnectionStatus_ConnectionFailed); }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 350ms);
     EXPECT_FALSE(m_delegate.Has(eConnectionStatus_Connected));
+}
+
+// A hosts file may list "localhost" as ::1, 127.0.0.1 or both in either order: the system's own resolver and
+// resolvers that stand for the other hosts files all reach a relay on both families.
+TEST_F(LegacyNetConnectionManager, LocalhostOfEitherFamilyReachesTheRelay)
+{
+    struct Case
+    {
+        const char *name;
+        CLegacyNetConnectionManager::tResolver resolver;
+    };
+    auto fixed = [](std::vector<std::string> addresses) {
+        return [addresses](const std::string &name) {
+            EXPECT_EQ(name, "localhost");
+            return addresses;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"this machine's resolver", &CLegacyNetConnectionManager::ResolveHostName},
+        {"IPv6 first", fixed({"::1", "127.0.0.1"})},
+        {"IPv4 first", fixed({"127.0.0.1", "::1"})},
+        {"IPv6 only", fixed({"::1"})},
+    };
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO);
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_delegate.statuses.clear();
+        m_delegate.messages.clear();
+        m_manager.SetResolver(c.resolver);
+        const tConnectionHandle handle = ConnectTo(relay.GetPort());
+        ASSERT_TRUE(Pump(5s, [&] { return m_delegate.Has(eConnectionStatus_Connected); }));
+        EXPECT_TRUE(m_manager.Send(handle, Message({'h', 'i'})));
+        ASSERT_TRUE(Pump(5s, [&] { return !m_delegate.messages.empty(); }));
+        EXPECT_EQ(m_delegate.messages.front(), Bytes({'h', 'i'}));
+        m_manager.Disconnect(handle);
+        m_manager.Update(0.0f);
+    }
+}
+
+// A relay name whose first address refuses (here ::1, where nothing listens) connects through the next one,
+// whichever address the attempt starts with.
+TEST_F(LegacyNetConnectionManager, RefusedAddressGivesWayToTheNextOne)
+{
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::Echo, SRelayFaults(),
+                         CLoopbackRelay::Families::IPv4Only);
+    m_manager.SetResolver([](const std::string &) { return std::vector<std::string>({"::1", "127.0.0.1"}); });
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        SCOPED_TRACE(attempt);
+        m_delegate.statuses.clear();
+        const tConnectionHandle handle = ConnectTo(relay.GetPort());
+        ASSERT_TRUE(Pump(5s, [&] {
+            return m_delegate.Has(eConnectionStatus_Connected) || m_delegate.Has(eConnectionStatus_ConnectionFailed);
+        }));
+        EXPECT_TRUE(m_delegate.Has(eConnectionStatus_Connected));
+        m_manager.Disconnect(handle);
+        m_manager.Update(0.0f);
+    }
+    EXPECT_TRUE(relay.WaitForClients(2, 5s));
+    EXPECT_EQ(m_log.Count("Could not connect to ::1"), 1u);
+}
+
+TEST_F(LegacyNetConnectionManager, UnresolvableOrEmptyNameFails)
+{
+    struct Case
+    {
+        const char *name;
+        CLegacyNetConnectionManager::tResolver resolver;
+        const char *logged;
+    };
+    const std::vector<Case> cases = {
+        {"no address", [](const std::string &) { return std::vector<std::string>(); }, "(Host not found)"},
+        {"resolver error", [](const std::string &) -> std::vector<std::string> { throw std::runtime_error("no such"); },
+         "(no such)"},
+        {"not an address", [](const std::string &) { return std::vector<std::string>({"local host"}); },
+         "(Host not found)"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_delegate.statuses.clear();
+        m_manager.SetResolver(c.resolver);
+        const size_t before = m_log.Count(c.logged);
+        ConnectTo(9);
+        ASSERT_TRUE(Pump(5s, [&] { return m_delegate.Has(eConnectionStatus_ConnectionFailed); }));
+        EXPECT_EQ(m_log.Count(c.logged), before + 1);
+    }
+}
+
+// Calls back into the manager from its notifications: on the first connection's arrival it drops that one and
+// connects again (the manager then tells it of status 1 for the new one), and it answers each message.
+class CCallingBackDelegate : public CRecordingDelegate
+{
+public:
+    CCallingBackDelegate(CLegacyNetConnectionManager &manager, SNetworkHost host)
+        : m_manager(manager), m_host(std::move(host))
+    {
+    }
+
+    void ConnectionStateChanged(tConnectionHandle handle, eConnectionStatus status) override
+    {
+        CRecordingDelegate::ConnectionStateChanged(handle, status);
+        if (status != eConnectionStatus_Connected || second != 0)
+            return;
+        m_manager.Disconnect(handle);
+        second = m_manager.Connect(eRealtimeProtocol_ZUVO, m_host, this);
+        statusesAfterConnect = statuses.size();
+    }
+    void MessageReceived(tConnectionHandle handle, const CNetworkMessage &message) override
+    {
+        CRecordingDelegate::MessageReceived(handle, message);
+        if (message.GetBytes() == Bytes({'p', 'i', 'n', 'g'}))
+            m_manager.Send(handle, Message({'p', 'o', 'n', 'g'}));
+    }
+
+    tConnectionHandle second = 0;
+    size_t statusesAfterConnect = 0;
+
+private:
+    CLegacyNetConnectionManager &m_manager;
+    SNetworkHost m_host;
+};
+
+TEST_F(LegacyNetConnectionManager, DelegateMayCallBackFromItsNotifications)
+{
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO);
+    SNetworkHost host;
+    host.host = "localhost";
+    host.port = relay.GetPort();
+    CCallingBackDelegate delegate(m_manager, host);
+    const tConnectionHandle first = m_manager.Connect(eRealtimeProtocol_ZUVO, host, &delegate);
+    ASSERT_TRUE(Pump(5s, [&] { return delegate.second != 0 && delegate.Has(eConnectionStatus_Disconnected); }));
+    // Status 1 of the second connection came after the notification that asked for it.
+    EXPECT_EQ(delegate.statusesAfterConnect, 2u);
+    ASSERT_TRUE(Pump(5s, [&] {
+        return std::count(delegate.statuses.begin(), delegate.statuses.end(), eConnectionStatus_Connected) == 2;
+    }));
+    EXPECT_EQ(delegate.statuses,
+              std::vector<eConnectionStatus>({eConnectionStatus_Connecting, eConnectionStatus_Connected,
+                                              eConnectionStatus_Connecting, eConnectionStatus_Disconnected,
+                                              eConnectionStatus_Connected}));
+    EXPECT_EQ(m_manager.GetHost(first).host, "");
+
+    // The relay echoes the ping; the delegate's answer from inside MessageReceived goes out too.
+    EXPECT_TRUE(m_manager.Send(delegate.second, Message({'p', 'i', 'n', 'g'})));
+    ASSERT_TRUE(Pump(5s, [&] { return relay.GetReceived().size() >= 2; }));
+    EXPECT_EQ(relay.GetReceived(), std::vector<Bytes>({{'p', 'i', 'n', 'g'}, {'p', 'o', 'n', 'g'}}));
+    m_manager.Disconnect(delegate.second);
+    m_manager.Update(0.0f);
 }
 
 TEST_F(LegacyNetConnectionManager, PeerCloseDisconnectsWithItsReason)

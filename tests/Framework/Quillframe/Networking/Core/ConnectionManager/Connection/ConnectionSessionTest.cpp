@@ -125,24 +125,41 @@ TEST(ConnectionSession, UdpSessionResumesFromANewPortAndHangsUp)
     loop.Stop();
 }
 
-TEST(ConnectionSession, UnansweredUdpHandshakeIsResentAndTimesOut)
+TEST(ConnectionSession, UnansweredHandshakeTimesOutAndIsResentOnlyOverUdp)
 {
-    CLogCapture log;
-    CV2RelayPeer::SOptions options;
-    options.incoming = [](size_t) { return Fate::Drop; };
-    CV2RelayPeer peer(CV2RelayPeer::Transport::UDP, options);
-    CTransportLoop loop;
+    struct Case
     {
-        CSessionClient client(loop, true, "nobody");
-        client.Inspect([](CConnection &connection) { connection.handshakeTimeout = 2.5f; });
-        client.Connect(peer.GetPort());
-        ASSERT_TRUE(client.WaitFor([](const CConnection &c) { return c.HasHandshakeTimedOut(); }, 10s));
-        // One handshake at once, then one a second.
-        EXPECT_GE(peer.GetFramesReceived(), 3u);
-        EXPECT_EQ(log.Count("## Connection - No handshake answer on connection 1 after 2.5 s"), 1u);
-        client.Close();
+        const char *name;
+        CV2RelayPeer::Transport transport;
+        bool udp;
+        size_t minFrames;
+        size_t maxFrames;
+    };
+    // UDP: one handshake at once, then one a second. TCP delivers the one it took: nothing is sent again.
+    const Case cases[] = {
+        {"UDP", CV2RelayPeer::Transport::UDP, true, 3, 100},
+        {"TCP", CV2RelayPeer::Transport::TCP, false, 1, 1},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLogCapture log;
+        CV2RelayPeer::SOptions options;
+        options.incoming = [](size_t) { return Fate::Drop; };
+        CV2RelayPeer peer(c.transport, options);
+        CTransportLoop loop;
+        {
+            CSessionClient client(loop, c.udp, "nobody");
+            client.Inspect([](CConnection &connection) { connection.handshakeTimeout = 2.5f; });
+            client.Connect(peer.GetPort());
+            ASSERT_TRUE(client.WaitFor([](const CConnection &c) { return c.HasHandshakeTimedOut(); }, 10s));
+            EXPECT_GE(peer.GetFramesReceived(), c.minFrames);
+            EXPECT_LE(peer.GetFramesReceived(), c.maxFrames);
+            EXPECT_EQ(log.Count("## Connection - No handshake answer on connection 1 after 2.5 s"), 1u);
+            client.Close();
+        }
+        loop.Stop();
     }
-    loop.Stop();
 }
 
 TEST(ConnectionSession, TcpSessionPassesMessagesThroughInOrder)

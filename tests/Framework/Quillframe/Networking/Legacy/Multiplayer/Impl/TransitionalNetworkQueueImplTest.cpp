@@ -4,6 +4,7 @@
 #include "Networking/Core/ConnectionManager/ConnectionManager.h"
 #include "Networking/Legacy/Multiplayer/LatencyTestMessage.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Platform/Shared/Core.h"
 
 #include "Support/LogCapture.h"
 #include "../../../Support/LoopbackRelay.h"
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -224,4 +228,77 @@ TEST_F(TransitionalQueue, DeadManSwitchAndConnectionTypeChangesDrop)
     ASSERT_TRUE(FrameUntil(queue, [&] { return !queue.IsConnected(); }, 5s, 0.1f));
     (void)frames;
     EXPECT_EQ(log.Count("Receive timer expired (local dead-man switch) - disconnecting network queue"), 1u);
+}
+
+TEST_F(TransitionalQueue, MatchWithoutSessionIdEndsItsConnectionAndReconnectsOnlyItsOwn)
+{
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO);
+    {
+        CLegacyNetworkQueue earlier(m_manager, 60.0f, 1000.0f, 1446, true, true);
+        earlier.AttemptConnection(eRealtimeProtocol_ZUVO, false, Local(relay.GetPort()));
+        ASSERT_TRUE(FrameUntil(earlier, [&] { return earlier.IsConnected(); }, 5s));
+        earlier.Disconnect(false);
+        ASSERT_TRUE(FrameUntil(earlier, [&] { return m_manager->GetConnectionCount() == 0; }, 3s));
+    }
+
+    CLegacyNetworkQueue queue(m_manager, 60.0f, 1000.0f, 1446, true, true);
+    queue.AttemptConnection(eRealtimeProtocol_ZUVO, false, Local(relay.GetPort()));
+    ASSERT_TRUE(FrameUntil(queue, [&] { return queue.IsConnected(); }, 5s));
+    queue.Disconnect(true);
+    queue.Reconnect();
+    ASSERT_TRUE(FrameUntil(queue, [&] { return queue.IsConnected(); }, 5s));
+    EXPECT_TRUE(relay.WaitForClients(3, 5s));
+    EXPECT_EQ(m_manager->GetConnectionCount(), 1u);
+    queue.Disconnect(false);
+    ASSERT_TRUE(FrameUntil(queue, [&] { return m_manager->GetConnectionCount() == 0; }, 3s));
+}
+
+TEST_F(TransitionalQueue, LatencyTestFromTheFutureGivesNoSample)
+{
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO);
+    CLegacyNetworkQueue queue(m_manager, 60.0f, 1000.0f, 1446, true, true);
+    queue.AttemptConnection(eRealtimeProtocol_ZUVO, false, Local(relay.GetPort()));
+    ASSERT_TRUE(FrameUntil(queue, [&] { return queue.IsConnected(); }, 5s));
+    // The queue's own first test comes back as one sample.
+    double seconds = -1.0;
+    ASSERT_TRUE(FrameUntil(queue, [&] { return queue.PopLatencySample(seconds); }, 5s));
+
+    CLogCapture log;
+    const uint64_t now = static_cast<uint64_t>(CCore::GetCurrentMediaTime() * 1000.0);
+    const LegacyNet::CLatencyTestMessage future(now + 3600u * 1000u, 0, 0, 0);
+    relay.SendRaw(RelayCodec::Frame(RelayCodec::Format::ZUVO, future.GetBytes()));
+    ASSERT_TRUE(FrameUntil(queue, [&] { return log.Contains("Ignoring a latency test stamped"); }, 5s));
+    EXPECT_FALSE(queue.PopLatencySample(seconds));
+    EXPECT_TRUE(queue.IsConnected());
+}
+
+TEST_F(TransitionalQueue, SendRefusesWhatTheFramingCannotCarry)
+{
+    struct Case
+    {
+        const char *name;
+        bool transitional;
+        eRealtimeProtocol protocol;
+        std::string payload;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"ZUVO end marker", true, eRealtimeProtocol_ZUVO, "aFNb", false},
+        {"ZUVO plain", true, eRealtimeProtocol_ZUVO, "ok", true},
+        {"ZUVO empty", true, eRealtimeProtocol_ZUVO, "", false},
+        {"V1 carries the marker", true, eRealtimeProtocol_QXMultiV1, "aFNb", true},
+        {"legacy ZUVO end marker", false, eRealtimeProtocol_ZUVO, "aFNb", false},
+        {"legacy ZUVO plain", false, eRealtimeProtocol_ZUVO, "ok", true},
+    };
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO);
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLegacyNetworkQueue queue(c.transitional ? m_manager : nullptr, 60.0f, 1000.0f, relay.GetPort(), true,
+                                  c.transitional);
+        if (c.transitional)
+            queue.AttemptConnection(c.protocol, false, Local(relay.GetPort()));
+        EXPECT_EQ(queue.Send(Message(c.payload)), c.accepted);
+        queue.Disconnect(false);
+    }
 }
