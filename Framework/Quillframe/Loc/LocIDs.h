@@ -1,13 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 // Numeric ids of the texts in "Assets/Loc/en.xml": the n-th distinct key of
-// that file has id n. Keep this list and the file in the same order; a test
-// checks them against each other.
+// that file has id n. The game addresses its texts by fixed ids below
+// LOC_ENGINE_FIRST; the engine's own texts follow from there. Keep this list,
+// kLocIDKeys and the file in the same order; a test checks them against each other.
 enum eLocID : uint32_t
 {
-    LOC_GENERIC_YES = 0,
+    // Digit grouping of numbers.
+    LOC_THOUSANDS_SEPARATOR = 2,
+
+    LOC_ENGINE_FIRST = 400,
+    LOC_GENERIC_YES = LOC_ENGINE_FIRST,
     LOC_GENERIC_NO,
     LOC_GENERIC_OK,
     LOC_GENERIC_CANCEL,
@@ -39,3 +45,46 @@ enum eLocID : uint32_t
     LOC_DATEDISPLAY,
     LOC_ID_COUNT
 };
+
+// The key of every id above, as written in the file.
+struct SLocIDKey
+{
+    eLocID id;
+    const char *key;
+};
+
+inline constexpr SLocIDKey kLocIDKeys[] = {
+    {LOC_THOUSANDS_SEPARATOR, "LOC_ID_002"},
+    {LOC_GENERIC_YES, "LOC_GENERIC_YES"},
+    {LOC_GENERIC_NO, "LOC_GENERIC_NO"},
+    {LOC_GENERIC_OK, "LOC_GENERIC_OK"},
+    {LOC_GENERIC_CANCEL, "LOC_GENERIC_CANCEL"},
+    {LOC_GENERIC_BACK, "LOC_GENERIC_BACK"},
+    {LOC_GENERIC_RETRY, "LOC_GENERIC_RETRY"},
+    {LOC_GENERIC_LOADING, "LOC_GENERIC_LOADING"},
+    {LOC_GENERIC_ERROR, "LOC_GENERIC_ERROR"},
+    {LOC_GENERIC_NO_CONNECTION, "LOC_GENERIC_NO_CONNECTION"},
+    {LOC_DURATIONFORMAT_Second, "LOC_DURATIONFORMAT_Second"},
+    {LOC_DURATIONFORMAT_Seconds, "LOC_DURATIONFORMAT_Seconds"},
+    {LOC_DURATIONFORMAT_Minute, "LOC_DURATIONFORMAT_Minute"},
+    {LOC_DURATIONFORMAT_Minutes, "LOC_DURATIONFORMAT_Minutes"},
+    {LOC_DURATIONFORMAT_Hour, "LOC_DURATIONFORMAT_Hour"},
+    {LOC_DURATIONFORMAT_Hours, "LOC_DURATIONFORMAT_Hours"},
+    {LOC_DURATIONFORMAT_Day, "LOC_DURATIONFORMAT_Day"},
+    {LOC_DURATIONFORMAT_Days, "LOC_DURATIONFORMAT_Days"},
+    {LOC_DURATIONFORMATSHORT_Second, "LOC_DURATIONFORMATSHORT_Second"},
+    {LOC_DURATIONFORMATSHORT_Seconds, "LOC_DURATIONFORMATSHORT_Seconds"},
+    {LOC_DURATIONFORMATSHORT_Minute, "LOC_DURATIONFORMATSHORT_Minute"},
+    {LOC_DURATIONFORMATSHORT_Minutes, "LOC_DURATIONFORMATSHORT_Minutes"},
+    {LOC_DURATIONFORMATSHORT_Hour, "LOC_DURATIONFORMATSHORT_Hour"},
+    {LOC_DURATIONFORMATSHORT_Hours, "LOC_DURATIONFORMATSHORT_Hours"},
+    {LOC_DURATIONFORMATSHORT_Day, "LOC_DURATIONFORMATSHORT_Day"},
+    {LOC_DURATIONFORMATSHORT_Days, "LOC_DURATIONFORMATSHORT_Days"},
+    {LOC_TIMEFORMAT_D_H, "LOC_TIMEFORMAT_D_H"},
+    {LOC_TIMEFORMAT_H_M, "LOC_TIMEFORMAT_H_M"},
+    {LOC_TIMEFORMAT_M_S, "LOC_TIMEFORMAT_M_S"},
+    {LOC_TIMEFORMAT_S, "LOC_TIMEFORMAT_S"},
+    {LOC_DATEDISPLAY, "LOC_DATEDISPLAY"},
+};
+// One entry per id: the separator and every engine text.
+static_assert(std::size(kLocIDKeys) == 1 + (LOC_ID_COUNT - LOC_ENGINE_FIRST));

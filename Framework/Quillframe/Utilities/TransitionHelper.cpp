@@ -465,8 +465,15 @@ void CTransitionHelper::Process(const GameTime &)
     }
     if (!m_eventManager)
         return;
+    // A handler may delete this helper: the rest of the ends are then dropped, as they would name it.
+    CEventManager *events = m_eventManager;
+    const std::weak_ptr<char> alive = m_lifeToken;
     for (int id : endedGroups)
-        m_eventManager->SendEvent(new CTransitionHelperEvent_TransitionEnded(this, id));
+    {
+        events->SendEvent(new CTransitionHelperEvent_TransitionEnded(this, id));
+        if (alive.expired())
+            return;
+    }
 }
 
 void CTransitionHelper::SetRepeatCount(int group, int limit)

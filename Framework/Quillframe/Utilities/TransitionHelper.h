@@ -90,7 +90,7 @@ public:
 };
 
 // Runs numbered groups of declarative animation cells over a transition pool
-// that it does not own. Main thread only.
+// that it does not own. An end handler may delete the helper. Main thread only.
 class CTransitionHelper
 {
 public:
@@ -155,4 +155,6 @@ private:
     CTransitions *m_transitions;
     CEventManager *m_eventManager;
     std::vector<std::unique_ptr<STransitionGroup>> m_groups;
+    // Lets Process notice that an end handler deleted the helper.
+    std::shared_ptr<char> m_lifeToken = std::make_shared<char>();
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace
 {
@@ -69,7 +70,7 @@ void CBaseScreen::OnAppBecomeActive()
 
 void CBaseScreen::OnBackRequested()
 {
-    BroadcastToChildren(&CBaseScreen::OnBackRequested);
+    BroadcastInInputOrder(&CBaseScreen::OnBackRequested);
 }
 
 void CBaseScreen::OnAppNotification()
@@ -262,11 +263,19 @@ void CBaseScreen::BroadcastToChildren(tBroadcast operation)
 
 void CBaseScreen::BroadcastInInputOrder(tBroadcast operation)
 {
-    for (CBaseScreen *child : GetChildren())
+    // Front to back, as input goes: the list is in draw order. A snapshot, since a handler may add, remove or
+    // delete screens; a deleted one is skipped.
+    std::vector<std::pair<CBaseScreen *, std::weak_ptr<char>>> children;
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        children.emplace_back(it->get(), (*it)->m_lifeToken);
+    for (const auto &[child, alive] : children)
     {
+        if (alive.expired())
+            continue;
         if (!(child->m_flags & eFlag_NoInput))
             (child->*operation)();
-        if (child->HasFlagInTree(eFlag_BlocksInput))
+        // A screen that deleted itself on the call took it.
+        if (alive.expired() || child->HasFlagInTree(eFlag_BlocksInput))
             break;
     }
 }

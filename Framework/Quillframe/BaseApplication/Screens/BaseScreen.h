@@ -75,6 +75,7 @@ public:
     virtual void OnAppEnterBackground();
     virtual void OnAppTerminate();
     virtual void OnAppBecomeActive();
+    // Passed on to the children in input order (BroadcastInInputOrder).
     virtual void OnBackRequested();
     // Only running children hear it.
     virtual void OnAppNotification();
@@ -107,7 +108,8 @@ public:
     void CollectDescendants(std::list<CBaseScreen *> &out) const;
 
     void BroadcastToChildren(tBroadcast operation);
-    // Children in list order, skipping no-input ones, up to the first that blocks input.
+    // Children front to back (the reverse of the list), skipping no-input ones, up to the first that blocks
+    // input, so the screens behind a modal popup hear nothing.
     void BroadcastInInputOrder(tBroadcast operation);
     bool HasFlagInTree(uint32_t mask) const;
 

@@ -78,6 +78,7 @@ SAnimationVariable *CAnimationSystem::FindCustomVariable(const std::string &name
 
 void CAnimationSystem::Update(const float &dt)
 {
+    const std::weak_ptr<char> alive = m_lifeToken;
     const float old = m_time;
     const float step = dt * m_speed;
     switch (m_state)
@@ -97,6 +98,8 @@ void CAnimationSystem::Update(const float &dt)
             m_state = eState_Stopped;
             if (m_owner != nullptr)
                 m_owner->OnAnimationEnded();
+            if (alive.expired())
+                return;
             SetTime(m_time, false);
         }
         FireEvents(old, m_time);
@@ -106,12 +109,14 @@ void CAnimationSystem::Update(const float &dt)
         SetTime(old + step, false);
         if (m_owner != nullptr)
             m_owner->OnAnimationLooped();
+        if (alive.expired())
+            return;
         // A forward step that came out behind where it started has wrapped:
         // the keys between the old time and the end fire before those after the start.
         if (step >= 0.0f && m_time < old)
         {
-            FireEvents(old, m_length);
-            FireEventsInclusive(0.0f, m_time);
+            if (FireEvents(old, m_length))
+                FireEventsInclusive(0.0f, m_time);
         }
         else
         {
@@ -132,6 +137,8 @@ void CAnimationSystem::Update(const float &dt)
             m_speed = 1.0f;
             if (m_owner != nullptr)
                 m_owner->OnAnimationEnded();
+            if (alive.expired())
+                return;
             SetTime(m_time, false);
         }
         FireEvents(old, m_time);
@@ -145,8 +152,8 @@ void CAnimationSystem::Update(const float &dt)
         SetTime(time, false);
         if (step >= 0.0f && m_time < old)
         {
-            FireEvents(old, m_rangeEnd);
-            FireEventsInclusive(m_rangeStart, m_time);
+            if (FireEvents(old, m_rangeEnd))
+                FireEventsInclusive(m_rangeStart, m_time);
         }
         else
         {
@@ -160,27 +167,37 @@ void CAnimationSystem::Update(const float &dt)
     }
 }
 
-void CAnimationSystem::FireEvents(float from, float to)
+bool CAnimationSystem::FireEvents(float from, float to)
 {
     if (m_owner == nullptr || !(from < to))
-        return;
+        return true;
     // Copy the range first: a handler may change the animation.
     std::vector<SAnimationEvent *> due;
     for (auto it = m_events.upper_bound(from); it != m_events.end() && it->first <= to; ++it)
         due.push_back(it->second);
-    for (SAnimationEvent *event : due)
-        m_owner->OnAnimationKey(*event);
+    return FireDue(due);
 }
 
-void CAnimationSystem::FireEventsInclusive(float from, float to)
+bool CAnimationSystem::FireEventsInclusive(float from, float to)
 {
     if (m_owner == nullptr || from > to)
-        return;
+        return true;
     std::vector<SAnimationEvent *> due;
     for (auto it = m_events.lower_bound(from); it != m_events.end() && it->first <= to; ++it)
         due.push_back(it->second);
+    return FireDue(due);
+}
+
+bool CAnimationSystem::FireDue(const std::vector<SAnimationEvent *> &due)
+{
+    const std::weak_ptr<char> alive = m_lifeToken;
     for (SAnimationEvent *event : due)
+    {
         m_owner->OnAnimationKey(*event);
+        if (alive.expired())
+            return false;
+    }
+    return true;
 }
 
 void CAnimationSystem::SetTime(const float &t, bool recursive)

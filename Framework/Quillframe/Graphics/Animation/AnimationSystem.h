@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ class IAnimationOwner;
 // the result into the owner's parts, and reports timed keys, the end of a play
 // and each loop back to the owner. Timelines, events, clips and variables
 // belong to the loaded definition; a copy shares them and has cursors of its
-// own. Main thread only.
+// own. An observer of the end, loop or key events may delete the owner (and
+// so this system): Update then stops at once. Main thread only.
 class CAnimationSystem
 {
 public:
@@ -90,9 +92,10 @@ private:
     static void Search(const tKeyframeVector &timeline, size_t from, float t, SCursor &cursor);
     void Interpolate(const SAnimationKeyframe &p, const SAnimationKeyframe &n, float t);
     void Apply(uint32_t id, const SKeyframeValues &values, uint8_t flags);
-    // Events with from < time <= to, in time order.
-    void FireEvents(float from, float to);
-    void FireEventsInclusive(float from, float to);
+    // Events with from < time <= to, in time order; false when a handler deleted this system.
+    bool FireEvents(float from, float to);
+    bool FireEventsInclusive(float from, float to);
+    bool FireDue(const std::vector<SAnimationEvent *> &due);
     // Calls f on the animation of every part that has one.
     template <typename F> void ForEachPartAnimation(F f);
 
@@ -113,4 +116,6 @@ private:
     float m_rangeEnd = kDefaultLength;
     IAnimationOwner *m_owner;
     SKeyframeValues m_scratch;
+    // Lets Update notice that a handler deleted this system.
+    std::shared_ptr<char> m_lifeToken = std::make_shared<char>();
 };

@@ -201,18 +201,28 @@ void CCompoundSprite::Render(bool withChildren)
         RenderChildren();
 }
 
+bool CCompoundSprite::UpdateAnimation(const float &dt)
+{
+    if (!m_animation)
+        return true;
+    const std::weak_ptr<char> alive = m_lifeToken;
+    m_animation->Update(dt);
+    return !alive.expired();
+}
+
 void CCompoundSprite::Process(const float &dt)
 {
-    if (m_animation)
-        m_animation->Update(dt);
-    for (CCompoundSprite *nested : m_nested)
-        nested->Process(dt);
+    if (!UpdateAnimation(dt))
+        return;
+    // By index: a handler may have rebuilt the parts.
+    for (size_t i = 0; i < m_nested.size(); ++i)
+        m_nested[i]->Process(dt);
 }
 
 void CCompoundSprite::ProcessAll(const float &dt)
 {
-    if (m_animation)
-        m_animation->Update(dt);
+    if (!UpdateAnimation(dt))
+        return;
     for (CBasePositionableObject &child : m_children)
         child.ProcessAll(dt);
 }

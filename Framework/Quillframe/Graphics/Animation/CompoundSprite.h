@@ -16,7 +16,8 @@ struct SCompoundSprite;
 // An animated figure built from a stage definition: one part per actor (plain
 // sprites and nested compound sprites) under a root object that alignment
 // moves, played by a keyframe animation that reports keys, ends and loops as
-// events. It draws nothing of its own. Main thread only.
+// events. It draws nothing of its own. An observer of those events may delete
+// the sprite; Process then stops at once. Main thread only.
 class CCompoundSprite : public CSprite, public IAnimationOwner
 {
 public:
@@ -90,6 +91,8 @@ public:
 private:
     void BuildParts(SCompoundSprite *definition, bool computeBounds, bool bakeStatic);
     void ClearParts();
+    // Advances the animation; false when an event's observer deleted this sprite.
+    bool UpdateAnimation(const float &dt);
     // Moves the root for the compound's alignment; done once, on the first draw.
     void ApplyLayout();
     // tint := m_colour / 255, then UpdateColour.
@@ -106,4 +109,5 @@ private:
     float m_bounds[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     CRGBA m_colour{255, 255, 255, 255};
     bool m_layoutPending = true;
+    std::shared_ptr<char> m_lifeToken = std::make_shared<char>();
 };

@@ -12,8 +12,9 @@ CCompoundSpriteButton::~CCompoundSpriteButton() = default;
 void CCompoundSpriteButton::Process(IButtonDelegate *caller)
 {
     UpdateHitArea();
-    CBaseButton::Process(caller);
-    UpdateHoverLook(*this);
+    (void)caller;
+    if (RunProcess())
+        UpdateHoverLook(*this);
 }
 
 void CCompoundSpriteButton::ShowPressed() { ApplyPressLook(*this); }

@@ -23,13 +23,13 @@ CBaseButton::~CBaseButton()
         m_input->RemoveListener(this);
     m_processing = false;
     ResetTouches();
-    // RemoveButton may come back to RemoveDelegate; work on a copy.
+    // Work on a copy: the delegate must not come back to this button.
     const std::vector<SButtonDelegateInfo> delegates = m_delegates;
     m_delegates.clear();
     for (const SButtonDelegateInfo &info : delegates)
     {
         if (info.delegate != nullptr)
-            info.delegate->RemoveButton(this);
+            info.delegate->ForgetDeletedButton(this);
     }
 }
 
@@ -97,6 +97,16 @@ const CBoundingGeometryBase *CBaseButton::GetHitGeometry() const
 void CBaseButton::Process(IButtonDelegate *caller)
 {
     (void)caller;
+    RunProcess();
+}
+
+bool CBaseButton::HitTest(const CBoundingGeometryBase &geometry, const CVec2 &point) const
+{
+    return m_touchMatrixValid && geometry.Contains(m_touchMatrix.TransformPoint(point));
+}
+
+bool CBaseButton::RunProcess()
+{
     CBoundingGeometryBase *geometry =
         m_customHitGeometry ? m_customHitGeometry.get() : static_cast<CBoundingGeometryBase *>(m_defaultHitGeometry.get());
     // Scaled in place and back afterwards, so nothing is copied per frame. The looks change the hit scale
@@ -106,24 +116,33 @@ void CBaseButton::Process(IButtonDelegate *caller)
 
     m_hovered = false;
     if (m_input != nullptr && m_input->IsTouchInState(0, CInput::eTouchState_Hovering))
-        m_hovered = geometry->Contains(m_touchMatrix.TransformPoint(m_input->GetTouchPos(0, CInput::eTouchValue_Hover)));
+        m_hovered = HitTest(*geometry, m_input->GetTouchPos(0, CInput::eTouchValue_Hover));
     m_hoveredOrTouched =
         m_hovered || (m_input != nullptr && m_input->IsTouchInState(0, CInput::eTouchState_Down) &&
-                      geometry->Contains(m_touchMatrix.TransformPoint(m_input->GetTouchPos(0, CInput::eTouchValue_Current))));
+                      HitTest(*geometry, m_input->GetTouchPos(0, CInput::eTouchValue_Current)));
 
     if (!IsDisabled())
     {
         m_processing = true;
-        ProcessTouches(geometry);
+        if (!ProcessTouches(geometry))
+            return false;
         m_processing = false;
     }
 
     geometry->GetScaled(CVec2(1.0f / appliedScale.x, 1.0f / appliedScale.y), geometry);
+    if (m_delegatesRemoved)
+    {
+        m_delegates.erase(std::remove_if(m_delegates.begin(), m_delegates.end(),
+                                         [](const SButtonDelegateInfo &info) { return info.delegate == nullptr; }),
+                          m_delegates.end());
+        m_delegatesRemoved = false;
+    }
     if (m_resetPending)
         ResetTouches();
+    return true;
 }
 
-void CBaseButton::ProcessTouches(CBoundingGeometryBase *geometry)
+bool CBaseButton::ProcessTouches(CBoundingGeometryBase *geometry)
 {
     // Handlers may take touches away (OnTouchRemoved); each is looked up again before use.
     std::vector<uint32_t> numbers;
@@ -137,18 +156,22 @@ void CBaseButton::ProcessTouches(CBoundingGeometryBase *geometry)
         if (found == m_touches.end())
             continue;
         const SButtonTouch &touch = *found->second;
-        const bool currentInside = geometry->Contains(m_touchMatrix.TransformPoint(touch.current));
-        const bool previousInside = geometry->Contains(m_touchMatrix.TransformPoint(touch.previous));
-        const bool startInside = geometry->Contains(m_touchMatrix.TransformPoint(touch.start));
+        const bool currentInside = HitTest(*geometry, touch.current);
+        const bool previousInside = HitTest(*geometry, touch.previous);
+        const bool startInside = HitTest(*geometry, touch.start);
 
         ShowLook(touch, currentInside, previousInside);
-        if (!SendEvents(number, currentInside, previousInside, startInside))
-            return;
+        const eSent sent = SendEvents(number, currentInside, previousInside, startInside);
+        if (sent == eSent::ButtonDeleted)
+            return false;
+        if (sent == eSent::TouchesGone)
+            return true;
 
         found = m_touches.find(number);
         if (found != m_touches.end() && found->second->state == SButtonTouch::eState_Ended)
             m_touches.erase(found);
     }
+    return true;
 }
 
 void CBaseButton::ShowLook(const SButtonTouch &touch, bool currentInside, bool previousInside)
@@ -176,16 +199,19 @@ void CBaseButton::ShowLook(const SButtonTouch &touch, bool currentInside, bool p
     }
 }
 
-bool CBaseButton::SendEvents(uint32_t number, bool currentInside, bool previousInside, bool startInside)
+CBaseButton::eSent CBaseButton::SendEvents(uint32_t number, bool currentInside, bool previousInside,
+                                           bool startInside)
 {
+    const std::weak_ptr<char> alive = m_lifeToken;
     const uint32_t bit = TouchBit(number);
+    // Entries keep their places while processing (a removed one is nulled), so i stays valid.
     for (size_t i = 0; i < m_delegates.size(); ++i)
     {
         if (m_touches.empty())
-            return false;
+            return eSent::TouchesGone;
         auto found = m_touches.find(number);
         if (found == m_touches.end())
-            return true;
+            return eSent::Continue;
         SButtonTouch *touch = found->second.get();
         const SButtonDelegateInfo info = m_delegates[i];
         if ((info.touchMask & bit) == 0 || info.delegate == nullptr)
@@ -211,6 +237,9 @@ bool CBaseButton::SendEvents(uint32_t number, bool currentInside, bool previousI
         {
             if ((info.events & check.event) == 0 || !check.holds)
                 continue;
+            // An earlier handler may have removed the entry or deleted its delegate.
+            if (m_delegates[i].delegate != info.delegate)
+                break;
             found = m_touches.find(number);
             if (found == m_touches.end())
                 break;
@@ -220,9 +249,11 @@ bool CBaseButton::SendEvents(uint32_t number, bool currentInside, bool previousI
                 OnClicked();
             SButtonCB record(bit, 0, check.event, found->second.get());
             info.delegate->ButtonPressed(this, record);
+            if (alive.expired())
+                return eSent::ButtonDeleted;
         }
     }
-    return !m_touches.empty();
+    return m_touches.empty() ? eSent::TouchesGone : eSent::Continue;
 }
 
 void CBaseButton::AddDelegate(const SButtonDelegateInfo &info)
@@ -240,7 +271,17 @@ void CBaseButton::RemoveDelegate(IButtonDelegate *delegate)
         {
             if (delegate != nullptr)
                 delegate->RemoveButton(this);
-            m_delegates.erase(m_delegates.begin() + static_cast<std::ptrdiff_t>(i));
+            if (m_processing && delegate != nullptr)
+            {
+                // SendEvents walks the entries by index: the entry goes when Process ends.
+                m_delegates[i].delegate = nullptr;
+                m_delegatesRemoved = true;
+                ++i;
+            }
+            else
+            {
+                m_delegates.erase(m_delegates.begin() + static_cast<std::ptrdiff_t>(i));
+            }
         }
         else
         {
@@ -293,6 +334,7 @@ bool CBaseButton::CheckHotkey(int key)
 {
     if (IsDisabled() || m_input == nullptr || !m_input->IsKeyInState(key, CInput::eKeyState_WentDown))
         return false;
+    const std::weak_ptr<char> alive = m_lifeToken;
     for (size_t i = 0; i < m_delegates.size(); ++i)
     {
         const SButtonDelegateInfo info = m_delegates[i];
@@ -300,6 +342,8 @@ bool CBaseButton::CheckHotkey(int key)
             continue;
         SButtonCB record(1, 0, eButtonEvent_Clicked, nullptr);
         info.delegate->ButtonPressed(this, record);
+        if (alive.expired())
+            break;
     }
     return true;
 }
@@ -307,7 +351,7 @@ bool CBaseButton::CheckHotkey(int key)
 void CBaseButton::TrackDrawable(CBasePositionableObject &drawable)
 {
     drawable.UpdateWorldMatrix(false);
-    CMatrix44::Invert(drawable.GetMatrix(), m_touchMatrix);
+    m_touchMatrixValid = CMatrix44::Invert(drawable.GetMatrix(), m_touchMatrix);
 }
 
 void CBaseButton::SetDefaultHitBox(float minX, float maxX, float minY, float maxY)

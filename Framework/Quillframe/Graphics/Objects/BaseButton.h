@@ -102,7 +102,7 @@ public:
     void ResetTouches() override;
     void OnScroll(float) override {}
 
-    // Hit-tests the touches and tells the delegates; the caller is not used.
+    // Hit-tests the touches and tells the delegates; the caller is not used. A handler may delete the button.
     virtual void Process(IButtonDelegate *caller);
     virtual void AddDelegate(const SButtonDelegateInfo &info);
     // Called before a click is reported.
@@ -116,7 +116,8 @@ public:
     // Refreshes the default hit geometry and the touch matrix from the drawable; empty here.
     virtual void UpdateHitArea() {}
 
-    // Every entry with that delegate: the delegate forgets the button, the entry goes.
+    // Every entry with that delegate: the delegate forgets the button, the entry goes (at the end of Process
+    // when called from a handler).
     void RemoveDelegate(IButtonDelegate *delegate);
     // Takes ownership; replaces (and deletes) the custom hit geometry.
     void SetHitGeometry(CBoundingGeometryBase *geometry);
@@ -136,8 +137,11 @@ public:
     size_t GetTouchCount() const { return m_touches.size(); }
 
 protected:
+    // Process without the caller; false when a handler deleted the button, which must then not be touched.
+    bool RunProcess();
     // The parts the drawable buttons share; drawable is the button's own drawing.
-    // Touch positions are then tested in the drawable's local space (its world matrix inverted).
+    // Touch positions are then tested in the drawable's local space (its world matrix inverted); a drawable
+    // whose matrix cannot be inverted (scaled to 0) is hit nowhere.
     void TrackDrawable(CBasePositionableObject &drawable);
     void SetDefaultHitBox(float minX, float maxX, float minY, float maxY);
     // The drawable shrinks while pressed; the hit scale grows by as much, so the area that answers touches stays
@@ -148,11 +152,20 @@ protected:
     void UpdateHoverLook(CBasePositionableObject &drawable);
 
     static uint32_t TouchBit(uint32_t number) { return number < 4 ? 1u << number : 15u; }
-    // Runs the loop over the touch records.
-    void ProcessTouches(CBoundingGeometryBase *geometry);
+    // Runs the loop over the touch records; false when a handler deleted the button.
+    bool ProcessTouches(CBoundingGeometryBase *geometry);
     void ShowLook(const SButtonTouch &touch, bool currentInside, bool previousInside);
-    // The delegate entries' events for one touch; false when the touch map emptied meanwhile.
-    bool SendEvents(uint32_t number, bool currentInside, bool previousInside, bool startInside);
+    // What SendEvents found after the handlers of one touch.
+    enum class eSent
+    {
+        Continue,
+        TouchesGone,
+        ButtonDeleted,
+    };
+    // The delegate entries' events for one touch.
+    eSent SendEvents(uint32_t number, bool currentInside, bool previousInside, bool startInside);
+    // True when the touch matrix maps the point inside the geometry.
+    bool HitTest(const CBoundingGeometryBase &geometry, const CVec2 &point) const;
 
     std::unique_ptr<CBoundingGeometryBase> m_customHitGeometry;
     // Derived classes refresh it from their drawable every frame.
@@ -165,8 +178,9 @@ protected:
     std::map<uint32_t, std::unique_ptr<SButtonTouch>> m_touches;
     uint32_t m_flags = 0;
     std::string m_name;
-    // Maps touch positions into the hit geometry's space.
+    // Maps touch positions into the hit geometry's space; invalid when the drawable's matrix had no inverse.
     CMatrix44 m_touchMatrix;
+    bool m_touchMatrixValid = true;
     // The hit geometry is scaled by this while Process tests it.
     CVec2 m_hitScale {1.0f, 1.0f};
     bool m_pressLookApplied = false;
@@ -184,4 +198,8 @@ protected:
     bool m_hoveredOrTouched = false;
     bool m_processing = false;
     bool m_resetPending = false;
+    // A delegate entry went while processing: null entries are dropped at the end of Process.
+    bool m_delegatesRemoved = false;
+    // Lets Process notice that a handler deleted the button.
+    std::shared_ptr<char> m_lifeToken = std::make_shared<char>();
 };

@@ -134,14 +134,22 @@ void CBasePositionableObject::AddChildAfter(CBasePositionableObject *child, CBas
 void CBasePositionableObject::DeleteChildren()
 {
     OnDeleteChildren();
-    auto it = m_children.begin();
-    while (it != m_children.end())
+    // Children owned elsewhere wait in a list of their own: deleting a sibling may delete them (their owner
+    // goes), which unlinks them from it, so the walk never holds a position that can vanish.
+    tChildList kept;
+    while (!m_children.empty())
     {
-        CBasePositionableObject *child = &*it;
-        it = m_children.erase(it);
-        child->DeleteChildren();
-        delete child;
+        CBasePositionableObject &child = m_children.front();
+        m_children.pop_front();
+        if (!child.m_ownedByTree)
+        {
+            kept.push_back(child);
+            continue;
+        }
+        child.DeleteChildren();
+        delete &child;
     }
+    m_children.splice(m_children.end(), kept);
 }
 
 void CBasePositionableObject::SetPosition(float x, float y, float z)

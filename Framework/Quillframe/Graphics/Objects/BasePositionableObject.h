@@ -48,7 +48,9 @@ using tListHook = boost::intrusive::list_base_hook<boost::intrusive::tag<SBasePo
 // The base of everything placed on the screen: a 2D transform with a lazily
 // computed world matrix, a size, alignment, and a place in a tree. A parent does
 // not own its children: destroying it leaves them parentless; DeleteChildren is
-// the explicit way to delete a subtree. Main thread only.
+// the explicit way to delete a subtree. An object that some other object owns
+// (through a member) is marked with SetOwnedByTree(false), and DeleteChildren
+// never reaches it or its subtree. Main thread only.
 class CBasePositionableObject : public _BasePositionableObjectDetail::tListHook
 {
 public:
@@ -75,7 +77,8 @@ public:
     // The sibling must be a child of this object; when it is not, the child is appended.
     virtual void AddChildBefore(CBasePositionableObject *child, CBasePositionableObject *sibling);
     virtual void AddChildAfter(CBasePositionableObject *child, CBasePositionableObject *sibling);
-    // Deletes the whole subtree below this object, deepest first.
+    // Deletes the whole subtree below this object, deepest first, except the
+    // children not owned by the tree: they stay where they are, untouched.
     virtual void DeleteChildren();
 
     virtual void SetPosition(float x, float y, float z);
@@ -161,6 +164,9 @@ public:
     eBaseObjectType GetObjectType() const { return m_objectType; }
     void SetObjectType(eBaseObjectType type) { m_objectType = type; }
     void SetDestroyCallback(tDestroyCallback callback) { m_destroyCallback = callback; }
+    // False for an object held by an owner of its own (a unique_ptr member elsewhere).
+    void SetOwnedByTree(bool owned) { m_ownedByTree = owned; }
+    bool IsOwnedByTree() const { return m_ownedByTree; }
     float GetAngle() const { return m_angle; }
     CVec2 GetScale() const { return {m_scaleX, m_scaleY}; }
 
@@ -189,6 +195,7 @@ protected:
     float m_angle = 0.0f;
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
+    bool m_ownedByTree = true;
 
 private:
     // Clears the parent, marks dirty and leaves the sibling list.

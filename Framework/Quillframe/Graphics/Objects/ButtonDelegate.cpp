@@ -22,17 +22,27 @@ IButtonDelegate::~IButtonDelegate()
 {
     const std::vector<CBaseButton *> buttons = m_buttons;
     for (CBaseButton *button : buttons)
-        button->RemoveDelegate(this);
+        if (button != nullptr)
+            button->RemoveDelegate(this);
     for (CDelegateHandle *handle : m_handles)
         handle->Clear();
 }
 
 void IButtonDelegate::ProcessButtons(IButtonDelegate *caller)
 {
+    const std::weak_ptr<char> alive = m_lifeToken;
     m_processing = true;
+    // Additions wait, so the indices stay valid; a deleted button leaves a null slot.
     for (size_t i = m_buttons.size(); i-- > 0;)
+    {
+        if (m_buttons[i] == nullptr)
+            continue;
         m_buttons[i]->Process(caller);
+        if (alive.expired())
+            return;
+    }
     m_processing = false;
+    EraseAll(m_buttons, nullptr);
 
     const std::vector<CBaseButton *> additions = std::move(m_pendingAdditions);
     m_pendingAdditions.clear();
@@ -69,6 +79,16 @@ void IButtonDelegate::RemoveButton(CBaseButton *button)
         return;
     }
     EraseAll(m_buttons, button);
+}
+
+void IButtonDelegate::ForgetDeletedButton(CBaseButton *button)
+{
+    EraseAll(m_pendingAdditions, button);
+    EraseAll(m_pendingRemovals, button);
+    if (m_processing)
+        std::replace(m_buttons.begin(), m_buttons.end(), button, static_cast<CBaseButton *>(nullptr));
+    else
+        EraseAll(m_buttons, button);
 }
 
 void IButtonDelegate::AddHandle(CDelegateHandle *handle)

@@ -11,10 +11,12 @@ void CDebugRenderObject::SubmitVertices(bool withChildren)
 {
     UpdateWorldMatrix(false);
     IRenderBatch *batch = RenderManager::Get().GetBatchFor(*this);
-    if (batch != nullptr && m_vertices && m_vertexCount > 0)
+    // Line lists share a batch: an unpaired last vertex would pair with the next object's first.
+    const uint32_t count = m_objectType == eBaseObjectType_ColouredLines ? m_vertexCount & ~1u : m_vertexCount;
+    if (batch != nullptr && m_vertices && count > 0)
     {
-        SColouredVertex *copies = batch->AddVertices(m_vertices.get(), m_vertexCount);
-        for (uint32_t i = 0; copies != nullptr && i < m_vertexCount; ++i)
+        SColouredVertex *copies = batch->AddVertices(m_vertices.get(), count);
+        for (uint32_t i = 0; copies != nullptr && i < count; ++i)
         {
             CVec2 point(copies[i].x, copies[i].y);
             m_worldMatrix.TransformPointInto(point, point);

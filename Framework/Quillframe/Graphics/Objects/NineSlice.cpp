@@ -18,39 +18,52 @@ float StretchScale(float length, float pieceSize) { return pieceSize != 0.0f ? l
 
 CNineSlice::CNineSlice(SSpriteInfo *corner, SSpriteInfo *edgeA, SSpriteInfo *edgeB, SSpriteInfo *fill,
                        bool stretchFill)
-    : m_root(new CBasePositionableObject()), m_fillFrame(fill), m_stretchFill(stretchFill),
+    : m_root(std::make_unique<CBasePositionableObject>()), m_fillFrame(fill),
+      m_fillClip(std::make_unique<CScissorObject>(CVec2(0.0f, 0.0f), CVec2(0.0f, 0.0f))), m_stretchFill(stretchFill),
       m_shaderId(CRenderableTextureObject::GetDefaultShaderId())
 {
-    AddChild(m_root);
-    m_fillClip = new CScissorObject(CVec2(0.0f, 0.0f), CVec2(0.0f, 0.0f));
+    m_root->SetOwnedByTree(false);
+    AddChild(m_root.get());
+    m_fillClip->SetOwnedByTree(false);
     m_fillClip->m_followWorldPosition = true;
-    m_root->AddChild(m_fillClip);
+    m_root->AddChild(m_fillClip.get());
 
-    m_topLeft = new CSprite(corner);
-    m_topRight = new CSprite(corner);
-    m_bottomLeft = new CSprite(corner);
-    m_bottomRight = new CSprite(corner);
-    m_topEdge = new CSprite(edgeA);
-    m_bottomEdge = new CSprite(edgeA);
-    m_leftEdge = new CSprite(edgeB);
-    m_rightEdge = new CSprite(edgeB);
-    for (CSprite *piece : {m_topLeft, m_topRight, m_bottomLeft, m_bottomRight, m_topEdge, m_bottomEdge, m_leftEdge,
-                           m_rightEdge})
-        m_root->AddChild(piece);
+    m_topLeft = MakePiece(corner, *m_root);
+    m_topRight = MakePiece(corner, *m_root);
+    m_bottomLeft = MakePiece(corner, *m_root);
+    m_bottomRight = MakePiece(corner, *m_root);
+    m_topEdge = MakePiece(edgeA, *m_root);
+    m_bottomEdge = MakePiece(edgeA, *m_root);
+    m_leftEdge = MakePiece(edgeB, *m_root);
+    m_rightEdge = MakePiece(edgeB, *m_root);
 
-    m_pieces = {{ePiece_LeftEdge, m_leftEdge},   {ePiece_RightEdge, m_rightEdge}, {ePiece_TopEdge, m_topEdge},
-                {ePiece_BottomEdge, m_bottomEdge}, {ePiece_TopLeft, m_topLeft},     {ePiece_TopRight, m_topRight},
-                {ePiece_BottomLeft, m_bottomLeft}, {ePiece_BottomRight, m_bottomRight}};
+    m_pieces = {{ePiece_LeftEdge, m_leftEdge.get()},     {ePiece_RightEdge, m_rightEdge.get()},
+                {ePiece_TopEdge, m_topEdge.get()},       {ePiece_BottomEdge, m_bottomEdge.get()},
+                {ePiece_TopLeft, m_topLeft.get()},       {ePiece_TopRight, m_topRight.get()},
+                {ePiece_BottomLeft, m_bottomLeft.get()}, {ePiece_BottomRight, m_bottomRight.get()}};
 
     SetFrames(corner, edgeA, edgeB, fill, stretchFill);
     SetSize(0.0f, 0.0f);
 }
 
-CNineSlice::~CNineSlice()
+// The members go by themselves; content children are left parentless.
+CNineSlice::~CNineSlice() = default;
+
+std::unique_ptr<CSprite> CNineSlice::MakePiece(SSpriteInfo *frame, CBasePositionableObject &parent) const
 {
-    DeleteChildren();
-    m_pieces.clear();
-    m_fillTiles.clear();
+    auto piece = std::make_unique<CSprite>(frame);
+    piece->SetOwnedByTree(false);
+    parent.AddChild(piece.get());
+    return piece;
+}
+
+std::vector<CSprite *> CNineSlice::GetFillTiles() const
+{
+    std::vector<CSprite *> tiles;
+    tiles.reserve(m_fillTiles.size());
+    for (const std::unique_ptr<CSprite> &tile : m_fillTiles)
+        tiles.push_back(tile.get());
+    return tiles;
 }
 
 void CNineSlice::SetFrames(SSpriteInfo *corner, SSpriteInfo *edgeA, SSpriteInfo *edgeB, SSpriteInfo *fill,
@@ -60,7 +73,7 @@ void CNineSlice::SetFrames(SSpriteInfo *corner, SSpriteInfo *edgeA, SSpriteInfo 
     m_fillFrame = fill;
     m_stretchFill = stretchFill;
 
-    for (CSprite *piece : {m_topLeft, m_topRight, m_bottomLeft, m_bottomRight})
+    for (CSprite *piece : {m_topLeft.get(), m_topRight.get(), m_bottomLeft.get(), m_bottomRight.get()})
     {
         piece->SetSpriteInfo(corner, true);
         piece->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
@@ -70,12 +83,12 @@ void CNineSlice::SetFrames(SSpriteInfo *corner, SSpriteInfo *edgeA, SSpriteInfo 
     m_bottomLeft->SetScale(1.0f, -1.0f);
     m_bottomRight->SetScale(-1.0f, -1.0f);
 
-    for (CSprite *piece : {m_topEdge, m_bottomEdge})
+    for (CSprite *piece : {m_topEdge.get(), m_bottomEdge.get()})
     {
         piece->SetSpriteInfo(edgeA, true);
         piece->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     }
-    for (CSprite *piece : {m_leftEdge, m_rightEdge})
+    for (CSprite *piece : {m_leftEdge.get(), m_rightEdge.get()})
     {
         piece->SetSpriteInfo(edgeB, true);
         piece->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
@@ -175,7 +188,7 @@ void CNineSlice::SetShaderId(size_t shaderId)
     m_shaderId = shaderId;
     for (const auto &piece : m_pieces)
         piece.second->SetShaderId(shaderId);
-    for (CSprite *tile : m_fillTiles)
+    for (const std::unique_ptr<CSprite> &tile : m_fillTiles)
         tile->SetShaderId(shaderId);
 }
 
@@ -200,21 +213,17 @@ void CNineSlice::BuildFill()
         count = columns * rows;
     }
 
-    while (m_fillTiles.size() > count)
-    {
-        delete m_fillTiles.back();
-        m_fillTiles.pop_back();
-    }
+    if (m_fillTiles.size() > count)
+        m_fillTiles.resize(count);
     if (!m_fillTiles.empty() && m_fillTiles.front()->GetSpriteInfo() != m_fillFrame)
-        for (CSprite *sprite : m_fillTiles)
+        for (const std::unique_ptr<CSprite> &sprite : m_fillTiles)
             sprite->SetSpriteInfo(m_fillFrame, true);
     while (m_fillTiles.size() < count)
     {
-        auto *sprite = new CSprite(m_fillFrame);
+        std::unique_ptr<CSprite> sprite = MakePiece(m_fillFrame, *m_fillClip);
         sprite->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
-        m_fillClip->AddChild(sprite);
         sprite->SetShaderId(m_shaderId);
-        m_fillTiles.push_back(sprite);
+        m_fillTiles.push_back(std::move(sprite));
     }
 
     for (size_t n = 0; n < m_fillTiles.size(); ++n)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CScissorObject;
@@ -16,6 +17,12 @@ struct SSpriteInfo;
 // optional centre fill that is stretched or tiled (tiles clipped by a scissor
 // object). Every piece hangs under a root object that the alignment moves;
 // the panel covers (0, 0) .. (w, h) in the root's space.
+//
+// Ownership: the panel owns its root, pieces, fill clip and tiles and marks
+// them not owned by the tree, so DeleteChildren (its own or an ancestor's)
+// never reaches them. Content is added to the panel itself: those children
+// belong to the tree, DeleteChildren deletes them and the panel's destructor
+// leaves them parentless.
 class CNineSlice : public CBasePositionableObject
 {
 public:
@@ -60,9 +67,9 @@ public:
     // Places the root for the alignment.
     void UpdateRootPos();
 
-    CBasePositionableObject *GetRoot() const { return m_root; }
-    CScissorObject *GetFillClip() const { return m_fillClip; }
-    const std::vector<CSprite *> &GetFillTiles() const { return m_fillTiles; }
+    CBasePositionableObject *GetRoot() const { return m_root.get(); }
+    CScissorObject *GetFillClip() const { return m_fillClip.get(); }
+    std::vector<CSprite *> GetFillTiles() const;
     // Null for a number without a piece.
     CSprite *GetPiece(int piece) const;
     SSpriteInfo *GetFillFrame() const { return m_fillFrame; }
@@ -70,21 +77,23 @@ public:
 
 private:
     void BuildFill();
+    // A new sprite of the panel's own, attached under parent.
+    std::unique_ptr<CSprite> MakePiece(SSpriteInfo *frame, CBasePositionableObject &parent) const;
 
-    // The tree below the nine-slice owns every piece: DeleteChildren frees them.
-    CBasePositionableObject *m_root;
+    std::unique_ptr<CBasePositionableObject> m_root;
     SSpriteInfo *m_fillFrame;
-    CSprite *m_topLeft;
-    CSprite *m_topRight;
-    CSprite *m_bottomLeft;
-    CSprite *m_bottomRight;
-    CSprite *m_topEdge;
-    CSprite *m_bottomEdge;
-    CSprite *m_leftEdge;
-    CSprite *m_rightEdge;
+    std::unique_ptr<CScissorObject> m_fillClip;
+    std::unique_ptr<CSprite> m_topLeft;
+    std::unique_ptr<CSprite> m_topRight;
+    std::unique_ptr<CSprite> m_bottomLeft;
+    std::unique_ptr<CSprite> m_bottomRight;
+    std::unique_ptr<CSprite> m_topEdge;
+    std::unique_ptr<CSprite> m_bottomEdge;
+    std::unique_ptr<CSprite> m_leftEdge;
+    std::unique_ptr<CSprite> m_rightEdge;
+    // Not owned: the members above, by piece number.
     std::map<int, CSprite *> m_pieces;
-    std::vector<CSprite *> m_fillTiles;
-    CScissorObject *m_fillClip;
+    std::vector<std::unique_ptr<CSprite>> m_fillTiles;
     float m_fillInsets[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // left, top, right, bottom
     bool m_stretchFill;
     bool m_fillDirty = true;

@@ -11,8 +11,9 @@ CSpriteButton::~CSpriteButton() = default;
 void CSpriteButton::Process(IButtonDelegate *caller)
 {
     UpdateHitArea();
-    CBaseButton::Process(caller);
-    UpdateHoverLook(*this);
+    (void)caller;
+    if (RunProcess())
+        UpdateHoverLook(*this);
 }
 
 void CSpriteButton::ShowPressed() { ApplyPressLook(*this); }

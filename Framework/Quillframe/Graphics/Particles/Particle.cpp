@@ -17,11 +17,14 @@ constexpr double kSpawnStep = 0.0001;
 
 CParticle::CParticle(SSpriteInfo *sprite) : CSprite(sprite, false, 0.0f, 0.0f)
 {
+    SetOwnedByTree(false);
 }
 
 CParticle::CParticle(SCompoundSprite *animationTemplate) : CSprite(nullptr, false, 0.0f, 0.0f)
 {
+    SetOwnedByTree(false);
     m_animation = std::make_unique<CCompoundSprite>(CVec2(), animationTemplate, nullptr);
+    m_animation->SetOwnedByTree(false);
     m_animation->FreezeAtTime(0.0f);
     m_animation->SetParent(this);
 }

@@ -15,6 +15,8 @@ namespace PARTICLES
 class CParticleModifier;
 
 // A sprite that moves, spins and ages; created dead, reused by its emitter.
+// The emitter owns it even when it hangs under a parent of the emitter's
+// choosing: it is not owned by the tree, so DeleteChildren never reaches it.
 class CParticle : public CSprite
 {
 public:

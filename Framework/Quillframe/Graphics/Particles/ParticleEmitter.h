@@ -79,7 +79,8 @@ public:
     CRGBA m_colour {255, 255, 255, 255};
     // Spawn several batches in one step when the timer is far behind.
     bool m_catchUp = false;
-    // New particles are attached to it when set; not owned.
+    // New particles are attached to it when set; not owned. The particles stay the emitter's: the parent's
+    // DeleteChildren leaves them alone.
     CBasePositionableObject *m_parent = nullptr;
     bool m_screenShift = false;
 

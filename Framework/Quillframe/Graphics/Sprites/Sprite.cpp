@@ -119,8 +119,8 @@ void CSprite::UpdateColour()
 void CSprite::BakeToParentSpace()
 {
     m_inParentSpace = true;
-    if (m_verticesDirty)
-        UpdateVerts();
+    // Always from the frame: vertices baked before must not take the transform twice.
+    UpdateVerts();
     CalculateLocalMatrix();
     for (uint32_t i = 0; i < m_vertexCount; ++i)
     {

@@ -57,7 +57,8 @@ public:
     void SetToTextureWH();
     // Colour multiplier := tint × colour scale; call after writing m_tint.
     void UpdateColour();
-    // Moves the local transform into the vertices; from then on the sprite is
+    // Moves the local transform into the vertices, rebuilt from the frame, so a
+    // second bake takes the current transform once; from then on the sprite is
     // drawn with its parent's matrix. A later vertex rebuild needs a new bake.
     void BakeToParentSpace();
 

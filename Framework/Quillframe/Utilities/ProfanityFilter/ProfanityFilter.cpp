@@ -41,7 +41,9 @@ CProfanityFilter::tRanges TooLong(const std::string &text)
     return {{0, text.size()}};
 }
 
-// Cuts runs of more than kMaxGapLength gap bytes out of the ranges.
+// Splits the ranges at runs of more than kMaxGapLength gap bytes. A match may end in the first
+// kMaxGapLength bytes of such a run or start in its last kMaxGapLength (substitutes such as "()" are gap
+// bytes), so each side keeps that much of the run; no piece holds a longer run than that.
 CProfanityFilter::tRanges SplitAtLongGaps(const std::string &text, const CProfanityFilter::tRanges &ranges)
 {
     CProfanityFilter::tRanges pieces;
@@ -61,8 +63,8 @@ CProfanityFilter::tRanges SplitAtLongGaps(const std::string &text, const CProfan
                 ++runEnd;
             if (runEnd - i > kMaxGapLength)
             {
-                pieces.emplace_back(pieceBegin, i);
-                pieceBegin = runEnd;
+                pieces.emplace_back(pieceBegin, i + kMaxGapLength);
+                pieceBegin = runEnd - kMaxGapLength;
             }
             i = runEnd;
         }

@@ -42,22 +42,29 @@ std::vector<std::string> EscapedUnits(const std::string &term)
     return units;
 }
 
+// The substitutes go in per letter of the term, never by searching the pattern: a substitute or the
+// interspersal may itself hold a letter that has a substitute of its own.
 std::string CorePattern(const std::string &term, const std::string &interspersal,
                         const std::map<char, std::string> &subs)
 {
     std::string pattern;
+    std::string substituted;
     const std::vector<std::string> units = EscapedUnits(term);
     for (size_t i = 0; i < units.size(); ++i)
     {
         if (i > 0)
             pattern += interspersal;
-        pattern += units[i];
-    }
-    for (const auto &[letter, alternative] : subs)
-    {
-        const size_t at = pattern.find(letter);
-        if (at != std::string::npos)
-            pattern.replace(at, 1, alternative);
+        const std::string &unit = units[i];
+        const auto sub = unit.size() == 1 ? subs.find(unit[0]) : subs.end();
+        if (sub != subs.end() && substituted.find(unit[0]) == std::string::npos)
+        {
+            pattern += sub->second;
+            substituted += unit[0];
+        }
+        else
+        {
+            pattern += unit;
+        }
     }
     return pattern;
 }

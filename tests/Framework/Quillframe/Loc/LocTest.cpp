@@ -5,6 +5,7 @@
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
+#include "Utilities/Strings/StringHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -407,8 +408,8 @@ TEST(LocFiles, WhiteSpaceSettingIsRestored)
     EXPECT_EQ(loc.GetText("LOC_GAP"), "a   b");
 }
 
-// The project's own files: every language loads, and the ids of Loc/LocIDs.h
-// name the keys of the English file in order.
+// The project's own files: every language loads, every id of Loc/LocIDs.h
+// names its key in the English file, and the ids the game uses hold texts.
 TEST(LocFiles, ProjectLanguagesMatchTheIdList)
 {
     CFolderFileIO fileIO(QF_SOURCE_DIR);
@@ -416,20 +417,37 @@ TEST(LocFiles, ProjectLanguagesMatchTheIdList)
     ASSERT_NE(loc.GetCurrentLanguage(), nullptr);
     const SLanguage *english = loc.GetDefaultLanguage();
     ASSERT_EQ(english->textsById.size(), static_cast<size_t>(LOC_ID_COUNT));
-    EXPECT_EQ(english->textsById.at(LOC_GENERIC_YES)->key, "LOC_GENERIC_YES");
-    EXPECT_EQ(english->textsById.at(LOC_GENERIC_NO_CONNECTION)->key, "LOC_GENERIC_NO_CONNECTION");
-    EXPECT_EQ(english->textsById.at(LOC_DURATIONFORMAT_Second)->key, "LOC_DURATIONFORMAT_Second");
-    EXPECT_EQ(english->textsById.at(LOC_DATEDISPLAY)->key, "LOC_DATEDISPLAY");
+    for (const SLocIDKey &entry : kLocIDKeys)
+    {
+        SCOPED_TRACE(entry.key);
+        ASSERT_EQ(english->textsById.count(entry.id), 1u);
+        EXPECT_EQ(english->textsById.at(entry.id)->key, entry.key);
+        EXPECT_FALSE(english->textsById.at(entry.id)->text.empty());
+    }
+    EXPECT_EQ(loc.GetText(LOC_THOUSANDS_SEPARATOR), ",");
+
+    // Fixed ids that the game's screens address by number.
+    const uint32_t gameIds[] = {48, 49, 154, 163, 164, 165, 166, 167, 168, 169, 170, 176, 198, 233, 234, 353,
+                                354, 355, 356, 362, 363, 364, 369, 370, 371, 372, 373, 374, 375, 380, 381, 395, 396};
+    for (uint32_t id : gameIds)
+        EXPECT_FALSE(loc.GetText(id).empty()) << id;
+    // The texts that the game formats keep their one conversion.
+    EXPECT_EQ(StringHelper::Format(loc.GetText(176u).c_str(), "Any"), "Filter: Any");
+    EXPECT_NE(StringHelper::Format(loc.GetText(198u).c_str(), 40).find("40"), std::string::npos);
 
     for (const auto &language : loc.GetLanguages())
     {
         SCOPED_TRACE(language->code);
         ASSERT_TRUE(loc.LoadLanguage(language->code, false));
         ASSERT_TRUE(loc.SetLanguage(language->code, false));
-        // Each language translates every English text and every pattern fits.
+        // Each language has every English id, under the same key, and a text wherever English has one.
         EXPECT_EQ(language->textsById.size(), english->textsById.size());
         for (const auto &[id, text] : language->textsById)
-            EXPECT_FALSE(text->text.empty()) << text->key;
+        {
+            EXPECT_EQ(text->key, english->textsById.at(id)->key);
+            EXPECT_EQ(text->text.empty(), english->textsById.at(id)->text.empty()) << text->key;
+        }
+        EXPECT_FALSE(loc.GetText(LOC_THOUSANDS_SEPARATOR).empty());
         EXPECT_FALSE(loc.GetFontDefinitions()->empty());
         EXPECT_FALSE(loc.FormatDuration(90061, false, 4).empty());
         EXPECT_FALSE(loc.FormatDuration(90061, true, 4).empty());

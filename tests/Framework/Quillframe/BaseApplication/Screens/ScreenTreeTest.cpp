@@ -470,18 +470,40 @@ TEST_F(ScreenTreeTest, BroadcastsFollowListOrderAndBlocking)
     Frame("");
     skipped->AddFlags(CBaseScreen::eFlag_NoInput);
     blocker->AddFlags(CBaseScreen::eFlag_BlocksInput);
+    // Front to back, as input goes: the screen in front first, nothing behind the blocker.
     log.clear();
     manager->BroadcastInInputOrder(&CBaseScreen::OnBackRequested);
-    EXPECT_EQ(Calls("Back"), (Names{"Back", "Blocker"}));
+    EXPECT_EQ(Calls("Back"), (Names{"AfterBlocker", "Blocker"}));
 
     log.clear();
     manager->OnBackRequested();
-    EXPECT_EQ(Calls("Back"), (Names{"Back", "Skipped", "Blocker", "AfterBlocker"}));
+    EXPECT_EQ(Calls("Back"), (Names{"AfterBlocker", "Blocker"}));
 
     back->SetState(CBaseScreen::eState_Loading);
     log.clear();
     manager->OnAppNotification();
     EXPECT_EQ(Calls("Notify"), (Names{"Skipped", "Blocker", "AfterBlocker"}));
+}
+
+TEST_F(ScreenTreeTest, BackRequestReachesAModalPopupBeforeTheScreensBehindIt)
+{
+    TestScreen *menu = Add(manager.get(), "Menu", 0.0f);
+    TestScreen *panel = Add(menu, "Panel", 1.0f);
+    TestScreen *popup = Add(menu, "Popup", -5.0f);
+    TestScreen *hud = Add(manager.get(), "Hud", 1.0f);
+    Frame("");
+    Frame("");
+    log.clear();
+    manager->BroadcastInInputOrder(&CBaseScreen::OnBackRequested);
+    // The menu hands it on front to back as well.
+    EXPECT_EQ(Calls("Back"), (Names{"Menu", "Popup", "Panel", "Hud"}));
+
+    popup->AddFlags(CBaseScreen::eFlag_BlocksInput);
+    log.clear();
+    manager->BroadcastInInputOrder(&CBaseScreen::OnBackRequested);
+    EXPECT_EQ(Calls("Back"), (Names{"Menu", "Popup"}));
+    EXPECT_EQ(panel->GetParent(), menu);
+    EXPECT_EQ(hud->GetParent(), manager.get());
 }
 
 TEST_F(ScreenTreeTest, DumpTreeWritesNamesAndFlagLetters)

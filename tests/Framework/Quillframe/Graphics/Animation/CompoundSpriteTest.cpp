@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace stage_test;
@@ -35,6 +36,26 @@ public:
     std::vector<std::string> timed;
     int ended = 0;
     int looped = 0;
+};
+
+// Deletes the sprite when it hears an event of type T from it.
+template <typename T> class CDeleteOn : public CObserver<T>
+{
+public:
+    CDeleteOn(CEventManager *manager, std::unique_ptr<CCompoundSprite> &sprite) : m_sprite(sprite)
+    {
+        this->Subscribe(manager);
+    }
+    void HandleEvent(T *event, bool &) override
+    {
+        if (event->m_sprite != m_sprite.get())
+            return;
+        m_sprite.reset();
+        ++deletions;
+    }
+
+    std::unique_ptr<CCompoundSprite> &m_sprite;
+    int deletions = 0;
 };
 
 std::unique_ptr<CSpriteObject> SpriteActor(SSpriteInfo *frame, float x, float y, int32_t uid)
@@ -272,4 +293,45 @@ TEST(ProjectStages, EveryFigureLoadsAndPlaysWithoutComplaint)
         EXPECT_EQ(line.find("Stage"), std::string::npos) << line;
     EXPECT_FALSE(log.Contains("mismatch"));
     EXPECT_FALSE(log.Contains("No timeline"));
+}
+
+// Screens delete a finished figure from its own end, loop or key event.
+TEST_F(CompoundSpriteTest, ObserverMayDeleteTheSpriteThatReportsToIt)
+{
+    SCompoundSprite *figure = env.textures.LoadCompound(kStageFolder, "figure.json");
+    ASSERT_NE(figure, nullptr);
+    const auto play = [&](std::unique_ptr<CCompoundSprite> &sprite, bool all) {
+        for (int i = 0; i < 12 && sprite; ++i)
+        {
+            if (all)
+                sprite->ProcessAll(0.25f);
+            else
+                sprite->Process(0.25f);
+        }
+    };
+    for (const bool all : {false, true})
+    {
+        SCOPED_TRACE(all ? "ProcessAll" : "Process");
+        std::unique_ptr<CCompoundSprite> sprite = std::make_unique<CCompoundSprite>(CVec2(), figure, &events);
+        {
+            CDeleteOn<CAnimationEndedEvent> observer(&events, sprite);
+            sprite->GetAnimation()->Play(true);
+            play(sprite, all);
+            EXPECT_EQ(observer.deletions, 1);
+        }
+        sprite = std::make_unique<CCompoundSprite>(CVec2(), figure, &events);
+        {
+            CDeleteOn<CAnimationLoopedEvent> observer(&events, sprite);
+            sprite->FreezeAtTime(0.0f);
+            play(sprite, all);
+            EXPECT_EQ(observer.deletions, 1);
+        }
+        sprite = std::make_unique<CCompoundSprite>(CVec2(), figure, &events);
+        {
+            CDeleteOn<CAnimationTimedEvent> observer(&events, sprite);
+            sprite->GetAnimation()->Play(true);
+            play(sprite, all);
+            EXPECT_EQ(observer.deletions, 1);
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -351,4 +352,81 @@ TEST_F(BaseButtonTest, DestroyedPartnersForgetEachOther)
     // And a destroyed button no longer listens to the input.
     Begin(0, 0);
     input.EndFrame();
+}
+
+// Screens and popups delete buttons, and themselves, from their handlers.
+TEST_F(BaseButtonTest, HandlerDeletesAnotherButtonOfTheDelegate)
+{
+    auto first = std::make_unique<CTestButton>(&input, "first");
+    auto second = std::make_unique<CTestButton>(&input, "second");
+    Subscribe(*first, eButtonEvent_Pressed);
+    Subscribe(*second, eButtonEvent_Pressed);
+    // The last added is processed first: its handler deletes the one still to come.
+    delegate.onPressed = [&](CBaseButton *button, SButtonCB &) {
+        if (button == second.get())
+            first.reset();
+    };
+    Begin(0, 0);
+    Frame();
+    EXPECT_EQ(delegate.EventsOf("second").size(), 1u);
+    EXPECT_TRUE(delegate.EventsOf("first").empty());
+    EXPECT_EQ(delegate.GetButtons(), (std::vector<CBaseButton *> {second.get()}));
+}
+
+TEST_F(BaseButtonTest, HandlerDeletesItsOwnButton)
+{
+    auto button = std::make_unique<CTestButton>(&input, "button");
+    auto other = std::make_unique<CTestButton>(&input, "other");
+    // Two entries and two events per entry: nothing after the deleting call may run.
+    Subscribe(*button, eButtonEvent_Pressed | eButtonEvent_MovedInside);
+    Subscribe(*button, eButtonEvent_Pressed);
+    Subscribe(*other, eButtonEvent_Pressed);
+    Subscribe(*button, eButtonEvent_Pressed);
+    delegate.onPressed = [&](CBaseButton *pressed, SButtonCB &) {
+        if (pressed == button.get())
+            button.reset();
+    };
+    Begin(0, 0);
+    EXPECT_EQ(Frame(), (std::vector<uint32_t> {eButtonEvent_Pressed}));
+    EXPECT_EQ(delegate.EventsOf("other").size(), 1u);
+    EXPECT_EQ(delegate.GetButtons(), (std::vector<CBaseButton *> {other.get()}));
+
+    // The same from a hotkey.
+    delegate.onPressed = [&](CBaseButton *pressed, SButtonCB &) {
+        if (pressed == other.get())
+            other.reset();
+    };
+    Subscribe(*other, eButtonEvent_Clicked);
+    Subscribe(*other, eButtonEvent_Clicked);
+    input.KeyDown('k');
+    delegate.events.clear();
+    EXPECT_TRUE(other->CheckHotkey('k'));
+    EXPECT_EQ(delegate.events.size(), 1u);
+    EXPECT_TRUE(delegate.GetButtons().empty());
+}
+
+TEST_F(BaseButtonTest, HandlerDeletesTheDelegate)
+{
+    CTestButton first(&input, "first");
+    CTestButton second(&input, "second");
+    auto popup = std::make_unique<CTestDelegate>();
+    CTestDelegate other;
+    first.AddDelegate({0xF, eButtonEvent_ReleasedInside | eButtonEvent_Clicked, popup.get()});
+    first.AddDelegate({0xF, eButtonEvent_ReleasedInside, &other});
+    second.AddDelegate({0xF, eButtonEvent_ReleasedInside | eButtonEvent_Clicked, popup.get()});
+    size_t popupEvents = 0;
+    popup->onPressed = [&](CBaseButton *, SButtonCB &) {
+        ++popupEvents;
+        popup.reset();
+    };
+    Begin(0, 0);
+    input.EndFrame();
+    End(0, 0);
+    // second is processed first and closes the popup on its release (no click follows); first then reports to
+    // the other delegate only.
+    CTestDelegate *processing = popup.get();
+    processing->ProcessButtons(processing);
+    EXPECT_EQ(popupEvents, 1u);
+    other.ProcessButtons(&other);
+    EXPECT_EQ(other.EventsOf("first"), (std::vector<uint32_t> {eButtonEvent_ReleasedInside}));
 }

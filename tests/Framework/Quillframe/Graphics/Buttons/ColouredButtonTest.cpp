@@ -117,3 +117,16 @@ TEST_F(ColouredButtonTest, InvisibleAndDisabledHidesAndIgnoresTouches)
     EXPECT_TRUE(button.IsShown());
     EXPECT_TRUE(Clicked(Tap(CVec2(50.0f, 60.0f))));
 }
+
+TEST_F(ColouredButtonTest, ButtonScaledToNearlyNothingIsNeverHit)
+{
+    EXPECT_TRUE(Clicked(Tap(CVec2(50.0f, 60.0f))));
+    // The world matrix has no inverse: the last good one must not be used instead.
+    button.SetScale(1e-4f, 1e-4f);
+    EXPECT_TRUE(Missed(Tap(CVec2(50.0f, 60.0f))));
+    input.TouchMoved(0, &g_touch, CInput::eTouchKind_Pointer, 50.0f, 60.0f, 0.0f);
+    Frame();
+    EXPECT_FALSE(button.IsHovered());
+    button.SetScale(1.0f, 1.0f);
+    EXPECT_TRUE(Clicked(Tap(CVec2(50.0f, 60.0f))));
+}

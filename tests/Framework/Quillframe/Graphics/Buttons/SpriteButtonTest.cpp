@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -216,4 +217,30 @@ TEST_F(SpriteButtonTest, CustomHitRectIsKeptAndTurnsWithTheSprite)
     const auto *box = static_cast<const AABoundingBox2D *>(button.GetHitGeometry());
     EXPECT_FLOAT_EQ(box->maxX, 60.0f);
     EXPECT_FLOAT_EQ(box->maxY, 30.0f);
+}
+
+TEST(SpriteButtonDeletion, HandlerDeletesTheButtonBeforeItsHoverLook)
+{
+    class CClosingDelegate : public IButtonDelegate
+    {
+    public:
+        void ButtonPressed(CBaseButton *, SButtonCB &) override
+        {
+            ++presses;
+            button.reset();
+        }
+        std::unique_ptr<CSpriteButton> button;
+        int presses = 0;
+    };
+    SSpriteInfo frame = MakeFrame(100.0f, 40.0f);
+    CInput input;
+    CClosingDelegate delegate;
+    delegate.button = std::make_unique<CSpriteButton>(&input, "close", &frame, true, 0.0f, 0.0f);
+    delegate.button->AddDelegate({0xF, eButtonEvent_Pressed | eButtonEvent_MovedInside, &delegate});
+    input.TouchBegan(0, &g_touch, CInput::eTouchKind_Finger, 0.0f, 0.0f, 1.0f);
+    delegate.ProcessButtons(&delegate);
+    EXPECT_EQ(delegate.presses, 1);
+    EXPECT_EQ(delegate.button, nullptr);
+    EXPECT_TRUE(delegate.GetButtons().empty());
+    input.EndFrame();
 }

@@ -96,10 +96,11 @@ TEST_F(DebugDrawTest, LineListDrawsPairsOfPoints)
     SCapturedFrame captured = FinishFrame();
     EXPECT_EQ(DrawnModes(captured), std::vector<eRenderMode>{eRenderMode_ColouredLines});
     const auto drawn = DrawnVertices<SColouredVertex>(captured);
-    ASSERT_EQ(drawn.size(), 3u);
+    // The unpaired last point is kept but not submitted.
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(lines.GetPoints().size(), 3u);
     EXPECT_FLOAT_EQ(drawn[1].x, 15.0f);
     EXPECT_EQ(drawn[1].colour, kBlue);
-    EXPECT_EQ(drawn[2].colour, kRed);
 
     lines.Clear();
     lines.AddPoint(CVec2(1.0f, 1.0f));
@@ -112,6 +113,29 @@ TEST_F(DebugDrawTest, LineListDrawsPairsOfPoints)
     EXPECT_FLOAT_EQ(segment[1].y, 2.0f);
 }
 
+TEST_F(DebugDrawTest, OddLineListLeavesTheNextLineObjectInTheBatchIntact)
+{
+    CDebugLines odd(CVec2(0.0f, 0.0f), kRed);
+    odd.AddPoint(CVec2(0.0f, 0.0f));
+    odd.AddPoint(CVec2(1.0f, 0.0f));
+    odd.AddPoint(CVec2(2.0f, 0.0f));
+    CDebugLines next(CVec2(0.0f, 0.0f), kBlue);
+    next.AddPoint(CVec2(100.0f, 0.0f));
+    next.AddPoint(CVec2(100.0f, 50.0f));
+    odd.Render(true);
+    next.Render(true);
+    SCapturedFrame captured = FinishFrame();
+    EXPECT_EQ(DrawnModes(captured), std::vector<eRenderMode>{eRenderMode_ColouredLines});
+    const auto drawn = DrawnVertices<SColouredVertex>(captured);
+    ASSERT_EQ(drawn.size(), 4u);
+    // Each segment is a pair of the same object's points.
+    EXPECT_FLOAT_EQ(drawn[1].x, 1.0f);
+    EXPECT_FLOAT_EQ(drawn[2].x, 100.0f);
+    EXPECT_FLOAT_EQ(drawn[2].y, 0.0f);
+    EXPECT_FLOAT_EQ(drawn[3].y, 50.0f);
+    EXPECT_EQ(drawn[2].colour, kBlue);
+}
+
 TEST_F(DebugDrawTest, EmptyLineListDrawsNothingNotEvenChildren)
 {
     CDebugLines lines(CVec2(0.0f, 0.0f), kRed);
@@ -121,6 +145,7 @@ TEST_F(DebugDrawTest, EmptyLineListDrawsNothingNotEvenChildren)
     EXPECT_EQ(FinishFrame().CountDraws(), 0u);
     EXPECT_TRUE(lines.AreVerticesDirty());
     lines.AddPoint(CVec2(0.0f, 0.0f));
+    lines.AddPoint(CVec2(1.0f, 0.0f));
     lines.Render(true);
     EXPECT_FALSE(lines.AreVerticesDirty());
     EXPECT_EQ(FinishFrame().CountDraws(), 2u) << "itself and the child";

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
+
 using namespace drawable_test;
 using render_test::FinishFrame;
 using render_test::SCapturedFrame;
@@ -197,4 +200,45 @@ TEST_F(NineSliceTest, SetPieceAndShaderReachThePieces)
         EXPECT_EQ(t->GetShaderId(), 77u) << "new tiles take the shader too";
     FinishFrame();
 }
+}
+
+TEST_F(NineSliceTest, DeleteChildrenTakesTheContentAndKeepsThePanel)
+{
+    CNineSlice panel(&corner, &edgeA, &edgeB, &tile, false);
+    panel.SetSize(60.0f, 40.0f);
+    panel.Render(true);
+    FinishFrame();
+    panel.AddChild(new CSprite(&otherTile));
+    panel.DeleteChildren();
+    ASSERT_EQ(std::distance(panel.GetChildren().begin(), panel.GetChildren().end()), 1);
+    EXPECT_EQ(&panel.GetChildren().front(), panel.GetRoot());
+
+    // The pieces are still there to size and draw.
+    panel.SetSize(100.0f, 40.0f);
+    panel.Render(true);
+    const auto drawn = DrawnVertices<STexturedVertex>(FinishFrame());
+    EXPECT_EQ(drawn.size(), (8u + panel.GetFillTiles().size()) * 6u);
+    EXPECT_EQ(panel.GetPiece(CNineSlice::ePiece_TopRight)->GetPosition(), CVec2(100.0f, 0.0f));
+}
+
+TEST_F(NineSliceTest, PanelDeletesOnlyWhatItOwns)
+{
+    // Content owned by its caller outlives the panel.
+    CSprite label(&otherTile);
+    auto panel = std::make_unique<CNineSlice>(&corner, &edgeA, &edgeB, &tile, false);
+    panel->AddChild(&label);
+    panel->Render(true);
+    FinishFrame();
+    panel.reset();
+    EXPECT_EQ(label.GetParent(), nullptr);
+
+    // An ancestor's DeleteChildren deletes the panel and its content once each.
+    CBasePositionableObject screen;
+    auto *inner = new CNineSlice(&corner, &edgeA, &edgeB, &tile, true);
+    screen.AddChild(inner);
+    inner->AddChild(new CSprite(&otherTile));
+    inner->Render(true);
+    FinishFrame();
+    screen.DeleteChildren();
+    EXPECT_TRUE(screen.GetChildren().empty());
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 
 using namespace PARTICLES;
 
@@ -190,4 +191,30 @@ TEST(ParticleSamplerTest, RectangleOutlineWalksClockwiseFromTopLeft)
     CParticleSampler_RectangleOutline empty(CVec2(0.0f, 0.0f));
     EXPECT_EQ(empty.Sample(0.5f), CVec2());
 }
+}
+
+TEST_F(ParticleEmitterTest, ParentsDeleteChildrenLeavesTheEmittersParticles)
+{
+    CBasePositionableObject layer;
+    auto *other = new CSprite(&frame);
+    layer.AddChild(other);
+    {
+        CParticleEmitter emitter(CVec2(), &frame, nullptr);
+        emitter.m_parent = &layer;
+        emitter.m_lifetime = 10.0f;
+        emitter.m_particlesPerSpawn = 3;
+        emitter.SetSpawnInterval(0.1f, false);
+        emitter.Update(0.05);
+        ASSERT_EQ(emitter.GetParticles().size(), 3u);
+        EXPECT_EQ(emitter.GetParticles()[0]->GetParent(), &layer);
+
+        // The layer's own child goes; the particles stay with their emitter, still drawn under the layer.
+        layer.DeleteChildren();
+        EXPECT_EQ(std::distance(layer.GetChildren().begin(), layer.GetChildren().end()), 3);
+        for (const auto &particle : emitter.GetParticles())
+            EXPECT_EQ(particle->GetParent(), &layer);
+        emitter.Update(0.1);
+    }
+    // The emitter took its particles out of the layer when it went.
+    EXPECT_TRUE(layer.GetChildren().empty());
 }

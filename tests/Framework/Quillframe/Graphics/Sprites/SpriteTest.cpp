@@ -188,6 +188,21 @@ TEST_F(SpriteTest, BakedSpriteWithoutParentDrawsItsVerticesUntransformed)
     EXPECT_FLOAT_EQ(drawn[2].x, 132.0f);
 }
 
+TEST_F(SpriteTest, BakingAgainTakesTheCurrentTransformOnce)
+{
+    CSprite sprite(&frame, true, 100.0f, 10.0f);
+    sprite.BakeToParentSpace();
+    EXPECT_FLOAT_EQ(sprite.GetVertices()[0].x, 68.0f);
+    EXPECT_FLOAT_EQ(sprite.GetVertices()[0].y, -6.0f);
+    // Moved and scaled, then baked again: from the frame, not from the baked vertices.
+    sprite.SetPosition(10.0f, 0.0f);
+    sprite.SetScale(2.0f, 2.0f);
+    sprite.BakeToParentSpace();
+    EXPECT_FLOAT_EQ(sprite.GetVertices()[0].x, -54.0f);
+    EXPECT_FLOAT_EQ(sprite.GetVertices()[0].y, -32.0f);
+    EXPECT_FLOAT_EQ(sprite.GetVertices()[2].x, 74.0f);
+}
+
 TEST_F(SpriteTest, BakedSpriteUsesOnlyItsParentsMatrix)
 {
     CBasePositionableObject parent;

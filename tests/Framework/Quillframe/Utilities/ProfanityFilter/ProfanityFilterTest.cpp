@@ -329,3 +329,53 @@ TEST(ProfanityFilter, MatchesEqualThoseOfTheWholeExpression)
         EXPECT_EQ(CProfanityFilter::applyBlacklist(text, allowed, config), expected);
     }
 }
+
+// A substitute made of punctuation may touch a long run of separators on either side.
+TEST(ProfanityFilter, LongGapsKeepSubstitutesAtTheirEdges)
+{
+    CProfanityFilterConfig config = MakeConfig();
+    config.blacklist.push_back("obrak");
+    config.blacklist.push_back("kabu");
+    const std::string dots(13, '.');
+    const std::string spaces(40, ' ');
+    const struct
+    {
+        std::string text;
+        std::string censored;
+    } cases[] = {
+        {dots + "()brak", dots + "******"},
+        {"x" + spaces + "()brak", "x" + spaces + "******"},
+        {"kab|_|" + dots, "******" + dots},
+        {"kab|_|" + dots + "()brak", "******" + dots + "******"},
+        // Still no match across the run.
+        {"z" + dots + "()op", "z" + dots + "()op"},
+    };
+    for (const auto &testCase : cases)
+    {
+        SCOPED_TRACE(testCase.text);
+        EXPECT_EQ(CProfanityFilter::GetCensored(&config, testCase.text), testCase.censored);
+    }
+}
+
+// A downloaded configuration may give a letter a substitute that holds another substituted letter.
+TEST(ProfanityFilter, SubstituteHoldingAnotherSubstitutedLetter)
+{
+    CProfanityFilterConfig config = MakeConfig();
+    config.blacklist = {"gril", "lig"};
+    config.subs['i'] = "([i1!]|l)";
+    config.subs['l'] = "[l7]";
+    std::string reason;
+    ASSERT_TRUE(config.Validate(reason)) << reason;
+    const Case cases[] = {
+        {"gril", "****"},
+        {"gri7", "****"},
+        {"grl7", "****"},
+        {"gr!l", "****"},
+        {"7ig", "***"},
+        {"71g", "***"},
+        // Only the first l of a term takes its substitute.
+        {"gri7 l!g 7lg", "**** *** ***"},
+    };
+    for (const Case &testCase : cases)
+        ExpectCensored(config, testCase);
+}

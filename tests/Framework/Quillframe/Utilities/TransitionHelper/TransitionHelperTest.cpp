@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -277,4 +278,22 @@ TEST_F(TransitionHelperTest, DestructorReturnsEveryTransitionToThePool)
     for (int id = 1; id < before; ++id)
         EXPECT_FALSE(pool.IsActive(id));
 }
+}
+
+TEST_F(TransitionHelperTest, EndHandlerMayDeleteTheHelper)
+{
+    auto owned = std::make_unique<CTransitionHelper>(&pool, "Popup", &events);
+    owned->AddWait(1, 0.125f, 0.0f);
+    owned->AddWait(2, 0.125f, 0.0f);
+    recorder.onEnded = [&](int) { owned.reset(); };
+    owned->Start(1, 1.0f);
+    owned->Start(2, 1.0f);
+    for (int i = 0; i < 4 && owned; ++i)
+    {
+        pool.Update(kStep);
+        owned->Process(GameTime());
+    }
+    // Both groups ended in one frame; the second end would name a deleted helper.
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_EQ(recorder.groups, (std::vector<int> {1}));
 }
