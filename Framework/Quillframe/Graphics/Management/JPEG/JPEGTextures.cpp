@@ -116,7 +116,7 @@ uint8_t *Decode(const uint8_t *data, uint32_t length, ePadding padding, bool hea
     info.src = &source;
 
     jpeg_read_header(&info, TRUE);
-    if (info.image_width > kMaxTextureDimension || info.image_height > kMaxTextureDimension)
+    if (!IsTextureSizeAllowed(info.image_width, info.image_height))
     {
         std::snprintf(error.message, sizeof(error.message), "Image of %u x %u is too large", info.image_width,
                       info.image_height);

@@ -78,6 +78,11 @@ uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, b
 
     const png_uint_32 w = png_get_image_width(png, info);
     const png_uint_32 h = png_get_image_height(png, info);
+    if (!IsTextureSizeAllowed(w, h))
+    {
+        QX_PRINT("PNG image of %u x %u pixels is too large", static_cast<unsigned>(w), static_cast<unsigned>(h));
+        png_longjmp(png, 1);
+    }
     const int bitDepth = png_get_bit_depth(png, info);
     const int colourType = png_get_color_type(png, info);
 
@@ -101,10 +106,13 @@ uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, b
         png_set_tRNS_to_alpha(png);
     else if (addFiller)
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    // Asked for before the update so that row sizes and the passes are worked
+    // out with every transform above (16-bit rows are combined after stripping).
+    png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
     const size_t stride = png_get_rowbytes(png, info);
-    // Sides are capped, so this stays far below size_t and uint32 limits.
+    // The size is capped, so this stays far below size_t and uint32 limits.
     const size_t total = stride * h;
     if (total > UINT32_MAX)
         png_error(png, "PNG image too large");

@@ -45,7 +45,7 @@ uint8_t *DecodePVR(const uint8_t *data, uint64_t length, int32_t *width, int32_t
     const uint32_t format = ReadLittleEndian(data + kFlagsOffset) & 0xFF;
     if (format != kPVRFormat_PVRTC2 && format != kPVRFormat_PVRTC4)
         return nullptr;
-    if (w > kMaxTextureDimension || h > kMaxTextureDimension)
+    if (!IsTextureSizeAllowed(w, h))
     {
         QX_PRINT("PVR image is too large (%u x %u)", w, h);
         return nullptr;
