@@ -9,18 +9,20 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
 constexpr size_t kSignatureBytes = 8;
 
-// libpng's error handler: log, then leave the decoder through its jump buffer.
+// libpng's error handler: keep the reason for the caller's log line, then
+// leave the decoder through its jump buffer.
 [[noreturn]] void png_error_func(png_structp png, png_const_charp message)
 {
-    CDebugStream::Instance()->Print("load_png", "void png_error_func(png_struct *, cstring)", __LINE__, "%s",
-                                    message);
+    *static_cast<std::string *>(png_get_error_ptr(png)) = message;
     png_longjmp(png, 1);
 }
 
@@ -50,7 +52,8 @@ uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, b
         return nullptr;
     }
 
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_func, png_warning_func);
+    std::string failure;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, png_error_func, png_warning_func);
     if (!png)
         return nullptr;
     png_infop info = png_create_info_struct(png);
@@ -65,6 +68,9 @@ uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, b
     png_bytep *volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png)))
     {
+        const std::string &name = file->GetFileName();
+        QX_PRINT("Couldn't decode PNG %s%s%s: %s", name.empty() ? "data" : "file (", name.c_str(), name.empty() ? "" : ")",
+                 failure.c_str());
         free(pixels);
         free(rows);
         png_destroy_read_struct(&png, &info, nullptr);
@@ -80,8 +86,10 @@ uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, b
     const png_uint_32 h = png_get_image_height(png, info);
     if (!IsTextureSizeAllowed(w, h))
     {
-        QX_PRINT("PNG image of %u x %u pixels is too large", static_cast<unsigned>(w), static_cast<unsigned>(h));
-        png_longjmp(png, 1);
+        char message[64];
+        std::snprintf(message, sizeof(message), "image of %u x %u pixels is too large", static_cast<unsigned>(w),
+                      static_cast<unsigned>(h));
+        png_error(png, message);
     }
     const int bitDepth = png_get_bit_depth(png, info);
     const int colourType = png_get_color_type(png, info);

@@ -221,7 +221,11 @@ TEST_F(TextureManagerTest, BrokenSheetsFailCleanly)
     EXPECT_TRUE(log.Contains("TextureManager: Couldn't load texture XML file (Assets/Textures/missing.xml)"));
     EXPECT_FALSE(manager.LoadTextureXMLFile("Assets/Textures/empty.xml", false));
     EXPECT_TRUE(log.Contains("TextureManager: Texture XML exists, but is unreadable (Assets/Textures/empty.xml)"));
+    EXPECT_TRUE(log.Contains("(Assets/Textures/missing.xml): CFile::Open unable to open file ('" + FixtureRoot() +
+                             "/Assets/Textures/missing.xml') : No such file or directory"));
     EXPECT_FALSE(manager.LoadTextureXMLFile("Assets/Textures/malformed.xml", false));
+    EXPECT_TRUE(log.Contains("Sprite sheet 'Assets/Textures/malformed.xml': "));
+    EXPECT_FALSE(log.Contains("line 0, column 0"));
 
     // A bad attribute ends the walk; what came before stays registered.
     EXPECT_TRUE(manager.LoadTextureXMLFile("Assets/Textures/broken.xml", false));

@@ -81,6 +81,8 @@ TEST(LoadPNGTest, BrokenFilesFailCleanly)
     }
     EXPECT_TRUE(log.Contains("Couldn't load PNG file (Assets/Images/missing.png)"));
     EXPECT_TRUE(log.Contains("exceeds user limit"));
+    // A file that opens but does not decode is named with libpng's reason.
+    EXPECT_TRUE(log.Contains("Couldn't decode PNG file (" + FixtureRoot() + "/Assets/Images/truncated.png): "));
 }
 
 TEST(LoadPNGTest, MemoryFormKeepsGreyAndStopsAtTheEndOfTheBlock)
@@ -283,5 +285,5 @@ TEST(LoadPNGTest, TotalPixelsAreCappedAsWellAsEachSide)
     tPixels pixels(ReadPNGFromMemory(png.data(), png.size(), &width, &height));
     EXPECT_FALSE(pixels);
     EXPECT_EQ(width, -1);
-    EXPECT_TRUE(log.Contains("PNG image of 16384 x 16384 pixels is too large"));
+    EXPECT_TRUE(log.Contains("image of 16384 x 16384 pixels is too large"));
 }
