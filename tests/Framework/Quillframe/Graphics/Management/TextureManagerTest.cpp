@@ -193,7 +193,8 @@ TEST_F(TextureManagerTest, SheetAttributesAndFolders)
     EXPECT_EQ(background->GetTargetFormat(), ePixelFormat_RGB_565);
     EXPECT_EQ(plain->GetTargetFormat(), ePixelFormat_RGBA_8888); // groups are never reduced
     EXPECT_TRUE(log.Contains("Unhandled target format: 'BGR_999'."));
-    EXPECT_TRUE(log.Contains("File does not exist 'Assets/Textures/', 'nowhere'."));
+    EXPECT_TRUE(log.Contains("Texture file 'Assets/Textures/nowhere.png' cannot be read: CFile::Open unable to open "
+                             "file ('" + FixtureRoot() + "/Assets/Textures/nowhere.png') : No such file or directory"));
     // The reduce flag shrinks sheet textures by type.
     EXPECT_EQ(manager.GetTexture("ui")->GetTargetFormat(), ePixelFormat_RGBA_4444);
     EXPECT_EQ(manager.GetTexture("photo")->GetTargetFormat(), ePixelFormat_RGB_565);
