@@ -17,6 +17,11 @@
 namespace
 {
 constexpr size_t kSignatureBytes = 8;
+// Chunks libpng would read whole into memory at their stated length, which a
+// few bytes of file can set to gigabytes (libpng's own length limit only
+// warns). Decoding needs none of them, so they are skipped unread.
+constexpr png_byte kSkippedChunks[] = "iTXt\0tEXt\0zTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
+constexpr int kSkippedChunkCount = 8;
 
 // libpng's error handler: keep the reason for the caller's log line, then
 // leave the decoder through its jump buffer.
@@ -80,6 +85,7 @@ uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, b
     png_set_read_fn(png, file, ReadFromFile);
     png_set_sig_bytes(png, static_cast<int>(kSignatureBytes));
     png_set_user_limits(png, kMaxTextureDimension, kMaxTextureDimension);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
     png_read_info(png, info);
 
     const png_uint_32 w = png_get_image_width(png, info);
