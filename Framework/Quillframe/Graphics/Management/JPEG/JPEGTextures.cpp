@@ -201,8 +201,11 @@ uint8_t *LoadJPEGTexture(CBaseFileIO *fileIO, const std::string &path, const CFi
         QX_PRINT("Can't open JPEG '%s'.\n", path.c_str());
         return nullptr;
     }
-    return Decode(buffer.data(), static_cast<uint32_t>(length), ePadding_RoundUp, false, nullptr, 0, width, height,
-                  byteSize);
+    uint8_t *pixels = Decode(buffer.data(), static_cast<uint32_t>(length), ePadding_RoundUp, false, nullptr, 0,
+                             width, height, byteSize);
+    if (!pixels)
+        QX_PRINT("JPEG file '%s' could not be decoded (the reason is logged above).", path.c_str());
+    return pixels;
 }
 
 uint8_t *LoadJPEGTexture(const uint8_t *data, uint32_t length, int32_t *width, int32_t *height, uint32_t *byteSize,

@@ -90,6 +90,7 @@ TEST(JPEGTexturesTest, BrokenStreamsAndSmallDestinationsFail)
     auto fileIO = MakeFileIO(folder.Path());
     EXPECT_EQ(LoadJPEGTexture(fileIO.get(), "Assets/cut.jpg", fileIO->m_assetPolicy, &width, &height, &size), nullptr);
     EXPECT_TRUE(log.Contains("JPEG code has signaled an error"));
+    EXPECT_TRUE(log.Contains("JPEG file 'Assets/cut.jpg' could not be decoded"));
     EXPECT_EQ(LoadJPEGTexture(fileIO.get(), "Assets/none.jpg", fileIO->m_assetPolicy, &width, &height, &size), nullptr);
     EXPECT_TRUE(log.Contains("Can't open JPEG 'Assets/none.jpg'."));
 
