@@ -17,6 +17,7 @@
 namespace
 {
 constexpr size_t kSignatureBytes = 8;
+
 // Chunks libpng would read whole into memory at their stated length, which a
 // few bytes of file can set to gigabytes (libpng's own length limit only
 // warns). Decoding needs none of them, so they are skipped unread.
@@ -74,8 +75,10 @@ uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, b
     if (setjmp(png_jmpbuf(png)))
     {
         const std::string &name = file->GetFileName();
-        QX_PRINT("Couldn't decode PNG %s%s%s: %s", name.empty() ? "data" : "file (", name.c_str(), name.empty() ? "" : ")",
-                 failure.c_str());
+        if (name.empty())
+            QX_PRINT("Couldn't decode PNG data: %s", failure.c_str());
+        else
+            QX_PRINT("Couldn't decode PNG file (%s): %s", name.c_str(), failure.c_str());
         free(pixels);
         free(rows);
         png_destroy_read_struct(&png, &info, nullptr);
@@ -120,8 +123,8 @@ uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, b
         png_set_tRNS_to_alpha(png);
     else if (addFiller)
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    // Asked for before the update so that row sizes and the passes are worked
-    // out with every transform above (16-bit rows are combined after stripping).
+    // png_read_image would turn this on itself, with a warning, after the
+    // update; asked for here, the passes are planned with the transforms above.
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
