@@ -20,6 +20,7 @@ echo "== normal build"
 configure build/normal RelWithDebInfo
 cmake --build build/normal -j "$jobs"
 ctest --test-dir build/normal -j "$jobs" --output-on-failure | tee -a "$log"
+bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
 
 echo "== ASan+UBSan build"
 configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF
@@ -42,9 +43,11 @@ for fuzzer in $(cat build/fuzz/fuzzers.txt | tr ';' ' '); do
   work=$(mktemp -d)
   mkdir "$work/corpus"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work/corpus"/
+  dict=()
+  [ -f "fuzz/dict/$fuzzer.dict" ] && dict=(-dict="fuzz/dict/$fuzzer.dict")
   echo "-- $fuzzer"
   if ! "build/fuzz/fuzz/$fuzzer" -seed=1 -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix="$work/" \
-      "$work/corpus" > "$work/output.txt" 2>&1; then
+      "${dict[@]}" "$work/corpus" > "$work/output.txt" 2>&1; then
     tail -60 "$work/output.txt"
     echo "$fuzzer failed; the input that failed:"
     for artifact in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do

@@ -32,6 +32,9 @@ extern "C" void OnQuitSignal(int)
 // Devices with at most this much memory load high-quality textures in their low-memory form.
 constexpr unsigned long long kLowMemoryBytes = 256ull * 1024 * 1024;
 
+// Read once at launch; a missing file keeps the defaults.
+constexpr const char *kLaunchConfiguration = "Assets/config.ini";
+
 // While in the background the loop only waits for the way back.
 constexpr double kBackgroundPollSeconds = 1.0 / 60.0;
 }
@@ -101,9 +104,13 @@ void CDesktopShell::ReadLaunchConfiguration(CApp &app)
 {
     if (app.m_pFileIO == nullptr)
         return;
-    IFile *file = app.m_pFileIO->OpenFile("Assets/config.ini", app.m_pFileIO->m_assetPolicy, Read);
+    IFile *file = app.m_pFileIO->OpenFile(kLaunchConfiguration, app.m_pFileIO->m_assetPolicy, Read);
     if (file == nullptr)
+    {
+        QX_PRINT("Launch settings not read, defaults kept: %s",
+                 app.m_pFileIO->DescribeReadFailure(kLaunchConfiguration, app.m_pFileIO->m_assetPolicy).c_str());
         return;
+    }
     CConfigRegistry registry;
     registry.AddReader(std::make_unique<CIniConfigReader>(std::unique_ptr<IFile>(file)));
     int32_t threshold = 0;

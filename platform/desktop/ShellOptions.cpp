@@ -1,5 +1,10 @@
 #include "platform/desktop/ShellOptions.h"
 
+#include "Platform/Desktop/DesktopFileIO.h"
+
+#include <dirent.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -93,5 +98,20 @@ bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShel
             return false;
         }
     }
+    return true;
+}
+
+bool CheckAssetFolder(const std::string &assetFolder, std::string &error)
+{
+    // Resolved exactly as the program's file access will resolve it.
+    const CDesktopFileIO fileIO("zorbstdvorn", assetFolder);
+    const std::string folder = fileIO.GetRootPath(Asset) + "Assets";
+    DIR *listing = opendir(folder.c_str());
+    if (listing == nullptr)
+    {
+        error = "No usable Assets folder at '" + folder + "': " + std::strerror(errno);
+        return false;
+    }
+    closedir(listing);
     return true;
 }

@@ -30,5 +30,9 @@ struct SShellOptions
 bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShellOptions &options, std::string &error);
 const char *GetShellUsage();
 
+// True when the Assets folder the program will read (see assetFolder above) is a
+// folder that can be listed; otherwise false with a message naming it and why.
+bool CheckAssetFolder(const std::string &assetFolder, std::string &error);
+
 // True when an X11 or Wayland display is named in the environment.
 bool HasDisplay();

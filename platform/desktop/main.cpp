@@ -23,6 +23,11 @@ int main(int argc, char **argv)
         std::fputs(GetShellUsage(), stdout);
         return 0;
     }
+    if (!CheckAssetFolder(options.assetFolder, error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
 
     CCore::SetThreadName("Main Thread");
     CCore::SetThreadID(THREAD_ID_MAIN);

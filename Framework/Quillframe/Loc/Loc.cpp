@@ -168,30 +168,33 @@ CLoc::CLoc(CBaseFileIO *fileIO) : m_fileIO(fileIO)
 
 CLoc::~CLoc() = default;
 
-bool CLoc::ReadFile(const std::string &path, std::string &contents) const
+bool CLoc::ReadFile(const std::string &path, std::string &contents, std::string &reason) const
 {
     if (m_fileIO == nullptr)
+    {
+        reason = "there is no file access";
         return false;
+    }
     std::unique_ptr<IFile> file(m_fileIO->OpenFile(path, m_fileIO->m_assetPolicy, eFileOpenMode::Read));
     if (!file)
+    {
+        reason = m_fileIO->DescribeReadFailure(path, m_fileIO->m_assetPolicy);
         return false;
+    }
     const SFileIOResult result = file->ReadStringWithResult(contents);
     file->Close(IFile::NoSync);
+    reason = result.message;
     return result.code == 0;
 }
 
 bool CLoc::AddLanguages(const std::string &folder)
 {
     const std::string path = folder + "Languages.xml";
-    if (m_fileIO == nullptr || !m_fileIO->FileExists(path, m_fileIO->m_assetPolicy))
-    {
-        QX_PRINT("Could not find languages file at path '%s'.", folder.c_str());
-        return false;
-    }
     std::string xml;
-    if (!ReadFile(path, xml))
+    std::string reason;
+    if (!ReadFile(path, xml, reason))
     {
-        QX_PRINT("Failed to read string from file '%s'.", folder.c_str());
+        QX_PRINT("Could not read languages file '%s': %s", path.c_str(), reason.c_str());
         return false;
     }
 
@@ -226,9 +229,13 @@ bool CLoc::AddLanguage(std::unique_ptr<SLanguage> language)
 {
     if (!language)
         return false;
-    if (m_fileIO == nullptr || !m_fileIO->FileExists(language->path, m_fileIO->m_assetPolicy))
+    const std::string reason = m_fileIO != nullptr
+                                   ? m_fileIO->DescribeReadFailure(language->path, m_fileIO->m_assetPolicy)
+                                   : std::string("there is no file access");
+    if (!reason.empty())
     {
-        QX_PRINT("Could not find language '%s' at path '%s'.", language->code.c_str(), language->path.c_str());
+        QX_PRINT("Could not read language '%s' at path '%s': %s", language->code.c_str(), language->path.c_str(),
+                 reason.c_str());
         return false;
     }
     for (const std::unique_ptr<SLanguage> &listed : m_languages)
@@ -286,9 +293,10 @@ bool CLoc::LoadLanguage(const std::string &code, bool fuzzy)
         return true;
 
     std::string xml;
-    if (!ReadFile(language->path, xml))
+    std::string reason;
+    if (!ReadFile(language->path, xml, reason))
     {
-        QX_PRINT("Failed to read string from file '%s'.", language->path.c_str());
+        QX_PRINT("Could not read language file '%s': %s", language->path.c_str(), reason.c_str());
         return false;
     }
 

@@ -99,7 +99,8 @@ private:
     // Formats pattern (the text of key) with ints when its conversions fit
     // them, else the English text of key when that fits, else nothing.
     std::string FormatChecked(const char *key, const std::string &pattern, std::initializer_list<int> args) const;
-    bool ReadFile(const std::string &path, std::string &contents) const;
+    // The whole file through the Asset policy; on failure, reason names the file and says why.
+    bool ReadFile(const std::string &path, std::string &contents, std::string &reason) const;
 
     CBaseFileIO *m_fileIO;
     std::vector<std::unique_ptr<SLanguage>> m_languages;

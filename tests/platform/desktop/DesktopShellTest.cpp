@@ -140,6 +140,20 @@ SCycleResult RunWithBackgroundCycle(eGraphicsMode graphics, int64_t frames, uint
 }
 }
 
+TEST(ShellOptions, AssetFolderMustBeAFolder)
+{
+    const std::string root = std::string(QF_SOURCE_DIR);
+    std::string error;
+    EXPECT_TRUE(CheckAssetFolder(root, error)) << error;
+    EXPECT_TRUE(CheckAssetFolder(root + "/Assets", error)) << error;
+
+    EXPECT_FALSE(CheckAssetFolder(root + "/no_such_folder", error));
+    EXPECT_EQ(error, "No usable Assets folder at '" + root + "/no_such_folder/Assets': No such file or directory");
+    // A file where the folder should be.
+    EXPECT_FALSE(CheckAssetFolder(root + "/README.md/Assets", error));
+    EXPECT_EQ(error, "No usable Assets folder at '" + root + "/README.md/Assets': Not a directory");
+}
+
 TEST(DesktopShell, HeadlessRunSurvivesBackgroundCycleAndJoinsRenderThread)
 {
     const SCycleResult result = RunWithBackgroundCycle(eGraphicsMode_None, 300, 150);

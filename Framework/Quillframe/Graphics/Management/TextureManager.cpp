@@ -116,7 +116,8 @@ CTexture *CTextureManager::AddTexture(const std::string &folder, const std::stri
         path = folder + file + "." + extension;
         if (!m_fileIO || !m_fileIO->FileExists(path, policy))
         {
-            QX_PRINT("File does not exist '%s', '%s'.", folder.c_str(), file.c_str());
+            QX_PRINT("Texture file '%s' cannot be read: %s", path.c_str(),
+                     m_fileIO ? m_fileIO->DescribeReadFailure(path, policy).c_str() : "there is no file access");
             return nullptr;
         }
     }

@@ -170,8 +170,8 @@ private:
     eTextureSize FindTextureSizeClass(const std::string &folder, const std::string &file,
                                       const std::string &extension, const CFilePolicy &policy);
     eTextureSize FindXmlSizeClass(const std::string &folder, const std::string &name);
-    // Reads and walks one more sheet document; false when it was unreadable.
-    // XML errors propagate to the caller.
+    // Reads and walks one more sheet document; false when it could not be read
+    // or parsed (logged with the file's name and the reason).
     bool ParseNestedXmlFile(std::string &folder, const std::string &path);
     void ApplyTargetFormat(CTexture *texture, const std::string &format);
     SSpriteInfo *FollowReplacements(SSpriteInfo *info) const;

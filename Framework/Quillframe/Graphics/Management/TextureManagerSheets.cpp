@@ -36,6 +36,12 @@ std::string ReadText(CBaseFileIO *fileIO, const std::string &path, const CFilePo
     return text;
 }
 
+// Why the sheet could not be opened, naming the file.
+std::string OpenFailure(CBaseFileIO *fileIO, const std::string &path, const CFilePolicy &policy)
+{
+    return fileIO ? fileIO->DescribeReadFailure(path, policy) : std::string("there is no file access");
+}
+
 std::string OptionalText(const ticpp::Element *element, const std::string &name)
 {
     return element->GetAttribute(name);
@@ -79,7 +85,8 @@ bool CTextureManager::LoadTextureXMLFile(const std::string &path, const CFilePol
     const std::string text = ReadText(m_fileIO, path, policy, &opened);
     if (!opened)
     {
-        QX_PRINT("TextureManager: Couldn't load texture XML file (%s)", path.c_str());
+        QX_PRINT("TextureManager: Couldn't load texture XML file (%s): %s", path.c_str(),
+                 OpenFailure(m_fileIO, path, policy).c_str());
         return false;
     }
     if (text.empty())
@@ -97,7 +104,7 @@ bool CTextureManager::LoadTextureXMLFile(const std::string &path, const CFilePol
     }
     catch (const ticpp::Exception &error)
     {
-        QX_PRINT("%s\n", error.what());
+        QX_PRINT("Sprite sheet '%s': %s", path.c_str(), error.what());
         return false;
     }
     return true;
@@ -113,13 +120,27 @@ bool CTextureManager::ParseNestedXmlFile(std::string &folder, const std::string 
     }
     bool opened = false;
     const std::string text = m_fileIO ? ReadText(m_fileIO, path, m_fileIO->m_assetPolicy, &opened) : std::string();
+    if (!opened)
+    {
+        QX_PRINT("TextureManager: Couldn't load texture XML file (%s): %s", path.c_str(),
+                 OpenFailure(m_fileIO, path, m_fileIO ? m_fileIO->m_assetPolicy : CFilePolicy()).c_str());
+        return false;
+    }
     if (text.empty())
     {
         QX_PRINT("XML exists, but is unreadable (%s)", path.c_str());
         return false;
     }
     ticpp::Document document;
-    document.Parse(text);
+    try
+    {
+        document.Parse(text);
+    }
+    catch (const ticpp::Exception &error)
+    {
+        QX_PRINT("Sprite sheet '%s': %s", path.c_str(), error.what());
+        return false;
+    }
     COpenSheet sheet(m_openSheets, path);
     ParseSpriteXmlDoc(folder, document, false);
     return true;
@@ -176,16 +197,8 @@ void CTextureManager::ParseSpriteXmlDoc(std::string &folder, ticpp::Document &do
                 }
                 continue;
             }
-            try
-            {
-                if (!ParseNestedXmlFile(folder, folder + GetTextureSizeName(size) + "/" + name + ".xml"))
-                    continue;
-            }
-            catch (const ticpp::Exception &error)
-            {
-                QX_PRINT("%s\n", error.what());
+            if (!ParseNestedXmlFile(folder, folder + GetTextureSizeName(size) + "/" + name + ".xml"))
                 continue;
-            }
 
             CTexture *texture = GetTexture(name);
             if (!texture)
@@ -220,20 +233,13 @@ void CTextureManager::ParseSpriteXmlDoc(std::string &folder, ticpp::Document &do
             }
             else if (tag == "SubXMLFile")
             {
-                try
-                {
-                    ParseNestedXmlFile(folder, OptionalText(child.Get(), "name"));
-                }
-                catch (const ticpp::Exception &error)
-                {
-                    QX_PRINT("%s\n", error.what());
-                }
+                ParseNestedXmlFile(folder, OptionalText(child.Get(), "name"));
             }
         }
     }
     catch (const ticpp::Exception &error)
     {
-        QX_PRINT("%s\n", error.what());
+        QX_PRINT("Sprite sheet '%s': %s", m_openSheets.empty() ? "" : m_openSheets.back().c_str(), error.what());
     }
 }
 

@@ -52,3 +52,12 @@ eTextureType GetTextureTypeFromExtension(const std::string &extension);
 // Decoders refuse images with a side above this many pixels: no GPU of ours
 // takes more, and a hostile header must not make us allocate gigabytes.
 constexpr uint32_t kMaxTextureDimension = 16384;
+// Nor above this many pixels in all (64 MiB as RGBA): a small file can still
+// ask for sides within the limit whose product runs to gigabytes.
+constexpr uint64_t kMaxTexturePixels = 4096ull * 4096ull;
+
+// Whether an image of that size may be decoded: each side and the pixels in all within the limits above.
+constexpr bool IsTextureSizeAllowed(uint64_t width, uint64_t height)
+{
+    return width <= kMaxTextureDimension && height <= kMaxTextureDimension && width * height <= kMaxTexturePixels;
+}

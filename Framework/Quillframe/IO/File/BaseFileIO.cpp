@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -467,4 +468,48 @@ std::string CBaseFileIO::GetArchivePassword() const
 {
     std::lock_guard lock(m_mutex);
     return m_archivePassword;
+}
+
+std::string CBaseFileIO::DescribeReadFailure(const std::string &name, const CFilePolicy &policy)
+{
+    std::string missing;
+    std::string other;
+    for (const SFileLocation &location : policy.GetLocations())
+    {
+        std::string error;
+        if (location.kind == Archive)
+        {
+            C_ZipArchive *archive = C_ZipArchive::Find(location.path);
+            if (archive && archive->HasEntry(name))
+                return std::string();
+            error = "'" + name + "' is not in archive '" + location.path + "'";
+            if (missing.empty())
+                missing = error;
+            continue;
+        }
+        if (!IsDeviceLocation(location))
+            continue;
+        const std::string path = ConcretePath(location, name);
+        if (path.empty())
+        {
+            error = "'" + name + "' would leave its folder";
+        }
+        else
+        {
+            CFile file;
+            if (file.Open(path, Read, error))
+                return std::string();
+            if (errno == ENOENT)
+            {
+                if (missing.empty())
+                    missing = error;
+                continue;
+            }
+        }
+        if (other.empty())
+            other = error;
+    }
+    if (!other.empty())
+        return other;
+    return missing.empty() ? "'" + name + "': no location of the " + policy.m_name + " policy holds it" : missing;
 }

@@ -54,6 +54,10 @@ public:
     // A new file the caller closes and deletes, or null.
     IFile *OpenFile(const std::string &name, const CFilePolicy &policy, eFileOpenMode mode);
     bool FileExists(const std::string &name, const CFilePolicy &policy);
+    // Why the name cannot be opened for reading with the policy, naming the
+    // file: the first location's reason other than a missing file, else the
+    // first location's. Empty when it can be opened.
+    std::string DescribeReadFailure(const std::string &name, const CFilePolicy &policy);
     // True when the file was removed from at least one location.
     bool FileDelete(const std::string &name, const CFilePolicy &policy);
     bool FileCopy(const std::string &from, const CFilePolicy &fromPolicy, const std::string &to,

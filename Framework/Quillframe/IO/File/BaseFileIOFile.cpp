@@ -43,6 +43,44 @@ std::FILE *OpenPrivateForWriting(const std::string &path)
     }
     return handle;
 }
+
+// Why a path that opened is still no file to read, from its file type.
+std::string NotRegularReason(int kind)
+{
+    return kind == S_IFDIR ? SystemError(EISDIR) : std::string("Not a regular file");
+}
+
+// fopen(path, "rb") for regular files only. A named pipe would block the open
+// until a writer comes and a device could stream forever: the open does not
+// wait, and the type is checked on the descriptor itself, so the file cannot be
+// swapped between check and use. notRegular receives the file type refused
+// (errno is EISDIR for a folder, EINVAL for anything else).
+std::FILE *OpenRegularForReading(const std::string &path, int &notRegular)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        const bool statFailed = status.st_mode == 0;
+        const int error = statFailed ? errno : S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        notRegular = statFailed ? 0 : static_cast<int>(status.st_mode & S_IFMT);
+        close(descriptor);
+        errno = error;
+        return nullptr;
+    }
+    // Reads of a regular file never wait anyway; drop the flag so stdio sees a plain descriptor.
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    std::FILE *handle = fdopen(descriptor, "rb");
+    if (!handle)
+    {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+    }
+    return handle;
+}
 } // namespace
 
 CBaseFileIO::CFile::~CFile()
@@ -62,24 +100,18 @@ bool CBaseFileIO::CFile::Open(const std::string &path, eFileOpenMode mode, std::
     if (m_handle)
         Close(NoSync);
 
+    int failure = 0;
     if (mode == Write)
         m_handle = privateFile ? OpenPrivateForWriting(path) : std::fopen(path.c_str(), "wb");
     else
-        m_handle = std::fopen(path.c_str(), "rb");
+        m_handle = OpenRegularForReading(path, failure);
     if (!m_handle)
     {
+        // errno still tells the caller why, after the message is made.
+        const int reason = errno;
         error = StringHelper::Format("CFile::Open unable to open file ('%s') : %s", path.c_str(),
-                                     SystemError(errno).c_str());
-        return false;
-    }
-    // The C library opens a folder for reading too; its "length" is no size to read.
-    struct stat status {};
-    if (fstat(fileno(m_handle), &status) == 0 && S_ISDIR(status.st_mode))
-    {
-        std::fclose(m_handle);
-        m_handle = nullptr;
-        error = StringHelper::Format("CFile::Open unable to open file ('%s') : %s", path.c_str(),
-                                     SystemError(EISDIR).c_str());
+                                     (failure != 0 ? NotRegularReason(failure) : SystemError(reason)).c_str());
+        errno = reason;
         return false;
     }
     m_path = path;

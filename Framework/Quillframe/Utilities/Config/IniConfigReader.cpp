@@ -1,6 +1,7 @@
 #include "Utilities/Config/IniConfigReader.h"
 
 #include "IO/File/IFile.h"
+#include "Platform/Shared/DebugStream.h"
 
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -17,20 +18,32 @@ CIniConfigReader::CIniConfigReader(std::unique_ptr<IFile> file) : m_tree(std::ma
     if (!file)
         return;
     std::string text;
-    const bool read = file->ReadString(text);
+    const SFileIOResult read = file->ReadStringWithResult(text);
+    const std::string name = file->GetFileName();
     file->Close(IFile::NoSync);
     file.reset();
-    if (!read)
+    if (read.code != 0)
+    {
+        QX_PRINT("Settings file '%s' could not be read (%s); its settings are ignored", name.c_str(),
+                 read.message.c_str());
         return;
+    }
     std::istringstream stream(text);
     try
     {
         boost::property_tree::read_ini(stream, m_tree->values);
     }
-    catch (const boost::property_tree::ptree_error &)
+    catch (const boost::property_tree::ini_parser_error &error)
     {
         // A malformed file counts as no file.
         m_tree->values.clear();
+        QX_PRINT("Settings file '%s' is malformed at line %lu (%s); its settings are ignored", name.c_str(),
+                 error.line(), error.message().c_str());
+    }
+    catch (const boost::property_tree::ptree_error &error)
+    {
+        m_tree->values.clear();
+        QX_PRINT("Settings file '%s' is malformed (%s); its settings are ignored", name.c_str(), error.what());
     }
 }
 

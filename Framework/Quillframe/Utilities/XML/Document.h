@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -20,8 +21,9 @@ public:
     ~Document() override;
 
     // Parses text; a syntax error raises (with the parser's description and
-    // position) when throwIfParseError is set.
-    void Parse(const std::string &xml, bool throwIfParseError = true);
+    // position) when throwIfParseError is set. Texts nesting elements deeper
+    // than the parser can take are refused the same way, before parsing.
+    void Parse(std::string_view xml, bool throwIfParseError = true);
 
     // TinyXML's process-wide switch; when off, texts keep their white space.
     static void SetCondenseWhiteSpace(bool condense);

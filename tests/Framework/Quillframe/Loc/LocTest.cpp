@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -82,7 +84,8 @@ TEST_F(LocTest, ConstructionLoadsEnglishAndListsValidLanguages)
     EXPECT_EQ(codes, expected);
     EXPECT_EQ(m_loc->FindLanguage("fr", false)->path, "Assets/Loc/fr.xml");
     EXPECT_EQ(m_loc->FindLanguage("nb", false)->name, "");
-    EXPECT_TRUE(m_log.Contains("Could not find language 'zz' at path 'Assets/Loc/missing.xml'."));
+    EXPECT_TRUE(m_log.Contains("Could not read language 'zz' at path 'Assets/Loc/missing.xml': CFile::Open unable to "
+                               "open file ('" + kFixtures + "/Assets/Loc/missing.xml') : No such file or directory"));
     EXPECT_TRUE(m_log.Contains("Adding language with duplicate language code 'fr'."));
     EXPECT_TRUE(m_log.Contains("Adding language with duplicate filename 'fr'."));
 }
@@ -362,7 +365,9 @@ TEST_F(LocTest, GetTextWithoutLanguages)
     EXPECT_EQ(loc.GetFontDefinitions(), nullptr);
     EXPECT_EQ(loc.FormatDurationUnit(5, false), "");
     EXPECT_EQ(loc.FormatTime(5), "");
-    EXPECT_TRUE(log.Contains("Could not find languages file at path 'Assets/Loc/'."));
+    EXPECT_TRUE(log.Contains("Could not read languages file 'Assets/Loc/Languages.xml': CFile::Open unable to open "
+                             "file ('" + kFixtures + "/no_such_folder/Assets/Loc/Languages.xml') : No such file or "
+                             "directory"));
     EXPECT_TRUE(log.Contains("Current or specified language not available, ID: 'LOC_GENERIC_YES'."));
     EXPECT_TRUE(log.Contains("Current or specified language not available, ID: 0."));
 }
@@ -384,6 +389,48 @@ TEST(LocFiles, BrokenLanguageListKeepsEarlierEntries)
     folder.Write("Languages.xml", "<Languages><L lang=\"en\" file=\"en\">English</L>");
     CLoc unparsable(&fileIO);
     EXPECT_TRUE(unparsable.GetLanguages().empty());
+}
+
+// Files that are there but cannot be read are not reported as missing.
+TEST(LocFiles, UnreadableFilesSayWhy)
+{
+    CTempLocFolder folder;
+    folder.Write("Languages.xml", "<Languages><L lang=\"en\" file=\"en\">English</L>"
+                                  "<L lang=\"fr\" file=\"fr\">French</L></Languages>");
+    folder.Write("en.xml", LanguageFile("<T id=\"LOC_HELLO\">Hello</T>", ""));
+    const std::string pipe = folder.Root() + "/Assets/Loc/fr.xml";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    CLogCapture log;
+    CFolderFileIO fileIO(folder.Root());
+    CLoc loc(&fileIO);
+    EXPECT_EQ(loc.GetLanguages().size(), 1u);
+    EXPECT_TRUE(log.Contains("Could not read language 'fr' at path 'Assets/Loc/fr.xml': CFile::Open unable to open "
+                             "file ('" + pipe + "') : Not a regular file"));
+
+    CTempLocFolder folderOnly;
+    std::filesystem::create_directory(folderOnly.Root() + "/Assets/Loc/Languages.xml");
+    CFolderFileIO folderIO(folderOnly.Root());
+    CLoc none(&folderIO);
+    EXPECT_TRUE(none.GetLanguages().empty());
+    EXPECT_TRUE(log.Contains("Could not read languages file 'Assets/Loc/Languages.xml': CFile::Open unable to open "
+                             "file ('" + folderOnly.Root() + "/Assets/Loc/Languages.xml') : Is a directory"));
+    EXPECT_FALSE(log.Contains("Could not find"));
+}
+
+// Nesting deep enough to exhaust the parser's stack is refused with the file's name.
+TEST(LocFiles, DeeplyNestedFileIsRefused)
+{
+    CTempLocFolder folder;
+    folder.Write("Languages.xml", "<Languages><L lang=\"en\" file=\"en\">English</L></Languages>");
+    std::string deep = "<LocData><Language>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<T>";
+    folder.Write("en.xml", deep);
+    CLogCapture log;
+    CFolderFileIO fileIO(folder.Root());
+    CLoc loc(&fileIO);
+    EXPECT_EQ(loc.GetCurrentLanguage(), nullptr);
+    EXPECT_TRUE(log.Contains("Exception while parsing xml in file 'Assets/Loc/en.xml': Elements nested deeper than"));
 }
 
 TEST(LocFiles, ParseErrorLeavesLanguageUnloaded)

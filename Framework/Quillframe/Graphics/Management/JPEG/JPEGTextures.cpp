@@ -116,7 +116,7 @@ uint8_t *Decode(const uint8_t *data, uint32_t length, ePadding padding, bool hea
     info.src = &source;
 
     jpeg_read_header(&info, TRUE);
-    if (info.image_width > kMaxTextureDimension || info.image_height > kMaxTextureDimension)
+    if (!IsTextureSizeAllowed(info.image_width, info.image_height))
     {
         std::snprintf(error.message, sizeof(error.message), "Image of %u x %u is too large", info.image_width,
                       info.image_height);
@@ -201,8 +201,11 @@ uint8_t *LoadJPEGTexture(CBaseFileIO *fileIO, const std::string &path, const CFi
         QX_PRINT("Can't open JPEG '%s'.\n", path.c_str());
         return nullptr;
     }
-    return Decode(buffer.data(), static_cast<uint32_t>(length), ePadding_RoundUp, false, nullptr, 0, width, height,
-                  byteSize);
+    uint8_t *pixels = Decode(buffer.data(), static_cast<uint32_t>(length), ePadding_RoundUp, false, nullptr, 0,
+                             width, height, byteSize);
+    if (!pixels)
+        QX_PRINT("JPEG file '%s' could not be decoded (the reason is logged above).", path.c_str());
+    return pixels;
 }
 
 uint8_t *LoadJPEGTexture(const uint8_t *data, uint32_t length, int32_t *width, int32_t *height, uint32_t *byteSize,

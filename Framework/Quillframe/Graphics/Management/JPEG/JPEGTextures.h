@@ -10,7 +10,7 @@ class CFilePolicy;
 // the uploader's RGB formats fit every JPEG). Sizes are padded: the file form
 // rounds each side up to a multiple of 4, the memory form adds the side's
 // remainder mod 4 (the JPNG reader pads its alpha image the same way). Padding
-// bytes are zero. Images with a side above kMaxTextureDimension are refused.
+// bytes are zero. Images beyond IsTextureSizeAllowed are refused.
 // Decoder errors are logged as "JPEG code has signaled an error: '...'." and
 // give null.
 

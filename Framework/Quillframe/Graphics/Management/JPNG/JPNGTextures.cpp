@@ -129,5 +129,8 @@ uint8_t *LoadJPNGTexture(CBaseFileIO *fileIO, const std::string &name, const CFi
         QX_PRINT("Can't open JPNG '%s'.\n", name.c_str());
         return nullptr;
     }
-    return DecodeJPNG(buffer.data(), length, width, height, byteSize);
+    uint8_t *pixels = DecodeJPNG(buffer.data(), length, width, height, byteSize);
+    if (!pixels)
+        QX_PRINT("JPNG file '%s' could not be decoded (the reason is logged above).", name.c_str());
+    return pixels;
 }

@@ -9,18 +9,26 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
 constexpr size_t kSignatureBytes = 8;
 
-// libpng's error handler: log, then leave the decoder through its jump buffer.
+// Chunks libpng would read whole into memory at their stated length, which a
+// few bytes of file can set to gigabytes (libpng's own length limit only
+// warns). Decoding needs none of them, so they are skipped unread.
+constexpr png_byte kSkippedChunks[] = "iTXt\0tEXt\0zTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
+constexpr int kSkippedChunkCount = 8;
+
+// libpng's error handler: keep the reason for the caller's log line, then
+// leave the decoder through its jump buffer.
 [[noreturn]] void png_error_func(png_structp png, png_const_charp message)
 {
-    CDebugStream::Instance()->Print("load_png", "void png_error_func(png_struct *, cstring)", __LINE__, "%s",
-                                    message);
+    *static_cast<std::string *>(png_get_error_ptr(png)) = message;
     png_longjmp(png, 1);
 }
 
@@ -50,7 +58,8 @@ uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, b
         return nullptr;
     }
 
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_func, png_warning_func);
+    std::string failure;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, png_error_func, png_warning_func);
     if (!png)
         return nullptr;
     png_infop info = png_create_info_struct(png);
@@ -65,6 +74,11 @@ uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, b
     png_bytep *volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png)))
     {
+        const std::string &name = file->GetFileName();
+        if (name.empty())
+            QX_PRINT("Couldn't decode PNG data: %s", failure.c_str());
+        else
+            QX_PRINT("Couldn't decode PNG file (%s): %s", name.c_str(), failure.c_str());
         free(pixels);
         free(rows);
         png_destroy_read_struct(&png, &info, nullptr);
@@ -74,10 +88,18 @@ uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, b
     png_set_read_fn(png, file, ReadFromFile);
     png_set_sig_bytes(png, static_cast<int>(kSignatureBytes));
     png_set_user_limits(png, kMaxTextureDimension, kMaxTextureDimension);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
     png_read_info(png, info);
 
     const png_uint_32 w = png_get_image_width(png, info);
     const png_uint_32 h = png_get_image_height(png, info);
+    if (!IsTextureSizeAllowed(w, h))
+    {
+        char message[64];
+        std::snprintf(message, sizeof(message), "image of %u x %u pixels is too large", static_cast<unsigned>(w),
+                      static_cast<unsigned>(h));
+        png_error(png, message);
+    }
     const int bitDepth = png_get_bit_depth(png, info);
     const int colourType = png_get_color_type(png, info);
 
@@ -101,10 +123,13 @@ uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, b
         png_set_tRNS_to_alpha(png);
     else if (addFiller)
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    // png_read_image would turn this on itself, with a warning, after the
+    // update; asked for here, the passes are planned with the transforms above.
+    png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
     const size_t stride = png_get_rowbytes(png, info);
-    // Sides are capped, so this stays far below size_t and uint32 limits.
+    // The size is capped, so this stays far below size_t and uint32 limits.
     const size_t total = stride * h;
     if (total > UINT32_MAX)
         png_error(png, "PNG image too large");

@@ -9,8 +9,8 @@ class IFile;
 
 // PNG decoding over libpng. Every function returns malloc'ed pixels (free()
 // them) with rows top-down unless asked otherwise, or null after logging. A
-// libpng error ends the read of that image; images with a side above
-// kMaxTextureDimension are refused.
+// libpng error ends the read of that image; images beyond
+// IsTextureSizeAllowed are refused.
 
 // Opens the file through the file access and decodes it as 8-bit RGBA.
 uint8_t *load_png(CBaseFileIO *fileIO, const std::string &name, const CFilePolicy &policy, int32_t *width,

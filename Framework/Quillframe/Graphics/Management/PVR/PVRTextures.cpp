@@ -39,13 +39,19 @@ uint8_t *DecodePVR(const uint8_t *data, uint64_t length, int32_t *width, int32_t
                    uint32_t *byteSize)
 {
     if (!data || length < kHeaderBytes)
+    {
+        QX_PRINT("PVR data is shorter than its header");
         return nullptr;
+    }
     const uint32_t h = ReadLittleEndian(data + kHeightOffset);
     const uint32_t w = ReadLittleEndian(data + kWidthOffset);
     const uint32_t format = ReadLittleEndian(data + kFlagsOffset) & 0xFF;
     if (format != kPVRFormat_PVRTC2 && format != kPVRFormat_PVRTC4)
+    {
+        QX_PRINT("PVR pixel format 0x%02x is not PVRTC", format);
         return nullptr;
-    if (w > kMaxTextureDimension || h > kMaxTextureDimension)
+    }
+    if (!IsTextureSizeAllowed(w, h))
     {
         QX_PRINT("PVR image is too large (%u x %u)", w, h);
         return nullptr;
@@ -80,5 +86,8 @@ uint8_t *LoadPVRTexture(CBaseFileIO *fileIO, const std::string &path, const CFil
     file->SetPosition(0);
     if (file->ReadBytes(buffer.data(), length) != length)
         return nullptr;
-    return DecodePVR(buffer.data(), length, width, height, pixelFormat, byteSize);
+    uint8_t *level = DecodePVR(buffer.data(), length, width, height, pixelFormat, byteSize);
+    if (!level)
+        QX_PRINT("PVR file '%s' could not be decoded (the reason is logged above).", path.c_str());
+    return level;
 }

@@ -13,7 +13,7 @@ constexpr uint32_t kPVRFormat_PVRTC4 = 0x19;
 // Reads the full-size level of a PVRTC PVR file (further mipmap levels are not
 // used) through the file access. Returns the malloc'ed compressed data with
 // its size, the image size and the pixel-format code, or null for a file that
-// cannot be opened, an unsupported format, a side above kMaxTextureDimension
+// cannot be opened, an unsupported format, a size beyond IsTextureSizeAllowed
 // or a file shorter than its header says.
 uint8_t *LoadPVRTexture(CBaseFileIO *fileIO, const std::string &path, const CFilePolicy &policy, int32_t *width,
                         int32_t *height, uint32_t *pixelFormat, uint32_t *byteSize);

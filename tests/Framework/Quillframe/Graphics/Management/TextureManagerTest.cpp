@@ -193,7 +193,8 @@ TEST_F(TextureManagerTest, SheetAttributesAndFolders)
     EXPECT_EQ(background->GetTargetFormat(), ePixelFormat_RGB_565);
     EXPECT_EQ(plain->GetTargetFormat(), ePixelFormat_RGBA_8888); // groups are never reduced
     EXPECT_TRUE(log.Contains("Unhandled target format: 'BGR_999'."));
-    EXPECT_TRUE(log.Contains("File does not exist 'Assets/Textures/', 'nowhere'."));
+    EXPECT_TRUE(log.Contains("Texture file 'Assets/Textures/nowhere.png' cannot be read: CFile::Open unable to open "
+                             "file ('" + FixtureRoot() + "/Assets/Textures/nowhere.png') : No such file or directory"));
     // The reduce flag shrinks sheet textures by type.
     EXPECT_EQ(manager.GetTexture("ui")->GetTargetFormat(), ePixelFormat_RGBA_4444);
     EXPECT_EQ(manager.GetTexture("photo")->GetTargetFormat(), ePixelFormat_RGB_565);
@@ -221,7 +222,11 @@ TEST_F(TextureManagerTest, BrokenSheetsFailCleanly)
     EXPECT_TRUE(log.Contains("TextureManager: Couldn't load texture XML file (Assets/Textures/missing.xml)"));
     EXPECT_FALSE(manager.LoadTextureXMLFile("Assets/Textures/empty.xml", false));
     EXPECT_TRUE(log.Contains("TextureManager: Texture XML exists, but is unreadable (Assets/Textures/empty.xml)"));
+    EXPECT_TRUE(log.Contains("(Assets/Textures/missing.xml): CFile::Open unable to open file ('" + FixtureRoot() +
+                             "/Assets/Textures/missing.xml') : No such file or directory"));
     EXPECT_FALSE(manager.LoadTextureXMLFile("Assets/Textures/malformed.xml", false));
+    EXPECT_TRUE(log.Contains("Sprite sheet 'Assets/Textures/malformed.xml': "));
+    EXPECT_FALSE(log.Contains("line 0, column 0"));
 
     // A bad attribute ends the walk; what came before stays registered.
     EXPECT_TRUE(manager.LoadTextureXMLFile("Assets/Textures/broken.xml", false));

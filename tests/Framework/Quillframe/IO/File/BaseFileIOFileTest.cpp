@@ -2,6 +2,10 @@
 
 #include "Framework/Quillframe/IO/File/FileTestSupport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 using namespace FileTest;
@@ -32,6 +36,17 @@ TEST_F(CFileTest, OpenFailuresExplainThemselves)
     fs::create_directory(m_temp / "folder");
     EXPECT_FALSE(file.Open(m_temp / "folder", Read, error));
     EXPECT_EQ(error, "CFile::Open unable to open file ('" + (m_temp / "folder") + "') : Is a directory");
+
+    // A named pipe would block the open until a writer came. This one has a
+    // writer, so an open that waits would still return: it must refuse anyway.
+    const std::string pipe = m_temp / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int writer = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    EXPECT_FALSE(file.Open(pipe, Read, error));
+    EXPECT_EQ(error, "CFile::Open unable to open file ('" + pipe + "') : Not a regular file");
+    close(writer);
+    EXPECT_FALSE(file.Open("/dev/zero", Read, error));
 
     CLogCapture log;
     EXPECT_FALSE(file.Open(m_temp / "append.txt", Append, error));

@@ -93,6 +93,33 @@ TEST_F(CBaseFileIOTest, MissingFileIsLoggedOnce)
     EXPECT_EQ(log.Count("Error loading file (nothing.txt) using Document policy."), 1u);
 }
 
+TEST_F(CBaseFileIOTest, ReadFailuresSayWhy)
+{
+    WriteText(AssetRoot() + "Assets/there.txt", "x");
+    fs::create_directory(AssetRoot() + "Assets/folder.txt");
+    const std::string pipe = AssetRoot() + "Assets/pipe.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+
+    CFilePolicy &assets = m_fileIO->m_assetPolicy;
+    EXPECT_EQ(m_fileIO->DescribeReadFailure("Assets/there.txt", assets), "");
+    EXPECT_EQ(m_fileIO->DescribeReadFailure("Assets/none.txt", assets),
+              "CFile::Open unable to open file ('" + AssetRoot() + "Assets/none.txt') : No such file or directory");
+    EXPECT_EQ(m_fileIO->DescribeReadFailure("Assets/folder.txt", assets),
+              "CFile::Open unable to open file ('" + AssetRoot() + "Assets/folder.txt') : Is a directory");
+    EXPECT_EQ(m_fileIO->DescribeReadFailure("Assets/pipe.txt", assets),
+              "CFile::Open unable to open file ('" + pipe + "') : Not a regular file");
+    EXPECT_FALSE(m_fileIO->FileExists("Assets/pipe.txt", assets));
+
+    // A file missing at the first location but unusable at the second is reported by the second.
+    const std::string folder = m_temp / "folder";
+    fs::create_directories(folder + "/Assets/there.txt");
+    CFilePolicy policy;
+    policy.AddLocation(Document);
+    policy.AddLocation(Folder, folder);
+    EXPECT_EQ(m_fileIO->DescribeReadFailure("Assets/there.txt", policy),
+              "CFile::Open unable to open file ('" + folder + "/Assets/there.txt') : Is a directory");
+}
+
 TEST_F(CBaseFileIOTest, WritingThroughAReadOnlyPolicyIsRefusedUpFront)
 {
     CLogCapture log;

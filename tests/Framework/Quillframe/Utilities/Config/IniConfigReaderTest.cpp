@@ -92,6 +92,13 @@ TEST(IniConfigReader, NullFileGivesEmptyReader)
     EXPECT_FALSE(reader.GetString(value, "default.a"));
 }
 
+TEST(IniConfigReader, MalformedFileIsIgnoredWithItsNameAndLine)
+{
+    CLogCapture log;
+    EXPECT_EQ(IntOf("[default]\na = 1\n\x01\x02 garbage without equals\n", "default.a"), std::nullopt);
+    EXPECT_TRUE(log.Contains("Settings file 'config.ini' is malformed at line 3 ("));
+}
+
 TEST(ConfigRegistry, AsksReadersInOrder)
 {
     CConfigRegistry registry;

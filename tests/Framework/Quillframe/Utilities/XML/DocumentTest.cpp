@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -86,4 +91,118 @@ TEST(XmlDocument, WhiteSpaceSwitch)
     condensed.Parse("<T>  a  b </T>");
     EXPECT_EQ(condensed.FirstChildElement()->GetText(), "a b");
     ticpp::Document::SetCondenseWhiteSpace(previous);
+}
+
+namespace
+{
+// Text placed so that its last byte is the last readable byte: the page after
+// it is inaccessible, so any read past the end faults.
+class CTextAtPageEnd
+{
+public:
+    explicit CTextAtPageEnd(std::string_view text) : m_pageSize(static_cast<size_t>(sysconf(_SC_PAGESIZE)))
+    {
+        void *pages = mmap(nullptr, 2 * m_pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        m_pages = pages == MAP_FAILED ? nullptr : static_cast<char *>(pages);
+        if (m_pages == nullptr || mprotect(m_pages + m_pageSize, m_pageSize, PROT_NONE) != 0)
+            return;
+        char *start = m_pages + m_pageSize - text.size();
+        std::memcpy(start, text.data(), text.size());
+        m_text = std::string_view(start, text.size());
+    }
+    ~CTextAtPageEnd()
+    {
+        if (m_pages != nullptr)
+            munmap(m_pages, 2 * m_pageSize);
+    }
+    CTextAtPageEnd(const CTextAtPageEnd &) = delete;
+    CTextAtPageEnd &operator=(const CTextAtPageEnd &) = delete;
+
+    std::string_view Text() const { return m_text; }
+
+private:
+    size_t m_pageSize;
+    char *m_pages = nullptr;
+    std::string_view m_text;
+};
+
+std::string ParseError(std::string_view xml)
+{
+    ticpp::Document document;
+    try
+    {
+        document.Parse(xml);
+    }
+    catch (const ticpp::Exception &error)
+    {
+        return error.what();
+    }
+    return std::string();
+}
+}
+
+// A UTF-8 lead byte at the very end makes TinyXML step past the terminator.
+TEST(XmlDocument, MalformedTextNeverReadsPastItsEnd)
+{
+    const std::string_view texts[] = {
+        "\xEF\xBB\xBF<a b=\"\xF4",  // attribute left open before a lead byte
+        "\xEF\xBB\xBF<a b='x\xF0",
+        "\xEF\xBB\xBF<a>\xF4",
+        "<?xml version=\"1.0\"?><a b=\"\xF4",
+    };
+    for (std::string_view text : texts)
+    {
+        SCOPED_TRACE(std::string(text));
+        CTextAtPageEnd placed(text);
+        ASSERT_EQ(placed.Text().size(), text.size());
+        EXPECT_NE(ParseError(placed.Text()), "");
+    }
+}
+
+TEST(XmlDocument, DeepNestingIsRefusedBeforeParsing)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    const std::string error = ParseError(deep);
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+    EXPECT_NE(error.find("line 1, column 769"), std::string::npos) << error;
+
+    // Depth counts open elements only: closed, empty and commented ones do not add up.
+    std::string wide = "<r>";
+    for (int i = 0; i < 10000; ++i)
+        wide += "<a><b/></a><!-- <c><c><c> --><d x=\"<e>\"/>";
+    wide += "</r>";
+    EXPECT_EQ(ParseError(wide), "");
+
+    std::string nested;
+    for (int i = 0; i < 200; ++i)
+        nested += "<a>";
+    for (int i = 0; i < 200; ++i)
+        nested += "</a>";
+    EXPECT_EQ(ParseError(nested), "");
+}
+
+TEST(XmlDocument, ParseErrorsGiveTheirPosition)
+{
+    struct SCase
+    {
+        std::string_view xml;
+        std::string_view position;
+    };
+    const SCase cases[] = {
+        {"<Root></Other>", "(line 1, column 7)"},
+        {"<R>\n<a>\n</R>", "(line 3, column 1)"},
+        {"<R>\n  <Open>", "(line 2, column 3)"},         // element left open
+        {"<R>\n<a>x</a>\n<b>&#xZZ;</b></R>", "(line 3, column 1)"}, // bad entity in a text
+        {"", "(line 1, column 1)"},
+        {"\n\n  ", "(line 3, column 3)"},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.xml));
+        const std::string error = ParseError(c.xml);
+        EXPECT_NE(error.find(c.position), std::string::npos) << error;
+        EXPECT_EQ(error.find("line 0"), std::string::npos) << error;
+    }
 }

@@ -1,10 +1,14 @@
 #include "Graphics/Management/JPEG/JPEGTextures.h"
 
+#include "Graphics/Management/TextureTypes.h"
+
 #include "../TextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 using namespace texture_test;
@@ -86,6 +90,7 @@ TEST(JPEGTexturesTest, BrokenStreamsAndSmallDestinationsFail)
     auto fileIO = MakeFileIO(folder.Path());
     EXPECT_EQ(LoadJPEGTexture(fileIO.get(), "Assets/cut.jpg", fileIO->m_assetPolicy, &width, &height, &size), nullptr);
     EXPECT_TRUE(log.Contains("JPEG code has signaled an error"));
+    EXPECT_TRUE(log.Contains("JPEG file 'Assets/cut.jpg' could not be decoded"));
     EXPECT_EQ(LoadJPEGTexture(fileIO.get(), "Assets/none.jpg", fileIO->m_assetPolicy, &width, &height, &size), nullptr);
     EXPECT_TRUE(log.Contains("Can't open JPEG 'Assets/none.jpg'."));
 
@@ -102,4 +107,25 @@ TEST(JPEGTexturesTest, BrokenStreamsAndSmallDestinationsFail)
     EXPECT_EQ(LoadJPEGTexture(jpeg.data(), static_cast<uint32_t>(jpeg.size()), &width, &height, &size, exact.get(),
                               needed),
               exact.get());
+}
+
+// Sides within the limit whose product is not: refused from the header.
+TEST(JPEGTexturesTest, TotalPixelsAreCappedAsWellAsEachSide)
+{
+    std::vector<uint8_t> jpeg = EncodeJPEG(16, 16, 3, Colour);
+    // The baseline frame header: marker, length, precision, then height and width.
+    const uint8_t frameMarker[] = {0xFF, 0xC0};
+    const auto frame = std::search(jpeg.begin(), jpeg.end(), std::begin(frameMarker), std::end(frameMarker));
+    ASSERT_NE(frame, jpeg.end());
+    const size_t sidesAt = static_cast<size_t>(frame - jpeg.begin()) + 5;
+    for (size_t i = 0; i < 4; ++i)
+        jpeg[sidesAt + i] = static_cast<uint8_t>(i % 2 == 0 ? kMaxTextureDimension >> 8 : kMaxTextureDimension & 0xFF);
+
+    CLogCapture log;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t size = 0;
+    EXPECT_EQ(LoadJPEGTexture(jpeg.data(), static_cast<uint32_t>(jpeg.size()), &width, &height, &size, nullptr, 0),
+              nullptr);
+    EXPECT_TRUE(log.Contains("Image of 16384 x 16384 is too large"));
 }

@@ -57,6 +57,7 @@ TEST(PVRTexturesTest, ReadsTheFullSizeLevel)
 
 TEST(PVRTexturesTest, BadFilesGiveNull)
 {
+    CLogCapture log;
     auto fileIO = MakeFileIO();
     for (const char *file : {"format0d.pvr", "short.pvr", "huge.pvr", "header_only.pvr", "missing.pvr"})
     {
@@ -69,4 +70,6 @@ TEST(PVRTexturesTest, BadFilesGiveNull)
                                     &height, &format, &bytes));
         EXPECT_FALSE(data);
     }
+    EXPECT_TRUE(log.Contains("PVR pixel format 0x0d is not PVRTC"));
+    EXPECT_TRUE(log.Contains("PVR file 'Assets/Images/format0d.pvr' could not be decoded"));
 }
