@@ -43,6 +43,9 @@ bool CreateParentFolder(CBaseFileIO &fileIO, const std::string &path)
 // Whether path lies inside folder, both in the same (normalised or resolved) form.
 bool LiesInside(const std::filesystem::path &path, const std::filesystem::path &folder)
 {
+    // The current folder normalises to ".", which relative paths below it do not start with.
+    if (folder == ".")
+        return path.is_relative() && (path.empty() || *path.begin() != "..");
     const auto mismatch = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
     // A folder written with a trailing slash ends in an empty element.
     return mismatch.first == folder.end() || mismatch.first->empty();

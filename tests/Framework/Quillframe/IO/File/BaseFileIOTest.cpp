@@ -206,6 +206,18 @@ TEST_F(CBaseFileIOTest, ArchivePathsMustResolveInsideTheirRoot)
     }
 }
 
+// The program started with "--assets ." has "./" as its asset root.
+TEST_F(CBaseFileIOTest, CurrentFolderAsRootServesTheFilesBelowIt)
+{
+    WriteText(AssetRoot() + "Assets/config.ini", "[x]");
+    const fs::path previous = fs::current_path();
+    fs::current_path(AssetRoot());
+    CDesktopFileIO here("qftest", ".");
+    const bool found = here.FileExists("Assets/config.ini", here.m_assetPolicy);
+    fs::current_path(previous);
+    EXPECT_TRUE(found);
+}
+
 TEST(BaseFileIONames, SafeRelativeNames)
 {
     struct Case
