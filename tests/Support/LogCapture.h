@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// Collects the debug stream's lines, oldest first, while it lives. Any thread may log into it; create and
-// destroy it only while no other thread logs (the debug stream attaches outputs unlocked).
+// Collects the debug stream's lines, oldest first, while it lives. Any thread may log into it, also while
+// it is created and destroyed.
 class CLogCapture : public ILoggingComponent
 {
 public:

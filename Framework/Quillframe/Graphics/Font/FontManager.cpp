@@ -234,9 +234,10 @@ bool CFontManager::ResumeFont(const std::string &name)
     boost::shared_ptr<CFont> font = GetFont(name);
     if (!font || m_textureManager == nullptr)
         return false;
+    // Pages are loaded for the font's users without a texture use count: the font's own count says
+    // whether the page is wanted.
     const std::string texture = GetPageTextureName(*font);
-    if (texture.empty() || m_textureManager->IsTextureLoaded(texture) ||
-        !IsInUse(m_textureManager->GetTextureUseCount(texture)))
+    if (texture.empty() || m_textureManager->IsTextureLoaded(texture) || !IsInUse(font->GetUseCount()))
         return false;
     RequestTextureLoad(texture);
     return true;

@@ -101,11 +101,16 @@ boost::shared_ptr<const SFontDefinition> CXmlFontImporter::ImportText(const std:
             const std::string extension = point == std::string::npos ? fileName : fileName.substr(point + 1);
             CTexture *texture = nullptr;
             if (m_textureManager != nullptr)
-            {
                 texture = m_textureManager->AddTexture(kFontFolder, base, PageTextureType(extension), false);
-                if (texture != nullptr && gray)
-                    texture->SetTargetFormat(ePixelFormat_GA_88_PreMult);
+            // Without its atlas the text would sample whatever texture is bound.
+            if (texture == nullptr)
+            {
+                QX_PRINT("Font page %d (%s%s) has no texture: the image is missing", id, kFontFolder,
+                         fileName.c_str());
+                return {};
             }
+            if (gray)
+                texture->SetTargetFormat(ePixelFormat_GA_88_PreMult);
             definition->pages.push_back(texture);
         }
 

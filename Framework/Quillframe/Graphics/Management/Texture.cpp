@@ -5,6 +5,29 @@
 #include <cstring>
 #include <utility>
 
+namespace
+{
+// Calls copyRow(offset in the pixel data, offset in the caller's buffer, bytes) for each row of the w x h
+// rectangle at (x, y) that lies inside the image and the data it holds.
+template <typename CopyRow>
+void VisitRectangle(const CTexture &texture, int32_t x, int32_t y, int32_t w, int32_t h, CopyRow copyRow)
+{
+    const int32_t width = texture.GetWidth();
+    const int32_t height = texture.GetHeight();
+    const int32_t bytesPerPixel = texture.GetBytesPerPixel();
+    if (!texture.GetPixelData() || bytesPerPixel == 0 || w < 1 || x < 0 || y < 0 || x >= width || height < 1)
+        return;
+    const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
+    // Pixels handed over without a size are the owner's width x height image.
+    const size_t available = texture.GetDataSize() != 0 ? texture.GetDataSize() : rowBytes * height;
+    const size_t rows = std::min<size_t>(height, available / rowBytes);
+    const size_t columnBytes = static_cast<size_t>(std::min(w, width - x)) * bytesPerPixel;
+    for (int32_t row = 0; row < h && static_cast<size_t>(y) + row < rows; ++row)
+        copyRow((static_cast<size_t>(y) + row) * rowBytes + static_cast<size_t>(x) * bytesPerPixel,
+                static_cast<size_t>(row) * w * bytesPerPixel, columnBytes);
+}
+}
+
 CTexture::CTexture(const std::string &name, const std::string &path, eTextureType type, eTextureSize sizeClass,
                    bool premultiply, CTexture *fallback)
     : m_name(name), m_path(path), m_type(type), m_sizeClass(sizeClass), m_premultiply(premultiply),
@@ -90,30 +113,44 @@ void CTexture::SetTextureID(uint32_t id)
     m_textureID = (id == 0 && m_fallback) ? m_fallback->GetTextureID() : id;
 }
 
+int32_t CTexture::GetBytesPerPixel() const
+{
+    // Compressed pixels have no per-pixel layout.
+    if (m_type == eTextureType_PVR)
+        return 0;
+    switch (m_sourceFormat)
+    {
+    case ePixelFormat_RGBA_8888:
+        return 4;
+    case ePixelFormat_RGB_888:
+        return 3;
+    case ePixelFormat_RGBA_4444:
+    case ePixelFormat_RGBA_5551:
+    case ePixelFormat_RGB_565:
+    case ePixelFormat_GA_88:
+    case ePixelFormat_GA_88_PreMult:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
 void CTexture::GetPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t *destination) const
 {
-    const int32_t width = GetWidth();
-    if (!destination || !m_pixelData || w < 1 || x < 0 || y < 0 || x >= width)
+    if (destination == nullptr)
         return;
-    const int32_t columns = std::min(w, width - x);
-    const uint8_t *pixels = static_cast<const uint8_t *>(m_pixelData);
-    for (int32_t row = 0; row < h && y + row < GetHeight(); ++row)
-    {
-        const uint8_t *from = pixels + (static_cast<size_t>(y + row) * width + x) * 4;
-        std::memcpy(destination + static_cast<size_t>(row) * w * 4, from, static_cast<size_t>(columns) * 4);
-    }
+    const uint8_t *pixels = GetPixelData();
+    VisitRectangle(*this, x, y, w, h, [&](size_t pixel, size_t buffer, size_t bytes) {
+        std::memcpy(destination + buffer, pixels + pixel, bytes);
+    });
 }
 
 void CTexture::SetPixels(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t *source)
 {
-    const int32_t width = GetWidth();
-    if (!source || !m_pixelData || w < 1 || x < 0 || y < 0 || x >= width)
+    if (source == nullptr)
         return;
-    const int32_t columns = std::min(w, width - x);
-    uint8_t *pixels = static_cast<uint8_t *>(m_pixelData);
-    for (int32_t row = 0; row < h && y + row < GetHeight(); ++row)
-    {
-        uint8_t *to = pixels + (static_cast<size_t>(y + row) * width + x) * 4;
-        std::memcpy(to, source + static_cast<size_t>(row) * w * 4, static_cast<size_t>(columns) * 4);
-    }
+    uint8_t *pixels = GetPixelData();
+    VisitRectangle(*this, x, y, w, h, [&](size_t pixel, size_t buffer, size_t bytes) {
+        std::memcpy(pixels + pixel, source + buffer, bytes);
+    });
 }

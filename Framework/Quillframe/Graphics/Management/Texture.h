@@ -84,8 +84,12 @@ public:
 
     CTexture *GetFallback() const { return m_fallback; }
 
-    // Copies the w x h rectangle at (x, y) out of / into the RGBA pixel data,
-    // clipped to the image; rows of the other buffer are w x 4 bytes.
+    // Bytes of one pixel of the pixel data (its source format); 0 when the
+    // pixels cannot be addressed one by one (compressed).
+    int32_t GetBytesPerPixel() const;
+    // Copies the w x h rectangle at (x, y) out of / into the pixel data,
+    // clipped to the image and to the data held; rows of the other buffer are
+    // w x GetBytesPerPixel() bytes. Nothing is copied for compressed pixels.
     void GetPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t *destination) const;
     void SetPixels(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t *source);
 

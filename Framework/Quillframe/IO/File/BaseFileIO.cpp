@@ -41,6 +41,24 @@ bool CreateParentFolder(CBaseFileIO &fileIO, const std::string &path)
     return fileIO.CreateDirectoryForPath(path.substr(0, slash));
 }
 
+// Whether path lies inside folder, both in the same (normalised or resolved) form.
+bool LiesInside(const std::filesystem::path &path, const std::filesystem::path &folder)
+{
+    // The current folder normalises to ".", which relative paths below it do not start with.
+    if (folder == ".")
+        return path.is_relative() && (path.empty() || *path.begin() != "..");
+    const auto mismatch = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    // A folder written with a trailing slash ends in an empty element.
+    return mismatch.first == folder.end() || mismatch.first->empty();
+}
+
+// Whether the device path names the file described by status (same device and inode).
+bool IsSameFile(const std::string &path, const struct stat &status)
+{
+    struct stat other;
+    return stat(path.c_str(), &other) == 0 && other.st_dev == status.st_dev && other.st_ino == status.st_ino;
+}
+
 void RemoveDuplicates(std::vector<std::string> &names, const std::string &directory)
 {
     std::vector<std::string> kept;
@@ -207,8 +225,7 @@ std::string CBaseFileIO::ConcretePath(const SFileLocation &location, const std::
     // Belt and braces: the joined path, normalised, still lies under the root.
     const std::filesystem::path base = std::filesystem::path(root.empty() ? "./" : root).lexically_normal();
     const std::filesystem::path joined = std::filesystem::path(root.empty() ? "./" + name : path).lexically_normal();
-    const auto mismatch = std::mismatch(base.begin(), base.end(), joined.begin(), joined.end());
-    if (mismatch.first != base.end() && !mismatch.first->empty())
+    if (!LiesInside(joined, base))
     {
         QX_PRINT("Refused file name (%s): it would leave its folder", name.c_str());
         return std::string();
@@ -225,6 +242,12 @@ IFile *CBaseFileIO::OpenConcretePath(const std::string &path, eFileOpenMode mode
     if (!file->Open(path, mode, error, privateFile))
         return nullptr;
     return file.release();
+}
+
+IFile *CBaseFileIO::OpenDeviceFile(const SFileLocation &location, const std::string &path, eFileOpenMode mode)
+{
+    const bool privateFile = location.kind == StorageLocation && location.location == Document;
+    return OpenConcretePath(path, mode, privateFile);
 }
 
 IFile *CBaseFileIO::OpenFile(const std::string &name, const CFilePolicy &policy, eFileOpenMode mode)
@@ -247,8 +270,7 @@ IFile *CBaseFileIO::OpenFile(const std::string &name, const CFilePolicy &policy,
             const std::string path = ConcretePath(location, name);
             if (path.empty())
                 continue;
-            const bool privateFile = location.kind == StorageLocation && location.location == Document;
-            if (IFile *file = OpenConcretePath(path, mode, privateFile))
+            if (IFile *file = OpenDeviceFile(location, path, mode))
                 return file;
         }
         else if (location.kind == Archive)
@@ -335,7 +357,23 @@ bool CBaseFileIO::FileCopy(const std::string &from, const CFilePolicy &fromPolic
         QX_PRINT("Cannot open source file (%s) for copying", from.c_str());
         return false;
     }
-    std::unique_ptr<IFile> destination(OpenFile(to, toPolicy, Write));
+    // Opening for writing truncates: a destination that is the source itself (a file already copied there)
+    // is left as it is.
+    struct stat sourceStatus;
+    const bool sourceOnDevice = dynamic_cast<CFile *>(source.get()) != nullptr &&
+                                stat(source->GetFileName().c_str(), &sourceStatus) == 0;
+    std::unique_ptr<IFile> destination;
+    for (const SFileLocation &location : toPolicy.GetLocations())
+    {
+        const std::string path = IsDeviceLocation(location) ? ConcretePath(location, to) : std::string();
+        if (path.empty())
+            continue;
+        if (sourceOnDevice && IsSameFile(path, sourceStatus))
+            return true;
+        destination.reset(OpenDeviceFile(location, path, Write));
+        if (destination)
+            break;
+    }
     if (!destination)
     {
         QX_PRINT("Cannot open destination file (%s) for copying", to.c_str());
@@ -441,8 +479,7 @@ std::vector<std::string> CBaseFileIO::FoldersInDirectory(const std::string &dire
 C_ZipArchive *CBaseFileIO::OpenArchive(const std::string &path, int32_t parts, eFileOpenMode mode)
 {
     // Bundle names come from a downloadable list: no climbing out of their folder.
-    const size_t firstNonSlash = path.find_first_not_of('/');
-    if (firstNonSlash == std::string::npos || !IsSafeRelativeName(path.substr(firstNonSlash)))
+    if (!IsInsideItsRoot(path))
     {
         QX_PRINT("Refused archive path (%s)", path.c_str());
         return nullptr;
@@ -450,6 +487,29 @@ C_ZipArchive *CBaseFileIO::OpenArchive(const std::string &path, int32_t parts, e
     if (IsWriting(mode) && !CreateParentFolder(*this, path))
         return nullptr;
     return C_ZipArchive::Open(path, parts, mode);
+}
+
+bool CBaseFileIO::IsInsideItsRoot(const std::string &path) const
+{
+    std::string root;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto &entry : m_roots)
+        {
+            const std::string &candidate = entry.second;
+            if (candidate.size() > root.size() && path.compare(0, candidate.size(), candidate) == 0)
+                root = candidate;
+        }
+    }
+    if (root.empty() || path.size() == root.size() || path.find('\0') != std::string::npos)
+        return false;
+    // Resolved as the system will open them: "..", "." and symbolic links followed.
+    std::error_code error;
+    const std::filesystem::path resolvedRoot = std::filesystem::weakly_canonical(root, error);
+    if (error)
+        return false;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return !error && LiesInside(resolved, resolvedRoot);
 }
 
 CFilePolicy *CBaseFileIO::GetPolicy(const std::string &name)

@@ -60,6 +60,7 @@ public:
     std::string DescribeReadFailure(const std::string &name, const CFilePolicy &policy);
     // True when the file was removed from at least one location.
     bool FileDelete(const std::string &name, const CFilePolicy &policy);
+    // Copying a file onto itself (the destination resolves to the source file) succeeds and changes nothing.
     bool FileCopy(const std::string &from, const CFilePolicy &fromPolicy, const std::string &to,
                   const CFilePolicy &toPolicy, IFile::eWriteSyncBehaviour behaviour);
     // True when the file was renamed at at least one location.
@@ -69,7 +70,8 @@ public:
                                     std::vector<std::string> *files, const std::string &extension,
                                     std::vector<std::string> *folders);
     std::vector<std::string> FoldersInDirectory(const std::string &directory, const CFilePolicy &policy);
-    // Opens or reuses a registered zip archive; parts > 0 for a split archive.
+    // Opens or reuses a registered zip archive; parts > 0 for a split archive. The path must start with a
+    // storage root and, resolved, stay inside it.
     C_ZipArchive *OpenArchive(const std::string &path, int32_t parts, eFileOpenMode mode);
 
     // The policy of that name ("Asset", "Document", "Cache", "External") or null.
@@ -96,6 +98,11 @@ protected:
     IFile *OpenConcretePath(const std::string &path, eFileOpenMode mode, bool privateFile);
 
 private:
+    // Opens the concrete path of a name at a device location; Document files are private.
+    IFile *OpenDeviceFile(const SFileLocation &location, const std::string &path, eFileOpenMode mode);
+    // Whether the path begins with a registered root (the longest that matches) and, resolved, lies inside it.
+    bool IsInsideItsRoot(const std::string &path) const;
+
     mutable std::mutex m_mutex; // roots and password
     std::map<eFileLocation, std::string> m_roots;
     std::map<std::string, CFilePolicy *> m_policiesByName;

@@ -18,17 +18,24 @@ void CDebugStream::AddComponent(ILoggingComponent *component)
 {
     if (component == nullptr)
         return;
+    std::lock_guard lock(m_mutex);
     component->OnAttach();
     m_components.push_back(component);
 }
 
 void CDebugStream::RemoveComponent(ILoggingComponent *component)
 {
-    m_components.erase(std::remove(m_components.begin(), m_components.end(), component), m_components.end());
+    std::lock_guard lock(m_mutex);
+    const auto removed = std::remove(m_components.begin(), m_components.end(), component);
+    if (removed == m_components.end())
+        return;
+    m_components.erase(removed, m_components.end());
+    component->OnDetach();
 }
 
 ILoggingComponent *CDebugStream::FindComponent(const std::type_info &type) const
 {
+    std::lock_guard lock(m_mutex);
     for (ILoggingComponent *component : m_components)
     {
         if (typeid(*component) == type)
@@ -41,7 +48,7 @@ void CDebugStream::Print(const char *file, const char *function, int line, const
 {
     if (format == nullptr)
         return;
-    boost::mutex::scoped_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
 
     va_list args;
     va_start(args, format);
@@ -65,7 +72,7 @@ void CDebugStream::PrintRaw(const char *format, ...)
 {
     if (format == nullptr || format[0] == '\0')
         return;
-    boost::mutex::scoped_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
 
     const std::time_t now = std::time(nullptr);
     if (now != m_timePrefixSecond)

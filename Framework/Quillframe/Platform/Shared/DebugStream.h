@@ -1,8 +1,7 @@
 #pragma once
 
-#include <boost/thread/mutex.hpp>
-
 #include <ctime>
+#include <mutex>
 #include <typeinfo>
 #include <vector>
 
@@ -17,7 +16,10 @@ public:
 };
 
 // The process-wide log: formats a line and hands it to every attached output.
-// Any thread may print; lines never interleave.
+// Any thread may print; lines never interleave. Outputs are attached and
+// detached under the same lock, so once RemoveComponent returns no thread is
+// still writing to that output. Outputs must not log from Write, OnAttach or
+// OnDetach (the lock is held).
 class CDebugStream
 {
 public:
@@ -26,7 +28,7 @@ public:
 
     static CDebugStream *Instance();
 
-    // Attaching and detaching are start-up operations on the main thread.
+    // Any thread, also while others print.
     void AddComponent(ILoggingComponent *component);
     void RemoveComponent(ILoggingComponent *component);
     ILoggingComponent *FindComponent(const std::type_info &type) const;
@@ -41,7 +43,7 @@ private:
     CDebugStream() = default;
 
     std::vector<ILoggingComponent *> m_components;
-    boost::mutex m_mutex;
+    mutable std::mutex m_mutex;
     char m_message[kBufferSize] = {};
     char m_line[kBufferSize + 512] = {};
     char m_raw[kBufferSize] = {};

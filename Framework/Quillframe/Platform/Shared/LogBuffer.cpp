@@ -2,6 +2,7 @@
 
 void CLogBuffer::Write(const char *line)
 {
+    std::lock_guard lock(m_mutex);
     m_lines[m_next] = line ? line : "";
     if (++m_next == kLineCount)
     {
@@ -12,6 +13,7 @@ void CLogBuffer::Write(const char *line)
 
 size_t CLogBuffer::GetContents(std::string &out) const
 {
+    std::lock_guard lock(m_mutex);
     const int count = m_wrapped ? kLineCount : m_next;
     for (int i = 1; i <= count; ++i)
     {

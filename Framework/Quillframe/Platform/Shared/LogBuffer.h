@@ -3,9 +3,10 @@
 #include "Platform/Shared/DebugStream.h"
 
 #include <array>
+#include <mutex>
 #include <string>
 
-// Keeps the newest 1000 log lines, for support e-mails.
+// Keeps the newest 1000 log lines, for support e-mails. Any thread.
 class CLogBuffer : public ILoggingComponent
 {
 public:
@@ -16,6 +17,8 @@ public:
     size_t GetContents(std::string &out) const;
 
 private:
+    // Guards the lines: the debug stream writes from any thread while the game reads them.
+    mutable std::mutex m_mutex;
     std::array<std::string, kLineCount> m_lines;
     int m_next = 0;
     bool m_wrapped = false;

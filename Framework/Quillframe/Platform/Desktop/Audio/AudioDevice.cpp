@@ -7,9 +7,39 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+namespace
+{
+// The library's error handler type (snd_lib_error_handler_t).
+using tAlsaErrorHandler = void (*)(const char *file, int line, const char *function, int error, const char *format,
+                                   ...);
+
+void IgnoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
+
+// Without a sound card, OpenAL probing ALSA prints a screenful of configuration errors and a line of its own
+// for every open; the missing device is reported once by Acquire instead. Before the first device is opened.
+void QuietenDeviceProbing()
+{
+    // OpenAL reads its log level on first use; a level the user set is kept.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // OpenAL loads this same library; the handle is never closed so that the handler stays in place.
+    void *alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr)
+        return;
+    using tSetHandler = int (*)(tAlsaErrorHandler);
+    if (auto setHandler = reinterpret_cast<tSetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(IgnoreAlsaError);
+}
+}
+
 std::mutex CAudioDevice::s_mutex;
 std::weak_ptr<CAudioDevice> CAudioDevice::s_shared;
 int CAudioDevice::s_loopbackFrequency = 0;
+bool CAudioDevice::s_probingQuietened = false;
+bool CAudioDevice::s_reportedNoDevice = false;
 
 std::shared_ptr<CAudioDevice> CAudioDevice::Acquire()
 {
@@ -17,6 +47,11 @@ std::shared_ptr<CAudioDevice> CAudioDevice::Acquire()
     if (std::shared_ptr<CAudioDevice> shared = s_shared.lock())
         return shared;
 
+    if (!s_probingQuietened)
+    {
+        QuietenDeviceProbing();
+        s_probingQuietened = true;
+    }
     ALCdevice *device = nullptr;
     const bool loopback = s_loopbackFrequency > 0;
     if (loopback)
@@ -34,7 +69,10 @@ std::shared_ptr<CAudioDevice> CAudioDevice::Acquire()
     }
     if (device == nullptr)
     {
-        QX_PRINT("Audio: no output device, sound and music are off");
+        // The sound and the music manager both ask: say it once.
+        if (!s_reportedNoDevice)
+            QX_PRINT("Audio: no output device, sound and music are off");
+        s_reportedNoDevice = true;
         return nullptr;
     }
 

@@ -5,8 +5,8 @@
 #include <mutex>
 
 // The process's OpenAL device and context, shared by the sound and the music manager: the first to ask opens
-// it, the last to let go closes it. When no device can be opened Acquire answers null and the game runs
-// muted. Tests can ask for a loopback device instead, whose mix they render themselves.
+// it, the last to let go closes it. When no device can be opened Acquire answers null, says so once, and the
+// game runs muted. Tests can ask for a loopback device instead, whose mix they render themselves.
 class CAudioDevice
 {
 public:
@@ -39,4 +39,6 @@ private:
     static std::mutex s_mutex;
     static std::weak_ptr<CAudioDevice> s_shared;
     static int s_loopbackFrequency;
+    static bool s_probingQuietened;
+    static bool s_reportedNoDevice;
 };

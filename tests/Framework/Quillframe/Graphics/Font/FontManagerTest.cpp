@@ -47,6 +47,30 @@ TEST(FontManagerTest, UseCountsLoadAndReleaseTheTexture)
     EXPECT_EQ(ResourceCalls(), std::vector<std::string>{"unload test_0"});
 }
 
+// The asset bags suspend a font's page (the texture is unloaded) and resume it later; only a font still in
+// use is loaded again.
+TEST(FontManagerTest, SuspendedFontInUseResumes)
+{
+    SFontFixture fixture;
+    fixture.fonts->LoadFonts({SFontFixture::Info("main", "test")});
+    EXPECT_EQ(fixture.fonts->StartUsingFont("main"), 1);
+    ASSERT_TRUE(fixture.textures->MarkTextureLoaded("test_0"));
+    ResourceCalls();
+
+    EXPECT_TRUE(fixture.fonts->SuspendFont("main"));
+    EXPECT_EQ(ResourceCalls(), std::vector<std::string>{"unload test_0"});
+    ASSERT_TRUE(fixture.textures->UnloadTexture("test_0"));
+
+    EXPECT_TRUE(fixture.fonts->ResumeFont("main"));
+    EXPECT_EQ(ResourceCalls(), std::vector<std::string>{"load test_0"});
+
+    // No longer used: nothing to bring back.
+    EXPECT_EQ(fixture.fonts->StopUsingFont("main"), 0);
+    ResourceCalls();
+    EXPECT_FALSE(fixture.fonts->ResumeFont("main"));
+    EXPECT_TRUE(ResourceCalls().empty());
+}
+
 TEST(FontManagerTest, SharedTextureIsReleasedOnceAfterBothFontsStop)
 {
     SFontFixture fixture;

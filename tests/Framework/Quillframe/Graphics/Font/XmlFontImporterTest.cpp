@@ -80,3 +80,15 @@ TEST(XmlFontImporterTest, PageNamesAndGrayFormat)
     EXPECT_EQ(definition->pages[0]->GetTargetFormat(), ePixelFormat_GA_88_PreMult);
     EXPECT_FALSE(importer.ImportText("<font><info", false));
 }
+
+TEST(XmlFontImporterTest, MissingPageImageFailsTheImport)
+{
+    SFontFixture fixture;
+    CXmlFontImporter importer(fixture.textures.get());
+    CLogCapture log;
+    const std::string text = R"(<font><info face="f" size="1"/><common lineHeight="1" scaleW="4" scaleH="4"/>
+        <pages><page id="0" file="absent_0.png"/></pages><chars><char id="65" x="0" y="0"/></chars></font>)";
+    EXPECT_FALSE(importer.ImportText(text, false));
+    EXPECT_TRUE(log.Contains("Font page 0 (Assets/Fonts/absent_0.png) has no texture: the image is missing"))
+        << log.Text();
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -56,4 +58,52 @@ TEST(TextureTest, PixelRectanglesAreClippedToTheImage)
     EXPECT_EQ(pixels[5 * 4], 0x77);
     EXPECT_EQ(pixels[3 * 4], 3);
     EXPECT_EQ(pixels[2 * 4], 2);
+}
+
+namespace
+{
+// A texture of the type holding a malloc'ed copy of the bytes as its decoded pixels.
+void GiveDecodedPixels(CTexture &texture, int32_t width, int32_t height, const std::vector<uint8_t> &bytes)
+{
+    auto *pixels = static_cast<uint8_t *>(malloc(bytes.size()));
+    std::memcpy(pixels, bytes.data(), bytes.size());
+    texture.SetSize(width, height);
+    texture.SetPixelData(pixels, static_cast<uint32_t>(bytes.size()));
+}
+}
+
+TEST(TextureTest, PixelRectanglesFollowTheDecodedFormat)
+{
+    // A decoded JPEG: 2 x 2, three bytes per pixel, byte value = its offset.
+    CTexture jpeg("j", "j.jpg", eTextureType_JPEG, eTextureSize_Low, false, nullptr);
+    GiveDecodedPixels(jpeg, 2, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    EXPECT_EQ(jpeg.GetBytesPerPixel(), 3);
+    std::vector<uint8_t> out(2 * 2 * 3, 0xEE);
+    jpeg.GetPixels(0, 0, 2, 2, out.data());
+    EXPECT_EQ(out, (std::vector<uint8_t> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    const std::vector<uint8_t> white = {0xFF, 0xFE, 0xFD};
+    jpeg.SetPixels(1, 1, 1, 1, white.data());
+    EXPECT_EQ(std::vector<uint8_t>(jpeg.GetPixelData() + 6, jpeg.GetPixelData() + 12),
+              (std::vector<uint8_t> {6, 7, 8, 0xFF, 0xFE, 0xFD}));
+
+    // Data shorter than the image: only the rows it holds are read or written.
+    CTexture truncated("t", "t.png", eTextureType_PNG, eTextureSize_Low, false, nullptr);
+    GiveDecodedPixels(truncated, 1, 2, {1, 2, 3, 4});
+    std::vector<uint8_t> rows(2 * 4, 0xEE);
+    truncated.GetPixels(0, 0, 1, 2, rows.data());
+    EXPECT_EQ(rows, (std::vector<uint8_t> {1, 2, 3, 4, 0xEE, 0xEE, 0xEE, 0xEE}));
+    const std::vector<uint8_t> two(2 * 4, 9);
+    truncated.SetPixels(0, 0, 1, 2, two.data());
+    EXPECT_EQ(std::vector<uint8_t>(truncated.GetPixelData(), truncated.GetPixelData() + 4),
+              (std::vector<uint8_t> {9, 9, 9, 9}));
+
+    // Compressed pixels have no pixel rectangles.
+    CTexture pvr("p", "p.pvr", eTextureType_PVR, eTextureSize_Low, false, nullptr);
+    GiveDecodedPixels(pvr, 8, 8, std::vector<uint8_t>(32, 5));
+    EXPECT_EQ(pvr.GetBytesPerPixel(), 0);
+    std::vector<uint8_t> untouched(8 * 8 * 4, 0xEE);
+    pvr.GetPixels(0, 0, 8, 8, untouched.data());
+    EXPECT_EQ(untouched, std::vector<uint8_t>(8 * 8 * 4, 0xEE));
+    pvr.SetPixels(0, 0, 8, 8, untouched.data());
+    EXPECT_EQ(std::vector<uint8_t>(pvr.GetPixelData(), pvr.GetPixelData() + 32), std::vector<uint8_t>(32, 5));
 }

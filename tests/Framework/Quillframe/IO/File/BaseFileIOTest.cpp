@@ -202,6 +202,49 @@ TEST_F(CBaseFileIOTest, ArchivePathsMayNotClimb)
     EXPECT_EQ(m_fileIO->OpenArchive("", 0, Read), nullptr);
 }
 
+// Archive paths are judged by where they lead, not by how they are written: a root given as "../x" opens its
+// bundles, while a path or link that leads out of its root is refused.
+TEST_F(CBaseFileIOTest, ArchivePathsMustResolveInsideTheirRoot)
+{
+    fs::create_directories(AssetRoot() + "AssetBundles");
+    MakeZip(AssetRoot() + "AssetBundles/inside.zip", {{"a.txt", "a"}});
+    MakeZip(m_temp / "outside.zip", {{"a.txt", "a"}});
+    fs::create_symlink(m_temp / "outside.zip", AssetRoot() + "AssetBundles/link.zip");
+    const std::string relativeAssets = fs::path(AssetRoot()).lexically_relative(fs::current_path()).string();
+    CDesktopFileIO relativeFileIO("qftest", relativeAssets);
+
+    struct Case
+    {
+        CBaseFileIO &fileIO;
+        std::string path;
+        bool opens;
+    } cases[] = {
+        {*m_fileIO, AssetRoot() + "AssetBundles/inside.zip", true},
+        {relativeFileIO, relativeFileIO.GetFullPath(Asset, "AssetBundles/inside.zip"), true},
+        {*m_fileIO, AssetRoot() + "AssetBundles/../../outside.zip", false},
+        {relativeFileIO, relativeFileIO.GetFullPath(Asset, "../outside.zip"), false},
+        {*m_fileIO, AssetRoot() + "AssetBundles/link.zip", false},
+        {*m_fileIO, "outside.zip", false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.fileIO.OpenArchive(c.path, 0, Read) != nullptr, c.opens);
+    }
+}
+
+// The program started with "--assets ." has "./" as its asset root.
+TEST_F(CBaseFileIOTest, CurrentFolderAsRootServesTheFilesBelowIt)
+{
+    WriteText(AssetRoot() + "Assets/config.ini", "[x]");
+    const fs::path previous = fs::current_path();
+    fs::current_path(AssetRoot());
+    CDesktopFileIO here("qftest", ".");
+    const bool found = here.FileExists("Assets/config.ini", here.m_assetPolicy);
+    fs::current_path(previous);
+    EXPECT_TRUE(found);
+}
+
 TEST(BaseFileIONames, SafeRelativeNames)
 {
     struct Case
@@ -272,6 +315,33 @@ TEST_F(CBaseFileIOTest, CopyTransfersEveryByteInChunks)
     EXPECT_FALSE(m_fileIO->FileCopy("big.bin", m_fileIO->m_cachePolicy, "../escape.bin",
                                     m_fileIO->m_documentPolicy, IFile::NoSync));
     EXPECT_TRUE(log.Contains("Cannot open destination file (../escape.bin) for copying"));
+}
+
+// An "Asset" to "Cache" copy of a file the Asset policy already finds in the cache, and a copy whose
+// destination folder is a link to the source's: the file is already in place and must survive whole.
+TEST_F(CBaseFileIOTest, CopyOntoTheSourceFileKeepsIt)
+{
+    WriteText(CacheRoot() + "Assets/level.json", "cached level");
+    m_fileIO->m_assetPolicy.AddLocation(Cache);
+    fs::create_symlink(CacheRoot() + "Assets", m_temp / "linked");
+    CFilePolicy linked;
+    linked.AddLocation(Folder, m_temp / "linked");
+
+    struct Case
+    {
+        const char *label;
+        const char *to;
+        const CFilePolicy &toPolicy;
+    } cases[] = {
+        {"same name, same folder", "Assets/level.json", m_fileIO->m_cachePolicy},
+        {"through a linked folder", "level.json", linked},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_TRUE(m_fileIO->FileCopy("Assets/level.json", m_fileIO->m_assetPolicy, c.to, c.toPolicy, IFile::Sync));
+        EXPECT_EQ(ReadText(CacheRoot() + "Assets/level.json"), "cached level");
+    }
 }
 
 TEST_F(CBaseFileIOTest, ListingMergesLocationsAndDropsDuplicates)

@@ -5,9 +5,14 @@
 #include "Platform/Shared/LogBuffer.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -29,6 +34,62 @@ protected:
         QFAnalytics::Instance()->SetEventSink(nullptr);
     }
     CapturingOutput output;
+};
+
+class AttachRecordingOutput : public ILoggingComponent
+{
+public:
+    void OnAttach() override { events.push_back("attach"); }
+    void OnDetach() override { events.push_back("detach"); }
+    void Write(const char *) override {}
+    std::vector<std::string> events;
+};
+
+// Spins until the condition holds or a generous deadline passes; false on time-out.
+template <typename Condition>
+bool WaitFor(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Logs from its own thread until stopped; counts the lines printed.
+class CLoggingThread
+{
+public:
+    CLoggingThread()
+        : m_thread([this] {
+              pthread_setname_np(pthread_self(), "Test Logger");
+              while (!m_stop.load())
+              {
+                  QX_PRINT("line %d", m_printed.load());
+                  ++m_printed;
+              }
+          })
+    {
+    }
+    ~CLoggingThread()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    // Waits until the thread has printed count more lines.
+    bool WaitForMoreLines(int count)
+    {
+        const int target = m_printed.load() + count;
+        return WaitFor([&] { return m_printed.load() >= target; });
+    }
+
+private:
+    std::atomic<bool> m_stop {false};
+    std::atomic<int> m_printed {0};
+    std::thread m_thread;
 };
 }
 
@@ -106,4 +167,48 @@ TEST(LogBufferTest, KeepsNewestThousandLinesNewestFirst)
     ASSERT_EQ(lines.size(), 1000u);
     EXPECT_EQ(lines.front(), "1001");
     EXPECT_EQ(lines.back(), "2");
+}
+
+TEST(DebugStreamOutputs, AttachAndDetachAreAnnouncedOnce)
+{
+    AttachRecordingOutput output;
+    CDebugStream::Instance()->AddComponent(&output);
+    CDebugStream::Instance()->RemoveComponent(&output);
+    CDebugStream::Instance()->RemoveComponent(&output);
+    EXPECT_EQ(output.events, (std::vector<std::string> {"attach", "detach"}));
+}
+
+// Outputs come and go while another thread logs; each one removed is no longer written to.
+TEST(DebugStreamOutputs, AttachFindAndDetachWhileAnotherThreadLogs)
+{
+    CLoggingThread logger;
+    ASSERT_TRUE(logger.WaitForMoreLines(1));
+    for (int round = 0; round < 50; ++round)
+    {
+        auto buffer = std::make_unique<CLogBuffer>();
+        CDebugStream::Instance()->AddComponent(buffer.get());
+        EXPECT_EQ(CDebugStream::Instance()->FindComponent(typeid(CLogBuffer)), buffer.get());
+        ASSERT_TRUE(logger.WaitForMoreLines(2));
+        CDebugStream::Instance()->RemoveComponent(buffer.get());
+        std::string contents;
+        EXPECT_GT(buffer->GetContents(contents), 0u);
+    }
+    EXPECT_EQ(CDebugStream::Instance()->FindComponent(typeid(CLogBuffer)), nullptr);
+}
+
+TEST(LogBufferTest, ContentsCanBeReadWhileAnotherThreadLogs)
+{
+    CLogBuffer buffer;
+    CDebugStream::Instance()->AddComponent(&buffer);
+    {
+        CLoggingThread logger;
+        for (int round = 0; round < 50; ++round)
+        {
+            ASSERT_TRUE(logger.WaitForMoreLines(1));
+            std::string contents;
+            buffer.GetContents(contents);
+            EXPECT_EQ(contents.rfind(">> DebugStreamTest.cpp:", 0), 0u) << contents.substr(0, 80);
+        }
+    }
+    CDebugStream::Instance()->RemoveComponent(&buffer);
 }
