@@ -22,8 +22,9 @@ class GLTextureLoader;
 // textures and hands over at most one decoded texture per render pass: it
 // decodes the head of the queue and waits until Process has taken it out.
 //
-// Lock order: the texture manager's registry lock, then the queue lock, then
-// the listener lock.
+// Lock order: an asset bag's lock, the texture manager's registry lock, the
+// queue lock, the listener lock; a listener takes only a lock of its own last
+// (an asset bag notes events under its event lock).
 class CTextureLoader
 {
 public:
