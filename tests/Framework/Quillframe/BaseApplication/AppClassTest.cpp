@@ -1,4 +1,5 @@
 #include "BaseApplication/AppClass.h"
+#include "BaseApplication/FrameHandOver.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
@@ -17,6 +18,7 @@
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/GameCenterInterface.h"
 #include "Support/LogCapture.h"
+#include "Support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,7 @@ namespace
 class TestApp : public CApp
 {
 public:
+    TestApp() { SetPlatform(std::make_unique<CTestPlatform>()); }
     std::string GetApplicationName() override { return "testapp"; }
     using CApp::SetMaxTimeStep;
 };
@@ -274,21 +277,21 @@ TEST(App, BackgroundTwicePausesOnceAndForegroundWithoutBackgroundChangesNothing)
 
     app.OnBecomeActive();
     EXPECT_EQ(screen->active, 0);
-    EXPECT_FALSE(LockedByAnotherThread(app.GetRenderPauseMutex()));
+    EXPECT_FALSE(LockedByAnotherThread(app.GetFrameHandOver().GetPauseLock()));
 
     app.OnEnterBackground();
     app.OnEnterBackground();
     EXPECT_FALSE(app.IsActive());
     EXPECT_EQ(screen->background, 1);
     EXPECT_TRUE(app.m_pGameCenterInterface->IsSuspended());
-    EXPECT_TRUE(LockedByAnotherThread(app.GetRenderPauseMutex()));
+    EXPECT_TRUE(LockedByAnotherThread(app.GetFrameHandOver().GetPauseLock()));
 
     app.OnBecomeActive();
     app.OnBecomeActive();
     EXPECT_TRUE(app.IsActive());
     EXPECT_EQ(screen->active, 1);
     EXPECT_FALSE(app.m_pGameCenterInterface->IsSuspended());
-    EXPECT_FALSE(LockedByAnotherThread(app.GetRenderPauseMutex()));
+    EXPECT_FALSE(LockedByAnotherThread(app.GetFrameHandOver().GetPauseLock()));
 
     app.OnTerminate();
     EXPECT_EQ(screen->terminate, 1);
@@ -339,14 +342,11 @@ class FakeView : public IRenderView
 public:
     void RenderThreadEntry(CApp &app) override
     {
-        app.WaitAtRenderBarrier();
-        for (;;)
+        CFrameHandOver &handOver = app.GetFrameHandOver();
+        handOver.SetUpDone();
+        while (handOver.BeginDrawing())
         {
-            app.WaitAtRenderBarrier();
-            if (!app.IsRenderThreadRunning())
-                break;
-            std::unique_lock<std::mutex> pause(app.GetRenderPauseMutex());
-            app.WaitAtRenderBarrier();
+            handOver.FinishDrawing();
             ++drawn;
         }
         finished = true;
