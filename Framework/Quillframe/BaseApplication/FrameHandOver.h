@@ -40,8 +40,8 @@ class CTextureResourceHandler;
 //   3. "Tex Loader" thread: decodes the file through the file access with the reader of its type
 //      (Graphics/Management/PNG, JPEG, JPNG or PVR) and marks the texture decoded.
 //   4. Render thread, the next texture pass: CTextureManager::ProcessLoader hands the decoded texture to the
-//      loader's listeners: the platform's uploader (Platform/OpenGL/GLTextureLoader.cpp) makes the GL texture
-//      and each asset bag notes the event.
+//      loader's listeners: the texture uploader the platform supplied (on the desktop, the OpenGL one)
+//      makes the renderer's texture, and each asset bag notes the event.
 //   5. Main thread: the bag applies the noted event in its next operation (AreAllLoaded).
 // Without a resource handler (nothing is drawn) the texture pass drops the frame's requests.
 class CFrameHandOver
