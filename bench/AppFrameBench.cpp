@@ -1,4 +1,5 @@
 #include "BaseApplication/AppClass.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@ public:
 static void BM_HeadlessFrame(benchmark::State &state)
 {
     BenchApp app;
+    app.SetPlatform(std::make_unique<CDesktopPlatform>(false));
     app.PreInit();
     app.Init(false);
     for (auto _ : state)

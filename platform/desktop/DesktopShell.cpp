@@ -9,6 +9,7 @@
 #include "IO/File/BaseFileIO.h"
 #include "Utilities/Config/ConfigRegistry.h"
 #include "Utilities/Config/IniConfigReader.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/DesktopView.h"
 #include "platform/desktop/SdlInputFeed.h"
 
@@ -148,6 +149,7 @@ int CDesktopShell::Run(CApp &app)
     app.SetPlatformText(app.GetApplicationName());
     // Servers and stored records know the game's platform by this name.
     app.SetPlatformName("ios");
+    app.SetPlatform(std::make_unique<CDesktopPlatform>(m_options.graphics != eGraphicsMode_None));
     app.PreInit();
     ReadLaunchConfiguration(app);
     m_view = std::make_unique<CDesktopView>(m_options.graphics, m_window, width, height);

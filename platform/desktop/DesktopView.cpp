@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopView.h"
 
 #include "BaseApplication/AppClass.h"
+#include "BaseApplication/FrameHandOver.h"
 #include "Graphics/Render/RenderQueue.h"
 #include "Platform/OpenGL/DesktopRenderLayer.h"
 #include "Platform/OpenGL/GLResourceHandler.h"
@@ -12,7 +13,6 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
-#include <mutex>
 
 // Handles of the drawing context; which ones are set depends on the mode.
 struct CDesktopView::SContext
@@ -51,30 +51,22 @@ void CDesktopView::RenderThreadEntry(CApp &app)
             m_resources = std::make_unique<CGLResourceHandler>(*app.m_pTextureManager, *app.m_pTextureLoader, *m_layer);
         }
     }
-    // Set-up done: StartRenderThread is waiting for this meeting.
-    app.WaitAtRenderBarrier();
-    RenderThreadLoop(app);
+    CFrameHandOver &handOver = app.GetFrameHandOver();
+    handOver.SetResourceHandler(m_resources.get());
+    handOver.SetUpDone();
+    RenderThreadLoop(handOver);
+    handOver.SetResourceHandler(nullptr);
     TearDownContext();
 
     CCore::ClearThreadID();
 }
 
-void CDesktopView::RenderThreadLoop(CApp &app)
+void CDesktopView::RenderThreadLoop(CFrameHandOver &handOver)
 {
-    for (;;)
+    while (handOver.BeginDrawing())
     {
-        // First meeting: the start of the main thread's BeginFrame.
-        app.WaitAtRenderBarrier();
-        if (!app.IsRenderThreadRunning())
-            break;
-        // Held by the main thread while the application is in the background.
-        std::unique_lock<std::mutex> pause(app.GetRenderPauseMutex());
         DrawFrame();
-        // Second meeting: the end of the main thread's EndFrame.
-        app.WaitAtRenderBarrier();
-        CRenderQueue::Get().Swap();
-        if (m_resources)
-            m_resources->RunTexturePass(CRenderQueue::Get());
+        handOver.FinishDrawing();
         ++m_framesDrawn;
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 class CDesktopRenderLayer;
+class CFrameHandOver;
 class CGLResourceHandler;
 struct SDL_Window;
 
@@ -45,7 +46,7 @@ private:
     struct SContext;
 
     // Render thread.
-    void RenderThreadLoop(CApp &app);
+    void RenderThreadLoop(CFrameHandOver &handOver);
     bool SetUpContext();
     void TearDownContext();
     // Draws the frame's commands while the context is set up; frees them unexecuted otherwise.

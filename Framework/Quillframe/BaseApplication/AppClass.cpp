@@ -1,6 +1,8 @@
 #include "BaseApplication/AppClass.h"
 
+#include "BaseApplication/FrameHandOver.h"
 #include "BaseApplication/LegacyFeatures.h"
+#include "BaseApplication/Platform.h"
 #include "BaseApplication/ReachabilityChangedEvent.h"
 #include "BaseApplication/RenderView.h"
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -12,7 +14,7 @@
 #include "Graphics/Render/RenderManager.h"
 #include "IAP/StoreInterface.h"
 #include "IO/File/BaseFileIO.h"
-#include "Input/DesktopGameController.h"
+#include "Input/GameController.h"
 #include "Input/Input.h"
 #include "Loc/Loc.h"
 #include "Math/Transitions/Transitions.h"
@@ -20,15 +22,13 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetConnectionManager.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
-#include "Platform/OpenGL/GLTextureLoader.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameCenterInterface.h"
 #include "Platform/Shared/RecordingInterface.h"
-#include "Platform/Desktop/Audio/DesktopMusicManager.h"
-#include "Platform/Desktop/Audio/DesktopSoundManager.h"
-#include "Platform/Desktop/DesktopFileIO.h"
+#include "Sound/MusicManager.h"
+#include "Sound/SoundManager.h"
 #include "Graphics/Render/RenderStates.h"
 #include "Graphics/Render/RenderSystem.h"
 #include "Utilities/JSON/JSONWrapper.h"
@@ -54,7 +54,7 @@ constexpr uint32_t kInitialRenderState = eRenderState_DepthFunction;
 constexpr uint32_t kInitialRenderStateValue = eComparison_LessEqual;
 }
 
-CApp::CApp()
+CApp::CApp() : m_frameHandOver(std::make_unique<CFrameHandOver>())
 {
     g_GameTime = GameTime();
     g_GameTime.wallClock = std::time(nullptr);
@@ -62,13 +62,7 @@ CApp::CApp()
 
 CApp::~CApp()
 {
-    StopRenderThread();
-    // Destroyed in the background without a render thread: a mutex must not die locked.
-    if (m_renderPauseHeld)
-    {
-        m_renderPauseHeld = false;
-        m_renderPauseMutex.unlock();
-    }
+    m_frameHandOver.reset();
     if (m_pConnectionManager)
         m_pConnectionManager->StopNetworkThread();
     m_pConnectionManager.reset();
@@ -88,21 +82,30 @@ CApp::~CApp()
     m_ownedSoundManager.reset();
     m_ownedFontManager.reset();
     m_ownedInput.reset();
+    // A decode still under way writes into a texture of the manager.
+    if (m_ownedTextureLoader)
+        m_ownedTextureLoader->Stop();
     m_ownedTextureManager.reset();
     m_ownedTextureLoader.reset();
+}
+
+void CApp::SetPlatform(std::unique_ptr<IPlatform> platform)
+{
+    m_platform = std::move(platform);
 }
 
 void CApp::PreInit()
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     // A file access set before PreInit (tests) is kept.
-    if (m_pFileIO == nullptr)
+    if (m_pFileIO == nullptr && m_platform)
     {
-        m_ownedFileIO = std::make_unique<CDesktopFileIO>(GetApplicationName());
+        m_ownedFileIO = m_platform->CreateFileIO(GetApplicationName());
         m_pFileIO = m_ownedFileIO.get();
     }
     m_ownedTextureLoader = std::make_unique<CTextureLoader>(m_pFileIO);
-    m_ownedTextureLoader->SetPlatformLoader(std::make_unique<GLTextureLoader>());
+    if (m_platform)
+        m_ownedTextureLoader->SetPlatformLoader(m_platform->CreateTextureUploader());
     m_pTextureLoader = m_ownedTextureLoader.get();
     m_ownedTextureManager = std::make_unique<CTextureManager>(m_pTextureLoader, m_pFileIO);
     m_pTextureManager = m_ownedTextureManager.get();
@@ -123,21 +126,25 @@ bool CApp::Init(bool withNetworking)
 
     m_pApp = this;
 
-    m_ownedInput = std::make_unique<CInput>();
+    m_ownedInput = std::make_unique<CInput>(m_platform ? m_platform->CreateGameController() : nullptr);
     m_pInput = m_ownedInput.get();
 
     m_ownedFontManager = std::make_unique<CFontManager>(m_pTextureManager, m_pFileIO);
     m_pFontManager = m_ownedFontManager.get();
 
-    m_ownedSoundManager = std::make_unique<CDesktopSoundManager>(m_pFileIO);
+    if (m_platform)
+    {
+        m_ownedSoundManager = m_platform->CreateSoundManager(m_pFileIO);
+        m_ownedMusicManager = m_platform->CreateMusicManager(m_pFileIO);
+    }
     m_pSoundManager = m_ownedSoundManager.get();
-    m_ownedMusicManager = std::make_unique<CDesktopMusicManager>(m_pFileIO);
     m_pMusicManager = m_ownedMusicManager.get();
 
     m_ownedTransitions = std::make_unique<CTransitions>();
     m_pTransitions = m_ownedTransitions.get();
 
-    m_ownedStoreInterface = CreateStoreInterface();
+    if (m_platform)
+        m_ownedStoreInterface = m_platform->CreateStore(*this);
     m_pStoreInterface = m_ownedStoreInterface.get();
 
     m_ownedGameCenterInterface = std::make_unique<CGameCenterInterface>();
@@ -160,13 +167,15 @@ bool CApp::Init(bool withNetworking)
 
     m_ownedEventManager = std::make_unique<CEventManager>();
     m_pEventManager = m_ownedEventManager.get();
-    if (CDesktopGameController *controller = m_pInput->GetGameController())
+    if (IGameController *controller = m_pInput->GetGameController())
         controller->SetEventManager(m_pEventManager);
     if (m_pScreenRecorder != nullptr)
         m_pScreenRecorder->SetEventManager(m_pEventManager);
 
-    m_pSoundManager->InitAudio();
-    m_pMusicManager->Init();
+    if (m_pSoundManager != nullptr)
+        m_pSoundManager->InitAudio();
+    if (m_pMusicManager != nullptr)
+        m_pMusicManager->Init();
 
     m_ownedScreenManager = std::make_unique<CScreenManager>(this);
     m_pScreenManager = m_ownedScreenManager.get();
@@ -197,8 +206,7 @@ void CApp::Update()
 
 void CApp::BeginFrame()
 {
-    if (m_renderBarrier)
-        m_renderBarrier->arrive_and_wait();
+    m_frameHandOver->MeetAtFrameStart();
     if (m_pInput != nullptr)
         m_pInput->BeginFrame();
 
@@ -226,8 +234,7 @@ void CApp::EndFrame()
     }
     RenderManager::Get().EndFrame();
     PumpNetwork();
-    if (m_renderBarrier)
-        m_renderBarrier->arrive_and_wait();
+    m_frameHandOver->MeetAtFrameEnd();
 }
 
 void CApp::PumpNetwork()
@@ -266,9 +273,7 @@ void CApp::OnEnterBackground()
         m_pSoundManager->PauseAllSounds();
     if (m_pScreenManager != nullptr)
         m_pScreenManager->OnAppEnterBackground();
-    // The render thread waits for this before each frame it draws.
-    m_renderPauseMutex.lock();
-    m_renderPauseHeld = true;
+    m_frameHandOver->PauseRendering();
     if (m_pGameCenterInterface != nullptr)
         m_pGameCenterInterface->Suspend();
     if (m_pConnectionManager)
@@ -288,11 +293,7 @@ void CApp::OnBecomeActive()
     m_active = true;
     if (m_pConnectionManager)
         m_pConnectionManager->Resume();
-    if (m_renderPauseHeld)
-    {
-        m_renderPauseHeld = false;
-        m_renderPauseMutex.unlock();
-    }
+    m_frameHandOver->ResumeRendering();
     if (m_pScreenManager != nullptr)
         m_pScreenManager->OnAppBecomeActive();
     if (m_pMusicManager != nullptr)
@@ -352,11 +353,6 @@ void CApp::SetRequiredDLCState(eRequiredDLCState state)
     (void)state;
     _QXAssert(false, "Calling unimplemented method.", __FILE__,
               "virtual void CApp::SetRequiredDLCState(eRequiredDLCState)", __LINE__);
-}
-
-std::unique_ptr<CStoreInterface> CApp::CreateStoreInterface()
-{
-    return std::make_unique<CStoreInterface>(this);
 }
 
 void CApp::SetupSprites()
@@ -459,34 +455,12 @@ std::unique_ptr<CLegacyNetworkQueue> CApp::CreateNetworkQueue(const SNetworkQueu
 
 void CApp::StartRenderThread(IRenderView *view)
 {
-    if (view == nullptr || m_renderThread.joinable())
+    if (view == nullptr)
         return;
-    m_renderBarrier = std::make_unique<std::barrier<>>(2);
-    m_renderThreadRunning = true;
-    m_renderThread = std::thread([this, view] { view->RenderThreadEntry(*this); });
-    // The render thread comes here once its drawing is set up.
-    m_renderBarrier->arrive_and_wait();
+    m_frameHandOver->Start([this, view] { view->RenderThreadEntry(*this); });
 }
 
 void CApp::StopRenderThread()
 {
-    if (!m_renderThread.joinable())
-        return;
-    m_renderThreadRunning = false;
-    // The render thread may be waiting for the pause mutex (background) or at the frame's first meeting.
-    if (m_renderPauseHeld)
-    {
-        m_renderPauseHeld = false;
-        m_renderPauseMutex.unlock();
-    }
-    // Meets the render thread once more and leaves the barrier, so its remaining waits do not block.
-    m_renderBarrier->arrive_and_drop();
-    m_renderThread.join();
-    m_renderBarrier.reset();
-}
-
-void CApp::WaitAtRenderBarrier()
-{
-    if (m_renderBarrier)
-        m_renderBarrier->arrive_and_wait();
+    m_frameHandOver->Stop();
 }

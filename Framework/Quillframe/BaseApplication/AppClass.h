@@ -4,17 +4,15 @@
 #include "BaseApplication/GameTime.h"
 #include "Utilities/Version/VersionNumber.h"
 
-#include <atomic>
-#include <barrier>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
+class CFrameHandOver;
 class CMemoryTracker;
 class CTimerTracker;
+class IPlatform;
 class IRenderView;
 struct SNetworkQueueSettings;
 
@@ -43,7 +41,8 @@ enum eRequiredDLCState
 // The application: owns every engine manager, runs the frame the platform view calls once per display
 // refresh (BeginFrame, Update, EndFrame), relays the life cycle to the managers and the screen tree, and
 // starts the render thread and the networking. The game derives its application class from it; the
-// platform shell creates exactly one. Everything here runs on the main thread unless it says otherwise.
+// platform shell creates exactly one and hands it the platform before PreInit. Everything here runs on the
+// main thread unless it says otherwise.
 class CApp : public IBasePointers
 {
 public:
@@ -53,6 +52,9 @@ public:
     CApp &operator=(const CApp &) = delete;
 
     virtual std::string GetApplicationName() = 0;
+    // Before PreInit: what the application takes from the platform (file access, audio, texture uploader,
+    // game controller, store). Without one those stay null.
+    void SetPlatform(std::unique_ptr<IPlatform> platform);
     // Creates the managers; networking only when asked.
     virtual bool Init(bool withNetworking);
     virtual bool LoadContent();
@@ -84,7 +86,6 @@ public:
     virtual void OnDLCDownloaded() {}
     virtual int GetDLCDownloadProgress() { return -1; }
     virtual void SetRequiredDLCState(eRequiredDLCState state);
-    virtual std::unique_ptr<CStoreInterface> CreateStoreInterface();
     // Loads the asset bundles' sprite sheets and "Assets/Textures/SpriteInfo.xml".
     virtual void SetupSprites();
     virtual void SetupFonts();
@@ -98,12 +99,8 @@ public:
     void StartRenderThread(IRenderView *view);
     // Lets the render thread leave its loop and joins it; safe in the background and when never started.
     void StopRenderThread();
-    // Render thread: the two meetings of each frame (and the one after set-up).
-    void WaitAtRenderBarrier();
-    // Render thread: held while a frame is drawn; the main thread holds it for the whole background period.
-    std::mutex &GetRenderPauseMutex() { return m_renderPauseMutex; }
-    // Any thread.
-    bool IsRenderThreadRunning() const { return m_renderThreadRunning.load(); }
+    // The frame's meetings with the render thread; the view's render thread drives its side.
+    CFrameHandOver &GetFrameHandOver() { return *m_frameHandOver; }
 
     void SetupNetworking(const SNetworkQueueSettings &settings);
     std::unique_ptr<CLegacyNetworkQueue> CreateNetworkQueue(const SNetworkQueueSettings &settings);
@@ -148,6 +145,7 @@ private:
     // Media-clock time of the previous BeginFrame; negative before the first.
     double m_previousFrameTime = -1.0;
 
+    std::unique_ptr<IPlatform> m_platform;
     // What the record's pointers point to. Destroyed in reverse order of creation.
     std::unique_ptr<CBaseFileIO> m_ownedFileIO;
     std::unique_ptr<CTextureLoader> m_ownedTextureLoader;
@@ -168,9 +166,5 @@ private:
     std::unique_ptr<CLegacyNetConnectionManager> m_ownedLegacyConnectionManager;
     std::unique_ptr<CLegacyNetworkQueue> m_ownedNetworkQueue;
 
-    std::thread m_renderThread;
-    std::unique_ptr<std::barrier<>> m_renderBarrier;
-    std::mutex m_renderPauseMutex;
-    bool m_renderPauseHeld = false;
-    std::atomic<bool> m_renderThreadRunning {false};
+    std::unique_ptr<CFrameHandOver> m_frameHandOver;
 };

@@ -7,7 +7,7 @@ class IRenderView
 {
 public:
     virtual ~IRenderView() = default;
-    // Render thread. Sets up drawing, meets the application at its render barrier once set up, then
-    // draws until CApp::IsRenderThreadRunning turns false.
+    // Render thread. Sets up drawing, then drives the render side of the application's frame hand-over
+    // (CApp::GetFrameHandOver) until it says to leave.
     virtual void RenderThreadEntry(CApp &app) = 0;
 };

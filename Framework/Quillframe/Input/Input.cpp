@@ -1,17 +1,18 @@
 #include "Input/Input.h"
 
-#include "Input/DesktopGameController.h"
+#include "Input/GameController.h"
 #include "Input/IInput.h"
 #include "Platform/Shared/Core.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
 constexpr uint32_t kPressBits = CInput::eTouchState_Began | CInput::eTouchState_Down | CInput::eTouchState_Hovering;
 }
 
-CInput::CInput() : m_gameController(std::make_unique<CDesktopGameController>())
+CInput::CInput(std::unique_ptr<IGameController> gameController) : m_gameController(std::move(gameController))
 {
     ResetTouches();
 }

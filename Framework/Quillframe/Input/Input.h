@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Input/GameController.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class CDesktopGameController;
 class IInput;
 
 // One simultaneous touch (or the mouse-like pointer) as the input state keeps it.
@@ -99,7 +99,8 @@ public:
     static constexpr int kKeyCount = kLastSpecialKey + 1;
     static_assert(eSpecialKey_F5 == kLastSpecialKey);
 
-    CInput();
+    // The platform's game controller, polled in BeginFrame; null for none.
+    explicit CInput(std::unique_ptr<IGameController> gameController = nullptr);
     virtual ~CInput();
     CInput(const CInput &) = delete;
     CInput &operator=(const CInput &) = delete;
@@ -145,7 +146,8 @@ public:
     // Removes every occurrence.
     void RemoveListener(IInput *listener);
 
-    CDesktopGameController *GetGameController() const { return m_gameController.get(); }
+    // Null when the platform has none.
+    IGameController *GetGameController() const { return m_gameController.get(); }
 
 private:
     struct SKeyState
@@ -165,7 +167,7 @@ private:
 
     STouchRecord m_touches[kMaxTouches];
     SKeyState m_keys[kKeyCount];
-    std::unique_ptr<CDesktopGameController> m_gameController;
+    std::unique_ptr<IGameController> m_gameController;
     // Not owned; in registration order.
     std::vector<IInput *> m_listeners;
     // Summed within a frame.

@@ -3,6 +3,9 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Framework/Quillframe/BaseApplication/Screens/CountingScreen.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Graphics/Management/TextureLoader.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "platform/desktop/ShellOptions.h"
@@ -241,4 +244,47 @@ TEST(DesktopShell, LaunchFillsTheScreenMetrics)
     EXPECT_EQ(metrics->textureQuality, SScreenMetrics::kTextureQualityHigh);
     EXPECT_EQ(game.GetVersion().GetValue(), 10000);
     EXPECT_EQ(game.GetPlatformName(), "ios");
+}
+
+TEST(DesktopShell, HeadlessRunQuitsCleanlyWhileTexturesAreStillLoading)
+{
+    setenv("LP_NUM_THREADS", "0", 1);
+    constexpr int kTextures = 40;
+    SShellOptions options;
+    options.graphics = eGraphicsMode_Surfaceless;
+    options.maxFrameRate = 0.0;
+    options.assetFolder = std::string(QF_TEST_FIXTURES) + "/textures";
+    size_t queuedAtQuit = 0;
+    bool hadContext = false;
+    auto run = std::async(std::launch::async, [&] {
+        CZorbsXR9Game game;
+        CDesktopShell shell(options);
+        shell.SetLoopObserver([&](CDesktopShell &s, uint64_t framesRun) {
+            if (framesRun == 0)
+            {
+                // The loads reach the loader in the first frame's texture pass; it hands over one per pass.
+                for (int i = 0; i < kTextures; ++i)
+                {
+                    const std::string name = "odd" + std::to_string(i);
+                    game.m_pTextureManager->CreateTexture(name, "Assets/Images/odd.png", eTextureType_PNG,
+                                                          eTextureSize_Low, false);
+                    game.m_pTextureManager->StartUsingTexture(name);
+                }
+            }
+            else if (framesRun == 3)
+            {
+                queuedAtQuit = game.m_pTextureLoader->GetQueueLength();
+                s.RequestQuit();
+            }
+        });
+        const int code = shell.Run(game);
+        hadContext = shell.HasGraphicsContext();
+        return code;
+    });
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "deadlock";
+    EXPECT_EQ(run.get(), 0);
+    CDesktopFileIO::SetDefaultAssetFolder("");
+    if (!hadContext)
+        GTEST_SKIP() << "no EGL surfaceless context on this machine: nothing was loaded";
+    EXPECT_GT(queuedAtQuit, 0u);
 }

@@ -14,7 +14,6 @@
 class CBaseFileIO;
 class CFilePolicy;
 class CTexture;
-class GLTextureLoader;
 
 // Decodes image files into pixel data, normally on its own thread "Tex
 // Loader", and tells its listeners when textures are loaded, fail, are
@@ -22,21 +21,26 @@ class GLTextureLoader;
 // textures and hands over at most one decoded texture per render pass: it
 // decodes the head of the queue and waits until Process has taken it out.
 //
-// Lock order: the texture manager's registry lock, then the queue lock, then
-// the listener lock.
+// Lock order: an asset bag's lock, the texture manager's registry lock, the
+// queue lock, the listener lock; a listener takes only a lock of its own last
+// (an asset bag notes events under its event lock).
 class CTextureLoader
 {
 public:
     explicit CTextureLoader(CBaseFileIO *fileIO);
-    // Stops the thread (after the decode it may be in) and waits for it.
+    // Stop.
     virtual ~CTextureLoader();
 
     CTextureLoader(const CTextureLoader &) = delete;
     CTextureLoader &operator=(const CTextureLoader &) = delete;
 
-    // Owns the GL listener and registers it in front of every other listener.
-    void SetPlatformLoader(std::unique_ptr<GLTextureLoader> loader);
-    GLTextureLoader *GetPlatformLoader() const { return m_platformLoader.get(); }
+    // Owns the platform's texture uploader and registers it in front of every other listener.
+    void SetPlatformLoader(std::unique_ptr<ITextureLoaderListener> loader);
+    ITextureLoaderListener *GetPlatformLoader() const { return m_platformLoader.get(); }
+
+    // Stops the thread (after the decode it may be in) and waits for it; no thread starts after it.
+    // Called once nothing queues textures any more; the textures it decodes must outlive the call.
+    void Stop();
 
     // Queued state, appended to the queue; the texture (null for null).
     virtual CTexture *AddToQueue(CTexture *texture);
@@ -88,7 +92,7 @@ private:
     const CFilePolicy *PolicyForLocation(int location) const;
 
     CBaseFileIO *m_fileIO;
-    std::unique_ptr<GLTextureLoader> m_platformLoader;
+    std::unique_ptr<ITextureLoaderListener> m_platformLoader;
 
     std::mutex m_queueLock;
     // Signalled whenever the queue or a queued texture's state changes.

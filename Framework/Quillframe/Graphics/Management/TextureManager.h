@@ -43,7 +43,8 @@ enum eTextureCommand
 //
 // Registration, use counts and sheet loading run on the main thread. The
 // registry lock (recursive) guards textures, their loaded flags and the loaded
-// set; the render thread holds it for its whole texture pass. The sprite and
+// set; the render thread holds it for its whole texture pass. An asset bag's
+// lock is taken before it, the loader's locks after it (see CTextureLoader). The sprite and
 // animation maps have no lock: they are filled during set-up, and a lookup
 // from another thread must never overlap a registration.
 class CTextureManager

@@ -45,6 +45,7 @@ bool CAssetBag::IsTextureLoaded(const std::string &textureName) const
 void CAssetBag::StartUsing(const eAssetType &type, const std::string &name)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ApplyNotedEvents();
     std::map<std::string, int> &entries = m_used[type];
     if (entries.count(name))
         return;
@@ -81,6 +82,7 @@ void CAssetBag::StartUsing(const eAssetType &type, const std::string &name)
 void CAssetBag::StopUsing(const eAssetType &type, const std::string &name, bool erase)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ApplyNotedEvents();
     std::map<std::string, int> &entries = m_used[type];
     const auto found = entries.find(name);
     if (found == entries.end())
@@ -101,6 +103,7 @@ void CAssetBag::StopUsing(const eAssetType &type, const std::string &name, bool 
 void CAssetBag::StopUsingAll()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ApplyNotedEvents();
     for (const auto &typeEntries : m_used)
     {
         for (const auto &entry : typeEntries.second)
@@ -120,6 +123,7 @@ void CAssetBag::StopUsingAll()
 void CAssetBag::Suspend(const eAssetType &type, const std::string &name)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ApplyNotedEvents();
     if (type == eAssetType_Texture)
     {
         if (m_textureManager && m_textureManager->SuspendTexture(name))
@@ -140,6 +144,7 @@ void CAssetBag::Suspend(const eAssetType &type, const std::string &name)
 void CAssetBag::Resume(const eAssetType &type, const std::string &name)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ApplyNotedEvents();
     std::map<std::string, int> &entries = m_suspended[type];
     const auto found = entries.find(name);
     if (found == entries.end())
@@ -155,6 +160,7 @@ void CAssetBag::Resume(const eAssetType &type, const std::string &name)
 bool CAssetBag::AreAllLoaded()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ApplyNotedEvents();
     for (const tAssetMap *map : {&m_used, &m_suspended})
     {
         for (const auto &typeEntries : *map)
@@ -172,6 +178,7 @@ bool CAssetBag::AreAllLoaded()
 int CAssetBag::GetUsedState(const eAssetType &type, const std::string &name)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ApplyNotedEvents();
     const auto found = m_used.find(type);
     return found == m_used.end() ? -1 : FindState(found->second, name);
 }
@@ -179,6 +186,7 @@ int CAssetBag::GetUsedState(const eAssetType &type, const std::string &name)
 int CAssetBag::GetSuspendedState(const eAssetType &type, const std::string &name)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ApplyNotedEvents();
     const auto found = m_suspended.find(type);
     return found == m_suspended.end() ? -1 : FindState(found->second, name);
 }
@@ -187,11 +195,45 @@ void CAssetBag::TextureEvent(eTextureLoaderEvent event, CTexture *texture)
 {
     if (!texture)
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    int result = -1;
+    switch (event)
+    {
+    case eTextureLoaderEvent_Loaded:
+    case eTextureLoaderEvent_AlreadyLoaded:
+        result = eAssetState_Loaded;
+        break;
+    case eTextureLoaderEvent_Failed:
+        result = eAssetState_Failed;
+        break;
+    case eTextureLoaderEvent_Unloaded:
+        result = eAssetState_Unloaded;
+        break;
+    default:
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_eventLock);
+    SNotedEvents &noted = m_noted[texture->m_name];
+    noted.used = result;
+    // An unload does not end a resume; the first load or failure does.
+    if (noted.resumed == -1 && result != eAssetState_Unloaded)
+        noted.resumed = result;
+}
 
+void CAssetBag::ApplyNotedEvents()
+{
+    std::map<std::string, SNotedEvents> noted;
+    {
+        std::lock_guard<std::mutex> lock(m_eventLock);
+        noted.swap(m_noted);
+    }
+    for (const auto &texture : noted)
+        ApplyNotedEvents(texture.first, texture.second);
+}
+
+void CAssetBag::ApplyNotedEvents(const std::string &textureName, const SNotedEvents &noted)
+{
     // The texture itself, and every font drawn from it.
     std::vector<std::pair<eAssetType, std::string>> affected;
-    const std::string &textureName = texture->m_name;
     if (m_used[eAssetType_Texture].count(textureName) || m_suspended[eAssetType_Texture].count(textureName))
         affected.emplace_back(eAssetType_Texture, textureName);
     if (m_fontManager)
@@ -218,28 +260,9 @@ void CAssetBag::TextureEvent(eTextureLoaderEvent event, CTexture *texture)
         std::map<std::string, int> &suspended = m_suspended[asset.first];
         const auto usedEntry = used.find(asset.second);
         const auto suspendedEntry = suspended.find(asset.second);
-        const bool suspendedLoading = suspendedEntry != suspended.end() && suspendedEntry->second == eAssetState_Loading;
-        switch (event)
-        {
-        case eTextureLoaderEvent_Loaded:
-        case eTextureLoaderEvent_AlreadyLoaded:
-            if (usedEntry != used.end())
-                usedEntry->second = eAssetState_Loaded;
-            if (suspendedLoading)
-                suspendedEntry->second = eAssetState_Loaded;
-            break;
-        case eTextureLoaderEvent_Failed:
-            if (usedEntry != used.end())
-                usedEntry->second = eAssetState_Failed;
-            if (suspendedLoading)
-                suspendedEntry->second = eAssetState_Failed;
-            break;
-        case eTextureLoaderEvent_Unloaded:
-            if (usedEntry != used.end())
-                usedEntry->second = eAssetState_Unloaded;
-            break;
-        default:
-            break;
-        }
+        if (usedEntry != used.end() && noted.used != -1)
+            usedEntry->second = noted.used;
+        if (suspendedEntry != suspended.end() && suspendedEntry->second == eAssetState_Loading && noted.resumed != -1)
+            suspendedEntry->second = noted.resumed;
     }
 }

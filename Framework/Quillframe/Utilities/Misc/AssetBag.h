@@ -13,6 +13,11 @@ class IBasePointers;
 // The textures and fonts one screen uses, with the loading state of each. It
 // asks the texture and font managers to load, release, suspend and resume them
 // and follows the loader's events, so the screen knows when all is loaded.
+//
+// Operations run on the main thread. Texture events arrive on the render
+// thread with the texture registry and loader locks held, so they are only
+// noted; every operation first applies the events noted since the one before.
+// Lock order: bag -> texture registry -> loader queue -> loader listeners -> bag events.
 class CAssetBag : public ITextureLoaderListener
 {
 public:
@@ -51,13 +56,24 @@ public:
     int GetSuspendedState(const eAssetType &type, const std::string &name);
     const std::string &GetOwnerName() const { return m_ownerName; }
 
-    // The loader's thread or the main thread.
+    // Any thread: notes the event for the next operation.
     void TextureEvent(eTextureLoaderEvent event, CTexture *texture) override;
 
 private:
     typedef std::map<eAssetType, std::map<std::string, int>> tAssetMap;
 
+    // What the events noted for one texture do when applied in order: the used
+    // state takes the last result, a resumed (loading) suspended one the first.
+    struct SNotedEvents
+    {
+        int used = -1;     // eAssetState, -1: unchanged
+        int resumed = -1;  // eAssetState, -1: unchanged
+    };
+
     bool IsTextureLoaded(const std::string &textureName) const;
+    // With the bag lock held: applies the noted events.
+    void ApplyNotedEvents();
+    void ApplyNotedEvents(const std::string &textureName, const SNotedEvents &noted);
 
     CTextureManager *m_textureManager;
     CTextureLoader *m_textureLoader;
@@ -67,4 +83,8 @@ private:
     tAssetMap m_suspended;
     // Recursive because StopUsingAll runs the other operations.
     std::recursive_mutex m_lock;
+    // Guards m_noted only; nothing else is taken while it is held.
+    std::mutex m_eventLock;
+    // By texture name.
+    std::map<std::string, SNotedEvents> m_noted;
 };

@@ -1,4 +1,5 @@
 #include "BaseApplication/AppClass.h"
+#include "BaseApplication/FrameHandOver.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
@@ -9,6 +10,7 @@
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
 #include "Framework/Quillframe/BaseApplication/Screens/CountingScreen.h"
+#include "Graphics/Management/Texture.h"
 #include "Graphics/Management/TextureManager.h"
 #include "IO/File/FilePolicy.h"
 #include "Networking/Core/ConnectionManager/ConnectionManager.h"
@@ -17,6 +19,7 @@
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/GameCenterInterface.h"
 #include "Support/LogCapture.h"
+#include "Support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,8 @@ namespace
 class TestApp : public CApp
 {
 public:
+    TestApp() : TestApp(std::make_unique<CTestPlatform>()) {}
+    explicit TestApp(std::unique_ptr<CTestPlatform> platform) { SetPlatform(std::move(platform)); }
     std::string GetApplicationName() override { return "testapp"; }
     using CApp::SetMaxTimeStep;
 };
@@ -274,21 +279,21 @@ TEST(App, BackgroundTwicePausesOnceAndForegroundWithoutBackgroundChangesNothing)
 
     app.OnBecomeActive();
     EXPECT_EQ(screen->active, 0);
-    EXPECT_FALSE(LockedByAnotherThread(app.GetRenderPauseMutex()));
+    EXPECT_FALSE(LockedByAnotherThread(app.GetFrameHandOver().GetPauseLock()));
 
     app.OnEnterBackground();
     app.OnEnterBackground();
     EXPECT_FALSE(app.IsActive());
     EXPECT_EQ(screen->background, 1);
     EXPECT_TRUE(app.m_pGameCenterInterface->IsSuspended());
-    EXPECT_TRUE(LockedByAnotherThread(app.GetRenderPauseMutex()));
+    EXPECT_TRUE(LockedByAnotherThread(app.GetFrameHandOver().GetPauseLock()));
 
     app.OnBecomeActive();
     app.OnBecomeActive();
     EXPECT_TRUE(app.IsActive());
     EXPECT_EQ(screen->active, 1);
     EXPECT_FALSE(app.m_pGameCenterInterface->IsSuspended());
-    EXPECT_FALSE(LockedByAnotherThread(app.GetRenderPauseMutex()));
+    EXPECT_FALSE(LockedByAnotherThread(app.GetFrameHandOver().GetPauseLock()));
 
     app.OnTerminate();
     EXPECT_EQ(screen->terminate, 1);
@@ -339,14 +344,11 @@ class FakeView : public IRenderView
 public:
     void RenderThreadEntry(CApp &app) override
     {
-        app.WaitAtRenderBarrier();
-        for (;;)
+        CFrameHandOver &handOver = app.GetFrameHandOver();
+        handOver.SetUpDone();
+        while (handOver.BeginDrawing())
         {
-            app.WaitAtRenderBarrier();
-            if (!app.IsRenderThreadRunning())
-                break;
-            std::unique_lock<std::mutex> pause(app.GetRenderPauseMutex());
-            app.WaitAtRenderBarrier();
+            handOver.FinishDrawing();
             ++drawn;
         }
         finished = true;
@@ -478,4 +480,92 @@ TEST(App, SetupSpritesWithoutAPackageListStillLoadsTheMainSheet)
     app.m_pTextureManager = &textures;
     app.SetupSprites();
     EXPECT_EQ(textures.loads, std::vector<std::string> {"Assets/Textures/SpriteInfo.xml"});
+}
+
+namespace
+{
+// Opened once, by whoever comes first; waits have a deadline.
+class CGate
+{
+public:
+    void Open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+    bool WaitOpen(std::chrono::seconds limit)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+// The loader's first look at the gated file waits until the gate opens.
+class CGatedFileIO : public CDesktopFileIO
+{
+public:
+    CGatedFileIO(const std::string &root, std::string gatedName)
+        : CDesktopFileIO("zorbstdvorn_tests", root), m_gatedName(std::move(gatedName))
+    {
+    }
+    void OnFileAccess(const std::string &name, const CFilePolicy &) override
+    {
+        if (name != m_gatedName || reached.exchange(true))
+            return;
+        reachedGate.Open();
+        openedInTime = gate.WaitOpen(std::chrono::seconds(10));
+    }
+
+    CGate reachedGate;
+    CGate gate;
+    std::atomic<bool> reached {false};
+    std::atomic<bool> openedInTime {false};
+
+private:
+    std::string m_gatedName;
+};
+
+// Opens the gate when the application destroys its input state, the step before its texture manager.
+class CGateOpeningController : public IGameController
+{
+public:
+    explicit CGateOpeningController(CGate &gate) : m_gate(gate) {}
+    ~CGateOpeningController() override { m_gate.Open(); }
+    void Update() override {}
+    bool IsConnected() const override { return false; }
+    uint32_t GetButtons() const override { return 0; }
+    uint32_t GetPressedButtons() const override { return 0; }
+    float GetAxis(uint32_t) const override { return 0.0f; }
+
+private:
+    CGate &m_gate;
+};
+}
+
+TEST(App, DestroyedWhileATextureDecodesLetsTheDecodeFinishFirst)
+{
+    const std::string path = "Assets/Images/grey.png";
+    CGatedFileIO fileIO(std::string(QF_TEST_FIXTURES) + "/textures", path);
+    {
+        auto platform = std::make_unique<CTestPlatform>();
+        platform->gameController = std::make_unique<CGateOpeningController>(fileIO.gate);
+        TestApp app(std::move(platform));
+        app.m_pFileIO = &fileIO;
+        app.PreInit();
+        app.Init(false);
+        app.m_pTextureManager->CreateTexture("grey", path, eTextureType_PNG, eTextureSize_Low, false);
+        // What the render thread's texture pass does with a load request.
+        app.m_pTextureManager->LoadTexture("grey");
+        ASSERT_TRUE(fileIO.reachedGate.WaitOpen(std::chrono::seconds(10)));
+        // The decode goes on while the application is destroyed.
+    }
+    EXPECT_TRUE(fileIO.openedInTime);
 }

@@ -1,16 +1,16 @@
 #include "Sound/SoundManager.h"
+#include "Support/SilentAudio.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 // The smallest implementation: records only, no audio.
-class CRecordOnlySoundManager : public CSoundManager
+class CRecordOnlySoundManager : public CSilentSoundManager
 {
 public:
-    CRecordOnlySoundManager() : CSoundManager(nullptr) {}
+    CRecordOnlySoundManager() : CSilentSoundManager(nullptr) {}
     ~CRecordOnlySoundManager() override { ShutdownAudio(); }
-    bool InitAudio() override { return true; }
     void ShutdownAudio() override
     {
         for (auto &entry : m_sounds)
@@ -24,17 +24,7 @@ public:
             sound = new s_Sound {1, 2};
         return sound;
     }
-    bool UnloadSound(const std::string &) override { return false; }
-    bool UnloadSound(s_Sound *) override { return false; }
     void PlaySound(uint32_t source) override { m_secondSources.push_back(source); }
-    void StopSound(uint32_t) override {}
-    void RewindSound(uint32_t) override {}
-    bool IsSoundPlaying(uint32_t) override { return false; }
-    void SetSoundVolume(uint32_t, float) override {}
-    void PauseAllSounds() override {}
-    void ResumeAllSounds() override {}
-    void ResumeAudio() override {}
-    void SuspendAudio() override {}
     size_t PlayedThisFrame() const { return m_secondSources.size(); }
 };
 }

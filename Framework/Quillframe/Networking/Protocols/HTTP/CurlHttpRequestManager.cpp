@@ -574,28 +574,33 @@ int32_t CCurlHttpRequestManager::SendRequest(const SHttpRequest &request, IHttpC
 
 void CCurlHttpRequestManager::ProcessCompletedRequests()
 {
-    auto entry = m_completions.begin();
-    while (entry != m_completions.end())
+    // Collected under the lock, delivered after it: a callback may call back into the manager, and the
+    // consumer thread keeps running while callbacks do.
+    std::list<SCompletion> finished;
     {
-        // Held through the callback, which may send further requests: they join the end of
-        // the list and are seen, still queued, later in this walk.
         std::lock_guard<std::recursive_mutex> lock(m_requestLock);
-        SHttpRequest &request = *entry->request;
-        if (request.state != HTTP_STATE_COMPLETE && request.state != HTTP_STATE_FAILED)
+        for (auto entry = m_completions.begin(); entry != m_completions.end();)
         {
-            ++entry;
-            continue;
+            const HTTP_REQUEST_STATE state = entry->request->state;
+            if (state == HTTP_STATE_COMPLETE || state == HTTP_STATE_FAILED)
+                finished.splice(finished.end(), m_completions, entry++);
+            else
+                ++entry;
         }
+    }
+    // A request in a final state is no longer touched by the consumer thread. Requests sent by a
+    // callback join m_completions and are delivered by a later call.
+    for (SCompletion &done : finished)
+    {
+        SHttpRequest &request = *done.request;
         delete request.outputStream;
         request.outputStream = nullptr;
-        if (entry->callback != nullptr)
-        {
-            if (request.state == HTTP_STATE_COMPLETE)
-                entry->callback->HttpComplete(request);
-            else
-                entry->callback->HttpFailed(request);
-        }
-        entry = m_completions.erase(entry);
+        if (done.callback == nullptr)
+            continue;
+        if (request.state == HTTP_STATE_COMPLETE)
+            done.callback->HttpComplete(request);
+        else
+            done.callback->HttpFailed(request);
     }
 }
 

@@ -73,8 +73,8 @@ private:
     // Owner's thread only: every request not yet delivered, in sending order.
     std::list<SCompletion> m_completions;
     std::deque<std::shared_ptr<SHttpRequest>> m_pending;
-    // Guards m_pending, every request's state and the transfer settings. Recursive and held
-    // while callbacks run, so a callback may send a request.
+    // Guards m_pending, every request's state and the transfer settings. Never held while
+    // callbacks run. Recursive because FailWithoutTransfer runs both with and without it.
     std::recursive_mutex m_requestLock;
     std::mutex m_stopLock;
     std::thread m_consumer;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -193,4 +195,72 @@ TEST_F(AssetBagTest, EventsFromTheLoaderThreadAreSafe)
     for (int i = 0; i < 20; ++i)
         Event(eTextureLoaderEvent_Loaded, "t" + std::to_string(i));
     EXPECT_TRUE(bag.AreAllLoaded());
+}
+
+namespace
+{
+// Asks the registry lock the way the real manager does, then lets a texture pass of the render thread
+// (registry lock, then the loader's listener lock, then the bag) run while the bag operation is under way.
+class TexturePassDuringBagOperation : public RecordingTextureManager
+{
+public:
+    explicit TexturePassDuringBagOperation(CTextureLoader &loader) : m_loader(loader) {}
+
+    int StartUsingTexture(const std::string &name) override
+    {
+        {
+            std::lock_guard<std::recursive_mutex> registry(GetLock());
+        }
+        pass = std::async(std::launch::async, [this, name] {
+            std::lock_guard<std::recursive_mutex> registry(GetLock());
+            CTexture texture;
+            texture.m_name = name;
+            m_loader.NotifyListeners(eTextureLoaderEvent_Loaded, &texture);
+        });
+        passFinishedInTime = pass.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        return RecordingTextureManager::StartUsingTexture(name);
+    }
+
+    std::future<void> pass;
+    bool passFinishedInTime = false;
+
+private:
+    CTextureLoader &m_loader;
+};
+}
+
+TEST(AssetBagLockOrder, TexturePassDoesNotWaitForABagOperation)
+{
+    CTextureLoader loader(nullptr);
+    TexturePassDuringBagOperation textures(loader);
+    textures.Add("menu");
+    IBasePointers pointers;
+    pointers.m_pTextureManager = &textures;
+    pointers.m_pTextureLoader = &loader;
+    CAssetBag bag(&pointers, "Menu");
+
+    bag.StartUsing(CAssetBag::eAssetType_Texture, "menu");
+    textures.pass.get();
+    EXPECT_TRUE(textures.passFinishedInTime);
+    // The event came during the operation and is applied by the next one.
+    EXPECT_EQ(bag.GetUsedState(CAssetBag::eAssetType_Texture, "menu"), CAssetBag::eAssetState_Loaded);
+}
+
+TEST_F(AssetBagTest, EventsNotedBetweenOperationsApplyInOrder)
+{
+    textures.Add("bg", true);
+    CAssetBag bag(&pointers, "Menu");
+    bag.StartUsing(Type::eAssetType_Texture, "bg");
+    bag.Suspend(Type::eAssetType_Texture, "bg");
+    bag.Resume(Type::eAssetType_Texture, "bg");
+    // Loaded then unloaded: the used entry ends unloaded, the resumed one loaded.
+    Event(eTextureLoaderEvent_Loaded, "bg");
+    Event(eTextureLoaderEvent_Unloaded, "bg");
+    EXPECT_EQ(bag.GetUsedState(Type::eAssetType_Texture, "bg"), Type::eAssetState_Unloaded);
+    EXPECT_EQ(bag.GetSuspendedState(Type::eAssetType_Texture, "bg"), Type::eAssetState_Loaded);
+    // Events noted before a use do not reach it.
+    textures.Add("late");
+    Event(eTextureLoaderEvent_Failed, "late");
+    bag.StartUsing(Type::eAssetType_Texture, "late");
+    EXPECT_EQ(bag.GetUsedState(Type::eAssetType_Texture, "late"), Type::eAssetState_Loading);
 }

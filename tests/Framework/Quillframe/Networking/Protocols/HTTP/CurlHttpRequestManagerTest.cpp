@@ -526,6 +526,35 @@ TEST_F(CurlHttpRequestManagerTest, NullCallbackAndCallbackThatSends)
     EXPECT_EQ(server.GetRequests().size(), 3U);
 }
 
+TEST_F(CurlHttpRequestManagerTest, CallbackMayWaitForTheConsumerToCarryWhatItSent)
+{
+    CLoopbackHttpServer server(Route);
+    // The callback calls back into the manager, then waits for the consumer thread to take the new
+    // request to the server: the consumer must not be locked out while callbacks run.
+    struct CWaitingChain : CRecorder
+    {
+        CCurlHttpRequestManager *manager = nullptr;
+        CLoopbackHttpServer *server = nullptr;
+        bool nextReachedServer = false;
+        void HttpComplete(const SHttpRequest &request) override
+        {
+            CRecorder::HttpComplete(request);
+            if (deliveries.size() != 1)
+                return;
+            manager->SetProxy("", -1);
+            manager->SendRequest(MakeRequest(server->GetBaseURL() + "/echo"), this);
+            nextReachedServer = server->WaitForRequests(2, 5s);
+        }
+    } chain;
+    chain.manager = m_manager.get();
+    chain.server = &server;
+    m_manager->SendRequest(MakeRequest(server.GetBaseURL() + "/hello"), &chain);
+
+    ASSERT_TRUE(PumpUntil(*m_manager, [&] { return chain.deliveries.size() == 2; }));
+    EXPECT_TRUE(chain.nextReachedServer);
+    EXPECT_EQ(chain.deliveries[1].request.url, server.GetBaseURL() + "/echo");
+}
+
 TEST_F(CurlHttpRequestManagerTest, IdsCountUpAndSkipZeroOnWrap)
 {
     CLoopbackHttpServer server(Route);

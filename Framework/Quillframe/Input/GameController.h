@@ -4,9 +4,9 @@
 
 class CEventManager;
 
-// The first connected game controller, polled once per frame by the input state's BeginFrame. It polls only
-// while the shell has started SDL's game-controller support; otherwise it stays disconnected. Main thread only.
-class CDesktopGameController
+// A game controller as the input state polls it, once per frame from its BeginFrame. The platform supplies
+// the implementation. Main thread only.
+class IGameController
 {
 public:
     // Bits of GetButtons and GetPressedButtons.
@@ -39,31 +39,19 @@ public:
         eAxis_Count,
     };
 
-    CDesktopGameController() = default;
-    ~CDesktopGameController();
-    CDesktopGameController(const CDesktopGameController &) = delete;
-    CDesktopGameController &operator=(const CDesktopGameController &) = delete;
+    virtual ~IGameController() = default;
 
-    // Opens the first connected controller when none is open, drops one that was unplugged, and reads its
-    // buttons and axes.
-    void Update();
+    virtual void Update() = 0;
     void SetEventManager(CEventManager *eventManager) { m_eventManager = eventManager; }
     CEventManager *GetEventManager() const { return m_eventManager; }
 
-    bool IsConnected() const { return m_controller != nullptr; }
-    uint32_t GetButtons() const { return m_buttons; }
+    virtual bool IsConnected() const = 0;
+    virtual uint32_t GetButtons() const = 0;
     // Buttons that went down since the previous Update.
-    uint32_t GetPressedButtons() const { return m_buttons & ~m_previousButtons; }
+    virtual uint32_t GetPressedButtons() const = 0;
     // -1..1 for the sticks (down and right positive), 0..1 for the triggers; 0 for an unknown axis.
-    float GetAxis(uint32_t axis) const { return axis < eAxis_Count ? m_axes[axis] : 0.0f; }
+    virtual float GetAxis(uint32_t axis) const = 0;
 
 private:
-    void Close();
-
     CEventManager *m_eventManager = nullptr;
-    // SDL_GameController, kept opaque so SDL stays out of this header.
-    void *m_controller = nullptr;
-    uint32_t m_buttons = 0;
-    uint32_t m_previousButtons = 0;
-    float m_axes[eAxis_Count] = {};
 };

@@ -1,4 +1,4 @@
-#include "Input/DesktopGameController.h"
+#include "platform/desktop/DesktopGameController.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Input/DesktopGameController.h"
+#include "platform/desktop/DesktopGameController.h"
 
 #include "Platform/Shared/DebugStream.h"
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "BaseApplication/Platform.h"
+
+// The Linux desktop as the application sees it: the desktop file access, OpenAL sound and music, the OpenGL
+// ES texture uploader (only when something is drawn), the first SDL game controller and the stand-in store.
+class CDesktopPlatform : public IPlatform
+{
+public:
+    // withGraphics: false when the shell draws nothing (no texture uploader then).
+    explicit CDesktopPlatform(bool withGraphics) : m_withGraphics(withGraphics) {}
+
+    std::unique_ptr<CBaseFileIO> CreateFileIO(const std::string &applicationName) override;
+    std::unique_ptr<CSoundManager> CreateSoundManager(CBaseFileIO *fileIO) override;
+    std::unique_ptr<CMusicManager> CreateMusicManager(CBaseFileIO *fileIO) override;
+    std::unique_ptr<ITextureLoaderListener> CreateTextureUploader() override;
+    std::unique_ptr<IGameController> CreateGameController() override;
+    std::unique_ptr<CStoreInterface> CreateStore(CApp &app) override;
+
+private:
+    bool m_withGraphics;
+};

@@ -1,0 +1,71 @@
+#include "platform/desktop/DesktopPlatform.h"
+
+#include "BaseApplication/AppClass.h"
+#include "Graphics/Management/TextureLoaderListener.h"
+#include "IAP/StoreInterface.h"
+#include "Input/GameController.h"
+#include "Platform/Desktop/DesktopFileIO.h"
+#include "platform/desktop/DesktopGameController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+TEST(DesktopPlatform, CreatesTheDesktopPiecesAndAnUploaderOnlyWhenSomethingIsDrawn)
+{
+    for (bool withGraphics : {false, true})
+    {
+        SCOPED_TRACE(withGraphics);
+        CDesktopPlatform platform(withGraphics);
+        EXPECT_NE(dynamic_cast<CDesktopFileIO *>(platform.CreateFileIO("qf_platform_tests").get()), nullptr);
+        EXPECT_NE(dynamic_cast<CDesktopGameController *>(platform.CreateGameController().get()), nullptr);
+        EXPECT_EQ(platform.CreateTextureUploader() != nullptr, withGraphics);
+    }
+}
+
+// Engine and game code reach the platform through IPlatform: only the shell and the desktop platform's own
+// folders name desktop classes or include their headers.
+TEST(DesktopPlatform, OnlyTheShellAndThePlatformFoldersNameDesktopClasses)
+{
+    const std::filesystem::path root = QF_SOURCE_DIR;
+    const std::vector<std::string> platformFolders = {"Framework/Quillframe/Platform/Desktop/",
+                                                      "Framework/Quillframe/Platform/OpenGL/"};
+    const std::regex desktopName(
+        R"(\b(CDesktop\w*|GLTextureLoader|CGLResourceHandler|CSdl\w*|SDL_\w+)\b|#\s*include\s*[<"](SDL|Platform/Desktop/|Platform/OpenGL/|platform/desktop/))");
+    std::vector<std::string> found;
+    size_t filesRead = 0;
+    for (const char *top : {"Framework", "Game"})
+    {
+        if (!std::filesystem::exists(root / top))
+            continue;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(root / top))
+        {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+                continue;
+            const std::string relative = std::filesystem::relative(entry.path(), root).generic_string();
+            bool inPlatform = false;
+            for (const std::string &folder : platformFolders)
+                inPlatform = inPlatform || relative.rfind(folder, 0) == 0;
+            if (inPlatform)
+                continue;
+            ++filesRead;
+            std::ifstream file(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(file, line); ++number)
+            {
+                if (std::regex_search(line, desktopName))
+                    found.push_back(relative + ":" + std::to_string(number) + ": " + line);
+            }
+        }
+    }
+    EXPECT_GT(filesRead, 100u);
+    std::string report;
+    for (const std::string &place : found)
+        report += place + "\n";
+    EXPECT_TRUE(found.empty()) << report;
+}
