@@ -1,5 +1,8 @@
-// Parsing a definition-like document of about 1 MB into the engine's JSON
-// values, against parsing it into Boost.JSON values alone (the parser both use).
+// Parsing a definition-like document of about 1 MB, and many small documents
+// like network messages, into the engine's JSON values, against parsing them
+// into Boost.JSON values alone (the parser both use).
+
+#include "PairedTimer.h"
 
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
@@ -8,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -103,6 +107,68 @@ void BM_ParseIntoVectorValues(benchmark::State &state)
 }
 }
 
+namespace
+{
+constexpr int kSmallDocuments = 10000;
+
+// Message-sized objects of a few fields each, all different.
+std::vector<std::string> MakeSmallDocuments()
+{
+    std::vector<std::string> documents;
+    char buffer[256];
+    for (int i = 0; i < kSmallDocuments; ++i)
+    {
+        std::snprintf(buffer, sizeof(buffer),
+                      "{\"Type\":\"Place\",\"Tower\":\"Tower%d\",\"X\":%.2f,\"Y\":%.2f,\"Cost\":%d,"
+                      "\"Flags\":[\"First\",\"Strong\"],\"Camo\":%s}",
+                      i, i % 640 * 0.5, i % 480 * 0.25, 100 + i % 900, i % 3 == 0 ? "true" : "false");
+        documents.emplace_back(buffer);
+    }
+    return documents;
+}
+
+// Counter "ratio": the engine's parse of every small document over Boost.JSON's
+// parse of the same documents, in thread CPU time; the goal is at most 1.1.
+template <typename ValueT>
+void ParseSmallDocuments(benchmark::State &state)
+{
+    const std::vector<std::string> documents = MakeSmallDocuments();
+    CPairedTimer timer;
+    for (auto _ : state)
+    {
+        timer.Measured([&] {
+            for (const std::string &text : documents)
+            {
+                ValueT value;
+                if (!json_spirit::read(text, value))
+                    state.SkipWithError("parse failed");
+                benchmark::DoNotOptimize(value);
+            }
+        });
+        timer.Reference([&] {
+            for (const std::string &text : documents)
+            {
+                boost::json::value value = boost::json::parse(text);
+                benchmark::DoNotOptimize(value);
+            }
+        });
+    }
+    timer.Report(state, kSmallDocuments);
+}
+
+void BM_SmallDocumentsIntoMapValues(benchmark::State &state)
+{
+    ParseSmallDocuments<json_spirit::mValue>(state);
+}
+
+void BM_SmallDocumentsIntoVectorValues(benchmark::State &state)
+{
+    ParseSmallDocuments<json_spirit::Value>(state);
+}
+}
+
+BENCHMARK(BM_SmallDocumentsIntoMapValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallDocumentsIntoVectorValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseIntoBoostJsonValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseIntoMapValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseIntoVectorValues)->Unit(benchmark::kMillisecond);

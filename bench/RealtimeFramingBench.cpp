@@ -1,5 +1,8 @@
-// Decoding throughput of the realtime formats through a connection's receive buffer: every byte is read under
-// the buffer's lock, which must stay cheap enough for full-size frames every frame.
+// Decoding the realtime formats through a connection's receive buffer, against
+// a plain copy of the same frame, in the same iteration: full-size frames
+// arrive every frame, so the buffer's locking must stay off the per-byte path.
+#include "PairedTimer.h"
+
 #include "Networking/Protocols/Realtime/QXMulti/QXMulti.h"
 #include "Networking/Protocols/Realtime/ZUVO/ZUVO.h"
 
@@ -20,6 +23,8 @@ CNetworkMessage Payload(size_t size)
     return message;
 }
 
+// Counters: ratio to a copy of the frame into a fresh vector (what a decoder
+// minimally does: take the bytes and hand them over).
 template <typename Encode, typename Decode>
 void DecodeFrames(benchmark::State &state, Encode encode, Decode decode)
 {
@@ -28,11 +33,22 @@ void DecodeFrames(benchmark::State &state, Encode encode, Decode decode)
     encode(frame, Payload(size));
     auto buffer = std::make_unique<tPacketReceiveBuffer>();
     CNetworkMessage message;
+    CPairedTimer timer;
     for (auto _ : state)
     {
-        buffer->Write(frame.data(), frame.size());
-        benchmark::DoNotOptimize(decode(*buffer, message));
+        timer.Measured([&] {
+            buffer->Write(frame.data(), frame.size());
+            if (!decode(*buffer, message))
+                state.SkipWithError("decode failed");
+            benchmark::DoNotOptimize(message);
+        });
+        timer.Reference([&] {
+            std::vector<uint8_t> copy(frame.begin(), frame.end());
+            benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
+        });
     }
+    timer.Report(state, static_cast<double>(frame.size()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame.size()));
 }
 

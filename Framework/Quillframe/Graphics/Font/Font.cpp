@@ -13,16 +13,7 @@ CFont::CFont(const std::string &name, const boost::shared_ptr<const SFontDefinit
 
 SFontCharacter CFont::GetCharacter(uint32_t codePoint, bool useFallback) const
 {
-    const boost::shared_ptr<const SFontDefinition> definition = m_definition.lock();
-    if (definition)
-    {
-        auto found = definition->characters.find(codePoint);
-        if (found != definition->characters.end())
-            return found->second;
-    }
-    if (useFallback && m_fallbackCharacter != 0 && m_fallbackCharacter != codePoint)
-        return GetCharacter(m_fallbackCharacter, true);
-    return SFontCharacter();
+    return CFontGlyphs(*this).Get(codePoint, useFallback);
 }
 
 bool CFont::HasCharacter(uint32_t codePoint) const
@@ -59,4 +50,42 @@ void CFont::SetDisplaySettings(float scale, bool outline, const CRGBA &outlineCo
     m_outline = outline;
     m_outlineColour = outlineColour;
     m_outlineThickness = outlineThickness;
+}
+
+CFontGlyphs::CFontGlyphs(const CFont &font)
+    : m_definition(font.GetDefinition()), m_fallbackCharacter(font.GetFallbackCharacter())
+{
+}
+
+const SFontCharacter &CFontGlyphs::Get(uint32_t codePoint, bool useFallback) const
+{
+    static const SFontCharacter kMissing;
+    if (const SFontCharacter *glyph = Find(codePoint))
+        return *glyph;
+    if (useFallback && m_fallbackCharacter != 0 && m_fallbackCharacter != codePoint)
+    {
+        if (const SFontCharacter *glyph = Find(m_fallbackCharacter))
+            return *glyph;
+    }
+    return kMissing;
+}
+
+const SFontCharacter *CFontGlyphs::Find(uint32_t codePoint) const
+{
+    if (codePoint >= kCachedCodePoints)
+        return Lookup(codePoint);
+    if (!m_cachedKnown.test(codePoint))
+    {
+        m_cached[codePoint] = Lookup(codePoint);
+        m_cachedKnown.set(codePoint);
+    }
+    return m_cached[codePoint];
+}
+
+const SFontCharacter *CFontGlyphs::Lookup(uint32_t codePoint) const
+{
+    if (!m_definition)
+        return nullptr;
+    auto found = m_definition->characters.find(codePoint);
+    return found != m_definition->characters.end() ? &found->second : nullptr;
 }

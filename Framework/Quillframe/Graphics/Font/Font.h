@@ -7,6 +7,8 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +27,7 @@ public:
           const CRGBA &outlineColour, float scale, float outlineThickness);
 
     // A copy; all zero when the code point (and, with useFallback, the fallback) is missing.
+    // Layouts look glyphs up through CFontGlyphs instead.
     SFontCharacter GetCharacter(uint32_t codePoint, bool useFallback) const;
     bool HasCharacter(uint32_t codePoint) const;
     // Sprite scale of the first page's size class x lineHeight x scale; 0 without a definition.
@@ -53,4 +56,28 @@ private:
     CRGBA m_outlineColour;
     float m_outlineThickness;
     uint32_t m_fallbackCharacter = 0;
+};
+
+// The glyphs of a font's definition, locked once for a whole layout; lookups
+// return references, valid while this object lives. ASCII glyphs are looked
+// up once each and then read from a table.
+class CFontGlyphs
+{
+public:
+    explicit CFontGlyphs(const CFont &font);
+
+    // The glyph, else (with useFallback) the font's fallback glyph, else an all-zero one.
+    const SFontCharacter &Get(uint32_t codePoint, bool useFallback) const;
+
+private:
+    static constexpr uint32_t kCachedCodePoints = 128;
+
+    const SFontCharacter *Find(uint32_t codePoint) const;
+    const SFontCharacter *Lookup(uint32_t codePoint) const;
+
+    boost::shared_ptr<const SFontDefinition> m_definition;
+    uint32_t m_fallbackCharacter;
+    // Entries are valid where m_cachedKnown is set; null: not in the font.
+    mutable std::array<const SFontCharacter *, kCachedCodePoints> m_cached;
+    mutable std::bitset<kCachedCodePoints> m_cachedKnown;
 };

@@ -74,11 +74,11 @@ float Metric(const CFont &font)
 }
 
 // Pen advance of c following p; a tab advances tabSize spaces.
-float Advance(const CFont &font, uint32_t c, uint32_t p, int32_t tabSize, bool useFallback, float metric,
+float Advance(const CFontGlyphs &glyphs, uint32_t c, uint32_t p, int32_t tabSize, bool useFallback, float metric,
               const CVec2 &spacing)
 {
     const bool tab = c == '\t';
-    const SFontCharacter glyph = font.GetCharacter(tab ? ' ' : c, useFallback);
+    const SFontCharacter &glyph = glyphs.Get(tab ? ' ' : c, useFallback);
     return (glyph.xadvance * static_cast<float>(tab ? tabSize : 1) + glyph.GetKerning(p)) * metric + spacing.x;
 }
 
@@ -263,11 +263,22 @@ std::vector<STextLine> CTextObject::SplitIntoLines(const CFont &font, const std:
                                                    uint32_t maximumWidth, bool truncate, const std::string &suffix,
                                                    bool useFallback, const CVec2 &spacing)
 {
+    return SplitIntoLines(font, CFontGlyphs(font), text, tabSize, maximumWidth, truncate, suffix, useFallback,
+                          spacing);
+}
+
+std::vector<STextLine> CTextObject::SplitIntoLines(const CFont &font, const CFontGlyphs &glyphs,
+                                                   const std::string &text, int32_t tabSize, uint32_t maximumWidth,
+                                                   bool truncate, const std::string &suffix, bool useFallback,
+                                                   const CVec2 &spacing)
+{
     std::vector<STextLine> lines;
     const float metric = Metric(font);
     const float heightStep = font.GetLineHeight() + spacing.y;
     const float limit = static_cast<float>(maximumWidth);
-    auto advance = [&](uint32_t c, uint32_t p) { return Advance(font, c, p, tabSize, useFallback, metric, spacing); };
+    auto advance = [&](uint32_t c, uint32_t p) {
+        return Advance(glyphs, c, p, tabSize, useFallback, metric, spacing);
+    };
     auto emit = [&](float y, float width, std::string lineText) {
         lines.push_back(STextLine{CVec2(0.0f, y), TruncateWidth(width), std::move(lineText)});
     };
@@ -353,7 +364,7 @@ std::vector<STextLine> CTextObject::SplitIntoLines(const CFont &font, const std:
     return lines;
 }
 
-void generate_draw_vertices(const CFont &font, const CVec2 &position, SPRITE_ALIGNMENT alignment,
+void generate_draw_vertices(const CFontGlyphs &font, const CVec2 &position, SPRITE_ALIGNMENT alignment,
                             const STextLine &line, const CVec2 &spacing, int32_t tabSize, float scale,
                             STexturedVertex *output, uint32_t &count, bool useFallback,
                             std::vector<CTextObject::SCharRenderInfo> &glyphs)
@@ -384,7 +395,7 @@ void generate_draw_vertices(const CFont &font, const CVec2 &position, SPRITE_ALI
     {
         const uint32_t c = utf8::unchecked::next(it);
         const uint32_t shown = c == '\t' ? ' ' : c;
-        const SFontCharacter glyph = font.GetCharacter(shown, useFallback);
+        const SFontCharacter &glyph = font.Get(shown, useFallback);
         pen += glyph.GetKerning(previous) * scale;
         if (!StringHelper::IsWhitespace(shown))
         {
@@ -426,8 +437,9 @@ void CTextObject::RefreshVertices()
         return;
     ReallocateVertices((codePoints - whitespace) * 6);
 
-    const std::vector<STextLine> lines = SplitIntoLines(*m_font, m_text, m_tabSize, WholeWidth(m_wrapWidth), false,
-                                                        std::string(), m_useFallback, m_spacing);
+    const CFontGlyphs glyphs(*m_font);
+    const std::vector<STextLine> lines = SplitIntoLines(*m_font, glyphs, m_text, m_tabSize, WholeWidth(m_wrapWidth),
+                                                        false, std::string(), m_useFallback, m_spacing);
     const float lineCount = static_cast<float>(lines.size());
     const boost::shared_ptr<const SFontDefinition> definition = m_font->GetDefinition();
     const float lineHeight = definition ? definition->lineHeight : 0.0f;
@@ -456,7 +468,7 @@ void CTextObject::RefreshVertices()
     for (const STextLine &line : lines)
     {
         uint32_t glyphCount = 0;
-        generate_draw_vertices(*m_font, CVec2(0.0f, offset), m_horizontalAlignment, line, m_spacing, m_tabSize,
+        generate_draw_vertices(glyphs, CVec2(0.0f, offset), m_horizontalAlignment, line, m_spacing, m_tabSize,
                                metric, output, glyphCount, m_useFallback, m_glyphs);
         m_lineWidths.push_back(static_cast<float>(line.width));
         output += static_cast<size_t>(glyphCount) * 6;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CFont;
+class CFontGlyphs;
 
 // Layouts done since the counter was last reset; the game reads it for its
 // performance statistics.
@@ -99,6 +100,11 @@ public:
     static std::vector<STextLine> SplitIntoLines(const CFont &font, const std::string &text, int32_t tabSize,
                                                  uint32_t maximumWidth, bool truncate, const std::string &suffix,
                                                  bool useFallback, const CVec2 &spacing);
+    // As above, with the font's glyphs already locked for the layout.
+    static std::vector<STextLine> SplitIntoLines(const CFont &font, const CFontGlyphs &glyphs,
+                                                 const std::string &text, int32_t tabSize, uint32_t maximumWidth,
+                                                 bool truncate, const std::string &suffix, bool useFallback,
+                                                 const CVec2 &spacing);
     // The legacy layout floors the vertical offset to whole units; the game turns it on.
     static void SetLegacyTextFlooring(bool floor) { s_legacyFlooring = floor; }
 
@@ -152,7 +158,7 @@ private:
 
 // Writes the vertices of one laid-out line at position (whose y is the block's
 // vertical offset) and appends its glyph records; count receives the glyphs written.
-void generate_draw_vertices(const CFont &font, const CVec2 &position, SPRITE_ALIGNMENT alignment,
+void generate_draw_vertices(const CFontGlyphs &font, const CVec2 &position, SPRITE_ALIGNMENT alignment,
                             const STextLine &line, const CVec2 &spacing, int32_t tabSize, float scale,
                             STexturedVertex *output, uint32_t &count, bool useFallback,
                             std::vector<CTextObject::SCharRenderInfo> &glyphs);

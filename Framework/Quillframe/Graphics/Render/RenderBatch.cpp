@@ -22,11 +22,20 @@ void IRenderBatch::ResetCounts()
     m_indexCount = 0;
 }
 
+void IRenderBatch::Reuse(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive)
+{
+    ResetCounts();
+    m_renderMode = mode;
+    m_primitive = primitive;
+    m_vertexFormat = format;
+    m_matrix.SetIdentity();
+}
+
 void *IRenderBatch::AddVertexBytes(const void *source, uint32_t count, uint32_t vertexSize)
 {
     // Sizes in 64 bits: a batch of four billion bytes must fail, not wrap.
     const uint64_t needed = (static_cast<uint64_t>(m_vertexCount) + count) * vertexSize;
-    uint64_t capacity = static_cast<uint64_t>(m_vertexCapacity) * vertexSize;
+    uint64_t capacity = m_vertexBytes;
     if (capacity < needed)
     {
         if (capacity == 0)
@@ -40,8 +49,9 @@ void *IRenderBatch::AddVertexBytes(const void *source, uint32_t count, uint32_t 
             return nullptr;
         }
         m_vertexData = grown;
-        m_vertexCapacity = static_cast<uint32_t>(capacity / vertexSize);
+        m_vertexBytes = capacity;
     }
+    m_vertexCapacity = static_cast<uint32_t>(m_vertexBytes / vertexSize);
     char *first = static_cast<char *>(m_vertexData) + static_cast<size_t>(m_vertexCount) * vertexSize;
     if (source != nullptr && count != 0)
         std::memcpy(first, source, static_cast<size_t>(count) * vertexSize);

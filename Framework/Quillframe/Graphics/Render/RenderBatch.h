@@ -57,6 +57,8 @@ public:
 
     // Forgets the vertices and indices but keeps the buffers.
     void ResetCounts();
+    // Empty and set up as a batch newly made with these arguments, buffers kept.
+    void Reuse(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive);
 
     eRenderMode m_renderMode;
     eRenderPrimitive m_primitive;
@@ -72,4 +74,7 @@ public:
 
 private:
     void *AddVertexBytes(const void *source, uint32_t count, uint32_t vertexSize);
+
+    // The buffer's size: a reused batch may hold vertices of another size.
+    uint64_t m_vertexBytes = 0;
 };

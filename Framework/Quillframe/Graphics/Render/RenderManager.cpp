@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace
 {
@@ -190,8 +191,14 @@ bool RenderManager::ApplyState(const SBatchState &state)
 
 void RenderManager::QueueCommand(const SRenderCommand &command)
 {
-    FlushBatch();
-    CRenderQueue::Get().QueueCommand(command);
+    // The open batch's draw and the command go in together: one lock per texture change.
+    SRenderCommand commands[2];
+    size_t count = 0;
+    if (m_currentBatch != nullptr && m_currentBatch->m_vertexCount > 0)
+        commands[count++] = {eRenderCommand_DrawBatch, m_currentBatch};
+    m_currentBatch = nullptr;
+    commands[count++] = command;
+    CRenderQueue::Get().QueueCommands(commands, count);
 }
 
 void RenderManager::FlushBatch()
@@ -213,7 +220,7 @@ bool RenderManager::SetShader(size_t id)
     if (id == m_currentShader)
         return false;
     m_currentShader = id;
-    QueueCommand({eRenderCommand_UseShader, new size_t(id)});
+    QueueCommand({eRenderCommand_UseShader, new (tShaderIdBlocks::Take()) size_t(id)});
     return true;
 }
 
@@ -222,7 +229,7 @@ bool RenderManager::SetTexture(CTexture *texture, uint32_t unit)
     if (unit >= kTextureUnits || m_boundTextures[unit] == texture)
         return false;
     m_boundTextures[unit] = texture;
-    QueueCommand({eRenderCommand_BindTexture, new SBindTextureCommand{texture, unit}});
+    QueueCommand({eRenderCommand_BindTexture, new (tBindTextureBlocks::Take()) SBindTextureCommand{texture, unit}});
     return true;
 }
 

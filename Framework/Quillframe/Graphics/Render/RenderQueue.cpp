@@ -21,7 +21,7 @@ void DeleteRenderCommandPayload(const SRenderCommand &command)
         std::free(payload);
         break;
     case eRenderCommand_BindTexture:
-        delete static_cast<SBindTextureCommand *>(payload);
+        tBindTextureBlocks::Give(payload);
         break;
     case eRenderCommand_PushScissorRect:
         delete static_cast<SScissorRectCommand *>(payload);
@@ -33,7 +33,7 @@ void DeleteRenderCommandPayload(const SRenderCommand &command)
         delete static_cast<SAddShaderCommand *>(payload);
         break;
     case eRenderCommand_UseShader:
-        delete static_cast<size_t *>(payload);
+        tShaderIdBlocks::Give(payload);
         break;
     case eRenderCommand_ShaderParameter:
     {
@@ -133,8 +133,13 @@ CRenderQueue::~CRenderQueue()
 
 void CRenderQueue::QueueCommand(const SRenderCommand &command)
 {
+    QueueCommands(&command, 1);
+}
+
+void CRenderQueue::QueueCommands(const SRenderCommand *commands, size_t count)
+{
     std::lock_guard<std::mutex> lock(m_lock);
-    m_commands[m_commandSide].push_back(command);
+    m_commands[m_commandSide].insert(m_commands[m_commandSide].end(), commands, commands + count);
 }
 
 void CRenderQueue::AddResourceRequest(const SRenderResourceRequest &request)
@@ -177,8 +182,15 @@ void CRenderQueue::RequeueUnload(std::string *name)
 IRenderBatch *CRenderQueue::CreateBatch(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_batches[m_batchSide].push_back(std::make_unique<IRenderBatch>(format, mode, primitive));
-    return m_batches[m_batchSide].back().get();
+    std::vector<std::unique_ptr<IRenderBatch>> &pool = m_batchPools[m_batchSide];
+    if (m_batchesUsed == pool.size())
+    {
+        pool.push_back(std::make_unique<IRenderBatch>(format, mode, primitive));
+        return pool[m_batchesUsed++].get();
+    }
+    IRenderBatch *batch = pool[m_batchesUsed++].get();
+    batch->Reuse(format, mode, primitive);
+    return batch;
 }
 
 CVBORenderBatch *CRenderQueue::GetVBOBatch(const SVertexElement *format, eRenderPrimitive primitive)
@@ -196,10 +208,10 @@ void CRenderQueue::Swap()
     m_commandSide = 1 - m_commandSide;
     m_batchSide = 1 - m_batchSide;
     m_vboBatchesUsed = 0;
+    m_batchesUsed = 0;
     // The side the main thread fills next holds the batches just drawn.
     for (const std::unique_ptr<CVBORenderBatch> &batch : m_vboPools[m_batchSide])
         batch->ResetCounts();
-    m_batches[m_batchSide].clear();
 }
 
 void CRenderQueue::ExecuteResourceRequests(IRenderResourceHandler &handler)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/Render/BlockRecycler.h"
 #include "Graphics/Render/RenderBatch.h"
 #include "Math/MathematicTypes/Vec2.h"
 
@@ -51,11 +52,17 @@ struct SRenderCommand
     void *payload;
 };
 
+// The blocks of the commands queued for every draw call (texture binds and
+// shader ids) are recycled rather than freed; a plain new of their payload
+// types still works.
+using tShaderIdBlocks = CBlockRecycler<sizeof(size_t)>;
+
 struct SBindTextureCommand
 {
     CTexture *texture;
     uint32_t unit; // 0-7
 };
+using tBindTextureBlocks = CBlockRecycler<sizeof(SBindTextureCommand)>;
 
 struct SScissorRectCommand
 {
@@ -184,7 +191,10 @@ public:
     virtual void DeleteFrameBuffer(const std::string &name) = 0;
 };
 
-using tRenderQueue = std::deque<SRenderCommand>;
+// The node size of the standard library's deque for commands: nodes are
+// recycled between the frames (other sizes still work, unrecycled).
+constexpr size_t kRenderCommandNodeBytes = 512;
+using tRenderQueue = std::deque<SRenderCommand, CRecyclingAllocator<SRenderCommand, kRenderCommandNodeBytes>>;
 
 // The hand-over of a frame's drawing to the render thread. It has two sides:
 // while the main thread fills one, the render thread draws the other, and the
@@ -204,10 +214,13 @@ public:
 
     // Main thread.
     void QueueCommand(const SRenderCommand &command);
+    // Main thread: in order, under one lock.
+    void QueueCommands(const SRenderCommand *commands, size_t count);
     // Main thread. Loads and unloads of one name within a frame collapse: the
     // last one wins.
     void AddResourceRequest(const SRenderResourceRequest &request);
-    // Main thread, during the frame.
+    // Main thread, during the frame: the frame's n-th call returns the n-th pooled
+    // batch, emptied and set up as new; its buffer is kept from earlier frames.
     IRenderBatch *CreateBatch(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive);
     // Main thread, during the frame: the frame's n-th call returns the n-th pooled
     // batch, emptied; a reused batch keeps its format and primitive.
@@ -231,13 +244,14 @@ private:
     std::mutex m_lock;
     tRenderQueue m_commands[2];
     std::vector<SRenderResourceRequest> m_requests[2];
-    // Kept from frame to frame and reused.
+    // Kept from frame to frame and reused: the batches of the side the main
+    // thread fills were drawn a frame ago.
     std::vector<std::unique_ptr<CVBORenderBatch>> m_vboPools[2];
-    // Deleted at the swap after they were drawn.
-    std::vector<std::unique_ptr<IRenderBatch>> m_batches[2];
+    std::vector<std::unique_ptr<IRenderBatch>> m_batchPools[2];
     // The command side is filled by the main thread; its batches go to the
     // batch side, which is always the other one.
     uint32_t m_commandSide = 0;
     uint32_t m_batchSide = 1;
     uint32_t m_vboBatchesUsed = 0;
+    uint32_t m_batchesUsed = 0;
 };

@@ -151,16 +151,6 @@ CVec3 CMatrix44::TransformVec3(const CVec3 &p) const
             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
-CVec2 CMatrix44::TransformPoint(const CVec2 &p) const
-{
-    return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13]};
-}
-
-void CMatrix44::TransformPointInto(const CVec2 &p, CVec2 &out) const
-{
-    out = TransformPoint(p);
-}
-
 bool CMatrix44::operator==(const CMatrix44 &other) const
 {
     return std::equal(m, m + 16, other.m);

@@ -36,8 +36,12 @@ public:
     static bool Invert(const CMatrix44 &source, CMatrix44 &destination);
 
     CVec3 TransformVec3(const CVec3 &p) const;
-    CVec2 TransformPoint(const CVec2 &p) const;
-    void TransformPointInto(const CVec2 &p, CVec2 &out) const;
+    // Inline: runs for every vertex of every sprite.
+    CVec2 TransformPoint(const CVec2 &p) const
+    {
+        return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13]};
+    }
+    void TransformPointInto(const CVec2 &p, CVec2 &out) const { out = TransformPoint(p); }
 
     float &operator[](int index) { return m[index]; }
     const float &operator[](int index) const { return m[index]; }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Platform/Shared/Assert.h"
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 enum eRingBufferResult
@@ -42,17 +42,14 @@ public:
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         SRingBufferResult result = Begin();
-        result.status = eRingBufferResult_Success;
-        for (size_t i = 0; i < count; ++i)
-        {
-            if (Next(m_write) == m_read)
-            {
-                result.status = eRingBufferResult_Full;
-                break;
-            }
-            m_storage[m_write] = elements[i];
-            m_write = Next(m_write);
-        }
+        const size_t free = uCapacity - LengthLocked();
+        const size_t stored = std::min(count, free);
+        result.status = stored < count ? eRingBufferResult_Full : eRingBufferResult_Success;
+        // At most two spans: up to the end of the storage, then from its start.
+        const size_t first = std::min(stored, kSlots - m_write);
+        std::copy(elements, elements + first, m_storage.begin() + m_write);
+        std::copy(elements + first, elements + stored, m_storage.begin());
+        m_write = (m_write + stored) % kSlots;
         return End(result);
     }
 
@@ -74,6 +71,19 @@ public:
         return End(result);
     }
 
+    // Copies up to count elements from the cursor on and advances the cursor past them, under one lock;
+    // consumes nothing. Returns how many were there.
+    size_t ReadSpan(T *elements, size_t count)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        const size_t taken = std::min(count, (m_write + kSlots - m_cursor) % kSlots);
+        const size_t first = std::min(taken, kSlots - m_cursor);
+        std::copy(m_storage.begin() + m_cursor, m_storage.begin() + m_cursor + first, elements);
+        std::copy(m_storage.begin(), m_storage.begin() + (taken - first), elements + first);
+        m_cursor = (m_cursor + taken) % kSlots;
+        return taken;
+    }
+
     // Puts the cursor at head + min(offset, length).
     void Seek(size_t offset)
     {
@@ -85,16 +95,14 @@ public:
     size_t Discard(size_t count)
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        size_t removed = 0;
-        while (removed < count && m_read != m_write)
-        {
-            const bool cursorAtHead = m_cursor == m_read;
-            m_storage[m_read] = T {};
-            m_read = Next(m_read);
-            if (cursorAtHead)
-                m_cursor = m_read;
-            ++removed;
-        }
+        const size_t removed = std::min(count, LengthLocked());
+        const bool cursorPassed = OffsetLocked() < removed;
+        const size_t first = std::min(removed, kSlots - m_read);
+        std::fill(m_storage.begin() + m_read, m_storage.begin() + m_read + first, T {});
+        std::fill(m_storage.begin(), m_storage.begin() + (removed - first), T {});
+        m_read = (m_read + removed) % kSlots;
+        if (cursorPassed)
+            m_cursor = m_read;
         return removed;
     }
 
@@ -104,33 +112,38 @@ public:
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         const size_t length = LengthLocked();
         const size_t start = OffsetLocked();
-        size_t found = length;
-        for (size_t offset = start; count <= length && offset <= length - count; ++offset)
+        if (count == 0)
+            return start;
+        if (count > length || start > length - count)
+            return length;
+        const size_t end = length - count + 1; // one past the last offset a match can start at
+        // Windows before the end of the storage and after it are plain spans; those across it are
+        // compared one by one.
+        const size_t wrap = kSlots - m_read;
+        const size_t straddle = wrap >= count - 1 ? wrap - (count - 1) : 0;
+        const size_t beforeEnd = std::min(end, straddle);
+        if (start < beforeEnd)
         {
-            Seek(offset);
-            bool match = true;
-            for (size_t i = 0; i < count && match; ++i)
-            {
-                T element {};
-                if (Read(element).status != eRingBufferResult_Success)
-                {
-                    _QXAssert(false, "offset < GetLength() but Read() failed - this shouldn't be possible", __FILE__,
-                              __PRETTY_FUNCTION__, __LINE__);
-                    match = false;
-                }
-                else if (!(element == pattern[i]))
-                {
-                    match = false;
-                }
-            }
-            if (match)
-            {
-                found = offset;
-                break;
-            }
+            const size_t found = FindInSpan(m_read + start, beforeEnd - start + count - 1, pattern, count);
+            if (found != kNotFound)
+                return start + found;
         }
-        Seek(start);
-        return found;
+        for (size_t offset = std::max(start, straddle); offset < std::min(end, wrap); ++offset)
+        {
+            size_t i = 0;
+            while (i < count && m_storage[(m_read + offset + i) % kSlots] == pattern[i])
+                ++i;
+            if (i == count)
+                return offset;
+        }
+        const size_t afterWrap = std::max(start, wrap);
+        if (afterWrap < end)
+        {
+            const size_t found = FindInSpan(afterWrap - wrap, end - afterWrap + count - 1, pattern, count);
+            if (found != kNotFound)
+                return afterWrap + found;
+        }
+        return length;
     }
 
     size_t GetLength() const
@@ -156,6 +169,22 @@ public:
 
 private:
     static constexpr size_t kSlots = uCapacity + 1;
+    static constexpr size_t kNotFound = static_cast<size_t>(-1);
+
+    // Position of the first whole match within storage [first, first + span), or kNotFound. Bytes go
+    // through the string search, which scans with memchr.
+    size_t FindInSpan(size_t first, size_t span, const T *pattern, size_t count) const
+    {
+        if constexpr (std::is_same_v<T, unsigned char>)
+        {
+            const std::string_view haystack(reinterpret_cast<const char *>(m_storage.data() + first), span);
+            const size_t found = haystack.find(std::string_view(reinterpret_cast<const char *>(pattern), count));
+            return found == std::string_view::npos ? kNotFound : found;
+        }
+        const auto begin = m_storage.begin() + first;
+        const auto found = std::search(begin, begin + span, pattern, pattern + count);
+        return found == begin + span ? kNotFound : static_cast<size_t>(found - begin);
+    }
 
     static size_t Next(size_t index) { return index == uCapacity ? 0 : index + 1; }
     size_t LengthLocked() const { return (m_write + kSlots - m_read) % kSlots; }

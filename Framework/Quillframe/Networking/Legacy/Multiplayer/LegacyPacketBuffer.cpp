@@ -6,6 +6,7 @@
 #include "Networking/Protocols/Realtime/ZUVO/ZUVO.h"
 #include "Utilities/Strings/StringHelper.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -18,6 +19,17 @@ size_t FindMarker(const uint8_t *bytes, size_t from, size_t length, const char *
             return i;
     }
     return std::string::npos;
+}
+
+// Length of the longest tail of bytes that is the start of marker (never all of it).
+size_t PartialMarkerAtEnd(const uint8_t *bytes, size_t length, const char *marker, size_t markerLength)
+{
+    for (size_t kept = std::min(length, markerLength - 1); kept > 0; --kept)
+    {
+        if (std::memcmp(bytes + length - kept, marker, kept) == 0)
+            return kept;
+    }
+    return 0;
 }
 }
 
@@ -74,7 +86,11 @@ void CLegacyPacketBuffer::FrameZUVO(size_t bytesRead, const tDeliver &deliver, c
                                      "garbage) - dropping buffered data (bytes read: %u, pbidx: %u, bufpos: %u)",
                                      read, buffered, at));
             Dump(log);
-            m_length = 0;
+            // A read that ended inside a start marker keeps its beginning for the next read.
+            const size_t kept = PartialMarkerAtEnd(m_bytes + position, left, ZUVO::kStartMarker,
+                                                   ZUVO::kStartMarkerLength);
+            std::memmove(m_bytes, m_bytes + length - kept, kept);
+            m_length = kept;
             return;
         }
         if (start == std::string::npos)

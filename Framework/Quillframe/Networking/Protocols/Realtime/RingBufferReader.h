@@ -13,12 +13,7 @@ namespace RingBufferReader
 // Reads count bytes at the cursor; false (cursor somewhere after its start) when they are not all there.
 inline bool ReadBytes(tPacketReceiveBuffer &buffer, uint8_t *out, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (buffer.Read(out[i]).status != eRingBufferResult_Success)
-            return false;
-    }
-    return true;
+    return buffer.ReadSpan(out, count) == count;
 }
 
 inline bool ReadU8(tPacketReceiveBuffer &buffer, uint8_t &value)

@@ -119,6 +119,14 @@ public:
 
     ValueT TakeResult() { return std::move(m_values.back()); }
 
+    // Ready for the next document; the stacks keep their capacity.
+    void Clear()
+    {
+        m_values.clear();
+        m_keys.clear();
+        m_pending.clear();
+    }
+
 private:
     // The last piece of a string; earlier pieces (split by escapes) wait in m_pending.
     std::string TakeText(boost::json::string_view last)
@@ -153,19 +161,35 @@ Error_position MakeError(const char *data, std::size_t offset, const std::string
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-template <class ValueT>
-void Parse(const char *data, std::size_t length, ValueT &value)
+boost::json::parse_options ParseOptions()
 {
     boost::json::parse_options options;
     options.max_depth = kMaxDepth;
     // Strings are byte strings to the engine, as they always were.
     options.allow_invalid_utf8 = true;
+    return options;
+}
 
+template <class ValueT>
+void Parse(const char *data, std::size_t length, ValueT &value)
+{
     value = ValueT();
     if (data == nullptr)
         throw MakeError("", 0, "no data");
 
-    boost::json::basic_parser<CValueBuilder<ValueT>> parser(options);
+    // One parser per thread and value kind: small documents then parse without
+    // growing its stack and the builder's anew. Left ready for the next
+    // document however this one ends.
+    thread_local boost::json::basic_parser<CValueBuilder<ValueT>> parser(ParseOptions());
+    struct SReset
+    {
+        boost::json::basic_parser<CValueBuilder<ValueT>> &parser;
+        ~SReset()
+        {
+            parser.reset();
+            parser.handler().Clear();
+        }
+    } reset {parser};
     boost::json::error_code error;
     const std::size_t used = parser.write_some(false, data, length, error);
     if (error)

@@ -64,6 +64,34 @@ TEST(RenderBatchTest, CapacityIsCountedPerVertexSize)
     EXPECT_EQ(batch.m_vertexCapacity, 500u); // 6000 / 12
 }
 
+// Batches of a side are reused two swaps later, buffers kept; a reused batch
+// is set up as new and grows by its new vertex size.
+TEST(RenderBatchTest, PooledBatchIsReusedAsNewWithItsBuffer)
+{
+    CRenderQueue queue;
+    IRenderBatch *coloured =
+        queue.CreateBatch(g_VertexFormatColoured2D, eRenderMode_ColouredLines, eRenderPrimitive_Lines);
+    coloured->AddVertices<SColouredVertex>(nullptr, 125); // 1500 bytes exactly
+    const void *buffer = coloured->m_vertexData;
+    queue.Swap();
+    queue.Swap();
+
+    IRenderBatch *textured =
+        queue.CreateBatch(g_VertexFormatTextured2D, eRenderMode_Textured, eRenderPrimitive_Triangles);
+    ASSERT_EQ(textured, coloured);
+    EXPECT_EQ(textured->m_vertexCount, 0u);
+    EXPECT_EQ(textured->m_vertexData, buffer);
+    EXPECT_EQ(textured->m_renderMode, eRenderMode_Textured);
+    EXPECT_EQ(textured->m_primitive, eRenderPrimitive_Triangles);
+    EXPECT_EQ(textured->m_vertexFormat, g_VertexFormatTextured2D);
+
+    std::vector<STexturedVertex> vertices(100, STexturedVertex {1, 2, CRGBA(1, 2, 3, 4), 0.5f, 0.25f});
+    ASSERT_NE(textured->AddVertices(vertices.data(), 100), nullptr);
+    EXPECT_EQ(textured->m_vertexCapacity, 150u); // 3000 / 20
+    EXPECT_EQ(static_cast<STexturedVertex *>(textured->m_vertexData)[99].colour, CRGBA(1, 2, 3, 4));
+    EXPECT_NE(queue.CreateBatch(g_VertexFormatTextured2D, eRenderMode_Textured, eRenderPrimitive_Triangles), textured);
+}
+
 TEST_F(RenderQueueTest, TextureRequestsOfOneFrameCollapseToTheLastOne)
 {
     struct SCase

@@ -203,3 +203,55 @@ TEST(RingBuffer, DiscardResetsFrameSlots)
     EXPECT_EQ(buffer.Read(frame).status, eRingBufferResult_Success);
     EXPECT_EQ(frame, std::vector<uint8_t>({4}));
 }
+
+// Span reads and searches work on whole stretches of storage: check them at
+// every head position, so that each stretch and match meets the wrap, for bytes
+// (string search) and for other element types.
+template <typename T>
+void CheckSpansAtEveryWrap()
+{
+    constexpr size_t kCapacity = 7;
+    for (size_t head = 0; head <= kCapacity; ++head)
+    {
+        for (size_t cursor = 0; cursor <= kCapacity; ++cursor)
+        {
+            SCOPED_TRACE(testing::Message() << "head " << head << ", cursor " << cursor);
+            CRingBuffer<T, kCapacity> buffer;
+            const std::vector<T> filler(head, T {});
+            buffer.Write(filler.data(), filler.size());
+            buffer.Discard(head);
+            std::vector<T> elements;
+            for (size_t i = 0; i < kCapacity; ++i)
+                elements.push_back(static_cast<T>('a' + (i * 5 + head) % 3));
+            ASSERT_EQ(buffer.Write(elements.data(), elements.size()).status, eRingBufferResult_Success);
+
+            SModel model {kCapacity, {elements.begin(), elements.end()}, 0};
+            for (size_t length = 1; length <= 3; ++length)
+            {
+                for (size_t first = 0; first + length <= kCapacity; ++first)
+                {
+                    const std::vector<T> pattern(elements.begin() + first, elements.begin() + first + length);
+                    buffer.Seek(cursor);
+                    model.Seek(cursor);
+                    const std::vector<unsigned char> bytes(pattern.begin(), pattern.end());
+                    EXPECT_EQ(buffer.Search(pattern.data(), pattern.size()), model.Search(bytes));
+                    EXPECT_EQ(buffer.GetOffset(), model.cursor);
+                }
+            }
+
+            buffer.Seek(cursor);
+            std::vector<T> read(kCapacity + 2, T {});
+            const size_t taken = buffer.ReadSpan(read.data(), read.size());
+            EXPECT_EQ(taken, kCapacity - std::min(cursor, kCapacity));
+            EXPECT_TRUE(std::equal(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(taken),
+                                   elements.begin() + static_cast<std::ptrdiff_t>(std::min(cursor, kCapacity))));
+            EXPECT_EQ(buffer.GetOffset(), kCapacity);
+        }
+    }
+}
+
+TEST(RingBuffer, SpanReadsAndSearchesMatchAtEveryWrap)
+{
+    CheckSpansAtEveryWrap<unsigned char>();
+    CheckSpansAtEveryWrap<int>();
+}

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 using namespace std::chrono_literals;
 using RelayCodec::Bytes;
 
@@ -148,11 +151,18 @@ TEST_F(LegacyNetworkQueueImpl, LatencyTestsBecomeSamplesAndReports)
 {
     CLegacyNetworkQueueImpl queue(1446, true, 60.0f, 1000.0f);
     Connect(queue);
-    queue.MessageReceived(kHandle, LegacyNet::CLatencyTestMessage(NowMs() - 150, 0, 0, 0));
+    // Stamped 150 ms ago: the round trip is 150 ms plus however long the call took, which the
+    // clock readings around it bound whatever the load.
+    const uint64_t sent = NowMs() - 150;
+    queue.MessageReceived(kHandle, LegacyNet::CLatencyTestMessage(sent, 0, 0, 0));
+    const uint64_t longest = NowMs() - sent;
     double seconds = 0.0;
     ASSERT_TRUE(queue.PopLatencySample(seconds));
-    EXPECT_NEAR(seconds, 0.15, 0.01);
-    EXPECT_EQ(m_log.Count("Ping: 15"), 1u);
+    const uint64_t roundTripMs = static_cast<uint64_t>(std::llround(seconds * 1000.0));
+    EXPECT_EQ(seconds, static_cast<double>(roundTripMs) / 1000.0);
+    EXPECT_GE(roundTripMs, 150u);
+    EXPECT_LE(roundTripMs, longest);
+    EXPECT_EQ(m_log.Count("Ping: " + std::to_string(roundTripMs)), 1u);
     CNetworkMessage received;
     EXPECT_FALSE(queue.Receive(received)) << "a latency test never reaches the game";
 

@@ -86,6 +86,21 @@ TEST(LegacyPacketBuffer, ZuvoRepairTable)
     }
 }
 
+// Junk before and between frames, the stream cut into two reads at every
+// position: a read that ends inside a start marker must not cost the frame.
+TEST(LegacyPacketBuffer, ZuvoFramesAfterJunkSurviveEveryReadBoundary)
+{
+    const std::string stream = "garbage" "ZUVOoneFN" "noise" "ZUVOtwoFN";
+    for (size_t cut = 1; cut < stream.size(); ++cut)
+    {
+        SCOPED_TRACE(stream.substr(0, cut) + " | " + stream.substr(cut));
+        auto buffer = std::make_unique<CLegacyPacketBuffer>();
+        const SFramed framed = FrameZUVO(*buffer, {stream.substr(0, cut), stream.substr(cut)});
+        EXPECT_EQ(framed.messages, (std::vector<Bytes> {S("one"), S("two")}));
+        EXPECT_EQ(buffer->GetLength(), 0u);
+    }
+}
+
 TEST(LegacyPacketBuffer, OverflowEmptiesTheBufferAndFreshDataDecodes)
 {
     auto buffer = std::make_unique<CLegacyPacketBuffer>();
