@@ -1,3 +1,10 @@
 #include "Game/Factories/PowerFactory.h"
 
+#include "Game/Factories/FlagTables.h"
+
+CPowerFactory::CPowerFactory()
+{
+    FlagNames::RegisterPowerTables(*this);
+}
+
 CPowerFactory::~CPowerFactory() = default;

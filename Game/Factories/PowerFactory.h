@@ -1,8 +1,11 @@
 #pragma once
 
-// Stand-in: reads no powers yet.
-class CPowerFactory
+#include "Utilities/FlagStringConvertor.h"
+
+// Stand-in: reads no powers yet; holds its name tables.
+class CPowerFactory : public CFlagStringConvertor
 {
 public:
-    virtual ~CPowerFactory();
+    CPowerFactory();
+    ~CPowerFactory() override;
 };

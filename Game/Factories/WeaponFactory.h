@@ -1,8 +1,11 @@
 #pragma once
 
-// Stand-in: builds no weapons yet.
-class CWeaponFactory
+#include "Utilities/FlagStringConvertor.h"
+
+// Stand-in: builds no weapons yet; holds its name tables.
+class CWeaponFactory : public CFlagStringConvertor
 {
 public:
-    virtual ~CWeaponFactory();
+    CWeaponFactory();
+    ~CWeaponFactory() override;
 };

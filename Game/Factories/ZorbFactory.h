@@ -1,8 +1,11 @@
 #pragma once
 
-// Stand-in: builds no Zorbs yet.
-class CZorbFactory
+#include "Utilities/FlagStringConvertor.h"
+
+// Stand-in: builds no Zorbs yet; holds its name tables.
+class CZorbFactory : public CFlagStringConvertor
 {
 public:
-    virtual ~CZorbFactory();
+    CZorbFactory();
+    ~CZorbFactory() override;
 };

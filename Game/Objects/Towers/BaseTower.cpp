@@ -1,0 +1,66 @@
+#include "Game/Objects/Towers/BaseTower.h"
+
+#include "Platform/Shared/Assert.h"
+
+#include <atomic>
+
+namespace
+{
+constexpr std::uint64_t kSeedMultiplier = 48271;
+constexpr std::uint64_t kSeedModulus = 2147483647; // 2^31 - 1
+
+// Towers are also built off the main thread (the cache warm-up), hence atomic.
+std::atomic<std::uint32_t> g_nextTowerId {0};
+}
+
+CBaseTower::CBaseTower() : m_id(g_nextTowerId.fetch_add(1, std::memory_order_relaxed))
+{
+}
+
+CBaseTower::~CBaseTower()
+{
+    for (CBaseTower *subTower : m_subTowers)
+        subTower->ParentDestroyed();
+}
+
+CBaseTower *CBaseTower::Clone() const
+{
+    auto *clone = new CBaseTower;
+    clone->CopyDefinitionFrom(*this);
+    return clone;
+}
+
+void CBaseTower::CopyDefinitionFrom(const CBaseTower &original)
+{
+    m_properties = original.m_properties;
+    m_availableTargetingModes = original.m_availableTargetingModes;
+    m_pSystemPointers = original.m_pSystemPointers;
+    m_mirrored = original.m_mirrored;
+}
+
+void CBaseTower::SetTargetingMode(std::uint32_t mode, bool)
+{
+    m_properties.targetingMode = mode;
+}
+
+void CBaseTower::IncrementUpgradeLevel(int path)
+{
+    if (!QXAssert(path >= 0 && path < kPathCount, "Invalid upgrade path"))
+        return;
+    std::int32_t &level = m_upgradeLevels[static_cast<std::size_t>(path)];
+    if (QXAssert(level < kMaxUpgradeLevel, "Upgrade path already at its last level"))
+        ++level;
+}
+
+std::int32_t CBaseTower::GetUpgradeLevel(int path) const
+{
+    if (path < 0 || path >= kPathCount)
+        return 0;
+    return m_upgradeLevels[static_cast<std::size_t>(path)];
+}
+
+std::uint32_t CBaseTower::NextRandom()
+{
+    m_seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(m_seed) * kSeedMultiplier % kSeedModulus);
+    return m_seed;
+}

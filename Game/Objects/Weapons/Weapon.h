@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+
+class CBaseTower;
+class CGameSystemPointers;
+class CZorb;
+struct SWeaponInfo;
+
+// The properties a weapon definition sets, with the values a weapon has before its definition is read.
+struct SWeaponProperties
+{
+    std::uint32_t typeIndex = 0; // position in the weapon-name table
+    bool useZorbStore = false;
+    float targetRange = 0.0f;
+    float cooldownTime = 0.0f;
+    float fireDelayTime = 0.0f;
+    bool manuallyFired = false;
+    bool requiresTargetToFire = true;
+    std::int32_t taskLimit = -1; // negative: no limit
+    bool allowFiringOnlyOnRoundStart = false;
+    bool spreadCooldownOverRound = true;
+    std::int32_t totalAmmo = -1; // negative: never runs out
+    std::int32_t remainingAmmo = 0;
+    std::int32_t maxMoney = 0;
+    float interestMultiplier = 0.0f;
+    std::int32_t maxShots = 0; // 0: no limit
+    bool dontResetAnimation = false;
+    bool animatesTower = true;
+    bool drawWhenOutOfAmmo = true;
+    bool disableSlotWhenOutOfAmmo = false;
+    bool canTargetUnderground = false;
+    bool rotatesToTarget = true;
+    bool forwardFiring = false;
+    bool showRange = true;
+    bool canSpotFromOtherTowers = false;
+    bool reloadOnRoundStart = false;
+    float launchOffsetX = 0.0f;
+    float launchOffsetY = 0.0f;
+    float launchAngle = 0.0f; // radians, in [0, 2 pi)
+    bool canSelfTargetCamo = false;
+    bool setsOwnCamoTargeting = false;
+    bool hasOwnTargetingMode = false;
+    std::uint32_t selfTargetMode = 0;   // targeting-mode flags
+    float halfTargetingArc = 0.0f;
+    bool firesOnRoundEnd = false;
+    std::int32_t numberOfRoundsBetweenShots = 0;
+    bool targetsIndependently = false;
+    bool canFireWithNoTargetsAndRoundInProgress = false;
+    bool startsOnCooldown = false;
+    std::uint32_t disabledOnTargetModes = 0; // targeting-mode flags in which the weapon does not fire
+};
+
+// Stand-in: a weapon's data (definition properties, owner, target, task-upgrade counters); it has no
+// sprite, tasks or targeting filter and fires nothing yet.
+class CWeapon
+{
+public:
+    static constexpr int kPathCount = 2;
+
+    explicit CWeapon(CGameSystemPointers *systemPointers);
+    virtual ~CWeapon();
+    CWeapon(const CWeapon &) = delete;
+    CWeapon &operator=(const CWeapon &) = delete;
+
+    // A new weapon of the same bundle with this one's definition properties and definition record; it
+    // starts its cooldown when the definition says so. The caller owns it.
+    virtual CWeapon *Clone() const;
+
+    // Stores the owning tower; subscribing to the bundle's events waits for the weapon's observers.
+    void AttachToTower(CBaseTower *tower, bool subscribe);
+
+    CBaseTower *GetTower() const { return m_pTower; }
+    CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
+    float GetCooldownLeft() const { return m_cooldownLeft; }
+
+    SWeaponProperties m_properties;
+    const SWeaponInfo *m_pInfo = nullptr; // the definition record; its factory's cache owns it
+    CZorb *m_pTarget = nullptr;           // not owned; null without a target
+    std::int32_t m_taskUpgradeCounters[kPathCount] = {0, 0};
+
+private:
+    CGameSystemPointers *m_pSystemPointers;
+    CBaseTower *m_pTower = nullptr;
+    float m_cooldownLeft = 0.0f; // seconds
+};

@@ -1,0 +1,5 @@
+#include "Game/Objects/Zorbs/Zorb.h"
+
+CZorb::CZorb() = default;
+
+CZorb::~CZorb() = default;

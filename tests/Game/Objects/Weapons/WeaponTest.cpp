@@ -1,0 +1,86 @@
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+TEST(Weapon, ConstructorDefaults)
+{
+    const CWeapon weapon(nullptr);
+    const SWeaponProperties &properties = weapon.m_properties;
+
+    EXPECT_TRUE(properties.rotatesToTarget);
+    EXPECT_TRUE(properties.requiresTargetToFire);
+    EXPECT_TRUE(properties.spreadCooldownOverRound);
+    EXPECT_TRUE(properties.animatesTower);
+    EXPECT_TRUE(properties.drawWhenOutOfAmmo);
+    EXPECT_TRUE(properties.showRange);
+    EXPECT_EQ(properties.taskLimit, -1);
+    EXPECT_EQ(properties.totalAmmo, -1);
+    EXPECT_EQ(properties.remainingAmmo, 0);
+    EXPECT_FALSE(properties.manuallyFired);
+    EXPECT_FALSE(properties.startsOnCooldown);
+    EXPECT_EQ(properties.disabledOnTargetModes, 0u);
+    EXPECT_EQ(weapon.m_taskUpgradeCounters[0], 0);
+    EXPECT_EQ(weapon.m_taskUpgradeCounters[1], 0);
+    EXPECT_EQ(weapon.m_pTarget, nullptr);
+    EXPECT_EQ(weapon.m_pInfo, nullptr);
+    EXPECT_EQ(weapon.GetTower(), nullptr);
+}
+
+TEST(Weapon, CloneCopiesTheDefinitionAndStartsItsCooldownWhenAsked)
+{
+    auto *bundle = reinterpret_cast<CGameSystemPointers *>(0x10);
+    auto *info = reinterpret_cast<const SWeaponInfo *>(0x20);
+    CWeapon prototype(bundle);
+    prototype.m_pInfo = info;
+    prototype.m_properties.targetRange = 62.5f;
+    prototype.m_properties.cooldownTime = 1.5f;
+    prototype.m_taskUpgradeCounters[0] = 3;
+
+    const std::unique_ptr<CWeapon> ready(prototype.Clone());
+    prototype.m_properties.startsOnCooldown = true;
+    const std::unique_ptr<CWeapon> cooling(prototype.Clone());
+
+    EXPECT_EQ(ready->GetSystemPointers(), bundle);
+    EXPECT_EQ(ready->m_pInfo, info);
+    EXPECT_FLOAT_EQ(ready->m_properties.targetRange, 62.5f);
+    EXPECT_EQ(ready->m_taskUpgradeCounters[0], 0);
+    EXPECT_FLOAT_EQ(ready->GetCooldownLeft(), 0.0f);
+    EXPECT_FLOAT_EQ(cooling->GetCooldownLeft(), 1.5f);
+}
+
+// Counts deletions of the weapons a slot held.
+class CCountedWeapon : public CWeapon
+{
+public:
+    explicit CCountedWeapon(int &deleted) : CWeapon(nullptr), m_deleted(deleted) {}
+    ~CCountedWeapon() override { ++m_deleted; }
+
+private:
+    int &m_deleted;
+};
+
+TEST(WeaponSlot, OwnsItsWeapon)
+{
+    int deleted = 0;
+    auto *first = new CCountedWeapon(deleted);
+    {
+        CWeaponSlot slot(first);
+        EXPECT_FALSE(slot.m_active);
+
+        slot.SetWeapon(first);
+        EXPECT_EQ(deleted, 0);
+        slot.SetWeapon(new CCountedWeapon(deleted));
+        EXPECT_EQ(deleted, 1);
+        slot.RemoveWeapon();
+        EXPECT_EQ(deleted, 2);
+        EXPECT_EQ(slot.GetWeapon(), nullptr);
+        slot.SetWeapon(new CCountedWeapon(deleted));
+    }
+    EXPECT_EQ(deleted, 3);
+}
+}
