@@ -13,6 +13,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils
+  python3-pil fonts-dejavu-core
 )
 
 missing=()
