@@ -1,7 +1,7 @@
-#include "Graphics/Objects/BaseButton.h"
+#include "Graphics/Buttons/BaseButton.h"
 
 #include "Graphics/Objects/BasePositionableObject.h"
-#include "Graphics/Objects/ButtonDelegate.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
 #include "Input/Input.h"
 #include "Math/CollisionDetection/BoundingGeometry/AABB.h"
 #include "Platform/Shared/Assert.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/Objects/Disableable.h"
 #include "Input/IInput.h"
 #include "Math/MathematicTypes/Matrix44.h"
 #include "Math/MathematicTypes/Vec2.h"
@@ -81,7 +82,7 @@ struct SButtonDelegateInfo
 // keeps its own record of each touch, and once per frame, when its delegate processes its buttons, hit-tests
 // those touches, changes its pressed look and calls the delegates that asked for the event. Drawable buttons
 // derive from it and keep the hit area in step with their drawable. Main thread only.
-class CBaseButton : public IInput
+class CBaseButton : public IInput, public IDisableable
 {
 public:
     static constexpr uint32_t kFlagDisabled = 1;
@@ -110,7 +111,7 @@ public:
     virtual void ShowPressed() {}
     virtual void ShowReleased() {}
     // A change drops all touches first.
-    virtual void SetDisabled(bool disabled);
+    void SetDisabled(bool disabled) override;
     virtual void SetInvisibleAndDisabled();
     virtual void SetVisibleAndEnabled();
     // Refreshes the default hit geometry and the touch matrix from the drawable; empty here.

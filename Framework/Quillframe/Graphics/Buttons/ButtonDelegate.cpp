@@ -1,7 +1,7 @@
-#include "Graphics/Objects/ButtonDelegate.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
 
-#include "Graphics/Objects/BaseButton.h"
-#include "Graphics/Objects/DelegateHandle.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Buttons/DelegateHandle.h"
 
 #include <algorithm>
 

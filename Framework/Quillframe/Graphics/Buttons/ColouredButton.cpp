@@ -1,4 +1,4 @@
-#include "Graphics/Objects/ColouredButton.h"
+#include "Graphics/Buttons/ColouredButton.h"
 
 CColouredButton::CColouredButton(CInput *input, const std::string &name, bool lookEnabled, float x, float y, float w,
                                  float h)

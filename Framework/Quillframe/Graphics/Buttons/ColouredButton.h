@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Graphics/Objects/BaseButton.h"
+#include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Objects/ColouredQuad.h"
 
 #include <string>

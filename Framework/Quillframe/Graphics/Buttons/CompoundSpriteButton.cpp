@@ -1,4 +1,4 @@
-#include "Graphics/Animation/CompoundSpriteButton.h"
+#include "Graphics/Buttons/CompoundSpriteButton.h"
 
 CCompoundSpriteButton::CCompoundSpriteButton(CInput *input, const std::string &name, SCompoundSprite *definition,
                                              bool lookEnabled, float x, float y, CEventManager *events)

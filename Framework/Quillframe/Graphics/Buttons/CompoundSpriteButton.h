@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Graphics/Animation/CompoundSprite.h"
-#include "Graphics/Objects/BaseButton.h"
+#include "Graphics/Buttons/BaseButton.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "Graphics/Objects/DelegateHandle.h"
+#include "Graphics/Buttons/DelegateHandle.h"
 
-#include "Graphics/Objects/ButtonDelegate.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
 
 CDelegateHandle::~CDelegateHandle()
 {

@@ -1,4 +1,4 @@
-#include "Graphics/Objects/SpriteButton.h"
+#include "Graphics/Buttons/SpriteButton.h"
 
 CSpriteButton::CSpriteButton(CInput *input, const std::string &name, SSpriteInfo *info, bool lookEnabled, float x,
                              float y)

@@ -6,7 +6,6 @@
 #include "Graphics/Management/PVR/PVRTextures.h"
 #include "Graphics/Management/Texture.h"
 #include "IO/File/BaseFileIO.h"
-#include "Platform/OpenGL/GLTextureLoader.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 
@@ -45,7 +44,7 @@ CTextureLoader::~CTextureLoader()
         m_thread.join();
 }
 
-void CTextureLoader::SetPlatformLoader(std::unique_ptr<GLTextureLoader> loader)
+void CTextureLoader::SetPlatformLoader(std::unique_ptr<ITextureLoaderListener> loader)
 {
     std::lock_guard<std::mutex> lock(m_listenerLock);
     if (m_platformLoader)

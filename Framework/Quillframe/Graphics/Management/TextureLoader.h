@@ -14,7 +14,6 @@
 class CBaseFileIO;
 class CFilePolicy;
 class CTexture;
-class GLTextureLoader;
 
 // Decodes image files into pixel data, normally on its own thread "Tex
 // Loader", and tells its listeners when textures are loaded, fail, are
@@ -34,9 +33,9 @@ public:
     CTextureLoader(const CTextureLoader &) = delete;
     CTextureLoader &operator=(const CTextureLoader &) = delete;
 
-    // Owns the GL listener and registers it in front of every other listener.
-    void SetPlatformLoader(std::unique_ptr<GLTextureLoader> loader);
-    GLTextureLoader *GetPlatformLoader() const { return m_platformLoader.get(); }
+    // Owns the platform's uploader (a listener) and registers it in front of every other listener.
+    void SetPlatformLoader(std::unique_ptr<ITextureLoaderListener> loader);
+    ITextureLoaderListener *GetPlatformLoader() const { return m_platformLoader.get(); }
 
     // Queued state, appended to the queue; the texture (null for null).
     virtual CTexture *AddToQueue(CTexture *texture);
@@ -88,7 +87,7 @@ private:
     const CFilePolicy *PolicyForLocation(int location) const;
 
     CBaseFileIO *m_fileIO;
-    std::unique_ptr<GLTextureLoader> m_platformLoader;
+    std::unique_ptr<ITextureLoaderListener> m_platformLoader;
 
     std::mutex m_queueLock;
     // Signalled whenever the queue or a queued texture's state changes.

@@ -1,4 +1,4 @@
-#include "Graphics/Render/RenderLayer.h"
+#include "Platform/OpenGL/RenderLayer.h"
 
 #include "Graphics/Shaders/ShaderManager.h"
 #include "Platform/Shared/DebugStream.h"

@@ -1,3 +1,3 @@
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/GameTime.h"
 
 GameTime g_GameTime;

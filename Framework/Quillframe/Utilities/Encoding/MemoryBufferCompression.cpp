@@ -1,4 +1,4 @@
-#include "Utilities/Compression/MemoryBufferCompression.h"
+#include "Utilities/Encoding/MemoryBufferCompression.h"
 
 #include <zlib.h>
 

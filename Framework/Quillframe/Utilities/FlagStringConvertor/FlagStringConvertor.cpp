@@ -1,4 +1,4 @@
-#include "Utilities/FlagStringConvertor.h"
+#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"

@@ -1,10 +1,10 @@
-#include "Utilities/TransitionHelper.h"
+#include "Utilities/TransitionHelper/TransitionHelper.h"
 
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/GameTime.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
-#include "Graphics/Objects/BaseButton.h"
+#include "Graphics/Objects/Disableable.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Sprites/Sprite.h"
@@ -177,14 +177,14 @@ int CTransitionHelper::AddFloat(int group, float *target, TRANSITION_TYPE easing
     return AddCell(group, std::move(cell));
 }
 
-int CTransitionHelper::AddEnableButtonAtEnd(int group, CBaseButton *button, float delay)
+int CTransitionHelper::AddEnableButtonAtEnd(int group, IDisableable *button, float delay)
 {
     auto cell = MakeCell(eCellEnableButton, 0, true, 0.0f, delay, 0.0f, 0.0f);
     cell->buttonTarget = button;
     return AddCell(group, std::move(cell));
 }
 
-int CTransitionHelper::AddDisableButtonAtEnd(int group, CBaseButton *button, float delay)
+int CTransitionHelper::AddDisableButtonAtEnd(int group, IDisableable *button, float delay)
 {
     auto cell = MakeCell(eCellDisableButton, 0, true, 0.0f, delay, 0.0f, 0.0f);
     cell->buttonTarget = button;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class CBaseButton;
+class IDisableable;
 class CBasePositionableObject;
 class CColouredQuad;
 class CCompoundSprite;
@@ -59,7 +59,7 @@ struct STransitionCell
     CTextObject *textTarget = nullptr;
     CBasePositionableObject *objectTarget = nullptr;
     CColouredQuad *quadTarget = nullptr;
-    CBaseButton *buttonTarget = nullptr;
+    IDisableable *buttonTarget = nullptr;
     float *floatTarget = nullptr;
 };
 
@@ -116,8 +116,8 @@ public:
     int AddMove(int group, CBasePositionableObject *object, TRANSITION_TYPE easing, bool applyAtStart, float duration,
                 float delay, float fromX, float fromY, float toX, float toY);
     int AddFloat(int group, float *target, TRANSITION_TYPE easing, float from, float to, float duration, float delay);
-    int AddEnableButtonAtEnd(int group, CBaseButton *button, float delay);
-    int AddDisableButtonAtEnd(int group, CBaseButton *button, float delay);
+    int AddEnableButtonAtEnd(int group, IDisableable *button, float delay);
+    int AddDisableButtonAtEnd(int group, IDisableable *button, float delay);
     int AddScale(int group, CBasePositionableObject *object, TRANSITION_TYPE easing, bool applyAtStart, float duration,
                  float delay, float fromX, float fromY, float toX, float toY);
     int AddRotation(int group, CBasePositionableObject *object, TRANSITION_TYPE easing, float duration, float delay,

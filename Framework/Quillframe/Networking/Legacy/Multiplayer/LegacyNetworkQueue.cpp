@@ -1,6 +1,6 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/GameTime.h"
 #include "Networking/Legacy/Multiplayer/Impl/LegacyNetworkQueueImpl.h"
 #include "Networking/Legacy/Multiplayer/Impl/TransitionalNetworkQueueImpl.h"
 #include "Platform/Shared/Assert.h"

@@ -1,12 +1,12 @@
-#include "Graphics/Animation/CompoundSpriteButton.h"
+#include "Graphics/Buttons/CompoundSpriteButton.h"
 
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSpriteDefinition.h"
 #include "Graphics/Animation/SpriteObject.h"
 #include "Events/EventManager.h"
-#include "Graphics/Objects/ButtonDelegate.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
 #include "Input/Input.h"
-#include "StageTestSupport.h"
+#include "Framework/Quillframe/Graphics/Animation/StageTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Graphics/Objects/SpriteButton.h"
+#include "Graphics/Buttons/SpriteButton.h"
 
 #include "Graphics/Management/SpriteInfo.h"
-#include "Graphics/Objects/ButtonDelegate.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
 #include "Input/Input.h"
 #include "Math/CollisionDetection/BoundingGeometry/AABB.h"
 

@@ -1,4 +1,4 @@
-#include "Math/MathematicTypes/SpriteInfoBuilders.h"
+#include "Graphics/Management/SpriteInfoBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Math/MathematicTypes/MathHelper.h"
+#include "Platform/Shared/MathHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Networking/Core/Message/MessageQueue.h"
+#include "Networking/Core/ConnectionManager/Connection/MessageQueue.h"
 
 #include "Networking/Core/ConnectionManager/Connection/Connection.h"
 #include "Platform/Shared/Assert.h"

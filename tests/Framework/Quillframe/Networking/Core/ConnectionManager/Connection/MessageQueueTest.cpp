@@ -1,4 +1,4 @@
-#include "Networking/Core/Message/MessageQueue.h"
+#include "Networking/Core/ConnectionManager/Connection/MessageQueue.h"
 
 #include "Support/LogCapture.h"
 #include "Networking/Core/ConnectionManager/Connection/Connection.h"
