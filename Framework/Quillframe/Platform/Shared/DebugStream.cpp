@@ -41,7 +41,7 @@ void CDebugStream::Print(const char *file, const char *function, int line, const
 {
     if (format == nullptr)
         return;
-    boost::mutex::scoped_lock lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
 
     va_list args;
     va_start(args, format);
@@ -65,7 +65,7 @@ void CDebugStream::PrintRaw(const char *format, ...)
 {
     if (format == nullptr || format[0] == '\0')
         return;
-    boost::mutex::scoped_lock lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
 
     const std::time_t now = std::time(nullptr);
     if (now != m_timePrefixSecond)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <boost/thread/mutex.hpp>
-
 #include <ctime>
+#include <mutex>
 #include <typeinfo>
 #include <vector>
 
@@ -41,7 +40,7 @@ private:
     CDebugStream() = default;
 
     std::vector<ILoggingComponent *> m_components;
-    boost::mutex m_mutex;
+    std::mutex m_mutex;
     char m_message[kBufferSize] = {};
     char m_line[kBufferSize + 512] = {};
     char m_raw[kBufferSize] = {};
