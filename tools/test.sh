@@ -10,6 +10,8 @@ bash tools/install-deps.sh
 jobs=$(nproc)
 # Let ccache reuse objects built in another checkout of the same sources.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+# Test files use precompiled GoogleTest headers; these let ccache cache them.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # Tests never need a sound card; OpenAL's loopback device still renders.
 export ALSOFT_DRIVERS=null
 log=$(mktemp)

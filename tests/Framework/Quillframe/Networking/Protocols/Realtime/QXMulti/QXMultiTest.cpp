@@ -1,6 +1,6 @@
 #include "Networking/Protocols/Realtime/QXMulti/QXMulti.h"
 
-#include "FrameTestHelpers.h"
+#include "Framework/Quillframe/Networking/Protocols/Realtime/FrameTestHelpers.h"
 
 #include <gtest/gtest.h>
 
