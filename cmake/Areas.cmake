@@ -162,15 +162,10 @@ function(qf_tests)
   add_executable(${T_NAME} ${sources})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  # GoogleTest and GoogleMock are parsed once, not once per test file: every test binary reuses the
-  # precompiled headers of the first one.
-  get_property(pch_owner GLOBAL PROPERTY QF_TEST_PCH_OWNER)
-  if(pch_owner)
-    target_precompile_headers(${T_NAME} REUSE_FROM ${pch_owner})
-  else()
-    target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-    set_property(GLOBAL PROPERTY QF_TEST_PCH_OWNER ${T_NAME})
-  endif()
+  # GoogleTest and GoogleMock are parsed once per binary, not once per test file. Each binary has its own:
+  # binaries differ in the definitions their libraries bring, and a header precompiled under other
+  # definitions would be skipped.
+  target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_definitions(${T_NAME} PRIVATE QF_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                                QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(labels unit)
