@@ -34,7 +34,7 @@ stage "asset generators (deterministic)"
 bash tools/check_assets.sh
 
 stage "normal build"
-configure build/normal RelWithDebInfo
+configure build/normal RelWithDebInfo -DQF_WERROR=ON
 python3 tools/check_layering.py build/normal
 cmake --build build/normal -j "$jobs"
 stage "normal tests"

@@ -31,7 +31,7 @@ public:
     std::vector<uint32_t> events;
 };
 
-class CTextClient : public IKeyboardListener
+class CTextClient final : public IKeyboardListener
 {
 public:
     void OnTextInput(const std::string &text, const tSpecialKeyMap &) override { typed += text; }

@@ -21,7 +21,7 @@ double TestClock()
     return g_now;
 }
 
-class CRecorder : public CDynamicScrollerDelegate
+class CRecorder final : public CDynamicScrollerDelegate
 {
 public:
     void OnSelectedIndexChanged(CDynamicScroller *, int index) override { selected.push_back(index); }
