@@ -1,20 +1,154 @@
-# One static library per engine or game area.
+# One static library per engine or game area; one folder belongs to one library.
 #   qf_area(NAME target DIRS dir... [DEPS target...])
-# collects the .cpp files of the listed folders (not their subfolders).
+# Each listed folder (relative to the calling CMakeLists.txt) belongs to the target together with all its
+# subfolders, except the subfolders that another qf_area lists. The sources are handed out by
+# qf_finish_areas() once every area is declared. DEPS are the libraries the area may include and link; the
+# layering check (tools/check_layering.py) holds includes to them.
 function(qf_area)
   cmake_parse_arguments(A "" "NAME" "DIRS;DEPS" ${ARGN})
-  set(sources)
-  foreach(dir ${A_DIRS})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND sources ${found})
-  endforeach()
-  list(SORT sources)
-  add_library(${A_NAME} STATIC ${sources})
-  target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/Framework/Quillframe ${PROJECT_SOURCE_DIR})
+  add_library(${A_NAME} STATIC)
+  target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/Framework/Quillframe)
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
+  qf_own_dirs(${A_NAME} ${A_DIRS})
+  qf_layer(NAME ${A_NAME} ALLOWS ${A_DEPS})
 endfunction()
 
-# One test binary per area, from the *Test.cpp files of the listed folders.
+# Records that the folders belong to target (see qf_area).
+function(qf_own_dirs target)
+  foreach(dir ${ARGN})
+    get_filename_component(abs ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_property(owner GLOBAL PROPERTY QF_OWNER_${abs})
+    if(owner)
+      message(FATAL_ERROR "${abs} is listed by both ${owner} and ${target}")
+    endif()
+    set_property(GLOBAL PROPERTY QF_OWNER_${abs} ${target})
+    set_property(GLOBAL APPEND PROPERTY QF_OWNED_DIRS ${abs})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    set_property(GLOBAL APPEND PROPERTY QF_LAYER_DIRS_${target} ${rel})
+  endforeach()
+endfunction()
+
+# A layering rule: code of NAME may include only its own headers and those of the ALLOWS libraries (and
+# what they allow, transitively). DIRS gives folders (from the project root) that follow the rule without
+# being a library of their own, e.g. the game's simulation folders inside the game library.
+#   qf_layer(NAME rule [DIRS dir...] ALLOWS target...)
+function(qf_layer)
+  cmake_parse_arguments(L "" "NAME" "DIRS;ALLOWS" ${ARGN})
+  set(libs)
+  foreach(dep ${L_ALLOWS})
+    if(dep MATCHES "^(qf_|zg_|zorbs_)")
+      list(APPEND libs ${dep})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY QF_LAYERS ${L_NAME})
+  set_property(GLOBAL APPEND PROPERTY QF_LAYER_ALLOWS_${L_NAME} ${libs})
+  set_property(GLOBAL APPEND PROPERTY QF_LAYER_DIRS_${L_NAME} ${L_DIRS})
+endfunction()
+
+# Hands every .cpp under an owned folder to the library of its nearest owned folder, writes the layering
+# rules for tools/check_layering.py, and fails when a .cpp under the source roots belongs to no target.
+function(qf_finish_areas)
+  get_property(owned GLOBAL PROPERTY QF_OWNED_DIRS)
+  foreach(dir ${owned})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    foreach(file ${found})
+      qf_nearest_owner(${file} owner)
+      get_property(taken GLOBAL PROPERTY QF_TAKEN_${file})
+      if(NOT taken)
+        set_property(GLOBAL PROPERTY QF_TAKEN_${file} ON)
+        target_sources(${owner} PRIVATE ${file})
+      endif()
+    endforeach()
+  endforeach()
+
+  set(json "{\n")
+  get_property(layers GLOBAL PROPERTY QF_LAYERS)
+  set(separator "")
+  foreach(layer ${layers})
+    get_property(allows GLOBAL PROPERTY QF_LAYER_ALLOWS_${layer})
+    get_property(dirs GLOBAL PROPERTY QF_LAYER_DIRS_${layer})
+    list(TRANSFORM allows PREPEND "\"")
+    list(TRANSFORM allows APPEND "\"")
+    list(TRANSFORM dirs PREPEND "\"")
+    list(TRANSFORM dirs APPEND "\"")
+    list(JOIN allows ", " allows)
+    list(JOIN dirs ", " dirs)
+    string(APPEND json "${separator}  \"${layer}\": {\"dirs\": [${dirs}], \"allows\": [${allows}]}")
+    set(separator ",\n")
+  endforeach()
+  string(APPEND json "\n}\n")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/layering.json CONTENT "${json}" @ONLY)
+
+  qf_check_ownership()
+endfunction()
+
+# Sets out_var to the target owning the nearest owned folder above file.
+function(qf_nearest_owner file out_var)
+  get_filename_component(parent ${file} DIRECTORY)
+  set(owner)
+  while(NOT owner AND NOT parent STREQUAL PROJECT_SOURCE_DIR)
+    get_property(owner GLOBAL PROPERTY QF_OWNER_${parent})
+    get_filename_component(parent ${parent} DIRECTORY)
+  endwhile()
+  set(${out_var} ${owner} PARENT_SCOPE)
+endfunction()
+
+# Appends every target declared in dir and its subdirectories to out_var.
+function(qf_collect_targets dir out_var)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    qf_collect_targets(${sub} sub_targets)
+    list(APPEND targets ${sub_targets})
+  endforeach()
+  set(${out_var} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Fails the configure step on any .cpp under the source roots that no target builds: code in a folder
+# nobody lists would otherwise be silently left out.
+function(qf_check_ownership)
+  set(roots Framework Game platform)
+  if(QF_BUILD_TESTS)
+    list(APPEND roots tests)
+  endif()
+  if(QF_BUILD_BENCH)
+    list(APPEND roots bench)
+  endif()
+  if(QF_BUILD_FUZZ)
+    list(APPEND roots fuzz)
+  endif()
+  qf_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(built)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source ${sources})
+      get_filename_component(abs ${source} ABSOLUTE BASE_DIR ${source_dir})
+      list(APPEND built ${abs})
+    endforeach()
+  endforeach()
+  set(orphans)
+  foreach(root ${roots})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${root}/*.cpp)
+    foreach(file ${found})
+      if(NOT file IN_LIST built)
+        file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${file})
+        list(APPEND orphans ${rel})
+      endif()
+    endforeach()
+  endforeach()
+  if(orphans)
+    list(JOIN orphans "\n  " orphans)
+    message(FATAL_ERROR "No target builds these sources; list their folder in a qf_area or qf_tests:\n  ${orphans}")
+  endif()
+endfunction()
+
+# One test binary per area, from the .cpp files of the listed folders (not their subfolders: each test
+# folder is listed by the binary that runs it).
 #   qf_tests(NAME target DIRS dir... DEPS target... [THREADED])
 # THREADED marks tests that CI also runs under ThreadSanitizer.
 function(qf_tests)
@@ -28,6 +162,10 @@ function(qf_tests)
   add_executable(${T_NAME} ${sources})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # GoogleTest and GoogleMock are parsed once per binary, not once per test file. Each binary has its own:
+  # binaries differ in the definitions their libraries bring, and a header precompiled under other
+  # definitions would be skipped.
+  target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_definitions(${T_NAME} PRIVATE QF_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                                QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(labels unit)

@@ -16,6 +16,8 @@ packages=(
   # Run-time files that --no-install-recommends leaves out of a minimal image: the CA bundle that HTTPS
   # (libcurl) verifies servers with.
   ca-certificates
+  # The asset generators, re-run by the test script to check the committed assets.
+  python3-pil fonts-dejavu-core
 )
 
 missing=()

@@ -77,7 +77,7 @@ def header(owners):
 
 def source(owners):
     lines = ['#include "Game/Factories/FlagTables.h"', "", BANNER.rstrip("\n"), "",
-             '#include "Utilities/FlagStringConvertor.h"', "", "#include <iterator>", "#include <string>", "",
+             '#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"', "", "#include <iterator>", "#include <string>", "",
              "namespace FlagNames", "{", "namespace", "{"]
     for owner in owners:
         for table in owner["tables"]:

@@ -10,34 +10,56 @@ bash tools/install-deps.sh
 jobs=$(nproc)
 # Let ccache reuse objects built in another checkout of the same sources.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+# Test files use precompiled GoogleTest headers; these let ccache cache them.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # Tests never need a sound card; OpenAL's loopback device still renders.
 export ALSOFT_DRIVERS=null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" "${@:3}" >/dev/null; }
 
-echo "== normal build"
-configure build/normal RelWithDebInfo
+# Wall time of each stage, printed at the end.
+stages=()
+stage_start=$SECONDS
+stage() {
+  local now=$SECONDS
+  [ -n "${stage_name:-}" ] && stages+=("$(printf '%-36s %5ds' "$stage_name" $((now - stage_start)))")
+  stage_name=$1
+  stage_start=$now
+  [ -n "$1" ] && echo "== $1"
+  return 0
+}
+
+stage "asset generators (deterministic)"
+bash tools/check_assets.sh
+
+stage "normal build"
+configure build/normal RelWithDebInfo -DQF_WERROR=ON
+python3 tools/check_layering.py build/normal
 cmake --build build/normal -j "$jobs"
+stage "normal tests"
 ctest --test-dir build/normal -j "$jobs" --output-on-failure | tee -a "$log"
 bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
 
-echo "== ASan+UBSan build"
+stage "ASan+UBSan build"
 configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF
 cmake --build build/asan -j "$jobs"
+stage "ASan+UBSan tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure | tee -a "$log"
 
-echo "== TSan build (threaded tests)"
+stage "TSan build (threaded tests)"
 configure build/tsan Debug -DQF_SANITIZE=thread -DQF_BUILD_BENCH=OFF
 cmake --build build/tsan -j "$jobs" --target qf_threaded_tests
+stage "TSan tests"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
   ctest --test-dir build/tsan -j "$jobs" -L threaded --output-on-failure | tee -a "$log"
 
-echo "== fuzz targets (clang + libFuzzer), a short run each"
+stage "fuzz build (clang + libFuzzer)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQF_BUILD_FUZZ=ON \
   -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs" --target qf_fuzzers
+stage "fuzz runs, a short run each"
 for fuzzer in $(cat build/fuzz/fuzzers.txt | tr ';' ' '); do
   corpus=fuzz/corpus/$fuzzer
   work=$(mktemp -d)
@@ -58,6 +80,11 @@ for fuzzer in $(cat build/fuzz/fuzzers.txt | tr ';' ' '); do
   tail -1 "$work/output.txt"
   rm -rf "$work"
 done
+
+stage ""
+echo "== wall time per stage"
+printf '%s\n' "${stages[@]}"
+printf '%-36s %5ds\n' "total" "$SECONDS"
 
 # One closing line over the three ctest runs.
 awk '/tests passed, [0-9]+ tests failed out of/ { failed += $4; total += $NF }

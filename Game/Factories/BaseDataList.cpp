@@ -1,14 +1,14 @@
 #include "Game/Factories/BaseDataList.h"
 
 #include "Game/Factories/BaseFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Platform/Shared/BasePointers.h"
 #include "Utilities/Checksum/md5wrapper.h"
 #include "Utilities/JSON/JSONWrapper.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 namespace DataListDetail
 {
-CBaseFileIO *FileAccess(CGameSystemPointers *bundle)
+CBaseFileIO *FileAccess(IBasePointers *bundle)
 {
     return bundle == nullptr ? nullptr : bundle->m_pFileIO;
 }

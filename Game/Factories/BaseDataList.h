@@ -13,12 +13,12 @@
 #include <vector>
 
 class CBaseFileIO;
-class CGameSystemPointers;
+class IBasePointers;
 
 namespace DataListDetail
 {
 // The bundle's file access; null for no bundle.
-CBaseFileIO *FileAccess(CGameSystemPointers *bundle);
+CBaseFileIO *FileAccess(IBasePointers *bundle);
 // MD5 hex digest of the array written as compact JSON.
 std::string Digest(const json_spirit::mArray &array);
 // The folder's listed file names; throws the JSON reader's
@@ -94,7 +94,7 @@ public:
     // Rebuilds from the array and then adds the folder's definitions whose keys the array did not give.
     // True when either step changed the list.
     virtual bool RebuildWithFolderData(const json_spirit::mArray &array, const std::string &folder,
-                                       CGameSystemPointers *bundle, bool force)
+                                       IBasePointers *bundle, bool force)
     {
         return RebuildWithFolderData(array, folder, DataListDetail::FileAccess(bundle), force);
     }
@@ -154,7 +154,7 @@ public:
     // Adds the definitions of the folder's list whose keys the list does not hold yet; a file whose key is
     // already held is dropped, so building from the same folder again adds nothing. The list is initialised
     // afterwards, even when its folder list could not be read. True when a record was added.
-    bool BuildFromFolderData(const std::string &folder, CGameSystemPointers *bundle)
+    bool BuildFromFolderData(const std::string &folder, IBasePointers *bundle)
     {
         return BuildFromFolderData(folder, DataListDetail::FileAccess(bundle));
     }

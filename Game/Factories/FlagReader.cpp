@@ -1,7 +1,7 @@
 #include "Game/Factories/FlagReader.h"
 
 #include "Platform/Shared/DebugStream.h"
-#include "Utilities/FlagStringConvertor.h"
+#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 
 namespace FlagReader

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utilities/FlagStringConvertor.h"
+#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
 // Stand-in: reads no powers yet; holds its name tables.
 class CPowerFactory : public CFlagStringConvertor

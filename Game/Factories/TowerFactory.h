@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utilities/FlagStringConvertor.h"
+#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
 // Stand-in: builds no towers and runs no cache warm-up thread yet; holds its name tables.
 class CTowerFactory : public CFlagStringConvertor

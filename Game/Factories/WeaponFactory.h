@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utilities/FlagStringConvertor.h"
+#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
 // Stand-in: builds no weapons yet; holds its name tables.
 class CWeaponFactory : public CFlagStringConvertor

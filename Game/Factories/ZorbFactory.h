@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utilities/FlagStringConvertor.h"
+#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
 // Stand-in: builds no Zorbs yet; holds its name tables.
 class CZorbFactory : public CFlagStringConvertor

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <random>
 
-SPowerXPGain::SPowerXPGain(std::uint64_t base, std::uint64_t addMin, std::uint64_t addMax)
-    : base(base), add_min(addMin), add_max(addMax)
+SPowerXPGain::SPowerXPGain(std::uint64_t baseGain, std::uint64_t addMin, std::uint64_t addMax)
+    : base(baseGain), add_min(addMin), add_max(addMax)
 {
 }
 

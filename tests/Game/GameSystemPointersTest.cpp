@@ -2,7 +2,7 @@
 
 #include "Analytics/QFAnalytics_Batch.h"
 #include "BaseApplication/AppClass.h"
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/GameTime.h"
 #include "Events/EventManager.h"
 #include "Game/Data/BankData.h"
 #include "Game/Data/TournamentSeasonData.h"

@@ -1,7 +1,6 @@
 #include "BaseApplication/FrameHandOver.h"
 
 #include "Graphics/Render/RenderQueue.h"
-#include "Graphics/Render/RenderToTexture.h"
 #include "Graphics/Render/TextureResourceHandler.h"
 
 #include <utility>

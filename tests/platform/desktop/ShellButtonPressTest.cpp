@@ -3,8 +3,8 @@
 #include "BaseApplication/AppClass.h"
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Graphics/Objects/ButtonDelegate.h"
-#include "Graphics/Objects/ColouredButton.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
+#include "Graphics/Buttons/ColouredButton.h"
 #include "platform/desktop/ShellOptions.h"
 
 #include <SDL.h>

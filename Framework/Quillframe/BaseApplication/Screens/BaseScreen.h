@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseApplication/BasePointers.h"
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/BasePointers.h"
+#include "Platform/Shared/GameTime.h"
 #include "Utilities/Misc/AssetBag.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "Graphics/Management/TextureManager.h"
 #include "IO/File/BaseFileIO.h"
 #include "IO/File/FileCloser.h"
-#include "Math/MathematicTypes/SpriteInfoBuilders.h"
+#include "Graphics/Management/SpriteInfoBuilders.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/XML/Document.h"
 #include "Utilities/XML/Element.h"

@@ -40,9 +40,9 @@ void CBasePositionableObject::Detach()
 
 bool CBasePositionableObject::IsSelfOrAncestor(const CBasePositionableObject *object) const
 {
-    for (const CBasePositionableObject *node = this; node != nullptr; node = node->m_parent)
+    for (const CBasePositionableObject *current = this; current != nullptr; current = current->m_parent)
     {
-        if (node == object)
+        if (current == object)
             return true;
     }
     return false;
@@ -469,8 +469,8 @@ CVec3 CBasePositionableObject::GetOffsetTo(CBasePositionableObject &other)
 CVec2 CBasePositionableObject::GetAccumulatedScale() const
 {
     CVec2 scale(m_scaleX, m_scaleY);
-    for (const CBasePositionableObject *node = m_parent; node != nullptr; node = node->m_parent)
-        scale *= CVec2(node->m_scaleX, node->m_scaleY);
+    for (const CBasePositionableObject *ancestor = m_parent; ancestor != nullptr; ancestor = ancestor->m_parent)
+        scale *= CVec2(ancestor->m_scaleX, ancestor->m_scaleY);
     return scale;
 }
 

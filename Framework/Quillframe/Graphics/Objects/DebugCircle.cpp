@@ -1,6 +1,6 @@
 #include "Graphics/Objects/DebugCircle.h"
 
-#include "Math/MathematicTypes/MathHelper.h"
+#include "Platform/Shared/MathHelper.h"
 
 #include <cmath>
 

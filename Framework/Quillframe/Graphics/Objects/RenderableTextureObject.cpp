@@ -2,7 +2,7 @@
 
 #include "Graphics/Render/RenderBatch.h"
 #include "Graphics/Render/RenderManager.h"
-#include "Math/MathematicTypes/MathHelper.h"
+#include "Platform/Shared/MathHelper.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Utilities/Strings/StringHelper.h"

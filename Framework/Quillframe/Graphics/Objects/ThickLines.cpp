@@ -1,7 +1,7 @@
 #include "Graphics/Objects/ThickLines.h"
 
 #include "Graphics/Management/SpriteInfo.h"
-#include "Math/MathematicTypes/MathHelper.h"
+#include "Platform/Shared/MathHelper.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "Graphics/Particles/ParticleEmitter.h"
 
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/GameTime.h"
 #include "Graphics/Particles/BaseParticleSampler.h"
 #include "Graphics/Particles/Particle.h"
 #include "Graphics/Particles/ParticleModifier.h"
 #include "Graphics/Particles/ParticleRandom.h"
 #include "Math/Transitions/Transitions.h"
-#include "Utilities/TransitionHelper.h"
+#include "Utilities/TransitionHelper/TransitionHelper.h"
 
 #include <algorithm>
 #include <cmath>

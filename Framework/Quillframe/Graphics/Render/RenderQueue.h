@@ -15,8 +15,16 @@
 class CEventManager;
 class CTexture;
 class CVBORenderBatch;
-struct SFrameBufferSetup;
 struct SVertexElement;
+
+// The payload of the create-frame-buffer request: a named target drawing into
+// an existing texture.
+struct SFrameBufferSetup
+{
+    std::string name;
+    CTexture *texture = nullptr;
+    bool withDepthAndStencil = false;
+};
 
 enum eRenderCommand : uint32_t
 {

@@ -1,6 +1,6 @@
 #include "Math/MathematicTypes/Angles.h"
 
-#include "Math/MathematicTypes/MathHelper.h"
+#include "Platform/Shared/MathHelper.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "Math/MathematicTypes/Matrix44.h"
 
-#include "Math/MathematicTypes/MathHelper.h"
+#include "Platform/Shared/MathHelper.h"
 #include "Math/MathematicTypes/Vec4.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "Platform/OpenGL/DesktopRenderLayer.h"
 
-#include "Graphics/Render/RenderToTexture.h"
+#include "Platform/OpenGL/RenderToTexture.h"
 #include "Graphics/Shaders/ShaderManager.h"
 #include "Platform/OpenGL/BuiltInShaders.h"
-#include "Math/MathematicTypes/SpriteInfoBuilders.h"
+#include "Graphics/Management/SpriteInfoBuilders.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Utilities/Strings/StringHelper.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseApplication/BasePointers.h"
+#include "Platform/Shared/BasePointers.h"
 #include "Platform/OpenGL/GLRenderLayer.h"
 
 #include <cstdint>

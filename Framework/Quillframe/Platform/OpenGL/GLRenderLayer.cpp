@@ -2,7 +2,7 @@
 
 #include "Events/EventManager.h"
 #include "Graphics/Management/Texture.h"
-#include "Graphics/Render/RenderToTexture.h"
+#include "Platform/OpenGL/RenderToTexture.h"
 #include "Graphics/Render/VBOCreatedEvent.h"
 #include "Graphics/Render/VBODataEvent.h"
 #include "Graphics/Render/VBORenderBatch.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Graphics/Render/RenderLayer.h"
+#include "Platform/OpenGL/RenderLayer.h"
 #include "Graphics/Render/RenderQueue.h"
 #include "Graphics/Render/RenderStates.h"
 

@@ -1,6 +1,6 @@
 #include "Platform/OpenGL/GLResourceHandler.h"
 
-#include "Graphics/Render/RenderToTexture.h"
+#include "Platform/OpenGL/RenderToTexture.h"
 #include "Platform/OpenGL/GLRenderLayer.h"
 
 #include <GLES2/gl2.h>

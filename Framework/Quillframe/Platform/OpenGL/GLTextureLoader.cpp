@@ -2,8 +2,8 @@
 
 #include "Graphics/Management/PVR/PVRTextures.h"
 #include "Graphics/Management/Texture.h"
-#include "Math/MathematicTypes/MathHelper.h"
-#include "Math/MathematicTypes/SpriteInfoBuilders.h"
+#include "Platform/Shared/MathHelper.h"
+#include "Graphics/Management/SpriteInfoBuilders.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Utilities/Images/PixelConversion.h"

@@ -1,6 +1,6 @@
 #include "Platform/Shared/ScreenMetrics.h"
 
-#include "Math/MathematicTypes/MathHelper.h"
+#include "Platform/Shared/MathHelper.h"
 
 namespace
 {

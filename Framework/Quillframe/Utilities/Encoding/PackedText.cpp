@@ -1,7 +1,7 @@
 #include "Utilities/Encoding/PackedText.h"
 
 #include "Platform/Shared/DebugStream.h"
-#include "Utilities/Compression/MemoryBufferCompression.h"
+#include "Utilities/Encoding/MemoryBufferCompression.h"
 #include "Utilities/Encoding/ByteBuffer.h"
 
 #include <zlib.h>

@@ -1,6 +1,6 @@
 #include "Utilities/Misc/AssetBag.h"
 
-#include "BaseApplication/BasePointers.h"
+#include "Platform/Shared/BasePointers.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Management/Texture.h"
 #include "Graphics/Management/TextureManager.h"

@@ -4,7 +4,7 @@
 
 namespace
 {
-class CClient : public IKeyboardListener
+class CClient final : public IKeyboardListener
 {
 public:
     void OnTextInput(const std::string &text, const tSpecialKeyMap &keys) override

@@ -1,5 +1,5 @@
-#include "Graphics/Objects/BaseButton.h"
-#include "Graphics/Objects/ButtonDelegate.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
 #include "Input/Input.h"
 #include "Math/CollisionDetection/BoundingGeometry/AABB.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -31,7 +31,7 @@ public:
     std::vector<uint32_t> events;
 };
 
-class CTextClient : public IKeyboardListener
+class CTextClient final : public IKeyboardListener
 {
 public:
     void OnTextInput(const std::string &text, const tSpecialKeyMap &) override { typed += text; }

@@ -1,6 +1,6 @@
 #include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
 
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/GameTime.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 
-#include "BaseApplication/BasePointers.h"
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/BasePointers.h"
+#include "Platform/Shared/GameTime.h"
 #include "Graphics/Objects/DynamicScroller/BaseScrollSorter.h"
 #include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScrollerDelegate.h"

@@ -1,7 +1,7 @@
 #include "Graphics/Objects/UIList/UIList.h"
 
-#include "BaseApplication/BasePointers.h"
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/BasePointers.h"
+#include "Platform/Shared/GameTime.h"
 #include "Graphics/Objects/UIList/UIListControllerBase.h"
 #include "Graphics/Objects/UIList/UIListItem.h"
 #include "Graphics/Render/RenderSystem.h"

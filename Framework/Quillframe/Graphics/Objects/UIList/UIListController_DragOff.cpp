@@ -1,6 +1,6 @@
 #include "Graphics/Objects/UIList/UIListController_DragOff.h"
 
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/GameTime.h"
 #include "Graphics/Objects/UIList/DragAngle.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Input/Input.h"

@@ -1,6 +1,6 @@
 #include "Graphics/Objects/UIList/UIListItem.h"
 
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/GameTime.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Math/CollisionDetection/BoundingGeometry/GeometryTests.h"
 

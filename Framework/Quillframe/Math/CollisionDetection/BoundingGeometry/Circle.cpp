@@ -1,6 +1,6 @@
 #include "Math/CollisionDetection/BoundingGeometry/Circle.h"
 
-#include "Math/MathematicTypes/MathHelper.h"
+#include "Platform/Shared/MathHelper.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "Math/CollisionDetection/BoundingGeometry/AABB.h"
 #include "Math/CollisionDetection/BoundingGeometry/Circle.h"
-#include "Math/MathematicTypes/MathHelper.h"
+#include "Platform/Shared/MathHelper.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "Math/CollisionDetection/BoundingGeometry/AABB.h"
 #include "Math/CollisionDetection/BoundingGeometry/GeometryTests.h"
-#include "Math/MathematicTypes/MathHelper.h"
+#include "Platform/Shared/MathHelper.h"
 
 OBoundingBox2D::OBoundingBox2D(const CVec2 &centre, const CVec2 &size, float degrees)
 {

@@ -1,6 +1,6 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetConnectionManager.h"
 
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/GameTime.h"
 #include "Networking/IPv4_Helper.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetConnectionManagerImpl.h"
 #include "Platform/Shared/DebugStream.h"

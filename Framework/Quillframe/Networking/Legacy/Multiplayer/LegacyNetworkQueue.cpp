@@ -1,6 +1,6 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/GameTime.h"
 #include "Networking/Legacy/Multiplayer/Impl/LegacyNetworkQueueImpl.h"
 #include "Networking/Legacy/Multiplayer/Impl/TransitionalNetworkQueueImpl.h"
 #include "Platform/Shared/Assert.h"
@@ -34,16 +34,16 @@ CLegacyNetworkQueue::CLegacyNetworkQueue(std::shared_ptr<CConnectionManager> con
 
 CLegacyNetworkQueue::~CLegacyNetworkQueue() = default;
 
-void CLegacyNetworkQueue::AttemptConnection(eRealtimeProtocol protocol, bool useUDP, SNetworkHost host)
+void CLegacyNetworkQueue::AttemptConnection(eRealtimeProtocol protocol, bool udp, SNetworkHost host)
 {
     if (m_useTransitional)
     {
         if (m_transitional)
-            m_transitional->AttemptConnection(protocol, useUDP, std::move(host), sessionID);
+            m_transitional->AttemptConnection(protocol, udp, std::move(host), sessionID);
         return;
     }
     if (m_legacy)
-        m_legacy->AttemptConnection(protocol, useUDP, std::move(host));
+        m_legacy->AttemptConnection(protocol, udp, std::move(host));
 }
 
 void CLegacyNetworkQueue::Reconnect()

@@ -1,7 +1,7 @@
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 
 #include "Platform/Shared/DebugStream.h"
-#include "Utilities/FlagStringConvertor.h"
+#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
 JSON_PropertyException::JSON_PropertyException(const std::string &name, const std::string &detail)
     : std::runtime_error("Error reading property \"" + name + "\" " + detail), propertyName(name)

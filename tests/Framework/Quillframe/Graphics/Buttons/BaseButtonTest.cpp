@@ -1,6 +1,6 @@
-#include "Graphics/Objects/BaseButton.h"
-#include "Graphics/Objects/ButtonDelegate.h"
-#include "Graphics/Objects/DelegateHandle.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
+#include "Graphics/Buttons/DelegateHandle.h"
 #include "Input/Input.h"
 #include "Math/CollisionDetection/BoundingGeometry/AABB.h"
 

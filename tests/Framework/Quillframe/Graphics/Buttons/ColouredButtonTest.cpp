@@ -1,6 +1,6 @@
-#include "Graphics/Objects/ColouredButton.h"
+#include "Graphics/Buttons/ColouredButton.h"
 
-#include "Graphics/Objects/ButtonDelegate.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
 #include "Input/Input.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Graphics/Objects/BaseButton.h"
+#include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Objects/BasePositionableObject.h"
-#include "Graphics/Objects/ButtonDelegate.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
 #include "Input/Input.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "Graphics/Objects/SpriteButton.h"
+#include "Graphics/Buttons/SpriteButton.h"
 
 #include "Graphics/Management/SpriteInfo.h"
-#include "Graphics/Objects/ButtonDelegate.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
 #include "Input/Input.h"
 #include "Math/CollisionDetection/BoundingGeometry/AABB.h"
 
@@ -126,8 +126,8 @@ TEST_F(SpriteButtonTest, PressedLookShrinksTheSpriteButKeepsTheTouchArea)
     EXPECT_EQ(Frame().front(), eButtonEvent_Pressed);
     EXPECT_FLOAT_EQ(button.GetScale().x, 1.8f);
     EXPECT_FLOAT_EQ(button.GetScale().y, 1.8f);
-    for (int frame = 0; frame < 3; ++frame)
-        EXPECT_EQ(Frame(), Events {eButtonEvent_MovedInside}) << "frame " << frame;
+    for (int step = 0; step < 3; ++step)
+        EXPECT_EQ(Frame(), Events {eButtonEvent_MovedInside}) << "step " << step;
 
     input.TouchEnded(0, &g_touch, CInput::eTouchKind_Finger, nearEdge.x, nearEdge.y);
     EXPECT_EQ(Frame(), (Events {eButtonEvent_ReleasedInside, eButtonEvent_Clicked}));

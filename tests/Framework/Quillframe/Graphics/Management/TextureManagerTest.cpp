@@ -2,7 +2,7 @@
 
 #include "Graphics/Management/Texture.h"
 #include "Graphics/Management/TextureLoader.h"
-#include "Math/MathematicTypes/SpriteInfoBuilders.h"
+#include "Graphics/Management/SpriteInfoBuilders.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "TextureTestSupport.h"
 

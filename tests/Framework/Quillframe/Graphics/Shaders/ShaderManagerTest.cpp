@@ -2,7 +2,7 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
-#include "BaseApplication/BasePointers.h"
+#include "Platform/Shared/BasePointers.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/GL/HeadlessGL.h"
 #include "Support/LogCapture.h"

@@ -4,7 +4,7 @@
 #include "Graphics/Management/Texture.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
-#include "Math/MathematicTypes/SpriteInfoBuilders.h"
+#include "Graphics/Management/SpriteInfoBuilders.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

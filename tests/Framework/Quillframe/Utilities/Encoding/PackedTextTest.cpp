@@ -1,4 +1,4 @@
-#include "Utilities/Compression/MemoryBufferCompression.h"
+#include "Utilities/Encoding/MemoryBufferCompression.h"
 #include "Utilities/Encoding/Base64.h"
 #include "Utilities/Encoding/ByteBuffer.h"
 #include "Utilities/Encoding/PackedText.h"

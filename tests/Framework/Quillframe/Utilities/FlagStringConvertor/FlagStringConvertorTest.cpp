@@ -1,4 +1,4 @@
-#include "Utilities/FlagStringConvertor.h"
+#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
 #include "Support/LogCapture.h"
 

@@ -1,9 +1,9 @@
-#include "Utilities/TransitionHelper.h"
+#include "Utilities/TransitionHelper/TransitionHelper.h"
 
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/GameTime.h"
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
-#include "Graphics/Objects/BaseButton.h"
+#include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Objects/BasePositionableObject.h"

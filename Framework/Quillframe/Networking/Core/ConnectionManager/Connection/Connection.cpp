@@ -1,6 +1,6 @@
 #include "Networking/Core/ConnectionManager/Connection/Connection.h"
 
-#include "Networking/Core/Message/MessageQueue.h"
+#include "Networking/Core/ConnectionManager/Connection/MessageQueue.h"
 #include "Networking/Protocols/Realtime/QXMulti/QXMulti.h"
 #include "Networking/Protocols/Realtime/ZUVO/ZUVO.h"
 #include "Platform/Shared/Assert.h"

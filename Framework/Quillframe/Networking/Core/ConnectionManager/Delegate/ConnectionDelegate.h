@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Networking/Core/Message/MessageQueue.h"
+#include "Networking/Core/ConnectionManager/Connection/MessageQueue.h"
 #include "Networking/Core/Message/NetworkMessage.h"
 #include "Networking/Core/NetworkTypes.h"
 

@@ -229,11 +229,11 @@ void TCP_BoostAsio::Connect(uint64_t handle, const SNetworkHost &host, ConnectCa
                     record->connectCallback.clear();
                     error_code ignored;
                     record->socket.close(ignored);
-                    if (auto state = weakState.lock())
+                    if (auto owner = weakState.lock())
                     {
-                        auto found = state->connections.find(record->handle);
-                        if (found != state->connections.end() && found->second == record)
-                            state->connections.erase(found);
+                        auto found = owner->connections.find(record->handle);
+                        if (found != owner->connections.end() && found->second == record)
+                            owner->connections.erase(found);
                     }
                     InvokeGuarded(failed, ToError(connectCode), Connection {record->handle, nullptr});
                 });

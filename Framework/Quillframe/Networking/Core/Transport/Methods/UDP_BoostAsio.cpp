@@ -117,11 +117,11 @@ using tWeakState = std::weak_ptr<UDP_BoostAsio::SState>;
 
 void ArmSweep(const tWeakState &weakState, std::chrono::steady_clock::time_point expiry)
 {
-    auto state = weakState.lock();
-    if (!state || state->sweepStopped)
+    auto armed = weakState.lock();
+    if (!armed || armed->sweepStopped)
         return;
-    state->sweep.expires_at(expiry);
-    state->sweep.async_wait([weakState, expiry](const error_code &code) {
+    armed->sweep.expires_at(expiry);
+    armed->sweep.async_wait([weakState, expiry](const error_code &code) {
         auto state = weakState.lock();
         if (!state || code == boost::asio::error::operation_aborted || state->sweepStopped)
             return;

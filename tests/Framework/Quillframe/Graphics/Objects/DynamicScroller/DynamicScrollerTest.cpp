@@ -1,7 +1,7 @@
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 
-#include "BaseApplication/BasePointers.h"
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/BasePointers.h"
+#include "Platform/Shared/GameTime.h"
 #include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScrollerDelegate.h"
 #include "Input/Input.h"
@@ -21,7 +21,7 @@ double TestClock()
     return g_now;
 }
 
-class CRecorder : public CDynamicScrollerDelegate
+class CRecorder final : public CDynamicScrollerDelegate
 {
 public:
     void OnSelectedIndexChanged(CDynamicScroller *, int index) override { selected.push_back(index); }

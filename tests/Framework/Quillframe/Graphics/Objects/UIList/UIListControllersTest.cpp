@@ -4,8 +4,8 @@
 #include "Graphics/Objects/UIList/UIListController_Scroller.h"
 #include "Graphics/Objects/UIList/UIListItem.h"
 
-#include "BaseApplication/BasePointers.h"
-#include "BaseApplication/GameTime.h"
+#include "Platform/Shared/BasePointers.h"
+#include "Platform/Shared/GameTime.h"
 #include "Input/Input.h"
 #include "Math/Transitions/Transitions.h"
 

@@ -1,6 +1,6 @@
 #include "Graphics/Objects/UIList/UIList.h"
 
-#include "BaseApplication/BasePointers.h"
+#include "Platform/Shared/BasePointers.h"
 #include "Graphics/Objects/UIList/UIListItem.h"
 #include "Input/Input.h"
 

@@ -1,5 +1,5 @@
 #include "Math/CollisionDetection/BoundingGeometry/Circle.h"
-#include "Math/MathematicTypes/MathHelper.h"
+#include "Platform/Shared/MathHelper.h"
 
 #include <gtest/gtest.h>
 

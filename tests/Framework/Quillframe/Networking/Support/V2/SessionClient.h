@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Networking/Core/ConnectionManager/Connection/Connection.h"
-#include "Networking/Core/Message/MessageQueue.h"
+#include "Networking/Core/ConnectionManager/Connection/MessageQueue.h"
 #include "TransportLoop.h"
 
 #include <chrono>

@@ -6,7 +6,7 @@
 #include "Graphics/Render/RenderStates.h"
 #include "Graphics/Render/VBOCreatedEvent.h"
 #include "Graphics/Render/VBODataEvent.h"
-#include "Math/MathematicTypes/SpriteInfoBuilders.h"
+#include "Graphics/Management/SpriteInfoBuilders.h"
 #include "Platform/OpenGL/BuiltInShaders.h"
 #include "RenderLayerFixture.h"
 

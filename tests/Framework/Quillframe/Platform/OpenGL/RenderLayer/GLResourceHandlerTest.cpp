@@ -4,7 +4,7 @@
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Render/RenderQueue.h"
-#include "Graphics/Render/RenderToTexture.h"
+#include "Platform/OpenGL/RenderToTexture.h"
 #include "RenderLayerFixture.h"
 
 #include <GLES2/gl2.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseApplication/BasePointers.h"
+#include "Platform/Shared/BasePointers.h"
 #include "Graphics/Render/RenderQueue.h"
 #include "Graphics/Shaders/ShaderManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"

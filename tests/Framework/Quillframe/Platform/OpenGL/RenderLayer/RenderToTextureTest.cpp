@@ -1,4 +1,4 @@
-#include "Graphics/Render/RenderToTexture.h"
+#include "Platform/OpenGL/RenderToTexture.h"
 
 #include "Graphics/Management/Texture.h"
 #include "Graphics/Render/MatrixStack.h"

@@ -1,6 +1,6 @@
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 
-#include "Utilities/FlagStringConvertor.h"
+#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 #include "Support/LogCapture.h"

@@ -152,7 +152,7 @@ TEST(ConnectionSession, UnansweredHandshakeTimesOutAndIsResentOnlyOverUdp)
             CSessionClient client(loop, c.udp, "nobody");
             client.Inspect([](CConnection &connection) { connection.handshakeTimeout = 2.5f; });
             client.Connect(peer.GetPort());
-            ASSERT_TRUE(client.WaitFor([](const CConnection &c) { return c.HasHandshakeTimedOut(); }, 10s));
+            ASSERT_TRUE(client.WaitFor([](const CConnection &connection) { return connection.HasHandshakeTimedOut(); }, 10s));
             EXPECT_GE(peer.GetFramesReceived(), c.minFrames);
             EXPECT_LE(peer.GetFramesReceived(), c.maxFrames);
             EXPECT_EQ(log.Count("## Connection - No handshake answer on connection 1 after 2.5 s"), 1u);

@@ -2,7 +2,7 @@
 
 #include "Support/LogCapture.h"
 #include "Networking/Core/ConnectionManager/Connection/ConnectionMap.h"
-#include "Networking/Core/Message/MessageQueue.h"
+#include "Networking/Core/ConnectionManager/Connection/MessageQueue.h"
 #include "Networking/Protocols/Realtime/QXMulti/QXMulti.h"
 #include "Networking/Protocols/Realtime/ZUVO/ZUVO.h"
 

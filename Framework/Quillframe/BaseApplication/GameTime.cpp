@@ -1,3 +1,0 @@
-#include "BaseApplication/GameTime.h"
-
-GameTime g_GameTime;

@@ -1,0 +1,3 @@
+#include "Platform/Shared/GameTime.h"
+
+GameTime g_GameTime;

@@ -1,0 +1,16 @@
+# cmake -P CheckHeadlessLink.cmake binary...
+# Fails when a binary needs a GL, EGL, SDL or OpenAL shared library (directly or through another library).
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE 3 ${last})
+  set(binary "${CMAKE_ARGV${i}}")
+  execute_process(COMMAND ldd ${binary} OUTPUT_VARIABLE needed RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "ldd failed on ${binary}")
+  endif()
+  string(REGEX MATCHALL "lib(GL|GLESv[0-9]|EGL|GLX|OpenGL|SDL2|openal)[^ \t\n]*" platform_libs "${needed}")
+  if(platform_libs)
+    list(REMOVE_DUPLICATES platform_libs)
+    message(FATAL_ERROR "${binary} links ${platform_libs}")
+  endif()
+  message(STATUS "${binary}: no GL, SDL or OpenAL")
+endforeach()
