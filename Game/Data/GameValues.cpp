@@ -1,11 +1,10 @@
 #include "Game/Data/GameValues.h"
 
+#include "Networking/IPv4_Helper.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 #include "Utilities/Strings/StringHelper.h"
-
-#include <arpa/inet.h>
 
 #include <array>
 #include <exception>
@@ -27,12 +26,6 @@ std::int32_t s_analyticsSampleValue = 0;
 std::uint32_t ShaderIdOf(const char *name)
 {
     return StringHelper::HashFNV1a(name, kFNVOffsetBasis, kFNVPrime);
-}
-
-bool IsDottedIPv4(const std::string &address)
-{
-    in_addr parsed {};
-    return inet_pton(AF_INET, address.c_str(), &parsed) == 1;
 }
 } // namespace
 
@@ -127,7 +120,7 @@ double get_profile_upload_interval()
 
 std::string GetServerIdFromAddress(const std::string &address)
 {
-    if (IsDottedIPv4(address))
+    if (IsIPv4Address(address))
     {
         const std::size_t first = address.find('.');
         return address.substr(address.find('.', first + 1) + 1);

@@ -7,9 +7,9 @@
 #include "Utilities/Strings/StringHelper.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CBaseFileIO;
@@ -228,7 +228,7 @@ private:
 
     bool m_initialised = false;
     // Records by key; a key may name a later record than an earlier one of the same key.
-    std::unordered_map<std::string, InfoType *> m_keys;
+    std::map<std::string, InfoType *> m_keys;
     // Every record once, in build order; owns them.
     std::vector<std::unique_ptr<InfoType>> m_records;
     std::string m_dataDigest;

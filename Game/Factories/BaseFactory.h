@@ -5,9 +5,9 @@
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CBaseFileIO;
@@ -20,7 +20,7 @@ class CTextureManager;
 template <class InfoType>
 struct SFactoryData
 {
-    std::unordered_map<std::string, std::unique_ptr<InfoType>> records;
+    std::map<std::string, std::unique_ptr<InfoType>> records;
 };
 
 // The folder list of a definition folder: {"Files": [name, ...]}.
