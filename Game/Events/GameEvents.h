@@ -139,3 +139,35 @@ public:
     // Where the request came from, for example "DeepLink".
     std::string m_source;
 };
+
+// Base of the match's popup events; the kind orders the match screen's popup queue, smallest first.
+// Stand-in: the match screen that queues and shows them is not built yet.
+class CPopupEvent : public IEvent
+{
+public:
+    explicit CPopupEvent(std::int32_t popupKind) : m_popupKind(popupKind) {}
+    std::int32_t m_popupKind;
+};
+
+// The local player lost the match.
+class CLostGameEvent : public CPopupEvent
+{
+public:
+    static constexpr std::int32_t kPopupKind = 6;
+
+    CLostGameEvent(std::uint32_t reason, std::uint32_t medallions, std::uint64_t battleScore, std::string returnScreen,
+                   bool confirmed)
+        : CPopupEvent(kPopupKind), m_reason(reason), m_medallions(medallions), m_battleScore(battleScore),
+          m_returnScreen(std::move(returnScreen)), m_confirmed(confirmed)
+    {
+    }
+
+    // 0 out of lives, 1 out of towers, 2 surrendered, 3 disconnected, 5 round limit; the relay's defeat
+    // reason 1 comes back as 4.
+    std::uint32_t m_reason;
+    std::uint32_t m_medallions;
+    std::uint64_t m_battleScore;
+    std::string m_returnScreen;
+    // Set when the relay reported the loss; the side's own game sends it clear.
+    bool m_confirmed;
+};

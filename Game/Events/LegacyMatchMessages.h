@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Game/Events/StringNetworkMessage.h"
+#include "Networking/Core/Message/NetworkMessage.h"
+
+#include <cstdint>
+#include <string>
+
+// The match messages that carry network events and the relay's notices. Each starts with its tag item; the
+// values follow raw. Received messages are read into a default-made object of each kind in turn; ReadFrom is
+// true only for a message of that kind with every value present.
+namespace LegacyNet
+{
+// "GE": the binary form of one network-event record as the second item.
+class CGameEventNetworkMessage : public CNetworkMessage
+{
+public:
+    static constexpr char kTag[] = "GE";
+
+    CGameEventNetworkMessage() = default;
+    explicit CGameEventNetworkMessage(const std::string &payload);
+
+    bool ReadFrom(const CNetworkMessage &received) override;
+
+    const std::string &GetPayload() const { return m_payload; }
+
+private:
+    std::string m_payload;
+};
+
+// "DC": the opponent's connection dropped.
+class CGameDisconnectMessage : public CStringNetworkMessage
+{
+public:
+    CGameDisconnectMessage() : CStringNetworkMessage("DC") {}
+};
+
+// "DCD": the opponent stayed away too long.
+class CGameDisconnectedMessage : public CStringNetworkMessage
+{
+public:
+    CGameDisconnectedMessage() : CStringNetworkMessage("DCD") {}
+};
+
+// "DHR": the host resumes after a disconnect.
+class CDisconnectHostResumeMessage : public CNetworkMessage
+{
+public:
+    static constexpr char kTag[] = "DHR";
+    bool ReadFrom(const CNetworkMessage &received) override;
+
+    std::uint64_t ResumeValue = 0;
+};
+
+// "PD": a player was defeated; YouLost is set when the receiver is the one who lost.
+class CPlayerDefeatedMessage : public CNetworkMessage
+{
+public:
+    static constexpr char kTag[] = "PD";
+
+    CPlayerDefeatedMessage() = default;
+    CPlayerDefeatedMessage(std::uint8_t reason, bool youLost);
+
+    bool ReadFrom(const CNetworkMessage &received) override;
+
+    std::uint8_t Reason = 0;
+    bool YouLost = false;
+};
+
+// "TKR": the answer to a match-ticket reconnect.
+class CSpecifyMatchTicketReconnectResponseMessage : public CNetworkMessage
+{
+public:
+    static constexpr char kTag[] = "TKR";
+    bool ReadFrom(const CNetworkMessage &received) override;
+
+    std::uint8_t Success = 0;
+    std::uint8_t WaitForResume = 0;
+};
+
+// "SJRR": the answer to a spectator's join request.
+class CSpectatorJoinRoomResponseMessage : public CNetworkMessage
+{
+public:
+    static constexpr char kTag[] = "SJRR";
+    bool ReadFrom(const CNetworkMessage &received) override;
+
+    std::int32_t Code = 0;
+    std::uint8_t Flag0 = 0;
+    std::uint8_t Flag1 = 0;
+    std::uint8_t Flag2 = 0;
+};
+
+// "RPLYD": a message recorded earlier on one side of the match, replayed with its time and player.
+class CReplayedMessage : public CNetworkMessage
+{
+public:
+    static constexpr char kTag[] = "RPLYD";
+    bool ReadFrom(const CNetworkMessage &received) override;
+
+    float ReplayTime = 0.0f;
+    std::int32_t PlayerIndex = 0;
+    // Holds its own message number.
+    CNetworkMessage Embedded;
+};
+
+// "SSM": a spectated match's view and like counts.
+class CSpectatorStatsMessage : public CNetworkMessage
+{
+public:
+    static constexpr char kTag[] = "SSM";
+    bool ReadFrom(const CNetworkMessage &received) override;
+
+    std::int32_t Views = 0;
+    std::int32_t Likes = 0;
+};
+}
