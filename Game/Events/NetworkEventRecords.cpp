@@ -19,14 +19,15 @@ void ReadNarrowed(JSON_PropertyReader &reader, const char *name, T &target)
 
 using tRecordMaker = std::unique_ptr<SNetworkEventData> (*)();
 
+// Owned through the base type at once: one unique_ptr type for all 66 kinds.
 template <eNetworkEventType kType>
 std::unique_ptr<SNetworkEventData> MakeRecord()
 {
     using tRecord = typename SNetworkEventRecordOf<kType>::type;
     if constexpr (std::is_same_v<tRecord, SNetworkEventData>)
-        return std::make_unique<SNetworkEventData>(kType);
+        return std::unique_ptr<SNetworkEventData>(new SNetworkEventData(kType));
     else
-        return std::make_unique<tRecord>();
+        return std::unique_ptr<SNetworkEventData>(new tRecord());
 }
 
 template <std::size_t... kTypes>
