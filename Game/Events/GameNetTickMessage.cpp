@@ -27,8 +27,7 @@ bool ReadFloat(CNetworkMessage &message, float &value)
 }
 
 // A NaN becomes the repair value; true when it did.
-template <class T>
-bool Repair(T &value, T repaired)
+template <class T> bool Repair(T &value, T repaired)
 {
     if (!std::isnan(value))
         return false;

@@ -9,8 +9,7 @@
 namespace
 {
 // Reads an integer member into a narrower field, which keeps the low bits as the recorded lists expect.
-template <class T>
-void ReadNarrowed(JSON_PropertyReader &reader, const char *name, T &target)
+template <class T> void ReadNarrowed(JSON_PropertyReader &reader, const char *name, T &target)
 {
     std::int64_t value = 0;
     if (reader.TryRead(name, value))
@@ -20,8 +19,7 @@ void ReadNarrowed(JSON_PropertyReader &reader, const char *name, T &target)
 using tRecordMaker = std::unique_ptr<SNetworkEventData> (*)();
 
 // Owned through the base type at once: one unique_ptr type for all 66 kinds.
-template <eNetworkEventType kType>
-std::unique_ptr<SNetworkEventData> MakeRecord()
+template <eNetworkEventType kType> std::unique_ptr<SNetworkEventData> MakeRecord()
 {
     using tRecord = typename SNetworkEventRecordOf<kType>::type;
     if constexpr (std::is_same_v<tRecord, SNetworkEventData>)
@@ -36,8 +34,7 @@ constexpr std::array<tRecordMaker, eNET_Count> MakeRecordMakers(std::index_seque
     return {&MakeRecord<static_cast<eNetworkEventType>(kTypes)>...};
 }
 
-constexpr std::array<tRecordMaker, eNET_Count> kRecordMakers =
-    MakeRecordMakers(std::make_index_sequence<eNET_Count>());
+constexpr std::array<tRecordMaker, eNET_Count> kRecordMakers = MakeRecordMakers(std::make_index_sequence<eNET_Count>());
 }
 
 bool SNetworkEventData::ReadBinary(std::istream &in)
@@ -53,7 +50,8 @@ void SNetworkEventData::ReadJSON(JSON_PropertyReader &reader)
     if (!reader.TryRead("Type", type))
         return;
     // A value outside 32 bits names no type rather than the one its low bits would.
-    const bool fits = type >= std::numeric_limits<std::int32_t>::min() && type <= std::numeric_limits<std::int32_t>::max();
+    const bool fits =
+        type >= std::numeric_limits<std::int32_t>::min() && type <= std::numeric_limits<std::int32_t>::max();
     Type = fits ? static_cast<std::int32_t>(type) : eNET_None;
 }
 

@@ -121,8 +121,7 @@ struct SNetworkEventData
 };
 
 // Codes a kind from its static Fields(self, io) list.
-template <class TRecord, eNetworkEventType kType>
-struct TNetworkEventRecord : SNetworkEventData
+template <class TRecord, eNetworkEventType kType> struct TNetworkEventRecord : SNetworkEventData
 {
     static constexpr eNetworkEventType kEventType = kType;
 
@@ -348,7 +347,7 @@ struct SOpponentSurrendered : TNetworkEventRecord<SOpponentSurrendered, eNET_Opp
 };
 
 struct SOpponentTowerTargetModeChanged
-    : TNetworkEventRecord<SOpponentTowerTargetModeChanged, eNET_OpponentTowerTargetModeChanged>
+      : TNetworkEventRecord<SOpponentTowerTargetModeChanged, eNET_OpponentTowerTargetModeChanged>
 {
     std::int32_t TowerID = 0;
     std::int32_t TargetMode = 0;
@@ -386,7 +385,7 @@ struct SOpponentUsedAbility : TNetworkEventRecord<SOpponentUsedAbility, eNET_Opp
 
 // Offset from the tower.
 struct SOpponentTargetPositionChanged
-    : TNetworkEventRecord<SOpponentTargetPositionChanged, eNET_OpponentTargetPositionChanged>
+      : TNetworkEventRecord<SOpponentTargetPositionChanged, eNET_OpponentTargetPositionChanged>
 {
     std::int32_t TowerID = 0;
     CVec2 Position;
@@ -399,7 +398,7 @@ struct SOpponentTargetPositionChanged
 
 // Offset from the tower that owns the aircraft.
 struct SOpponentMovementPositionChanged
-    : TNetworkEventRecord<SOpponentMovementPositionChanged, eNET_OpponentMovementPositionChanged>
+      : TNetworkEventRecord<SOpponentMovementPositionChanged, eNET_OpponentMovementPositionChanged>
 {
     std::int32_t TowerID = 0;
     CVec2 Position;
@@ -412,7 +411,7 @@ struct SOpponentMovementPositionChanged
 
 // Offsets from the owning tower.
 struct SOpponentPatrolPositionChanged
-    : TNetworkEventRecord<SOpponentPatrolPositionChanged, eNET_OpponentPatrolPositionChanged>
+      : TNetworkEventRecord<SOpponentPatrolPositionChanged, eNET_OpponentPatrolPositionChanged>
 {
     std::int32_t TowerID = 0;
     CVec2 PatrolPoint1;
@@ -452,25 +451,25 @@ struct SOpponentOverclock : TNetworkEventRecord<SOpponentOverclock, eNET_Opponen
 };
 
 struct SOpponentCollectedCollectable
-    : TNetworkEventRecord<SOpponentCollectedCollectable, eNET_OpponentCollectedCollectable>
+      : TNetworkEventRecord<SOpponentCollectedCollectable, eNET_OpponentCollectedCollectable>
 {
     std::vector<std::uint64_t> CollectableIDs;
     static void Fields(auto &self, auto &io) { io.List(self.CollectableIDs, NetworkEventLimits::kCollectables); }
 };
 
 // The kinds whose records carry nothing but their type, under their own names.
-template <class TRecord, eNetworkEventType kType>
-struct TEmptyNetworkEventRecord : TNetworkEventRecord<TRecord, kType>
+template <class TRecord, eNetworkEventType kType> struct TEmptyNetworkEventRecord : TNetworkEventRecord<TRecord, kType>
 {
     static void Fields(auto &, auto &) {}
 };
 
 struct SOpponentActivatedTowerBoost
-    : TEmptyNetworkEventRecord<SOpponentActivatedTowerBoost, eNET_OpponentActivatedTowerBoost>
+      : TEmptyNetworkEventRecord<SOpponentActivatedTowerBoost, eNET_OpponentActivatedTowerBoost>
 {
 };
 
-struct SOpponentActivatedZorbBoost : TEmptyNetworkEventRecord<SOpponentActivatedZorbBoost, eNET_OpponentActivatedZorbBoost>
+struct SOpponentActivatedZorbBoost
+      : TEmptyNetworkEventRecord<SOpponentActivatedZorbBoost, eNET_OpponentActivatedZorbBoost>
 {
 };
 
@@ -490,13 +489,12 @@ struct SGameNetTick : TEmptyNetworkEventRecord<SGameNetTick, eNET_GameNetTick>
     LegacyNet::CGameNetTickMessage Tick;
 };
 
-struct SSharedBonusTowerRollStart
-    : TEmptyNetworkEventRecord<SSharedBonusTowerRollStart, eNET_SharedBonusTowerRollStart>
+struct SSharedBonusTowerRollStart : TEmptyNetworkEventRecord<SSharedBonusTowerRollStart, eNET_SharedBonusTowerRollStart>
 {
 };
 
 struct SSharedBonusTowerRollComplete
-    : TNetworkEventRecord<SSharedBonusTowerRollComplete, eNET_SharedBonusTowerRollComplete>
+      : TNetworkEventRecord<SSharedBonusTowerRollComplete, eNET_SharedBonusTowerRollComplete>
 {
     std::uint64_t BonusTowerType = 0;
     static void Fields(auto &self, auto &io) { io(self.BonusTowerType); }
@@ -567,7 +565,7 @@ struct SCannedChatMessage : TNetworkEventRecord<SCannedChatMessage, eNET_CannedC
 };
 
 struct SOpponentActivatedTowerMegaBoost
-    : TNetworkEventRecord<SOpponentActivatedTowerMegaBoost, eNET_OpponentActivatedTowerMegaBoost>
+      : TNetworkEventRecord<SOpponentActivatedTowerMegaBoost, eNET_OpponentActivatedTowerMegaBoost>
 {
     std::uint8_t Flag = 0;
     std::int32_t Value = 0;
@@ -653,7 +651,7 @@ struct SOpponentCardsChanged : TNetworkEventRecord<SOpponentCardsChanged, eNET_O
 
 // The sender's owned one-use towers of the two farmer tower types.
 struct SOpponentDeclaredRaziriFarmers
-    : TNetworkEventRecord<SOpponentDeclaredRaziriFarmers, eNET_OpponentDeclaredRaziriFarmers>
+      : TNetworkEventRecord<SOpponentDeclaredRaziriFarmers, eNET_OpponentDeclaredRaziriFarmers>
 {
     std::int32_t InventoryCountA = 0;
     std::int32_t InventoryCountB = 0;
@@ -666,7 +664,7 @@ struct SOpponentDeclaredRaziriFarmers
 
 // One mask per path: bit j set when section j of that path holds a Zorb.
 struct SOpponentDeclaredEmptyRegions
-    : TNetworkEventRecord<SOpponentDeclaredEmptyRegions, eNET_OpponentDeclaredEmptyRegions>
+      : TNetworkEventRecord<SOpponentDeclaredEmptyRegions, eNET_OpponentDeclaredEmptyRegions>
 {
     double GameTime = 0.0;
     std::vector<std::uint64_t> SectionMasks;
@@ -756,11 +754,11 @@ struct SOpponentEcoData : TNetworkEventRecord<SOpponentEcoData, eNET_OpponentEco
 };
 
 // The record kind of each type: SNetworkEventData for the kinds without fields of their own.
-template <eNetworkEventType kType>
-struct SNetworkEventRecordOf
+template <eNetworkEventType kType> struct SNetworkEventRecordOf
 {
     using type = SNetworkEventData;
 };
+// clang-format off
 template <> struct SNetworkEventRecordOf<eNET_SendingPlayerInfo> { using type = SSendingPlayerInfo; };
 template <> struct SNetworkEventRecordOf<eNET_OpponentSelectedTower> { using type = SOpponentSelectedTower; };
 template <> struct SNetworkEventRecordOf<eNET_OpponentDeselectedTower> { using type = SOpponentDeselectedTower; };
@@ -816,12 +814,10 @@ template <> struct SNetworkEventRecordOf<eNET_OpponentZorbLeaks> { using type = 
 template <> struct SNetworkEventRecordOf<eNET_OpponentRoomCRC> { using type = SOpponentRoomCRC; };
 template <> struct SNetworkEventRecordOf<eNET_OpponentTowerSwitchedHand> { using type = SOpponentTowerSwitchedHand; };
 template <> struct SNetworkEventRecordOf<eNET_OpponentEcoData> { using type = SOpponentEcoData; };
+// clang-format on
 
 // True for the types 1 to 66.
-constexpr bool IsNetworkEventType(std::int64_t type)
-{
-    return type > eNET_None && type < eNET_Count;
-}
+constexpr bool IsNetworkEventType(std::int64_t type) { return type > eNET_None && type < eNET_Count; }
 
 // A record of the type's kind with every field at its default; null outside 1 to 66.
 std::unique_ptr<SNetworkEventData> CreateNetworkEventRecord(std::int32_t type);

@@ -19,8 +19,7 @@ bool s_internetSkip = false;
 
 using tRecordPoster = void (*)(CEventManager &, const SNetworkEventData &);
 
-template <eNetworkEventType kType>
-void PostRecord(CEventManager &eventManager, const SNetworkEventData &record)
+template <eNetworkEventType kType> void PostRecord(CEventManager &eventManager, const SNetworkEventData &record)
 {
     using tRecord = typename CGameNetworkEvent<kType>::tRecord;
     eventManager.SendEvent(new CGameNetworkEvent<kType>(static_cast<const tRecord *>(&record)));
@@ -51,10 +50,7 @@ constexpr std::array<SDefeatOutcome, 4> kDefeatOutcomes = {{
 }};
 
 // True for a type that travels in a "GE" payload; a tick has its own message.
-bool IsGameEventType(std::int32_t type)
-{
-    return IsNetworkEventType(type) && type != eNET_GameNetTick;
-}
+bool IsGameEventType(std::int32_t type) { return IsNetworkEventType(type) && type != eNET_GameNetTick; }
 
 // The type in the first four bytes of a payload; a shorter payload gives its bytes as the low ones.
 std::int32_t PayloadType(const std::string &payload)
@@ -106,23 +102,16 @@ void TranslateDefeat(CEventManager &eventManager, const LegacyNet::CPlayerDefeat
     eventManager.SendEvent(new CGameNetworkEvent<eNET_OpponentDied>(&record));
 }
 
-template <eNetworkEventType kType>
-void PostBare(CEventManager &eventManager)
+template <eNetworkEventType kType> void PostBare(CEventManager &eventManager)
 {
     const SNetworkEventData record(kType);
     eventManager.SendEvent(new CGameNetworkEvent<kType>(&record));
 }
 }
 
-bool IsInternetSkipSet()
-{
-    return s_internetSkip;
-}
+bool IsInternetSkipSet() { return s_internetSkip; }
 
-void SetInternetSkip(bool skip)
-{
-    s_internetSkip = skip;
-}
+void SetInternetSkip(bool skip) { s_internetSkip = skip; }
 
 void SendNetworkEvent(const SNetworkEventData &record, CLegacyNetworkQueue *const queue)
 {

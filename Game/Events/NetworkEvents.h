@@ -27,8 +27,7 @@ private:
 
 // A received record of one type. The event does not own the record, which lives only while the event is
 // delivered: an observer copies what it keeps.
-template <eNetworkEventType kType>
-class CGameNetworkEvent : public CNetworkEvent
+template <eNetworkEventType kType> class CGameNetworkEvent : public CNetworkEvent
 {
 public:
     using tRecord = typename SNetworkEventRecordOf<kType>::type;
@@ -46,7 +45,7 @@ class CReplayedNetworkMessage : public IEvent
 {
 public:
     CReplayedNetworkMessage(const CNetworkMessage &message, float replayTime, std::int32_t playerIndex)
-        : m_message(message), m_replayTime(replayTime), m_playerIndex(playerIndex)
+          : m_message(message), m_replayTime(replayTime), m_playerIndex(playerIndex)
     {
     }
 

@@ -19,9 +19,10 @@
 
 // Unsigned integer of the same width, for the byte coding of every number type.
 template <class T>
-using tRecordBits = std::conditional_t<
-    sizeof(T) == 1, std::uint8_t,
-    std::conditional_t<sizeof(T) == 2, std::uint16_t, std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+using tRecordBits =
+    std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                       std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                          std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
 
 // Reads fields from a peer's bytes. Every count is checked against the bytes left and the field's maximum
 // before anything is allocated; the first field that does not fit stops the reading and fails the record, and
@@ -36,7 +37,7 @@ public:
     explicit CRecordReader(std::istream &in);
 
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     void operator()(T &value)
     {
         std::uint8_t raw[sizeof(T)];
@@ -54,21 +55,20 @@ public:
         (*this)(point.x);
         (*this)(point.y);
     }
-    template <class T, std::size_t N>
-    void operator()(std::array<T, N> &values)
+    template <class T, std::size_t N> void operator()(std::array<T, N> &values)
     {
         for (T &value : values)
             (*this)(value);
     }
 
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     void List(std::vector<T> &values, std::uint32_t maximum)
     {
         std::uint32_t count = 0;
         if (!ReadCount(count, maximum, sizeof(T)))
             return;
-        values.assign(count, T {});
+        values.assign(count, T{});
         for (T &value : values)
             (*this)(value);
     }
@@ -76,10 +76,9 @@ public:
     void List(std::vector<bool> &flags, std::uint32_t maximum);
     void List(std::vector<std::string> &texts, std::uint32_t maximum);
 
-    template <class T>
-    void Reserved()
+    template <class T> void Reserved()
     {
-        T ignored {};
+        T ignored{};
         (*this)(ignored);
     }
 
@@ -108,7 +107,7 @@ public:
     explicit CRecordWriter(std::ostream &out) : m_out(out) {}
 
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     void operator()(const T &value)
     {
         const tRecordBits<T> bits = std::bit_cast<tRecordBits<T>>(value);
@@ -124,15 +123,14 @@ public:
         (*this)(point.x);
         (*this)(point.y);
     }
-    template <class T, std::size_t N>
-    void operator()(const std::array<T, N> &values)
+    template <class T, std::size_t N> void operator()(const std::array<T, N> &values)
     {
         for (const T &value : values)
             (*this)(value);
     }
 
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     void List(const std::vector<T> &values, std::uint32_t)
     {
         (*this)(static_cast<std::uint32_t>(values.size()));
@@ -142,11 +140,7 @@ public:
     void List(const std::vector<bool> &flags, std::uint32_t);
     void List(const std::vector<std::string> &texts, std::uint32_t);
 
-    template <class T>
-    void Reserved()
-    {
-        (*this)(T {});
-    }
+    template <class T> void Reserved() { (*this)(T{}); }
 
 private:
     std::ostream &m_out;

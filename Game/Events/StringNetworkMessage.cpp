@@ -2,10 +2,7 @@
 
 #include <utility>
 
-CStringNetworkMessage::CStringNetworkMessage(std::string tag) : m_tag(std::move(tag))
-{
-    AddItem(m_tag);
-}
+CStringNetworkMessage::CStringNetworkMessage(std::string tag) : m_tag(std::move(tag)) { AddItem(m_tag); }
 
 bool CStringNetworkMessage::ReadFrom(const CNetworkMessage &received)
 {

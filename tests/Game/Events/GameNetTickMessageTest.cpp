@@ -29,14 +29,14 @@ TEST(GameNetTickMessage, FirstTickIsFull)
     tick.Encode(nullptr);
     EXPECT_EQ(tick.Flags, 0xFFFFFFFFu);
     const tBytes expected = {
-        0x02, 0, 0, 0, 'G', 'T',                          // tag item
-        0, 0, 0, 0, 0, 0, 0xF8, 0x3F,                     // game time 1.5
-        0xFF, 0xFF, 0xFF, 0xFF,                           // flags
-        0x50, 0, 0, 0,                                    // latency 80
-        0, 0, 0x80, 0x3F,                                 // speed 1.0
-        0x03, 0, 0, 0,                                    // round 3
-        0, 0, 0, 0, 0, 0x40, 0x6F, 0x40,                  // cash 250
-        0, 0, 0, 0, 0, 0, 0x24, 0x40,                     // income 10
+        0x02, 0,    0,    0,    'G', 'T',              // tag item
+        0,    0,    0,    0,    0,   0,    0xF8, 0x3F, // game time 1.5
+        0xFF, 0xFF, 0xFF, 0xFF,                        // flags
+        0x50, 0,    0,    0,                           // latency 80
+        0,    0,    0x80, 0x3F,                        // speed 1.0
+        0x03, 0,    0,    0,                           // round 3
+        0,    0,    0,    0,    0,   0x40, 0x6F, 0x40, // cash 250
+        0,    0,    0,    0,    0,   0,    0x24, 0x40, // income 10
     };
     EXPECT_EQ(tick.GetBytes(), expected);
     EXPECT_EQ(tick.GetSize() - 6, 40u);
@@ -50,8 +50,8 @@ TEST(GameNetTickMessage, LaterTicksCarryOnlyWhatChanged)
     tick.Cash = 300.0;
     tick.Encode(&last);
     EXPECT_EQ(tick.Flags, 8u);
-    const tBytes expected = {0x02, 0, 0, 0, 'G', 'T', 0, 0, 0, 0, 0, 0, 0x0C, 0x40, 0x08, 0, 0, 0,
-                             0, 0, 0, 0, 0, 0xC0, 0x72, 0x40};
+    const tBytes expected = {0x02, 0,    0, 0, 'G', 'T', 0, 0, 0, 0, 0,    0,    0x0C,
+                             0x40, 0x08, 0, 0, 0,   0,   0, 0, 0, 0, 0xC0, 0x72, 0x40};
     EXPECT_EQ(tick.GetBytes(), expected);
 
     LegacyNet::CGameNetTickMessage nanSpeed = last;

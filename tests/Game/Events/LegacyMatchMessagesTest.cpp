@@ -29,11 +29,11 @@ TEST(LegacyMatchMessages, SpectatorStatsGoldenBytes)
 
 TEST(LegacyMatchMessages, SentKindsWriteTheirItems)
 {
-    EXPECT_EQ(LegacyNet::CPlayerDefeatedMessage(1, true).GetBytes(), (tBytes {2, 0, 0, 0, 'P', 'D', 1, 1}));
+    EXPECT_EQ(LegacyNet::CPlayerDefeatedMessage(1, true).GetBytes(), (tBytes{2, 0, 0, 0, 'P', 'D', 1, 1}));
     EXPECT_EQ(LegacyNet::CGameEventNetworkMessage(std::string("\x10\0\0\0\x07\0\0\0", 8)).GetBytes(),
-              (tBytes {2, 0, 0, 0, 'G', 'E', 8, 0, 0, 0, 0x10, 0, 0, 0, 0x07, 0, 0, 0}));
-    EXPECT_EQ(LegacyNet::CGameDisconnectMessage().GetBytes(), (tBytes {2, 0, 0, 0, 'D', 'C'}));
-    EXPECT_EQ(LegacyNet::CGameDisconnectedMessage().GetBytes(), (tBytes {3, 0, 0, 0, 'D', 'C', 'D'}));
+              (tBytes{2, 0, 0, 0, 'G', 'E', 8, 0, 0, 0, 0x10, 0, 0, 0, 0x07, 0, 0, 0}));
+    EXPECT_EQ(LegacyNet::CGameDisconnectMessage().GetBytes(), (tBytes{2, 0, 0, 0, 'D', 'C'}));
+    EXPECT_EQ(LegacyNet::CGameDisconnectedMessage().GetBytes(), (tBytes{3, 0, 0, 0, 'D', 'C', 'D'}));
 }
 
 TEST(LegacyMatchMessages, PlayerDefeatedReadsAnyNonZeroFlagAsLost)

@@ -38,7 +38,7 @@ TEST(NetworkEventRecords, GoldenBytes)
 {
     SOpponentSoldATower sold;
     sold.TowerID = 7;
-    EXPECT_EQ(Write(sold), (tBytes {0x10, 0, 0, 0, 0x07, 0, 0, 0}));
+    EXPECT_EQ(Write(sold), (tBytes{0x10, 0, 0, 0, 0x07, 0, 0, 0}));
 
     SOpponentBuiltATower built;
     built.SubTowerIDs = {4, 9};
@@ -46,7 +46,7 @@ TEST(NetworkEventRecords, GoldenBytes)
     const tBytes bytes = Write(built);
     ASSERT_EQ(bytes.size(), 38u + 4 * 2);
     const tBytes tail(bytes.end() - 14, bytes.end());
-    EXPECT_EQ(tail, (tBytes {0x02, 0, 0, 0, 0x04, 0, 0, 0, 0x09, 0, 0, 0, 0x02, 0x00}));
+    EXPECT_EQ(tail, (tBytes{0x02, 0, 0, 0, 0x04, 0, 0, 0, 0x09, 0, 0, 0, 0x02, 0x00}));
 }
 
 TEST(NetworkEventRecords, FrameEndCountersAreWrittenOneHigher)
@@ -56,7 +56,7 @@ TEST(NetworkEventRecords, FrameEndCountersAreWrittenOneHigher)
         std::uint64_t held;
         std::uint64_t written;
     };
-    for (const Case &c : {Case {20038, 20039}, Case {20039, 20039}, Case {20037, 20037}})
+    for (const Case &c : {Case{20038, 20039}, Case{20039, 20039}, Case{20037, 20037}})
     {
         SCOPED_TRACE(c.held);
         SSendingPlayerInfo info;
@@ -89,8 +89,8 @@ TEST(NetworkEventRecords, KindsWithoutFieldsAreTheirTypeAlone)
     tick.Tick.Cash = 5.0;
     SDisconnectHostResume resume;
     resume.ResumeValue = 9;
-    EXPECT_EQ(Write(tick), (tBytes {38, 0, 0, 0}));
-    EXPECT_EQ(Write(resume), (tBytes {42, 0, 0, 0}));
+    EXPECT_EQ(Write(tick), (tBytes{38, 0, 0, 0}));
+    EXPECT_EQ(Write(resume), (tBytes{42, 0, 0, 0}));
     EXPECT_EQ(CreateNetworkEventRecord(0), nullptr);
     EXPECT_EQ(CreateNetworkEventRecord(67), nullptr);
     EXPECT_EQ(CreateNetworkEventRecord(-1), nullptr);

@@ -32,13 +32,11 @@ public:
             m_manager.Unsubscribe(this, *type);
     }
 
-    template <class T>
-    void Watch(std::function<std::string(const T &)> describe)
+    template <class T> void Watch(std::function<std::string(const T &)> describe)
     {
         m_types.push_back(&typeid(T));
-        m_describers[std::type_index(typeid(T))] = [describe](IEvent *event) {
-            return describe(*static_cast<T *>(event));
-        };
+        m_describers[std::type_index(typeid(T))] = [describe](IEvent *event)
+        { return describe(*static_cast<T *>(event)); };
         m_manager.Subscribe(this, typeid(T));
     }
 
@@ -83,47 +81,59 @@ protected:
             [](const auto &event) { return "22 reason " + std::to_string(event.GetRecord()->Reason); });
         m_log.Watch<CGameNetworkEvent<eNET_DisconnectHostResume>>(
             [](const auto &event) { return "42 value " + std::to_string(event.GetRecord()->ResumeValue); });
-        m_log.Watch<CGameNetworkEvent<eNET_ReconnectedMatch>>([](const auto &event) {
-            return "44 " + std::to_string(event.GetRecord()->Success) + " " +
-                   std::to_string(event.GetRecord()->WaitForResume);
-        });
-        m_log.Watch<CGameNetworkEvent<eNET_SpectatorJoinResponse>>([](const auto &event) {
-            const SSpectatorJoinResponse &r = *event.GetRecord();
-            return "54 " + std::to_string(r.Code) + " " + std::to_string(r.Flag0) + std::to_string(r.Flag1) +
-                   std::to_string(r.Flag2);
-        });
-        m_log.Watch<CGameNetworkEvent<eNET_SpectatorStats>>([](const auto &event) {
-            return "59 " + std::to_string(event.GetRecord()->Views) + " " + std::to_string(event.GetRecord()->Likes);
-        });
+        m_log.Watch<CGameNetworkEvent<eNET_ReconnectedMatch>>(
+            [](const auto &event)
+            {
+                return "44 " + std::to_string(event.GetRecord()->Success) + " " +
+                       std::to_string(event.GetRecord()->WaitForResume);
+            });
+        m_log.Watch<CGameNetworkEvent<eNET_SpectatorJoinResponse>>(
+            [](const auto &event)
+            {
+                const SSpectatorJoinResponse &r = *event.GetRecord();
+                return "54 " + std::to_string(r.Code) + " " + std::to_string(r.Flag0) + std::to_string(r.Flag1) +
+                       std::to_string(r.Flag2);
+            });
+        m_log.Watch<CGameNetworkEvent<eNET_SpectatorStats>>(
+            [](const auto &event) {
+                return "59 " + std::to_string(event.GetRecord()->Views) + " " +
+                       std::to_string(event.GetRecord()->Likes);
+            });
         m_log.Watch<CGameNetworkEvent<eNET_OpponentSoldATower>>(
             [](const auto &event) { return "16 tower " + std::to_string(event.GetRecord()->TowerID); });
         m_log.Watch<CGameNetworkEvent<eNET_OpponentBuiltATower>>(
             [](const auto &event) { return "15 tower " + std::to_string(event.GetRecord()->TowerID); });
-        m_log.Watch<CGameNetworkEvent<eNET_GameNetTick>>([this](const auto &event) {
-            m_lastTick = event.GetRecord()->Tick;
-            const LegacyNet::CGameNetTickMessage &tick = event.GetRecord()->Tick;
-            std::ostringstream line;
-            line << "38 t" << tick.GameTime << " l" << tick.LatencyMs << " s" << tick.Speed << " r" << tick.Round
-                 << " c" << tick.Cash << " i" << tick.Income;
-            return line.str();
-        });
-        m_log.Watch<CLostGameEvent>([](const CLostGameEvent &event) {
-            return "lost " + std::to_string(event.m_reason) + " kind " + std::to_string(event.m_popupKind) +
-                   (event.m_confirmed ? " confirmed" : "") + (event.m_returnScreen.empty() ? "" : " text") +
-                   (event.m_medallions == 0 && event.m_battleScore == 0 ? "" : " numbers");
-        });
-        m_log.Watch<CReplayedNetworkMessage>([](const CReplayedNetworkMessage &event) {
-            std::ostringstream line;
-            line << "replayed " << event.m_message.GetSize() << " bytes at " << event.m_replayTime << " player "
-                 << event.m_playerIndex;
-            return line.str();
-        });
+        m_log.Watch<CGameNetworkEvent<eNET_GameNetTick>>(
+            [this](const auto &event)
+            {
+                m_lastTick = event.GetRecord()->Tick;
+                const LegacyNet::CGameNetTickMessage &tick = event.GetRecord()->Tick;
+                std::ostringstream line;
+                line << "38 t" << tick.GameTime << " l" << tick.LatencyMs << " s" << tick.Speed << " r" << tick.Round
+                     << " c" << tick.Cash << " i" << tick.Income;
+                return line.str();
+            });
+        m_log.Watch<CLostGameEvent>(
+            [](const CLostGameEvent &event)
+            {
+                return "lost " + std::to_string(event.m_reason) + " kind " + std::to_string(event.m_popupKind) +
+                       (event.m_confirmed ? " confirmed" : "") + (event.m_returnScreen.empty() ? "" : " text") +
+                       (event.m_medallions == 0 && event.m_battleScore == 0 ? "" : " numbers");
+            });
+        m_log.Watch<CReplayedNetworkMessage>(
+            [](const CReplayedNetworkMessage &event)
+            {
+                std::ostringstream line;
+                line << "replayed " << event.m_message.GetSize() << " bytes at " << event.m_replayTime << " player "
+                     << event.m_playerIndex;
+                return line.str();
+            });
     }
 
     bool Translate(const CNetworkMessage &message) { return NetworkMessageTranslator(&m_events, message, m_lastTick); }
 
     CEventManager m_events;
-    CEventLog m_log {m_events};
+    CEventLog m_log{m_events};
     LegacyNet::CGameNetTickMessage m_lastTick;
 };
 
@@ -142,39 +152,95 @@ TEST_F(NetworkEvents, EachKindPostsItsEvent)
         {"GE", LegacyNet::CGameEventNetworkMessage(Payload(sold)), true, {"16 tower 7"}},
         {"DC", LegacyNet::CGameDisconnectMessage(), true, {"2"}},
         {"DCD", LegacyNet::CGameDisconnectedMessage(), true, {"43"}},
-        {"DHR", Message([](CNetworkMessage &m) { m.AddItem("DHR"); m.AddInt64(0x100000002ull); }), true,
+        {"DHR",
+         Message(
+             [](CNetworkMessage &m)
+             {
+                 m.AddItem("DHR");
+                 m.AddInt64(0x100000002ull);
+             }),
+         true,
          {"42 value 4294967298"}},
-        {"TKR", Message([](CNetworkMessage &m) { m.AddItem("TKR"); m.AddByte(1); m.AddByte(0); }), true, {"44 1 0"}},
+        {"TKR",
+         Message(
+             [](CNetworkMessage &m)
+             {
+                 m.AddItem("TKR");
+                 m.AddByte(1);
+                 m.AddByte(0);
+             }),
+         true,
+         {"44 1 0"}},
         {"SJRR",
-         Message([](CNetworkMessage &m) { m.AddItem("SJRR"); m.AddInt(-3); m.AddByte(1); m.AddByte(0); m.AddByte(1); }),
-         true, {"54 -3 101"}},
-        {"SSM", Message([](CNetworkMessage &m) { m.AddItem("SSM"); m.AddInt(12); m.AddInt(3); }), true, {"59 12 3"}},
+         Message(
+             [](CNetworkMessage &m)
+             {
+                 m.AddItem("SJRR");
+                 m.AddInt(-3);
+                 m.AddByte(1);
+                 m.AddByte(0);
+                 m.AddByte(1);
+             }),
+         true,
+         {"54 -3 101"}},
+        {"SSM",
+         Message(
+             [](CNetworkMessage &m)
+             {
+                 m.AddItem("SSM");
+                 m.AddInt(12);
+                 m.AddInt(3);
+             }),
+         true,
+         {"59 12 3"}},
         {"RPLYD",
-         Message([](CNetworkMessage &m) {
-             m.AddItem("RPLYD");
-             m.AddUInt32(0x3FC00000u); // 1.5f
-             m.AddInt(1);
-             m.AddUInt32(3);
-             m.AddByte(1);
-             m.AddByte(2);
-             m.AddByte(3);
-         }),
-         true, {"replayed 3 bytes at 1.5 player 1"}},
+         Message(
+             [](CNetworkMessage &m)
+             {
+                 m.AddItem("RPLYD");
+                 m.AddUInt32(0x3FC00000u); // 1.5f
+                 m.AddInt(1);
+                 m.AddUInt32(3);
+                 m.AddByte(1);
+                 m.AddByte(2);
+                 m.AddByte(3);
+             }),
+         true,
+         {"replayed 3 bytes at 1.5 player 1"}},
         {"GE without payload", Message([](CNetworkMessage &m) { m.AddItem("GE"); }), false, {}},
-        {"GEX", Message([&](CNetworkMessage &m) { m.AddItem("GEX"); m.AddItem(Payload(sold)); }), false, {}},
-        {"DHR cut short", Message([](CNetworkMessage &m) { m.AddItem("DHR"); m.AddInt(1); }), false, {}},
+        {"GEX",
+         Message(
+             [&](CNetworkMessage &m)
+             {
+                 m.AddItem("GEX");
+                 m.AddItem(Payload(sold));
+             }),
+         false,
+         {}},
+        {"DHR cut short",
+         Message(
+             [](CNetworkMessage &m)
+             {
+                 m.AddItem("DHR");
+                 m.AddInt(1);
+             }),
+         false,
+         {}},
         {"unknown tag", Message([](CNetworkMessage &m) { m.AddItem("ZZZ"); }), false, {}},
         {"empty", CNetworkMessage(), false, {}},
         {"RPLYD count beyond its bytes",
-         Message([](CNetworkMessage &m) {
-             m.AddItem("RPLYD");
-             m.AddUInt32(0);
-             m.AddInt(0);
-             m.AddUInt32(100);
-             for (int i = 0; i < 40; ++i)
-                 m.AddByte(7);
-         }),
-         false, {}},
+         Message(
+             [](CNetworkMessage &m)
+             {
+                 m.AddItem("RPLYD");
+                 m.AddUInt32(0);
+                 m.AddInt(0);
+                 m.AddUInt32(100);
+                 for (int i = 0; i < 40; ++i)
+                     m.AddByte(7);
+             }),
+         false,
+         {}},
     };
     for (const Case &c : cases)
     {
@@ -211,11 +277,13 @@ TEST_F(NetworkEvents, PlayerDefeatedMapsReasonAndFlag)
     {
         SCOPED_TRACE(std::to_string(c.reason) + "/" + std::to_string(c.flag));
         m_log.lines.clear();
-        const CNetworkMessage message = Message([&](CNetworkMessage &m) {
-            m.AddItem("PD");
-            m.AddByte(c.reason);
-            m.AddByte(c.flag);
-        });
+        const CNetworkMessage message = Message(
+            [&](CNetworkMessage &m)
+            {
+                m.AddItem("PD");
+                m.AddByte(c.reason);
+                m.AddByte(c.flag);
+            });
         EXPECT_TRUE(Translate(message));
         EXPECT_EQ(m_log.lines, c.posted);
         eNetworkEventType type = eNET_None;
@@ -287,7 +355,7 @@ TEST_F(NetworkEvents, TicksDecodeAgainstTheLastGoodTick)
     EXPECT_EQ(unchanged.Flags, 0u);
     EXPECT_TRUE(Translate(unchanged));
 
-    EXPECT_EQ(m_log.lines, (std::vector<std::string> {"38 t1 l80 s1 r3 c250 i10", "38 t5 l80 s1 r3 c250 i10"}));
+    EXPECT_EQ(m_log.lines, (std::vector<std::string>{"38 t1 l80 s1 r3 c250 i10", "38 t5 l80 s1 r3 c250 i10"}));
     eNetworkEventType type = eNET_None;
     EXPECT_TRUE(GetNetworkEventType(type, unchanged));
     EXPECT_EQ(type, eNET_GameNetTick);

@@ -25,10 +25,12 @@ TEST(NetworkMessage, NumbersAreUniqueAcrossThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&numbers, t] {
-            for (int i = 0; i < kPerThread; ++i)
-                numbers[static_cast<size_t>(t)].push_back(CNetworkMessage().GetMessageNumber());
-        });
+        threads.emplace_back(
+            [&numbers, t]
+            {
+                for (int i = 0; i < kPerThread; ++i)
+                    numbers[static_cast<size_t>(t)].push_back(CNetworkMessage().GetMessageNumber());
+            });
     }
     for (std::thread &thread : threads)
         thread.join();
