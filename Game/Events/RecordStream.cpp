@@ -2,66 +2,40 @@
 
 CRecordReader::CRecordReader(std::istream &in) : m_in(in)
 {
+    // A stream that cannot tell its size reads as empty.
     const std::istream::pos_type start = in.tellg();
     if (start == std::istream::pos_type(-1))
     {
-        Fail("unreadable stream");
+        m_failed = true;
         return;
     }
     in.seekg(0, std::ios::end);
     const std::istream::pos_type end = in.tellg();
     in.seekg(start);
-    if (end == std::istream::pos_type(-1) || end < start || !in)
-    {
-        Fail("unreadable stream");
-        return;
-    }
-    m_left = static_cast<std::uint64_t>(end - start);
-}
-
-void CRecordReader::Fail(const char *what)
-{
+    m_failed = end == std::istream::pos_type(-1) || end < start || !in;
     if (!m_failed)
-        m_failure = what;
-    m_failed = true;
+        m_left = static_cast<std::uint64_t>(end - start);
 }
 
-bool CRecordReader::Take(void *target, std::uint64_t count, const char *what)
+bool CRecordReader::Take(void *target, std::uint64_t count)
 {
-    if (m_failed)
-        return false;
-    if (count > m_left)
+    if (m_failed || count > m_left)
     {
-        Fail(what);
+        m_failed = true;
         return false;
     }
     m_in.read(static_cast<char *>(target), static_cast<std::streamsize>(count));
-    if (static_cast<std::uint64_t>(m_in.gcount()) != count)
-    {
-        Fail(what);
-        return false;
-    }
+    m_failed = static_cast<std::uint64_t>(m_in.gcount()) != count;
     m_left -= count;
-    m_read += count;
-    return true;
+    return !m_failed;
 }
 
 bool CRecordReader::ReadCount(std::uint32_t &count, std::uint32_t maximum, std::uint64_t itemBytes)
 {
     (*this)(count);
-    if (m_failed)
-        return false;
-    if (count > maximum)
-    {
-        Fail("count above the field's maximum");
-        return false;
-    }
-    if (static_cast<std::uint64_t>(count) * itemBytes > m_left)
-    {
-        Fail("count beyond the bytes left");
-        return false;
-    }
-    return true;
+    if (!m_failed && (count > maximum || static_cast<std::uint64_t>(count) * itemBytes > m_left))
+        m_failed = true;
+    return !m_failed;
 }
 
 void CRecordReader::operator()(std::string &text)
@@ -70,7 +44,7 @@ void CRecordReader::operator()(std::string &text)
     if (!ReadCount(count, kMaxTextBytes, 1))
         return;
     std::string read(count, '\0');
-    if (Take(read.data(), count, "text"))
+    if (Take(read.data(), count))
         text = std::move(read);
 }
 

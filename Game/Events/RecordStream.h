@@ -41,7 +41,7 @@ public:
     void operator()(T &value)
     {
         std::uint8_t raw[sizeof(T)];
-        if (!Take(raw, sizeof(T), "number"))
+        if (!Take(raw, sizeof(T)))
             return;
         tRecordBits<T> bits = 0;
         for (std::size_t i = 0; i < sizeof(T); ++i)
@@ -83,21 +83,15 @@ public:
     }
 
     bool Failed() const { return m_failed; }
-    // What stopped the reading, for the log; empty while nothing failed.
-    const char *GetFailure() const { return m_failure; }
-    std::uint64_t GetBytesRead() const { return m_read; }
 
 private:
-    bool Take(void *target, std::uint64_t count, const char *what);
+    bool Take(void *target, std::uint64_t count);
     // A count that every item of itemBytes wire bytes, and the maximum, allow.
     bool ReadCount(std::uint32_t &count, std::uint32_t maximum, std::uint64_t itemBytes);
-    void Fail(const char *what);
 
     std::istream &m_in;
     std::uint64_t m_left = 0;
-    std::uint64_t m_read = 0;
     bool m_failed = false;
-    const char *m_failure = "";
 };
 
 // Writes fields in the same order; texts and lists go out with their uint32 counts.
