@@ -56,7 +56,9 @@ public:
     std::int32_t m_playerIndex;
 };
 
-// The debug switch under which nothing is sent over the match connection. Main thread.
+// Everything below runs on the main thread.
+
+// The debug switch under which nothing is sent over the match connection.
 bool IsInternetSkipSet();
 void SetInternetSkip(bool skip);
 
