@@ -29,9 +29,16 @@ enum eGameType : std::int32_t
     eGameType_Sandbox = 5,
 };
 
-// The mode of a match, numbered as the game types; 6 stands for no mode.
+// The mode of a match, numbered as the game types.
 enum eGameModes : std::int32_t
 {
+    eGameModes_Assault = 0,
+    eGameModes_Defense = 1,
+    eGameModes_Arena = 2,
+    eGameModes_CardBattle = 3,
+    eGameModes_Training = 4,
+    eGameModes_Sandbox = 5,
+    eGameModes_None = 6,
 };
 
 enum eGameDifficulty : std::int32_t

@@ -5,8 +5,8 @@
 #include <random>
 
 // The one generator every card shuffle of the process draws from, in call order: default-seeded and never
-// reseeded by the game. A hand is never re-simulated from it elsewhere: the other device, a spectator and a
-// replay receive the hand's card names instead.
+// reseeded by the game. No other device re-simulates a hand from it: the opponent, a spectator and a replay
+// are sent the hand's card names whenever it changes, and those replace a spectator's own first draw.
 std::mt19937 &CardShuffleGenerator();
 
 // For each card but the last, swaps it with a card drawn uniformly from itself and the cards after it.

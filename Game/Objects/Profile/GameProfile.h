@@ -57,8 +57,8 @@ struct SPowerTracker
     bool IsReady() const;
     // Charges only while below the effective cooldown; the last step may overshoot it.
     void Charge(const float &dt);
-    // What the power button shows, 0..1, counting the global cooldown still to run (seconds, negative as 0)
-    // against the rules' global cooldown.
+    // What the power button shows, 0..1: the global cooldown still to run (seconds; the button passes a
+    // negative one as 0) counts against the rules' global cooldown.
     float GetChargeFraction(float globalRemaining, float globalCooldown) const;
     void Use(bool countUse);
     void Reset();
@@ -201,8 +201,8 @@ public:
     std::string m_firstMatchText;
     std::string m_thirdMatchText;
     eGameType m_gameType = eGameType_Assault;
-    eGameModes m_gameMode = static_cast<eGameModes>(6);
-    eGameDifficulty m_difficulty = static_cast<eGameDifficulty>(3);
+    eGameModes m_gameMode = eGameModes_None;
+    eGameDifficulty m_difficulty = static_cast<eGameDifficulty>(3); // until StartGame
     std::uint32_t m_sideIndex = 0;
     std::int32_t m_disconnectCount = 0;
     std::int32_t m_lives = 0;

@@ -46,7 +46,7 @@ TEST_F(GameProfile, ConstructionDefaults)
     EXPECT_EQ(m_profile.m_versionPatch, 12);
     EXPECT_EQ(m_profile.m_money, 0.0);
     EXPECT_EQ(m_profile.m_lives, 0);
-    EXPECT_EQ(m_profile.m_gameMode, 6);
+    EXPECT_EQ(m_profile.m_gameMode, eGameModes_None);
     EXPECT_EQ(m_profile.m_difficulty, 3);
     EXPECT_EQ(m_profile.m_peerDelay, 100.0f);
     EXPECT_TRUE(m_profile.m_clockRunning);
@@ -66,12 +66,12 @@ TEST_F(GameProfile, StartGameTakesTheSetup)
     setup.unlockedRanks = {{TowerType::kDiscThrower, 3}};
 
     m_profile.StartGame("Map", "Assault", eGameType_Arena, static_cast<eGameDifficulty>(1),
-                        static_cast<eGameModes>(2), setup);
+                        eGameModes_Arena, setup);
 
     EXPECT_EQ(m_profile.m_firstMatchText, "Map");
     EXPECT_EQ(m_profile.m_secondMatchText, "Assault");
     EXPECT_EQ(m_profile.m_gameType, eGameType_Arena);
-    EXPECT_EQ(m_profile.m_gameMode, 2);
+    EXPECT_EQ(m_profile.m_gameMode, eGameModes_Arena);
     EXPECT_EQ(m_profile.m_difficulty, 1);
     EXPECT_EQ(m_profile.m_lives, 120);
     EXPECT_EQ(m_profile.m_money, 650.0);
