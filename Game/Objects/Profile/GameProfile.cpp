@@ -2,7 +2,7 @@
 
 #include "Events/EventManager.h"
 #include "Game/Factories/FlagTables.h"
-#include "Game/Factories/GameRuleFactory.h"
+#include "Game/Factories/GameRules.h"
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Objects/Profile/CardShuffle.h"
@@ -222,10 +222,10 @@ void CGameProfile::AddIncome(double delta)
     m_income += delta;
     if (m_side.rules == nullptr)
         return;
-    if (m_income < m_side.rules->minGiveCashAmount)
-        m_income = m_side.rules->minGiveCashAmount;
-    if (m_side.rules->maxGiveCashAmount > 0.0 && m_income > m_side.rules->maxGiveCashAmount)
-        m_income = m_side.rules->maxGiveCashAmount;
+    if (m_income < m_side.rules->m_values.minGiveCashAmount)
+        m_income = m_side.rules->m_values.minGiveCashAmount;
+    if (m_side.rules->m_values.maxGiveCashAmount > 0.0 && m_income > m_side.rules->m_values.maxGiveCashAmount)
+        m_income = m_side.rules->m_values.maxGiveCashAmount;
 }
 
 void CGameProfile::SetIncomeMultiplier(float multiplier)
@@ -331,7 +331,7 @@ void CGameProfile::StampStartTime()
 
 bool CGameProfile::IsSandboxGame() const
 {
-    return m_side.rules != nullptr && m_side.rules->sandboxGame == 1;
+    return m_side.rules != nullptr && m_side.rules->m_values.sandboxGame == 1;
 }
 
 const SPowerInfo *CGameProfile::FindLoadoutPower(const std::string &name) const

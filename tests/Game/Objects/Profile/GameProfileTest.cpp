@@ -3,7 +3,7 @@
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
 #include "Game/Factories/FlagTables.h"
-#include "Game/Factories/GameRuleFactory.h"
+#include "Game/Factories/GameRules.h"
 #include "Game/Factories/GameSetupFactory.h"
 #include "Platform/Shared/GameTime.h"
 #include "Support/LogCapture.h"
@@ -35,7 +35,7 @@ protected:
     SGameProfileSide Side() { return {&m_events, nullptr, &m_rules, 70312}; }
 
     CEventManager m_events;
-    CGameRules m_rules;
+    CGameRules m_rules {SGameRulesInfo {}};
     CGameProfile m_profile {Side()};
 };
 
@@ -166,13 +166,13 @@ TEST_F(GameProfile, AddIncomeKeepsToTheRulesBounds)
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.delta);
-        m_rules.minGiveCashAmount = c.minimum;
-        m_rules.maxGiveCashAmount = c.maximum;
+        m_rules.m_values.minGiveCashAmount = c.minimum;
+        m_rules.m_values.maxGiveCashAmount = c.maximum;
         m_profile.SetIncome(c.start);
         m_profile.AddIncome(c.delta);
         EXPECT_EQ(m_profile.GetIncome(), c.income);
     }
-    m_rules.minGiveCashAmount = 50;
+    m_rules.m_values.minGiveCashAmount = 50;
     m_profile.SetIncome(10.0);
     EXPECT_EQ(m_profile.GetIncome(), 10.0);
 }
@@ -218,7 +218,7 @@ TEST_F(GameProfile, TowerInventoryAndLimits)
 TEST_F(GameProfile, SandboxGamesAllowEveryTower)
 {
     EXPECT_FALSE(m_profile.IsTowerAllowed(TowerType::kVedeVorir, 0));
-    m_rules.sandboxGame = 1;
+    m_rules.m_values.sandboxGame = 1;
     EXPECT_TRUE(m_profile.IsTowerAllowed(TowerType::kVedeVorir, 4));
 }
 

@@ -2,7 +2,7 @@
 
 #include "Events/EventManager.h"
 #include "Game/Factories/FlagTables.h"
-#include "Game/Factories/GameRuleFactory.h"
+#include "Game/Factories/GameRules.h"
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Support/LogCapture.h"
@@ -157,7 +157,7 @@ protected:
     }
 
     CEventManager m_events;
-    CGameRules m_rules;
+    CGameRules m_rules {SGameRulesInfo {}};
     CTestPowerFactory m_powers;
     CGameProfile m_profile {SGameProfileSide {&m_events, &m_powers, &m_rules, 0}};
 };
@@ -235,7 +235,7 @@ TEST_F(GameProfilePowers, SetPowersOnlyInSandboxGames)
     m_profile.SetPowers(definitions);
     EXPECT_TRUE(m_profile.m_powerTrackers.empty());
 
-    m_rules.sandboxGame = 1;
+    m_rules.m_values.sandboxGame = 1;
     m_profile.SetPowers(definitions);
     ASSERT_EQ(m_profile.m_powerTrackers.size(), 2u);
     EXPECT_EQ(m_profile.m_powerTrackers.at(PowerName::kBounty).charge, 30.0f);
