@@ -8,3 +8,9 @@ CPowerFactory::CPowerFactory()
 }
 
 CPowerFactory::~CPowerFactory() = default;
+
+SPowerInfo *CPowerFactory::GetInfoForType(std::uint64_t type)
+{
+    (void)type;
+    return nullptr;
+}

@@ -1,0 +1,198 @@
+#include "Game/Objects/Profile/GameProfile.h"
+
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/GameSetupFactory.h"
+#include "Game/Objects/Profile/CardShuffle.h"
+#include "Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr std::size_t kCardCount = 10;
+
+class GameProfileHand : public ::testing::Test
+{
+protected:
+    GameProfileHand()
+    {
+        for (std::size_t i = 0; i < kCardCount; ++i)
+            m_cards[i].name = "c" + std::to_string(i);
+    }
+
+    const SBattleCardInfo *Card(std::size_t i) const { return &m_cards[i]; }
+
+    void FillDrawPile(std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            m_profile.m_drawPile.push_back(Card(i));
+    }
+
+    std::vector<const SBattleCardInfo *> Hand() const
+    {
+        std::vector<const SBattleCardInfo *> hand;
+        for (std::size_t slot = 0; slot < CGameProfile::kHandSlotCount; ++slot)
+            hand.push_back(m_profile.GetHandCard(slot));
+        return hand;
+    }
+
+    std::vector<const SBattleCardInfo *> Cards(std::initializer_list<std::size_t> indices) const
+    {
+        std::vector<const SBattleCardInfo *> cards;
+        for (std::size_t i : indices)
+            cards.push_back(Card(i));
+        return cards;
+    }
+
+    std::array<SBattleCardInfo, kCardCount> m_cards;
+    CGameProfile m_profile {SGameProfileSide {}};
+};
+
+TEST_F(GameProfileHand, DrawsTheHandFromThePileInOrder)
+{
+    FillDrawPile(8);
+    m_profile.DrawHandFromDeck({}, nullptr, false);
+    EXPECT_EQ(Hand(), Cards({0, 1, 2, 3, 4}));
+    EXPECT_EQ(m_profile.GetNextCard(), Card(5));
+    EXPECT_EQ(m_profile.m_drawPile, tCardPile({Card(6), Card(7)}));
+}
+
+TEST_F(GameProfileHand, StartingHandFillsTheFirstSlots)
+{
+    FillDrawPile(8);
+    m_profile.DrawHandFromDeck({Card(9), Card(8)}, nullptr, false);
+    EXPECT_EQ(Hand(), Cards({9, 8, 0, 1, 2}));
+    EXPECT_EQ(m_profile.GetNextCard(), Card(3));
+}
+
+TEST_F(GameProfileHand, ShuffleUsesTheProcessGenerator)
+{
+    FillDrawPile(8);
+    std::mt19937 copy = CardShuffleGenerator();
+    tCardPile expected = m_profile.m_drawPile;
+    ShuffleCards(expected.begin(), expected.end(), copy);
+
+    m_profile.DrawHandFromDeck({}, nullptr, true);
+
+    const std::vector<const SBattleCardInfo *> hand = Hand();
+    EXPECT_EQ(hand, std::vector<const SBattleCardInfo *>(expected.begin(), expected.begin() + 5));
+    EXPECT_EQ(m_profile.GetNextCard(), expected[5]);
+}
+
+TEST_F(GameProfileHand, SmallDeckIsLaidOutAsItStands)
+{
+    FillDrawPile(5);
+    CLogCapture log;
+    m_profile.DrawHandFromDeck({Card(9)}, Card(8), false);
+    EXPECT_TRUE(log.Contains("Very small deck has been set (oo-er)"));
+    EXPECT_EQ(Hand(), Cards({0, 1, 2, 3, 4}));
+    EXPECT_EQ(m_profile.GetNextCard(), nullptr);
+    EXPECT_EQ(m_profile.m_forcedNextCard, nullptr);
+}
+
+TEST_F(GameProfileHand, ForcedNextCardYieldsEveryRefill)
+{
+    FillDrawPile(8);
+    m_profile.DrawHandFromDeck({}, Card(9), false);
+    EXPECT_EQ(m_profile.GetNextCard(), Card(9));
+    for (std::size_t slot : {0u, 3u, 0u})
+    {
+        m_profile.DiscardFromHandSlot(slot);
+        EXPECT_EQ(m_profile.GetHandCard(slot), Card(9));
+        EXPECT_EQ(m_profile.GetNextCard(), Card(9));
+        EXPECT_EQ(m_profile.m_drawPile.size(), 2u);
+    }
+}
+
+TEST_F(GameProfileHand, EmptyDrawPileTakesTheShuffledDiscardsFirst)
+{
+    FillDrawPile(7);
+    m_profile.DrawHandFromDeck({}, nullptr, false);
+    m_profile.DiscardFromHandSlot(0); // the last card of the draw pile becomes the next card
+    ASSERT_TRUE(m_profile.m_drawPile.empty());
+    EXPECT_EQ(m_profile.GetHandCard(0), Card(5));
+
+    std::mt19937 copy = CardShuffleGenerator();
+    tCardPile expected = {Card(0), Card(1)};
+    ShuffleCards(expected.begin(), expected.end(), copy);
+
+    m_profile.DiscardFromHandSlot(1);
+
+    EXPECT_EQ(m_profile.GetHandCard(1), Card(6));
+    EXPECT_EQ(m_profile.GetNextCard(), expected[0]);
+    EXPECT_EQ(m_profile.m_drawPile, tCardPile({expected[1]}));
+    EXPECT_TRUE(m_profile.m_discardPile.empty());
+}
+
+TEST_F(GameProfileHand, DiscardingAnEmptySlotPilesNothing)
+{
+    FillDrawPile(3);
+    m_profile.DrawHandFromDeck({}, nullptr, false);
+    ASSERT_EQ(m_profile.GetHandCard(4), nullptr);
+    m_profile.DiscardFromHandSlot(4);
+    EXPECT_TRUE(m_profile.m_discardPile.empty());
+    for (const SBattleCardInfo *card : m_profile.m_drawPile)
+        EXPECT_NE(card, nullptr);
+}
+
+TEST_F(GameProfileHand, SlotNumbersPastTheHandOnlyDraw)
+{
+    FillDrawPile(8);
+    m_profile.DrawHandFromDeck({}, nullptr, false);
+    m_profile.DiscardFromHandSlot(5);
+    EXPECT_EQ(Hand(), Cards({0, 1, 2, 3, 4}));
+    EXPECT_TRUE(m_profile.m_discardPile.empty());
+    EXPECT_EQ(m_profile.GetNextCard(), Card(6));
+    m_profile.StartHandSlotCooldown(5, 10.0);
+    EXPECT_FALSE(m_profile.IsHandSlotUnlocked(5));
+    EXPECT_FALSE(m_profile.IsHandSlotReady(5));
+    EXPECT_EQ(m_profile.GetHandSlotCooldownFraction(5), 0.0f);
+    EXPECT_EQ(m_profile.GetHandCard(5), nullptr);
+}
+
+TEST_F(GameProfileHand, SlotCooldownRunsOnTheMatchClock)
+{
+    m_profile.UpdateTimers(2.0f);
+    m_profile.StartHandSlotCooldown(1, 12.0);
+    EXPECT_TRUE(m_profile.IsHandSlotUnlocked(1));
+    EXPECT_FALSE(m_profile.IsHandSlotReady(1));
+    EXPECT_EQ(m_profile.GetHandSlotCooldownFraction(1), 1.0f);
+
+    m_profile.UpdateTimers(5.0f);
+    EXPECT_EQ(m_profile.GetHandSlotCooldownFraction(1), 0.5f);
+
+    m_profile.UpdateTimers(5.0f);
+    EXPECT_TRUE(m_profile.IsHandSlotReady(1));
+    EXPECT_EQ(m_profile.GetHandSlotCooldownFraction(1), 0.0f);
+    m_profile.UpdateTimers(1.0f);
+    EXPECT_EQ(m_profile.GetHandSlotCooldownFraction(1), 0.0f);
+
+    m_profile.LockHandSlot(1);
+    EXPECT_FALSE(m_profile.IsHandSlotUnlocked(1));
+}
+
+TEST_F(GameProfileHand, WaitOfNoLengthIsOver)
+{
+    m_profile.StartHandSlotCooldown(2, 0.0);
+    EXPECT_TRUE(m_profile.IsHandSlotReady(2));
+    EXPECT_EQ(m_profile.GetHandSlotCooldownFraction(2), 0.0f);
+}
+
+TEST_F(GameProfileHand, StartGameClearsTheSlotTimersOnly)
+{
+    FillDrawPile(8);
+    m_profile.DrawHandFromDeck({}, nullptr, false);
+    m_profile.StartHandSlotCooldown(0, 10.0);
+    m_profile.StartGame("", "", eGameType_CardBattle, {}, {}, SGameSetup {});
+    EXPECT_FALSE(m_profile.IsHandSlotUnlocked(0));
+    EXPECT_TRUE(m_profile.IsHandSlotReady(0));
+    EXPECT_EQ(Hand(), Cards({0, 1, 2, 3, 4}));
+    EXPECT_EQ(m_profile.m_drawPile.size(), 2u);
+}
+} // namespace
