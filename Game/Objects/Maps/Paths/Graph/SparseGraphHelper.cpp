@@ -11,6 +11,9 @@
 
 namespace
 {
+// Far beyond any board, near enough that distances summed along a path stay finite.
+constexpr float kMaxCoordinate = 1e6f;
+
 const json_spirit::mValue *Member(const json_spirit::mObject &object, const char *name)
 {
     const auto found = object.find(name);
@@ -20,8 +23,8 @@ const json_spirit::mValue *Member(const json_spirit::mObject &object, const char
 float Coordinate(const json_spirit::mValue &value)
 {
     const float scaled = static_cast<float>(value.get_real()) * SimulationMetrics::kContentScale;
-    if (!std::isfinite(scaled))
-        throw std::runtime_error("a point coordinate is not a finite number");
+    if (!(std::fabs(scaled) <= kMaxCoordinate))
+        throw std::runtime_error("a point coordinate is out of range");
     return scaled;
 }
 } // namespace

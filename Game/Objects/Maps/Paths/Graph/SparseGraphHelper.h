@@ -27,7 +27,7 @@ public:
     static json_spirit::Object ToJSON(const CSparseGraph &graph);
 
     // Throw the JSON reader's exceptions for values of the wrong type, and for a point that is not a pair
-    // of finite numbers.
+    // of numbers within a million units of the origin.
     static void JSONToNode(const json_spirit::mObject &object, SGraphNode &node);
     // False when "Start", "End" or "Flags" is missing; the link is then left as it was.
     static bool JSONToLink(const json_spirit::mObject &object, SGraphLink &link);

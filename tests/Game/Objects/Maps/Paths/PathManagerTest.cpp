@@ -244,11 +244,17 @@ TEST(PathModifierFactoryTest, DefinitionsAreReadOrRefusedWithTheirLogLine)
         std::unique_ptr<IPathModifier> modifier(factory.Create(Parse(c.text)));
         ASSERT_EQ(modifier != nullptr, c.created);
         if (*c.line == '\0')
+        {
             EXPECT_TRUE(log.Empty());
+        }
         else
+        {
             EXPECT_NE(log.Text().find(c.line), std::string::npos) << log.Text();
+        }
         if (modifier)
+        {
             EXPECT_EQ(static_cast<CPatternedPathModifier *>(modifier.get())->GetPattern(), c.pattern);
+        }
     }
 }
 
@@ -260,4 +266,16 @@ TEST_F(PathManagerTest, AnEmptyEntryKeepsTheSpawnNodeOfTheRoundBefore)
     EXPECT_EQ(m_paths->GetCurrentSpawnIndex(), 2);
     m_events.SendEvent(new CRoundEndedEvent(2, 1.0f));
     EXPECT_EQ(m_paths->GetCurrentSpawnIndex(), 2);
+}
+
+TEST_F(PathManagerTest, ReloadingDropsThePathsOfTheOldGraph)
+{
+    ASSERT_TRUE(Load());
+    m_paths->GetSpawnPaths();
+    ASSERT_EQ(m_paths->GetPathLengths().size(), 3u);
+    // One spawn node, in a graph with fewer nodes than the cached paths list.
+    ASSERT_TRUE(Load(R"({"Nodes": [{"Points": [[0, 0], [0, 7]], "Flags": 1}]})"));
+    EXPECT_EQ(m_paths->GetPathLengths(), std::vector<float>{7.0f});
+    EXPECT_EQ(m_roundPath->GetNodes(), std::vector<int>{0});
+    EXPECT_EQ(m_paths->GetPath(2, -1, true), nullptr);
 }
