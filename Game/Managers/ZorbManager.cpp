@@ -1,6 +1,11 @@
 #include "Game/Managers/ZorbManager.h"
 
+#include "Game/Objects/Zorbs/SpatialHashing.h"
 #include "Game/Objects/Zorbs/Zorb.h"
+
+CZorbManager::CZorbManager() : m_partition(std::make_unique<CSpatialHashing>(1))
+{
+}
 
 CZorbManager::~CZorbManager() = default;
 

@@ -2,7 +2,10 @@
 
 #include "Game/Managers/ObjectManager.h"
 
+#include <memory>
+
 class CPath;
+class CSpatialHashing;
 class CZorb;
 
 template <>
@@ -17,6 +20,7 @@ struct SManagedObject<CZorb *>
 class CZorbManager : public ObjectManager<CZorb *>
 {
 public:
+    CZorbManager();
     ~CZorbManager() override;
 
     // Creates the pool of pop and bounty effects.
@@ -26,4 +30,8 @@ public:
     // path. Neither is owned: both live in the path manager's cache.
     CPath *m_roundPath = nullptr;
     CPath *m_sendPath = nullptr;
+
+private:
+    // Built with the manager; nothing files Zorbs in it.
+    std::unique_ptr<CSpatialHashing> m_partition;
 };
