@@ -65,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (paths.Load(document, CVec2(12.0f, 34.0f)))
     {
         Check(!paths.GetSpawnNodes().empty() && paths.GetCurrentPath() != nullptr);
-        for (const auto &[path, node] : paths.GetSpawnPaths())
+        const int spawnCount = static_cast<int>(paths.GetSpawnNodes().size());
+        for (int i = 0; i < spawnCount && i < kMaxRoutes; ++i)
         {
+            CPath *path = paths.GetSpawnPath(i);
             Check(path != nullptr);
             Walk(*path);
         }
