@@ -164,6 +164,8 @@ void CGameSystemPointers::AttachSystems()
     m_pWeaponTaskManager->SetSystemPointers(this);
     m_pTowerManager->SetSystemPointers(this);
     m_pPathManager->m_pSystemPointers = this;
+    m_pPathManager->SetSide({m_pFileIO, m_pEventManager, &m_pZorbManager->m_roundPath, &m_pZorbManager->m_sendPath,
+                             &m_pRoundManager->m_roundNumber});
     m_pAircraftManager->SetSystemPointers(this);
     m_pManualWeaponManager->m_pSystemPointers = this;
     m_pRoundManager->m_pSystemPointers = this;

@@ -1,3 +1,19 @@
 #include "Game/Managers/AircraftManager.h"
 
+#include "Game/Objects/Towers/Aircraft.h"
+
 CAircraftManager::~CAircraftManager() = default;
+
+void SManagedObject<CAircraft *>::Delete(CAircraft *object)
+{
+    delete object;
+}
+
+// Stand-in: aircraft have no step or graphic yet.
+void SManagedObject<CAircraft *>::Process(CAircraft *, const GameTime &)
+{
+}
+
+void SManagedObject<CAircraft *>::Draw(CAircraft *)
+{
+}

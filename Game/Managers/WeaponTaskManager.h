@@ -4,6 +4,14 @@
 
 class CWeaponTask;
 
+template <>
+struct SManagedObject<CWeaponTask *>
+{
+    static void Delete(CWeaponTask *object);
+    static void Process(CWeaponTask *object, const GameTime &time);
+    static void Draw(CWeaponTask *object);
+};
+
 // Stand-in: holds no weapon tasks yet.
 class CWeaponTaskManager : public ObjectManager<CWeaponTask *>
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class CGameSystemPointers;
 struct GameTime;
 
@@ -15,4 +17,6 @@ public:
     virtual void Clear();
 
     CGameSystemPointers *m_pSystemPointers = nullptr;
+    // The side's current round ("RM_Num").
+    std::int32_t m_roundNumber = 0;
 };
