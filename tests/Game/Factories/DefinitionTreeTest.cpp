@@ -2,6 +2,9 @@
 #include "Game/Factories/DefinitionName.h"
 #include "Game/Factories/FlagReader.h"
 #include "Game/Factories/FlagTables.h"
+#include "Game/Factories/GameRuleFactory.h"
+#include "Game/Factories/GameSetupFactory.h"
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/ZorbFactory.h"
 #include "Platform/Desktop/DesktopFileIO.h"
@@ -92,5 +95,43 @@ TEST_F(CDefinitionTreeTest, ZorbDefinitionsLoadAndNameOnlyKnownFlags)
         for (const std::string &child : children)
             EXPECT_EQ(zorbs->GetCache()->records.count(child), 1u) << child;
     }
+}
+
+// A match's stack over the program's own mode files: the default, the difficulty, the mode, the rule set's
+// rules and the private-match file, each read without a log line.
+TEST_F(CDefinitionTreeTest, ModeFilesLayerIntoAMatchsRulesAndSetup)
+{
+    CRuleSetDataList ruleSets;
+    CLogCapture log;
+    ASSERT_TRUE(ruleSets.BuildFromFolderData(kRuleSetFolder, m_fileIO.get()));
+    const SRuleSetInfo *doubleCash = ruleSets.GetInfo("DoubleCash");
+    ASSERT_EQ(ruleSets.GetCount(), 2u);
+    ASSERT_EQ(doubleCash->cardTextInfo.size(), 2u);
+    EXPECT_EQ(doubleCash->cardTextInfo[1].ignoreModes, 1u << CRuleSetDataList::kMode_CardBattle);
+    EXPECT_TRUE(ruleSets.GetDefaultRules()->rules.empty());
+
+    std::vector<std::string> stack = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+    for (const std::string &rule : doubleCash->rules)
+        stack.push_back(ModeName::FromRuleName(rule));
+    stack.push_back("Modes/Private.mode");
+    CGameRuleFactory ruleFactory;
+    CGameSetupFactory setupFactory;
+    ruleFactory.Equip(nullptr, nullptr, m_fileIO.get());
+    setupFactory.Equip(nullptr, nullptr, m_fileIO.get());
+    ruleFactory.SetRuleSetList(&ruleSets);
+    setupFactory.SetRuleSetList(&ruleSets);
+    ruleFactory.ResolveStack(stack);
+    setupFactory.ResolveStack(stack);
+    std::unique_ptr<CGameRules> rules(ruleFactory.InstantiateTop());
+    std::unique_ptr<SGameSetup> setup(setupFactory.InstantiateTop());
+
+    EXPECT_TRUE(log.Empty()) << log.Text();
+    ASSERT_NE(rules, nullptr);
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(rules->m_values.speedModifier, 1.0f);
+    EXPECT_EQ(rules->m_values.giveCashAmount, 500.0);
+    EXPECT_FALSE(rules->m_values.applyAchievementProgress);
+    EXPECT_EQ(setup->moneyModifier, 2.0f);
+    EXPECT_FALSE(setup->roundFiles.empty());
 }
 }
