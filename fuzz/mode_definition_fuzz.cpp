@@ -1,9 +1,10 @@
-// Feeds arbitrary text as a game-mode file, as the server's settings and as rule-set definitions: every
-// layer is read without an exception escaping or a bad access, each layer gives a record, and the rule-set
-// list holds no more records than it was given.
+// Feeds arbitrary text as a game-mode file, a Zorb set, the server's settings and rule-set definitions:
+// every layer is read without an exception escaping or a bad access, each layer and set gives a record, and
+// the rule-set list holds no more records than it was given.
 #include "Game/Factories/GameRuleFactory.h"
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/RuleSetDataList.h"
+#include "Game/Factories/ZorbSetFactory.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
@@ -39,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         LayerTwice<CGameRuleFactory>(value.get_obj());
         LayerTwice<CGameSetupFactory>(value.get_obj());
+        CZorbSetFactory sets;
+        if (sets.GetInfo(value.get_obj(), "Set.zorbset") == nullptr)
+            std::abort();
         QXSKUSettings::Instance().SetDocument(value.get_obj());
         ruleSets.push_back(value);
     }

@@ -6,6 +6,7 @@
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/WeaponFactory.h"
+#include "Game/Factories/ZorbSetFactory.h"
 #include "Game/Factories/ZorbFactory.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/LogCapture.h"
@@ -133,5 +134,50 @@ TEST_F(CDefinitionTreeTest, ModeFilesLayerIntoAMatchsRulesAndSetup)
     EXPECT_FALSE(rules->m_values.applyAchievementProgress);
     EXPECT_EQ(setup->moneyModifier, 2.0f);
     EXPECT_FALSE(setup->roundFiles.empty());
+}
+
+TEST_F(CDefinitionTreeTest, ZorbSetsLoadUnderTheNamesOfTheirFlags)
+{
+    CZorbSetFactory sets;
+    sets.Equip(nullptr, nullptr, m_fileIO.get());
+    CLogCapture log;
+
+    sets.LoadCacheList();
+
+    EXPECT_TRUE(log.Empty()) << log.Text();
+    ASSERT_EQ(sets.GetCache()->records.size(), 3u);
+    for (const auto &[name, set] : sets.GetCache()->records)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(sets.FlagToString(FlagNames::kZorbSetTable_ZorbSetType, set->type) + ".zorbset", name);
+        EXPECT_NE(set->zorbType, 0u);
+        EXPECT_GT(set->quantity, 0);
+    }
+}
+
+// The default mode's round files hold rounds of known Zorb types, with the gap an explicit index leaves.
+TEST_F(CDefinitionTreeTest, DefaultRoundFilesNameKnownZorbs)
+{
+    CGameSetupFactory setupFactory;
+    setupFactory.Equip(nullptr, nullptr, m_fileIO.get());
+    setupFactory.ResolveStack({"Default/Default.mode"});
+    ASSERT_NE(setupFactory.m_pBaseRecord, nullptr);
+    CObjectFactory roundFiles(kGameModeFolder);
+    roundFiles.Equip(nullptr, nullptr, m_fileIO.get());
+    const CZorbFactory zorbTables;
+    for (const std::string &name : setupFactory.m_pBaseRecord->roundFiles)
+    {
+        SCOPED_TRACE(name);
+        const json_spirit::mObject *file = roundFiles.GetInfo(name);
+        ASSERT_NE(file, nullptr);
+        const json_spirit::mArray &rounds = file->at("Rounds").get_array();
+        EXPECT_GE(rounds.size(), 4u);
+        for (const json_spirit::mValue &round : rounds)
+        {
+            for (const json_spirit::mValue &wave : round.get_obj().at("Waves").get_array())
+                EXPECT_TRUE(zorbTables.GetCategoryHasString(FlagNames::kZorbTable_ZorbType,
+                                                            wave.get_obj().at("Zorb").get_str()));
+        }
+    }
 }
 }
