@@ -798,6 +798,35 @@ const std::string kCategoryPictureNames[] = {
     "eco_power_image_%s",
 };
 
+const std::string kZorbSetTypeNames[] = {
+    "<UnknownZorbSet>",
+    "RedGroup1",
+    "BlueSpaced1",
+    "BlueGroup1",
+    "PinkSpaced1",
+    "GreenGroup1",
+    "BlackSpaced1",
+    "YellowGroup1",
+    "WhiteSpaced1",
+    "PinkGroup1",
+    "LeadSpaced1",
+    "WhiteGroup1",
+    "ZebraSpaced1",
+    "BlackGroup1",
+    "RainbowSpaced1",
+    "ZebraGroup1",
+    "RainbowGroup1",
+    "LeadGroup1",
+    "CeramicSpaced1",
+    "CeramicGroup1",
+    "VAROSpaced1",
+    "VAROGroup1",
+    "VUZSpaced1",
+    "VUZGroup1",
+    "VUVOSpaced1",
+    "VUVOGroup1",
+};
+
 void Add(CFlagStringConvertor &convertor, std::uint32_t id, const std::string *names, std::size_t count,
          std::int32_t mode)
 {
@@ -846,5 +875,10 @@ void RegisterPowerTables(CFlagStringConvertor &convertor)
     Add(convertor, kPowerTable_CategoryDisplayName, kCategoryDisplayNameNames, std::size(kCategoryDisplayNameNames), CFlagStringConvertor::kIndexTable);
     Add(convertor, kPowerTable_CategoryIcon, kCategoryIconNames, std::size(kCategoryIconNames), CFlagStringConvertor::kIndexTable);
     Add(convertor, kPowerTable_CategoryPicture, kCategoryPictureNames, std::size(kCategoryPictureNames), CFlagStringConvertor::kIndexTable);
+}
+
+void RegisterZorbSetTables(CFlagStringConvertor &convertor)
+{
+    Add(convertor, kZorbSetTable_ZorbSetType, kZorbSetTypeNames, std::size(kZorbSetTypeNames), CFlagStringConvertor::kFlagTable);
 }
 }

@@ -86,6 +86,14 @@ inline constexpr std::uint32_t kCategoryIconCount = 7;
 inline constexpr std::uint32_t kCategoryPictureCount = 7;
 void RegisterPowerTables(CFlagStringConvertor &convertor);
 
+// The tables of CZorbSetFactory.
+enum eZorbSetTable : std::uint32_t
+{
+    kZorbSetTable_ZorbSetType = 0,
+};
+inline constexpr std::uint32_t kZorbSetTypeCount = 26;
+void RegisterZorbSetTables(CFlagStringConvertor &convertor);
+
 namespace TowerType
 {
 inline constexpr std::uint64_t kTestTower = std::uint64_t {1} << 0;

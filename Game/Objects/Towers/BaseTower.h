@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Objects/Towers/ModifierStack.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -92,6 +94,7 @@ public:
     // Sub-towers (aircraft) attached to this tower; their managers own them.
     std::vector<CBaseTower *> m_subTowers;
     std::uint32_t m_moneySpent = 0;
+    CModifierStack m_modifierStack;
     bool m_mirrored = false;
     bool m_hidden = false;
     bool m_expired = false;

@@ -2,7 +2,11 @@
 #include "Game/Factories/DefinitionName.h"
 #include "Game/Factories/FlagReader.h"
 #include "Game/Factories/FlagTables.h"
+#include "Game/Factories/GameRuleFactory.h"
+#include "Game/Factories/GameSetupFactory.h"
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/WeaponFactory.h"
+#include "Game/Factories/ZorbSetFactory.h"
 #include "Game/Factories/ZorbFactory.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/LogCapture.h"
@@ -91,6 +95,89 @@ TEST_F(CDefinitionTreeTest, ZorbDefinitionsLoadAndNameOnlyKnownFlags)
         EXPECT_TRUE(log.Empty()) << log.Text();
         for (const std::string &child : children)
             EXPECT_EQ(zorbs->GetCache()->records.count(child), 1u) << child;
+    }
+}
+
+// A match's stack over the program's own mode files: the default, the difficulty, the mode, the rule set's
+// rules and the private-match file, each read without a log line.
+TEST_F(CDefinitionTreeTest, ModeFilesLayerIntoAMatchsRulesAndSetup)
+{
+    CRuleSetDataList ruleSets;
+    CLogCapture log;
+    ASSERT_TRUE(ruleSets.BuildFromFolderData(kRuleSetFolder, m_fileIO.get()));
+    const SRuleSetInfo *doubleCash = ruleSets.GetInfo("DoubleCash");
+    ASSERT_EQ(ruleSets.GetCount(), 2u);
+    ASSERT_EQ(doubleCash->cardTextInfo.size(), 2u);
+    EXPECT_EQ(doubleCash->cardTextInfo[1].ignoreModes, 1u << CRuleSetDataList::kMode_CardBattle);
+    EXPECT_TRUE(ruleSets.GetDefaultRules()->rules.empty());
+
+    std::vector<std::string> stack = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+    for (const std::string &rule : doubleCash->rules)
+        stack.push_back(ModeName::FromRuleName(rule));
+    stack.push_back("Modes/Private.mode");
+    CGameRuleFactory ruleFactory;
+    CGameSetupFactory setupFactory;
+    ruleFactory.Equip(nullptr, nullptr, m_fileIO.get());
+    setupFactory.Equip(nullptr, nullptr, m_fileIO.get());
+    ruleFactory.SetRuleSetList(&ruleSets);
+    setupFactory.SetRuleSetList(&ruleSets);
+    ruleFactory.ResolveStack(stack);
+    setupFactory.ResolveStack(stack);
+    std::unique_ptr<CGameRules> rules(ruleFactory.InstantiateTop());
+    std::unique_ptr<SGameSetup> setup(setupFactory.InstantiateTop());
+
+    EXPECT_TRUE(log.Empty()) << log.Text();
+    ASSERT_NE(rules, nullptr);
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(rules->m_values.speedModifier, 1.0f);
+    EXPECT_EQ(rules->m_values.giveCashAmount, 500.0);
+    EXPECT_FALSE(rules->m_values.applyAchievementProgress);
+    EXPECT_EQ(setup->moneyModifier, 2.0f);
+    EXPECT_FALSE(setup->roundFiles.empty());
+}
+
+TEST_F(CDefinitionTreeTest, ZorbSetsLoadUnderTheNamesOfTheirFlags)
+{
+    CZorbSetFactory sets;
+    sets.Equip(nullptr, nullptr, m_fileIO.get());
+    CLogCapture log;
+
+    sets.LoadCacheList();
+
+    EXPECT_TRUE(log.Empty()) << log.Text();
+    ASSERT_EQ(sets.GetCache()->records.size(), 3u);
+    for (const auto &[name, set] : sets.GetCache()->records)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(sets.FlagToString(FlagNames::kZorbSetTable_ZorbSetType, set->type) + ".zorbset", name);
+        EXPECT_NE(set->zorbType, 0u);
+        EXPECT_GT(set->quantity, 0);
+    }
+}
+
+// The default mode's round files hold rounds of known Zorb types, with the gap an explicit index leaves.
+TEST_F(CDefinitionTreeTest, DefaultRoundFilesNameKnownZorbs)
+{
+    CGameSetupFactory setupFactory;
+    setupFactory.Equip(nullptr, nullptr, m_fileIO.get());
+    setupFactory.ResolveStack({"Default/Default.mode"});
+    ASSERT_NE(setupFactory.m_pBaseRecord, nullptr);
+    CObjectFactory roundFiles(kGameModeFolder);
+    roundFiles.Equip(nullptr, nullptr, m_fileIO.get());
+    const CZorbFactory zorbTables;
+    for (const std::string &name : setupFactory.m_pBaseRecord->roundFiles)
+    {
+        SCOPED_TRACE(name);
+        const json_spirit::mObject *file = roundFiles.GetInfo(name);
+        ASSERT_NE(file, nullptr);
+        const json_spirit::mArray &rounds = file->at("Rounds").get_array();
+        EXPECT_GE(rounds.size(), 4u);
+        for (const json_spirit::mValue &round : rounds)
+        {
+            for (const json_spirit::mValue &wave : round.get_obj().at("Waves").get_array())
+                EXPECT_TRUE(zorbTables.GetCategoryHasString(FlagNames::kZorbTable_ZorbType,
+                                                            wave.get_obj().at("Zorb").get_str()));
+        }
     }
 }
 }
