@@ -1,6 +1,5 @@
 #include "Game/Factories/BaseFactory.h"
 #include "Game/Factories/DefinitionName.h"
-#include "Game/Factories/FlagReader.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/ZorbFactory.h"
@@ -81,10 +80,10 @@ TEST_F(CDefinitionTreeTest, ZorbDefinitionsLoadAndNameOnlyKnownFlags)
         std::vector<std::string> children;
         CLogCapture log;
 
-        FlagReader::Read(reader, "Type", type, zorbTables, FlagNames::kZorbTable_ZorbType);
-        FlagReader::Read(reader, "StatusImmunity", flags, zorbTables, FlagNames::kZorbTable_StatusEffect);
-        FlagReader::Read(reader, "DamageImmunity", flags, weaponTables, FlagNames::kWeaponTable_DamageType);
-        FlagReader::TryRead(reader, "DrawLayer", flags, zorbTables, FlagNames::kZorbTable_ZorbDrawLayer);
+        reader.ReadFlags("Type", type, &zorbTables, FlagNames::kZorbTable_ZorbType);
+        reader.ReadFlags("StatusImmunity", flags, &zorbTables, FlagNames::kZorbTable_StatusEffect);
+        reader.ReadFlags("DamageImmunity", flags, &weaponTables, FlagNames::kWeaponTable_DamageType);
+        reader.TryReadFlags("DrawLayer", flags, &zorbTables, FlagNames::kZorbTable_ZorbDrawLayer);
         reader.Read("ChildZorbs", children);
 
         EXPECT_EQ(zorbTables.FlagToString(FlagNames::kZorbTable_ZorbType, type), name);

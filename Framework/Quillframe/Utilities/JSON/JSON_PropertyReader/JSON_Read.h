@@ -221,13 +221,14 @@ struct JSON_PropertyReader
 
     // A flag set named by one string or an array of strings of the converter's
     // category. Without an adjustments object the target is cleared first; each
-    // name's bit is or-ed in (unknown names add nothing).
-    bool Read(const std::string &name, std::uint64_t &target, const CFlagStringConvertor *converter,
-              std::uint32_t category);
-    bool TryRead(const std::string &name, std::uint64_t &target, const CFlagStringConvertor *converter,
-                 std::uint32_t category);
-    bool TryRead(const std::string &name, std::uint32_t &target, const CFlagStringConvertor *converter,
-                 std::uint32_t category);
+    // name's number is or-ed in. A name the category does not hold adds nothing
+    // and is logged: in an index table it could not be told from position 0.
+    bool ReadFlags(const std::string &name, std::uint64_t &target, const CFlagStringConvertor *converter,
+                   std::uint32_t category);
+    bool TryReadFlags(const std::string &name, std::uint64_t &target, const CFlagStringConvertor *converter,
+                      std::uint32_t category);
+    bool TryReadFlags(const std::string &name, std::uint32_t &target, const CFlagStringConvertor *converter,
+                      std::uint32_t category);
 
     static void AppendArray(json_spirit::mArray &target, const json_spirit::mArray &source)
     {
