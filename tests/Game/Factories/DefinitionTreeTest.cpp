@@ -92,4 +92,45 @@ TEST_F(CDefinitionTreeTest, ZorbDefinitionsLoadAndNameOnlyKnownFlags)
             EXPECT_EQ(zorbs->GetCache()->records.count(child), 1u) << child;
     }
 }
+
+TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
+{
+    CWeaponFactory weapons;
+    weapons.Equip(nullptr, nullptr, m_fileIO.get());
+    CLogCapture log;
+    weapons.LoadCacheList();
+
+    EXPECT_TRUE(log.Empty()) << log.Text();
+    EXPECT_EQ(weapons.GetCache()->records.size(), 6u);
+    struct Case
+    {
+        const char *name;
+        std::uint32_t firstTask;
+        std::uint32_t movement; // kind of the first task's movement, 0 for none
+    };
+    const Case cases[] = {
+        {"RodaReraru/Dart.weapon", FlagNames::TaskType::kProjectile, 1},
+        {"RodaReraru/TripleDarts.weapon", FlagNames::TaskType::kMultiFire, 0},
+        {"ZadiDaviv/Tacks.weapon", FlagNames::TaskType::kMultiFire, 0},
+        {"ZoziRavudAircraft/Heli.weapon", FlagNames::TaskType::kProjectile, 8},
+        {"Power/RedHotSpikes.weapon", FlagNames::TaskType::kProjectile, 0},
+        {"TowerPower/Boost.weapon", FlagNames::TaskType::kTowerModifier, 0},
+    };
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const SWeaponInfo *info = weapons.GetInfo(test.name);
+        ASSERT_NE(info, nullptr);
+        ASSERT_FALSE(info->taskTree->children.empty());
+        const CWeaponTask &first = *info->taskTree->children[0]->task;
+        EXPECT_EQ(first.m_typeIndex, test.firstTask);
+        const CWeaponTaskMovement *movement = first.GetMovement();
+        EXPECT_EQ(movement == nullptr ? 0u : movement->GetKind(), test.movement);
+    }
+    // Asked by tower type and weapon type, the same record: the file is read once.
+    EXPECT_EQ(weapons.GetWeaponInfo(FlagNames::TowerType::kRodaReraru, FlagNames::WeaponName::kTripleDarts),
+              weapons.GetInfo("RodaReraru/TripleDarts.weapon"));
+    EXPECT_EQ(weapons.GetCache()->records.size(), 6u);
+    EXPECT_TRUE(log.Empty()) << log.Text();
+}
 }

@@ -90,7 +90,7 @@ bool JSON_PropertyReader::ReadFlags(const std::string &name, std::uint64_t &targ
     if (allowMissing && base == nullptr && adjustment == nullptr)
         return false;
 
-    MissingNotAllowed guard(*this);
+    AllowMissingScope guard(*this, false);
     const json_spirit::mValue *first = base != nullptr ? base : adjustment;
     std::vector<std::string> names;
     bool adjusted = false;

@@ -204,7 +204,7 @@ struct JSON_PropertyReader
     {
         if (Find(properties, name) == nullptr && Find(adjustments, name) == nullptr)
             return false;
-        MissingNotAllowed guard(*this);
+        AllowMissingScope guard(*this, false);
         Read(name, target);
         return true;
     }
@@ -214,7 +214,7 @@ struct JSON_PropertyReader
     {
         if (!InRange(propertyArray, index) && !InRange(adjustmentArray, index))
             return false;
-        MissingNotAllowed guard(*this);
+        AllowMissingScope guard(*this, false);
         Read(index, target);
         return true;
     }
@@ -268,6 +268,23 @@ struct JSON_PropertyReader
         JSON_ReadDetail::MergeObject(target, adjustment);
     }
 
+    // Sets allowMissing for a scope and restores it, also on exceptions.
+    class AllowMissingScope
+    {
+    public:
+        AllowMissingScope(JSON_PropertyReader &reader, bool allow) : m_reader(reader), m_saved(reader.allowMissing)
+        {
+            reader.allowMissing = allow;
+        }
+        ~AllowMissingScope() { m_reader.allowMissing = m_saved; }
+        AllowMissingScope(const AllowMissingScope &) = delete;
+        AllowMissingScope &operator=(const AllowMissingScope &) = delete;
+
+    private:
+        JSON_PropertyReader &m_reader;
+        bool m_saved;
+    };
+
     const json_spirit::mObject *properties = nullptr;
     const json_spirit::mObject *adjustments = nullptr;
     const json_spirit::mArray *propertyArray = nullptr;
@@ -277,22 +294,6 @@ struct JSON_PropertyReader
     float propertyScale = 1.0f;
 
 private:
-    // Turns allowMissing off for one read and restores it, also on exceptions.
-    class MissingNotAllowed
-    {
-    public:
-        explicit MissingNotAllowed(JSON_PropertyReader &reader) : m_reader(reader), m_saved(reader.allowMissing)
-        {
-            reader.allowMissing = false;
-        }
-        ~MissingNotAllowed() { m_reader.allowMissing = m_saved; }
-        MissingNotAllowed(const MissingNotAllowed &) = delete;
-        MissingNotAllowed &operator=(const MissingNotAllowed &) = delete;
-
-    private:
-        JSON_PropertyReader &m_reader;
-        bool m_saved;
-    };
 
     static const json_spirit::mValue *Find(const json_spirit::mObject *object, const std::string &name)
     {
