@@ -173,6 +173,8 @@ void CGameSystemPointers::AttachSystems()
     m_pGiftingManager->m_pSystemPointers = this;
     m_pPremiumItemsManager->m_pSystemPointers = this;
     m_pDisconnectHelper->SetSystemPointers(this);
+    if (m_pWeaponFactory != nullptr)
+        m_pWeaponFactory->Equip(this, m_pTextureManager, m_pFileIO);
 }
 
 void CGameSystemPointers::ProcessManagers(const GameTime &time)

@@ -2,7 +2,6 @@
 // flag tables: malformed elements end the build with a log line, never with an exception or a bad read,
 // and the list holds only what it reports.
 #include "Game/Factories/BaseDataList.h"
-#include "Game/Factories/FlagReader.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/ZorbFactory.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -30,7 +29,7 @@ public:
         auto *record = new SFuzzRecord;
         try
         {
-            FlagReader::TryRead(reader, "Types", record->types, tables, FlagNames::kZorbTable_ZorbType);
+            reader.TryReadFlags("Types", record->types, &tables, FlagNames::kZorbTable_ZorbType);
         }
         catch (const JSON_PropertyException &)
         {

@@ -1,6 +1,5 @@
 #include "Game/Factories/ZorbSetFactory.h"
 
-#include "Game/Factories/FlagReader.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/TypeNames.h"
 
@@ -19,7 +18,7 @@ SZorbSetInfo *CZorbSetFactory::Create(const json_spirit::mObject &definition)
     try
     {
         std::uint64_t type = 0;
-        FlagReader::Read(m_propertyReader, "Type", type, *this, FlagNames::kZorbSetTable_ZorbSetType);
+        m_propertyReader.ReadFlags("Type", type, this, FlagNames::kZorbSetTable_ZorbSetType);
         info->type = static_cast<std::uint32_t>(type);
         std::string zorbType;
         m_propertyReader.Read("ZorbType", zorbType);

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
-CAircraft::CAircraft() = default;
+CAircraft::CAircraft(CTowerIdAllocator &ids) : CBaseTower(ids)
+{
+}
 
 CAircraft::~CAircraft()
 {
     SetParentTower(nullptr);
 }
 
-CBaseTower *CAircraft::Clone() const
+CBaseTower *CAircraft::Clone(CTowerIdAllocator &ids) const
 {
-    auto *clone = new CAircraft;
+    auto *clone = new CAircraft(ids);
     clone->CopyDefinitionFrom(*this);
     clone->m_startingFlightMode = m_startingFlightMode;
     clone->m_defaultFlightPath = m_defaultFlightPath;

@@ -9,10 +9,10 @@
 class CAircraft : public CBaseTower
 {
 public:
-    CAircraft();
+    explicit CAircraft(CTowerIdAllocator &ids);
     ~CAircraft() override;
 
-    CBaseTower *Clone() const override;
+    CBaseTower *Clone(CTowerIdAllocator &ids) const override;
 
     // Moves the aircraft from its previous parent's sub-towers to the new parent's (null: none).
     void SetParentTower(CBaseTower *parent);

@@ -1,19 +1,15 @@
 #include "Game/Objects/Towers/BaseTower.h"
 
+#include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Platform/Shared/Assert.h"
-
-#include <atomic>
 
 namespace
 {
 constexpr std::uint64_t kSeedMultiplier = 48271;
 constexpr std::uint64_t kSeedModulus = 2147483647; // 2^31 - 1
-
-// Towers are also built off the main thread (the cache warm-up), hence atomic.
-std::atomic<std::uint32_t> g_nextTowerId {0};
 }
 
-CBaseTower::CBaseTower() : m_id(g_nextTowerId.fetch_add(1, std::memory_order_relaxed))
+CBaseTower::CBaseTower(CTowerIdAllocator &ids) : m_id(ids.Next())
 {
 }
 
@@ -23,9 +19,9 @@ CBaseTower::~CBaseTower()
         subTower->ParentDestroyed();
 }
 
-CBaseTower *CBaseTower::Clone() const
+CBaseTower *CBaseTower::Clone(CTowerIdAllocator &ids) const
 {
-    auto *clone = new CBaseTower;
+    auto *clone = new CBaseTower(ids);
     clone->CopyDefinitionFrom(*this);
     return clone;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CGameSystemPointers;
+class CTowerIdAllocator;
 
 // The properties a tower definition sets, with the values a tower has before its definition is read.
 struct STowerProperties
@@ -64,14 +65,15 @@ public:
     static constexpr int kPathCount = 2;
     static constexpr std::int32_t kMaxUpgradeLevel = 4;
 
-    CBaseTower();
+    // The id comes from the allocator of the side the tower is made for.
+    explicit CBaseTower(CTowerIdAllocator &ids);
     virtual ~CBaseTower();
     CBaseTower(const CBaseTower &) = delete;
     CBaseTower &operator=(const CBaseTower &) = delete;
 
-    // A new tower with this one's definition properties and targeting modes, its own id, upgrade levels 0,
-    // no sub-towers and a fresh seed. The caller owns it.
-    virtual CBaseTower *Clone() const;
+    // A new tower with this one's definition properties and targeting modes, an id from the allocator,
+    // upgrade levels 0, no sub-towers and a fresh seed. The caller owns it.
+    virtual CBaseTower *Clone(CTowerIdAllocator &ids) const;
 
     void AddAvailableTargetingMode(std::uint32_t mode) { m_availableTargetingModes.push_back(mode); }
     // Refreshing the target waits for weapons; the mode is stored either way.

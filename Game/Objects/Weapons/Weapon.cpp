@@ -9,11 +9,17 @@ CWeapon::~CWeapon() = default;
 CWeapon *CWeapon::Clone() const
 {
     auto *clone = new CWeapon(m_pSystemPointers);
-    clone->m_properties = m_properties;
-    clone->m_pInfo = m_pInfo;
-    if (m_properties.startsOnCooldown)
-        clone->m_cooldownLeft = m_properties.cooldownTime;
+    clone->CopyDefinitionFrom(*this);
     return clone;
+}
+
+void CWeapon::CopyDefinitionFrom(const CWeapon &original)
+{
+    m_properties = original.m_properties;
+    m_pInfo = original.m_pInfo;
+    m_subtaskFilter = original.m_subtaskFilter;
+    if (m_properties.startsOnCooldown)
+        m_cooldownLeft = m_properties.cooldownTime;
 }
 
 void CWeapon::AttachToTower(CBaseTower *tower, bool)

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CBaseTower;
 class CGameSystemPointers;
+class CWeaponTask;
 class CZorb;
 struct SWeaponInfo;
 
@@ -45,14 +50,15 @@ struct SWeaponProperties
     float halfTargetingArc = 0.0f;
     bool firesOnRoundEnd = false;
     std::int32_t numberOfRoundsBetweenShots = 0;
+    std::string defaultSprite; // compound sprite of the tower sprites, drawn once weapons have sprites
     bool targetsIndependently = false;
     bool canFireWithNoTargetsAndRoundInProgress = false;
     bool startsOnCooldown = false;
     std::uint32_t disabledOnTargetModes = 0; // targeting-mode flags in which the weapon does not fire
 };
 
-// Stand-in: a weapon's data (definition properties, owner, target, task-upgrade counters); it has no
-// sprite, tasks or targeting filter and fires nothing yet.
+// Stand-in: a weapon's data (definition properties, owner, target, task-upgrade counters, the filter of its
+// top-level tasks, its live tasks); it has no sprite and fires nothing yet.
 class CWeapon
 {
 public:
@@ -63,9 +69,12 @@ public:
     CWeapon(const CWeapon &) = delete;
     CWeapon &operator=(const CWeapon &) = delete;
 
-    // A new weapon of the same bundle with this one's definition properties and definition record; it
-    // starts its cooldown when the definition says so. The caller owns it.
+    // A new weapon of the same bundle with this one's definition properties, subtask filter and definition
+    // record; it starts its cooldown when the definition says so. The caller owns it.
     virtual CWeapon *Clone() const;
+
+    // Top-level task i starts disabled; false (nothing changed) for an index without a bit (0 to 63 have one).
+    bool DisableSubtask(std::int32_t index) { return m_subtaskFilter.Disable(index); }
 
     // Stores the owning tower; subscribing to the bundle's events waits for the weapon's observers.
     void AttachToTower(CBaseTower *tower, bool subscribe);
@@ -78,6 +87,13 @@ public:
     const SWeaponInfo *m_pInfo = nullptr; // the definition record; its factory's cache owns it
     CZorb *m_pTarget = nullptr;           // not owned; null without a target
     std::int32_t m_taskUpgradeCounters[kPathCount] = {0, 0};
+    CEnabledSubtaskFilter m_subtaskFilter;
+    // Tasks fired by this weapon that still run; the side's weapon-task manager owns them.
+    std::vector<CWeaponTask *> m_liveTasks;
+
+protected:
+    // For a clone: the definition data of the original.
+    void CopyDefinitionFrom(const CWeapon &original);
 
 private:
     CGameSystemPointers *m_pSystemPointers;

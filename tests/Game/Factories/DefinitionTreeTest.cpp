@@ -1,6 +1,5 @@
 #include "Game/Factories/BaseFactory.h"
 #include "Game/Factories/DefinitionName.h"
-#include "Game/Factories/FlagReader.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRuleFactory.h"
 #include "Game/Factories/GameSetupFactory.h"
@@ -85,10 +84,10 @@ TEST_F(CDefinitionTreeTest, ZorbDefinitionsLoadAndNameOnlyKnownFlags)
         std::vector<std::string> children;
         CLogCapture log;
 
-        FlagReader::Read(reader, "Type", type, zorbTables, FlagNames::kZorbTable_ZorbType);
-        FlagReader::Read(reader, "StatusImmunity", flags, zorbTables, FlagNames::kZorbTable_StatusEffect);
-        FlagReader::Read(reader, "DamageImmunity", flags, weaponTables, FlagNames::kWeaponTable_DamageType);
-        FlagReader::TryRead(reader, "DrawLayer", flags, zorbTables, FlagNames::kZorbTable_ZorbDrawLayer);
+        reader.ReadFlags("Type", type, &zorbTables, FlagNames::kZorbTable_ZorbType);
+        reader.ReadFlags("StatusImmunity", flags, &zorbTables, FlagNames::kZorbTable_StatusEffect);
+        reader.ReadFlags("DamageImmunity", flags, &weaponTables, FlagNames::kWeaponTable_DamageType);
+        reader.TryReadFlags("DrawLayer", flags, &zorbTables, FlagNames::kZorbTable_ZorbDrawLayer);
         reader.Read("ChildZorbs", children);
 
         EXPECT_EQ(zorbTables.FlagToString(FlagNames::kZorbTable_ZorbType, type), name);
@@ -179,5 +178,46 @@ TEST_F(CDefinitionTreeTest, DefaultRoundFilesNameKnownZorbs)
                                                             wave.get_obj().at("Zorb").get_str()));
         }
     }
+}
+
+TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
+{
+    CWeaponFactory weapons;
+    weapons.Equip(nullptr, nullptr, m_fileIO.get());
+    CLogCapture log;
+    weapons.LoadCacheList();
+
+    EXPECT_TRUE(log.Empty()) << log.Text();
+    EXPECT_EQ(weapons.GetCache()->records.size(), 6u);
+    struct Case
+    {
+        const char *name;
+        std::uint32_t firstTask;
+        std::uint32_t movement; // kind of the first task's movement, 0 for none
+    };
+    const Case cases[] = {
+        {"RodaReraru/Dart.weapon", FlagNames::TaskType::kProjectile, 1},
+        {"RodaReraru/TripleDarts.weapon", FlagNames::TaskType::kMultiFire, 0},
+        {"ZadiDaviv/Tacks.weapon", FlagNames::TaskType::kMultiFire, 0},
+        {"ZoziRavudAircraft/Heli.weapon", FlagNames::TaskType::kProjectile, 8},
+        {"Power/RedHotSpikes.weapon", FlagNames::TaskType::kProjectile, 0},
+        {"TowerPower/Boost.weapon", FlagNames::TaskType::kTowerModifier, 0},
+    };
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const SWeaponInfo *info = weapons.GetInfo(test.name);
+        ASSERT_NE(info, nullptr);
+        ASSERT_FALSE(info->taskTree->children.empty());
+        const CWeaponTask &first = *info->taskTree->children[0]->task;
+        EXPECT_EQ(first.m_typeIndex, test.firstTask);
+        const CWeaponTaskMovement *movement = first.GetMovement();
+        EXPECT_EQ(movement == nullptr ? 0u : movement->GetKind(), test.movement);
+    }
+    // Asked by tower type and weapon type, the same record: the file is read once.
+    EXPECT_EQ(weapons.GetWeaponInfo(FlagNames::TowerType::kRodaReraru, FlagNames::WeaponName::kTripleDarts),
+              weapons.GetInfo("RodaReraru/TripleDarts.weapon"));
+    EXPECT_EQ(weapons.GetCache()->records.size(), 6u);
+    EXPECT_TRUE(log.Empty()) << log.Text();
 }
 }

@@ -1,5 +1,6 @@
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerIdAllocator.h"
 
 #include "Support/LogCapture.h"
 
@@ -11,7 +12,8 @@ namespace
 {
 TEST(BaseTower, ConstructorDefaults)
 {
-    const CBaseTower tower;
+    CTowerIdAllocator ids;
+    const CBaseTower tower(ids);
     const STowerProperties &properties = tower.m_properties;
 
     EXPECT_FALSE(properties.isAircraft);
@@ -35,18 +37,26 @@ TEST(BaseTower, ConstructorDefaults)
     EXPECT_TRUE(tower.GetAvailableTargetingModes().empty());
 }
 
-TEST(BaseTower, EveryTowerGetsANewId)
+TEST(BaseTower, IdsCountPerAllocatorFromZero)
 {
-    const CBaseTower first;
-    const CBaseTower second;
+    CTowerIdAllocator sideA;
+    CTowerIdAllocator sideB;
+    const CBaseTower firstA(sideA);
+    const CBaseTower secondA(sideA);
+    const CBaseTower firstB(sideB);
+    const CAircraft secondB(sideB);
 
-    EXPECT_EQ(second.GetId(), first.GetId() + 1);
+    EXPECT_EQ(firstA.GetId(), 0u);
+    EXPECT_EQ(secondA.GetId(), 1u);
+    EXPECT_EQ(firstB.GetId(), 0u);
+    EXPECT_EQ(secondB.GetId(), 1u);
 }
 
 // Golden values of s * 48271 mod (2^31 - 1) from 1.
 TEST(BaseTower, RandomSequence)
 {
-    CBaseTower tower;
+    CTowerIdAllocator ids;
+    CBaseTower tower(ids);
 
     EXPECT_EQ(tower.NextRandom(), 48271u);
     EXPECT_EQ(tower.NextRandom(), 182605794u);
@@ -55,7 +65,8 @@ TEST(BaseTower, RandomSequence)
 
 TEST(BaseTower, UpgradeLevelsStopAtFour)
 {
-    CBaseTower tower;
+    CTowerIdAllocator ids;
+    CBaseTower tower(ids);
     CLogCapture log;
     for (int i = 0; i < 5; ++i)
         tower.IncrementUpgradeLevel(1);
@@ -69,7 +80,8 @@ TEST(BaseTower, UpgradeLevelsStopAtFour)
 
 TEST(BaseTower, CloneCopiesTheDefinitionOnly)
 {
-    CBaseTower prototype;
+    CTowerIdAllocator ids;
+    CBaseTower prototype(ids);
     prototype.m_properties.type = 2;
     prototype.m_properties.placementRadius = 12.5f;
     prototype.AddAvailableTargetingMode(1);
@@ -77,9 +89,9 @@ TEST(BaseTower, CloneCopiesTheDefinitionOnly)
     prototype.IncrementUpgradeLevel(0);
     prototype.NextRandom();
 
-    const std::unique_ptr<CBaseTower> clone(prototype.Clone());
+    const std::unique_ptr<CBaseTower> clone(prototype.Clone(ids));
 
-    EXPECT_NE(clone->GetId(), prototype.GetId());
+    EXPECT_EQ(clone->GetId(), prototype.GetId() + 1);
     EXPECT_EQ(clone->m_properties.type, 2u);
     EXPECT_FLOAT_EQ(clone->m_properties.placementRadius, 12.5f);
     EXPECT_EQ(clone->GetAvailableTargetingModes().size(), 2u);
@@ -89,7 +101,8 @@ TEST(BaseTower, CloneCopiesTheDefinitionOnly)
 
 TEST(Aircraft, DefaultsAndClone)
 {
-    CAircraft aircraft;
+    CTowerIdAllocator ids;
+    CAircraft aircraft(ids);
     EXPECT_EQ(aircraft.m_startingFlightMode, 0u);
     EXPECT_EQ(aircraft.m_defaultFlightPath, 0);
     EXPECT_FLOAT_EQ(aircraft.m_radius, 0.0f);
@@ -99,7 +112,7 @@ TEST(Aircraft, DefaultsAndClone)
 
     aircraft.m_speed = 3.0f;
     aircraft.m_availableFlightModes = {1, 2};
-    const std::unique_ptr<CBaseTower> clone(aircraft.Clone());
+    const std::unique_ptr<CBaseTower> clone(aircraft.Clone(ids));
     const auto *copy = dynamic_cast<const CAircraft *>(clone.get());
 
     ASSERT_NE(copy, nullptr);
@@ -110,9 +123,10 @@ TEST(Aircraft, DefaultsAndClone)
 
 TEST(Aircraft, ParentTowerListsItsAircraft)
 {
-    CBaseTower first;
-    auto second = std::make_unique<CBaseTower>();
-    CAircraft aircraft;
+    CTowerIdAllocator ids;
+    CBaseTower first(ids);
+    auto second = std::make_unique<CBaseTower>(ids);
+    CAircraft aircraft(ids);
 
     aircraft.SetParentTower(&first);
     aircraft.SetParentTower(second.get());

@@ -82,15 +82,15 @@ void MergeObject(json_spirit::mObject &target, const json_spirit::mObject &adjus
 void ReportArrayTypeError(const char *what) { QX_PRINT("%s", what); }
 }
 
-bool JSON_PropertyReader::Read(const std::string &name, std::uint64_t &target, const CFlagStringConvertor *converter,
-                               std::uint32_t category)
+bool JSON_PropertyReader::ReadFlags(const std::string &name, std::uint64_t &target,
+                                    const CFlagStringConvertor *converter, std::uint32_t category)
 {
     const json_spirit::mValue *base = Find(properties, name);
     const json_spirit::mValue *adjustment = Find(adjustments, name);
     if (allowMissing && base == nullptr && adjustment == nullptr)
         return false;
 
-    MissingNotAllowed guard(*this);
+    AllowMissingScope guard(*this, false);
     const json_spirit::mValue *first = base != nullptr ? base : adjustment;
     std::vector<std::string> names;
     bool adjusted = false;
@@ -113,26 +113,30 @@ bool JSON_PropertyReader::Read(const std::string &name, std::uint64_t &target, c
         return adjusted;
     }
     for (const std::string &flagName : names)
+    {
+        if (!converter->GetCategoryHasString(category, flagName))
+            QX_PRINT("Unknown name \"%s\" for \"%s\" (table %u)", flagName.c_str(), name.c_str(), category);
         target |= converter->StringToFlag(category, flagName);
+    }
     return adjusted;
 }
 
-bool JSON_PropertyReader::TryRead(const std::string &name, std::uint64_t &target, const CFlagStringConvertor *converter,
-                                  std::uint32_t category)
+bool JSON_PropertyReader::TryReadFlags(const std::string &name, std::uint64_t &target,
+                                       const CFlagStringConvertor *converter, std::uint32_t category)
 {
     if (Find(properties, name) == nullptr && Find(adjustments, name) == nullptr)
         return false;
-    Read(name, target, converter, category);
+    ReadFlags(name, target, converter, category);
     return true;
 }
 
-bool JSON_PropertyReader::TryRead(const std::string &name, std::uint32_t &target, const CFlagStringConvertor *converter,
-                                  std::uint32_t category)
+bool JSON_PropertyReader::TryReadFlags(const std::string &name, std::uint32_t &target,
+                                       const CFlagStringConvertor *converter, std::uint32_t category)
 {
     if (Find(properties, name) == nullptr && Find(adjustments, name) == nullptr)
         return false;
     std::uint64_t flags = target;
-    Read(name, flags, converter, category);
+    ReadFlags(name, flags, converter, category);
     // A 32-bit set keeps the low 32 flags of the category.
     target = static_cast<std::uint32_t>(flags);
     return true;

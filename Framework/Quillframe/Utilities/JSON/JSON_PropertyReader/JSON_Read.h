@@ -204,7 +204,7 @@ struct JSON_PropertyReader
     {
         if (Find(properties, name) == nullptr && Find(adjustments, name) == nullptr)
             return false;
-        MissingNotAllowed guard(*this);
+        AllowMissingScope guard(*this, false);
         Read(name, target);
         return true;
     }
@@ -214,20 +214,21 @@ struct JSON_PropertyReader
     {
         if (!InRange(propertyArray, index) && !InRange(adjustmentArray, index))
             return false;
-        MissingNotAllowed guard(*this);
+        AllowMissingScope guard(*this, false);
         Read(index, target);
         return true;
     }
 
     // A flag set named by one string or an array of strings of the converter's
     // category. Without an adjustments object the target is cleared first; each
-    // name's bit is or-ed in (unknown names add nothing).
-    bool Read(const std::string &name, std::uint64_t &target, const CFlagStringConvertor *converter,
-              std::uint32_t category);
-    bool TryRead(const std::string &name, std::uint64_t &target, const CFlagStringConvertor *converter,
-                 std::uint32_t category);
-    bool TryRead(const std::string &name, std::uint32_t &target, const CFlagStringConvertor *converter,
-                 std::uint32_t category);
+    // name's number is or-ed in. A name the category does not hold adds nothing
+    // and is logged: in an index table it could not be told from position 0.
+    bool ReadFlags(const std::string &name, std::uint64_t &target, const CFlagStringConvertor *converter,
+                   std::uint32_t category);
+    bool TryReadFlags(const std::string &name, std::uint64_t &target, const CFlagStringConvertor *converter,
+                      std::uint32_t category);
+    bool TryReadFlags(const std::string &name, std::uint32_t &target, const CFlagStringConvertor *converter,
+                      std::uint32_t category);
 
     static void AppendArray(json_spirit::mArray &target, const json_spirit::mArray &source)
     {
@@ -267,6 +268,23 @@ struct JSON_PropertyReader
         JSON_ReadDetail::MergeObject(target, adjustment);
     }
 
+    // Sets allowMissing for a scope and restores it, also on exceptions.
+    class AllowMissingScope
+    {
+    public:
+        AllowMissingScope(JSON_PropertyReader &reader, bool allow) : m_reader(reader), m_saved(reader.allowMissing)
+        {
+            reader.allowMissing = allow;
+        }
+        ~AllowMissingScope() { m_reader.allowMissing = m_saved; }
+        AllowMissingScope(const AllowMissingScope &) = delete;
+        AllowMissingScope &operator=(const AllowMissingScope &) = delete;
+
+    private:
+        JSON_PropertyReader &m_reader;
+        bool m_saved;
+    };
+
     const json_spirit::mObject *properties = nullptr;
     const json_spirit::mObject *adjustments = nullptr;
     const json_spirit::mArray *propertyArray = nullptr;
@@ -276,22 +294,6 @@ struct JSON_PropertyReader
     float propertyScale = 1.0f;
 
 private:
-    // Turns allowMissing off for one read and restores it, also on exceptions.
-    class MissingNotAllowed
-    {
-    public:
-        explicit MissingNotAllowed(JSON_PropertyReader &reader) : m_reader(reader), m_saved(reader.allowMissing)
-        {
-            reader.allowMissing = false;
-        }
-        ~MissingNotAllowed() { m_reader.allowMissing = m_saved; }
-        MissingNotAllowed(const MissingNotAllowed &) = delete;
-        MissingNotAllowed &operator=(const MissingNotAllowed &) = delete;
-
-    private:
-        JSON_PropertyReader &m_reader;
-        bool m_saved;
-    };
 
     static const json_spirit::mValue *Find(const json_spirit::mObject *object, const std::string &name)
     {

@@ -302,29 +302,53 @@ TEST(JSON_ReadTest, Flags_SingleNameListAndAdjustments)
     reader.properties = &base;
 
     std::uint64_t flags = 0xF0;
-    reader.Read("one", flags, &convertor, 0);
+    reader.ReadFlags("one", flags, &convertor, 0);
     EXPECT_EQ(flags, 4u) << "without adjustments the bits are replaced";
-    reader.Read("list", flags, &convertor, 0);
+    reader.ReadFlags("list", flags, &convertor, 0);
     EXPECT_EQ(flags, 3u);
-    EXPECT_THROW(reader.Read("bad", flags, &convertor, 0), JSON_IncompatibleTypeException);
-    EXPECT_THROW(reader.Read("missing", flags, &convertor, 0), JSON_PropertyException);
+    EXPECT_THROW(reader.ReadFlags("bad", flags, &convertor, 0), JSON_IncompatibleTypeException);
+    EXPECT_THROW(reader.ReadFlags("missing", flags, &convertor, 0), JSON_PropertyException);
 
     const js::mObject adjust = ObjectOf(R"({"list": ["ZadiDaviv"]})");
     reader.adjustments = &adjust;
     flags = 0x100;
-    reader.Read("list", flags, &convertor, 0);
+    reader.ReadFlags("list", flags, &convertor, 0);
     EXPECT_EQ(flags, 0x107u) << "with adjustments the bits are added";
 
     std::uint32_t narrow = 0x8;
-    EXPECT_FALSE(reader.TryRead("missing", narrow, &convertor, 0));
+    EXPECT_FALSE(reader.TryReadFlags("missing", narrow, &convertor, 0));
     EXPECT_EQ(narrow, 0x8u);
-    EXPECT_TRUE(reader.TryRead("one", narrow, &convertor, 0));
+    EXPECT_TRUE(reader.TryReadFlags("one", narrow, &convertor, 0));
     EXPECT_EQ(narrow, 0xCu);
 
     reader.allowMissing = true;
     flags = 9;
-    EXPECT_FALSE(reader.Read("missing", flags, &convertor, 0));
+    EXPECT_FALSE(reader.ReadFlags("missing", flags, &convertor, 0));
     EXPECT_EQ(flags, 9u);
+}
+
+TEST(JSON_ReadTest, Flags_UnknownNamesAreLogged)
+{
+    const std::string types[] = {"Projectile", "MultiFire"};
+    CFlagStringConvertor convertor;
+    convertor.AddTable(2, types, 2, CFlagStringConvertor::kIndexTable);
+    const js::mObject base = ObjectOf(R"({"Type": "Projectil", "Types": ["MultiFire", "multifire", "Lava"],
+                                          "Known": "MultiFire"})");
+    JSON_PropertyReader reader;
+    reader.properties = &base;
+    CLogCapture log;
+
+    std::uint64_t value = 5;
+    EXPECT_TRUE(reader.TryReadFlags("Type", value, &convertor, 2));
+    EXPECT_EQ(value, 0u) << "an unknown index name reads as position 0";
+    reader.ReadFlags("Types", value, &convertor, 2);
+    EXPECT_EQ(value, 1u);
+    reader.ReadFlags("Known", value, &convertor, 2);
+
+    EXPECT_EQ(log.Count("Unknown name \"Projectil\" for \"Type\" (table 2)"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("Unknown name \"multifire\" for \"Types\" (table 2)"), 1u);
+    EXPECT_EQ(log.Count("Unknown name \"Lava\""), 1u);
+    EXPECT_EQ(log.Size(), 3u) << log.Text();
 }
 
 TEST(JSON_ReadTest, Reals_ScaledInDoubleAndNarrowedOnce)

@@ -1,0 +1,30 @@
+#include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
+
+namespace
+{
+std::uint64_t ChildFlag(std::int32_t childIndex)
+{
+    if (childIndex < 0 || childIndex >= CEnabledSubtaskFilter::kMaxChildren)
+        return 0;
+    return std::uint64_t{1} << childIndex;
+}
+
+std::uint64_t PropertyOf(const void *candidate, std::uint32_t kind)
+{
+    return kind == 1 ? ChildFlag(*static_cast<const std::int32_t *>(candidate)) : 0;
+}
+}
+
+bool CEnabledSubtaskFilter::Passes(std::int32_t childIndex) const
+{
+    return PassesAll(&childIndex, PropertyOf);
+}
+
+bool CEnabledSubtaskFilter::Disable(std::int32_t childIndex)
+{
+    const std::uint64_t flag = ChildFlag(childIndex);
+    if (flag == 0)
+        return false;
+    AddEntry({1, flag, STargetingFilterEntry::kExclude});
+    return true;
+}

@@ -1,0 +1,6 @@
+#include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
+
+CWeaponTask *CApplyDamageTask::Clone() const
+{
+    return new CApplyDamageTask(*this);
+}

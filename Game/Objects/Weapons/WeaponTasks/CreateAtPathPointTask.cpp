@@ -1,0 +1,6 @@
+#include "Game/Objects/Weapons/WeaponTasks/CreateAtPathPointTask.h"
+
+CWeaponTask *CCreateAtPathPointTask::Clone() const
+{
+    return new CCreateAtPathPointTask(*this);
+}

@@ -1,0 +1,6 @@
+#include "Game/Objects/Weapons/WeaponTasks/DamageSpreadTask.h"
+
+CWeaponTask *CDamageSpreadTask::Clone() const
+{
+    return new CDamageSpreadTask(*this);
+}

@@ -1,0 +1,6 @@
+#include "Game/Objects/Weapons/WeaponTasks/ForceSellTowerTask.h"
+
+CWeaponTask *CForceSellTowerTask::Clone() const
+{
+    return new CForceSellTowerTask(*this);
+}

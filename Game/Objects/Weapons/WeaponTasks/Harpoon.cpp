@@ -1,0 +1,6 @@
+#include "Game/Objects/Weapons/WeaponTasks/Harpoon.h"
+
+CWeaponTask *CHarpoon::Clone() const
+{
+    return new CHarpoon(*this);
+}

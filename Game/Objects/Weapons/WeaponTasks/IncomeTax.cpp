@@ -1,0 +1,6 @@
+#include "Game/Objects/Weapons/WeaponTasks/IncomeTax.h"
+
+CWeaponTask *CIncomeTax::Clone() const
+{
+    return new CIncomeTax(*this);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Math/MathematicTypes/Vec2.h"
+
+#include <cstdint>
+
+// "MoneyChange": changes a player's money.
+class CMoneyChangeTask : public CWeaponTask
+{
+public:
+    CWeaponTask *Clone() const override;
+    void ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObject &object,
+                  WeaponTaskHierarchy::SNode *const node, const bool existing, const std::uint32_t operation) override;
+
+    std::int32_t m_maxMoney = 0;
+    CVec2 m_moneyRange;
+    float m_moneyMultiplier = 0.0f;
+    std::int32_t m_moneyPerRound = 0;
+    float m_moneyEcoMult = 0.0f;
+};

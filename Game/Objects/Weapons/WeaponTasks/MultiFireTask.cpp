@@ -1,0 +1,6 @@
+#include "Game/Objects/Weapons/WeaponTasks/MultiFireTask.h"
+
+CWeaponTask *CMultiFireTask::Clone() const
+{
+    return new CMultiFireTask(*this);
+}

@@ -1,0 +1,6 @@
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
+
+CWeaponTask *CProjectile::Clone() const
+{
+    return new CProjectile(*this);
+}

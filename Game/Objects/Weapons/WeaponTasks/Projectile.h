@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// "Projectile": a missile carried by its movement; it hits Zorbs and fires its collision and terminate sub-tasks.
+class CProjectile : public CWeaponTask
+{
+public:
+    // The graphic a projectile shows from a pierce level on.
+    struct SPierceGraphic
+    {
+        std::int32_t pierceLevel = 0;
+        float value = 0.0f;
+    };
+
+    // A radius for projectiles without one and without a sprite size.
+    static constexpr float kDefaultRadius = 5.0f;
+
+    CWeaponTask *Clone() const override;
+
+    std::int32_t m_numPersists = 0;
+    bool m_onlyCollidePastCutOff = false;
+    bool m_terminateOnTowerRemoved = false;
+    bool m_terminateOnZeroPersists = false;
+    std::uint64_t m_collisionType = 0; // collision-type flags
+    std::uint64_t m_ignoreStatusEffect = 0; // status-effect flags
+    std::uint64_t m_drawLayer = 0; // draw-layer flags
+    bool m_loopAnimation = false;
+    float m_spreadAngle = 0.0f;
+    bool m_hasSpreadAngle = false;
+    float m_spinRate = 0.0f;
+    bool m_collidesOnlyWithTarget = false;
+    bool m_forcePersists = false;
+    bool m_onlyFireTerminateTasksOnZeroPersists = false;
+    bool m_removeOnRoundEnd = false;
+    bool m_growsOnRoundEnd = false;
+    std::int32_t m_amountToGrow = 0;
+    std::int32_t m_maxGrowth = 0;
+    bool m_hasRandomOrientation = false;
+    bool m_hasFixedAngle = false;
+    std::string m_graphicName; // sprite of the texture "InGame"
+    std::string m_spriteFile; // compound sprite of the weapon sprites
+    float m_radius = 0.0f;
+    bool m_hasLimitedDuration = false;
+    float m_limitedDuration = 0.0f; // seconds
+    std::vector<SPierceGraphic> m_graphicsAtPierceLevels; // by pierce level, ascending
+    std::vector<std::int32_t> m_tasksToProcessOnCollision; // child indices
+    std::vector<std::int32_t> m_tasksToProcessOnTerminate; // child indices
+};

@@ -1,0 +1,6 @@
+#include "Game/Objects/Weapons/WeaponTasks/ResetCooldownWeaponTask.h"
+
+CWeaponTask *CResetCooldownWeaponTask::Clone() const
+{
+    return new CResetCooldownWeaponTask(*this);
+}

@@ -1,0 +1,6 @@
+#include "Game/Objects/Weapons/WeaponTasks/TargetAllZorbsInRangeTask.h"
+
+CWeaponTask *CTargetAllZorbsInRangeTask::Clone() const
+{
+    return new CTargetAllZorbsInRangeTask(*this);
+}

@@ -1,0 +1,6 @@
+#include "Game/Objects/Weapons/WeaponTasks/TextEffectTask.h"
+
+CWeaponTask *CTextEffectTask::Clone() const
+{
+    return new CTextEffectTask(*this);
+}

@@ -1,0 +1,6 @@
+#include "Game/Objects/Weapons/WeaponTasks/TrapZorbTask.h"
+
+CWeaponTask *CTrapZorbTask::Clone() const
+{
+    return new CTrapZorbTask(*this);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+
+#include <cstdint>
+
+// "UITowerCostMult": multiplies a player's tower prices while it lasts.
+class CUITowerCostMultTask : public CWeaponTask
+{
+public:
+    CWeaponTask *Clone() const override;
+    void ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObject &object,
+                  WeaponTaskHierarchy::SNode *const node, const bool existing, const std::uint32_t operation) override;
+
+    std::int32_t m_durationRound = 0;
+    float m_durationTime = 0.0f;
+    float m_multiplier = 0.0f;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskMovement.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CGameSystemPointers;
+struct JSON_PropertyReader;
+struct STaskNameTables;
+namespace WeaponTaskHierarchy
+{
+struct SNode;
+}
+
+// Where a task sits in its weapon's task tree: the weapon type and the child indices from the root.
+struct STaskAddress
+{
+    static constexpr std::size_t kUsualDepth = 5;
+
+    STaskAddress() { path.reserve(kUsualDepth); }
+    STaskAddress(std::int32_t weapon, std::vector<std::int32_t> indices) : weaponType(weapon), path(std::move(indices))
+    {
+    }
+
+    std::int32_t weaponType = 0;
+    std::vector<std::int32_t> path;
+};
+
+// The tree a fired task was cloned from: the weapon's two task-upgrade counters, its tower type, its type
+// and its slot.
+struct SRequestKey
+{
+    std::int32_t upgradeCounters[2] = {0, 0};
+    std::uint64_t towerType = 0;
+    std::uint32_t weaponType = 0;
+    std::int32_t slotIndex = 0;
+};
+
+// One piece of work a weapon fires (a projectile, an area of effect, a money change ...): its definition
+// data. Stand-in: running in a match waits for the match; the classes hold their fields and clone them.
+class CWeaponTask
+{
+public:
+    // The operations a definition read performs on a task (the "Adjust" and "Replace" flags).
+    static constexpr std::uint32_t kNewTask = 0;
+    static constexpr std::uint32_t kAdjust = 4;
+    static constexpr std::uint32_t kReplace = 8;
+
+    CWeaponTask() = default;
+    virtual ~CWeaponTask();
+    CWeaponTask &operator=(const CWeaponTask &) = delete;
+
+    // A copy of the same class with its own copy of the movement; the caller owns it.
+    virtual CWeaponTask *Clone() const = 0;
+
+    // Reads the keys of classes that read their own; the reader is positioned as for every task (the object,
+    // or the operation object of an upgrade). The base only reports that it was called.
+    virtual void ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObject &object,
+                          WeaponTaskHierarchy::SNode *const node, const bool existing, const std::uint32_t operation);
+
+    void SetMovement(std::unique_ptr<CWeaponTaskMovement> movement) { m_pMovement = std::move(movement); }
+    CWeaponTaskMovement *GetMovement() const { return m_pMovement.get(); }
+    std::unique_ptr<CWeaponTaskMovement> TakeMovement() { return std::move(m_pMovement); }
+
+    CGameSystemPointers *m_pSystemPointers = nullptr;
+    std::uint32_t m_typeIndex = 0; // position in the task-type table
+    STaskAddress m_address;
+    SRequestKey m_requestKey;
+    CEnabledSubtaskFilter m_subtaskFilter;
+    bool m_takeOverFromParent = false;
+    // The tables the definition's names are read through; set by the weapon factory before ReadJSON.
+    const STaskNameTables *m_pNameTables = nullptr;
+
+protected:
+    CWeaponTask(const CWeaponTask &other);
+
+private:
+    std::unique_ptr<CWeaponTaskMovement> m_pMovement;
+};

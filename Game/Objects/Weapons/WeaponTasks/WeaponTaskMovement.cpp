@@ -1,0 +1,3 @@
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskMovement.h"
+
+CWeaponTaskMovement::~CWeaponTaskMovement() = default;
