@@ -1,6 +1,7 @@
 #include "Game/Factories/GameRules.h"
 
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerIdAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,8 @@ TEST(CGameRulesTest, PricesRoundHalfUpToMultiplesOfFive)
             info.roundPriceModifier = c.roundPriceModifier;
             info.compoundRoundPrice = c.compound;
         });
-        const CBaseTower tower;
+        CTowerIdAllocator ids;
+        const CBaseTower tower(ids);
         const std::int32_t price =
             c.upgrade ? rules.GetUpgradeCost(&tower, c.base, c.round) : rules.GetTowerCost(&tower, c.base, c.round);
         EXPECT_EQ(price, c.expected);
@@ -126,7 +128,8 @@ TEST(CGameRulesTest, SellValueTruncatesWithoutRounding)
             info.roundSellPriceModifier = c.rate;
             info.compoundRoundSellPrice = c.compound;
         });
-        CBaseTower tower;
+        CTowerIdAllocator ids;
+        CBaseTower tower(ids);
         tower.m_moneySpent = c.spent;
         EXPECT_EQ(rules.GetSellValue(&tower, nullptr, c.round), c.expected);
     }
