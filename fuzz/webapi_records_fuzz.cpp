@@ -2,6 +2,7 @@
 // shape of the object it is handed.
 
 #include "Networking/QXAPI/Impl/QXMessages.h"
+#include "Networking/QXAPI/Impl/QXMessagesPubSub.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cstddef>
@@ -30,5 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Read<QXMessageResponseFile>(object);
     Read<QXMessageResponseFileStorage>(object);
     Read<QXEndpointFileOptions>(object);
+    Read<QXResponsePubsubUserSend>(object);
+    Read<QXResponsePubsubUserSendMessage>(object);
+    Read<QXResponsePubsubUserRead>(object);
+    Read<QXResponsePubsubUserReadChannel>(object);
+    Read<QXResponsePubsubUserReadChannelMessage>(object);
+    Read<QXResponsePubSubUserReadMessageType2>(object);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Shared by the message readers: one guarded block per record, so nothing a member reader raises leaves
@@ -31,6 +32,22 @@ const json_spirit::mValue &RequireMember(const json_spirit::mObject &object, con
 const json_spirit::mObject &RequireObject(const json_spirit::mObject &object, const std::string &key);
 // A string member where null stands for an empty text.
 std::string StringOrEmpty(const json_spirit::mObject &object, const std::string &key);
+// Reads each element into a fresh record with read. An element that is not an object fails the whole
+// reading (it raises); an element whose own reading fails is logged and left out, so no caller sees a
+// half-read record.
+template <typename TRecord, typename TRead>
+void ReadRecordList(const json_spirit::mArray &elements, std::vector<TRecord> &out, TRead read)
+{
+    for (const json_spirit::mValue &element : elements)
+    {
+        TRecord record;
+        if (read(record, element.get_obj()))
+            out.push_back(std::move(record));
+        else
+            QX_PRINT("A list element did not read whole and is left out");
+    }
+}
+
 json_spirit::mArray StringArray(const std::vector<std::string> &texts);
 // Parses text that must hold a JSON object; false for empty text or anything else, without a log line.
 bool ParseObjectText(const std::string &text, json_spirit::mValue &value);
