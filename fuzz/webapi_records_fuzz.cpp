@@ -3,6 +3,7 @@
 
 #include "Networking/QXAPI/Impl/QXMessages.h"
 #include "Networking/QXAPI/Impl/QXMessagesPubSub.h"
+#include "Networking/QXAPI/Impl/QXMessagesUtility.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cstddef>
@@ -37,5 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Read<QXResponsePubsubUserReadChannel>(object);
     Read<QXResponsePubsubUserReadChannelMessage>(object);
     Read<QXResponsePubSubUserReadMessageType2>(object);
+    Read<QXResponseUtilityTime>(object);
+    Read<QXResponseUtilityGeoIP>(object);
+    Read<QXResponseUtilitySearch>(object);
+    Read<QXResponseStorageSaveBuffer>(object);
+    Read<QXResponseStorageSaveBufferStorage>(object);
     return 0;
 }

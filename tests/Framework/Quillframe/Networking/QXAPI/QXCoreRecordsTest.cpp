@@ -7,6 +7,7 @@
 #include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
 
 #include "Support/LogCapture.h"
+#include "Support/WebAPI/RecordText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,6 @@
 
 namespace
 {
-json_spirit::mObject Object(const std::string &text)
-{
-    json_spirit::mValue value;
-    EXPECT_TRUE(json_spirit::read(text, value)) << text;
-    return value.type() == json_spirit::obj_type ? value.get_obj() : json_spirit::mObject();
-}
-
-template <typename TRecord> std::string Written(const TRecord &record)
-{
-    json_spirit::mObject out;
-    QXJSON::Write(record, out);
-    return json_spirit::write(json_spirit::mValue(out));
-}
-
 constexpr const char *kFullUser =
     R"({"qxapiID":"u1","shortcode":"SC","displayName":"Zo\u00eb","clan":7,"country":"DE","continent":"EU",)"
     R"("avatar":3,"online":true,"onlineApp":2,"providersAvailable":["gc","apl","gc_123"],"access":4,"age":-5})";
@@ -79,7 +66,7 @@ TEST(QXCoreRecords, UserReading)
         SCOPED_TRACE(c.name);
         CLogCapture log;
         QXResponseUser user;
-        EXPECT_EQ(QXJSON::TryParse(user, Object(c.text)), c.result);
+        EXPECT_EQ(QXJSON::TryParse(user, RecordObject(c.text)), c.result);
         if (c.logged != nullptr)
         {
             EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
@@ -87,7 +74,7 @@ TEST(QXCoreRecords, UserReading)
     }
 
     QXResponseUser user;
-    ASSERT_TRUE(QXJSON::TryParse(user, Object(kFullUser)));
+    ASSERT_TRUE(QXJSON::TryParse(user, RecordObject(kFullUser)));
     EXPECT_EQ(user.qxapiID, "u1");
     EXPECT_EQ(user.shortcode, "SC");
     EXPECT_EQ(user.displayName, "Zo\xC3\xAB");
@@ -99,7 +86,7 @@ TEST(QXCoreRecords, UserReading)
 
     CLogCapture log;
     QXResponseUser bare;
-    EXPECT_TRUE(QXJSON::TryParse(bare, Object(cases[1].text)));
+    EXPECT_TRUE(QXJSON::TryParse(bare, RecordObject(cases[1].text)));
     EXPECT_EQ(bare.shortcode, "");
     EXPECT_EQ(bare.age, 0);
     EXPECT_EQ(bare.access, 0u);
@@ -111,29 +98,29 @@ TEST(QXCoreRecords, DisplayNameIsCensoredEvenWhenALaterMemberFails)
 {
     CBlacklist blacklist;
     QXResponseUser user;
-    EXPECT_TRUE(QXJSON::TryParse(user, Object(R"({"qxapiID":"u","displayName":"zib rider","clan":1,"country":"",)"
+    EXPECT_TRUE(QXJSON::TryParse(user, RecordObject(R"({"qxapiID":"u","displayName":"zib rider","clan":1,"country":"",)"
                                               R"("continent":"","avatar":0,"online":true,"onlineApp":0,)"
                                               R"("providersAvailable":[]})")));
     EXPECT_EQ(user.displayName, "*** rider");
 
     QXResponseUser failing;
-    EXPECT_FALSE(QXJSON::TryParse(failing, Object(R"({"qxapiID":"u","displayName":"zib rider","clan":"x"})")));
+    EXPECT_FALSE(QXJSON::TryParse(failing, RecordObject(R"({"qxapiID":"u","displayName":"zib rider","clan":"x"})")));
     EXPECT_EQ(failing.displayName, "*** rider");
 }
 
 TEST(QXCoreRecords, SessionAndLogin)
 {
     QXMessageSession session;
-    EXPECT_TRUE(QXJSON::TryParse(session, Object(R"({"sessionID":"s","expires":-1})")));
+    EXPECT_TRUE(QXJSON::TryParse(session, RecordObject(R"({"sessionID":"s","expires":-1})")));
     EXPECT_EQ(session.expires, std::numeric_limits<uint64_t>::max());
 
     CLogCapture log;
     QXMessageSession missing;
-    EXPECT_FALSE(QXJSON::TryParse(missing, Object(R"({"expires":1})")));
+    EXPECT_FALSE(QXJSON::TryParse(missing, RecordObject(R"({"expires":1})")));
     EXPECT_TRUE(log.Contains("object has no member called 'sessionID'"));
 
     QXResponseLogin login;
-    EXPECT_FALSE(QXJSON::TryParse(login, Object(R"({"user":{}})")));
+    EXPECT_FALSE(QXJSON::TryParse(login, RecordObject(R"({"user":{}})")));
     EXPECT_TRUE(log.Contains("object has no member called 'session'"));
     EXPECT_TRUE(QXJSON::TryParse(login, std::string(R"({"session":{"sessionID":"s","expires":5},"user":)") + kFullUser +
                                             "}"));
@@ -142,14 +129,14 @@ TEST(QXCoreRecords, SessionAndLogin)
     EXPECT_FALSE(QXJSON::TryParse(login, std::string()));
 
     QXResponseCreate create;
-    EXPECT_FALSE(QXJSON::TryParse(create, Object("{}")));
+    EXPECT_FALSE(QXJSON::TryParse(create, RecordObject("{}")));
     EXPECT_TRUE(log.Contains("object has no member called 'user'"));
 }
 
 TEST(QXCoreRecords, FileStorage)
 {
     QXMessageResponseFile file;
-    EXPECT_TRUE(QXJSON::TryParse(file, Object(R"({"storage":{"filename":"f","success":false}})")));
+    EXPECT_TRUE(QXJSON::TryParse(file, RecordObject(R"({"storage":{"filename":"f","success":false}})")));
     EXPECT_EQ(file.storage.filename, "f");
     EXPECT_EQ(file.storage.data, "");
     EXPECT_EQ(file.storage.url, "");
@@ -158,7 +145,7 @@ TEST(QXCoreRecords, FileStorage)
     CLogCapture log;
     QXMessageResponseFile partial;
     EXPECT_FALSE(QXJSON::TryParse(
-        partial, Object(R"({"storage":{"filename":"f","success":true,"data":null,"url":"https://x","etag":null,)"
+        partial, RecordObject(R"({"storage":{"filename":"f","success":true,"data":null,"url":"https://x","etag":null,)"
                         R"("storageOptions":{"isPublic":true,"compress":true,"decode":false}}})")));
     EXPECT_TRUE(log.Contains("object has no member called 'reducedRedundancy'"));
     EXPECT_EQ(partial.storage.url, "https://x");
@@ -166,12 +153,12 @@ TEST(QXCoreRecords, FileStorage)
 
     QXMessageResponseFile complete;
     EXPECT_TRUE(QXJSON::TryParse(
-        complete, Object(R"({"storage":{"filename":"f","success":true,"data":"ZGF0YQ==","url":"u","etag":"e",)"
+        complete, RecordObject(R"({"storage":{"filename":"f","success":true,"data":"ZGF0YQ==","url":"u","etag":"e",)"
                          R"("storageOptions":{"isPublic":false,"compress":true,"decode":true,"reducedRedundancy":true}}})")));
     EXPECT_EQ(complete.storage.data, "ZGF0YQ==");
     EXPECT_TRUE(complete.storage.storageOptions.reducedRedundancy);
 
-    EXPECT_FALSE(QXJSON::TryParse(complete, Object("{}")));
+    EXPECT_FALSE(QXJSON::TryParse(complete, RecordObject("{}")));
     EXPECT_TRUE(log.Contains("object has no member called 'storage'"));
 }
 
@@ -195,15 +182,15 @@ TEST(QXCoreRecords, HexPrefix)
 
 TEST(QXCoreRecords, LoginServiceRequestsWritten)
 {
-    EXPECT_EQ(Written(QXMessageUserLoginApple {"i", "c"}), R"({"confirmation":"c","identifier":"i"})");
-    EXPECT_EQ(Written(QXMessageUserCreateGameCenter {"n", "i", "c"}),
+    EXPECT_EQ(RecordText(QXMessageUserLoginApple {"i", "c"}), R"({"confirmation":"c","identifier":"i"})");
+    EXPECT_EQ(RecordText(QXMessageUserCreateGameCenter {"n", "i", "c"}),
               R"({"confirmation":"c","identifier":"i","username":"n"})");
-    EXPECT_EQ(Written(QXMessageUserLinkGameCenterMerge {"a", "b"}), R"({"identifiers":["a","b"]})");
-    EXPECT_EQ(Written(QXMessageUserLinkProviderSession {"apple", "i", ""}),
+    EXPECT_EQ(RecordText(QXMessageUserLinkGameCenterMerge {"a", "b"}), R"({"identifiers":["a","b"]})");
+    EXPECT_EQ(RecordText(QXMessageUserLinkProviderSession {"apple", "i", ""}),
               R"({"confirmation":"","identifier":"i","provider":"apple"})");
-    EXPECT_EQ(Written(QXMessageUserLoginGameCenter {"i", "c"}), R"({"confirmation":"c","identifier":"i"})");
-    EXPECT_EQ(Written(QXMessageUserLinkGameCenterSession {"i", "c"}), R"({"confirmation":"c","identifier":"i"})");
-    EXPECT_EQ(Written(QXMessageUserCreateApple {"n", "i", "c"}), R"({"confirmation":"c","identifier":"i","username":"n"})");
+    EXPECT_EQ(RecordText(QXMessageUserLoginGameCenter {"i", "c"}), R"({"confirmation":"c","identifier":"i"})");
+    EXPECT_EQ(RecordText(QXMessageUserLinkGameCenterSession {"i", "c"}), R"({"confirmation":"c","identifier":"i"})");
+    EXPECT_EQ(RecordText(QXMessageUserCreateApple {"n", "i", "c"}), R"({"confirmation":"c","identifier":"i","username":"n"})");
 }
 
 TEST(QXCoreRecords, WrittenRecordsReadBackEqual)
@@ -219,12 +206,12 @@ TEST(QXCoreRecords, WrittenRecordsReadBackEqual)
     login.user.age = -3;
 
     QXResponseLogin back;
-    ASSERT_TRUE(QXJSON::TryParse(back, Written(login)));
+    ASSERT_TRUE(QXJSON::TryParse(back, RecordText(login)));
     EXPECT_TRUE(back == login);
 
     QXResponseLogin empty;
     QXResponseLogin emptyBack;
-    ASSERT_TRUE(QXJSON::TryParse(emptyBack, Written(empty)));
+    ASSERT_TRUE(QXJSON::TryParse(emptyBack, RecordText(empty)));
     EXPECT_TRUE(emptyBack == empty);
 }
 

@@ -4,18 +4,12 @@
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include "Support/LogCapture.h"
+#include "Support/WebAPI/RecordText.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-json_spirit::mObject Object(const std::string &text)
-{
-    json_spirit::mValue value;
-    EXPECT_TRUE(json_spirit::read(text, value)) << text;
-    return value.type() == json_spirit::obj_type ? value.get_obj() : json_spirit::mObject();
-}
-
 std::string ReadMessage(const std::string &id, const std::string &sender)
 {
     return R"({"createdAt":1,"id":")" + id + "\"" + (sender.empty() ? "" : ",\"sender\":\"" + sender + "\"") +
@@ -34,7 +28,7 @@ TEST(QXPubSubRecords, SendResponse)
     {
         CLogCapture log;
         QXResponsePubsubUserSend response;
-        EXPECT_FALSE(QXJSON::TryParse(response, Object(R"({"message":{"id":"m","sender":"s","createdAt":4}})")));
+        EXPECT_FALSE(QXJSON::TryParse(response, RecordObject(R"({"message":{"id":"m","sender":"s","createdAt":4}})")));
         EXPECT_EQ(log.Count("object has no member called 'messageData'"), 2u) << log.Text();
         EXPECT_EQ(response.message.id, "m");
         EXPECT_EQ(response.message.createdAt, 0u);
@@ -42,7 +36,7 @@ TEST(QXPubSubRecords, SendResponse)
     {
         QXResponsePubsubUserSend response;
         EXPECT_FALSE(QXJSON::TryParse(
-            response, Object(R"({"message":{"id":"m","sender":"s","messageData":{},"createdAt":4,"expiresIn":5,)"
+            response, RecordObject(R"({"message":{"id":"m","sender":"s","messageData":{},"createdAt":4,"expiresIn":5,)"
                              R"("expiresAt":6,"isPublic":true,"type":7}})")));
         EXPECT_EQ(response.message.createdAt, 4u);
         EXPECT_EQ(response.message.type, 7u);
@@ -51,7 +45,7 @@ TEST(QXPubSubRecords, SendResponse)
     {
         CLogCapture log;
         QXResponsePubsubUserSend response;
-        EXPECT_FALSE(QXJSON::TryParse(response, Object("{}")));
+        EXPECT_FALSE(QXJSON::TryParse(response, RecordObject("{}")));
         EXPECT_TRUE(log.Contains("object has no member called 'message'"));
     }
 }
@@ -82,7 +76,7 @@ TEST(QXPubSubRecords, ReadResponse)
         SCOPED_TRACE(c.name);
         CLogCapture log;
         QXResponsePubsubUserRead response;
-        EXPECT_EQ(QXJSON::TryParse(response, Object(c.text)), c.result);
+        EXPECT_EQ(QXJSON::TryParse(response, RecordObject(c.text)), c.result);
         std::vector<std::string> ids;
         for (const QXResponsePubsubUserReadChannelMessage &message : response.channel.messages)
         {
@@ -99,13 +93,13 @@ TEST(QXPubSubRecords, MessageOfTypeTwo)
 {
     CLogCapture log;
     QXResponsePubSubUserReadMessageType2 empty;
-    EXPECT_FALSE(QXJSON::TryParse(empty, Object("{}")));
+    EXPECT_FALSE(QXJSON::TryParse(empty, RecordObject("{}")));
     EXPECT_TRUE(log.Contains("object is missing key: message"));
     EXPECT_EQ(empty.message, "");
     EXPECT_TRUE(empty.currencies.empty());
 
     QXResponsePubSubUserReadMessageType2 gift;
-    EXPECT_TRUE(QXJSON::TryParse(gift, Object(R"({"message":"hi","currencies":[{"id":1},2]})")));
+    EXPECT_TRUE(QXJSON::TryParse(gift, RecordObject(R"({"message":"hi","currencies":[{"id":1},2]})")));
     EXPECT_EQ(gift.message, "hi");
     EXPECT_EQ(gift.currencies.size(), 2u);
 }
