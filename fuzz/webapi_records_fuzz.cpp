@@ -3,6 +3,7 @@
 
 #include "Networking/QXAPI/Impl/QXMessages.h"
 #include "Networking/QXAPI/Impl/QXMessagesPubSub.h"
+#include "Networking/QXAPI/Impl/QXMessagesUser.h"
 #include "Networking/QXAPI/Impl/QXMessagesUtility.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
@@ -43,5 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Read<QXResponseUtilitySearch>(object);
     Read<QXResponseStorageSaveBuffer>(object);
     Read<QXResponseStorageSaveBufferStorage>(object);
+    Read<QXResponseUserOnline>(object);
+    Read<QXResponseUserOnlineGamestate>(object);
+    Read<QXResponseUserOnlineCheck>(object);
+    Read<QXResponseUserCurrent>(object);
+    Read<QXResponseUserSearch>(object);
+    Read<QXMatch>(object);
+    Read<QXResponseMatchmakingFindMatch>(object);
+    Read<QXResponseMatchmakingRemoveMatch>(object);
+    Read<QXResponseMatchmakingLeave>(object);
+    Read<QXResponseMatchmakingRegion>(object);
+    Read<QXResponseMatchmakingGet>(object);
+    Read<QXResponseMatchmakingInviteSet>(object);
+    Read<QXResponseMatchmakingInvite>(object);
     return 0;
 }
