@@ -172,7 +172,7 @@ TEST_F(QXManagerClockTest, ResetWhileOutstandingIsAppliedWhenTheAnswerArrives)
     Source().Answer(9000000);
     EXPECT_FALSE(m_manager.IsServerTimeSynced());
     EXPECT_EQ(m_manager.GetServerTime(), m_now);
-    EXPECT_EQ(Source().requests, 3);
+    ASSERT_EQ(Source().requests, 3);
 
     m_now = 700000;
     Source().Answer(1700000);
