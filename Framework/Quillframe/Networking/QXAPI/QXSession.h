@@ -1,7 +1,10 @@
 // Stand-in: keeps the identity and the environment; opens no session and runs no tasks yet.
 #pragma once
 
+#include "Networking/QXAPI/QXSDKApp.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 
 class CEventManager;
@@ -36,6 +39,9 @@ public:
     void Init(int appID, int skuID, const std::string &appSecret, CEventManager *eventManager, int environment,
               QXSessionCallback_t callback);
     void Update(float timeStep);
+    // The session owns the adaptor.
+    void SetApplication(I_QXSDKApp *application) { m_application.reset(application); }
+    I_QXSDKApp *GetApplication() const { return m_application.get(); }
 
     // Usable credentials arrived: app id and SKU id above 0 and a secret.
     bool IsInitialised() const { return m_initialised; }
@@ -48,6 +54,7 @@ public:
     const std::string &GetAppSecret() const { return m_appSecret; }
 
 private:
+    std::unique_ptr<I_QXSDKApp> m_application;
     bool m_initialised = false;
     int m_appID = -1;
     int m_skuID = -1;
