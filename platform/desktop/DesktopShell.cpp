@@ -7,6 +7,8 @@
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Graphics/Render/RenderSystem.h"
 #include "IO/File/BaseFileIO.h"
+#include "Networking/QXAPI/QXEndpoints.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Utilities/Config/ConfigRegistry.h"
 #include "Utilities/Config/IniConfigReader.h"
 #include "platform/desktop/DesktopPlatform.h"
@@ -110,13 +112,24 @@ void CDesktopShell::ReadLaunchConfiguration(CApp &app)
     {
         QX_PRINT("Launch settings not read, defaults kept: %s",
                  app.m_pFileIO->DescribeReadFailure(kLaunchConfiguration, app.m_pFileIO->m_assetPolicy).c_str());
+        ReadWebAPISettings(nullptr);
         return;
     }
+    auto reader = std::make_unique<CIniConfigReader>(std::unique_ptr<IFile>(file));
+    ReadWebAPISettings(reader.get());
     CConfigRegistry registry;
-    registry.AddReader(std::make_unique<CIniConfigReader>(std::unique_ptr<IFile>(file)));
+    registry.AddReader(std::move(reader));
     int32_t threshold = 0;
     if (registry.GetInt(threshold, "iphoneos.widescreenThreshold"))
         GetScreenMetrics()->widescreenThreshold = threshold;
+}
+
+void CDesktopShell::ReadWebAPISettings(const IConfigReader *reader)
+{
+    // The [webapi] section, then the environment; a malformed secret or salt is reported by name only.
+    const SQXWebAPISettings settings = LoadWebAPISettings(reader);
+    ValidateWebAPISettings(settings);
+    QXEndpoints::SetSettings(settings);
 }
 
 int CDesktopShell::Run(CApp &app)

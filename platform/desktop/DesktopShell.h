@@ -10,6 +10,7 @@
 class CApp;
 class CDesktopView;
 class CSdlInputFeed;
+class IConfigReader;
 struct SDL_Window;
 
 // The desktop application shell: launches the application in the engine's order, runs its frame once per
@@ -54,6 +55,7 @@ private:
     void FillScreenMetrics(CApp &app, int width, int height);
     // "Assets/config.ini", read once between PreInit and the render thread.
     void ReadLaunchConfiguration(CApp &app);
+    void ReadWebAPISettings(const IConfigReader *reader);
     void OnWindowResized(CApp &app);
     // Window and system events; applies the requests.
     void HandleEvents(CApp &app);

@@ -39,6 +39,18 @@ void QFAnalytics::LogFormatted(const char *format, ...)
     va_end(args);
 }
 
+std::string QFAnalytics::GetUnlinkedUserID()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_vendorIdentifier.empty() ? std::string() : "NO_VELO" + m_vendorIdentifier;
+}
+
+void QFAnalytics::SetVendorIdentifier(const std::string &identifier)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_vendorIdentifier = identifier;
+}
+
 void QFAnalytics::SetEventSink(tEventSink sink)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -20,6 +20,11 @@ public:
     // The debug stream's located lines ("ERROR: ...") arrive here.
     void LogFormatted(const char *format, ...) __attribute__((format(printf, 2, 3)));
 
+    // The device-based user id: "NO_VELO" followed by the device's vendor identifier; empty without one.
+    std::string GetUnlinkedUserID();
+    // The platform hands in the vendor identifier once it knows it (the desktop has none).
+    void SetVendorIdentifier(const std::string &identifier);
+
     void SetEventSink(tEventSink sink);
     void SetLogSink(tLogSink sink);
 
@@ -29,4 +34,5 @@ private:
     std::mutex m_mutex;
     tEventSink m_eventSink;
     tLogSink m_logSink;
+    std::string m_vendorIdentifier;
 };

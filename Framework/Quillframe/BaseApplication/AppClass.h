@@ -71,6 +71,8 @@ public:
     virtual void OnRemoteNotificationsRegistered(const std::string &token) { (void)token; }
     virtual void SetConnectivity(int connectivity);
     virtual int GetConnectivity() { return m_connectivity; }
+    // The value the account pages get for their age gate; the engine has none.
+    virtual int GetAgeGate() { return -1; }
     virtual int GetConnectionType();
     virtual void OnRemoteNotificationReceived() {}
     virtual void OnBackRequested();

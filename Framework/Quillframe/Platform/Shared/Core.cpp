@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -106,6 +107,45 @@ double CCore::GetCurrentMediaTime()
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+int64_t CCore::GetBootTimeMS()
+{
+    static const int64_t bootTime = [] {
+        timespec wall {};
+        timespec uptime {};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        clock_gettime(CLOCK_BOOTTIME, &uptime);
+        const int64_t wallMS = static_cast<int64_t>(wall.tv_sec) * 1000 + wall.tv_nsec / 1000000;
+        const int64_t upMS = static_cast<int64_t>(uptime.tv_sec) * 1000 + (uptime.tv_nsec + 500000) / 1000000;
+        return wallMS - upMS;
+    }();
+    return bootTime;
+}
+
+std::string CCore::PickPreferredLanguage(const char *language, const char *all, const char *messages,
+                                         const char *lang)
+{
+    for (const char *value : {language, all, messages, lang})
+    {
+        if (value == nullptr || *value == '\0')
+            continue;
+        std::string first(value);
+        // LANGUAGE lists several, separated by ':'.
+        first = first.substr(0, first.find(':'));
+        first = first.substr(0, first.find_first_of(".@"));
+        if (first == "C" || first == "POSIX")
+            return std::string();
+        if (!first.empty())
+            return first;
+    }
+    return std::string();
+}
+
+std::string CCore::GetPreferredLanguage()
+{
+    return PickPreferredLanguage(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                 std::getenv("LANG"));
 }
 
 bool CCore::OpenURL(const std::string &url)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The engine's threads, as registered with CCore::SetThreadID.
@@ -35,6 +36,15 @@ public:
 
     // Seconds on a monotonic clock.
     static double GetCurrentMediaTime();
+    // Wall-clock time of the system's boot in milliseconds since 1970 (now minus the uptime), taken on the
+    // first call and kept.
+    static int64_t GetBootTimeMS();
+    // The first of the user's preferred languages ("de", "en_GB"), from LANGUAGE, LC_ALL, LC_MESSAGES or
+    // LANG in that order, without encoding or modifier; empty when none is set or the locale is C/POSIX.
+    static std::string GetPreferredLanguage();
+    // The same rule over given values of those variables, in that order (null for an unset one).
+    static std::string PickPreferredLanguage(const char *language, const char *all, const char *messages,
+                                             const char *lang);
 
     // Hands the URL to the desktop's opener as one argument; no shell sees it. False when it cannot start.
     static bool OpenURL(const std::string &url);

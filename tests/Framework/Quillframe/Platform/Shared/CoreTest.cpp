@@ -156,3 +156,47 @@ TEST(Core, OpenURLPassesTheURLAsOneArgumentWithoutAShell)
     EXPECT_FALSE(fs::exists(dir / "pwned"));
     fs::remove_all(dir);
 }
+
+TEST(Core, PreferredLanguageFromTheLocaleVariables)
+{
+    struct Case
+    {
+        const char *language, *all, *messages, *lang;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8:en", "fr_FR.UTF-8", nullptr, "es_ES.UTF-8", "de_DE"},
+        {nullptr, "fr_FR.UTF-8", "it_IT", "es_ES", "fr_FR"},
+        {"", "", "pt_BR@latin", "es_ES", "pt_BR"},
+        {nullptr, nullptr, nullptr, "en_GB.UTF-8", "en_GB"},
+        {nullptr, nullptr, nullptr, "C.UTF-8", ""},
+        {nullptr, nullptr, nullptr, "POSIX", ""},
+        {nullptr, nullptr, nullptr, nullptr, ""},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(CCore::PickPreferredLanguage(c.language, c.all, c.messages, c.lang), c.expected);
+    }
+}
+
+TEST(Core, BootTimeIsInThePastAndKept)
+{
+    const int64_t boot = CCore::GetBootTimeMS();
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    EXPECT_GT(boot, 0);
+    EXPECT_LE(boot, now);
+    EXPECT_EQ(CCore::GetBootTimeMS(), boot);
+}
+
+TEST(Core, UnlinkedUserIdNeedsAVendorIdentifier)
+{
+    QFAnalytics *analytics = QFAnalytics::Instance();
+    EXPECT_EQ(analytics->GetUnlinkedUserID(), "");
+    analytics->SetVendorIdentifier("1F2E-3D4C");
+    EXPECT_EQ(analytics->GetUnlinkedUserID(), "NO_VELO1F2E-3D4C");
+    analytics->SetVendorIdentifier("");
+    EXPECT_EQ(analytics->GetUnlinkedUserID(), "");
+}

@@ -1,0 +1,175 @@
+#include "Networking/QXAPI/QXEndpoints.h"
+
+#include "Networking/Protocols/HTTP/HttpRequestManager.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
+#include "Platform/Shared/Core.h"
+
+namespace
+{
+constexpr int kPriorityHost = 1;
+constexpr int kFirstPriorityEnvironment = 2;
+constexpr int64_t kDefaultConnectTimeout = 15;   // seconds
+constexpr int64_t kDefaultLowSpeedLimit = 1024;  // bytes per second
+constexpr int64_t kDefaultLowSpeedTime = 10;     // seconds
+// The engine's request builders all set the request's caller value to this.
+constexpr int64_t kRequestCallerValue = 60;
+constexpr const char *kLocaleHeader = "qx-locale";
+constexpr const char *kSessionFileName = "current.session";
+// Session folder per environment.
+constexpr const char *kSessionFolders[SQXWebAPISettings::kEnvironmentCount] = {"Dev", "Dev", "Staging", "Live"};
+
+IHttpRequestManager *g_httpManager = nullptr;
+
+SQXWebAPISettings &Settings()
+{
+    static SQXWebAPISettings settings;
+    return settings;
+}
+
+bool IsKnownEnvironment(int environment)
+{
+    // Compared unsigned, so negative indices count as unknown.
+    return static_cast<unsigned>(environment) < static_cast<unsigned>(SQXWebAPISettings::kEnvironmentCount);
+}
+
+std::string Pick(const std::array<std::string, SQXWebAPISettings::kEnvironmentCount> &table, int environment)
+{
+    return IsKnownEnvironment(environment) ? table[static_cast<size_t>(environment)] : std::string();
+}
+
+bool UsesPriorityHost(int environment, int priority)
+{
+    return priority == kPriorityHost && IsKnownEnvironment(environment) && environment >= kFirstPriorityEnvironment;
+}
+
+bool EmptyOrWithin(const std::string &page, const std::string &url)
+{
+    return page.empty() || url.find(page) != std::string::npos;
+}
+
+void DefaultIfZero(int64_t &value, int64_t fallback)
+{
+    if (value == 0)
+        value = fallback;
+}
+}
+
+void QXEndpoints::SetHttpRequestManager(IHttpRequestManager *manager)
+{
+    g_httpManager = manager;
+}
+
+void QXEndpoints::SetSettings(const SQXWebAPISettings &settings)
+{
+    Settings() = settings;
+}
+
+const SQXWebAPISettings &QXEndpoints::GetSettings()
+{
+    return Settings();
+}
+
+std::string QXEndpoints::GetBaseURL(int environment)
+{
+    return Pick(Settings().baseURL, environment);
+}
+
+std::string QXEndpoints::GetLoginPageURL(int environment)
+{
+    return GetBaseURL(environment) + "/sdk/";
+}
+
+std::string QXEndpoints::GetProfilePageURL(int environment)
+{
+    return GetBaseURL(environment) + "/sdk/profile.html";
+}
+
+bool QXEndpoints::IsAccountPageURL(const std::string &url)
+{
+    return IsAccountPageURL(url, QXSession::Instance()->GetEnvironment());
+}
+
+bool QXEndpoints::IsAccountPageURL(const std::string &url, int environment)
+{
+    return EmptyOrWithin(GetLoginPageURL(environment), url) || EmptyOrWithin(GetProfilePageURL(environment), url);
+}
+
+std::string QXEndpoints::GetCacheKeyPrefix()
+{
+    return Settings().cacheKeyPrefix;
+}
+
+std::string QXEndpoints::GetSessionFileName(int environment)
+{
+    if (!IsKnownEnvironment(environment))
+        return GetCacheKeyPrefix() + kSessionFileName;
+    return GetCacheKeyPrefix() + kSessionFolders[environment] + "/" + kSessionFileName;
+}
+
+std::string QXEndpoints::GetStorageBaseURL(int environment)
+{
+    return Pick(Settings().storageURL, environment);
+}
+
+std::string QXEndpoints::GetStorageBaseURL(int environment, int priority)
+{
+    if (UsesPriorityHost(environment, priority))
+        return Pick(Settings().priorityStorageURL, environment);
+    return GetStorageBaseURL(environment);
+}
+
+std::string QXEndpoints::GetStorageFilesBaseURL(int environment, int priority)
+{
+    if (UsesPriorityHost(environment, priority))
+        return GetStorageBaseURL(environment, priority) + "/storage/static";
+    return GetStorageBaseURL(environment);
+}
+
+std::string QXEndpoints::BuildStorageURL(int environment, int priority, const std::string &first,
+                                         const std::string &second, const std::string &third)
+{
+    return GetStorageFilesBaseURL(environment, priority) + "/" + first + "/" + second + "/" + third;
+}
+
+std::string QXEndpoints::BuildStorageURL(int environment, const std::string &first, const std::string &second,
+                                         const std::string &third)
+{
+    return BuildStorageURL(environment, 0, first, second, third);
+}
+
+std::string QXEndpoints::BuildReplayURL(int environment, const std::string &appID, const std::string &path)
+{
+    return Pick(Settings().replayURL, environment) + "/" + appID + "/" + path;
+}
+
+QXEndpoints::Endpoint QXEndpoints::GetTimeEndpoint()
+{
+    return Endpoint {Settings().timeURL, true};
+}
+
+int32_t QXEndpoints::SendRequest(const std::string &url, const std::map<std::string, std::string> &headers,
+                                 const std::string &body, const std::string &callbackKey, int method,
+                                 IHttpCallback *callback, SHttpTimeoutOptions &options)
+{
+    if (g_httpManager == nullptr)
+        return 0;
+
+    SHttpRequest request;
+    request.tag = callbackKey;
+    request.method = static_cast<HTTP_METHOD>(method);
+    request.contentType = HTTP_CONTENT_JSON;
+    request.postData = body;
+    request.url = url;
+    request.failOnError = false;
+    request.callerValue = kRequestCallerValue;
+
+    DefaultIfZero(options.connectTimeout, kDefaultConnectTimeout);
+    DefaultIfZero(options.lowSpeedLimit, kDefaultLowSpeedLimit);
+    DefaultIfZero(options.lowSpeedTime, kDefaultLowSpeedTime);
+    request.timeouts = options;
+
+    request.headers = headers;
+    request.headers[kLocaleHeader] = CCore::GetPreferredLanguage();
+    return g_httpManager->SendRequest(request, callback);
+}

@@ -1,0 +1,82 @@
+#include "Networking/QXAPI/QXSignedRequest.h"
+
+#include "Analytics/QFAnalytics.h"
+#include "Networking/Protocols/HTTP/HttpRequestManager.h"
+#include "Networking/QXAPI/Impl/QXMessages.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Platform/Shared/Core.h"
+#include "Utilities/Checksum/Digest.h"
+#include "Utilities/Strings/StringHelper.h"
+
+#include <atomic>
+
+namespace
+{
+constexpr int64_t kUseDefault = -1;
+constexpr int64_t kDefaultTimeout = 15;      // seconds
+constexpr int64_t kDefaultLowSpeedTime = 10; // seconds
+constexpr int64_t kLowSpeedLimit = 1024;     // bytes per second
+constexpr unsigned int kSha1BlockSize = 64;
+
+std::atomic<uint64_t> g_nonceCounter {0};
+}
+
+int32_t BuildSignedRequest(const std::string &url, const std::string &data, int method, IHttpCallback *callback,
+                           int64_t timeout, int64_t lowSpeedTime)
+{
+    QXManager *manager = QXManager::Instance();
+    const std::string secret = manager->GetAppSecret();
+
+    QXMessageRequest request;
+    request.session = QXSession::Instance()->GetSessionID();
+    request.device = QFAnalytics::Instance()->GetUnlinkedUserID();
+    request.appID = manager->GetAppID();
+    request.skuID = manager->GetSkuID();
+    request.data = data;
+    request.nonce = MakeNonce(static_cast<uint64_t>(manager->GetStartTime()),
+                              static_cast<uint64_t>(CCore::GetBootTimeMS()));
+    request.sig = MakeRequestSignature(request.session, secret, request.data, request.nonce);
+    const std::string body = WriteRequestEnvelopeText(request);
+
+    SHttpTimeoutOptions options;
+    options.connectTimeout = 0;
+    options.timeout = timeout == kUseDefault ? kDefaultTimeout : timeout;
+    options.lowSpeedLimit = kLowSpeedLimit;
+    options.lowSpeedTime = lowSpeedTime == kUseDefault ? kDefaultLowSpeedTime : lowSpeedTime;
+    return QXEndpoints::SendRequest(url, {}, body, std::string(), method, callback, options);
+}
+
+int32_t BuildSignedRequest(const std::string &url, const std::string &data, int method, IHttpCallback *callback,
+                           int64_t timeout)
+{
+    return BuildSignedRequest(url, data, method, callback, timeout, timeout);
+}
+
+int32_t BuildSignedRequest(const QXEndpoints::Endpoint &endpoint, const std::string &data, int method,
+                           IHttpCallback *callback, int64_t timeout)
+{
+    if (endpoint.isFullURL)
+        return BuildSignedRequest(endpoint.url, data, method, callback, timeout);
+    const std::string url = QXEndpoints::GetBaseURL(QXSession::Instance()->GetEnvironment()) + endpoint.url;
+    return BuildSignedRequest(url, data, method, callback, timeout);
+}
+
+std::string MakeNonce(uint64_t startTime, uint64_t bootTimeMS)
+{
+    const uint64_t counter = g_nonceCounter.fetch_add(1);
+    return StringHelper::Format("%llu:%llu:%llu", static_cast<unsigned long long>(counter),
+                                static_cast<unsigned long long>(startTime), static_cast<unsigned long long>(bootTimeMS));
+}
+
+std::string MakeRequestSignature(const std::string &session, const std::string &secret, const std::string &data,
+                                 const std::string &nonce)
+{
+    return Md5Hex(session + secret + data + nonce);
+}
+
+bool VerifyResponseSignature(const std::string & /*session*/, const std::string &secret, const std::string &data,
+                             const std::string &sig)
+{
+    const std::string expected = HmacSha1Hex(secret, data, kSha1BlockSize);
+    return sig.size() == expected.size() && sig == expected;
+}

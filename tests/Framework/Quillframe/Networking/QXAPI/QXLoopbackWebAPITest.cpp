@@ -1,0 +1,234 @@
+#include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
+#include "Networking/QXAPI/Impl/QXMessages.h"
+#include "Networking/QXAPI/QXEndpoints.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXSignedRequest.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
+
+#include "Support/WebAPI/LoopbackWebAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+constexpr auto kDeliveryLimit = 20s;
+// A made-up secret of the right form, for tests only.
+const std::string kSecret = "0F1E2D3C4B5A6978";
+constexpr int kLive = 3;
+
+class CDelivery : public IHttpCallback
+{
+public:
+    void HttpComplete(const SHttpRequest &finished) override { Keep(finished, true); }
+    void HttpFailed(const SHttpRequest &finished) override { Keep(finished, false); }
+
+    std::optional<SHttpRequest> request;
+    bool complete = false;
+
+private:
+    void Keep(const SHttpRequest &delivered, bool completed)
+    {
+        request = delivered;
+        complete = completed;
+    }
+};
+
+class QXLoopbackWebAPITest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Before any thread of the test starts: the locale header reads it.
+        setenv("LANGUAGE", "de_DE.UTF-8:en", 1);
+        m_api = std::make_unique<CLoopbackWebAPI>(kSecret);
+        m_http = CCurlHttpRequestManager::Create();
+        ASSERT_TRUE(m_http->SetExtraTrustedCAFile(m_api->GetCAFile()));
+        QXEndpoints::SetHttpRequestManager(m_http.get());
+        SQXWebAPISettings settings;
+        settings.baseURL[kLive] = m_api->GetBaseURL();
+        QXEndpoints::SetSettings(settings);
+        QXManager::Instance()->Init(2, 5, kSecret, kLive, nullptr, nullptr, nullptr, "iphoneos", {});
+        m_api->Handle(QXEndpoints::kPathUserSearch, [](const SWebAPICall &call) {
+            SWebAPIReply reply;
+            reply.data = call.data;
+            return reply;
+        });
+    }
+
+    void TearDown() override
+    {
+        QXEndpoints::SetHttpRequestManager(nullptr);
+        QXEndpoints::SetSettings(SQXWebAPISettings());
+        m_http.reset();
+        m_api.reset();
+    }
+
+    bool Pump(const CDelivery &delivery)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kDeliveryLimit;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            m_http->ProcessCompletedRequests();
+            if (delivery.request)
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+    CDelivery Send(const std::string &path, const std::string &data)
+    {
+        CDelivery delivery;
+        EXPECT_NE(BuildSignedRequest(QXEndpoints::Endpoint {path, false}, data, HTTP_POST, &delivery, -1), 0);
+        EXPECT_TRUE(Pump(delivery));
+        return delivery;
+    }
+
+    std::unique_ptr<CLoopbackWebAPI> m_api;
+    std::unique_ptr<CCurlHttpRequestManager> m_http;
+};
+}
+
+TEST_F(QXLoopbackWebAPITest, SignedRequestsPassTheServersChecks)
+{
+    const std::string cases[] = {
+        "{\"name\":\"plain\"}",
+        "{\"displayName\":\"Zo\xC3\xAB \xE5\x90\x8D\xE5\x89\x8D\",\"quote\":\"say \\\"hi\\\"\"}",
+    };
+    for (const std::string &data : cases)
+    {
+        SCOPED_TRACE(data);
+        const CDelivery delivery = Send(QXEndpoints::kPathUserSearch, data);
+        ASSERT_TRUE(delivery.request);
+        EXPECT_TRUE(delivery.complete) << GetHttpErrorString(*delivery.request);
+        EXPECT_EQ(delivery.request->responseCode, 200);
+
+        QXMessageResponse response;
+        ASSERT_TRUE(QXJSON::TryParse(response, delivery.request->GetResponseBody()));
+        EXPECT_TRUE(response.error.type.empty());
+        EXPECT_EQ(response.data, data);
+        EXPECT_TRUE(VerifyResponseSignature("", kSecret, response.data, response.sig));
+
+        const SWebAPICall call = m_api->GetCalls().back();
+        EXPECT_EQ(call.data, data);
+        EXPECT_EQ(call.appID, 2);
+        EXPECT_EQ(call.skuID, 5);
+        EXPECT_EQ(call.session, "");
+        EXPECT_EQ(call.locale, "de_DE");
+    }
+    EXPECT_TRUE(m_api->GetRejections().empty()) << m_api->GetRejections().front();
+    EXPECT_EQ(m_api->GetCalls().size(), 2u);
+}
+
+TEST_F(QXLoopbackWebAPITest, WrongSecretIsRefusedByTheServer)
+{
+    QXManager::Instance()->Init(2, 5, "FFFFFFFFFFFFFFFF", kLive, nullptr, nullptr, nullptr, "iphoneos", {});
+    const CDelivery delivery = Send(QXEndpoints::kPathUserSearch, "{}");
+    QXManager::Instance()->Init(2, 5, kSecret, kLive, nullptr, nullptr, nullptr, "iphoneos", {});
+
+    ASSERT_TRUE(delivery.request);
+    EXPECT_FALSE(delivery.complete);
+    EXPECT_EQ(delivery.request->responseCode, 403);
+    ASSERT_EQ(m_api->GetRejections().size(), 1u);
+    EXPECT_NE(m_api->GetRejections()[0].find("signature does not match"), std::string::npos);
+}
+
+TEST_F(QXLoopbackWebAPITest, InjectedFaults)
+{
+    struct Case
+    {
+        eWebAPIFault fault;
+        bool complete;
+        int64_t status;
+        bool parses;
+        std::string errorType;
+        bool signatureValid;
+        bool etag;
+    };
+    const Case cases[] = {
+        {eWebAPIFault::None, true, 200, true, "", true, true},
+        {eWebAPIFault::NotModified, true, 304, false, "", false, false},
+        {eWebAPIFault::Forbidden, false, 403, true, "FORBIDDEN", false, true},
+        {eWebAPIFault::NotFound, false, 404, true, "NOT_FOUND", false, true},
+        {eWebAPIFault::ServerError, false, 500, true, "SERVER_ERROR", false, true},
+        {eWebAPIFault::Unavailable, false, 503, true, "UNAVAILABLE", false, true},
+        {eWebAPIFault::BadSignature, true, 200, true, "", false, true},
+        {eWebAPIFault::NotJSON, true, 200, false, "", false, true},
+        {eWebAPIFault::MissingETag, true, 200, true, "", true, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        m_api->SetFault(QXEndpoints::kPathUserSearch, c.fault);
+        const CDelivery delivery = Send(QXEndpoints::kPathUserSearch, "{\"k\":1}");
+        ASSERT_TRUE(delivery.request);
+        EXPECT_EQ(delivery.complete, c.complete);
+        EXPECT_EQ(delivery.request->responseCode, c.status);
+        QXMessageResponse response;
+        EXPECT_EQ(QXJSON::TryParse(response, delivery.request->GetResponseBody()), c.parses);
+        EXPECT_EQ(response.error.type, c.errorType);
+        const bool valid = c.parses && response.error.type.empty() &&
+                           VerifyResponseSignature("", kSecret, response.data, response.sig);
+        EXPECT_EQ(valid, c.signatureValid);
+        EXPECT_EQ(delivery.request->responseHeaders.count("etag") == 1, c.etag);
+    }
+    EXPECT_TRUE(m_api->GetRejections().empty());
+}
+
+TEST_F(QXLoopbackWebAPITest, UnknownPathAnswersNotFound)
+{
+    const CDelivery delivery = Send("/no/such/call", "{}");
+    ASSERT_TRUE(delivery.request);
+    EXPECT_EQ(delivery.request->responseCode, 404);
+    QXMessageResponse response;
+    EXPECT_TRUE(QXJSON::TryParse(response, delivery.request->GetResponseBody()));
+    EXPECT_EQ(response.error.type, "NOT_FOUND");
+}
+
+TEST_F(QXLoopbackWebAPITest, HeldAnswerArrivesOnlyAfterRelease)
+{
+    m_api->SetFault(QXEndpoints::kPathUserSearch, eWebAPIFault::Held);
+    CDelivery delivery;
+    ASSERT_NE(BuildSignedRequest(QXEndpoints::Endpoint {QXEndpoints::kPathUserSearch, false}, "{}", HTTP_POST,
+                                 &delivery, -1),
+              0);
+    ASSERT_TRUE(m_api->WaitForRequests(1, kDeliveryLimit));
+    m_http->ProcessCompletedRequests();
+    EXPECT_FALSE(delivery.request);
+    m_api->ReleaseHeld();
+    ASSERT_TRUE(Pump(delivery));
+    EXPECT_TRUE(delivery.complete);
+}
+
+TEST_F(QXLoopbackWebAPITest, RefusedConnectionFails)
+{
+    CDelivery delivery;
+    ASSERT_NE(BuildSignedRequest(CLoopbackWebAPI::GetRefusingBaseURL() + QXEndpoints::kPathUserSearch, "{}", HTTP_POST,
+                                 &delivery, -1),
+              0);
+    ASSERT_TRUE(Pump(delivery));
+    EXPECT_FALSE(delivery.complete);
+    EXPECT_EQ(delivery.request->error, HTTP_ERROR_CONNECT);
+    EXPECT_EQ(delivery.request->responseCode, 0);
+}
+
+TEST_F(QXLoopbackWebAPITest, StateOfHandlersIsSharedUnderTheLock)
+{
+    int searches = 0;
+    m_api->Handle(QXEndpoints::kPathUserSearch, [&searches](const SWebAPICall &) {
+        ++searches;
+        SWebAPIReply reply;
+        reply.data = "{\"results\":[]}";
+        return reply;
+    });
+    Send(QXEndpoints::kPathUserSearch, "{}");
+    Send(QXEndpoints::kPathUserSearch, "{}");
+    EXPECT_EQ(m_api->WithState([&] { return searches; }), 2);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Framework/Quillframe/Networking/Protocols/HTTP/LoopbackHttpServer.h"
+#include "Framework/Quillframe/Networking/Protocols/HTTP/TestCertificateAuthority.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// One signed POST that passed the web API's checks.
+struct SWebAPICall
+{
+    std::string path;
+    std::string session; // "" for a null session
+    std::string device;  // "" for a null device
+    int64_t appID = 0;
+    int64_t skuID = 0;
+    std::string data;
+    std::string nonce;
+    std::string locale; // the "qx-locale" header
+};
+
+// What a handler answers: a null error (errorType empty) with data, or a typed error.
+struct SWebAPIReply
+{
+    std::string data;
+    std::string errorType;
+    std::string errorReason;
+    std::string errorFix;
+    int status = 200;
+};
+
+// Faults injected per path, in place of the handler's answer (the request is still checked).
+enum class eWebAPIFault
+{
+    None,
+    NotModified,      // 304, no body
+    Forbidden,        // 403 with an error envelope
+    NotFound,         // 404 with an error envelope
+    ServerError,      // 500 with an error envelope
+    Unavailable,      // 503 with an error envelope
+    BadSignature,     // the answer's sig in upper case
+    NotJSON,          // a body that is not JSON
+    MissingETag,      // the answer without its ETag header
+    Held,             // the answer waits for ReleaseHeld
+};
+
+// The web API on 127.0.0.1 over TLS, with a certificate authority made for it: hand GetCAFile to the HTTP
+// manager's extra-CA setting (verification stays on). Every POST is checked like the real service checks it:
+// the JSON and no-cache header lines, "qx-locale", the envelope, sig == md5(session + secret + data + nonce)
+// and nonces "n:start:boot" with n strictly increasing and start and boot fixed. A request that fails a
+// check is answered 403 (type "AUTH_FAILED") and listed in GetRejections. Answers are
+// {"data", "error", "sig"} with sig = hmac_sha1_hex(secret, data) and an ETag header.
+//
+// Later endpoints register a handler per path; handlers run one at a time under the API's lock, so state
+// they capture is read and changed from the test with WithState.
+class CLoopbackWebAPI
+{
+public:
+    using tHandler = std::function<SWebAPIReply(const SWebAPICall &)>;
+
+    explicit CLoopbackWebAPI(std::string secret);
+    ~CLoopbackWebAPI();
+    CLoopbackWebAPI(const CLoopbackWebAPI &) = delete;
+    CLoopbackWebAPI &operator=(const CLoopbackWebAPI &) = delete;
+
+    // "https://127.0.0.1:<port>"; paths follow directly.
+    std::string GetBaseURL() const;
+    // PEM file of the authority that issued the server's certificate.
+    const std::string &GetCAFile() const { return m_caFile; }
+    // A base URL on which nothing listens: connections are refused.
+    static std::string GetRefusingBaseURL();
+
+    void Handle(const std::string &path, tHandler handler);
+    void SetFault(const std::string &path, eWebAPIFault fault);
+    // Runs f under the lock the handlers run under.
+    template <typename F> auto WithState(F &&f)
+    {
+        std::lock_guard lock(m_mutex);
+        return f();
+    }
+
+    std::vector<SWebAPICall> GetCalls() const;
+    std::vector<std::string> GetRejections() const;
+    bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
+    void ReleaseHeld();
+
+    static std::string MakeAnswerSignature(const std::string &secret, const std::string &data);
+
+private:
+    SLoopbackResponse Serve(const SLoopbackRequest &request);
+    // The reason the request fails the checks, or "" with call filled in.
+    std::string Check(const SLoopbackRequest &request, SWebAPICall &call);
+    SLoopbackResponse Answer(const SWebAPIReply &reply, eWebAPIFault fault) const;
+
+    std::string m_secret;
+    CTestCertificateAuthority m_authority;
+    std::string m_caFile;
+    mutable std::mutex m_mutex;
+    std::map<std::string, tHandler> m_handlers;
+    std::map<std::string, eWebAPIFault> m_faults;
+    std::vector<SWebAPICall> m_calls;
+    std::vector<std::string> m_rejections;
+    bool m_nonceSeen = false;
+    uint64_t m_lastCounter = 0;
+    std::string m_nonceRun; // "start:boot" of the first nonce
+    std::unique_ptr<CLoopbackHttpServer> m_server;
+};
