@@ -489,7 +489,8 @@ TEST_F(ConnectionManager, FailedConnectsLeaveNoDescriptorsBehind)
     };
     ASSERT_TRUE(Dispatch(*m_manager, [&] { return failures() == kConnects; }, 20s));
     ASSERT_TRUE(Dispatch(*m_manager, [&] { return m_manager->GetConnectionCount() == 0; }, 3s));
-    EXPECT_EQ(OpenDescriptors(), before);
+    // Descriptors the process had open for other reasons may close meanwhile; none may be left over.
+    EXPECT_LE(OpenDescriptors(), before);
 }
 
 TEST_F(ConnectionManager, StoppingWithAConnectPendingEndsWithinTwoSeconds)
