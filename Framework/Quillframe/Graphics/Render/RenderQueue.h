@@ -2,6 +2,7 @@
 
 #include "Graphics/Render/BlockRecycler.h"
 #include "Graphics/Render/RenderBatch.h"
+#include "Graphics/Render/VertexArena.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstddef>
@@ -252,6 +253,8 @@ private:
     std::mutex m_lock;
     tRenderQueue m_commands[2];
     std::vector<SRenderResourceRequest> m_requests[2];
+    // The vertices of each side's pooled batches; they outlive the batches.
+    CVertexArena m_vertexArenas[2];
     // Kept from frame to frame and reused: the batches of the side the main
     // thread fills were drawn a frame ago.
     std::vector<std::unique_ptr<CVBORenderBatch>> m_vboPools[2];
