@@ -22,7 +22,10 @@ namespace
 constexpr std::size_t kMaxDepth = 512;
 
 // Receives Boost.JSON's parse events and builds values bottom-up on a flat
-// stack: a finished container takes its last n entries.
+// stack: a finished container takes its last n entries. Map objects are the
+// exception: their members go straight into the map as they are read (a map
+// keeps its nodes where they are, and the members need no second move), so
+// a value read inside a map object is delivered to it rather than stacked.
 template <class ValueT>
 class CValueBuilder
 {
@@ -38,8 +41,22 @@ public:
 
     bool on_document_begin(boost::json::error_code &) { return true; }
     bool on_document_end(boost::json::error_code &) { return true; }
-    bool on_array_begin(boost::json::error_code &) { return true; }
-    bool on_object_begin(boost::json::error_code &) { return true; }
+    bool on_array_begin(boost::json::error_code &)
+    {
+        if constexpr (kDirectObjects)
+            m_inObject.push_back(false);
+        return true;
+    }
+    bool on_object_begin(boost::json::error_code &)
+    {
+        if constexpr (kDirectObjects)
+        {
+            m_inObject.push_back(true);
+            m_objects.emplace_back();
+            m_memberStarts.push_back(m_members.size());
+        }
+        return true;
+    }
 
     bool on_array_end(std::size_t count, boost::json::error_code &)
     {
@@ -48,22 +65,35 @@ public:
         const auto first = m_values.end() - static_cast<std::ptrdiff_t>(count);
         std::move(first, m_values.end(), std::back_inserter(array));
         m_values.erase(first, m_values.end());
-        m_values.emplace_back(std::move(array));
+        if constexpr (kDirectObjects)
+            m_inObject.pop_back();
+        Deliver(std::move(array));
         return true;
     }
 
     bool on_object_end(std::size_t count, boost::json::error_code &)
     {
-        Object object;
-        if constexpr (requires { object.reserve(count); })
+        if constexpr (kDirectObjects)
+        {
+            Object object = std::move(m_objects.back());
+            m_objects.pop_back();
+            m_inObject.pop_back();
+            m_members.resize(m_memberStarts.back());
+            m_memberStarts.pop_back();
+            Deliver(std::move(object));
+        }
+        else
+        {
+            Object object;
             object.reserve(count);
-        const auto firstValue = m_values.end() - static_cast<std::ptrdiff_t>(count);
-        const auto firstKey = m_keys.end() - static_cast<std::ptrdiff_t>(count);
-        for (std::size_t i = 0; i < count; ++i)
-            Config::add(object, std::move(firstKey[i]), std::move(firstValue[i]));
-        m_values.erase(firstValue, m_values.end());
-        m_keys.erase(firstKey, m_keys.end());
-        m_values.emplace_back(std::move(object));
+            const auto firstValue = m_values.end() - static_cast<std::ptrdiff_t>(count);
+            const auto firstKey = m_keys.end() - static_cast<std::ptrdiff_t>(count);
+            for (std::size_t i = 0; i < count; ++i)
+                Config::add(object, std::move(firstKey[i]), std::move(firstValue[i]));
+            m_values.erase(firstValue, m_values.end());
+            m_keys.erase(firstKey, m_keys.end());
+            m_values.emplace_back(std::move(object));
+        }
         return true;
     }
 
@@ -74,7 +104,7 @@ public:
     }
     bool on_string(boost::json::string_view part, std::size_t, boost::json::error_code &)
     {
-        m_values.emplace_back(TakeText(part));
+        Deliver(TakeText(part));
         return true;
     }
     bool on_key_part(boost::json::string_view part, std::size_t, boost::json::error_code &)
@@ -91,27 +121,27 @@ public:
     bool on_number_part(boost::json::string_view, boost::json::error_code &) { return true; }
     bool on_int64(std::int64_t number, boost::json::string_view, boost::json::error_code &)
     {
-        m_values.emplace_back(number);
+        Deliver(number);
         return true;
     }
     bool on_uint64(std::uint64_t number, boost::json::string_view, boost::json::error_code &)
     {
-        m_values.emplace_back(number);
+        Deliver(number);
         return true;
     }
     bool on_double(double number, boost::json::string_view, boost::json::error_code &)
     {
-        m_values.emplace_back(number);
+        Deliver(number);
         return true;
     }
     bool on_bool(bool flag, boost::json::error_code &)
     {
-        m_values.emplace_back(flag);
+        Deliver(flag);
         return true;
     }
     bool on_null(boost::json::error_code &)
     {
-        m_values.emplace_back();
+        Deliver(Null {});
         return true;
     }
     bool on_comment_part(boost::json::string_view, boost::json::error_code &) { return true; }
@@ -125,9 +155,73 @@ public:
         m_values.clear();
         m_keys.clear();
         m_pending.clear();
+        m_objects.clear();
+        m_inObject.clear();
+        m_members.clear();
+        m_memberStarts.clear();
     }
 
 private:
+    // Objects that are maps are filled as they are read; vector objects keep
+    // their members in reading order, duplicates included, built at the end.
+    static constexpr bool kDirectObjects = requires { typename Object::key_type; };
+
+    // A finished value goes to the map object being read, under the last key,
+    // or onto the stack.
+    template <class Source>
+    void Deliver(Source &&source)
+    {
+        if constexpr (kDirectObjects)
+        {
+            if (!m_inObject.empty() && m_inObject.back())
+            {
+                AddMember(std::forward<Source>(source));
+                return;
+            }
+        }
+        m_values.emplace_back(std::forward<Source>(source));
+    }
+
+    // Adds the member under the last key to the innermost map object, where
+    // its members (in m_members, in name order) say it goes: the map then
+    // only checks the place instead of searching for it.
+    template <class Source>
+    void AddMember(Source &&source)
+    {
+        Object &object = m_objects.back();
+        std::string &name = m_keys.back();
+        const auto first = m_members.begin() + static_cast<std::ptrdiff_t>(m_memberStarts.back());
+        auto next = first;
+        while (next != m_members.end() && IsBefore((*next)->first, name))
+            ++next;
+        if (next != m_members.end() && !IsBefore(name, (*next)->first))
+        {
+            // The later of two members of one name replaces the earlier.
+            (*next)->second = ValueT(std::forward<Source>(source));
+        }
+        else
+        {
+            const auto place = next != m_members.end() ? *next : object.end();
+            const auto member = object.emplace_hint(place, std::move(name), std::forward<Source>(source));
+            m_members.insert(next, member);
+        }
+        m_keys.pop_back();
+    }
+
+    // std::string's order (bytes compared unsigned, then lengths), inline.
+    static bool IsBefore(const std::string &left, const std::string &right)
+    {
+        const std::size_t common = std::min(left.size(), right.size());
+        for (std::size_t i = 0; i < common; ++i)
+        {
+            const auto l = static_cast<unsigned char>(left[i]);
+            const auto r = static_cast<unsigned char>(right[i]);
+            if (l != r)
+                return l < r;
+        }
+        return left.size() < right.size();
+    }
+
     // The last piece of a string; earlier pieces (split by escapes) wait in m_pending.
     std::string TakeText(boost::json::string_view last)
     {
@@ -142,6 +236,14 @@ private:
     std::vector<ValueT> m_values;
     std::vector<std::string> m_keys;
     std::string m_pending;
+    // The map objects being read, innermost last, and per open container
+    // whether it is one of them.
+    std::vector<Object> m_objects;
+    std::vector<bool> m_inObject;
+    // The members of the open map objects in name order, each object's from
+    // its start on.
+    std::vector<typename Object::iterator> m_members;
+    std::vector<std::size_t> m_memberStarts;
 };
 
 Error_position MakeError(const char *data, std::size_t offset, const std::string &reason)
