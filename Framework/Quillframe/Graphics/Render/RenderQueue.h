@@ -228,11 +228,12 @@ public:
     // Main thread. Loads and unloads of one name within a frame collapse: the
     // last one wins.
     void AddResourceRequest(const SRenderResourceRequest &request);
-    // Main thread, during the frame: the frame's n-th call returns the n-th pooled
-    // batch, emptied and set up as new; its buffer is kept from earlier frames.
+    // Main thread, during the frame (not locked: the swap never runs then): the
+    // frame's n-th call returns the n-th pooled batch, emptied and set up as
+    // new; its vertices go to the side's arena, kept from earlier frames.
     IRenderBatch *CreateBatch(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive);
-    // Main thread, during the frame: the frame's n-th call returns the n-th pooled
-    // batch, emptied; a reused batch keeps its format and primitive.
+    // Main thread, during the frame (not locked): the frame's n-th call returns
+    // the n-th pooled batch, emptied; a reused batch keeps its format and primitive.
     CVBORenderBatch *GetVBOBatch(const SVertexElement *format, eRenderPrimitive primitive);
 
     // Render thread, after the frame's second barrier meeting.

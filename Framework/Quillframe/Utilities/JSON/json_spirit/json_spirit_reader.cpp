@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <string_view>
+#include <tuple>
 
 namespace json_spirit
 {
@@ -114,7 +116,23 @@ public:
     }
     bool on_key(boost::json::string_view part, std::size_t, boost::json::error_code &)
     {
-        m_keys.emplace_back(TakeText(part));
+        if constexpr (kDirectObjects)
+        {
+            if (m_pending.empty())
+            {
+                OpenMember(std::string_view(part.data(), part.size()));
+            }
+            else
+            {
+                m_pending.append(part.data(), part.size());
+                OpenMember(m_pending);
+                m_pending.clear();
+            }
+        }
+        else
+        {
+            m_keys.emplace_back(TakeText(part));
+        }
         return true;
     }
 
@@ -159,15 +177,19 @@ public:
         m_inObject.clear();
         m_members.clear();
         m_memberStarts.clear();
+        m_openMembers.clear();
     }
 
 private:
     // Objects that are maps are filled as they are read; vector objects keep
     // their members in reading order, duplicates included, built at the end.
     static constexpr bool kDirectObjects = requires { typename Object::key_type; };
+    // Members of a map object placed by walking the ones read before; the
+    // walk is linear, so later members of a larger object are searched for.
+    static constexpr std::size_t kPlacedMembers = 16;
 
-    // A finished value goes to the map object being read, under the last key,
-    // or onto the stack.
+    // A finished value goes to the member of a map object opened by the last
+    // name, or onto the stack.
     template <class Source>
     void Deliver(Source &&source)
     {
@@ -175,41 +197,54 @@ private:
         {
             if (!m_inObject.empty() && m_inObject.back())
             {
-                AddMember(std::forward<Source>(source));
+                m_openMembers.back()->second = ValueT(std::forward<Source>(source));
+                m_openMembers.pop_back();
                 return;
             }
         }
         m_values.emplace_back(std::forward<Source>(source));
     }
 
-    // Adds the member under the last key to the innermost map object, where
-    // its members (in m_members, in name order) say it goes: the map then
-    // only checks the place instead of searching for it.
-    template <class Source>
-    void AddMember(Source &&source)
+    // Makes the member of this name in the innermost map object, null until
+    // its value is read, at the place its members (in m_members, in name
+    // order) say it goes: the map then only checks the place instead of
+    // searching for it. A name read before keeps its member, whose value the
+    // later one replaces.
+    void OpenMember(std::string_view name)
     {
         Object &object = m_objects.back();
-        std::string &name = m_keys.back();
-        const auto first = m_members.begin() + static_cast<std::ptrdiff_t>(m_memberStarts.back());
-        auto next = first;
+        if (object.size() >= kPlacedMembers) [[unlikely]]
+        {
+            OpenMemberBySearch(std::string(name));
+            return;
+        }
+        auto next = m_members.begin() + static_cast<std::ptrdiff_t>(m_memberStarts.back());
         while (next != m_members.end() && IsBefore((*next)->first, name))
             ++next;
         if (next != m_members.end() && !IsBefore(name, (*next)->first))
         {
-            // The later of two members of one name replaces the earlier.
-            (*next)->second = ValueT(std::forward<Source>(source));
+            m_openMembers.push_back(*next);
+            return;
         }
-        else
-        {
-            const auto place = next != m_members.end() ? *next : object.end();
-            const auto member = object.emplace_hint(place, std::move(name), std::forward<Source>(source));
-            m_members.insert(next, member);
-        }
-        m_keys.pop_back();
+        const auto place = next != m_members.end() ? *next : object.end();
+        const auto member = object.emplace_hint(place, std::piecewise_construct,
+                                                std::forward_as_tuple(name.data(), name.size()), std::forward_as_tuple());
+        m_members.insert(next, member);
+        m_openMembers.push_back(member);
+    }
+
+    // A large object's members are found by the map's own search.
+    void OpenMemberBySearch(std::string name)
+    {
+        Object &object = m_objects.back();
+        auto member = object.lower_bound(name);
+        if (member == object.end() || name < member->first)
+            member = object.emplace_hint(member, std::move(name), ValueT());
+        m_openMembers.push_back(member);
     }
 
     // std::string's order (bytes compared unsigned, then lengths), inline.
-    static bool IsBefore(const std::string &left, const std::string &right)
+    static bool IsBefore(std::string_view left, std::string_view right)
     {
         const std::size_t common = std::min(left.size(), right.size());
         for (std::size_t i = 0; i < common; ++i)
@@ -234,6 +269,7 @@ private:
     }
 
     std::vector<ValueT> m_values;
+    // The names of vector objects' members, until their object ends.
     std::vector<std::string> m_keys;
     std::string m_pending;
     // The map objects being read, innermost last, and per open container
@@ -241,9 +277,10 @@ private:
     std::vector<Object> m_objects;
     std::vector<bool> m_inObject;
     // The members of the open map objects in name order, each object's from
-    // its start on.
+    // its start on; and the members whose values are being read, innermost last.
     std::vector<typename Object::iterator> m_members;
     std::vector<std::size_t> m_memberStarts;
+    std::vector<typename Object::iterator> m_openMembers;
 };
 
 Error_position MakeError(const char *data, std::size_t offset, const std::string &reason)

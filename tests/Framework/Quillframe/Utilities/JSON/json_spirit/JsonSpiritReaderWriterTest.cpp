@@ -239,3 +239,25 @@ TEST(JsonSpiritReaderTest, MapObjects_MatchMembersAddedInReadingOrder)
         EXPECT_EQ(value, js::mValue(whole)) << text;
     }
 }
+
+// A large map object, names descending and repeated, reads as the members
+// added in order give it.
+TEST(JsonSpiritReaderTest, MapObjects_LargeObjectMatchesMembersAddedInOrder)
+{
+    constexpr int kMembers = 200;
+    std::string text = "{";
+    js::mObject expected;
+    for (int i = 0; i < kMembers + 20; ++i)
+    {
+        // The last twenty repeat names from the start, the middle and the end.
+        const int n = i < kMembers ? kMembers - i : (i - kMembers) * 10;
+        const std::string name = "member" + std::to_string(n);
+        text += (i == 0 ? "\"" : ",\"") + name + "\":" + std::to_string(i);
+        js::mConfig::add(expected, name, js::mValue(i));
+    }
+    text += "}";
+    js::mValue value;
+    ASSERT_TRUE(js::read(text, value));
+    EXPECT_EQ(value, js::mValue(expected));
+    EXPECT_EQ(value.get_obj().size(), static_cast<size_t>(kMembers + 1)); // member0 is new
+}
