@@ -94,6 +94,9 @@ const SFontCharacter *CFontGlyphs::Lookup(uint32_t codePoint) const
 const float *CFontGlyphs::MakeKerningRow(const SFontCharacter &glyph) const
 {
     const size_t first = m_kerningRows.size();
+    // Room for a row per letter of both cases at once.
+    if (first == 0)
+        m_kerningRows.reserve(kReservedKerningRows * kCachedCodePoints);
     m_kerningRowOf[glyph.id] = static_cast<int16_t>(first / kCachedCodePoints);
     m_kerningRows.resize(first + kCachedCodePoints, 0.0f);
     float *amounts = m_kerningRows.data() + first;

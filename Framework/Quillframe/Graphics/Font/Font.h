@@ -93,6 +93,7 @@ public:
 private:
     static constexpr uint32_t kCachedCodePoints = 128;
     static constexpr int16_t kNoRow = -1;
+    static constexpr size_t kReservedKerningRows = 52;
 
     const SFontCharacter &GetUncached(uint32_t codePoint, bool useFallback) const;
     const SFontCharacter *Find(uint32_t codePoint) const;

@@ -59,12 +59,18 @@ void CountCodePoints(const std::string &text, size_t begin, size_t end, uint32_t
     };
     const auto first = text.begin() + static_cast<std::ptrdiff_t>(begin);
     const auto last = text.begin() + static_cast<std::ptrdiff_t>(end);
-    if (std::all_of(first, last, [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+    // ASCII first, in one pass: a byte each.
+    uint8_t high = 0;
+    for (auto it = first; it != last; ++it)
     {
-        for (auto it = first; it != last; ++it)
-            count(static_cast<uint8_t>(*it));
-        return;
+        const auto byte = static_cast<uint8_t>(*it);
+        high |= byte;
+        count(byte);
     }
+    if (high < 0x80)
+        return;
+    codePoints = 0;
+    whitespace = 0;
     if (utf8::find_invalid(first, last) != last)
     {
         for (uint32_t c : Decode(text.substr(begin, end - begin)))
@@ -96,6 +102,18 @@ float Advance(const CFontGlyphs &glyphs, uint32_t c, uint32_t p, int32_t tabSize
     const bool tab = c == '\t';
     const SFontCharacter &glyph = glyphs.Get(tab ? ' ' : c, useFallback);
     return (glyph.xadvance * static_cast<float>(tab ? tabSize : 1) + glyphs.GetKerning(glyph, p)) * metric + spacing.x;
+}
+
+// utf8::unchecked::next, with ASCII read in line.
+uint32_t NextCodePoint(std::string::const_iterator &it)
+{
+    const auto byte = static_cast<uint8_t>(*it);
+    if (byte < 0x80)
+    {
+        ++it;
+        return byte;
+    }
+    return utf8::unchecked::next(it);
 }
 
 // The code point that ends just before byte position, or 0 at the start.
@@ -310,7 +328,7 @@ std::vector<STextLine> CTextObject::SplitIntoLines(const CFont &font, const CFon
     while (it != text.end())
     {
         const size_t q = static_cast<size_t>(it - text.begin());
-        const uint32_t c = utf8::unchecked::next(it);
+        const uint32_t c = NextCodePoint(it);
         if (c == '\n')
         {
             emit(y, lineWidth, text.substr(lineStart, q - lineStart));
@@ -409,7 +427,7 @@ void generate_draw_vertices(const CFontGlyphs &font, const CVec2 &position, SPRI
     auto it = line.text.begin();
     while (it != line.text.end())
     {
-        const uint32_t c = utf8::unchecked::next(it);
+        const uint32_t c = NextCodePoint(it);
         const uint32_t shown = c == '\t' ? ' ' : c;
         const SFontCharacter &glyph = font.Get(shown, useFallback);
         pen += font.GetKerning(glyph, previous) * scale;
