@@ -55,9 +55,10 @@ void CFont::SetDisplaySettings(float scale, bool outline, const CRGBA &outlineCo
 CFontGlyphs::CFontGlyphs(const CFont &font)
     : m_definition(font.GetDefinition()), m_fallbackCharacter(font.GetFallbackCharacter())
 {
+    m_kerningRowOf.fill(kNoRow);
 }
 
-const SFontCharacter &CFontGlyphs::Get(uint32_t codePoint, bool useFallback) const
+const SFontCharacter &CFontGlyphs::GetUncached(uint32_t codePoint, bool useFallback) const
 {
     static const SFontCharacter kMissing;
     if (const SFontCharacter *glyph = Find(codePoint))
@@ -88,4 +89,22 @@ const SFontCharacter *CFontGlyphs::Lookup(uint32_t codePoint) const
         return nullptr;
     auto found = m_definition->characters.find(codePoint);
     return found != m_definition->characters.end() ? &found->second : nullptr;
+}
+
+const float *CFontGlyphs::MakeKerningRow(const SFontCharacter &glyph) const
+{
+    const size_t first = m_kerningRows.size();
+    // Room for a row per letter of both cases at once.
+    if (first == 0)
+        m_kerningRows.reserve(kReservedKerningRows * kCachedCodePoints);
+    m_kerningRowOf[glyph.id] = static_cast<int16_t>(first / kCachedCodePoints);
+    m_kerningRows.resize(first + kCachedCodePoints, 0.0f);
+    float *amounts = m_kerningRows.data() + first;
+    for (const auto &[previous, amount] : glyph.kernings)
+    {
+        if (previous >= kCachedCodePoints)
+            break;
+        amounts[previous] = amount;
+    }
+    return amounts;
 }

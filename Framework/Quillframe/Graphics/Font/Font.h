@@ -11,6 +11,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SFontDefinition;
 
@@ -60,24 +61,52 @@ private:
 
 // The glyphs of a font's definition, locked once for a whole layout; lookups
 // return references, valid while this object lives. ASCII glyphs are looked
-// up once each and then read from a table.
+// up once each and then read from a table, and so are the kernings of an
+// ASCII glyph after an ASCII one.
 class CFontGlyphs
 {
 public:
     explicit CFontGlyphs(const CFont &font);
 
     // The glyph, else (with useFallback) the font's fallback glyph, else an all-zero one.
-    const SFontCharacter &Get(uint32_t codePoint, bool useFallback) const;
+    const SFontCharacter &Get(uint32_t codePoint, bool useFallback) const
+    {
+        if (codePoint < kCachedCodePoints && m_cachedKnown.test(codePoint) && m_cached[codePoint] != nullptr)
+            return *m_cached[codePoint];
+        return GetUncached(codePoint, useFallback);
+    }
+
+    // glyph.GetKerning(previous), for a glyph this object returned.
+    float GetKerning(const SFontCharacter &glyph, uint32_t previous) const
+    {
+        if (glyph.kernings.empty())
+            return 0.0f;
+        if (previous >= kCachedCodePoints || glyph.id >= kCachedCodePoints || !m_cachedKnown.test(glyph.id) ||
+            m_cached[glyph.id] != &glyph)
+            return glyph.GetKerning(previous);
+        const int16_t row = m_kerningRowOf[glyph.id];
+        const float *amounts = row != kNoRow ? &m_kerningRows[static_cast<size_t>(row) * kCachedCodePoints]
+                                             : MakeKerningRow(glyph);
+        return amounts[previous];
+    }
 
 private:
     static constexpr uint32_t kCachedCodePoints = 128;
+    static constexpr int16_t kNoRow = -1;
+    static constexpr size_t kReservedKerningRows = 52;
 
+    const SFontCharacter &GetUncached(uint32_t codePoint, bool useFallback) const;
     const SFontCharacter *Find(uint32_t codePoint) const;
     const SFontCharacter *Lookup(uint32_t codePoint) const;
+    // The row of the glyph's kernings after each ASCII code point.
+    const float *MakeKerningRow(const SFontCharacter &glyph) const;
 
     boost::shared_ptr<const SFontDefinition> m_definition;
     uint32_t m_fallbackCharacter;
     // Entries are valid where m_cachedKnown is set; null: not in the font.
     mutable std::array<const SFontCharacter *, kCachedCodePoints> m_cached;
     mutable std::bitset<kCachedCodePoints> m_cachedKnown;
+    // Per ASCII glyph, its row in m_kerningRows (kCachedCodePoints floats each).
+    mutable std::array<int16_t, kCachedCodePoints> m_kerningRowOf;
+    mutable std::vector<float> m_kerningRows;
 };

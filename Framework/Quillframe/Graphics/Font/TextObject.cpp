@@ -47,16 +47,38 @@ std::vector<uint32_t> Decode(const std::string &text)
     return codePoints;
 }
 
-// Code points and, of them, whitespace in [begin, end) of valid text.
+// Code points and, of them, whitespace in [begin, end) of text, counted as
+// Decode would give them.
 void CountCodePoints(const std::string &text, size_t begin, size_t end, uint32_t &codePoints, uint32_t &whitespace)
 {
     codePoints = 0;
     whitespace = 0;
-    for (uint32_t c : Decode(text.substr(begin, end - begin)))
-    {
+    auto count = [&](uint32_t c) {
         ++codePoints;
         whitespace += StringHelper::IsWhitespace(c) ? 1 : 0;
+    };
+    const auto first = text.begin() + static_cast<std::ptrdiff_t>(begin);
+    const auto last = text.begin() + static_cast<std::ptrdiff_t>(end);
+    // ASCII first, in one pass: a byte each.
+    uint8_t high = 0;
+    for (auto it = first; it != last; ++it)
+    {
+        const auto byte = static_cast<uint8_t>(*it);
+        high |= byte;
+        count(byte);
     }
+    if (high < 0x80)
+        return;
+    codePoints = 0;
+    whitespace = 0;
+    if (utf8::find_invalid(first, last) != last)
+    {
+        for (uint32_t c : Decode(text.substr(begin, end - begin)))
+            count(c);
+        return;
+    }
+    for (auto it = first; it != last;)
+        count(utf8::unchecked::next(it));
 }
 
 uint32_t VisibleGlyphs(const std::string &text, size_t begin, size_t end)
@@ -79,7 +101,19 @@ float Advance(const CFontGlyphs &glyphs, uint32_t c, uint32_t p, int32_t tabSize
 {
     const bool tab = c == '\t';
     const SFontCharacter &glyph = glyphs.Get(tab ? ' ' : c, useFallback);
-    return (glyph.xadvance * static_cast<float>(tab ? tabSize : 1) + glyph.GetKerning(p)) * metric + spacing.x;
+    return (glyph.xadvance * static_cast<float>(tab ? tabSize : 1) + glyphs.GetKerning(glyph, p)) * metric + spacing.x;
+}
+
+// utf8::unchecked::next, with ASCII read in line.
+uint32_t NextCodePoint(std::string::const_iterator &it)
+{
+    const auto byte = static_cast<uint8_t>(*it);
+    if (byte < 0x80)
+    {
+        ++it;
+        return byte;
+    }
+    return utf8::unchecked::next(it);
 }
 
 // The code point that ends just before byte position, or 0 at the start.
@@ -294,7 +328,7 @@ std::vector<STextLine> CTextObject::SplitIntoLines(const CFont &font, const CFon
     while (it != text.end())
     {
         const size_t q = static_cast<size_t>(it - text.begin());
-        const uint32_t c = utf8::unchecked::next(it);
+        const uint32_t c = NextCodePoint(it);
         if (c == '\n')
         {
             emit(y, lineWidth, text.substr(lineStart, q - lineStart));
@@ -393,10 +427,10 @@ void generate_draw_vertices(const CFontGlyphs &font, const CVec2 &position, SPRI
     auto it = line.text.begin();
     while (it != line.text.end())
     {
-        const uint32_t c = utf8::unchecked::next(it);
+        const uint32_t c = NextCodePoint(it);
         const uint32_t shown = c == '\t' ? ' ' : c;
         const SFontCharacter &glyph = font.Get(shown, useFallback);
-        pen += glyph.GetKerning(previous) * scale;
+        pen += font.GetKerning(glyph, previous) * scale;
         if (!StringHelper::IsWhitespace(shown))
         {
             const float left = position.x + line.offset.x + alignOffset + pen + glyph.xoffset * scale;
@@ -404,12 +438,15 @@ void generate_draw_vertices(const CFontGlyphs &font, const CVec2 &position, SPRI
             const float top = position.y + line.offset.y + glyph.yoffset * scale;
             const float bottom = top + glyph.height * scale;
             const CRGBA white(255, 255, 255, 255);
+            // Built here and stored twice, not copied back out of the output just written.
+            const STexturedVertex bottomLeft {left, bottom, white, glyph.bottomLeft[0], glyph.bottomLeft[1]};
+            const STexturedVertex topRight {right, top, white, glyph.topRight[0], glyph.topRight[1]};
             output[0] = {left, top, white, glyph.topLeft[0], glyph.topLeft[1]};
-            output[1] = {left, bottom, white, glyph.bottomLeft[0], glyph.bottomLeft[1]};
-            output[2] = {right, top, white, glyph.topRight[0], glyph.topRight[1]};
+            output[1] = bottomLeft;
+            output[2] = topRight;
             output[3] = {right, bottom, white, glyph.bottomRight[0], glyph.bottomRight[1]};
-            output[4] = output[2];
-            output[5] = output[1];
+            output[4] = topRight;
+            output[5] = bottomLeft;
             glyphs.push_back({output, shown});
             output += 6;
             ++count;
@@ -429,13 +466,18 @@ void CTextObject::RefreshVertices()
     uint32_t codePoints = 0;
     uint32_t whitespace = 0;
     CountCodePoints(m_text, 0, m_text.size(), codePoints, whitespace);
-    ReallocateVertices(0);
     m_lineWidths.clear();
     m_glyphs.clear();
     CBasePositionableObject::SetSize(0.0f, 0.0f);
     if (codePoints == 0)
+    {
+        ReallocateVertices(0);
         return;
-    ReallocateVertices((codePoints - whitespace) * 6);
+    }
+    // A layout of as many glyphs reuses the array; what it leaves unwritten is zero, as in a new one.
+    const uint32_t vertexCount = (codePoints - whitespace) * 6;
+    if (!m_vertices || m_vertexCount != vertexCount)
+        ReallocateVertices(vertexCount);
 
     const CFontGlyphs glyphs(*m_font);
     const std::vector<STextLine> lines = SplitIntoLines(*m_font, glyphs, m_text, m_tabSize, WholeWidth(m_wrapWidth),
@@ -473,6 +515,8 @@ void CTextObject::RefreshVertices()
         m_lineWidths.push_back(static_cast<float>(line.width));
         output += static_cast<size_t>(glyphCount) * 6;
     }
+    if (m_vertices)
+        std::fill(output, m_vertices.get() + m_vertexCount, STexturedVertex {});
 
     m_texture = definition && !definition->pages.empty() ? definition->pages.front() : nullptr;
     m_shaderId = ShaderId(definition && definition->sdf ? "sdf_font" : "default");
@@ -630,8 +674,9 @@ void CTextObject::SetColour(const CRGBA &colour, int32_t firstGlyph)
     m_colourBottom = colour;
     const bool sdf = m_font && m_font->IsSDF();
     const size_t first = static_cast<size_t>(std::max(firstGlyph, 0)) * 6;
+    const CRGBA drawn = sdf ? CRGBA(255, 255, 255, 255) : colour;
     for (size_t i = first; i < m_vertexCount; ++i)
-        m_vertices[i].colour = sdf ? CRGBA(255, 255, 255, 255) : colour;
+        m_vertices[i].colour = drawn;
 }
 
 void CTextObject::SetColours(const CRGBA &top, const CRGBA &bottom, int32_t firstGlyph)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <new>
 
 // Heap blocks of one size, kept for reuse instead of freed. Render commands are
@@ -10,23 +10,40 @@
 // their blocks keeps a steady frame off the allocator. Blocks come from and
 // return to ::operator new of exactly kBlockSize bytes, so a payload made with
 // a plain new of a trivial type of that size may be handed back here. The free
-// list keeps as many blocks as were ever in flight at once. Thread-safe.
+// lists keep as many blocks as were ever in flight at once. Thread-safe and
+// lock-free: each thread keeps the blocks it gave and took in lists of its
+// own, passes given blocks to a shared stack a chunk at a time, and takes the
+// whole stack when its lists run dry; so most calls make no atomic operation.
+// A thread's lists go back to the shared stack when the thread ends.
 template <std::size_t kBlockSize>
 class CBlockRecycler
 {
     static_assert(kBlockSize >= sizeof(void *), "a free block holds the link to the next");
 
 public:
+    // Given blocks a thread keeps before passing them on.
+    static constexpr std::size_t kChunkBlocks = 64;
+
     static void *Take()
     {
-        CBlockRecycler &recycler = Get();
+        SThreadLists &own = t_own;
+        if (own.taken == nullptr)
         {
-            std::lock_guard<std::mutex> lock(recycler.m_lock);
-            if (SFreeBlock *block = recycler.m_free)
+            if (own.given != nullptr)
             {
-                recycler.m_free = block->next;
-                return block;
+                own.taken = own.given;
+                own.given = own.givenLast = nullptr;
+                own.givenCount = 0;
             }
+            else
+            {
+                own.taken = Shared().exchange(nullptr, std::memory_order_acquire);
+            }
+        }
+        if (SFreeBlock *block = own.taken)
+        {
+            own.taken = block->next;
+            return block;
         }
         return ::operator new(kBlockSize);
     }
@@ -35,9 +52,16 @@ public:
     {
         if (block == nullptr)
             return;
-        CBlockRecycler &recycler = Get();
-        std::lock_guard<std::mutex> lock(recycler.m_lock);
-        recycler.m_free = ::new (block) SFreeBlock {recycler.m_free};
+        SThreadLists &own = t_own;
+        own.given = ::new (block) SFreeBlock {own.given};
+        if (own.givenLast == nullptr)
+            own.givenLast = own.given;
+        if (++own.givenCount == kChunkBlocks)
+        {
+            Push(own.given, own.givenLast);
+            own.given = own.givenLast = nullptr;
+            own.givenCount = 0;
+        }
     }
 
 private:
@@ -46,16 +70,52 @@ private:
         SFreeBlock *next;
     };
 
-    static CBlockRecycler &Get()
+    // The blocks a thread holds: taken from the shared stack, and given.
+    struct SThreadLists
     {
-        // Never destroyed: commands may be freed while the process exits.
-        static CBlockRecycler *instance = new CBlockRecycler();
-        return *instance;
+        SThreadLists() = default;
+        SThreadLists(const SThreadLists &) = delete;
+        SThreadLists &operator=(const SThreadLists &) = delete;
+        ~SThreadLists()
+        {
+            if (given != nullptr)
+                Push(given, givenLast);
+            if (taken == nullptr)
+                return;
+            SFreeBlock *last = taken;
+            while (last->next != nullptr)
+                last = last->next;
+            Push(taken, last);
+        }
+
+        SFreeBlock *taken = nullptr;
+        SFreeBlock *given = nullptr;
+        SFreeBlock *givenLast = nullptr;
+        std::size_t givenCount = 0;
+    };
+
+    // Pushes the chain first..last onto the shared stack.
+    static void Push(SFreeBlock *first, SFreeBlock *last)
+    {
+        std::atomic<SFreeBlock *> &shared = Shared();
+        last->next = shared.load(std::memory_order_relaxed);
+        while (!shared.compare_exchange_weak(last->next, first, std::memory_order_release, std::memory_order_relaxed))
+        {
+        }
     }
 
-    std::mutex m_lock;
-    SFreeBlock *m_free = nullptr;
+    static std::atomic<SFreeBlock *> &Shared()
+    {
+        // Blocks may be given back while the process exits: never destroyed.
+        static std::atomic<SFreeBlock *> stack {nullptr};
+        return stack;
+    }
+
+    static thread_local SThreadLists t_own;
 };
+
+template <std::size_t kBlockSize>
+thread_local typename CBlockRecycler<kBlockSize>::SThreadLists CBlockRecycler<kBlockSize>::t_own;
 
 // An allocator whose blocks of kBlockSize bytes are recycled; any other size
 // goes to the heap. For containers that allocate fixed-size nodes, like the

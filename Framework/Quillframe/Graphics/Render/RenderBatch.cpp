@@ -1,18 +1,21 @@
 #include "Graphics/Render/RenderBatch.h"
 
+#include "Graphics/Render/VertexArena.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <cstdlib>
 #include <cstring>
 
-IRenderBatch::IRenderBatch(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive)
-    : m_renderMode(mode), m_primitive(primitive), m_vertexFormat(format)
+IRenderBatch::IRenderBatch(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive,
+                           CVertexArena *arena)
+    : m_renderMode(mode), m_primitive(primitive), m_vertexFormat(format), m_arena(arena)
 {
 }
 
 IRenderBatch::~IRenderBatch()
 {
-    std::free(m_vertexData);
+    if (m_arena == nullptr)
+        std::free(m_vertexData);
     std::free(m_indexData);
 }
 
@@ -29,6 +32,12 @@ void IRenderBatch::Reuse(const SVertexElement *format, eRenderMode mode, eRender
     m_primitive = primitive;
     m_vertexFormat = format;
     m_matrix.SetIdentity();
+    // The arena's room of the last frame now belongs to others.
+    if (m_arena != nullptr)
+    {
+        m_vertexBytes = 0;
+        m_vertexCapacity = 0;
+    }
 }
 
 void *IRenderBatch::AddVertexBytes(const void *source, uint32_t count, uint32_t vertexSize)
@@ -36,19 +45,18 @@ void *IRenderBatch::AddVertexBytes(const void *source, uint32_t count, uint32_t 
     // Sizes in 64 bits: a batch of four billion bytes must fail, not wrap.
     const uint64_t needed = (static_cast<uint64_t>(m_vertexCount) + count) * vertexSize;
     uint64_t capacity = m_vertexBytes;
+    m_vertexSize = vertexSize;
     if (capacity < needed)
     {
         if (capacity == 0)
             capacity = kInitialVertexBytes;
         while (capacity < needed)
             capacity *= 2;
-        void *grown = capacity <= UINT32_MAX ? std::realloc(m_vertexData, capacity) : nullptr;
-        if (grown == nullptr)
+        if (!Grow(capacity))
         {
             QX_PRINT("Unable to grow a render batch to %llu bytes", static_cast<unsigned long long>(capacity));
             return nullptr;
         }
-        m_vertexData = grown;
         m_vertexBytes = capacity;
     }
     m_vertexCapacity = static_cast<uint32_t>(m_vertexBytes / vertexSize);
@@ -57,4 +65,17 @@ void *IRenderBatch::AddVertexBytes(const void *source, uint32_t count, uint32_t 
         std::memcpy(first, source, static_cast<size_t>(count) * vertexSize);
     m_vertexCount += count;
     return first;
+}
+
+bool IRenderBatch::Grow(uint64_t capacity)
+{
+    if (capacity > UINT32_MAX)
+        return false;
+    if (m_arena != nullptr)
+        return m_arena->Reserve(*this, capacity);
+    void *grown = std::realloc(m_vertexData, capacity);
+    if (grown == nullptr)
+        return false;
+    m_vertexData = grown;
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CVertexArena;
 struct SVertexElement;
 
 // How the render manager draws a batch; follows the object type of the drawable.
@@ -33,14 +34,16 @@ enum eRenderPrimitive : uint32_t
 };
 
 // Vertices collected on the main thread and drawn by one draw-batch command on
-// the render thread a frame later. The render queue owns every batch.
+// the render thread a frame later. The render queue owns every batch. A batch
+// made with an arena keeps its vertices there, not in a buffer of its own.
 class IRenderBatch
 {
 public:
     // The first growth reserves this much; the buffer then doubles.
     static constexpr uint32_t kInitialVertexBytes = 1500;
 
-    IRenderBatch(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive);
+    IRenderBatch(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive,
+                 CVertexArena *arena = nullptr);
     IRenderBatch(const IRenderBatch &) = delete;
     IRenderBatch &operator=(const IRenderBatch &) = delete;
     virtual ~IRenderBatch();
@@ -57,13 +60,14 @@ public:
 
     // Forgets the vertices and indices but keeps the buffers.
     void ResetCounts();
-    // Empty and set up as a batch newly made with these arguments, buffers kept.
+    // Empty and set up as a batch newly made with these arguments, buffers
+    // kept; a batch in an arena reserves again when it is next filled.
     void Reuse(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive);
 
     eRenderMode m_renderMode;
     eRenderPrimitive m_primitive;
     const SVertexElement *m_vertexFormat;
-    void *m_vertexData = nullptr; // malloc'ed
+    void *m_vertexData = nullptr; // malloc'ed, or in the arena
     void *m_indexData = nullptr;  // malloc'ed
     uint32_t m_vertexCount = 0;
     uint32_t m_vertexCapacity = 0; // in vertices
@@ -73,8 +77,14 @@ public:
     CMatrix44 m_matrix;
 
 private:
-    void *AddVertexBytes(const void *source, uint32_t count, uint32_t vertexSize);
+    friend class CVertexArena;
 
+    void *AddVertexBytes(const void *source, uint32_t count, uint32_t vertexSize);
+    // Moves or extends the vertices to capacity bytes; false leaves them as they were.
+    bool Grow(uint64_t capacity);
+
+    CVertexArena *m_arena;
     // The buffer's size: a reused batch may hold vertices of another size.
     uint64_t m_vertexBytes = 0;
+    uint32_t m_vertexSize = 0; // of the last vertices added
 };

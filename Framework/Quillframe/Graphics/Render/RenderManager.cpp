@@ -152,15 +152,17 @@ IRenderBatch *RenderManager::GetBatch(eRenderMode mode, eRenderPrimitive primiti
     // The common case while batching: nothing to queue, keep appending.
     if (!newBatch && IsStateApplied(state))
         return m_currentBatch;
-    const bool stateChanged = ApplyState(state);
-    if (newBatch || stateChanged)
-    {
-        FlushBatch();
-        if (mode == eRenderMode_BufferObjects)
-            m_currentBatch = CRenderQueue::Get().GetVBOBatch(format, primitive);
-        else
-            m_currentBatch = CRenderQueue::Get().CreateBatch(format, mode, primitive);
-    }
+    SRenderCommand changes[1 + SBatchState::kMaxTextures];
+    const size_t count = MakeStateCommands(state, changes);
+    if (!newBatch && count == 0)
+        return m_currentBatch;
+    CloseBatch();
+    Hold(changes, count);
+    CRenderQueue &queue = CRenderQueue::Get();
+    if (mode == eRenderMode_BufferObjects)
+        m_currentBatch = queue.GetVBOBatch(format, primitive);
+    else
+        m_currentBatch = queue.CreateBatch(format, mode, primitive);
     return m_currentBatch;
 }
 
@@ -177,35 +179,55 @@ bool RenderManager::IsStateApplied(const SBatchState &state) const
     return true;
 }
 
-bool RenderManager::ApplyState(const SBatchState &state)
+size_t RenderManager::MakeStateCommands(const SBatchState &state, SRenderCommand *commands)
 {
-    bool changed = SetShader(state.shaderId);
-    const uint32_t count = std::min(state.textureCount, SBatchState::kMaxTextures);
-    for (uint32_t unit = 0; unit < count; ++unit)
+    size_t count = MakeShaderCommand(state.shaderId, commands[0]) ? 1 : 0;
+    const uint32_t units = std::min(state.textureCount, SBatchState::kMaxTextures);
+    for (uint32_t unit = 0; unit < units; ++unit)
     {
-        if (state.textures[unit] != nullptr)
-            changed = SetTexture(state.textures[unit], unit) || changed;
+        if (state.textures[unit] != nullptr && MakeTextureCommand(state.textures[unit], unit, commands[count]))
+            ++count;
     }
-    return changed;
+    return count;
 }
 
 void RenderManager::QueueCommand(const SRenderCommand &command)
 {
-    // The open batch's draw and the command go in together: one lock per texture change.
-    SRenderCommand commands[2];
-    size_t count = 0;
-    if (m_currentBatch != nullptr && m_currentBatch->m_vertexCount > 0)
-        commands[count++] = {eRenderCommand_DrawBatch, m_currentBatch};
-    m_currentBatch = nullptr;
-    commands[count++] = command;
-    CRenderQueue::Get().QueueCommands(commands, count);
+    CloseBatch();
+    Hold(&command, 1);
+    PassHeld();
 }
 
 void RenderManager::FlushBatch()
 {
+    CloseBatch();
+    PassHeld();
+}
+
+void RenderManager::CloseBatch()
+{
     if (m_currentBatch != nullptr && m_currentBatch->m_vertexCount > 0)
-        CRenderQueue::Get().QueueCommand({eRenderCommand_DrawBatch, m_currentBatch});
+    {
+        const SRenderCommand draw {eRenderCommand_DrawBatch, m_currentBatch};
+        Hold(&draw, 1);
+    }
     m_currentBatch = nullptr;
+}
+
+void RenderManager::Hold(const SRenderCommand *commands, size_t count)
+{
+    if (m_heldCount + count > kHeldCommands)
+        PassHeld();
+    std::copy(commands, commands + count, m_held + m_heldCount);
+    m_heldCount += count;
+}
+
+void RenderManager::PassHeld()
+{
+    if (m_heldCount == 0)
+        return;
+    CRenderQueue::Get().QueueCommands(m_held, m_heldCount);
+    m_heldCount = 0;
 }
 
 void RenderManager::EndFrame()
@@ -217,19 +239,37 @@ void RenderManager::EndFrame()
 
 bool RenderManager::SetShader(size_t id)
 {
-    if (id == m_currentShader)
+    SRenderCommand command;
+    if (!MakeShaderCommand(id, command))
         return false;
-    m_currentShader = id;
-    QueueCommand({eRenderCommand_UseShader, new (tShaderIdBlocks::Take()) size_t(id)});
+    QueueCommand(command);
     return true;
 }
 
 bool RenderManager::SetTexture(CTexture *texture, uint32_t unit)
 {
+    SRenderCommand command;
+    if (!MakeTextureCommand(texture, unit, command))
+        return false;
+    QueueCommand(command);
+    return true;
+}
+
+bool RenderManager::MakeShaderCommand(size_t id, SRenderCommand &command)
+{
+    if (id == m_currentShader)
+        return false;
+    m_currentShader = id;
+    command = {eRenderCommand_UseShader, new (tShaderIdBlocks::Take()) size_t(id)};
+    return true;
+}
+
+bool RenderManager::MakeTextureCommand(CTexture *texture, uint32_t unit, SRenderCommand &command)
+{
     if (unit >= kTextureUnits || m_boundTextures[unit] == texture)
         return false;
     m_boundTextures[unit] = texture;
-    QueueCommand({eRenderCommand_BindTexture, new (tBindTextureBlocks::Take()) SBindTextureCommand{texture, unit}});
+    command = {eRenderCommand_BindTexture, new (tBindTextureBlocks::Take()) SBindTextureCommand{texture, unit}};
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics/Render/RenderBatch.h"
+#include "Graphics/Render/RenderQueue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,9 @@ struct SBatchState
 // keeps appending to one open batch while consecutive objects share a state, so
 // that they cost one draw call. Every other command passes through QueueCommand,
 // which closes the open batch first: the render thread sees the commands in
-// drawing order. Main thread only.
+// drawing order. The draws and state changes of batches are held and queued
+// together, when any other command is queued, when the batch is flushed and at
+// the end of the frame: one lock for many draw calls. Main thread only.
 class RenderManager
 {
 public:
@@ -41,7 +44,8 @@ public:
     IRenderBatch *GetBatch(eRenderMode mode, eRenderPrimitive primitive, const SVertexElement *format,
                            const SBatchState &state);
     void QueueCommand(const SRenderCommand &command);
-    // Queues the open batch for drawing when it holds vertices and closes it.
+    // Queues the open batch for drawing when it holds vertices and closes it;
+    // the held commands go first.
     void FlushBatch();
     // Closes the last batch and forgets the recorded shader and textures, so
     // the next frame queues them again.
@@ -57,10 +61,26 @@ private:
     RenderManager() = default;
 
     bool IsStateApplied(const SBatchState &state) const;
-    bool ApplyState(const SBatchState &state);
+    // Records the shader and textures of the state as bound and writes the
+    // commands that bind them into commands (room for one more than the
+    // textures); returns how many.
+    size_t MakeStateCommands(const SBatchState &state, SRenderCommand *commands);
+    // Record the binding and make its command; false when already bound.
+    bool MakeShaderCommand(size_t id, SRenderCommand &command);
+    bool MakeTextureCommand(CTexture *texture, uint32_t unit, SRenderCommand &command);
+    // Holds the open batch's draw when it has vertices, and closes it.
+    void CloseBatch();
+    void Hold(const SRenderCommand *commands, size_t count);
+    // Queues the held commands under one lock.
+    void PassHeld();
     void UploadObjectShaderParameters(CBasePositionableObject &object);
 
+    // Room for the commands of many batch changes.
+    static constexpr size_t kHeldCommands = 128;
+
     IRenderBatch *m_currentBatch = nullptr;
+    SRenderCommand m_held[kHeldCommands];
+    size_t m_heldCount = 0;
     size_t m_currentShader = 0;
     CTexture *m_boundTextures[kTextureUnits] = {};
 };

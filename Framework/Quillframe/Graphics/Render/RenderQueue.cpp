@@ -181,11 +181,10 @@ void CRenderQueue::RequeueUnload(std::string *name)
 
 IRenderBatch *CRenderQueue::CreateBatch(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
     std::vector<std::unique_ptr<IRenderBatch>> &pool = m_batchPools[m_batchSide];
     if (m_batchesUsed == pool.size())
     {
-        pool.push_back(std::make_unique<IRenderBatch>(format, mode, primitive));
+        pool.push_back(std::make_unique<IRenderBatch>(format, mode, primitive, &m_vertexArenas[m_batchSide]));
         return pool[m_batchesUsed++].get();
     }
     IRenderBatch *batch = pool[m_batchesUsed++].get();
@@ -195,7 +194,6 @@ IRenderBatch *CRenderQueue::CreateBatch(const SVertexElement *format, eRenderMod
 
 CVBORenderBatch *CRenderQueue::GetVBOBatch(const SVertexElement *format, eRenderPrimitive primitive)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
     std::vector<std::unique_ptr<CVBORenderBatch>> &pool = m_vboPools[m_batchSide];
     if (m_vboBatchesUsed == pool.size())
         pool.push_back(std::make_unique<CVBORenderBatch>(format, primitive));
@@ -209,6 +207,7 @@ void CRenderQueue::Swap()
     m_batchSide = 1 - m_batchSide;
     m_vboBatchesUsed = 0;
     m_batchesUsed = 0;
+    m_vertexArenas[m_batchSide].Reset();
     // The side the main thread fills next holds the batches just drawn.
     for (const std::unique_ptr<CVBORenderBatch> &batch : m_vboPools[m_batchSide])
         batch->ResetCounts();

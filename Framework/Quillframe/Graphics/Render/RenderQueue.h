@@ -2,6 +2,7 @@
 
 #include "Graphics/Render/BlockRecycler.h"
 #include "Graphics/Render/RenderBatch.h"
+#include "Graphics/Render/VertexArena.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstddef>
@@ -227,11 +228,12 @@ public:
     // Main thread. Loads and unloads of one name within a frame collapse: the
     // last one wins.
     void AddResourceRequest(const SRenderResourceRequest &request);
-    // Main thread, during the frame: the frame's n-th call returns the n-th pooled
-    // batch, emptied and set up as new; its buffer is kept from earlier frames.
+    // Main thread, during the frame (not locked: the swap never runs then): the
+    // frame's n-th call returns the n-th pooled batch, emptied and set up as
+    // new; its vertices go to the side's arena, kept from earlier frames.
     IRenderBatch *CreateBatch(const SVertexElement *format, eRenderMode mode, eRenderPrimitive primitive);
-    // Main thread, during the frame: the frame's n-th call returns the n-th pooled
-    // batch, emptied; a reused batch keeps its format and primitive.
+    // Main thread, during the frame (not locked): the frame's n-th call returns
+    // the n-th pooled batch, emptied; a reused batch keeps its format and primitive.
     CVBORenderBatch *GetVBOBatch(const SVertexElement *format, eRenderPrimitive primitive);
 
     // Render thread, after the frame's second barrier meeting.
@@ -252,6 +254,8 @@ private:
     std::mutex m_lock;
     tRenderQueue m_commands[2];
     std::vector<SRenderResourceRequest> m_requests[2];
+    // The vertices of each side's pooled batches; they outlive the batches.
+    CVertexArena m_vertexArenas[2];
     // Kept from frame to frame and reused: the batches of the side the main
     // thread fills were drawn a frame ago.
     std::vector<std::unique_ptr<CVBORenderBatch>> m_vboPools[2];

@@ -271,11 +271,6 @@ bool IsTab(uint32_t c)
     return c == 9;
 }
 
-bool IsWhitespace(uint32_t c)
-{
-    return c == 9 || c == 10 || c == 32 || c == 160 || c == 12288;
-}
-
 bool IsBreakable(uint32_t c)
 {
     return IsWhitespace(c) || c == '-';

@@ -65,7 +65,10 @@ uint32_t HashDJB(const char *text);
 // Code point classes used to find line breaks.
 bool IsNewline(uint32_t c);
 bool IsTab(uint32_t c);
-bool IsWhitespace(uint32_t c);
+inline bool IsWhitespace(uint32_t c)
+{
+    return c == 9 || c == 10 || c == 32 || c == 160 || c == 12288;
+}
 bool IsBreakable(uint32_t c);
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <string_view>
+#include <tuple>
 
 namespace json_spirit
 {
@@ -22,7 +24,10 @@ namespace
 constexpr std::size_t kMaxDepth = 512;
 
 // Receives Boost.JSON's parse events and builds values bottom-up on a flat
-// stack: a finished container takes its last n entries.
+// stack: a finished container takes its last n entries. Map objects are the
+// exception: their members go straight into the map as they are read (a map
+// keeps its nodes where they are, and the members need no second move), so
+// a value read inside a map object is delivered to it rather than stacked.
 template <class ValueT>
 class CValueBuilder
 {
@@ -38,8 +43,22 @@ public:
 
     bool on_document_begin(boost::json::error_code &) { return true; }
     bool on_document_end(boost::json::error_code &) { return true; }
-    bool on_array_begin(boost::json::error_code &) { return true; }
-    bool on_object_begin(boost::json::error_code &) { return true; }
+    bool on_array_begin(boost::json::error_code &)
+    {
+        if constexpr (kDirectObjects)
+            m_inObject.push_back(false);
+        return true;
+    }
+    bool on_object_begin(boost::json::error_code &)
+    {
+        if constexpr (kDirectObjects)
+        {
+            m_inObject.push_back(true);
+            m_objects.emplace_back();
+            m_memberStarts.push_back(m_members.size());
+        }
+        return true;
+    }
 
     bool on_array_end(std::size_t count, boost::json::error_code &)
     {
@@ -48,22 +67,35 @@ public:
         const auto first = m_values.end() - static_cast<std::ptrdiff_t>(count);
         std::move(first, m_values.end(), std::back_inserter(array));
         m_values.erase(first, m_values.end());
-        m_values.emplace_back(std::move(array));
+        if constexpr (kDirectObjects)
+            m_inObject.pop_back();
+        Deliver(std::move(array));
         return true;
     }
 
     bool on_object_end(std::size_t count, boost::json::error_code &)
     {
-        Object object;
-        if constexpr (requires { object.reserve(count); })
+        if constexpr (kDirectObjects)
+        {
+            Object object = std::move(m_objects.back());
+            m_objects.pop_back();
+            m_inObject.pop_back();
+            m_members.resize(m_memberStarts.back());
+            m_memberStarts.pop_back();
+            Deliver(std::move(object));
+        }
+        else
+        {
+            Object object;
             object.reserve(count);
-        const auto firstValue = m_values.end() - static_cast<std::ptrdiff_t>(count);
-        const auto firstKey = m_keys.end() - static_cast<std::ptrdiff_t>(count);
-        for (std::size_t i = 0; i < count; ++i)
-            Config::add(object, std::move(firstKey[i]), std::move(firstValue[i]));
-        m_values.erase(firstValue, m_values.end());
-        m_keys.erase(firstKey, m_keys.end());
-        m_values.emplace_back(std::move(object));
+            const auto firstValue = m_values.end() - static_cast<std::ptrdiff_t>(count);
+            const auto firstKey = m_keys.end() - static_cast<std::ptrdiff_t>(count);
+            for (std::size_t i = 0; i < count; ++i)
+                Config::add(object, std::move(firstKey[i]), std::move(firstValue[i]));
+            m_values.erase(firstValue, m_values.end());
+            m_keys.erase(firstKey, m_keys.end());
+            m_values.emplace_back(std::move(object));
+        }
         return true;
     }
 
@@ -74,7 +106,7 @@ public:
     }
     bool on_string(boost::json::string_view part, std::size_t, boost::json::error_code &)
     {
-        m_values.emplace_back(TakeText(part));
+        Deliver(TakeText(part));
         return true;
     }
     bool on_key_part(boost::json::string_view part, std::size_t, boost::json::error_code &)
@@ -84,34 +116,50 @@ public:
     }
     bool on_key(boost::json::string_view part, std::size_t, boost::json::error_code &)
     {
-        m_keys.emplace_back(TakeText(part));
+        if constexpr (kDirectObjects)
+        {
+            if (m_pending.empty())
+            {
+                OpenMember(std::string_view(part.data(), part.size()));
+            }
+            else
+            {
+                m_pending.append(part.data(), part.size());
+                OpenMember(m_pending);
+                m_pending.clear();
+            }
+        }
+        else
+        {
+            m_keys.emplace_back(TakeText(part));
+        }
         return true;
     }
 
     bool on_number_part(boost::json::string_view, boost::json::error_code &) { return true; }
     bool on_int64(std::int64_t number, boost::json::string_view, boost::json::error_code &)
     {
-        m_values.emplace_back(number);
+        Deliver(number);
         return true;
     }
     bool on_uint64(std::uint64_t number, boost::json::string_view, boost::json::error_code &)
     {
-        m_values.emplace_back(number);
+        Deliver(number);
         return true;
     }
     bool on_double(double number, boost::json::string_view, boost::json::error_code &)
     {
-        m_values.emplace_back(number);
+        Deliver(number);
         return true;
     }
     bool on_bool(bool flag, boost::json::error_code &)
     {
-        m_values.emplace_back(flag);
+        Deliver(flag);
         return true;
     }
     bool on_null(boost::json::error_code &)
     {
-        m_values.emplace_back();
+        Deliver(Null {});
         return true;
     }
     bool on_comment_part(boost::json::string_view, boost::json::error_code &) { return true; }
@@ -125,9 +173,90 @@ public:
         m_values.clear();
         m_keys.clear();
         m_pending.clear();
+        m_objects.clear();
+        m_inObject.clear();
+        m_members.clear();
+        m_memberStarts.clear();
+        m_openMembers.clear();
     }
 
 private:
+    // Objects that are maps are filled as they are read; vector objects keep
+    // their members in reading order, duplicates included, built at the end.
+    static constexpr bool kDirectObjects = requires { typename Object::key_type; };
+    // Members of a map object placed by walking the ones read before; the
+    // walk is linear, so later members of a larger object are searched for.
+    static constexpr std::size_t kPlacedMembers = 16;
+
+    // A finished value goes to the member of a map object opened by the last
+    // name, or onto the stack.
+    template <class Source>
+    void Deliver(Source &&source)
+    {
+        if constexpr (kDirectObjects)
+        {
+            if (!m_inObject.empty() && m_inObject.back())
+            {
+                m_openMembers.back()->second = ValueT(std::forward<Source>(source));
+                m_openMembers.pop_back();
+                return;
+            }
+        }
+        m_values.emplace_back(std::forward<Source>(source));
+    }
+
+    // Makes the member of this name in the innermost map object, null until
+    // its value is read, at the place its members (in m_members, in name
+    // order) say it goes: the map then only checks the place instead of
+    // searching for it. A name read before keeps its member, whose value the
+    // later one replaces.
+    void OpenMember(std::string_view name)
+    {
+        Object &object = m_objects.back();
+        if (object.size() >= kPlacedMembers) [[unlikely]]
+        {
+            OpenMemberBySearch(std::string(name));
+            return;
+        }
+        auto next = m_members.begin() + static_cast<std::ptrdiff_t>(m_memberStarts.back());
+        while (next != m_members.end() && IsBefore((*next)->first, name))
+            ++next;
+        if (next != m_members.end() && !IsBefore(name, (*next)->first))
+        {
+            m_openMembers.push_back(*next);
+            return;
+        }
+        const auto place = next != m_members.end() ? *next : object.end();
+        const auto member = object.emplace_hint(place, std::piecewise_construct,
+                                                std::forward_as_tuple(name.data(), name.size()), std::forward_as_tuple());
+        m_members.insert(next, member);
+        m_openMembers.push_back(member);
+    }
+
+    // A large object's members are found by the map's own search.
+    void OpenMemberBySearch(std::string name)
+    {
+        Object &object = m_objects.back();
+        auto member = object.lower_bound(name);
+        if (member == object.end() || name < member->first)
+            member = object.emplace_hint(member, std::move(name), ValueT());
+        m_openMembers.push_back(member);
+    }
+
+    // std::string's order (bytes compared unsigned, then lengths), inline.
+    static bool IsBefore(std::string_view left, std::string_view right)
+    {
+        const std::size_t common = std::min(left.size(), right.size());
+        for (std::size_t i = 0; i < common; ++i)
+        {
+            const auto l = static_cast<unsigned char>(left[i]);
+            const auto r = static_cast<unsigned char>(right[i]);
+            if (l != r)
+                return l < r;
+        }
+        return left.size() < right.size();
+    }
+
     // The last piece of a string; earlier pieces (split by escapes) wait in m_pending.
     std::string TakeText(boost::json::string_view last)
     {
@@ -140,8 +269,18 @@ private:
     }
 
     std::vector<ValueT> m_values;
+    // The names of vector objects' members, until their object ends.
     std::vector<std::string> m_keys;
     std::string m_pending;
+    // The map objects being read, innermost last, and per open container
+    // whether it is one of them.
+    std::vector<Object> m_objects;
+    std::vector<bool> m_inObject;
+    // The members of the open map objects in name order, each object's from
+    // its start on; and the members whose values are being read, innermost last.
+    std::vector<typename Object::iterator> m_members;
+    std::vector<std::size_t> m_memberStarts;
+    std::vector<typename Object::iterator> m_openMembers;
 };
 
 Error_position MakeError(const char *data, std::size_t offset, const std::string &reason)

@@ -228,3 +228,36 @@ TEST_F(TextObjectTest, DefinitionSwapShowsAtNextRefresh)
     ASSERT_EQ(text.GetVertexCount(), 6u);
     EXPECT_FLOAT_EQ(text.GetWidth(), 0.0f);
 }
+
+// Wide spaces count as whitespace whatever their encoding length, and a new
+// layout of as many glyphs, in the same object, gives the vertices a fresh
+// object gives.
+TEST_F(TextObjectTest, NonAsciiSpacesAndRelayoutOfTheSameGlyphCount)
+{
+    CTextObject text(font, "a\xC2\xA0"
+                           "b\xE3\x80\x80x");
+    text.SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    text.RefreshVertices();
+    ASSERT_EQ(text.GetVertexCount(), 18u);
+    std::vector<uint32_t> shown;
+    for (const CTextObject::SCharRenderInfo &glyph : text.GetGlyphRecords())
+        shown.push_back(glyph.codePoint);
+    EXPECT_EQ(shown, (std::vector<uint32_t> {'a', 'b', 'x'}));
+
+    text.SetText("wa\nb");
+    text.RefreshVertices();
+    CTextObject fresh(font, "wa\nb");
+    fresh.SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    fresh.RefreshVertices();
+    ASSERT_EQ(text.GetVertexCount(), fresh.GetVertexCount());
+    for (uint32_t i = 0; i < fresh.GetVertexCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(text.GetVertices()[i].x, fresh.GetVertices()[i].x);
+        EXPECT_EQ(text.GetVertices()[i].y, fresh.GetVertices()[i].y);
+        EXPECT_EQ(text.GetVertices()[i].u, fresh.GetVertices()[i].u);
+        EXPECT_EQ(text.GetVertices()[i].colour, fresh.GetVertices()[i].colour);
+    }
+    EXPECT_EQ(text.GetWidth(), fresh.GetWidth());
+    EXPECT_EQ(text.GetHeight(), fresh.GetHeight());
+}

@@ -310,3 +310,37 @@ TEST_F(RenderManagerTest, RequestFunctionsQueueTheirPayloads)
     EXPECT_EQ(parameter->data, hashData);
 }
 }
+
+// Draws and texture changes are held and queued together; far more of them
+// than are held at once still arrive in drawing order, and a command queued
+// from outside goes after the draws before it.
+TEST_F(RenderManagerTest, ManyDrawCallsArriveInOrder)
+{
+    constexpr int kSprites = 300;
+    CTestSprite onA(&sheetA);
+    CTestSprite onB(&sheetB);
+    std::vector<std::string> expected{"shader"};
+    for (int i = 0; i < kSprites; ++i)
+    {
+        CTestSprite &sprite = i % 2 == 0 ? onA : onB;
+        sprite.Render(true);
+        expected.push_back("tex");
+        expected.push_back("draw6");
+        if (i == kSprites / 2)
+        {
+            PopScissorRect();
+            expected.push_back("kind3");
+        }
+    }
+    SCapturedFrame frame = FinishFrame();
+    EXPECT_EQ(frame.Describe(), expected);
+    std::vector<CTexture *> bound;
+    for (const SRenderCommand &command : frame.commands)
+    {
+        if (command.kind == eRenderCommand_BindTexture)
+            bound.push_back(static_cast<SBindTextureCommand *>(command.payload)->texture);
+    }
+    ASSERT_EQ(bound.size(), static_cast<size_t>(kSprites));
+    for (int i = 0; i < kSprites; ++i)
+        EXPECT_EQ(bound[i], i % 2 == 0 ? &sheetA : &sheetB) << i;
+}

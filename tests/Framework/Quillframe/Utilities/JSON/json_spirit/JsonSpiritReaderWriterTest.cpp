@@ -185,3 +185,79 @@ TEST(JsonSpiritReaderTest, Nesting_DeepDocumentIsRefusedNotOverflowing)
     EXPECT_TRUE(js::read(std::string(200, '[') + std::string(200, ']'), value));
     EXPECT_FALSE(js::read(std::string(100000, '[') + std::string(100000, ']'), value));
 }
+
+// Map objects are filled member by member as they are read: whatever the
+// order of the names (prefixes, bytes above 0x7f, the empty name, repeats,
+// objects nested in objects and arrays), the map is the one the members
+// give when added in reading order, the last of a name winning.
+TEST(JsonSpiritReaderTest, MapObjects_MatchMembersAddedInReadingOrder)
+{
+    struct SMember
+    {
+        std::string name;
+        int number;
+    };
+    const std::vector<std::vector<SMember>> cases = {
+        {},
+        {{"only", 1}},
+        {{"Type", 1}, {"Tower", 2}, {"X", 3}, {"Y", 4}, {"Cost", 5}, {"Flags", 6}, {"Camo", 7}},
+        {{"e", 1}, {"d", 2}, {"c", 3}, {"b", 4}, {"a", 5}},
+        {{"ab", 1}, {"a", 2}, {"abc", 3}, {"", 4}, {"b", 5}},
+        {{"\xc3\xa9t\xc3\xa9", 1}, {"z", 2}, {"\x7f", 3}, {"\xe2\x82\xac", 4}, {"\xc3\xa9t\xc3\xa9", 5}, {"\x7f", 6}},
+        {{"k", 1}, {"j", 2}, {"k", 3}, {"a", 4}, {"j", 5}, {"k", 6}},
+        {{"same", 1}, {"same", 2}, {"same", 3}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        std::string members;
+        js::mObject expected;
+        for (const SMember &member : cases[i])
+        {
+            if (!members.empty())
+                members += ',';
+            // Each value is itself an object of the same members in reverse, one level down.
+            members += "\"" + member.name + "\":" + std::to_string(member.number);
+            js::mConfig::add(expected, member.name, js::mValue(member.number));
+        }
+        std::string reversed;
+        js::mObject inner;
+        for (auto member = cases[i].rbegin(); member != cases[i].rend(); ++member)
+        {
+            if (!reversed.empty())
+                reversed += ',';
+            reversed += "\"" + member->name + "\":[{" + members + "}," + std::to_string(member->number) + "]";
+            js::mConfig::add(inner, member->name,
+                             js::mValue(js::mArray {js::mValue(expected), js::mValue(member->number)}));
+        }
+        const std::string text = "{" + members + (members.empty() ? "" : ",") + "\"nested\":{" + reversed + "}}";
+        js::mObject whole = expected;
+        js::mConfig::add(whole, "nested", js::mValue(inner));
+
+        js::mValue value;
+        ASSERT_TRUE(js::read(text, value)) << text;
+        EXPECT_EQ(value, js::mValue(whole)) << text;
+    }
+}
+
+// A large map object, names descending and repeated, reads as the members
+// added in order give it.
+TEST(JsonSpiritReaderTest, MapObjects_LargeObjectMatchesMembersAddedInOrder)
+{
+    constexpr int kMembers = 200;
+    std::string text = "{";
+    js::mObject expected;
+    for (int i = 0; i < kMembers + 20; ++i)
+    {
+        // The last twenty repeat names from the start, the middle and the end.
+        const int n = i < kMembers ? kMembers - i : (i - kMembers) * 10;
+        const std::string name = "member" + std::to_string(n);
+        text += (i == 0 ? "\"" : ",\"") + name + "\":" + std::to_string(i);
+        js::mConfig::add(expected, name, js::mValue(i));
+    }
+    text += "}";
+    js::mValue value;
+    ASSERT_TRUE(js::read(text, value));
+    EXPECT_EQ(value, js::mValue(expected));
+    EXPECT_EQ(value.get_obj().size(), static_cast<size_t>(kMembers + 1)); // member0 is new
+}
