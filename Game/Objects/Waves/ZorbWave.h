@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Factories/RoundInfo.h"
+#include "Game/Objects/Waves/RoundInfo.h"
 
 #include <cstdint>
 
