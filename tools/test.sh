@@ -60,26 +60,49 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
   -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs" --target qf_fuzzers
 stage "fuzz runs, a short run each"
-for fuzzer in $(cat build/fuzz/fuzzers.txt | tr ';' ' '); do
-  corpus=fuzz/corpus/$fuzzer
-  work=$(mktemp -d)
+# One short run of a target; its output goes to $2/output.txt, a failing input is shown by report_fuzzer.
+run_fuzzer() {
+  local fuzzer=$1 work=$2 corpus=fuzz/corpus/$1
   mkdir "$work/corpus"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work/corpus"/
-  dict=()
+  local dict=()
   [ -f "fuzz/dict/$fuzzer.dict" ] && dict=(-dict="fuzz/dict/$fuzzer.dict")
+  "build/fuzz/fuzz/$fuzzer" -seed=1 -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix="$work/" \
+    "${dict[@]}" "$work/corpus" > "$work/output.txt" 2>&1
+}
+report_fuzzer() {
+  local fuzzer=$1 work=$2 status=$3
   echo "-- $fuzzer"
-  if ! "build/fuzz/fuzz/$fuzzer" -seed=1 -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix="$work/" \
-      "${dict[@]}" "$work/corpus" > "$work/output.txt" 2>&1; then
+  if [ "$status" != 0 ]; then
     tail -60 "$work/output.txt"
     echo "$fuzzer failed; the input that failed:"
     for artifact in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
       [ -f "$artifact" ] && base64 -w 0 "$artifact" && echo
     done
-    exit 1
+    return 1
   fi
   tail -1 "$work/output.txt"
-  rm -rf "$work"
+}
+# Targets run $jobs at a time, each for its full time on its own core; results are reported in target order.
+fuzz_work=$(mktemp -d)
+trap 'rm -f "$log"; rm -rf "$fuzz_work"' EXIT
+fuzzers=($(tr ';' ' ' < build/fuzz/fuzzers.txt))
+declare -A fuzz_pid
+for fuzzer in "${fuzzers[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    wait -n || true
+  done
+  mkdir "$fuzz_work/$fuzzer"
+  run_fuzzer "$fuzzer" "$fuzz_work/$fuzzer" &
+  fuzz_pid[$fuzzer]=$!
 done
+fuzz_failed=0
+for fuzzer in "${fuzzers[@]}"; do
+  status=0
+  wait "${fuzz_pid[$fuzzer]}" || status=$?
+  report_fuzzer "$fuzzer" "$fuzz_work/$fuzzer" "$status" || fuzz_failed=1
+done
+[ "$fuzz_failed" = 0 ] || exit 1
 
 stage ""
 echo "== wall time per stage"
