@@ -10,13 +10,19 @@ bash tools/install-deps.sh
 jobs=$(nproc)
 # Let ccache reuse objects built in another checkout of the same sources.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
-# Test files use precompiled GoogleTest headers; these let ccache cache them.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # Tests never need a sound card; OpenAL's loopback device still renders.
 export ALSOFT_DRIVERS=null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" "${@:3}" >/dev/null; }
+# Debug information is line tables only: backtraces and sanitizer reports keep files, lines and functions,
+# and compiling costs 15-30% less than with full debug information.
+line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+             -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+# LLVM's linker, when installed, links a test binary in a quarter of the time.
+linker=()
+command -v ld.lld >/dev/null && linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" "${line_tables[@]}" "${linker[@]}" "${@:3}" >/dev/null; }
 
 # Wall time of each stage, printed at the end.
 stages=()
@@ -56,8 +62,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/ts
   ctest --test-dir build/tsan -j "$jobs" -L threaded --output-on-failure | tee -a "$log"
 
 stage "fuzz build (clang + libFuzzer)"
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQF_BUILD_FUZZ=ON \
-  -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF >/dev/null
+CC=clang CXX=clang++ configure build/fuzz Debug -DQF_BUILD_FUZZ=ON -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF
 cmake --build build/fuzz -j "$jobs" --target qf_fuzzers
 stage "fuzz runs, a short run each"
 # One short run of a target; its output goes to $2/output.txt, a failing input is shown by report_fuzzer.
