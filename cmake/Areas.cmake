@@ -162,10 +162,16 @@ function(qf_tests)
   add_executable(${T_NAME} ${sources})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  # GoogleTest and GoogleMock are parsed once per binary, not once per test file. Each binary has its own:
-  # binaries differ in the definitions their libraries bring, and a header precompiled under other
-  # definitions would be skipped.
-  target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # Test files are compiled several at a time in one unit, so each unit parses GoogleTest, GoogleMock and the
+  # area's headers once. This replaces a precompiled GoogleTest header per binary: most binaries are one or
+  # two units, and building their header cost more than it saved. A file whose file-local names clash with a
+  # neighbour's is listed with SKIP_UNITY_BUILD_INCLUSION at the end of tests/CMakeLists.txt.
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QF_TEST_UNITY_BATCH})
+  # GCC reports test fixtures in anonymous namespaces as bases of linked classes only in included files, i.e.
+  # in unity units; the same code compiled on its own is fine.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_compile_definitions(${T_NAME} PRIVATE QF_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                                QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(labels unit)

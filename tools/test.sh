@@ -10,13 +10,19 @@ bash tools/install-deps.sh
 jobs=$(nproc)
 # Let ccache reuse objects built in another checkout of the same sources.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
-# Test files use precompiled GoogleTest headers; these let ccache cache them.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # Tests never need a sound card; OpenAL's loopback device still renders.
 export ALSOFT_DRIVERS=null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" "${@:3}" >/dev/null; }
+# Debug information is line tables only: backtraces and sanitizer reports keep files, lines and functions,
+# and compiling costs 15-30% less than with full debug information.
+line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+             -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+# LLVM's linker, when installed, links a test binary in a quarter of the time.
+linker=()
+command -v ld.lld >/dev/null && linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" "${line_tables[@]}" "${linker[@]}" "${@:3}" >/dev/null; }
 
 # Wall time of each stage, printed at the end.
 stages=()
@@ -56,30 +62,52 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/ts
   ctest --test-dir build/tsan -j "$jobs" -L threaded --output-on-failure | tee -a "$log"
 
 stage "fuzz build (clang + libFuzzer)"
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQF_BUILD_FUZZ=ON \
-  -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF >/dev/null
+CC=clang CXX=clang++ configure build/fuzz Debug -DQF_BUILD_FUZZ=ON -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF
 cmake --build build/fuzz -j "$jobs" --target qf_fuzzers
 stage "fuzz runs, a short run each"
-for fuzzer in $(cat build/fuzz/fuzzers.txt | tr ';' ' '); do
-  corpus=fuzz/corpus/$fuzzer
-  work=$(mktemp -d)
+# One short run of a target; its output goes to $2/output.txt, a failing input is shown by report_fuzzer.
+run_fuzzer() {
+  local fuzzer=$1 work=$2 corpus=fuzz/corpus/$1
   mkdir "$work/corpus"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work/corpus"/
-  dict=()
+  local dict=()
   [ -f "fuzz/dict/$fuzzer.dict" ] && dict=(-dict="fuzz/dict/$fuzzer.dict")
+  "build/fuzz/fuzz/$fuzzer" -seed=1 -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix="$work/" \
+    "${dict[@]}" "$work/corpus" > "$work/output.txt" 2>&1
+}
+report_fuzzer() {
+  local fuzzer=$1 work=$2 status=$3
   echo "-- $fuzzer"
-  if ! "build/fuzz/fuzz/$fuzzer" -seed=1 -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix="$work/" \
-      "${dict[@]}" "$work/corpus" > "$work/output.txt" 2>&1; then
+  if [ "$status" != 0 ]; then
     tail -60 "$work/output.txt"
     echo "$fuzzer failed; the input that failed:"
     for artifact in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
       [ -f "$artifact" ] && base64 -w 0 "$artifact" && echo
     done
-    exit 1
+    return 1
   fi
   tail -1 "$work/output.txt"
-  rm -rf "$work"
+}
+# Targets run $jobs at a time, each for its full time on its own core; results are reported in target order.
+fuzz_work=$(mktemp -d)
+trap 'rm -f "$log"; rm -rf "$fuzz_work"' EXIT
+fuzzers=($(tr ';' ' ' < build/fuzz/fuzzers.txt))
+declare -A fuzz_pid
+for fuzzer in "${fuzzers[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    wait -n || true
+  done
+  mkdir "$fuzz_work/$fuzzer"
+  run_fuzzer "$fuzzer" "$fuzz_work/$fuzzer" &
+  fuzz_pid[$fuzzer]=$!
 done
+fuzz_failed=0
+for fuzzer in "${fuzzers[@]}"; do
+  status=0
+  wait "${fuzz_pid[$fuzzer]}" || status=$?
+  report_fuzzer "$fuzzer" "$fuzz_work/$fuzzer" "$status" || fuzz_failed=1
+done
+[ "$fuzz_failed" = 0 ] || exit 1
 
 stage ""
 echo "== wall time per stage"
