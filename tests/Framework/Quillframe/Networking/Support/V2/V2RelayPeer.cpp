@@ -275,8 +275,22 @@ void CV2RelayPeer::ReadUdp()
 
 void CV2RelayPeer::Incoming(const SPeerAddress &from, const tBytes &frame)
 {
-    const Fate fate = m_options.incoming ? m_options.incoming(m_incomingCount) : Fate::Pass;
+    Fate fate = m_options.incoming ? m_options.incoming(m_incomingCount) : Fate::Pass;
     ++m_incomingCount;
+    SPacket packet;
+    if (m_transport == Transport::UDP && Parse(frame, packet) != 0 && packet.type == kData)
+    {
+        auto highest = m_highestIncoming.find(from);
+        if (highest != m_highestIncoming.end() && packet.sequence <= highest->second)
+        {
+            if (fate == Fate::Drop)
+                fate = Fate::Pass;
+        }
+        else
+        {
+            m_highestIncoming[from] = packet.sequence;
+        }
+    }
     if (fate == Fate::Drop)
         return;
     if (fate == Fate::Delay)
@@ -407,15 +421,15 @@ void CV2RelayPeer::Resend()
             continue;
         session.resendAt = now + kResendInterval;
         for (const auto &pending : session.unacknowledged)
-            Send(session.address, Data(true, pending.first, session.lastReceived, pending.second));
+            Send(session.address, Data(true, pending.first, session.lastReceived, pending.second), true);
     }
 }
 
-void CV2RelayPeer::Send(const SPeerAddress &to, const tBytes &frame)
+void CV2RelayPeer::Send(const SPeerAddress &to, const tBytes &frame, bool again)
 {
     const Fate fate = m_options.outgoing ? m_options.outgoing(m_outgoingCount) : Fate::Pass;
     ++m_outgoingCount;
-    if (fate == Fate::Drop)
+    if (fate == Fate::Drop && !again)
         return;
     if (fate == Fate::Delay)
     {

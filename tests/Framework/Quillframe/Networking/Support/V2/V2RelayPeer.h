@@ -35,7 +35,9 @@ public:
         Delay, // held back and handled after the next frame
     };
 
-    // Index of the frame (counted per direction from 0) -> what happens to it.
+    // Index of the frame (counted per direction from 0) -> what happens to it. A schedule is periodic, so a
+    // frame sent again is never dropped: a resend round whose length is a multiple of the period would
+    // otherwise lose the same message every round, and the link would never recover.
     using tSchedule = std::function<Fate(size_t index)>;
 
     struct SOptions
@@ -97,7 +99,7 @@ private:
     void ReadUdp();
     void Incoming(const SPeerAddress &from, const tBytes &frame);
     void Handle(const SPeerAddress &from, const tBytes &frame);
-    void Send(const SPeerAddress &to, const tBytes &frame);
+    void Send(const SPeerAddress &to, const tBytes &frame, bool again = false);
     void Write(const SPeerAddress &to, const tBytes &frame);
     void Resend();
     SSession *SessionAt(const SPeerAddress &address);
@@ -109,6 +111,8 @@ private:
     std::map<int, tBytes> m_tcpBuffers;
     size_t m_incomingCount = 0;
     size_t m_outgoingCount = 0;
+    // Highest data sequence number seen from each address: a data frame at or below it is a resend.
+    std::map<SPeerAddress, uint32_t> m_highestIncoming;
     std::vector<std::pair<SPeerAddress, tBytes>> m_heldIncoming;
     std::vector<std::pair<SPeerAddress, tBytes>> m_heldOutgoing;
 
