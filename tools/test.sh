@@ -19,10 +19,7 @@ trap 'rm -f "$log"' EXIT
 # and compiling costs 15-30% less than with full debug information.
 line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
              -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
-# LLVM's linker, when installed, links a test binary in a quarter of the time.
-linker=()
-command -v ld.lld >/dev/null && linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
-configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" "${line_tables[@]}" "${linker[@]}" "${@:3}" >/dev/null; }
+configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" "${line_tables[@]}" "${@:3}" >/dev/null; }
 
 # Wall time of each stage, printed at the end.
 stages=()
