@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 class CGameSystemPointers;
 struct SZorbInfo;
 
-// Stand-in: a Zorb's data (definition, layer, immunities, health, active status effects); it has no
-// graphic, status-effect table, damage-level sprites or movement yet.
+// Stand-in: a Zorb's data (definition, layer, immunities, health, active status effects, scale, and its
+// compound and damage-level sprites by file name); it has no status-effect table or movement yet.
 class CZorb
 {
 public:
@@ -29,4 +31,10 @@ public:
     float m_health = 1.0f;
     float m_maxHealth = 1.0f;
     std::uint64_t m_activeStatusEffects = 0; // status-effect flags
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    std::string m_compound; // compound file shown; empty for none
+    std::map<std::int32_t, std::string> m_spritesAtDamageLevels;
+    std::map<std::int32_t, std::string> m_glueSpritesAtDamageLevels;
+    std::map<std::int32_t, std::string> m_corrosiveGlueSpritesAtDamageLevels;
 };
