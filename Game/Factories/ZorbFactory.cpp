@@ -6,8 +6,6 @@
 
 namespace
 {
-constexpr std::uint64_t kCeramicBit = std::uint64_t {1} << 11;
-constexpr std::uint64_t kFreeplayBit = std::uint64_t {1} << 22;
 constexpr float kRadiusPerScale = 13.0f;
 constexpr float kBaseSpeedFactor = 9.0f / 14.0f;
 constexpr float kHitAddonFactor = 0.625f;
@@ -212,8 +210,8 @@ void CZorbFactory::CreateChildren(const CZorb &popped, std::vector<CZorb *> &out
     if (info == nullptr)
         return;
     std::size_t count = info->childZorbs.size();
-    const bool freeplay = (popped.m_activeStatusEffects & kFreeplayBit) != 0;
-    if (freeplay && popped.m_pInfo->type <= kCeramicBit && count > 1)
+    const bool freeplay = (popped.m_activeStatusEffects & FlagNames::StatusEffect::kFreeplay) != 0;
+    if (freeplay && popped.m_pInfo->type <= FlagNames::ZorbType::kCeramic && count > 1)
         count = 1;
     for (std::size_t index = 0; index < count; ++index)
     {
