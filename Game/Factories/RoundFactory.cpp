@@ -71,7 +71,11 @@ std::vector<SRoundInfo> *CRoundFactory::Create(const json_spirit::mObject &defin
                     wave.duration = kMinimumFileDuration;
                 round.waves.push_back(wave);
             }
-            if (index < 0)
+            if (index > kMaxExplicitRoundIndex)
+            {
+                QX_PRINT("Round index %d out of range, round dropped", index);
+            }
+            else if (index < 0)
             {
                 rounds->push_back(std::move(round));
             }

@@ -23,6 +23,8 @@ class CRoundFactory : public CBaseFactory<std::vector<SRoundInfo>, CRound>, publ
 public:
     static constexpr std::int32_t kGeneratorModulus = 2147483647;
     static constexpr std::uint32_t kFirstGeneratedRound = 43;
+    // Explicit round indices above this are dropped: the list grows to the index before it is filled.
+    static constexpr std::int32_t kMaxExplicitRoundIndex = 999;
 
     // The seed is injected (SetSeed) before rounds are generated; 1 until then.
     CRoundFactory();

@@ -96,6 +96,9 @@ TEST_F(CRoundFactoryTest, MissingRoundsAndErrors)
     CLogCapture log;
     WriteRounds(R"({"Rounds": [{"Hint": "kept", "Waves": []}, {"Hint": "dropped", "Waves": [{"Zorb": "Red"}]},
         {"Hint": "never read", "Waves": []}]})");
+    m_folder.Write(std::string(kRoundDefinitionFolder) + "Far.rounds",
+                   R"({"Rounds": [{"Round": 1000, "Hint": "too far", "Waves": []}, {"Round": 999, "Hint": "last",
+                   "Waves": []}]})");
     m_folder.Write(std::string(kRoundDefinitionFolder) + "Empty.rounds", "{}");
 
     const std::vector<SRoundInfo> *read = m_rounds.GetInfo("Test.rounds");
@@ -106,6 +109,11 @@ TEST_F(CRoundFactoryTest, MissingRoundsAndErrors)
     EXPECT_EQ((*read)[0].hint, "kept");
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->empty());
+    const std::vector<SRoundInfo> *far = m_rounds.GetInfo("Far.rounds");
+    ASSERT_NE(far, nullptr);
+    ASSERT_EQ(far->size(), 1000u);
+    EXPECT_EQ(far->back().hint, "last");
+    EXPECT_NE(log.Text().find("Round index 1000 out of range, round dropped"), std::string::npos);
     EXPECT_EQ(m_rounds.InstantiateByName("Empty.rounds"), nullptr);
     EXPECT_EQ(m_rounds.Instantiate(nullptr), nullptr);
     EXPECT_NE(log.Text().find("Instantiate received NULL pointer"), std::string::npos);
