@@ -7,6 +7,7 @@
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/ZorbSetFactory.h"
 #include "Game/Factories/ZorbFactory.h"
+#include "Game/Objects/Zorbs/Zorb.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
@@ -220,4 +221,21 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     EXPECT_EQ(weapons.GetCache()->records.size(), 6u);
     EXPECT_TRUE(log.Empty()) << log.Text();
 }
+}
+
+// The program's Zorbs read through the Zorb factory: Ceramic shows its whole sprite until it is damaged.
+TEST_F(CDefinitionTreeTest, ZorbFactoryReadsTheProgramsZorbs)
+{
+    CZorbFactory zorbs;
+    zorbs.Equip(nullptr, nullptr, m_fileIO.get());
+    CLogCapture log;
+    zorbs.LoadCacheList();
+
+    EXPECT_TRUE(log.Empty()) << log.Text();
+    EXPECT_EQ(zorbs.GetCache()->records.size(), 7u);
+    const SZorbInfo *ceramic = zorbs.GetInfo("Ceramic.zorb");
+    ASSERT_NE(ceramic, nullptr);
+    EXPECT_EQ(ceramic->spriteFilesAtDamageLevels.size(), 3u);
+    ASSERT_NE(ceramic->prototype, nullptr);
+    EXPECT_EQ(ceramic->prototype->m_compound, "zorb_ceramic");
 }
