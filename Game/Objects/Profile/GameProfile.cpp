@@ -8,7 +8,6 @@
 #include "Game/Objects/Profile/CardShuffle.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
-#include "Platform/Shared/GameTime.h"
 
 #include <algorithm>
 #include <ctime>
@@ -321,7 +320,10 @@ void CGameProfile::UpdateTimers(const float &dt)
 
 void CGameProfile::StampStartTime()
 {
-    const std::time_t now = g_GameTime.wallClock;
+    m_matchStartTime.clear();
+    if (m_side.wallClock == nullptr)
+        return;
+    const std::time_t now = m_side.wallClock();
     std::tm utc {};
     char text[32] = {};
     if (gmtime_r(&now, &utc) != nullptr)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <string>
@@ -87,6 +88,9 @@ struct SGameProfileSide
     CPowerFactory *powerFactory = nullptr;
     const CGameRules *rules = nullptr;
     std::int32_t appVersion = 0; // major * 10000 + minor * 100 + patch
+    // Wall-clock seconds (UTC) for the match-start label analytics reads; the profile itself reads no clock.
+    // Null leaves the label empty.
+    std::time_t (*wallClock)() = nullptr;
 };
 
 // The per-match record of one side: money, income, lives, round, the towers it may place, the power
@@ -156,7 +160,7 @@ public:
 
     // One fixed step: charges the trackers, runs the match clock, counts the power global cooldown down.
     void UpdateTimers(const float &dt);
-    // Stamps the frame's wall-clock time (UTC); a label for analytics, no part of the simulation.
+    // Labels the match with the side's wall-clock time (UTC), for analytics; no part of the simulation.
     void StampStartTime();
 
     // The first tracker, in type order, of the category; null when none.

@@ -5,7 +5,6 @@
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/GameSetupFactory.h"
-#include "Platform/Shared/GameTime.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -262,13 +261,16 @@ TEST_F(GameProfile, IncomeBoostTimes)
     EXPECT_EQ(m_profile.GetIncomeBoostTime(3), 42.5);
 }
 
-TEST_F(GameProfile, StartTimeIsTheFrameWallClockInUtc)
+TEST_F(GameProfile, StartTimeIsTheSidesWallClockInUtc)
 {
-    const std::time_t saved = g_GameTime.wallClock;
-    g_GameTime.wallClock = 1700000000;
+    SGameProfileSide side = Side();
+    side.wallClock = [] { return std::time_t {1700000000}; };
+    CGameProfile profile {side};
+    profile.StartGame("", "", eGameType_Assault, {}, {}, SGameSetup {});
+    EXPECT_EQ(profile.m_matchStartTime, "2023-11-14 22:13:20");
+
     m_profile.StartGame("", "", eGameType_Assault, {}, {}, SGameSetup {});
-    EXPECT_EQ(m_profile.m_matchStartTime, "2023-11-14 22:13:20");
-    g_GameTime.wallClock = saved;
+    EXPECT_EQ(m_profile.m_matchStartTime, "");
 }
 
 TEST_F(GameProfile, WorksWithoutSideSystems)
