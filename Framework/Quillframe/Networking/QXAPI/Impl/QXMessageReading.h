@@ -4,6 +4,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <exception>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,22 @@ void ReadRecordList(const json_spirit::mArray &elements, std::vector<TRecord> &o
             out.push_back(std::move(record));
         else
             QX_PRINT("A list element did not read whole and is left out");
+    }
+}
+
+// Reads each member into a fresh record stored under the member's name, replacing an entry of that name. A
+// member that is not an object fails the whole reading (it raises), keeping the entries stored before it; a
+// member whose own reading fails is logged and left out, as in ReadRecordList.
+template <typename TRecord, typename TRead>
+void ReadRecordMap(const json_spirit::mObject &members, std::map<std::string, TRecord> &out, TRead read)
+{
+    for (const auto &[name, value] : members)
+    {
+        TRecord record;
+        if (read(record, value.get_obj()))
+            out[name] = std::move(record);
+        else
+            QX_PRINT("A map entry did not read whole and is left out: '%s'", name.c_str());
     }
 }
 
