@@ -1,5 +1,7 @@
 #include "Networking/QXAPI/QXLoginService.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Events/FrameworkAnalyticsEvent.h"
 #include "Platform/Shared/Assert.h"
 #include "Utilities/Checksum/Digest.h"
 
@@ -32,10 +34,7 @@ constexpr const char *kInBlackboard = "In Blackboard";
 constexpr const char *kInvalid = "INVALID";
 constexpr const char *kConfirmationVersion = "v2-";
 
-bool StartsWith(const std::string &text, const char *prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string &text, const char *prefix) { return text.rfind(prefix, 0) == 0; }
 }
 
 std::string ServiceActionToString(const eQXServiceActionType &action)
@@ -93,10 +92,7 @@ void I_QXLoginService::AddObserver(I_QXLoginServiceObserver *observer)
         m_Observers.push_back(observer);
 }
 
-void I_QXLoginService::RemoveObserver(I_QXLoginServiceObserver *observer)
-{
-    m_Observers.remove(observer);
-}
+void I_QXLoginService::RemoveObserver(I_QXLoginServiceObserver *observer) { m_Observers.remove(observer); }
 
 void I_QXLoginService::NotifyObservers(int result)
 {
@@ -107,4 +103,13 @@ void I_QXLoginService::NotifyObservers(int result)
         if (std::find(m_Observers.begin(), m_Observers.end(), observer) != m_Observers.end())
             observer->OnLoginServiceResult(result);
     }
+}
+
+void I_QXLoginService::SendAnalyticsEvent(const char *name) const
+{
+    if (m_EventManager == nullptr)
+        return;
+    // Delivered before SendEvent returns, so the record may live on the stack.
+    AnalyticsEventBuilder record(name);
+    m_EventManager->SendEvent(new CFrameworkAnalyticsEvent(&record, false, false));
 }

@@ -30,6 +30,12 @@ enum eQXServiceActionType : int
     eQXServiceActionType_Link = 2,
 };
 
+// Login, create or link: the calls a service has a path and a body for.
+inline bool IsAccountAction(eQXServiceActionType action)
+{
+    return action >= eQXServiceActionType_Login && action <= eQXServiceActionType_Link;
+}
+
 // The table name, "In Blackboard" for -2, "INVALID" for anything else.
 std::string ServiceActionToString(const eQXServiceActionType &action);
 std::string LoginServiceToString(const eQXLoginService &service);
@@ -81,6 +87,8 @@ public:
 protected:
     // Every observer in order; observers may remove themselves meanwhile.
     void NotifyObservers(int result);
+    // Sends the named analytics event at once through the event manager, for the game to forward.
+    void SendAnalyticsEvent(const char *name) const;
 
     CEventManager *m_EventManager;
     std::list<I_QXLoginServiceObserver *> m_Observers;

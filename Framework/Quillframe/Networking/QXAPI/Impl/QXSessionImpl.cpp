@@ -18,10 +18,7 @@ constexpr unsigned kAnalyticsBackEnds = 2;
 
 CBaseFileIO *g_fileIO = nullptr;
 
-bool HasSession(const QXMessageSession &session)
-{
-    return !session.sessionID.empty() && session.expires != 0;
-}
+bool HasSession(const QXMessageSession &session) { return !session.sessionID.empty() && session.expires != 0; }
 
 bool IsBlank(const QXError &error)
 {
@@ -69,10 +66,7 @@ void QXSessionImpl::Init(int appID, int skuID, const std::string &appSecret, CEv
     m_initialised = appID > 0 && skuID > 0 && !appSecret.empty();
 }
 
-void QXSessionImpl::SetApplication(I_QXSDKApp *application)
-{
-    m_application.reset(application);
-}
+void QXSessionImpl::SetApplication(I_QXSDKApp *application) { m_application.reset(application); }
 
 void QXSessionImpl::AddLoginService(eQXLoginService type, I_QXLoginService *service)
 {
@@ -81,10 +75,7 @@ void QXSessionImpl::AddLoginService(eQXLoginService type, I_QXLoginService *serv
     m_loginServices[type].reset(service);
 }
 
-bool QXSessionImpl::HasLoginService(eQXLoginService type) const
-{
-    return m_loginServices.count(type) != 0;
-}
+bool QXSessionImpl::HasLoginService(eQXLoginService type) const { return m_loginServices.count(type) != 0; }
 
 I_QXLoginService *QXSessionImpl::GetLoginService(eQXLoginService type) const
 {
@@ -127,10 +118,7 @@ void QXSessionImpl::ShowUI()
     Enqueue(std::make_shared<SSessionShowUIRequest>(QXSessionTrees::BuildShowUITree(this)));
 }
 
-void QXSessionImpl::Enqueue(std::shared_ptr<SSessionTask> task)
-{
-    m_tasks.push_back(std::move(task));
-}
+void QXSessionImpl::Enqueue(std::shared_ptr<SSessionTask> task) { m_tasks.push_back(std::move(task)); }
 
 void QXSessionImpl::Update(float timeStep)
 {
@@ -228,15 +216,9 @@ std::string QXSessionImpl::GetAvailableServicePrefixes() const
     return prefixes;
 }
 
-void QXSessionImpl::SetFileIO(CBaseFileIO *fileIO)
-{
-    g_fileIO = fileIO;
-}
+void QXSessionImpl::SetFileIO(CBaseFileIO *fileIO) { g_fileIO = fileIO; }
 
-CBaseFileIO *QXSessionImpl::GetFileIO()
-{
-    return g_fileIO;
-}
+CBaseFileIO *QXSessionImpl::GetFileIO() { return g_fileIO; }
 
 void QXSessionImpl::ReportError(const QXError &error)
 {

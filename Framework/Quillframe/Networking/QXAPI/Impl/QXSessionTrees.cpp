@@ -42,17 +42,15 @@ std::unique_ptr<Action> Force(std::unique_ptr<Action> child, BehaviourTree::eSta
 }
 
 // A branch that is not built yet.
-std::unique_ptr<Action> NotBuilt()
-{
-    return std::make_unique<BehaviourTree::Conditional<BehaviourTree::ABool>>(false);
-}
+std::unique_ptr<Action> NotBuilt() { return std::make_unique<BehaviourTree::Conditional<BehaviourTree::ABool>>(false); }
 
 // The work always counts as done, so the error report and the outcome always follow.
 std::shared_ptr<Action> Finish(QXSessionImpl *session, std::unique_ptr<Action> work)
 {
-    auto report = std::make_unique<BA_ReportErrorCallback>([session](const QXError &error) { session->ReportError(error); });
-    auto store = std::make_unique<BA_StoreStateCallback>(
-        [session](const BehaviourTree::IBlackboard *blackboard) { session->StoreState(blackboard); });
+    auto report =
+        std::make_unique<BA_ReportErrorCallback>([session](const QXError &error) { session->ReportError(error); });
+    auto store = std::make_unique<BA_StoreStateCallback>([session](const BehaviourTree::IBlackboard *blackboard)
+                                                         { session->StoreState(blackboard); });
     return Composite<BehaviourTree::Sequence>(
         Children(Force(std::move(work), BehaviourTree::Success), std::move(report), std::move(store)));
 }
@@ -90,8 +88,5 @@ std::shared_ptr<Action> BuildLinkTree(QXSessionImpl *session, eQXLoginService /*
     return Finish(session, NotBuilt());
 }
 
-std::shared_ptr<Action> BuildShowUITree(QXSessionImpl *session)
-{
-    return BuildWebViewOpenTree(session, true);
-}
+std::shared_ptr<Action> BuildShowUITree(QXSessionImpl *session) { return BuildWebViewOpenTree(session, true); }
 }

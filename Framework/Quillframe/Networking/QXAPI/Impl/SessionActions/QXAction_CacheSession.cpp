@@ -44,7 +44,8 @@ void BA_CacheSession::Start(BehaviourTree::IBlackboard *blackboard)
 
         const std::string name = QXEndpoints::GetSessionFileName(session->m_Environment);
         const std::string temporary = name + kTemporarySuffix;
-        if (WriteWhole(*m_FileIO, temporary, container) && m_FileIO->FileRename(temporary, name, m_FileIO->m_documentPolicy))
+        if (WriteWhole(*m_FileIO, temporary, container) &&
+            m_FileIO->FileRename(temporary, name, m_FileIO->m_documentPolicy))
             m_state = BehaviourTree::Success;
         else if (m_FileIO->FileExists(temporary, m_FileIO->m_documentPolicy))
             m_FileIO->FileDelete(temporary, m_FileIO->m_documentPolicy);

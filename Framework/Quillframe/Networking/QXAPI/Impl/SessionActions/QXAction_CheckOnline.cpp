@@ -11,7 +11,4 @@ void BA_CheckOnline::Start(BehaviourTree::IBlackboard *blackboard)
         session->m_Log.push_back(std::string("Checking if app is online: ") + (online ? "True" : "False"));
 }
 
-std::unique_ptr<BehaviourTree::Action> BA_CheckOnline::Clone() const
-{
-    return std::make_unique<BA_CheckOnline>(*this);
-}
+std::unique_ptr<BehaviourTree::Action> BA_CheckOnline::Clone() const { return std::make_unique<BA_CheckOnline>(*this); }

@@ -16,7 +16,7 @@ constexpr int64_t kMillisecondsPerSecond = 1000;
 }
 
 BA_OpenSessionUsingToken::BA_OpenSessionUsingToken(CBaseFileIO *fileIO, tClock clock)
-    : m_FileIO(fileIO), m_Clock(clock ? std::move(clock) : tClock(GetCurrentTimeMS))
+      : m_FileIO(fileIO), m_Clock(clock ? std::move(clock) : tClock(GetCurrentTimeMS))
 {
 }
 

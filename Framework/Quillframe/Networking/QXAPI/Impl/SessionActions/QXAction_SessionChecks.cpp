@@ -10,8 +10,8 @@ QXSessionBlackboard *AsSession(BehaviourTree::IBlackboard *blackboard)
 }
 
 // Sets the leaf's result and logs "<what><name><dots>True|False".
-BehaviourTree::eState Check(QXSessionBlackboard *session, bool holds, const std::string &what,
-                            const std::string &name, const char *dots)
+BehaviourTree::eState Check(QXSessionBlackboard *session, bool holds, const std::string &what, const std::string &name,
+                            const char *dots)
 {
     if (session != nullptr)
         session->m_Log.push_back(what + name + dots + (holds ? "True" : "False"));
@@ -26,10 +26,7 @@ void BA_SetError::Start(BehaviourTree::IBlackboard *blackboard)
     m_state = BehaviourTree::Success;
 }
 
-std::unique_ptr<BehaviourTree::Action> BA_SetError::Clone() const
-{
-    return std::make_unique<BA_SetError>(*this);
-}
+std::unique_ptr<BehaviourTree::Action> BA_SetError::Clone() const { return std::make_unique<BA_SetError>(*this); }
 
 void BA_CheckLoginServiceType::Start(BehaviourTree::IBlackboard *blackboard)
 {
