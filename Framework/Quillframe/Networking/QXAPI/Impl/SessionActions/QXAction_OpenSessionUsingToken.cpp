@@ -13,6 +13,8 @@
 namespace
 {
 constexpr int64_t kMillisecondsPerSecond = 1000;
+// A login record takes a few hundred bytes; anything far larger was not written by this program.
+constexpr uint64_t kMaxTokenFileBytes = 64 * 1024;
 }
 
 BA_OpenSessionUsingToken::BA_OpenSessionUsingToken(CBaseFileIO *fileIO, tClock clock)
@@ -50,7 +52,7 @@ bool BA_OpenSessionUsingToken::TryLocation(const std::string &name, const CFileP
 bool BA_OpenSessionUsingToken::ReadTokenFile(IFile *const file, QXSessionBlackboard *blackboard)
 {
     std::string text;
-    if (file == nullptr || !file->ReadString(text))
+    if (file == nullptr || file->GetFileLength() > kMaxTokenFileBytes || !file->ReadString(text))
         return false;
     return ReadTokenText(std::move(text), blackboard);
 }

@@ -144,6 +144,17 @@ TEST_F(QXSessionTokenTest, RefusedFileLeavesTheBlackboardAlone)
     EXPECT_EQ(TokenLogLine(m_blackboard), "Checking existing access token is valid and not expired..False");
 }
 
+TEST_F(QXSessionTokenTest, OversizedFileIsNotRead)
+{
+    QXResponseLogin login = MakeTokenLogin("oversized", kNowMS + kDayMS);
+    login.user.displayName.assign(70 * 1024, 'a');
+    PlaceTokenContainer(m_fileIO, Document, kTokenEnvironment, login);
+    BA_OpenSessionUsingToken open = MakeReader();
+    open.Start(&m_blackboard);
+    EXPECT_EQ(open.GetState(), BehaviourTree::Failure);
+    EXPECT_EQ(m_blackboard.m_Session.sessionID, "");
+}
+
 TEST_F(QXSessionTokenTest, ValidCacheCopyIsUsedAndDeletedExpiredOneIsLeft)
 {
     PlaceTokenContainer(m_fileIO, Cache, kTokenEnvironment, MakeTokenLogin("from-cache", kNowMS + kDayMS));
