@@ -52,7 +52,6 @@ public:
 
     // Desktop and tests: the answer of later sign-ins.
     void ScriptSignIn(eSignInScript script, const SGameCenterPlayer &player = SGameCenterPlayer());
-    void SignOut() { m_authenticated = false; }
     int GetSignInAttempts() const { return m_signInAttempts; }
 
 private:
