@@ -18,6 +18,7 @@ class CTowerStatModifier;
 class CTowerTargetingFilter;
 class CWeapon;
 class CWeaponFactory;
+struct SCompoundSprite;
 struct SProjectileSkinInfo;
 
 inline constexpr const char *kTowerDefinitionFolder = "Assets/JSON/TowerDefinitions/";
@@ -130,6 +131,10 @@ private:
     using tUpgradeFrames = std::array<std::vector<SSpriteInfo *>, STowerInfo::kPathCount>;
     // Frame [path][level] of the icons or avatars; null beyond either list.
     SSpriteInfo *GetUpgradeFrame(std::uint64_t type, SUpgradeId upgrade, tUpgradeFrames STowerInfo::*frames);
+    // The values of a "Modifier" object, the reader positioned on it.
+    void ReadModifierValues(CTowerStatModifier &modifier);
+    // The compound of that name from the tower sprite folder; null without a texture manager or file.
+    SCompoundSprite *LoadTowerCompound(const std::string &name);
     // The side the factory serves: towers are bound to its bundle.
     std::size_t CurrentSide() const;
 
