@@ -107,6 +107,8 @@ STowerInfo *CTowerFactory::Create(const json_spirit::mObject &definition)
         return nullptr;
     }
     auto *info = new STowerInfo;
+    // A plain tower until the definition says otherwise, so that even a mistyped "IsAircraft" leaves one.
+    info->prototype = std::make_unique<CBaseTower>(m_prototypeIds);
     m_propertyReader.Reset();
     m_propertyReader.properties = &definition;
     try
@@ -130,10 +132,6 @@ STowerInfo *CTowerFactory::Create(const json_spirit::mObject &definition)
             for (const std::string &mode : modes)
                 aircraft->m_availableFlightModes.push_back(
                     static_cast<std::uint32_t>(StringToFlag(kTowerTable_FlightMode, mode)));
-        }
-        else
-        {
-            info->prototype = std::make_unique<CBaseTower>(m_prototypeIds);
         }
         ReadCommonKeys(*info, *info->prototype);
     }
