@@ -28,7 +28,7 @@ protected:
         m_fileIO = std::make_unique<CDesktopFileIO>("zgtest", QF_SOURCE_DIR);
         m_tracks.Load(m_fileIO.get());
         m_paths.SetSide({m_fileIO.get(), nullptr, &m_roundPath, nullptr, nullptr});
-        m_map.SetSide(&m_tracks, &m_paths);
+        m_map.SetSide({&m_tracks, m_fileIO.get(), nullptr, nullptr, &m_paths, nullptr, {}, {}});
     }
 
     bool Load(const std::string &name, bool rightSide)
