@@ -76,7 +76,7 @@ public:
     static constexpr std::uint32_t kRainfall = 2;
 
     CMap();
-    ~CMap();
+    virtual ~CMap();
     CMap(const CMap &) = delete;
     CMap &operator=(const CMap &) = delete;
 
