@@ -15,7 +15,8 @@ the four files <map>_<left|right> plus:
 A map is described once for its left board; the right board mirrors it
 across the board's width. Level coordinates are board units from the lower
 left corner of the side's mask, which the game centres on the side's board
-(240 x 320, bottom 0). Standard library only; the output is deterministic.
+(240 x 320, bottom 0: x from 0 on the left board, from 240 on the right);
+preset tower positions alone are world coordinates. Standard library only; the output is deterministic.
 """
 
 import json
@@ -27,6 +28,8 @@ import make_tracklist
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LEVELS = "Assets/JSON/LevelDefinitions/"
 WIDTH, HEIGHT = 240, 320
+# The left edge of each side's board in world coordinates; preset tower positions are world coordinates.
+BOARD_LEFT = {False: 0, True: 240}
 
 # Mask cell flags.
 BLOCK_TOWER, PATH_TOWER, WATER = 1, 2, 4
@@ -73,7 +76,8 @@ MAPS = {
         "water": [(0, 0, 90, 120), (150, 0, 240, 120)],
         # Rounds alternate between the two spawn nodes.
         "modifiers": [{"type": "pattern", "pattern": [0, 1]}],
-        "towers": [],
+        # (type, position, upgrades on path 0 and 1): a tower guards the quay from the start.
+        "towers": [("ZadiDaviv", (60, 160), (2, 1))],
         "props": [(1, "crane", 40, 150, 1), (2, "boat", 60, 60, 8), (3, "pier", 190, 140, 16)],
         "round_steps": [0.0, 1.5],
         "start_round_steps": [1.5, 2.0],
@@ -193,7 +197,7 @@ def map_document(name, desc, right):
         document["Modifiers"] = desc["modifiers"]
     if desc["towers"]:
         document["OnNewGame"] = {"Towers": [
-            {"Type": kind, "Position": [mirror_x(x, right), y], "Upgrades": list(upgrades)}
+            {"Type": kind, "Position": [BOARD_LEFT[right] + mirror_x(x, right), y], "Upgrades": list(upgrades)}
             for kind, (x, y), upgrades in desc["towers"]]}
     if not right:
         document.update(track_keys(name))

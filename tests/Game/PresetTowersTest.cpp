@@ -1,8 +1,10 @@
 #include "Game/PresetTowers.h"
 
+#include "Game/Data/TrackList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Maps/Paths/PathManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
@@ -64,4 +66,39 @@ TEST_F(PresetTowersTest, TypesWithoutDefinitionBuildNothing)
     }
     EXPECT_EQ(log.Count("Preset tower refused"), 3u);
     EXPECT_TRUE(m_towers.GetObjects().empty());
+}
+
+// The authored level of Harbour builds its preset tower through the side's factory, with no GPU.
+TEST_F(PresetTowersTest, HarboursLevelBuildsItsPresetTowerOnEachSide)
+{
+    CTrackList tracks;
+    tracks.Load(m_fileIO.get());
+    for (bool rightSide : {false, true})
+    {
+        SCOPED_TRACE(rightSide ? "right" : "left");
+        CTowerManager towers;
+        STowerFactorySide factorySide;
+        factorySide.towerIds = &towers.GetTowerIds();
+        m_factory.SetSide(factorySide);
+        CPathManager paths;
+        CPath *roundPath = nullptr;
+        paths.SetSide({m_fileIO.get(), nullptr, &roundPath, nullptr, nullptr});
+        SMapSide side;
+        side.tracks = &tracks;
+        side.fileIO = m_fileIO.get();
+        side.textures = &m_textures;
+        side.pathManager = &paths;
+        side.buildPresetTower = [&](const SPresetTower &tower) { return PresetTowers::Build(tower, m_factory, towers); };
+        CMap map;
+        map.SetSide(side);
+        const float left = rightSide ? 240.0f : 0.0f;
+        ASSERT_TRUE(map.Load("Harbour", false, left, left + 240.0f, 0.0f, 320.0f, rightSide, false));
+        ASSERT_EQ(towers.GetObjects().size(), 1u);
+        const CBaseTower *tower = towers.GetObjects()[0];
+        // The right board mirrors the left one.
+        EXPECT_EQ(tower->GetPosition(), CVec2(rightSide ? 420.0f : 60.0f, 160.0f));
+        EXPECT_EQ(tower->GetUpgradeLevel(0), 2);
+        EXPECT_EQ(tower->GetUpgradeLevel(1), 1);
+        EXPECT_FALSE(tower->m_sellable);
+    }
 }

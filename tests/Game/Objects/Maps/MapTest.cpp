@@ -113,8 +113,10 @@ TEST_F(MapTest, AuthoredLevelsLoadForBothMapsAndBothSides)
         std::vector<std::int32_t> pattern;
         std::uint32_t effects;
         const char *music;
+        std::size_t presetTowers;
     };
-    const Case cases[] = {{"Meadow", {0}, {0}, 0, "meadow.mp3"}, {"Harbour", {0, 1}, {0, 1}, CMap::kRainfall, "harbour.mp3"}};
+    const Case cases[] = {{"Meadow", {0}, {0}, 0, "meadow.mp3", 0},
+                          {"Harbour", {0, 1}, {0, 1}, CMap::kRainfall, "harbour.mp3", 1}};
     for (const Case &c : cases)
     {
         for (bool rightSide : {false, true})
@@ -123,7 +125,15 @@ TEST_F(MapTest, AuthoredLevelsLoadForBothMapsAndBothSides)
             CLogCapture log;
             // As between matches: the side's path manager forgets the last map's modifiers.
             m_paths.Clear();
+            m_presetTowers.clear();
             ASSERT_TRUE(Load(c.name, rightSide));
+            ASSERT_EQ(m_presetTowers.size(), c.presetTowers);
+            if (c.presetTowers != 0)
+            {
+                // Positions are used as written: each side's file has its own.
+                EXPECT_EQ(m_presetTowers[0].position, CVec2(rightSide ? 420.0f : 60.0f, 160.0f));
+                EXPECT_EQ(m_presetTowers[0].upgrades, (std::array<std::uint32_t, 2>{2, 1}));
+            }
             EXPECT_EQ(m_map.GetMapName(), c.name);
             // The mask is centred on the board; the graph is laid out from its corner.
             EXPECT_EQ(m_map.GetMask().GetWidth(), 240u);
