@@ -222,7 +222,7 @@ void CMap::LoadDefinition(const std::string &path, bool skipPresetTowers, bool b
     LoadMusic(reader);
     LoadEffects(reader);
     if (!skipPresetTowers)
-        LoadPresetTowers(reader, definition);
+        LoadPresetTowers(definition);
 }
 
 void CMap::LoadModifiers(JSON_PropertyReader &reader, const json_spirit::mObject &)
@@ -276,7 +276,7 @@ void CMap::LoadEffects(JSON_PropertyReader &reader)
     m_effects |= effects;
 }
 
-void CMap::LoadPresetTowers(JSON_PropertyReader &, const json_spirit::mObject &definition)
+void CMap::LoadPresetTowers(const json_spirit::mObject &definition)
 {
     const auto onNewGame = definition.find("OnNewGame");
     if (onNewGame == definition.end() || onNewGame->second.type() != json_spirit::obj_type)

@@ -91,7 +91,8 @@ public:
     void LoadModifiers(JSON_PropertyReader &reader, const json_spirit::mObject &definition);
     void LoadMusic(JSON_PropertyReader &reader);
     void LoadEffects(JSON_PropertyReader &reader);
-    void LoadPresetTowers(JSON_PropertyReader &reader, const json_spirit::mObject &definition);
+    // Entries without a "Type", two "Position" numbers and two "Upgrades" counts are skipped, logged.
+    void LoadPresetTowers(const json_spirit::mObject &definition);
 
     // Whether a tower with this footprint may stand there: the mask test, then the side's overlap test.
     // The mask modifier that decided the mask test, if any, goes to blocker.

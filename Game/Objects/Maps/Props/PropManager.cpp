@@ -94,6 +94,9 @@ bool CPropManager::LoadMap(const std::string &folder, const std::string &file, c
     if (layout == nullptr)
         return false;
     m_partLayers.clear();
+    m_roundSteps.clear();
+    m_startRoundSteps.clear();
+    m_clipKeys.clear();
     m_sprite = std::make_unique<CCompoundSprite>(position, layout, nullptr);
     for (std::uint32_t i = 0; i < m_sprite->GetPartCount(); ++i)
         m_partLayers[m_sprite->GetPart(i)] = kDefaultLayer;
