@@ -35,6 +35,7 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
+#include "Game/PresetTowers.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -194,6 +195,21 @@ void CGameSystemPointers::AttachSystems()
         };
         m_pTowerFactory->SetSide(std::move(side));
     }
+}
+
+SMapSide CGameSystemPointers::GetMapSide()
+{
+    SMapSide side;
+    side.tracks = m_pTrackList;
+    side.fileIO = m_pFileIO;
+    side.textures = m_pTextureManager;
+    side.eventManager = m_pEventManager;
+    side.pathManager = m_pPathManager;
+    side.sendPath = &m_pZorbManager->m_sendPath;
+    side.buildPresetTower = [this](const SPresetTower &tower) {
+        return m_pTowerFactory != nullptr && PresetTowers::Build(tower, *m_pTowerFactory, *m_pTowerManager);
+    };
+    return side;
 }
 
 void CGameSystemPointers::ProcessManagers(const GameTime &time)

@@ -51,6 +51,7 @@ class CWeeklyAwardsDataList;
 class CZorbFactory;
 class CZorbManager;
 class CZorbSetFactory;
+struct SMapSide;
 class QFAnalytics_Batch;
 class QXEventsPanelManager;
 class QXMassUserLookup;
@@ -101,6 +102,9 @@ public:
     // Empties the side's managers between matches and forgets the match, its rules and its map.
     void ResetManagers();
     void CreateZorbPopEffects();
+    // What a map of this side reads and fills: the side's files, textures, events, paths and send path, and
+    // its preset towers built by the side's tower factory into its tower manager.
+    SMapSide GetMapSide();
     // Forgets every owned system and the event manager without deleting them, for a caller that deleted them
     // itself: destroying the bundle afterwards deletes nothing.
     void ClearPointers();

@@ -5,7 +5,8 @@ Writes Assets/JSON/tracklist.json ({"Tracks": [record, ...]}, each record an
 array read by position: 1 name, 2 display name, 5 water; positions 0, 3 and 4
 carry the map's number, its unlock rank and its theme, which the game does not
 read) and Assets/JSON/LevelDefinitions/<name>/<name>_left.map holding the
-path-point distances that a map sets (the map loader's keys join them later). Standard library only; the output
+path-point distances that a map sets (maps that make_levels.py describes get
+their whole level from it). Standard library only; the output
 is deterministic, so running it again leaves the committed files unchanged.
 """
 
@@ -38,8 +39,11 @@ def main():
     records = [[number, name, display, rank, theme, water]
                for number, (name, display, water, rank, theme, _) in enumerate(TRACKS)]
     write_json(LIST, {"Tracks": records})
+    # make_levels.py authors the whole level of the maps it describes, these keys included.
+    import make_levels
     for name, _, _, _, _, keys in TRACKS:
-        write_json(f"{LEVELS}{name}/{name}_left.map", keys)
+        if name not in make_levels.MAPS:
+            write_json(f"{LEVELS}{name}/{name}_left.map", keys)
 
 
 if __name__ == "__main__":

@@ -25,3 +25,11 @@ public:
     explicit CRoundSetEvent(std::int32_t roundNumber) : m_roundNumber(roundNumber) {}
     std::int32_t m_roundNumber;
 };
+
+// A round of the side started.
+class CRoundStartedEvent : public IEvent
+{
+public:
+    explicit CRoundStartedEvent(std::int32_t roundNumber) : m_roundNumber(roundNumber) {}
+    std::int32_t m_roundNumber;
+};

@@ -220,7 +220,7 @@ void CTowerFactory::ReadCommonKeys(STowerInfo &info, CBaseTower &prototype)
     info.confirmLevel4FirstUpgrade = properties.confirmLevel4FirstUpgrade;
     reader.TryRead("CanUpgradeInMenu", properties.canUpgradeInMenu);
     reader.TryRead("InitialAngle", properties.initialAngle);
-    prototype.m_angle = properties.initialAngle;
+    prototype.SetAngle(properties.initialAngle);
 
     std::string sprites;
     if (reader.TryRead("SpriteUpgradeDefinition", sprites))
@@ -409,7 +409,7 @@ CBaseTower *CTowerFactory::Instantiate(STowerInfo *info)
     for (const std::string &name : info->aircraftList)
         AddSubTower(tower, "", name);
     UpdateSpriteGraphic(tower, info);
-    tower->m_angle = prototype.m_angle;
+    tower->SetAngle(prototype.GetAngle());
     return tower;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Game/Objects/Towers/ModifierStack.h"
+#include "Graphics/Objects/BasePositionableObject.h"
+#include "Math/MathematicTypes/RGBA.h"
 
 #include <array>
 #include <cstdint>
@@ -61,8 +63,8 @@ struct STowerProperties
 };
 
 // Stand-in: a tower's data (definition properties, identity, upgrade levels, random seed, weapon slots,
-// graphic); it has no behaviour in a match yet.
-class CBaseTower
+// graphic, position); it has no behaviour in a match yet.
+class CBaseTower : public CBasePositionableObject
 {
 public:
     static constexpr int kPathCount = 2;
@@ -94,6 +96,9 @@ public:
     // Takes ownership of the graphic (null: none), deleting the previous one.
     void SetGraphic(CCompoundSprite *graphic);
     CCompoundSprite *GetGraphic() const { return m_pGraphic.get(); }
+    // Stand-in: stores the colour of the placement indicator; nothing draws it yet.
+    void SetTint(const CRGBA &colour) { m_rangeColour = colour; }
+    const CRGBA &GetTint() const { return m_rangeColour; }
 
     std::uint32_t GetId() const { return m_id; }
     std::int32_t GetUpgradeLevel(int path) const;
@@ -109,9 +114,10 @@ public:
     bool m_mirrored = false;
     bool m_hidden = false;
     bool m_expired = false;
+    // Cleared when the tower is sold or may never be (preset towers).
+    bool m_sellable = true;
     // Weapon places in slot order (owned, each owning its weapon).
     std::vector<CWeaponSlot *> m_weaponSlots;
-    float m_angle = 0.0f; // degrees
 
 protected:
     // For a clone: the definition properties and targeting modes of the original.
@@ -123,4 +129,5 @@ private:
     std::vector<std::uint32_t> m_availableTargetingModes;
     std::uint32_t m_seed = 1;
     std::unique_ptr<CCompoundSprite> m_pGraphic;
+    CRGBA m_rangeColour;
 };

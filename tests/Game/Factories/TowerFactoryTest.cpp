@@ -142,7 +142,7 @@ TEST_F(CTowerFactoryTest, CompleteDefinitionFillsRecordAndPrototype)
     EXPECT_EQ(properties.firingSequences, (std::vector<std::vector<std::int32_t>> {{0, 1}, {2}}));
     EXPECT_EQ(properties.firingSequenceTimers, (std::vector<float> {0.0f, 0.0f}));
     EXPECT_EQ(properties.initialAngle, 45.0f);
-    EXPECT_EQ(info->prototype->m_angle, 45.0f);
+    EXPECT_EQ(info->prototype->GetAngle(), 45.0f);
     EXPECT_TRUE(info->newTower);
     EXPECT_EQ(info->limitedAmount, 2);
     EXPECT_EQ(info->baseCost, 200);
@@ -336,7 +336,7 @@ TEST_F(CTowerFactoryTest, WeaponSlotsFollowTheDefaultWeapons)
     EXPECT_EQ(tower->GetId(), 1u);
     EXPECT_EQ(tower->m_properties.type, TowerType::kRodaReraru);
     EXPECT_TRUE(tower->GetAvailableTargetingModes().empty());
-    EXPECT_EQ(tower->m_angle, 30.0f);
+    EXPECT_EQ(tower->GetAngle(), 30.0f);
     EXPECT_EQ(tower->m_modifierStack.GetOwner(), tower.get());
     ASSERT_EQ(tower->m_weaponSlots.size(), 3u);
     const CWeapon *first = tower->m_weaponSlots[0]->GetWeapon();

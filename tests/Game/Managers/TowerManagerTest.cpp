@@ -1,5 +1,6 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,4 +26,18 @@ TEST(TowerManager, EachSideAllocatesTowerIdsFromTheSameStart)
     EXPECT_EQ(extra.GetId(), local.GetId() + 1);
     EXPECT_EQ(copy->GetId(), local.GetId() + 2);
 }
+}
+
+TEST(TowerManagerStandInTest, NullTowersAndUpgradesBeyondThePathsAreRefused)
+{
+    CTowerManager towers;
+    CLogCapture log;
+    towers.Add(nullptr);
+    EXPECT_TRUE(log.Contains("CTowerManager::Add - Attempting to add a tower that is NULL"));
+    EXPECT_TRUE(towers.GetObjects().empty());
+    EXPECT_FALSE(towers.UpgradeTower(nullptr, 0, false, true, true));
+    CBaseTower tower(towers.GetTowerIds());
+    EXPECT_FALSE(towers.UpgradeTower(&tower, 2, false, true, true));
+    EXPECT_TRUE(towers.UpgradeTower(&tower, 1, false, true, true));
+    EXPECT_EQ(tower.GetUpgradeLevel(1), 1);
 }
