@@ -10,6 +10,8 @@
 class CEventManager;
 class QXSession;
 struct QXError;
+struct QXMessageSession;
+struct QXResponseUser;
 
 enum eQXSessionState
 {
@@ -36,6 +38,11 @@ public:
     // The web-API manager's session.
     static QXSession *Instance();
 
+    QXSession();
+    ~QXSession();
+    QXSession(const QXSession &) = delete;
+    QXSession &operator=(const QXSession &) = delete;
+
     void Init(int appID, int skuID, const std::string &appSecret, CEventManager *eventManager, int environment,
               QXSessionCallback_t callback);
     void Update(float timeStep);
@@ -48,10 +55,15 @@ public:
     eQXSessionState GetState() const { return m_state; }
     // Empty when no session is open.
     const std::string &GetSessionID() const { return m_sessionID; }
+    // The signed-in user; its first member is the user id. Empty when no session is open.
+    const QXResponseUser &GetUserID() const { return *m_user; }
     int GetEnvironment() const { return m_environment; }
     int GetAppID() const { return m_appID; }
     int GetSkuID() const { return m_skuID; }
     const std::string &GetAppSecret() const { return m_appSecret; }
+
+    // Stand-in for the end of a session task: stores an opened session and its user, state open.
+    void StoreOpenSession(const QXMessageSession &session, const QXResponseUser &user);
 
 private:
     std::unique_ptr<I_QXSDKApp> m_application;
@@ -64,4 +76,5 @@ private:
     QXSessionCallback_t m_callback;
     eQXSessionState m_state = QXSessionStateClosed;
     std::string m_sessionID;
+    std::unique_ptr<QXResponseUser> m_user;
 };
