@@ -10,16 +10,6 @@
 
 namespace
 {
-SWebAPIReply Refusal(int status, const std::string &type, const std::string &reason)
-{
-    SWebAPIReply reply;
-    reply.status = status;
-    reply.errorType = type;
-    reply.errorReason = reason;
-    reply.errorFix = "none";
-    return reply;
-}
-
 std::string Encoded(const std::string &bytes)
 {
     std::string compressed;
@@ -125,17 +115,17 @@ SWebAPIReply CLoopbackStorage::Save(const SWebAPICall &call)
     m_lastSaveData = call.data;
     const auto user = m_sessions.find(call.session);
     if (user == m_sessions.end())
-        return Refusal(403, "ERR_NOT_LOGGED_IN", "No such session");
+        return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "No such session");
     json_spirit::mValue request;
     if (!json_spirit::read(call.data, request) || request.type() != json_spirit::obj_type)
-        return Refusal(400, "BAD_REQUEST", "Data is not an object");
+        return CLoopbackWebAPI::MakeErrorReply(400, "BAD_REQUEST", "Data is not an object");
     const json_spirit::mObject &fields = request.get_obj();
     const std::string fileName = Text(fields, "filename");
     std::string compressed;
     std::string bytes;
     if (fileName.empty() || !TryBase64Decode(Text(fields, "data"), compressed) ||
         !DecompressBuffer(compressed.data(), compressed.size(), bytes))
-        return Refusal(400, "BAD_REQUEST", "Unreadable file data");
+        return CLoopbackWebAPI::MakeErrorReply(400, "BAD_REQUEST", "Unreadable file data");
     bool isPublic = false;
     if (const auto options = fields.find("options"); options != fields.end() && options->second.type() == json_spirit::obj_type)
     {
@@ -162,7 +152,7 @@ SWebAPIReply CLoopbackStorage::Load(const SWebAPICall &call)
     const auto user = m_sessions.find(call.session);
     json_spirit::mValue request;
     if (!json_spirit::read(call.data, request) || request.type() != json_spirit::obj_type)
-        return Refusal(400, "BAD_REQUEST", "Data is not an object");
+        return CLoopbackWebAPI::MakeErrorReply(400, "BAD_REQUEST", "Data is not an object");
     const json_spirit::mObject &fields = request.get_obj();
     const std::string fileName = Text(fields, "filename");
     const std::string owner = Text(fields, "owner");
@@ -176,7 +166,7 @@ SWebAPIReply CLoopbackStorage::Load(const SWebAPICall &call)
     if (!readable)
     {
         if (m_absentAnswer == eLoopbackAbsentAnswer::Forbidden)
-            return Refusal(403, "FORBIDDEN", "No such file");
+            return CLoopbackWebAPI::MakeErrorReply(403, "FORBIDDEN", "No such file");
         SWebAPIReply reply;
         reply.data = StorageRecord(fileName, nullptr, "");
         return reply;

@@ -181,6 +181,11 @@ void CLoopbackWebAPI::ReleaseHeld()
     m_server->ReleaseHeld();
 }
 
+SWebAPIReply CLoopbackWebAPI::MakeErrorReply(int status, const std::string &type, const std::string &reason)
+{
+    return ErrorReply(status, type, reason);
+}
+
 std::string CLoopbackWebAPI::MakeAnswerSignature(const std::string &secret, const std::string &data)
 {
     return HmacSha1Hex(secret, data, kSha1BlockSize);

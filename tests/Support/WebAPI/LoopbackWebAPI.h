@@ -97,6 +97,8 @@ public:
     void ReleaseHeld();
 
     static std::string MakeAnswerSignature(const std::string &secret, const std::string &data);
+    // A typed error answer with fix "none".
+    static SWebAPIReply MakeErrorReply(int status, const std::string &type, const std::string &reason);
 
 private:
     SLoopbackResponse Serve(const SLoopbackRequest &request);

@@ -305,9 +305,13 @@ TEST_F(QXFileClientTest, FailuresMapToErrorCodes)
         ASSERT_TRUE(downloaded.error);
         EXPECT_EQ(downloaded.error->code, test.code);
         if (!test.reason.empty())
+        {
             EXPECT_EQ(downloaded.error->reason, test.reason);
+        }
         if (test.code == 3)
+        {
             EXPECT_EQ(downloaded.error->httpStatus, 503);
+        }
         EXPECT_FALSE(std::filesystem::exists(OnDisk(SavePath())));
     }
 }
@@ -562,4 +566,73 @@ TEST_F(QXFileClientTest, URLDownloadsOnlyOverHttpsAndReportHeaderNamesOnly)
         EXPECT_NE(names.find("set-cookie,"), std::string::npos);
         EXPECT_EQ(names.find("SECRET123"), std::string::npos);
     }
+}
+
+TEST_F(QXFileClientTest, UploadFromAnEmptyFileSendsZeroBytes)
+{
+    const std::string local = m_folder.Write("local/empty.save", {});
+    std::unique_ptr<IFile> file(m_fileIO->OpenFile(local, m_fileIO->m_externalPolicy, Read));
+    ASSERT_TRUE(file);
+    SOutcome outcome;
+    EXPECT_FALSE(m_client.Upload(kSave, nullptr, QXFileClientFilePermissionsPrivate, outcome.Callback(), {}, 900000, true));
+    ASSERT_TRUE(m_client.Upload(kSave, file.get(), QXFileClientFilePermissionsPrivate, outcome.Callback(), {}, 900000,
+                                true));
+    EXPECT_FALSE(m_client.IsDownloading(kSave));
+    ASSERT_TRUE(Pump([&] { return outcome.calls > 0; }));
+    file->Close(IFile::NoSync);
+
+    EXPECT_FALSE(outcome.error) << outcome.error->reason;
+    EXPECT_EQ(m_storage->Get(kAppID, kUser, kSave)->bytes, "");
+    const std::string sent = m_storage->GetLastSaveData();
+    EXPECT_NE(sent.find("\"storageEngine\":\"CLOUD:OBJ\""), std::string::npos);
+    EXPECT_NE(sent.find("\"maximumBufferDuration\":900000"), std::string::npos);
+    EXPECT_EQ(m_api->GetCalls().back().path, "/storage/save/buffer");
+}
+
+TEST_F(QXFileClientTest, ConflictCheckWithoutConflictUploadsNothing)
+{
+    SOutcome outcome;
+    ASSERT_TRUE(m_client.GetImpl()->Upload(kSave, "local", QXFileClientFilePermissionsPrivate, outcome.Callback(), {},
+                                           false, false, 0));
+    ASSERT_TRUE(Pump([&] { return outcome.calls > 0; }));
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(outcome.name, kSave);
+    EXPECT_FALSE(m_storage->Get(kAppID, kUser, kSave));
+    ASSERT_EQ(m_api->GetCalls().size(), 1u);
+    EXPECT_EQ(m_api->GetCalls()[0].path, "/storage/load");
+}
+
+TEST_F(QXFileClientTest, MissingPublicFileIsReportedAbsentAndNothingIsWritten)
+{
+    SOutcome outcome;
+    ASSERT_TRUE(m_client.Download(std::to_string(kAppID), "u7", "none.json", false, true,
+                                  QXFileClientFilePermissionsPublic, outcome.Callback(), false));
+    ASSERT_TRUE(Pump([&] { return outcome.calls > 0; }));
+    EXPECT_FALSE(outcome.success);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_FALSE(std::filesystem::exists(OnDisk(QXEndpoints::GetCacheKeyPrefix() + "u7/none.json")));
+}
+
+TEST_F(QXFileClientTest, DeleteCachedFileRemovesOnlyKnownFiles)
+{
+    SOutcome outcome;
+    UploadAndWait("saved", outcome);
+    m_folder.Write(QXEndpoints::GetCacheKeyPrefix() + kUser + "/stray.save", {'x'});
+
+    m_client.DeleteCachedFile(kUser + "/stray.save");
+    EXPECT_TRUE(std::filesystem::exists(OnDisk(QXEndpoints::GetCacheKeyPrefix() + kUser + "/stray.save")));
+    m_client.DeleteCachedFile(kUser + "/" + kSave);
+    EXPECT_FALSE(std::filesystem::exists(OnDisk(SavePath())));
+    EXPECT_EQ(m_client.GetCachedEtag(SavePath()), "");
+    EXPECT_EQ(ReadWhole(OnDisk(QXEndpoints::GetCacheKeyPrefix() + "cache.files")), "{}");
+}
+
+TEST_F(QXFileClientTest, InitKeepsTheFirstSuccessfulSetup)
+{
+    QXFileClient client;
+    EXPECT_FALSE(client.Init(nullptr, nullptr));
+    EXPECT_TRUE(client.Init(m_fileIO.get(), nullptr));
+    CFolderFileIO other(m_folder.Path().string() + "/other/");
+    EXPECT_TRUE(client.Init(&other, nullptr));
+    EXPECT_EQ(client.GetImpl()->GetFileIO(), m_fileIO.get());
 }

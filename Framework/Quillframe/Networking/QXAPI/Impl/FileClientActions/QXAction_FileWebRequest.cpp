@@ -127,61 +127,70 @@ void BA_FileWebRequest::Start(BehaviourTree::IBlackboard *blackboard)
     WakeFileTask(m_blackboard);
 }
 
-void BA_FileWebRequest::HttpComplete(const SHttpRequest &request)
+BA_FileWebRequest::STaskHold BA_FileWebRequest::HoldTask() const
 {
     if (m_blackboard == nullptr)
-        return;
-    // The tick below may finish and erase the task; these keep the tree (and this leaf) and the blackboard
-    // alive until the call returns.
-    const std::shared_ptr<BehaviourTree::Composite> tree = m_blackboard->m_Tree.lock();
-    const std::shared_ptr<SQXFileClientBlackboard> board = m_blackboard->shared_from_this();
+        return {};
+    return STaskHold {m_blackboard->m_Tree.lock(), m_blackboard->shared_from_this()};
+}
 
-    if (m_state != BehaviourTree::Running)
-    {
-        SetError(1, "Invalid task state");
-        m_state = BehaviourTree::Failure;
-    }
-    else if (request.tag != GetCallbackKey())
+bool BA_FileWebRequest::FailUnlessRunning()
+{
+    if (m_state == BehaviourTree::Running)
+        return false;
+    SetError(1, "Invalid task state");
+    m_state = BehaviourTree::Failure;
+    return true;
+}
+
+void BA_FileWebRequest::HttpComplete(const SHttpRequest &request)
+{
+    const STaskHold hold = HoldTask();
+    if (!hold.board)
+        return;
+    if (!FailUnlessRunning())
+        Complete(request);
+    WakeFileTask(hold.board.get());
+}
+
+void BA_FileWebRequest::Complete(const SHttpRequest &request)
+{
+    if (request.tag != GetCallbackKey())
     {
         SetError(1, "Request callback key didn't match");
         m_state = BehaviourTree::Failure;
+        return;
     }
-    else
+    m_blackboard->m_StartClock = request.startClock;
+    try
     {
-        board->m_StartClock = request.startClock;
-        try
-        {
-            SQXFileResponse response;
-            DecodeResponse(request, response);
-            board->m_Response = std::move(response);
-        }
-        catch (const std::exception &failure)
-        {
-            ReportNetworkingError("HTTP:Parse", failure.what(), request.url);
-            SetError(4, failure.what());
-            m_state = BehaviourTree::Failure;
-        }
-        if (m_state != BehaviourTree::Failure)
-            HandleGuarded(request);
+        SQXFileResponse response;
+        DecodeResponse(request, response);
+        m_blackboard->m_Response = std::move(response);
     }
-    WakeFileTask(board.get());
+    catch (const std::exception &failure)
+    {
+        ReportNetworkingError("HTTP:Parse", failure.what(), request.url);
+        SetError(4, failure.what());
+        m_state = BehaviourTree::Failure;
+    }
+    if (m_state != BehaviourTree::Failure)
+        HandleGuarded(request);
 }
 
 void BA_FileWebRequest::HttpFailed(const SHttpRequest &request)
 {
-    if (m_blackboard == nullptr)
+    const STaskHold hold = HoldTask();
+    if (!hold.board)
         return;
-    const std::shared_ptr<BehaviourTree::Composite> tree = m_blackboard->m_Tree.lock();
-    const std::shared_ptr<SQXFileClientBlackboard> board = m_blackboard->shared_from_this();
+    if (!FailUnlessRunning())
+        Fail(request);
+    WakeFileTask(hold.board.get());
+}
 
-    if (m_state != BehaviourTree::Running)
-    {
-        SetError(1, "Invalid task state");
-        m_state = BehaviourTree::Failure;
-        WakeFileTask(board.get());
-        return;
-    }
-
+void BA_FileWebRequest::Fail(const SHttpRequest &request)
+{
+    SQXFileClientBlackboard *board = m_blackboard;
     const int status = static_cast<int>(request.responseCode);
     m_state = BehaviourTree::Failure;
     board->error = QXError(2, GetHttpErrorString(request), "", "", status);
@@ -222,7 +231,6 @@ void BA_FileWebRequest::HttpFailed(const SHttpRequest &request)
         else if (request.error == HTTP_ERROR_OTHER)
             ReportNetworkingError("HTTP:Error", board->error.reason, request.url);
     }
-    WakeFileTask(board.get());
 }
 
 void BA_FileWebRequest::HandleGuarded(const SHttpRequest &request)

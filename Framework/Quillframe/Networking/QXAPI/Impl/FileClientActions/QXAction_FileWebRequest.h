@@ -4,8 +4,13 @@
 #include "Networking/Protocols/HTTP/HttpRequestManager.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
+namespace BehaviourTree
+{
+class Composite;
+}
 struct QXError;
 struct SQXFileClientBlackboard;
 struct SQXFileResponse;
@@ -50,6 +55,21 @@ protected:
 
 private:
     class CDelivery;
+    // The tree (and so this leaf) and the blackboard, held through a completion: the tick it ends with may
+    // finish and erase the task.
+    struct STaskHold
+    {
+        std::shared_ptr<BehaviourTree::Composite> tree;
+        std::shared_ptr<SQXFileClientBlackboard> board;
+    };
+
+    STaskHold HoldTask() const;
+    // A completion for a leaf that is not waiting for one fails it; true when that happened.
+    bool FailUnlessRunning();
+    // A completion the leaf was waiting for: checks, decodes and hands it to HandleMessage.
+    void Complete(const SHttpRequest &request);
+    // A failure the leaf was waiting for: maps it to the blackboard's error (a public 403 means no file).
+    void Fail(const SHttpRequest &request);
 
     void DecodeResponse(const SHttpRequest &request, SQXFileResponse &response);
     void DecodeFileData(SQXFileResponse &response) const;
