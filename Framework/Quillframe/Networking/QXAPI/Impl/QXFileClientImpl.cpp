@@ -246,7 +246,7 @@ void QXFileClientImpl::SaveCachedFileData()
     IFile *file = m_FileIO->OpenFile(temporary, cache, Write);
     if (file == nullptr)
     {
-        QX_PRINT("ERROR: Failed to open meta.data file for writing");
+        QX_PRINT("Failed to open meta.data file for writing");
         return;
     }
     const SFileIOResult written = file->WriteStringWithResult(WriteCacheIndex(m_CachedFileData), IFile::Sync);
@@ -254,7 +254,7 @@ void QXFileClientImpl::SaveCachedFileData()
     delete file;
     if (written.code != 0 || !m_FileIO->FileRename(temporary, IndexPath(), cache))
     {
-        QX_PRINT("ERROR: Failed to write the cache index: %s", written.message.c_str());
+        QX_PRINT("Failed to write the cache index: %s", written.message.c_str());
         m_FileIO->FileDelete(temporary, cache);
     }
 }
