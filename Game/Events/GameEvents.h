@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Events/EventManager.h"
+#include "Events/FrameworkAnalyticsEvent.h"
 
 #include <cstdint>
 #include <string>
 #include <utility>
 
-class AnalyticsEventBuilder;
 struct QXError;
 
 // Events of the game application layer. The sender allocates them; the event manager deletes them after
@@ -56,20 +56,6 @@ public:
     std::string m_placement;
     std::int32_t m_amount;
     std::int32_t m_reserved = 0;
-};
-
-// An analytics event for the game class to send. The event never deletes the record; when m_ownsRecord is
-// set, whoever finally sends it does.
-class CFrameworkAnalyticsEvent : public IEvent
-{
-public:
-    CFrameworkAnalyticsEvent(AnalyticsEventBuilder *record, bool sendAsNamedEvent, bool ownsRecord)
-        : m_record(record), m_sendAsNamedEvent(sendAsNamedEvent), m_ownsRecord(ownsRecord)
-    {
-    }
-    AnalyticsEventBuilder *m_record;
-    bool m_sendAsNamedEvent;
-    bool m_ownsRecord;
 };
 
 // The answer to marking the player online; m_error is null on success and is not owned.

@@ -1,16 +1,18 @@
-// Stand-in: keeps the identity and the environment; opens no session and runs no tasks yet.
 #pragma once
 
+#include "Networking/QXAPI/QXLoginService.h"
 #include "Networking/QXAPI/QXSDKApp.h"
 
+#include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 
 class CEventManager;
 class QXSession;
+class QXSessionImpl;
 struct QXError;
-struct QXMessageSession;
 struct QXResponseUser;
 
 enum eQXSessionState
@@ -28,7 +30,9 @@ enum eQXSessionState
 // Told the outcome of every session task; the error is never null.
 using QXSessionCallback_t = std::function<void(QXSession *, eQXSessionState, const QXError *)>;
 
-// The web-API session as the program sees it (main thread only).
+// The web-API session as the program sees it: who is signed in, the registered login services, and the
+// requests to open a session, link a service or show the account page. The work is done by QXSessionImpl;
+// requests queue tasks that run one at a time from Update. Main thread only.
 class QXSession
 {
 public:
@@ -43,38 +47,40 @@ public:
     QXSession(const QXSession &) = delete;
     QXSession &operator=(const QXSession &) = delete;
 
+    // Usable credentials are app id and SKU id above 0 and a secret; without them Open and ShowUI do nothing.
     void Init(int appID, int skuID, const std::string &appSecret, CEventManager *eventManager, int environment,
               QXSessionCallback_t callback);
     void Update(float timeStep);
     // The session owns the adaptor.
-    void SetApplication(I_QXSDKApp *application) { m_application.reset(application); }
-    I_QXSDKApp *GetApplication() const { return m_application.get(); }
+    void SetApplication(I_QXSDKApp *application);
+    I_QXSDKApp *GetApplication() const;
+    // The session owns the service; one registered under the same number before is deleted. Null is ignored.
+    void AddLoginService(eQXLoginService type, I_QXLoginService *service);
+    bool HasLoginService(eQXLoginService type) const;
 
-    // Usable credentials arrived: app id and SKU id above 0 and a secret.
-    bool IsInitialised() const { return m_initialised; }
-    eQXSessionState GetState() const { return m_state; }
+    bool IsInitialised() const;
+    eQXSessionState GetState() const;
     // Empty when no session is open.
-    const std::string &GetSessionID() const { return m_sessionID; }
-    // The signed-in user; its first member is the user id. Empty when no session is open.
-    const QXResponseUser &GetUserID() const { return *m_user; }
-    int GetEnvironment() const { return m_environment; }
-    int GetAppID() const { return m_appID; }
-    int GetSkuID() const { return m_skuID; }
-    const std::string &GetAppSecret() const { return m_appSecret; }
+    const std::string &GetSessionID() const;
+    const QXResponseUser &GetUserID() const;
+    int GetEnvironment() const;
+    int GetAppID() const;
+    int GetSkuID() const;
+    const std::string &GetAppSecret() const;
 
-    // Stand-in for the end of a session task: stores an opened session and its user, state open.
-    void StoreOpenSession(const QXMessageSession &session, const QXResponseUser &user);
+    // Without the web view: silently through Game Center (its own interface not allowed).
+    void Open(bool useWebView, bool allowCreate, bool createFirst);
+    // canShowUI 1 lets the service show its own interface.
+    void OpenWithService(eQXLoginService service, int canShowUI, bool loginFirst, bool allowCreate);
+    void Link(eQXLoginService service, int canShowUI);
+    void ShowUI();
+    // Unscaled screen point from which the next account page opens.
+    void SetUIOrigin(uint16_t x, uint16_t y);
+    // "prefix_userID" of every authenticated service with a user id, in ascending service number.
+    std::list<std::string> GetLinkedServiceIDs() const;
+
+    QXSessionImpl *GetImpl() const { return m_impl.get(); }
 
 private:
-    std::unique_ptr<I_QXSDKApp> m_application;
-    bool m_initialised = false;
-    int m_appID = -1;
-    int m_skuID = -1;
-    std::string m_appSecret;
-    int m_environment = kNoEnvironment;
-    CEventManager *m_eventManager = nullptr;
-    QXSessionCallback_t m_callback;
-    eQXSessionState m_state = QXSessionStateClosed;
-    std::string m_sessionID;
-    std::unique_ptr<QXResponseUser> m_user;
+    std::unique_ptr<QXSessionImpl> m_impl;
 };

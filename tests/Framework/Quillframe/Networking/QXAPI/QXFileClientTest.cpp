@@ -5,6 +5,8 @@
 #include "IO/File/BaseFileIO.h"
 #include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
 #include "Networking/QXAPI/Impl/QXFileClientImpl.h"
+#include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
+#include "Networking/QXAPI/Impl/QXSessionImpl.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXError.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -13,6 +15,7 @@
 #include "Utilities/Encoding/Base64.h"
 
 #include "Support/TempFolder.h"
+#include "Support/TempFolderFileIO.h"
 #include "Support/WebAPI/LoopbackStorage.h"
 #include "Support/WebAPI/LoopbackWebAPI.h"
 
@@ -40,22 +43,6 @@ const std::string kUser = "u100";
 const std::string kSession = "session-1";
 const std::string kSave = "Profile.save";
 const std::string kPublicPrefix = "/files";
-
-// File access over a temporary folder; only the cache location is used.
-class CFolderFileIO : public CBaseFileIO
-{
-public:
-    explicit CFolderFileIO(const std::string &root) { SetRootPath(Cache, root); }
-
-    uint64_t GetFreeDiskSpace(const std::string &) const override { return 1u << 30; }
-    SFileIOResult CreateEmptyFile(const std::string &, const CFilePolicy &, uint64_t) override { return {}; }
-    bool CreateDirectoryForPath(const std::string &path) override
-    {
-        std::error_code error;
-        std::filesystem::create_directories(path, error);
-        return !error;
-    }
-};
 
 // What a task told its caller.
 struct SOutcome
@@ -105,7 +92,7 @@ protected:
         QXEndpoints::SetSettings(settings);
         QXManager::Instance()->Init(kAppID, 5, kFileSecret, kFileLive, nullptr, nullptr, nullptr, "iphoneos", {});
         OpenSession();
-        m_fileIO = std::make_unique<CFolderFileIO>(m_folder.Path().string() + "/");
+        m_fileIO = std::make_unique<CTempFolderFileIO>();
         ASSERT_TRUE(m_client.Init(m_fileIO.get(), nullptr));
     }
 
@@ -116,7 +103,7 @@ protected:
             m_api->SetFault(path, eWebAPIFault::None);
         m_storage = std::make_unique<CLoopbackStorage>(*m_api, kPublicPrefix);
         m_storage->AddSession(kSession, kUser);
-        std::filesystem::remove_all(m_folder / QXEndpoints::GetCacheKeyPrefix());
+        std::filesystem::remove_all(OnDisk(QXEndpoints::GetCacheKeyPrefix()));
         m_caseClient = std::make_unique<QXFileClient>();
         ASSERT_TRUE(m_caseClient->Init(m_fileIO.get(), nullptr));
     }
@@ -131,13 +118,15 @@ protected:
         m_api.reset();
     }
 
+    // As a session task ends that signed the user in.
     static void OpenSession()
     {
-        QXMessageSession session;
-        session.sessionID = kSession;
-        QXResponseUser user;
-        user.qxapiID = kUser;
-        QXSession::Instance()->StoreOpenSession(session, user);
+        QXSessionBlackboard opened;
+        opened.m_Session.sessionID = kSession;
+        opened.m_Session.expires = 1;
+        opened.m_User.qxapiID = kUser;
+        QXSession::Instance()->GetImpl()->StoreState(&opened);
+        ASSERT_EQ(QXSession::Instance()->GetState(), QXSessionStateOpen);
     }
 
     // Delivers completions until done answers true or the limit passes.
@@ -168,13 +157,13 @@ protected:
     }
 
     static std::string SavePath() { return QXEndpoints::GetCacheKeyPrefix() + kUser + "/" + kSave; }
-    std::string OnDisk(const std::string &cachePath) const { return m_folder / cachePath; }
+    std::string OnDisk(const std::string &cachePath) const { return m_fileIO->PathOf(Cache, cachePath); }
 
     CTempFolder m_folder {"qf_fileclient"};
     std::unique_ptr<CLoopbackWebAPI> m_api;
     std::unique_ptr<CLoopbackStorage> m_storage;
     std::unique_ptr<CCurlHttpRequestManager> m_http;
-    std::unique_ptr<CFolderFileIO> m_fileIO;
+    std::unique_ptr<CTempFolderFileIO> m_fileIO;
     QXFileClient m_client;
     std::unique_ptr<QXFileClient> m_caseClient;
 };
@@ -521,13 +510,16 @@ TEST_F(QXFileClientTest, ServerSuppliedIdsNeverLeaveTheCacheRoot)
     EXPECT_TRUE(m_api->GetCalls().empty());
 
     // An index naming a path outside the root is not followed either.
-    std::ofstream(m_folder / "escape", std::ios::binary) << "outside";
-    const std::string entry = "{\"" + QXEndpoints::GetCacheKeyPrefix() + "../escape\":{\"Data\":\"" +
-                              SaltedFileDigest("outside") + "\",\"Etag\":\"e\"}}";
-    m_folder.Write(QXEndpoints::GetCacheKeyPrefix() + "cache.files", std::vector<uint8_t>(entry.begin(), entry.end()));
+    const std::string outside = QXEndpoints::GetCacheKeyPrefix() + "../../escape";
+    std::filesystem::create_directories(OnDisk(QXEndpoints::GetCacheKeyPrefix()));
+    std::ofstream(OnDisk(outside), std::ios::binary) << "outside";
+    ASSERT_TRUE(std::filesystem::exists(OnDisk(outside)));
+    const std::string entry =
+        "{\"" + outside + "\":{\"Data\":\"" + SaltedFileDigest("outside") + "\",\"Etag\":\"e\"}}";
+    std::ofstream(OnDisk(QXEndpoints::GetCacheKeyPrefix() + "cache.files"), std::ios::binary) << entry;
     QXFileClient restarted;
     ASSERT_TRUE(restarted.Init(m_fileIO.get(), nullptr));
-    EXPECT_EQ(restarted.GetCachedEtag(QXEndpoints::GetCacheKeyPrefix() + "../escape"), "");
+    EXPECT_EQ(restarted.GetCachedEtag(outside), "");
 }
 
 TEST_F(QXFileClientTest, URLDownloadsOnlyOverHttpsAndReportHeaderNamesOnly)
@@ -617,7 +609,7 @@ TEST_F(QXFileClientTest, DeleteCachedFileRemovesOnlyKnownFiles)
 {
     SOutcome outcome;
     UploadAndWait("saved", outcome);
-    m_folder.Write(QXEndpoints::GetCacheKeyPrefix() + kUser + "/stray.save", {'x'});
+    std::ofstream(OnDisk(QXEndpoints::GetCacheKeyPrefix() + kUser + "/stray.save")) << "x";
 
     m_client.DeleteCachedFile(kUser + "/stray.save");
     EXPECT_TRUE(std::filesystem::exists(OnDisk(QXEndpoints::GetCacheKeyPrefix() + kUser + "/stray.save")));
@@ -632,7 +624,7 @@ TEST_F(QXFileClientTest, InitKeepsTheFirstSuccessfulSetup)
     QXFileClient client;
     EXPECT_FALSE(client.Init(nullptr, nullptr));
     EXPECT_TRUE(client.Init(m_fileIO.get(), nullptr));
-    CFolderFileIO other(m_folder.Path().string() + "/other/");
+    CTempFolderFileIO other;
     EXPECT_TRUE(client.Init(&other, nullptr));
     EXPECT_EQ(client.GetImpl()->GetFileIO(), m_fileIO.get());
 }

@@ -1,0 +1,62 @@
+#include "Platform/Shared/GameCenterInterface.h"
+
+#include <algorithm>
+
+void CGameCenterInterface::AddDelegate(CAchievementScoreDelegate *delegate)
+{
+    if (delegate != nullptr && std::find(m_delegates.begin(), m_delegates.end(), delegate) == m_delegates.end())
+        m_delegates.push_back(delegate);
+}
+
+void CGameCenterInterface::RemoveDelegate(CAchievementScoreDelegate *delegate)
+{
+    m_delegates.erase(std::remove(m_delegates.begin(), m_delegates.end(), delegate), m_delegates.end());
+}
+
+void CGameCenterInterface::Authenticate(bool /*canShowUI*/)
+{
+    if (m_authenticated)
+    {
+        NotifyDelegates(true);
+        return;
+    }
+    ++m_signInAttempts;
+    switch (m_script)
+    {
+    case eSignInScript::Accept:
+        m_authenticated = true;
+        NotifyDelegates(true);
+        break;
+    case eSignInScript::Refuse:
+        NotifyDelegates(false);
+        break;
+    case eSignInScript::NoAnswer:
+        break;
+    }
+}
+
+SGameCenterPlayer CGameCenterInterface::GetLocalPlayer() const
+{
+    return m_authenticated ? m_player : SGameCenterPlayer();
+}
+
+void CGameCenterInterface::ScriptSignIn(eSignInScript script, const SGameCenterPlayer &player)
+{
+    m_script = script;
+    m_player = player;
+}
+
+void CGameCenterInterface::NotifyDelegates(bool authenticated)
+{
+    // A copy: a delegate may remove itself, or another, while it is told.
+    const std::vector<CAchievementScoreDelegate *> delegates = m_delegates;
+    for (CAchievementScoreDelegate *delegate : delegates)
+    {
+        if (std::find(m_delegates.begin(), m_delegates.end(), delegate) == m_delegates.end())
+            continue;
+        if (authenticated)
+            delegate->OnPlayerAuthenticated();
+        else
+            delegate->OnPlayerAuthenticationFailed();
+    }
+}

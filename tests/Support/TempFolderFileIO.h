@@ -1,0 +1,34 @@
+#pragma once
+
+#include "IO/File/BaseFileIO.h"
+#include "Support/TempFolder.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+// File access whose Document and Cache roots are folders of a fresh temp folder, removed at the end.
+class CTempFolderFileIO : public CBaseFileIO
+{
+public:
+    CTempFolderFileIO() : m_folder("qf_fileio")
+    {
+        SetRootPath(Document, m_folder / "Document");
+        SetRootPath(Cache, m_folder / "Cache");
+    }
+
+    uint64_t GetFreeDiskSpace(const std::string &) const override { return 0; }
+    SFileIOResult CreateEmptyFile(const std::string &, const CFilePolicy &, uint64_t) override { return {}; }
+    bool CreateDirectoryForPath(const std::string &path) override
+    {
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        return !error;
+    }
+
+    // The device path of a name under the Document or Cache root.
+    std::string PathOf(eFileLocation location, const std::string &name) const { return GetFullPath(location, name); }
+
+private:
+    CTempFolder m_folder;
+};
