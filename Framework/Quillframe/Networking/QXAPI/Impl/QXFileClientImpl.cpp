@@ -277,11 +277,11 @@ std::string QXFileClientImpl::MakeURLCacheDirectory(const std::string &url)
     return QXEndpoints::GetCacheKeyPrefix() + Md5Hex("url:" + url.substr(0, slash));
 }
 
-std::shared_ptr<SQXFileClientBlackboard> QXFileClientImpl::MakeBlackboard(int32_t operation) const
+std::shared_ptr<SQXFileClientBlackboard> QXFileClientImpl::MakeBlackboard(int32_t operation)
 {
     auto board = std::make_shared<SQXFileClientBlackboard>();
     const QXSession *session = QXSession::Instance();
-    board->m_Client = const_cast<QXFileClientImpl *>(this);
+    board->m_Client = this;
     board->m_Operation = operation;
     board->m_Session.sessionID = session->GetSessionID();
     board->m_AppID = session->GetAppID();

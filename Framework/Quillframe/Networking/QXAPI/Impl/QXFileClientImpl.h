@@ -152,7 +152,7 @@ private:
                        QXFileClientCallback_t callback, QXFileClientConflictCallback_t conflictCallback, bool upload,
                        bool buffered, uint64_t maximumBufferDuration);
     void QueueUpload(const std::string &fileName, SQXPendingUpload pending);
-    std::shared_ptr<SQXFileClientBlackboard> MakeBlackboard(int32_t operation) const;
+    std::shared_ptr<SQXFileClientBlackboard> MakeBlackboard(int32_t operation);
     eStart StartTask(const std::string &path, std::unique_ptr<BehaviourTree::Composite> root,
                      const std::shared_ptr<SQXFileClientBlackboard> &blackboard, int upload);
     std::unique_ptr<BehaviourTree::Composite> MakeDownloadTree(QXFileClientCallback_t callback,

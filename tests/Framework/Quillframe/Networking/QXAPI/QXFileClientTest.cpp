@@ -628,3 +628,34 @@ TEST_F(QXFileClientTest, InitKeepsTheFirstSuccessfulSetup)
     EXPECT_TRUE(client.Init(&other, nullptr));
     EXPECT_EQ(client.GetImpl()->GetFileIO(), m_fileIO.get());
 }
+
+TEST_F(QXFileClientTest, MalformedIndexEntryIsDroppedAloneAtInit)
+{
+    SOutcome outcome;
+    UploadAndWait("kept", outcome);
+    const std::string index = OnDisk(QXEndpoints::GetCacheKeyPrefix() + "cache.files");
+    std::string text = ReadWhole(index);
+    ASSERT_EQ(text.back(), '}');
+    text.insert(text.size() - 1, ",\"" + QXEndpoints::GetCacheKeyPrefix() + "zz\":{\"Data\":5}");
+    std::ofstream(index, std::ios::binary | std::ios::trunc) << text;
+
+    QXFileClient restarted;
+    ASSERT_TRUE(restarted.Init(m_fileIO.get(), nullptr));
+    EXPECT_EQ(restarted.GetCachedEtag(SavePath()), m_storage->Get(kAppID, kUser, kSave)->etag);
+}
+
+TEST_F(QXFileClientTest, IndexIsReplacedOnlyThroughItsTemporaryFile)
+{
+    SOutcome first;
+    UploadAndWait("one", first);
+    const std::string index = OnDisk(QXEndpoints::GetCacheKeyPrefix() + "cache.files");
+    const std::string before = ReadWhole(index);
+    // The temporary file cannot be made: the index in place must stay as it was.
+    std::filesystem::create_directories(index + ".tmp");
+
+    SOutcome second;
+    ASSERT_TRUE(Upload("two", second, {}, "Other.save"));
+    ASSERT_TRUE(Pump([&] { return second.calls > 0; }));
+    EXPECT_EQ(ReadWhole(index), before);
+    EXPECT_NE(m_client.GetCachedEtag(QXEndpoints::GetCacheKeyPrefix() + kUser + "/Other.save"), "");
+}
