@@ -147,6 +147,12 @@ void CLoopbackWebAPI::Handle(const std::string &path, tHandler handler)
     m_handlers[path] = std::move(handler);
 }
 
+void CLoopbackWebAPI::HandlePublic(const std::string &prefix, tPublicHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_publicHandlers[prefix] = std::move(handler);
+}
+
 void CLoopbackWebAPI::SetFault(const std::string &path, eWebAPIFault fault)
 {
     std::lock_guard lock(m_mutex);
@@ -175,6 +181,11 @@ void CLoopbackWebAPI::ReleaseHeld()
     m_server->ReleaseHeld();
 }
 
+SWebAPIReply CLoopbackWebAPI::MakeErrorReply(int status, const std::string &type, const std::string &reason)
+{
+    return ErrorReply(status, type, reason);
+}
+
 std::string CLoopbackWebAPI::MakeAnswerSignature(const std::string &secret, const std::string &data)
 {
     return HmacSha1Hex(secret, data, kSha1BlockSize);
@@ -184,6 +195,14 @@ std::string CLoopbackWebAPI::MakeAnswerSignature(const std::string &secret, cons
 SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
 {
     std::lock_guard lock(m_mutex);
+    if (request.method == "GET" || request.method == "HEAD")
+    {
+        for (const auto &[prefix, handler] : m_publicHandlers)
+        {
+            if (request.target.compare(0, prefix.size(), prefix) == 0)
+                return handler(request);
+        }
+    }
     SWebAPICall call;
     const std::string rejection = Check(request, call);
     if (!rejection.empty())
@@ -213,6 +232,7 @@ std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall 
         return "no qx-locale header";
     call.path = request.target;
     call.locale = request.GetHeader("qx-locale");
+    call.ifNoneMatch = request.GetHeader("If-None-Match");
 
     json_spirit::mValue body;
     if (!json_spirit::read(request.body, body) || body.type() != json_spirit::obj_type)
@@ -280,10 +300,12 @@ SLoopbackResponse CLoopbackWebAPI::Answer(const SWebAPIReply &reply, eWebAPIFaul
     SLoopbackResponse response;
     response.status = sent.status;
     response.reason = sent.status == 200 ? "OK" : "Error";
-    if (fault == eWebAPIFault::NotModified)
+    if (fault == eWebAPIFault::NotModified || sent.status == 304)
     {
         response.status = 304;
         response.reason = "Not Modified";
+        if (!sent.etag.empty())
+            response.headerLines.push_back("ETag: " + sent.etag);
         return response;
     }
     std::string sig = MakeAnswerSignature(m_secret, sent.data);
@@ -293,7 +315,7 @@ SLoopbackResponse CLoopbackWebAPI::Answer(const SWebAPIReply &reply, eWebAPIFaul
                                                    : WriteAnswer(sent, sig);
     response.headerLines.push_back("Content-Type: application/json");
     if (fault != eWebAPIFault::MissingETag)
-        response.headerLines.push_back("ETag: \"" + Md5Hex(sent.data) + "\"");
+        response.headerLines.push_back("ETag: " + (sent.etag.empty() ? "\"" + Md5Hex(sent.data) + "\"" : sent.etag));
     response.hold = fault == eWebAPIFault::Held;
     return response;
 }

@@ -23,6 +23,7 @@ struct SWebAPICall
     std::string data;
     std::string nonce;
     std::string locale; // the "qx-locale" header
+    std::string ifNoneMatch; // the "If-None-Match" header, "" without one
 };
 
 // What a handler answers: a null error (errorType empty) with data, or a typed error.
@@ -32,7 +33,8 @@ struct SWebAPIReply
     std::string errorType;
     std::string errorReason;
     std::string errorFix;
-    int status = 200;
+    int status = 200; // 304 answers with no body and the ETag below
+    std::string etag; // the ETag header's value; md5(data) quoted when empty
 };
 
 // Faults injected per path, in place of the handler's answer (the request is still checked).
@@ -63,6 +65,8 @@ class CLoopbackWebAPI
 {
 public:
     using tHandler = std::function<SWebAPIReply(const SWebAPICall &)>;
+    // Unsigned GET and HEAD requests, answered as they are.
+    using tPublicHandler = std::function<SLoopbackResponse(const SLoopbackRequest &)>;
 
     explicit CLoopbackWebAPI(std::string secret);
     ~CLoopbackWebAPI();
@@ -77,6 +81,8 @@ public:
     static std::string GetRefusingBaseURL();
 
     void Handle(const std::string &path, tHandler handler);
+    // GET and HEAD requests whose target starts with the prefix go to the handler, unchecked.
+    void HandlePublic(const std::string &prefix, tPublicHandler handler);
     void SetFault(const std::string &path, eWebAPIFault fault);
     // Runs f under the lock the handlers run under.
     template <typename F> auto WithState(F &&f)
@@ -91,6 +97,8 @@ public:
     void ReleaseHeld();
 
     static std::string MakeAnswerSignature(const std::string &secret, const std::string &data);
+    // A typed error answer with fix "none".
+    static SWebAPIReply MakeErrorReply(int status, const std::string &type, const std::string &reason);
 
 private:
     SLoopbackResponse Serve(const SLoopbackRequest &request);
@@ -103,6 +111,7 @@ private:
     std::string m_caFile;
     mutable std::mutex m_mutex;
     std::map<std::string, tHandler> m_handlers;
+    std::map<std::string, tPublicHandler> m_publicHandlers;
     std::map<std::string, eWebAPIFault> m_faults;
     std::vector<SWebAPICall> m_calls;
     std::vector<std::string> m_rejections;

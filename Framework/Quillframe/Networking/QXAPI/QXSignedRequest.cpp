@@ -25,18 +25,8 @@ int32_t BuildSignedRequest(const std::string &url, const std::string &data, int 
                            int64_t timeout, int64_t lowSpeedTime)
 {
     QXManager *manager = QXManager::Instance();
-    const std::string secret = manager->GetAppSecret();
-
-    QXMessageRequest request;
-    request.session = QXSession::Instance()->GetSessionID();
-    request.device = QFAnalytics::Instance()->GetUnlinkedUserID();
-    request.appID = manager->GetAppID();
-    request.skuID = manager->GetSkuID();
-    request.data = data;
-    request.nonce = MakeNonce(static_cast<uint64_t>(manager->GetStartTime()),
-                              static_cast<uint64_t>(CCore::GetBootTimeMS()));
-    request.sig = MakeRequestSignature(request.session, secret, request.data, request.nonce);
-    const std::string body = WriteRequestEnvelopeText(request);
+    const std::string body = WriteSignedEnvelope(QXSession::Instance()->GetSessionID(), manager->GetAppSecret(),
+                                                 manager->GetAppID(), manager->GetSkuID(), data);
 
     SHttpTimeoutOptions options;
     options.connectTimeout = 0;
@@ -59,6 +49,21 @@ int32_t BuildSignedRequest(const QXEndpoints::Endpoint &endpoint, const std::str
         return BuildSignedRequest(endpoint.url, data, method, callback, timeout);
     const std::string url = QXEndpoints::GetBaseURL(QXSession::Instance()->GetEnvironment()) + endpoint.url;
     return BuildSignedRequest(url, data, method, callback, timeout);
+}
+
+std::string WriteSignedEnvelope(const std::string &session, const std::string &secret, int32_t appID, int32_t skuID,
+                                const std::string &data)
+{
+    QXMessageRequest request;
+    request.session = session;
+    request.device = QFAnalytics::Instance()->GetUnlinkedUserID();
+    request.appID = appID;
+    request.skuID = skuID;
+    request.data = data;
+    request.nonce = MakeNonce(static_cast<uint64_t>(QXManager::Instance()->GetStartTime()),
+                              static_cast<uint64_t>(CCore::GetBootTimeMS()));
+    request.sig = MakeRequestSignature(request.session, secret, request.data, request.nonce);
+    return WriteRequestEnvelopeText(request);
 }
 
 std::string MakeNonce(uint64_t startTime, uint64_t bootTimeMS)

@@ -19,6 +19,11 @@ int32_t BuildSignedRequest(const std::string &url, const std::string &data, int 
 int32_t BuildSignedRequest(const QXEndpoints::Endpoint &endpoint, const std::string &data, int method,
                            IHttpCallback *callback, int64_t timeout);
 
+// The request envelope text of data, with a fresh nonce and its signature; the device is the analytics
+// hub's device-based id.
+std::string WriteSignedEnvelope(const std::string &session, const std::string &secret, int32_t appID, int32_t skuID,
+                                const std::string &data);
+
 // "counter:startTime:bootTimeMS"; the counter starts at 0 and grows by one for every nonce of the process.
 std::string MakeNonce(uint64_t startTime, uint64_t bootTimeMS);
 // MD5 (lower-case hex) of session + secret + data + nonce; data as it is, before JSON escaping.
