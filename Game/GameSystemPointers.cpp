@@ -175,6 +175,13 @@ void CGameSystemPointers::AttachSystems()
     m_pDisconnectHelper->SetSystemPointers(this);
     if (m_pWeaponFactory != nullptr)
         m_pWeaponFactory->Equip(this, m_pTextureManager, m_pFileIO);
+    if (m_pPowerFactory != nullptr)
+    {
+        m_pPowerFactory->Equip(this, m_pTextureManager, m_pFileIO);
+        m_pPowerFactory->SetSide({m_pWeaponFactory, m_pEventManager});
+    }
+    if (m_pRoomList != nullptr)
+        m_pRoomList->SetRuleSetList(m_pRuleSetList);
 }
 
 void CGameSystemPointers::ProcessManagers(const GameTime &time)

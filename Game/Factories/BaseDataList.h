@@ -214,6 +214,18 @@ public:
     const std::string &GetListName() const { return m_listName; }
 
 protected:
+    // Puts the record at the position under the key in place of the one there, which it hands back; the
+    // record is handed back itself for a position past the end.
+    std::unique_ptr<InfoType> SwapRecord(std::uint32_t position, const std::string &key,
+                                         std::unique_ptr<InfoType> record)
+    {
+        if (position >= m_records.size() || record == nullptr)
+            return record;
+        m_keys[key] = record.get();
+        m_records[position].swap(record);
+        return record;
+    }
+
     std::string m_listName;
     std::string m_keyLabel = "name";
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Objects/Towers/ModifierStack.h"
+#include "Math/MathematicTypes/Vec2.h"
 
 #include <array>
 #include <cstdint>
@@ -82,6 +83,13 @@ public:
     void IncrementUpgradeLevel(int path);
     // The next value of the tower's random sequence: s = s * 48271 mod (2^31 - 1).
     std::uint32_t NextRandom();
+    void SetSeed(std::uint32_t seed) { m_seed = seed; }
+    // Stores the bundle of the side the tower acts on.
+    void BindToSide(CGameSystemPointers *systemPointers) { m_pSystemPointers = systemPointers; }
+    // Fires each weapon whose disabled modes miss the tower's targeting mode. Stand-in: a tower has no weapons
+    // yet, so the shots are only counted.
+    void FireAllWeapons(bool unused);
+    std::int32_t GetFireAllCount() const { return m_fireAllCount; }
 
     // Called on each sub-tower by a parent being destroyed, which no longer lists it.
     virtual void ParentDestroyed() {}
@@ -97,6 +105,7 @@ public:
     std::vector<CBaseTower *> m_subTowers;
     std::uint32_t m_moneySpent = 0;
     CModifierStack m_modifierStack;
+    CVec2 m_position; // on the side's playfield
     bool m_mirrored = false;
     bool m_hidden = false;
     bool m_expired = false;
@@ -110,4 +119,5 @@ private:
     std::array<std::int32_t, kPathCount> m_upgradeLevels {};
     std::vector<std::uint32_t> m_availableTargetingModes;
     std::uint32_t m_seed = 1;
+    std::int32_t m_fireAllCount = 0;
 };
