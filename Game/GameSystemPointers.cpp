@@ -177,6 +177,8 @@ void CGameSystemPointers::AttachSystems()
     m_pDisconnectHelper->SetSystemPointers(this);
     if (m_pWeaponFactory != nullptr)
         m_pWeaponFactory->Equip(this, m_pTextureManager, m_pFileIO);
+    if (m_pLabFactory != nullptr)
+        m_pLabFactory->Equip(this, m_pTextureManager, m_pFileIO);
     if (m_pTowerFactory != nullptr)
     {
         m_pTowerFactory->Equip(this, m_pTextureManager, m_pFileIO);

@@ -5,7 +5,9 @@
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/TowerInfo.h"
 #include "Game/Factories/ZorbFactory.h"
+#include "Graphics/Management/SpriteInfo.h"
 #include "Networking/Services/SpecialEvents.h"
 
 #include <algorithm>
@@ -261,6 +263,8 @@ void CBattleCardDataList::ComputePowerTexts(SBattleCardSection &section) const
         return;
     section.text = StringHelper::ToUpper(m_side.powerFactory->FlagToString(FlagNames::kPowerTable_PowerDisplayName,
                                                                            section.type));
+    if (const SPowerInfo *info = m_side.powerFactory->GetInfoForType(section.type))
+        section.avatarSprite = info->icon;
 }
 
 void CBattleCardDataList::ComputeTowerTexts(SBattleCardTowerSection &section) const
@@ -272,9 +276,22 @@ void CBattleCardDataList::ComputeTowerTexts(SBattleCardTowerSection &section) co
     // The higher path shows; a tie shows path 0.
     const std::size_t path = section.pathLevels[0] < section.pathLevels[1] ? 1 : 0;
     const std::uint32_t level = section.pathLevels[path];
+    const STowerInfo *info = m_side.towerFactory->GetInfoForType(section.type);
     if (level < 1)
+    {
         section.text = StringHelper::ToUpper(
             m_side.towerFactory->FlagToString(FlagNames::kTowerTable_TowerDisplayName, section.type));
+        if (info != nullptr)
+            section.avatarSprite = info->icon;
+        return;
+    }
+    if (info == nullptr)
+        return;
+    const std::size_t entry = level - 1;
+    if (entry < info->upgrades[path].size())
+        section.text = StringHelper::ToUpper(info->upgrades[path][entry]);
+    if (entry < info->upgradeAvatars[path].size() && info->upgradeAvatars[path][entry] != nullptr)
+        section.avatarSprite = info->upgradeAvatars[path][entry]->name;
 }
 
 void CBattleCardDataList::ApplySpotlightOverrides(SBattleCardInfo &card) const

@@ -394,3 +394,10 @@ TEST(GameSystemPointers, LeavesTheApplicationsEventManagerToTheApplication)
     app.m_pEventManager = nullptr;
 }
 } // namespace
+
+TEST_F(CFullBundle, TheLabFactoryReadsThroughTheBundle)
+{
+    CGameSystemPointers *bundle = MakeFullBundle();
+    EXPECT_EQ(bundle->m_pLabFactory->GetSystemPointers(), bundle);
+    delete bundle;
+}

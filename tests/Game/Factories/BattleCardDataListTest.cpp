@@ -79,7 +79,12 @@ struct SSpotlightEvent : public CSpecialEvents::SpecialEvent, public IBattleCard
 class CBattleCardDataListTest : public testing::Test
 {
 protected:
-    CBattleCardDataListTest() { g_reportedDecks.clear(); }
+    CBattleCardDataListTest()
+    {
+        g_reportedDecks.clear();
+        m_towers.Equip(nullptr, nullptr, m_fileIO.get());
+        m_powers.Equip(nullptr, nullptr, m_fileIO.get());
+    }
 
     SBattleCardListSide Side() { return {&m_towers, &m_zorbs, &m_powers, &m_unlocks, &RecordDeck}; }
     // Builds the list from the array as a settings pass does.
@@ -100,6 +105,9 @@ protected:
         return names;
     }
 
+    // The program's tower and power definitions give the sections' upgrade names and icons.
+    const CDefinitionFolder m_scratch; // keeps the file access's own folders out of the home folder
+    const std::unique_ptr<CDesktopFileIO> m_fileIO = std::make_unique<CDesktopFileIO>("zgtest", QF_SOURCE_DIR);
     CTowerFactory m_towers;
     CZorbFactory m_zorbs;
     CPowerFactory m_powers;
@@ -160,8 +168,15 @@ TEST_F(CBattleCardDataListTest, TheHigherTowerPathChoosesTheText)
     {
         const char *upgrades;
         std::uint32_t path0, path1;
+        const char *text;
+        const char *avatar;
     };
-    const Case cases[] = {{"[2, 3]", 2, 3}, {"[2, 2]", 2, 2}, {"[0, 0]", 0, 0}, {"[1, 0, 5]", 1, 0}};
+    // Without a texture manager the upgrade avatars are not found.
+    const Case cases[] = {{"[2, 3]", 2, 3, "BLADE SHOOTER", ""},
+                          {"[2, 2]", 2, 2, "EVEN FASTER SHOOTING", ""},
+                          {"[0, 0]", 0, 0, "ZADI DAVIV", "icon_zadi_daviv"},
+                          {"[1, 0, 5]", 1, 0, "FASTER SHOOTING", ""},
+                          {"[0, 1]", 0, 1, "EXTRA RANGE TACKS", ""}};
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.upgrades);
@@ -173,10 +188,18 @@ TEST_F(CBattleCardDataListTest, TheHigherTowerPathChoosesTheText)
         EXPECT_EQ(tower->type, FlagNames::TowerType::kZadiDaviv);
         EXPECT_EQ(tower->pathLevels[0], c.path0);
         EXPECT_EQ(tower->pathLevels[1], c.path1);
+        EXPECT_EQ(tower->text, c.text);
+        EXPECT_EQ(tower->avatarSprite, c.avatar);
     }
-    m_list.Clear();
-    Build(R"([{"Name": "T", "Tower": {"Type": "ZadiDaviv", "Upgrades": [0, 0]}}])");
-    EXPECT_EQ(Section("T", CBattleCardDataList::kSection_Tower)->text, "ZADI DAVIV");
+}
+
+TEST_F(CBattleCardDataListTest, ATowerWithoutADefinitionHasNoUpgradeText)
+{
+    Build(R"([{"Name": "T", "Tower": {"Type": "SniperRaziri", "Upgrades": [1, 0]}},
+        {"Name": "U", "Tower": {"Type": "SniperRaziri"}}])");
+    EXPECT_EQ(Section("T", CBattleCardDataList::kSection_Tower)->text, "");
+    EXPECT_EQ(Section("U", CBattleCardDataList::kSection_Tower)->text, "SNIPER RAZIRI");
+    EXPECT_EQ(Section("U", CBattleCardDataList::kSection_Tower)->avatarSprite, "");
 }
 
 TEST_F(CBattleCardDataListTest, APowerSectionShowsThePowersDisplayName)
@@ -187,6 +210,7 @@ TEST_F(CBattleCardDataListTest, APowerSectionShowsThePowersDisplayName)
     EXPECT_EQ(power->type, 10u);
     EXPECT_EQ(power->cost, 300);
     EXPECT_EQ(power->text, StringHelper::ToUpper(m_powers.FlagToString(FlagNames::kPowerTable_PowerDisplayName, 10)));
+    EXPECT_EQ(power->avatarSprite, "power_red_hot_spikes");
 }
 
 TEST_F(CBattleCardDataListTest, AnUnknownSectionTypeAssertsAndReadsZero)
@@ -468,10 +492,8 @@ TEST_F(CBattleCardDataListTest, AVisibleFalseLeavesAVisibleCardVisible)
 
 TEST_F(CBattleCardDataListTest, TheProgramsCardsLoadFromTheirFolder)
 {
-    const CDefinitionFolder scratch; // keeps the file access's own folders out of the home folder
-    CDesktopFileIO fileIO("zgtest", QF_SOURCE_DIR);
     CLogCapture log;
-    ASSERT_TRUE(m_list.BuildFromFolderData(kBattleCardFolder, &fileIO));
+    ASSERT_TRUE(m_list.BuildFromFolderData(kBattleCardFolder, m_fileIO.get()));
     EXPECT_EQ(m_list.GetCount(), 5u);
     EXPECT_EQ(m_list.GetStartingCards(), (std::vector<std::string> {"0", "2"}));
     EXPECT_EQ(Section("2", CBattleCardDataList::kSection_Zorb)->text, "CAMO REGEN RED x10");
@@ -479,6 +501,9 @@ TEST_F(CBattleCardDataListTest, TheProgramsCardsLoadFromTheirFolder)
     EXPECT_EQ(Section("4", CBattleCardDataList::kSection_Zorb)->text, "VARO x1");
     EXPECT_EQ(Section("4", CBattleCardDataList::kSection_Zorb)->avatarSprite, "varo");
     EXPECT_EQ(Section("0", CBattleCardDataList::kSection_Tower)->text, "RODA RERARU");
+    EXPECT_EQ(Section("0", CBattleCardDataList::kSection_Tower)->avatarSprite, "icon_roda_reraru");
+    EXPECT_EQ(Section("1", CBattleCardDataList::kSection_Tower)->text, "EVEN FASTER SHOOTING");
+    EXPECT_EQ(Section("3", CBattleCardDataList::kSection_Power)->avatarSprite, "power_red_hot_spikes");
     EXPECT_EQ(Names(CBattleCardDataList::kUnlock_Always), (std::vector<std::string> {"0", "2", "3"}));
     EXPECT_EQ(Names(CBattleCardDataList::kUnlock_Tower), (std::vector<std::string> {"1"}));
     EXPECT_EQ(Names(CBattleCardDataList::kUnlock_Win), (std::vector<std::string> {"4"}));
