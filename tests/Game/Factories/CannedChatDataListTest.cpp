@@ -1,6 +1,7 @@
 #include "Game/Factories/CannedChatDataList.h"
 
 #include "Support/DefinitionFolder.h"
+#include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +97,22 @@ TEST_F(CCannedChatDataListTest, AnErrorInsideAPackKeepsTheMessagesBeforeIt)
     EXPECT_EQ(m_list.GetInfo(0u)->messages.size(), 1u);
     EXPECT_TRUE(log.Contains("MessageData")) << log.Text();
 }
+}
+
+TEST(CannedChatDataList, TheProgramsPacksLoadInFolderOrder)
+{
+    const CDefinitionFolder scratch; // keeps the file access's own folders out of the home folder
+    CDesktopFileIO fileIO("zgtest", QF_SOURCE_DIR);
+    CCannedChatDataList list;
+    CLogCapture log;
+    ASSERT_TRUE(list.BuildFromFolderData(kChatPackFolder, &fileIO));
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.GetInfo("Basic", true)->index, 0u);
+    EXPECT_EQ(list.GetInfo("Faces", true)->index, 1u);
+    const SChatMessageInfo *face = list.GetMessageInfo(1, 0);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->type, 1);
+    EXPECT_EQ(face->locations, CCannedChatDataList::kEveryLocation);
+    EXPECT_EQ(list.GetMessageInfo(0, 3)->locations, 5);
+    EXPECT_TRUE(log.Empty()) << log.Text();
 }

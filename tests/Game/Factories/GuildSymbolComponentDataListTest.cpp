@@ -1,6 +1,7 @@
 #include "Game/Factories/GuildSymbolComponentDataList.h"
 
 #include "Support/DefinitionFolder.h"
+#include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -71,5 +72,30 @@ TEST_F(CGuildSymbolComponentDataListTest, AMistypedPartIsLoggedAndDropped)
     CLogCapture log;
     EXPECT_EQ(Load(R"({"ID": "A", "Layer": "top"})"), nullptr);
     EXPECT_TRUE(log.Contains("Layer")) << log.Text();
+}
+}
+
+namespace
+{
+TEST(GuildSymbolComponentDataList, EachLayerOfTheProgramHasItsParts)
+{
+    const CDefinitionFolder scratch; // keeps the file access's own folders out of the home folder
+    CDesktopFileIO fileIO("zgtest", QF_SOURCE_DIR);
+    CLogCapture log;
+    for (std::int32_t layer = 0; layer < CGuildSymbolComponentDataList::kLayerCount; ++layer)
+    {
+        SCOPED_TRACE(layer);
+        CGuildSymbolComponentDataList list;
+        ASSERT_TRUE(list.BuildFromFolderData(CGuildSymbolComponentDataList::LayerFolder(layer), &fileIO));
+        EXPECT_GE(list.GetCount(), 1u);
+        EXPECT_LE(list.GetCount(), 2u);
+        for (std::uint32_t i = 0; i < list.GetCount(); ++i)
+        {
+            EXPECT_EQ(list.GetInfo(i)->layer, layer);
+            EXPECT_EQ(list.GetInfo(i)->index, static_cast<std::int32_t>(i));
+            EXPECT_FALSE(list.GetInfo(i)->spriteNames[0].empty());
+        }
+    }
+    EXPECT_TRUE(log.Empty()) << log.Text();
 }
 }

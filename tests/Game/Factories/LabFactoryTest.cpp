@@ -1,5 +1,7 @@
 #include "Game/Factories/LabFactory.h"
 
+#include "Platform/Desktop/DesktopFileIO.h"
+#include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
@@ -68,5 +70,25 @@ TEST(LabFactory, AFailingKeyIsLoggedAndTheLabKeptPartial)
         EXPECT_EQ(lab->upgrades.size(), c.upgrades);
         EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
     }
+}
+}
+
+namespace
+{
+TEST(LabFactory, TheProgramsLabReadsThroughItsFolder)
+{
+    const CDefinitionFolder scratch; // keeps the file access's own folders out of the home folder
+    CDesktopFileIO fileIO("zgtest", QF_SOURCE_DIR);
+    CLabFactory factory;
+    factory.Equip(nullptr, nullptr, &fileIO);
+    CLogCapture log;
+    const SLabInfo *lab = factory.GetInfo("SharperDarts.lab");
+    ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(lab->name, "Sharper Darts");
+    EXPECT_EQ(lab->levelGateway, (std::vector<std::uint32_t> {3, 8}));
+    ASSERT_EQ(lab->upgrades.size(), 2u);
+    EXPECT_FALSE(lab->upgrades[0].hasTowerModifier);
+    EXPECT_TRUE(lab->upgrades[1].hasTowerModifier);
+    EXPECT_TRUE(log.Empty()) << log.Text();
 }
 }

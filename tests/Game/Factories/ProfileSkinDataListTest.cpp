@@ -1,6 +1,7 @@
 #include "Game/Factories/ProfileSkinDataList.h"
 
 #include "Support/DefinitionFolder.h"
+#include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -35,5 +36,20 @@ TEST(ProfileSkinDataList, AMistypedSkinIsDroppedWhileTheOthersLoad)
     EXPECT_EQ(shiny->medallionCost, 250u);
     EXPECT_EQ(shiny->productId, "p");
     EXPECT_FALSE(list.GetInfo("Plain", true)->hide);
+}
+}
+
+namespace
+{
+TEST(ProfileSkinDataList, TheProgramsSkinsLoad)
+{
+    const CDefinitionFolder scratch; // keeps the file access's own folders out of the home folder
+    CDesktopFileIO fileIO("zgtest", QF_SOURCE_DIR);
+    CProfileSkinDataList list;
+    CLogCapture log;
+    ASSERT_TRUE(list.BuildFromFolderData(kProfileSkinFolder, &fileIO));
+    EXPECT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.GetInfo("Golden", true)->medallionCost, 250u);
+    EXPECT_TRUE(log.Empty()) << log.Text();
 }
 }
