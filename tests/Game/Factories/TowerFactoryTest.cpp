@@ -7,6 +7,8 @@
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerStatModifier.h"
+#include "Game/Objects/Weapons/TowerTargetingFilter.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Graphics/Animation/CompoundSprite.h"
@@ -17,6 +19,7 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,26 @@ TEST_F(CTowerFactoryTest, TruncationAtMissingCanTargetCamoKeepsEarlierKeys)
     log.Clear();
     EXPECT_EQ(m_factory.GetInfoForType(TowerType::kRodaReraru), info);
     EXPECT_TRUE(log.Empty()) << log.Text();
+}
+
+// A mistyped first key still leaves a plain tower with the constructor's values.
+TEST_F(CTowerFactoryTest, MistypedIsAircraftGivesAPlainPrototype)
+{
+    json_spirit::mObject definition;
+    definition["IsAircraft"] = "yes";
+    definition["TypeName"] = "AcePlane";
+    CLogCapture log;
+
+    const std::unique_ptr<STowerInfo> info(m_factory.Create(definition));
+
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->prototype, nullptr);
+    EXPECT_EQ(dynamic_cast<const CAircraft *>(info->prototype.get()), nullptr);
+    EXPECT_EQ(info->prototype->m_properties.type, 0u);
+    EXPECT_EQ(info->availableTargetingModes, std::vector<std::uint32_t> {512});
+    EXPECT_TRUE(log.Contains("IsAircraft")) << log.Text();
+    const std::unique_ptr<CBaseTower> tower(m_factory.Instantiate(info.get()));
+    EXPECT_NE(tower, nullptr);
 }
 
 TEST_F(CTowerFactoryTest, MissingDefinitionGivesNothingAndIsNotCached)
@@ -569,5 +592,110 @@ TEST(TowerFactoryFilter, VerdictsOfAllowedTowers)
     EXPECT_EQ(CTowerFactory::FilterAllowedTowers(towers, everyType & ~village, 0x6000, true),
               CTowerFactory::kAllowedTowers_None);
     EXPECT_TRUE(towers.empty());
+}
+}
+
+namespace tower_factory_test
+{
+json_spirit::mObject ModifierJson(const std::string &text)
+{
+    json_spirit::mValue value;
+    EXPECT_TRUE(json_spirit::read(text, value)) << text;
+    return value.type() == json_spirit::obj_type ? value.get_obj() : json_spirit::mObject();
+}
+
+TEST_F(CTowerFactoryTest, ModifierWithOnlyDamageKeepsEverythingElseNeutral)
+{
+    CTowerStatModifier modifier;
+    m_factory.ReadTowerModifier(ModifierJson(R"({"Modifier": {"Damage": [2, 1, 7]}})"), modifier, nullptr);
+
+    CTowerStatModifier expected;
+    expected.m_stats[CTowerStatModifier::kStat_Damage] = {2.0f, 1.0f};
+    EXPECT_EQ(modifier.m_stats, expected.m_stats);
+    EXPECT_EQ(modifier.m_flags, expected.m_flags);
+    EXPECT_EQ(modifier.m_placementRect, expected.m_placementRect);
+    EXPECT_EQ(modifier.m_targetMode, 0u);
+    EXPECT_TRUE(modifier.m_enabledSubtasks.empty());
+    EXPECT_TRUE(modifier.m_activeWeapons.empty());
+    EXPECT_EQ(modifier.GetDisplay(), nullptr);
+}
+
+TEST_F(CTowerFactoryTest, ModifierValuesInTheirOwnShapes)
+{
+    CTowerStatModifier modifier;
+    m_factory.ReadTowerModifier(
+        ModifierJson(R"({"Modifier": {"TargetRange": [1.5, 10], "TargetMode": "Strong",
+            "CanTargetCamo": [true, false], "CanPopAllZorbs": [false, true], "IsEnabled": [true],
+            "PlacementRect": [[1.5, 0], [1, 10]], "CollectableMoney": [1, 5],
+            "EnabledSubtasks": [[0, [1, 2], true], [1, [], true], [0, [1, 2], false], [0, [1, 2], false]],
+            "Display": "gold.json", "BaseDisplay": "missing.json", "ActiveWeapon": [[2, true], [0, false]]},
+            "ActiveTowerRequirement": {"TowerType": "ZadiDaviv", "NumRequired": 3}})"),
+        modifier, nullptr);
+
+    using M = CTowerStatModifier;
+    EXPECT_EQ(modifier.m_stats[M::kStat_TargetRange], (M::SStatPair {1.5f, 10.0f}));
+    EXPECT_EQ(modifier.m_stats[M::kStat_CollectableMoney], (M::SStatPair {1.0f, 5.0f}));
+    EXPECT_EQ(modifier.m_targetMode, TargetingMode::kStrong);
+    EXPECT_EQ(modifier.m_flags[M::kFlag_CanTargetCamo], (M::SFlagPair {true, false}));
+    EXPECT_EQ(modifier.m_flags[M::kFlag_CanPopAllZorbs], (M::SFlagPair {false, true}));
+    EXPECT_EQ(modifier.m_flags[M::kFlag_IsEnabled], (M::SFlagPair {true, false}));
+    EXPECT_EQ(modifier.m_placementRect[0], (M::SStatPair {1.5f, 0.0f}));
+    EXPECT_EQ(modifier.m_placementRect[1], (M::SStatPair {1.0f, 10.0f}));
+    EXPECT_EQ(modifier.m_enabledSubtasks, (std::vector<M::SSubtask> {{1, {}}}));
+    EXPECT_EQ(modifier.m_disabledSubtasks, (std::vector<M::SSubtask> {{0, {1, 2}}}));
+    ASSERT_NE(modifier.GetDisplay(), nullptr);
+    EXPECT_EQ(modifier.GetDisplay()->GetDefinition()->name, "gold.json");
+    EXPECT_EQ(modifier.GetBaseDisplay(), nullptr);
+    EXPECT_EQ(modifier.m_activeWeapons, (std::vector<std::pair<std::uint32_t, bool>> {{2, true}, {0, false}}));
+    EXPECT_EQ(modifier.m_requiredTowerType, TowerType::kZadiDaviv);
+    EXPECT_EQ(modifier.m_requiredCount, 3);
+
+    const CTowerStatModifier copy(modifier);
+    ASSERT_NE(copy.GetDisplay(), nullptr);
+    EXPECT_NE(copy.GetDisplay(), modifier.GetDisplay());
+    EXPECT_EQ(copy.GetDisplay()->GetDefinition(), modifier.GetDisplay()->GetDefinition());
+    EXPECT_EQ(copy.m_disabledSubtasks, modifier.m_disabledSubtasks);
+}
+
+// The reader catches nothing: the caller sees the exception, with the modifier filled up to the failing key.
+TEST_F(CTowerFactoryTest, ModifierErrorsReachTheCaller)
+{
+    CTowerStatModifier modifier;
+    EXPECT_THROW(m_factory.ReadTowerModifier(ModifierJson(R"({"Modifier": {"Damage": [2, 1], "ActiveWeapon": [[1]]},
+                     "ActiveTowerRequirement": {"TowerType": "ZadiDaviv", "NumRequired": 3}})"),
+                                             modifier, nullptr),
+                 JSON_PropertyException);
+    EXPECT_EQ(modifier.m_requiredCount, 0);
+
+    CTowerStatModifier partial;
+    EXPECT_THROW(m_factory.ReadTowerModifier(ModifierJson(R"({"Modifier": {"Damage": [2, 1], "Cost": [0.5, 0]},
+                     "ActiveTowerRequirement": {"TowerType": "ZadiDaviv"}})"),
+                                             partial, nullptr),
+                 JSON_PropertyException);
+    EXPECT_EQ(partial.m_stats[CTowerStatModifier::kStat_Damage], (CTowerStatModifier::SStatPair {2.0f, 1.0f}));
+    EXPECT_EQ(partial.m_stats[CTowerStatModifier::kStat_Cost], (CTowerStatModifier::SStatPair {0.5f, 0.0f}));
+    EXPECT_EQ(partial.m_requiredTowerType, TowerType::kZadiDaviv);
+
+    CTowerStatModifier mistyped;
+    EXPECT_THROW(m_factory.ReadTowerModifier(ModifierJson(R"({"Modifier": {"Damage": [2, "x"]}})"), mistyped, nullptr),
+                 JSON_IncompatibleTypeException);
+}
+
+TEST_F(CTowerFactoryTest, ModifierTargetingFilterOnlyWhenAsked)
+{
+    const json_spirit::mObject definition = ModifierJson(
+        R"({"TargetingFilter": {"Include": {"TowerType": ["RodaReraru", "ZadiDaviv"]}, "Exclude": {"TowerMinPath": [2, 0]}}})");
+    CTowerStatModifier modifier;
+    CTowerTargetingFilter filter;
+
+    m_factory.ReadTowerModifier(definition, modifier, nullptr);
+    EXPECT_TRUE(filter.IsEmpty());
+    m_factory.ReadTowerModifier(definition, modifier, &filter);
+
+    ASSERT_EQ(filter.GetEntries(STargetingFilterEntry::kInclude).size(), 1u);
+    EXPECT_EQ(filter.GetEntries(STargetingFilterEntry::kInclude)[0].flags,
+              TowerType::kRodaReraru | TowerType::kZadiDaviv);
+    ASSERT_EQ(filter.GetEntries(STargetingFilterEntry::kExclude).size(), 1u);
+    EXPECT_EQ(filter.GetEntries(STargetingFilterEntry::kExclude)[0].flags, CTowerTargetingFilter::AtLeastMask(2, 0));
 }
 }
