@@ -178,7 +178,10 @@ void CGameSystemPointers::AttachSystems()
     if (m_pWeaponFactory != nullptr)
         m_pWeaponFactory->Equip(this, m_pTextureManager, m_pFileIO);
     if (m_pLabFactory != nullptr)
+    {
         m_pLabFactory->Equip(this, m_pTextureManager, m_pFileIO);
+        m_pLabFactory->SetTowerFactory(m_pTowerFactory);
+    }
     if (m_pTowerFactory != nullptr)
     {
         m_pTowerFactory->Equip(this, m_pTextureManager, m_pFileIO);

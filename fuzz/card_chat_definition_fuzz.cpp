@@ -85,7 +85,9 @@ void ReadList(const json_spirit::mArray &array, Args... args)
 
 void ReadLabs(const json_spirit::mArray &array)
 {
+    static CTowerFactory towers;
     CLabFactory labs;
+    labs.SetTowerFactory(&towers);
     for (std::size_t i = 0; i < array.size(); ++i)
         if (array[i].type() == json_spirit::obj_type)
             if (labs.GetInfo(array[i].get_obj(), std::to_string(i)) == nullptr)

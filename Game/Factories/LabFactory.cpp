@@ -1,5 +1,8 @@
 #include "Game/Factories/LabFactory.h"
 
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Objects/Weapons/TowerTargetingFilter.h"
+
 CLabFactory::CLabFactory() : CBaseFactory(nullptr, kLabFolder)
 {
 }
@@ -41,6 +44,11 @@ SLabInfo *CLabFactory::Create(const json_spirit::mObject &definition)
             upgradeReader.TryRead("FactoryData", upgrade.factoryData);
             json_spirit::mObject modifier;
             upgrade.hasTowerModifier = upgradeReader.TryRead("TowerModifier", modifier);
+            if (upgrade.hasTowerModifier && m_pTowerFactory != nullptr)
+            {
+                CTowerTargetingFilter scratch;
+                m_pTowerFactory->ReadTowerModifier(modifier, upgrade.towerModifier, &scratch);
+            }
             lab->upgrades.push_back(upgrade);
         }
     }

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "Game/Factories/BaseFactory.h"
+#include "Game/Objects/Towers/TowerStatModifier.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class CTowerFactory;
+
 // One upgrade of a lab.
 struct SLabUpgradeInfo
 {
     json_spirit::mObject factoryData; // stored as read; empty when absent
-    bool hasTowerModifier = false;    // the definition carried a "TowerModifier" object
+    CTowerStatModifier towerModifier; // neutral without a "TowerModifier" object
+    bool hasTowerModifier = false;
     std::string description;
 };
 
@@ -39,4 +43,10 @@ public:
     SLabInfo *Create(const json_spirit::mObject &definition) override;
     // Always null: users read the record itself.
     SLabInfo *Instantiate(SLabInfo *info) override;
+
+    // The tower factory that reads the upgrades' tower modifiers; without one they stay neutral.
+    void SetTowerFactory(CTowerFactory *towers) { m_pTowerFactory = towers; }
+
+private:
+    CTowerFactory *m_pTowerFactory = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "Game/Factories/LabFactory.h"
 
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/TowerFactory.h"
+
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
@@ -22,7 +25,9 @@ json_spirit::mObject LabObject(const std::string &text)
 
 TEST(LabFactory, ALabReadsItsUpgradesInOrder)
 {
+    CTowerFactory towers;
     CLabFactory factory;
+    factory.SetTowerFactory(&towers);
     const SLabInfo *lab = factory.GetInfo(LabObject(R"({"Name": "L", "Description": "D", "Icon": "I",
         "LevelGateway": [3, 8], "Upgrades": [{"Description": "first", "FactoryData": {"Level": 1}},
         {"Description": "second", "TowerModifier": {"Modifier": {"Cost": [0.9, 0]}}}]})"),
@@ -38,6 +43,10 @@ TEST(LabFactory, ALabReadsItsUpgradesInOrder)
     EXPECT_FALSE(lab->upgrades[0].hasTowerModifier);
     EXPECT_TRUE(lab->upgrades[1].hasTowerModifier);
     EXPECT_TRUE(lab->upgrades[1].factoryData.empty());
+    EXPECT_EQ(lab->upgrades[0].towerModifier.m_stats[CTowerStatModifier::kStat_Cost],
+              (CTowerStatModifier::SStatPair {1.0f, 0.0f}));
+    EXPECT_EQ(lab->upgrades[1].towerModifier.m_stats[CTowerStatModifier::kStat_Cost],
+              (CTowerStatModifier::SStatPair {0.9f, 0.0f}));
     EXPECT_EQ(factory.Instantiate(const_cast<SLabInfo *>(lab)), nullptr);
 }
 
@@ -56,11 +65,16 @@ TEST(LabFactory, AFailingKeyIsLoggedAndTheLabKeptPartial)
         {R"({"Name": "L", "Description": "D", "Icon": "I", "LevelGateway": [], "Upgrades": [{"Description": "u"},
             {"FactoryData": {}}]})",
          "Description", 1},
+        {R"({"Name": "L", "Description": "D", "Icon": "I", "LevelGateway": [], "Upgrades": [{"Description": "u"},
+            {"Description": "v", "TowerModifier": {"ActiveTowerRequirement": {"TowerType": "ZadiDaviv"}}}]})",
+         "NumRequired", 1},
     };
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.definition);
+        CTowerFactory towers;
         CLabFactory factory;
+        factory.SetTowerFactory(&towers);
         CLogCapture log;
         const SLabInfo *lab = factory.GetInfo(LabObject(c.definition), "L.lab");
         ASSERT_NE(lab, nullptr);
@@ -79,8 +93,10 @@ TEST(LabFactory, TheProgramsLabReadsThroughItsFolder)
 {
     const CDefinitionFolder scratch; // keeps the file access's own folders out of the home folder
     CDesktopFileIO fileIO("zgtest", QF_SOURCE_DIR);
+    CTowerFactory towers;
     CLabFactory factory;
     factory.Equip(nullptr, nullptr, &fileIO);
+    factory.SetTowerFactory(&towers);
     CLogCapture log;
     const SLabInfo *lab = factory.GetInfo("SharperDarts.lab");
     ASSERT_NE(lab, nullptr);
@@ -89,6 +105,8 @@ TEST(LabFactory, TheProgramsLabReadsThroughItsFolder)
     ASSERT_EQ(lab->upgrades.size(), 2u);
     EXPECT_FALSE(lab->upgrades[0].hasTowerModifier);
     EXPECT_TRUE(lab->upgrades[1].hasTowerModifier);
+    EXPECT_EQ(lab->upgrades[1].towerModifier.m_requiredTowerType, FlagNames::TowerType::kRodaReraru);
+    EXPECT_EQ(lab->upgrades[1].towerModifier.m_requiredCount, 1);
     EXPECT_TRUE(log.Empty()) << log.Text();
 }
 }
