@@ -511,3 +511,20 @@ TEST_F(CBattleCardDataListTest, TheProgramsCardsLoadFromTheirFolder)
     EXPECT_TRUE(log.Empty()) << log.Text();
 }
 }
+
+namespace
+{
+TEST_F(CBattleCardDataListTest, AJsonErrorKeepsTheCardAsReadAndListsIt)
+{
+    CLogCapture log;
+    Build(R"([{"Name": "A", "Description": 5, "UnlockMethod": "Win",
+        "Zorb": {"Type": "Red", "NumZorbs": 2}, "Tower": {"Type": "RodaReraru", "Cost": "x"}}])");
+    const SBattleCardInfo *card = m_list.GetInfo("A", true);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->sections[CBattleCardDataList::kSection_Tower], nullptr);
+    EXPECT_EQ(card->sections[CBattleCardDataList::kSection_Zorb], nullptr);
+    EXPECT_EQ(card->unlockMethod, CBattleCardDataList::kUnlock_Tower);
+    EXPECT_EQ(Names(CBattleCardDataList::kUnlock_Tower), (std::vector<std::string> {""}));
+    EXPECT_TRUE(log.Contains("Cost")) << log.Text();
+}
+}
