@@ -178,6 +178,11 @@ void CGameSystemPointers::AttachSystems()
     m_pDisconnectHelper->SetSystemPointers(this);
     if (m_pWeaponFactory != nullptr)
         m_pWeaponFactory->Equip(this, m_pTextureManager, m_pFileIO);
+    if (m_pLabFactory != nullptr)
+    {
+        m_pLabFactory->Equip(this, m_pTextureManager, m_pFileIO);
+        m_pLabFactory->SetTowerFactory(m_pTowerFactory);
+    }
     if (m_pTowerFactory != nullptr)
     {
         m_pTowerFactory->Equip(this, m_pTextureManager, m_pFileIO);
@@ -195,6 +200,13 @@ void CGameSystemPointers::AttachSystems()
         };
         m_pTowerFactory->SetSide(std::move(side));
     }
+    if (m_pPowerFactory != nullptr)
+    {
+        m_pPowerFactory->Equip(this, m_pTextureManager, m_pFileIO);
+        m_pPowerFactory->SetSide({m_pWeaponFactory, m_pEventManager});
+    }
+    if (m_pRoomList != nullptr)
+        m_pRoomList->SetRuleSetList(m_pRuleSetList);
 }
 
 SMapSide CGameSystemPointers::GetMapSide()

@@ -171,21 +171,25 @@ public:
                 if (!baseName.empty() && m_keys.find(baseName) != m_keys.end())
                     continue;
                 const json_spirit::mObject definition = DataListDetail::ReadDefinition(folder + fileName, fileAccess);
-                InfoType *created = Create(definition, position++);
-                if (created == nullptr)
-                    continue;
-                std::unique_ptr<InfoType> owned(created);
                 std::string key;
                 ReadKey(definition, key);
                 if (key.empty())
                     key = baseName;
+                // Dropped before its record is made, so a list whose Create files the record elsewhere too
+                // never holds a record it then deletes.
+                if (!key.empty() && m_keys.find(key) != m_keys.end())
+                {
+                    ++position;
+                    continue;
+                }
+                InfoType *created = Create(definition, position++);
+                if (created == nullptr)
+                    continue;
                 if (key.empty())
                     QXAssert(false, "Both key label and file name are empty!");
-                else if (m_keys.find(key) != m_keys.end())
-                    continue;
                 else
                     m_keys[key] = created;
-                m_records.push_back(std::move(owned));
+                m_records.emplace_back(created);
                 added = true;
             }
         }
@@ -210,12 +214,34 @@ public:
     virtual InfoType *Create(const json_spirit::mObject &definition, int position) = 0;
 
     std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_records.size()); }
+    // The record at a position below GetCount(), whether or not the list is initialised; no check.
+    InfoType *RecordAt(std::uint32_t index) const { return m_records[index].get(); }
     bool IsInitialised() const { return m_initialised; }
     const std::string &GetListName() const { return m_listName; }
 
 protected:
+    // Puts the record at the position under the key in place of the one there, which it hands back; the
+    // record is handed back itself for a position past the end.
+    std::unique_ptr<InfoType> SwapRecord(std::uint32_t position, const std::string &key,
+                                         std::unique_ptr<InfoType> record)
+    {
+        if (position >= m_records.size() || record == nullptr)
+            return record;
+        m_keys[key] = record.get();
+        m_records[position].swap(record);
+        return record;
+    }
+
     std::string m_listName;
     std::string m_keyLabel = "name";
+
+    // Appends a record the list takes over, under the key unless it is empty (a held key moves to it).
+    void AddRecord(const std::string &key, InfoType *record)
+    {
+        if (!key.empty())
+            m_keys[key] = record;
+        m_records.emplace_back(record);
+    }
 
 private:
     // The definition's key, when it carries one; a key that is not text throws the reader's type exception.

@@ -13,6 +13,26 @@ void CZorbManager::CreatePopText()
 {
 }
 
+CZorb *CZorbManager::GetFirstZorbInRange(const CVec2 &, float)
+{
+    return nullptr;
+}
+
+CZorb *CZorbManager::GetLastZorbInRange(const CVec2 &, float)
+{
+    return nullptr;
+}
+
+CZorb *CZorbManager::GetClosestZorbInRange(const CVec2 &, float)
+{
+    return nullptr;
+}
+
+CZorb *CZorbManager::GetStrongestZorbInRange(const CVec2 &, float)
+{
+    return nullptr;
+}
+
 void SManagedObject<CZorb *>::Delete(CZorb *object)
 {
     delete object;

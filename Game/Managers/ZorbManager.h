@@ -6,6 +6,7 @@
 
 class CPath;
 class CSpatialHashing;
+class CVec2;
 class CZorb;
 
 template <>
@@ -25,6 +26,13 @@ public:
 
     // Creates the pool of pop and bounty effects.
     virtual void CreatePopText();
+
+    // The Zorb within the radius of the point that is furthest along, least far, nearest, strongest; null when
+    // none. Stand-in: Zorbs have no position yet, so none is in range.
+    virtual CZorb *GetFirstZorbInRange(const CVec2 &point, float radius);
+    virtual CZorb *GetLastZorbInRange(const CVec2 &point, float radius);
+    virtual CZorb *GetClosestZorbInRange(const CVec2 &point, float radius);
+    virtual CZorb *GetStrongestZorbInRange(const CVec2 &point, float radius);
 
     // New Zorbs of the side's own waves start on the round path, Zorbs sent by the opponent on the send
     // path. Neither is owned: both live in the path manager's cache.

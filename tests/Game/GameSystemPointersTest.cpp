@@ -49,6 +49,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 [[maybe_unused]] static const bool g_nullAudioDriver = setenv("ALSOFT_DRIVERS", "null", 0) == 0;
@@ -62,7 +63,11 @@ template <class Base>
 class CRecorded : public Base
 {
 public:
-    CRecorded(tJournal &journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    template <class... Args>
+    CRecorded(tJournal &journal, std::string name, Args &&...args)
+        : Base(std::forward<Args>(args)...), m_journal(journal), m_name(std::move(name))
+    {
+    }
     ~CRecorded() override { m_journal.push_back("~" + m_name); }
 
 protected:
@@ -220,7 +225,8 @@ void FillLateFields(CGameSystemPointers &bundle, tJournal &journal)
     bundle.m_pTowerSkinList = new CRecorded<CProjectileSkinDataList>(journal, "TowerSkins");
     bundle.m_pProfileSkinList = new CRecorded<CProfileSkinDataList>(journal, "ProfileSkins");
     for (std::size_t i = 0; i < bundle.m_pWeeklyAwardLists.size(); ++i)
-        bundle.m_pWeeklyAwardLists[i] = new CRecorded<CWeeklyAwardsDataList>(journal, "WeeklyAwards" + std::to_string(i));
+        bundle.m_pWeeklyAwardLists[i] = new CRecorded<CWeeklyAwardsDataList>(journal, "WeeklyAwards" + std::to_string(i),
+                                                                          static_cast<std::int32_t>(i));
     bundle.m_pTournamentService = new CRecorded<Tournament::CService>(journal, "TournamentService");
 }
 
@@ -413,3 +419,10 @@ TEST(GameSystemPointers, LeavesTheApplicationsEventManagerToTheApplication)
     app.m_pEventManager = nullptr;
 }
 } // namespace
+
+TEST_F(CFullBundle, TheLabFactoryReadsThroughTheBundle)
+{
+    CGameSystemPointers *bundle = MakeFullBundle();
+    EXPECT_EQ(bundle->m_pLabFactory->GetSystemPointers(), bundle);
+    delete bundle;
+}

@@ -1,12 +1,31 @@
 #pragma once
 
-class CGameSystemPointers;
+#include "Game/Factories/BattleCardUnlocks.h"
 
-// Stand-in: loads and saves no profile yet.
-class CPlayerProfileV1
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CBattleCardDataList;
+class CGameSystemPointers;
+struct SBattleCardInfo;
+
+// Stand-in: loads and saves no profile yet; answers only whether a battle card is unlocked.
+class CPlayerProfileV1 : public IBattleCardUnlocks
 {
 public:
-    virtual ~CPlayerProfileV1();
+    ~CPlayerProfileV1() override;
+
+    // False, with an assertion, for a card the battle-card list does not hold.
+    bool IsCardUnlocked(const std::string &card) override;
+    bool MeetsCardUnlockRequirements(const SBattleCardInfo &card) const;
 
     CGameSystemPointers *m_pSystemPointers = nullptr;
+    // The game's battle cards; null until the game has made them.
+    CBattleCardDataList *m_pBattleCardList = nullptr;
+    // "UnlockedCards": cards granted or won.
+    std::vector<std::string> m_unlockedCards;
+    // "Towers" with their "TowerUpgrades" tier, by tower type flag.
+    std::map<std::uint64_t, std::uint32_t> m_towerTiers;
 };

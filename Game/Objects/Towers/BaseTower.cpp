@@ -80,3 +80,8 @@ std::uint32_t CBaseTower::NextRandom()
     m_seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(m_seed) * kSeedMultiplier % kSeedModulus);
     return m_seed;
 }
+
+void CBaseTower::FireAllWeapons(bool)
+{
+    ++m_fireAllCount;
+}

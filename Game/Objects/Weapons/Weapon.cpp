@@ -26,3 +26,8 @@ void CWeapon::AttachToTower(CBaseTower *tower, bool)
 {
     m_pTower = tower;
 }
+
+void CWeapon::Fire()
+{
+    ++m_shotsFired;
+}

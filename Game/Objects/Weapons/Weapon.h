@@ -78,11 +78,14 @@ public:
 
     // Stores the owning tower; subscribing to the bundle's events waits for the weapon's observers.
     void AttachToTower(CBaseTower *tower, bool subscribe);
+    // Stand-in: counts the shot; shot limits, ammunition, cooldown and tasks wait for the weapon's behaviour.
+    void Fire();
 
     CBaseTower *GetTower() const { return m_pTower; }
     CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
     void SetSystemPointers(CGameSystemPointers *systemPointers) { m_pSystemPointers = systemPointers; }
     float GetCooldownLeft() const { return m_cooldownLeft; }
+    std::int32_t GetShotsFired() const { return m_shotsFired; }
 
     SWeaponProperties m_properties;
     const SWeaponInfo *m_pInfo = nullptr; // the definition record; its factory's cache owns it
@@ -103,4 +106,5 @@ private:
     CGameSystemPointers *m_pSystemPointers;
     CBaseTower *m_pTower = nullptr;
     float m_cooldownLeft = 0.0f; // seconds
+    std::int32_t m_shotsFired = 0;
 };

@@ -5,6 +5,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <string>
+#include <utility>
 
 // Posted on the main thread whenever the settings document changes.
 class QXSKUSettingsUpdatedEvent : public IEvent
@@ -30,6 +31,9 @@ public:
     }
 
     bool IsDownloadComplete() const { return m_downloadComplete; }
+    // The name of the settings branch the document came from; empty until one is set.
+    const std::string &GetBranch() const { return m_branch; }
+    void SetBranch(std::string branch) { m_branch = std::move(branch); }
 
     // Replaces the document and marks it downloaded.
     void SetDocument(json_spirit::mObject document)
@@ -47,5 +51,6 @@ public:
 
 private:
     json_spirit::mObject m_document;
+    std::string m_branch;
     bool m_downloadComplete = false;
 };

@@ -47,7 +47,9 @@ TEST(QXLoginService, ServiceNamesBothWays)
         SCOPED_TRACE(c.value);
         EXPECT_EQ(LoginServiceToString(static_cast<eQXLoginService>(c.value)), c.name);
         if (c.value >= 0 && c.value <= 6)
+        {
             EXPECT_EQ(LoginServiceFromString(c.name), c.value);
+        }
     }
     for (const char *unknown : {"GameCenter", "Apple", " apple", "apple ", "", "In Blackboard", "INVALID", "gc"})
     {

@@ -82,7 +82,9 @@ protected:
         QXMessageResponse response;
         EXPECT_TRUE(delivery.request.has_value());
         if (delivery.request)
+        {
             EXPECT_TRUE(QXJSON::TryParse(response, delivery.request->GetResponseBody()));
+        }
         return response;
     }
 

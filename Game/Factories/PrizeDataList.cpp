@@ -1,0 +1,45 @@
+#include "Game/Factories/PrizeDataList.h"
+
+namespace
+{
+const std::string kPrizeTypes[] = {"Uninitialised", "Medallions",  "Energy",     "ArenaEntry", "OneUseTower",
+                                   "ClubAccess",    "GuildSymbol", "Spins",      "ProfileSkin", "DecalUnlock",
+                                   "CardUnlock",    "TowerUnlock", "Badge"};
+}
+
+CPrizeDataList::CPrizeDataList()
+{
+    m_listName = "Prizes";
+    m_keyLabel = "Name";
+    AddTable(kTable_PrizeType, kPrizeTypes, static_cast<std::uint32_t>(std::size(kPrizeTypes)), kFlagTable);
+}
+
+SPrizeInfo *CPrizeDataList::Create(const json_spirit::mObject &definition, int position)
+{
+    (void)position;
+    auto *prize = new SPrizeInfo;
+    JSON_PropertyReader reader;
+    reader.properties = &definition;
+    try
+    {
+        reader.TryRead("Name", prize->name);
+        std::string type;
+        reader.TryRead("Type", type);
+        if (!GetCategoryHasString(kTable_PrizeType, type))
+            QXAssert(false, StringHelper::Format("Failed to load Prize for type %s", type.c_str()).c_str());
+        prize->type = static_cast<std::uint32_t>(StringToFlag(kTable_PrizeType, type));
+        reader.TryRead("SubType", prize->subType);
+        reader.TryRead("ID", prize->id);
+        reader.TryRead("Description", prize->description);
+        reader.TryRead("Icon", prize->icon);
+        reader.TryRead("Quantity", prize->quantity);
+        reader.TryRead("MaxStacks", prize->maxStacks);
+        reader.TryRead("WheelGraphic", prize->wheelGraphic);
+        reader.TryRead("MaxOnWheel", prize->maxOnWheel);
+    }
+    catch (const JSON_PropertyException &error)
+    {
+        QX_PRINT("%s", error.what());
+    }
+    return prize;
+}

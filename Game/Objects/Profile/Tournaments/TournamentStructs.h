@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tournament
+{
+// A place in a bracket; -1 for none.
+struct SBracketPosition
+{
+    std::int32_t roundIndex = -1;
+    std::int32_t matchupIndex = -1;
+};
+
+// Stand-in: the tournament rules the lobby and its checks read.
+struct STournamentRules
+{
+    static constexpr std::int32_t kMaxGameMode = 5;
+    static constexpr std::int32_t kPlayerGroup = 4;
+
+    std::int32_t maxPlayers = 0;
+    std::int32_t minPlayers = 0;
+    std::int32_t gameMode = 0;
+    std::int32_t mapsPerGame = 0;
+    bool arePowersEnabled = true;
+    bool boostsOnly = false;
+    bool fourthTower = true;
+    std::uint64_t restrictedTowerMask = 0; // tower-type flags
+    std::vector<std::string> maps;         // one per round
+
+    bool IsValid() const
+    {
+        return maxPlayers > 0 && maxPlayers % kPlayerGroup == 0 && maxPlayers >= minPlayers &&
+               gameMode <= kMaxGameMode && mapsPerGame > 0;
+    }
+};
+
+// Stand-in: the tournament record as far as the lobby rules read it.
+struct STournamentData
+{
+    std::string id;
+    std::string creator;
+    STournamentRules rules;
+
+    bool IsValid() const { return !id.empty() && !creator.empty() && rules.IsValid(); }
+};
+} // namespace Tournament
