@@ -87,8 +87,8 @@ TEST_F(CZorbFactoryTest, OptionalKeysAndFactors)
     EXPECT_TRUE(info->rotateToPathDirection);
     EXPECT_EQ(info->prototype->m_statusImmunity, FlagNames::StatusEffect::kFreeplay);
     EXPECT_EQ(info->prototype->m_drawLayer, 4u);
-    EXPECT_EQ(info->prototype->m_scaleX, 2.0f);
-    EXPECT_EQ(info->prototype->m_scaleY, 2.0f);
+    EXPECT_EQ(info->prototype->GetScale().x, 2.0f);
+    EXPECT_EQ(info->prototype->GetScale().y, 2.0f);
     EXPECT_EQ(info->graphicsAtDamageLevels, (std::map<std::int32_t, float> {{50, 0.25f}, {100, 0.5f}}));
     EXPECT_EQ(info->childZorbs, std::vector<std::string> {"Ceramic.zorb"});
 }
