@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -209,5 +210,32 @@ TEST_F(SFXManagerTest, RefusedAndBrokenEntries)
     m_manager.Play(-1);
     m_manager.Play(1000);
     EXPECT_TRUE(m_sounds.played.empty());
+}
+
+// The program's own game set, read from the source tree as the game reads it.
+TEST(GameSFXSet, EveryEntryLoadsAndNamesAFileOfTheProgram)
+{
+    CTempFolder home;
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    CDesktopFileIO files("zgtest", QF_SOURCE_DIR);
+    CRecordingSoundManager sounds;
+    bool setting = true;
+    C_GameSFXManager manager;
+    manager.Init(&sounds, &files, &setting);
+    CLogCapture log;
+
+    ASSERT_TRUE(manager.PreLoadAll(eSFXFiles_Game, true)) << log.Text();
+    EXPECT_TRUE(manager.IsLoaded());
+    EXPECT_TRUE(manager.IsEffectLoaded(C_GameSFXManager::GetSoundIndex("POPS")));
+    EXPECT_TRUE(manager.IsEffectLoaded(C_GameSFXManager::GetSoundIndex("CERAMIC_HIT")));
+    EXPECT_TRUE(manager.IsEffectLoaded(C_GameSFXManager::GetSoundIndex("VARO_HIT")));
+    EXPECT_FALSE(manager.IsEffectGlobal(C_GameSFXManager::GetSoundIndex("POPS")));
+    ASSERT_FALSE(sounds.names.empty());
+    for (const std::string &name : sounds.names)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(QF_SOURCE_DIR) / "Assets/Audio" / name));
+    }
 }
 }
