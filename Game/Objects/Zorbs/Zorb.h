@@ -3,6 +3,8 @@
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Graphics/Animation/CompoundSprite.h"
 
+#include <boost/intrusive/list_hook.hpp>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -54,13 +56,26 @@ struct SIdRing
     }
 };
 
+// The tags of the three lists a Zorb's manager threads it into: its spatial cells by distance and by strength,
+// and the Zorbs of the round that were not summoned.
+struct SByDistanceListTag;
+struct SByStrengthListTag;
+struct SNotSummonedTag;
+
+template <class Tag>
+using tZorbListHook = boost::intrusive::list_base_hook<boost::intrusive::tag<Tag>,
+                                                       boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
+
 // One enemy on a side's track: a compound sprite that follows a path, carries at most one status effect per
 // type bit, takes typed damage and reports when it is popped or has reached the end. Its manager acts on
 // those reports. Part of the simulation: it reads no clock and no random number.
-// Stand-in parts: the manager's list hooks, the weapon task's hit record and the glue overlays wait for the
-// manager, the weapon tasks and the glue effects; level sprites are kept by compound file name until the
-// factory loads compound layouts.
-class CZorb : public CCompoundSprite
+// A Zorb leaves its lists when it is destroyed, before its sprite goes.
+// Stand-in parts: the weapon task's hit record and the glue overlays wait for the weapon tasks and the glue
+// effects; level sprites are kept by compound file name until the factory loads compound layouts.
+class CZorb : public CCompoundSprite,
+              public tZorbListHook<SByDistanceListTag>,
+              public tZorbListHook<SByStrengthListTag>,
+              public tZorbListHook<SNotSummonedTag>
 {
 public:
     // Draw-layer flags.

@@ -7,9 +7,11 @@
 #include "Game/Objects/Zorbs/ZorbInfo.h"
 #include "Graphics/Management/SpriteInfo.h"
 
+#include <boost/intrusive/list.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -126,6 +128,27 @@ TEST(Zorb, ConstructorDefaults)
     EXPECT_TRUE(zorb.m_targetable);
     EXPECT_FALSE(zorb.m_popped);
     EXPECT_EQ(zorb.GetPath(), nullptr);
+}
+
+TEST(Zorb, LeavesItsListsWhenDestroyed)
+{
+    using tByDistance = boost::intrusive::list<CZorb, boost::intrusive::base_hook<tZorbListHook<SByDistanceListTag>>,
+                                               boost::intrusive::constant_time_size<false>>;
+    using tNotSummoned = boost::intrusive::list<CZorb, boost::intrusive::base_hook<tZorbListHook<SNotSummonedTag>>,
+                                                boost::intrusive::constant_time_size<false>>;
+    tByDistance cell;
+    tNotSummoned round;
+    auto first = std::make_unique<CZorb>();
+    auto second = std::make_unique<CZorb>();
+    cell.push_back(*first);
+    cell.push_back(*second);
+    round.push_back(*first);
+
+    first.reset();
+    EXPECT_TRUE(round.empty());
+    ASSERT_EQ(std::distance(cell.begin(), cell.end()), 1);
+    EXPECT_EQ(&cell.front(), second.get());
+    cell.clear();
 }
 
 TEST_F(ZorbTest, ThresholdRuleOfEveryLevelMap)
