@@ -404,17 +404,41 @@ TEST_F(ZorbTest, UndergroundVisibility)
         auto zorb = Make(2);
         zorb->SetPath(&path);
         std::vector<bool> shown;
-        for (const float distance : {5.0f, 50.0f, 105.0f})
+        for (const float distance : {5.0f, 50.0f, 115.0f})
         {
             zorb->SetDistance(distance);
             zorb->Move(0.0f, 0.0f);
             shown.push_back(zorb->IsShown());
         }
         if (!canGoUnderground)
+        {
             EXPECT_EQ(shown, (std::vector<bool> {true, true, true})) << "always shown";
-        else
-            EXPECT_TRUE(shown.front() && shown.back());
+            continue;
+        }
+        EXPECT_EQ(shown, (std::vector<bool> {true, true, false})) << "shown on the link, hidden in the tunnel";
+        EXPECT_TRUE(zorb->IsUnderground());
+        zorb->SetDistance(50.0f);
+        zorb->Move(0.0f, 0.0f);
+        EXPECT_EQ(zorb->m_drawLayer, CZorb::kEmergingLayer);
+        EXPECT_FALSE(zorb->IsUnderground());
     }
+}
+
+TEST(ZorbIdRing, KeepsTheLastIds)
+{
+    SIdRing<3> ring;
+    EXPECT_FALSE(ring.Contains(0)) << "empty slots hold nothing";
+    for (std::uint32_t id = 1; id <= 4; ++id)
+        ring.Add(id);
+    EXPECT_EQ(ring.count, 3u);
+    EXPECT_FALSE(ring.Contains(1));
+    EXPECT_TRUE(ring.Contains(2));
+    EXPECT_TRUE(ring.Contains(4));
+
+    CZorb zorb;
+    zorb.m_hitList.Add(77);
+    EXPECT_TRUE(zorb.IsInHitList(77));
+    EXPECT_FALSE(zorb.IsInHitList(78));
 }
 
 TEST_F(ZorbTest, RotatesToThePathDirection)
