@@ -196,8 +196,8 @@ private:
     // Moves the animation to the damage level of the health, offset by the variant.
     void ShowDamageLevel();
     void PlaceDecal();
-    // OnRemove, then deletes the effect and clears the key's bits.
-    void RemoveEffect(std::map<std::uint64_t, std::unique_ptr<CStatusEffect>>::iterator entry);
+    // OnRemove, then deletes the effect held under the key and clears the bits from the status flags.
+    void RemoveEffect(std::uint64_t key, std::uint64_t bits);
 
     std::uint32_t m_id;
     std::uint32_t m_graphicsVariant = 0;

@@ -29,6 +29,7 @@ public:
     {
         int applied = 0;
         int removed = 0;
+        int removedWhileHeld = 0; // the owner still held the effect when it was told
         int updates = 0;
         int deleted = 0;
         std::vector<int> drawn;
@@ -43,7 +44,12 @@ public:
     CStatusEffect *Clone() const override { return new CTestEffect(m_type, m_log, m_speedFactor, m_persistCount); }
     std::uint64_t GetType() const override { return m_type; }
     void OnApply() override { ++m_log.applied; }
-    void OnRemove() override { ++m_log.removed; }
+    void OnRemove() override
+    {
+        ++m_log.removed;
+        if (m_pOwner != nullptr && m_pOwner->GetStatusEffect(m_type) == this)
+            ++m_log.removedWhileHeld;
+    }
     void Update(const float &) override { ++m_log.updates; }
     void Draw() override { m_log.drawn.push_back(static_cast<int>(m_type)); }
     float ModifySpeed(float speed) override { return speed * m_speedFactor; }
@@ -478,6 +484,7 @@ TEST_F(ZorbTest, RemovingAndCountingDownEffects)
     zorb.reset();
     EXPECT_EQ(m_log.removed, 4) << "the destructor removes what is left";
     EXPECT_EQ(m_log.deleted, 4);
+    EXPECT_EQ(m_log.removedWhileHeld, 4) << "an effect is told before it leaves";
 }
 
 TEST_F(ZorbTest, EffectsDrawAroundTheZorb)
