@@ -401,6 +401,7 @@ void CZorb::SetDecal(std::unique_ptr<CSprite> decal)
     m_decal = std::move(decal);
     if (!m_decal)
         return;
+    m_decal->SetOwnedByTree(false);
     m_decal->SetParent(this);
     PlaceDecal();
 }

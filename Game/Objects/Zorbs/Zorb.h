@@ -150,8 +150,8 @@ public:
     CSprite *GetDecal() const { return m_decal.get(); }
     // The effects beneath, the Zorb with its children, then the effects above.
     void DrawWithEffects();
-    // The Zorb's children are its decal and its parts, which it owns itself.
-    void OnDeleteChildren() override {}
+    // Does nothing: the Zorb's children are its decal and its parts, which it owns itself.
+    void DeleteChildren() override {}
 
     // The path is not owned; the distance starts where it stands.
     void SetPath(const CPath *path) { m_pPath = path; }

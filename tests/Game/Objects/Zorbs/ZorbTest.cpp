@@ -529,6 +529,8 @@ TEST_F(ZorbTest, DecalPlacementAndTint)
         EXPECT_EQ(shown->GetParent(), zorb.get());
         EXPECT_EQ(shown->GetPosition(), test.at);
         EXPECT_EQ(shown->GetColour(0).r, test.shade);
+        zorb->DeleteChildren();
+        EXPECT_EQ(zorb->GetDecal(), shown) << "the Zorb keeps what it owns";
         zorb->SetDecal(nullptr);
         EXPECT_EQ(zorb->GetDecal(), nullptr);
     }
