@@ -33,8 +33,10 @@
 #include "Game/Objects/Game/DisconnectTracker.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -175,6 +177,23 @@ void CGameSystemPointers::AttachSystems()
     m_pDisconnectHelper->SetSystemPointers(this);
     if (m_pWeaponFactory != nullptr)
         m_pWeaponFactory->Equip(this, m_pTextureManager, m_pFileIO);
+    if (m_pTowerFactory != nullptr)
+    {
+        m_pTowerFactory->Equip(this, m_pTextureManager, m_pFileIO);
+        STowerFactorySide side;
+        side.weaponFactory = m_pWeaponFactory;
+        side.towerIds = &m_pTowerManager->GetTowerIds();
+        side.queueAircraft = [this](CAircraft *aircraft) {
+            if (m_pAircraftManager != nullptr)
+                m_pAircraftManager->QueueAdd(aircraft);
+            else
+                delete aircraft;
+        };
+        side.sideIndex = [this] {
+            return m_pGameProfile == nullptr ? 0 : static_cast<std::int32_t>(m_pGameProfile->m_sideIndex);
+        };
+        m_pTowerFactory->SetSide(std::move(side));
+    }
     if (m_pPowerFactory != nullptr)
     {
         m_pPowerFactory->Equip(this, m_pTextureManager, m_pFileIO);

@@ -1,13 +1,853 @@
 #include "Game/Factories/TowerFactory.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Game/Factories/DefinitionName.h"
 #include "Game/Factories/FlagTables.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerStatModifier.h"
+#include "Game/Objects/Weapons/TowerTargetingFilter.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Animation/CompoundSpriteDefinition.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Platform/Shared/Assert.h"
+#include "Platform/Shared/SharedConstants.h"
 
-CTowerFactory::CTowerFactory()
+#include <algorithm>
+#include <limits>
+
+namespace
 {
-    FlagNames::RegisterTowerTables(*this);
+constexpr std::size_t kSpriteNameCount = 30;
+constexpr unsigned kAnalyticsBackEnds = 1;
+// Sub-towers of sub-towers are made up to this depth; a definition that lists itself ends there.
+constexpr std::int32_t kMaxSubTowerDepth = 4;
+
+using namespace FlagNames;
+
+// Element i of the array, which must itself be an array.
+const json_spirit::mArray &ArrayAt(const json_spirit::mArray &array, std::size_t index, const std::string &key)
+{
+    const std::string name = key + "[" + std::to_string(index) + "]";
+    if (index >= array.size())
+        throw JSON_PropertyException(name, "No property or adjustment could be found at this index");
+    if (array[index].type() != json_spirit::array_type)
+        throw JSON_IncompatibleTypeException(name, "not an array");
+    return array[index].get_array();
+}
+
+// Every element of the array read as T; a mistyped element raises the reader's exception.
+template <class T>
+std::vector<T> ValuesOf(const json_spirit::mArray &array)
+{
+    JSON_PropertyReader reader;
+    reader.propertyArray = &array;
+    std::vector<T> values(array.size());
+    for (std::size_t index = 0; index < array.size(); ++index)
+    {
+        T value {};
+        reader.Read(static_cast<int>(index), value);
+        values[index] = value;
+    }
+    return values;
+}
+
+// An optional list of integers under the key; the list replaces the target when present.
+void TryReadInts(JSON_PropertyReader &reader, const std::string &key, std::vector<std::int32_t> &target)
+{
+    json_spirit::mArray array;
+    if (reader.TryRead(key, array))
+        target = ValuesOf<std::int32_t>(array);
+}
+
+// Elements 0 and 1 of a per-path array, each an array of T.
+template <class T>
+std::array<std::vector<T>, STowerInfo::kPathCount> ReadPaths(const json_spirit::mArray &paths, const std::string &key)
+{
+    std::array<std::vector<T>, STowerInfo::kPathCount> values;
+    for (std::size_t path = 0; path < STowerInfo::kPathCount; ++path)
+        values[path] = ValuesOf<T>(ArrayAt(paths, path, key));
+    return values;
+}
+
+// The compound's stored name up to the first "Assets/" (all of it without one).
+std::string SkinKey(const std::string &name)
+{
+    const std::size_t assets = name.find("Assets/");
+    return assets == std::string::npos ? name : name.substr(0, assets);
+}
+}
+
+CTowerFactory::CTowerFactory() : CTowerFactory(nullptr) {}
+
+CTowerFactory::CTowerFactory(std::shared_ptr<tCache> cache) : CBaseFactory(std::move(cache), kTowerDefinitionFolder)
+{
+    RegisterTowerTables(*this);
 }
 
 CTowerFactory::~CTowerFactory() = default;
+
+STowerInfo *CTowerFactory::GetInfo(const std::string &name)
+{
+    if (name.empty() || !DefinitionName::IsSafe(name, ".tower"))
+        return nullptr;
+    return CBaseFactory::GetInfo(name);
+}
+
+STowerInfo *CTowerFactory::Create(const json_spirit::mObject &definition)
+{
+    if (definition.empty())
+    {
+        QX_PRINT("Tower definition missing or empty");
+        return nullptr;
+    }
+    auto *info = new STowerInfo;
+    m_propertyReader.Reset();
+    m_propertyReader.properties = &definition;
+    try
+    {
+        bool isAircraft = false;
+        m_propertyReader.TryRead("IsAircraft", isAircraft);
+        if (isAircraft)
+        {
+            auto *aircraft = new CAircraft(m_prototypeIds);
+            info->prototype.reset(aircraft);
+            aircraft->m_properties.isAircraft = true;
+            aircraft->m_startingFlightMode = static_cast<std::uint32_t>(FlightMode::kFollowPath);
+            m_propertyReader.TryReadFlags("InitialFlightMode", aircraft->m_startingFlightMode, this,
+                                          kTowerTable_FlightMode);
+            m_propertyReader.TryRead("TerminateAtEndOfPath", aircraft->m_terminateAtEndOfPath);
+            m_propertyReader.TryRead("AircraftRadius", aircraft->m_radius);
+            m_propertyReader.TryRead("AircraftSpeed", aircraft->m_speed);
+            m_propertyReader.TryRead("DefaultFlightPath", aircraft->m_defaultFlightPath);
+            std::vector<std::string> modes;
+            m_propertyReader.TryRead("AvailableFlightModes", modes);
+            for (const std::string &mode : modes)
+                aircraft->m_availableFlightModes.push_back(
+                    static_cast<std::uint32_t>(StringToFlag(kTowerTable_FlightMode, mode)));
+        }
+        else
+        {
+            info->prototype = std::make_unique<CBaseTower>(m_prototypeIds);
+        }
+        ReadCommonKeys(*info, *info->prototype);
+    }
+    catch (const JSON_PropertyException &error)
+    {
+        QX_PRINT("Tower definition read up to the failing key: %s", error.what());
+    }
+    m_propertyReader.Reset();
+
+    const std::uint32_t mode = info->prototype->m_properties.targetingMode;
+    if (mode == TargetingMode::kFirst || mode == TargetingMode::kLast || mode == TargetingMode::kClose ||
+        mode == TargetingMode::kStrong)
+        info->availableTargetingModes = {TargetingMode::kFirst, TargetingMode::kLast, TargetingMode::kClose,
+                                         TargetingMode::kStrong};
+    else
+        info->availableTargetingModes = {mode};
+    return info;
+}
+
+void CTowerFactory::ReadCommonKeys(STowerInfo &info, CBaseTower &prototype)
+{
+    STowerProperties &properties = prototype.m_properties;
+    JSON_PropertyReader &reader = m_propertyReader;
+    reader.TryRead("IsAgent", properties.isAgent);
+    std::string typeName;
+    reader.Read("TypeName", typeName);
+    reader.TryRead("NewTower", info.newTower);
+    reader.ReadFlags("TypeName", properties.type, this, kTowerTable_TowerType);
+    std::uint64_t mode = 0;
+    reader.ReadFlags("TargetingMode", mode, this, kTowerTable_TargetingMode);
+    properties.targetingMode = static_cast<std::uint32_t>(mode);
+    reader.Read("TargetIsWeaponOrigin", properties.targetIsWeaponOrigin);
+    reader.TryRead("Duration", properties.duration);
+    reader.TryRead("DestroyAfterPops", properties.destroyAfterPops);
+    reader.TryRead("DefaultWeapons", info.defaultWeapons);
+    TryReadInts(reader, "SlotsToFireOnZorbEscape", properties.slotsToFireOnZorbEscape);
+    TryReadInts(reader, "SlotsToFireEveryNShots", properties.slotsToFireEveryNShots);
+    TryReadInts(reader, "SlotsToFireOnDestroyAfterPops", properties.slotsToFireOnDestroyAfterPops);
+    reader.TryRead("NumberOfShotsToFire", properties.numberOfShotsToFire);
+    reader.TryRead("PlayAllAnimationsOnFire", properties.playAllAnimationsOnFire);
+    reader.TryRead("CanSpotForTowers", properties.canSpotForTowers);
+    reader.TryRead("CanSwitchHand", properties.canSwitchHand);
+    json_spirit::mArray array;
+    if (reader.TryRead("ActiveWeaponSlots", array))
+    {
+        const std::vector<bool> active = ValuesOf<bool>(array);
+        info.activeWeaponSlots.assign(active.begin(), active.end());
+    }
+    reader.TryRead("LimitedAmount", info.limitedAmount);
+    if (reader.TryRead("WeaponOffsets", array))
+    {
+        info.weaponOffsets.clear();
+        for (std::size_t index = 0; index < array.size(); ++index)
+        {
+            const std::vector<float> offset = ValuesOf<float>(ArrayAt(array, index, "WeaponOffsets"));
+            if (offset.size() < 2)
+                throw JSON_PropertyException("WeaponOffsets[" + std::to_string(index) + "]",
+                                             "No property or adjustment could be found at this index");
+            info.weaponOffsets.emplace_back(offset[0], offset[1]);
+        }
+    }
+
+    if (!properties.isAircraft)
+        ReadPlacementAndUpgrades(info, prototype);
+
+    reader.Read("CanTargetCamo", properties.canTargetCamo);
+    reader.Read("RotatesToTarget", properties.rotatesToTarget);
+    reader.TryRead("FireWeaponAndDestroy", properties.fireWeaponAndDestroy);
+    reader.TryRead("FiresWeaponsInSequence", properties.firesWeaponsInSequence);
+    if (reader.TryRead("FiringSequence", array))
+    {
+        for (std::size_t index = 0; index < array.size(); ++index)
+        {
+            properties.firingSequences.push_back(ValuesOf<std::int32_t>(ArrayAt(array, index, "FiringSequence")));
+            properties.firingSequenceTimers.push_back(0.0f);
+        }
+    }
+    TryReadInts(reader, "PlacementFiringSequence", properties.placementFiringSequence);
+    reader.TryRead("SkipFirstFrameWhenFiring", properties.skipFirstFrameWhenFiring);
+    reader.TryRead("UseDefaultRangeCircle", properties.useDefaultRangeCircle);
+    reader.TryRead("DefaultRangeSize", properties.defaultRangeSize);
+    reader.TryRead("DontResetAnimation", properties.dontResetAnimation);
+    reader.TryRead("AnimationWeaponSlotIndex", properties.animationWeaponSlotIndex);
+    reader.TryRead("DrawWeaponsOnTop", properties.drawWeaponsOnTop);
+    reader.TryRead("ConfirmLevel4FirstUpgrade", properties.confirmLevel4FirstUpgrade);
+    info.confirmLevel4FirstUpgrade = properties.confirmLevel4FirstUpgrade;
+    reader.TryRead("CanUpgradeInMenu", properties.canUpgradeInMenu);
+    reader.TryRead("InitialAngle", properties.initialAngle);
+    prototype.m_angle = properties.initialAngle;
+
+    std::string sprites;
+    if (reader.TryRead("SpriteUpgradeDefinition", sprites))
+    {
+        ReadSpriteUpgradeDefinition(info, sprites);
+    }
+    else
+    {
+        std::string defaultSprite;
+        if (reader.TryRead("DefaultSprite", defaultSprite))
+            info.defaultSprite.fill(defaultSprite);
+    }
+}
+
+void CTowerFactory::ReadPlacementAndUpgrades(STowerInfo &info, CBaseTower &prototype)
+{
+    STowerProperties &properties = prototype.m_properties;
+    JSON_PropertyReader &reader = m_propertyReader;
+    reader.Read("Icon", info.icon);
+    reader.Read("Description", info.description);
+    json_spirit::mArray array;
+    if (!properties.isAgent)
+    {
+        reader.Read("BaseCost", info.baseCost);
+        reader.Read("RankToUnlock", info.rankToUnlock);
+        reader.Read("Upgrades", array);
+        info.upgrades = ReadPaths<std::string>(array, "Upgrades");
+        reader.Read("UpgradePrices", array);
+        info.upgradePrices = ReadPaths<std::int32_t>(array, "UpgradePrices");
+        const struct
+        {
+            const char *key;
+            const char *sheet;
+            std::array<std::vector<SSpriteInfo *>, STowerInfo::kPathCount> &frames;
+        } sheets[] = {{"UpgradeIcons", "upgrade_icons", info.upgradeIcons},
+                      {"UpgradeAvatars", "in_game_hud", info.upgradeAvatars}};
+        for (const auto &sheet : sheets)
+        {
+            if (!reader.TryRead(sheet.key, array))
+                continue;
+            const auto names = ReadPaths<std::string>(array, sheet.key);
+            for (std::size_t path = 0; path < STowerInfo::kPathCount; ++path)
+            {
+                for (const std::string &name : names[path])
+                    sheet.frames[path].push_back(
+                        m_pTextureManager == nullptr ? nullptr : m_pTextureManager->GetSpriteInfoPtr(sheet.sheet, name));
+            }
+        }
+        if (reader.TryRead("ShortUpgradeDescriptions", array))
+            info.shortUpgradeDescriptions = ReadPaths<std::string>(array, "ShortUpgradeDescriptions");
+        if (reader.TryRead("UpgradeDescriptions", array))
+            info.upgradeDescriptions = ReadPaths<std::string>(array, "UpgradeDescriptions");
+    }
+
+    if (reader.TryRead("UpgradeGateway", array))
+    {
+        JSON_PropertyReader gate;
+        for (std::size_t path = 0; path < STowerInfo::kPathCount; ++path)
+        {
+            for (const json_spirit::mValue &entry : ArrayAt(array, path, "UpgradeGateway"))
+            {
+                if (entry.type() != json_spirit::obj_type)
+                    throw JSON_IncompatibleTypeException("UpgradeGateway", "not an object");
+                gate.properties = &entry.get_obj();
+                STowerUpgradeGate unlock;
+                gate.Read("Rank", unlock.rank);
+                if (path == 0)
+                {
+                    gate.Read("XP", unlock.xp);
+                }
+                else
+                {
+                    // Any number, truncated; kept inside the unsigned range.
+                    double xp = 0.0;
+                    gate.Read("XP", xp);
+                    xp = std::clamp(xp, 0.0, static_cast<double>(std::numeric_limits<std::uint32_t>::max()));
+                    unlock.xp = static_cast<std::uint32_t>(xp);
+                }
+                info.upgradeGateway[path].push_back(unlock);
+            }
+        }
+    }
+    reader.TryRead("AircraftList", info.aircraftList);
+
+    reader.Read("CanBePlacedInWater", properties.canBePlacedInWater);
+    reader.Read("CanBePlacedOnLand", properties.canBePlacedOnLand);
+    reader.Read("CanBePlacedOnPath", properties.canBePlacedOnPath);
+    reader.TryRead("CanBePlacedAnywhere", properties.canBePlacedAnywhere);
+    reader.TryRead("CanBeOverlapped", properties.canBeOverlapped);
+    reader.TryRead("CanBePlacedMultipleTimes", properties.canBePlacedMultipleTimes);
+    reader.TryRead("UseRadiusPlacement", properties.useRadiusPlacement);
+    if (properties.useRadiusPlacement)
+    {
+        reader.Read("PlacementRadius", properties.placementRadius);
+    }
+    else
+    {
+        reader.Read("PlacementW", properties.placementWidth);
+        reader.Read("PlacementH", properties.placementHeight);
+    }
+}
+
+void CTowerFactory::ReadSpriteUpgradeDefinition(STowerInfo &info, const std::string &fileName)
+{
+    if (!DefinitionName::IsSafe(fileName, ".json"))
+        return;
+    const json_spirit::mObject file = m_fileReader.ReadObject(kTowerSpriteUpgradeFolder + fileName, false);
+    JSON_PropertyReader reader;
+    reader.properties = &file;
+    json_spirit::mObject sprites;
+    reader.Read("Sprites", sprites);
+    json_spirit::mObject levels;
+    reader.Read("UpgradeLevels", levels);
+
+    std::array<std::string, kSpriteNameCount> names;
+    reader.properties = &sprites;
+    for (std::size_t index = 0; index < kSpriteNameCount; ++index)
+        reader.TryRead(std::to_string(index), names[index]);
+
+    const bool agent = info.prototype != nullptr && info.prototype->m_properties.isAgent;
+    reader.properties = &levels;
+    for (std::size_t level0 = 0; level0 < STowerInfo::kLevelCount; ++level0)
+    {
+        for (std::size_t level1 = 0; level1 < STowerInfo::kLevelCount; ++level1)
+        {
+            if (agent && (level0 != 0 || level1 != 0))
+                return;
+            if (level0 >= 3 && level1 >= 3)
+                continue;
+            std::int32_t index = 0;
+            reader.Read(std::to_string(level0) + std::to_string(level1), index);
+            const bool named = index >= 0 && static_cast<std::size_t>(index) < kSpriteNameCount &&
+                               !names[static_cast<std::size_t>(index)].empty();
+            for (STowerInfo::tSpriteTable &table : info.towerSprites)
+            {
+                table[level0][level1].reset();
+                if (named)
+                    table[level0][level1].reset(
+                        BuildSprite(kTowerSpriteFolder, names[static_cast<std::size_t>(index)] + ".json"));
+            }
+        }
+    }
+}
+
+CCompoundSprite *CTowerFactory::BuildSprite(const std::string &folder, const std::string &name)
+{
+    SCompoundSprite *definition = m_pTextureManager == nullptr ? nullptr : m_pTextureManager->LoadCompound(folder, name);
+    return new CCompoundSprite(CVec2(0.0f, 0.0f), definition, nullptr);
+}
+
+CBaseTower *CTowerFactory::Instantiate(STowerInfo *info)
+{
+    if (info == nullptr || info->prototype == nullptr)
+        return nullptr;
+    const CBaseTower &prototype = *info->prototype;
+    CTowerIdAllocator &ids = m_side.towerIds != nullptr ? *m_side.towerIds : m_ownTowerIds;
+    CBaseTower *tower = nullptr;
+    if (const auto *flying = dynamic_cast<const CAircraft *>(&prototype))
+    {
+        auto *aircraft = new CAircraft(ids);
+        aircraft->m_startingFlightMode = flying->m_startingFlightMode;
+        aircraft->m_terminateAtEndOfPath = flying->m_terminateAtEndOfPath;
+        aircraft->m_radius = flying->m_radius;
+        aircraft->m_speed = flying->m_speed;
+        aircraft->m_defaultFlightPath = flying->m_defaultFlightPath;
+        aircraft->m_availableFlightModes = flying->m_availableFlightModes;
+        tower = aircraft;
+    }
+    else
+    {
+        tower = new CBaseTower(ids);
+    }
+    tower->BindToSide(m_pSystemPointers);
+    tower->m_properties = prototype.m_properties;
+    tower->m_modifierStack = prototype.m_modifierStack;
+    tower->m_modifierStack.SetOwner(tower);
+
+    const std::string typeName = FlagToString(kTowerTable_TowerType, tower->m_properties.type);
+    for (std::size_t index = 0; index < info->defaultWeapons.size(); ++index)
+    {
+        const std::string &weapon = info->defaultWeapons[index];
+        if (weapon.empty())
+            continue;
+        const bool active = index >= info->activeWeaponSlots.size() || info->activeWeaponSlots[index];
+        CreateWeaponInSlot(*info, tower, typeName, weapon, static_cast<std::int32_t>(index), active);
+    }
+    for (const std::string &name : info->aircraftList)
+        AddSubTower(tower, "", name);
+    UpdateSpriteGraphic(tower, info);
+    tower->m_angle = prototype.m_angle;
+    return tower;
+}
+
+STowerInfo *CTowerFactory::GetInfoForType(std::uint64_t type)
+{
+    if (type == 0)
+        return nullptr;
+    return GetInfo(FlagToString(kTowerTable_TowerType, type) + ".tower");
+}
+
+CWeapon *CTowerFactory::CreateWeaponInSlot(const STowerInfo &info, CBaseTower *tower, const std::string &typeName,
+                                           const std::string &weaponName, std::int32_t index, bool active)
+{
+    if (tower == nullptr || m_side.weaponFactory == nullptr || index < 0)
+        return nullptr;
+    CWeapon *weapon = m_side.weaponFactory->InstantiateByName(typeName + "/" + weaponName);
+    if (weapon == nullptr)
+        return nullptr;
+    weapon->SetSystemPointers(tower->m_pSystemPointers);
+    weapon->AttachToTower(tower, !m_warmingUp);
+
+    std::vector<CWeaponSlot *> &slots = tower->m_weaponSlots;
+    const auto slot = static_cast<std::size_t>(index);
+    if (slot < slots.size())
+    {
+        slots[slot]->m_active = active;
+        slots[slot]->SetWeapon(weapon);
+    }
+    else
+    {
+        while (slots.size() < slot)
+            slots.push_back(new CWeaponSlot(nullptr));
+        slots.push_back(new CWeaponSlot(weapon));
+        slots.back()->m_active = active;
+    }
+    if (slot < info.weaponOffsets.size())
+    {
+        weapon->m_offsetX = info.weaponOffsets[slot].x;
+        weapon->m_offsetY = info.weaponOffsets[slot].y;
+    }
+    return weapon;
+}
+
+CAircraft *CTowerFactory::AddSubTower(CBaseTower *parent, const std::string &prefix, const std::string &name)
+{
+    if (parent == nullptr || !m_side.queueAircraft)
+        return nullptr;
+    if (m_subTowerDepth >= kMaxSubTowerDepth)
+    {
+        QX_PRINT("Sub-tower %s not made: sub-towers nest deeper than %d", (prefix + name).c_str(), kMaxSubTowerDepth);
+        return nullptr;
+    }
+    ++m_subTowerDepth;
+    CBaseTower *made = InstantiateByName(prefix + name);
+    --m_subTowerDepth;
+    if (made == nullptr)
+        return nullptr;
+    auto *aircraft = dynamic_cast<CAircraft *>(made);
+    if (aircraft == nullptr)
+    {
+        QX_PRINT("Sub-tower %s is not an aircraft", (prefix + name).c_str());
+        delete made;
+        return nullptr;
+    }
+    aircraft->BindToSide(parent->m_pSystemPointers);
+    aircraft->SetParentTower(parent);
+    m_side.queueAircraft(aircraft);
+    return aircraft;
+}
+
+std::size_t CTowerFactory::CurrentSide() const
+{
+    const std::int32_t side = m_side.sideIndex ? m_side.sideIndex() : 0;
+    return side == 1 ? 1 : 0;
+}
+
+void CTowerFactory::UpdateSpriteGraphic(CBaseTower *tower, STowerInfo *info)
+{
+    if (tower == nullptr)
+    {
+        QX_PRINT("pTower is NULL");
+        return;
+    }
+    const std::size_t side = CurrentSide();
+    if (info == nullptr)
+        info = GetInfoForType(tower->m_properties.type);
+    if (info == nullptr)
+        return;
+
+    CCompoundSprite *graphic = nullptr;
+    if (!info->defaultSprite[side].empty())
+    {
+        std::string name = info->defaultSprite[side];
+        if (m_pActiveSkin != nullptr)
+        {
+            const auto entry = m_pActiveSkin->towerMap.find(name);
+            if (entry != m_pActiveSkin->towerMap.end())
+                name = entry->second.prefix + entry->second.name;
+        }
+        graphic = BuildSprite(kTowerSpriteFolder, name);
+    }
+    else
+    {
+        const std::int32_t level0 = tower->GetUpgradeLevel(0);
+        const std::int32_t level1 = tower->GetUpgradeLevel(1);
+        if (level0 < 0 || level1 < 0 || level0 > CBaseTower::kMaxUpgradeLevel || level1 > CBaseTower::kMaxUpgradeLevel)
+            return;
+        const CCompoundSprite *sprite =
+            info->towerSprites[side][static_cast<std::size_t>(level0)][static_cast<std::size_t>(level1)].get();
+        if (sprite == nullptr)
+        {
+            QFAnalytics::Instance()->LogEvent(AnalyticsEventBuilder("towerGraphicError"), true, eCategory_Gameplay,
+                                              kAnalyticsBackEnds);
+            return;
+        }
+        graphic = new CCompoundSprite(CVec2(0.0f, 0.0f), sprite->GetDefinition(), nullptr);
+    }
+    if (tower->m_mirrored)
+        graphic->SetScaleX(-graphic->GetScale().x);
+    tower->SetGraphic(graphic);
+}
+
+void CTowerFactory::ApplySkin(const SProjectileSkinInfo *skin, std::int32_t side)
+{
+    // The restore memory holds what the templates showed before the first skin: a second skin starts from there.
+    if (m_pActiveSkin != nullptr || !m_skinRestore.empty())
+        RemoveSkin();
+    if (!QXAssert(side == 0 || side == 1, "Tower skin side out of range") || skin == nullptr)
+        return;
+    for (const auto &[name, record] : m_pCache->records)
+    {
+        for (auto &row : record->towerSprites[static_cast<std::size_t>(side)])
+        {
+            for (std::unique_ptr<CCompoundSprite> &sprite : row)
+            {
+                if (sprite == nullptr || sprite->GetDefinition() == nullptr)
+                    continue;
+                const SCompoundSprite &shown = *sprite->GetDefinition();
+                const std::string key = SkinKey(shown.name);
+                const auto entry = skin->towerMap.find(key);
+                if (entry == skin->towerMap.end())
+                    continue;
+                const auto remembered = std::find_if(m_skinRestore.begin(), m_skinRestore.end(),
+                                                     [&](const SSkinRestore &r) { return r.sprite == sprite.get(); });
+                if (remembered != m_skinRestore.end())
+                    *remembered = {sprite.get(), key, shown.folder};
+                else
+                    m_skinRestore.push_back({sprite.get(), key, shown.folder});
+                if (m_pTextureManager != nullptr)
+                    sprite->SetCompound(
+                        m_pTextureManager->LoadCompound(entry->second.location, entry->second.prefix + entry->second.name),
+                        true, true);
+            }
+        }
+    }
+    m_pActiveSkin = skin;
+}
+
+void CTowerFactory::RemoveSkin()
+{
+    for (const SSkinRestore &restore : m_skinRestore)
+    {
+        if (m_pTextureManager != nullptr)
+            restore.sprite->SetCompound(m_pTextureManager->LoadCompound(restore.folder, restore.name), true, true);
+    }
+    m_skinRestore.clear();
+    m_pActiveSkin = nullptr;
+}
+
+CTowerFactory *CTowerFactory::Clone(CGameSystemPointers *bundle) const
+{
+    auto *clone = new CTowerFactory(m_pCache);
+    clone->CopySettingsFrom(*this);
+    if (bundle != nullptr)
+        clone->m_pSystemPointers = bundle;
+    else
+        clone->m_side = m_side;
+    return clone;
+}
+
+std::string CTowerFactory::GetUpgradeName(const CBaseTower &tower, SUpgradeId upgrade)
+{
+    return GetUpgradeName(tower.m_properties.type, upgrade);
+}
+
+std::string CTowerFactory::GetUpgradeName(std::uint64_t type, SUpgradeId upgrade)
+{
+    const STowerInfo *info = GetInfoForType(type);
+    if (info == nullptr || upgrade.path >= STowerInfo::kPathCount)
+        return {};
+    const std::size_t count = std::max(info->upgrades[0].size(), info->upgrades[1].size());
+    const std::vector<std::string> &names = info->upgrades[upgrade.path];
+    if (upgrade.level >= count || upgrade.level >= names.size())
+        return {};
+    return names[upgrade.level];
+}
+
+std::string CTowerFactory::GetUpgradeShortDescription(std::uint64_t type, SUpgradeId upgrade)
+{
+    const STowerInfo *info = GetInfoForType(type);
+    if (info == nullptr || upgrade.path >= STowerInfo::kPathCount)
+        return {};
+    const std::vector<std::string> &shortTexts = info->shortUpgradeDescriptions[upgrade.path];
+    if (upgrade.level >= shortTexts.size())
+        return {};
+    if (!shortTexts[upgrade.level].empty())
+        return shortTexts[upgrade.level];
+    const std::vector<std::string> &texts = info->upgradeDescriptions[upgrade.path];
+    return upgrade.level < texts.size() ? texts[upgrade.level] : std::string();
+}
+
+SSpriteInfo *CTowerFactory::GetUpgradeFrame(std::uint64_t type, SUpgradeId upgrade, tUpgradeFrames STowerInfo::*frames)
+{
+    const STowerInfo *info = GetInfoForType(type);
+    if (info == nullptr || upgrade.path >= STowerInfo::kPathCount)
+        return nullptr;
+    const std::size_t count = std::max(info->upgrades[0].size(), info->upgrades[1].size());
+    const std::vector<SSpriteInfo *> &list = (info->*frames)[upgrade.path];
+    return upgrade.level < count && upgrade.level < list.size() ? list[upgrade.level] : nullptr;
+}
+
+SSpriteInfo *CTowerFactory::GetUpgradeIcon(std::uint64_t type, SUpgradeId upgrade)
+{
+    return GetUpgradeFrame(type, upgrade, &STowerInfo::upgradeIcons);
+}
+
+SSpriteInfo *CTowerFactory::GetUpgradeAvatar(std::uint64_t type, SUpgradeId upgrade)
+{
+    return GetUpgradeFrame(type, upgrade, &STowerInfo::upgradeAvatars);
+}
+
+float CTowerFactory::GetUpgradeUnlockXP(std::uint64_t) const
+{
+    return 0.0f;
+}
+
+std::uint8_t CTowerFactory::FilterAllowedTowers(std::vector<std::uint64_t> &towers, std::uint64_t excluded,
+                                                std::uint64_t ignorable, bool waterAvailable)
+{
+    std::uint64_t remaining = 0;
+    for (std::uint32_t bit = 1; bit <= 22; ++bit)
+    {
+        const std::uint64_t flag = std::uint64_t {1} << bit;
+        if ((excluded & flag) != 0)
+            towers.erase(std::remove(towers.begin(), towers.end(), flag), towers.end());
+        else
+            remaining |= flag;
+    }
+    if ((remaining & ~ignorable) == 0)
+    {
+        towers.clear();
+        return kAllowedTowers_None;
+    }
+    const std::uint64_t buccaneer = TowerType::kRaziriBuccaneer;
+    const std::uint64_t sub = TowerType::kRaziriSub;
+    if (!waterAvailable && (remaining == buccaneer || remaining == sub || remaining == (buccaneer | sub)))
+    {
+        towers.clear();
+        return kAllowedTowers_OnlyWaterTowers;
+    }
+    return kAllowedTowers_Some;
+}
+
+namespace
+{
+// Puts the reader back on the definition when the modifier reading ends, also by an exception.
+class CRepositionOn
+{
+public:
+    CRepositionOn(JSON_PropertyReader &reader, const json_spirit::mObject &definition)
+        : m_reader(reader), m_definition(definition)
+    {
+    }
+    ~CRepositionOn()
+    {
+        m_reader.Reset();
+        m_reader.properties = &m_definition;
+    }
+    CRepositionOn(const CRepositionOn &) = delete;
+    CRepositionOn &operator=(const CRepositionOn &) = delete;
+
+private:
+    JSON_PropertyReader &m_reader;
+    const json_spirit::mObject &m_definition;
+};
+
+// [multiplier, addend] from the first two of the array's numbers.
+CTowerStatModifier::SStatPair StatPair(const json_spirit::mArray &array, const std::string &key)
+{
+    const std::vector<double> numbers = ValuesOf<double>(array);
+    if (numbers.size() < 2)
+        throw JSON_PropertyException(key + "[" + std::to_string(numbers.size()) + "]",
+                                     "No property or adjustment could be found at this index");
+    return {static_cast<float>(numbers[0]), static_cast<float>(numbers[1])};
+}
+
+const char *const kStatKeys[CTowerStatModifier::kStatCount] = {
+    "Cost", "TargetRange", "FireDelay", "Cooldown", "ProjectileLifetime", "ProjectileCutOff", "StatusDuration",
+    "StatusSpeedScale", "WeaponTargetingArc", "CashPerPop", "Damage", "MotionCurveLoops", "AbilityCooldown",
+    "PoppingPower", "DoublePierceChance", "AircraftSpeed", "CollectableMoney"};
+const char *const kFlagKeys[CTowerStatModifier::kFlagCount] = {"CanTargetCamo", "CanPopAllZorbs", "IsEnabled",
+                                                                "IsFunctionallyEnabled"};
+}
+
+void CTowerFactory::ReadTowerModifier(const json_spirit::mObject &definition, CTowerStatModifier &modifier,
+                                      CTowerTargetingFilter *filter)
+{
+    const CRepositionOn reposition(m_propertyReader, definition);
+    JSON_PropertyReader &reader = m_propertyReader;
+    reader.Reset();
+    reader.properties = &definition;
+    json_spirit::mObject values;
+    if (reader.TryRead("Modifier", values))
+    {
+        reader.properties = &values;
+        ReadModifierValues(modifier);
+    }
+
+    reader.Reset();
+    reader.properties = &definition;
+    json_spirit::mObject requirement;
+    if (reader.TryRead("ActiveTowerRequirement", requirement))
+    {
+        reader.properties = &requirement;
+        std::string type;
+        reader.Read("TowerType", type);
+        modifier.m_requiredTowerType = StringToFlag(kTowerTable_TowerType, type);
+        reader.Read("NumRequired", modifier.m_requiredCount);
+    }
+
+    reader.Reset();
+    reader.properties = &definition;
+    json_spirit::mObject targeting;
+    if (filter == nullptr || !reader.TryRead("TargetingFilter", targeting))
+        return;
+    if (m_side.weaponFactory == nullptr)
+    {
+        QX_PRINT("Tower modifier targeting filter not read: no weapon factory");
+        return;
+    }
+    const struct
+    {
+        const char *key;
+        std::int32_t mode;
+    } parts[] = {{"Include", STargetingFilterEntry::kInclude}, {"Exclude", STargetingFilterEntry::kExclude}};
+    for (const auto &part : parts)
+    {
+        reader.Reset();
+        reader.properties = &targeting;
+        json_spirit::mObject entries;
+        if (reader.TryRead(part.key, entries))
+            m_side.weaponFactory->ReadTargetingFilter(entries, *filter, part.mode);
+    }
+}
+
+void CTowerFactory::ReadModifierValues(CTowerStatModifier &modifier)
+{
+    JSON_PropertyReader &reader = m_propertyReader;
+    json_spirit::mArray array;
+    const auto stat = [&](CTowerStatModifier::eStat index)
+    {
+        if (reader.TryRead(kStatKeys[index], array))
+            modifier.m_stats[index] = StatPair(array, kStatKeys[index]);
+    };
+    const auto flag = [&](CTowerStatModifier::eFlag index)
+    {
+        if (!reader.TryRead(kFlagKeys[index], array))
+            return;
+        // A missing second element counts as false.
+        const std::vector<bool> pair = ValuesOf<bool>(array);
+        if (pair.empty())
+            throw JSON_PropertyException(std::string(kFlagKeys[index]) + "[0]",
+                                         "No property or adjustment could be found at this index");
+        modifier.m_flags[index] = {pair[0], pair.size() > 1 && pair[1]};
+    };
+    for (std::uint32_t index = CTowerStatModifier::kStat_Cost; index <= CTowerStatModifier::kStat_AircraftSpeed; ++index)
+        stat(static_cast<CTowerStatModifier::eStat>(index));
+    reader.TryReadFlags("TargetMode", modifier.m_targetMode, this, kTowerTable_TargetingMode);
+    flag(CTowerStatModifier::kFlag_CanTargetCamo);
+    flag(CTowerStatModifier::kFlag_CanPopAllZorbs);
+    if (reader.TryRead("PlacementRect", array))
+    {
+        for (std::size_t index = 0; index < modifier.m_placementRect.size(); ++index)
+            modifier.m_placementRect[index] = StatPair(ArrayAt(array, index, "PlacementRect"), "PlacementRect");
+    }
+    stat(CTowerStatModifier::kStat_CollectableMoney);
+    flag(CTowerStatModifier::kFlag_IsEnabled);
+    flag(CTowerStatModifier::kFlag_IsFunctionallyEnabled);
+    if (reader.TryRead("EnabledSubtasks", array))
+    {
+        JSON_PropertyReader entry;
+        for (std::size_t index = 0; index < array.size(); ++index)
+        {
+            entry.propertyArray = &ArrayAt(array, index, "EnabledSubtasks");
+            CTowerStatModifier::SSubtask subtask;
+            json_spirit::mArray path;
+            bool enabled = false;
+            entry.Read(0, subtask.slot);
+            entry.Read(1, path);
+            subtask.path = ValuesOf<std::int32_t>(path);
+            entry.Read(2, enabled);
+            modifier.SetSubtaskEnabled(subtask, enabled);
+        }
+    }
+    std::string display;
+    if (reader.TryRead("Display", display))
+    {
+        if (SCompoundSprite *definition = LoadTowerCompound(display))
+            modifier.SetDisplay(new CCompoundSprite(CVec2(0.0f, 0.0f), definition, nullptr));
+    }
+    if (reader.TryRead("BaseDisplay", display))
+    {
+        if (SCompoundSprite *definition = LoadTowerCompound(display))
+            modifier.SetBaseDisplay(new CCompoundSprite(CVec2(0.0f, 0.0f), definition, nullptr));
+    }
+    if (reader.TryRead("ActiveWeapon", array))
+    {
+        JSON_PropertyReader entry;
+        std::vector<std::pair<std::uint32_t, bool>> active;
+        for (std::size_t index = 0; index < array.size(); ++index)
+        {
+            entry.propertyArray = &ArrayAt(array, index, "ActiveWeapon");
+            std::pair<std::uint32_t, bool> slot;
+            entry.Read(0, slot.first);
+            entry.Read(1, slot.second);
+            active.push_back(slot);
+        }
+        modifier.m_activeWeapons = std::move(active);
+    }
+}
+
+SCompoundSprite *CTowerFactory::LoadTowerCompound(const std::string &name)
+{
+    return m_pTextureManager == nullptr ? nullptr : m_pTextureManager->LoadCompound(kTowerSpriteFolder, name);
+}
 
 void CTowerFactory::StopWarmUp()
 {

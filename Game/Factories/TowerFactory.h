@@ -1,14 +1,156 @@
 #pragma once
 
+#include "Game/Factories/BaseFactory.h"
+#include "Game/Factories/TowerInfo.h"
+#include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
-// Stand-in: builds no towers and runs no cache warm-up thread yet; holds its name tables.
-class CTowerFactory : public CFlagStringConvertor
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CAircraft;
+class CBaseTower;
+class CCompoundSprite;
+class CTowerStatModifier;
+class CTowerTargetingFilter;
+class CWeapon;
+class CWeaponFactory;
+struct SCompoundSprite;
+struct SProjectileSkinInfo;
+
+inline constexpr const char *kTowerDefinitionFolder = "Assets/JSON/TowerDefinitions/";
+inline constexpr const char *kTowerSpriteFolder = "Assets/JSON/TowerSprites/";
+inline constexpr const char *kTowerSpriteUpgradeFolder = "Assets/JSON/TowerSpriteUpgradeDefinitions/";
+
+// What the tower factory reaches of the side it makes towers for. The bundle that owns the factory fills it;
+// nothing here is owned and any of it may be missing.
+struct STowerFactorySide
+{
+    CWeaponFactory *weaponFactory = nullptr; // makes the towers' weapons; none: towers get no weapons
+    CTowerIdAllocator *towerIds = nullptr;   // the side's tower ids; none: the factory's own counter
+    // The aircraft manager's queue for sub-towers; none: no sub-towers are made.
+    std::function<void(CAircraft *)> queueAircraft;
+    // The side number (0 or 1) of the side's match profile; none, or no profile: 0.
+    std::function<std::int32_t()> sideIndex;
+};
+
+// Reads the tower definitions (a type's file is its name in the type table with ".tower" appended) and makes
+// towers from them, with their weapons, sub-towers and graphic. Tower skins reskin the template sprites of
+// one side. Main thread only (or the warm-up thread on its own factory): one JSON reader.
+class CTowerFactory : public CBaseFactory<STowerInfo, CBaseTower>, public CFlagStringConvertor
 {
 public:
+    // An upgrade: {path, level}.
+    struct SUpgradeId
+    {
+        std::uint32_t path = 0;
+        std::uint32_t level = 0;
+    };
+
+    // Verdicts of FilterAllowedTowers.
+    enum eAllowedTowers : std::uint8_t
+    {
+        kAllowedTowers_Some = 0,
+        kAllowedTowers_OnlyWaterTowers = 1,
+        kAllowedTowers_None = 3
+    };
+
     CTowerFactory();
     ~CTowerFactory() override;
 
+    using CBaseFactory::GetInfo;
+    STowerInfo *GetInfo(const std::string &name) override;
+    // Null for an empty definition (a missing file). A missing or mistyped key ends the reading with a log
+    // line naming it; what was read before stays and the record is kept.
+    STowerInfo *Create(const json_spirit::mObject &definition) override;
+    // A new tower (a CAircraft for an aircraft definition) with its weapons, sub-towers and graphic, owned by
+    // the caller; null for a null record.
+    CBaseTower *Instantiate(STowerInfo *info) override;
+    // The definition of the type's highest bit; null when there is none.
+    STowerInfo *GetInfoForType(std::uint64_t type);
+
+    // Puts a new weapon, typeName + "/" + weaponName, in slot index of the tower (the slot list grows with
+    // empty inactive slots as needed). Null when the tower is null, the side has no weapon factory or the
+    // weapon cannot be made.
+    CWeapon *CreateWeaponInSlot(const STowerInfo &info, CBaseTower *tower, const std::string &typeName,
+                                const std::string &weaponName, std::int32_t index, bool active);
+    // Makes the definition prefix + name, attaches it to the parent and queues it with the aircraft manager.
+    // Null for a null parent, a side without an aircraft queue, or a definition that is not an aircraft.
+    CAircraft *AddSubTower(CBaseTower *parent, const std::string &prefix, const std::string &name);
+    // Gives the tower the graphic of its side and upgrade levels; a null record is looked up by type.
+    void UpdateSpriteGraphic(CBaseTower *tower, STowerInfo *info);
+
+    // Reskins that side's templates of every cached definition and makes the skin active. A skin already
+    // active is removed first.
+    void ApplySkin(const SProjectileSkinInfo *skin, std::int32_t side);
+    // Puts every reskinned template back and clears the active skin.
+    void RemoveSkin();
+    const SProjectileSkinInfo *GetActiveSkin() const { return m_pActiveSkin; }
+
+    // A factory over the same definition cache, owned by the caller. A non-null bundle replaces the copied
+    // one; the side it serves is set separately.
+    CTowerFactory *Clone(CGameSystemPointers *bundle) const;
+
+    // Fills the modifier (and, when given, the targeting filter) from a modifier definition. Catches
+    // nothing: a missing required value or a mistyped one raises the reader's exception, the modifier
+    // filled up to that key.
+    void ReadTowerModifier(const json_spirit::mObject &definition, CTowerStatModifier &modifier,
+                           CTowerTargetingFilter *filter);
+
+    std::string GetUpgradeName(const CBaseTower &tower, SUpgradeId upgrade);
+    std::string GetUpgradeName(std::uint64_t type, SUpgradeId upgrade);
+    std::string GetUpgradeShortDescription(std::uint64_t type, SUpgradeId upgrade);
+    SSpriteInfo *GetUpgradeIcon(std::uint64_t type, SUpgradeId upgrade);
+    SSpriteInfo *GetUpgradeAvatar(std::uint64_t type, SUpgradeId upgrade);
+    float GetUpgradeUnlockXP(std::uint64_t type) const;
+
+    // Drops the excluded types from the list. Verdict 3 (empty list) when no type outside the ignorable
+    // ones is left, 1 (empty list) when only water towers are left and there is no water, else 0.
+    static std::uint8_t FilterAllowedTowers(std::vector<std::uint64_t> &towers, std::uint64_t excluded,
+                                            std::uint64_t ignorable, bool waterAvailable);
+
+    void SetSide(STowerFactorySide side) { m_side = std::move(side); }
+    const STowerFactorySide &GetSide() const { return m_side; }
+
     // Stops the tower cache warm-up thread and waits for it; there is none yet.
     virtual void StopWarmUp();
+    bool IsWarmingUp() const { return m_warmingUp; }
+
+private:
+    explicit CTowerFactory(std::shared_ptr<tCache> cache);
+
+    void ReadCommonKeys(STowerInfo &info, CBaseTower &prototype);
+    void ReadPlacementAndUpgrades(STowerInfo &info, CBaseTower &prototype);
+    // Fills both sides' templates; a missing or mistyped level entry raises, the pairs read so far stay.
+    void ReadSpriteUpgradeDefinition(STowerInfo &info, const std::string &fileName);
+    // A new sprite over the compound file name in the folder; no parts when it cannot be loaded.
+    CCompoundSprite *BuildSprite(const std::string &folder, const std::string &name);
+    using tUpgradeFrames = std::array<std::vector<SSpriteInfo *>, STowerInfo::kPathCount>;
+    // Frame [path][level] of the icons or avatars; null beyond either list.
+    SSpriteInfo *GetUpgradeFrame(std::uint64_t type, SUpgradeId upgrade, tUpgradeFrames STowerInfo::*frames);
+    // The values of a "Modifier" object, the reader positioned on it.
+    void ReadModifierValues(CTowerStatModifier &modifier);
+    // The compound of that name from the tower sprite folder; null without a texture manager or file.
+    SCompoundSprite *LoadTowerCompound(const std::string &name);
+    // The side the factory serves: towers are bound to its bundle.
+    std::size_t CurrentSide() const;
+
+    // A reskinned template and the compound it showed before.
+    struct SSkinRestore
+    {
+        CCompoundSprite *sprite;
+        std::string name;
+        std::string folder;
+    };
+
+    STowerFactorySide m_side;
+    CTowerIdAllocator m_prototypeIds; // prototypes take no ids of a side
+    CTowerIdAllocator m_ownTowerIds;  // towers made without a side's allocator
+    std::vector<SSkinRestore> m_skinRestore; // in the order the templates were reskinned
+    const SProjectileSkinInfo *m_pActiveSkin = nullptr;
+    std::int32_t m_subTowerDepth = 0;
+    bool m_warmingUp = false;
 };

@@ -2,7 +2,16 @@
 
 #include "Game/Objects/Towers/Aircraft.h"
 
-CAircraftManager::~CAircraftManager() = default;
+CAircraftManager::~CAircraftManager()
+{
+    for (CAircraft *aircraft : m_queued)
+        delete aircraft;
+}
+
+void CAircraftManager::QueueAdd(CAircraft *aircraft)
+{
+    m_queued.push_back(aircraft);
+}
 
 void SManagedObject<CAircraft *>::Delete(CAircraft *object)
 {

@@ -12,9 +12,17 @@ struct SManagedObject<CAircraft *>
     static void Draw(CAircraft *object);
 };
 
-// Stand-in: holds no aircraft yet.
+// Stand-in: holds no aircraft yet; records the sub-towers queued for adding.
 class CAircraftManager : public ObjectManager<CAircraft *>
 {
 public:
     ~CAircraftManager() override;
+
+    // Appends the aircraft to the ones waiting to be added; the manager owns it from now on.
+    void QueueAdd(CAircraft *aircraft);
+
+    const std::vector<CAircraft *> &GetQueued() const { return m_queued; }
+
+private:
+    std::vector<CAircraft *> m_queued;
 };

@@ -1,6 +1,9 @@
 #include "Game/Objects/Towers/BaseTower.h"
 
 #include "Game/Objects/Towers/TowerIdAllocator.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Platform/Shared/Assert.h"
 
 namespace
@@ -17,6 +20,23 @@ CBaseTower::~CBaseTower()
 {
     for (CBaseTower *subTower : m_subTowers)
         subTower->ParentDestroyed();
+    for (CWeaponSlot *slot : m_weaponSlots)
+        delete slot;
+}
+
+void CBaseTower::BindToSide(CGameSystemPointers *systemPointers)
+{
+    m_pSystemPointers = systemPointers;
+    for (CWeaponSlot *slot : m_weaponSlots)
+    {
+        if (slot != nullptr && slot->GetWeapon() != nullptr)
+            slot->GetWeapon()->SetSystemPointers(systemPointers);
+    }
+}
+
+void CBaseTower::SetGraphic(CCompoundSprite *graphic)
+{
+    m_pGraphic.reset(graphic);
 }
 
 CBaseTower *CBaseTower::Clone(CTowerIdAllocator &ids) const
@@ -63,5 +83,12 @@ std::uint32_t CBaseTower::NextRandom()
 
 void CBaseTower::FireAllWeapons(bool)
 {
-    ++m_fireAllCount;
+    for (CWeaponSlot *slot : m_weaponSlots)
+    {
+        CWeapon *weapon = slot == nullptr ? nullptr : slot->GetWeapon();
+        if (weapon == nullptr || (weapon->m_properties.disabledOnTargetModes & m_properties.targetingMode) != 0)
+            continue;
+        weapon->m_pTarget = nullptr;
+        weapon->Fire();
+    }
 }

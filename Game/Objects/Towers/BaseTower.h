@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class CCompoundSprite;
 class CGameSystemPointers;
 class CTowerIdAllocator;
+class CWeaponSlot;
 
 // The properties a tower definition sets, with the values a tower has before its definition is read.
 struct STowerProperties
@@ -58,8 +61,8 @@ struct STowerProperties
     float initialAngle = 0.0f; // degrees
 };
 
-// Stand-in: a tower's data (definition properties, identity, upgrade levels, random seed); it has no
-// weapons, graphic or behaviour in a match yet.
+// Stand-in: a tower's data (definition properties, identity, upgrade levels, random seed, weapon slots,
+// graphic); it has no behaviour in a match yet.
 class CBaseTower
 {
 public:
@@ -84,15 +87,18 @@ public:
     // The next value of the tower's random sequence: s = s * 48271 mod (2^31 - 1).
     std::uint32_t NextRandom();
     void SetSeed(std::uint32_t seed) { m_seed = seed; }
-    // Stores the bundle of the side the tower acts on.
-    void BindToSide(CGameSystemPointers *systemPointers) { m_pSystemPointers = systemPointers; }
-    // Fires each weapon whose disabled modes miss the tower's targeting mode. Stand-in: a tower has no weapons
-    // yet, so the shots are only counted.
+    // Clears the target of each weapon whose disabled targeting modes miss the tower's mode and fires it; the
+    // others stay silent. The flag changes nothing.
     void FireAllWeapons(bool unused);
-    std::int32_t GetFireAllCount() const { return m_fireAllCount; }
 
     // Called on each sub-tower by a parent being destroyed, which no longer lists it.
     virtual void ParentDestroyed() {}
+
+    // Stores the bundle in the tower and in each of its weapons.
+    void BindToSide(CGameSystemPointers *systemPointers);
+    // Takes ownership of the graphic (null: none), deleting the previous one.
+    void SetGraphic(CCompoundSprite *graphic);
+    CCompoundSprite *GetGraphic() const { return m_pGraphic.get(); }
 
     std::uint32_t GetId() const { return m_id; }
     std::int32_t GetUpgradeLevel(int path) const;
@@ -109,6 +115,9 @@ public:
     bool m_mirrored = false;
     bool m_hidden = false;
     bool m_expired = false;
+    // Weapon places in slot order (owned, each owning its weapon).
+    std::vector<CWeaponSlot *> m_weaponSlots;
+    float m_angle = 0.0f; // degrees
 
 protected:
     // For a clone: the definition properties and targeting modes of the original.
@@ -119,5 +128,5 @@ private:
     std::array<std::int32_t, kPathCount> m_upgradeLevels {};
     std::vector<std::uint32_t> m_availableTargetingModes;
     std::uint32_t m_seed = 1;
-    std::int32_t m_fireAllCount = 0;
+    std::unique_ptr<CCompoundSprite> m_pGraphic;
 };

@@ -80,11 +80,10 @@ public:
     void AttachToTower(CBaseTower *tower, bool subscribe);
     // Stand-in: counts the shot; shot limits, ammunition, cooldown and tasks wait for the weapon's behaviour.
     void Fire();
-    // Binds the weapon to the bundle of the side it acts on.
-    void SetSystemPointers(CGameSystemPointers *systemPointers) { m_pSystemPointers = systemPointers; }
 
     CBaseTower *GetTower() const { return m_pTower; }
     CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
+    void SetSystemPointers(CGameSystemPointers *systemPointers) { m_pSystemPointers = systemPointers; }
     float GetCooldownLeft() const { return m_cooldownLeft; }
     std::int32_t GetShotsFired() const { return m_shotsFired; }
 
@@ -93,6 +92,9 @@ public:
     CZorb *m_pTarget = nullptr;           // not owned; null without a target
     std::int32_t m_taskUpgradeCounters[kPathCount] = {0, 0};
     CEnabledSubtaskFilter m_subtaskFilter;
+    // Where the weapon sits on its tower.
+    float m_offsetX = 0.0f;
+    float m_offsetY = 0.0f;
     // Tasks fired by this weapon that still run; the side's weapon-task manager owns them.
     std::vector<CWeaponTask *> m_liveTasks;
 

@@ -4,10 +4,20 @@
 #include "Game/Factories/GameRuleFactory.h"
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/RuleSetDataList.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/ZorbSetFactory.h"
 #include "Game/Factories/ZorbFactory.h"
+#include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Zorbs/Zorb.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Animation/CompoundSpriteDefinition.h"
+#include "Graphics/Management/SpriteInfo.h"
+#include "Graphics/Management/Texture.h"
+#include "Graphics/Management/TextureLoader.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
@@ -15,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,4 +249,74 @@ TEST_F(CDefinitionTreeTest, ZorbFactoryReadsTheProgramsZorbs)
     EXPECT_EQ(ceramic->spriteFilesAtDamageLevels.size(), 3u);
     ASSERT_NE(ceramic->prototype, nullptr);
     EXPECT_EQ(ceramic->prototype->m_compound, "zorb_ceramic");
+}
+
+// The program's towers read through the tower factory, with their sprites over a sheet "towers" that holds
+// every frame the tower sprite files name.
+TEST_F(CDefinitionTreeTest, TowerFactoryReadsAndBuildsTheProgramsTowers)
+{
+    CTextureLoader loader(m_fileIO.get());
+    CTextureManager textures(&loader, m_fileIO.get());
+    textures.CreateTexture("towers", "towers.png", eTextureType_None, eTextureSize_Low, false);
+    std::vector<std::string> frames = {"FirePosition"};
+    for (const auto &file : std::filesystem::directory_iterator(std::string(QF_SOURCE_DIR) + "/" + kTowerSpriteFolder))
+        frames.push_back(file.path().stem().string());
+    for (const std::string &name : frames)
+    {
+        auto frame = std::make_unique<SSpriteInfo>();
+        frame->name = name;
+        frame->texture = textures.GetTexture("towers");
+        textures.AddSpriteInfoStruct("towers", name, std::move(frame));
+    }
+    CWeaponFactory weapons;
+    weapons.Equip(nullptr, nullptr, m_fileIO.get());
+    CTowerFactory towers;
+    towers.Equip(nullptr, &textures, m_fileIO.get());
+    std::vector<std::unique_ptr<CAircraft>> queued;
+    STowerFactorySide side;
+    side.weaponFactory = &weapons;
+    side.queueAircraft = [&](CAircraft *aircraft) { queued.emplace_back(aircraft); };
+    towers.SetSide(side);
+    CLogCapture log;
+
+    towers.LoadCacheList();
+    const STowerInfo *roda = towers.GetInfoForType(FlagNames::TowerType::kRodaReraru);
+    const std::unique_ptr<CBaseTower> zadi(towers.InstantiateByName("ZadiDaviv.tower"));
+    const std::unique_ptr<CBaseTower> pad(towers.InstantiateByName("ZoziRavud.tower"));
+    const std::unique_ptr<CBaseTower> carrier(towers.Instantiate(towers.GetInfoForType(FlagNames::TowerType::kTowerPower)));
+
+    EXPECT_TRUE(log.Empty()) << log.Text();
+    EXPECT_EQ(towers.GetCache()->records.size(), 5u);
+    ASSERT_NE(roda, nullptr);
+    EXPECT_EQ(roda->upgrades[0].size(), 4u);
+    EXPECT_EQ(roda->upgrades[1].size(), 4u);
+    for (std::size_t l0 = 0; l0 < 5; ++l0)
+    {
+        for (std::size_t l1 = 0; l1 < 5; ++l1)
+        {
+            for (std::size_t s = 0; s < 2; ++s)
+            {
+                const CCompoundSprite *sprite = roda->towerSprites[s][l0][l1].get();
+                EXPECT_EQ(sprite != nullptr, l0 < 3 || l1 < 3) << l0 << l1;
+                EXPECT_EQ(sprite == nullptr ? 2u : sprite->GetPartCount(), 2u);
+            }
+        }
+    }
+    ASSERT_NE(zadi, nullptr);
+    ASSERT_EQ(zadi->m_weaponSlots.size(), 3u);
+    EXPECT_NE(zadi->m_weaponSlots[0]->GetWeapon(), nullptr);
+    EXPECT_EQ(zadi->m_weaponSlots[1]->GetWeapon(), nullptr);
+    EXPECT_FALSE(zadi->m_weaponSlots[1]->m_active);
+    EXPECT_TRUE(zadi->m_weaponSlots[2]->m_active);
+    ASSERT_NE(zadi->GetGraphic(), nullptr);
+    EXPECT_EQ(zadi->GetGraphic()->GetPartCount(), 2u);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0]->GetParentTower(), pad.get());
+    EXPECT_EQ(queued[0]->m_properties.type, FlagNames::TowerType::kZoziRavudAircraft);
+    ASSERT_EQ(queued[0]->m_weaponSlots.size(), 1u);
+    EXPECT_NE(queued[0]->m_weaponSlots[0]->GetWeapon(), nullptr);
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_TRUE(carrier->m_properties.isAgent);
+    EXPECT_EQ(carrier->m_properties.type, FlagNames::TowerType::kTowerPower);
 }
