@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Factories/BaseDataList.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -34,9 +36,22 @@ struct SProjectileSkinInfo
     std::map<std::string, SSkinMapEntry> towerMap;
 };
 
-// Stand-in: lists no projectile or tower skins yet.
-class CProjectileSkinDataList
+inline constexpr const char *kProjectileSkinFolder = "Assets/JSON/ProjectileSkinDefinitions/";
+inline constexpr const char *kTowerSkinFolder = "Assets/JSON/TowerSkinDefinitions/";
+
+// The skins of one folder (projectile skins or tower skins), keyed by "ID", in file order. Main thread only.
+class CProjectileSkinDataList : public CBaseDataList<SProjectileSkinInfo>
 {
 public:
-    virtual ~CProjectileSkinDataList();
+    CProjectileSkinDataList();
+    ~CProjectileSkinDataList() override;
+
+    // Null, with the reader's text logged, for a definition that cannot be read.
+    SProjectileSkinInfo *Create(const json_spirit::mObject &definition, int position) override;
+
+    // A copy of the base (or an empty record) with the maps of the listed skins merged in, in order: a new
+    // key is copied, a key the result holds already takes only the skin's name. Owned by the caller.
+    SProjectileSkinInfo *BuildCombinedSkinData(const SProjectileSkinInfo *base, const std::vector<std::string> &ids);
+    // Every skin whose group is exactly the text, in list order.
+    std::vector<SProjectileSkinInfo *> GetSkinsInGroup(const std::string &group);
 };

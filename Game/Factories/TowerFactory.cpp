@@ -107,6 +107,8 @@ STowerInfo *CTowerFactory::Create(const json_spirit::mObject &definition)
         return nullptr;
     }
     auto *info = new STowerInfo;
+    // A plain tower until the definition says otherwise, so that even a mistyped "IsAircraft" leaves one.
+    info->prototype = std::make_unique<CBaseTower>(m_prototypeIds);
     m_propertyReader.Reset();
     m_propertyReader.properties = &definition;
     try
@@ -130,10 +132,6 @@ STowerInfo *CTowerFactory::Create(const json_spirit::mObject &definition)
             for (const std::string &mode : modes)
                 aircraft->m_availableFlightModes.push_back(
                     static_cast<std::uint32_t>(StringToFlag(kTowerTable_FlightMode, mode)));
-        }
-        else
-        {
-            info->prototype = std::make_unique<CBaseTower>(m_prototypeIds);
         }
         ReadCommonKeys(*info, *info->prototype);
     }
@@ -361,16 +359,15 @@ void CTowerFactory::ReadSpriteUpgradeDefinition(STowerInfo &info, const std::str
                 table[level0][level1].reset();
                 if (named)
                     table[level0][level1].reset(
-                        BuildSprite(kTowerSpriteFolder, names[static_cast<std::size_t>(index)] + ".json"));
+                        BuildSprite(names[static_cast<std::size_t>(index)] + ".json"));
             }
         }
     }
 }
 
-CCompoundSprite *CTowerFactory::BuildSprite(const std::string &folder, const std::string &name)
+CCompoundSprite *CTowerFactory::BuildSprite(const std::string &name)
 {
-    SCompoundSprite *definition = m_pTextureManager == nullptr ? nullptr : m_pTextureManager->LoadCompound(folder, name);
-    return new CCompoundSprite(CVec2(0.0f, 0.0f), definition, nullptr);
+    return new CCompoundSprite(CVec2(0.0f, 0.0f), LoadTowerCompound(name), nullptr);
 }
 
 CBaseTower *CTowerFactory::Instantiate(STowerInfo *info)
@@ -512,7 +509,7 @@ void CTowerFactory::UpdateSpriteGraphic(CBaseTower *tower, STowerInfo *info)
             if (entry != m_pActiveSkin->towerMap.end())
                 name = entry->second.prefix + entry->second.name;
         }
-        graphic = BuildSprite(kTowerSpriteFolder, name);
+        graphic = BuildSprite(name);
     }
     else
     {
@@ -818,16 +815,10 @@ void CTowerFactory::ReadModifierValues(CTowerStatModifier &modifier)
         }
     }
     std::string display;
-    if (reader.TryRead("Display", display))
-    {
-        if (SCompoundSprite *definition = LoadTowerCompound(display))
-            modifier.SetDisplay(new CCompoundSprite(CVec2(0.0f, 0.0f), definition, nullptr));
-    }
-    if (reader.TryRead("BaseDisplay", display))
-    {
-        if (SCompoundSprite *definition = LoadTowerCompound(display))
-            modifier.SetBaseDisplay(new CCompoundSprite(CVec2(0.0f, 0.0f), definition, nullptr));
-    }
+    if (reader.TryRead("Display", display) && LoadTowerCompound(display) != nullptr)
+        modifier.SetDisplay(BuildSprite(display));
+    if (reader.TryRead("BaseDisplay", display) && LoadTowerCompound(display) != nullptr)
+        modifier.SetBaseDisplay(BuildSprite(display));
     if (reader.TryRead("ActiveWeapon", array))
     {
         JSON_PropertyReader entry;

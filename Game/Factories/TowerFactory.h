@@ -90,8 +90,9 @@ public:
     void RemoveSkin();
     const SProjectileSkinInfo *GetActiveSkin() const { return m_pActiveSkin; }
 
-    // A factory over the same definition cache, owned by the caller. A non-null bundle replaces the copied
-    // one; the side it serves is set separately.
+    // A factory over the same definition cache, owned by the caller, with this one's reader, texture manager,
+    // file access and folder. A null bundle keeps this one's bundle and side; a given bundle replaces them,
+    // and its owner equips the clone with its texture manager and file access and sets the side it serves.
     CTowerFactory *Clone(CGameSystemPointers *bundle) const;
 
     // Fills the modifier (and, when given, the targeting filter) from a modifier definition. Catches
@@ -126,8 +127,8 @@ private:
     void ReadPlacementAndUpgrades(STowerInfo &info, CBaseTower &prototype);
     // Fills both sides' templates; a missing or mistyped level entry raises, the pairs read so far stay.
     void ReadSpriteUpgradeDefinition(STowerInfo &info, const std::string &fileName);
-    // A new sprite over the compound file name in the folder; no parts when it cannot be loaded.
-    CCompoundSprite *BuildSprite(const std::string &folder, const std::string &name);
+    // A new sprite at the origin over the tower sprite file; no parts when it cannot be loaded.
+    CCompoundSprite *BuildSprite(const std::string &name);
     using tUpgradeFrames = std::array<std::vector<SSpriteInfo *>, STowerInfo::kPathCount>;
     // Frame [path][level] of the icons or avatars; null beyond either list.
     SSpriteInfo *GetUpgradeFrame(std::uint64_t type, SUpgradeId upgrade, tUpgradeFrames STowerInfo::*frames);

@@ -8,6 +8,14 @@ CAircraftManager::~CAircraftManager()
         delete aircraft;
 }
 
+void CAircraftManager::Clear()
+{
+    ObjectManager::Clear();
+    for (CAircraft *aircraft : m_queued)
+        delete aircraft;
+    m_queued.clear();
+}
+
 void CAircraftManager::QueueAdd(CAircraft *aircraft)
 {
     m_queued.push_back(aircraft);

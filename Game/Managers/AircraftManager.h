@@ -18,6 +18,8 @@ class CAircraftManager : public ObjectManager<CAircraft *>
 public:
     ~CAircraftManager() override;
 
+    // Also deletes the aircraft waiting to be added.
+    void Clear() override;
     // Appends the aircraft to the ones waiting to be added; the manager owns it from now on.
     void QueueAdd(CAircraft *aircraft);
 

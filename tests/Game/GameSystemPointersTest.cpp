@@ -34,6 +34,8 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
@@ -319,6 +321,29 @@ TEST(GameSystemPointers, ResetManagersClearsInOrderAndForgetsOnlyTheMatch)
     EXPECT_EQ(bundle->m_pTowerFactory, systems.towerFactory);
     EXPECT_EQ(bundle->m_pRoomList, systems.rooms);
     EXPECT_EQ(bundle->m_pZorbManager, systems.zorbs);
+    delete bundle;
+}
+
+// The tower factory makes towers for the bundle's side: its weapons, tower ids, aircraft queue and side number.
+TEST(GameSystemPointers, TowerFactoryServesTheBundlesSide)
+{
+    tJournal journal;
+    SSystems systems(journal);
+    CGameSystemPointers *bundle = systems.MakeBundle(IBasePointers());
+    const STowerFactorySide &side = bundle->m_pTowerFactory->GetSide();
+    CGameProfile profile {SGameProfileSide {}};
+    profile.m_sideIndex = 1;
+
+    EXPECT_EQ(bundle->m_pTowerFactory->GetSystemPointers(), bundle);
+    EXPECT_EQ(side.weaponFactory, systems.weaponFactory);
+    EXPECT_EQ(side.towerIds, &systems.towers->GetTowerIds());
+    EXPECT_EQ(side.sideIndex(), 0);
+    bundle->m_pGameProfile = &profile;
+    EXPECT_EQ(side.sideIndex(), 1);
+    auto *aircraft = new CAircraft(systems.towers->GetTowerIds());
+    side.queueAircraft(aircraft);
+    EXPECT_EQ(systems.aircraft->GetQueued(), std::vector<CAircraft *> {aircraft});
+    bundle->m_pGameProfile = nullptr;
     delete bundle;
 }
 

@@ -208,6 +208,26 @@ TEST_F(CTowerFactoryTest, TruncationAtMissingCanTargetCamoKeepsEarlierKeys)
     EXPECT_TRUE(log.Empty()) << log.Text();
 }
 
+// A mistyped first key still leaves a plain tower with the constructor's values.
+TEST_F(CTowerFactoryTest, MistypedIsAircraftGivesAPlainPrototype)
+{
+    json_spirit::mObject definition;
+    definition["IsAircraft"] = "yes";
+    definition["TypeName"] = "AcePlane";
+    CLogCapture log;
+
+    const std::unique_ptr<STowerInfo> info(m_factory.Create(definition));
+
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->prototype, nullptr);
+    EXPECT_EQ(dynamic_cast<const CAircraft *>(info->prototype.get()), nullptr);
+    EXPECT_EQ(info->prototype->m_properties.type, 0u);
+    EXPECT_EQ(info->availableTargetingModes, std::vector<std::uint32_t> {512});
+    EXPECT_TRUE(log.Contains("IsAircraft")) << log.Text();
+    const std::unique_ptr<CBaseTower> tower(m_factory.Instantiate(info.get()));
+    EXPECT_NE(tower, nullptr);
+}
+
 TEST_F(CTowerFactoryTest, MissingDefinitionGivesNothingAndIsNotCached)
 {
     CLogCapture log;
