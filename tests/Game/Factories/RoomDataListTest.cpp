@@ -333,3 +333,24 @@ TEST_F(CRoomDataListTest, AssignSettingsKeepsNameAndPosition)
     EXPECT_TRUE(match.IsClubRoom());
 }
 } // namespace
+
+namespace
+{
+// Both devices name rooms by these values: they hang on the compact JSON text of each room, the rule sets'
+// checksums and, for the variant in place (position 1), the event's fields byte by byte.
+TEST_F(CRoomDataListTest, RoomCrcsOfTheSettingsDocumentArePinned)
+{
+    LoadEvents();
+    m_now = kEventStart + 1;
+    SettingsPass();
+    const std::uint32_t checksums[] = {0xB61C0BEA, 0x9ED3389E, 0x3952A062, 0xFBEC48EE};
+    const std::uint32_t crcs[] = {0x5E027C09, 0x89CE4BF6, 0xE1391081, 0xA3D2B90D};
+    for (std::uint32_t position = 0; position < 4; ++position)
+    {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(m_rooms.GetInfo(position)->definitionChecksum, checksums[position]);
+        EXPECT_EQ(m_rooms.GetRoomCRC(position), crcs[position]);
+    }
+    EXPECT_TRUE(m_rooms.GetInfo(1u)->limitedTime);
+}
+} // namespace
