@@ -3,6 +3,7 @@
 #include "Events/EventManager.h"
 #include "Game/Events/PowerEvents.h"
 #include "Game/Factories/DefinitionName.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
@@ -279,12 +280,19 @@ CBaseTower *CPowerFactory::CreatePowerTower(const SPowerInfo &info, const SPower
 CBaseTower *CPowerFactory::CreateFactoryCarrier(const SPowerInfo &info, const SPowerTargetSide &side,
                                                 const CVec2 &position, std::uint32_t &seed)
 {
-    (void)info;
-    (void)side;
-    (void)position;
-    (void)seed;
-    QX_PRINT("Carrier towers from the tower factory are not made yet");
-    return nullptr;
+    STowerInfo *towerInfo = side.towerFactory == nullptr ? nullptr : side.towerFactory->GetInfoForType(info.towerType);
+    CBaseTower *tower = towerInfo == nullptr ? nullptr : side.towerFactory->Instantiate(towerInfo);
+    if (tower == nullptr)
+    {
+        QX_PRINT("No carrier tower of type %llu", static_cast<unsigned long long>(info.towerType));
+        return nullptr;
+    }
+    tower->SetPosition(position);
+    if (seed == 0)
+        seed = tower->NextRandom();
+    // Both devices must run the carrier from the seed the power travels with, not from the tower's own.
+    tower->SetSeed(ReduceSeed(seed));
+    return tower;
 }
 
 void CPowerFactory::ChooseTarget(CWeapon &weapon, const CBaseTower &carrier, const SPowerTargetSide &side,

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+class CBasePositionableObject;
+class CExplodedPoppingObject;
+class CGameSystemPointers;
 class CRuleSetDataList;
 
 // One room (an arena) a player picks before matchmaking, from the server's "Rooms" array or a limited-time
@@ -80,6 +83,11 @@ struct RoomInfo
     bool IsCustomRoom() const { return roomTypes.count("Custom") != 0; }
     // Copies every field of the other room but this room's name and list position.
     void AssignSettings(const RoomInfo &other);
+    // The card face of the room's rules: a new child of the parent, owned by the caller like the texts and
+    // icons it adds to the parent, centred on (0, 0) over w x h. Built with the game's UI (zorbs_game), so
+    // only its callers there link it. Null without a bundle or a parent.
+    CExplodedPoppingObject *CreateRulesDisplay(CGameSystemPointers *bundle, CBasePositionableObject *parent,
+                                               bool inGame, bool plain, float w, float h) const;
 };
 
 // The rooms of the server's settings, in the server's order, with the limited-time variants that special

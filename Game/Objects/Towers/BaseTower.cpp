@@ -83,5 +83,12 @@ std::uint32_t CBaseTower::NextRandom()
 
 void CBaseTower::FireAllWeapons(bool)
 {
-    ++m_fireAllCount;
+    for (CWeaponSlot *slot : m_weaponSlots)
+    {
+        CWeapon *weapon = slot == nullptr ? nullptr : slot->GetWeapon();
+        if (weapon == nullptr || (weapon->m_properties.disabledOnTargetModes & m_properties.targetingMode) != 0)
+            continue;
+        weapon->m_pTarget = nullptr;
+        weapon->Fire();
+    }
 }

@@ -88,10 +88,9 @@ public:
     // The next value of the tower's random sequence: s = s * 48271 mod (2^31 - 1).
     std::uint32_t NextRandom();
     void SetSeed(std::uint32_t seed) { m_seed = seed; }
-    // Fires each weapon whose disabled modes miss the tower's targeting mode. Stand-in: a tower has no weapons
-    // yet, so the shots are only counted.
+    // Clears the target of each weapon whose disabled targeting modes miss the tower's mode and fires it; the
+    // others stay silent. The flag changes nothing.
     void FireAllWeapons(bool unused);
-    std::int32_t GetFireAllCount() const { return m_fireAllCount; }
 
     // Called on each sub-tower by a parent being destroyed, which no longer lists it.
     virtual void ParentDestroyed() {}
@@ -133,7 +132,6 @@ private:
     std::array<std::int32_t, kPathCount> m_upgradeLevels {};
     std::vector<std::uint32_t> m_availableTargetingModes;
     std::uint32_t m_seed = 1;
-    std::int32_t m_fireAllCount = 0;
     std::unique_ptr<CCompoundSprite> m_pGraphic;
     CRGBA m_rangeColour;
 };

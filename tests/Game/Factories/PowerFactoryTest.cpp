@@ -3,11 +3,13 @@
 #include "Events/Observer.h"
 #include "Game/Events/PowerEvents.h"
 #include "Game/Factories/FlagTables.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
@@ -320,9 +322,26 @@ protected:
                            "FireDelayTime": 0, "Tasks": []})");
         m_factory.Equip(nullptr, nullptr, m_folder.FileIO());
         m_factory.SetSide({&m_weapons, &m_sideEvents});
+        m_towerFactory.Equip(nullptr, nullptr, m_folder.FileIO());
+        STowerFactorySide towerSide;
+        towerSide.weaponFactory = &m_weapons;
+        towerSide.towerIds = &m_towers[0].GetTowerIds();
+        m_towerFactory.SetSide(towerSide);
+        // A carrier of the tower factory with two weapons, one silent in the carrier's "First" mode.
+        m_folder.Write(std::string(kTowerDefinitionFolder) + "ZorbPower.tower",
+                       R"({"TypeName": "ZorbPower", "TargetingMode": "First", "TargetIsWeaponOrigin": true,
+                           "DefaultWeapons": ["Loud.weapon", "Quiet.weapon"], "ActiveWeaponSlots": [true, true],
+                           "Icon": "i", "Description": "d"})");
+        m_folder.Write(std::string(CWeaponFactory::kDefinitionFolder) + "ZorbPower/Loud.weapon",
+                       R"({"TargetRange": 10, "CooldownTime": 0, "FireDelayTime": 0, "Tasks": []})");
+        m_folder.Write(std::string(CWeaponFactory::kDefinitionFolder) + "ZorbPower/Quiet.weapon",
+                       R"({"TargetRange": 10, "CooldownTime": 0, "FireDelayTime": 0,
+                           "DisabledOnTargetModes": ["First", "Last"], "Tasks": []})");
         for (std::size_t side = 0; side < m_match.sides.size(); ++side)
         {
             m_match.sides[side].towerManager = &m_towers[side];
+            m_match.sides[side].towerFactory = &m_towerFactory;
+            m_match.sides[side].bundle = reinterpret_cast<CGameSystemPointers *>(&m_towers[side]);
             m_match.sides[side].zorbManager = &m_zorbs[side];
             m_match.sides[side].playfieldBounds = {0.0f, 480.0f, 0.0f, 320.0f};
         }
@@ -346,6 +365,7 @@ protected:
     CDefinitionFolder m_folder;
     CWeaponFactory m_weapons;
     CTaskKeepingPowerFactory m_factory;
+    CTowerFactory m_towerFactory;
     std::array<CTowerManager, 2> m_towers;
     std::array<CQueriedZorbs, 2> m_zorbs;
     CEventManager m_sideEvents;
@@ -383,7 +403,7 @@ TEST_F(CFirePowerTest, BareCarrierIsAHiddenExpiredTowerOfThePowerType)
     EXPECT_TRUE(carrier->m_hidden);
     EXPECT_TRUE(carrier->m_expired);
     EXPECT_EQ(carrier->GetSeed(), 77u);
-    EXPECT_EQ(carrier->GetFireAllCount(), 1);
+    EXPECT_EQ(carrier->m_pSystemPointers, m_match.sides[0].bundle);
     EXPECT_TRUE(m_towers[1].GetObjects().empty());
 }
 
@@ -442,7 +462,6 @@ TEST_F(CFirePowerTest, WeaponsTargetByTheCarriersModeUnlessTheyTargetThemselves)
     EXPECT_EQ(weapon->m_pTarget, m_zorbs[1].m_answer);
     EXPECT_EQ(weapon->GetTower(), Carrier(1));
     EXPECT_EQ(weapon->GetShotsFired(), 1);
-    EXPECT_EQ(Carrier(1)->GetFireAllCount(), 0);
 }
 
 TEST_F(CFirePowerTest, ASelfTargetingWeaponFiresWithoutATarget)
@@ -493,5 +512,60 @@ TEST_F(CFirePowerTest, PeerPowersFireAtTheCentrePlusTheOffsetWithoutNotice)
     EXPECT_EQ(Carrier(0)->GetSeed(), 99u);
     EXPECT_TRUE(m_played.m_events.empty());
     EXPECT_EQ(m_shown.m_events.size(), 1u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CFirePowerTest, TowerFactoryCarriersTakeThePowersSeed)
+{
+    WritePower("ZorbPower_Boost", R"(, "TowerType": "ZorbPower", "PlacementMode": "InstantUse")");
+    struct Case
+    {
+        std::uint32_t seed;
+        std::uint32_t towerSeed;
+        std::uint32_t sentSeed;
+    };
+    const Case cases[] = {{0, 48271, 48271}, {12345, 12345, 12345}, {2147483647, 1, 2147483647}};
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.seed);
+        m_played.m_events.clear();
+        m_factory.FirePowerTasks(PowerName::kZorbPower_Boost, {8, 9}, 0, 1, test.seed, true);
+        const CBaseTower *carrier = Carrier(1);
+        ASSERT_NE(carrier, nullptr);
+        EXPECT_EQ(carrier->m_properties.type, TowerType::kZorbPower);
+        EXPECT_EQ(carrier->GetPosition(), CVec2(8.0f, 9.0f));
+        EXPECT_TRUE(carrier->m_hidden && carrier->m_expired);
+        EXPECT_EQ(carrier->GetSeed(), test.towerSeed);
+        ASSERT_EQ(m_played.m_events.size(), 1u);
+        EXPECT_EQ(m_played.m_events[0].m_seed, test.sentSeed);
+    }
+}
+
+TEST_F(CFirePowerTest, CarriersWithoutAPowerWeaponFireTheirOwnUnlessTheirModeSilencesThem)
+{
+    WritePower("ZorbPower_Boost", R"(, "TowerType": "ZorbPower")");
+
+    m_factory.FirePowerTasks(PowerName::kZorbPower_Boost, {8, 9}, 0, 0, 4, false);
+
+    const CBaseTower *carrier = Carrier(0);
+    ASSERT_NE(carrier, nullptr);
+    ASSERT_EQ(carrier->m_weaponSlots.size(), 2u);
+    EXPECT_EQ(carrier->m_weaponSlots[0]->GetWeapon()->GetShotsFired(), 1);
+    EXPECT_EQ(carrier->m_weaponSlots[1]->GetWeapon()->GetShotsFired(), 0);
+}
+
+TEST_F(CFirePowerTest, AMissingCarrierDefinitionFiresNothing)
+{
+    WritePower("TowerPower_Boost", R"(, "TowerType": "TowerPower")");
+    CLogCapture log;
+
+    m_factory.FirePowerTasks(PowerName::kTowerPower_Boost, {8, 9}, 0, 0, 4, true);
+
+    EXPECT_TRUE(m_towers[0].GetObjects().empty());
+    EXPECT_TRUE(m_played.m_events.empty());
+    EXPECT_TRUE(m_shown.m_events.empty());
+    EXPECT_TRUE(log.Contains("No carrier tower of type"));
 }
 } // namespace

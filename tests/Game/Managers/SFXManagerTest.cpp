@@ -36,6 +36,7 @@ public:
         names.push_back(name);
         return records.back().get();
     }
+    using CSilentSoundManager::UnloadSound;
     bool UnloadSound(s_Sound *sound) override
     {
         unloaded.push_back(names[sound->source - 1]);
