@@ -66,7 +66,15 @@ TEST_F(QXSessionServiceActionsTest, ServiceInTheBlackboardChoosesKeyAndURL)
     EXPECT_EQ(m_http.sent[0].tag, "QX-login-apple");
     EXPECT_EQ(m_http.sent[0].url, std::string(kActionBaseURL) + "/user/login/apple");
     EXPECT_EQ(m_blackboard.m_Log.front(), "Trying to login apple account..");
+
+    // The answer after an abort reaches nobody, and releases the request's callback.
     action.Abort(&m_blackboard);
+    SHttpRequest answer = m_http.sent[0];
+    answer.state = HTTP_STATE_COMPLETE;
+    answer.responseCode = 200;
+    m_http.callbacks[0]->HttpComplete(answer);
+    EXPECT_EQ(action.GetState(), BehaviourTree::None);
+    EXPECT_EQ(m_blackboard.m_Session.sessionID, "");
 }
 
 TEST_F(QXSessionServiceActionsTest, SignedOutServiceFailsUnsentAndKeepsTheError)

@@ -6,6 +6,7 @@
 #include "Networking/QXAPI/Adaptors/A_QXLoginViaGameCenter.h"
 #include "Networking/QXAPI/Impl/QXSessionImpl.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXSDKApp.h"
 
 #include "Support/WebAPI/LoopbackClient.h"
 #include "Support/WebAPI/LoopbackLogin.h"
@@ -25,6 +26,22 @@ const std::string kTreeSalt = "tr33SaltForTestsOnly12";
 constexpr int kTreeEnvironment = 3;
 constexpr uint64_t kTreeHourMS = 3600 * 1000;
 constexpr float kFrame = 0.016f;
+
+class CTreeApp : public I_QXSDKApp
+{
+public:
+    explicit CTreeApp(bool online) : m_online(online) {}
+    bool IsOnline() override { return m_online; }
+    int32_t GetScreenWidth() override { return 480; }
+    int32_t GetScreenHeight() override { return 320; }
+    float GetScreenScale() override { return 2.0f; }
+    std::string GetLocale() override { return "en"; }
+    int32_t GetVersion() override { return 1; }
+    int32_t GetAgeGate() override { return -1; }
+
+private:
+    bool m_online;
+};
 
 struct STreeOutcome
 {
@@ -266,4 +283,29 @@ TEST_F(QXSessionTreesTest, QueuedTasksChainWithinOneFrame)
         EXPECT_EQ(m_outcomes[i].error.fix, fixes[i]);
     }
     EXPECT_EQ(Queued(), 0u);
+}
+
+TEST_F(QXSessionTreesTest, AccountPageTreesEndWithoutASessionWhileThereIsNoPage)
+{
+    struct Case
+    {
+        bool online;
+        int code;
+    };
+    for (const Case &c : {Case{false, 0}, Case{true, 7}})
+    {
+        SCOPED_TRACE(c.online);
+        m_outcomes.clear();
+        m_session->SetApplication(new CTreeApp(c.online));
+        m_session->Open(true, true, false);
+        m_session->ShowUI();
+        m_manager.Update(kFrame);
+        ASSERT_EQ(m_outcomes.size(), 2u);
+        for (const STreeOutcome &outcome : m_outcomes)
+        {
+            EXPECT_EQ(outcome.state, QXSessionStateClosedLoginFailed);
+            EXPECT_EQ(outcome.error.code, c.code);
+        }
+        EXPECT_EQ(Queued(), 0u);
+    }
 }
