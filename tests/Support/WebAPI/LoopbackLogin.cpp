@@ -7,7 +7,7 @@
 namespace
 {
 constexpr int kForbidden = 403;
-constexpr int kUnavailable = 503;
+constexpr int kConflict = 409;
 
 std::string TextMember(const json_spirit::mObject &object, const char *key)
 {
@@ -23,17 +23,45 @@ SWebAPIReply Refusal(int status, const char *type, const char *reason)
     reply.errorReason = reason;
     return reply;
 }
+
+SWebAPIReply DataReply(const json_spirit::mObject &data)
+{
+    SWebAPIReply reply;
+    reply.data = json_spirit::write(json_spirit::mValue(data));
+    return reply;
+}
+
+// The call's data as an object; empty for anything else.
+json_spirit::mObject DataObject(const SWebAPICall &call)
+{
+    json_spirit::mValue data;
+    if (!json_spirit::read(call.data, data) || data.type() != json_spirit::obj_type)
+        return {};
+    return data.get_obj();
+}
 }
 
 CLoopbackLogin::CLoopbackLogin(CLoopbackWebAPI &api, std::string salt) : m_api(api), m_salt(std::move(salt))
 {
     m_api.Handle("/user/login/gamecenter", [this](const SWebAPICall &call) { return Login("gc", call); });
     m_api.Handle("/user/login/apple", [this](const SWebAPICall &call) { return Login("apl", call); });
+    m_api.Handle("/user/create/gamecenter", [this](const SWebAPICall &call) { return Create("gc", call); });
+    m_api.Handle("/user/create/apple", [this](const SWebAPICall &call) { return Create("apl", call); });
+    m_api.Handle("/user/link/gamecenter/session", [this](const SWebAPICall &call) { return Link("gc", call); });
+    // The provider is named in the call's data.
+    m_api.Handle("/user/link/provider/session", [this](const SWebAPICall &call) { return Link("", call); });
+    m_api.Handle("/user/current", [this](const SWebAPICall &call) { return Current(call); });
+    m_api.Handle("/user/search", [this](const SWebAPICall &call) { return Search(call); });
 }
 
 void CLoopbackLogin::AddAccount(const std::string &provider, const std::string &identifier, const std::string &userID)
 {
-    m_api.WithState([&] { m_accounts[provider + ":" + identifier] = userID; });
+    m_api.WithState(
+        [&]
+        {
+            m_accounts[provider + ":" + identifier] = userID;
+            UserRecord(userID).providers.insert(provider);
+        });
 }
 
 void CLoopbackLogin::SetSessionExpiry(uint64_t expiresMS)
@@ -41,40 +69,160 @@ void CLoopbackLogin::SetSessionExpiry(uint64_t expiresMS)
     m_api.WithState([&] { m_expiresMS = expiresMS; });
 }
 
-// Runs under the API's lock.
-SWebAPIReply CLoopbackLogin::Login(const std::string &provider, const SWebAPICall &call)
+void CLoopbackLogin::SetNoAccountStatus(int status)
 {
-    json_spirit::mValue data;
-    if (!json_spirit::read(call.data, data) || data.type() != json_spirit::obj_type)
-        return Refusal(kForbidden, "ERR_INVALID_DATA", "The data is not an object");
-    const std::string identifier = TextMember(data.get_obj(), "identifier");
-    const std::string confirmation = TextMember(data.get_obj(), "confirmation");
-    if (identifier.empty() || confirmation != "v2-" + Md5Hex(identifier + Md5Hex(m_salt)))
-        return Refusal(kForbidden, kRefusedConfirmation, "The identifier is not confirmed");
-    const auto account = m_accounts.find(provider + ":" + identifier);
-    if (account == m_accounts.end())
-        return Refusal(kUnavailable, kNoAccount, "No account for this identifier");
+    m_api.WithState([&] { m_noAccountStatus = status; });
+}
 
-    json_spirit::mObject session;
-    session["sessionID"] = "loopback-session-" + std::to_string(++m_sessionCount);
-    session["expires"] = m_expiresMS;
+std::string CLoopbackLogin::IssueSession(const std::string &userID)
+{
+    return m_api.WithState([&] { return NewSession(userID); });
+}
+
+std::set<std::string> CLoopbackLogin::GetProviders(const std::string &userID)
+{
+    return m_api.WithState([&] { return UserRecord(userID).providers; });
+}
+
+CLoopbackLogin::SAccountUser &CLoopbackLogin::UserRecord(const std::string &userID)
+{
+    SAccountUser &user = m_users[userID];
+    if (user.displayName.empty())
+        user.displayName = "Loopback " + userID;
+    return user;
+}
+
+std::string CLoopbackLogin::NewSession(const std::string &userID)
+{
+    const std::string sessionID = "loopback-session-" + std::to_string(++m_sessionCount);
+    m_sessions[sessionID] = userID;
+    return sessionID;
+}
+
+json_spirit::mObject CLoopbackLogin::UserObject(const std::string &userID)
+{
+    const SAccountUser &record = UserRecord(userID);
+    json_spirit::mArray providers;
+    for (const std::string &provider : record.providers)
+        providers.push_back(json_spirit::mValue(provider));
     json_spirit::mObject user;
-    user["qxapiID"] = account->second;
+    user["qxapiID"] = userID;
     user["shortcode"] = "LOOP";
-    user["displayName"] = "Loopback";
+    user["displayName"] = record.displayName;
     user["clan"] = 0;
     user["country"] = "GB";
     user["continent"] = "EU";
     user["avatar"] = 0;
     user["online"] = true;
     user["onlineApp"] = 0;
-    user["providersAvailable"] = json_spirit::mArray{json_spirit::mValue(provider)};
+    user["providersAvailable"] = providers;
     user["access"] = 0;
     user["age"] = 0;
+    return user;
+}
+
+std::string CLoopbackLogin::ConfirmedIdentifier(const SWebAPICall &call, SWebAPIReply &refusal) const
+{
+    const json_spirit::mObject data = DataObject(call);
+    const std::string identifier = TextMember(data, "identifier");
+    const std::string confirmation = TextMember(data, "confirmation");
+    if (identifier.empty() || confirmation != "v2-" + Md5Hex(identifier + Md5Hex(m_salt)))
+    {
+        refusal = Refusal(kForbidden, kRefusedConfirmation, "The identifier is not confirmed");
+        return "";
+    }
+    return identifier;
+}
+
+// Runs under the API's lock, as do the other handlers.
+SWebAPIReply CLoopbackLogin::Login(const std::string &provider, const SWebAPICall &call)
+{
+    SWebAPIReply refusal;
+    const std::string identifier = ConfirmedIdentifier(call, refusal);
+    if (identifier.empty())
+        return refusal;
+    const auto account = m_accounts.find(provider + ":" + identifier);
+    if (account == m_accounts.end())
+        return Refusal(m_noAccountStatus, kNoAccount, "No account for this identifier");
+
+    json_spirit::mObject session;
+    session["sessionID"] = NewSession(account->second);
+    session["expires"] = m_expiresMS;
     json_spirit::mObject answer;
     answer["session"] = session;
-    answer["user"] = user;
-    SWebAPIReply reply;
-    reply.data = json_spirit::write(json_spirit::mValue(answer));
-    return reply;
+    answer["user"] = UserObject(account->second);
+    return DataReply(answer);
+}
+
+SWebAPIReply CLoopbackLogin::Create(const std::string &provider, const SWebAPICall &call)
+{
+    SWebAPIReply refusal;
+    const std::string identifier = ConfirmedIdentifier(call, refusal);
+    if (identifier.empty())
+        return refusal;
+    const std::string key = provider + ":" + identifier;
+    if (m_accounts.count(key) != 0)
+        return Refusal(kConflict, "ERR_USER_EXISTS", "An account exists for this identifier");
+    const std::string userID = "loopback-user-" + std::to_string(++m_userCount);
+    m_accounts[key] = userID;
+    SAccountUser &user = UserRecord(userID);
+    const std::string name = TextMember(DataObject(call), "username");
+    if (!name.empty())
+        user.displayName = name;
+    user.providers.insert(provider);
+    json_spirit::mObject answer;
+    answer["user"] = UserObject(userID);
+    return DataReply(answer);
+}
+
+SWebAPIReply CLoopbackLogin::Link(const std::string &provider, const SWebAPICall &call)
+{
+    const auto session = m_sessions.find(call.session);
+    if (session == m_sessions.end())
+        return Refusal(kForbidden, kNotLoggedIn, "No session");
+    SWebAPIReply refusal;
+    const std::string identifier = ConfirmedIdentifier(call, refusal);
+    if (identifier.empty())
+        return refusal;
+    const std::string linked = provider.empty() ? TextMember(DataObject(call), "provider") : provider;
+    if (linked.empty())
+        return Refusal(kForbidden, "ERR_INVALID_DATA", "No provider");
+    m_accounts[linked + ":" + identifier] = session->second;
+    UserRecord(session->second).providers.insert(linked);
+    return DataReply(json_spirit::mObject());
+}
+
+SWebAPIReply CLoopbackLogin::Current(const SWebAPICall &call)
+{
+    const auto session = m_sessions.find(call.session);
+    if (session == m_sessions.end())
+        return Refusal(200, kNotLoggedIn, "The session is not known");
+    json_spirit::mObject answer;
+    answer["user"] = UserObject(session->second);
+    return DataReply(answer);
+}
+
+SWebAPIReply CLoopbackLogin::Search(const SWebAPICall &call)
+{
+    const json_spirit::mObject data = DataObject(call);
+    const auto keys = data.find("keys");
+    if (TextMember(data, "method") != "provider" || keys == data.end() || keys->second.type() != json_spirit::array_type)
+        return Refusal(kForbidden, "ERR_INVALID_DATA", "Not a provider search");
+    json_spirit::mObject users;
+    for (const json_spirit::mValue &key : keys->second.get_array())
+    {
+        if (key.type() != json_spirit::str_type)
+            continue;
+        // "gc_" + identifier: the provider ends at the first underscore.
+        const std::string &text = key.get_str();
+        const size_t split = text.find('_');
+        if (split == std::string::npos)
+            continue;
+        const auto account = m_accounts.find(text.substr(0, split) + ":" + text.substr(split + 1));
+        if (account != m_accounts.end())
+            users[text] = UserObject(account->second);
+    }
+    json_spirit::mObject answer;
+    answer["users"] = users;
+    return DataReply(answer);
 }

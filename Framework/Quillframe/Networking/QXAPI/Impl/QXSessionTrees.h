@@ -12,8 +12,6 @@ class Action;
 
 // The behaviour trees of the session's requests. Each ends by reporting its error and storing its outcome
 // in the session, whatever failed before.
-// Stand-in: only the cached token opens a session; service sign-in, user refresh, links and account pages
-// are not built yet, so those branches fail.
 namespace QXSessionTrees
 {
 std::shared_ptr<BehaviourTree::Action> BuildServiceOpenTree(QXSessionImpl *session, eQXLoginService service,

@@ -149,7 +149,9 @@ TEST_F(QXSessionTest, CachedTokenOpensTheSession)
     EXPECT_EQ(m_session.GetUserID().qxapiID, "user-1");
     ASSERT_EQ(m_outcomes.size(), 1u);
     EXPECT_EQ(m_outcomes[0].state, QXSessionStateOpen);
-    ExpectBlankSessionError(m_outcomes[0].error);
+    // No HTTP manager here, so the user refresh could not be sent; that does not end the resume.
+    EXPECT_EQ(m_outcomes[0].error.code, 2);
+    EXPECT_EQ(m_outcomes[0].error.reason, "Http Request Error");
 }
 
 TEST_F(QXSessionTest, OpenWhileOpenAnswersAtOnceAndQueuesNothing)

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
+#include "Networking/QXAPI/QXEndpoints.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
+
+#include "Support/WebAPI/CountingHttpManager.h"
+#include "Support/WebAPI/LoopbackWebAPI.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+// The loopback web API and an HTTP manager that trusts it, installed as the web API's endpoint for one
+// environment while this lives. Main thread only.
+class CLoopbackClient
+{
+public:
+    CLoopbackClient(const std::string &secret, int environment)
+          : api(secret), http(CCurlHttpRequestManager::Create()), counting(*http)
+    {
+        trusted = http->SetExtraTrustedCAFile(api.GetCAFile());
+        QXEndpoints::SetHttpRequestManager(&counting);
+        SQXWebAPISettings settings;
+        settings.baseURL[environment] = api.GetBaseURL();
+        QXEndpoints::SetSettings(settings);
+    }
+
+    ~CLoopbackClient()
+    {
+        QXEndpoints::SetHttpRequestManager(nullptr);
+        QXEndpoints::SetSettings(SQXWebAPISettings());
+    }
+
+    CLoopbackClient(const CLoopbackClient &) = delete;
+    CLoopbackClient &operator=(const CLoopbackClient &) = delete;
+
+    // Frames until done() holds or the deadline passes: each hands back the finished requests, then runs
+    // frame(); between frames it waits (bounded) for the server to receive another request.
+    bool RunUntil(const std::function<bool()> &done, const std::function<void()> &frame = nullptr)
+    {
+        constexpr auto kDeliveryLimit = std::chrono::seconds(20);
+        constexpr auto kServerWait = std::chrono::milliseconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + kDeliveryLimit;
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            counting.ProcessCompletedRequests();
+            if (frame)
+                frame();
+            if (!done())
+                api.WaitForRequests(api.GetCalls().size() + 1, kServerWait);
+        }
+        return done();
+    }
+
+    CLoopbackWebAPI api;
+    std::unique_ptr<CCurlHttpRequestManager> http;
+    // In front of http: counts the completions it hands back.
+    CCountingHttpManager counting;
+    // The HTTP manager accepted the loopback's certificate authority.
+    bool trusted = false;
+};
