@@ -177,11 +177,14 @@ void CGameSystemPointers::AttachSystems()
     m_pDisconnectHelper->SetSystemPointers(this);
     if (m_pWeaponFactory != nullptr)
         m_pWeaponFactory->Equip(this, m_pTextureManager, m_pFileIO);
+    if (m_pUpgradeFactory != nullptr)
+        m_pUpgradeFactory->Equip(this, m_pTextureManager, m_pFileIO);
     if (m_pTowerFactory != nullptr)
     {
         m_pTowerFactory->Equip(this, m_pTextureManager, m_pFileIO);
         STowerFactorySide side;
         side.weaponFactory = m_pWeaponFactory;
+        side.upgradeFactory = m_pUpgradeFactory;
         side.towerIds = &m_pTowerManager->GetTowerIds();
         side.queueAircraft = [this](CAircraft *aircraft) {
             if (m_pAircraftManager != nullptr)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CCompoundSprite;
@@ -79,6 +80,7 @@ public:
     virtual CBaseTower *Clone(CTowerIdAllocator &ids) const;
 
     void AddAvailableTargetingMode(std::uint32_t mode) { m_availableTargetingModes.push_back(mode); }
+    void SetAvailableTargetingModes(std::vector<std::uint32_t> modes) { m_availableTargetingModes = std::move(modes); }
     // Refreshing the target waits for weapons; the mode is stored either way.
     void SetTargetingMode(std::uint32_t mode, bool refresh);
     // Adds one to the level of path 0 or 1; other paths and level 4 are refused with an assertion.

@@ -51,6 +51,7 @@ struct SWeaponProperties
     bool firesOnRoundEnd = false;
     std::int32_t numberOfRoundsBetweenShots = 0;
     std::string defaultSprite; // compound sprite of the tower sprites, drawn once weapons have sprites
+    std::string defaultSpriteLocation; // folder of a sprite a skin swapped in; empty: the tower sprites
     bool targetsIndependently = false;
     bool canFireWithNoTargetsAndRoundInProgress = false;
     bool startsOnCooldown = false;
