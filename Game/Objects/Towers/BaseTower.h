@@ -59,6 +59,8 @@ struct STowerProperties
     bool confirmLevel4FirstUpgrade = false;
     bool canUpgradeInMenu = true;
     float initialAngle = 0.0f; // degrees
+
+    bool operator==(const STowerProperties &) const = default;
 };
 
 // Stand-in: a tower's data (definition properties, identity, upgrade levels, random seed, weapon slots,

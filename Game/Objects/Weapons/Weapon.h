@@ -56,6 +56,8 @@ struct SWeaponProperties
     bool canFireWithNoTargetsAndRoundInProgress = false;
     bool startsOnCooldown = false;
     std::uint32_t disabledOnTargetModes = 0; // targeting-mode flags in which the weapon does not fire
+
+    bool operator==(const SWeaponProperties &) const = default;
 };
 
 // Stand-in: a weapon's data (definition properties, owner, target, task-upgrade counters, the filter of its
