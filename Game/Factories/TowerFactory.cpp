@@ -5,6 +5,7 @@
 #include "Game/Factories/DefinitionName.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/ReplaceAdjust.h"
 #include "Game/Factories/UpgradeFactory.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Objects/Towers/Aircraft.h"
@@ -1142,18 +1143,10 @@ void CTowerFactory::ApplyTowerUpgrade(CBaseTower *target, STowerInfo &info, cons
         target->m_weaponSlots[static_cast<std::size_t>(enableSlot)] != nullptr)
         target->m_weaponSlots[static_cast<std::size_t>(enableSlot)]->m_active = true;
 
-    json_spirit::mObject replace;
-    json_spirit::mObject adjust;
-    const bool hasReplace = reader.TryRead("Replace", replace);
-    const bool hasAdjust = reader.TryRead("Adjust", adjust);
-    if (!hasReplace && !hasAdjust)
+    SReplaceAdjust values;
+    if (!values.ReadAndPosition(reader))
         return;
-    reader.Reset();
-    if (hasReplace)
-        reader.properties = &replace;
-    if (hasAdjust)
-        reader.adjustments = &adjust;
-    ReadTowerUpgradeValues(*target, hasReplace, notify);
+    ReadTowerUpgradeValues(*target, values.hasReplace, notify);
     reader.Reset();
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Factories/WeaponFactory.h"
 
 #include "Game/Factories/FlagTables.h"
+#include "Game/Factories/ReplaceAdjust.h"
 #include "Game/Factories/WeaponTaskKeys.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
@@ -508,17 +509,9 @@ void CWeaponFactory::ApplyUpgrade(CWeapon *weapon, const json_spirit::mObject &s
         }
     }
 
-    json_spirit::mObject replace;
-    json_spirit::mObject adjust;
-    const bool hasReplace = reader.TryRead("Replace", replace);
-    const bool hasAdjust = reader.TryRead("Adjust", adjust);
-    if (!hasReplace && !hasAdjust)
+    SReplaceAdjust values;
+    if (!values.ReadAndPosition(reader))
         return;
-    reader.Reset();
-    if (hasReplace)
-        reader.properties = &replace;
-    if (hasAdjust)
-        reader.adjustments = &adjust;
     json_spirit::mArray minimum;
     if (reader.TryRead("RequiresMinUpgradeCounters", minimum) && tower != nullptr &&
         !MeetsMinimum(minimum, tower->GetUpgradeLevel(0), tower->GetUpgradeLevel(1)))
