@@ -183,11 +183,14 @@ void CGameSystemPointers::AttachSystems()
         m_pLabFactory->Equip(this, m_pTextureManager, m_pFileIO);
         m_pLabFactory->SetTowerFactory(m_pTowerFactory);
     }
+    if (m_pUpgradeFactory != nullptr)
+        m_pUpgradeFactory->Equip(this, m_pTextureManager, m_pFileIO);
     if (m_pTowerFactory != nullptr)
     {
         m_pTowerFactory->Equip(this, m_pTextureManager, m_pFileIO);
         STowerFactorySide side;
         side.weaponFactory = m_pWeaponFactory;
+        side.upgradeFactory = m_pUpgradeFactory;
         side.towerIds = &m_pTowerManager->GetTowerIds();
         side.queueAircraft = [this](CAircraft *aircraft) {
             if (m_pAircraftManager != nullptr)

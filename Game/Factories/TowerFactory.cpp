@@ -5,6 +5,8 @@
 #include "Game/Factories/DefinitionName.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/ReplaceAdjust.h"
+#include "Game/Factories/UpgradeFactory.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -12,6 +14,7 @@
 #include "Game/Objects/Weapons/TowerTargetingFilter.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Objects/Weapons/ZorbStore.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Animation/CompoundSpriteDefinition.h"
 #include "Graphics/Management/TextureManager.h"
@@ -842,4 +845,471 @@ SCompoundSprite *CTowerFactory::LoadTowerCompound(const std::string &name)
 
 void CTowerFactory::StopWarmUp()
 {
+}
+
+namespace
+{
+// Keys "0" to this of a "Weapons" object name weapon slots.
+constexpr std::int32_t kLastWeaponKey = 34;
+constexpr std::uint32_t kStandardTargetingModes[] = {1, 2, 4, 8}; // First, Last, Close, Strong
+constexpr std::uint32_t kSubmergedTargetingMode = 1024;
+
+// The requirement [a, b] read from the object; a missing entry asks nothing of its path.
+bool MeetsUpgradeCounters(const json_spirit::mArray &minimum, const CBaseTower &tower)
+{
+    const std::vector<std::int32_t> required = ValuesOf<std::int32_t>(minimum);
+    return (required.empty() || tower.GetUpgradeLevel(0) >= required[0]) &&
+           (required.size() < 2 || tower.GetUpgradeLevel(1) >= required[1]);
+}
+}
+
+// Everything an upgrade may change on the towers it reaches, taken before it starts: a failed upgrade puts
+// it all back. Weapons an upgrade takes out of their slots are kept until the upgrade ends.
+class CUpgradeUndo
+{
+public:
+    explicit CUpgradeUndo(CWeaponFactory *weapons) : m_pWeapons(weapons)
+    {
+        if (m_pWeapons != nullptr)
+            m_pWeapons->SetTaskUpgradeJournal(&m_journal);
+    }
+    ~CUpgradeUndo()
+    {
+        if (m_pWeapons != nullptr)
+            m_pWeapons->SetTaskUpgradeJournal(nullptr);
+    }
+    CUpgradeUndo(const CUpgradeUndo &) = delete;
+    CUpgradeUndo &operator=(const CUpgradeUndo &) = delete;
+
+    void Remember(CBaseTower &tower)
+    {
+        STower saved {&tower, tower.m_properties, tower.GetAvailableTargetingModes(), tower.GetAngle(),
+                      tower.m_subTowers, {}, {}, {}, 0.0f};
+        for (CBaseTower *subTower : tower.m_subTowers)
+            saved.subTowerExpired.push_back(subTower->m_expired);
+        for (CWeaponSlot *slot : tower.m_weaponSlots)
+        {
+            saved.slots.push_back({slot, slot == nullptr ? nullptr : slot->GetWeapon(), slot != nullptr && slot->m_active});
+            if (slot != nullptr && slot->GetWeapon() != nullptr)
+                RememberWeapon(*slot->GetWeapon());
+        }
+        if (const auto *aircraft = dynamic_cast<const CAircraft *>(&tower))
+        {
+            saved.aircraftSpeed = aircraft->m_speed;
+            saved.flightModes = aircraft->m_availableFlightModes;
+        }
+        m_towers.push_back(std::move(saved));
+    }
+
+    // Takes the slot's weapon out without deleting it.
+    void Retire(CWeaponSlot &slot)
+    {
+        if (CWeapon *weapon = slot.ReleaseWeapon())
+            m_retired.push_back(weapon);
+    }
+
+    // The upgrade held: the weapons taken out go.
+    void Commit()
+    {
+        for (CWeapon *weapon : m_retired)
+            delete weapon;
+        m_retired.clear();
+        m_journal.clear();
+    }
+
+    void RollBack()
+    {
+        CWeaponFactory::RollBackTaskUpgrades(m_journal);
+        m_journal.clear();
+        std::vector<CWeapon *> restored;
+        for (STower &saved : m_towers)
+            RestoreTower(saved, restored);
+        for (SWeapon &saved : m_weapons)
+        {
+            saved.weapon->m_properties = saved.properties;
+            saved.weapon->m_taskUpgradeCounters[0] = saved.counters[0];
+            saved.weapon->m_taskUpgradeCounters[1] = saved.counters[1];
+            if (auto *store = dynamic_cast<CZorbStore *>(saved.weapon))
+                store->m_capacity = saved.storeCapacity;
+        }
+        // Retired weapons that are back in their slots stay; ones the upgrade made itself go.
+        for (CWeapon *weapon : m_retired)
+        {
+            if (std::find(restored.begin(), restored.end(), weapon) == restored.end())
+                delete weapon;
+        }
+        m_retired.clear();
+    }
+
+private:
+    struct SSlot
+    {
+        CWeaponSlot *slot;
+        CWeapon *weapon;
+        bool active;
+    };
+    struct STower
+    {
+        CBaseTower *tower;
+        STowerProperties properties;
+        std::vector<std::uint32_t> targetingModes;
+        float angle;
+        std::vector<CBaseTower *> subTowers;
+        std::vector<bool> subTowerExpired;
+        std::vector<SSlot> slots;
+        std::vector<std::uint32_t> flightModes;
+        float aircraftSpeed;
+    };
+    struct SWeapon
+    {
+        CWeapon *weapon;
+        SWeaponProperties properties;
+        std::int32_t counters[2];
+        std::int32_t storeCapacity;
+    };
+
+    void RememberWeapon(CWeapon &weapon)
+    {
+        const auto *store = dynamic_cast<const CZorbStore *>(&weapon);
+        m_weapons.push_back({&weapon, weapon.m_properties, {weapon.m_taskUpgradeCounters[0], weapon.m_taskUpgradeCounters[1]},
+                             store == nullptr ? 0 : store->m_capacity});
+    }
+
+    static void RestoreTower(STower &saved, std::vector<CWeapon *> &restored)
+    {
+        CBaseTower &tower = *saved.tower;
+        tower.m_properties = saved.properties;
+        tower.SetAvailableTargetingModes(saved.targetingModes);
+        tower.SetAngle(saved.angle);
+        // Sub-towers the upgrade added leave with their manager; the earlier ones come back.
+        const std::vector<CBaseTower *> current = tower.m_subTowers;
+        for (CBaseTower *subTower : current)
+        {
+            if (std::find(saved.subTowers.begin(), saved.subTowers.end(), subTower) != saved.subTowers.end())
+                continue;
+            subTower->m_expired = true;
+            if (auto *added = dynamic_cast<CAircraft *>(subTower))
+                added->SetParentTower(nullptr);
+        }
+        tower.m_subTowers = saved.subTowers;
+        for (std::size_t index = 0; index < saved.subTowers.size(); ++index)
+            saved.subTowers[index]->m_expired = saved.subTowerExpired[index];
+        // Slots the upgrade added go with their weapons; the earlier slots get their weapons back.
+        for (CWeaponSlot *slot : tower.m_weaponSlots)
+        {
+            const bool earlier = std::any_of(saved.slots.begin(), saved.slots.end(),
+                                             [slot](const SSlot &kept) { return kept.slot == slot; });
+            if (!earlier)
+                delete slot;
+        }
+        tower.m_weaponSlots.clear();
+        for (const SSlot &kept : saved.slots)
+        {
+            tower.m_weaponSlots.push_back(kept.slot);
+            if (kept.slot == nullptr)
+                continue;
+            // A weapon the upgrade put in the slot is deleted here.
+            kept.slot->SetWeapon(kept.weapon);
+            kept.slot->m_active = kept.active;
+            restored.push_back(kept.weapon);
+        }
+        if (auto *aircraft = dynamic_cast<CAircraft *>(&tower))
+        {
+            aircraft->m_speed = saved.aircraftSpeed;
+            aircraft->m_availableFlightModes = saved.flightModes;
+        }
+    }
+
+    CWeaponFactory *m_pWeapons;
+    CWeaponFactory::tTaskUpgradeJournal m_journal;
+    std::vector<STower> m_towers;
+    std::vector<SWeapon> m_weapons;
+    std::vector<CWeapon *> m_retired;
+};
+
+bool CTowerFactory::ApplyUpgrade(STowerInfo &info, CBaseTower *tower, SUpgradeId upgrade, std::uint32_t weaponPath,
+                                 bool notify)
+{
+    const std::size_t count = std::max(info.upgrades[0].size(), info.upgrades[1].size());
+    if (tower == nullptr || upgrade.path >= STowerInfo::kPathCount || upgrade.level >= count)
+        return false;
+    if (m_side.upgradeFactory == nullptr)
+    {
+        QX_PRINT("Upgrade not applied: no upgrade factory");
+        return false;
+    }
+    const std::string typeName = FlagToString(kTowerTable_TowerType, tower->m_properties.type);
+    const std::string upgradeName = GetUpgradeName(*tower, upgrade);
+    CUpgradeUndo undo(m_side.weaponFactory);
+    CUpgradeUndo *const outer = m_pUpgradeUndo;
+    m_pUpgradeUndo = &undo;
+    bool applied = false;
+    try
+    {
+        const SUpgradeInfo *found =
+            upgradeName.empty() ? nullptr : m_side.upgradeFactory->FindUpgrade(typeName + kUpgradeFileExtension, upgradeName);
+        if (found != nullptr)
+        {
+            // Cached upgrade records stay where they are while others are read.
+            const SUpgradeInfo &copy = *found;
+            std::vector<CBaseTower *> targets;
+            if (copy.isAircraftUpgrade)
+                targets = tower->m_subTowers;
+            else
+                targets.push_back(tower);
+            for (CBaseTower *target : targets)
+                undo.Remember(*target);
+            for (CBaseTower *target : targets)
+            {
+                if (copy.hasTowerUpgrade)
+                    ApplyTowerUpgrade(target, info, typeName, copy.towerUpgrade, notify);
+                if (copy.hasTowerUpgrades)
+                {
+                    for (const json_spirit::mObject &object : copy.towerUpgrades)
+                        ApplyTowerUpgrade(target, info, typeName, object, notify);
+                }
+                if (copy.hasWeaponUpgrade)
+                    ApplyWeaponUpgrade(target, copy.weaponUpgrade, weaponPath, -1);
+                if (copy.hasWeaponUpgrades)
+                {
+                    for (const json_spirit::mObject &object : copy.weaponUpgrades)
+                        ApplyWeaponUpgrade(target, object, weaponPath, -1);
+                }
+            }
+            applied = true;
+        }
+        else
+        {
+            QX_PRINT("Upgrade \"%s\" of %s not found", upgradeName.c_str(), typeName.c_str());
+        }
+    }
+    catch (const JSON_PropertyException &error)
+    {
+        QX_PRINT("Upgrade \"%s\" of %s not applied: %s", upgradeName.c_str(), typeName.c_str(), error.what());
+    }
+    m_propertyReader.Reset();
+    m_pUpgradeUndo = outer;
+    if (applied)
+        undo.Commit();
+    else
+        undo.RollBack();
+    return applied;
+}
+
+void CTowerFactory::ApplyTowerUpgrade(CBaseTower *target, STowerInfo &info, const std::string &typeName,
+                                      const json_spirit::mObject &object, bool notify)
+{
+    if (target == nullptr)
+        return;
+    JSON_PropertyReader &reader = m_propertyReader;
+    reader.Reset();
+    reader.properties = &object;
+    JSON_PropertyReader::AllowMissingScope required(reader, false);
+    json_spirit::mArray minimum;
+    if (reader.TryRead("RequiresMinUpgradeCounters", minimum) && !MeetsUpgradeCounters(minimum, *target))
+        return;
+
+    json_spirit::mObject weapons;
+    if (reader.TryRead("Weapons", weapons))
+    {
+        JSON_PropertyReader slots;
+        slots.properties = &weapons;
+        for (std::int32_t slot = 0; slot <= kLastWeaponKey; ++slot)
+        {
+            std::string name;
+            if (!slots.TryRead(std::to_string(slot), name))
+                continue;
+            if (!name.empty())
+            {
+                ReplaceWeaponInSlot(*target, info, typeName, name, slot);
+                reader.Reset();
+                reader.properties = &object;
+            }
+            else if (static_cast<std::size_t>(slot) < target->m_weaponSlots.size() &&
+                     target->m_weaponSlots[static_cast<std::size_t>(slot)] != nullptr)
+            {
+                CWeaponSlot &emptied = *target->m_weaponSlots[static_cast<std::size_t>(slot)];
+                if (m_pUpgradeUndo != nullptr)
+                    m_pUpgradeUndo->Retire(emptied);
+                else
+                    emptied.RemoveWeapon();
+            }
+        }
+    }
+
+    std::int32_t enableSlot = -1;
+    reader.TryRead("EnableSlot", enableSlot);
+    if (enableSlot >= 0 && static_cast<std::size_t>(enableSlot) < target->m_weaponSlots.size() &&
+        target->m_weaponSlots[static_cast<std::size_t>(enableSlot)] != nullptr)
+        target->m_weaponSlots[static_cast<std::size_t>(enableSlot)]->m_active = true;
+
+    SReplaceAdjust values;
+    if (!values.ReadAndPosition(reader))
+        return;
+    ReadTowerUpgradeValues(*target, values.hasReplace, notify);
+    reader.Reset();
+}
+
+void CTowerFactory::ReplaceWeaponInSlot(CBaseTower &target, STowerInfo &info, const std::string &typeName,
+                                        const std::string &weaponName, std::int32_t slot)
+{
+    const auto index = static_cast<std::size_t>(slot);
+    const bool active = index >= info.activeWeaponSlots.size() || info.activeWeaponSlots[index];
+    // The weapon the new one replaces is kept until the upgrade holds.
+    if (m_pUpgradeUndo != nullptr && index < target.m_weaponSlots.size() && target.m_weaponSlots[index] != nullptr &&
+        m_side.weaponFactory != nullptr && m_side.weaponFactory->GetInfo(typeName + "/" + weaponName) != nullptr)
+        m_pUpgradeUndo->Retire(*target.m_weaponSlots[index]);
+    if (CreateWeaponInSlot(info, &target, typeName, weaponName, slot, active) == nullptr)
+        return;
+    if (m_side.upgradeFactory == nullptr)
+        return;
+    // The weapon parts of the upgrades already bought, for this slot only.
+    for (std::uint32_t path = 0; path < STowerInfo::kPathCount; ++path)
+    {
+        const std::int32_t level = target.GetUpgradeLevel(static_cast<int>(path));
+        for (std::int32_t bought = 0; bought < level && static_cast<std::size_t>(bought) < info.upgrades[path].size();
+             ++bought)
+        {
+            const SUpgradeInfo *earlier = m_side.upgradeFactory->FindUpgrade(
+                typeName + kUpgradeFileExtension, info.upgrades[path][static_cast<std::size_t>(bought)]);
+            if (earlier == nullptr)
+                continue;
+            const SUpgradeInfo &copy = *earlier;
+            if (copy.hasWeaponUpgrade)
+                ApplyWeaponUpgrade(&target, copy.weaponUpgrade, path, slot);
+            if (copy.hasWeaponUpgrades)
+            {
+                for (const json_spirit::mObject &object : copy.weaponUpgrades)
+                    ApplyWeaponUpgrade(&target, object, path, slot);
+            }
+        }
+    }
+}
+
+void CTowerFactory::ReadTowerUpgradeValues(CBaseTower &target, bool hasReplace, bool notify)
+{
+    JSON_PropertyReader &reader = m_propertyReader;
+    STowerProperties &values = target.m_properties;
+
+    std::vector<std::string> aircraft;
+    if (reader.TryRead("Aircraft", aircraft))
+    {
+        if (hasReplace)
+        {
+            for (CBaseTower *subTower : target.m_subTowers)
+                subTower->m_expired = true;
+            target.m_subTowers.clear();
+        }
+        // Making a sub-tower may read its definition through this reader.
+        const JSON_PropertyReader positioned = reader;
+        for (const std::string &name : aircraft)
+            AddSubTower(&target, "", name);
+        reader = positioned;
+    }
+
+    std::uint64_t mode = 0;
+    if (reader.TryReadFlags("TargetingMode", mode, this, kTowerTable_TargetingMode))
+    {
+        const auto flag = static_cast<std::uint32_t>(mode);
+        const bool standard = std::find(std::begin(kStandardTargetingModes), std::end(kStandardTargetingModes), flag) !=
+                              std::end(kStandardTargetingModes);
+        if (standard || flag == kSubmergedTargetingMode)
+        {
+            for (const std::uint32_t each : kStandardTargetingModes)
+                target.AddAvailableTargetingMode(each);
+        }
+        if (flag == kSubmergedTargetingMode || !standard)
+            target.AddAvailableTargetingMode(flag);
+        target.SetTargetingMode(flag, notify && !m_warmingUp);
+    }
+    std::vector<std::string> modeNames;
+    if (reader.TryRead("AvailableTargetModes", modeNames))
+    {
+        for (const std::string &name : modeNames)
+            target.AddAvailableTargetingMode(static_cast<std::uint32_t>(StringToFlag(kTowerTable_TargetingMode, name)));
+    }
+    reader.TryRead("SkipFirstFrameWhenFiring", values.skipFirstFrameWhenFiring);
+    reader.TryRead("UseDefaultRangeCircle", values.useDefaultRangeCircle);
+    reader.TryRead("DrawWeaponsOnTop", values.drawWeaponsOnTop);
+    float angle = 0.0f;
+    if (reader.TryRead("InitialAngle", angle))
+        target.SetAngle(angle);
+    // Without "Replace" these keep the tower's value: an "Adjust" alone has nothing to be added to.
+    const auto replaceOnly = [&](const char *key, bool startingValue, bool &field)
+    {
+        bool value = startingValue;
+        if (reader.TryRead(key, value) && hasReplace)
+            field = value;
+    };
+    replaceOnly("CanTargetCamo", false, values.canTargetCamo);
+    replaceOnly("RotatesToTarget", true, values.rotatesToTarget);
+    replaceOnly("FiresWeaponsInSequence", false, values.firesWeaponsInSequence);
+    replaceOnly("DontResetAnimation", false, values.dontResetAnimation);
+    TryReadInts(reader, "PlacementFiringSequence", values.placementFiringSequence);
+    json_spirit::mArray sequences;
+    if (reader.TryRead("FiringSequence", sequences))
+    {
+        // Sequences are read by position from the "Replace" list; without one only an empty list reads.
+        std::vector<std::vector<std::int32_t>> read(sequences.size());
+        for (std::size_t index = 0; index < sequences.size(); ++index)
+        {
+            if (!hasReplace)
+                throw JSON_PropertyException("FiringSequence", "sequences need a \"Replace\" list");
+            read[index] = ValuesOf<std::int32_t>(ArrayAt(sequences, index, "FiringSequence"));
+        }
+        if (hasReplace)
+        {
+            values.firingSequences = std::move(read);
+            values.firingSequenceTimers.assign(values.firingSequences.size(), 0.0f);
+        }
+    }
+
+    auto *flying = dynamic_cast<CAircraft *>(&target);
+    if (flying == nullptr)
+        return;
+    reader.TryRead("AircraftSpeed", flying->m_speed);
+    std::uint64_t flight = 0;
+    if (reader.TryReadFlags("FlightMode", flight, this, kTowerTable_FlightMode))
+    {
+        flying->m_availableFlightModes.push_back(static_cast<std::uint32_t>(FlightMode::kFollowPlayer));
+        flying->m_availableFlightModes.push_back(static_cast<std::uint32_t>(FlightMode::kLockInPlace));
+        if (flight == FlightMode::kPursuit)
+            flying->m_availableFlightModes.push_back(static_cast<std::uint32_t>(FlightMode::kPursuit));
+        flying->m_availableFlightModes.push_back(static_cast<std::uint32_t>(FlightMode::kPatrol));
+    }
+    std::vector<std::string> flightNames;
+    if (reader.TryRead("AvailableFlightModes", flightNames))
+    {
+        for (const std::string &name : flightNames)
+            flying->m_availableFlightModes.push_back(static_cast<std::uint32_t>(StringToFlag(kTowerTable_FlightMode, name)));
+    }
+}
+
+void CTowerFactory::ApplyWeaponUpgrade(CBaseTower *target, const json_spirit::mObject &object, std::uint32_t path,
+                                       std::int32_t slotFilter)
+{
+    if (target == nullptr)
+        return;
+    JSON_PropertyReader &reader = m_propertyReader;
+    reader.Reset();
+    reader.properties = &object;
+    std::vector<std::int32_t> slots;
+    std::int32_t single = 0;
+    if (reader.TryRead("SlotIndex", single))
+        slots.push_back(single);
+    else
+        TryReadInts(reader, "SlotIndices", slots);
+    if (object.find("SlotIndex") == object.end() && object.find("SlotIndices") == object.end())
+        slots.push_back(0);
+    reader.Reset();
+    for (const std::int32_t slot : slots)
+    {
+        if ((slotFilter != -1 && slotFilter != slot) || slot < 0 ||
+            static_cast<std::size_t>(slot) >= target->m_weaponSlots.size())
+            continue;
+        CWeaponSlot *held = target->m_weaponSlots[static_cast<std::size_t>(slot)];
+        if (held == nullptr || held->GetWeapon() == nullptr || m_side.weaponFactory == nullptr)
+            continue;
+        m_side.weaponFactory->ApplyUpgrade(held->GetWeapon(), object, path);
+    }
 }

@@ -16,6 +16,8 @@ class CBaseTower;
 class CCompoundSprite;
 class CTowerStatModifier;
 class CTowerTargetingFilter;
+class CUpgradeFactory;
+class CUpgradeUndo;
 class CWeapon;
 class CWeaponFactory;
 struct SCompoundSprite;
@@ -31,6 +33,7 @@ struct STowerFactorySide
 {
     CWeaponFactory *weaponFactory = nullptr; // makes the towers' weapons; none: towers get no weapons
     CTowerIdAllocator *towerIds = nullptr;   // the side's tower ids; none: the factory's own counter
+    CUpgradeFactory *upgradeFactory = nullptr; // reads the upgrade files; none: no upgrade applies
     // The aircraft manager's queue for sub-towers; none: no sub-towers are made.
     std::function<void(CAircraft *)> queueAircraft;
     // The side number (0 or 1) of the side's match profile; none, or no profile: 0.
@@ -82,6 +85,20 @@ public:
     CAircraft *AddSubTower(CBaseTower *parent, const std::string &prefix, const std::string &name);
     // Gives the tower the graphic of its side and upgrade levels; a null record is looked up by type.
     void UpdateSpriteGraphic(CBaseTower *tower, STowerInfo *info);
+
+    // Applies the upgrade {path, level} of the record's lists to the tower (to each of its aircraft for an
+    // aircraft upgrade); weapon sections are handed the path for weapons. True when applied; false when the
+    // id is out of range, the upgrade cannot be found, or a value is missing or mistyped, in which case the
+    // tower, its weapons and sub-towers are left exactly as before. The level is the caller's to raise.
+    bool ApplyUpgrade(STowerInfo &info, CBaseTower *tower, SUpgradeId upgrade, std::uint32_t weaponPath, bool notify);
+    // One tower-upgrade object on the target; the record and type name are the upgraded tower's. The reader's
+    // exceptions pass through.
+    void ApplyTowerUpgrade(CBaseTower *target, STowerInfo &info, const std::string &typeName,
+                           const json_spirit::mObject &object, bool notify);
+    // One weapon-upgrade object on the target's weapons in the slots it names; slotFilter -1 takes every slot
+    // named, another value only that slot. The reader's exceptions pass through.
+    void ApplyWeaponUpgrade(CBaseTower *target, const json_spirit::mObject &object, std::uint32_t path,
+                            std::int32_t slotFilter);
 
     // Reskins that side's templates of every cached definition and makes the skin active. A skin already
     // active is removed first.
@@ -136,6 +153,11 @@ private:
     void ReadModifierValues(CTowerStatModifier &modifier);
     // The compound of that name from the tower sprite folder; null without a texture manager or file.
     SCompoundSprite *LoadTowerCompound(const std::string &name);
+    // The keys of "Replace" and "Adjust" of a tower-upgrade object, the reader positioned on them.
+    void ReadTowerUpgradeValues(CBaseTower &target, bool hasReplace, bool notify);
+    // Creates the named weapon in the slot and re-applies to it the weapon parts of the upgrades bought.
+    void ReplaceWeaponInSlot(CBaseTower &target, STowerInfo &info, const std::string &typeName,
+                             const std::string &weaponName, std::int32_t slot);
     // The side the factory serves: towers are bound to its bundle.
     std::size_t CurrentSide() const;
 
@@ -154,4 +176,5 @@ private:
     const SProjectileSkinInfo *m_pActiveSkin = nullptr;
     std::int32_t m_subTowerDepth = 0;
     bool m_warmingUp = false;
+    CUpgradeUndo *m_pUpgradeUndo = nullptr; // the undo record of the upgrade being applied, or null
 };

@@ -1,7 +1,15 @@
 #include "Game/Factories/WeaponFactory.h"
 
 #include "Game/Factories/FlagTables.h"
+#include "Game/Factories/ReplaceAdjust.h"
 #include "Game/Factories/WeaponTaskKeys.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Objects/Weapons/WeaponTasks/AddChildSprite.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/EffectTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
+#include "Game/Objects/Weapons/WeaponTasks/SacrificeTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/ForwardMovement.h"
 #include "Game/Objects/Weapons/WeaponTasks/GoToTargetMovement.h"
 #include "Game/Objects/Weapons/WeaponTasks/MotionCurveMovement.h"
@@ -13,6 +21,7 @@
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -164,6 +173,8 @@ SWeaponInfo *CWeaponFactory::Create(const json_spirit::mObject &definition)
     }
     // The definition may not outlive this call.
     reader.Reset();
+    if (info && m_pActiveSkin != nullptr)
+        ReskinDefinition(*info, m_pActiveSkin->projectileMap);
     return info.release();
 }
 
@@ -390,4 +401,440 @@ void CWeaponFactory::ReadTargetingFilter(const json_spirit::mObject &object, CTa
                                          std::int32_t mode)
 {
     filter.ReadEntries(m_propertyReader, object, mode, m_names.targeting);
+}
+
+namespace
+{
+// A tree counter pair has at most this many task upgrades per path.
+constexpr std::int32_t kMaxTaskUpgrades = 4;
+constexpr std::size_t kTreesPerCounter = 5;
+// Tower modifiers override the subtasks of children 0 to 19 only.
+constexpr std::int32_t kOverriddenChildren = 20;
+
+// [a, b] of "RequiresMinUpgradeCounters" as read; a missing entry asks nothing of its path.
+bool MeetsMinimum(const json_spirit::mArray &minimum, std::int32_t path0, std::int32_t path1)
+{
+    JSON_PropertyReader element;
+    element.propertyArray = &minimum;
+    std::int32_t required[2] = {0, 0};
+    element.TryRead(0, required[0]);
+    element.TryRead(1, required[1]);
+    return path0 >= required[0] && path1 >= required[1];
+}
+
+// The compound's stored name up to the first "Assets/" (all of it without one).
+std::string CompoundKey(const std::string &name)
+{
+    const std::size_t assets = name.find("Assets/");
+    return assets == std::string::npos ? name : name.substr(0, assets);
+}
+
+std::int32_t SlotOf(const CWeapon &weapon)
+{
+    const CBaseTower *tower = weapon.GetTower();
+    if (tower == nullptr)
+        return 0;
+    for (std::size_t index = 0; index < tower->m_weaponSlots.size(); ++index)
+    {
+        if (tower->m_weaponSlots[index] != nullptr && tower->m_weaponSlots[index]->GetWeapon() == &weapon)
+            return static_cast<std::int32_t>(index);
+    }
+    return 0;
+}
+
+// The images a task of the type shows.
+std::vector<SSkinnableImage> ImagesOf(CWeaponTask &task)
+{
+    using namespace FlagNames;
+    switch (task.m_typeIndex)
+    {
+    case TaskType::kProjectile:
+    case TaskType::kDUVProjectile:
+    {
+        auto &projectile = static_cast<CProjectile &>(task);
+        return {{&projectile.m_graphicName, &task.m_imageLocation, false},
+                {&projectile.m_spriteFile, &task.m_imageLocation, true}};
+    }
+    case TaskType::kEffect:
+        return {{&static_cast<CEffectTask &>(task).m_spriteFile, &task.m_imageLocation, true}};
+    case TaskType::kCollectable:
+    {
+        auto &collectable = static_cast<CCollectableTask &>(task);
+        return {{&collectable.m_graphicName, &task.m_imageLocation, false},
+                {&collectable.m_spriteFile, &task.m_imageLocation, true}};
+    }
+    case TaskType::kSacrifice:
+        return {{&static_cast<CSacrificeTask &>(task).m_spriteFile, &task.m_imageLocation, true}};
+    case TaskType::kAddChildSprite:
+        return {{&static_cast<CAddChildSprite &>(task).m_spriteName, &task.m_imageLocation, false}};
+    default:
+        return {};
+    }
+}
+}
+
+void CWeaponFactory::ApplyUpgrade(CWeapon *weapon, const json_spirit::mObject &section, std::uint32_t path)
+{
+    if (weapon == nullptr)
+        return;
+    const CBaseTower *tower = weapon->GetTower();
+    SWeaponInfo *info = GetWeaponInfo(tower == nullptr ? 0 : tower->m_properties.type, weapon->m_properties.typeIndex);
+    JSON_PropertyReader &reader = m_propertyReader;
+    reader.Reset();
+    reader.properties = &section;
+    JSON_PropertyReader::AllowMissingScope required(reader, false);
+
+    json_spirit::mArray taskUpgrade;
+    if (reader.TryRead("TaskUpgrade", taskUpgrade) && path < CWeapon::kPathCount)
+    {
+        std::int32_t &counter = weapon->m_taskUpgradeCounters[path];
+        if (counter >= kMaxTaskUpgrades)
+        {
+            // A fifth task upgrade on one path is dropped.
+            QX_PRINT("Too many upgrades");
+        }
+        else
+        {
+            ++counter;
+            if (info != nullptr)
+            {
+                std::vector<json_spirit::mArray> &recorded = path == 0 ? info->path0TaskUpgrades : info->path1TaskUpgrades;
+                if (recorded.size() < static_cast<std::size_t>(counter))
+                {
+                    recorded.push_back(taskUpgrade);
+                    if (m_pTaskUpgradeJournal != nullptr)
+                        m_pTaskUpgradeJournal->emplace_back(info, path);
+                }
+            }
+        }
+    }
+
+    SReplaceAdjust values;
+    if (!values.ReadAndPosition(reader))
+        return;
+    json_spirit::mArray minimum;
+    if (reader.TryRead("RequiresMinUpgradeCounters", minimum) && tower != nullptr &&
+        !MeetsMinimum(minimum, tower->GetUpgradeLevel(0), tower->GetUpgradeLevel(1)))
+    {
+        reader.Reset();
+        return;
+    }
+    try
+    {
+        ApplyWeaponValues(*weapon);
+    }
+    catch (...)
+    {
+        reader.Reset();
+        throw;
+    }
+    reader.Reset();
+}
+
+void CWeaponFactory::ApplyWeaponValues(CWeapon &weapon)
+{
+    JSON_PropertyReader &reader = m_propertyReader;
+    SWeaponProperties &values = weapon.m_properties;
+    {
+        // Only an "Adjust" range is a distance of the definitions; a "Replace" range is taken as it stands.
+        const float savedScale = reader.adjustmentScale;
+        reader.adjustmentScale = CTaskKeyReader::kDistanceScale;
+        try
+        {
+            reader.TryRead("TargetRange", values.targetRange);
+        }
+        catch (...)
+        {
+            reader.adjustmentScale = savedScale;
+            throw;
+        }
+        reader.adjustmentScale = savedScale;
+    }
+    const auto timeWithMultiplier = [&](const char *key, const char *multiplierKey, float &time)
+    {
+        reader.TryRead(key, time);
+        float multiplier = 1.0f;
+        if (reader.TryRead(multiplierKey, multiplier))
+            time *= multiplier;
+    };
+    timeWithMultiplier("CooldownTime", "CooldownTimeMultiplier", values.cooldownTime);
+    timeWithMultiplier("FireDelayTime", "FireDelayTimeMultiplier", values.fireDelayTime);
+    reader.TryRead("ManuallyFired", values.manuallyFired);
+    reader.TryRead("TotalAmmo", values.totalAmmo);
+    reader.TryRead("MaxMoney", values.maxMoney);
+    reader.TryRead("MaxShots", values.maxShots);
+    reader.TryRead("InterestMultiplier", values.interestMultiplier);
+    reader.TryRead("CanSpotFromOtherTowers", values.canSpotFromOtherTowers);
+    std::string sprite;
+    if (reader.TryRead("DefaultSprite", sprite))
+    {
+        values.defaultSprite = sprite;
+        values.defaultSpriteLocation.clear();
+        if (m_pActiveSkin != nullptr)
+            ReskinSprite({&values.defaultSprite, &values.defaultSpriteLocation, true}, m_pActiveSkin->projectileMap);
+    }
+    if (auto *store = dynamic_cast<CZorbStore *>(&weapon))
+        reader.TryRead("ZorbStoreCap", store->m_capacity);
+}
+
+void CWeaponFactory::RollBackTaskUpgrades(const tTaskUpgradeJournal &journal)
+{
+    for (auto entry = journal.rbegin(); entry != journal.rend(); ++entry)
+    {
+        std::vector<json_spirit::mArray> &recorded =
+            entry->second == 0 ? entry->first->path0TaskUpgrades : entry->first->path1TaskUpgrades;
+        if (!recorded.empty())
+            recorded.pop_back();
+    }
+}
+
+void CWeaponFactory::ApplyTaskUpgrade(const json_spirit::mArray &operations, WeaponTaskHierarchy::SNode &root,
+                                      const SWeaponTaskKey &key)
+{
+    using namespace FlagNames;
+    WeaponTaskHierarchy::SNode *selection = nullptr;
+    for (const json_spirit::mValue &element : operations)
+    {
+        if (element.type() != json_spirit::obj_type)
+        {
+            QX_PRINT("Task upgrade operation skipped: not an object");
+            continue;
+        }
+        const json_spirit::mObject &operation = element.get_obj();
+        JSON_PropertyReader &reader = m_propertyReader;
+        try
+        {
+            reader.Reset();
+            reader.properties = &operation;
+            std::uint64_t kind = 0;
+            reader.TryReadFlags("Operation", kind, this, kWeaponTable_UpgradeOperation);
+            json_spirit::mArray minimum;
+            if (reader.TryRead("RequiresMinUpgradeCounters", minimum) &&
+                !MeetsMinimum(minimum, key.upgradeCounters[0], key.upgradeCounters[1]))
+                continue;
+            if (kind == UpgradeOperation::kSelectByLocation)
+            {
+                json_spirit::mArray location;
+                reader.Read("Location", location);
+                JSON_PropertyReader indices;
+                indices.propertyArray = &location;
+                std::vector<std::int32_t> path(location.size());
+                for (std::size_t index = 0; index < location.size(); ++index)
+                    indices.Read(static_cast<int>(index), path[index]);
+                selection = root.GetNode(path);
+                // A path off the tree, or to the root, selects nothing.
+                if (selection == nullptr || selection->task == nullptr)
+                {
+                    QX_PRINT("Task upgrade location leads to no task");
+                    selection = nullptr;
+                }
+            }
+            else if (kind == UpgradeOperation::kSelectByType)
+            {
+                std::uint64_t type = 0;
+                reader.TryReadFlags("Type", type, this, kWeaponTable_TaskType);
+                selection = root.FindByType(static_cast<std::uint32_t>(type));
+                if (selection == &root)
+                    selection = nullptr;
+            }
+            else if ((kind == UpgradeOperation::kAdjust || kind == UpgradeOperation::kReplace) && selection != nullptr)
+            {
+                ReadTask(operation, *selection,
+                         true, kind == UpgradeOperation::kAdjust ? CWeaponTask::kAdjust : CWeaponTask::kReplace);
+            }
+        }
+        catch (const JSON_PropertyException &error)
+        {
+            QX_PRINT("Task upgrade operation not applied: %s", error.what());
+        }
+    }
+    m_propertyReader.Reset();
+}
+
+WeaponTaskHierarchy::SNode *CWeaponFactory::GetUpgradedTree(SWeaponInfo &info, const SWeaponTaskKey &key)
+{
+    const auto counter0 = static_cast<std::size_t>(std::clamp(key.upgradeCounters[0], 0, kMaxTaskUpgrades));
+    const auto counter1 = static_cast<std::size_t>(std::clamp(key.upgradeCounters[1], 0, kMaxTaskUpgrades));
+    std::unique_ptr<WeaponTaskHierarchy::SNode> &tree = info.upgradedTrees[counter0 * kTreesPerCounter + counter1];
+    if (tree || !info.taskTree)
+        return tree.get();
+    auto built = info.taskTree->Clone(nullptr);
+    SWeaponTaskKey treeKey = key;
+    treeKey.upgradeCounters[0] = static_cast<std::int32_t>(counter0);
+    treeKey.upgradeCounters[1] = static_cast<std::int32_t>(counter1);
+    // Copies: reading a task upgrade may not reach the recorded lists, but they must not move under it.
+    const std::vector<json_spirit::mArray> path0 = info.path0TaskUpgrades;
+    const std::vector<json_spirit::mArray> path1 = info.path1TaskUpgrades;
+    for (std::size_t index = 0; index < counter0 && index < path0.size(); ++index)
+        ApplyTaskUpgrade(path0[index], *built, treeKey);
+    for (std::size_t index = 0; index < counter1 && index < path1.size(); ++index)
+        ApplyTaskUpgrade(path1[index], *built, treeKey);
+    if (m_pActiveSkin != nullptr)
+        ReskinTaskTree(*built, m_pActiveSkin->projectileMap);
+    tree = std::move(built);
+    return tree.get();
+}
+
+void CWeaponFactory::GetTaskList(const SWeaponTaskKey &key, const STaskAddress &address,
+                                 std::vector<CWeaponTask *> &list, const CEnabledSubtaskFilter *filter)
+{
+    SWeaponInfo *info = GetWeaponInfo(key.towerType, key.weaponType);
+    if (info == nullptr)
+        return;
+    WeaponTaskHierarchy::SNode *tree = GetUpgradedTree(*info, key);
+    WeaponTaskHierarchy::SNode *node = tree == nullptr ? nullptr : tree->GetNode(address.path);
+    if (node == nullptr)
+        return;
+    for (std::size_t index = 0; index < node->children.size(); ++index)
+    {
+        const WeaponTaskHierarchy::SNode &child = *node->children[index];
+        if ((filter != nullptr && !filter->Passes(static_cast<std::int32_t>(index))) || child.task == nullptr)
+            continue;
+        CWeaponTask *task = child.task->Clone();
+        task->m_requestKey = key;
+        list.push_back(task);
+    }
+}
+
+void CWeaponFactory::GetWeaponTasks(CWeapon *weapon, std::vector<CWeaponTask *> &list)
+{
+    if (weapon == nullptr)
+        return;
+    const CBaseTower *tower = weapon->GetTower();
+    SWeaponTaskKey key;
+    key.upgradeCounters[0] = weapon->m_taskUpgradeCounters[0];
+    key.upgradeCounters[1] = weapon->m_taskUpgradeCounters[1];
+    key.towerType = tower == nullptr ? 0 : tower->m_properties.type;
+    key.weaponType = weapon->m_properties.typeIndex;
+    key.slotIndex = SlotOf(*weapon);
+    const STaskAddress root(static_cast<std::int32_t>(key.weaponType), {});
+    CEnabledSubtaskFilter filter = weapon->m_subtaskFilter;
+    if (tower != nullptr)
+        ApplySubtaskOverrides(tower->m_modifierStack, filter, key.slotIndex, root);
+    const std::size_t first = list.size();
+    GetTaskList(key, root, list, &filter);
+    for (std::size_t index = first; index < list.size(); ++index)
+        list[index]->m_pSystemPointers = weapon->GetSystemPointers();
+}
+
+void CWeaponFactory::GetSubTasks(CWeaponTask *task, std::vector<CWeaponTask *> &list,
+                                 const CEnabledSubtaskFilter *filter)
+{
+    if (task == nullptr)
+        return;
+    // Tasks carry no copy of their tower's modifiers yet, so only the filter decides.
+    const CEnabledSubtaskFilter children = filter != nullptr ? *filter : task->m_subtaskFilter;
+    const std::size_t first = list.size();
+    GetTaskList(task->m_requestKey, task->m_address, list, &children);
+    for (std::size_t index = first; index < list.size(); ++index)
+        list[index]->m_pSystemPointers = task->m_pSystemPointers;
+}
+
+void CWeaponFactory::PrepareWeapon(CWeapon *weapon)
+{
+    std::vector<CWeaponTask *> tasks;
+    GetWeaponTasks(weapon, tasks);
+    for (CWeaponTask *task : tasks)
+        delete task;
+}
+
+void CWeaponFactory::ApplySubtaskOverrides(const CModifierStack &stack, CEnabledSubtaskFilter &filter,
+                                           std::int32_t slotIndex, const STaskAddress &address)
+{
+    if (!stack.HasSubtaskOverrides())
+        return;
+    for (std::int32_t child = 0; child < kOverriddenChildren; ++child)
+    {
+        CTowerStatModifier::SSubtask subtask;
+        subtask.slot = static_cast<std::uint32_t>(slotIndex);
+        subtask.path = address.path;
+        subtask.path.push_back(child);
+        const STargetingFilterEntry include {1, std::uint64_t {1} << child, STargetingFilterEntry::kInclude};
+        const STargetingFilterEntry exclude {1, std::uint64_t {1} << child, STargetingFilterEntry::kExclude};
+        if (stack.IsSubtaskEnabled(subtask, false))
+        {
+            filter.RemoveEntry(STargetingFilterEntry::kConditionList, exclude);
+        }
+        else if (!stack.IsSubtaskEnabled(subtask, true))
+        {
+            filter.RemoveEntry(STargetingFilterEntry::kConditionList, include);
+            filter.AddEntry(exclude);
+        }
+    }
+}
+
+void CWeaponFactory::ReskinSprite(const SSkinnableImage &image, const std::map<std::string, SSkinMapEntry> &map)
+{
+    if (image.name == nullptr || image.location == nullptr || image.name->empty())
+        return;
+    const std::string key = image.compound ? CompoundKey(*image.name) : *image.name;
+    const auto entry = map.find(key);
+    if (entry == map.end())
+        return;
+    // An empty old location stays empty: the image goes back to its usual texture or folder.
+    const std::string newName = entry->second.prefix + entry->second.name;
+    m_restoreMap[newName] = SSkinMapEntry {"", key, *image.location};
+    *image.name = newName;
+    *image.location = entry->second.location;
+}
+
+void CWeaponFactory::ReskinTaskTree(WeaponTaskHierarchy::SNode &tree, const std::map<std::string, SSkinMapEntry> &map)
+{
+    for (const std::unique_ptr<WeaponTaskHierarchy::SNode> &child : tree.children)
+        ReskinTaskTree(*child, map);
+    if (tree.task == nullptr)
+        return;
+    for (const SSkinnableImage &image : ImagesOf(*tree.task))
+        ReskinSprite(image, map);
+}
+
+void CWeaponFactory::ReskinDefinition(SWeaponInfo &info, const std::map<std::string, SSkinMapEntry> &map)
+{
+    if (info.prototype)
+    {
+        SWeaponProperties &weapon = info.prototype->m_properties;
+        ReskinSprite({&weapon.defaultSprite, &weapon.defaultSpriteLocation, true}, map);
+    }
+    if (info.taskTree)
+        ReskinTaskTree(*info.taskTree, map);
+    for (std::unique_ptr<WeaponTaskHierarchy::SNode> &tree : info.upgradedTrees)
+    {
+        if (tree)
+            ReskinTaskTree(*tree, map);
+    }
+}
+
+void CWeaponFactory::SetProjectileSkin(const SProjectileSkinInfo *skin)
+{
+    ClearProjectileSkin();
+    if (skin == nullptr)
+        return;
+    for (const auto &[name, record] : m_pCache->records)
+        ReskinDefinition(*record, skin->projectileMap);
+    m_pActiveSkin = skin;
+}
+
+void CWeaponFactory::ClearProjectileSkin()
+{
+    if (m_pActiveSkin == nullptr)
+        return;
+    const std::map<std::string, SSkinMapEntry> restore = m_restoreMap;
+    for (const auto &[name, record] : m_pCache->records)
+        ReskinDefinition(*record, restore);
+    m_restoreMap.clear();
+    m_pActiveSkin = nullptr;
+}
+
+CWeaponFactory *CWeaponFactory::Clone(CGameSystemPointers *bundle, bool deep) const
+{
+    auto *clone = new CWeaponFactory(deep ? nullptr : m_pCache);
+    clone->CopySettingsFrom(*this);
+    if (deep)
+    {
+        for (const auto &[name, record] : m_pCache->records)
+            clone->m_pCache->records.emplace(name, record->Clone());
+    }
+    if (bundle != nullptr)
+        clone->m_pSystemPointers = bundle;
+    return clone;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CCompoundSprite;
@@ -60,6 +61,8 @@ struct STowerProperties
     bool confirmLevel4FirstUpgrade = false;
     bool canUpgradeInMenu = true;
     float initialAngle = 0.0f; // degrees
+
+    bool operator==(const STowerProperties &) const = default;
 };
 
 // Stand-in: a tower's data (definition properties, identity, upgrade levels, random seed, weapon slots,
@@ -81,6 +84,7 @@ public:
     virtual CBaseTower *Clone(CTowerIdAllocator &ids) const;
 
     void AddAvailableTargetingMode(std::uint32_t mode) { m_availableTargetingModes.push_back(mode); }
+    void SetAvailableTargetingModes(std::vector<std::uint32_t> modes) { m_availableTargetingModes = std::move(modes); }
     // Refreshing the target waits for weapons; the mode is stored either way.
     void SetTargetingMode(std::uint32_t mode, bool refresh);
     // Adds one to the level of path 0 or 1; other paths and level 4 are refused with an assertion.

@@ -51,10 +51,13 @@ struct SWeaponProperties
     bool firesOnRoundEnd = false;
     std::int32_t numberOfRoundsBetweenShots = 0;
     std::string defaultSprite; // compound sprite of the tower sprites, drawn once weapons have sprites
+    std::string defaultSpriteLocation; // folder of a sprite a skin swapped in; empty: the tower sprites
     bool targetsIndependently = false;
     bool canFireWithNoTargetsAndRoundInProgress = false;
     bool startsOnCooldown = false;
     std::uint32_t disabledOnTargetModes = 0; // targeting-mode flags in which the weapon does not fire
+
+    bool operator==(const SWeaponProperties &) const = default;
 };
 
 // Stand-in: a weapon's data (definition properties, owner, target, task-upgrade counters, the filter of its

@@ -24,3 +24,10 @@ void CWeaponSlot::RemoveWeapon()
     delete m_pWeapon;
     m_pWeapon = nullptr;
 }
+
+CWeapon *CWeaponSlot::ReleaseWeapon()
+{
+    CWeapon *weapon = m_pWeapon;
+    m_pWeapon = nullptr;
+    return weapon;
+}

@@ -17,6 +17,8 @@ public:
     // Deletes the weapon and empties the slot; telling the tower's observers waits for the match.
     void RemoveWeapon();
     CWeapon *GetWeapon() const { return m_pWeapon; }
+    // Empties the slot and hands its weapon (or null) to the caller.
+    CWeapon *ReleaseWeapon();
 
     bool m_active = false;
 

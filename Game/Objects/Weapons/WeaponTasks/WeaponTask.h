@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CGameSystemPointers;
@@ -72,6 +73,8 @@ public:
     SRequestKey m_requestKey;
     CEnabledSubtaskFilter m_subtaskFilter;
     bool m_takeOverFromParent = false;
+    // Texture or folder of an image a skin swapped in; empty: the usual one.
+    std::string m_imageLocation;
     // The tables the definition's names are read through; set by the weapon factory before ReadJSON.
     const STaskNameTables *m_pNameTables = nullptr;
 
