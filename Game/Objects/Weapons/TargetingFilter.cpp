@@ -16,6 +16,7 @@ constexpr std::uint32_t kKindDamageImmunity = 8;
 constexpr std::uint32_t kKindUpgradePair = 2;
 
 constexpr int kMinPathElements = 2;
+constexpr std::size_t kReservedEntries = 5;
 
 // Points the reader at one object only, and back at what it read before when done.
 class CRepositionedReader
@@ -43,42 +44,75 @@ private:
 };
 }
 
-CTargetingFilter::~CTargetingFilter() = default;
-
-void CTargetingFilter::AddEntry(const STargetingFilterEntry &entry)
+CTargetingFilter::CTargetingFilter()
 {
-    (entry.mode == STargetingFilterEntry::kExclude ? m_exclude : m_include).push_back(entry);
+    m_exact.reserve(kReservedEntries);
+    m_conditions.reserve(kReservedEntries);
 }
 
-void CTargetingFilter::RemoveEntry(const STargetingFilterEntry &entry)
+CTargetingFilter::~CTargetingFilter() = default;
+
+void CTargetingFilter::SetEntry(std::int32_t list, const STargetingFilterEntry &entry)
 {
-    std::vector<STargetingFilterEntry> &list = entry.mode == STargetingFilterEntry::kExclude ? m_exclude : m_include;
-    const auto found = std::find(list.begin(), list.end(), entry);
-    if (found != list.end())
-        list.erase(found);
+    if (list == STargetingFilterEntry::kExactList)
+        m_exact.push_back(entry);
+    else if (list == STargetingFilterEntry::kConditionList)
+        m_conditions.push_back(entry);
+}
+
+void CTargetingFilter::RemoveEntry(std::int32_t list, const STargetingFilterEntry &entry)
+{
+    std::vector<STargetingFilterEntry> *entries = nullptr;
+    if (list == STargetingFilterEntry::kExactList)
+        entries = &m_exact;
+    else if (list == STargetingFilterEntry::kConditionList)
+        entries = &m_conditions;
+    else
+        return;
+    const auto found = std::find(entries->begin(), entries->end(), entry);
+    if (found != entries->end())
+        entries->erase(found);
 }
 
 void CTargetingFilter::Clear()
 {
-    m_include.clear();
-    m_exclude.clear();
+    m_exact.clear();
+    m_conditions.clear();
 }
 
-const std::vector<STargetingFilterEntry> &CTargetingFilter::GetEntries(std::int32_t mode) const
+const std::vector<STargetingFilterEntry> &CTargetingFilter::GetList(std::int32_t list) const
 {
-    return mode == STargetingFilterEntry::kExclude ? m_exclude : m_include;
+    static const std::vector<STargetingFilterEntry> none;
+    if (list == STargetingFilterEntry::kExactList)
+        return m_exact;
+    if (list == STargetingFilterEntry::kConditionList)
+        return m_conditions;
+    return none;
 }
 
-bool CTargetingFilter::PassesAll(const void *candidate, tPropertyOf propertyOf) const
+std::vector<STargetingFilterEntry> CTargetingFilter::GetEntries(std::int32_t mode) const
 {
-    for (const STargetingFilterEntry &entry : m_include)
+    const bool include = mode == STargetingFilterEntry::kInclude;
+    std::vector<STargetingFilterEntry> entries;
+    for (const STargetingFilterEntry &entry : m_conditions)
     {
-        if ((entry.flags & propertyOf(candidate, entry.kind)) == 0)
+        if ((entry.mode == STargetingFilterEntry::kInclude) == include)
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
+bool CTargetingFilter::PassesCandidate(const void *candidate) const
+{
+    for (const STargetingFilterEntry &entry : m_exact)
+    {
+        if (entry.mode == STargetingFilterEntry::kActive && GetValue(candidate, entry.kind) == entry.flags)
             return false;
     }
-    for (const STargetingFilterEntry &entry : m_exclude)
+    for (const STargetingFilterEntry &entry : m_conditions)
     {
-        if ((entry.flags & propertyOf(candidate, entry.kind)) != 0)
+        const bool shares = (GetValue(candidate, entry.kind) & entry.flags) != 0;
+        if (shares != (entry.mode == STargetingFilterEntry::kInclude))
             return false;
     }
     return true;
