@@ -80,6 +80,7 @@ SWeaponInfo *CWeaponFactory::Create(const json_spirit::mObject &definition)
         reader.TryRead("UseZorbStore", useZorbStore);
         info->prototype.reset(useZorbStore ? new CZorbStore(m_pSystemPointers) : new CWeapon(m_pSystemPointers));
         info->prototype->m_pInfo = info.get();
+        info->prototype->m_pTargetingFilter = &info->targetingFilter;
         SWeaponProperties &weapon = info->prototype->m_properties;
         weapon.typeIndex = static_cast<std::uint32_t>(type);
         weapon.useZorbStore = useZorbStore;

@@ -76,7 +76,7 @@ TEST(WeaponSlot, OwnsItsWeapon)
         EXPECT_EQ(deleted, 0);
         slot.SetWeapon(new CCountedWeapon(deleted));
         EXPECT_EQ(deleted, 1);
-        slot.RemoveWeapon();
+        slot.ClearWeapon();
         EXPECT_EQ(deleted, 2);
         EXPECT_EQ(slot.GetWeapon(), nullptr);
         slot.SetWeapon(new CCountedWeapon(deleted));
