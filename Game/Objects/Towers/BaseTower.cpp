@@ -144,6 +144,13 @@ std::uint32_t CBaseTower::NextRandom()
     return m_seed;
 }
 
+void CBaseTower::SetSeed(std::uint32_t seed)
+{
+    m_seed = static_cast<std::uint32_t>(seed % kSeedModulus);
+    if (m_seed == 0)
+        m_seed = 1;
+}
+
 std::uint32_t CBaseTower::NextCreatedTowerId()
 {
     m_createdCount = (m_createdCount + 1) & kCreatedCountMask;

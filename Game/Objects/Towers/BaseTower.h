@@ -118,6 +118,8 @@ public:
     void IncrementUpgradeLevel(int path);
     // The next value of the tower's random sequence: s = s * 48271 mod (2^31 - 1).
     std::uint32_t NextRandom();
+    // A seed as placed or received: taken modulo 2^31 - 1, with 0 made 1, so the sequence never sticks.
+    void SetSeed(std::uint32_t seed);
 
     // Called on each sub-tower by a parent being destroyed, which no longer lists it.
     virtual void ParentDestroyed() {}
