@@ -138,6 +138,28 @@ void CWeaponTaskManager::CheckZorbReferences()
     }
 }
 
+void CWeaponTaskManager::ReleaseZorbReferences()
+{
+    for (CWeaponTask *task : m_objects)
+    {
+        if (task == nullptr || task->IsTerminated())
+            continue;
+        if (CZorb **reference = task->GetZorbReference())
+            *reference = nullptr;
+        if (CWeaponTaskMovement *movement = task->GetMovement())
+            movement->OnTargetReleased();
+    }
+}
+
+void CWeaponTaskManager::DrawLayer(std::uint32_t layerMask)
+{
+    for (std::size_t n = m_objects.size(); n-- > 0;)
+    {
+        if (m_objects[n] != nullptr && (m_objects[n]->m_drawLayers & layerMask) != 0)
+            m_objects[n]->Draw();
+    }
+}
+
 void CWeaponTaskManager::GetTasksOfType(std::int32_t type, std::vector<CWeaponTask *> &out) const
 {
     for (CWeaponTask *task : m_objects)

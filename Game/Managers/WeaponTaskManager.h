@@ -48,6 +48,10 @@ public:
     // Clears the Zorb references of live tasks to Zorbs that popped, reached the end or are about to be
     // replaced.
     virtual void CheckZorbReferences();
+    // Live tasks let go of their Zorbs unconditionally (the board is being cleared).
+    void ReleaseZorbReferences();
+    // Draws the tasks whose draw-layer flags share a bit with the mask, newest first.
+    void DrawLayer(std::uint32_t layerMask);
     // Appends the tasks of the type, in list order.
     void GetTasksOfType(std::int32_t type, std::vector<CWeaponTask *> &out) const;
 

@@ -4,6 +4,7 @@
 #include "Events/Observer.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Objects/Zorbs/Zorb.h"
 #include "Platform/Shared/GameTime.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ public:
     CJournalTask(tTaskJournal &journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
     ~CJournalTask() override { m_journal.push_back("~" + m_name); }
     CWeaponTask *Clone() const override { return nullptr; }
+    void Draw() override { m_journal.push_back("draw " + m_name); }
+    CZorb **GetZorbReference() override { return &m_target; }
     void Process(const float &) override
     {
         m_journal.push_back(m_name);
@@ -33,6 +36,7 @@ public:
     tTaskJournal &m_journal;
     std::string m_name;
     std::function<void()> m_action;
+    CZorb *m_target = nullptr;
 };
 
 // Writes the names of the tasks each terminated event lists, while they are alive.
@@ -139,6 +143,34 @@ TEST_F(CWeaponTaskManagerTest, TasksRegisterWithTheirWeapon)
     m_manager.Process(GameTime());
     EXPECT_TRUE(weapon.m_liveTasks.empty());
     EXPECT_TRUE(m_manager.GetObjects().empty());
+}
+
+TEST_F(CWeaponTaskManagerTest, LayersDrawNewestFirstAndZorbsAreReleased)
+{
+    CJournalTask *old = Add("old");
+    CJournalTask *middle = Add("middle");
+    CJournalTask *recent = Add("recent");
+    old->m_drawLayers = 1;
+    middle->m_drawLayers = 2;
+    recent->m_drawLayers = 1 | 4;
+    m_manager.DrawLayer(1);
+    EXPECT_EQ(m_journal, (tTaskJournal {"draw recent", "draw old"}));
+
+    CZorb target;
+    CZorb *const zorb = &target;
+    old->m_target = zorb;
+    recent->m_target = zorb;
+    recent->Terminate();
+    m_manager.ReleaseZorbReferences();
+    EXPECT_EQ(old->m_target, nullptr);
+    EXPECT_EQ(recent->m_target, zorb);
+
+    middle->m_target = zorb;
+    m_manager.CheckZorbReferences();
+    EXPECT_EQ(middle->m_target, zorb);
+    target.m_popped = true;
+    m_manager.CheckZorbReferences();
+    EXPECT_EQ(middle->m_target, nullptr);
 }
 
 // Ids carry their round in bits 16 to 31; those older than two rounds are pruned at the end of a step.
