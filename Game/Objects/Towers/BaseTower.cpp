@@ -359,6 +359,33 @@ void CBaseTower::HandleEvent(CTowerMovedEvent *event, bool &)
     OnTowerMoved(event);
 }
 
+void CBaseTower::ReleaseSubTowers()
+{
+    for (CBaseTower *subTower : m_subTowers)
+        subTower->m_removeMe = true;
+    m_subTowers.clear();
+}
+
+void CBaseTower::SetSubTowersPosition(float x, float y)
+{
+    for (CBaseTower *subTower : m_subTowers)
+        subTower->SetPosition(x, y);
+}
+
+void CBaseTower::SetSubTowersAngle(float degrees)
+{
+    for (CBaseTower *subTower : m_subTowers)
+        subTower->SetAngle(degrees);
+}
+
+SPlacementRect CBaseTower::GetPlacementRect() const
+{
+    const float w = m_modifierStack.ModifyPlacementW(m_properties.placementWidth);
+    const float h = m_modifierStack.ModifyPlacementH(m_properties.placementHeight);
+    const CVec2 position = GetPosition();
+    return {position.x - w / 2.0f, position.y - h / 2.0f, w, h};
+}
+
 void CBaseTower::AddSubTower(CBaseTower *tower)
 {
     if (tower != nullptr)
@@ -443,7 +470,7 @@ CZorb *CBaseTower::SearchFromSpotters(CWeapon *weapon, CZorbTargetingFilter &fil
                                       bool &camoLifted)
 {
     const std::vector<CBaseTower *> &listed = m_pSide->towerManager->GetObjects();
-    // Nearest first; towers at the same distance keep their order in the side's list, which both devices share.
+    // Nearest first; towers at the same distance by id, which both devices share.
     std::vector<std::pair<float, CBaseTower *>> spotters;
     spotters.reserve(listed.size());
     for (CBaseTower *tower : listed)
@@ -451,8 +478,9 @@ CZorb *CBaseTower::SearchFromSpotters(CWeapon *weapon, CZorbTargetingFilter &fil
         if (tower != nullptr)
             spotters.emplace_back(DistanceSquared(tower->GetPosition(), GetPosition()), tower);
     }
-    std::stable_sort(spotters.begin(), spotters.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(spotters.begin(), spotters.end(), [](const auto &a, const auto &b) {
+        return a.first < b.first || (a.first == b.first && a.second->GetId() < b.second->GetId());
+    });
     for (const auto &[distance, tower] : spotters)
     {
         if (tower == this || tower->m_removeMe || !tower->m_properties.canSpotForTowers ||

@@ -69,6 +69,15 @@ struct STowerProperties
     float initialAngle = 0.0f; // degrees
 };
 
+// A footprint: lower-left corner and size.
+struct SPlacementRect
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+};
+
 // A tower standing on one side's track: its definition properties, identity, upgrade levels, random seed,
 // weapon slots, modifier stack and graphic. Once per fixed step its update lets each weapon find a target
 // through the side's Zorb manager, fires weapons in sequences or together, turns the tower and ends its life
@@ -177,6 +186,12 @@ public:
     void HandleEvent(CTowerRemovedEvent *event, bool &stop) override;
     void HandleEvent(CTowerMovedEvent *event, bool &stop) override;
 
+    // Marks every sub-tower for removal and forgets them.
+    virtual void ReleaseSubTowers();
+    void SetSubTowersPosition(float x, float y);
+    void SetSubTowersAngle(float degrees);
+    // The rectangular footprint after the modifiers, centred on the tower.
+    SPlacementRect GetPlacementRect() const;
     // Ignores null.
     void AddSubTower(CBaseTower *tower);
     // The first occurrence; the others keep their order.

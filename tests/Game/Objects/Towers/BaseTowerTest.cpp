@@ -404,3 +404,119 @@ TEST(BaseTower, SeedsAreTakenModuloAndNeverZero)
     }
 }
 } // namespace TowerSeed
+
+namespace TowerEvents
+{
+using TowerBehaviour::AddSlot;
+using TowerBehaviour::EagerWeapon;
+using TowerBehaviour::WeaponAt;
+
+// An escape fires the listed slots whose weapon is ready and starts their cooldown; a parent's removal
+// removes the child.
+TEST(BaseTowerEvents, EscapesFireReadySlotsAndAParentTakesItsChildren)
+{
+    CEventManager events;
+    STowerSide side;
+    side.eventManager = &events;
+    CTowerIdAllocator ids;
+    CBaseTower parent(ids);
+    CBaseTower tower(ids);
+    tower.SetSide(&side);
+    AddSlot(tower, EagerWeapon());
+    AddSlot(tower, EagerWeapon());
+    tower.m_properties.slotsToFireOnZorbEscape = {0, 1};
+    WeaponAt(tower, 1)->m_state = CWeapon::kWaiting;
+    tower.AttachToSide();
+    tower.SetParentTower(&parent);
+
+    events.SendEvent(new CZorbEscapedEvent(nullptr));
+    EXPECT_EQ(WeaponAt(tower, 0)->m_shotsFired, 1u);
+    EXPECT_EQ(WeaponAt(tower, 0)->m_state, CWeapon::kCoolingDown);
+    EXPECT_EQ(WeaponAt(tower, 1)->m_shotsFired, 0u);
+
+    CBaseTower stranger(ids);
+    events.SendEvent(new CTowerRemovedEvent(&stranger, true));
+    EXPECT_FALSE(tower.m_removeMe);
+    events.SendEvent(new CTowerRemovedEvent(&parent, true));
+    EXPECT_TRUE(tower.m_removeMe);
+    EXPECT_EQ(tower.GetParent(), nullptr);
+}
+
+TEST(BaseTowerUpdate, DurationAndEveryNShots)
+{
+    CTowerIdAllocator ids;
+    CBaseTower tower(ids);
+    for (int i = 0; i < 4; ++i)
+        AddSlot(tower, EagerWeapon());
+    tower.m_weaponSlots[3]->m_active = false; // fired only as the every-N-shots volley
+    tower.m_properties.slotsToFireEveryNShots = {3};
+    tower.m_properties.numberOfShotsToFire = 5;
+    tower.m_properties.duration = 0.1f;
+
+    // Three fired weapons a step: the volley follows the second step (6 >= 5) and the count starts again.
+    tower.Process(0.05f);
+    EXPECT_EQ(WeaponAt(tower, 3)->m_shotsFired, 0u);
+    EXPECT_FALSE(tower.m_removeMe);
+    tower.Process(0.05f);
+    EXPECT_EQ(WeaponAt(tower, 3)->m_shotsFired, 1u);
+    EXPECT_EQ(tower.GetShotCount(), 0u);
+    EXPECT_TRUE(tower.m_removeMe);
+}
+
+TEST(BaseTowerSubTowers, ReleasePlaceAndFootprint)
+{
+    CTowerIdAllocator ids;
+    CBaseTower tower(ids);
+    CBaseTower first(ids);
+    CBaseTower second(ids);
+    tower.AddSubTower(&first);
+    tower.AddSubTower(nullptr);
+    tower.AddSubTower(&second);
+    tower.SetSubTowersPosition(10.0f, 20.0f);
+    EXPECT_FLOAT_EQ(second.GetPosition().y, 20.0f);
+    tower.RemoveSubTower(&first);
+    EXPECT_EQ(tower.m_subTowers, (std::vector<CBaseTower *> {&second}));
+    tower.ReleaseSubTowers();
+    EXPECT_TRUE(second.m_removeMe);
+    EXPECT_FALSE(first.m_removeMe);
+    EXPECT_TRUE(tower.m_subTowers.empty());
+
+    tower.SetPosition(100.0f, 50.0f);
+    tower.m_properties.placementWidth = 20.0f;
+    tower.m_properties.placementHeight = 10.0f;
+    CTowerStatModifier wider;
+    wider.m_placementRect[0] = {2.0f, 0.0f};
+    tower.m_modifierStack.AddModifier(wider, 0);
+    const SPlacementRect rect = tower.GetPlacementRect();
+    EXPECT_FLOAT_EQ(rect.x, 80.0f);
+    EXPECT_FLOAT_EQ(rect.y, 45.0f);
+    EXPECT_FLOAT_EQ(rect.w, 40.0f);
+    EXPECT_FLOAT_EQ(rect.h, 10.0f);
+}
+
+// The target point is reported only in mode 64, at most every half second, and only when it changed.
+TEST(BaseTowerTarget, ChangedPointsAreReportedAsOffsets)
+{
+    std::vector<CVec2> sent;
+    STowerSide side;
+    side.sendTargetPosition = [&sent](std::uint32_t, CVec2 offset) { sent.push_back(offset); };
+    CTowerIdAllocator ids;
+    CBaseTower tower(ids);
+    tower.SetSide(&side);
+    tower.SetPosition(100.0f, 100.0f);
+    tower.m_properties.targetingMode = CBaseTower::kTargetManualActive;
+    EXPECT_FLOAT_EQ(tower.GetTargetPosition().x, 240.0f);
+
+    tower.SetTargetPosition(true, 50.0f, 50.0f);
+    tower.Process(0.6f);
+    EXPECT_TRUE(sent.empty());
+    tower.SetTargetPosition(false, 110.0f, 100.0f);
+    tower.SetTargetPosition(false, 120.0f, 100.0f);
+    tower.Process(0.1f);
+    EXPECT_TRUE(sent.empty());
+    tower.Process(0.4f);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FLOAT_EQ(sent[0].x, 20.0f);
+    EXPECT_FLOAT_EQ(tower.GetAngle(), 90.0f);
+}
+} // namespace TowerEvents
