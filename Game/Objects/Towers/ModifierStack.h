@@ -29,7 +29,7 @@ public:
     CBaseTower *GetOwner() const { return m_pOwner; }
 
     // Stores a copy under the next id of this stack in the bucket (grown when needed); returns the id.
-    std::int32_t AddModifier(const CTowerStatModifier &modifier, std::uint32_t bucket);
+    std::int32_t AddModifier(const CTowerStatModifier &modifier, std::uint32_t bucket = 0);
     // Nothing for a bucket beyond the list or an id not in it.
     void RemoveModifier(std::uint32_t bucket, std::int32_t id);
     // Empties the bucket; the bucket stays.

@@ -92,8 +92,8 @@ TEST(WeaponTaskRandom, DrawsFromTheTowerSeedBelowOne)
     EXPECT_EQ(tower.GetRefCount(), 1);
 
     // 247665088 advances to 2^31 - 2, which converts to 1.0 as a float.
-    CCountingTimedTask task;
     CBaseTower nearTop(ids);
+    CCountingTimedTask task;
     nearTop.SetSeed(247665088u);
     task.SetTower(&nearTop);
     const float r = task.DrawRandom();
