@@ -350,6 +350,31 @@ TEST_F(CTowerSideTest, CamoIsTargetedOnlyThroughACamoSightedSpotter)
     EXPECT_EQ(weapon->m_pTarget, camo);
 }
 
+// Spotters at the same distance are tried by id, not by their place in the side's list.
+TEST_F(CTowerSideTest, SpottersAtTheSameDistanceAreTriedById)
+{
+    CBaseTower *shooter = AddTower(0.0f, 0.0f, 5.0f);
+    CWeapon *weapon = WeaponAt(*shooter, 0);
+    weapon->m_properties.canSpotFromOtherTowers = true;
+    auto *lowId = new CBaseTower(m_ids);
+    auto *highId = new CBaseTower(m_ids);
+    for (CBaseTower *spotter : {highId, lowId})
+    {
+        spotter->SetSide(&m_side);
+        auto *eye = new CWeapon(nullptr);
+        eye->m_properties.targetRange = 60.0f;
+        AddSlot(*spotter, eye);
+        m_towers.Add(spotter);
+    }
+    lowId->SetPosition(0.0f, 100.0f);
+    highId->SetPosition(0.0f, -100.0f);
+    CZorb *seenByLow = AddZorb(0.0f, 150.0f);
+    AddZorb(0.0f, -150.0f);
+
+    shooter->UpdateWeapon(1.0f / 60.0f, weapon, shooter->m_weaponSlots[0]);
+    EXPECT_EQ(weapon->m_pTarget, seenByLow);
+}
+
 // Facing 90 degrees, the heading is along +x; the half-arc is pi/4.
 TEST_F(CTowerSideTest, ArcTakesTheZorbNearestTheHeadingStrictlyInsideTheArc)
 {
