@@ -100,6 +100,36 @@ void CBaseTower::SetGraphic(CCompoundSprite *graphic)
     m_pGraphic.reset(graphic);
 }
 
+void CBaseTower::SetHighlighted(bool on)
+{
+    if (m_pGraphic == nullptr)
+        return;
+    if (on != m_highlighted)
+    {
+        const CVec2 graphic = m_pGraphic->GetScale();
+        if (on)
+        {
+            const CVec2 tower = GetScale();
+            m_pGraphic->SetScale(std::copysign(tower.x * m_highlightScale, graphic.x),
+                                 std::copysign(tower.y * m_highlightScale, graphic.y));
+        }
+        else
+        {
+            m_pGraphic->SetScale(graphic.x / m_highlightScale, graphic.y / m_highlightScale);
+        }
+    }
+    m_highlighted = on;
+}
+
+void CBaseTower::SwitchHand()
+{
+    if (!m_properties.canSwitchHand)
+        return;
+    if (m_pGraphic != nullptr)
+        m_pGraphic->SetScaleX(-m_pGraphic->GetScale().x);
+    m_mirrored = !m_mirrored;
+}
+
 CBaseTower *CBaseTower::Clone(CTowerIdAllocator &ids) const
 {
     auto *clone = new CBaseTower(ids);

@@ -83,7 +83,7 @@ struct SPlacementRect
 // through the side's Zorb manager, fires weapons in sequences or together, turns the tower and ends its life
 // by duration, pop allowance or one-shot rule. Reference-counted: the side's tower manager deletes it once
 // the count falls below 1. Main thread only (the warm-up thread builds towers of its own).
-// Stand-in parts: the fire animation, drawing and highlighting wait for the tower's display.
+// Stand-in parts: the fire animation, drawing and the fire position wait for the tower's display.
 class CBaseTower : public CBasePositionableObject,
                    public CObserver<CZorbEscapedEvent>,
                    public CObserver<CTowerRemovedEvent>,
@@ -207,6 +207,13 @@ public:
     // Takes ownership of the graphic (null: none), deleting the previous one.
     void SetGraphic(CCompoundSprite *graphic);
     CCompoundSprite *GetGraphic() const { return m_pGraphic.get(); }
+    // Enlarges the graphic to the tower's scale x highlightScale (each axis keeping the graphic's sign, so a
+    // mirrored tower stays mirrored), or shrinks it back; a repeated call changes nothing. Nothing without a
+    // graphic.
+    void SetHighlighted(bool on);
+    bool IsHighlighted() const { return m_highlighted; }
+    // Mirrors the graphic and toggles the mirrored flag, for towers that may switch hands.
+    void SwitchHand();
     // Stand-in: stores the colour of the placement indicator; nothing draws it yet.
     void SetTint(const CRGBA &colour) { m_rangeColour = colour; }
     const CRGBA &GetTint() const { return m_rangeColour; }
@@ -270,6 +277,8 @@ private:
     std::uint32_t m_createdCount = 0;
     std::vector<std::uint32_t> m_sequencePositions;
     std::uint32_t m_shotCount = 0;
+    bool m_highlighted = false;
+    float m_highlightScale = 1.05f;
     std::array<std::int32_t, kPathCount> m_upgradeLevels {};
     std::vector<std::uint32_t> m_availableTargetingModes;
     std::uint32_t m_seed = 1;

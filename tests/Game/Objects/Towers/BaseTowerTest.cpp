@@ -5,6 +5,7 @@
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Objects/Zorbs/ZorbInfo.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
 #include "Events/EventManager.h"
@@ -545,3 +546,30 @@ TEST(BaseTowerTarget, ChangedPointsAreReportedAsOffsets)
     EXPECT_FLOAT_EQ(tower.GetAngle(), 90.0f);
 }
 } // namespace TowerEvents
+
+namespace TowerDisplay
+{
+TEST(BaseTowerDisplay, HighlightEnlargesOnceAndKeepsTheMirror)
+{
+    CTowerIdAllocator ids;
+    CBaseTower tower(ids);
+    tower.SetHighlighted(true); // no graphic: nothing
+    EXPECT_FALSE(tower.IsHighlighted());
+
+    tower.m_properties.canSwitchHand = true;
+    tower.SetGraphic(new CCompoundSprite(CVec2(0.0f, 0.0f), nullptr, nullptr));
+    tower.SwitchHand();
+    EXPECT_TRUE(tower.m_mirrored);
+    tower.SetHighlighted(true);
+    tower.SetHighlighted(true);
+    EXPECT_FLOAT_EQ(tower.GetGraphic()->GetScale().x, -1.05f);
+    EXPECT_FLOAT_EQ(tower.GetGraphic()->GetScale().y, 1.05f);
+    tower.SetHighlighted(false);
+    EXPECT_FLOAT_EQ(tower.GetGraphic()->GetScale().x, -1.0f);
+    EXPECT_FLOAT_EQ(tower.GetGraphic()->GetScale().y, 1.0f);
+
+    tower.m_properties.canSwitchHand = false;
+    tower.SwitchHand();
+    EXPECT_TRUE(tower.m_mirrored);
+}
+} // namespace TowerDisplay
