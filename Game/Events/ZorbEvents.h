@@ -16,3 +16,11 @@ public:
     bool m_sent;
     bool m_ownDecal;
 };
+
+// A Zorb reached the end of its path; the Zorb is not owned.
+class CZorbEscapedEvent : public IEvent
+{
+public:
+    explicit CZorbEscapedEvent(CZorb *zorb) : m_zorb(zorb) {}
+    CZorb *m_zorb;
+};

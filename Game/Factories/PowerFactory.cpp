@@ -229,7 +229,7 @@ void CPowerFactory::FirePowerTasks(std::uint64_t type, CVec2 position, std::int3
         weapon->SetSystemPointers(side.bundle);
         weapon->AttachToTower(carrier, true);
         ChooseTarget(*weapon, *carrier, side, position);
-        weapon->Fire();
+        weapon->Fire(weapon->GetTower());
     }
     else
     {

@@ -89,6 +89,7 @@ SWeaponInfo *CWeaponFactory::Create(const json_spirit::mObject &definition)
         reader.TryRead("UseZorbStore", useZorbStore);
         info->prototype.reset(useZorbStore ? new CZorbStore(m_pSystemPointers) : new CWeapon(m_pSystemPointers));
         info->prototype->m_pInfo = info.get();
+        info->prototype->m_pTargetingFilter = &info->targetingFilter;
         SWeaponProperties &weapon = info->prototype->m_properties;
         weapon.typeIndex = static_cast<std::uint32_t>(type);
         weapon.useZorbStore = useZorbStore;
@@ -741,21 +742,19 @@ void CWeaponFactory::PrepareWeapon(CWeapon *weapon)
 void CWeaponFactory::ApplySubtaskOverrides(const CModifierStack &stack, CEnabledSubtaskFilter &filter,
                                            std::int32_t slotIndex, const STaskAddress &address)
 {
-    if (!stack.HasSubtaskOverrides())
+    if (!stack.HasEnabledSubtasks() && !stack.HasDisabledSubtasks())
         return;
     for (std::int32_t child = 0; child < kOverriddenChildren; ++child)
     {
-        CTowerStatModifier::SSubtask subtask;
-        subtask.slot = static_cast<std::uint32_t>(slotIndex);
-        subtask.path = address.path;
-        subtask.path.push_back(child);
+        std::vector<std::int32_t> path = address.path;
+        path.push_back(child);
         const STargetingFilterEntry include {1, std::uint64_t {1} << child, STargetingFilterEntry::kInclude};
         const STargetingFilterEntry exclude {1, std::uint64_t {1} << child, STargetingFilterEntry::kExclude};
-        if (stack.IsSubtaskEnabled(subtask, false))
+        if (stack.IsSubtaskEnabled(false, slotIndex, path))
         {
             filter.RemoveEntry(STargetingFilterEntry::kConditionList, exclude);
         }
-        else if (!stack.IsSubtaskEnabled(subtask, true))
+        else if (!stack.IsSubtaskEnabled(true, slotIndex, path))
         {
             filter.RemoveEntry(STargetingFilterEntry::kConditionList, include);
             filter.AddEntry(exclude);

@@ -7,6 +7,7 @@ std::unique_ptr<SWeaponInfo> SWeaponInfo::Clone() const
     {
         copy->prototype.reset(prototype->Clone());
         copy->prototype->m_pInfo = copy.get();
+        copy->prototype->m_pTargetingFilter = &copy->targetingFilter;
     }
     if (taskTree)
         copy->taskTree = taskTree->Clone(nullptr);

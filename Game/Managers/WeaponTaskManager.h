@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Events/EventManager.h"
 #include "Game/Managers/ObjectManager.h"
+
+#include <cstdint>
+#include <vector>
 
 class CWeaponTask;
 
@@ -12,12 +16,59 @@ struct SManagedObject<CWeaponTask *>
     static void Draw(CWeaponTask *object);
 };
 
-// Stand-in: holds no weapon tasks yet.
+// Sent when tasks terminated in a step, while they are still alive; observers drop what they hold of them.
+// The list is not owned.
+class CWeaponTasksTerminatedEvent : public IEvent
+{
+public:
+    explicit CWeaponTasksTerminatedEvent(const std::vector<CWeaponTask *> *tasks) : m_tasks(tasks) {}
+    const std::vector<CWeaponTask *> *m_tasks;
+};
+
+// The live weapon tasks of one side. Tasks added while a step runs join at its end; removals during a step
+// become terminations. A terminated task is deleted in the next step's walk, after its side has been told.
+// Main thread only.
 class CWeaponTaskManager : public ObjectManager<CWeaponTask *>
 {
 public:
     ~CWeaponTaskManager() override;
 
-    // Clears the Zorb references that live tasks hold to Zorbs that are gone.
+    // Where the terminated event goes (none without it) and the side's round, which ages pending
+    // collectable ids (round 0 without it). Neither is owned.
+    void SetSide(CEventManager *eventManager, const std::int32_t *roundNumber);
+
+    // Registers the task with its weapon; deferred to the end of the step while one runs.
+    void Add(CWeaponTask *task) override;
+    // During a step only terminates the task; otherwise unregisters it and takes it out without deleting it.
+    void Remove(CWeaponTask *task) override;
+    // Forgets the pending collectable ids, unregisters and deletes every task.
+    void Clear() override;
+    void Process(const GameTime &time) override;
+
+    // Clears the Zorb references of live tasks to Zorbs that popped, reached the end or are about to be
+    // replaced.
     virtual void CheckZorbReferences();
+    // Live tasks let go of their Zorbs unconditionally (the board is being cleared).
+    void ReleaseZorbReferences();
+    // Draws the tasks whose draw-layer flags share a bit with the mask, newest first.
+    void DrawLayer(std::uint32_t layerMask);
+    // Appends the tasks of the type, in list order.
+    void GetTasksOfType(std::int32_t type, std::vector<CWeaponTask *> &out) const;
+
+    // Collectables the opponent took before this side made them; bits 16 to 31 hold the round of the id.
+    void AddPendingCollectable(std::uint64_t id);
+    // Erases the first equal id; whether there was one.
+    bool TakePendingCollectable(std::uint64_t id);
+    const std::vector<std::uint64_t> &GetPendingCollectables() const { return m_pendingCollectables; }
+    const std::vector<CWeaponTask *> &GetDeferredTasks() const { return m_deferred; }
+
+private:
+    static void Unregister(CWeaponTask *task);
+    void PrunePendingCollectables();
+
+    std::vector<CWeaponTask *> m_deferred;
+    bool m_processing = false;
+    std::vector<std::uint64_t> m_pendingCollectables;
+    CEventManager *m_pEventManager = nullptr;
+    const std::int32_t *m_pRoundNumber = nullptr;
 };

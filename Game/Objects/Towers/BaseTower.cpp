@@ -1,27 +1,88 @@
 #include "Game/Objects/Towers/BaseTower.h"
 
+#include "Game/Managers/TowerManager.h"
+#include "Game/Managers/ZorbManager.h"
+#include "Game/Objects/Maps/SimulationMetrics.h"
 #include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Objects/Weapons/ZorbTargetingFilter.h"
+#include "Game/Objects/Zorbs/Zorb.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Platform/Shared/Assert.h"
+#include "Platform/Shared/MathHelper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace
 {
 constexpr std::uint64_t kSeedMultiplier = 48271;
 constexpr std::uint64_t kSeedModulus = 2147483647; // 2^31 - 1
+constexpr float kTwoPi = 2.0f * MathHelper::kPi;
+// The camo effect's status flag, excluded from a weapon's search when it may not see camouflage.
+const STargetingFilterEntry kCamoExclusion {CZorbTargetingFilter::kKindStatusEffects, 0x800,
+                                            STargetingFilterEntry::kExclude};
+// A weapon that targets independently searches from a tenth of the way towards its launch point.
+constexpr float kIndependentSearchShift = 0.1f;
+// A created tower's id: the reserved range's bit, the parent's id above the count of the parent's creations.
+constexpr std::uint32_t kCreatedCountBits = 8;
+constexpr std::uint32_t kCreatedCountMask = (1u << kCreatedCountBits) - 1;
+constexpr std::uint32_t kCreatedParentMask = (CBaseTower::kCreatedIdBase >> kCreatedCountBits) - 1;
+
+// An angle brought into [0, 2 pi).
+float WrapPositive(float radians)
+{
+    radians = std::fmod(radians, kTwoPi);
+    return radians < 0.0f ? radians + kTwoPi : radians;
 }
 
-CBaseTower::CBaseTower(CTowerIdAllocator &ids) : m_id(ids.Next())
+// An angle brought into [-pi, pi].
+float WrapSigned(float radians)
 {
+    radians = WrapPositive(radians);
+    return radians > MathHelper::kPi ? radians - kTwoPi : radians;
+}
+
+float Atan2(CVec2 v)
+{
+    return static_cast<float>(MathHelper::Atan2(static_cast<double>(v.y), static_cast<double>(v.x)));
+}
+
+float DistanceSquared(CVec2 a, CVec2 b)
+{
+    const CVec2 d = a - b;
+    return d.x * d.x + d.y * d.y;
+}
+
+CWeaponSlot *SlotWithWeapon(const std::vector<CWeaponSlot *> &slots, std::int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= slots.size())
+        return nullptr;
+    CWeaponSlot *slot = slots[static_cast<std::size_t>(index)];
+    return slot != nullptr && slot->GetWeapon() != nullptr ? slot : nullptr;
+}
+} // namespace
+
+CBaseTower::CBaseTower(CTowerIdAllocator &ids)
+      : m_id(ids.Next()), m_targetPosition(static_cast<float>(SimulationMetrics::kLogicalWidth) / 2.0f,
+                                           static_cast<float>(SimulationMetrics::kLogicalHeight) / 2.0f)
+{
+    m_modifierStack.SetOwner(this);
 }
 
 CBaseTower::~CBaseTower()
 {
-    for (CBaseTower *subTower : m_subTowers)
-        subTower->ParentDestroyed();
     for (CWeaponSlot *slot : m_weaponSlots)
         delete slot;
+    m_weaponSlots.clear();
+    for (CBaseTower *subTower : m_subTowers)
+    {
+        subTower->m_removeMe = true;
+        subTower->ParentDestroyed();
+    }
+    m_subTowers.clear();
 }
 
 void CBaseTower::BindToSide(CGameSystemPointers *systemPointers)
@@ -39,6 +100,36 @@ void CBaseTower::SetGraphic(CCompoundSprite *graphic)
     m_pGraphic.reset(graphic);
 }
 
+void CBaseTower::SetHighlighted(bool on)
+{
+    if (m_pGraphic == nullptr)
+        return;
+    if (on != m_highlighted)
+    {
+        const CVec2 graphic = m_pGraphic->GetScale();
+        if (on)
+        {
+            const CVec2 tower = GetScale();
+            m_pGraphic->SetScale(std::copysign(tower.x * m_highlightScale, graphic.x),
+                                 std::copysign(tower.y * m_highlightScale, graphic.y));
+        }
+        else
+        {
+            m_pGraphic->SetScale(graphic.x / m_highlightScale, graphic.y / m_highlightScale);
+        }
+    }
+    m_highlighted = on;
+}
+
+void CBaseTower::SwitchHand()
+{
+    if (!m_properties.canSwitchHand)
+        return;
+    if (m_pGraphic != nullptr)
+        m_pGraphic->SetScaleX(-m_pGraphic->GetScale().x);
+    m_mirrored = !m_mirrored;
+}
+
 CBaseTower *CBaseTower::Clone(CTowerIdAllocator &ids) const
 {
     auto *clone = new CBaseTower(ids);
@@ -54,9 +145,11 @@ void CBaseTower::CopyDefinitionFrom(const CBaseTower &original)
     m_mirrored = original.m_mirrored;
 }
 
-void CBaseTower::SetTargetingMode(std::uint32_t mode, bool)
+void CBaseTower::SetTargetingMode(std::uint32_t mode, bool refresh)
 {
     m_properties.targetingMode = mode;
+    if (refresh)
+        FirePlacementSequence(true);
 }
 
 void CBaseTower::IncrementUpgradeLevel(int path)
@@ -89,6 +182,532 @@ void CBaseTower::FireAllWeapons(bool)
         if (weapon == nullptr || (weapon->m_properties.disabledOnTargetModes & m_properties.targetingMode) != 0)
             continue;
         weapon->m_pTarget = nullptr;
-        weapon->Fire();
+        weapon->Fire(this);
+    }
+}
+
+void CBaseTower::SetSeed(std::uint32_t seed)
+{
+    m_seed = static_cast<std::uint32_t>(seed % kSeedModulus);
+    if (m_seed == 0)
+        m_seed = 1;
+}
+
+std::uint32_t CBaseTower::NextCreatedTowerId()
+{
+    m_createdCount = (m_createdCount + 1) & kCreatedCountMask;
+    return kCreatedIdBase | ((m_id & kCreatedParentMask) << kCreatedCountBits) | m_createdCount;
+}
+
+void CBaseTower::AttachToSide()
+{
+    if (m_pSide == nullptr)
+        return;
+    if (!m_properties.slotsToFireOnZorbEscape.empty())
+        CObserver<CZorbEscapedEvent>::Subscribe(m_pSide->eventManager);
+    CObserver<CTowerMovedEvent>::Subscribe(m_pSide->eventManager);
+    if (m_properties.type == kMortarTower)
+        m_lastFirePoint = CVec2(static_cast<float>(SimulationMetrics::kLogicalWidth) / 2.0f,
+                                static_cast<float>(SimulationMetrics::kLogicalHeight) / 2.0f);
+    RefreshSlotStates();
+    FirePlacementSequence(false);
+    AnnounceManualWeapons();
+}
+
+void CBaseTower::SetParentTower(CBaseTower *parent)
+{
+    m_pParentTower = parent;
+    if (m_pSide != nullptr)
+        CObserver<CTowerRemovedEvent>::Subscribe(m_pSide->eventManager);
+}
+
+bool CBaseTower::IsEnabledStat() const
+{
+    return m_modifierStack.ModifyIsEnabled(m_enabled);
+}
+
+bool CBaseTower::IsFunctionallyEnabledStat() const
+{
+    return m_modifierStack.ModifyIsFunctionallyEnabled(m_functionallyEnabled);
+}
+
+bool CBaseTower::CanTargetCamoStat() const
+{
+    return m_modifierStack.ModifyCanTargetCamo(m_properties.canTargetCamo);
+}
+
+bool CBaseTower::IsSlotActive(std::int32_t index, CWeaponSlot *slot) const
+{
+    return m_modifierStack.IsWeaponSlotActive(slot != nullptr && slot->m_active, index, slot);
+}
+
+void CBaseTower::RefreshSlotStates()
+{
+    if (m_properties.firesWeaponsInSequence)
+    {
+        m_sequencePositions.resize(m_properties.firingSequences.size(), 0);
+        for (std::size_t i = 0; i < m_properties.firingSequences.size(); ++i)
+        {
+            const std::vector<std::int32_t> &sequence = m_properties.firingSequences[i];
+            if (sequence.empty())
+                continue;
+            const std::int32_t index = sequence[m_sequencePositions[i] % sequence.size()];
+            if (CWeaponSlot *slot = SlotWithWeapon(m_weaponSlots, index))
+                slot->GetWeapon()->m_isActive = IsSlotActive(index, slot);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < m_weaponSlots.size(); ++i)
+    {
+        if (CWeaponSlot *slot = SlotWithWeapon(m_weaponSlots, static_cast<std::int32_t>(i)))
+            slot->GetWeapon()->m_isActive = IsSlotActive(static_cast<std::int32_t>(i), slot);
+    }
+}
+
+void CBaseTower::FirePlacementSequence(bool)
+{
+    for (std::int32_t index : m_properties.placementFiringSequence)
+    {
+        CWeaponSlot *slot = SlotWithWeapon(m_weaponSlots, index);
+        if (slot == nullptr)
+            continue;
+        CWeapon *weapon = slot->GetWeapon();
+        if ((weapon->m_properties.disabledOnTargetModes & m_properties.targetingMode) != 0)
+            continue;
+        weapon->m_pTarget = nullptr;
+        weapon->Fire(this);
+    }
+}
+
+void CBaseTower::AnnounceManualWeapons()
+{
+    if (m_suppressManualWeaponEvents)
+        return;
+    for (CWeaponSlot *slot : m_weaponSlots)
+    {
+        if (slot != nullptr && slot->GetWeapon() != nullptr && slot->GetWeapon()->m_properties.manuallyFired)
+            slot->GetWeapon()->AnnounceManualWeapon();
+    }
+}
+
+std::int32_t CBaseTower::GetWeaponSlotIndex(const CWeaponSlot *slot) const
+{
+    const auto found = std::find(m_weaponSlots.begin(), m_weaponSlots.end(), slot);
+    return found == m_weaponSlots.end() ? -1 : static_cast<std::int32_t>(found - m_weaponSlots.begin());
+}
+
+CWeaponSlot *CBaseTower::FindSlotOfWeapon(const CWeapon *weapon) const
+{
+    for (CWeaponSlot *slot : m_weaponSlots)
+    {
+        if (slot != nullptr && slot->GetWeapon() == weapon)
+            return slot;
+    }
+    return nullptr;
+}
+
+void CBaseTower::FaceDirection(CVec2 direction)
+{
+    SetAngle(MathHelper::RadiansToDegrees(WrapPositive(Atan2(direction))) + 90.0f);
+}
+
+void CBaseTower::SetTargetPosition(bool silent, float x, float y)
+{
+    const CVec2 point(x, y);
+    if (!silent && (point.x != m_targetPosition.x || point.y != m_targetPosition.y))
+        m_targetChanged = true;
+    m_targetPosition = point;
+    FaceDirection(point - GetPosition());
+}
+
+void CBaseTower::SendTargetPosition()
+{
+    if (!m_targetChanged || m_properties.targetingMode != kTargetManualActive)
+        return;
+    if (m_pSide != nullptr && m_pSide->sendTargetPosition)
+        m_pSide->sendTargetPosition(m_id, m_targetPosition - GetPosition());
+    m_targetChanged = false;
+}
+
+void CBaseTower::FireSlots(const std::vector<std::int32_t> &slots)
+{
+    for (std::int32_t index : slots)
+    {
+        if (CWeaponSlot *slot = SlotWithWeapon(m_weaponSlots, index))
+        {
+            slot->GetWeapon()->m_pTarget = nullptr;
+            slot->GetWeapon()->Fire(this);
+        }
+    }
+}
+
+void CBaseTower::FireReadySlots(const std::vector<std::int32_t> &slots)
+{
+    for (std::int32_t index : slots)
+    {
+        CWeaponSlot *slot = SlotWithWeapon(m_weaponSlots, index);
+        if (slot == nullptr || slot->GetWeapon()->m_state != CWeapon::kReady)
+            continue;
+        slot->GetWeapon()->Fire(this);
+        slot->GetWeapon()->StartCooldown();
+    }
+}
+
+void CBaseTower::AddPops(std::uint32_t pops)
+{
+    if (m_pParentTower != nullptr)
+        m_pParentTower->AddPops(pops);
+    m_pops += pops;
+    if (m_removeMe || m_properties.destroyAfterPops < 1 ||
+        m_pops < static_cast<std::uint32_t>(m_properties.destroyAfterPops))
+        return;
+    FireSlots(m_properties.slotsToFireOnDestroyAfterPops);
+    m_removeMe = true;
+}
+
+void CBaseTower::OnZorbEscaped(CZorbEscapedEvent *)
+{
+    FireReadySlots(m_properties.slotsToFireOnZorbEscape);
+}
+
+void CBaseTower::OnTowerRemoved(CTowerRemovedEvent *event)
+{
+    if (m_pParentTower == nullptr || event->m_tower != m_pParentTower)
+        return;
+    m_pParentTower = nullptr;
+    m_removeMe = true;
+}
+
+void CBaseTower::OnTowerMoved(CTowerMovedEvent *event)
+{
+    if (event->m_tower != this || !event->m_moveSubTowers)
+        return;
+    for (CBaseTower *subTower : m_subTowers)
+        subTower->SetPosition(GetPosition());
+}
+
+void CBaseTower::HandleEvent(CZorbEscapedEvent *event, bool &)
+{
+    OnZorbEscaped(event);
+}
+
+void CBaseTower::HandleEvent(CTowerRemovedEvent *event, bool &)
+{
+    OnTowerRemoved(event);
+}
+
+void CBaseTower::HandleEvent(CTowerMovedEvent *event, bool &)
+{
+    OnTowerMoved(event);
+}
+
+void CBaseTower::ReleaseSubTowers()
+{
+    for (CBaseTower *subTower : m_subTowers)
+        subTower->m_removeMe = true;
+    m_subTowers.clear();
+}
+
+void CBaseTower::SetSubTowersPosition(float x, float y)
+{
+    for (CBaseTower *subTower : m_subTowers)
+        subTower->SetPosition(x, y);
+}
+
+void CBaseTower::SetSubTowersAngle(float degrees)
+{
+    for (CBaseTower *subTower : m_subTowers)
+        subTower->SetAngle(degrees);
+}
+
+SPlacementRect CBaseTower::GetPlacementRect() const
+{
+    const float w = m_modifierStack.ModifyPlacementW(m_properties.placementWidth);
+    const float h = m_modifierStack.ModifyPlacementH(m_properties.placementHeight);
+    const CVec2 position = GetPosition();
+    return {position.x - w / 2.0f, position.y - h / 2.0f, w, h};
+}
+
+void CBaseTower::AddSubTower(CBaseTower *tower)
+{
+    if (tower != nullptr)
+        m_subTowers.push_back(tower);
+}
+
+void CBaseTower::RemoveSubTower(CBaseTower *tower)
+{
+    const auto found = std::find(m_subTowers.begin(), m_subTowers.end(), tower);
+    if (found != m_subTowers.end())
+        m_subTowers.erase(found);
+}
+
+CZorb *CBaseTower::FindTarget(CWeapon *weapon, CVec2 point, float range)
+{
+    const CZorbManager *zorbs = m_pSide != nullptr ? m_pSide->zorbManager : nullptr;
+    if (zorbs == nullptr || weapon == nullptr)
+        return nullptr;
+    const SWeaponProperties &properties = weapon->m_properties;
+    const std::uint32_t mode = properties.hasOwnTargetingMode ? properties.selfTargetMode : m_properties.targetingMode;
+    switch (mode)
+    {
+    case kTargetFirst:
+        return zorbs->GetFirstZorbInRange(point, range);
+    case kTargetLast:
+        return zorbs->GetLastZorbInRange(point, range);
+    case kTargetClose:
+    case kTargetAnyInRange:
+        return zorbs->GetClosestZorbInRange(point, range);
+    case kTargetStrong:
+        return zorbs->GetStrongestZorbInRange(point, range);
+    case kTargetAny:
+    case kTargetManualActive:
+    case kTargetManualPassive:
+        return zorbs->GetFirstZorb();
+    case kTargetArc:
+    {
+        std::vector<CZorb *> inRange;
+        zorbs->GetZorbsInRange(point.x, point.y, range, inRange);
+        const float heading = MathHelper::DegreesToRadians(GetAngle() - 90.0f);
+        const float halfArc = m_modifierStack.ModifyWeaponTargetingArc(properties.halfTargetingArc);
+        CZorb *best = nullptr;
+        float bestDifference = 0.0f;
+        for (CZorb *zorb : inRange)
+        {
+            const float angle = WrapPositive(Atan2(zorb->GetPosition() - point));
+            const float difference = std::fabs(WrapSigned(angle - heading));
+            // Strictly inside the arc; of equal differences the earlier Zorb stays.
+            if (difference < halfArc && (best == nullptr || difference < bestDifference))
+            {
+                best = zorb;
+                bestDifference = difference;
+            }
+        }
+        return best;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+float CBaseTower::GetSpottingRange()
+{
+    if (m_properties.useDefaultRangeCircle)
+        return m_modifierStack.ModifyTargetRange(m_properties.defaultRangeSize);
+    float range = 0.0f;
+    for (std::size_t i = 0; i < m_weaponSlots.size(); ++i)
+    {
+        CWeaponSlot *slot = SlotWithWeapon(m_weaponSlots, static_cast<std::int32_t>(i));
+        if (slot == nullptr || !IsSlotActive(static_cast<std::int32_t>(i), slot))
+            continue;
+        const CWeapon *weapon = slot->GetWeapon();
+        if (weapon->m_properties.manuallyFired || !weapon->m_properties.showRange)
+            continue;
+        const CBaseTower *owner = weapon->GetTower() != nullptr ? weapon->GetTower() : this;
+        range = std::max(range, owner->m_modifierStack.ModifyTargetRange(weapon->m_properties.targetRange));
+    }
+    return range;
+}
+
+CZorb *CBaseTower::SearchFromSpotters(CWeapon *weapon, CZorbTargetingFilter &filter, bool camoAllowed,
+                                      bool &camoLifted)
+{
+    const std::vector<CBaseTower *> &listed = m_pSide->towerManager->GetObjects();
+    // Nearest first; towers at the same distance by id, which both devices share.
+    std::vector<std::pair<float, CBaseTower *>> spotters;
+    spotters.reserve(listed.size());
+    for (CBaseTower *tower : listed)
+    {
+        if (tower != nullptr)
+            spotters.emplace_back(DistanceSquared(tower->GetPosition(), GetPosition()), tower);
+    }
+    std::stable_sort(spotters.begin(), spotters.end(), [](const auto &a, const auto &b) {
+        return a.first < b.first || (a.first == b.first && a.second->GetId() < b.second->GetId());
+    });
+    for (const auto &[distance, tower] : spotters)
+    {
+        if (tower == this || tower->m_removeMe || !tower->m_properties.canSpotForTowers ||
+            !tower->IsEnabledStat() || !tower->IsFunctionallyEnabledStat())
+            continue;
+        CBaseTower *from = tower;
+        if (tower->m_properties.type == kZoziRavud)
+        {
+            if (tower->m_subTowers.empty())
+                continue;
+            from = tower->m_subTowers.front();
+        }
+        const bool lift = !camoAllowed && tower->CanTargetCamoStat();
+        if (lift)
+            filter.RemoveEntry(STargetingFilterEntry::kConditionList, kCamoExclusion);
+        if (CZorb *target = FindTarget(weapon, from->GetPosition(), tower->GetSpottingRange()))
+        {
+            m_pSpotter = tower;
+            camoLifted = lift;
+            return target;
+        }
+        if (lift)
+            filter.AddEntry(kCamoExclusion);
+    }
+    return nullptr;
+}
+
+bool CBaseTower::UpdateWeapon(const float &dt, CWeapon *weapon, CWeaponSlot *)
+{
+    if (!IsEnabledStat() || !IsFunctionallyEnabledStat() || weapon == nullptr)
+        return false;
+    if (m_properties.fireWeaponAndDestroy)
+        weapon->Fire(this);
+    CZorbManager *zorbs = m_pSide != nullptr ? m_pSide->zorbManager : nullptr;
+    bool camoLifted = false;
+    if (zorbs != nullptr)
+    {
+        const SWeaponProperties &properties = weapon->m_properties;
+        CZorbTargetingFilter filter;
+        if (weapon->m_pTargetingFilter != nullptr)
+            filter = *weapon->m_pTargetingFilter;
+        const bool camoAllowed = properties.setsOwnCamoTargeting ? properties.canSelfTargetCamo : CanTargetCamoStat();
+        if (!camoAllowed)
+            filter.AddEntry(kCamoExclusion);
+        CZorbTargetingFilter *ownFilter = zorbs->m_filter;
+        zorbs->m_filter = &filter;
+        CVec2 point = GetPosition();
+        if (properties.targetsIndependently)
+            point = point + (weapon->GetLaunchPoint() - GetPosition()) * kIndependentSearchShift;
+        const float range = m_modifierStack.ModifyTargetRange(properties.targetRange);
+        CZorb *target = FindTarget(weapon, point, range);
+        if (target == nullptr && properties.canSpotFromOtherTowers && m_pSide->towerManager != nullptr &&
+            !zorbs->GetObjects().empty())
+            target = SearchFromSpotters(weapon, filter, camoAllowed, camoLifted);
+        zorbs->m_filter = ownFilter;
+        weapon->m_pTarget = target;
+    }
+    // A target seen through a camo-sighted spotter may be shot at during this update only.
+    const bool canTargetCamo = m_properties.canTargetCamo;
+    if (camoLifted)
+        m_properties.canTargetCamo = true;
+    const bool fired = weapon->Update(dt);
+    if (camoLifted)
+        m_properties.canTargetCamo = canTargetCamo;
+    m_pSpotter = nullptr;
+    return fired;
+}
+
+void CBaseTower::Process(const float &dt)
+{
+    if (!IsEnabledStat())
+        return;
+    if (m_pGraphic != nullptr)
+        m_pGraphic->Process(dt);
+    if (m_pSide != nullptr && m_pSide->matchEnded != nullptr && *m_pSide->matchEnded)
+        return;
+    if (m_limitedLife)
+    {
+        const bool roundRunning = m_pSide != nullptr && m_pSide->roundRunning != nullptr && *m_pSide->roundRunning;
+        if (roundRunning || (m_pSide != nullptr && m_pSide->sandbox))
+            m_lifeRemaining -= dt;
+        if (!(m_lifeRemaining > 0.0f))
+        {
+            m_removeMe = true;
+            m_reportRemoval = false;
+        }
+    }
+
+    // Weapons that target independently and rotate the tower, for the facing below.
+    bool independent = false;
+    if (m_properties.firesWeaponsInSequence)
+    {
+        m_sequencePositions.resize(m_properties.firingSequences.size(), 0);
+        std::vector<bool> handled(m_weaponSlots.size(), false);
+        for (std::size_t i = 0; i < m_properties.firingSequences.size(); ++i)
+        {
+            const std::vector<std::int32_t> &sequence = m_properties.firingSequences[i];
+            if (sequence.empty())
+                continue;
+            std::uint32_t &position = m_sequencePositions[i];
+            const std::int32_t index = sequence[position % sequence.size()];
+            CWeaponSlot *slot = SlotWithWeapon(m_weaponSlots, index);
+            if (slot == nullptr)
+                continue;
+            CWeapon *weapon = slot->GetWeapon();
+            weapon->m_isActive = IsSlotActive(index, slot);
+            independent = independent || weapon->m_properties.targetsIndependently;
+            const bool fired = UpdateWeapon(dt, weapon, slot);
+            // An inactive or empty weapon passes its turn; an active one waits until it fires.
+            if (fired || !weapon->m_isActive || weapon->IsOutOfAmmo())
+                position = static_cast<std::uint32_t>((position + 1) % sequence.size());
+            if (fired)
+                ++m_shotCount;
+            handled[static_cast<std::size_t>(index)] = true;
+        }
+        for (std::size_t i = 0; i < m_weaponSlots.size(); ++i)
+        {
+            CWeaponSlot *slot = SlotWithWeapon(m_weaponSlots, static_cast<std::int32_t>(i));
+            if (slot == nullptr || handled[i] || !slot->GetWeapon()->m_properties.manuallyFired)
+                continue;
+            slot->GetWeapon()->m_isActive = IsSlotActive(static_cast<std::int32_t>(i), slot);
+            UpdateWeapon(dt, slot->GetWeapon(), slot);
+            handled[i] = true;
+        }
+        for (std::size_t i = 0; i < m_weaponSlots.size(); ++i)
+        {
+            if (!handled[i] && SlotWithWeapon(m_weaponSlots, static_cast<std::int32_t>(i)) != nullptr)
+                m_weaponSlots[i]->GetWeapon()->UpdateDisplay(dt);
+        }
+    }
+    else
+    {
+        for (std::size_t i = 0; i < m_weaponSlots.size(); ++i)
+        {
+            CWeaponSlot *slot = SlotWithWeapon(m_weaponSlots, static_cast<std::int32_t>(i));
+            if (slot == nullptr)
+                continue;
+            CWeapon *weapon = slot->GetWeapon();
+            weapon->m_isActive = IsSlotActive(static_cast<std::int32_t>(i), slot);
+            independent = independent || weapon->m_properties.targetsIndependently;
+            if (UpdateWeapon(dt, weapon, slot))
+                ++m_shotCount;
+        }
+    }
+
+    if (independent && m_properties.rotatesToTarget)
+    {
+        CVec2 sum;
+        int counted = 0;
+        for (CWeaponSlot *slot : m_weaponSlots)
+        {
+            const CWeapon *weapon = slot != nullptr ? slot->GetWeapon() : nullptr;
+            if (weapon == nullptr || !weapon->m_isActive || weapon->m_properties.manuallyFired ||
+                !weapon->m_properties.rotatesToTarget || !weapon->m_properties.targetsIndependently ||
+                !weapon->m_properties.showRange || weapon->m_pTarget == nullptr)
+                continue;
+            CVec2 direction = weapon->m_aimDirection;
+            const float length = MathHelper::Sqrt(direction.x * direction.x + direction.y * direction.y);
+            if (length != 0.0f)
+                direction = direction / length;
+            sum = sum + direction;
+            ++counted;
+        }
+        if (counted > 0)
+            FaceDirection(sum / static_cast<float>(counted));
+    }
+
+    if (m_properties.fireWeaponAndDestroy)
+        m_removeMe = true;
+    if (m_properties.duration > 0.0f)
+    {
+        m_elapsed += dt;
+        if (m_elapsed >= m_properties.duration)
+            m_removeMe = true;
+    }
+    if (!m_properties.slotsToFireEveryNShots.empty() &&
+        static_cast<std::int64_t>(m_shotCount) >= m_properties.numberOfShotsToFire)
+    {
+        FireReadySlots(m_properties.slotsToFireEveryNShots);
+        m_shotCount = 0;
+    }
+    m_targetSendTimer -= dt;
+    if (!(m_targetSendTimer > 0.0f))
+    {
+        m_targetSendTimer = kTargetReportInterval;
+        SendTargetPosition();
     }
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Events/Observer.h"
+#include "Game/Events/TowerEvents.h"
+#include "Game/Events/ZorbEvents.h"
 #include "Game/Objects/Towers/ModifierStack.h"
+#include "Game/Objects/Towers/TowerSide.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Math/MathematicTypes/RGBA.h"
 
@@ -13,7 +17,10 @@
 class CCompoundSprite;
 class CGameSystemPointers;
 class CTowerIdAllocator;
+class CWeapon;
 class CWeaponSlot;
+class CZorb;
+class CZorbTargetingFilter;
 
 // The properties a tower definition sets, with the values a tower has before its definition is read.
 struct STowerProperties
@@ -65,13 +72,46 @@ struct STowerProperties
     bool operator==(const STowerProperties &) const = default;
 };
 
-// Stand-in: a tower's data (definition properties, identity, upgrade levels, random seed, weapon slots,
-// graphic, position); it has no behaviour in a match yet.
-class CBaseTower : public CBasePositionableObject
+// A footprint: lower-left corner and size.
+struct SPlacementRect
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+};
+
+// A tower standing on one side's track: its definition properties, identity, upgrade levels, random seed,
+// weapon slots, modifier stack and graphic. Once per fixed step its update lets each weapon find a target
+// through the side's Zorb manager, fires weapons in sequences or together, turns the tower and ends its life
+// by duration, pop allowance or one-shot rule. Reference-counted: the side's tower manager deletes it once
+// the count falls below 1. Main thread only (the warm-up thread builds towers of its own).
+// Stand-in parts: the fire animation, drawing and the fire position wait for the tower's display.
+class CBaseTower : public CBasePositionableObject,
+                   public CObserver<CZorbEscapedEvent>,
+                   public CObserver<CTowerRemovedEvent>,
+                   public CObserver<CTowerMovedEvent>
 {
 public:
     static constexpr int kPathCount = 2;
     static constexpr std::int32_t kMaxUpgradeLevel = 4;
+    // Targeting modes.
+    static constexpr std::uint32_t kTargetFirst = 1;
+    static constexpr std::uint32_t kTargetLast = 2;
+    static constexpr std::uint32_t kTargetClose = 4;
+    static constexpr std::uint32_t kTargetStrong = 8;
+    static constexpr std::uint32_t kTargetAnyInRange = 16;
+    static constexpr std::uint32_t kTargetAny = 32;
+    static constexpr std::uint32_t kTargetManualActive = 64;
+    static constexpr std::uint32_t kTargetManualPassive = 128;
+    static constexpr std::uint32_t kTargetArc = 256;
+    // Tower types with rules of their own.
+    static constexpr std::uint64_t kMortarTower = 0x8000;
+    static constexpr std::uint64_t kRapidDarter = 0x10000;
+    static constexpr std::uint64_t kZoziRavud = 0x40000;
+    // Towers a weapon task creates take ids from this reserved range, derived from their parent.
+    static constexpr std::uint32_t kCreatedIdBase = 0x80000000u;
+    static constexpr float kTargetReportInterval = 0.5f; // seconds
 
     // The id comes from the allocator of the side the tower is made for.
     explicit CBaseTower(CTowerIdAllocator &ids);
@@ -85,13 +125,14 @@ public:
 
     void AddAvailableTargetingMode(std::uint32_t mode) { m_availableTargetingModes.push_back(mode); }
     void SetAvailableTargetingModes(std::vector<std::uint32_t> modes) { m_availableTargetingModes = std::move(modes); }
-    // Refreshing the target waits for weapons; the mode is stored either way.
+    // Stores the mode; with refresh the placement sequence fires again.
     void SetTargetingMode(std::uint32_t mode, bool refresh);
     // Adds one to the level of path 0 or 1; other paths and level 4 are refused with an assertion.
     void IncrementUpgradeLevel(int path);
     // The next value of the tower's random sequence: s = s * 48271 mod (2^31 - 1).
     std::uint32_t NextRandom();
-    void SetSeed(std::uint32_t seed) { m_seed = seed; }
+    // A seed as placed or received: taken modulo 2^31 - 1, with 0 made 1, so the sequence never sticks.
+    void SetSeed(std::uint32_t seed);
     // Clears the target of each weapon whose disabled targeting modes miss the tower's mode and fires it; the
     // others stay silent. The flag changes nothing.
     void FireAllWeapons(bool unused);
@@ -101,9 +142,85 @@ public:
 
     // Stores the bundle in the tower and in each of its weapons.
     void BindToSide(CGameSystemPointers *systemPointers);
+    // What the tower reads of its side; not owned, null for none.
+    void SetSide(const STowerSide *side) { m_pSide = side; }
+    const STowerSide *GetSide() const { return m_pSide; }
+    // The tower joins its side's list: subscribes its observers, refreshes its slots, fires its placement
+    // sequence and announces its manual weapons. Nothing without a side.
+    void AttachToSide();
+    // The tower whose weapon task created this one; it leaves when the parent leaves.
+    void SetParentTower(CBaseTower *parent);
+    CBaseTower *GetParent() const { return m_pParentTower; }
+    // The next id for a tower this one creates: the reserved range, from this tower's id and its own count,
+    // so both devices derive the same id whatever else their counters did.
+    std::uint32_t NextCreatedTowerId();
+
+    void AddRef() { ++m_refCount; }
+    void ReleaseRef() { --m_refCount; }
+    std::int32_t GetRefCount() const { return m_refCount; }
+
+    // One fixed step (Process of the positionable object).
+    void Process(const float &dt) override;
+    // One weapon's fire step: its target found (through spotters when it may), then its update. True when it
+    // fired.
+    bool UpdateWeapon(const float &dt, CWeapon *weapon, CWeaponSlot *slot);
+    // The weapon's target from the point within the range, by the weapon's or the tower's targeting mode.
+    CZorb *FindTarget(CWeapon *weapon, CVec2 point, float range);
+    float GetSpottingRange();
+    // Writes each weapon's active flag from the modifiers and its slot's enabled flag.
+    void RefreshSlotStates();
+    void FirePlacementSequence(bool modeChanged);
+    void AnnounceManualWeapons();
+    std::int32_t GetWeaponSlotIndex(const CWeaponSlot *slot) const;
+    CWeaponSlot *FindSlotOfWeapon(const CWeapon *weapon) const;
+
+    // Stores the point; unless silent, a changed point is marked for reporting. Turns the tower to face it.
+    void SetTargetPosition(bool silent, float x, float y);
+    CVec2 GetTargetPosition() const { return m_targetPosition; }
+    void SetLastFirePoint(float x, float y) { m_lastFirePoint = CVec2(x, y); }
+    CVec2 GetLastFirePoint() const { return m_lastFirePoint; }
+    // Reports a changed target point of a tower in mode 64 to the opponent.
+    virtual void SendTargetPosition();
+
+    virtual std::uint32_t GetPops() const { return m_pops; }
+    virtual void SetPops(std::uint32_t pops) { m_pops = pops; }
+    // Credits the parent first; reaching the pop allowance fires the listed slots once and removes the tower.
+    virtual void AddPops(std::uint32_t pops);
+    virtual void OnZorbEscaped(CZorbEscapedEvent *event);
+    virtual void OnTowerRemoved(CTowerRemovedEvent *event);
+    virtual void OnTowerMoved(CTowerMovedEvent *event);
+    void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
+    void HandleEvent(CTowerRemovedEvent *event, bool &stop) override;
+    void HandleEvent(CTowerMovedEvent *event, bool &stop) override;
+
+    // Marks every sub-tower for removal and forgets them.
+    virtual void ReleaseSubTowers();
+    void SetSubTowersPosition(float x, float y);
+    void SetSubTowersAngle(float degrees);
+    // The rectangular footprint after the modifiers, centred on the tower.
+    SPlacementRect GetPlacementRect() const;
+    // Ignores null.
+    void AddSubTower(CBaseTower *tower);
+    // The first occurrence; the others keep their order.
+    void RemoveSubTower(CBaseTower *tower);
+
+    // The IsEnabled and IsFunctionallyEnabled stats.
+    bool IsEnabledStat() const;
+    bool IsFunctionallyEnabledStat() const;
+    bool CanTargetCamoStat() const;
+    CBaseTower *GetSpotter() const { return m_pSpotter; }
+    const std::vector<std::uint32_t> &GetSequencePositions() const { return m_sequencePositions; }
+    std::uint32_t GetShotCount() const { return m_shotCount; }
     // Takes ownership of the graphic (null: none), deleting the previous one.
     void SetGraphic(CCompoundSprite *graphic);
     CCompoundSprite *GetGraphic() const { return m_pGraphic.get(); }
+    // Enlarges the graphic to the tower's scale x highlightScale (each axis keeping the graphic's sign, so a
+    // mirrored tower stays mirrored), or shrinks it back; a repeated call changes nothing. Nothing without a
+    // graphic.
+    void SetHighlighted(bool on);
+    bool IsHighlighted() const { return m_highlighted; }
+    // Mirrors the graphic and toggles the mirrored flag, for towers that may switch hands.
+    void SwitchHand();
     // Stand-in: stores the colour of the placement indicator; nothing draws it yet.
     void SetTint(const CRGBA &colour) { m_rangeColour = colour; }
     const CRGBA &GetTint() const { return m_rangeColour; }
@@ -126,13 +243,49 @@ public:
     bool m_sellable = true;
     // Weapon places in slot order (owned, each owning its weapon).
     std::vector<CWeaponSlot *> m_weaponSlots;
+    // Base values of the IsEnabled and IsFunctionallyEnabled stats.
+    bool m_enabled = true;
+    bool m_functionallyEnabled = true;
+    bool m_beingPlaced = false;
+    // The tower leaves the game at the end of this step; reportRemoval tells the opponent.
+    bool m_removeMe = false;
+    bool m_reportRemoval = true;
+    bool m_modifiersDirty = false;
+    bool m_suppressManualWeaponEvents = false;
+    // Lives for lifeRemaining seconds of play.
+    bool m_limitedLife = false;
+    float m_lifeRemaining = 0.0f;
+    float m_elapsed = 0.0f; // seconds lived, counted while the duration is positive
 
 protected:
     // For a clone: the definition properties and targeting modes of the original.
     void CopyDefinitionFrom(const CBaseTower &original);
 
 private:
+    // Fires the weapon of each listed slot that holds one, forgetting its target first.
+    void FireSlots(const std::vector<std::int32_t> &slots);
+    // Fires each listed slot whose weapon is ready and starts its cooldown.
+    void FireReadySlots(const std::vector<std::int32_t> &slots);
+    bool IsSlotActive(std::int32_t index, CWeaponSlot *slot) const;
+    // Searches from the side's other towers, nearest first; sets the spotter on success.
+    CZorb *SearchFromSpotters(CWeapon *weapon, CZorbTargetingFilter &filter, bool camoAllowed, bool &camoLifted);
+    void FaceDirection(CVec2 direction);
+
     std::uint32_t m_id;
+    const STowerSide *m_pSide = nullptr;
+    std::int32_t m_refCount = 1;
+    std::uint32_t m_pops = 0;
+    float m_targetSendTimer = 0.0f;
+    bool m_targetChanged = false;
+    CVec2 m_targetPosition; // the centre of the simulation's logical screen until set
+    CVec2 m_lastFirePoint {-1.0f, -1.0f};
+    CBaseTower *m_pSpotter = nullptr; // during one weapon's fire step
+    CBaseTower *m_pParentTower = nullptr;
+    std::uint32_t m_createdCount = 0;
+    std::vector<std::uint32_t> m_sequencePositions;
+    std::uint32_t m_shotCount = 0;
+    bool m_highlighted = false;
+    float m_highlightScale = 1.05f;
     std::array<std::int32_t, kPathCount> m_upgradeLevels {};
     std::vector<std::uint32_t> m_availableTargetingModes;
     std::uint32_t m_seed = 1;

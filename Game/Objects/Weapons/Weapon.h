@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
+#include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@ class CBaseTower;
 class CGameSystemPointers;
 class CWeaponTask;
 class CZorb;
+class CZorbTargetingFilter;
 struct SWeaponInfo;
 
 // The properties a weapon definition sets, with the values a weapon has before its definition is read.
@@ -61,11 +63,16 @@ struct SWeaponProperties
 };
 
 // Stand-in: a weapon's data (definition properties, owner, target, task-upgrade counters, the filter of its
-// top-level tasks, its live tasks); it has no sprite and fires nothing yet.
+// top-level tasks, its live tasks) and the state its tower drives; it has no sprite, keeps no timers and fires
+// no tasks yet, but counts its updates and shots.
 class CWeapon
 {
 public:
     static constexpr int kPathCount = 2;
+    // Weapon states.
+    static constexpr std::int32_t kWaiting = 0;
+    static constexpr std::int32_t kCoolingDown = 1;
+    static constexpr std::int32_t kReady = 2;
 
     explicit CWeapon(CGameSystemPointers *systemPointers);
     virtual ~CWeapon();
@@ -81,17 +88,39 @@ public:
 
     // Stores the owning tower; subscribing to the bundle's events waits for the weapon's observers.
     void AttachToTower(CBaseTower *tower, bool subscribe);
-    // Stand-in: counts the shot; shot limits, ammunition, cooldown and tasks wait for the weapon's behaviour.
-    void Fire();
 
     CBaseTower *GetTower() const { return m_pTower; }
     CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
     void SetSystemPointers(CGameSystemPointers *systemPointers) { m_pSystemPointers = systemPointers; }
     float GetCooldownLeft() const { return m_cooldownLeft; }
-    std::int32_t GetShotsFired() const { return m_shotsFired; }
+    std::int32_t GetShotsFired() const { return static_cast<std::int32_t>(m_shotsFired); }
+
+    // One step, with the target the tower set: stand-in, an active ready weapon fires (Fire) when it has a
+    // target or needs none. True when it fired.
+    virtual bool Update(const float &dt);
+    // Stand-in: counts the shot, refused once MaxShots (when not 0) shots were fired.
+    virtual bool Fire(CBaseTower *tower);
+    // The step of a weapon that did not take its turn in a firing sequence.
+    virtual void UpdateDisplay(const float &dt);
+    void StartCooldown();
+    // Stand-in: the added-manual-weapon event waits for the manual-weapon controls.
+    void AnnounceManualWeapon() {}
+    // Where shots start: the tower's position plus the launch offset turned by the tower's facing.
+    CVec2 GetLaunchPoint() const;
+    // An ammunition-limited weapon with none left.
+    bool IsOutOfAmmo() const { return m_properties.totalAmmo >= 1 && m_properties.remainingAmmo <= 0; }
+
+    bool m_isActive = false; // written by the tower from its modifiers
+    std::int32_t m_state = kReady;
+    CVec2 m_aimDirection;
+    std::uint32_t m_shotsFired = 0;
+    std::uint32_t m_updateCount = 0;  // steps taken, for the stand-in
+    std::uint32_t m_displayCount = 0; // display-only steps, for the stand-in
 
     SWeaponProperties m_properties;
     const SWeaponInfo *m_pInfo = nullptr; // the definition record; its factory's cache owns it
+    // The definition's "TargetingFilter", held by the definition record; null for none.
+    const CZorbTargetingFilter *m_pTargetingFilter = nullptr;
     CZorb *m_pTarget = nullptr;           // not owned; null without a target
     std::int32_t m_taskUpgradeCounters[kPathCount] = {0, 0};
     CEnabledSubtaskFilter m_subtaskFilter;
@@ -109,5 +138,4 @@ private:
     CGameSystemPointers *m_pSystemPointers;
     CBaseTower *m_pTower = nullptr;
     float m_cooldownLeft = 0.0f; // seconds
-    std::int32_t m_shotsFired = 0;
 };

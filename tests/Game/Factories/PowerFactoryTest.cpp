@@ -264,20 +264,20 @@ namespace
 class CQueriedZorbs : public CZorbManager
 {
 public:
-    CZorb *GetFirstZorbInRange(const CVec2 &point, float radius) override { return Note("First", point, radius); }
-    CZorb *GetLastZorbInRange(const CVec2 &point, float radius) override { return Note("Last", point, radius); }
-    CZorb *GetClosestZorbInRange(const CVec2 &point, float radius) override { return Note("Close", point, radius); }
-    CZorb *GetStrongestZorbInRange(const CVec2 &point, float radius) override
+    CZorb *GetFirstZorbInRange(CVec2 point, float radius) const override { return Note("First", point, radius); }
+    CZorb *GetLastZorbInRange(CVec2 point, float radius) const override { return Note("Last", point, radius); }
+    CZorb *GetClosestZorbInRange(CVec2 point, float radius) const override { return Note("Close", point, radius); }
+    CZorb *GetStrongestZorbInRange(CVec2 point, float radius) const override
     {
         return Note("Strong", point, radius);
     }
 
-    std::vector<std::string> m_queries;
-    CVec2 m_lastPoint;
+    mutable std::vector<std::string> m_queries;
+    mutable CVec2 m_lastPoint;
     CZorb *m_answer = nullptr;
 
 private:
-    CZorb *Note(const char *kind, const CVec2 &point, float radius)
+    CZorb *Note(const char *kind, const CVec2 &point, float radius) const
     {
         m_queries.push_back(kind + std::string(":") + std::to_string(static_cast<int>(radius)));
         m_lastPoint = point;

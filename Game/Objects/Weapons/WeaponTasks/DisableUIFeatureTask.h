@@ -1,19 +1,17 @@
 #pragma once
 
-#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/TimedWeaponTask.h"
 
 #include <cstdint>
 
 // "DisableUIFeature": switches off parts of a player's controls while it lasts.
-class CDisableUIFeatureTask : public CWeaponTask
+class CDisableUIFeatureTask : public CTimedWeaponTask
 {
 public:
     CWeaponTask *Clone() const override;
     void ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObject &object,
                   WeaponTaskHierarchy::SNode *const node, const bool existing, const std::uint32_t operation) override;
 
-    std::int32_t m_durationRound = 0;
-    float m_durationTime = 0.0f;
     bool m_disablePowers = false;
     bool m_disableAbilities = false;
     bool m_disableSellingTowers = false;

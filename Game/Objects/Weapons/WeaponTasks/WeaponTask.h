@@ -2,6 +2,7 @@
 
 #include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskMovement.h"
+#include "Math/MathematicTypes/Vec2.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <cstdint>
@@ -9,7 +10,10 @@
 #include <string>
 #include <vector>
 
+class CBaseTower;
 class CGameSystemPointers;
+class CWeapon;
+class CZorb;
 struct JSON_PropertyReader;
 struct STaskNameTables;
 namespace WeaponTaskHierarchy
@@ -63,6 +67,32 @@ public:
     virtual void ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObject &object,
                           WeaponTaskHierarchy::SNode *const node, const bool existing, const std::uint32_t operation);
 
+    // One fixed step, dt in seconds; nothing by default.
+    virtual void Process(const float &dt);
+    virtual void SetDirection(float x, float y);
+    // (1, 0) by default.
+    virtual CVec2 GetDirection() const;
+    // Starts the task's action at the target (may be null), position and direction. Stand-in default: nothing
+    // until each class's action is built.
+    virtual void FireAt(CZorb *target, CVec2 position, CVec2 direction);
+    // A value handed down by a parent task; ignored by default.
+    virtual void SetValue(float value);
+    // Sets the terminated flag and runs the class's undo, once: later calls do nothing.
+    void Terminate();
+    bool IsTerminated() const { return m_terminated; }
+    virtual void FireSubTasks();
+    virtual void Draw();
+    virtual CZorb *GetTarget() const;
+    // The address of the task's reference to a target Zorb, or null when it holds none.
+    virtual CZorb **GetZorbReference();
+
+    // Holds one reference on the tower (released by the destructor or the next call); null lets go.
+    void SetTower(CBaseTower *tower);
+    CBaseTower *GetTower() const { return m_pTower; }
+    // The next draw from the owning tower's seed, in (0, 1): s := s * 48271 mod (2^31 - 1), r = s * 2^-31,
+    // kept below 1. 0 without a tower.
+    float DrawRandom();
+
     void SetMovement(std::unique_ptr<CWeaponTaskMovement> movement) { m_pMovement = std::move(movement); }
     CWeaponTaskMovement *GetMovement() const { return m_pMovement.get(); }
     std::unique_ptr<CWeaponTaskMovement> TakeMovement() { return std::move(m_pMovement); }
@@ -77,10 +107,18 @@ public:
     std::string m_imageLocation;
     // The tables the definition's names are read through; set by the weapon factory before ReadJSON.
     const STaskNameTables *m_pNameTables = nullptr;
+    CWeapon *m_pWeapon = nullptr;                  // the weapon that fired it; may be null
+    std::uint32_t m_drawLayers = 0;                // draw-layer flags
+    const std::int32_t *m_pRoundNumber = nullptr; // the side's current round; round 0 without it
 
 protected:
     CWeaponTask(const CWeaponTask &other);
+    // The class's own undo when the task terminates; nothing by default.
+    virtual void OnTerminate() {}
+    std::int32_t GetCurrentRound() const { return m_pRoundNumber != nullptr ? *m_pRoundNumber : 0; }
 
 private:
     std::unique_ptr<CWeaponTaskMovement> m_pMovement;
+    CBaseTower *m_pTower = nullptr; // counted reference
+    bool m_terminated = false;
 };

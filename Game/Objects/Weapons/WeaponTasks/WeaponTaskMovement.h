@@ -11,6 +11,8 @@ public:
 
     // A copy of the same kind; the caller owns it.
     virtual CWeaponTaskMovement *Clone() const = 0;
+    // The task let go of its target Zorb; nothing by default.
+    virtual void OnTargetReleased() {}
 
     std::uint32_t GetKind() const { return m_kind; }
 

@@ -1,6 +1,13 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Game/Events/TowerEvents.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerIdAllocator.h"
+#include "Game/Objects/Towers/TowerSide.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -76,11 +83,53 @@ TEST(WeaponSlot, OwnsItsWeapon)
         EXPECT_EQ(deleted, 0);
         slot.SetWeapon(new CCountedWeapon(deleted));
         EXPECT_EQ(deleted, 1);
-        slot.RemoveWeapon();
+        slot.ClearWeapon();
         EXPECT_EQ(deleted, 2);
         EXPECT_EQ(slot.GetWeapon(), nullptr);
         slot.SetWeapon(new CCountedWeapon(deleted));
     }
     EXPECT_EQ(deleted, 3);
+}
+
+// Records the weapons announced as removed, and whether each was still alive then.
+class CRemovedManualWeapons : public CObserver<CTowerRemovedManualWeaponEvent>
+{
+public:
+    void HandleEvent(CTowerRemovedManualWeaponEvent *event, bool &) override
+    {
+        m_removed.push_back(event->m_weapon);
+        m_towers.push_back(event->m_tower);
+    }
+    std::vector<CWeapon *> m_removed;
+    std::vector<CBaseTower *> m_towers;
+};
+
+TEST(WeaponSlot, ManualWeaponsAreAnnouncedBeforeTheyAreDeleted)
+{
+    CEventManager events;
+    STowerSide side;
+    side.eventManager = &events;
+    CTowerIdAllocator ids;
+    CBaseTower tower(ids);
+    tower.SetSide(&side);
+    CRemovedManualWeapons removed;
+    removed.Subscribe(&events);
+
+    CWeaponSlot slot;
+    slot.ClearWeapon();
+    auto *ability = new CWeapon(nullptr);
+    ability->m_properties.manuallyFired = true;
+    ability->AttachToTower(&tower, false);
+    slot.SetWeapon(ability);
+    slot.SetWeapon(ability);
+    EXPECT_TRUE(removed.m_removed.empty());
+
+    auto *plain = new CWeapon(nullptr);
+    plain->AttachToTower(&tower, false);
+    slot.SetWeapon(plain);
+    EXPECT_EQ(removed.m_removed, (std::vector<CWeapon *> {ability}));
+    EXPECT_EQ(removed.m_towers, (std::vector<CBaseTower *> {&tower}));
+    slot.ClearWeapon();
+    EXPECT_EQ(removed.m_removed.size(), 1u);
 }
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Events/EventManager.h"
+
+class CBaseTower;
+class CWeapon;
+
+// The tower events of a side, each sent at once on the side's event manager. Nothing is owned: observers must
+// not keep the pointers beyond the event.
+// Stand-in: the tower manager does not send the spawn and removal events yet.
+
+class CBaseTowerEvent : public IEvent
+{
+public:
+    explicit CBaseTowerEvent(CBaseTower *tower) : m_tower(tower) {}
+    CBaseTower *m_tower;
+};
+
+// A tower joined the side's tower list.
+class CTowerSpawnedEvent : public CBaseTowerEvent
+{
+public:
+    using CBaseTowerEvent::CBaseTowerEvent;
+};
+
+// A tower left the side; report says whether the opponent is told.
+class CTowerRemovedEvent : public CBaseTowerEvent
+{
+public:
+    CTowerRemovedEvent(CBaseTower *tower, bool report) : CBaseTowerEvent(tower), m_report(report) {}
+    bool m_report;
+};
+
+// A tower was moved; with moveSubTowers its aircraft take the new position as their pad.
+class CTowerMovedEvent : public CBaseTowerEvent
+{
+public:
+    CTowerMovedEvent(CBaseTower *tower, bool moveSubTowers) : CBaseTowerEvent(tower), m_moveSubTowers(moveSubTowers)
+    {
+    }
+    bool m_moveSubTowers;
+};
+
+// A manually fired weapon left its slot; it is deleted after the event.
+class CTowerRemovedManualWeaponEvent : public CBaseTowerEvent
+{
+public:
+    CTowerRemovedManualWeaponEvent(CBaseTower *tower, CWeapon *weapon) : CBaseTowerEvent(tower), m_weapon(weapon) {}
+    CWeapon *m_weapon;
+};
