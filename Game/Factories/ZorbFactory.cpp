@@ -78,10 +78,7 @@ SZorbInfo *CZorbFactory::Create(const json_spirit::mObject &definition)
         m_propertyReader.TryReadFlags("DrawLayer", prototype.m_drawLayer, this, FlagNames::kZorbTable_ZorbDrawLayer);
         float scale = 1.0f;
         if (m_propertyReader.TryRead("Scale", scale))
-        {
-            prototype.m_scaleX = scale;
-            prototype.m_scaleY = scale;
-        }
+            prototype.SetScale(scale, scale);
         if (!m_propertyReader.TryRead("Radius", info->radius))
             info->radius = kRadiusPerScale * scale;
         {
@@ -170,8 +167,9 @@ CZorb *CZorbFactory::Instantiate(SZorbInfo *info, const CGameRules *rules, std::
     zorb->m_drawLayer = prototype.m_drawLayer;
     zorb->m_statusImmunity = prototype.m_statusImmunity;
     zorb->m_damageImmunity = prototype.m_damageImmunity;
-    zorb->m_scaleX = prototype.m_scaleX;
-    zorb->m_scaleY = prototype.m_scaleY;
+    zorb->SetScale(prototype.GetScale());
+    zorb->SetPath(prototype.GetPath());
+    zorb->SetDistance(prototype.GetDistance());
     zorb->m_health = info->initialHealth;
     zorb->m_maxHealth = info->initialHealth;
     if (!info->spriteFilesAtDamageLevels.empty())

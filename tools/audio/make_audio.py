@@ -47,6 +47,25 @@ def tone(freqs, seconds, volume=0.5, wave_shape="sine", slide=0.0):
     return out
 
 
+def noise(seconds, volume=0.5, seed=1, smooth=0.0):
+    """Decaying noise from a fixed linear congruential sequence; `smooth` (0..1) dulls it."""
+    n = int(seconds * RATE)
+    out = []
+    state = seed
+    last = 0.0
+    for i in range(n):
+        state = (state * 48271) % 2147483647
+        x = state / 2147483647.0 * 2.0 - 1.0
+        last = smooth * last + (1.0 - smooth) * x
+        out.append(volume * envelope(i, n) * math.exp(-5.0 * i / n) * last)
+    return out
+
+
+def mix(*parts):
+    n = max(len(p) for p in parts)
+    return [sum(p[i] for p in parts if i < len(p)) for i in range(n)]
+
+
 def concat(*parts):
     return [x for p in parts for x in p]
 
@@ -99,6 +118,26 @@ def main():
         "error.wav": tone([180, 190], 0.25, 0.35, "square"),
         "tower_place.wav": tone([220, 330], 0.18, 0.5, slide=0.3),
         "coin.wav": concat(tone([1320], 0.05, 0.35), tone([1760], 0.12, 0.35)),
+        # The match's effects (Assets/JSON/Audio/game_sfx.json).
+        "pop1.wav": mix(tone([880], 0.05, 0.4, slide=-1.0), noise(0.03, 0.25, 11)),
+        "pop2.wav": mix(tone([990], 0.05, 0.4, slide=-1.0), noise(0.03, 0.25, 12)),
+        "pop3.wav": mix(tone([784], 0.05, 0.4, slide=-1.0), noise(0.03, 0.25, 13)),
+        "explosion.wav": noise(0.45, 0.6, 21, smooth=0.85),
+        "frozen_hit.wav": tone([2637, 3520], 0.12, 0.3),
+        "ceramic_hit.wav": mix(tone([1568, 2349], 0.08, 0.35), noise(0.02, 0.2, 31)),
+        "metal_hit.wav": tone([1046, 1480, 2093], 0.15, 0.35),
+        "varo_hit.wav": tone([110, 165], 0.1, 0.5, "square"),
+        "varo_destroy.wav": mix(noise(0.6, 0.6, 41, smooth=0.9), tone([110], 0.6, 0.4, slide=-1.0)),
+        "tower_sell.wav": concat(tone([1760], 0.05, 0.35), tone([1320], 0.1, 0.35)),
+        "tower_upgrade.wav": concat(tone([523], 0.06, 0.4), tone([659], 0.06, 0.4), tone([784], 0.12, 0.4)),
+        "tower_level_up.wav": concat(tone([659], 0.07, 0.4), tone([784], 0.07, 0.4), tone([1046], 0.2, 0.4)),
+        "new_round.wav": concat(tone([392, 587], 0.12, 0.4), tone([523, 784], 0.2, 0.4)),
+        "game_win.wav": concat(tone([523], 0.12, 0.4), tone([659], 0.12, 0.4), tone([784], 0.12, 0.4),
+                               tone([1046], 0.4, 0.4)),
+        "game_over.wav": concat(tone([392], 0.18, 0.4), tone([330], 0.18, 0.4), tone([262], 0.45, 0.4, slide=-0.2)),
+        "boost.wav": tone([330, 495], 0.3, 0.4, slide=1.0),
+        "play_card.wav": mix(noise(0.08, 0.3, 51, smooth=0.5), tone([660], 0.08, 0.25)),
+        "tax.wav": concat(tone([880], 0.06, 0.35), tone([660], 0.06, 0.35), tone([440], 0.12, 0.35)),
     }
     for name, samples in sounds.items():
         write_wav(os.path.join(OUT, name), samples)

@@ -8,16 +8,16 @@ std::uint64_t ChildFlag(std::int32_t childIndex)
         return 0;
     return std::uint64_t{1} << childIndex;
 }
-
-std::uint64_t PropertyOf(const void *candidate, std::uint32_t kind)
-{
-    return kind == 1 ? ChildFlag(*static_cast<const std::int32_t *>(candidate)) : 0;
-}
 }
 
 bool CEnabledSubtaskFilter::Passes(std::int32_t childIndex) const
 {
-    return PassesAll(&childIndex, PropertyOf);
+    return PassesCandidate(&childIndex);
+}
+
+std::uint64_t CEnabledSubtaskFilter::GetValue(const void *candidate, std::uint32_t kind) const
+{
+    return kind == 1 ? ChildFlag(*static_cast<const std::int32_t *>(candidate)) : 0;
 }
 
 bool CEnabledSubtaskFilter::Disable(std::int32_t childIndex)
@@ -25,6 +25,6 @@ bool CEnabledSubtaskFilter::Disable(std::int32_t childIndex)
     const std::uint64_t flag = ChildFlag(childIndex);
     if (flag == 0)
         return false;
-    AddEntry({1, flag, STargetingFilterEntry::kExclude});
+    SetEntry(STargetingFilterEntry::kConditionList, {1, flag, STargetingFilterEntry::kExclude});
     return true;
 }

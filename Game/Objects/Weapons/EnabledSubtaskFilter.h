@@ -12,4 +12,7 @@ public:
     bool Passes(std::int32_t childIndex) const;
     // Adds the exclude entry of the index; false (and nothing added) for an index without a bit.
     bool Disable(std::int32_t childIndex);
+
+protected:
+    std::uint64_t GetValue(const void *candidate, std::uint32_t kind) const override;
 };

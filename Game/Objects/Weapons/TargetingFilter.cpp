@@ -16,6 +16,7 @@ constexpr std::uint32_t kKindDamageImmunity = 8;
 constexpr std::uint32_t kKindUpgradePair = 2;
 
 constexpr int kMinPathElements = 2;
+constexpr std::size_t kReservedEntries = 5;
 
 // Points the reader at one object only, and back at what it read before when done.
 class CRepositionedReader
@@ -43,48 +44,69 @@ private:
 };
 }
 
-CTargetingFilter::~CTargetingFilter() = default;
-
-void CTargetingFilter::AddEntry(const STargetingFilterEntry &entry)
+CTargetingFilter::CTargetingFilter()
 {
-    (entry.mode == STargetingFilterEntry::kExclude ? m_exclude : m_include).push_back(entry);
+    m_exact.reserve(kReservedEntries);
+    m_conditions.reserve(kReservedEntries);
 }
 
-void CTargetingFilter::RemoveEntry(const STargetingFilterEntry &entry)
+CTargetingFilter::~CTargetingFilter() = default;
+
+void CTargetingFilter::SetEntry(std::int32_t list, const STargetingFilterEntry &entry)
 {
-    std::vector<STargetingFilterEntry> &list = entry.mode == STargetingFilterEntry::kExclude ? m_exclude : m_include;
-    const auto found = std::find(list.begin(), list.end(), entry);
-    if (found != list.end())
-        list.erase(found);
+    if (list == STargetingFilterEntry::kExactList)
+        m_exact.push_back(entry);
+    else if (list == STargetingFilterEntry::kConditionList)
+        m_conditions.push_back(entry);
+}
+
+void CTargetingFilter::RemoveEntry(std::int32_t list, const STargetingFilterEntry &entry)
+{
+    std::vector<STargetingFilterEntry> *entries = nullptr;
+    if (list == STargetingFilterEntry::kExactList)
+        entries = &m_exact;
+    else if (list == STargetingFilterEntry::kConditionList)
+        entries = &m_conditions;
+    else
+        return;
+    const auto found = std::find(entries->begin(), entries->end(), entry);
+    if (found != entries->end())
+        entries->erase(found);
 }
 
 void CTargetingFilter::Clear()
 {
-    m_include.clear();
-    m_exclude.clear();
+    m_exact.clear();
+    m_conditions.clear();
 }
 
-const std::vector<STargetingFilterEntry> &CTargetingFilter::GetEntries(std::int32_t mode) const
+const std::vector<STargetingFilterEntry> &CTargetingFilter::GetEntries(std::int32_t list) const
 {
-    return mode == STargetingFilterEntry::kExclude ? m_exclude : m_include;
+    static const std::vector<STargetingFilterEntry> none;
+    if (list == STargetingFilterEntry::kExactList)
+        return m_exact;
+    if (list == STargetingFilterEntry::kConditionList)
+        return m_conditions;
+    return none;
 }
 
-bool CTargetingFilter::PassesAll(const void *candidate, tPropertyOf propertyOf) const
+bool CTargetingFilter::PassesCandidate(const void *candidate) const
 {
-    for (const STargetingFilterEntry &entry : m_include)
+    for (const STargetingFilterEntry &entry : m_exact)
     {
-        if ((entry.flags & propertyOf(candidate, entry.kind)) == 0)
+        if (entry.flag == STargetingFilterEntry::kActive && GetValue(candidate, entry.kind) == entry.value)
             return false;
     }
-    for (const STargetingFilterEntry &entry : m_exclude)
+    for (const STargetingFilterEntry &entry : m_conditions)
     {
-        if ((entry.flags & propertyOf(candidate, entry.kind)) != 0)
+        const bool shares = (GetValue(candidate, entry.kind) & entry.value) != 0;
+        if (shares != (entry.flag == STargetingFilterEntry::kInclude))
             return false;
     }
     return true;
 }
 
-void CTargetingFilter::ReadEntries(JSON_PropertyReader &reader, const json_spirit::mObject &object, std::int32_t mode,
+void CTargetingFilter::ReadEntries(JSON_PropertyReader &reader, const json_spirit::mObject &object, std::int32_t flag,
                                    const STargetingNameTables &tables)
 {
     reader.Reset();
@@ -93,7 +115,7 @@ void CTargetingFilter::ReadEntries(JSON_PropertyReader &reader, const json_spiri
     {
         std::uint64_t flags = 0;
         if (reader.TryReadFlags(key, flags, table.convertor, table.table))
-            AddEntry({kind, flags, mode});
+            SetEntry(STargetingFilterEntry::kConditionList, {kind, flags, flag});
     };
     names("TowerType", kKindType, tables.towerTypes);
     names("ZorbType", kKindType, tables.zorbTypes);
@@ -113,7 +135,8 @@ void CTargetingFilter::ReadEntries(JSON_PropertyReader &reader, const json_spiri
         reader.Read(0, path0);
         reader.Read(1, path1);
         reader.propertyArray = nullptr;
-        AddEntry({kKindUpgradePair, CTowerTargetingFilter::AtLeastMask(path0, path1), mode});
+        SetEntry(STargetingFilterEntry::kConditionList,
+                 {kKindUpgradePair, CTowerTargetingFilter::AtLeastMask(path0, path1), flag});
     }
 }
 
@@ -126,14 +149,14 @@ bool CTargetingFilter::ReadDefinitionFilter(JSON_PropertyReader &reader, const j
     CRepositionedReader restore(reader, definition);
     json_spirit::mObject filter;
     reader.Read("TargetingFilter", filter);
-    for (const auto &[key, mode] :
+    for (const auto &[key, flag] :
          {std::pair{"Include", STargetingFilterEntry::kInclude}, std::pair{"Exclude", STargetingFilterEntry::kExclude}})
     {
         reader.Reset();
         reader.properties = &filter;
         json_spirit::mObject entries;
         if (reader.TryRead(key, entries))
-            ReadEntries(reader, entries, mode, tables);
+            ReadEntries(reader, entries, flag, tables);
     }
     return true;
 }

@@ -8,16 +8,23 @@
 class CFlagStringConvertor;
 struct JSON_PropertyReader;
 
-// One test of a candidate's property: include entries pass when the flags share a bit with the property,
-// exclude entries when they share none.
+// One test of a candidate's property. In the exact list an active entry (flag 1) rejects a candidate whose
+// property equals the value. In the condition list an include entry (flag 0) holds when the property shares a
+// bit with the value, an exclude entry (any other flag) when it shares none.
 struct STargetingFilterEntry
 {
+    // The lists.
+    static constexpr std::int32_t kExactList = 0;
+    static constexpr std::int32_t kConditionList = 1;
+    // Flags of the condition list.
     static constexpr std::int32_t kInclude = 0;
     static constexpr std::int32_t kExclude = 1;
+    // Flag of the exact list.
+    static constexpr std::int32_t kActive = 1;
 
-    std::uint32_t kind = 0; // which property of the candidate is tested
-    std::uint64_t flags = 0;
-    std::int32_t mode = kInclude;
+    std::uint32_t kind = 0; // which property of the candidate is tested, one bit
+    std::uint64_t value = 0;
+    std::int32_t flag = kInclude;
 
     bool operator==(const STargetingFilterEntry &other) const = default;
 };
@@ -38,24 +45,28 @@ struct STargetingNameTables
     SNameTable damageTypes;
 };
 
-// Which candidates (Zorbs, towers, child tasks) pass; subclasses say which property each kind is.
+// Which candidates (Zorbs, waves, towers, child tasks) pass; subclasses say which property each kind is.
+// Copied by value.
 class CTargetingFilter
 {
 public:
-    using tPropertyOf = std::uint64_t (*)(const void *candidate, std::uint32_t kind);
-
+    CTargetingFilter();
     virtual ~CTargetingFilter();
+    CTargetingFilter(const CTargetingFilter &) = default;
+    CTargetingFilter &operator=(const CTargetingFilter &) = default;
 
-    void AddEntry(const STargetingFilterEntry &entry);
-    // Removes the first equal entry of the entry's list.
-    void RemoveEntry(const STargetingFilterEntry &entry);
+    // Appends to the exact (0) or the condition (1) list; another list number does nothing.
+    void SetEntry(std::int32_t list, const STargetingFilterEntry &entry);
+    // Removes the first equal entry of that list, keeping the order of the rest.
+    void RemoveEntry(std::int32_t list, const STargetingFilterEntry &entry);
     void Clear();
-    const std::vector<STargetingFilterEntry> &GetEntries(std::int32_t mode) const;
-    bool IsEmpty() const { return m_include.empty() && m_exclude.empty(); }
+    // Another list number gives an empty list.
+    const std::vector<STargetingFilterEntry> &GetEntries(std::int32_t list) const;
+    bool IsEmpty() const { return m_exact.empty() && m_conditions.empty(); }
 
-    // Adds one entry per key of an "Include" (mode 0) or "Exclude" (mode 1) object, in the keys' order. The
-    // reader is left positioned on the object; the JSON reader's exceptions pass through.
-    void ReadEntries(JSON_PropertyReader &reader, const json_spirit::mObject &object, std::int32_t mode,
+    // Adds one condition entry per key of an "Include" (flag 0) or "Exclude" (flag 1) object, in the keys'
+    // order. The reader is left positioned on the object; the JSON reader's exceptions pass through.
+    void ReadEntries(JSON_PropertyReader &reader, const json_spirit::mObject &object, std::int32_t flag,
                      const STargetingNameTables &tables);
     // The "TargetingFilter" key of a definition, when present: its "Include" then its "Exclude" object. The
     // reader's sources are restored afterwards, also when a read fails.
@@ -63,10 +74,12 @@ public:
                               const STargetingNameTables &tables);
 
 protected:
-    // Every entry passes for the candidate's properties.
-    bool PassesAll(const void *candidate, tPropertyOf propertyOf) const;
+    // The candidate's property of one kind; kinds a class does not know give 0.
+    virtual std::uint64_t GetValue(const void *candidate, std::uint32_t kind) const = 0;
+    // Stops at the first failing entry and allocates nothing.
+    bool PassesCandidate(const void *candidate) const;
 
 private:
-    std::vector<STargetingFilterEntry> m_include;
-    std::vector<STargetingFilterEntry> m_exclude;
+    std::vector<STargetingFilterEntry> m_exact;
+    std::vector<STargetingFilterEntry> m_conditions;
 };

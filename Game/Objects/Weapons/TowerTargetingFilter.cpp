@@ -8,20 +8,6 @@ namespace
 {
 constexpr std::int32_t kMaxLevel = 4;
 constexpr std::int32_t kLevelsPerPath = 5;
-
-std::uint64_t PropertyOf(const void *candidate, std::uint32_t kind)
-{
-    const auto &tower = *static_cast<const CBaseTower *>(candidate);
-    switch (kind)
-    {
-    case 1:
-        return tower.m_properties.type;
-    case 2:
-        return CTowerTargetingFilter::UpgradePairFlag(tower.GetUpgradeLevel(0), tower.GetUpgradeLevel(1));
-    default:
-        return 0;
-    }
-}
 }
 
 std::uint64_t CTowerTargetingFilter::UpgradePairFlag(std::int32_t path0, std::int32_t path1)
@@ -44,5 +30,19 @@ std::uint64_t CTowerTargetingFilter::AtLeastMask(std::int32_t path0, std::int32_
 
 bool CTowerTargetingFilter::Passes(const CBaseTower &tower) const
 {
-    return PassesAll(&tower, PropertyOf);
+    return PassesCandidate(&tower);
+}
+
+std::uint64_t CTowerTargetingFilter::GetValue(const void *candidate, std::uint32_t kind) const
+{
+    const auto &tower = *static_cast<const CBaseTower *>(candidate);
+    switch (kind)
+    {
+    case 1:
+        return tower.m_properties.type;
+    case 2:
+        return UpgradePairFlag(tower.GetUpgradeLevel(0), tower.GetUpgradeLevel(1));
+    default:
+        return 0;
+    }
 }

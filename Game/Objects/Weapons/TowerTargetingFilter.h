@@ -14,4 +14,7 @@ public:
     static std::uint64_t UpgradePairFlag(std::int32_t path0, std::int32_t path1);
 
     bool Passes(const CBaseTower &tower) const;
+
+protected:
+    std::uint64_t GetValue(const void *candidate, std::uint32_t kind) const override;
 };

@@ -1,29 +1,39 @@
 #include "Game/Objects/Weapons/ZorbTargetingFilter.h"
 
-namespace
+#include "Game/Objects/Zorbs/Zorb.h"
+
+#include <cstdint>
+
+std::uint64_t CZorbTargetingFilter::IdentityOf(const CZorb &zorb)
 {
-std::uint64_t PropertyOf(const void *candidate, std::uint32_t kind)
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&zorb));
+}
+
+bool CZorbTargetingFilter::Passes(const CZorb &zorb) const
 {
-    const auto &zorb = *static_cast<const SZorbTargetProperties *>(candidate);
+    return PassesCandidate(&zorb);
+}
+
+std::uint64_t CZorbTargetingFilter::GetValue(const void *candidate, std::uint32_t kind) const
+{
+    const auto &zorb = *static_cast<const CZorb *>(candidate);
     switch (kind)
     {
-    case 1:
-        return zorb.type;
-    case 2:
-        return zorb.statusEffects;
-    case 4:
-        return zorb.statusImmunity;
-    case 8:
-        return zorb.damageImmunity;
-    case CZorbTargetingFilter::kKindUnderground:
-        return zorb.underground ? 1 : 0;
+    case kKindType:
+        return zorb.GetZorbType();
+    case kKindStatusEffects:
+        return zorb.GetStatusFlags();
+    case kKindStatusImmunity:
+        return zorb.m_statusImmunity;
+    case kKindDamageImmunity:
+        return zorb.m_damageImmunity;
+    case kKindIdentity:
+        return IdentityOf(zorb);
+    case kKindId:
+        return zorb.GetId();
+    case kKindUnderground:
+        return zorb.IsUnderground() ? 1 : 0;
     default:
         return 0;
     }
-}
-}
-
-bool CZorbTargetingFilter::Passes(const SZorbTargetProperties &zorb) const
-{
-    return PassesAll(&zorb, PropertyOf);
 }

@@ -1,40 +1,196 @@
 #pragma once
 
+#include "Game/Objects/Maps/Paths/Path.h"
+#include "Graphics/Animation/CompoundSprite.h"
+
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class CGameSystemPointers;
+class CStatusEffect;
 struct SZorbInfo;
 
-// Stand-in: a Zorb's data (definition, layer, immunities, health, active status effects, scale, and its
-// compound and damage-level sprites by file name); it has no status-effect table or movement yet.
-class CZorb
+// What a Zorb reads of its side. The side fills one from its bundle and hands it to its Zorbs; none of it
+// is owned, and every member may be left empty.
+struct SZorbSide
+{
+    // The side's round counter; round 0 without one.
+    const std::int32_t *roundNumber = nullptr;
+    // The game rules' speed bonus for a round; 0 without one.
+    std::function<float(std::int32_t round)> speedBonus;
+    // Plays a sound effect by id; silent without one.
+    std::function<void(std::int32_t id)> playSound;
+    std::int32_t ceramicHitSound = -1;
+    std::int32_t varoHitSound = -1;
+};
+
+// A ring of the last N ids written; older ids are overwritten. Ids are compared for equality only.
+template <std::size_t N>
+struct SIdRing
+{
+    std::array<std::uint32_t, N> ids {};
+    std::uint32_t count = 0;
+    std::uint32_t writeIndex = 0;
+
+    void Add(std::uint32_t id)
+    {
+        ids[writeIndex] = id;
+        writeIndex = (writeIndex + 1) % N;
+        if (count < N)
+            ++count;
+    }
+    bool Contains(std::uint32_t id) const
+    {
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            if (ids[i] == id)
+                return true;
+        }
+        return false;
+    }
+};
+
+// One enemy on a side's track: a compound sprite that follows a path, carries at most one status effect per
+// type bit, takes typed damage and reports when it is popped or has reached the end. Its manager acts on
+// those reports. Part of the simulation: it reads no clock and no random number.
+// Stand-in parts: the manager's list hooks, the weapon task's hit record and the glue overlays wait for the
+// manager, the weapon tasks and the glue effects; level sprites are kept by compound file name until the
+// factory loads compound layouts.
+class CZorb : public CCompoundSprite
 {
 public:
-    static constexpr std::uint32_t kGroundLayer = 1; // "Ground" of the Zorb draw-layer table
+    // Draw-layer flags.
+    static constexpr std::uint32_t kGroundLayer = 1;
+    static constexpr std::uint32_t kEmergingLayer = 8; // coming up from underground
+    // Segment flags of a path position.
+    static constexpr std::int32_t kUndergroundSegment = 2;
+    static constexpr std::int32_t kBetweenNodesSegment = SPathPosition::kBetweenNodes;
+    // Zorb types that the Zorb's own rules name.
+    static constexpr std::uint32_t kBlack = 64;
+    static constexpr std::uint32_t kCeramic = 2048;
+    static constexpr std::uint32_t kVARO = 4096; // the VARO class is this type and above
+    static constexpr std::uint32_t kVUZ = 8192;
+    static constexpr std::uint32_t kVUVO = 16384;
+    // Status-effect keys that the Zorb's own rules name.
+    static constexpr std::uint64_t kStunEffect = 64;
+    static constexpr std::uint64_t kDamageMultiplierEffect = std::uint64_t {1} << 33;
+    // The seconds of the compound's timeline per damage level.
+    static constexpr float kDamageLevelSpan = 0.05f;
+    static constexpr std::size_t kMaxAncestors = 16;
+    static constexpr std::size_t kMaxHits = 20;
 
-    CZorb();
-    virtual ~CZorb();
+    // Takes the next id of the process-wide counter: the first Zorb constructed gets 1.
+    explicit CZorb(SCompoundSprite *definition = nullptr, float x = 0.0f, float y = 0.0f);
+    ~CZorb() override;
     CZorb(const CZorb &) = delete;
     CZorb &operator=(const CZorb &) = delete;
 
-    const SZorbInfo *m_pInfo = nullptr; // the definition record; its factory's cache owns it
-    CGameSystemPointers *m_pSystemPointers = nullptr;
+    std::uint32_t GetId() const { return m_id; }
+    std::uint32_t GetZorbType() const;
+    bool IsVAROClass() const { return GetZorbType() >= kVARO; }
+    // The lives an escape costs, and the key of strength comparisons.
+    std::uint32_t GetLeakDamage() const;
+    // Leak damage plus the full health above the definition's initial health, all truncated.
+    std::uint32_t GetAdjustedDUV() const;
+    float GetRadius() const;
+    float GetHitAddon() const;
+    float GetBaseSpeed() const;
+    // 0 while stopped or held by an unfinished effect that stops movement.
+    float GetCurrentSpeed() const;
+    bool HasStatusEffect(std::uint64_t type) const { return m_statusEffects.count(type) != 0; }
+    CStatusEffect *GetStatusEffect(std::uint64_t type) const;
+    std::uint64_t GetStatusFlags() const { return m_activeStatusEffects; }
+    float GetRemainingDistance() const;
+    bool HasReachedEnd() const;
+    bool IsUnderground() const;
+    bool IsInHitList(std::uint32_t id) const { return m_hitList.Contains(id); }
+
+    // The entry for a health by the threshold rule: the greatest threshold at most the truncated health, or
+    // the smallest threshold when all are above it. 0 or null when the map is empty.
+    float GetAnimationTimeForHealth(float health) const;
+    const std::string *GetSpriteForHealth(float health) const;
+    const std::string *GetGlueSpriteForHealth(float health, bool corrosive) const;
+
+    // Takes the effect in every case. It is refused when its type is in the status immunity and force is
+    // false. A second effect of a held type is dropped; with refresh (and not refused) it renews the held
+    // one's time first.
+    void AddStatusEffect(std::unique_ptr<CStatusEffect> effect, bool force, bool refresh);
+    // Removes every effect whose reported type shares a bit with the mask.
+    void RemoveStatusEffects(std::uint64_t mask);
+    // At a layer pop (onPop) counts down the effects with a persist limit and removes those that reach 0;
+    // otherwise removes every effect.
+    void CountDownLayerEffects(bool onPop);
+    void Damage(std::uint32_t damageTypes, bool force, float amount);
+    void Process(const float &dt) override;
+    // Advances along the path by the late-round factor x speed x dt. Move(0, 0) places the Zorb at its
+    // distance.
+    void Move(float dt, float speed);
+    void SetVariant(std::uint32_t variant);
+    // Replaces (and deletes) the decal; null leaves none.
+    void SetDecal(std::unique_ptr<CSprite> decal);
+    CSprite *GetDecal() const { return m_decal.get(); }
+    // The effects beneath, the Zorb with its children, then the effects above.
+    void DrawWithEffects();
+    // The Zorb's children are its decal and its parts, which it owns itself.
+    void OnDeleteChildren() override {}
+
+    // The path is not owned; the distance starts where it stands.
+    void SetPath(const CPath *path) { m_pPath = path; }
+    const CPath *GetPath() const { return m_pPath; }
+    float GetDistance() const { return m_distance; }
+    void SetDistance(float distance) { m_distance = distance; }
+    const SPathPosition &GetPathCursor() const { return m_cursor; }
+    std::uint32_t GetGraphicsVariant() const { return m_graphicsVariant; }
+
+    SIdRing<kMaxAncestors> m_ancestorIds; // VARO-class ancestors
+    SIdRing<kMaxHits> m_hitList;          // weapon tasks that remember what they hit
+    const SZorbInfo *m_pInfo = nullptr;   // the definition record; its factory's cache owns it
+    std::uint32_t m_pendingUpgradeType = 0;
+    std::uint64_t m_activeStatusEffects = 0; // OR of the held effects' types
+    std::uint64_t m_statusImmunity = 0;      // status-effect flags refused unless forced
+    std::uint32_t m_damageImmunity = 0;      // damage-type flags ignored unless forced
+    bool m_ownDecal = false;
+    std::uint32_t m_drawLayer = kGroundLayer; // draw-layer flags
+    std::string m_compound;                   // compound file shown; empty for none
+    std::map<std::int32_t, std::string> m_spritesAtDamageLevels;
+    std::map<std::int32_t, std::string> m_glueSpritesAtDamageLevels;
+    std::map<std::int32_t, std::string> m_corrosiveGlueSpritesAtDamageLevels;
     float m_boundsMinX = 0.0f;
     float m_boundsMinY = 0.0f;
     float m_boundsMaxX = 0.0f;
     float m_boundsMaxY = 0.0f;
-    std::uint32_t m_drawLayer = kGroundLayer; // draw-layer flags
-    std::uint64_t m_statusImmunity = 0;       // status-effect flags
-    std::uint32_t m_damageImmunity = 0;       // damage-type flags
+    bool m_captured = false; // taken out of play: not processed beyond its animation, targeted or hit
+    bool m_targetable = true;
+    bool m_externallyMoved = false; // an effect moves it
+    bool m_stopped = false;         // an effect holds it in place
+    bool m_popped = false;
     float m_health = 1.0f;
-    float m_maxHealth = 1.0f;
-    std::uint64_t m_activeStatusEffects = 0; // status-effect flags
-    float m_scaleX = 1.0f;
-    float m_scaleY = 1.0f;
-    std::string m_compound; // compound file shown; empty for none
-    std::map<std::int32_t, std::string> m_spritesAtDamageLevels;
-    std::map<std::int32_t, std::string> m_glueSpritesAtDamageLevels;
-    std::map<std::int32_t, std::string> m_corrosiveGlueSpritesAtDamageLevels;
+    float m_maxHealth = 1.0f; // the health of a fresh layer
+    std::uint32_t m_lastDamageTypes = 0;
+    CGameSystemPointers *m_pSystemPointers = nullptr;
+    const SZorbSide *m_pSide = nullptr; // not owned; null reads round 0 and plays nothing
+    bool m_removedBySync = false;
+
+private:
+    std::int32_t GetRound() const;
+    void PlaySound(std::int32_t id) const;
+    // Moves the animation to the damage level of the health, offset by the variant.
+    void ShowDamageLevel();
+    void PlaceDecal();
+    // OnRemove, then deletes the effect and clears the key's bits.
+    void RemoveEffect(std::map<std::uint64_t, std::unique_ptr<CStatusEffect>>::iterator entry);
+
+    std::uint32_t m_id;
+    std::uint32_t m_graphicsVariant = 0;
+    // Walked in ascending key order; a key is the type its effect reported when it was added.
+    std::map<std::uint64_t, std::unique_ptr<CStatusEffect>> m_statusEffects;
+    const CPath *m_pPath = nullptr;
+    float m_distance = 0.0f;
+    SPathPosition m_cursor;
+    std::int32_t m_previousSegmentFlags = 0;
+    std::unique_ptr<CSprite> m_decal; // a child of the Zorb
 };

@@ -2,6 +2,7 @@
 
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
+#include "Game/Factories/WeaponFactory.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
@@ -87,8 +88,8 @@ TEST_F(CZorbFactoryTest, OptionalKeysAndFactors)
     EXPECT_TRUE(info->rotateToPathDirection);
     EXPECT_EQ(info->prototype->m_statusImmunity, FlagNames::StatusEffect::kFreeplay);
     EXPECT_EQ(info->prototype->m_drawLayer, 4u);
-    EXPECT_EQ(info->prototype->m_scaleX, 2.0f);
-    EXPECT_EQ(info->prototype->m_scaleY, 2.0f);
+    EXPECT_EQ(info->prototype->GetScale().x, 2.0f);
+    EXPECT_EQ(info->prototype->GetScale().y, 2.0f);
     EXPECT_EQ(info->graphicsAtDamageLevels, (std::map<std::int32_t, float> {{50, 0.25f}, {100, 0.5f}}));
     EXPECT_EQ(info->childZorbs, std::vector<std::string> {"Ceramic.zorb"});
 }
@@ -215,5 +216,49 @@ TEST_F(CZorbFactoryTest, CloneSharesTheDefinitions)
     EXPECT_EQ(clone->GetCache(), m_factory.GetCache());
     EXPECT_EQ(m_factory.GetInfo("Red.zorb"), info);
     EXPECT_EQ(clone->GetDefinitionFolder(), m_factory.GetDefinitionFolder());
+}
+
+// The Zorb-type, damage-type and status-effect names, each a bit by its position.
+TEST(ZorbBitTables, NamesAndBits)
+{
+    const CZorbFactory zorbs;
+    const CWeaponFactory weapons;
+    const std::vector<std::string> types = {"TestZorb", "Red",   "Blue",    "Green",   "Yellow",
+                                            "Pink",     "Black", "White",   "Lead",    "Zebra",
+                                            "Rainbow",  "Ceramic", "VARO", "VUZ",     "VUVO"};
+    const std::vector<std::string> damage = {"Piercing", "Fire",  "Explosive", "Plasma", "Juggernaut",
+                                             "VAROMauler", "Ice", "IceViral",  "Foam"};
+    const std::vector<std::string> effects = {
+        "Ice",          "Glue",          "GlueOnTrack",  "Napalm",           "MoveToPath",
+        "TempestTornado", "Stun",        "CrippleVARO",  "ViralFrost",       "IceShards",
+        "Regen",        "Camo",          "MultiLayerDamage", "Permafrost",   "Slow",
+        "Sabotage",     "SignalFlare",   "AbsoluteZero", "AbsoluteZeroPermafrost", "Foam",
+        "ZorbSpeedBoost", "ZorbSpeedBoostEffect", "Freeplay", "ShredZorb",   "MoveOnCurve",
+        "DazeEffect",   "VacStatus",     "ZorbChipperSuck", "DamageOverTime", "Misdirection",
+        "DiminishingReturns", "DUVDamage", "HoldZorb",  "DamageMultiplier", "VAROSlow",
+        "VAROSpeedBoostEffect", "VAROHealthBoostEffect", "StrongGlueTop", "StrongGlueBottom", "Max"};
+    const struct
+    {
+        const CFlagStringConvertor &convertor;
+        std::uint32_t table;
+        const std::vector<std::string> &names;
+    } tables[] = {{zorbs, FlagNames::kZorbTable_ZorbType, types},
+                  {weapons, FlagNames::kWeaponTable_DamageType, damage},
+                  {zorbs, FlagNames::kZorbTable_StatusEffect, effects}};
+    for (const auto &table : tables)
+    {
+        for (std::size_t bit = 0; bit < table.names.size(); ++bit)
+        {
+            SCOPED_TRACE(table.names[bit]);
+            EXPECT_EQ(table.convertor.StringToFlag(table.table, table.names[bit]), std::uint64_t {1} << bit);
+        }
+    }
+    EXPECT_EQ(CZorb::kCeramic, zorbs.StringToFlag(FlagNames::kZorbTable_ZorbType, "Ceramic"));
+    EXPECT_EQ(CZorb::kVARO, zorbs.StringToFlag(FlagNames::kZorbTable_ZorbType, "VARO"));
+    EXPECT_EQ(CZorb::kVUZ, zorbs.StringToFlag(FlagNames::kZorbTable_ZorbType, "VUZ"));
+    EXPECT_EQ(CZorb::kVUVO, zorbs.StringToFlag(FlagNames::kZorbTable_ZorbType, "VUVO"));
+    EXPECT_EQ(CZorb::kBlack, zorbs.StringToFlag(FlagNames::kZorbTable_ZorbType, "Black"));
+    EXPECT_EQ(CZorb::kStunEffect, zorbs.StringToFlag(FlagNames::kZorbTable_StatusEffect, "Stun"));
+    EXPECT_EQ(CZorb::kDamageMultiplierEffect, zorbs.StringToFlag(FlagNames::kZorbTable_StatusEffect, "DamageMultiplier"));
 }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Game/Objects/Weapons/TargetingFilter.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "Game/Objects/Weapons/ZorbTargetingFilter.h"
+#include "Game/Objects/Weapons/ZorbWaveTargetingFilter.h"
 
 #include <cstdint>
 #include <string>
@@ -34,5 +34,5 @@ public:
     bool m_affectsChildren = false;
     std::uint32_t m_affects = 0; // kAffects* flags
     CZorbTargetingFilter m_targetingFilter;
-    CTargetingFilter m_waveFilter; // chooses waves
+    CZorbWaveTargetingFilter m_waveFilter;
 };
