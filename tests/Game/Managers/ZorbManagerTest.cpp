@@ -10,12 +10,17 @@
 #include "Game/Objects/Waves/Round.h"
 #include "Game/Objects/Waves/ZorbWave.h"
 #include "Game/Objects/Zorbs/Zorb.h"
+#include "Game/Objects/Zorbs/FloatingPopText.h"
 #include "Game/Objects/Zorbs/ZorbInfo.h"
+#include "Graphics/Management/SpriteInfo.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "Platform/Shared/GameTime.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -716,4 +721,81 @@ TEST_F(ZorbManagerTest, ZorbManager_TheSameRoundRunTwiceGivesTheSameZorbsEverySt
     for (std::size_t step = 0; step < first.size(); ++step)
         ASSERT_EQ(first[step], second[step]) << "step " << step;
 }
+}
+
+// Decal sheets and the pop burst frame in a texture manager without a loader.
+class ZorbDecalTest : public ZorbManagerTest
+{
+protected:
+    ZorbDecalTest() : m_textures(nullptr, nullptr)
+    {
+        AddSheet("Decals/Star", {"Star_small", "Star_varo"});
+        AddSheet("Decals/Moon", {"Moon_small_colour", "Moon_vuz_colour", "Moon_varo_colour"});
+        AddSheet("InGame", {"pop", "bounty_white", "bounty_white_2", "bounty_white_3", "bounty_white_4"});
+        SZorbManagerSide side;
+        side.textures = &m_textures;
+        side.makeChildren = [this](const CZorb &popped, std::vector<CZorb *> &children) {
+            for (const std::uint32_t type : m_children[popped.GetZorbType()])
+                children.push_back(Make(type));
+        };
+        m_manager.SetSide(side);
+    }
+
+    void AddSheet(const std::string &sheet, std::initializer_list<const char *> frames)
+    {
+        m_textures.CreateTexture(sheet, sheet + ".png", eTextureType_None, eTextureSize_Low, false);
+        for (const char *name : frames)
+        {
+            auto frame = std::make_unique<SSpriteInfo>();
+            frame->name = name;
+            m_textures.AddSpriteInfoStruct(sheet, name, std::move(frame));
+        }
+    }
+
+    std::string DecalOf(std::uint32_t type, bool sent, bool ownDecal)
+    {
+        CZorb *zorb = Make(type);
+        m_manager.AddZorb(zorb, sent, ownDecal);
+        const CSprite *decal = zorb->GetDecal();
+        return decal != nullptr && decal->GetSpriteInfo() != nullptr ? decal->GetSpriteInfo()->name : "";
+    }
+
+    CTextureManager m_textures;
+};
+
+TEST_F(ZorbDecalTest, ZorbManager_SentZorbsWearTheDecalOfTheirSizeAndSide)
+{
+    m_manager.SetDecals("Star", "Moon");
+    EXPECT_EQ(DecalOf(kRed, true, false), "Star_small");
+    EXPECT_EQ(DecalOf(kRed, true, true), "Moon_small_colour");
+    EXPECT_EQ(DecalOf(kVARO, true, false), "Star_varo");
+    EXPECT_EQ(DecalOf(8192, true, true), "Moon_vuz_colour");   // VUZ
+    EXPECT_EQ(DecalOf(16384, true, false), "Star_varo");       // VUVO: no "_vuvo" or "_vuz" frame
+    EXPECT_EQ(DecalOf(kRed, false, false), "");               // round Zorbs wear none
+    m_manager.SetDecals("", "Moon");
+    EXPECT_EQ(DecalOf(kRed, true, false), "");
+    m_manager.SetDecals("Sun", "Moon");
+    EXPECT_EQ(DecalOf(kRed, true, false), "");                // no such sheet
+}
+
+TEST_F(ZorbDecalTest, ZorbManager_ChildrenOfADecoratedZorbWearItToo)
+{
+    m_manager.SetDecals("Star", "Moon");
+    CZorb *pink = Make(kPink);
+    m_manager.AddZorb(pink, true, true);
+    m_manager.CreatePopText();
+    ASSERT_NE(m_manager.GetPopText(), nullptr);
+    pink->m_health = 0.0f;
+    pink->m_popped = true;
+    pink->m_captured = true;
+    Step();
+
+    ASSERT_EQ(m_manager.m_objects.size(), 3u);
+    for (const CZorb *child : m_manager.m_objects)
+    {
+        EXPECT_TRUE(child->m_ownDecal);
+        ASSERT_NE(child->GetDecal(), nullptr);
+        EXPECT_EQ(child->GetDecal()->GetSpriteInfo()->name, "Moon_small_colour");
+    }
+    EXPECT_EQ(m_manager.GetPopText()->CountActive(), 1u);
 }
