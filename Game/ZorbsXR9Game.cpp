@@ -1,5 +1,8 @@
 #include "Game/ZorbsXR9Game.h"
 
+#include "Game/Managers/GameMusicManager.h"
+#include "Platform/Shared/GameTime.h"
+
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/LogBuffer.h"
 
@@ -22,4 +25,10 @@ void CZorbsXR9Game::PreInit()
         m_logBuffer = std::make_unique<CLogBuffer>();
         CDebugStream::Instance()->AddComponent(m_logBuffer.get());
     }
+}
+
+void CZorbsXR9Game::Update()
+{
+    C_GameMusicManager::GetInstance()->Update(g_GameTime.elapsed);
+    CApp::Update();
 }

@@ -19,6 +19,8 @@ public:
     void PreInit() override;
     // Networking is set up later by the game, never by the engine.
     bool LoadContent() override { return Init(false); }
+    // The game's part of the frame (the music's fade), then the engine's.
+    void Update() override;
 
 private:
     std::unique_ptr<CLogBuffer> m_logBuffer;

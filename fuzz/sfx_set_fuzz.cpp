@@ -2,6 +2,7 @@
 // not, every effect a load marks loaded has an id of the name table, and playing every id afterwards is safe.
 #include "Game/Managers/SFXManager.h"
 #include "Game/Managers/SoundEffectNames.h"
+#include "Support/SilentAudio.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +14,10 @@
 namespace
 {
 // Gives every file a record, except names that end in "x", which fail as a missing file would.
-class CFuzzSoundManager : public CSoundManager
+class CFuzzSoundManager : public CSilentSoundManager
 {
 public:
-    CFuzzSoundManager() : CSoundManager(nullptr) {}
-    bool InitAudio() override { return true; }
-    void ShutdownAudio() override {}
+    CFuzzSoundManager() : CSilentSoundManager(nullptr) {}
     s_Sound *LoadSound(const std::string &, const std::string &file) override
     {
         if (!file.empty() && file.back() == 'x')
@@ -26,17 +25,6 @@ public:
         m_records.push_back(std::make_unique<s_Sound>());
         return m_records.back().get();
     }
-    bool UnloadSound(const std::string &) override { return false; }
-    bool UnloadSound(s_Sound *) override { return true; }
-    void PlaySound(uint32_t) override {}
-    void StopSound(uint32_t) override {}
-    void RewindSound(uint32_t) override {}
-    bool IsSoundPlaying(uint32_t) override { return false; }
-    void SetSoundVolume(uint32_t, float) override {}
-    void PauseAllSounds() override {}
-    void ResumeAllSounds() override {}
-    void ResumeAudio() override {}
-    void SuspendAudio() override {}
 
 private:
     std::vector<std::unique_ptr<s_Sound>> m_records;

@@ -154,8 +154,8 @@ SWeaponInfo *CWeaponFactory::Create(const json_spirit::mObject &definition)
         }
         info->targetingFilter.ReadDefinitionFilter(reader, definition, m_names.targeting);
         if (!weapon.canTargetUnderground)
-            info->targetingFilter.SetEntry(STargetingFilterEntry::kConditionList,
-                                           {CZorbTargetingFilter::kKindUnderground, 1, STargetingFilterEntry::kExclude});
+            info->targetingFilter.AddEntry(
+                {CZorbTargetingFilter::kKindUnderground, 1, STargetingFilterEntry::kExclude});
     }
     catch (const JSON_PropertyException &error)
     {
@@ -387,7 +387,7 @@ void CWeaponFactory::ReadMovementKeys(CTaskKeyReader &keys, CWeaponTaskMovement 
 }
 
 void CWeaponFactory::ReadTargetingFilter(const json_spirit::mObject &object, CTargetingFilter &filter,
-                                         std::int32_t flag)
+                                         std::int32_t mode)
 {
-    filter.ReadEntries(m_propertyReader, object, flag, m_names.targeting);
+    filter.ReadEntries(m_propertyReader, object, mode, m_names.targeting);
 }

@@ -39,8 +39,8 @@ public:
     // Makes or changes the task's movement from its "Movement" object. The task keeps its movement until the
     // new one has been read completely; reading errors pass through.
     void ReadMovement(CWeaponTask &task, const json_spirit::mObject &movement, std::uint32_t operation);
-    // Adds the condition entries of one "Include" (flag 0) or "Exclude" (flag 1) object; leaves the reader on it.
-    void ReadTargetingFilter(const json_spirit::mObject &object, CTargetingFilter &filter, std::int32_t flag);
+    // Adds the entries of one "Include" (mode 0) or "Exclude" (mode 1) object; leaves the reader on it.
+    void ReadTargetingFilter(const json_spirit::mObject &object, CTargetingFilter &filter, std::int32_t mode);
 
     const STaskNameTables &GetNameTables() const { return m_names; }
 

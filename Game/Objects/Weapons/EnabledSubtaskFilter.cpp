@@ -25,6 +25,6 @@ bool CEnabledSubtaskFilter::Disable(std::int32_t childIndex)
     const std::uint64_t flag = ChildFlag(childIndex);
     if (flag == 0)
         return false;
-    SetEntry(STargetingFilterEntry::kConditionList, {1, flag, STargetingFilterEntry::kExclude});
+    AddEntry({1, flag, STargetingFilterEntry::kExclude});
     return true;
 }

@@ -80,7 +80,7 @@ void CTargetingFilter::Clear()
     m_conditions.clear();
 }
 
-const std::vector<STargetingFilterEntry> &CTargetingFilter::GetEntries(std::int32_t list) const
+const std::vector<STargetingFilterEntry> &CTargetingFilter::GetList(std::int32_t list) const
 {
     static const std::vector<STargetingFilterEntry> none;
     if (list == STargetingFilterEntry::kExactList)
@@ -90,23 +90,35 @@ const std::vector<STargetingFilterEntry> &CTargetingFilter::GetEntries(std::int3
     return none;
 }
 
+std::vector<STargetingFilterEntry> CTargetingFilter::GetEntries(std::int32_t mode) const
+{
+    const bool include = mode == STargetingFilterEntry::kInclude;
+    std::vector<STargetingFilterEntry> entries;
+    for (const STargetingFilterEntry &entry : m_conditions)
+    {
+        if ((entry.mode == STargetingFilterEntry::kInclude) == include)
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
 bool CTargetingFilter::PassesCandidate(const void *candidate) const
 {
     for (const STargetingFilterEntry &entry : m_exact)
     {
-        if (entry.flag == STargetingFilterEntry::kActive && GetValue(candidate, entry.kind) == entry.value)
+        if (entry.mode == STargetingFilterEntry::kActive && GetValue(candidate, entry.kind) == entry.flags)
             return false;
     }
     for (const STargetingFilterEntry &entry : m_conditions)
     {
-        const bool shares = (GetValue(candidate, entry.kind) & entry.value) != 0;
-        if (shares != (entry.flag == STargetingFilterEntry::kInclude))
+        const bool shares = (GetValue(candidate, entry.kind) & entry.flags) != 0;
+        if (shares != (entry.mode == STargetingFilterEntry::kInclude))
             return false;
     }
     return true;
 }
 
-void CTargetingFilter::ReadEntries(JSON_PropertyReader &reader, const json_spirit::mObject &object, std::int32_t flag,
+void CTargetingFilter::ReadEntries(JSON_PropertyReader &reader, const json_spirit::mObject &object, std::int32_t mode,
                                    const STargetingNameTables &tables)
 {
     reader.Reset();
@@ -115,7 +127,7 @@ void CTargetingFilter::ReadEntries(JSON_PropertyReader &reader, const json_spiri
     {
         std::uint64_t flags = 0;
         if (reader.TryReadFlags(key, flags, table.convertor, table.table))
-            SetEntry(STargetingFilterEntry::kConditionList, {kind, flags, flag});
+            AddEntry({kind, flags, mode});
     };
     names("TowerType", kKindType, tables.towerTypes);
     names("ZorbType", kKindType, tables.zorbTypes);
@@ -135,8 +147,7 @@ void CTargetingFilter::ReadEntries(JSON_PropertyReader &reader, const json_spiri
         reader.Read(0, path0);
         reader.Read(1, path1);
         reader.propertyArray = nullptr;
-        SetEntry(STargetingFilterEntry::kConditionList,
-                 {kKindUpgradePair, CTowerTargetingFilter::AtLeastMask(path0, path1), flag});
+        AddEntry({kKindUpgradePair, CTowerTargetingFilter::AtLeastMask(path0, path1), mode});
     }
 }
 
@@ -149,14 +160,14 @@ bool CTargetingFilter::ReadDefinitionFilter(JSON_PropertyReader &reader, const j
     CRepositionedReader restore(reader, definition);
     json_spirit::mObject filter;
     reader.Read("TargetingFilter", filter);
-    for (const auto &[key, flag] :
+    for (const auto &[key, mode] :
          {std::pair{"Include", STargetingFilterEntry::kInclude}, std::pair{"Exclude", STargetingFilterEntry::kExclude}})
     {
         reader.Reset();
         reader.properties = &filter;
         json_spirit::mObject entries;
         if (reader.TryRead(key, entries))
-            ReadEntries(reader, entries, flag, tables);
+            ReadEntries(reader, entries, mode, tables);
     }
     return true;
 }

@@ -22,9 +22,9 @@ struct STargetingFilterEntry
     // Flag of the exact list.
     static constexpr std::int32_t kActive = 1;
 
-    std::uint32_t kind = 0; // which property of the candidate is tested, one bit
-    std::uint64_t value = 0;
-    std::int32_t flag = kInclude;
+    std::uint32_t kind = 0;  // which property of the candidate is tested, one bit
+    std::uint64_t flags = 0; // the value compared with
+    std::int32_t mode = kInclude; // the entry's flag: include or exclude, or active in the exact list
 
     bool operator==(const STargetingFilterEntry &other) const = default;
 };
@@ -57,16 +57,20 @@ public:
 
     // Appends to the exact (0) or the condition (1) list; another list number does nothing.
     void SetEntry(std::int32_t list, const STargetingFilterEntry &entry);
+    // Appends a condition entry.
+    void AddEntry(const STargetingFilterEntry &entry) { SetEntry(STargetingFilterEntry::kConditionList, entry); }
     // Removes the first equal entry of that list, keeping the order of the rest.
     void RemoveEntry(std::int32_t list, const STargetingFilterEntry &entry);
     void Clear();
     // Another list number gives an empty list.
-    const std::vector<STargetingFilterEntry> &GetEntries(std::int32_t list) const;
+    const std::vector<STargetingFilterEntry> &GetList(std::int32_t list) const;
+    // The condition entries of one mode (include, or any other for exclude), in order.
+    std::vector<STargetingFilterEntry> GetEntries(std::int32_t mode) const;
     bool IsEmpty() const { return m_exact.empty() && m_conditions.empty(); }
 
-    // Adds one condition entry per key of an "Include" (flag 0) or "Exclude" (flag 1) object, in the keys'
+    // Adds one condition entry per key of an "Include" (mode 0) or "Exclude" (mode 1) object, in the keys'
     // order. The reader is left positioned on the object; the JSON reader's exceptions pass through.
-    void ReadEntries(JSON_PropertyReader &reader, const json_spirit::mObject &object, std::int32_t flag,
+    void ReadEntries(JSON_PropertyReader &reader, const json_spirit::mObject &object, std::int32_t mode,
                      const STargetingNameTables &tables);
     // The "TargetingFilter" key of a definition, when present: its "Include" then its "Exclude" object. The
     // reader's sources are restored afterwards, also when a read fails.

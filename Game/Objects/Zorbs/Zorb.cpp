@@ -192,34 +192,33 @@ void CZorb::AddStatusEffect(std::unique_ptr<CStatusEffect> effect, bool force, b
     m_activeStatusEffects |= type;
 }
 
-void CZorb::RemoveEffect(std::map<std::uint64_t, std::unique_ptr<CStatusEffect>>::iterator entry)
+void CZorb::RemoveEffect(std::uint64_t key, std::uint64_t bits)
 {
-    const std::uint64_t key = entry->first;
-    std::unique_ptr<CStatusEffect> effect = std::move(entry->second);
-    m_statusEffects.erase(entry);
-    m_activeStatusEffects &= ~key;
-    effect->OnRemove();
+    auto found = m_statusEffects.find(key);
+    if (found == m_statusEffects.end())
+        return;
+    const CStatusEffect *effect = found->second.get();
+    found->second->OnRemove();
+    // OnRemove may have changed the map.
+    found = m_statusEffects.find(key);
+    if (found != m_statusEffects.end() && found->second.get() == effect)
+    {
+        const std::unique_ptr<CStatusEffect> removed = std::move(found->second);
+        m_statusEffects.erase(found);
+    }
+    m_activeStatusEffects &= ~bits;
 }
 
 void CZorb::RemoveStatusEffects(std::uint64_t mask)
 {
-    std::vector<std::uint64_t> keys;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> marked;
     for (const auto &[key, effect] : m_statusEffects)
     {
         if ((effect->GetType() & mask) != 0)
-            keys.push_back(key);
+            marked.emplace_back(key, effect->GetType());
     }
-    for (const std::uint64_t key : keys)
-    {
-        const auto found = m_statusEffects.find(key);
-        if (found == m_statusEffects.end())
-            continue;
-        const std::uint64_t type = found->second->GetType();
-        std::unique_ptr<CStatusEffect> effect = std::move(found->second);
-        m_statusEffects.erase(found);
-        m_activeStatusEffects &= ~type;
-        effect->OnRemove();
-    }
+    for (const auto &[key, type] : marked)
+        RemoveEffect(key, type);
 }
 
 void CZorb::CountDownLayerEffects(bool onPop)
@@ -234,12 +233,7 @@ void CZorb::CountDownLayerEffects(bool onPop)
             marked.push_back(key);
     }
     for (const std::uint64_t key : marked)
-    {
-        const auto found = m_statusEffects.find(key);
-        if (found != m_statusEffects.end())
-            RemoveEffect(found);
-        m_activeStatusEffects &= ~key;
-    }
+        RemoveEffect(key, key);
 }
 
 void CZorb::Damage(std::uint32_t damageTypes, bool force, float amount)
@@ -320,7 +314,7 @@ void CZorb::Process(const float &dt)
         if (effect.GetType() == kStunEffect)
             stunned = true;
         if (effect.m_finished)
-            RemoveEffect(entry);
+            RemoveEffect(key, key);
         else if (effect.m_stopsMovement)
             blocked = true;
         entry = m_statusEffects.upper_bound(key);
@@ -407,6 +401,7 @@ void CZorb::SetDecal(std::unique_ptr<CSprite> decal)
     m_decal = std::move(decal);
     if (!m_decal)
         return;
+    m_decal->SetOwnedByTree(false);
     m_decal->SetParent(this);
     PlaceDecal();
 }

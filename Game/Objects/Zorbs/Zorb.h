@@ -3,6 +3,8 @@
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Graphics/Animation/CompoundSprite.h"
 
+#include <boost/intrusive/list_hook.hpp>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -54,13 +56,26 @@ struct SIdRing
     }
 };
 
+// The tags of the three lists a Zorb's manager threads it into: its spatial cells by distance and by strength,
+// and the Zorbs of the round that were not summoned.
+struct SByDistanceListTag;
+struct SByStrengthListTag;
+struct SNotSummonedTag;
+
+template <class Tag>
+using tZorbListHook = boost::intrusive::list_base_hook<boost::intrusive::tag<Tag>,
+                                                       boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
+
 // One enemy on a side's track: a compound sprite that follows a path, carries at most one status effect per
 // type bit, takes typed damage and reports when it is popped or has reached the end. Its manager acts on
 // those reports. Part of the simulation: it reads no clock and no random number.
-// Stand-in parts: the manager's list hooks, the weapon task's hit record and the glue overlays wait for the
-// manager, the weapon tasks and the glue effects; level sprites are kept by compound file name until the
-// factory loads compound layouts.
-class CZorb : public CCompoundSprite
+// A Zorb leaves its lists when it is destroyed, before its sprite goes.
+// Stand-in parts: the weapon task's hit record and the glue overlays wait for the weapon tasks and the glue
+// effects; level sprites are kept by compound file name until the factory loads compound layouts.
+class CZorb : public CCompoundSprite,
+              public tZorbListHook<SByDistanceListTag>,
+              public tZorbListHook<SByStrengthListTag>,
+              public tZorbListHook<SNotSummonedTag>
 {
 public:
     // Draw-layer flags.
@@ -135,8 +150,8 @@ public:
     CSprite *GetDecal() const { return m_decal.get(); }
     // The effects beneath, the Zorb with its children, then the effects above.
     void DrawWithEffects();
-    // The Zorb's children are its decal and its parts, which it owns itself.
-    void OnDeleteChildren() override {}
+    // Does nothing: the Zorb's children are its decal and its parts, which it owns itself.
+    void DeleteChildren() override {}
 
     // The path is not owned; the distance starts where it stands.
     void SetPath(const CPath *path) { m_pPath = path; }
@@ -183,8 +198,8 @@ private:
     // Moves the animation to the damage level of the health, offset by the variant.
     void ShowDamageLevel();
     void PlaceDecal();
-    // OnRemove, then deletes the effect and clears the key's bits.
-    void RemoveEffect(std::map<std::uint64_t, std::unique_ptr<CStatusEffect>>::iterator entry);
+    // OnRemove, then deletes the effect held under the key and clears the bits from the status flags.
+    void RemoveEffect(std::uint64_t key, std::uint64_t bits);
 
     std::uint32_t m_id;
     std::uint32_t m_graphicsVariant = 0;

@@ -100,10 +100,10 @@ TEST_F(CWeaponFactoryTest, WeaponKeysAndTheirDefaults)
     EXPECT_EQ(dynamic_cast<const CZorbStore *>(&prototype), nullptr);
     ASSERT_NE(info->taskTree, nullptr);
     EXPECT_TRUE(info->taskTree->children.empty());
-    EXPECT_EQ(info->targetingFilter.GetEntries(STargetingFilterEntry::kConditionList),
+    EXPECT_EQ(info->targetingFilter.GetEntries(STargetingFilterEntry::kExclude),
               (std::vector<STargetingFilterEntry> {{64, 1, STargetingFilterEntry::kExclude}}))
         << "Zorbs underground are not targeted";
-    EXPECT_TRUE(info->targetingFilter.GetEntries(STargetingFilterEntry::kExactList).empty());
+    EXPECT_TRUE(info->targetingFilter.GetEntries(STargetingFilterEntry::kInclude).empty());
 }
 
 TEST_F(CWeaponFactoryTest, WeaponKeysTable)
@@ -137,9 +137,9 @@ TEST_F(CWeaponFactoryTest, WeaponKeysTable)
          }},
         {R"("CanTargetUnderground": true, "TargetingFilter": {"Include": {"ZorbType": ["VARO", "VUZ"]}})",
          [](const SWeaponInfo &info) {
-             EXPECT_EQ(info.targetingFilter.GetEntries(STargetingFilterEntry::kConditionList),
-                       (std::vector<STargetingFilterEntry> {{1, 4096 | 8192, STargetingFilterEntry::kInclude}}))
-                 << "no underground exclusion";
+             EXPECT_TRUE(info.targetingFilter.GetEntries(STargetingFilterEntry::kExclude).empty());
+             EXPECT_EQ(info.targetingFilter.GetEntries(STargetingFilterEntry::kInclude),
+                       (std::vector<STargetingFilterEntry> {{1, 4096 | 8192, 0}}));
          }},
         {R"("Type": "TripleDarts", "TotalAmmo": 3, "MaxShots": 2, "CanSelfTargetCamo": false)",
          [](const SWeaponInfo &info) {
@@ -192,7 +192,7 @@ TEST_F(CWeaponFactoryTest, DisabledTasksOutsideTheFilterAreRefused)
 
     ASSERT_NE(info, nullptr);
     const CEnabledSubtaskFilter &filter = info->prototype->m_subtaskFilter;
-    EXPECT_EQ(filter.GetEntries(STargetingFilterEntry::kConditionList).size(), 2u);
+    EXPECT_EQ(filter.GetEntries(STargetingFilterEntry::kExclude).size(), 2u);
     EXPECT_FALSE(filter.Passes(1));
     EXPECT_FALSE(filter.Passes(63));
     EXPECT_EQ(log.Count("cannot be disabled"), 2u) << log.Text();

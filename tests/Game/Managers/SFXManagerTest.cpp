@@ -3,6 +3,7 @@
 #include "Game/Managers/SoundEffectNames.h"
 #include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
+#include "Support/SilentAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,10 @@
 namespace
 {
 // Loads every file (a record whose source is its load number) and records plays, stops and unloads.
-class CRecordingSoundManager : public CSoundManager
+class CRecordingSoundManager : public CSilentSoundManager
 {
 public:
-    CRecordingSoundManager() : CSoundManager(nullptr) {}
-    bool InitAudio() override { return true; }
-    void ShutdownAudio() override {}
+    CRecordingSoundManager() : CSilentSoundManager(nullptr) {}
     s_Sound *LoadSound(const std::string &name, const std::string &file) override
     {
         loads.push_back(name + "|" + file);
@@ -37,7 +36,6 @@ public:
         names.push_back(name);
         return records.back().get();
     }
-    bool UnloadSound(const std::string &) override { return false; }
     bool UnloadSound(s_Sound *sound) override
     {
         unloaded.push_back(names[sound->source - 1]);
@@ -45,13 +43,6 @@ public:
     }
     void PlaySound(uint32_t source) override { played.push_back(names[source - 1]); }
     void StopSound(uint32_t source) override { stopped.push_back(names[source - 1]); }
-    void RewindSound(uint32_t) override {}
-    bool IsSoundPlaying(uint32_t) override { return false; }
-    void SetSoundVolume(uint32_t, float) override {}
-    void PauseAllSounds() override {}
-    void ResumeAllSounds() override {}
-    void ResumeAudio() override {}
-    void SuspendAudio() override {}
 
     std::vector<std::unique_ptr<s_Sound>> records;
     std::vector<std::string> names;

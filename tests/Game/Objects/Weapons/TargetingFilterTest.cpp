@@ -187,10 +187,10 @@ TEST_F(CZorbFilterTest, RemovingEntries)
     filter.RemoveEntry(kConditions, {2, kCamo, STargetingFilterEntry::kInclude});
     filter.RemoveEntry(kExact, camo);
     filter.RemoveEntry(5, camo);
-    EXPECT_EQ(filter.GetEntries(kConditions).size(), 3u) << "nothing equal in that list";
+    EXPECT_EQ(filter.GetList(kConditions).size(), 3u) << "nothing equal in that list";
 
     filter.RemoveEntry(kConditions, camo);
-    EXPECT_EQ(filter.GetEntries(kConditions),
+    EXPECT_EQ(filter.GetList(kConditions),
               (std::vector<STargetingFilterEntry> {{1, 2, STargetingFilterEntry::kInclude}, camo}))
         << "the first of two equal entries goes; the order stays";
     EXPECT_FALSE(filter.Passes(m_camo));
@@ -198,8 +198,8 @@ TEST_F(CZorbFilterTest, RemovingEntries)
     const CZorbTargetingFilter copy = filter;
     filter.Clear();
     EXPECT_TRUE(filter.IsEmpty());
-    EXPECT_EQ(copy.GetEntries(kConditions).size(), 2u) << "copies keep their lists";
-    EXPECT_TRUE(filter.GetEntries(9).empty());
+    EXPECT_EQ(copy.GetList(kConditions).size(), 2u) << "copies keep their lists";
+    EXPECT_TRUE(filter.GetList(9).empty());
 }
 
 TEST(ZorbWaveTargetingFilter, KindsAreTypeCamoRegenAndSent)
@@ -233,7 +233,7 @@ TEST(EnabledSubtaskFilter, IndicesWithoutABitAreRefused)
     EXPECT_FALSE(filter.Passes(1));
     EXPECT_FALSE(filter.Passes(63));
     EXPECT_TRUE(filter.Passes(64));
-    EXPECT_EQ(filter.GetEntries(kConditions).size(), 2u);
+    EXPECT_EQ(filter.GetList(kConditions).size(), 2u);
 }
 
 // The entries an "Include" or "Exclude" object adds, read through small name tables.
@@ -265,7 +265,7 @@ TEST_F(CFilterEntriesTest, EachKeyAddsOneEntryInKeyOrder)
     struct Case
     {
         const char *object;
-        std::int32_t flag;
+        std::int32_t mode;
         std::vector<STargetingFilterEntry> entries;
     };
     const Case cases[] = {
@@ -283,9 +283,10 @@ TEST_F(CFilterEntriesTest, EachKeyAddsOneEntryInKeyOrder)
         SCOPED_TRACE(test.object);
         const json_spirit::mObject object = Object(test.object);
         CZorbTargetingFilter filter;
-        filter.ReadEntries(m_reader, object, test.flag, m_tables);
-        EXPECT_EQ(filter.GetEntries(kConditions), test.entries);
-        EXPECT_TRUE(filter.GetEntries(kExact).empty());
+        filter.ReadEntries(m_reader, object, test.mode, m_tables);
+        EXPECT_EQ(filter.GetEntries(test.mode), test.entries);
+        EXPECT_EQ(filter.GetList(kConditions), test.entries);
+        EXPECT_TRUE(filter.GetList(kExact).empty());
         EXPECT_EQ(m_reader.properties, &object) << "left on the object";
     }
 }
@@ -313,8 +314,10 @@ TEST_F(CFilterEntriesTest, DefinitionFilterReadsIncludeThenExcludeAndRestoresThe
 
     EXPECT_TRUE(filter.ReadDefinitionFilter(m_reader, definition, m_tables));
 
-    EXPECT_EQ(filter.GetEntries(kConditions), (std::vector<STargetingFilterEntry> {{1, 2, 0}, {2, 2, 1}}))
+    EXPECT_EQ(filter.GetList(kConditions), (std::vector<STargetingFilterEntry> {{1, 2, 0}, {2, 2, 1}}))
         << "the include entries first";
+    EXPECT_EQ(filter.GetEntries(0), (std::vector<STargetingFilterEntry> {{1, 2, 0}}));
+    EXPECT_EQ(filter.GetEntries(1), (std::vector<STargetingFilterEntry> {{2, 2, 1}}));
     EXPECT_EQ(m_reader.adjustments, &other);
     EXPECT_EQ(m_reader.properties, nullptr);
     EXPECT_FALSE(filter.ReadDefinitionFilter(m_reader, other, m_tables));

@@ -64,6 +64,11 @@ TEST_F(FloatingPopTextTest, TheFortyFirstPopOfAStepShowsNothing)
     for (std::uint32_t slot = 0; slot < kSlots; ++slot)
         EXPECT_EQ(m_text->GetPopSprite(slot).GetPosition().x, static_cast<float>(slot));
 
+    m_text->Update(1.0f);
+    m_text->ShowPop({50.0f, 0.0f});
+    EXPECT_EQ(m_text->CountActive(), kSlots) << "only drawing frees a burst";
+    EXPECT_EQ(m_text->GetPopSprite(0).GetPosition().x, 0.0f);
+
     m_text->Draw();
     EXPECT_EQ(m_text->CountActive(), 0u);
     m_text->ShowPop({99.0f, 0.0f});

@@ -7,9 +7,11 @@
 #include "Game/Objects/Zorbs/ZorbInfo.h"
 #include "Graphics/Management/SpriteInfo.h"
 
+#include <boost/intrusive/list.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,7 @@ public:
     {
         int applied = 0;
         int removed = 0;
+        int removedWhileHeld = 0; // the owner still held the effect when it was told
         int updates = 0;
         int deleted = 0;
         std::vector<int> drawn;
@@ -41,7 +44,12 @@ public:
     CStatusEffect *Clone() const override { return new CTestEffect(m_type, m_log, m_speedFactor, m_persistCount); }
     std::uint64_t GetType() const override { return m_type; }
     void OnApply() override { ++m_log.applied; }
-    void OnRemove() override { ++m_log.removed; }
+    void OnRemove() override
+    {
+        ++m_log.removed;
+        if (m_pOwner != nullptr && m_pOwner->GetStatusEffect(m_type) == this)
+            ++m_log.removedWhileHeld;
+    }
     void Update(const float &) override { ++m_log.updates; }
     void Draw() override { m_log.drawn.push_back(static_cast<int>(m_type)); }
     float ModifySpeed(float speed) override { return speed * m_speedFactor; }
@@ -126,6 +134,27 @@ TEST(Zorb, ConstructorDefaults)
     EXPECT_TRUE(zorb.m_targetable);
     EXPECT_FALSE(zorb.m_popped);
     EXPECT_EQ(zorb.GetPath(), nullptr);
+}
+
+TEST(Zorb, LeavesItsListsWhenDestroyed)
+{
+    using tByDistance = boost::intrusive::list<CZorb, boost::intrusive::base_hook<tZorbListHook<SByDistanceListTag>>,
+                                               boost::intrusive::constant_time_size<false>>;
+    using tNotSummoned = boost::intrusive::list<CZorb, boost::intrusive::base_hook<tZorbListHook<SNotSummonedTag>>,
+                                                boost::intrusive::constant_time_size<false>>;
+    tByDistance cell;
+    tNotSummoned round;
+    auto first = std::make_unique<CZorb>();
+    auto second = std::make_unique<CZorb>();
+    cell.push_back(*first);
+    cell.push_back(*second);
+    round.push_back(*first);
+
+    first.reset();
+    EXPECT_TRUE(round.empty());
+    ASSERT_EQ(std::distance(cell.begin(), cell.end()), 1);
+    EXPECT_EQ(&cell.front(), second.get());
+    cell.clear();
 }
 
 TEST_F(ZorbTest, ThresholdRuleOfEveryLevelMap)
@@ -381,17 +410,41 @@ TEST_F(ZorbTest, UndergroundVisibility)
         auto zorb = Make(2);
         zorb->SetPath(&path);
         std::vector<bool> shown;
-        for (const float distance : {5.0f, 50.0f, 105.0f})
+        for (const float distance : {5.0f, 50.0f, 115.0f})
         {
             zorb->SetDistance(distance);
             zorb->Move(0.0f, 0.0f);
             shown.push_back(zorb->IsShown());
         }
         if (!canGoUnderground)
+        {
             EXPECT_EQ(shown, (std::vector<bool> {true, true, true})) << "always shown";
-        else
-            EXPECT_TRUE(shown.front() && shown.back());
+            continue;
+        }
+        EXPECT_EQ(shown, (std::vector<bool> {true, true, false})) << "shown on the link, hidden in the tunnel";
+        EXPECT_TRUE(zorb->IsUnderground());
+        zorb->SetDistance(50.0f);
+        zorb->Move(0.0f, 0.0f);
+        EXPECT_EQ(zorb->m_drawLayer, CZorb::kEmergingLayer);
+        EXPECT_FALSE(zorb->IsUnderground());
     }
+}
+
+TEST(ZorbIdRing, KeepsTheLastIds)
+{
+    SIdRing<3> ring;
+    EXPECT_FALSE(ring.Contains(0)) << "empty slots hold nothing";
+    for (std::uint32_t id = 1; id <= 4; ++id)
+        ring.Add(id);
+    EXPECT_EQ(ring.count, 3u);
+    EXPECT_FALSE(ring.Contains(1));
+    EXPECT_TRUE(ring.Contains(2));
+    EXPECT_TRUE(ring.Contains(4));
+
+    CZorb zorb;
+    zorb.m_hitList.Add(77);
+    EXPECT_TRUE(zorb.IsInHitList(77));
+    EXPECT_FALSE(zorb.IsInHitList(78));
 }
 
 TEST_F(ZorbTest, RotatesToThePathDirection)
@@ -431,6 +484,7 @@ TEST_F(ZorbTest, RemovingAndCountingDownEffects)
     zorb.reset();
     EXPECT_EQ(m_log.removed, 4) << "the destructor removes what is left";
     EXPECT_EQ(m_log.deleted, 4);
+    EXPECT_EQ(m_log.removedWhileHeld, 4) << "an effect is told before it leaves";
 }
 
 TEST_F(ZorbTest, EffectsDrawAroundTheZorb)
@@ -475,6 +529,8 @@ TEST_F(ZorbTest, DecalPlacementAndTint)
         EXPECT_EQ(shown->GetParent(), zorb.get());
         EXPECT_EQ(shown->GetPosition(), test.at);
         EXPECT_EQ(shown->GetColour(0).r, test.shade);
+        zorb->DeleteChildren();
+        EXPECT_EQ(zorb->GetDecal(), shown) << "the Zorb keeps what it owns";
         zorb->SetDecal(nullptr);
         EXPECT_EQ(zorb->GetDecal(), nullptr);
     }
