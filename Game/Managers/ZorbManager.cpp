@@ -16,7 +16,10 @@
 #include "Graphics/Sprites/Sprite.h"
 #include "Platform/Shared/GameTime.h"
 
+#include <boost/intrusive/list.hpp>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -110,10 +113,34 @@ void RescaleThresholds(std::map<std::int32_t, std::string> &levels, float k)
         scaled.emplace(static_cast<std::int32_t>(k * static_cast<float>(threshold)), std::move(sprite));
     levels = std::move(scaled);
 }
+template <class Tag>
+using tZorbList =
+    boost::intrusive::list<CZorb, boost::intrusive::base_hook<tZorbListHook<Tag>>, boost::intrusive::constant_time_size<false>>;
+using tByDistance = tZorbList<SByDistanceListTag>;
+using tByStrength = tZorbList<SByStrengthListTag>;
+
+template <class Tag>
+void Unlink(CZorb &zorb)
+{
+    tZorbListHook<Tag> &hook = zorb;
+    if (hook.is_linked())
+        hook.unlink();
+}
 } // namespace
 
+struct CZorbManager::SLists
+{
+    std::array<tByDistance, kColumns * kRows> byDistanceCells;
+    std::array<tByStrength, kColumns * kRows> byStrengthCells;
+    tByDistance largeByDistance;
+    tByStrength largeByStrength;
+    tZorbList<SNotSummonedTag> roundZorbs;
+};
+
 CZorbManager::CZorbManager()
-      : m_filter(&m_defaultFilter), m_spatialHashing(std::make_unique<CSpatialHashing>(1))
+      : m_filter(&m_defaultFilter),
+        m_lists(std::make_unique<SLists>()),
+        m_spatialHashing(std::make_unique<CSpatialHashing>(1))
 {
 }
 
@@ -133,18 +160,31 @@ void CZorbManager::Add(CZorb *zorb)
 
 void CZorbManager::EmptyGrid()
 {
-    for (tCell &cell : m_byDistanceCells)
+    for (tByDistance &cell : m_lists->byDistanceCells)
         cell.clear();
-    for (tCell &cell : m_byStrengthCells)
+    for (tByStrength &cell : m_lists->byStrengthCells)
         cell.clear();
-    m_largeByDistance.clear();
-    m_largeByStrength.clear();
+    m_lists->largeByDistance.clear();
+    m_lists->largeByStrength.clear();
+}
+
+bool CZorbManager::HasRoundZorbs() const
+{
+    return !m_lists->roundZorbs.empty();
+}
+
+std::vector<CZorb *> CZorbManager::GetRoundZorbs() const
+{
+    std::vector<CZorb *> zorbs;
+    for (CZorb &zorb : m_lists->roundZorbs)
+        zorbs.push_back(&zorb);
+    return zorbs;
 }
 
 void CZorbManager::ResetState()
 {
     EmptyGrid();
-    m_roundZorbs.clear();
+    m_lists->roundZorbs.clear();
     if (m_popText)
         m_popText->Reset();
     m_spawnCount = 0;
@@ -293,7 +333,7 @@ void CZorbManager::AddZorb(CZorb *zorb, bool sent, bool ownDecal)
     }
     else
     {
-        m_roundZorbs.push_back(zorb);
+        m_lists->roundZorbs.push_back(*zorb);
     }
 
     if (m_side.events != nullptr)
@@ -302,16 +342,9 @@ void CZorbManager::AddZorb(CZorb *zorb, bool sent, bool ownDecal)
 
 void CZorbManager::TakeOutOfLists(CZorb *zorb)
 {
-    const auto drop = [zorb](tCell &cell) {
-        std::erase_if(cell, [zorb](const SFiled &filed) { return filed.zorb == zorb; });
-    };
-    for (tCell &cell : m_byDistanceCells)
-        drop(cell);
-    for (tCell &cell : m_byStrengthCells)
-        drop(cell);
-    drop(m_largeByDistance);
-    drop(m_largeByStrength);
-    std::erase(m_roundZorbs, zorb);
+    Unlink<SByDistanceListTag>(*zorb);
+    Unlink<SByStrengthListTag>(*zorb);
+    Unlink<SNotSummonedTag>(*zorb);
 }
 
 void CZorbManager::RemoveZorb(CZorb *zorb)
@@ -665,40 +698,31 @@ void CZorbManager::RebuildGrid()
     EmptyGrid();
 
     const float smallerCell = std::min(m_cellWidth, m_cellHeight);
-    for (std::size_t i = 0; i < m_objects.size(); ++i)
+    for (CZorb *zorb : m_objects)
     {
-        CZorb *zorb = m_objects[i];
-        const SFiled filed {zorb, static_cast<std::uint32_t>(i)};
         if (zorb->GetRadius() > smallerCell)
         {
-            m_largeByDistance.push_back(filed);
-            m_largeByStrength.push_back(filed);
+            m_lists->largeByDistance.push_back(*zorb);
+            m_lists->largeByStrength.push_back(*zorb);
             continue;
         }
         const CVec2 at = zorb->GetPosition();
         const int cell = CellIndex(ClampedCell(at.x, m_cellWidth, 0, kColumns - 1),
                                    ClampedCell(at.y, m_cellHeight, 0, kRows - 1));
-        m_byDistanceCells[cell].push_back(filed);
-        m_byStrengthCells[cell].push_back(filed);
+        m_lists->byDistanceCells[cell].push_back(*zorb);
+        m_lists->byStrengthCells[cell].push_back(*zorb);
     }
 
-    // The list order breaks the comparators' ties, so the result is the stable sort's on every library.
-    const auto byDistance = [](const SFiled &a, const SFiled &b) {
-        if (IsAhead(*a.zorb, *b.zorb))
-            return true;
-        return !IsAhead(*b.zorb, *a.zorb) && a.order < b.order;
-    };
-    const auto byStrength = [](const SFiled &a, const SFiled &b) {
-        if (IsStronger(*a.zorb, *b.zorb))
-            return true;
-        return !IsStronger(*b.zorb, *a.zorb) && a.order < b.order;
-    };
-    for (tCell &cell : m_byDistanceCells)
-        std::sort(cell.begin(), cell.end(), byDistance);
-    for (tCell &cell : m_byStrengthCells)
-        std::sort(cell.begin(), cell.end(), byStrength);
-    std::sort(m_largeByDistance.begin(), m_largeByDistance.end(), byDistance);
-    std::sort(m_largeByStrength.begin(), m_largeByStrength.end(), byStrength);
+    // The lists' own merge sort: stable, and the same code on every standard library, so Zorbs equal in
+    // both keys keep their list order on both devices.
+    const auto byDistance = [](const CZorb &a, const CZorb &b) { return IsAhead(a, b); };
+    const auto byStrength = [](const CZorb &a, const CZorb &b) { return IsStronger(a, b); };
+    for (tByDistance &cell : m_lists->byDistanceCells)
+        cell.sort(byDistance);
+    for (tByStrength &cell : m_lists->byStrengthCells)
+        cell.sort(byStrength);
+    m_lists->largeByDistance.sort(byDistance);
+    m_lists->largeByStrength.sort(byStrength);
 }
 
 template <class TVisit>
@@ -712,20 +736,20 @@ void CZorbManager::ForEachCell(const SCellRange &cells, TVisit &&visit)
     }
 }
 
-template <class TAccept>
-CZorb *CZorbManager::FirstCandidate(const tCell &list, bool stopAtRejected, const CVec2 *point, float range,
+template <class TList, class TAccept>
+CZorb *CZorbManager::FirstCandidate(TList &list, bool stopAtRejected, const CVec2 *point, float range,
                                     TAccept &&accept) const
 {
-    for (const SFiled &filed : list)
+    for (CZorb &zorb : list)
     {
-        if (!accept(*filed.zorb))
+        if (!accept(zorb))
         {
             if (stopAtRejected)
                 return nullptr;
             continue;
         }
-        if (IsCandidate(*filed.zorb) && (point == nullptr || InCircle(*filed.zorb, *point, range)))
-            return filed.zorb;
+        if (IsCandidate(zorb) && (point == nullptr || InCircle(zorb, *point, range)))
+            return &zorb;
     }
     return nullptr;
 }
@@ -735,10 +759,10 @@ CZorb *CZorbManager::GetFirstZorbInRange(const CVec2 &point, float range) const
     CZorb *result = nullptr;
     const auto aheadOfResult = [&result](const CZorb &zorb) { return result == nullptr || IsAhead(zorb, *result); };
     ForEachCell(CellsAround(point, range), [&](int cell) {
-        if (CZorb *found = FirstCandidate(m_byDistanceCells[cell], true, &point, range, aheadOfResult))
+        if (CZorb *found = FirstCandidate(m_lists->byDistanceCells[cell], true, &point, range, aheadOfResult))
             result = found;
     });
-    CZorb *large = FirstCandidate(m_largeByDistance, false, &point, range, aheadOfResult);
+    CZorb *large = FirstCandidate(m_lists->largeByDistance, false, &point, range, aheadOfResult);
     return large != nullptr ? large : result;
 }
 
@@ -747,35 +771,35 @@ CZorb *CZorbManager::GetLastZorbInRange(const CVec2 &point, float range) const
     CZorb *result = nullptr;
     const SCellRange cells = CellsAround(point, range);
     ForEachCell(cells, [&](int cell) {
-        const tCell &list = m_byDistanceCells[cell];
-        for (auto filed = list.rbegin(); filed != list.rend(); ++filed)
+        tByDistance &list = m_lists->byDistanceCells[cell];
+        for (auto zorb = list.rbegin(); zorb != list.rend(); ++zorb)
         {
-            if (result != nullptr && IsAhead(*filed->zorb, *result))
+            if (result != nullptr && IsAhead(*zorb, *result))
                 break;
-            if (IsCandidate(*filed->zorb) && InCircle(*filed->zorb, point, range))
+            if (IsCandidate(*zorb) && InCircle(*zorb, point, range))
             {
-                result = filed->zorb;
+                result = &*zorb;
                 break;
             }
         }
     });
-    for (auto filed = m_largeByDistance.rbegin(); filed != m_largeByDistance.rend(); ++filed)
+    tByDistance &large = m_lists->largeByDistance;
+    for (auto zorb = large.rbegin(); zorb != large.rend(); ++zorb)
     {
-        if ((result == nullptr || !IsAhead(*filed->zorb, *result)) && IsCandidate(*filed->zorb) &&
-            InCircle(*filed->zorb, point, range))
-            return filed->zorb;
+        if ((result == nullptr || !IsAhead(*zorb, *result)) && IsCandidate(*zorb) && InCircle(*zorb, point, range))
+            return &*zorb;
     }
     return result;
 }
 
 CZorb *CZorbManager::GetStrongestZorbInRange(const CVec2 &point, float range) const
 {
-    CZorb *result = FirstCandidate(m_largeByStrength, false, &point, range, [](const CZorb &) { return true; });
+    CZorb *result = FirstCandidate(m_lists->largeByStrength, false, &point, range, [](const CZorb &) { return true; });
     const auto strongerThanResult = [&result](const CZorb &zorb) {
         return result == nullptr || IsStronger(zorb, *result);
     };
     ForEachCell(CellsAround(point, range), [&](int cell) {
-        if (CZorb *found = FirstCandidate(m_byStrengthCells[cell], false, &point, range, strongerThanResult))
+        if (CZorb *found = FirstCandidate(m_lists->byStrengthCells[cell], false, &point, range, strongerThanResult))
             result = found;
     });
     return result;
@@ -785,70 +809,72 @@ CZorb *CZorbManager::GetClosestZorbInRange(const CVec2 &point, float range) cons
 {
     CZorb *result = nullptr;
     float best = kFarAway;
-    const auto measure = [&](const SFiled &filed) {
-        if (!IsCandidate(*filed.zorb) || !InCircle(*filed.zorb, point, range))
+    const auto measure = [&](CZorb &zorb) {
+        if (!IsCandidate(zorb) || !InCircle(zorb, point, range))
             return;
-        const CVec2 at = filed.zorb->GetPosition();
+        const CVec2 at = zorb.GetPosition();
         const float dx = at.x - point.x;
         const float dy = at.y - point.y;
         const float squared = dx * dx + dy * dy;
         if (squared <= best)
         {
             best = squared;
-            result = filed.zorb;
+            result = &zorb;
         }
     };
     const SCellRange cells = CellsAround(point, range);
     ForEachCell(cells, [&](int cell) {
-        for (const SFiled &filed : m_byDistanceCells[cell])
-            measure(filed);
+        for (CZorb &zorb : m_lists->byDistanceCells[cell])
+            measure(zorb);
     });
-    for (const SFiled &filed : m_largeByDistance)
-        measure(filed);
+    for (CZorb &zorb : m_lists->largeByDistance)
+        measure(zorb);
     return result;
+}
+
+template <class TList>
+void CZorbManager::AppendInRange(TList &list, const CVec2 &point, float range, std::vector<CZorb *> &out) const
+{
+    for (CZorb &zorb : list)
+    {
+        if (IsCandidate(zorb) && InCircle(zorb, point, range))
+            out.push_back(&zorb);
+    }
 }
 
 void CZorbManager::GetZorbsInRange(float x, float y, float range, std::vector<CZorb *> &out) const
 {
     const CVec2 point {x, y};
     const SCellRange cells = CellsAround(point, range);
-    std::size_t filedCount = m_largeByDistance.size();
-    ForEachCell(cells, [&](int cell) { filedCount += m_byDistanceCells[cell].size(); });
+    std::size_t filedCount = m_lists->largeByDistance.size();
+    ForEachCell(cells, [&](int cell) { filedCount += m_lists->byDistanceCells[cell].size(); });
     out.reserve(out.size() + filedCount);
     ForEachCell(cells, [&](int cell) {
-        for (const SFiled &filed : m_byDistanceCells[cell])
-        {
-            if (IsCandidate(*filed.zorb) && InCircle(*filed.zorb, point, range))
-                out.push_back(filed.zorb);
-        }
+        AppendInRange(m_lists->byDistanceCells[cell], point, range, out);
     });
-    for (const SFiled &filed : m_largeByDistance)
-    {
-        if (IsCandidate(*filed.zorb) && InCircle(*filed.zorb, point, range))
-            out.push_back(filed.zorb);
-    }
+    AppendInRange(m_lists->largeByDistance, point, range, out);
 }
 
 CZorb *CZorbManager::GetFirstZorb() const
 {
     CZorb *result = nullptr;
     const auto aheadOfResult = [&result](const CZorb &zorb) { return result == nullptr || IsAhead(zorb, *result); };
-    for (const tCell &cell : m_byDistanceCells)
+    for (tByDistance &cell : m_lists->byDistanceCells)
     {
         if (CZorb *found = FirstCandidate(cell, false, nullptr, 0.0f, aheadOfResult))
             result = found;
     }
-    CZorb *large = FirstCandidate(m_largeByDistance, false, nullptr, 0.0f, aheadOfResult);
+    CZorb *large = FirstCandidate(m_lists->largeByDistance, false, nullptr, 0.0f, aheadOfResult);
     return large != nullptr ? large : result;
 }
 
 CZorb *CZorbManager::GetStrongestZorb() const
 {
-    CZorb *result = FirstCandidate(m_largeByStrength, false, nullptr, 0.0f, [](const CZorb &) { return true; });
+    CZorb *result = FirstCandidate(m_lists->largeByStrength, false, nullptr, 0.0f, [](const CZorb &) { return true; });
     const auto strongerThanResult = [&result](const CZorb &zorb) {
         return result == nullptr || IsStronger(zorb, *result);
     };
-    for (const tCell &cell : m_byStrengthCells)
+    for (tByStrength &cell : m_lists->byStrengthCells)
     {
         if (CZorb *found = FirstCandidate(cell, false, nullptr, 0.0f, strongerThanResult))
             result = found;

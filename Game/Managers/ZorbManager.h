@@ -5,7 +5,6 @@
 #include "Game/Objects/Weapons/ZorbWaveTargetingFilter.h"
 #include "Math/MathematicTypes/Vec2.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -164,8 +163,10 @@ public:
     // Schedules a type upgrade by steps, to no stronger than the limit type.
     void UpgradeZorb(CZorb *zorb, std::int32_t steps, std::int32_t limit);
 
-    // The round's own Zorbs (not sent) still on the track, in spawn order; children never join.
-    const std::vector<CZorb *> &GetRoundZorbs() const { return m_roundZorbs; }
+    // The round's own Zorbs (not sent) still on the track, in spawn order; children and replacements never
+    // join. The side's end-of-round test asks whether any is left.
+    bool HasRoundZorbs() const;
+    std::vector<CZorb *> GetRoundZorbs() const;
     float GetCellWidth() const { return m_cellWidth; }
     float GetCellHeight() const { return m_cellHeight; }
     float GetLastStep() const { return m_lastStep; }
@@ -179,13 +180,9 @@ public:
     CPath *m_sendPath = nullptr;
 
 private:
-    // A Zorb filed in the grid, with its position in the managed list as the last sort key.
-    struct SFiled
-    {
-        CZorb *zorb;
-        std::uint32_t order;
-    };
-    using tCell = std::vector<SFiled>;
+    // The cell lists and the round Zorbs, threaded through the Zorbs' own hooks: filing allocates nothing,
+    // and a Zorb leaves them when it is removed or destroyed.
+    struct SLists;
     struct SCellRange
     {
         int firstColumn, lastColumn, firstRow, lastRow;
@@ -199,9 +196,11 @@ private:
     static int CellIndex(int column, int row) { return column * kRows + row; }
     // Walks the list from the front to its first candidate (within the circle when a point is given) that
     // accept lets through; a Zorb accept refuses ends the walk when stopAtRejected, else it is passed over.
-    template <class TAccept>
-    CZorb *FirstCandidate(const tCell &list, bool stopAtRejected, const CVec2 *point, float range,
+    template <class TList, class TAccept>
+    CZorb *FirstCandidate(TList &list, bool stopAtRejected, const CVec2 *point, float range,
                           TAccept &&accept) const;
+    template <class TList>
+    void AppendInRange(TList &list, const CVec2 &point, float range, std::vector<CZorb *> &out) const;
     // Calls visit with the index of every cell of the range, in visiting order.
     template <class TVisit>
     static void ForEachCell(const SCellRange &cells, TVisit &&visit);
@@ -228,11 +227,7 @@ private:
     std::vector<SZorbSpawnRequest> m_spawnModifiers;
     CZorbTargetingFilter *m_filter;
     CZorbTargetingFilter m_defaultFilter;
-    std::array<tCell, kColumns * kRows> m_byDistanceCells;
-    std::array<tCell, kColumns * kRows> m_byStrengthCells;
-    tCell m_largeByDistance;
-    tCell m_largeByStrength;
-    std::vector<CZorb *> m_roundZorbs;
+    std::unique_ptr<SLists> m_lists;
     float m_cellWidth = 0.0f;
     float m_cellHeight = 0.0f;
     std::int32_t m_popSound = -1;

@@ -312,7 +312,7 @@ TEST_F(ZorbManagerTest, ZorbManager_ChildrenStandAroundTheParentAndInheritItsLin
         }
         EXPECT_EQ(m_log.popped.back(), parent);
         EXPECT_EQ(m_log.firstChildren.back(), m_manager.m_objects[0]);
-        EXPECT_TRUE(m_manager.GetRoundZorbs().empty());
+        EXPECT_FALSE(m_manager.HasRoundZorbs());
     }
 }
 
@@ -369,7 +369,7 @@ TEST_F(ZorbManagerTest, ZorbManager_AnEscapeIsReportedInTheStepAfterTheEnd)
     EXPECT_EQ(m_log.escaped[0], zorb);
     EXPECT_TRUE(m_manager.m_objects.empty());
     EXPECT_TRUE(zorb->m_popped); // still readable until the next step deletes it
-    EXPECT_TRUE(m_manager.GetRoundZorbs().empty());
+    EXPECT_FALSE(m_manager.HasRoundZorbs());
     Step();
 }
 
