@@ -472,6 +472,22 @@ TEST_F(ZorbManagerTest, ZorbManager_SpawnModifiersUpgradeAndSpeedUpMatchingZorbs
     EXPECT_EQ(m_manager.GetRoundZorbs(), (std::vector<CZorb *> {blue}));
 }
 
+TEST_F(ZorbManagerTest, ZorbManager_AnUpgradeToATypeWithoutDefinitionKeepsTheZorb)
+{
+    CZorb *zorb = Make(kRed);
+    m_manager.AddZorb(zorb, false, false);
+    m_manager.UpgradeZorb(zorb, 1, 16384);
+    SZorbManagerSide side; // no factory: the Blue cannot be made
+    side.events = &m_events;
+    m_manager.SetSide(side);
+    Step();
+
+    ASSERT_EQ(m_manager.m_objects.size(), 1u);
+    EXPECT_EQ(m_manager.m_objects[0], zorb);
+    EXPECT_EQ(zorb->m_pendingUpgradeType, 0u);
+    EXPECT_TRUE(m_log.upgraded.empty());
+}
+
 TEST_F(ZorbManagerTest, ZorbManager_UpgradesFollowTheTableUpToTheLimit)
 {
     struct Case
@@ -527,6 +543,8 @@ TEST_F(ZorbManagerTest, ZorbManager_AdjustmentsMutateTheSpawnsOfTheirPhases)
         manager.SetAdjustmentSeed(12345);
         for (std::uint32_t level = 0; level < c.level; ++level)
             manager.RaiseAdjustmentLevel();
+        manager.RaiseAdjustmentLevel();
+        manager.LowerAdjustmentLevel();
         std::vector<std::uint32_t> changed;
         for (std::uint32_t count = 1; count <= 15; ++count)
         {
@@ -548,6 +566,10 @@ TEST_F(ZorbManagerTest, ZorbManager_AdjustmentsMutateTheSpawnsOfTheirPhases)
         SZorbSpawnSpec before;
         SZorbSpawnSpec after;
     };
+    CZorbManager lowered;
+    lowered.LowerAdjustmentLevel();
+    EXPECT_EQ(lowered.GetAdjustmentLevel(), 0u);
+
     const DrawCase draws[] = {
         {0, 6, 5, {kRed, false, false}, {kGreen, true, false}},
         {12345, 12, 5, {kRed, false, false}, {64, true, false}},
