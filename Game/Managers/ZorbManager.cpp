@@ -8,6 +8,8 @@
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 #include "Game/Objects/Waves/RoundInfo.h"
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
+#include "Game/Objects/Zorbs/CollisionGeometry.h"
 #include "Game/Objects/Zorbs/FloatingPopText.h"
 #include "Game/Objects/Zorbs/SpatialHashing.h"
 #include "Game/Objects/Zorbs/Zorb.h"
@@ -42,6 +44,7 @@ constexpr std::uint64_t kTempestTornado = std::uint64_t {1} << 5;
 constexpr std::uint64_t kZorbSpeedBoost = std::uint64_t {1} << 20;
 constexpr std::uint64_t kMoveOnCurve = std::uint64_t {1} << 24;
 constexpr std::uint64_t kVacStatus = std::uint64_t {1} << 26;
+constexpr std::uint64_t kCamo = std::uint64_t {1} << 11;
 constexpr std::uint64_t kMisdirection = std::uint64_t {1} << 29;
 constexpr std::uint64_t kDUVDamage = std::uint64_t {1} << 31;
 constexpr std::uint64_t kMovedByEffect = kMoveToPath | kTempestTornado | kVacStatus | kMoveOnCurve;
@@ -893,6 +896,52 @@ std::vector<CZorb *> CZorbManager::GetZorbsInDistanceWindow(float from, float to
             found.push_back(zorb);
     }
     return found;
+}
+
+void CZorbManager::CollideProjectile(CProjectile *projectile)
+{
+    if (projectile == nullptr || projectile->m_terminated)
+        return;
+    const auto spent = [projectile] { return projectile->m_terminated || projectile->m_numPersists == 0; };
+    ForEachCell(CellsAround(projectile->m_position, projectile->m_radius), [&](int cell) {
+        for (CZorb &zorb : m_lists->byDistanceCells[cell])
+        {
+            if (spent())
+                return;
+            TryHit(*projectile, zorb);
+        }
+    });
+    for (CZorb &zorb : m_lists->largeByDistance)
+    {
+        if (spent())
+            return;
+        TryHit(*projectile, zorb);
+    }
+}
+
+void CZorbManager::TryHit(CProjectile &projectile, CZorb &zorb)
+{
+    const bool once = (projectile.m_collisionType & CProjectile::kCollideOnce) != 0;
+    if (projectile.m_collisionType == CProjectile::kCollideNone || zorb.m_popped || zorb.m_captured ||
+        !zorb.m_targetable || zorb.IsUnderground())
+        return;
+    if (zorb.HasStatusEffect(kCamo) && !projectile.m_canSeeCamo)
+        return;
+    if (projectile.m_collidesOnlyWithTarget && projectile.m_target != nullptr &&
+        projectile.m_target->GetId() != zorb.GetId())
+        return;
+    if ((zorb.GetStatusFlags() & projectile.m_ignoreStatusEffect) != 0)
+        return;
+    const CVec2 at = zorb.GetPosition();
+    const bool touches =
+        CollisionGeometry::CircleOverlap(projectile.m_position, projectile.m_radius, at, zorb.GetRadius()) ||
+        CollisionGeometry::SweptCircleHit(projectile.m_position, projectile.m_lastPosition - projectile.m_position,
+                                          at, zorb.GetRadius());
+    if (!touches || (once && projectile.HasHit(zorb)))
+        return;
+    projectile.OnCollision(&zorb);
+    if (once && !zorb.IsVAROClass())
+        zorb.m_hitList.Add(projectile.m_projectileId);
 }
 
 void CZorbManager::Draw()

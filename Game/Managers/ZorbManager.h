@@ -15,6 +15,7 @@
 class CEventManager;
 class CFloatingPopText;
 class CPath;
+class CProjectile;
 class CSpatialHashing;
 class CTextureManager;
 class CZorb;
@@ -138,6 +139,8 @@ public:
     // In list order: Zorbs below the VARO class, not moved by an effect, whose distance less base speed x
     // seconds lies in [from, to).
     std::vector<CZorb *> GetZorbsInDistanceWindow(float from, float to, float seconds) const;
+    // Hits the Zorbs the moving projectile touches, cells around it first, until it is spent or terminated.
+    void CollideProjectile(CProjectile *projectile);
 
     // The filter every query applies; callers point it at their own around a query and back afterwards.
     void SetFilter(CZorbTargetingFilter *filter) { m_filter = filter != nullptr ? filter : &m_defaultFilter; }
@@ -206,6 +209,7 @@ private:
     static void ForEachCell(const SCellRange &cells, TVisit &&visit);
 
     void RebuildGrid();
+    void TryHit(CProjectile &projectile, CZorb &zorb);
     void EmptyGrid();
     void TakeOutOfLists(CZorb *zorb);
     // Children of a popped Zorb, placed around it; appended to out.

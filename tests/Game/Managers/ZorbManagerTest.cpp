@@ -9,6 +9,7 @@
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 #include "Game/Objects/Waves/Round.h"
 #include "Game/Objects/Waves/ZorbWave.h"
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Objects/Zorbs/FloatingPopText.h"
 #include "Game/Objects/Zorbs/ZorbInfo.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -175,6 +177,8 @@ protected:
         Step(0.0f);
     }
 
+    CZorb *m_other = nullptr;
+
     int IndexOf(const CZorb *zorb) const
     {
         for (std::size_t i = 0; i < m_manager.m_objects.size(); ++i)
@@ -264,6 +268,105 @@ TEST_F(ZorbQueryTest, ZorbManager_QueriesSkipPoppedCapturedUntargetableAndFilter
     EXPECT_EQ(IndexOf(m_manager.GetFirstZorbInRange({100, 100}, 50)), 4);
     m_manager.SetFilter(nullptr);
     EXPECT_EQ(IndexOf(m_manager.GetFirstZorbInRange({100, 100}, 50)), 3);
+}
+
+// A "Once" projectile of radius 5 at a point, which it reached this step from another.
+std::unique_ptr<CProjectile> Projectile(CVec2 at, CVec2 from, std::int32_t pierce)
+{
+    auto projectile = std::make_unique<CProjectile>();
+    projectile->m_collisionType = CProjectile::kCollideOnce;
+    projectile->m_radius = 5.0f;
+    projectile->m_numPersists = pierce;
+    projectile->m_position = at;
+    projectile->m_lastPosition = from;
+    return projectile;
+}
+
+TEST_F(ZorbQueryTest, ZorbManager_AProjectileHitsLeadersFirstOnceEachUntilItsPierceIsSpent)
+{
+    Place({{kRed, 10, 100, 100}, {kRed, 30, 104, 100}, {kRed, 20, 108, 100}, {kRed, 40, 160, 100}});
+    const auto projectile = Projectile({104, 100}, {104, 100}, 2);
+
+    m_manager.CollideProjectile(projectile.get());
+    EXPECT_EQ(projectile->m_numPersists, 0);
+    std::vector<bool> hit;
+    for (const CZorb *zorb : m_manager.m_objects)
+        hit.push_back(zorb->IsInHitList(projectile->m_projectileId));
+    EXPECT_EQ(hit, (std::vector<bool> {false, true, true, false}));
+
+    projectile->m_numPersists = 5;
+    m_manager.CollideProjectile(projectile.get());
+    EXPECT_EQ(projectile->m_numPersists, 4); // only the rearmost was left to hit
+    EXPECT_TRUE(m_manager.m_objects[0]->IsInHitList(projectile->m_projectileId));
+
+    projectile->m_terminated = true;
+    projectile->m_collisionType = 2;
+    m_manager.CollideProjectile(projectile.get());
+    EXPECT_EQ(projectile->m_numPersists, 4);
+}
+
+TEST_F(ZorbQueryTest, ZorbManager_AProjectileSkipsWhatItMayNotHit)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CZorb &, CProjectile &)> set;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"plain", [](CZorb &, CProjectile &) {}, true},
+        {"camo", [](CZorb &z, CProjectile &) { z.AddStatusEffect(std::make_unique<CCamoStatusEffect>(), false, false); }, false},
+        {"camo seen",
+         [](CZorb &z, CProjectile &p) {
+             z.AddStatusEffect(std::make_unique<CCamoStatusEffect>(), false, false);
+             p.m_canSeeCamo = true;
+         },
+         true},
+        {"ignored status", [](CZorb &z, CProjectile &p) { z.m_activeStatusEffects = 64; p.m_ignoreStatusEffect = 64 | 1; }, false},
+        {"never collides", [](CZorb &, CProjectile &p) { p.m_collisionType = CProjectile::kCollideNone; }, false},
+        {"another target", [this](CZorb &, CProjectile &p) { p.m_collidesOnlyWithTarget = true; p.m_target = m_other; }, false},
+        {"its target", [](CZorb &z, CProjectile &p) { p.m_collidesOnlyWithTarget = true; p.m_target = &z; }, true},
+        {"captured", [](CZorb &z, CProjectile &) { z.m_captured = true; }, false},
+        {"passed through it this step", [](CZorb &, CProjectile &p) { p.m_position = {120, 100}; p.m_lastPosition = {80, 100}; }, true},
+        {"moving away from it", [](CZorb &, CProjectile &p) { p.m_position = {125, 100}; p.m_lastPosition = {130, 100}; }, false},
+        // Only the cells around the current position are searched.
+        {"passed through it far back", [](CZorb &, CProjectile &p) { p.m_position = {200, 100}; p.m_lastPosition = {50, 100}; }, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_manager.Clear();
+        Place({{kRed, 10, 100, 100}, {kRed, 10, 300, 300}});
+        m_other = m_manager.m_objects[1];
+        const auto projectile = Projectile({100, 100}, {100, 100}, 3);
+        c.set(*m_manager.m_objects[0], *projectile);
+        m_manager.CollideProjectile(projectile.get());
+        EXPECT_EQ(projectile->m_numPersists == 2, c.hits);
+    }
+}
+
+TEST_F(ZorbManagerTest, ZorbManager_ChildrenAreNotHitAgainByTheProjectileThatPoppedTheirParent)
+{
+    CZorb *pink = Make(kPink);
+    m_manager.AddZorb(pink, false, false);
+    pink->SetDistance(100.0f);
+    Step();
+    const auto projectile = std::make_unique<CProjectile>();
+    projectile->m_collisionType = CProjectile::kCollideOnce;
+    projectile->m_radius = 50.0f;
+    projectile->m_numPersists = 10;
+    projectile->m_position = pink->GetPosition();
+    projectile->m_lastPosition = projectile->m_position;
+    m_manager.CollideProjectile(projectile.get());
+    ASSERT_EQ(projectile->m_numPersists, 9);
+    pink->m_health = 0.0f;
+    pink->m_popped = true;
+    pink->m_captured = true;
+    Step();
+    ASSERT_EQ(m_manager.m_objects.size(), 3u);
+
+    m_manager.CollideProjectile(projectile.get());
+    EXPECT_EQ(projectile->m_numPersists, 9);
 }
 
 TEST_F(ZorbManagerTest, ZorbManager_ChildrenStandAroundTheParentAndInheritItsLineage)

@@ -72,6 +72,8 @@ public:
     SRequestKey m_requestKey;
     CEnabledSubtaskFilter m_subtaskFilter;
     bool m_takeOverFromParent = false;
+    bool m_terminated = false;
+    bool m_canSeeCamo = false; // the task may hit camouflaged Zorbs
     // The tables the definition's names are read through; set by the weapon factory before ReadJSON.
     const STaskNameTables *m_pNameTables = nullptr;
 
