@@ -842,6 +842,10 @@ TEST_F(ZorbManagerTest, ZorbManager_TheSameRoundRunTwiceGivesTheSameZorbsEverySt
     EXPECT_GT(popped, 10u);
     EXPECT_GT(escaped, 5u);
     EXPECT_NE(first[200], first[600]);
+    // Golden: the same on every build, so optimisation or a library cannot drift silently.
+    EXPECT_EQ(first[300], 0xfbd9664bcf6749f5ull);
+    EXPECT_EQ(first[900], 0x47ae0b728788d33bull);
+    EXPECT_EQ(first.back(), 0x14650fb0739d0383ull);
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t step = 0; step < first.size(); ++step)
         ASSERT_EQ(first[step], second[step]) << "step " << step;
