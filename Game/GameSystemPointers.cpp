@@ -8,6 +8,7 @@
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/CannedChatDataList.h"
+#include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/LabFactory.h"
 #include "Game/Factories/PowerFactory.h"
@@ -207,6 +208,10 @@ void CGameSystemPointers::AttachZorbSide()
         return m_pGameRules != nullptr ? m_pGameRules->GetZorbHealthMultiplier(type, round) : 1.0f;
     };
     side.playSound = [](std::int32_t id) { PlayGameSound(id); };
+    side.typeName = [this](std::uint32_t type) {
+        return m_pZorbFactory != nullptr ? m_pZorbFactory->FlagToString(FlagNames::kZorbTable_ZorbType, type)
+                                         : std::string();
+    };
     side.textures = m_pTextureManager;
     m_pZorbManager->SetSide(side);
 

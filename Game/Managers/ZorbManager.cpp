@@ -6,7 +6,9 @@
 #include "Game/Objects/Maps/SimulationMetrics.h"
 #include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
+#include "Game/Objects/StatusEffects/ParticleEffectStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
+#include "Game/Objects/StatusEffects/VisualStatusEffect.h"
 #include "Game/Objects/Waves/RoundInfo.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Zorbs/CollisionGeometry.h"
@@ -22,12 +24,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace
 {
 constexpr std::uint32_t kPopTextSlots = 40;
+constexpr const char *kZorbSpriteFolder = "Assets/JSON/ZorbSprites/";
+constexpr const char *kTypePlaceholder = "{type}";
 constexpr float kMaxChildSpacing = 20.0f;
 constexpr float kFarAway = 1e37f;
 // Cell indices are held well inside int before the clamp (NaN lands low).
@@ -42,6 +48,9 @@ constexpr std::uint32_t kVUVO = 16384;
 constexpr std::uint64_t kMoveToPath = std::uint64_t {1} << 4;
 constexpr std::uint64_t kTempestTornado = std::uint64_t {1} << 5;
 constexpr std::uint64_t kZorbSpeedBoost = std::uint64_t {1} << 20;
+constexpr std::uint64_t kZorbSpeedBoostEffect = std::uint64_t {1} << 21;
+constexpr std::uint64_t kVAROSpeedBoostEffect = std::uint64_t {1} << 35;
+constexpr std::uint64_t kVAROHealthBoostEffect = std::uint64_t {1} << 36;
 constexpr std::uint64_t kMoveOnCurve = std::uint64_t {1} << 24;
 constexpr std::uint64_t kVacStatus = std::uint64_t {1} << 26;
 constexpr std::uint64_t kCamo = std::uint64_t {1} << 11;
@@ -70,6 +79,17 @@ std::uint32_t UpgradeOnce(std::uint32_t type, std::size_t pairs)
 constexpr std::uint64_t kAdjustmentModulus = 2147483647;
 constexpr std::uint64_t kAdjustmentMultiplier = 48271;
 constexpr std::uint32_t kAdjustmentPhases = 5;
+
+// The pattern with every "{type}" replaced by the type name.
+std::string WithType(const std::string &pattern, const std::string &type)
+{
+    std::string name = pattern;
+    const std::size_t length = std::strlen(kTypePlaceholder);
+    for (std::size_t at = name.find(kTypePlaceholder); at != std::string::npos;
+         at = name.find(kTypePlaceholder, at + type.size()))
+        name.replace(at, length, type);
+    return name;
+}
 
 int ClampedCell(float coordinate, float cellSize, int offset, int last)
 {
@@ -252,7 +272,7 @@ void CZorbManager::AddSpawnModifier(const SZorbSpawnRequest &modifier)
         m_side.events->SendEvent(new CZorbSpawnModifiersChanged);
 }
 
-void CZorbManager::ApplySpawnModifiers(CZorb *zorb, bool sent, float &extraHealth)
+void CZorbManager::ApplySpawnModifiers(CZorb *zorb, bool sent)
 {
     for (SZorbSpawnRequest &modifier : m_spawnModifiers)
     {
@@ -268,6 +288,7 @@ void CZorbManager::ApplySpawnModifiers(CZorb *zorb, bool sent, float &extraHealt
         }
         if (modifier.upgradeSteps > 0 && !zorb->HasStatusEffect(kMisdirection))
             UpgradeZorb(zorb, modifier.upgradeSteps, modifier.upgradeLimit);
+        float extraHealth = -1.0f;
         if (modifier.healthFactor != 1.0f)
         {
             const float before = zorb->m_maxHealth;
@@ -282,6 +303,54 @@ void CZorbManager::ApplySpawnModifiers(CZorb *zorb, bool sent, float &extraHealt
                                                                              modifier.speedFactor,
                                                                              modifier.remainingTime),
                                   false, false);
+        }
+        AddModifierVisuals(zorb, modifier, extraHealth);
+    }
+}
+
+SCompoundSprite *CZorbManager::LoadZorbSprite(const std::string &name) const
+{
+    return m_side.textures != nullptr ? m_side.textures->LoadCompound(kZorbSpriteFolder, name) : nullptr;
+}
+
+void CZorbManager::AddModifierVisuals(CZorb *zorb, const SZorbSpawnRequest &modifier, float extraHealth)
+{
+    if (!modifier.spriteEffectName.empty())
+    {
+        if (SCompoundSprite *layout = LoadZorbSprite(modifier.spriteEffectName))
+        {
+            const std::int32_t layers = modifier.everyLayer ? CStatusEffect::kNoPersistLimit : 1;
+            zorb->AddStatusEffect(std::make_unique<CParticleEffectStatusEffect>(kZorbSpeedBoostEffect, layers, layout,
+                                                                                modifier.remainingTime),
+                                  false, false);
+        }
+    }
+    if (modifier.speedVisualPattern.empty() && modifier.healthVisualPattern.empty())
+        return;
+    std::string type = m_side.typeName ? m_side.typeName(zorb->GetZorbType()) : std::string();
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!modifier.speedVisualPattern.empty())
+    {
+        if (SCompoundSprite *sprite = LoadZorbSprite(WithType(modifier.speedVisualPattern, type)))
+        {
+            auto visual = std::make_unique<CVisualStatusEffect>(kVAROSpeedBoostEffect, sprite, nullptr, 1,
+                                                                modifier.remainingTime);
+            visual->m_threshold = -1.0f;
+            visual->m_drawLayer = CStatusEffect::kDrawBeneath;
+            zorb->AddStatusEffect(std::move(visual), false, false);
+        }
+    }
+    if (!modifier.healthVisualPattern.empty())
+    {
+        SCompoundSprite *whole = LoadZorbSprite(WithType(modifier.healthVisualPattern, type));
+        SCompoundSprite *destroyed = LoadZorbSprite(WithType(modifier.healthVisualPattern, type + "_destroyed"));
+        if (whole != nullptr && destroyed != nullptr)
+        {
+            auto visual = std::make_unique<CVisualStatusEffect>(kVAROHealthBoostEffect, whole, destroyed, 1,
+                                                                modifier.healthVisualTime);
+            visual->m_threshold = extraHealth;
+            visual->m_drawLayer = CStatusEffect::kDrawAbove;
+            zorb->AddStatusEffect(std::move(visual), false, false);
         }
     }
 }
@@ -313,8 +382,7 @@ void CZorbManager::AddZorb(CZorb *zorb, bool sent, bool ownDecal)
     if (zorb->m_pSide == nullptr)
         zorb->m_pSide = m_side.zorbSide;
 
-    float extraHealth = -1.0f;
-    ApplySpawnModifiers(zorb, sent, extraHealth);
+    ApplySpawnModifiers(zorb, sent);
     m_objects.push_back(zorb);
     if (zorb->IsVAROClass())
         ScaleVAROClassHealth(zorb, sent);

@@ -19,6 +19,7 @@ class CProjectile;
 class CSpatialHashing;
 class CTextureManager;
 class CZorb;
+struct SCompoundSprite;
 struct SSpriteInfo;
 struct SZorbSide;
 struct SZorbSpawnSpec;
@@ -81,6 +82,8 @@ struct SZorbManagerSide
     // The round manager drops the entries of an ending spawn modifier from its waiting waves.
     std::function<void(std::int32_t id)> removeWaveSpawnModifier;
     std::function<void(std::int32_t soundId)> playSound;
+    // The Zorb factory's name of a type ("Red"); empty without one.
+    std::function<std::string(std::uint32_t type)> typeName;
     // Pop text and decal sheets; none shows nothing.
     CTextureManager *textures = nullptr;
 };
@@ -221,7 +224,11 @@ private:
     void TakeOverFrom(CZorb *zorb, const CZorb &from, float distance);
     void ApplyDecal(CZorb *zorb);
     SSpriteInfo *FindDecalSprite(const std::string &sheet, const std::string &sprite, bool cached);
-    void ApplySpawnModifiers(CZorb *zorb, bool sent, float &extraHealth);
+    void ApplySpawnModifiers(CZorb *zorb, bool sent);
+    // The spawn modifier's pictures on the Zorb: its sprite effect, speed visual and health visual.
+    void AddModifierVisuals(CZorb *zorb, const SZorbSpawnRequest &modifier, float extraHealth);
+    // A compound under the Zorb sprites' folder; null when it cannot be read.
+    SCompoundSprite *LoadZorbSprite(const std::string &name) const;
     void ScaleVAROClassHealth(CZorb *zorb, bool sent);
     void ResetState();
     std::int32_t GetRound() const;

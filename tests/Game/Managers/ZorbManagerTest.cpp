@@ -7,6 +7,7 @@
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
+#include "Game/Objects/StatusEffects/VisualStatusEffect.h"
 #include "Game/Objects/Waves/Round.h"
 #include "Game/Objects/Waves/ZorbWave.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
@@ -927,4 +928,46 @@ TEST_F(ZorbDecalTest, ZorbManager_ChildrenOfADecoratedZorbWearItToo)
         EXPECT_EQ(child->GetDecal()->GetSpriteInfo()->name, "Moon_small_colour");
     }
     EXPECT_EQ(m_manager.GetPopText()->CountActive(), 1u);
+}
+
+TEST_F(ZorbDecalTest, ZorbManager_SpawnModifiersShowTheirPicturesWhenTheSpritesExist)
+{
+    // Cached empty layouts stand for readable sprite files; the Blue ones are missing.
+    for (const char *name : {"trail", "speed_red", "health_red", "health_red_destroyed", "speed_blue"})
+        m_textures.LoadCompound("Assets/JSON/ZorbSprites/", name, true);
+    SZorbManagerSide side;
+    side.textures = &m_textures;
+    side.typeName = [](std::uint32_t type) { return std::string(type == kRed ? "Red" : "Blue"); };
+    m_manager.SetSide(side);
+    SZorbSpawnRequest modifier;
+    modifier.appliesTo = SZorbSpawnRequest::kAppliesToRound;
+    modifier.remainingTime = 4.0f;
+    modifier.healthVisualTime = 2.0f;
+    modifier.healthFactor = 3.0f;
+    modifier.spriteEffectName = "trail";
+    modifier.speedVisualPattern = "speed_{type}";
+    modifier.healthVisualPattern = "health_{type}";
+    m_manager.AddSpawnModifier(modifier);
+    constexpr std::uint64_t kTrail = std::uint64_t {1} << 21;
+    constexpr std::uint64_t kSpeedVisual = std::uint64_t {1} << 35;
+    constexpr std::uint64_t kHealthVisual = std::uint64_t {1} << 36;
+
+    CZorb *red = Make(kRed);
+    m_manager.AddZorb(red, false, false);
+    CZorb *blue = Make(kBlue);
+    m_manager.AddZorb(blue, false, false);
+
+    EXPECT_EQ(red->GetStatusFlags(), kTrail | kSpeedVisual | kHealthVisual);
+    const auto *speed = dynamic_cast<const CVisualStatusEffect *>(red->GetStatusEffect(kSpeedVisual));
+    const auto *health = dynamic_cast<const CVisualStatusEffect *>(red->GetStatusEffect(kHealthVisual));
+    ASSERT_NE(speed, nullptr);
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(speed->m_threshold, -1.0f);
+    EXPECT_EQ(speed->m_drawLayer, CStatusEffect::kDrawBeneath);
+    EXPECT_EQ(speed->m_timeRemaining, 4.0f);
+    EXPECT_EQ(health->m_threshold, 2.0f); // the health the modifier added
+    EXPECT_EQ(health->m_drawLayer, CStatusEffect::kDrawAbove);
+    EXPECT_EQ(health->m_timeRemaining, 2.0f);
+    EXPECT_NE(health->m_pSecond, nullptr);
+    EXPECT_EQ(blue->GetStatusFlags(), kTrail | kSpeedVisual); // no health pictures for a Blue
 }
