@@ -825,7 +825,7 @@ CZorb *CZorbManager::FirstCandidate(TList &list, bool stopAtRejected, const CVec
     return nullptr;
 }
 
-CZorb *CZorbManager::GetFirstZorbInRange(const CVec2 &point, float range) const
+CZorb *CZorbManager::GetFirstZorbInRange(const CVec2 &point, float range)
 {
     CZorb *result = nullptr;
     const auto aheadOfResult = [&result](const CZorb &zorb) { return result == nullptr || IsAhead(zorb, *result); };
@@ -837,7 +837,7 @@ CZorb *CZorbManager::GetFirstZorbInRange(const CVec2 &point, float range) const
     return large != nullptr ? large : result;
 }
 
-CZorb *CZorbManager::GetLastZorbInRange(const CVec2 &point, float range) const
+CZorb *CZorbManager::GetLastZorbInRange(const CVec2 &point, float range)
 {
     CZorb *result = nullptr;
     const SCellRange cells = CellsAround(point, range);
@@ -863,7 +863,7 @@ CZorb *CZorbManager::GetLastZorbInRange(const CVec2 &point, float range) const
     return result;
 }
 
-CZorb *CZorbManager::GetStrongestZorbInRange(const CVec2 &point, float range) const
+CZorb *CZorbManager::GetStrongestZorbInRange(const CVec2 &point, float range)
 {
     CZorb *result = FirstCandidate(m_lists->largeByStrength, false, &point, range, [](const CZorb &) { return true; });
     const auto strongerThanResult = [&result](const CZorb &zorb) {
@@ -876,7 +876,7 @@ CZorb *CZorbManager::GetStrongestZorbInRange(const CVec2 &point, float range) co
     return result;
 }
 
-CZorb *CZorbManager::GetClosestZorbInRange(const CVec2 &point, float range) const
+CZorb *CZorbManager::GetClosestZorbInRange(const CVec2 &point, float range)
 {
     CZorb *result = nullptr;
     float best = kFarAway;
@@ -913,7 +913,7 @@ void CZorbManager::AppendInRange(TList &list, const CVec2 &point, float range, s
     }
 }
 
-void CZorbManager::GetZorbsInRange(float x, float y, float range, std::vector<CZorb *> &out) const
+void CZorbManager::GetZorbsInRange(float x, float y, float range, std::vector<CZorb *> &out)
 {
     const CVec2 point {x, y};
     const SCellRange cells = CellsAround(point, range);
@@ -926,7 +926,7 @@ void CZorbManager::GetZorbsInRange(float x, float y, float range, std::vector<CZ
     AppendInRange(m_lists->largeByDistance, point, range, out);
 }
 
-CZorb *CZorbManager::GetFirstZorb() const
+CZorb *CZorbManager::GetFirstZorb()
 {
     CZorb *result = nullptr;
     const auto aheadOfResult = [&result](const CZorb &zorb) { return result == nullptr || IsAhead(zorb, *result); };
@@ -939,7 +939,7 @@ CZorb *CZorbManager::GetFirstZorb() const
     return large != nullptr ? large : result;
 }
 
-CZorb *CZorbManager::GetStrongestZorb() const
+CZorb *CZorbManager::GetStrongestZorb()
 {
     CZorb *result = FirstCandidate(m_lists->largeByStrength, false, nullptr, 0.0f, [](const CZorb &) { return true; });
     const auto strongerThanResult = [&result](const CZorb &zorb) {

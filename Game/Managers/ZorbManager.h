@@ -131,14 +131,15 @@ public:
 
     // Queries: the Zorbs that are not popped, captured or untargetable and pass the active filter; with a
     // circle, also within range + the Zorb's hit addon of the point.
-    CZorb *GetFirstZorbInRange(const CVec2 &point, float range) const;
-    CZorb *GetLastZorbInRange(const CVec2 &point, float range) const;
-    CZorb *GetStrongestZorbInRange(const CVec2 &point, float range) const;
+    // Virtual so that a test can stand in for the side's Zorbs.
+    virtual CZorb *GetFirstZorbInRange(const CVec2 &point, float range);
+    virtual CZorb *GetLastZorbInRange(const CVec2 &point, float range);
+    virtual CZorb *GetStrongestZorbInRange(const CVec2 &point, float range);
     // Among equally close Zorbs the last visited.
-    CZorb *GetClosestZorbInRange(const CVec2 &point, float range) const;
-    void GetZorbsInRange(float x, float y, float range, std::vector<CZorb *> &out) const;
-    CZorb *GetFirstZorb() const;
-    CZorb *GetStrongestZorb() const;
+    virtual CZorb *GetClosestZorbInRange(const CVec2 &point, float range);
+    virtual void GetZorbsInRange(float x, float y, float range, std::vector<CZorb *> &out);
+    virtual CZorb *GetFirstZorb();
+    virtual CZorb *GetStrongestZorb();
     // In list order: Zorbs below the VARO class, not moved by an effect, whose distance less base speed x
     // seconds lies in [from, to).
     std::vector<CZorb *> GetZorbsInDistanceWindow(float from, float to, float seconds) const;

@@ -193,7 +193,7 @@ protected:
 
 TEST_F(ZorbQueryTest, ZorbManager_QueryTieBreaksFollowTheCellsTheKeysAndTheListOrder)
 {
-    using tQuery = CZorb *(CZorbManager::*)(const CVec2 &, float) const;
+    using tQuery = CZorb *(CZorbManager::*)(const CVec2 &, float);
     const tQuery kFirst = &CZorbManager::GetFirstZorbInRange;
     const tQuery kLast = &CZorbManager::GetLastZorbInRange;
     const tQuery kStrongest = &CZorbManager::GetStrongestZorbInRange;
