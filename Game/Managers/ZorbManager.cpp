@@ -75,7 +75,7 @@ std::uint32_t UpgradeOnce(std::uint32_t type, std::size_t pairs)
     return type;
 }
 
-// The draw of the adjustments: the spec says every constant.
+// The draw of the adjustments: the seeded generator of the match (x := x * 48271 mod 2^31 - 1).
 constexpr std::uint64_t kAdjustmentModulus = 2147483647;
 constexpr std::uint64_t kAdjustmentMultiplier = 48271;
 constexpr std::uint32_t kAdjustmentPhases = 5;
