@@ -8,6 +8,8 @@
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/CannedChatDataList.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/GameRules.h"
 #include "Game/Factories/LabFactory.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/ProfileSkinDataList.h"
@@ -28,6 +30,7 @@
 #include "Game/Managers/TournamentSearch.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Managers/SFXManager.h"
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Game/DisconnectHelper.h"
 #include "Game/Objects/Game/DisconnectTracker.h"
@@ -44,6 +47,8 @@
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
 #include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
 #include "VeLOHelpers/QXEventsPanelManager.h"
+
+#include <limits>
 
 namespace
 {
@@ -164,6 +169,7 @@ CGameSystemPointers::~CGameSystemPointers()
 void CGameSystemPointers::AttachSystems()
 {
     m_pZorbManager->SetSystemPointers(this);
+    AttachZorbSide();
     m_pWeaponTaskManager->SetSystemPointers(this);
     m_pTowerManager->SetSystemPointers(this);
     m_pPathManager->m_pSystemPointers = this;
@@ -225,6 +231,52 @@ SMapSide CGameSystemPointers::GetMapSide()
         return m_pTowerFactory != nullptr && PresetTowers::Build(tower, *m_pTowerFactory, *m_pTowerManager);
     };
     return side;
+}
+
+CZorb *CGameSystemPointers::MakeZorbOfType(std::uint32_t type) const
+{
+    if (m_pZorbFactory == nullptr)
+        return nullptr;
+    return m_pZorbFactory->Instantiate(m_pZorbFactory->GetInfoForType(type), m_pGameRules,
+                                       m_pRoundManager->m_roundNumber);
+}
+
+void CGameSystemPointers::AttachZorbSide()
+{
+    SZorbManagerSide side;
+    side.events = m_pEventManager;
+    side.roundNumber = &m_pRoundManager->m_roundNumber;
+    side.makeZorb = [this](std::uint32_t type) { return MakeZorbOfType(type); };
+    side.makeChildren = [this](const CZorb &popped, std::vector<CZorb *> &children) {
+        if (m_pZorbFactory != nullptr)
+            m_pZorbFactory->CreateChildren(popped, children, m_pGameRules, m_pRoundManager->m_roundNumber);
+    };
+    side.fullHealthSentVAROClassRound = [this] {
+        return m_pGameRules != nullptr ? m_pGameRules->m_values.difficultyVAROFullStrengthRound : 0;
+    };
+    side.healthMultiplier = [this](std::uint32_t type, std::int32_t round) {
+        return m_pGameRules != nullptr ? m_pGameRules->GetZorbHealthMultiplier(type, round) : 1.0f;
+    };
+    side.playSound = [](std::int32_t id) { PlayGameSound(id); };
+    side.typeName = [this](std::uint32_t type) {
+        return m_pZorbFactory != nullptr ? m_pZorbFactory->FlagToString(FlagNames::kZorbTable_ZorbType, type)
+                                         : std::string();
+    };
+    side.textures = m_pTextureManager;
+    m_pZorbManager->SetSide(side);
+
+    SZorbWaveSide &waves = m_pRoundManager->m_waveSide;
+    waves.roundNumber = &m_pRoundManager->m_roundNumber;
+    waves.targetRound = [this] {
+        return m_pGameRules != nullptr ? m_pGameRules->m_values.targetRound : std::numeric_limits<std::int32_t>::max();
+    };
+    waves.adjustRoundSpawn = [this](SZorbSpawnSpec &spec) {
+        m_pZorbManager->CountSpawn();
+        m_pZorbManager->ApplyAdjustments(spec);
+    };
+    waves.makeZorb = [this](std::uint32_t type) { return MakeZorbOfType(type); };
+    waves.addZorb = [this](CZorb *zorb, bool sent, bool ownDecal) { m_pZorbManager->AddZorb(zorb, sent, ownDecal); };
+    waves.textures = m_pTextureManager;
 }
 
 void CGameSystemPointers::ProcessManagers(const GameTime &time)

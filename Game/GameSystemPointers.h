@@ -3,6 +3,7 @@
 #include "Platform/Shared/BasePointers.h"
 
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -48,6 +49,7 @@ class CUpgradeFactory;
 class CWeaponFactory;
 class CWeaponTaskManager;
 class CWeeklyAwardsDataList;
+class CZorb;
 class CZorbFactory;
 class CZorbManager;
 class CZorbSetFactory;
@@ -176,4 +178,7 @@ public:
 
 private:
     void AttachSystems();
+    // What the Zorb manager and the waves reach of this side.
+    void AttachZorbSide();
+    CZorb *MakeZorbOfType(std::uint32_t type) const;
 };

@@ -1132,7 +1132,7 @@ void CTowerFactory::ApplyTowerUpgrade(CBaseTower *target, STowerInfo &info, cons
                 if (m_pUpgradeUndo != nullptr)
                     m_pUpgradeUndo->Retire(emptied);
                 else
-                    emptied.RemoveWeapon();
+                    emptied.ClearWeapon();
             }
         }
     }

@@ -41,6 +41,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
+#include "Game/Objects/Zorbs/Zorb.h"
 #include "VeLOHelpers/QXEventsPanelManager.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +382,25 @@ TEST(GameSystemPointers, HandsItselfToTheSystemsThatPointBack)
           systems.premiumItems->m_pSystemPointers, systems.disconnectHelper->m_pSystemPointers})
         EXPECT_EQ(pointer, bundle);
     EXPECT_NE(bundle->m_pTournamentSeasonData, nullptr);
+    delete bundle;
+}
+
+TEST(GameSystemPointers, TheSidesWavesSpawnThroughItsZorbManager)
+{
+    tJournal journal;
+    SSystems systems(journal);
+    CGameSystemPointers *bundle = systems.MakeBundle(IBasePointers());
+    const SZorbWaveSide &waves = bundle->m_pRoundManager->m_waveSide;
+    ASSERT_TRUE(waves.adjustRoundSpawn && waves.makeZorb && waves.addZorb && waves.targetRound);
+    EXPECT_EQ(waves.roundNumber, &bundle->m_pRoundManager->m_roundNumber);
+
+    SZorbSpawnSpec spec {2, false, false};
+    waves.adjustRoundSpawn(spec);
+    EXPECT_EQ(systems.zorbs->GetSpawnCount(), 1u);
+    EXPECT_EQ(waves.makeZorb(2), nullptr); // the factory has no definitions
+    auto *zorb = new CZorb;
+    waves.addZorb(zorb, false, false);
+    EXPECT_EQ(systems.zorbs->GetObjects(), (std::vector<CZorb *> {zorb}));
     delete bundle;
 }
 

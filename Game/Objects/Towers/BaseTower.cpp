@@ -443,7 +443,7 @@ void CBaseTower::RemoveSubTower(CBaseTower *tower)
 
 CZorb *CBaseTower::FindTarget(CWeapon *weapon, CVec2 point, float range)
 {
-    const CZorbManager *zorbs = m_pSide != nullptr ? m_pSide->zorbManager : nullptr;
+    CZorbManager *zorbs = m_pSide != nullptr ? m_pSide->zorbManager : nullptr;
     if (zorbs == nullptr || weapon == nullptr)
         return nullptr;
     const SWeaponProperties &properties = weapon->m_properties;
@@ -567,8 +567,8 @@ bool CBaseTower::UpdateWeapon(const float &dt, CWeapon *weapon, CWeaponSlot *)
         const bool camoAllowed = properties.setsOwnCamoTargeting ? properties.canSelfTargetCamo : CanTargetCamoStat();
         if (!camoAllowed)
             filter.AddEntry(kCamoExclusion);
-        CZorbTargetingFilter *ownFilter = zorbs->m_filter;
-        zorbs->m_filter = &filter;
+        CZorbTargetingFilter *ownFilter = zorbs->GetFilter();
+        zorbs->SetFilter(&filter);
         CVec2 point = GetPosition();
         if (properties.targetsIndependently)
             point = point + (weapon->GetLaunchPoint() - GetPosition()) * kIndependentSearchShift;
@@ -577,7 +577,7 @@ bool CBaseTower::UpdateWeapon(const float &dt, CWeapon *weapon, CWeaponSlot *)
         if (target == nullptr && properties.canSpotFromOtherTowers && m_pSide->towerManager != nullptr &&
             !zorbs->GetObjects().empty())
             target = SearchFromSpotters(weapon, filter, camoAllowed, camoLifted);
-        zorbs->m_filter = ownFilter;
+        zorbs->SetFilter(ownFilter);
         weapon->m_pTarget = target;
     }
     // A target seen through a camo-sighted spotter may be shot at during this update only.

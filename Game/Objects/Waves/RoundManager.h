@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Objects/Waves/ZorbWave.h"
+
 #include <cstdint>
 
 class CGameSystemPointers;
@@ -19,4 +21,6 @@ public:
     CGameSystemPointers *m_pSystemPointers = nullptr;
     // The side's current round ("RM_Num").
     std::int32_t m_roundNumber = 0;
+    // What the waves it runs spawn through; filled by the side's bundle.
+    SZorbWaveSide m_waveSide;
 };

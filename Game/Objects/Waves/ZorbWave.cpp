@@ -1,13 +1,87 @@
 #include "Game/Objects/Waves/ZorbWave.h"
 
+#include "Game/Objects/StatusEffects/CamoStatusEffect.h"
+#include "Game/Objects/StatusEffects/FreeplayStatusEffect.h"
+#include "Game/Objects/StatusEffects/RegenStatusEffect.h"
+#include "Game/Objects/Zorbs/Zorb.h"
 #include "Platform/Shared/Assert.h"
+#include "Platform/Shared/GameTime.h"
+
+#include <memory>
 
 CZorbWave::CZorbWave(const std::uint32_t &id, const SWaveInfo &info, CGameSystemPointers *const systemPointers,
                      const SBattleCardInfo *const battleCard)
-    : m_id(id), m_info(info), m_pSystemPointers(systemPointers), m_pBattleCard(battleCard), m_clock(-info.startTime)
+    : m_pSystemPointers(systemPointers), m_info(info), m_id(id), m_clock(-info.startTime), m_pBattleCard(battleCard)
 {
     if (QXAssert(info.count > 0, "Wave has been told to spawn 0 zorbs"))
         m_spawnInterval = info.duration / static_cast<float>(info.count);
 }
 
 CZorbWave::~CZorbWave() = default;
+
+void CZorbWave::Process(const GameTime &time)
+{
+    const float dt = time.elapsed;
+    m_clock += dt;
+
+    float multiplier = 1.0f;
+    for (auto entry = m_spawnModifiers.begin(); entry != m_spawnModifiers.end();)
+    {
+        if (entry->secondsLeft < 0.0f)
+        {
+            entry = m_spawnModifiers.erase(entry);
+            continue;
+        }
+        multiplier *= entry->gapMultiplier;
+        entry->secondsLeft -= dt;
+        ++entry;
+    }
+
+    // One Zorb at most, whatever the gap; time past the gap carries over.
+    const float gap = multiplier * m_spawnInterval;
+    if (m_clock >= gap)
+    {
+        SpawnOne();
+        m_clock -= gap;
+    }
+}
+
+void CZorbWave::SpawnOne()
+{
+    if (m_pSide == nullptr || m_info.count <= 0)
+        return;
+    --m_info.count;
+    ++m_spawned;
+
+    SZorbSpawnSpec spec {m_info.type, m_info.camo, m_info.regen};
+    if (!m_info.sent && m_pSide->adjustRoundSpawn)
+        m_pSide->adjustRoundSpawn(spec);
+
+    CZorb *zorb = m_pSide->makeZorb ? m_pSide->makeZorb(spec.type) : nullptr;
+    if (zorb == nullptr)
+        return;
+    if (spec.camo)
+        zorb->AddStatusEffect(std::make_unique<CCamoStatusEffect>(), false, false);
+    if (spec.regen)
+        zorb->AddStatusEffect(std::make_unique<CRegenStatusEffect>(), false, false);
+    const std::int32_t round = m_pSide->roundNumber != nullptr ? *m_pSide->roundNumber : 0;
+    if (m_pSide->targetRound && round > m_pSide->targetRound())
+        zorb->AddStatusEffect(std::make_unique<CFreeplayStatusEffect>(m_pSide->textures), false, false);
+
+    if (m_pSide->addZorb)
+        m_pSide->addZorb(zorb, m_info.sent, m_info.ownDecal);
+    else
+        delete zorb;
+}
+
+void CZorbWave::RemoveSpawnModifier(std::int32_t id)
+{
+    for (auto entry = m_spawnModifiers.begin(); entry != m_spawnModifiers.end(); ++entry)
+    {
+        if (entry->id == id)
+        {
+            m_spawnModifiers.erase(entry);
+            return;
+        }
+    }
+}

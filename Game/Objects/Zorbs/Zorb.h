@@ -159,6 +159,8 @@ public:
     float GetDistance() const { return m_distance; }
     void SetDistance(float distance) { m_distance = distance; }
     const SPathPosition &GetPathCursor() const { return m_cursor; }
+    // A Zorb made in another's place continues from the other's cursor.
+    void SetPathCursor(const SPathPosition &cursor) { m_cursor = cursor; }
     std::uint32_t GetGraphicsVariant() const { return m_graphicsVariant; }
 
     SIdRing<kMaxAncestors> m_ancestorIds; // VARO-class ancestors

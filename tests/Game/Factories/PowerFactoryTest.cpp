@@ -264,10 +264,10 @@ namespace
 class CQueriedZorbs : public CZorbManager
 {
 public:
-    CZorb *GetFirstZorbInRange(CVec2 point, float radius) const override { return Note("First", point, radius); }
-    CZorb *GetLastZorbInRange(CVec2 point, float radius) const override { return Note("Last", point, radius); }
-    CZorb *GetClosestZorbInRange(CVec2 point, float radius) const override { return Note("Close", point, radius); }
-    CZorb *GetStrongestZorbInRange(CVec2 point, float radius) const override
+    CZorb *GetFirstZorbInRange(const CVec2 &point, float radius) override { return Note("First", point, radius); }
+    CZorb *GetLastZorbInRange(const CVec2 &point, float radius) override { return Note("Last", point, radius); }
+    CZorb *GetClosestZorbInRange(const CVec2 &point, float radius) override { return Note("Close", point, radius); }
+    CZorb *GetStrongestZorbInRange(const CVec2 &point, float radius) override
     {
         return Note("Strong", point, radius);
     }

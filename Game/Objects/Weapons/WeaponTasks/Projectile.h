@@ -1,15 +1,24 @@
 #pragma once
 
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class CZorb;
+
 // "Projectile": a missile carried by its movement; it hits Zorbs and fires its collision and terminate sub-tasks.
+// Stand-in in a match: it holds its place and its hit record, and a hit only spends pierce; it neither moves
+// nor fires sub-tasks yet.
 class CProjectile : public CWeaponTask
 {
 public:
+    // Collision types.
+    static constexpr std::uint64_t kCollideOnce = 1; // each Zorb is hit at most once
+    static constexpr std::uint64_t kCollideNone = 4; // never collides
+
     // The graphic a projectile shows from a pierce level on.
     struct SPierceGraphic
     {
@@ -20,7 +29,16 @@ public:
     // A radius for projectiles without one and without a sprite size.
     static constexpr float kDefaultRadius = 5.0f;
 
+    // Takes the next projectile id.
+    CProjectile();
+
+    // A clone takes a fresh projectile id.
     CWeaponTask *Clone() const override;
+    // The Zorb manager found the projectile touching the Zorb: pierce is spent, and under kCollideOnce a
+    // VARO-class Zorb is remembered. Nothing once the pierce is 0.
+    virtual void OnCollision(CZorb *zorb);
+    // Under kCollideOnce: the Zorb, or one it came from, was hit by this projectile already.
+    bool HasHit(const CZorb &zorb) const;
 
     std::int32_t m_numPersists = 0;
     bool m_onlyCollidePastCutOff = false;
@@ -50,4 +68,11 @@ public:
     std::vector<SPierceGraphic> m_graphicsAtPierceLevels; // by pierce level, ascending
     std::vector<std::int32_t> m_tasksToProcessOnCollision; // child indices
     std::vector<std::int32_t> m_tasksToProcessOnTerminate; // child indices
+
+    // In a match. Ids are compared for equality only.
+    std::uint32_t m_projectileId;
+    CZorb *m_target = nullptr; // not owned; the Zorb it was fired at
+    CVec2 m_position;
+    CVec2 m_lastPosition; // the position at the start of the latest step
+    std::vector<std::uint32_t> m_hitLargeZorbIds; // VARO-class Zorbs hit under kCollideOnce
 };

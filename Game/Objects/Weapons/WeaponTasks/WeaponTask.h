@@ -105,6 +105,7 @@ public:
     bool m_takeOverFromParent = false;
     // Texture or folder of an image a skin swapped in; empty: the usual one.
     std::string m_imageLocation;
+    bool m_canSeeCamo = false; // the task may hit camouflaged Zorbs
     // The tables the definition's names are read through; set by the weapon factory before ReadJSON.
     const STaskNameTables *m_pNameTables = nullptr;
     CWeapon *m_pWeapon = nullptr;                  // the weapon that fired it; may be null

@@ -9,6 +9,7 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
 #include "Events/EventManager.h"
+#include "Platform/Shared/GameTime.h"
 #include "Platform/Shared/MathHelper.h"
 
 #include "Support/LogCapture.h"
@@ -289,6 +290,8 @@ protected:
         zorb->m_pInfo = &m_info;
         zorb->m_activeStatusEffects = effects;
         m_zorbs.Add(zorb);
+        // A step of no time files the Zorb in the manager's search grid where it stands.
+        m_zorbs.Process(GameTime {});
         return zorb;
     }
 
@@ -331,8 +334,8 @@ TEST_F(CTowerSideTest, CamoIsTargetedOnlyThroughACamoSightedSpotter)
     shooter->UpdateWeapon(dt, weapon, shooter->m_weaponSlots[0]);
     EXPECT_EQ(weapon->m_pTarget, camo);
     // The blind spotter, nearer, found nothing; the lifted exclusion did not stay with the Zorb manager.
-    EXPECT_EQ(m_zorbs.m_filter, &m_zorbs.m_defaultFilter);
-    EXPECT_TRUE(m_zorbs.m_defaultFilter.IsEmpty());
+    EXPECT_EQ(m_zorbs.GetFilter(), &m_zorbs.GetDefaultFilter());
+    EXPECT_TRUE(m_zorbs.GetDefaultFilter().IsEmpty());
     EXPECT_EQ(blindSpotter->FindTarget(WeaponAt(*blindSpotter, 0), blindSpotter->GetPosition(), 50.0f), camo);
 
     // A dead spotter, or one that may not spot, is never used.
