@@ -4,42 +4,30 @@
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
 #include "IO/File/BaseFileIO.h"
-#include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
-#include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXFileClient.h"
 #include "Networking/QXAPI/QXManager.h"
-#include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include "Support/LogCapture.h"
 #include "Support/TempFolderFileIO.h"
-#include "Support/WebAPI/LoopbackAppDocs.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "Support/WebAPI/LoopbackDocsSession.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <chrono>
 #include <csetjmp>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
-
-using namespace std::chrono_literals;
 
 namespace
 {
-constexpr auto kPromoDeliveryLimit = 20s;
 // A made-up secret of the right form, for tests only.
 const std::string kPromoSecret = "0123456789ABCDEF";
-constexpr int kPromoLive = 3;
 constexpr int kPromoAppID = 2;
 constexpr int64_t kPromoNowMS = 1700000000000;
-const std::string kPromoPrefix = "/docs";
 // texture quality one above tablet: the device's size class is Ultra
 constexpr int kUltraQuality = SScreenMetrics::kTextureQualityTablet + 1;
 
@@ -84,19 +72,10 @@ class QXCrossPromoTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("LANGUAGE", "en_GB.UTF-8", 1);
         GetScreenMetrics()->textureQuality = kUltraQuality;
-        m_api = std::make_unique<CLoopbackWebAPI>(kPromoSecret);
-        m_docs = std::make_unique<CLoopbackAppDocs>(*m_api, kPromoPrefix, kPromoSecret);
-        m_http = CCurlHttpRequestManager::Create();
-        ASSERT_TRUE(m_http->SetExtraTrustedCAFile(m_api->GetCAFile()));
-        QXEndpoints::SetHttpRequestManager(m_http.get());
-        SQXWebAPISettings settings;
-        settings.baseURL[kPromoLive] = m_api->GetBaseURL();
-        settings.storageURL[kPromoLive] = m_api->GetBaseURL() + kPromoPrefix;
-        QXEndpoints::SetSettings(settings);
-        QXManager::Instance()->Init(kPromoAppID, 5, kPromoSecret, kPromoLive, nullptr, nullptr, nullptr, "iphoneos",
-                                    {});
+        m_server = std::make_unique<CLoopbackDocsSession>(kPromoSecret, kPromoAppID, 5);
+        ASSERT_TRUE(m_server->ready);
+        m_docs = m_server->docs.get();
         m_fileIO = std::make_unique<CTempFolderFileIO>();
         ASSERT_TRUE(m_fileClient.Init(m_fileIO.get(), nullptr));
         m_loader = std::make_unique<CTextureLoader>(m_fileIO.get());
@@ -110,31 +89,20 @@ protected:
     {
         m_promo.reset();
         GetScreenMetrics()->textureQuality = SScreenMetrics::kTextureQualityLow;
-        QXEndpoints::SetHttpRequestManager(nullptr);
-        QXEndpoints::SetSettings(SQXWebAPISettings());
-        m_http.reset();
-        m_api.reset();
+        m_server.reset();
     }
 
-    std::string URL(const std::string &path) const { return m_api->GetBaseURL() + kPromoPrefix + path; }
+    std::string URL(const std::string &path) const { return m_server->URL(path); }
 
     // Delivers completions until the reader is neither busy nor waiting for a document, or the limit passes.
     bool WaitDone()
     {
-        const auto deadline = std::chrono::steady_clock::now() + kPromoDeliveryLimit;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            m_http->ProcessCompletedRequests();
-            if (!m_promo->IsBusy() && m_fileClient.GetImpl()->GetTaskCount() == 0)
-                return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        return m_server->DeliverUntil(
+            [this] { return !m_promo->IsBusy() && m_fileClient.GetImpl()->GetTaskCount() == 0; });
     }
 
-    std::unique_ptr<CLoopbackWebAPI> m_api;
-    std::unique_ptr<CLoopbackAppDocs> m_docs;
-    std::unique_ptr<CCurlHttpRequestManager> m_http;
+    std::unique_ptr<CLoopbackDocsSession> m_server;
+    CLoopbackAppDocs *m_docs = nullptr;
     std::unique_ptr<CTempFolderFileIO> m_fileIO;
     QXFileClient m_fileClient;
     std::unique_ptr<CTextureLoader> m_loader;

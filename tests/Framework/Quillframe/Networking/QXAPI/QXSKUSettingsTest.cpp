@@ -2,13 +2,10 @@
 
 #include "Events/EventManager.h"
 #include "IO/File/BaseFileIO.h"
-#include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
 #include "Networking/QXAPI/Impl/QXSKUSettingsImpl.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXError.h"
 #include "Networking/QXAPI/QXFileClient.h"
-#include "Networking/QXAPI/QXManager.h"
-#include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Shared/BasePointers.h"
 #include "Utilities/Checksum/Digest.h"
 #include "Utilities/JSON/QFDataContainer.h"
@@ -16,31 +13,23 @@
 
 #include "Support/LogCapture.h"
 #include "Support/TempFolderFileIO.h"
-#include "Support/WebAPI/LoopbackAppDocs.h"
+#include "Support/WebAPI/LoopbackDocsSession.h"
 #include "Support/WebAPI/LoopbackWebAPI.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
-
-using namespace std::chrono_literals;
 
 namespace
 {
-constexpr auto kSKUDeliveryLimit = 20s;
 // A made-up secret of the right form, for tests only.
 const std::string kSKUSecret = "1A2B3C4D5E6F7081";
-constexpr int kSKULive = 3;
 constexpr uint32_t kSKUAppID = 2;
 constexpr uint32_t kSKUSkuID = 5;
-const std::string kDocsPrefix = "/docs";
 const std::string kBuildMap = R"({"1.4.0":{"branch":"beta","status":"live"},"Default":{"branch":"main"}})";
 const std::string kBetaSettings = R"({"settings":{"SKU_polling":{"should_poll":true},"network":{"port":9}}})";
 
@@ -99,21 +88,11 @@ class QXSKUSettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // Before any thread of the test starts: the locale header reads it.
-        setenv("LANGUAGE", "en_GB.UTF-8", 1);
-        m_api = std::make_unique<CLoopbackWebAPI>(kSKUSecret);
-        m_docs = std::make_unique<CLoopbackAppDocs>(*m_api, kDocsPrefix, kSKUSecret);
+        m_server = std::make_unique<CLoopbackDocsSession>(kSKUSecret, kSKUAppID, kSKUSkuID);
+        ASSERT_TRUE(m_server->ready);
+        m_docs = m_server->docs.get();
         m_docs->SetBuildMap(kSKUAppID, kBuildMap);
         m_docs->SetSettings(Md5Hex("2_5beta"), kBetaSettings);
-        m_http = CCurlHttpRequestManager::Create();
-        ASSERT_TRUE(m_http->SetExtraTrustedCAFile(m_api->GetCAFile()));
-        QXEndpoints::SetHttpRequestManager(m_http.get());
-        SQXWebAPISettings settings;
-        settings.baseURL[kSKULive] = m_api->GetBaseURL();
-        settings.storageURL[kSKULive] = m_api->GetBaseURL() + kDocsPrefix;
-        QXEndpoints::SetSettings(settings);
-        QXManager::Instance()->Init(kSKUAppID, kSKUSkuID, kSKUSecret, kSKULive, nullptr, nullptr, nullptr, "iphoneos",
-                                    {});
         m_fileIO = std::make_unique<CTempFolderFileIO>();
         m_pointers.m_pFileIO = m_fileIO.get();
         m_pointers.m_pEventManager = &m_events;
@@ -124,10 +103,7 @@ protected:
     {
         m_settings.reset();
         m_fileClient.reset();
-        QXEndpoints::SetHttpRequestManager(nullptr);
-        QXEndpoints::SetSettings(SQXWebAPISettings());
-        m_http.reset();
-        m_api.reset();
+        m_server.reset();
     }
 
     // As the program starts again: a new file client reading the cache index back, new settings.
@@ -145,21 +121,13 @@ protected:
         return m_settings->Init(m_pointers, kSKUAppID, kSKUSkuID, {"1.4.0", "Default"}, std::move(ready));
     }
 
-    // Delivers completions and queued events until the settings are idle or the limit passes.
+    // Delivers completions and then the queued events once the settings are idle; false past the limit.
     bool WaitIdle()
     {
-        const auto deadline = std::chrono::steady_clock::now() + kSKUDeliveryLimit;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            m_http->ProcessCompletedRequests();
-            if (!m_settings->IsBusy())
-            {
-                m_events.ProcessQueuedEvents();
-                return true;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        if (!m_server->DeliverUntil([this] { return !m_settings->IsBusy(); }))
+            return false;
+        m_events.ProcessQueuedEvents();
+        return true;
     }
 
     // What the owner does each frame once a retry has waited more than five seconds.
@@ -181,9 +149,8 @@ protected:
 
     CEventManager m_events;
     CSKUEventLog m_log {m_events};
-    std::unique_ptr<CLoopbackWebAPI> m_api;
-    std::unique_ptr<CLoopbackAppDocs> m_docs;
-    std::unique_ptr<CCurlHttpRequestManager> m_http;
+    std::unique_ptr<CLoopbackDocsSession> m_server;
+    CLoopbackAppDocs *m_docs = nullptr;
     std::unique_ptr<CTempFolderFileIO> m_fileIO;
     IBasePointers m_pointers;
     std::unique_ptr<QXFileClient> m_fileClient;
