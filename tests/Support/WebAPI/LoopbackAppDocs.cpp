@@ -5,11 +5,6 @@
 
 #include <algorithm>
 
-namespace
-{
-constexpr const char *kWrongKey = "FFFFFFFFFFFFFFFF";
-}
-
 CLoopbackAppDocs::CLoopbackAppDocs(CLoopbackWebAPI &api, std::string prefix, std::string secret)
     : m_api(api), m_prefix(std::move(prefix)), m_secret(std::move(secret))
 {
@@ -21,7 +16,7 @@ std::string CLoopbackAppDocs::MakeEnvelope(const std::string &data) const
     json_spirit::mObject answer;
     answer["data"] = data;
     answer["error"] = json_spirit::mValue();
-    answer["sig"] = CLoopbackWebAPI::MakeAnswerSignature(m_wrongSignature ? kWrongKey : m_secret, data);
+    answer["sig"] = CLoopbackWebAPI::MakeAnswerSignature(m_secret, data);
     return json_spirit::write(json_spirit::mValue(answer));
 }
 
@@ -50,11 +45,6 @@ void CLoopbackAppDocs::SetDown(bool down)
     m_api.WithState([&] { m_down = down; });
 }
 
-void CLoopbackAppDocs::SetWrongSignature(bool wrong)
-{
-    m_api.WithState([&] { m_wrongSignature = wrong; });
-}
-
 std::vector<std::string> CLoopbackAppDocs::GetRequests() const
 {
     return m_api.WithState([&] { return m_requests; });
@@ -69,11 +59,6 @@ int CLoopbackAppDocs::CountRequests(const std::string &pathSuffix) const
                    target.compare(target.size() - pathSuffix.size(), pathSuffix.size(), pathSuffix) == 0;
         }));
     });
-}
-
-int CLoopbackAppDocs::GetAnswered() const
-{
-    return m_api.WithState([&] { return m_answered; });
 }
 
 // Server thread, under the API's lock.
@@ -103,7 +88,6 @@ SLoopbackResponse CLoopbackAppDocs::Serve(const SLoopbackRequest &request)
         response.reason = "Not Modified";
         return response;
     }
-    ++m_answered;
     response.body = found->second;
     return response;
 }

@@ -9,7 +9,7 @@
 // The stored documents of a loopback web API, all unsigned GETs under one prefix (the storage URL's path):
 // <prefix>/appdocs/<app>/appdocs/skuBranch (the build map) and <prefix>/qxapi/skusettings/<name>.json (a
 // settings file), both answered as signed envelopes {"data", "error", "sig"}; any other file set with SetFile
-// (per-application cross-promotion documents, images, "/utility/xpromo" when the prefix is "") answered as
+// (the promotions document "/utility/xpromo", per-application promotion documents, images) answered as
 // its bytes. Every answer has an ETag (md5 of the body, quoted); If-None-Match of it answers 304. Files not
 // set answer 404. State is read and changed under the API's lock.
 class CLoopbackAppDocs
@@ -25,19 +25,14 @@ public:
     void RemoveFile(const std::string &path);
     // Every request answered 503, as a server that is down.
     void SetDown(bool down);
-    // Envelopes signed with another key.
-    void SetWrongSignature(bool wrong);
 
     // "GET <target>" of every request, in order; " If-None-Match" appended when it carried one.
     std::vector<std::string> GetRequests() const;
     int CountRequests(const std::string &pathSuffix) const;
-    // Answers with status 200 so far.
-    int GetAnswered() const;
-
-    // The body a signed answer carries for data.
-    std::string MakeEnvelope(const std::string &data) const;
 
 private:
+    // The body of a signed answer carrying data.
+    std::string MakeEnvelope(const std::string &data) const;
     SLoopbackResponse Serve(const SLoopbackRequest &request);
 
     CLoopbackWebAPI &m_api;
@@ -46,7 +41,5 @@ private:
     // path after the prefix -> body as sent
     std::map<std::string, std::string> m_files;
     bool m_down = false;
-    bool m_wrongSignature = false;
     std::vector<std::string> m_requests;
-    int m_answered = 0;
 };
