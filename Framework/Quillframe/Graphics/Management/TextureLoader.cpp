@@ -231,13 +231,15 @@ bool CTextureLoader::LoadTexture(CTexture *texture, const CFilePolicy &policy)
 
 bool CTextureLoader::LoadTextureNow(CTexture *texture)
 {
-    if (!m_fileIO)
+    // The same policy as the loader thread's: the texture's location, not always the assets.
+    const CFilePolicy *policy = PolicyForLocation(texture->GetLocation());
+    if (!policy)
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
         texture->SetState(eTextureState_Failed);
         return false;
     }
-    return LoadTexture(texture, m_fileIO->m_assetPolicy);
+    return LoadTexture(texture, *policy);
 }
 
 void CTextureLoader::Process()

@@ -157,6 +157,29 @@ CTexture *CTextureManager::CreateTexture(const std::string &name, const std::str
     return texture;
 }
 
+CTexture *CTextureManager::AddFileTexture(const std::string &name, const std::string &path,
+                                          const CFilePolicy &policy, eTextureType type, eTextureSize sizeClass)
+{
+    if (CTexture *registered = GetTexture(name))
+        return registered;
+    const std::pair<const CFilePolicy *, eFileLocation> known[] = {
+        {m_fileIO ? &m_fileIO->m_documentPolicy : nullptr, Document},
+        {m_fileIO ? &m_fileIO->m_cachePolicy : nullptr, Cache},
+        {m_fileIO ? &m_fileIO->m_assetPolicy : nullptr, Asset},
+        {m_fileIO ? &m_fileIO->m_externalPolicy : nullptr, External},
+    };
+    for (const auto &[candidate, location] : known)
+    {
+        if (candidate != &policy)
+            continue;
+        CTexture *texture = CreateTexture(name, path, type, sizeClass, false);
+        texture->SetLocation(location);
+        return texture;
+    }
+    QX_PRINT("Texture '%s' not added: its policy is not one of the file access's", name.c_str());
+    return nullptr;
+}
+
 CTexture *CTextureManager::GetTexture(const std::string &name)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);

@@ -86,6 +86,11 @@ public:
                          bool premultiply);
     CTexture *AddTexture(const std::string &folder, const std::string &file, const eTextureType &type,
                          bool premultiply, const CFilePolicy &policy);
+    // Registers a texture read from path through policy, which must be one of the file access's four
+    // policies (the loader finds the file again by that location). A registered name returns its texture
+    // unchanged; null for any other policy.
+    CTexture *AddFileTexture(const std::string &name, const std::string &path, const CFilePolicy &policy,
+                             eTextureType type, eTextureSize sizeClass);
     // Registers a texture by name; a registered name returns its texture unchanged.
     CTexture *CreateTexture(const std::string &name, const std::string &path, eTextureType type,
                             eTextureSize sizeClass, bool premultiply);

@@ -2,6 +2,7 @@
 
 #include "Networking/QXAPI/QXBlackboards.h"
 #include "Networking/QXAPI/QXCrossPromo.h"
+#include "Networking/QXAPI/QXFileClient.h"
 #include "Networking/QXAPI/QXModules.h"
 #include "Platform/Shared/DebugStream.h"
 
@@ -40,7 +41,8 @@ void QXManager::Init(const int &appID, const int &skuID, const std::string &appS
     m_fileIO = fileIO;
     m_blackboard = std::make_unique<SQXManagerBlackboard>();
     m_modules = std::make_unique<SQXModules>(m_moduleRegistry);
-    m_crossPromo = std::make_unique<QXCrossPromo>(this, fileIO, textureManager, crossPromoKey);
+    m_crossPromo =
+        std::make_unique<QXCrossPromo>(this, &QXFileClient::Instance(), fileIO, textureManager, crossPromoKey);
     GetSession()->Init(appID, skuID, appSecret, eventManager, environment, std::move(sessionCallback));
 }
 

@@ -1,56 +1,88 @@
-// Stand-in: downloads nothing; holds a settings document that code sets, and posts no events itself.
 #pragma once
 
 #include "Events/EventManager.h"
+#include "Platform/Shared/LocalTimer.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
-#include <utility>
+#include <vector>
 
-// Posted on the main thread whenever the settings document changes.
+class IBasePointers;
+class QXFileClient;
+class QXSKUSettingsImpl;
+struct QXError;
+
+// Queued once per run: the first settings of the run were read after a download.
+class QXSKUSettingsAvailableEvent : public IEvent
+{
+};
+
+// Queued when a later download replaced the settings.
 class QXSKUSettingsUpdatedEvent : public IEvent
 {
 };
 
-// The server's settings document (main thread only).
+// Queued at most once per run: the network failed three times and the cached settings were read.
+class QXSKUSettingsCacheAvailableEvent : public IEvent
+{
+};
+
+// Called once with a null error when the first settings of a run have been read.
+using QXSKUSettingsReadyCallback_t = std::function<void(const QXError *error)>;
+
+// The server-driven settings: a signed build map picks this build's branch, the branch's settings file comes
+// through the file client, is checked against its digest and announced by events. Retries are the owner's:
+// it calls Refresh with GetRetryCount() + 1 once a retry has waited long enough; from the third attempt on the
+// copies in the file client's cache stand in. One process-wide object; main thread only.
 class QXSKUSettings
 {
 public:
-    static QXSKUSettings &Instance()
-    {
-        static QXSKUSettings s_instance;
-        return s_instance;
-    }
+    static QXSKUSettings &Instance();
 
-    // The top-level value of that name, or null when absent.
-    json_spirit::mValue GetSetting(const std::string &name, bool unused) const
-    {
-        (void)unused;
-        const auto found = m_document.find(name);
-        return found == m_document.end() ? json_spirit::mValue() : found->second;
-    }
+    // Tests make their own. A null file client means QXFileClient::Instance(), a null clock the media clock.
+    explicit QXSKUSettings(QXFileClient *fileClient = nullptr, tMediaClock clock = nullptr);
+    ~QXSKUSettings();
+    QXSKUSettings(const QXSKUSettings &) = delete;
+    QXSKUSettings &operator=(const QXSKUSettings &) = delete;
 
-    bool IsDownloadComplete() const { return m_downloadComplete; }
-    // The name of the settings branch the document came from; empty until one is set.
-    const std::string &GetBranch() const { return m_branch; }
-    void SetBranch(std::string branch) { m_branch = std::move(branch); }
+    // Starts the first download (attempt 1). False, doing nothing, once settings were downloaded in this run or
+    // while a download is outstanding. The build list is most specific first.
+    bool Init(const IBasePointers &pointers, uint32_t appID, uint32_t skuID, std::vector<std::string> builds,
+              QXSKUSettingsReadyCallback_t ready = {});
+    // Starts a download with that attempt number; while one is outstanding only marks a refresh as queued.
+    void Refresh(uint32_t attempt);
 
-    // Replaces the document and marks it downloaded.
-    void SetDocument(json_spirit::mObject document)
-    {
-        m_document = std::move(document);
-        m_downloadComplete = true;
-    }
+    // The section of that name of the downloaded settings; with useCache, of the cached ones when the downloaded
+    // settings lack it; null otherwise.
+    json_spirit::mValue GetSetting(const std::string &name, bool useCache) const;
+    const json_spirit::mObject &GetSettings() const;
 
-    // Back to the start-of-run state: nothing downloaded.
-    void Reset()
-    {
-        m_document.clear();
-        m_downloadComplete = false;
-    }
+    bool IsDownloadComplete() const;
+    bool IsBusy() const;
+    bool IsRefreshQueued() const;
+    bool IsRetryPending() const;
+    // The number of the attempt that failed and scheduled the retry.
+    uint32_t GetRetryCount() const;
+    // Whole seconds since the last retry was scheduled (since construction before any).
+    uint32_t GetSecondsSinceRetryScheduled() const;
+
+    // Used by the next reading of the build map.
+    void SetBuildList(std::vector<std::string> builds);
+    std::vector<std::string> GetBuildList() const;
+    std::string GetBuild() const;
+    std::string GetBranch() const;
+    std::string GetETag() const;
+
+    // For tests and tools: settings as if downloaded, without events.
+    void SetDocument(json_spirit::mObject settings);
+    // For tests and tools: the state at the start of a run; answers of downloads under way are dropped.
+    void Reset();
 
 private:
-    json_spirit::mObject m_document;
-    std::string m_branch;
-    bool m_downloadComplete = false;
+    QXFileClient *m_fileClient;
+    tMediaClock m_clock;
+    std::shared_ptr<QXSKUSettingsImpl> m_impl;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Graphics/Objects/BasePositionableObject.h"
-#include "Graphics/Objects/DynamicScroller/LocalTimer.h"
+#include "Platform/Shared/LocalTimer.h"
 #include "Math/MathematicTypes/Vec2.h"
 #include "Math/Transitions/Transition.h"
 

@@ -52,6 +52,32 @@ protected:
 };
 }
 
+TEST_F(TextureManagerTest, FileTexturesLoadThroughTheLocationOfTheirPolicy)
+{
+    // A downloaded image lies in the cache, where the assets' policy never looks.
+    const std::string cached = "qf_textures_tests_file_texture.png";
+    ASSERT_TRUE(fileIO->FileCopy("Assets/Textures/plain.png", fileIO->m_assetPolicy, cached, fileIO->m_cachePolicy,
+                                 IFile::Sync));
+    CTexture *texture =
+        manager.AddFileTexture("downloaded", cached, fileIO->m_cachePolicy, eTextureType_PNG, eTextureSize_Tablet);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetLocation(), Cache);
+    EXPECT_EQ(texture->GetSizeClass(), eTextureSize_Tablet);
+    EXPECT_EQ(texture->GetPath(), cached);
+    // A registered name keeps its texture unchanged; a policy the file access does not own is refused.
+    EXPECT_EQ(manager.AddFileTexture("downloaded", "other.pvr", fileIO->m_assetPolicy, eTextureType_PVR,
+                                     eTextureSize_Low),
+              texture);
+    EXPECT_EQ(texture->GetPath(), cached);
+    const CFilePolicy foreign;
+    EXPECT_EQ(manager.AddFileTexture("foreign", cached, foreign, eTextureType_PNG, eTextureSize_Low), nullptr);
+
+    manager.LoadTexture("downloaded", eTextureLoadMethod_Now);
+    EXPECT_EQ(texture->GetState(), eTextureState_Decoded);
+    EXPECT_GT(texture->GetWidth(), 0);
+    fileIO->FileDelete(cached, fileIO->m_cachePolicy);
+}
+
 TEST_F(TextureManagerTest, SizeClassesAndScales)
 {
     struct Case

@@ -1,4 +1,4 @@
-#include "Graphics/Objects/DynamicScroller/LocalTimer.h"
+#include "Platform/Shared/LocalTimer.h"
 
 #include "Platform/Shared/Core.h"
 
