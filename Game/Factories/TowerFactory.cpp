@@ -978,7 +978,8 @@ public:
     // Holds the weapon factory's lock until the upgrade ends: the journal and the recorded task upgrades are
     // the factory's, shared with the other thread.
     explicit CUpgradeUndo(CWeaponFactory *weapons)
-        : m_pWeapons(weapons), m_weaponLock(weapons == nullptr ? CWeaponFactory::tLock() : CWeaponFactory::tLock(weapons->GetLock()))
+        : m_pWeapons(weapons),
+          m_weaponLock(weapons == nullptr ? CWeaponFactory::tLock() : CWeaponFactory::tLock(weapons->GetLock()))
     {
         if (m_pWeapons != nullptr)
             m_pWeapons->SetTaskUpgradeJournal(&m_journal);

@@ -42,6 +42,11 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, kDeadline, [this] { return m_set; });
     }
+    bool IsSet()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_set;
+    }
 
 private:
     std::mutex m_mutex;
@@ -369,10 +374,11 @@ TEST_F(CTowerWarmUpTest, MainThreadWorksBesideThePass)
         for (CWeaponTask *task : tasks)
             delete task;
     };
-    // Once while the pass waits in its first type, then while it runs.
+    // Once while the pass waits in its first type, then for as long as it runs.
     work();
     m_weapons.release.Set();
-    for (int round = 0; round < 4; ++round)
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    while (!m_worlds.destroyed.IsSet() && std::chrono::steady_clock::now() < end)
         work();
     ASSERT_TRUE(m_worlds.destroyed.Wait());
     m_factory.StopWarmUp();
@@ -386,7 +392,7 @@ TEST_F(CTowerWarmUpTest, MainThreadWorksBesideThePass)
         EXPECT_EQ(towers[index]->m_weaponSlots.at(0)->GetWeapon()->GetSystemPointers(), MainBundle());
     }
     // Only the main thread's RodaReraru towers queued their aircraft live.
-    EXPECT_EQ(m_liveQueue.size(), 5u);
+    EXPECT_EQ(m_liveQueue.size(), towers.size() / 2);
     EXPECT_EQ(BuiltPairs("ZadiDaviv"), AllowedPairs());
 }
 } // namespace tower_warm_up_test
