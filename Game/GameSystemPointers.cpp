@@ -60,6 +60,50 @@ void DeleteOwned(T *&system)
 }
 } // namespace
 
+class CGameSystemPointers::CTowerWarmUpCopy final : public CTowerWarmUpWorld
+{
+public:
+    explicit CTowerWarmUpCopy(const CGameSystemPointers &original)
+        : m_copy(new CGameSystemPointers(original)),
+          m_profile(std::make_unique<CPlayerProfileV1>()),
+          m_events(std::make_unique<CEventManager>()),
+          m_aircraft(std::make_unique<CAircraftManager>())
+    {
+        m_events->SetDummy(true);
+        m_copy->m_pProfile = m_profile.get();
+        m_copy->m_pEventManager = m_events.get();
+        m_copy->m_pAircraftManager = m_aircraft.get();
+        // No match of a live side: its profile and side number stay out of the pass.
+        m_copy->m_pGameProfile = nullptr;
+        m_profile->m_pSystemPointers = m_copy.get();
+        m_aircraft->SetSystemPointers(m_copy.get());
+        bundle = m_copy.get();
+        side.weaponFactory = original.m_pWeaponFactory;
+        side.upgradeFactory = original.m_pUpgradeFactory;
+        // No tower id of a live side: the pass counts its own.
+        side.towerIds = nullptr;
+        CAircraftManager *aircraft = m_aircraft.get();
+        side.queueAircraft = [aircraft](CAircraft *subTower) { aircraft->QueueAdd(subTower); };
+        side.sideIndex = [] { return 0; };
+    }
+    ~CTowerWarmUpCopy() override
+    {
+        m_aircraft->Clear();
+        // The copy owns nothing: the private systems go with this world, the rest are the original's.
+        m_copy->ClearPointers();
+    }
+    CTowerWarmUpCopy(const CTowerWarmUpCopy &) = delete;
+    CTowerWarmUpCopy &operator=(const CTowerWarmUpCopy &) = delete;
+
+    void DiscardSubTowers() override { m_aircraft->Clear(); }
+
+private:
+    std::unique_ptr<CGameSystemPointers> m_copy;
+    std::unique_ptr<CPlayerProfileV1> m_profile;
+    std::unique_ptr<CEventManager> m_events;
+    std::unique_ptr<CAircraftManager> m_aircraft;
+};
+
 CGameSystemPointers::CGameSystemPointers(
     const IBasePointers &basePointers, CPlayerProfileV1 *profile, C_AdManager *adManager, CZorbManager *zorbManager,
     CWeaponTaskManager *weaponTaskManager, CTowerManager *towerManager, CRoundManager *roundManager,
@@ -206,6 +250,9 @@ void CGameSystemPointers::AttachSystems()
         };
         side.sideIndex = [this] {
             return m_pGameProfile == nullptr ? 0 : static_cast<std::int32_t>(m_pGameProfile->m_sideIndex);
+        };
+        side.makeWarmUpWorld = [this]() -> std::unique_ptr<CTowerWarmUpWorld> {
+            return std::make_unique<CTowerWarmUpCopy>(*this);
         };
         m_pTowerFactory->SetSide(std::move(side));
     }

@@ -96,7 +96,6 @@ public:
                         Replays::CReplayManager *replayManager, CTournamentSearch *tournamentSearch);
     // Stops the tower warm-up thread first (it reads the factories), then deletes the owned systems.
     virtual ~CGameSystemPointers();
-    CGameSystemPointers(const CGameSystemPointers &) = delete;
     CGameSystemPointers &operator=(const CGameSystemPointers &) = delete;
 
     // One fixed step of the side's managers.
@@ -176,7 +175,15 @@ public:
     std::map<int, CPrivateGameInterface *> m_privateGameInterfaces;
     std::string m_defaultFontName;
 
+    // The world of a tower cache warm-up pass over this bundle: a copy of it with a new default profile, a
+    // new dummy event manager and an aircraft manager of its own, none of them shared with this bundle.
+    class CTowerWarmUpCopy;
+
 private:
+    // Every field as it stands; the warm-up copy replaces its private systems and forgets the rest before it
+    // is destroyed.
+    CGameSystemPointers(const CGameSystemPointers &) = default;
+
     void AttachSystems();
     // What the Zorb manager and the waves reach of this side.
     void AttachZorbSide();

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,18 +22,23 @@ template <class InfoType>
 struct SFactoryData
 {
     std::map<std::string, std::unique_ptr<InfoType>> records;
+    // The factory lock, shared by every factory over this cache: held over look-up, file read, Create and
+    // insertion, and by the factory operations that read or change records or the factory's reader.
+    std::recursive_mutex mutex;
 };
 
 // The folder list of a definition folder: {"Files": [name, ...]}.
 inline constexpr const char *kDefinitionCacheListName = "CacheList.json";
 
 // Reads definition files (one JSON object each) from its folder on first request, keeps the records its
-// Create makes from them, and builds products from records through Instantiate. Main thread only: no lock.
+// Create makes from them, and builds products from records through Instantiate. Look-ups and the list take
+// the cache's lock; a factory used from two threads locks its own operations as well (GetLock).
 template <class InfoType, class ProductType>
 class CBaseFactory
 {
 public:
     using tCache = SFactoryData<InfoType>;
+    using tLock = std::unique_lock<std::recursive_mutex>;
 
     virtual ~CBaseFactory() = default;
     CBaseFactory(const CBaseFactory &) = delete;
@@ -44,6 +50,7 @@ public:
     {
         if (name.empty())
             return nullptr;
+        const tLock lock(GetLock());
         if (InfoType *cached = Find(name))
             return cached;
         return Store(name, Create(definition));
@@ -54,6 +61,7 @@ public:
     {
         if (name.empty())
             return nullptr;
+        const tLock lock(GetLock());
         if (InfoType *cached = Find(name))
             return cached;
         const json_spirit::mObject definition = m_fileReader.ReadObject(m_definitionFolder + name, false);
@@ -64,6 +72,7 @@ public:
     // logged and loads nothing; records already cached stay where they are.
     virtual void LoadCacheList()
     {
+        const tLock lock(GetLock());
         const std::string path = m_definitionFolder + kDefinitionCacheListName;
         const json_spirit::mObject list = m_fileReader.ReadObject(path, false);
         std::vector<std::string> names;
@@ -103,6 +112,8 @@ public:
     }
 
     const std::shared_ptr<tCache> &GetCache() const { return m_pCache; }
+    // The lock of the cache, shared with every factory over it; recursive.
+    std::recursive_mutex &GetLock() const { return m_pCache->mutex; }
     const std::string &GetDefinitionFolder() const { return m_definitionFolder; }
     CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
 

@@ -93,7 +93,10 @@ CTowerFactory::CTowerFactory(std::shared_ptr<tCache> cache) : CBaseFactory(std::
     RegisterTowerTables(*this);
 }
 
-CTowerFactory::~CTowerFactory() = default;
+CTowerFactory::~CTowerFactory()
+{
+    StopWarmUp();
+}
 
 STowerInfo *CTowerFactory::GetInfo(const std::string &name)
 {
@@ -377,6 +380,7 @@ CBaseTower *CTowerFactory::Instantiate(STowerInfo *info)
 {
     if (info == nullptr || info->prototype == nullptr)
         return nullptr;
+    tLock lock(GetLock());
     const CBaseTower &prototype = *info->prototype;
     CTowerIdAllocator &ids = m_side.towerIds != nullptr ? *m_side.towerIds : m_ownTowerIds;
     CBaseTower *tower = nullptr;
@@ -399,6 +403,9 @@ CBaseTower *CTowerFactory::Instantiate(STowerInfo *info)
     tower->m_properties = prototype.m_properties;
     tower->m_modifierStack = prototype.m_modifierStack;
     tower->m_modifierStack.SetOwner(tower);
+    const float angle = prototype.GetAngle();
+    // Weapons and sub-towers take the locks of their own factories.
+    lock.unlock();
 
     const std::string typeName = FlagToString(kTowerTable_TowerType, tower->m_properties.type);
     for (std::size_t index = 0; index < info->defaultWeapons.size(); ++index)
@@ -412,7 +419,7 @@ CBaseTower *CTowerFactory::Instantiate(STowerInfo *info)
     for (const std::string &name : info->aircraftList)
         AddSubTower(tower, "", name);
     UpdateSpriteGraphic(tower, info);
-    tower->SetAngle(prototype.GetAngle());
+    tower->SetAngle(angle);
     return tower;
 }
 
@@ -501,6 +508,8 @@ void CTowerFactory::UpdateSpriteGraphic(CBaseTower *tower, STowerInfo *info)
         info = GetInfoForType(tower->m_properties.type);
     if (info == nullptr)
         return;
+    // Skins rebuild the templates.
+    const tLock lock(GetLock());
 
     CCompoundSprite *graphic = nullptr;
     if (!info->defaultSprite[side].empty())
@@ -537,6 +546,7 @@ void CTowerFactory::UpdateSpriteGraphic(CBaseTower *tower, STowerInfo *info)
 
 void CTowerFactory::ApplySkin(const SProjectileSkinInfo *skin, std::int32_t side)
 {
+    const tLock lock(GetLock());
     // The restore memory holds what the templates showed before the first skin: a second skin starts from there.
     if (m_pActiveSkin != nullptr || !m_skinRestore.empty())
         RemoveSkin();
@@ -573,6 +583,7 @@ void CTowerFactory::ApplySkin(const SProjectileSkinInfo *skin, std::int32_t side
 
 void CTowerFactory::RemoveSkin()
 {
+    const tLock lock(GetLock());
     for (const SSkinRestore &restore : m_skinRestore)
     {
         if (m_pTextureManager != nullptr)
@@ -585,6 +596,7 @@ void CTowerFactory::RemoveSkin()
 CTowerFactory *CTowerFactory::Clone(CGameSystemPointers *bundle) const
 {
     auto *clone = new CTowerFactory(m_pCache);
+    const tLock lock(GetLock());
     clone->CopySettingsFrom(*this);
     if (bundle != nullptr)
         clone->m_pSystemPointers = bundle;
@@ -720,6 +732,7 @@ const char *const kFlagKeys[CTowerStatModifier::kFlagCount] = {"CanTargetCamo", 
 void CTowerFactory::ReadTowerModifier(const json_spirit::mObject &definition, CTowerStatModifier &modifier,
                                       CTowerTargetingFilter *filter)
 {
+    const tLock lock(GetLock());
     const CRepositionOn reposition(m_propertyReader, definition);
     JSON_PropertyReader &reader = m_propertyReader;
     reader.Reset();
@@ -843,8 +856,102 @@ SCompoundSprite *CTowerFactory::LoadTowerCompound(const std::string &name)
     return m_pTextureManager == nullptr ? nullptr : m_pTextureManager->LoadCompound(kTowerSpriteFolder, name);
 }
 
+void CTowerFactory::StartWarmUp()
+{
+    if (m_pWarmUpThread != nullptr || !m_side.makeWarmUpWorld)
+        return;
+    std::unique_ptr<CTowerWarmUpWorld> world = m_side.makeWarmUpWorld();
+    if (world == nullptr)
+        return;
+    // The pass builds through its own factory over the same cache, so this one keeps its bundle and side
+    // for the towers the main thread makes meanwhile.
+    std::unique_ptr<CTowerFactory> worker(Clone(world->bundle));
+    worker->m_pSystemPointers = world->bundle;
+    worker->m_side = world->side;
+    worker->m_side.makeWarmUpWorld = nullptr;
+    worker->m_warmingUp = true;
+    m_pWarmUpThread = std::make_shared<std::thread>(&CTowerFactory::WarmUpThread, this, std::move(world),
+                                                    std::move(worker));
+}
+
 void CTowerFactory::StopWarmUp()
 {
+    // Also before the thread has begun its pass: it then ends before the first type.
+    m_stopRequested.store(true, std::memory_order_release);
+    if (m_pWarmUpThread == nullptr)
+        return;
+    if (m_pWarmUpThread->joinable())
+        m_pWarmUpThread->join();
+    m_pWarmUpThread.reset();
+}
+
+void CTowerFactory::OnWarmUpBegin()
+{
+    m_warmUpRunning.store(true, std::memory_order_release);
+}
+
+void CTowerFactory::OnWarmUpEnd()
+{
+    m_warmUpRunning.store(false, std::memory_order_release);
+}
+
+void CTowerFactory::WarmUpThread(std::unique_ptr<CTowerWarmUpWorld> world, std::unique_ptr<CTowerFactory> worker)
+{
+    OnWarmUpBegin();
+    {
+        const std::lock_guard<std::mutex> pass(m_warmUpMutex);
+        for (std::uint64_t type = kFirstWarmUpType; type <= kLastWarmUpType; type <<= 1)
+        {
+            if (m_stopRequested.load(std::memory_order_acquire))
+                break;
+            worker->WarmUpTowerType(type, *world);
+        }
+    }
+    worker.reset();
+    world.reset();
+    OnWarmUpEnd();
+}
+
+void CTowerFactory::WarmUpTowerType(std::uint64_t type, CTowerWarmUpWorld &world)
+{
+    CWeaponFactory *weapons = m_side.weaponFactory;
+    STowerInfo *info = GetInfoForType(type);
+    if (info == nullptr)
+        return;
+    for (std::int32_t level0 = 0; level0 <= CBaseTower::kMaxUpgradeLevel; ++level0)
+    {
+        for (std::int32_t level1 = 0; level1 <= CBaseTower::kMaxUpgradeLevel; ++level1)
+        {
+            if (level0 >= 3 && level1 >= 3)
+                continue;
+            std::unique_ptr<CBaseTower> tower(Instantiate(info));
+            if (tower == nullptr)
+                continue;
+            const std::int32_t levels[STowerInfo::kPathCount] = {level0, level1};
+            for (std::uint32_t path = 0; path < STowerInfo::kPathCount; ++path)
+            {
+                for (std::int32_t level = 0; level < levels[path]; ++level)
+                {
+                    // A failed upgrade leaves the level where it is; the next one is still tried.
+                    if (ApplyUpgrade(*info, tower.get(), {path, static_cast<std::uint32_t>(level)}, path, false))
+                        tower->IncrementUpgradeLevel(static_cast<int>(path));
+                }
+            }
+            for (CWeaponSlot *slot : tower->m_weaponSlots)
+            {
+                if (weapons != nullptr && slot != nullptr && slot->GetWeapon() != nullptr)
+                    weapons->PrepareWeapon(slot->GetWeapon());
+            }
+            const std::vector<CBaseTower *> subTowers = tower->m_subTowers;
+            for (CBaseTower *subTower : subTowers)
+            {
+                if (auto *aircraft = dynamic_cast<CAircraft *>(subTower))
+                    aircraft->SetParentTower(nullptr);
+            }
+            tower.reset();
+            world.DiscardSubTowers();
+        }
+    }
 }
 
 namespace
@@ -868,7 +975,11 @@ bool MeetsUpgradeCounters(const json_spirit::mArray &minimum, const CBaseTower &
 class CUpgradeUndo
 {
 public:
-    explicit CUpgradeUndo(CWeaponFactory *weapons) : m_pWeapons(weapons)
+    // Holds the weapon factory's lock until the upgrade ends: the journal and the recorded task upgrades are
+    // the factory's, shared with the other thread.
+    explicit CUpgradeUndo(CWeaponFactory *weapons)
+        : m_pWeapons(weapons),
+          m_weaponLock(weapons == nullptr ? CWeaponFactory::tLock() : CWeaponFactory::tLock(weapons->GetLock()))
     {
         if (m_pWeapons != nullptr)
             m_pWeapons->SetTaskUpgradeJournal(&m_journal);
@@ -1021,6 +1132,7 @@ private:
     }
 
     CWeaponFactory *m_pWeapons;
+    CWeaponFactory::tLock m_weaponLock;
     CWeaponFactory::tTaskUpgradeJournal m_journal;
     std::vector<STower> m_towers;
     std::vector<SWeapon> m_weapons;
@@ -1038,6 +1150,7 @@ bool CTowerFactory::ApplyUpgrade(STowerInfo &info, CBaseTower *tower, SUpgradeId
         QX_PRINT("Upgrade not applied: no upgrade factory");
         return false;
     }
+    const tLock lock(GetLock());
     const std::string typeName = FlagToString(kTowerTable_TowerType, tower->m_properties.type);
     const std::string upgradeName = GetUpgradeName(*tower, upgrade);
     CUpgradeUndo undo(m_side.weaponFactory);

@@ -5,10 +5,13 @@
 #include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CAircraft;
@@ -22,6 +25,7 @@ class CWeapon;
 class CWeaponFactory;
 struct SCompoundSprite;
 struct SProjectileSkinInfo;
+class CTowerWarmUpWorld;
 
 inline constexpr const char *kTowerDefinitionFolder = "Assets/JSON/TowerDefinitions/";
 inline constexpr const char *kTowerSpriteFolder = "Assets/JSON/TowerSprites/";
@@ -38,11 +42,28 @@ struct STowerFactorySide
     std::function<void(CAircraft *)> queueAircraft;
     // The side number (0 or 1) of the side's match profile; none, or no profile: 0.
     std::function<std::int32_t()> sideIndex;
+    // Makes the private world of a cache warm-up pass; none: no warm-up starts.
+    std::function<std::unique_ptr<CTowerWarmUpWorld>()> makeWarmUpWorld;
+};
+
+// What the towers of a cache warm-up pass are made in, owned by the pass and discarded at its end: a copy of
+// the bundle (a throwaway profile, a dummy event manager, an aircraft manager of its own) and the side they
+// are made for, which shares the weapon and upgrade factories but takes no tower id of a live side.
+class CTowerWarmUpWorld
+{
+public:
+    virtual ~CTowerWarmUpWorld() = default;
+    // Deletes the sub-towers queued into the world's aircraft queue so far.
+    virtual void DiscardSubTowers() = 0;
+
+    CGameSystemPointers *bundle = nullptr;
+    STowerFactorySide side;
 };
 
 // Reads the tower definitions (a type's file is its name in the type table with ".tower" appended) and makes
 // towers from them, with their weapons, sub-towers and graphic. Tower skins reskin the template sprites of
-// one side. Main thread only (or the warm-up thread on its own factory): one JSON reader.
+// one side. The cache warm-up builds towers on its own thread through a private copy of this factory over the
+// same cache; definition look-ups, tower building, upgrades and skins take the cache's lock.
 class CTowerFactory : public CBaseFactory<STowerInfo, CBaseTower>, public CFlagStringConvertor
 {
 public:
@@ -133,12 +154,32 @@ public:
     void SetSide(STowerFactorySide side) { m_side = std::move(side); }
     const STowerFactorySide &GetSide() const { return m_side; }
 
-    // Stops the tower cache warm-up thread and waits for it; there is none yet.
+    // The first tower type the cache warm-up builds and the last, doubling in between.
+    static constexpr std::uint64_t kFirstWarmUpType = 2;
+    static constexpr std::uint64_t kLastWarmUpType = 0x1000000;
+
+    // Starts the thread that builds every tower type at every level pair once, so that the weapon factory
+    // holds their upgraded task trees. Nothing while a thread handle exists or the side makes no world.
+    void StartWarmUp();
+    // Asks the warm-up to stop after the type it builds (a request stays for good), waits for the thread and
+    // releases it. The pass runs on a copy of this factory, so this one is never changed by it.
     virtual void StopWarmUp();
-    bool IsWarmingUp() const { return m_warmingUp; }
+    // True from the thread's start of the pass to its end.
+    bool IsWarmingUp() const { return m_warmUpRunning.load(std::memory_order_acquire); }
+    bool IsStopRequested() const { return m_stopRequested.load(std::memory_order_acquire); }
+
+protected:
+    // Set and cleared by the warm-up thread around its pass.
+    virtual void OnWarmUpBegin();
+    virtual void OnWarmUpEnd();
 
 private:
     explicit CTowerFactory(std::shared_ptr<tCache> cache);
+
+    void WarmUpThread(std::unique_ptr<CTowerWarmUpWorld> world, std::unique_ptr<CTowerFactory> worker);
+    // On the warm-up's own factory: the type at each of the 21 level pairs, its weapons prepared, every tower
+    // and sub-tower deleted at once.
+    void WarmUpTowerType(std::uint64_t type, CTowerWarmUpWorld &world);
 
     void ReadCommonKeys(STowerInfo &info, CBaseTower &prototype);
     void ReadPlacementAndUpgrades(STowerInfo &info, CBaseTower &prototype);
@@ -175,6 +216,11 @@ private:
     std::vector<SSkinRestore> m_skinRestore; // in the order the templates were reskinned
     const SProjectileSkinInfo *m_pActiveSkin = nullptr;
     std::int32_t m_subTowerDepth = 0;
-    bool m_warmingUp = false;
+    bool m_warmingUp = false; // this factory builds the warm-up's towers: weapons do not subscribe
     CUpgradeUndo *m_pUpgradeUndo = nullptr; // the undo record of the upgrade being applied, or null
+
+    std::shared_ptr<std::thread> m_pWarmUpThread; // null when no thread exists
+    std::mutex m_warmUpMutex;                     // held by the warm-up thread for its whole pass
+    std::atomic<bool> m_stopRequested {false};    // never reset
+    std::atomic<bool> m_warmUpRunning {false};
 };

@@ -27,7 +27,8 @@ struct SUpgradeInfo
 using tUpgradeMap = std::map<std::string, SUpgradeInfo>;
 
 // Reads a tower type's upgrade file ("<type>.upgrades", on first look-up) into a map from upgrade name to
-// what it changes. Main thread, or the warm-up thread under its lock: one JSON reader.
+// what it changes. Look-ups take the factory lock (the tower warm-up reads upgrades beside the main thread);
+// records never change once read.
 class CUpgradeFactory : public CBaseFactory<tUpgradeMap, tUpgradeMap>
 {
 public:

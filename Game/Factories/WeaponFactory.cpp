@@ -181,9 +181,11 @@ SWeaponInfo *CWeaponFactory::Create(const json_spirit::mObject &definition)
 
 CWeapon *CWeaponFactory::Instantiate(SWeaponInfo *info)
 {
-    if (info == nullptr || !info->prototype)
+    if (info == nullptr)
         return nullptr;
-    return info->prototype->Clone();
+    // Skins change prototypes.
+    const tLock lock(GetLock());
+    return info->prototype ? info->prototype->Clone() : nullptr;
 }
 
 SWeaponInfo *CWeaponFactory::GetWeaponInfo(std::uint64_t towerType, std::uint32_t weaponType)
@@ -221,6 +223,7 @@ void CWeaponFactory::PositionOn(const json_spirit::mObject &object, bool existin
 bool CWeaponFactory::ReadTask(const json_spirit::mObject &object, WeaponTaskHierarchy::SNode &node, bool existing,
                               std::uint32_t operation)
 {
+    const tLock lock(GetLock());
     JSON_PropertyReader &reader = m_propertyReader;
     PositionOn(object, existing, operation);
     JSON_PropertyReader::AllowMissingScope keepAbsent(reader, existing);
@@ -289,6 +292,7 @@ bool CWeaponFactory::ReadTask(const json_spirit::mObject &object, WeaponTaskHier
 
 void CWeaponFactory::ReadMovement(CWeaponTask &task, const json_spirit::mObject &object, std::uint32_t operation)
 {
+    const tLock lock(GetLock());
     JSON_PropertyReader &reader = m_propertyReader;
     PositionOn(object, operation == CWeaponTask::kAdjust, operation);
     std::uint64_t kind = 0;
@@ -401,6 +405,7 @@ void CWeaponFactory::ReadMovementKeys(CTaskKeyReader &keys, CWeaponTaskMovement 
 void CWeaponFactory::ReadTargetingFilter(const json_spirit::mObject &object, CTargetingFilter &filter,
                                          std::int32_t mode)
 {
+    const tLock lock(GetLock());
     filter.ReadEntries(m_propertyReader, object, mode, m_names.targeting);
 }
 
@@ -480,6 +485,7 @@ void CWeaponFactory::ApplyUpgrade(CWeapon *weapon, const json_spirit::mObject &s
         return;
     const CBaseTower *tower = weapon->GetTower();
     SWeaponInfo *info = GetWeaponInfo(tower == nullptr ? 0 : tower->m_properties.type, weapon->m_properties.typeIndex);
+    const tLock lock(GetLock());
     JSON_PropertyReader &reader = m_propertyReader;
     reader.Reset();
     reader.properties = &section;
@@ -593,6 +599,7 @@ void CWeaponFactory::ApplyTaskUpgrade(const json_spirit::mArray &operations, Wea
                                       const SWeaponTaskKey &key)
 {
     using namespace FlagNames;
+    const tLock lock(GetLock());
     WeaponTaskHierarchy::SNode *selection = nullptr;
     for (const json_spirit::mValue &element : operations)
     {
@@ -682,6 +689,8 @@ void CWeaponFactory::GetTaskList(const SWeaponTaskKey &key, const STaskAddress &
     SWeaponInfo *info = GetWeaponInfo(key.towerType, key.weaponType);
     if (info == nullptr)
         return;
+    // Trees are built and read under the lock; the record itself stays where it is.
+    const tLock lock(GetLock());
     WeaponTaskHierarchy::SNode *tree = GetUpgradedTree(*info, key);
     WeaponTaskHierarchy::SNode *node = tree == nullptr ? nullptr : tree->GetNode(address.path);
     if (node == nullptr)
@@ -805,6 +814,7 @@ void CWeaponFactory::ReskinDefinition(SWeaponInfo &info, const std::map<std::str
 
 void CWeaponFactory::SetProjectileSkin(const SProjectileSkinInfo *skin)
 {
+    const tLock lock(GetLock());
     ClearProjectileSkin();
     if (skin == nullptr)
         return;
@@ -815,6 +825,7 @@ void CWeaponFactory::SetProjectileSkin(const SProjectileSkinInfo *skin)
 
 void CWeaponFactory::ClearProjectileSkin()
 {
+    const tLock lock(GetLock());
     if (m_pActiveSkin == nullptr)
         return;
     const std::map<std::string, SSkinMapEntry> restore = m_restoreMap;
@@ -827,6 +838,7 @@ void CWeaponFactory::ClearProjectileSkin()
 CWeaponFactory *CWeaponFactory::Clone(CGameSystemPointers *bundle, bool deep) const
 {
     auto *clone = new CWeaponFactory(deep ? nullptr : m_pCache);
+    const tLock lock(GetLock());
     clone->CopySettingsFrom(*this);
     if (deep)
     {

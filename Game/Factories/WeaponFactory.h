@@ -31,7 +31,8 @@ struct SSkinnableImage
 
 // Reads weapon definitions (".weapon", by tower type and weapon name) on first request into SWeaponInfo
 // records: a prototype weapon, its task tree and its Zorb filter; weapons are clones of the prototype.
-// Holds the weapon name tables. Main thread only (or the tower warm-up under its lock): one JSON reader.
+// Holds the weapon name tables. The tower warm-up uses it beside the main thread: every operation that reads
+// with the factory's reader, builds or reads upgraded trees, or changes records takes the factory lock.
 class CWeaponFactory : public CBaseFactory<SWeaponInfo, CWeapon>, public CFlagStringConvertor
 {
 public:

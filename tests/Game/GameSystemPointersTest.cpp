@@ -36,6 +36,7 @@
 #include "Game/Objects/Maps/Paths/PathManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
@@ -268,6 +269,47 @@ TEST_F(CFullBundle, DeletesOwnedSystemsInOrderAfterStoppingTheWarmUp)
         expected.push_back(last);
     // The gifting manager is not the bundle's: it goes with the systems record, after the check.
     EXPECT_EQ(m_journal, expected);
+}
+
+TEST_F(CFullBundle, TowerWarmUpWorldIsAPrivateCopyThatDeletesNothingOfTheBundle)
+{
+    CGameSystemPointers *bundle = MakeFullBundle();
+    int gameProfileStandIn = 0;
+    bundle->m_pGameProfile = reinterpret_cast<CGameProfile *>(&gameProfileStandIn);
+    ASSERT_TRUE(bundle->m_pTowerFactory->GetSide().makeWarmUpWorld);
+    std::unique_ptr<CTowerWarmUpWorld> world = bundle->m_pTowerFactory->GetSide().makeWarmUpWorld();
+    ASSERT_NE(world, nullptr);
+    CGameSystemPointers &copy = *world->bundle;
+
+    EXPECT_NE(&copy, bundle);
+    EXPECT_NE(copy.m_pProfile, nullptr);
+    EXPECT_NE(copy.m_pProfile, bundle->m_pProfile);
+    ASSERT_NE(copy.m_pEventManager, nullptr);
+    EXPECT_NE(copy.m_pEventManager, bundle->m_pEventManager);
+    EXPECT_TRUE(copy.m_pEventManager->IsDummy());
+    ASSERT_NE(copy.m_pAircraftManager, nullptr);
+    EXPECT_NE(copy.m_pAircraftManager, bundle->m_pAircraftManager);
+    EXPECT_EQ(copy.m_pGameProfile, nullptr);
+    EXPECT_EQ(copy.m_pWeaponFactory, bundle->m_pWeaponFactory);
+    EXPECT_EQ(world->side.weaponFactory, bundle->m_pWeaponFactory);
+    EXPECT_EQ(world->side.upgradeFactory, bundle->m_pUpgradeFactory);
+    EXPECT_EQ(world->side.towerIds, nullptr);
+    EXPECT_EQ(world->side.sideIndex(), 0);
+
+    // Sub-towers of the pass go to the copy's own aircraft manager, never to the bundle's.
+    CTowerIdAllocator ids;
+    world->side.queueAircraft(new CAircraft(ids));
+    EXPECT_EQ(copy.m_pAircraftManager->GetQueued().size(), 1u);
+    EXPECT_TRUE(bundle->m_pAircraftManager->GetQueued().empty());
+    world->DiscardSubTowers();
+    EXPECT_TRUE(copy.m_pAircraftManager->GetQueued().empty());
+    world->side.queueAircraft(new CAircraft(ids));
+
+    world.reset();
+    EXPECT_TRUE(m_journal.empty()) << m_journal.front();
+    bundle->m_pGameProfile = nullptr;
+    delete bundle;
+    EXPECT_EQ(m_journal.front(), "TowerFactory.StopWarmUp");
 }
 
 TEST_F(CFullBundle, AfterClearPointersDeletingDeletesNothing)
