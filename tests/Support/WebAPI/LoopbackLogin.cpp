@@ -1,6 +1,7 @@
 #include "Support/WebAPI/LoopbackLogin.h"
 
 #include "Utilities/Checksum/Digest.h"
+#include "Utilities/Encoding/Base64.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
@@ -77,6 +78,21 @@ void CLoopbackLogin::SetNoAccountStatus(int status)
 std::string CLoopbackLogin::IssueSession(const std::string &userID)
 {
     return m_api.WithState([&] { return NewSession(userID); });
+}
+
+std::string CLoopbackLogin::MintWebLogin(const std::string &userID)
+{
+    return m_api.WithState(
+        [&]
+        {
+            json_spirit::mObject session;
+            session["sessionID"] = NewSession(userID);
+            session["expires"] = m_expiresMS;
+            json_spirit::mObject answer;
+            answer["session"] = session;
+            answer["user"] = UserObject(userID);
+            return Base64Encode(m_api.WriteSignedAnswer(DataReply(answer)));
+        });
 }
 
 std::set<std::string> CLoopbackLogin::GetProviders(const std::string &userID)

@@ -38,6 +38,9 @@ public:
     void SetNoAccountStatus(int status);
     // A session of the user as a login would hand it out, for a token the test writes itself.
     std::string IssueSession(const std::string &userID);
+    // What the account page hands the game after an e-mail login: the base64 text of the signed login answer
+    // (a new session of the user), as carried in "/login?data=".
+    std::string MintWebLogin(const std::string &userID);
     // The providers linked to the user's account.
     std::set<std::string> GetProviders(const std::string &userID);
 
