@@ -130,3 +130,23 @@ TEST_F(QXLoginWebViewDesktopTest, ClosingTheWindowReportsTheClose)
     view.reset();
     QXManager::Instance()->GetSession()->Init(0, 0, "", nullptr, QXSession::kNoEnvironment, nullptr);
 }
+
+TEST_F(QXLoginWebViewDesktopTest, ADestroyedViewHearsNothingFromItsPage)
+{
+    QXManager::Instance()->GetSession()->Init(2, 5, kDeskSecret, nullptr, kDeskEnvironment, nullptr);
+    CDeskListener listener;
+    auto view = std::make_unique<C_QXLoginWebView_Desktop>(2, 5, kDeskSecret, QXMessageSession(), QXResponseUser(),
+                                                           std::list<std::string>());
+    view->SetEnvironment(kDeskEnvironment);
+    view->AddListener(&listener);
+    ASSERT_TRUE(view->ShowWithQuery(QXURLQuery(QXEndpoints::GetLoginPageURL(kDeskEnvironment)), 0, 0, 320, 240));
+    view->Update(kDeskFrame);
+    view.reset();
+
+    // Another view pumps the same main context while the first page would still be answering.
+    C_QXLoginWebView_Desktop pump(2, 5, kDeskSecret, QXMessageSession(), QXResponseUser(), std::list<std::string>());
+    size_t frames = 0;
+    m_client->RunUntil([&frames] { return ++frames > 60; }, [&pump] { pump.Update(kDeskFrame); });
+    EXPECT_TRUE(listener.lines.empty());
+    QXManager::Instance()->GetSession()->Init(0, 0, "", nullptr, QXSession::kNoEnvironment, nullptr);
+}
