@@ -145,6 +145,7 @@ TEST_F(QXLoginWebViewTest, OnlyExactMessagesFromTheAccountPagesCount)
         {"http://close/extra", kAccountPage, false},
         // Messages from pages outside the account pages are swallowed without effect.
         {"http://close", "https://elsewhere.test/sdk/", true},
+        {"http://close", "https://elsewhere.test/?next=https://acct.test/sdk/", true},
         {"http://close", "https://acct.test.evil.test/sdk/", true},
         {"http://close", "https://acct.test@evil.test/sdk/", true},
         {"http://close", "http://acct.test/sdk/", true},
