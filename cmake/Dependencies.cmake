@@ -30,3 +30,6 @@ if(QF_BUILD_BENCH)
 endif()
 
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+
+# The desktop account web view (only its platform library links it).
+pkg_check_modules(WEBKIT2GTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)

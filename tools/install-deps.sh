@@ -13,6 +13,8 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils
+  # The desktop account web view.
+  libwebkit2gtk-4.1-dev
   # Run-time files that --no-install-recommends leaves out of a minimal image: the CA bundle that HTTPS
   # (libcurl) verifies servers with.
   ca-certificates

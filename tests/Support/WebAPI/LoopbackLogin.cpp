@@ -1,12 +1,28 @@
 #include "Support/WebAPI/LoopbackLogin.h"
 
 #include "Utilities/Checksum/Digest.h"
+#include "Utilities/Encoding/Base64.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 namespace
 {
 constexpr int kForbidden = 403;
+
+// The account page: it reports itself loaded, and once the game has told it the providers it completes a
+// login with the data the server put in it.
+constexpr const char *kAccountPageHead = R"(<!doctype html>
+<html><head><title>Account</title></head><body><p>Account</p><script>
+)";
+constexpr const char *kAccountPageTail = R"(var $ = {api: {
+  app: {setAppInfo: function (info) { window.appInfo = info; },
+        setCurrentProviders: function () { location.href = "http://login?data=" + loginData + "&new=false"; },
+        userDetailsBackup: function () {}, setSession: function () {}},
+  user: {login: {sessionIsAvailable: function () {}, showToolTipWithText: function () {}},
+         update: {sessionIsAvailable: function () {}}}}};
+window.addEventListener("load", function () { location.href = "http://loaded"; });
+</script></body></html>
+)";
 constexpr int kConflict = 409;
 
 std::string TextMember(const json_spirit::mObject &object, const char *key)
@@ -77,6 +93,36 @@ void CLoopbackLogin::SetNoAccountStatus(int status)
 std::string CLoopbackLogin::IssueSession(const std::string &userID)
 {
     return m_api.WithState([&] { return NewSession(userID); });
+}
+
+std::string CLoopbackLogin::MintWebLogin(const std::string &userID)
+{
+    return m_api.WithState([&] { return MintLocked(userID); });
+}
+
+std::string CLoopbackLogin::MintLocked(const std::string &userID)
+{
+    json_spirit::mObject session;
+    session["sessionID"] = NewSession(userID);
+    session["expires"] = m_expiresMS;
+    json_spirit::mObject answer;
+    answer["session"] = session;
+    answer["user"] = UserObject(userID);
+    return Base64Encode(m_api.WriteSignedAnswer(DataReply(answer)));
+}
+
+void CLoopbackLogin::ServeAccountPage(const std::string &userID)
+{
+    m_api.HandlePublic("/sdk/",
+                       [this, userID](const SLoopbackRequest &)
+                       {
+                           // Runs under the API's lock.
+                           SLoopbackResponse response;
+                           response.headerLines.push_back("Content-Type: text/html; charset=utf-8");
+                           response.body = std::string(kAccountPageHead) + "var loginData = \"" +
+                                           MintLocked(userID) + "\";\n" + kAccountPageTail;
+                           return response;
+                       });
 }
 
 std::set<std::string> CLoopbackLogin::GetProviders(const std::string &userID)

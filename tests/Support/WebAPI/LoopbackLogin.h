@@ -38,6 +38,11 @@ public:
     void SetNoAccountStatus(int status);
     // A session of the user as a login would hand it out, for a token the test writes itself.
     std::string IssueSession(const std::string &userID);
+    // What the account page hands the game after an e-mail login: the base64 text of the signed login answer
+    // (a new session of the user), as carried in "/login?data=".
+    std::string MintWebLogin(const std::string &userID);
+    // Serves the account pages ("/sdk/..."): a page that reports itself loaded and then logs in as the user.
+    void ServeAccountPage(const std::string &userID);
     // The providers linked to the user's account.
     std::set<std::string> GetProviders(const std::string &userID);
 
@@ -57,6 +62,7 @@ private:
     std::string ConfirmedIdentifier(const SWebAPICall &call, SWebAPIReply &refusal) const;
     SAccountUser &UserRecord(const std::string &userID);
     std::string NewSession(const std::string &userID);
+    std::string MintLocked(const std::string &userID);
     json_spirit::mObject UserObject(const std::string &userID);
 
     CLoopbackWebAPI &m_api;

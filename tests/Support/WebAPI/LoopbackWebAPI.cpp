@@ -181,6 +181,11 @@ void CLoopbackWebAPI::ReleaseHeld()
     m_server->ReleaseHeld();
 }
 
+std::string CLoopbackWebAPI::WriteSignedAnswer(const SWebAPIReply &reply) const
+{
+    return WriteAnswer(reply, MakeAnswerSignature(m_secret, reply.data));
+}
+
 SWebAPIReply CLoopbackWebAPI::MakeErrorReply(int status, const std::string &type, const std::string &reason)
 {
     return ErrorReply(status, type, reason);

@@ -97,6 +97,8 @@ public:
     void ReleaseHeld();
 
     static std::string MakeAnswerSignature(const std::string &secret, const std::string &data);
+    // The answer envelope of reply, signed with the API's secret, as the server would send it.
+    std::string WriteSignedAnswer(const SWebAPIReply &reply) const;
     // A typed error answer with fix "none".
     static SWebAPIReply MakeErrorReply(int status, const std::string &type, const std::string &reason);
 

@@ -5,6 +5,8 @@
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Shared/Core.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kPriorityHost = 1;
@@ -43,9 +45,41 @@ bool UsesPriorityHost(int environment, int priority)
     return priority == kPriorityHost && IsKnownEnvironment(environment) && environment >= kFirstPriorityEnvironment;
 }
 
-bool EmptyOrWithin(const std::string &page, const std::string &url)
+std::string Lower(std::string text)
 {
-    return page.empty() || url.find(page) != std::string::npos;
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool IsSchemeChar(char c, bool first)
+{
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return letter || (!first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+}
+
+bool IsHostChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// The folder of a page's path: everything up to and including its last '/'.
+std::string Folder(const std::string &path)
+{
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+// url points into the folder of page, on the page's scheme, host and port.
+bool WithinPage(const std::string &page, const std::string &url)
+{
+    QXEndpoints::SURLOrigin pageOrigin;
+    QXEndpoints::SURLOrigin urlOrigin;
+    if (!QXEndpoints::ParseURLOrigin(page, pageOrigin) || !QXEndpoints::ParseURLOrigin(url, urlOrigin))
+        return false;
+    return pageOrigin.scheme == urlOrigin.scheme && pageOrigin.host == urlOrigin.host &&
+           pageOrigin.port == urlOrigin.port && urlOrigin.path.rfind(Folder(pageOrigin.path), 0) == 0 &&
+           urlOrigin.path.find("/..") == std::string::npos;
 }
 
 void DefaultIfZero(int64_t &value, int64_t fallback)
@@ -70,6 +104,44 @@ const SQXWebAPISettings &QXEndpoints::GetSettings()
     return Settings();
 }
 
+bool QXEndpoints::ParseURLOrigin(const std::string &url, SURLOrigin &out)
+{
+    for (const char c : url)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f || c == '\\')
+            return false;
+    const size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos || schemeEnd == 0)
+        return false;
+    for (size_t i = 0; i < schemeEnd; ++i)
+        if (!IsSchemeChar(url[i], i == 0))
+            return false;
+    const size_t hostStart = schemeEnd + 3;
+    const size_t authorityEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
+    const std::string authority = url.substr(hostStart, authorityEnd - hostStart);
+    const size_t colon = authority.find(':');
+    const std::string host = authority.substr(0, colon);
+    const std::string port = colon == std::string::npos ? std::string() : authority.substr(colon + 1);
+    if (host.empty() || !std::all_of(host.begin(), host.end(), IsHostChar))
+        return false;
+    if (colon != std::string::npos &&
+        (port.empty() || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })))
+        return false;
+    const size_t pathEnd = std::min(url.find_first_of("?#", authorityEnd), url.size());
+    out.scheme = Lower(url.substr(0, schemeEnd));
+    out.host = Lower(host);
+    out.port = port;
+    out.path = pathEnd > authorityEnd ? url.substr(authorityEnd, pathEnd - authorityEnd) : std::string("/");
+    return true;
+}
+
+bool QXEndpoints::IsSameHost(const std::string &first, const std::string &second)
+{
+    SURLOrigin a;
+    SURLOrigin b;
+    return ParseURLOrigin(first, a) && ParseURLOrigin(second, b) && a.scheme == b.scheme && a.host == b.host &&
+           a.port == b.port;
+}
+
 std::string QXEndpoints::GetBaseURL(int environment)
 {
     return Pick(Settings().baseURL, environment);
@@ -92,7 +164,9 @@ bool QXEndpoints::IsAccountPageURL(const std::string &url)
 
 bool QXEndpoints::IsAccountPageURL(const std::string &url, int environment)
 {
-    return EmptyOrWithin(GetLoginPageURL(environment), url) || EmptyOrWithin(GetProfilePageURL(environment), url);
+    if (GetBaseURL(environment).empty())
+        return false;
+    return WithinPage(GetLoginPageURL(environment), url) || WithinPage(GetProfilePageURL(environment), url);
 }
 
 std::string QXEndpoints::GetCacheKeyPrefix()

@@ -27,10 +27,26 @@ public:
     static void SetSettings(const SQXWebAPISettings &settings);
     static const SQXWebAPISettings &GetSettings();
 
+    // The parts of an absolute URL that decide where it points: scheme and host lower-cased, the port ("" when
+    // none is written), the path ("/" when none is written).
+    struct SURLOrigin
+    {
+        std::string scheme;
+        std::string host;
+        std::string port;
+        std::string path;
+    };
+    // False for anything but "scheme://host[:port][path][?query][#fragment]" with a plain host: user info,
+    // backslashes, blanks and control characters are refused.
+    static bool ParseURLOrigin(const std::string &url, SURLOrigin &out);
+    // Both parse, and scheme, host and port are equal.
+    static bool IsSameHost(const std::string &first, const std::string &second);
+
     static std::string GetBaseURL(int environment);
     static std::string GetLoginPageURL(int environment);
     static std::string GetProfilePageURL(int environment);
-    // For the session's environment: true when either account page URL is empty or occurs in url.
+    // For the session's environment: url has the scheme, host and port of an account page and its path lies
+    // within that page's folder. An environment without a base URL has no account pages.
     static bool IsAccountPageURL(const std::string &url);
     static bool IsAccountPageURL(const std::string &url, int environment);
     static std::string GetCacheKeyPrefix();

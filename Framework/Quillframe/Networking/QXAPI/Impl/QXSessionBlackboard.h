@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-class QXLoginWebView;
+class C_QXLoginWebView;
 class QXSessionImpl;
 
 // What one session task's tree reads and writes; the session makes a fresh one when the task starts and
@@ -21,7 +21,7 @@ struct QXSessionBlackboard : public SQXErrorBlackboard
     std::string m_AppSecret;
     int m_Environment = 4;
     std::list<std::string> m_LinkedServiceIDs;
-    std::shared_ptr<QXLoginWebView> m_WebView;
+    std::shared_ptr<C_QXLoginWebView> m_WebView;
     // Written by the page listener; none until then.
     eQXServiceActionType m_ActionType = eQXServiceActionType_None;
     eQXLoginService m_LoginService = eQXLoginService_None;

@@ -23,15 +23,6 @@ constexpr int64_t kFirstServerErrorStatus = 500;
 // The server found no account for the identity: an expected answer, not reported.
 constexpr const char *kNoAccountError = "ERR_USER_CANNOT_FIND_VELO";
 
-void LogNetworkingError(const std::string &type, const std::string &info, const std::string &url)
-{
-    AnalyticsEventBuilder event("QXNetworkingError");
-    event.AddAnalyticsString("type", type);
-    event.AddAnalyticsString("info", info);
-    event.AddAnalyticsString("url", url);
-    QFAnalytics::Instance()->LogEvent(event, true, kAnalyticsGroupFramework, kAnalyticsBackEnds);
-}
-
 // The answer's own texts replace the record's where they are not empty.
 void CopyServerTexts(const QXMessageError &from, QXError &to)
 {
@@ -53,6 +44,15 @@ std::string ParseFailureTrace(const std::string &key)
 {
     return "HttpRequest: Couldn't parse response (Callback Key: " + key + ")";
 }
+}
+
+void LogQXNetworkingError(const std::string &type, const std::string &info, const std::string &url)
+{
+    AnalyticsEventBuilder event("QXNetworkingError");
+    event.AddAnalyticsString("type", type);
+    event.AddAnalyticsString("info", info);
+    event.AddAnalyticsString("url", url);
+    QFAnalytics::Instance()->LogEvent(event, true, kAnalyticsGroupFramework, kAnalyticsBackEnds);
 }
 
 std::shared_ptr<HttpCallbackFunctor> HttpCallbackFunctor::Create(tFunction function)
@@ -169,12 +169,12 @@ void BA_HttpRequestAction::HandleHttpComplete(const SHttpRequest &request)
         {
             // An error envelope is not signed; its texts are kept as data only.
             AddTrace(ServerErrorTrace(response.error));
-            LogNetworkingError("HTTP:Velo", response.error.type, request.url);
+            LogQXNetworkingError("HTTP:Velo", response.error.type, request.url);
         }
         else if (!parsed)
         {
             AddTrace(ParseFailureTrace(request.tag));
-            LogNetworkingError("HTTP:Parse", "couldn't parse response", request.url);
+            LogQXNetworkingError("HTTP:Parse", "couldn't parse response", request.url);
         }
         else if (m_Blackboard != nullptr &&
                  VerifyResponseSignature(m_Blackboard->m_Session.sessionID, m_Blackboard->m_AppSecret, response.data,
@@ -189,7 +189,7 @@ void BA_HttpRequestAction::HandleHttpComplete(const SHttpRequest &request)
             AddTrace("HttpRequest: Couldn't verify response signature (Callback Key: " + request.tag +
                      ", Signature: " + response.sig + ")");
             SetError(QXError(5, "Security Error", "", "Couldn't verify response signature", -1));
-            LogNetworkingError("HTTP:Security", "Invalid Payload", request.url);
+            LogQXNetworkingError("HTTP:Security", "Invalid Payload", request.url);
             m_state = BehaviourTree::Failure;
             return;
         }
@@ -200,14 +200,14 @@ void BA_HttpRequestAction::HandleHttpComplete(const SHttpRequest &request)
     }
     catch (const std::runtime_error &failure)
     {
-        LogNetworkingError("HTTP:Parse", failure.what(), request.url);
+        LogQXNetworkingError("HTTP:Parse", failure.what(), request.url);
         AddTrace(std::string("HttpRequest: ") + failure.what());
         SetError(QXError(4, "Http Response parse error", "", failure.what(), -1));
         m_state = BehaviourTree::Failure;
     }
     catch (const std::exception &failure)
     {
-        LogNetworkingError("HTTP:Parse", failure.what(), request.url);
+        LogQXNetworkingError("HTTP:Parse", failure.what(), request.url);
         SetError(QXError(4, "Http Response parse error", "", failure.what(), -1));
         m_state = BehaviourTree::Failure;
     }
@@ -233,7 +233,7 @@ void BA_HttpRequestAction::HandleHttpFailed(const SHttpRequest &request)
             if (!response.error.type.empty())
             {
                 if (response.error.type != kNoAccountError)
-                    LogNetworkingError("HTTP:Velo", statusText + " : " + response.error.type, request.url);
+                    LogQXNetworkingError("HTTP:Velo", statusText + " : " + response.error.type, request.url);
                 CopyServerTexts(response.error, error);
                 AddTrace(ServerErrorTrace(response.error));
             }
@@ -241,12 +241,12 @@ void BA_HttpRequestAction::HandleHttpFailed(const SHttpRequest &request)
             {
                 if (!parsed)
                     AddTrace(ParseFailureTrace(request.tag));
-                LogNetworkingError("HTTP:Velo", statusText, request.url);
+                LogQXNetworkingError("HTTP:Velo", statusText, request.url);
             }
         }
         catch (const std::runtime_error &)
         {
-            LogNetworkingError("HTTP:Velo", statusText, request.url);
+            LogQXNetworkingError("HTTP:Velo", statusText, request.url);
         }
     }
     else
@@ -259,10 +259,10 @@ void BA_HttpRequestAction::HandleHttpFailed(const SHttpRequest &request)
             // The device is offline: nothing worth reporting.
             break;
         case HTTP_ERROR_NONE:
-            LogNetworkingError("HTTP:Request", std::to_string(request.responseCode), request.url);
+            LogQXNetworkingError("HTTP:Request", std::to_string(request.responseCode), request.url);
             break;
         default:
-            LogNetworkingError("HTTP:Error", transferError, request.url);
+            LogQXNetworkingError("HTTP:Error", transferError, request.url);
             break;
         }
     }

@@ -13,6 +13,9 @@ struct QXMessageRequest;
 struct QXMessageResponse;
 struct QXSessionBlackboard;
 
+// The "QXNetworkingError" analytics event of the framework group.
+void LogQXNetworkingError(const std::string &type, const std::string &info, const std::string &url);
+
 // Turns the HTTP manager's completion into one function call. It keeps itself alive until its completion
 // has been delivered; whoever sent it disarms it by emptying the function, never by deleting it.
 class HttpCallbackFunctor : public IHttpCallback

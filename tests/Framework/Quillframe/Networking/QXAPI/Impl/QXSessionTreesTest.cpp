@@ -5,6 +5,7 @@
 #include "Networking/QXAPI/Adaptors/A_QXLoginViaAppleSignIn.h"
 #include "Networking/QXAPI/Adaptors/A_QXLoginViaGameCenter.h"
 #include "Networking/QXAPI/Impl/QXSessionImpl.h"
+#include "Networking/QXAPI/QXLoginWebViewHeadless.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSDKApp.h"
 
@@ -285,27 +286,139 @@ TEST_F(QXSessionTreesTest, QueuedTasksChainWithinOneFrame)
     EXPECT_EQ(Queued(), 0u);
 }
 
-TEST_F(QXSessionTreesTest, AccountPageTreesEndWithoutASessionWhileThereIsNoPage)
+TEST_F(QXSessionTreesTest, AccountPageTreesEndWithoutASessionWhileOffline)
+{
+    m_session->SetApplication(new CTreeApp(false));
+    m_session->Open(true, true, false);
+    m_session->ShowUI();
+    m_manager.Update(kFrame);
+    ASSERT_EQ(m_outcomes.size(), 2u);
+    for (const STreeOutcome &outcome : m_outcomes)
+    {
+        EXPECT_EQ(outcome.state, QXSessionStateClosedLoginFailed);
+        EXPECT_EQ(outcome.error.code, 0);
+    }
+    EXPECT_EQ(Queued(), 0u);
+}
+
+namespace
+{
+// The account page trees against the headless web view, which the test plays as the page would.
+class QXSessionWebViewTest : public QXSessionTreesTest
+{
+protected:
+    void SetUp() override
+    {
+        QXSessionTreesTest::SetUp();
+        C_QXLoginWebView::SetPlatformFactory(
+            [this](int appID, int skuID, const std::string &secret, const QXMessageSession &session,
+                   const QXResponseUser &user, const std::list<std::string> &providers) -> C_QXLoginWebView *
+            {
+                m_view = new C_QXLoginWebViewHeadless(appID, skuID, secret, session, user, providers);
+                return m_view;
+            });
+        m_session->SetApplication(new CTreeApp(true));
+    }
+
+    void TearDown() override
+    {
+        C_QXLoginWebView::SetPlatformFactory(nullptr);
+        QXSessionTreesTest::TearDown();
+    }
+
+    // Opens through the account page and lets the page load.
+    void OpenAndLoad()
+    {
+        m_session->Open(true, true, false);
+        m_manager.Update(kFrame);
+        ASSERT_NE(m_view, nullptr);
+        ASSERT_TRUE(m_view->IsShowing());
+        m_view->AnswerFirstPage(200, m_view->GetShownURL());
+        m_view->Navigate("http://loaded");
+    }
+
+    STreeOutcome OnlyOutcome()
+    {
+        EXPECT_TRUE(RunUntilIdle());
+        EXPECT_EQ(m_outcomes.size(), 1u);
+        return m_outcomes.empty() ? STreeOutcome {QXSessionStateClosed, QXError()} : m_outcomes.front();
+    }
+
+    // Owned by the task's blackboard; valid while the task runs.
+    C_QXLoginWebViewHeadless *m_view = nullptr;
+};
+}
+
+TEST_F(QXSessionWebViewTest, AServerMintedWebLoginOpensTheSessionAndWritesTheToken)
+{
+    OpenAndLoad();
+    EXPECT_TRUE(m_view->IsRevealed());
+    EXPECT_EQ(m_view->GetShownURL().rfind(QXEndpoints::GetLoginPageURL(kTreeEnvironment) + "?platform=ios&locale=en", 0),
+              0u);
+    m_view->Navigate("http://login?data=" + m_login->MintWebLogin("user-web") + "&new=false");
+    const STreeOutcome outcome = OnlyOutcome();
+    EXPECT_EQ(outcome.state, QXSessionStateOpen);
+    EXPECT_EQ(outcome.error.code, 0);
+    EXPECT_EQ(m_session->GetImpl()->GetUser().qxapiID, "user-web");
+    EXPECT_TRUE(TokenFileExists());
+}
+
+TEST_F(QXSessionWebViewTest, ALoginSignedWithAnotherSecretIsRefused)
+{
+    OpenAndLoad();
+    CLoopbackWebAPI other("0000111122223333");
+    CLoopbackLogin otherLogin(other, kTreeSalt);
+    m_view->Navigate("http://login?data=" + otherLogin.MintWebLogin("user-web"));
+    const STreeOutcome outcome = OnlyOutcome();
+    EXPECT_EQ(outcome.state, QXSessionStateClosedLoginFailed);
+    EXPECT_EQ(outcome.error.code, 5);
+    EXPECT_FALSE(TokenFileExists());
+}
+
+TEST_F(QXSessionWebViewTest, ThePageThatNeverLoadsHitsTheFailSafeAtSixHundredSeconds)
+{
+    m_session->Open(true, true, false);
+    for (int second = 0; second < 599; ++second)
+        m_manager.Update(1.0f);
+    EXPECT_TRUE(m_outcomes.empty());
+    m_manager.Update(1.0f); // the fail-safe
+    m_manager.Update(1.0f); // the view has hidden
+    ASSERT_EQ(m_outcomes.size(), 1u);
+    EXPECT_EQ(m_outcomes[0].error.code, 2);
+    EXPECT_EQ(m_outcomes[0].error.fix, "hit timeout fail-safe");
+}
+
+TEST_F(QXSessionWebViewTest, TheCloseButtonIsAnErrorAndThePageCloseACancel)
 {
     struct Case
     {
-        bool online;
+        bool button;
         int code;
+        std::string fix;
     };
-    for (const Case &c : {Case{false, 0}, Case{true, 7}})
+    for (const Case &c : {Case {true, 2, "Webview: Login failed"}, Case {false, 9, "Webview: Manual Close"}})
     {
-        SCOPED_TRACE(c.online);
+        SCOPED_TRACE(c.code);
         m_outcomes.clear();
-        m_session->SetApplication(new CTreeApp(c.online));
-        m_session->Open(true, true, false);
-        m_session->ShowUI();
-        m_manager.Update(kFrame);
-        ASSERT_EQ(m_outcomes.size(), 2u);
-        for (const STreeOutcome &outcome : m_outcomes)
-        {
-            EXPECT_EQ(outcome.state, QXSessionStateClosedLoginFailed);
-            EXPECT_EQ(outcome.error.code, c.code);
-        }
-        EXPECT_EQ(Queued(), 0u);
+        OpenAndLoad();
+        if (c.button)
+            m_view->PressClose();
+        else
+            m_view->Navigate("http://close");
+        const STreeOutcome outcome = OnlyOutcome();
+        EXPECT_EQ(outcome.state, QXSessionStateClosedLoginFailed);
+        EXPECT_EQ(outcome.error.code, c.code);
+        EXPECT_EQ(outcome.error.fix, c.fix);
     }
+}
+
+TEST_F(QXSessionWebViewTest, AProviderRequestFromThePageSignsInWithThatService)
+{
+    m_login->AddAccount("gc", "G:7", "user-gc7");
+    SignInToGameCenter("G:7");
+    OpenAndLoad();
+    m_view->Navigate("http://login?provider=gamecenter");
+    const STreeOutcome outcome = OnlyOutcome();
+    EXPECT_EQ(outcome.state, QXSessionStateOpen);
+    EXPECT_EQ(m_session->GetImpl()->GetUser().qxapiID, "user-gc7");
 }
