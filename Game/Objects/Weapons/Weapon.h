@@ -110,6 +110,23 @@ public:
     // An ammunition-limited weapon with none left.
     bool IsOutOfAmmo() const { return m_properties.totalAmmo >= 1 && m_properties.remainingAmmo <= 0; }
 
+    // Starts the fire delay (state 0, timer 0) when the target and ammunition tests pass; true then. Out of
+    // ammunition with DisableSlotWhenOutOfAmmo, the weapon's slot in its tower is switched off.
+    bool TryFire();
+    // State 2, timer 0.
+    void EnterReady();
+    // Turns the tower towards the target, unless the weapon aims on its own or the tower does not rotate.
+    void Aim();
+    // The weapon's bank: money += amount, capped at MaxMoney; a negative amount takes no more than is held.
+    void AddToBank(std::int32_t amount);
+    std::uint32_t GetMoney() const { return m_money; }
+    // Round start: interest, target dropped, reload, and the round's shots spread over its duration (seconds).
+    void OnRoundStarted(float roundDuration);
+    void OnRoundEnded() { m_roundInProgress = false; }
+    // The tower was upgraded: the shot count follows the new MaxShots; a cap of 0 leaves it unchanged.
+    void OnTowerUpgraded(float roundDuration);
+    float GetTimer() const { return m_timer; }
+
     bool m_isActive = false; // written by the tower from its modifiers
     std::int32_t m_state = kReady;
     CVec2 m_aimDirection;
@@ -138,4 +155,7 @@ private:
     CGameSystemPointers *m_pSystemPointers;
     CBaseTower *m_pTower = nullptr;
     float m_cooldownLeft = 0.0f; // seconds
+    float m_timer = 0.0f;        // seconds in the current state
+    std::uint32_t m_money = 0;
+    bool m_roundInProgress = false;
 };
