@@ -216,6 +216,7 @@ void CGameSystemPointers::AttachSystems()
     AttachZorbSide();
     m_pWeaponTaskManager->SetSystemPointers(this);
     m_pTowerManager->SetSystemPointers(this);
+    m_pTowerManager->SetEventManager(m_pEventManager);
     m_pPathManager->m_pSystemPointers = this;
     m_pPathManager->SetSide({m_pFileIO, m_pEventManager, &m_pZorbManager->m_roundPath, &m_pZorbManager->m_sendPath,
                              &m_pRoundManager->m_roundNumber});
@@ -277,6 +278,7 @@ SMapSide CGameSystemPointers::GetMapSide()
     side.buildPresetTower = [this](const SPresetTower &tower) {
         return m_pTowerFactory != nullptr && PresetTowers::Build(tower, *m_pTowerFactory, *m_pTowerManager);
     };
+    side.overlapsPlacedTower = [this](const CBaseTower *tower) { return m_pTowerManager->IsPlacementBlocked(tower); };
     return side;
 }
 

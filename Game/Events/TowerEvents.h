@@ -2,13 +2,13 @@
 
 #include "Events/EventManager.h"
 
+#include <cstdint>
+
 class CBaseTower;
 class CWeapon;
 
 // The tower events of a side, each sent at once on the side's event manager. Nothing is owned: observers must
 // not keep the pointers beyond the event.
-// Stand-in: the tower manager does not send the spawn and removal events yet.
-
 class CBaseTowerEvent : public IEvent
 {
 public:
@@ -28,6 +28,25 @@ class CTowerRemovedEvent : public CBaseTowerEvent
 {
 public:
     CTowerRemovedEvent(CBaseTower *tower, bool report) : CBaseTowerEvent(tower), m_report(report) {}
+    bool m_report;
+};
+
+// A tower's modifiers were refreshed during the side's step.
+class CTowerModifierApplied : public CBaseTowerEvent
+{
+public:
+    using CBaseTowerEvent::CBaseTowerEvent;
+};
+
+// A tower took an upgrade on a path; report says whether the opponent is told.
+class CTowerUpgradedEvent : public CBaseTowerEvent
+{
+public:
+    CTowerUpgradedEvent(CBaseTower *tower, std::int32_t path, bool report)
+        : CBaseTowerEvent(tower), m_path(path), m_report(report)
+    {
+    }
+    std::int32_t m_path;
     bool m_report;
 };
 
