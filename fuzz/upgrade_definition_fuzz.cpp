@@ -46,7 +46,7 @@ struct SState
 
 SState Take(const CBaseTower &tower)
 {
-    SState state {tower.m_properties, tower.GetAvailableTargetingModes(), tower.m_angle, tower.m_weaponSlots, {}, {}};
+    SState state {tower.m_properties, tower.GetAvailableTargetingModes(), tower.GetAngle(), tower.m_weaponSlots, {}, {}};
     for (CWeaponSlot *slot : tower.m_weaponSlots)
     {
         state.weapons.push_back(slot == nullptr ? nullptr : slot->GetWeapon());
