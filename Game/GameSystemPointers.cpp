@@ -319,9 +319,9 @@ void CGameSystemPointers::AttachZorbSide()
     waves.targetRound = [this] {
         return m_pGameRules != nullptr ? m_pGameRules->m_values.targetRound : std::numeric_limits<std::int32_t>::max();
     };
-    waves.adjustRoundSpawn = [this](SZorbSpawnSpec &spec) {
+    waves.adjustRoundSpawn = [this](SZorbSpawnChoice &spawn) {
         m_pZorbManager->CountSpawn();
-        m_pZorbManager->ApplyAdjustments(spec);
+        m_pZorbManager->ApplyAdjustments(spawn);
     };
     waves.makeZorb = [this](std::uint32_t type) { return MakeZorbOfType(type); };
     waves.addZorb = [this](CZorb *zorb, bool sent, bool ownDecal) { m_pZorbManager->AddZorb(zorb, sent, ownDecal); };

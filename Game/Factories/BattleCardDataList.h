@@ -16,7 +16,7 @@ class CTowerFactory;
 class CZorbFactory;
 class IBattleCardUnlocks;
 
-// One part of a battle card: a tower, a group of Zorbs or a power.
+// One section of a battle card: a tower, a group of Zorbs or a power.
 struct SBattleCardSection
 {
     virtual ~SBattleCardSection() = default;

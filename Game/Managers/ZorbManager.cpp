@@ -13,7 +13,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Zorbs/CollisionGeometry.h"
 #include "Game/Objects/Zorbs/FloatingPopText.h"
-#include "Game/Objects/Zorbs/SpatialHashing.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Management/TextureManager.h"
@@ -162,8 +161,7 @@ struct CZorbManager::SLists
 
 CZorbManager::CZorbManager()
       : m_filter(&m_defaultFilter),
-        m_lists(std::make_unique<SLists>()),
-        m_spatialHashing(std::make_unique<CSpatialHashing>(1))
+        m_lists(std::make_unique<SLists>())
 {
 }
 
@@ -438,11 +436,6 @@ void CZorbManager::ClearIfLeaving(CZorb *&zorb)
         zorb = nullptr;
 }
 
-void CZorbManager::ClearReference(CZorb *&zorb)
-{
-    zorb = nullptr;
-}
-
 void CZorbManager::Process(const GameTime &time)
 {
     const float dt = time.elapsed;
@@ -678,7 +671,7 @@ void CZorbManager::LowerAdjustmentLevel()
         --m_adjustmentLevel;
 }
 
-void CZorbManager::ApplyAdjustments(SZorbSpawnSpec &spec) const
+void CZorbManager::ApplyAdjustments(SZorbSpawnChoice &spawn) const
 {
     if (m_adjustmentLevel == 0)
         return;
@@ -697,16 +690,16 @@ void CZorbManager::ApplyAdjustments(SZorbSpawnSpec &spec) const
             switch (x % 3)
             {
             case 0:
-                spec.camo = true;
+                spawn.camo = true;
                 break;
             case 1:
-                if (spec.type == kRed)
-                    spec.type = UpgradeOnce(spec.type, kAdjustmentUpgrades);
+                if (spawn.type == kRed)
+                    spawn.type = UpgradeOnce(spawn.type, kAdjustmentUpgrades);
                 else
-                    spec.regen = true;
+                    spawn.regen = true;
                 break;
             default:
-                spec.type = UpgradeOnce(spec.type, kAdjustmentUpgrades);
+                spawn.type = UpgradeOnce(spawn.type, kAdjustmentUpgrades);
                 break;
             }
         }

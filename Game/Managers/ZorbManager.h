@@ -16,13 +16,12 @@ class CEventManager;
 class CFloatingPopText;
 class CPath;
 class CProjectile;
-class CSpatialHashing;
 class CTextureManager;
 class CZorb;
 struct SCompoundSprite;
 struct SSpriteInfo;
 struct SZorbSide;
-struct SZorbSpawnSpec;
+struct SZorbSpawnChoice;
 
 template <>
 struct SManagedObject<CZorb *>
@@ -127,7 +126,6 @@ public:
     void RemoveAll(bool alsoModifiers);
     // Sets a task's target reference to none once the Zorb is popped, escaped or about to be upgraded.
     static void ClearIfLeaving(CZorb *&zorb);
-    static void ClearReference(CZorb *&zorb);
 
     // Queries: the Zorbs that are not popped, captured or untargetable and pass the active filter; with a
     // circle, also within range + the Zorb's hit addon of the point.
@@ -157,7 +155,7 @@ public:
 
     // Wave support: a wave counts each Zorb it spawns, then lets the adjustments change it.
     void CountSpawn() { ++m_spawnCount; }
-    void ApplyAdjustments(SZorbSpawnSpec &spec) const;
+    void ApplyAdjustments(SZorbSpawnChoice &spawn) const;
     void RaiseAdjustmentLevel() { ++m_adjustmentLevel; }
     // Never below 0.
     void LowerAdjustmentLevel();
@@ -248,8 +246,6 @@ private:
     std::int32_t m_metalHitSound = -1;
     std::int32_t m_varoHitSound = -1;
     std::int32_t m_varoDestroySound = -1;
-    // Built with the manager; no query uses it.
-    std::unique_ptr<CSpatialHashing> m_spatialHashing;
     std::unique_ptr<CFloatingPopText> m_popText;
     std::vector<CZorb *> m_pendingDeletes;
     std::string m_opponentDecal;

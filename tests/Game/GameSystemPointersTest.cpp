@@ -436,8 +436,8 @@ TEST(GameSystemPointers, TheSidesWavesSpawnThroughItsZorbManager)
     ASSERT_TRUE(waves.adjustRoundSpawn && waves.makeZorb && waves.addZorb && waves.targetRound);
     EXPECT_EQ(waves.roundNumber, &bundle->m_pRoundManager->m_roundNumber);
 
-    SZorbSpawnSpec spec {2, false, false};
-    waves.adjustRoundSpawn(spec);
+    SZorbSpawnChoice spawn {2, false, false};
+    waves.adjustRoundSpawn(spawn);
     EXPECT_EQ(systems.zorbs->GetSpawnCount(), 1u);
     EXPECT_EQ(waves.makeZorb(2), nullptr); // the factory has no definitions
     auto *zorb = new CZorb;

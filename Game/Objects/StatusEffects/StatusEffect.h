@@ -5,7 +5,7 @@
 class CZorb;
 
 // Stand-in: the base of the effects a Zorb carries, with the fields and operations the Zorb uses; it has
-// no targeting filter or source tower yet, and no effect class derives from it yet.
+// no targeting filter or source tower yet.
 class CStatusEffect
 {
 public:

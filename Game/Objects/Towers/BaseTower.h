@@ -86,7 +86,7 @@ struct SPlacementRect
 // through the side's Zorb manager, fires weapons in sequences or together, turns the tower and ends its life
 // by duration, pop allowance or one-shot rule. Reference-counted: the side's tower manager deletes it once
 // the count falls below 1. Main thread only (the warm-up thread builds towers of its own).
-// Stand-in parts: the fire animation, drawing and the fire position wait for the tower's display.
+// Not built yet: the fire animation, drawing and the fire position wait for the tower's display.
 class CBaseTower : public CBasePositionableObject,
                    public CObserver<CZorbEscapedEvent>,
                    public CObserver<CTowerRemovedEvent>,

@@ -127,7 +127,7 @@ public:
     bool HasEnabledSubtasks() const override { return !m_enabledSubtasks.empty(); }
     bool HasDisabledSubtasks() const override { return !m_disabledSubtasks.empty(); }
 
-    // Takes part in folds; a tower requirement may clear it.
+    // Folded in while set; a tower requirement may clear it.
     bool m_active = true;
 
     std::array<SStatPair, kStatCount> m_stats;

@@ -37,7 +37,7 @@ bool Has(const std::vector<std::string> &names, const std::string &name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The tags after the first piece of an entry's "Icon" or "Text".
+// The tags after the first '|'-separated field of an entry's "Icon" or "Text".
 struct STags
 {
     bool centreX = false;

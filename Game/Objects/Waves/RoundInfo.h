@@ -20,7 +20,7 @@ struct SWaveInfo
 };
 
 // What one wave Zorb is spawned as; the Zorb manager's adjustments may change it for that Zorb alone.
-struct SZorbSpawnSpec
+struct SZorbSpawnChoice
 {
     std::uint32_t type = 0; // Zorb type flag
     bool camo = false;

@@ -53,16 +53,16 @@ void CZorbWave::SpawnOne()
     --m_info.count;
     ++m_spawned;
 
-    SZorbSpawnSpec spec {m_info.type, m_info.camo, m_info.regen};
+    SZorbSpawnChoice spawn {m_info.type, m_info.camo, m_info.regen};
     if (!m_info.sent && m_pSide->adjustRoundSpawn)
-        m_pSide->adjustRoundSpawn(spec);
+        m_pSide->adjustRoundSpawn(spawn);
 
-    CZorb *zorb = m_pSide->makeZorb ? m_pSide->makeZorb(spec.type) : nullptr;
+    CZorb *zorb = m_pSide->makeZorb ? m_pSide->makeZorb(spawn.type) : nullptr;
     if (zorb == nullptr)
         return;
-    if (spec.camo)
+    if (spawn.camo)
         zorb->AddStatusEffect(std::make_unique<CCamoStatusEffect>(), false, false);
-    if (spec.regen)
+    if (spawn.regen)
         zorb->AddStatusEffect(std::make_unique<CRegenStatusEffect>(), false, false);
     const std::int32_t round = m_pSide->roundNumber != nullptr ? *m_pSide->roundNumber : 0;
     if (m_pSide->targetRound && round > m_pSide->targetRound())

@@ -20,8 +20,8 @@ struct SZorbWaveSide
     const std::int32_t *roundNumber = nullptr;
     // The rules' last round before every spawned Zorb plays freeplay; none means never.
     std::function<std::int32_t()> targetRound;
-    // The Zorb manager counts one more round spawn and applies its adjustments to the spec.
-    std::function<void(SZorbSpawnSpec &spec)> adjustRoundSpawn;
+    // The Zorb manager counts one more round spawn and may change what it spawns as.
+    std::function<void(SZorbSpawnChoice &spawn)> adjustRoundSpawn;
     // A new Zorb of the type (the Zorb factory's type name plus ".zorb"); null when there is none.
     std::function<CZorb *(std::uint32_t type)> makeZorb;
     // Hands the Zorb to the Zorb manager, which places it and takes it.

@@ -68,7 +68,7 @@ using tZorbListHook = boost::intrusive::list_base_hook<boost::intrusive::tag<Tag
 
 // One enemy on a side's track: a compound sprite that follows a path, carries at most one status effect per
 // type bit, takes typed damage and reports when it is popped or has reached the end. Its manager acts on
-// those reports. Part of the simulation: it reads no clock and no random number.
+// those reports. Simulation code: it reads no clock and no random number.
 // A Zorb leaves its lists when it is destroyed, before its sprite goes.
 // Stand-in parts: the weapon task's hit record and the glue overlays wait for the weapon tasks and the glue
 // effects; level sprites are kept by compound file name until the factory loads compound layouts.

@@ -653,9 +653,9 @@ TEST_F(ZorbManagerTest, ZorbManager_AdjustmentsMutateTheSpawnsOfTheirPhases)
         for (std::uint32_t count = 1; count <= 15; ++count)
         {
             manager.CountSpawn();
-            SZorbSpawnSpec spec {kRed, false, false};
-            manager.ApplyAdjustments(spec);
-            if (spec.type != kRed || spec.camo || spec.regen)
+            SZorbSpawnChoice spawn {kRed, false, false};
+            manager.ApplyAdjustments(spawn);
+            if (spawn.type != kRed || spawn.camo || spawn.regen)
                 changed.push_back(count);
         }
         EXPECT_EQ(changed, c.counts);
@@ -667,8 +667,8 @@ TEST_F(ZorbManagerTest, ZorbManager_AdjustmentsMutateTheSpawnsOfTheirPhases)
         std::uint32_t seed;
         std::uint32_t level;
         std::uint32_t count;
-        SZorbSpawnSpec before;
-        SZorbSpawnSpec after;
+        SZorbSpawnChoice before;
+        SZorbSpawnChoice after;
     };
     CZorbManager lowered;
     lowered.LowerAdjustmentLevel();
@@ -692,11 +692,11 @@ TEST_F(ZorbManagerTest, ZorbManager_AdjustmentsMutateTheSpawnsOfTheirPhases)
             manager.RaiseAdjustmentLevel();
         for (std::uint32_t count = 0; count < c.count; ++count)
             manager.CountSpawn();
-        SZorbSpawnSpec spec = c.before;
-        manager.ApplyAdjustments(spec);
-        EXPECT_EQ(spec.type, c.after.type);
-        EXPECT_EQ(spec.camo, c.after.camo);
-        EXPECT_EQ(spec.regen, c.after.regen);
+        SZorbSpawnChoice spawn = c.before;
+        manager.ApplyAdjustments(spawn);
+        EXPECT_EQ(spawn.type, c.after.type);
+        EXPECT_EQ(spawn.camo, c.after.camo);
+        EXPECT_EQ(spawn.regen, c.after.regen);
     }
 }
 
@@ -768,9 +768,9 @@ std::vector<std::uint64_t> RunRound(ZorbManagerTest &test, CZorbManager &manager
     SZorbWaveSide waves;
     std::int32_t round = 3;
     waves.roundNumber = &round;
-    waves.adjustRoundSpawn = [&manager](SZorbSpawnSpec &spec) {
+    waves.adjustRoundSpawn = [&manager](SZorbSpawnChoice &spawn) {
         manager.CountSpawn();
-        manager.ApplyAdjustments(spec);
+        manager.ApplyAdjustments(spawn);
     };
     waves.makeZorb = [&test](std::uint32_t type) { return test.Make(type); };
     waves.addZorb = [&manager](CZorb *zorb, bool sent, bool ownDecal) { manager.AddZorb(zorb, sent, ownDecal); };

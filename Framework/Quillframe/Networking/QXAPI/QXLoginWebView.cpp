@@ -19,7 +19,7 @@ C_QXLoginWebView::tPlatformFactory &PlatformFactory()
     return factory;
 }
 
-// The query's pieces: split at '&', key before the first '=', value after it; pieces without '=' or with an
+// The query's pairs: split at '&', key before the first '=', value after it; pairs without '=' or with an
 // empty key are dropped, a later key replaces an earlier one. Nothing is decoded.
 std::map<std::string, std::string> ReadQuery(const std::string &query)
 {

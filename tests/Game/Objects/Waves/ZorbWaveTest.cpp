@@ -36,10 +36,10 @@ protected:
     {
         m_side.roundNumber = &m_round;
         m_side.targetRound = [this] { return m_targetRound; };
-        m_side.adjustRoundSpawn = [this](SZorbSpawnSpec &spec) {
+        m_side.adjustRoundSpawn = [this](SZorbSpawnChoice &spawn) {
             ++m_adjusted;
             if (m_adjustToBlue)
-                spec.type = kBlue;
+                spawn.type = kBlue;
         };
         m_side.makeZorb = [this](std::uint32_t type) -> CZorb * {
             ++m_made;

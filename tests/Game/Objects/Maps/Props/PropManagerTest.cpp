@@ -100,7 +100,7 @@ TEST_F(PropManagerTest, WithoutVariablesEveryPartIsInLayerOneAndRoundsChangeNoth
 
 TEST_F(PropManagerTest, LayersComeInPairsAndAPartMayBeInSeveral)
 {
-    // Part 9 does not exist; the trailing 1 has no pair.
+    // No prop part has id 9; the trailing 1 has no pair.
     ASSERT_TRUE(Load("{\"Name\": \"Layers\", \"Type\": 5, \"Value\": [2, 6, 9, 8, 1]}"));
     EXPECT_EQ(PartIdsIn(1), (std::vector<int>{1, 3}));
     EXPECT_EQ(PartIdsIn(2), (std::vector<int>{2}));
