@@ -105,7 +105,6 @@ std::uint64_t TowerFlag(const std::string &name)
 std::vector<std::string> ReadNames(JSON_PropertyReader &reader, const char *key)
 {
     std::vector<std::string> names;
-    std::string single;
     const json_spirit::mValue *value = nullptr;
     if (reader.properties != nullptr)
     {

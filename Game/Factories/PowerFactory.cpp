@@ -26,12 +26,6 @@ void ReadFlags32(JSON_PropertyReader &reader, const std::string &key, std::uint3
     target = static_cast<std::uint32_t>(flags);
 }
 
-bool TryReadFlags64(JSON_PropertyReader &reader, const std::string &key, std::uint64_t &target,
-                    const CFlagStringConvertor &names, std::uint32_t table)
-{
-    return reader.TryReadFlags(key, target, &names, table);
-}
-
 // Inside the closed rectangle x0..x1, y0..y1; NaN is outside.
 bool IsInside(const CVec2 &point, const std::array<float, 4> &bounds)
 {
@@ -85,13 +79,13 @@ SPowerInfo *CPowerFactory::Create(const json_spirit::mObject &definition)
                     info->requiresUnlocked.push_back(type);
             }
         }
-        TryReadFlags64(reader, "Category", info->category, *this, FlagNames::kPowerTable_PowerCategory);
+        reader.TryReadFlags("Category", info->category, this, FlagNames::kPowerTable_PowerCategory);
         reader.TryRead("Description", info->description);
         reader.Read("Icon", info->icon);
         reader.TryRead("HudIcon", info->hudIcon);
         ReadFlags32(reader, "TargetingSide", info->targetingSide, *this, FlagNames::kPowerTable_PowerTarget);
         ReadFlags32(reader, "TargetingMode", info->targetingMode, m_towerNames, FlagNames::kTowerTable_TargetingMode);
-        TryReadFlags64(reader, "TowerType", info->towerType, m_towerNames, FlagNames::kTowerTable_TowerType);
+        reader.TryReadFlags("TowerType", info->towerType, &m_towerNames, FlagNames::kTowerTable_TowerType);
         reader.TryReadFlags("PlacementMode", info->placementMode, this, FlagNames::kPowerTable_PowerUse);
         json_spirit::mArray position;
         if (reader.TryRead("PlacementPosition", position))

@@ -104,3 +104,9 @@ std::vector<SProjectileSkinInfo *> CProjectileSkinDataList::GetSkinsInGroup(cons
     }
     return skins;
 }
+
+std::string SkinMapKey(const std::string &compoundName)
+{
+    const std::size_t assets = compoundName.find("Assets/");
+    return assets == std::string::npos ? compoundName : compoundName.substr(0, assets);
+}

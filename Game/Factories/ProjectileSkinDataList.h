@@ -9,6 +9,10 @@
 
 // One replacement of a skin: the new image is prefix + name, found in location (a texture, or a folder of
 // compound sprites).
+// The key a skin map holds a compound file under: its stored name up to the first "Assets/" (all of it
+// without one).
+std::string SkinMapKey(const std::string &compoundName);
+
 struct SSkinMapEntry
 {
     std::string prefix;

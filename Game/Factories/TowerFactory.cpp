@@ -77,13 +77,6 @@ std::array<std::vector<T>, STowerInfo::kPathCount> ReadPaths(const json_spirit::
         values[path] = ValuesOf<T>(ArrayAt(paths, path, key));
     return values;
 }
-
-// The compound's stored name up to the first "Assets/" (all of it without one).
-std::string SkinKey(const std::string &name)
-{
-    const std::size_t assets = name.find("Assets/");
-    return assets == std::string::npos ? name : name.substr(0, assets);
-}
 }
 
 CTowerFactory::CTowerFactory() : CTowerFactory(nullptr) {}
@@ -561,7 +554,7 @@ void CTowerFactory::ApplySkin(const SProjectileSkinInfo *skin, std::int32_t side
                 if (sprite == nullptr || sprite->GetDefinition() == nullptr)
                     continue;
                 const SCompoundSprite &shown = *sprite->GetDefinition();
-                const std::string key = SkinKey(shown.name);
+                const std::string key = SkinMapKey(shown.name);
                 const auto entry = skin->towerMap.find(key);
                 if (entry == skin->towerMap.end())
                     continue;

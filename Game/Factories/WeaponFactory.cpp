@@ -1,6 +1,7 @@
 #include "Game/Factories/WeaponFactory.h"
 
 #include "Game/Factories/FlagTables.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/ReplaceAdjust.h"
 #include "Game/Factories/WeaponTaskKeys.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -428,13 +429,6 @@ bool MeetsMinimum(const json_spirit::mArray &minimum, std::int32_t path0, std::i
     return path0 >= required[0] && path1 >= required[1];
 }
 
-// The compound's stored name up to the first "Assets/" (all of it without one).
-std::string CompoundKey(const std::string &name)
-{
-    const std::size_t assets = name.find("Assets/");
-    return assets == std::string::npos ? name : name.substr(0, assets);
-}
-
 std::int32_t SlotOf(const CWeapon &weapon)
 {
     const CBaseTower *tower = weapon.GetTower();
@@ -775,7 +769,7 @@ void CWeaponFactory::ReskinSprite(const SSkinnableImage &image, const std::map<s
 {
     if (image.name == nullptr || image.location == nullptr || image.name->empty())
         return;
-    const std::string key = image.compound ? CompoundKey(*image.name) : *image.name;
+    const std::string key = image.compound ? SkinMapKey(*image.name) : *image.name;
     const auto entry = map.find(key);
     if (entry == map.end())
         return;

@@ -30,8 +30,7 @@ std::int32_t CModifierStack::AddModifier(const CTowerStatModifier &modifier, std
     if (m_buckets.size() <= bucket)
         m_buckets.resize(static_cast<std::size_t>(bucket) + 1);
     const std::int32_t id = ++m_lastId;
-    CTowerStatModifier &stored = m_buckets[bucket].emplace(id, modifier).first->second;
-    stored.CloneDisplays(m_pOwner);
+    m_buckets[bucket].emplace(id, modifier);
     return id;
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerStatModifier.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Platform/Shared/MathHelper.h"
@@ -105,23 +106,10 @@ void CWeapon::AddToBank(std::int32_t amount)
     m_money = static_cast<std::uint32_t>(std::clamp<std::int64_t>(total, 0, cap));
 }
 
-namespace
-{
-// Truncates towards zero into [0, 2^32 - 1]; negative and not-a-number values give 0.
-std::uint32_t ToUnsignedClamped(float value)
-{
-    if (!(value > 0.0f))
-        return 0;
-    if (value >= 4294967296.0f)
-        return std::numeric_limits<std::uint32_t>::max();
-    return static_cast<std::uint32_t>(value);
-}
-} // namespace
-
 void CWeapon::OnRoundStarted(float roundDuration)
 {
     m_roundInProgress = true;
-    m_money = ToUnsignedClamped(m_properties.interestMultiplier * static_cast<float>(m_money));
+    m_money = CTowerStatModifier::TruncateCount(m_properties.interestMultiplier * static_cast<float>(m_money));
     const std::uint32_t cap = static_cast<std::uint32_t>(std::max<std::int32_t>(m_properties.maxMoney, 0));
     m_money = std::min(m_money, cap);
     m_pTarget = nullptr;
@@ -156,7 +144,7 @@ void CWeapon::OnTowerUpgraded(float roundDuration)
         {
             const float share = static_cast<float>(m_shotsFired) / static_cast<float>(oldCap) *
                                 static_cast<float>(m_properties.maxShots);
-            m_shotsFired = ToUnsignedClamped(std::floor(share + 0.5f));
+            m_shotsFired = CTowerStatModifier::TruncateCount(std::floor(share + 0.5f));
         }
         if (m_properties.spreadCooldownOverRound)
             m_properties.cooldownTime = roundDuration / static_cast<float>(m_properties.maxShots);

@@ -4,6 +4,7 @@
 #include "Networking/QXAPI/QXSession.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Shared/Core.h"
+#include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
 
@@ -43,14 +44,6 @@ std::string Pick(const std::array<std::string, SQXWebAPISettings::kEnvironmentCo
 bool UsesPriorityHost(int environment, int priority)
 {
     return priority == kPriorityHost && IsKnownEnvironment(environment) && environment >= kFirstPriorityEnvironment;
-}
-
-std::string Lower(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 bool IsSchemeChar(char c, bool first)
@@ -127,8 +120,8 @@ bool QXEndpoints::ParseURLOrigin(const std::string &url, SURLOrigin &out)
         (port.empty() || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })))
         return false;
     const size_t pathEnd = std::min(url.find_first_of("?#", authorityEnd), url.size());
-    out.scheme = Lower(url.substr(0, schemeEnd));
-    out.host = Lower(host);
+    out.scheme = StringHelper::ToLower(url.substr(0, schemeEnd));
+    out.host = StringHelper::ToLower(host);
     out.port = port;
     out.path = pathEnd > authorityEnd ? url.substr(authorityEnd, pathEnd - authorityEnd) : std::string("/");
     return true;

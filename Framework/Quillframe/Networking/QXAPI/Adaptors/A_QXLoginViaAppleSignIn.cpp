@@ -61,8 +61,6 @@ void A_QXLoginViaAppleSignIn::OnSignInSucceeded(const SAppleSignInUserData &data
 {
     m_UserID = data.UserID;
     m_FullName = data.FullName;
-    m_Email = data.Email;
-    m_IdentityToken = data.IdentityToken;
     m_SignedIn = data.Valid;
     NotifyObservers(kResultSucceeded);
     SendAnalyticsEvent("connectToAppleSignIn");
@@ -72,8 +70,6 @@ void A_QXLoginViaAppleSignIn::OnSignInFailed()
 {
     m_UserID.clear();
     m_FullName.clear();
-    m_Email.clear();
-    m_IdentityToken.clear();
     m_SignedIn = false;
     NotifyObservers(kResultFailed);
 }

@@ -30,9 +30,6 @@ public:
 private:
     std::string m_UserID;
     std::string m_FullName;
-    std::string m_Email;
-    // Secret: never logged.
-    std::string m_IdentityToken;
     bool m_SignedIn = false;
     std::string m_Salt;
 };

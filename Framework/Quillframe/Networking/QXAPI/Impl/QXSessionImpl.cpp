@@ -51,14 +51,13 @@ QXSessionImpl::~QXSessionImpl()
     m_application.reset();
 }
 
-void QXSessionImpl::Init(int appID, int skuID, const std::string &appSecret, CEventManager *eventManager,
+void QXSessionImpl::Init(int appID, int skuID, const std::string &appSecret, CEventManager *,
                          int environment, QXSessionCallback_t callback)
 {
     m_state = QXSessionStateClosed;
     m_appID = appID;
     m_skuID = skuID;
     m_appSecret = appSecret;
-    m_eventManager = eventManager;
     m_environment = environment;
     m_callback = std::move(callback);
     m_session = QXMessageSession();

@@ -120,5 +120,4 @@ private:
     QXResponseUser m_user;
     QXError m_lastError;
     std::deque<std::shared_ptr<SSessionTask>> m_tasks;
-    CEventManager *m_eventManager = nullptr;
 };
