@@ -51,8 +51,8 @@ int32_t BuildSignedRequest(const QXEndpoints::Endpoint &endpoint, const std::str
     return BuildSignedRequest(url, data, method, callback, timeout);
 }
 
-std::string WriteSignedEnvelope(const std::string &session, const std::string &secret, int32_t appID, int32_t skuID,
-                                const std::string &data)
+QXMessageRequest SignRequest(const std::string &session, const std::string &secret, int32_t appID, int32_t skuID,
+                             const std::string &data)
 {
     QXMessageRequest request;
     request.session = session;
@@ -63,7 +63,13 @@ std::string WriteSignedEnvelope(const std::string &session, const std::string &s
     request.nonce = MakeNonce(static_cast<uint64_t>(QXManager::Instance()->GetStartTime()),
                               static_cast<uint64_t>(CCore::GetBootTimeMS()));
     request.sig = MakeRequestSignature(request.session, secret, request.data, request.nonce);
-    return WriteRequestEnvelopeText(request);
+    return request;
+}
+
+std::string WriteSignedEnvelope(const std::string &session, const std::string &secret, int32_t appID, int32_t skuID,
+                                const std::string &data)
+{
+    return WriteRequestEnvelopeText(SignRequest(session, secret, appID, skuID, data));
 }
 
 std::string MakeNonce(uint64_t startTime, uint64_t bootTimeMS)

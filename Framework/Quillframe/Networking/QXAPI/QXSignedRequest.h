@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+struct QXMessageRequest;
+
 class IHttpCallback;
 
 // Signs data into a request envelope and sends it (main thread only). A timeout of -1 means the defaults:
@@ -19,8 +21,11 @@ int32_t BuildSignedRequest(const std::string &url, const std::string &data, int 
 int32_t BuildSignedRequest(const QXEndpoints::Endpoint &endpoint, const std::string &data, int method,
                            IHttpCallback *callback, int64_t timeout);
 
-// The request envelope text of data, with a fresh nonce and its signature; the device is the analytics
-// hub's device-based id.
+// The request record of data, with a fresh nonce and its signature; the device is the analytics hub's
+// device-based id.
+QXMessageRequest SignRequest(const std::string &session, const std::string &secret, int32_t appID, int32_t skuID,
+                             const std::string &data);
+// SignRequest's record as envelope text.
 std::string WriteSignedEnvelope(const std::string &session, const std::string &secret, int32_t appID, int32_t skuID,
                                 const std::string &data);
 

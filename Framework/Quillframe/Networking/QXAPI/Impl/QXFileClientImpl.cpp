@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <filesystem>
 #include <utility>
 
@@ -369,7 +368,6 @@ bool QXFileClientImpl::Download(const std::string &url, QXFileClientCallback_t c
     board->m_URL = url;
     board->m_FileName = fileName;
     board->m_CacheDirectory = directory;
-    board->m_StartClock = static_cast<int64_t>(std::clock());
     board->m_TimeoutOptions = timeouts;
     return StartTask(path, MakeDownloadTree(std::move(callback), renderOptions), board, 0) == eStart::Started;
 }
@@ -393,7 +391,6 @@ bool QXFileClientImpl::Download(const std::string &ownerID, const std::string &u
     board->m_FileName = fileName;
     board->m_CacheDirectory = directory;
     board->m_Permissions = permissions;
-    board->m_StartClock = static_cast<int64_t>(std::clock());
     return StartTask(path, MakeDownloadTree(std::move(callback), {responseIsEnvelope, dataIsEncoded}), board, 0) ==
            eStart::Started;
 }
@@ -444,7 +441,6 @@ QXFileClientImpl::eStart QXFileClientImpl::StartUpload(const std::string &fileNa
 void QXFileClientImpl::QueueUpload(const std::string &fileName, SQXPendingUpload pending)
 {
     QXFileClientCallback_t replaced;
-    std::string directory;
     if (auto found = m_PendingUploads.find(fileName); found != m_PendingUploads.end())
         replaced = std::move(found->second.callback);
     m_PendingUploads[fileName] = std::move(pending);

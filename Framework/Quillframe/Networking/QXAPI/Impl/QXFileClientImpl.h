@@ -48,13 +48,11 @@ struct SQXFileClientBlackboard : public SQXErrorBlackboard, public std::enable_s
     std::string m_FileName;
     std::string m_CacheDirectory;
     std::string m_SaveSuffix; // appended to the file name when a download is saved
-    int64_t m_StartClock = 0;
     std::string m_Data; // bytes to upload
     SQXFileResponse m_Response;
     int32_t m_ResolutionMode = 0; // a QXConflictResolutionType once the game answered
     int32_t m_Permissions = 0;
     SHttpTimeoutOptions m_TimeoutOptions;
-    bool m_CacheIsCurrent = false;
     bool m_StoreAsContainer = false;
     QXMessageSession m_Session;
     int32_t m_AppID = 0;

@@ -94,10 +94,8 @@ void BA_DownloadFileHeader::HandleMessage()
         seen->cachedFileExists = fileExists;
     }
 
-    board.m_CacheIsCurrent = false;
     if (hasEntry && !board.m_Response.etag.empty() && board.m_Response.etag == cachedEtag && fileExists)
     {
-        board.m_CacheIsCurrent = true;
         m_state = BehaviourTree::Success;
     }
     else if (board.m_Response.success)

@@ -161,7 +161,6 @@ void BA_FileWebRequest::Complete(const SHttpRequest &request)
         m_state = BehaviourTree::Failure;
         return;
     }
-    m_blackboard->m_StartClock = request.startClock;
     try
     {
         SQXFileResponse response;

@@ -94,16 +94,8 @@ void BA_HttpRequestAction::Disarm()
 
 QXMessageRequest BA_HttpRequestAction::MakeSignedRequest(const std::string &data) const
 {
-    QXMessageRequest request;
-    request.session = m_Blackboard->m_Session.sessionID;
-    request.device = QFAnalytics::Instance()->GetUnlinkedUserID();
-    request.appID = m_Blackboard->m_AppID;
-    request.skuID = m_Blackboard->m_SkuID;
-    request.data = data;
-    request.nonce = MakeNonce(static_cast<uint64_t>(QXManager::Instance()->GetStartTime()),
-                              static_cast<uint64_t>(CCore::GetBootTimeMS()));
-    request.sig = MakeRequestSignature(request.session, m_Blackboard->m_AppSecret, request.data, request.nonce);
-    return request;
+    return SignRequest(m_Blackboard->m_Session.sessionID, m_Blackboard->m_AppSecret, m_Blackboard->m_AppID,
+                       m_Blackboard->m_SkuID, data);
 }
 
 void BA_HttpRequestAction::AddTrace(const std::string &line) const
