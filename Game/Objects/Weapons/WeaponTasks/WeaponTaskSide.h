@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+class CAircraftManager;
+class CEventManager;
+class CGameProfile;
+class CGameRules;
+class CMap;
+class CPathManager;
+class CRoundManager;
+class CTowerManager;
+class CWeaponTaskManager;
+class CZorbManager;
+struct SMatchSides;
+
+// What weapons and their tasks reach of the side they run on. The side's bundle owns one and fills it; none
+// of it is owned here, and a member left null turns off what needs it.
+struct SWeaponTaskSide
+{
+    std::int32_t sideIndex = 0; // 0 or 1
+    CEventManager *eventManager = nullptr;
+    CZorbManager *zorbManager = nullptr;
+    CWeaponTaskManager *weaponTaskManager = nullptr;
+    CTowerManager *towerManager = nullptr;
+    CAircraftManager *aircraftManager = nullptr;
+    CRoundManager *roundManager = nullptr;
+    CGameProfile *profile = nullptr; // the side's per-match profile
+    const CGameRules *rules = nullptr;
+    CMap *map = nullptr;
+    CPathManager *pathManager = nullptr;
+    // Both sides of the match this side plays in; null outside a match.
+    const SMatchSides *match = nullptr;
+};
+
+// The two sides of a match, by side number, and the side played on this device (-1: only watching). The
+// match screen owns it.
+struct SMatchSides
+{
+    SWeaponTaskSide *sides[2] = {nullptr, nullptr};
+    std::int32_t localSide = -1;
+
+    // The other side of the match, or null.
+    SWeaponTaskSide *Opposite(const SWeaponTaskSide &side) const
+    {
+        return side.sideIndex == 0 ? sides[1] : side.sideIndex == 1 ? sides[0] : nullptr;
+    }
+};
