@@ -4,6 +4,7 @@
 #include "BaseApplication/AppClass.h"
 #include "Events/EventManager.h"
 #include "Game/Data/BankData.h"
+#include "Game/Data/GameValues.h"
 #include "Game/Data/TournamentSeasonData.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Events/NetworkEvents.h"
@@ -285,6 +286,7 @@ void CGameSystemPointers::AttachTowerManagerSides()
         SendNetworkEvent(record, m_pNetworkQueue);
     };
     m_pTowerManager->SetSide(std::move(side));
+    m_pTowerManager->SetTargetSyncInterval(static_cast<float>(get_manual_targeting_sync_interval()));
 }
 
 SMapSide CGameSystemPointers::GetMapSide()
