@@ -416,6 +416,12 @@ CBaseTower *CTowerManager::AimAt(CVec2 point)
 
 void CTowerManager::AimManualTowers(CVec2 point)
 {
+    // A received point: one that is not a number would turn every manual tower to nowhere.
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+    {
+        QX_PRINT("CTowerManager::AimManualTowers - target point is not finite");
+        return;
+    }
     AimAt(point);
 }
 

@@ -115,7 +115,8 @@ public:
     void GetTowersInRect(std::vector<CBaseTower *> &out, float x, float y, float width, float height) const;
     std::uint32_t CountTowersOfType(std::uint64_t type) const;
     std::int32_t CountTowersAtLevels(std::uint64_t type, const std::int32_t (&minimum)[2]) const;
-    // Every tower in mode 128 that the point does not hit aims at it (a received target point).
+    // Every tower in mode 128 that the point does not hit aims at it (a received target point); a point that
+    // is not finite is refused with a log line.
     void AimManualTowers(CVec2 point);
 
     // One upgrade on path 0 or 1 through the side's tower factory. Refuses a null tower, another path, a

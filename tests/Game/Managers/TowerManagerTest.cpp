@@ -8,6 +8,7 @@
 #include "Platform/Shared/GameTime.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,11 @@ TEST_F(TowerManagerTargeting, TouchesAimManualTowersAndLeaveAsOneRecordPerInterv
     EXPECT_EQ(manual->GetTargetPosition(), CVec2(40.0f, 250.0f));
     Step(0.2f);
     EXPECT_EQ(sent.size(), 1u);
+    CLogCapture log;
+    towers.AimManualTowers(CVec2(std::numeric_limits<float>::quiet_NaN(), 1.0f));
+    towers.AimManualTowers(CVec2(1.0f, std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(manual->GetTargetPosition(), CVec2(40.0f, 250.0f));
+    EXPECT_EQ(log.Count("target point is not finite"), 2u);
 }
 
 TEST_F(TowerManagerTargeting, ARemoteSideNeverSends)
