@@ -75,6 +75,7 @@ void CTowerManager::Add(CBaseTower *tower)
     }
     ObjectManager::Add(tower);
     m_ownedTowers.push_back(tower);
+    BindToSide(*tower);
     tower->AttachToSide();
     // Every tower of the match, local or received, keeps its requirement modifiers up to date.
     tower->m_modifierStack.Subscribe();
@@ -82,6 +83,19 @@ void CTowerManager::Add(CBaseTower *tower)
     {
         Send(new CTowerSpawnedEvent(tower));
     }
+}
+
+void CTowerManager::BindToSide(CBaseTower &tower) const
+{
+    if (tower.GetSide() == nullptr && m_side.towerSide != nullptr)
+        tower.SetSide(m_side.towerSide);
+}
+
+void CTowerManager::BeginPlacement(CBaseTower *tower)
+{
+    if (tower != nullptr)
+        BindToSide(*tower);
+    m_beginPlaced.push_back(tower);
 }
 
 void CTowerManager::AddBeginPlaced()

@@ -481,3 +481,29 @@ TEST_F(TowerManagerSide, RefreshCombinesTheSidesTowerModifierTasks)
     tasks.Clear();
 }
 } // namespace
+
+namespace
+{
+// Towers that come in without a side take the side's; a tower bound elsewhere keeps its own.
+TEST(TowerManagerBinding, TowersTakenInWithoutASideJoinTheManagersSide)
+{
+    CTowerManager towers;
+    STowerSide side;
+    STowerManagerSide managerSide;
+    managerSide.towerSide = &side;
+    towers.SetSide(managerSide);
+    auto *added = new CBaseTower(towers.GetTowerIds());
+    auto *kept = new CBaseTower(towers.GetTowerIds());
+    STowerSide own;
+    kept->SetSide(&own);
+    CBaseTower placed(towers.GetTowerIds());
+
+    towers.Add(added);
+    towers.Add(kept);
+    towers.BeginPlacement(&placed);
+    EXPECT_EQ(added->GetSide(), &side);
+    EXPECT_EQ(kept->GetSide(), &own);
+    EXPECT_EQ(placed.GetSide(), &side);
+    towers.ClearBeginPlaced();
+}
+} // namespace
