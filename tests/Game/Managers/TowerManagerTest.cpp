@@ -507,3 +507,21 @@ TEST(TowerManagerBinding, TowersTakenInWithoutASideJoinTheManagersSide)
     towers.ClearBeginPlaced();
 }
 } // namespace
+
+namespace
+{
+// Clearing drops the manager's reference only: a tower something still holds survives until a later purge.
+TEST_F(TowerManagerSide, ClearKeepsReferencedTowersUntilALaterPurge)
+{
+    CBaseTower *held = Make(10.0f, 10.0f);
+    towers.Add(held);
+    towers.Add(Make(20.0f, 10.0f));
+    held->AddRef();
+    towers.Clear();
+    EXPECT_TRUE(towers.GetObjects().empty());
+    EXPECT_EQ(towers.GetOwnedTowers(), std::vector<CBaseTower *> {held});
+    held->ReleaseRef();
+    towers.Process(GameTime {});
+    EXPECT_TRUE(towers.GetOwnedTowers().empty());
+}
+} // namespace

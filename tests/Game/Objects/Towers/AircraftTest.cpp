@@ -109,6 +109,48 @@ TEST_F(AircraftFlight, JoiningThePathRespectsTheTurnLimit)
     }
 }
 
+// Riding past the end of the path loops it, or ends the aircraft when its path does not loop.
+TEST_F(AircraftFlight, ThePathLoopsUnlessItTerminates)
+{
+    for (const bool terminates : {false, true})
+    {
+        SCOPED_TRACE(terminates);
+        CAircraft *flier = Fly(CVec2(200.0f, 200.0f), CAircraft::kFollowPath, 50.0f);
+        flier->m_radius = 50.0f;
+        flier->m_terminateAtEndOfPath = terminates;
+        flier->SetPadPosition(200.0f, 200.0f);
+        const float length = flier->GetPathLength();
+        ASSERT_GT(length, 0.0f);
+        flier->AddRef(); // held: a removed aircraft stays readable
+        // One unit of path a second: the end comes after its length in seconds.
+        const int steps = static_cast<int>(length * 60.0f) + 2;
+        for (int i = 0; i < steps && !flier->m_removeMe; ++i)
+            Step();
+        EXPECT_EQ(flier->m_removeMe, terminates);
+        flier->m_removeMe = true;
+        flier->ReleaseRef();
+        Step(0.0f);
+    }
+}
+
+// A sortie aircraft that finds no Zorb on its side leaves at the end of its sortie.
+TEST_F(AircraftFlight, ASortieWithoutZorbsEnds)
+{
+    CBaseTower pad(towers.GetTowerIds());
+    pad.m_properties.targetingMode = CBaseTower::kTargetFirst;
+    CAircraft *flier = Fly(CVec2(100.0f, 100.0f), CAircraft::kFollowPath, 100.0f);
+    flier->SetOwner(&pad);
+    flier->AddRef(); // held: a removed aircraft stays readable
+    flier->m_sortieMode = true;
+    flier->ResetAircraft();
+    Step();
+    EXPECT_TRUE(flier->m_removeMe);
+    EXPECT_TRUE(aircraft.GetObjects().empty());
+    flier->SetOwner(nullptr);
+    flier->ReleaseRef();
+    Step(0.0f);
+}
+
 // Patrol turns round within 20 units of the end it flies to.
 TEST_F(AircraftFlight, PatrolSwitchesEndsWithinTwentyUnits)
 {
