@@ -296,3 +296,68 @@ TEST_F(AircraftOnHarbour, TheRedeploymentCycle)
     EXPECT_LT((carrier->GetPosition() - target).LengthSquared(), CAircraft::kArrivedSquared);
 }
 } // namespace
+
+namespace
+{
+// Touches off the board neither aim manual towers nor steer aircraft.
+TEST_F(AircraftOnHarbour, TouchesOffTheBoardAreIgnored)
+{
+    ASSERT_TRUE(loaded);
+    STowerManagerSide managerSide;
+    managerSide.map = &map;
+    towers.SetSide(managerSide);
+    aircraft.SetSide(managerSide);
+    auto *manual = new CBaseTower(towers.GetTowerIds());
+    manual->SetPosition(CVec2(60.0f, 100.0f));
+    manual->m_properties.targetingMode = CBaseTower::kTargetManualPassive;
+    towers.Add(manual);
+    CBaseTower pad(towers.GetTowerIds());
+    CAircraft *pointing = Fly(CVec2(60.0f, 160.0f), CAircraft::kFollowPlayer, 100.0f);
+    pointing->SetOwner(&pad);
+
+    STowerTouch touch;
+    touch.position = CVec2(239.5f, 100.0f); // within the margin of the right edge
+    towers.HandleInput(touch);
+    aircraft.SteerToTouch(touch);
+    EXPECT_NE(manual->GetTargetPosition(), touch.position);
+    EXPECT_NE(pointing->GetMovementTarget(), touch.position);
+
+    touch.position = CVec2(200.0f, 100.0f);
+    towers.HandleInput(touch);
+    aircraft.SteerToTouch(touch);
+    EXPECT_EQ(manual->GetTargetPosition(), touch.position);
+    EXPECT_EQ(pointing->GetMovementTarget(), touch.position);
+    pointing->SetOwner(nullptr);
+}
+
+// A pursued Zorb that pops hands the pursuit to its first child, an upgraded one to its replacement; an
+// escaped one ends it, with the owner's weapons' aim at it.
+TEST(PursuitInfo, FollowsTheTargetsReplacements)
+{
+    CEventManager events;
+    char zorbs[4] = {};
+    auto *target = reinterpret_cast<CZorb *>(&zorbs[0]);
+    auto *child = reinterpret_cast<CZorb *>(&zorbs[1]);
+    auto *stronger = reinterpret_cast<CZorb *>(&zorbs[2]);
+    auto *other = reinterpret_cast<CZorb *>(&zorbs[3]);
+    SPursuitInfo pursuit;
+    pursuit.Start(&events, nullptr);
+    pursuit.target = target;
+
+    events.SendEvent(new CZorbPoppedEvent(other, nullptr, false));
+    EXPECT_EQ(pursuit.target, target);
+    events.SendEvent(new CZorbPoppedEvent(target, child, false));
+    EXPECT_EQ(pursuit.target, child);
+    events.SendEvent(new CZorbUpgradedEvent(child, stronger));
+    EXPECT_EQ(pursuit.target, stronger);
+    events.SendEvent(new CZorbEscapedEvent(stronger));
+    EXPECT_EQ(pursuit.target, nullptr);
+
+    pursuit.target = target;
+    pursuit.Stop();
+    EXPECT_EQ(pursuit.target, nullptr);
+    pursuit.target = target;
+    events.SendEvent(new CZorbPoppedEvent(target, child, false));
+    EXPECT_EQ(pursuit.target, target); // no longer listening
+}
+} // namespace
