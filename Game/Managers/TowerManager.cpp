@@ -32,6 +32,7 @@ constexpr CTowerStatModifier::eStat kCombinedStats[] = {
 constexpr CTowerStatModifier::eFlag kCombinedFlags[] = {CTowerStatModifier::kFlag_CanTargetCamo,
                                                         CTowerStatModifier::kFlag_CanPopAllZorbs};
 
+// The stat applied to the probe as the modifier applies it (one fused multiply-add), less the probe.
 float EffectOf(const CTowerStatModifier::SStatPair &pair)
 {
     return std::abs(std::fmaf(kEffectProbe, pair.multiplier, pair.addend) - kEffectProbe);
