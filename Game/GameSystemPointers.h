@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Platform/Shared/BasePointers.h"
 
 #include <array>
@@ -142,6 +143,9 @@ public:
     CGameRules *m_pGameRules = nullptr;
     CMap *m_pMap = nullptr;
     CGameProfile *m_pGameProfile = nullptr;
+
+    // What the side's weapons and tasks reach of it; the match screen sets its side index and match.
+    SWeaponTaskSide m_weaponTaskSide;
 
     // Not owned.
     C_AdManager *m_pAdManager = nullptr;
