@@ -3,6 +3,7 @@
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Networking/Core/NetworkTypes.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Platform/Shared/Assert.h"
@@ -17,9 +18,6 @@
 
 namespace
 {
-constexpr std::int32_t kStatusConnecting = 1;
-constexpr std::int32_t kStatusConnected = 2;
-constexpr std::int32_t kStatusLast = 4;
 // The value the relay expects after the host flag of a reconnecting ticket.
 constexpr std::int32_t kTicketValue = 1;
 
@@ -150,14 +148,14 @@ void CDisconnectHelper::Process(const GameTime &)
     if (queue == nullptr)
         return;
     const std::int32_t status = queue->GetConnectionStatus();
-    if (status < 0 || status > kStatusLast)
+    if (status < 0 || status > eConnectionStatus_Disconnected)
         return;
-    if (status == kStatusConnecting)
+    if (status == eConnectionStatus_Connecting)
     {
         m_retryDeadline = now + m_settings.reconnectTimer;
         return;
     }
-    if (status == kStatusConnected)
+    if (status == eConnectionStatus_Connected)
     {
         if (!m_ticketSent)
             SendMatchTicket(*queue);

@@ -2,10 +2,11 @@
 
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Networking/Core/NetworkTypes.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Platform/Shared/GameTime.h"
 #include "Support/LogCapture.h"
-#include "Support/SideBundle.h"
+#include "Support/MatchSide.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +48,14 @@ class CDisconnectHelperTest : public testing::Test
 protected:
     CDisconnectHelperTest()
     {
-        s_helperNow = 100.0;
         SetSettings("{}");
+        // The running clock starts at 0 with the helper.
+        s_helperNow = 0.0;
+        delete m_side->m_pDisconnectHelper;
         m_helper = new CDisconnectHelper(&HelperClock);
-        m_bundle = std::make_unique<CSideBundle>(m_helper);
+        s_helperNow = 100.0;
+        m_side->m_pDisconnectHelper = m_helper;
+        m_helper->SetSystemPointers(m_side.get());
         m_helper->SetQueue(&m_queue);
     }
     ~CDisconnectHelperTest() override { SetSettings("{}"); }
@@ -62,9 +67,10 @@ protected:
         m_helper->Process(GameTime());
     }
 
+    CTestMatchSide m_side;
     CFakeReconnectQueue m_queue;
+    // Owned by the side's bundle.
     CDisconnectHelper *m_helper;
-    std::unique_ptr<CSideBundle> m_bundle;
 };
 
 TEST_F(CDisconnectHelperTest, ALocalDisconnectionRetriesEveryTwoSecondsUntilTheCountdownEnds)
