@@ -23,6 +23,8 @@ class CGameNetTickMessage;
 class INetworkEventDelegate
 {
 public:
+    virtual ~INetworkEventDelegate() = default;
+
     virtual void HandleActivatedTowerBoost(std::int32_t side, const SOpponentActivatedTowerBoost &record) = 0;
     virtual void HandleActivatedTowerMegaBoost(std::int32_t side, const SOpponentActivatedTowerMegaBoost &record) = 0;
     virtual void HandleActivatedZorbBoost(std::int32_t side, const SOpponentActivatedZorbBoost &record) = 0;
@@ -43,9 +45,6 @@ public:
     virtual void HandleRoundLimitHit(std::int32_t side, const SOpponentRoundLimitHit &record) = 0;
     // The other device's ticks stayed implausible for too long (CNetTickGuard): the match ends as a desync.
     virtual void HandleMatchDesync(std::int32_t side) = 0;
-
-protected:
-    ~INetworkEventDelegate() = default;
 };
 
 // Drives a side whose decisions are made on another device (or in a recording): it applies the records of the
