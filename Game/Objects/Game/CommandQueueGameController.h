@@ -29,6 +29,8 @@ public:
     // escape and round-end handlers with the side's event manager.
     void SetGame(CGame *game) override;
 
+    // The network controller's: every record handler with the stream the commands are posted on.
+    using CNetworkGameController::Subscribe;
     using CNetworkGameController::HandleEvent;
     void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
     void HandleEvent(CRoundEndedEvent *event, bool &stop) override;

@@ -82,11 +82,12 @@ public:
     double GetOpponentResumeDeadline() const { return m_opponentResumeDeadline; }
     double GetOpponentQuitDeadline() const { return m_opponentQuitDeadline; }
 
+    CGameSystemPointers *m_pSystemPointers = nullptr;
+
 private:
     IReconnectQueue *GetQueue();
     void SendMatchTicket(IReconnectQueue &queue);
 
-    CGameSystemPointers *m_pSystemPointers = nullptr;
     IReconnectQueue *m_pQueue = nullptr;
     // Serves the bundle's network queue when no queue was handed in.
     std::unique_ptr<IReconnectQueue> m_bundleQueue;

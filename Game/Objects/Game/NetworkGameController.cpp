@@ -362,7 +362,8 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentTowerTargetModeChan
         return;
     const std::vector<std::uint32_t> &modes = tower->GetAvailableTargetingModes();
     const auto mode = static_cast<std::uint32_t>(record.TargetMode);
-    if (!modes.empty() && std::find(modes.begin(), modes.end(), mode) == modes.end())
+    if (!std::has_single_bit(mode) || mode > STowerProperties::kNoTargetingMode ||
+        (!modes.empty() && std::find(modes.begin(), modes.end(), mode) == modes.end()))
         return;
     tower->SetTargetingMode(mode, true);
 }
@@ -388,9 +389,8 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentSyncRetrieved> *eve
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentUsedAbility> *event, bool &)
 {
     const SOpponentUsedAbility &record = *event->GetRecord();
-    CBaseTower *tower = FindTower(record.TowerID);
-    if (tower == nullptr || (record.IsAircraft != 0) != tower->m_properties.isAircraft || record.Slot < 0 ||
-        static_cast<std::size_t>(record.Slot) >= tower->m_weaponSlots.size())
+    CBaseTower *tower = record.IsAircraft != 0 ? FindAircraft(record.TowerID) : FindTower(record.TowerID);
+    if (tower == nullptr || record.Slot < 0 || static_cast<std::size_t>(record.Slot) >= tower->m_weaponSlots.size())
         return;
     const CWeaponSlot *slot = tower->m_weaponSlots[static_cast<std::size_t>(record.Slot)];
     CWeapon *weapon = slot != nullptr ? slot->GetWeapon() : nullptr;
@@ -436,8 +436,34 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentPatrolPositionChang
 {
 }
 
-void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentRedeploy> *, bool &)
+CAircraft *CNetworkGameController::FindAircraft(std::int32_t id) const
 {
+    if (m_pBundle == nullptr || m_pBundle->m_pAircraftManager == nullptr || id < 0)
+        return nullptr;
+    for (CAircraft *plane : m_pBundle->m_pAircraftManager->GetObjects())
+    {
+        if (plane != nullptr && plane->GetId() == static_cast<std::uint32_t>(id))
+            return plane;
+    }
+    return nullptr;
+}
+
+void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentRedeploy> *event, bool &)
+{
+    CAircraft *plane = FindAircraft(event->GetRecord()->TowerID);
+    if (plane == nullptr)
+        return;
+    // Only the first redeploy weapon that is not already cooling down.
+    for (const CWeaponSlot *slot : plane->m_weaponSlots)
+    {
+        CWeapon *weapon = slot != nullptr ? slot->GetWeapon() : nullptr;
+        if (weapon != nullptr && weapon->m_properties.typeIndex == FlagNames::WeaponName::kRedeploy &&
+            weapon->m_state != CWeapon::kCoolingDown)
+        {
+            weapon->StartCooldown();
+            return;
+        }
+    }
 }
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentOverclock> *event, bool &)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CAircraft;
 class CBaseTower;
 class CGameProfile;
 class CGameSystemPointers;
@@ -105,7 +106,7 @@ public:
     void Subscribe(CEventManager *eventManager) override;
 
     // The side's bundle, through which every system of the side is reached; not owned. The match screen hands
-    // it with the side's model.
+    // it in before SetGame.
     void SetSystemPointers(CGameSystemPointers *bundle) { m_pBundle = bundle; }
 
     std::int32_t GetSide() const { return m_side; }
@@ -117,8 +118,9 @@ public:
     void HandleEvent(tEvent<eNET_OpponentUpgradedATower> *event, bool &stop) override;
     void HandleEvent(tEvent<eNET_OpponentTowerTargetModeChanged> *event, bool &stop) override;
     void HandleEvent(tEvent<eNET_OpponentTowerSwitchedHand> *event, bool &stop) override;
-    // Stand-in: the aircraft's flight modes, movement and patrol points and redeployment are not built yet,
-    // so the four aircraft records change nothing.
+    // Stand-in: the aircraft's flight modes, movement and patrol points and redeployment data are not built
+    // yet, so the flight-path, movement and patrol records change nothing and a redeploy only starts the
+    // cooldown of the aircraft's first redeploy weapon.
     void HandleEvent(tEvent<eNET_OpponentFlightPathChanged> *event, bool &stop) override;
     void HandleEvent(tEvent<eNET_OpponentSyncRetrieved> *event, bool &stop) override;
     void HandleEvent(tEvent<eNET_OpponentUsedAbility> *event, bool &stop) override;
@@ -182,6 +184,7 @@ private:
     bool IsTowerIdInUse(std::int32_t id) const;
     void RefuseTower(const SOpponentBuiltATower &record, const std::string &typeName, const std::string &reason);
     CBaseTower *FindTower(std::int32_t id) const;
+    CAircraft *FindAircraft(std::int32_t id) const;
     // Upgrades the path until it reaches the level or an upgrade is refused; false when one was refused.
     bool UpgradeTo(CBaseTower &tower, int path, std::int32_t level, bool addPrice);
     void UsePowerTracker(std::uint64_t category);

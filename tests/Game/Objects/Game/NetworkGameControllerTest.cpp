@@ -211,6 +211,23 @@ TEST_F(CNetworkControllerTest, RedeployAndOverclockAbilitiesComeOnlyWithTheirOwn
     EXPECT_EQ(tower->m_weaponSlots[2]->GetWeapon()->m_state, CWeapon::kWaiting);
 }
 
+TEST_F(CNetworkControllerTest, OnlyATargetingModeTheTowerOffersIsTaken)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    Post<eNET_OpponentBuiltATower>(Built(0));
+    CBaseTower *tower = Tower(0);
+    tower->SetAvailableTargetingModes({CBaseTower::kTargetFirst, CBaseTower::kTargetStrong});
+    for (const std::int32_t mode : {static_cast<std::int32_t>(CBaseTower::kTargetStrong), -1, 3, 1024,
+                                    static_cast<std::int32_t>(CBaseTower::kTargetLast)})
+    {
+        SOpponentTowerTargetModeChanged record;
+        record.TowerID = 0;
+        record.TargetMode = mode;
+        Post<eNET_OpponentTowerTargetModeChanged>(record);
+    }
+    EXPECT_EQ(tower->m_properties.targetingMode, CBaseTower::kTargetStrong);
+}
+
 TEST_F(CNetworkControllerTest, UpgradesOfAnUnknownTowerOnlyLeaveTheirCrashReportValue)
 {
     SOpponentUpgradedATower record;
