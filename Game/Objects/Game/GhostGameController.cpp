@@ -84,7 +84,7 @@ void CGhostGameController::HandleEvent(CRoundEndedEvent *, bool &)
 void CGhostGameController::HandleEvent(CAddLifeVampireEffect *event, bool &)
 {
     CGameProfile *profile = GetGameProfile();
-    if (event->m_side != GetSide() || profile == nullptr || profile->m_matchEnded || profile->m_lives < 2)
+    if (event->m_side != GetSide() || profile == nullptr || IsMatchOver() || profile->m_lives < 2)
         return;
     // A vampire never takes the last life.
     const std::int32_t taken = std::min(event->m_amount, profile->m_lives - 1);
@@ -95,7 +95,7 @@ void CGhostGameController::HandleEvent(CAddLifeVampireEffect *event, bool &)
 void CGhostGameController::HandleEvent(CGiveLivesEvent *event, bool &)
 {
     CGameProfile *profile = GetGameProfile();
-    if (profile == nullptr || profile->m_matchEnded)
+    if (profile == nullptr || IsMatchOver())
         return;
     std::int64_t amount = event->m_amount;
     const CGameRules *rules = GetBundle()->m_pGameRules;

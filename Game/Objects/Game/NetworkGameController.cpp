@@ -10,6 +10,7 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Game/Game.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
@@ -34,7 +35,6 @@ namespace
 {
 constexpr int kGameplayGroup = 2;
 constexpr unsigned kBackEndFlags = 2;
-constexpr std::uint64_t kSeedModulus = 2147483647;
 // A target point one unit off the tower, for the manual targeting modes.
 constexpr float kTargetPointOffset = 1.0f;
 // How near a mode-128 tower's point must be to count as hitting it.
@@ -74,12 +74,6 @@ void Forward(INetworkEventDelegate *delegate, const TRecord *record, TForward fo
 }
 } // namespace
 
-std::uint32_t CNetworkGameController::NormaliseSeed(std::int32_t seed)
-{
-    const std::uint64_t reduced = static_cast<std::uint32_t>(seed) % kSeedModulus;
-    return reduced == 0 ? 1u : static_cast<std::uint32_t>(reduced);
-}
-
 CNetworkGameController::CNetworkGameController(std::int32_t side, INetworkEventDelegate *delegate)
       : m_pDelegate(delegate), m_side(side)
 {
@@ -94,8 +88,17 @@ CGameProfile *CNetworkGameController::GetGameProfile() const
 
 bool CNetworkGameController::IsMatchOver() const
 {
+    if (m_pGame != nullptr && m_pGame->IsMatchOver())
+        return true;
     const CGameProfile *profile = GetGameProfile();
     return profile != nullptr && profile->m_matchEnded;
+}
+
+void CNetworkGameController::SetGame(CGame *game)
+{
+    CGameController::SetGame(game);
+    if (game != nullptr)
+        m_pBundle = game->GetSide();
 }
 
 void CNetworkGameController::StepUpdate(const GameTime &time)
@@ -280,7 +283,7 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentBuiltATower> *event
         RefuseTower(*record, typeName, "placement");
         return;
     }
-    const std::uint32_t seed = NormaliseSeed(record->RandSeed);
+    const std::uint32_t seed = CGame::NormaliseSeed(static_cast<std::uint32_t>(record->RandSeed));
     tower->SetId(static_cast<std::uint32_t>(record->TowerID));
     tower->SetSeed(seed);
     tower->m_moneySpent = static_cast<std::uint32_t>(record->MoneySpent);
@@ -347,7 +350,7 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentUpgradedATower> *ev
             .AddAnalyticsInt("secondUpgradePath", tower->GetUpgradeLevel(1));
         LogGameplay(failed);
     }
-    const std::uint32_t seed = NormaliseSeed(record.RandSeed);
+    const std::uint32_t seed = CGame::NormaliseSeed(static_cast<std::uint32_t>(record.RandSeed));
     tower->SetSeed(seed);
     for (CBaseTower *subTower : tower->m_subTowers)
         subTower->SetSeed(seed);
@@ -740,7 +743,7 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentRoundLimitHit> *eve
 void CNetworkGameController::TakeEscapedZorbLives(std::int32_t leakDamage)
 {
     CGameProfile *profile = GetGameProfile();
-    if (profile == nullptr || profile->m_matchEnded)
+    if (profile == nullptr || IsMatchOver())
         return;
     profile->m_lives -= leakDamage;
     if (profile->m_lives <= 0)

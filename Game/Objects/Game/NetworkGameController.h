@@ -94,19 +94,18 @@ class CNetworkGameController : public CGameController,
 public:
     template <eNetworkEventType kType> using tEvent = CGameNetworkEvent<kType>;
 
-    // The seed of a received record: read unsigned, mod 2^31 - 1, 0 becomes 1.
-    static std::uint32_t NormaliseSeed(std::int32_t seed);
-
     CNetworkGameController(std::int32_t side, INetworkEventDelegate *delegate);
     ~CNetworkGameController() override;
 
     // Pays the side's income on the rules' "GiveCashTimer".
     void StepUpdate(const GameTime &time) override;
+    // The side's model; its bundle becomes the controller's.
+    void SetGame(CGame *game) override;
     // Subscribes every handler with the manager (null: none) and keeps it as the controller's event manager.
     void Subscribe(CEventManager *eventManager) override;
 
-    // The side's bundle, through which every system of the side is reached; not owned. The match screen hands
-    // it in before SetGame.
+    // The side's bundle, through which every system of the side is reached; not owned. SetGame takes the
+    // model's; a side without a model (a test, a tool) hands it in here before SetGame.
     void SetSystemPointers(CGameSystemPointers *bundle) { m_pBundle = bundle; }
 
     std::int32_t GetSide() const { return m_side; }
@@ -164,7 +163,7 @@ protected:
 
     CGameSystemPointers *GetBundle() const { return m_pBundle; }
     CGameProfile *GetGameProfile() const;
-    // The side's match is over (its profile's match-ended flag).
+    // The side's match is over (its model's flag, or its profile's match-ended flag).
     bool IsMatchOver() const;
     // The side loses the Zorb's leak damage; at 0 lives the delegate hears of the death and the side's
     // event manager of the loss (once); then every observer of the controller's stream gets the side's lives

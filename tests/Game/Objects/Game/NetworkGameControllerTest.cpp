@@ -22,10 +22,10 @@ namespace
 using namespace FlagNames;
 
 // Counts one kind of event on a manager.
-template <class T> class CCounter : public CObserver<T>
+template <class T> class CEventTally : public CObserver<T>
 {
 public:
-    explicit CCounter(CEventManager *events) { CObserver<T>::Subscribe(events); }
+    explicit CEventTally(CEventManager *events) { CObserver<T>::Subscribe(events); }
     void HandleEvent(T *, bool &) override { ++count; }
     int count = 0;
 };
@@ -47,23 +47,9 @@ protected:
     }
 };
 
-TEST(NetworkGameController, SeedsAreReadUnsignedModuloTheGeneratorsPrime)
-{
-    struct SCase
-    {
-        std::int32_t sent;
-        std::uint32_t seed;
-    } cases[] = {{0, 1u}, {2147483647, 1u}, {-5, 2147483644u}, {-1, 1u}, {12345, 12345u}};
-    for (const SCase &test : cases)
-    {
-        SCOPED_TRACE(test.sent);
-        EXPECT_EQ(CNetworkGameController::NormaliseSeed(test.sent), test.seed);
-    }
-}
-
 TEST_F(CNetworkControllerTest, ABuiltTowerTakesTheSentIdSeedAndMoneyAndReplaysItsLevels)
 {
-    CCounter<CTowerUpgradedEvent> upgrades(m_side->m_pEventManager);
+    CEventTally<CTowerUpgradedEvent> upgrades(m_side->m_pEventManager);
     DeclareTowers({TowerName(TowerType::kTestTower)});
     SOpponentBuiltATower record = Built(9);
     record.RandSeed = -5;
@@ -263,7 +249,7 @@ TEST_F(CNetworkControllerTest, CollectionsOfCollectablesNotYetMadeWaitInThePendi
 
 TEST_F(CNetworkControllerTest, IncomeIsPaidOnceAnIntervalHasRun)
 {
-    CCounter<CCashBonusGiven> payments(m_side->m_pEventManager);
+    CEventTally<CCashBonusGiven> payments(m_side->m_pEventManager);
     m_profile.SetIncome(10.0);
     m_controller->StepUpdate(GameTime {5.0f});
     EXPECT_EQ(payments.count, 1);
@@ -291,9 +277,9 @@ TEST_F(CNetworkControllerTest, MatchEventsGoToTheDelegateWithTheSide)
 
 TEST_F(CNetworkControllerTest, CardHandsAndLiveStatisticsGoOutOnTheirManagers)
 {
-    CCounter<CCardHandChangedEvent0> hand0(m_side->m_pEventManager);
-    CCounter<CCardHandChangedEvent1> hand1(m_side->m_pEventManager);
-    CCounter<CLiveStatsChangedEvent> stats(&m_stream);
+    CEventTally<CCardHandChangedEvent0> hand0(m_side->m_pEventManager);
+    CEventTally<CCardHandChangedEvent1> hand1(m_side->m_pEventManager);
+    CEventTally<CLiveStatsChangedEvent> stats(&m_stream);
     Post<eNET_OpponentCardsChanged>(SOpponentCardsChanged());
     Post<eNET_SpectatorStats>(SSpectatorStats());
 
