@@ -1,5 +1,7 @@
 #include "Game/Objects/Game/NetworkGameController.h"
 
+#include "Game/Events/GameNetTickMessage.h"
+#include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Events/MatchEvents.h"
 #include "Game/Events/OpponentEvents.h"
 #include "Game/Events/TowerEvents.h"
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace
 {
@@ -66,6 +69,24 @@ TEST_F(CNetworkControllerTest, ABuiltTowerTakesTheSentIdSeedAndMoneyAndReplaysIt
     EXPECT_EQ(tower->GetUpgradeLevel(1), 3);
     EXPECT_EQ(upgrades.count, 5);
     EXPECT_EQ(tower->m_moneySpent, 700u);
+}
+
+TEST_F(CNetworkControllerTest, RecordsArriveAsTheOtherDeviceSentThem)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    SOpponentBuiltATower record = Built(12);
+    record.Levels = {1, 0};
+    std::ostringstream bytes;
+    record.WriteBinary(bytes);
+    const LegacyNet::CGameEventNetworkMessage message(bytes.str());
+    CNetworkMessage received;
+    received.SetBytes(message.GetBytes());
+
+    EXPECT_TRUE(NetworkMessageTranslator(&m_stream, received, LegacyNet::CGameNetTickMessage()));
+
+    ASSERT_NE(Tower(12), nullptr);
+    EXPECT_EQ(Tower(12)->GetUpgradeLevel(0), 1);
+    EXPECT_EQ(Tower(12)->GetSeed(), 7u);
 }
 
 TEST_F(CNetworkControllerTest, ManualTargetingTowersGetAPointOneUnitOff)
