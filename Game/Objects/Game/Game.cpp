@@ -194,6 +194,7 @@ void CGame::StartGame()
     m_stopped = false;
     m_matchOver = false;
     m_pProfile->m_matchEnded = false;
+    m_pSide->RefreshTaskSide();
 }
 
 void CGame::SetupRules()
