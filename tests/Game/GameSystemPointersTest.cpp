@@ -351,11 +351,12 @@ TEST(GameSystemPointers, ResetManagersClearsInOrderAndForgetsOnlyTheMatch)
     CRecorded<CGame> game(journal, "Game", nullptr, 1, nullptr);
     CRecorded<CMap> map(journal, "Map");
     int rulesStandIn = 0;
-    int gameProfileStandIn = 0;
+    // A real profile: the reset copies its side number into the task side.
+    CGameProfile gameProfile {SGameProfileSide()};
     bundle->m_pGame = &game;
     bundle->m_pMap = &map;
     bundle->m_pGameRules = reinterpret_cast<CGameRules *>(&rulesStandIn);
-    bundle->m_pGameProfile = reinterpret_cast<CGameProfile *>(&gameProfileStandIn);
+    bundle->m_pGameProfile = &gameProfile;
 
     bundle->ResetManagers();
 
@@ -365,7 +366,7 @@ TEST(GameSystemPointers, ResetManagersClearsInOrderAndForgetsOnlyTheMatch)
     EXPECT_EQ(bundle->m_pGame, nullptr);
     EXPECT_EQ(bundle->m_pGameRules, nullptr);
     EXPECT_EQ(bundle->m_pMap, nullptr);
-    EXPECT_EQ(bundle->m_pGameProfile, reinterpret_cast<CGameProfile *>(&gameProfileStandIn));
+    EXPECT_EQ(bundle->m_pGameProfile, &gameProfile);
     EXPECT_EQ(bundle->m_pProfile, systems.profile);
     EXPECT_EQ(bundle->m_pTowerFactory, systems.towerFactory);
     EXPECT_EQ(bundle->m_pRoomList, systems.rooms);

@@ -32,6 +32,7 @@
 #include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -194,6 +195,7 @@ void CGame::StartGame()
     m_stopped = false;
     m_matchOver = false;
     m_pProfile->m_matchEnded = false;
+    m_pSide->RefreshTaskSide();
 }
 
 void CGame::SetupRules()
@@ -825,6 +827,9 @@ void CGame::HandleDeclaredEmptyRegions(const SOpponentDeclaredEmptyRegions &reco
         return;
     const double clock = m_pProfile != nullptr ? m_pProfile->m_matchClock : 0.0;
     const auto lag = static_cast<float>(clock - record.GameTime);
+    // A peer's time that gives no usable lag removes nothing.
+    if (!std::isfinite(lag))
+        return;
     for (std::size_t path = 0; path < m_sectionEnds.size(); ++path)
     {
         const std::array<float, kSectionsPerPath> &ends = m_sectionEnds[path];

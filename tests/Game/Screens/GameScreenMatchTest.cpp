@@ -8,7 +8,10 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameController.h"
+#include "Game/Events/NetworkEventRecords.h"
+#include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -62,7 +66,7 @@ protected:
         m_screen.reset();
     }
 
-    void StartMatch()
+    void StartMatch(bool autoStartRounds = true)
     {
         m_screen = std::make_unique<CGameScreen>();
         m_screen->SetBundle(0, m_sides[0]->get());
@@ -75,7 +79,7 @@ protected:
         m_screen->StartMatch(packet, 0, {{{0.0f, 240.0f, 0.0f, 320.0f}, {240.0f, 480.0f, 0.0f, 320.0f}}},
                              [next](eSeedKind) mutable { return next++; });
         m_screen->SetController(1, std::make_unique<CGameController>());
-        m_screen->SetAutoStartRounds(true);
+        m_screen->SetAutoStartRounds(autoStartRounds);
         for (CGame *game : {m_screen->GetGame(0), m_screen->GetGame(1)})
             game->SetRecordSink([this](const SNetworkEventData &) { ++m_records; });
         m_ends.Subscribe(m_sides[0]->get()->m_pEventManager);
@@ -102,6 +106,22 @@ TEST_F(HeadlessMatch, ALocalSideRunsTenRoundsFromTheDefaultPacket)
     EXPECT_DOUBLE_EQ(local.GetGameProfile()->m_money, 650.0);
     EXPECT_EQ(local.GetGameProfile()->m_lives, 150);
     EXPECT_EQ(m_screen->GetGame(1)->GetBoardRect()[0], 240.0f);
+    // Each side's copy of the packet differs from the screen's only in its index and board.
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        const SGameScreenPacket &copy = m_screen->GetGame(side)->GetPacket();
+        EXPECT_EQ(copy.sideIndex, side);
+        EXPECT_EQ(copy.boardRect[0], side == 0 ? 0.0f : 240.0f);
+        SGameScreenPacket same(copy);
+        same.sideIndex = m_screen->GetPacket().sideIndex;
+        same.boardRect = m_screen->GetPacket().boardRect;
+        EXPECT_EQ(same.mapName, m_screen->GetPacket().mapName);
+        EXPECT_EQ(same.gameModeFiles, m_screen->GetPacket().gameModeFiles);
+        EXPECT_EQ(same.startMoney, m_screen->GetPacket().startMoney);
+        EXPECT_EQ(same.onlineMatch, m_screen->GetPacket().onlineMatch);
+    }
+    EXPECT_TRUE(m_screen->GetGame(1)->IsRemote());
+    EXPECT_FALSE(local.IsRemote());
     ASSERT_EQ(local.GetSeedDraws().size(), 1u);
     EXPECT_EQ(local.GetSeedDraws()[0].kind, eSeedKind::RoundFactory);
     EXPECT_EQ(m_sides[1]->get()->m_pRoundFactory->GetSeed(), 7);
@@ -156,4 +176,47 @@ TEST_F(HeadlessMatch, TheSameSeedsReplayTheSameMatch)
     const SOutcome second = play();
     EXPECT_EQ(m_ends.rounds.size(), 3u);
     EXPECT_TRUE(first == second) << first.steps << " " << second.steps;
+}
+
+TEST_F(HeadlessMatch, AZorbInSectionFortyKeepsThatSectionOnTheOtherCopy)
+{
+    StartMatch(false);
+    CGame &sender = *m_screen->GetGame(0);
+    CGame &copy = *m_screen->GetGame(1);
+    ASSERT_FALSE(sender.GetSectionEnds().empty());
+    ASSERT_EQ(sender.GetSectionEnds().size(), copy.GetSectionEnds().size());
+    std::vector<SOpponentDeclaredEmptyRegions> declared;
+    sender.SetRecordSink([&declared](const SNetworkEventData &record) {
+        if (const auto *regions = dynamic_cast<const SOpponentDeclaredEmptyRegions *>(&record))
+            declared.push_back(*regions);
+    });
+    sender.SetEmptyRegionSync(true, 1.0f, 0);
+
+    auto place = [](CGameSystemPointers &side, const CGame &game, std::size_t section) {
+        CZorb *zorb = side.m_pZorbFactory->InstantiateByName("Red.zorb", side.m_pGameRules, 1);
+        side.m_pZorbManager->AddZorb(zorb, false, false);
+        const std::array<float, CGame::kSectionsPerPath> &ends = game.GetSectionEnds()[0];
+        zorb->SetDistance((ends[section - 1] + ends[section]) / 2.0f);
+        return zorb;
+    };
+    place(*m_sides[0]->get(), sender, 40);
+    GameTime frame;
+    frame.elapsed = 1.0f / 60.0f;
+    m_screen->RunFrame(frame);
+    ASSERT_EQ(declared.size(), 1u);
+    EXPECT_EQ(declared[0].SectionMasks[0], std::uint64_t {1} << 40);
+    EXPECT_DOUBLE_EQ(declared[0].GameTime, sender.GetGameProfile()->m_matchClock);
+
+    CZorb *inEight = place(*m_sides[1]->get(), copy, 8);
+    CZorb *inForty = place(*m_sides[1]->get(), copy, 40);
+    SOpponentDeclaredEmptyRegions record = declared[0];
+    // A time no lag can be taken from changes nothing.
+    record.GameTime = std::numeric_limits<double>::infinity();
+    copy.HandleDeclaredEmptyRegions(record);
+    EXPECT_FALSE(inEight->m_popped);
+    record.GameTime = copy.GetGameProfile()->m_matchClock;
+    copy.HandleDeclaredEmptyRegions(record);
+    EXPECT_TRUE(inEight->m_popped);
+    EXPECT_TRUE(inEight->m_removedBySync);
+    EXPECT_FALSE(inForty->m_popped);
 }

@@ -95,10 +95,10 @@ protected:
         return zorb;
     }
 
-    // A tower of the side, owned by the tower manager.
+    // A tower standing on the side, kept by the test.
     CBaseTower *AddTower(std::uint64_t type, std::uint32_t mode = 1)
     {
-        auto *tower = new CBaseTower(m_ids);
+        CBaseTower *tower = m_towers.emplace_back(std::make_unique<CBaseTower>(m_ids)).get();
         tower->m_properties.type = type;
         tower->m_properties.targetingMode = mode;
         m_side->m_pTowerManager->m_objects.push_back(tower);
@@ -110,11 +110,13 @@ protected:
     CStillZorbManager *m_zorbs;
     CTestMatchSide m_side;
     SPlayerMatchInfo m_player;
+    CTowerIdAllocator m_ids;
+    // Outlive the side's model, whose reset lets go of them.
+    std::vector<std::unique_ptr<CBaseTower>> m_towers;
     std::unique_ptr<CGame> m_game;
     std::vector<std::int32_t> m_records;
     std::uint32_t m_clockReading = 12345;
     CEventLog<CLostGameEvent> m_lost;
-    CTowerIdAllocator m_ids;
     std::vector<std::unique_ptr<SZorbInfo>> m_infos;
 };
 } // namespace
