@@ -9,6 +9,7 @@ class CGameRules;
 class CMap;
 class CPathManager;
 class CRoundManager;
+class CTextureManager;
 class CTowerManager;
 class CWeaponTaskManager;
 class CZorbManager;
@@ -29,6 +30,7 @@ struct SWeaponTaskSide
     const CGameRules *rules = nullptr;
     CMap *map = nullptr;
     CPathManager *pathManager = nullptr;
+    CTextureManager *textures = nullptr; // pictures of the effects tasks create
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
 };
