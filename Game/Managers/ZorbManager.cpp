@@ -297,11 +297,10 @@ void CZorbManager::ApplySpawnModifiers(CZorb *zorb, bool sent)
         if (modifier.speedFactor != 1.0f)
         {
             const std::int32_t layers = modifier.everyLayer ? CStatusEffect::kNoPersistLimit : 1;
-            zorb->AddStatusEffect(std::make_unique<CModifySpeedStatusEffect>(kZorbSpeedBoost, layers,
-                                                                             CZorbTargetingFilter(), false,
-                                                                             modifier.speedFactor,
-                                                                             modifier.remainingTime),
-                                  false, false);
+            zorb->AddStatusEffect(
+                std::make_unique<CModifySpeedStatusEffect>(kZorbSpeedBoost, layers, CZorbTargetingFilter(), false,
+                                                           modifier.speedFactor, modifier.remainingTime),
+                false, false);
         }
         AddModifierVisuals(zorb, modifier, extraHealth);
     }

@@ -4,8 +4,8 @@
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Objects/Zorbs/ZorbInfo.h"
-#include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Support/TestFrames.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -26,16 +26,7 @@ public:
         node.points = {{0.0f, 0.0f}, {10000.0f, 0.0f}};
         m_graph.AddNode(node);
         m_path.SetNodes({0});
-        m_textures.CreateTexture("InGame", "InGame.png", eTextureType_None, eTextureSize_Low, false);
-        for (const char *name : frames)
-        {
-            auto frame = std::make_unique<SSpriteInfo>();
-            frame->name = name;
-            frame->width = 10.0f;
-            frame->height = 10.0f;
-            frame->vertices = {{-5, -5}, {5, -5}, {5, 5}, {5, 5}, {-5, 5}, {-5, -5}};
-            m_textures.AddSpriteInfoStruct("InGame", name, std::move(frame));
-        }
+        AddTestFrames(m_textures, "InGame", frames);
     }
 
     // A Zorb of the type (a bit of the Zorb type table) with the health, at the start of the path.
@@ -58,7 +49,7 @@ public:
 
 private:
     CSparseGraph m_graph;
-    CPath m_path {&m_graph};
+    CPath m_path{&m_graph};
     std::map<std::uint32_t, SZorbInfo> m_infos;
     CTextureManager m_textures;
 };

@@ -23,10 +23,7 @@ CDazeStatusEffect::CDazeStatusEffect(std::uint64_t type, float speedFactor, CTex
     SetOwnedByTree(false);
 }
 
-CDazeStatusEffect::~CDazeStatusEffect()
-{
-    SetParent(nullptr);
-}
+CDazeStatusEffect::~CDazeStatusEffect() { SetParent(nullptr); }
 
 CStatusEffect *CDazeStatusEffect::Clone() const
 {
@@ -53,10 +50,7 @@ void CDazeStatusEffect::OnApply()
     }
 }
 
-void CDazeStatusEffect::OnRemove()
-{
-    SetParent(nullptr);
-}
+void CDazeStatusEffect::OnRemove() { SetParent(nullptr); }
 
 void CDazeStatusEffect::Update(const float &dt)
 {
@@ -66,7 +60,4 @@ void CDazeStatusEffect::Update(const float &dt)
         m_finished = true;
 }
 
-void CDazeStatusEffect::Draw()
-{
-    Render(true);
-}
+void CDazeStatusEffect::Draw() { Render(true); }

@@ -14,8 +14,8 @@ struct SGlueLook
     float offsetY;
 };
 
-constexpr SGlueLook kNormalLook {"glue_effect_01", "glue_effect_02", -3.0f};
-constexpr SGlueLook kRegrowLook {"glue_effect_regen_01", "glue_effect_regen_02", -4.0f};
+constexpr SGlueLook kNormalLook{"glue_effect_01", "glue_effect_02", -3.0f};
+constexpr SGlueLook kRegrowLook{"glue_effect_regen_01", "glue_effect_regen_02", -4.0f};
 // A Zorb without an animation shows its compound still, just past the first key.
 constexpr float kStillFrameTime = 0.001f;
 }

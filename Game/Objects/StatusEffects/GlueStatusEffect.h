@@ -23,8 +23,7 @@ public:
     // damageInterval: seconds per point of damage, negative for none; the first point falls after
     // damageInterval - initialTimer. The texture manager is not owned and may be null.
     CGlueStatusEffect(CTextureManager *textures, std::int32_t persistCount, const CZorbTargetingFilter &filter,
-                      std::uint64_t type, float duration, float speedFactor, float damageInterval,
-                      float initialTimer);
+                      std::uint64_t type, float duration, float speedFactor, float damageInterval, float initialTimer);
     ~CGlueStatusEffect() override;
 
     CStatusEffect *Clone() const override;

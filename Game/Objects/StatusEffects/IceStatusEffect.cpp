@@ -18,10 +18,7 @@ CIceStatusEffect::CIceStatusEffect(CTextureManager *textures, std::int32_t persi
     SetOwnedByTree(false);
 }
 
-CIceStatusEffect::~CIceStatusEffect()
-{
-    SetParent(nullptr);
-}
+CIceStatusEffect::~CIceStatusEffect() { SetParent(nullptr); }
 
 CStatusEffect *CIceStatusEffect::Clone() const
 {

@@ -8,18 +8,15 @@ CStatusEffect::CStatusEffect(std::int32_t persistCount, const CZorbTargetingFilt
 }
 
 CStatusEffect::CStatusEffect(const CStatusEffect &other)
-      : m_stopsMovement(other.m_stopsMovement), m_duration(other.m_duration),
-        m_timeRemaining(other.m_timeRemaining), m_finished(other.m_finished), m_persistCount(other.m_persistCount),
+      : m_stopsMovement(other.m_stopsMovement), m_duration(other.m_duration), m_timeRemaining(other.m_timeRemaining),
+        m_finished(other.m_finished), m_persistCount(other.m_persistCount),
         m_persistRemaining(other.m_persistRemaining), m_drawLayer(other.m_drawLayer),
         m_targetingFilter(other.m_targetingFilter)
 {
     SetSourceTower(other.m_pSourceTower);
 }
 
-CStatusEffect::~CStatusEffect()
-{
-    SetSourceTower(nullptr);
-}
+CStatusEffect::~CStatusEffect() { SetSourceTower(nullptr); }
 
 void CStatusEffect::SetSourceTower(CBaseTower *tower)
 {

@@ -70,7 +70,8 @@ using tZorbListHook = boost::intrusive::list_base_hook<boost::intrusive::tag<Tag
 // type bit, takes typed damage and reports when it is popped or has reached the end. Its manager acts on
 // those reports. Simulation code: it reads no clock and no random number.
 // A Zorb leaves its lists when it is destroyed, before its sprite goes.
-// Stand-in parts: the weapon task's hit record waits for the weapon tasks; level sprites are kept by compound file name until the factory loads compound layouts.
+// Stand-in parts: the weapon task's hit record waits for the weapon tasks; level sprites are kept by compound
+// file name until the factory loads compound layouts.
 class CZorb : public CCompoundSprite,
               public tZorbListHook<SByDistanceListTag>,
               public tZorbListHook<SByStrengthListTag>,

@@ -40,7 +40,7 @@ protected:
     {
         std::vector<std::unique_ptr<CApplyStatusEffectTask>> tasks;
         std::ifstream file(std::string(QF_SOURCE_DIR) + "/" + kRowFolder + row + ".json");
-        const std::string text {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         json_spirit::mValue tree;
         if (!json_spirit::read(text, tree) || tree.type() != json_spirit::obj_type)
             return tasks;

@@ -42,7 +42,8 @@ constexpr float kStrongGlueBottomVAROSpeed = 1.2f;
 
 CDiminishingReturnsStatusEffect *FindTracker(const CZorb &zorb)
 {
-    return dynamic_cast<CDiminishingReturnsStatusEffect *>(zorb.GetStatusEffect(CDiminishingReturnsStatusEffect::kType));
+    return dynamic_cast<CDiminishingReturnsStatusEffect *>(
+        zorb.GetStatusEffect(CDiminishingReturnsStatusEffect::kType));
 }
 
 bool IsStrongGlueTarget(const CZorb &zorb)
@@ -135,8 +136,8 @@ std::unique_ptr<CStatusEffect> CApplyStatusEffectTask::CreateEffect(const CZorb 
         if (IsStrongGlueTarget(zorb))
         {
             duration *= kStrongGlueVARODuration;
-            speedScale *= m_status == CGlueStatusEffect::kStrongGlueTop ? kStrongGlueTopVAROSpeed
-                                                                         : kStrongGlueBottomVAROSpeed;
+            speedScale *=
+                m_status == CGlueStatusEffect::kStrongGlueTop ? kStrongGlueTopVAROSpeed : kStrongGlueBottomVAROSpeed;
         }
         return std::make_unique<CGlueStatusEffect>(textures, m_numPersists, m_targetingFilter, m_status, duration,
                                                    speedScale, m_damageRate, m_initialTimer);
@@ -147,19 +148,19 @@ std::unique_ptr<CStatusEffect> CApplyStatusEffectTask::CreateEffect(const CZorb 
     case kSlow:
     case kZorbSpeedBoost:
     case kVAROSlow:
-        return std::make_unique<CModifySpeedStatusEffect>(m_status, m_numPersists, m_targetingFilter, false,
-                                                          speedScale, duration);
+        return std::make_unique<CModifySpeedStatusEffect>(m_status, m_numPersists, m_targetingFilter, false, speedScale,
+                                                          duration);
     case kPermafrost:
     case kAbsoluteZeroPermafrost:
-        return std::make_unique<CModifySpeedStatusEffect>(m_status, m_numPersists, m_targetingFilter, false,
-                                                          speedScale, kNoTimeLimit);
+        return std::make_unique<CModifySpeedStatusEffect>(m_status, m_numPersists, m_targetingFilter, false, speedScale,
+                                                          kNoTimeLimit);
     case kSabotage:
         return std::make_unique<CModifySpeedStatusEffect>(m_status, m_numPersists, m_targetingFilter,
                                                           m_allowTimeRemainingOverride, speedScale, duration);
     case CDamageMultiplierStatusEffect::kType:
     {
-        auto multiplier = std::make_unique<CDamageMultiplierStatusEffect>(m_numPersists, m_damageRate,
-                                                                          static_cast<float>(m_amount));
+        auto multiplier =
+            std::make_unique<CDamageMultiplierStatusEffect>(m_numPersists, m_damageRate, static_cast<float>(m_amount));
         multiplier->m_duration = duration;
         multiplier->m_timeRemaining = duration;
         return multiplier;

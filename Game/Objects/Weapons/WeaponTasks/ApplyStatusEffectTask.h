@@ -51,9 +51,7 @@ struct SApplyStatusEffectKeys
 // "StatusEffect": creates the effect its status names and offers it to the Zorb it is fired at, to every Zorb
 // in range, or to every Zorb spawned on its side while it lives. Without "ApplyOnSpawn" or "ApplyForDuration"
 // it ends where it fires; otherwise it lives for its duration. Draws from its tower's seed for chance rolls.
-class CApplyStatusEffectTask : public CWeaponTask,
-                               public SApplyStatusEffectKeys,
-                               public CObserver<CZorbSpawnedEvent>
+class CApplyStatusEffectTask : public CWeaponTask, public SApplyStatusEffectKeys, public CObserver<CZorbSpawnedEvent>
 {
 public:
     CApplyStatusEffectTask() = default;

@@ -37,8 +37,7 @@ TEST(DazeAndStun, TheyEndWithTheirTimeAndLeaveTheZorb)
 {
     CTestZorbs zorbs;
     std::unique_ptr<CZorb> zorb = zorbs.Make(2);
-    zorb->AddStatusEffect(std::make_unique<CStunStatusEffect>(nullptr, 1, CZorbTargetingFilter(), 0.05f), false,
-                          false);
+    zorb->AddStatusEffect(std::make_unique<CStunStatusEffect>(nullptr, 1, CZorbTargetingFilter(), 0.05f), false, false);
     const std::size_t children = zorb->GetChildren().size();
 
     for (int step = 0; step < 3; ++step)

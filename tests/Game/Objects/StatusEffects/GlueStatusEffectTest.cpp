@@ -77,13 +77,12 @@ TEST_F(GlueStatusEffectTest, DamageTicksFollowTheIntervalAndTheInitialTimer)
         float healthLost;
     };
     const Case cases[] = {
-        {0.76f, 0.0f, 45, 0.0f},  // 0.75 s
-        {0.76f, 0.0f, 46, 1.0f},  // 0.7667 s
-        {0.76f, 0.0f, 92, 2.0f},  // 1.533 s
-        {1.0f, 0.5f, 29, 0.0f},   // first point after 0.5 s
-        {1.0f, 0.5f, 31, 1.0f},
-        {1.0f, 0.5f, 91, 2.0f},   // then every 1 s
-        {-1.0f, 0.0f, 300, 0.0f}, // no damage
+        {0.76f, 0.0f, 45, 0.0f},                          // 0.75 s
+        {0.76f, 0.0f, 46, 1.0f},                          // 0.7667 s
+        {0.76f, 0.0f, 92, 2.0f},                          // 1.533 s
+        {1.0f, 0.5f, 29, 0.0f},                           // first point after 0.5 s
+        {1.0f, 0.5f, 31, 1.0f},   {1.0f, 0.5f, 91, 2.0f}, // then every 1 s
+        {-1.0f, 0.0f, 300, 0.0f},                         // no damage
     };
     for (const Case &test : cases)
     {

@@ -19,10 +19,7 @@
 
 namespace
 {
-constexpr std::uint64_t Bit(int index)
-{
-    return std::uint64_t {1} << index;
-}
+constexpr std::uint64_t Bit(int index) { return std::uint64_t {1} << index; }
 
 constexpr std::uint64_t kStatusSlow = Bit(14);
 constexpr float kTaskStep = CTestZorbs::kStep;
