@@ -9,7 +9,8 @@ CWeaponTask *CRemoveStatusEffectTask::Clone() const
 
 void CRemoveStatusEffectTask::FireAt(CZorb *target, CVec2, CVec2)
 {
+    // The mask is a 32-bit word: statuses above bit 31 cannot be named in it.
     if (target != nullptr)
-        target->RemoveStatusEffects(m_status);
+        target->RemoveStatusEffects(static_cast<std::uint32_t>(m_status));
     Terminate();
 }

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// "RemoveStatusEffect": strips the effects of its status mask from the Zorb it is fired at, then ends.
+// "RemoveStatusEffect": strips the effects of its status mask (its low 32 bits) from the Zorb it is fired at,
+// then ends.
 class CRemoveStatusEffectTask : public CWeaponTask
 {
 public:

@@ -281,14 +281,17 @@ TEST(RemoveStatusEffectTask, StripsTheNamedEffectsOnly)
     std::unique_ptr<CZorb> zorb = zorbs.Make(2);
     zorb->AddStatusEffect(std::make_unique<CCamoStatusEffect>(), false, false);
     zorb->AddStatusEffect(std::make_unique<CRegenStatusEffect>(), false, false);
+    zorb->AddStatusEffect(std::make_unique<CModifySpeedStatusEffect>(Bit(34), -1, CZorbTargetingFilter(), false,
+                                                                     0.5f, 1.0f),
+                          false, false);
     CRemoveStatusEffectTask task;
-    task.m_status = CCamoStatusEffect::kType;
+    task.m_status = CCamoStatusEffect::kType | Bit(34);
 
     std::unique_ptr<CWeaponTask>(task.Clone())->FireAt(nullptr, CVec2(), CVec2());
     std::unique_ptr<CWeaponTask> fired(task.Clone());
     fired->FireAt(zorb.get(), CVec2(), CVec2());
 
     EXPECT_TRUE(fired->IsTerminated());
-    EXPECT_EQ(zorb->GetStatusFlags(), CRegenStatusEffect::kType);
+    EXPECT_EQ(zorb->GetStatusFlags(), CRegenStatusEffect::kType | Bit(34)) << "bits above 31 cannot be named";
 }
 }
