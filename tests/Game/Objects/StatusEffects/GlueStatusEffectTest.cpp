@@ -1,5 +1,8 @@
 #include "Game/Objects/StatusEffects/GlueStatusEffect.h"
 
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Animation/CompoundSpriteDefinition.h"
+
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Support/TestZorbs.h"
@@ -142,5 +145,34 @@ TEST_F(GlueStatusEffectTest, RemovalDetachesThePictureAndClonesKeepTheTimeButRes
 
     m_zorb->RemoveStatusEffects(CGlueStatusEffect::kGlue);
     EXPECT_EQ(m_zorb->GetStatusFlags(), 0u);
+}
+}
+
+namespace
+{
+TEST(GlueStatusEffectVARO, TheStrongGluePictureFollowsTheDamageLevel)
+{
+    CTestZorbs zorbs;
+    std::unique_ptr<CZorb> varo = zorbs.Make(CZorb::kVARO, 5.0f);
+    varo->m_glueSpritesAtDamageLevels = {{0, "glue_low.json"}, {3, "glue_high.json"}};
+    varo->AddStatusEffect(std::make_unique<CGlueStatusEffect>(&zorbs.Textures(), 1, CZorbTargetingFilter(),
+                                                              CGlueStatusEffect::kStrongGlueTop, 4.0f, 0.5f, -1.0f,
+                                                              0.0f),
+                          false, false);
+    const auto *glue = static_cast<const CGlueStatusEffect *>(varo->GetStatusEffect(CGlueStatusEffect::kStrongGlueTop));
+    const auto pictureName = [glue]
+    {
+        const CCompoundSprite *picture = glue->GetVAROPicture();
+        return picture != nullptr && picture->GetDefinition() != nullptr ? picture->GetDefinition()->name
+                                                                         : std::string();
+    };
+    EXPECT_EQ(pictureName(), "glue_high.json");
+    EXPECT_EQ(glue->GetVAROPicture()->GetParent(), glue);
+
+    varo->Damage(1, false, 3.0f);
+    EXPECT_EQ(pictureName(), "glue_low.json");
+
+    varo->RemoveStatusEffects(CGlueStatusEffect::kStrongGlueTop);
+    EXPECT_FALSE(varo->HasStatusEffect(CGlueStatusEffect::kStrongGlueTop));
 }
 }
