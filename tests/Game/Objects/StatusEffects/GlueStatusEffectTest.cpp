@@ -40,6 +40,8 @@ protected:
     }
 
     CTestZorbs m_zorbs;
+    CTowerIdAllocator m_ids;
+    CBaseTower m_tower {m_ids}; // outlives the Zorb, whose effects hold it
     std::unique_ptr<CZorb> m_zorb;
 };
 
@@ -98,18 +100,16 @@ TEST_F(GlueStatusEffectTest, DamageTicksFollowTheIntervalAndTheInitialTimer)
 
 TEST_F(GlueStatusEffectTest, APopByGlueCreditsTheSourceTower)
 {
-    CTowerIdAllocator ids;
-    CBaseTower tower(ids);
     CGlueStatusEffect *glue = Glue(0.1f);
-    glue->SetSourceTower(&tower);
+    glue->SetSourceTower(&m_tower);
     m_zorb->m_health = 1.0f;
 
     RunSteps(7);
 
     EXPECT_TRUE(m_zorb->m_popped);
-    EXPECT_EQ(tower.GetPops(), 1u);
+    EXPECT_EQ(m_tower.GetPops(), 1u);
     RunSteps(7);
-    EXPECT_EQ(tower.GetPops(), 1u) << "a Zorb pops once";
+    EXPECT_EQ(m_tower.GetPops(), 1u) << "a Zorb pops once";
 }
 
 TEST_F(GlueStatusEffectTest, ARegrowingZorbSwitchesPictureInTheNextStep)
@@ -125,17 +125,15 @@ TEST_F(GlueStatusEffectTest, ARegrowingZorbSwitchesPictureInTheNextStep)
 
 TEST_F(GlueStatusEffectTest, RemovalDetachesThePictureAndClonesKeepTheTimeButRestartTheTimer)
 {
-    CTowerIdAllocator ids;
-    CBaseTower tower(ids);
     CGlueStatusEffect *glue = Glue(1.0f, 0.5f, 3.0f);
-    glue->SetSourceTower(&tower);
+    glue->SetSourceTower(&m_tower);
     RunSteps(30);
 
     const std::unique_ptr<CStatusEffect> copy(glue->Clone());
     EXPECT_EQ(copy->GetType(), CGlueStatusEffect::kGlue);
     EXPECT_FLOAT_EQ(copy->m_timeRemaining, glue->m_timeRemaining);
     EXPECT_FLOAT_EQ(copy->ModifySpeed(10.0f), 5.0f);
-    EXPECT_EQ(copy->GetSourceTower(), &tower);
+    EXPECT_EQ(copy->GetSourceTower(), &m_tower);
 
     std::unique_ptr<CZorb> child = m_zorbs.Make(2, 20.0f);
     child->AddStatusEffect(std::unique_ptr<CStatusEffect>(copy->Clone()), false, false);
