@@ -291,6 +291,7 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.map = m_pMap;
     m_taskSide.pathManager = m_pPathManager;
     m_taskSide.taskSource = m_pWeaponFactory;
+    m_taskSide.textures = m_pTextureManager;
 }
 
 void CGameSystemPointers::AttachTowerManagerSides()

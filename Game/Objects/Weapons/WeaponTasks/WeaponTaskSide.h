@@ -12,6 +12,7 @@ class CGameRules;
 class CMap;
 class CPathManager;
 class CRoundManager;
+class CTextureManager;
 class CTowerManager;
 class CWeapon;
 class CWeaponTask;
@@ -51,6 +52,7 @@ struct SWeaponTaskSide
     IWeaponTaskSource *taskSource = nullptr; // the side's weapon factory
     // Seconds the round being played lasts; none: 0.
     std::function<float()> roundLength;
+    CTextureManager *textures = nullptr; // pictures of the effects tasks create
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
 };
