@@ -326,16 +326,13 @@ TEST_F(CWeaponStateTasksTest, ResetCooldownWaitsForTheLastAircraft)
     EXPECT_EQ(prototype->GetSubscribedManager(), nullptr);
 
     weapon->EnterReady();
+    // The manager takes and deletes each event.
     for (int i = 0; i < 3; ++i)
-    {
-        CTowerRemovedEvent other(&first, true);
-        events.SendEvent(&other);
-    }
+        events.SendEvent(new CTowerRemovedEvent(&first, true));
     EXPECT_EQ(weapon->m_state, CWeapon::kReady);
     EXPECT_FALSE(task.IsTerminated());
 
-    CTowerRemovedEvent removed(&last, true);
-    events.SendEvent(&removed);
+    events.SendEvent(new CTowerRemovedEvent(&last, true));
     EXPECT_EQ(weapon->m_state, CWeapon::kCoolingDown);
     EXPECT_TRUE(task.IsTerminated());
 }
