@@ -24,7 +24,7 @@ void CResetCooldownWeaponTask::FireAt(CZorb *, CVec2, CVec2)
         return;
     }
     m_pWatchedTower = tower->m_subTowers.back();
-    Subscribe(events);
+    CObserver<CTowerRemovedEvent>::Subscribe(events);
 }
 
 void CResetCooldownWeaponTask::HandleEvent(CTowerRemovedEvent *event, bool &)

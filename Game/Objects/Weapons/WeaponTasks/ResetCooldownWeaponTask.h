@@ -13,6 +13,7 @@ public:
     CWeaponTask *Clone() const override;
     // Ends at once without a weapon, a tower, an aircraft to watch or the side's event manager.
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
+    using CWeaponTask::HandleEvent;
     // Other towers' removals are ignored.
     void HandleEvent(CTowerRemovedEvent *event, bool &stop) override;
 

@@ -1,3 +1,4 @@
+#include "Game/Objects/Weapons/WeaponTasks/ChangeSubtaskEnabledTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/EnableNextWeaponSlotTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/EnableWeaponSlotTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/ResetCooldownWeaponTask.h"
@@ -132,7 +133,9 @@ TEST_F(CWeaponStateTasksTest, TasksWithoutAWeaponOnlyTerminate)
     CResetCooldownWeaponTask cooldown;
     CRestoreAmmoTask ammo;
     ammo.m_amount = 3;
-    CWeaponTask *tasks[] = {&next, &slot, &pops, &cooldown, &ammo};
+    CChangeSubtaskEnabledTask subtasks;
+    subtasks.m_toDisable = {0};
+    CWeaponTask *tasks[] = {&next, &slot, &pops, &cooldown, &ammo, &subtasks};
     for (CWeaponTask *task : tasks)
     {
         task->FireAt(nullptr, CVec2(), CVec2());
@@ -323,7 +326,12 @@ TEST_F(CWeaponStateTasksTest, ResetCooldownWaitsForTheLastAircraft)
     FireFrom(task, weapon);
     EXPECT_EQ(task.GetWatchedTower(), &last);
     EXPECT_FALSE(task.IsTerminated());
-    EXPECT_EQ(prototype->GetSubscribedManager(), nullptr);
+    // A copy of a waiting task neither watches nor listens.
+    const std::unique_ptr<CWeaponTask> copy(task.Clone());
+    const auto &copied = static_cast<const CResetCooldownWeaponTask &>(*copy);
+    EXPECT_EQ(copied.GetWatchedTower(), nullptr);
+    EXPECT_EQ(copied.CObserver<CTowerRemovedEvent>::GetSubscribedManager(), nullptr);
+    EXPECT_EQ(task.CObserver<CTowerRemovedEvent>::GetSubscribedManager(), &events);
 
     weapon->EnterReady();
     // The manager takes and deletes each event.
@@ -348,7 +356,45 @@ TEST_F(CWeaponStateTasksTest, ResetCooldownWithoutAnAircraftTerminates)
     WeaponOf(0)->EnterReady();
     FireFrom(task, WeaponOf(0));
     EXPECT_TRUE(task.IsTerminated());
-    EXPECT_EQ(task.GetSubscribedManager(), nullptr);
+    EXPECT_EQ(task.CObserver<CTowerRemovedEvent>::GetSubscribedManager(), nullptr);
     EXPECT_EQ(WeaponOf(0)->m_state, CWeapon::kReady);
+}
+
+TEST_F(CWeaponStateTasksTest, ChangeSubtaskEnabledSwitchesTopLevelTasks)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::int32_t> disabledBefore;
+        std::vector<std::int32_t> toEnable;
+        std::vector<std::int32_t> toDisable;
+        std::vector<std::int32_t> disabledAfter;
+    };
+    const Case cases[] = {
+        {"enable then disable", {1, 3}, {1}, {2}, {2, 3}},
+        {"in both lists ends disabled", {}, {4}, {4}, {4}},
+        {"an index names child index mod 64", {0}, {64}, {65}, {1}},
+        {"negative indices are passed over", {2}, {-1}, {-2}, {2}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CWeapon weapon(nullptr);
+        for (const std::int32_t index : c.disabledBefore)
+            weapon.DisableSubtask(index);
+        CChangeSubtaskEnabledTask task;
+        task.m_toEnable = c.toEnable;
+        task.m_toDisable = c.toDisable;
+        FireFrom(task, &weapon);
+
+        std::vector<std::int32_t> disabled;
+        for (std::int32_t index = 0; index < CEnabledSubtaskFilter::kMaxChildren; ++index)
+        {
+            if (!weapon.m_subtaskFilter.Passes(index))
+                disabled.push_back(index);
+        }
+        EXPECT_EQ(disabled, c.disabledAfter);
+        EXPECT_TRUE(task.IsTerminated());
+    }
 }
 }
