@@ -76,12 +76,7 @@ TEST_F(CWeaponStateTasksTest, EnableNextWeaponSlotWalksTheSlots)
         SCOPED_TRACE(testing::Message() << "loop " << c.loop << " disable " << c.disableCurrent << " slot "
                                         << c.firingSlot);
         CBaseTower tower(m_ids);
-        for (int i = 0; i < 3; ++i)
-        {
-            auto *weapon = new CWeapon(nullptr);
-            weapon->AttachToTower(&tower, false);
-            tower.m_weaponSlots.push_back(new CWeaponSlot(weapon));
-        }
+        GiveSlots(tower, {{0, -1}, {0, -1}, {0, -1}});
         tower.m_weaponSlots[2]->m_active = true;
         CEnableNextWeaponSlotTask task;
         task.m_loop = c.loop;
@@ -182,14 +177,7 @@ TEST_F(CWeaponStateTasksTest, RestoreAmmoRoundRobinSharesTheAmount)
     {
         SCOPED_TRACE(c.name);
         CBaseTower tower(m_ids);
-        for (const auto &[remaining, total] : c.ammo)
-        {
-            auto *weapon = new CWeapon(nullptr);
-            weapon->m_properties.remainingAmmo = remaining;
-            weapon->m_properties.totalAmmo = total;
-            weapon->AttachToTower(&tower, false);
-            tower.m_weaponSlots.push_back(new CWeaponSlot(weapon));
-        }
+        GiveSlots(tower, c.ammo);
         tower.m_weaponSlots[c.enabledSlot]->GetWeapon()->m_isActive = true;
         CRestoreAmmoTask task;
         task.m_amount = c.amount;

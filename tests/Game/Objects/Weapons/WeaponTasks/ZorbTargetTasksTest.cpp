@@ -131,6 +131,12 @@ protected:
         m_zorbs.Process(time);
         return zorbs;
     }
+    static void DoubleTheRange(CModifierStack &modifiers)
+    {
+        CTowerStatModifier longer;
+        longer.m_stats[CTowerStatModifier::kStat_TargetRange].multiplier = 2.0f;
+        modifiers.AddModifier(longer);
+    }
     // The manager's own answer for the circle, in its grid order.
     std::vector<CZorb *> InRange(CVec2 point, float range)
     {
@@ -259,14 +265,12 @@ TEST_F(CZorbTargetTasksTest, AreaOfEffectRangeModifierAndLifetimes)
 {
     GiveChildren(1);
     const std::vector<CZorb *> zorbs = Place({{kRedZorb, 1, 10, 160, 100}});
-    CTowerStatModifier longer;
-    longer.m_stats[CTowerStatModifier::kStat_TargetRange].multiplier = 2.0f;
 
     CAreaOfEffectTask plain;
     Bind(plain);
     plain.m_range = 30.0f;
     plain.m_maxTargets = 1;
-    plain.m_modifiers.AddModifier(longer);
+    DoubleTheRange(plain.m_modifiers);
     plain.FireAt(nullptr, CVec2(100, 100), CVec2(1, 0));
     EXPECT_TRUE(m_started.empty());
     plain.m_useRangeModifier = true;
@@ -333,9 +337,7 @@ TEST_F(CZorbTargetTasksTest, TargetAllUsesItsFilterAndOtherwiseTheWeaponsModifie
         {kRedZorb, 1, 10, 100, 130},
     });
     zorbs[2]->m_activeStatusEffects = kCamoFlag;
-    CTowerStatModifier longer;
-    longer.m_stats[CTowerStatModifier::kStat_TargetRange].multiplier = 2.0f;
-    m_tower.m_modifierStack.AddModifier(longer);
+    DoubleTheRange(m_tower.m_modifierStack);
 
     CTargetAllZorbsInRangeTask task;
     Bind(task);
@@ -425,9 +427,7 @@ TEST_F(CZorbTargetTasksTest, RayIntersectionLengthFollowsTheDirectionAndSurvives
 {
     GiveChildren(1);
     const std::vector<CZorb *> zorbs = Place({{kRedZorb, 1, 10, 100, 100}, {kRedZorb, 1, 10, 150, 100}});
-    CTowerStatModifier longer;
-    longer.m_stats[CTowerStatModifier::kStat_TargetRange].multiplier = 2.0f;
-    m_tower.m_modifierStack.AddModifier(longer);
+    DoubleTheRange(m_tower.m_modifierStack);
 
     struct Case
     {
