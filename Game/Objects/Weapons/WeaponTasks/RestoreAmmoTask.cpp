@@ -36,7 +36,7 @@ CBaseTower *CRestoreAmmoTask::FindTargetTower() const
     if (tower == nullptr || !m_proxied)
         return tower;
     const auto *aircraft = dynamic_cast<const CAircraft *>(tower);
-    return aircraft != nullptr ? aircraft->GetParentTower() : tower;
+    return aircraft != nullptr ? aircraft->GetOwner() : tower;
 }
 
 void CRestoreAmmoTask::FireAt(CZorb *, CVec2, CVec2)

@@ -276,7 +276,7 @@ TEST_F(CWeaponStateTasksTest, RestoreAmmoProxiedFillsTheLaunchingTower)
 {
     GiveSlots(m_tower, {{0, 3}});
     CAircraft aircraft(m_ids);
-    aircraft.SetParentTower(&m_tower);
+    aircraft.SetOwner(&m_tower);
     auto *own = new CWeapon(nullptr);
     own->m_properties.totalAmmo = 3;
     own->AttachToTower(&aircraft, false);
@@ -301,8 +301,8 @@ TEST_F(CWeaponStateTasksTest, ResetCooldownWaitsForTheLastAircraft)
     CWeapon *weapon = WeaponOf(0);
     CAircraft first(m_ids);
     CAircraft last(m_ids);
-    first.SetParentTower(&m_tower);
-    last.SetParentTower(&m_tower);
+    first.SetOwner(&m_tower);
+    last.SetOwner(&m_tower);
     CEventManager events;
     SWeaponTaskSide side;
     side.eventManager = &events;
