@@ -186,9 +186,10 @@ bool CNetworkGameController::IsTowerIdInUse(std::int32_t id) const
     const CAircraftManager *aircraft = m_pBundle->m_pAircraftManager;
     if (aircraft == nullptr)
         return false;
-    for (const std::vector<CAircraft *> *list : {&aircraft->GetObjects(), &aircraft->GetQueued()})
+    // Added aircraft, and those handed over but not yet added.
+    for (const std::vector<CBaseTower *> *list : {&aircraft->GetObjects(), &aircraft->GetBeginPlaced()})
     {
-        for (const CAircraft *plane : *list)
+        for (const CBaseTower *plane : *list)
         {
             if (plane != nullptr && plane->GetId() == static_cast<std::uint32_t>(id))
                 return true;
@@ -443,10 +444,10 @@ CAircraft *CNetworkGameController::FindAircraft(std::int32_t id) const
 {
     if (m_pBundle == nullptr || m_pBundle->m_pAircraftManager == nullptr || id < 0)
         return nullptr;
-    for (CAircraft *plane : m_pBundle->m_pAircraftManager->GetObjects())
+    for (CBaseTower *tower : m_pBundle->m_pAircraftManager->GetObjects())
     {
-        if (plane != nullptr && plane->GetId() == static_cast<std::uint32_t>(id))
-            return plane;
+        if (tower != nullptr && tower->GetId() == static_cast<std::uint32_t>(id))
+            return dynamic_cast<CAircraft *>(tower);
     }
     return nullptr;
 }
