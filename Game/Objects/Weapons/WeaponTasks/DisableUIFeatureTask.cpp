@@ -1,7 +1,11 @@
 #include "Game/Objects/Weapons/WeaponTasks/DisableUIFeatureTask.h"
 
+#include "Events/EventManager.h"
+#include "Game/Events/EconomyEvents.h"
 #include "Game/Objects/Weapons/WeaponTasks/TaskKeyReader.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Platform/Shared/Assert.h"
+#include "Platform/Shared/DebugStream.h"
 
 CWeaponTask *CDisableUIFeatureTask::Clone() const
 {
@@ -9,14 +13,41 @@ CWeaponTask *CDisableUIFeatureTask::Clone() const
 }
 
 void CDisableUIFeatureTask::ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObject &object,
-                                      WeaponTaskHierarchy::SNode *const, const bool existing,
-                                      const std::uint32_t operation)
+                                     WeaponTaskHierarchy::SNode *const, const bool existing,
+                                     const std::uint32_t operation)
 {
+    CReaderScale scale(reader, 1.0f);
     CTaskKeyReader keys(reader, object, operation, *m_pNameTables);
     keys.Duration(m_durationRound, m_durationTime, existing);
-    keys.Bool("DisablePowers", m_disablePowers);
     keys.Bool("DisableAbilities", m_disableAbilities);
+    keys.Bool("DisablePowers", m_disablePowers);
     keys.Bool("DisableSellingTowers", m_disableSellingTowers);
-    if (!existing && !m_disablePowers && !m_disableAbilities && !m_disableSellingTowers)
+    if (!existing && !GetFeatures().Any())
         QXAssert(false, "It's required to set what you want to be disabled.");
+}
+
+SUIFeatures CDisableUIFeatureTask::GetFeatures() const
+{
+    return {m_disableAbilities, m_disablePowers, m_disableSellingTowers};
+}
+
+void CDisableUIFeatureTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
+{
+    if (IsTerminated())
+        return;
+    CTimedWeaponTask::FireAt(target, position, direction);
+    if (m_pSide == nullptr || m_pSide->eventManager == nullptr)
+    {
+        QX_PRINT("DisableUIFeature: no side to change");
+        return;
+    }
+    m_pEventManager = m_pSide->eventManager;
+    m_pEventManager->SendEvent(new CDisableUIFeatureEvent(GetFeatures()));
+}
+
+void CDisableUIFeatureTask::OnTerminate()
+{
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CEnableUIFeatureEvent(GetFeatures()));
+    m_pEventManager = nullptr;
 }

@@ -1,6 +1,10 @@
 #include "Game/Objects/Weapons/WeaponTasks/UITowerCostMultTask.h"
 
+#include "Events/EventManager.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Weapons/WeaponTasks/TaskKeyReader.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
+#include "Platform/Shared/DebugStream.h"
 
 CWeaponTask *CUITowerCostMultTask::Clone() const
 {
@@ -8,10 +12,32 @@ CWeaponTask *CUITowerCostMultTask::Clone() const
 }
 
 void CUITowerCostMultTask::ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObject &object,
-                                     WeaponTaskHierarchy::SNode *const, const bool existing,
-                                     const std::uint32_t operation)
+                                    WeaponTaskHierarchy::SNode *const, const bool existing,
+                                    const std::uint32_t operation)
 {
+    CReaderScale scale(reader, 1.0f);
     CTaskKeyReader keys(reader, object, operation, *m_pNameTables);
     keys.Duration(m_durationRound, m_durationTime, existing);
     keys.Number("Multiplier", m_multiplier);
+}
+
+void CUITowerCostMultTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
+{
+    if (IsTerminated())
+        return;
+    CTimedWeaponTask::FireAt(target, position, direction);
+    if (m_pSide == nullptr || m_pSide->eventManager == nullptr)
+    {
+        QX_PRINT("UITowerCostMult: no side to change");
+        return;
+    }
+    m_pEventManager = m_pSide->eventManager;
+    m_pEventManager->SendEvent(new CAddUITowerMultEvent(m_multiplier));
+}
+
+void CUITowerCostMultTask::OnTerminate()
+{
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CRemoveUITowerMultEvent(m_multiplier));
+    m_pEventManager = nullptr;
 }

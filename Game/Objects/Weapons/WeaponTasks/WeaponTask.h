@@ -15,6 +15,7 @@ class CGameSystemPointers;
 class CWeapon;
 class CZorb;
 struct JSON_PropertyReader;
+struct SWeaponTaskSide;
 struct STaskNameTables;
 namespace WeaponTaskHierarchy
 {
@@ -111,12 +112,16 @@ public:
     CWeapon *m_pWeapon = nullptr;                  // the weapon that fired it; may be null
     std::uint32_t m_drawLayers = 0;                // draw-layer flags
     const std::int32_t *m_pRoundNumber = nullptr; // the side's current round; round 0 without it
+    // The side the task runs on; null outside a side.
+    const SWeaponTaskSide *m_pSide = nullptr;
 
 protected:
     CWeaponTask(const CWeaponTask &other);
     // The class's own undo when the task terminates; nothing by default.
     virtual void OnTerminate() {}
     std::int32_t GetCurrentRound() const { return m_pRoundNumber != nullptr ? *m_pRoundNumber : 0; }
+    // The rounds per-round amounts count: the current round, at least 1.
+    std::int32_t PlayedRounds() const { return GetCurrentRound() >= 1 ? GetCurrentRound() : 1; }
 
 private:
     std::unique_ptr<CWeaponTaskMovement> m_pMovement;

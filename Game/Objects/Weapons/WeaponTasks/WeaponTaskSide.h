@@ -6,6 +6,7 @@ class CAircraftManager;
 class CEventManager;
 class CGameProfile;
 class CGameRules;
+class CLegacyNetworkQueue;
 class CMap;
 class CPathManager;
 class CRoundManager;
@@ -31,6 +32,8 @@ struct SWeaponTaskSide
     CPathManager *pathManager = nullptr;
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
+    // Where the side's reports to the other device go; null sends nothing.
+    CLegacyNetworkQueue *networkQueue = nullptr;
 };
 
 // The two sides of a match, by side number, and the side played on this device (-1: only watching). The
