@@ -718,7 +718,10 @@ void CWeaponFactory::GetWeaponTasks(CWeapon *weapon, std::vector<CWeaponTask *> 
     const std::size_t first = list.size();
     GetTaskList(key, root, list, &filter);
     for (std::size_t index = first; index < list.size(); ++index)
+    {
         list[index]->m_pSystemPointers = weapon->GetSystemPointers();
+        list[index]->m_pSide = weapon->GetSide();
+    }
 }
 
 void CWeaponFactory::GetSubTasks(CWeaponTask *task, std::vector<CWeaponTask *> &list,
@@ -731,7 +734,10 @@ void CWeaponFactory::GetSubTasks(CWeaponTask *task, std::vector<CWeaponTask *> &
     const std::size_t first = list.size();
     GetTaskList(task->m_requestKey, task->m_address, list, &children);
     for (std::size_t index = first; index < list.size(); ++index)
+    {
         list[index]->m_pSystemPointers = task->m_pSystemPointers;
+        list[index]->m_pSide = task->m_pSide;
+    }
 }
 
 void CWeaponFactory::PrepareWeapon(CWeapon *weapon)

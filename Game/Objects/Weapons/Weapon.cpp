@@ -29,6 +29,7 @@ void CWeapon::CopyDefinitionFrom(const CWeapon &original)
     m_pInfo = original.m_pInfo;
     m_pTargetingFilter = original.m_pTargetingFilter;
     m_subtaskFilter = original.m_subtaskFilter;
+    m_pSide = original.m_pSide;
     if (m_properties.startsOnCooldown)
         m_cooldownLeft = m_properties.cooldownTime;
 }

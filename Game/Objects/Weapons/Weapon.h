@@ -13,6 +13,7 @@ class CWeaponTask;
 class CZorb;
 class CZorbTargetingFilter;
 struct SWeaponInfo;
+struct SWeaponTaskSide;
 
 // The properties a weapon definition sets, with the values a weapon has before its definition is read.
 struct SWeaponProperties
@@ -79,8 +80,8 @@ public:
     CWeapon(const CWeapon &) = delete;
     CWeapon &operator=(const CWeapon &) = delete;
 
-    // A new weapon of the same bundle with this one's definition properties, subtask filter and definition
-    // record; it starts its cooldown when the definition says so. The caller owns it.
+    // A new weapon of the same bundle and side with this one's definition properties, subtask filter and
+    // definition record; it starts its cooldown when the definition says so. The caller owns it.
     virtual CWeapon *Clone() const;
 
     // Top-level task i starts disabled; false (nothing changed) for an index without a bit (0 to 63 have one).
@@ -92,6 +93,9 @@ public:
     CBaseTower *GetTower() const { return m_pTower; }
     CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
     void SetSystemPointers(CGameSystemPointers *systemPointers) { m_pSystemPointers = systemPointers; }
+    // The side the weapon fires on, handed to the tasks it fires; not owned, null outside a side.
+    void SetSide(const SWeaponTaskSide *side) { m_pSide = side; }
+    const SWeaponTaskSide *GetSide() const { return m_pSide; }
     float GetCooldownLeft() const { return m_cooldownLeft; }
     std::int32_t GetShotsFired() const { return static_cast<std::int32_t>(m_shotsFired); }
 
@@ -148,11 +152,12 @@ public:
     std::vector<CWeaponTask *> m_liveTasks;
 
 protected:
-    // For a clone: the definition data of the original.
+    // For a clone: the definition data and the side of the original.
     void CopyDefinitionFrom(const CWeapon &original);
 
 private:
     CGameSystemPointers *m_pSystemPointers;
+    const SWeaponTaskSide *m_pSide = nullptr;
     CBaseTower *m_pTower = nullptr;
     float m_cooldownLeft = 0.0f; // seconds
     float m_timer = 0.0f;        // seconds in the current state

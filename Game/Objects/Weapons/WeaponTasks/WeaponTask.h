@@ -15,8 +15,8 @@ class CGameSystemPointers;
 class CWeapon;
 class CZorb;
 struct JSON_PropertyReader;
-struct SWeaponTaskSide;
 struct STaskNameTables;
+struct SWeaponTaskSide;
 namespace WeaponTaskHierarchy
 {
 struct SNode;
@@ -112,7 +112,7 @@ public:
     CWeapon *m_pWeapon = nullptr;                  // the weapon that fired it; may be null
     std::uint32_t m_drawLayers = 0;                // draw-layer flags
     const std::int32_t *m_pRoundNumber = nullptr; // the side's current round; round 0 without it
-    // The side the task runs on; null outside a side.
+    // The side the task runs on; not owned, null outside a side (what needs it stays off).
     const SWeaponTaskSide *m_pSide = nullptr;
 
 protected:
