@@ -199,5 +199,7 @@ private:
     void AttachSystems();
     // What the Zorb manager and the waves reach of this side.
     void AttachZorbSide();
+    // What the round manager reaches of this side: rounds, spawn modifiers, the network queue.
+    void AttachRoundSide();
     CZorb *MakeZorbOfType(std::uint32_t type) const;
 };
