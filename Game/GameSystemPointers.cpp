@@ -285,6 +285,7 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.rules = m_pGameRules;
     m_taskSide.map = m_pMap;
     m_taskSide.pathManager = m_pPathManager;
+    m_taskSide.networkQueue = m_pNetworkQueue;
 }
 
 SMapSide CGameSystemPointers::GetMapSide()

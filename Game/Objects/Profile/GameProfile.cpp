@@ -339,18 +339,18 @@ double CGameProfile::GetIncomeBoostTime(std::uint32_t key) const
     return found == m_incomeBoostTimes.end() ? kNoIncomeBoostTime : found->second;
 }
 
-void CGameProfile::DisableUIFeatures(const SUIFeatures &features)
+void CGameProfile::DisableUIFeatures(bool abilities, bool powers, bool selling)
 {
-    StepCounter(m_disabledAbilities, features.abilities, true);
-    StepCounter(m_disabledPowers, features.powers, true);
-    StepCounter(m_disabledTowerSelling, features.selling, true);
+    StepCounter(m_disabledAbilities, abilities, true);
+    StepCounter(m_disabledPowers, powers, true);
+    StepCounter(m_disabledTowerSelling, selling, true);
 }
 
-void CGameProfile::EnableUIFeatures(const SUIFeatures &features)
+void CGameProfile::EnableUIFeatures(bool abilities, bool powers, bool selling)
 {
-    StepCounter(m_disabledAbilities, features.abilities, false);
-    StepCounter(m_disabledPowers, features.powers, false);
-    StepCounter(m_disabledTowerSelling, features.selling, false);
+    StepCounter(m_disabledAbilities, abilities, false);
+    StepCounter(m_disabledPowers, powers, false);
+    StepCounter(m_disabledTowerSelling, selling, false);
 }
 
 void CGameProfile::HandleEvent(CAddUITowerMultEvent *event, bool &stop)

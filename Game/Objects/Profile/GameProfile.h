@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Events/Observer.h"
-#include "Game/Events/EconomyEvents.h"
 #include "Game/Data/GameTypes.h"
 
 #include <array>
@@ -167,8 +166,8 @@ public:
 
     // Each named control is off while its counter is above 0: a disable raises it by 1, an enable lowers it
     // by 1, never below 0.
-    void DisableUIFeatures(const SUIFeatures &features);
-    void EnableUIFeatures(const SUIFeatures &features);
+    void DisableUIFeatures(bool abilities, bool powers, bool selling);
+    void EnableUIFeatures(bool abilities, bool powers, bool selling);
 
     void HandleEvent(CAddUITowerMultEvent *event, bool &stop) override;
     void HandleEvent(CRemoveUITowerMultEvent *event, bool &stop) override;

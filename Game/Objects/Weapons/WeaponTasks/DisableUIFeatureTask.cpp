@@ -1,7 +1,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/DisableUIFeatureTask.h"
 
 #include "Events/EventManager.h"
-#include "Game/Events/EconomyEvents.h"
+#include "Game/Events/MatchEvents.h"
 #include "Game/Objects/Weapons/WeaponTasks/TaskKeyReader.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Platform/Shared/Assert.h"
@@ -22,13 +22,8 @@ void CDisableUIFeatureTask::ReadJSON(JSON_PropertyReader &reader, const json_spi
     keys.Bool("DisableAbilities", m_disableAbilities);
     keys.Bool("DisablePowers", m_disablePowers);
     keys.Bool("DisableSellingTowers", m_disableSellingTowers);
-    if (!existing && !GetFeatures().Any())
+    if (!existing && !m_disableAbilities && !m_disablePowers && !m_disableSellingTowers)
         QXAssert(false, "It's required to set what you want to be disabled.");
-}
-
-SUIFeatures CDisableUIFeatureTask::GetFeatures() const
-{
-    return {m_disableAbilities, m_disablePowers, m_disableSellingTowers};
 }
 
 void CDisableUIFeatureTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
@@ -42,12 +37,12 @@ void CDisableUIFeatureTask::FireAt(CZorb *target, CVec2 position, CVec2 directio
         return;
     }
     m_pEventManager = m_pSide->eventManager;
-    m_pEventManager->SendEvent(new CDisableUIFeatureEvent(GetFeatures()));
+    m_pEventManager->SendEvent(new CDisableUIFeatureEvent(m_disableAbilities, m_disablePowers, m_disableSellingTowers));
 }
 
 void CDisableUIFeatureTask::OnTerminate()
 {
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CEnableUIFeatureEvent(GetFeatures()));
+        m_pEventManager->SendEvent(new CEnableUIFeatureEvent(m_disableAbilities, m_disablePowers, m_disableSellingTowers));
     m_pEventManager = nullptr;
 }

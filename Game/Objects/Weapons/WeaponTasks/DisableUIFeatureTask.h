@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Game/Events/EconomyEvents.h"
 #include "Game/Objects/Weapons/WeaponTasks/TimedWeaponTask.h"
 
 class CEventManager;
@@ -15,8 +14,6 @@ public:
     void ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObject &object,
                   WeaponTaskHierarchy::SNode *const node, const bool existing, const std::uint32_t operation) override;
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
-
-    SUIFeatures GetFeatures() const;
 
     bool m_disableAbilities = false;
     bool m_disablePowers = false;

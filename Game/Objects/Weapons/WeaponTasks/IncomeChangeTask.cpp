@@ -1,7 +1,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/IncomeChangeTask.h"
 
 #include "Events/EventManager.h"
-#include "Game/Events/EconomyEvents.h"
+#include "Game/Events/MatchEvents.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Weapons/WeaponTasks/TaskKeyReader.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Events/Observer.h"
-#include "Game/Events/EconomyEvents.h"
+#include "Game/Events/MatchEvents.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
 #include <cstdint>

@@ -233,19 +233,19 @@ TEST_F(GameProfile, IncomeFactorsComeOffExactly)
 
 TEST_F(GameProfile, DisabledFeatureCountersNeverGoBelowZero)
 {
-    m_profile.DisableUIFeatures({false, true, true});
-    m_profile.DisableUIFeatures({false, false, true});
+    m_profile.DisableUIFeatures(false, true, true);
+    m_profile.DisableUIFeatures(false, false, true);
     EXPECT_EQ(m_profile.m_disabledAbilities, 0);
     EXPECT_EQ(m_profile.m_disabledPowers, 1);
     EXPECT_EQ(m_profile.m_disabledTowerSelling, 2);
 
-    m_profile.EnableUIFeatures({true, true, true});
+    m_profile.EnableUIFeatures(true, true, true);
     EXPECT_EQ(m_profile.m_disabledAbilities, 0);
     EXPECT_EQ(m_profile.m_disabledPowers, 0);
     EXPECT_EQ(m_profile.m_disabledTowerSelling, 1);
-    m_profile.EnableUIFeatures({true, true, true});
+    m_profile.EnableUIFeatures(true, true, true);
     EXPECT_EQ(m_profile.m_disabledTowerSelling, 0);
-    m_profile.EnableUIFeatures({false, false, true});
+    m_profile.EnableUIFeatures(false, false, true);
     EXPECT_EQ(m_profile.m_disabledTowerSelling, 0);
 }
 
