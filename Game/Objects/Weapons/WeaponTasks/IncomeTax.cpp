@@ -82,7 +82,9 @@ void CIncomeTax::Tax()
     // negative income or money takes nothing.
     m_amountTaxed = std::clamp(taxed.GetIncome(), 0.0, std::max(taxed.m_money, 0.0));
     m_pOpposite->profile->AddMoney(eMoneySource_Tax, m_amountTaxed);
-    taxed.SpendMoney(m_amountTaxed);
+    // Spending nothing would still floor a negative balance at 0.
+    if (m_amountTaxed > 0.0)
+        taxed.SpendMoney(m_amountTaxed);
     if (m_pOpposite->eventManager != nullptr)
         m_pOpposite->eventManager->SendEvent(new CTaxEffectEvent(m_amountTaxed));
     if (m_pOwn->eventManager != nullptr)
