@@ -81,6 +81,8 @@ public:
         m_object = value.get_obj();
         m_reader.Reset();
         m_reader.properties = &m_object;
+        // An upgrade keeps what it does not name, also required keys.
+        m_reader.allowMissing = existing;
         task.m_pNameTables = &m_tables;
         task.ReadJSON(m_reader, m_object, nullptr, existing, existing ? CWeaponTask::kReplace : CWeaponTask::kNewTask);
     }
