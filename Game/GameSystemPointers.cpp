@@ -285,7 +285,11 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.rules = m_pGameRules;
     m_taskSide.map = m_pMap;
     m_taskSide.pathManager = m_pPathManager;
+<<<<<<< HEAD
     m_taskSide.networkQueue = m_pNetworkQueue;
+=======
+    m_taskSide.taskSource = m_pWeaponFactory;
+>>>>>>> wcore
 }
 
 SMapSide CGameSystemPointers::GetMapSide()

@@ -21,7 +21,7 @@ void CApplyZorbAdjustmentTask::FireAt(CZorb *, CVec2, CVec2)
     if (IsTerminated() || m_pRaised != nullptr)
         return;
     if (m_pSide != nullptr)
-        Subscribe(m_pSide->eventManager);
+        CObserver<CTowerRemovedEvent>::Subscribe(m_pSide->eventManager);
     STaskMatchSides sides;
     if (!sides.Find(m_pSide, "ZorbAdjustment"))
         return;

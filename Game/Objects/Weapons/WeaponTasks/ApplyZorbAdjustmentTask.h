@@ -15,6 +15,8 @@ public:
     CWeaponTask *Clone() const override;
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
     // Its own tower leaving the game ends the task.
+    // The base's handler stays visible beside this class's own.
+    using CWeaponTask::HandleEvent;
     void HandleEvent(CTowerRemovedEvent *event, bool &stop) override;
 
 protected:

@@ -36,7 +36,7 @@ void CBoostReducerTask::FireAt(CZorb *, CVec2, CVec2)
         QX_PRINT("BoostReducer: no side or tower to register");
         return;
     }
-    Subscribe(m_pSide->eventManager);
+    CObserver<CTowerRemovedEvent>::Subscribe(m_pSide->eventManager);
     CGameProfile &profile = *m_pSide->profile;
     if (m_boost == kZorbRoundBoost)
         profile.AddBoostReducer(GetTower());

@@ -25,6 +25,8 @@ public:
     CWeaponTask *Clone() const override;
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
     // Its own tower leaving the game ends the task.
+    // The base's handler stays visible beside this class's own.
+    using CWeaponTask::HandleEvent;
     void HandleEvent(CTowerRemovedEvent *event, bool &stop) override;
 
     std::uint64_t m_boost = kTowerBoost; // one kind; a name outside the table reads as 0 and reduces nothing

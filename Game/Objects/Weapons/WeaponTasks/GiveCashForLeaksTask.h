@@ -25,6 +25,8 @@ public:
     // The reporting copy: counts time, reports the leaks every second and checks its limits after each report.
     void Process(const float &dt) override;
     // The reporting copy counts a leak.
+    // The base's handler stays visible beside this class's own.
+    using CWeaponTask::HandleEvent;
     void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
     // The paying copy pays for one report, within its caps, and checks its limits.
     void HandleEvent(CGameNetworkEvent<eNET_OpponentZorbLeaks> *event, bool &stop) override;

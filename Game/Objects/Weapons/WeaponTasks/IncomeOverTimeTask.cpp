@@ -44,7 +44,7 @@ void CIncomeOverTimeTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
     }
     m_pProfile = m_pSide->profile;
     m_factorApplied = m_pProfile->AddIncomeFactor(m_incomeMultiplier);
-    Subscribe(m_pSide->eventManager);
+    CObserver<CCashBonusGiven>::Subscribe(m_pSide->eventManager);
 }
 
 void CIncomeOverTimeTask::HandleEvent(CCashBonusGiven *, bool &)

@@ -19,6 +19,8 @@ public:
                   WeaponTaskHierarchy::SNode *const node, const bool existing, const std::uint32_t operation) override;
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
     // Counts one income payment; the payment that uses up the count is still multiplied.
+    // The base's handler stays visible beside this class's own.
+    using CWeaponTask::HandleEvent;
     void HandleEvent(CCashBonusGiven *event, bool &stop) override;
 
     std::int32_t m_numPersists = 0; // payments left; below 1: no payment limit

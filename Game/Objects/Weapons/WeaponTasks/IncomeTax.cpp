@@ -57,7 +57,7 @@ void CIncomeTax::FireAt(CZorb *, CVec2, CVec2)
     m_pOpposite = sides.opposite;
     m_report = sides.localSide != -1 && sides.localSide != m_pOwn->sideIndex;
     m_queuePosition = m_pOwn->weaponTaskManager != nullptr ? CountOtherLiveTasks(*m_pOwn->weaponTaskManager, *this) : 0;
-    Subscribe(m_report ? m_pOpposite->eventManager : m_pOwn->eventManager);
+    CObserver<CCashBonusGiven>::Subscribe(m_report ? m_pOpposite->eventManager : m_pOwn->eventManager);
 }
 
 void CIncomeTax::HandleEvent(CCashBonusGiven *, bool &)
@@ -85,6 +85,7 @@ void CIncomeTax::Tax()
     // Spending nothing would still floor a negative balance at 0.
     if (m_amountTaxed > 0.0)
         taxed.SpendMoney(m_amountTaxed);
+    StartChildTasks(nullptr, CVec2(), CVec2());
     if (m_pOpposite->eventManager != nullptr)
         m_pOpposite->eventManager->SendEvent(new CTaxEffectEvent(m_amountTaxed));
     if (m_pOwn->eventManager != nullptr)

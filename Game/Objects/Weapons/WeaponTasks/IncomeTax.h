@@ -17,6 +17,8 @@ public:
     CWeaponTask *Clone() const override;
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
     // Waits out its place in the queue, then taxes once and terminates.
+    // The base's handler stays visible beside this class's own.
+    using CWeaponTask::HandleEvent;
     void HandleEvent(CCashBonusGiven *event, bool &stop) override;
 
     std::int32_t GetQueuePosition() const { return m_queuePosition; }
