@@ -31,14 +31,14 @@ void CGameScreen::SetBundle(std::int32_t side, CGameSystemPointers *bundle)
     if (!IsSide(side))
         return;
     if (m_bundles[side] != nullptr)
-        m_bundles[side]->m_weaponTaskSide.match = nullptr;
+        m_bundles[side]->m_taskSide.match = nullptr;
     m_bundles[side] = bundle;
     m_matchSides.sides[side] = nullptr;
     if (bundle == nullptr)
         return;
-    bundle->m_weaponTaskSide.sideIndex = side;
-    bundle->m_weaponTaskSide.match = &m_matchSides;
-    m_matchSides.sides[side] = &bundle->m_weaponTaskSide;
+    bundle->m_taskSide.sideIndex = side;
+    bundle->m_taskSide.match = &m_matchSides;
+    m_matchSides.sides[side] = &bundle->m_taskSide;
 }
 
 void CGameScreen::SetLocalSide(std::int32_t side)
