@@ -5,6 +5,7 @@
 #include "Game/Events/MatchEvents.h"
 #include "Game/Objects/Weapons/WeaponTasks/GiveCashForLeaksTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/IncomeTax.h"
+#include "Game/Objects/Weapons/WeaponTasks/MoneyChangeTask.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Objects/Zorbs/ZorbInfo.h"
 #include "Support/LogCapture.h"
@@ -171,6 +172,33 @@ TEST(IncomeTax, ReportsToAnalyticsOnlyOnTheBeneficiarysDevice)
         {"income_opponent", "120"},
     };
     EXPECT_EQ(logged[0], expected);
+}
+
+// Children of a tax: one money change of a fixed amount.
+class CMoneyChildSource final : public IWeaponTaskSource
+{
+public:
+    void GetWeaponTasks(CWeapon *, std::vector<CWeaponTask *> &) override {}
+    void GetSubTasks(CWeaponTask *task, std::vector<CWeaponTask *> &list, const CEnabledSubtaskFilter *) override
+    {
+        auto *child = new CMoneyChangeTask();
+        child->m_moneyRange = CVec2(7.0f, 7.0f);
+        child->m_pSide = task->m_pSide;
+        list.push_back(child);
+    }
+};
+
+TEST(IncomeTax, StartsItsChildrenOnTheTaxedSideAfterTaxing)
+{
+    CMoneyChildSource source;
+    STestTaskMatch match(0);
+    match.left.side.taskSource = &source;
+    match.left.profile.SetIncome(30.0);
+    match.left.profile.SetMoney(100.0);
+    FireTax(match.left);
+    PayIncome(match.left);
+    EXPECT_EQ(match.left.profile.m_money, 77.0);
+    EXPECT_EQ(match.right.profile.m_money, 30.0);
 }
 
 TEST(IncomeTax, OutsideAMatchTaxesNothing)
