@@ -5,7 +5,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/TaskKeyReader.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Platform/Shared/Assert.h"
-#include "Platform/Shared/DebugStream.h"
 
 CWeaponTask *CDisableUIFeatureTask::Clone() const
 {
@@ -26,18 +25,11 @@ void CDisableUIFeatureTask::ReadJSON(JSON_PropertyReader &reader, const json_spi
         QXAssert(false, "It's required to set what you want to be disabled.");
 }
 
-void CDisableUIFeatureTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
+void CDisableUIFeatureTask::OnFired(const SWeaponTaskSide &side)
 {
-    if (IsTerminated())
-        return;
-    CTimedWeaponTask::FireAt(target, position, direction);
-    if (m_pSide == nullptr || m_pSide->eventManager == nullptr)
-    {
-        QX_PRINT("DisableUIFeature: no side to change");
-        return;
-    }
-    m_pEventManager = m_pSide->eventManager;
-    m_pEventManager->SendEvent(new CDisableUIFeatureEvent(m_disableAbilities, m_disablePowers, m_disableSellingTowers));
+    m_pEventManager = side.eventManager;
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CDisableUIFeatureEvent(m_disableAbilities, m_disablePowers, m_disableSellingTowers));
 }
 
 void CDisableUIFeatureTask::OnTerminate()

@@ -13,13 +13,14 @@ public:
     CWeaponTask *Clone() const override;
     void ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObject &object,
                   WeaponTaskHierarchy::SNode *const node, const bool existing, const std::uint32_t operation) override;
-    void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
 
     bool m_disableAbilities = false;
     bool m_disablePowers = false;
     bool m_disableSellingTowers = false;
 
 protected:
+    // Sends the disable event on the side.
+    void OnFired(const SWeaponTaskSide &side) override;
     // Sends the enable event where the disable went, once; a copy that never fired sends nothing.
     void OnTerminate() override;
 

@@ -4,7 +4,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/TaskKeyReader.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Platform/Shared/Assert.h"
-#include "Platform/Shared/DebugStream.h"
 
 CIncomeOverTimeTask::CIncomeOverTimeTask(const CIncomeOverTimeTask &other)
       : CTimedWeaponTask(other), CObserver<CCashBonusGiven>(), m_numPersists(other.m_numPersists),
@@ -32,19 +31,12 @@ void CIncomeOverTimeTask::ReadJSON(JSON_PropertyReader &reader, const json_spiri
         m_incomeMultiplier = multiplier;
 }
 
-void CIncomeOverTimeTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
+void CIncomeOverTimeTask::OnFired(const SWeaponTaskSide &side)
 {
-    if (IsTerminated())
-        return;
-    CTimedWeaponTask::FireAt(target, position, direction);
-    if (m_pSide == nullptr || m_pSide->profile == nullptr)
-    {
-        QX_PRINT("IncomeOverTime: no side to change");
-        return;
-    }
-    m_pProfile = m_pSide->profile;
-    m_factorApplied = m_pProfile->AddIncomeFactor(m_incomeMultiplier);
-    CObserver<CCashBonusGiven>::Subscribe(m_pSide->eventManager);
+    m_pProfile = side.profile;
+    if (m_pProfile != nullptr)
+        m_factorApplied = m_pProfile->AddIncomeFactor(m_incomeMultiplier);
+    CObserver<CCashBonusGiven>::Subscribe(side.eventManager);
 }
 
 void CIncomeOverTimeTask::HandleEvent(CCashBonusGiven *, bool &)

@@ -17,7 +17,6 @@ public:
     CWeaponTask *Clone() const override;
     void ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObject &object,
                   WeaponTaskHierarchy::SNode *const node, const bool existing, const std::uint32_t operation) override;
-    void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
     // Counts one income payment; the payment that uses up the count is still multiplied.
     // The base's handler stays visible beside this class's own.
     using CWeaponTask::HandleEvent;
@@ -28,6 +27,8 @@ public:
 
 protected:
     CIncomeOverTimeTask(const CIncomeOverTimeTask &other);
+    // Puts the factor on the side's income multiplier and follows the side's income payments.
+    void OnFired(const SWeaponTaskSide &side) override;
     void OnTerminate() override;
 
 private:

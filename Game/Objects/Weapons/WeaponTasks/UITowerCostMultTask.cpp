@@ -4,7 +4,6 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Weapons/WeaponTasks/TaskKeyReader.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
-#include "Platform/Shared/DebugStream.h"
 
 CWeaponTask *CUITowerCostMultTask::Clone() const
 {
@@ -21,18 +20,11 @@ void CUITowerCostMultTask::ReadJSON(JSON_PropertyReader &reader, const json_spir
     keys.Number("Multiplier", m_multiplier);
 }
 
-void CUITowerCostMultTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
+void CUITowerCostMultTask::OnFired(const SWeaponTaskSide &side)
 {
-    if (IsTerminated())
-        return;
-    CTimedWeaponTask::FireAt(target, position, direction);
-    if (m_pSide == nullptr || m_pSide->eventManager == nullptr)
-    {
-        QX_PRINT("UITowerCostMult: no side to change");
-        return;
-    }
-    m_pEventManager = m_pSide->eventManager;
-    m_pEventManager->SendEvent(new CAddUITowerMultEvent(m_multiplier));
+    m_pEventManager = side.eventManager;
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CAddUITowerMultEvent(m_multiplier));
 }
 
 void CUITowerCostMultTask::OnTerminate()

@@ -12,11 +12,12 @@ public:
     CWeaponTask *Clone() const override;
     void ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObject &object,
                   WeaponTaskHierarchy::SNode *const node, const bool existing, const std::uint32_t operation) override;
-    void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
 
     float m_multiplier = 1.0f;
 
 protected:
+    // Sends the add event on the side.
+    void OnFired(const SWeaponTaskSide &side) override;
     // Sends the remove event where the add went; a copy that never fired sends nothing.
     void OnTerminate() override;
 
