@@ -215,7 +215,7 @@ struct SSystems
 // Fills the fields that content loading and the match flow set later.
 void FillLateFields(CGameSystemPointers &bundle, tJournal &journal)
 {
-    bundle.m_pGame = new CRecorded<CGame>(journal, "Game");
+    bundle.m_pGame = new CRecorded<CGame>(journal, "Game", nullptr, 1, nullptr);
     bundle.m_pMap = new CRecorded<CMap>(journal, "Map");
     bundle.m_pAnalyticsBatch = new CRecorded<QFAnalytics_Batch>(journal, "AnalyticsBatch");
     bundle.m_pBankData[0] = new CRecorded<CBankData>(journal, "Bank0");
@@ -348,7 +348,7 @@ TEST(GameSystemPointers, ResetManagersClearsInOrderAndForgetsOnlyTheMatch)
     tJournal journal;
     SSystems systems(journal);
     CGameSystemPointers *bundle = systems.MakeBundle(IBasePointers());
-    CRecorded<CGame> game(journal, "Game");
+    CRecorded<CGame> game(journal, "Game", nullptr, 1, nullptr);
     CRecorded<CMap> map(journal, "Map");
     int rulesStandIn = 0;
     int gameProfileStandIn = 0;

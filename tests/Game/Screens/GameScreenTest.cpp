@@ -18,7 +18,10 @@ using tStepJournal = std::vector<std::string>;
 class CJournalGame : public CGame
 {
 public:
-    CJournalGame(tStepJournal &journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    CJournalGame(tStepJournal &journal, std::string name)
+        : CGame(nullptr, 1, nullptr), m_journal(journal), m_name(std::move(name))
+    {
+    }
     void Update(const float &stepSeconds) override
     {
         EXPECT_FLOAT_EQ(stepSeconds, 1.0f / 60.0f);
