@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kInterfaceStep = 1.0f / 60.0f;
 
 // Keeps the side's disabled-feature counts from the feature events, as the side's model does, and records
 // the flags each event carried.
@@ -88,7 +88,7 @@ TEST_F(InterfaceTasks, TowerCostFactorEndsInItsEndRound)
     for (const std::int32_t round : rounds)
     {
         match.left.rounds.m_roundNumber = round;
-        task.Process(kFrame);
+        task.Process(kInterfaceStep);
         EXPECT_EQ(task.IsTerminated(), round == 8) << round;
     }
     EXPECT_TRUE(profile.GetTowerCostMultipliers().empty());
