@@ -295,6 +295,10 @@ TEST_F(CFullBundle, TowerWarmUpWorldIsAPrivateCopyThatDeletesNothingOfTheBundle)
     EXPECT_EQ(world->side.upgradeFactory, bundle->m_pUpgradeFactory);
     EXPECT_EQ(world->side.towerIds, nullptr);
     EXPECT_EQ(world->side.sideIndex(), 0);
+    // The bundle's weapons fire on its task side; the pass's weapons on none.
+    EXPECT_EQ(bundle->m_pTowerFactory->GetSide().taskSide, &bundle->GetTaskSide());
+    EXPECT_EQ(bundle->GetTaskSide().taskSource, bundle->m_pWeaponFactory);
+    EXPECT_EQ(world->side.taskSide, nullptr);
 
     // Sub-towers of the pass go to the copy's own aircraft manager, never to the bundle's.
     CTowerIdAllocator ids;
@@ -351,11 +355,12 @@ TEST(GameSystemPointers, ResetManagersClearsInOrderAndForgetsOnlyTheMatch)
     CRecorded<CGame> game(journal, "Game", nullptr, 1, nullptr);
     CRecorded<CMap> map(journal, "Map");
     int rulesStandIn = 0;
-    int gameProfileStandIn = 0;
+    // A real profile: the reset copies its side number into the task side.
+    CGameProfile gameProfile {SGameProfileSide()};
     bundle->m_pGame = &game;
     bundle->m_pMap = &map;
     bundle->m_pGameRules = reinterpret_cast<CGameRules *>(&rulesStandIn);
-    bundle->m_pGameProfile = reinterpret_cast<CGameProfile *>(&gameProfileStandIn);
+    bundle->m_pGameProfile = &gameProfile;
 
     bundle->ResetManagers();
 
@@ -365,7 +370,10 @@ TEST(GameSystemPointers, ResetManagersClearsInOrderAndForgetsOnlyTheMatch)
     EXPECT_EQ(bundle->m_pGame, nullptr);
     EXPECT_EQ(bundle->m_pGameRules, nullptr);
     EXPECT_EQ(bundle->m_pMap, nullptr);
-    EXPECT_EQ(bundle->m_pGameProfile, reinterpret_cast<CGameProfile *>(&gameProfileStandIn));
+    EXPECT_EQ(bundle->m_pGameProfile, &gameProfile);
+    EXPECT_EQ(bundle->GetTaskSide().profile, &gameProfile);
+    EXPECT_EQ(bundle->GetTaskSide().rules, nullptr);
+    EXPECT_EQ(bundle->GetTaskSide().zorbManager, systems.zorbs);
     EXPECT_EQ(bundle->m_pProfile, systems.profile);
     EXPECT_EQ(bundle->m_pTowerFactory, systems.towerFactory);
     EXPECT_EQ(bundle->m_pRoomList, systems.rooms);

@@ -106,6 +106,22 @@ TEST_F(HeadlessMatch, ALocalSideRunsTenRoundsFromTheDefaultPacket)
     EXPECT_DOUBLE_EQ(local.GetGameProfile()->m_money, 650.0);
     EXPECT_EQ(local.GetGameProfile()->m_lives, 150);
     EXPECT_EQ(m_screen->GetGame(1)->GetBoardRect()[0], 240.0f);
+    // Each side's copy of the packet differs from the screen's only in its index and board.
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        const SGameScreenPacket &copy = m_screen->GetGame(side)->GetPacket();
+        EXPECT_EQ(copy.sideIndex, side);
+        EXPECT_EQ(copy.boardRect[0], side == 0 ? 0.0f : 240.0f);
+        SGameScreenPacket same(copy);
+        same.sideIndex = m_screen->GetPacket().sideIndex;
+        same.boardRect = m_screen->GetPacket().boardRect;
+        EXPECT_EQ(same.mapName, m_screen->GetPacket().mapName);
+        EXPECT_EQ(same.gameModeFiles, m_screen->GetPacket().gameModeFiles);
+        EXPECT_EQ(same.startMoney, m_screen->GetPacket().startMoney);
+        EXPECT_EQ(same.onlineMatch, m_screen->GetPacket().onlineMatch);
+    }
+    EXPECT_TRUE(m_screen->GetGame(1)->IsRemote());
+    EXPECT_FALSE(local.IsRemote());
     ASSERT_EQ(local.GetSeedDraws().size(), 1u);
     EXPECT_EQ(local.GetSeedDraws()[0].kind, eSeedKind::RoundFactory);
     EXPECT_EQ(m_sides[1]->get()->m_pRoundFactory->GetSeed(), 7);

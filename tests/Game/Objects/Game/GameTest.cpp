@@ -95,10 +95,10 @@ protected:
         return zorb;
     }
 
-    // A tower of the side, owned by the tower manager.
+    // A tower standing on the side, kept by the test.
     CBaseTower *AddTower(std::uint64_t type, std::uint32_t mode = 1)
     {
-        auto *tower = new CBaseTower(m_ids);
+        CBaseTower *tower = m_towers.emplace_back(std::make_unique<CBaseTower>(m_ids)).get();
         tower->m_properties.type = type;
         tower->m_properties.targetingMode = mode;
         m_side->m_pTowerManager->m_objects.push_back(tower);
@@ -110,11 +110,13 @@ protected:
     CStillZorbManager *m_zorbs;
     CTestMatchSide m_side;
     SPlayerMatchInfo m_player;
+    CTowerIdAllocator m_ids;
+    // Outlive the side's model, whose reset lets go of them.
+    std::vector<std::unique_ptr<CBaseTower>> m_towers;
     std::unique_ptr<CGame> m_game;
     std::vector<std::int32_t> m_records;
     std::uint32_t m_clockReading = 12345;
     CEventLog<CLostGameEvent> m_lost;
-    CTowerIdAllocator m_ids;
     std::vector<std::unique_ptr<SZorbInfo>> m_infos;
 };
 } // namespace
@@ -420,4 +422,23 @@ TEST_F(GameSide, FeatureCountersAndGifts)
     EXPECT_EQ(m_side->m_pProfile->m_lifetimePops, 1u);
     EXPECT_DOUBLE_EQ(Profile().m_money, money + 25.0);
     EXPECT_TRUE(Profile().m_matchEnded);
+}
+
+TEST_F(GameSide, ARemoteSideReChecksTheOpponentsPlacementsAndOnlyReports)
+{
+    Start(1);
+    CBaseTower *tower = AddTower(1);
+    Events().SendEvent(new CTowerSpawnedEvent(tower));
+    EXPECT_EQ(m_game->GetInvalidOpponentPlacements(), 0);
+
+    // A side that could not have paid for it.
+    Profile().m_money = -1.0;
+    Events().SendEvent(new CTowerSpawnedEvent(tower));
+    EXPECT_EQ(m_game->GetInvalidOpponentPlacements(), 1);
+    // Aircraft and towers made by towers are not checked; nothing is ever sent.
+    tower->m_properties.isAircraft = true;
+    Events().SendEvent(new CTowerSpawnedEvent(tower));
+    EXPECT_EQ(m_game->GetInvalidOpponentPlacements(), 1);
+    EXPECT_TRUE(m_records.empty());
+    EXPECT_EQ(m_side->m_pTowerManager->GetObjects().size(), 1u);
 }
