@@ -280,7 +280,9 @@ void CGameSystemPointers::AttachSystems()
 
 void CGameSystemPointers::RefreshTaskSide()
 {
-    m_taskSide.sideIndex = m_pGameProfile == nullptr ? 0 : static_cast<std::int32_t>(m_pGameProfile->m_sideIndex);
+    // Without a match profile the side keeps the index the match screen gave it.
+    if (m_pGameProfile != nullptr)
+        m_taskSide.sideIndex = static_cast<std::int32_t>(m_pGameProfile->m_sideIndex);
     m_taskSide.eventManager = m_pEventManager;
     m_taskSide.zorbManager = m_pZorbManager;
     m_taskSide.weaponTaskManager = m_pWeaponTaskManager;
@@ -293,6 +295,7 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.pathManager = m_pPathManager;
     m_taskSide.taskSource = m_pWeaponFactory;
     m_taskSide.textures = m_pTextureManager;
+    m_taskSide.networkQueue = m_pNetworkQueue;
 }
 
 void CGameSystemPointers::AttachTowerManagerSides()

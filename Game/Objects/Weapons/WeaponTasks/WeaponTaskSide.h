@@ -9,6 +9,7 @@ class CEnabledSubtaskFilter;
 class CEventManager;
 class CGameProfile;
 class CGameRules;
+class CLegacyNetworkQueue;
 class CMap;
 class CPathManager;
 class CRoundManager;
@@ -55,6 +56,8 @@ struct SWeaponTaskSide
     CTextureManager *textures = nullptr; // pictures of the effects tasks create
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
+    // Where the side's reports to the other device go; null sends nothing.
+    CLegacyNetworkQueue *networkQueue = nullptr;
 };
 
 // The two sides of a match, by side number, and the side played on this device (-1: only watching). The
