@@ -15,8 +15,9 @@ CWeaponTask::CWeaponTask(const CWeaponTask &other)
         m_requestKey(other.m_requestKey), m_subtaskFilter(other.m_subtaskFilter),
         m_takeOverFromParent(other.m_takeOverFromParent), m_imageLocation(other.m_imageLocation),
         m_canSeeCamo(other.m_canSeeCamo), m_pNameTables(other.m_pNameTables), m_pWeapon(other.m_pWeapon),
-        m_drawLayers(other.m_drawLayers), m_pRoundNumber(other.m_pRoundNumber),
-        m_pMovement(other.m_pMovement ? other.m_pMovement->Clone() : nullptr), m_terminated(other.m_terminated)
+        m_drawLayers(other.m_drawLayers), m_pRoundNumber(other.m_pRoundNumber), m_pSide(other.m_pSide),
+        m_pMovement(other.m_pMovement ? other.m_pMovement->Clone() : nullptr), m_position(other.m_position),
+        m_terminated(other.m_terminated)
 {
     SetTower(other.m_pTower);
 }

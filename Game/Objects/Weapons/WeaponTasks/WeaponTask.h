@@ -16,6 +16,7 @@ class CWeapon;
 class CZorb;
 struct JSON_PropertyReader;
 struct STaskNameTables;
+struct SWeaponTaskSide;
 namespace WeaponTaskHierarchy
 {
 struct SNode;
@@ -81,6 +82,8 @@ public:
     void Terminate();
     bool IsTerminated() const { return m_terminated; }
     virtual void FireSubTasks();
+    // Told by the movement that reached its end, before it terminates the task; nothing by default.
+    virtual void OnMovementFinished() {}
     virtual void Draw();
     virtual CZorb *GetTarget() const;
     // The address of the task's reference to a target Zorb, or null when it holds none.
@@ -97,6 +100,10 @@ public:
     CWeaponTaskMovement *GetMovement() const { return m_pMovement.get(); }
     std::unique_ptr<CWeaponTaskMovement> TakeMovement() { return std::move(m_pMovement); }
 
+    // Where the task is on the board, in board units.
+    CVec2 GetPosition() const { return m_position; }
+    void SetPosition(CVec2 position) { m_position = position; }
+
     CGameSystemPointers *m_pSystemPointers = nullptr;
     std::uint32_t m_typeIndex = 0; // position in the task-type table
     STaskAddress m_address;
@@ -111,6 +118,8 @@ public:
     CWeapon *m_pWeapon = nullptr;                  // the weapon that fired it; may be null
     std::uint32_t m_drawLayers = 0;                // draw-layer flags
     const std::int32_t *m_pRoundNumber = nullptr; // the side's current round; round 0 without it
+    // The side the task runs on; not owned, null outside a side (what needs it stays off).
+    const SWeaponTaskSide *m_pSide = nullptr;
 
 protected:
     CWeaponTask(const CWeaponTask &other);
@@ -120,6 +129,7 @@ protected:
 
 private:
     std::unique_ptr<CWeaponTaskMovement> m_pMovement;
+    CVec2 m_position;
     CBaseTower *m_pTower = nullptr; // counted reference
     bool m_terminated = false;
 };

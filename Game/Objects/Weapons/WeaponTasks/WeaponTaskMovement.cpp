@@ -1,3 +1,47 @@
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskMovement.h"
 
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Platform/Shared/MathHelper.h"
+
 CWeaponTaskMovement::~CWeaponTaskMovement() = default;
+
+void CWeaponTaskMovement::Attach(CWeaponTask *owner, CZorb *, const CVec2 &, const CVec2 &)
+{
+    m_pOwner = owner;
+}
+
+void CWeaponTaskMovement::Update(const float &)
+{
+}
+
+bool CWeaponTaskMovement::OwnerRuns() const
+{
+    return m_pOwner != nullptr && !m_pOwner->IsTerminated();
+}
+
+const CModifierStack *CWeaponTaskMovement::Modifiers() const
+{
+    return m_pOwner != nullptr ? TaskModifiers(*m_pOwner) : nullptr;
+}
+
+void CWeaponTaskMovement::MoveOwnerToward(const CVec2 &point, float speed, float dt)
+{
+    const CVec2 position = m_pOwner->GetPosition();
+    const CVec2 unit = NormalisedOrZero(point - position);
+    const CVec2 next = position + unit * (speed * dt);
+    const CVec2 left = point - next;
+    m_pOwner->SetPosition(left.x * unit.x + left.y * unit.y < 0.0f ? point : next);
+}
+
+const CModifierStack *TaskModifiers(const CWeaponTask &task)
+{
+    const CBaseTower *tower = task.GetTower();
+    return tower != nullptr ? &tower->m_modifierStack : nullptr;
+}
+
+CVec2 NormalisedOrZero(const CVec2 &v)
+{
+    const float length = MathHelper::Sqrt(v.x * v.x + v.y * v.y);
+    return length > 0.0f ? CVec2(v.x / length, v.y / length) : v;
+}

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class CAircraftManager;
+class CEnabledSubtaskFilter;
 class CEventManager;
 class CGameProfile;
 class CGameRules;
@@ -10,6 +13,7 @@ class CMap;
 class CPathManager;
 class CRoundManager;
 class CTowerManager;
+class CWeaponTask;
 class CWeaponTaskManager;
 class CZorbManager;
 struct SMatchSides;
@@ -31,6 +35,13 @@ struct SWeaponTaskSide
     CPathManager *pathManager = nullptr;
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
+    // Appends clones of the children of the task's node that pass the filter (null: the task's own), bound
+    // to the task's side; the caller owns them. Empty: tasks start no children.
+    std::function<void(CWeaponTask &task, const CEnabledSubtaskFilter *filter, std::vector<CWeaponTask *> &out)>
+        createChildTasks;
+    // The last projectile id handed out on this side. Ids are compared for equality only, never sorted or
+    // sent; counted per side, so both devices hand out the same ones.
+    mutable std::uint32_t lastProjectileId = 0;
 };
 
 // The two sides of a match, by side number, and the side played on this device (-1: only watching). The
