@@ -242,6 +242,7 @@ void CGameSystemPointers::AttachSystems()
         STowerFactorySide side;
         side.weaponFactory = m_pWeaponFactory;
         side.upgradeFactory = m_pUpgradeFactory;
+        side.taskSide = &m_taskSide;
         side.towerIds = &m_pTowerManager->GetTowerIds();
         side.queueAircraft = [this](CAircraft *aircraft) {
             if (m_pAircraftManager != nullptr)
@@ -260,10 +261,27 @@ void CGameSystemPointers::AttachSystems()
     if (m_pPowerFactory != nullptr)
     {
         m_pPowerFactory->Equip(this, m_pTextureManager, m_pFileIO);
-        m_pPowerFactory->SetSide({m_pWeaponFactory, m_pEventManager});
+        m_pPowerFactory->SetSide({m_pWeaponFactory, m_pEventManager, &m_taskSide});
     }
     if (m_pRoomList != nullptr)
         m_pRoomList->SetRuleSetList(m_pRuleSetList);
+    RefreshTaskSide();
+}
+
+void CGameSystemPointers::RefreshTaskSide()
+{
+    m_taskSide.sideIndex = m_pGameProfile == nullptr ? 0 : static_cast<std::int32_t>(m_pGameProfile->m_sideIndex);
+    m_taskSide.eventManager = m_pEventManager;
+    m_taskSide.zorbManager = m_pZorbManager;
+    m_taskSide.weaponTaskManager = m_pWeaponTaskManager;
+    m_taskSide.towerManager = m_pTowerManager;
+    m_taskSide.aircraftManager = m_pAircraftManager;
+    m_taskSide.roundManager = m_pRoundManager;
+    m_taskSide.profile = m_pGameProfile;
+    m_taskSide.rules = m_pGameRules;
+    m_taskSide.map = m_pMap;
+    m_taskSide.pathManager = m_pPathManager;
+    m_taskSide.taskSource = m_pWeaponFactory;
 }
 
 SMapSide CGameSystemPointers::GetMapSide()
@@ -330,6 +348,7 @@ void CGameSystemPointers::AttachZorbSide()
 
 void CGameSystemPointers::ProcessManagers(const GameTime &time)
 {
+    RefreshTaskSide();
     m_pZorbManager->Process(time);
     m_pWeaponTaskManager->Process(time);
     m_pTowerManager->Process(time);
@@ -351,6 +370,7 @@ void CGameSystemPointers::ResetManagers()
     m_pGame = nullptr;
     m_pGameRules = nullptr;
     m_pMap = nullptr;
+    RefreshTaskSide();
 }
 
 void CGameSystemPointers::CreateZorbPopEffects()
@@ -400,4 +420,5 @@ void CGameSystemPointers::ClearPointers()
     m_pTournamentService = nullptr;
     m_pTournamentSeasonData = nullptr;
     m_pTrackList = nullptr;
+    m_taskSide = SWeaponTaskSide();
 }

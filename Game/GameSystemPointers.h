@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Platform/Shared/BasePointers.h"
 
 #include <array>
@@ -102,6 +103,11 @@ public:
     void ProcessManagers(const GameTime &time);
     // Empties the side's managers between matches and forgets the match, its rules and its map.
     void ResetManagers();
+    // Copies the side's managers, match profile (and its side number), rules and map into the task side;
+    // the match the side plays in is left as the match screen set it.
+    void RefreshTaskSide();
+    // What the side's weapons and their tasks reach; refreshed each step and when the match changes.
+    const SWeaponTaskSide &GetTaskSide() const { return m_taskSide; }
     void CreateZorbPopEffects();
     // What a map of this side reads and fills: the side's files, textures, events, paths and send path, and
     // its preset towers built by the side's tower factory into its tower manager.
@@ -137,11 +143,17 @@ public:
     QFAnalytics_Batch *m_pAnalyticsBatch = nullptr; // owned
     CPlayerProfileV1 *m_pProfile = nullptr;         // owned
 
+    // What the side's weapons and tasks reach of it. The match screen sets the match; RefreshTaskSide the rest.
+    SWeaponTaskSide m_taskSide;
+
     // The side's match: the model and the map are owned, the rules and the match profile are not.
     CGame *m_pGame = nullptr;
     CGameRules *m_pGameRules = nullptr;
     CMap *m_pMap = nullptr;
     CGameProfile *m_pGameProfile = nullptr;
+
+    // What the side's weapons and tasks reach of it; the match screen sets its side index and match.
+    SWeaponTaskSide m_weaponTaskSide;
 
     // Not owned.
     C_AdManager *m_pAdManager = nullptr;

@@ -147,7 +147,10 @@ SPowerInstance *CPowerFactory::Instantiate(SPowerInfo *info)
     }
     instance->weapon.reset(m_side.weaponFactory->InstantiateByName(towerTypeName + "/" + info->weapon));
     if (instance->weapon != nullptr)
+    {
         instance->weapon->SetSystemPointers(m_pSystemPointers);
+        instance->weapon->SetSide(m_side.taskSide);
+    }
     return instance;
 }
 
@@ -221,6 +224,7 @@ void CPowerFactory::FirePowerTasks(std::uint64_t type, CVec2 position, std::int3
     if (CWeapon *weapon = instance->weapon.get())
     {
         weapon->SetSystemPointers(side.bundle);
+        weapon->SetSide(side.taskSide);
         weapon->AttachToTower(carrier, true);
         ChooseTarget(*weapon, *carrier, side, position);
         weapon->Fire(weapon->GetTower());

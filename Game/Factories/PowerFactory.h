@@ -20,6 +20,7 @@ class CTowerManager;
 class CWeapon;
 class CWeaponFactory;
 class CZorbManager;
+struct SWeaponTaskSide;
 
 // One power definition ("<type name>.power"); the shared definition cache owns it.
 struct SPowerInfo
@@ -58,12 +59,14 @@ struct SPowerFactorySide
 {
     CWeaponFactory *weaponFactory = nullptr; // makes the powers' weapons
     CEventManager *eventManager = nullptr;   // receives CPowerPlayedEvent
+    const SWeaponTaskSide *taskSide = nullptr; // the side the powers' weapons fire on
 };
 
 // One side of a match, as a fired power reaches it; the match fills it from the side's bundle.
 struct SPowerTargetSide
 {
     CGameSystemPointers *bundle = nullptr; // carrier towers and weapons are bound to it
+    const SWeaponTaskSide *taskSide = nullptr; // the weapons fire on it
     CTowerFactory *towerFactory = nullptr;
     CTowerManager *towerManager = nullptr;
     CZorbManager *zorbManager = nullptr;

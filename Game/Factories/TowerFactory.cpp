@@ -432,6 +432,7 @@ CWeapon *CTowerFactory::CreateWeaponInSlot(const STowerInfo &info, CBaseTower *t
     if (weapon == nullptr)
         return nullptr;
     weapon->SetSystemPointers(tower->m_pSystemPointers);
+    weapon->SetSide(m_side.taskSide);
     weapon->AttachToTower(tower, !m_warmingUp);
 
     std::vector<CWeaponSlot *> &slots = tower->m_weaponSlots;

@@ -25,6 +25,7 @@ class CWeapon;
 class CWeaponFactory;
 struct SCompoundSprite;
 struct SProjectileSkinInfo;
+struct SWeaponTaskSide;
 class CTowerWarmUpWorld;
 
 inline constexpr const char *kTowerDefinitionFolder = "Assets/JSON/TowerDefinitions/";
@@ -38,6 +39,8 @@ struct STowerFactorySide
     CWeaponFactory *weaponFactory = nullptr; // makes the towers' weapons; none: towers get no weapons
     CTowerIdAllocator *towerIds = nullptr;   // the side's tower ids; none: the factory's own counter
     CUpgradeFactory *upgradeFactory = nullptr; // reads the upgrade files; none: no upgrade applies
+    // The side the towers' weapons fire on; none: their tasks run without a side.
+    const SWeaponTaskSide *taskSide = nullptr;
     // The aircraft manager's queue for sub-towers; none: no sub-towers are made.
     std::function<void(CAircraft *)> queueAircraft;
     // The side number (0 or 1) of the side's match profile; none, or no profile: 0.

@@ -718,7 +718,10 @@ void CWeaponFactory::GetWeaponTasks(CWeapon *weapon, std::vector<CWeaponTask *> 
     const std::size_t first = list.size();
     GetTaskList(key, root, list, &filter);
     for (std::size_t index = first; index < list.size(); ++index)
+    {
         list[index]->m_pSystemPointers = weapon->GetSystemPointers();
+        list[index]->m_pSide = weapon->GetSide();
+    }
 }
 
 void CWeaponFactory::GetSubTasks(CWeaponTask *task, std::vector<CWeaponTask *> &list,
@@ -726,12 +729,19 @@ void CWeaponFactory::GetSubTasks(CWeaponTask *task, std::vector<CWeaponTask *> &
 {
     if (task == nullptr)
         return;
-    // Tasks carry no copy of their tower's modifiers yet, so only the filter decides.
-    const CEnabledSubtaskFilter children = filter != nullptr ? *filter : task->m_subtaskFilter;
+    CEnabledSubtaskFilter children = filter != nullptr ? *filter : task->m_subtaskFilter;
+    ApplySubtaskOverrides(task->m_modifiers, children, task->m_requestKey.slotIndex, task->m_address);
     const std::size_t first = list.size();
     GetTaskList(task->m_requestKey, task->m_address, list, &children);
     for (std::size_t index = first; index < list.size(); ++index)
-        list[index]->m_pSystemPointers = task->m_pSystemPointers;
+    {
+        CWeaponTask *child = list[index];
+        child->m_pSystemPointers = task->m_pSystemPointers;
+        child->m_pSide = task->m_pSide;
+        child->m_pRoundNumber = task->m_pRoundNumber;
+        if (child->m_terminateWithParent)
+            child->SetParentTask(task);
+    }
 }
 
 void CWeaponFactory::PrepareWeapon(CWeapon *weapon)

@@ -567,8 +567,7 @@ bool CBaseTower::UpdateWeapon(const float &dt, CWeapon *weapon, CWeaponSlot *)
         const bool camoAllowed = properties.setsOwnCamoTargeting ? properties.canSelfTargetCamo : CanTargetCamoStat();
         if (!camoAllowed)
             filter.AddEntry(kCamoExclusion);
-        CZorbTargetingFilter *ownFilter = zorbs->GetFilter();
-        zorbs->SetFilter(&filter);
+        const CZorbFilterScope scope(*zorbs, &filter);
         CVec2 point = GetPosition();
         if (properties.targetsIndependently)
             point = point + (weapon->GetLaunchPoint() - GetPosition()) * kIndependentSearchShift;
@@ -577,7 +576,6 @@ bool CBaseTower::UpdateWeapon(const float &dt, CWeapon *weapon, CWeaponSlot *)
         if (target == nullptr && properties.canSpotFromOtherTowers && m_pSide->towerManager != nullptr &&
             !zorbs->GetObjects().empty())
             target = SearchFromSpotters(weapon, filter, camoAllowed, camoLifted);
-        zorbs->SetFilter(ownFilter);
         weapon->m_pTarget = target;
     }
     // A target seen through a camo-sighted spotter may be shot at during this update only.

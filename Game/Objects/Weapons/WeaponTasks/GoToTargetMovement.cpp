@@ -47,7 +47,7 @@ void CGoToTargetMovement::OnCollision(CZorb *)
     const CVec2 position = m_pOwner->GetPosition();
     std::vector<CZorb *> found;
     {
-        const HomingChoice::SFilterScope scope(*m_pZorbManager, &m_zorbFilter);
+        const CZorbFilterScope scope(*m_pZorbManager, &m_zorbFilter);
         m_pZorbManager->GetZorbsInRange(position.x, position.y, m_nextTargetRange, found);
     }
     CZorb *nearest = nullptr;

@@ -1,6 +1,5 @@
 #include "Game/Objects/Weapons/WeaponTasks/Harpoon.h"
 
-#include "Game/Objects/Weapons/WeaponTasks/SubTaskStart.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Platform/Shared/MathHelper.h"
 
@@ -73,5 +72,5 @@ void CHarpoon::OnMovementFinished()
         Terminate();
         return;
     }
-    SubTaskStart::CreateAndStart(*this, nullptr, m_harpoonTarget, m_harpoonTarget->GetPosition(), m_direction);
+    StartChildTasks(m_harpoonTarget, m_harpoonTarget->GetPosition(), m_direction);
 }

@@ -1,22 +1,10 @@
 #include "Game/Objects/Weapons/WeaponTasks/HomingChoice.h"
 
-#include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 
 namespace HomingChoice
 {
-SFilterScope::SFilterScope(CZorbManager &zorbManager, CZorbTargetingFilter *filter)
-      : manager(zorbManager), previous(zorbManager.GetFilter())
-{
-    manager.SetFilter(filter);
-}
-
-SFilterScope::~SFilterScope()
-{
-    manager.SetFilter(previous);
-}
-
 bool IsValid(const CZorb &zorb, const CWeaponTask &owner)
 {
     return !zorb.m_popped && !zorb.m_captured && zorb.m_targetable && !zorb.IsUnderground() && !WasHitBy(zorb, owner);

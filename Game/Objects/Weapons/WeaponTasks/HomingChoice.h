@@ -2,25 +2,10 @@
 
 class CWeaponTask;
 class CZorb;
-class CZorbManager;
-class CZorbTargetingFilter;
 
 // What the movements that pick Zorbs share.
 namespace HomingChoice
 {
-// Points the Zorb manager's searches at a filter for one scope and back at the one it had, also when
-// searches nest.
-struct SFilterScope
-{
-    SFilterScope(CZorbManager &manager, CZorbTargetingFilter *filter);
-    ~SFilterScope();
-    SFilterScope(const SFilterScope &) = delete;
-    SFilterScope &operator=(const SFilterScope &) = delete;
-
-    CZorbManager &manager;
-    CZorbTargetingFilter *previous;
-};
-
 // The Zorb is in play (not popped, held, untargetable or hidden on its path) and the owner has not hit it
 // yet under the "Once" memory; the id ring is asked only for a plain projectile.
 bool IsValid(const CZorb &zorb, const CWeaponTask &owner);

@@ -3,9 +3,7 @@
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Towers/ModifierStack.h"
 #include "Game/Objects/Weapons/Weapon.h"
-#include "Game/Objects/Weapons/WeaponTasks/HomingChoice.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
-#include "Game/Objects/Weapons/WeaponTasks/SubTaskStart.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Objects/Weapons/ZorbTargetingFilter.h"
 #include "Game/Objects/Zorbs/Zorb.h"
@@ -58,22 +56,20 @@ void CMultiFireTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
     m_direction = direction;
     // The fan keeps its width: an increment spread over the old count is spread over the new one.
     m_angle = m_initialOffset;
-    if (const CModifierStack *modifiers = TaskModifiers(*this))
+    const auto count = static_cast<std::uint32_t>(m_fireCount < 0 ? 0 : m_fireCount);
+    const std::uint32_t modified = m_modifiers.ModifyExtraCount(count);
+    if (modified != count)
     {
-        const auto count = static_cast<std::uint32_t>(m_fireCount < 0 ? 0 : m_fireCount);
-        const std::uint32_t modified = modifiers->ModifyExtraCount(count);
-        if (modified != count)
-        {
-            if (modified >= 2)
-                m_angleIncrement = m_angleIncrement * static_cast<float>(count) / static_cast<float>(modified - 1);
-            m_fireCount = static_cast<std::int32_t>(modified);
-        }
+        if (modified >= 2)
+            m_angleIncrement = m_angleIncrement * static_cast<float>(count) / static_cast<float>(modified - 1);
+        m_fireCount = static_cast<std::int32_t>(modified);
     }
     if (CWeaponTaskMovement *movement = GetMovement())
         movement->Attach(this, target, position, direction);
     for (CWeaponTask *child : m_childTasks)
         delete child;
-    m_childTasks = SubTaskStart::Create(*this);
+    m_childTasks.clear();
+    CreateChildTasks(m_childTasks);
     if (m_markIDForProjectiles)
     {
         m_markId = CProjectile::NextId(m_pSide);
@@ -139,7 +135,7 @@ void CMultiFireTask::FireVolleys(CZorb *target, std::uint32_t count, CVec2 posit
                 }
             }
             const float radians = MathHelper::DegreesToRadians(m_angle);
-            SubTaskStart::Start(*this, shot, current, firePoint, CVec2(MathHelper::Cos(radians), MathHelper::Sin(radians)));
+            StartChildTask(shot, current, firePoint, CVec2(MathHelper::Cos(radians), MathHelper::Sin(radians)));
             m_angle += m_angleIncrement;
         }
         --m_fireCount;
@@ -159,10 +155,8 @@ CZorb *CMultiFireTask::AcquireNextTarget()
     for (const std::uint32_t id : m_acquiredTargets)
         filter.SetEntry(STargetingFilterEntry::kExactList,
                         {CZorbTargetingFilter::kKindId, id, STargetingFilterEntry::kActive});
-    const CModifierStack *modifiers = TaskModifiers(*this);
-    const float range = m_pWeapon->m_properties.targetRange;
-    const HomingChoice::SFilterScope scope(*zorbs, &filter);
-    return zorbs->GetClosestZorbInRange(GetPosition(), modifiers != nullptr ? modifiers->ModifyTargetRange(range) : range);
+    const CZorbFilterScope scope(*zorbs, &filter);
+    return zorbs->GetClosestZorbInRange(GetPosition(), m_modifiers.ModifyTargetRange(m_pWeapon->m_properties.targetRange));
 }
 
 void CMultiFireTask::Process(const float &dt)

@@ -4,7 +4,6 @@
 #include "Game/Objects/Towers/ModifierStack.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
-#include "Game/Objects/Weapons/WeaponTasks/SubTaskStart.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Platform/Shared/DebugStream.h"
@@ -126,8 +125,7 @@ void CProjectile::FireAt(CZorb *target, CVec2 position, CVec2 direction)
     m_target = target;
     if (m_numPersists != -1 && !m_forcePersists)
     {
-        if (const CModifierStack *modifiers = TaskModifiers(*this))
-            m_numPersists = static_cast<std::int32_t>(modifiers->ModifyPoppingPower(static_cast<float>(m_numPersists)));
+        m_numPersists = static_cast<std::int32_t>(m_modifiers.ModifyPoppingPower(static_cast<float>(m_numPersists)));
     }
     Subscribe();
     SetPosition(position);
@@ -155,17 +153,33 @@ void CProjectile::FireAt(CZorb *target, CVec2 position, CVec2 direction)
 
     ReleaseTemplates();
     if (m_tasksToProcessOnCollision.empty())
-        m_collisionTemplates = SubTaskStart::Create(*this);
+        CreateChildTasks(m_collisionTemplates);
     else
     {
-        const CEnabledSubtaskFilter only = SubTaskStart::OnlyPositions(*this, m_tasksToProcessOnCollision);
-        m_collisionTemplates = SubTaskStart::Create(*this, &only);
+        const CEnabledSubtaskFilter only = OnlyPositions(m_tasksToProcessOnCollision);
+        CreateChildTasks(m_collisionTemplates, &only);
     }
 
     if (CWeaponTaskMovement *movement = GetMovement())
         movement->Attach(this, target, position, m_direction);
     if (m_hasRandomOrientation)
         m_graphicAngle = 360.0f * DrawRandom();
+}
+
+CEnabledSubtaskFilter CProjectile::OnlyPositions(const std::vector<std::int32_t> &positions) const
+{
+    constexpr std::uint32_t kChildIndexKind = 1;
+    constexpr std::int32_t kPositionBits = 32;
+    std::uint64_t mask = 0;
+    for (const std::int32_t position : positions)
+    {
+        // A position p admits the child bit 1 << (p mod 32); negative positions fold the same way.
+        const std::int32_t folded = ((position % kPositionBits) + kPositionBits) % kPositionBits;
+        mask |= std::uint64_t {1} << folded;
+    }
+    CEnabledSubtaskFilter filter = m_subtaskFilter;
+    filter.AddEntry({kChildIndexKind, mask, STargetingFilterEntry::kInclude});
+    return filter;
 }
 
 void CProjectile::DropLeavingTarget()
@@ -194,9 +208,7 @@ void CProjectile::Process(const float &dt)
     if (m_hasLimitedDuration)
     {
         m_elapsed += dt;
-        const CModifierStack *modifiers = TaskModifiers(*this);
-        const float limit = modifiers != nullptr ? modifiers->ModifyProjectileLifetime(m_limitedDuration) : m_limitedDuration;
-        if (m_elapsed > limit)
+        if (m_elapsed > m_modifiers.ModifyProjectileLifetime(m_limitedDuration))
             Terminate();
     }
 }
@@ -243,7 +255,7 @@ void CProjectile::OnCollision(CZorb *zorb)
                 (zorb->GetZorbType() == kLeadZorb || zorb->HasStatusEffect(kIceStatus)))
                 blocked = true;
         }
-        SubTaskStart::Start(*this, hit, zorb, position, m_direction);
+        StartChildTask(hit, zorb, position, m_direction);
     }
     SpendPierce(zorb, blocked);
 }
@@ -254,14 +266,14 @@ void CProjectile::OnTerminate()
         movement->OnOwnerTerminated();
     if (m_tasksToProcessOnTerminate.empty() || (m_onlyFireTerminateTasksOnZeroPersists && m_numPersists != 0))
         return;
-    const CEnabledSubtaskFilter only = SubTaskStart::OnlyPositions(*this, m_tasksToProcessOnTerminate);
-    SubTaskStart::CreateAndStart(*this, &only, m_target, GetPosition(), m_direction);
+    const CEnabledSubtaskFilter only = OnlyPositions(m_tasksToProcessOnTerminate);
+    StartChildTasks(m_target, GetPosition(), m_direction, &only);
 }
 
 void CProjectile::OnMovementFinished()
 {
     if ((m_collisionType & kCollideNone) != 0)
-        SubTaskStart::CreateAndStart(*this, nullptr, m_target, GetPosition(), m_direction);
+        StartChildTasks(m_target, GetPosition(), m_direction);
     m_pastCutOff = true;
 }
 

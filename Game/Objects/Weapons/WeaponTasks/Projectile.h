@@ -70,6 +70,7 @@ public:
     // ring only the VARO-class ids the projectile keeps are asked.
     bool HasHit(const CZorb &zorb, bool askRing = true) const;
 
+    using CWeaponTask::HandleEvent;
     void HandleEvent(CRoundEndedEvent *event, bool &stop) override;
     void HandleEvent(CRoundStartedEvent *event, bool &stop) override;
     void HandleEvent(CTowerRemovedEvent *event, bool &stop) override;
@@ -126,6 +127,8 @@ protected:
     // ended on it.
     bool SpendPierce(CZorb *zorb, bool blocked);
     void DropLeavingTarget();
+    // The task's own sub-task filter, narrowed to the listed child positions.
+    CEnabledSubtaskFilter OnlyPositions(const std::vector<std::int32_t> &positions) const;
     void Subscribe();
     void ReleaseTemplates();
 

@@ -75,7 +75,7 @@ CZorb *CTargetMovement::ChooseTarget() const
     const CVec2 position = m_pOwner->GetPosition();
     std::vector<CZorb *> found;
     {
-        const HomingChoice::SFilterScope scope(*zorbs, &filter);
+        const CZorbFilterScope scope(*zorbs, &filter);
         zorbs->GetZorbsInRange(position.x, position.y, m_targetRange, found);
     }
 

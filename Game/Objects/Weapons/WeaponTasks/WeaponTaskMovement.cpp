@@ -1,6 +1,5 @@
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskMovement.h"
 
-#include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "Platform/Shared/MathHelper.h"
 
@@ -22,7 +21,7 @@ bool CWeaponTaskMovement::OwnerRuns() const
 
 const CModifierStack *CWeaponTaskMovement::Modifiers() const
 {
-    return m_pOwner != nullptr ? TaskModifiers(*m_pOwner) : nullptr;
+    return m_pOwner != nullptr ? &m_pOwner->m_modifiers : nullptr;
 }
 
 void CWeaponTaskMovement::MoveOwnerToward(const CVec2 &point, float speed, float dt)
@@ -32,12 +31,6 @@ void CWeaponTaskMovement::MoveOwnerToward(const CVec2 &point, float speed, float
     const CVec2 next = position + unit * (speed * dt);
     const CVec2 left = point - next;
     m_pOwner->SetPosition(left.x * unit.x + left.y * unit.y < 0.0f ? point : next);
-}
-
-const CModifierStack *TaskModifiers(const CWeaponTask &task)
-{
-    const CBaseTower *tower = task.GetTower();
-    return tower != nullptr ? &tower->m_modifierStack : nullptr;
 }
 
 CVec2 NormalisedOrZero(const CVec2 &v)

@@ -42,7 +42,7 @@ protected:
 
     // The owner is there and still running.
     bool OwnerRuns() const;
-    // The tower modifiers the owner's values pass through; null without a tower.
+    // The tower modifiers the owner's values pass through (its snapshot); null without an owner.
     const CModifierStack *Modifiers() const;
     // Moves the owner toward the point at speed for dt, and exactly onto it when the step would pass it.
     void MoveOwnerToward(const CVec2 &point, float speed, float dt);
@@ -53,7 +53,5 @@ private:
     std::uint32_t m_kind;
 };
 
-// The tower modifiers a task's values pass through: its tower's stack; null without a tower.
-const CModifierStack *TaskModifiers(const CWeaponTask &task);
 // The unit vector of v; a zero vector stays as it is.
 CVec2 NormalisedOrZero(const CVec2 &v);

@@ -13,10 +13,27 @@ class CMap;
 class CPathManager;
 class CRoundManager;
 class CTowerManager;
+class CWeapon;
 class CWeaponTask;
 class CWeaponTaskManager;
 class CZorbManager;
 struct SMatchSides;
+
+// Where fired tasks come from: clones of the task prototypes of a weapon's definition. The caller owns what is
+// appended.
+class IWeaponTaskSource
+{
+public:
+    // The enabled top-level tasks of the weapon, after its tower's modifiers switched children 0 to 19.
+    virtual void GetWeaponTasks(CWeapon *weapon, std::vector<CWeaponTask *> &list) = 0;
+    // The children of a running task's node that pass the filter (the task's own when null), after the task's
+    // modifier snapshot switched children 0 to 19; children that end with their parent are tied to it.
+    virtual void GetSubTasks(CWeaponTask *task, std::vector<CWeaponTask *> &list,
+                             const CEnabledSubtaskFilter *filter) = 0;
+
+protected:
+    ~IWeaponTaskSource() = default;
+};
 
 // What weapons and their tasks reach of the side they run on. The side's bundle owns one and fills it; none
 // of it is owned here, and a member left null turns off what needs it.
@@ -33,12 +50,11 @@ struct SWeaponTaskSide
     const CGameRules *rules = nullptr;
     CMap *map = nullptr;
     CPathManager *pathManager = nullptr;
+    IWeaponTaskSource *taskSource = nullptr; // the side's weapon factory
+    // Seconds the round being played lasts; none: 0.
+    std::function<float()> roundLength;
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
-    // Appends clones of the children of the task's node that pass the filter (null: the task's own), bound
-    // to the task's side; the caller owns them. Empty: tasks start no children.
-    std::function<void(CWeaponTask &task, const CEnabledSubtaskFilter *filter, std::vector<CWeaponTask *> &out)>
-        createChildTasks;
     // The last projectile id handed out on this side. Ids are compared for equality only, never sorted or
     // sent; counted per side, so both devices hand out the same ones.
     mutable std::uint32_t lastProjectileId = 0;

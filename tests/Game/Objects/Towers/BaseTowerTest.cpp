@@ -152,12 +152,22 @@ TEST(Aircraft, ParentTowerListsItsAircraft)
 
 namespace TowerBehaviour
 {
-// A weapon that fires at every ready update of an active slot, with no target needed.
+// A weapon that fires at every ready update of an active slot, with no target needed and no fire delay or
+// cooldown to wait for: the tower's turn-taking is what these tests watch.
+class CEagerWeapon : public CWeapon
+{
+public:
+    CEagerWeapon() : CWeapon(nullptr) { m_properties.requiresTargetToFire = false; }
+    bool Update(const float &) override
+    {
+        ++m_updateCount;
+        return m_isActive && m_state == kReady && Fire(GetTower());
+    }
+};
+
 CWeapon *EagerWeapon()
 {
-    auto *weapon = new CWeapon(nullptr);
-    weapon->m_properties.requiresTargetToFire = false;
-    return weapon;
+    return new CEagerWeapon;
 }
 
 void AddSlot(CBaseTower &tower, CWeapon *weapon, bool enabled = true)

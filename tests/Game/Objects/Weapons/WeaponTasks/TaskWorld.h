@@ -7,6 +7,7 @@
 #include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Objects/Zorbs/ZorbInfo.h"
@@ -17,6 +18,31 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+// Children of every task: clones of the world's list of child prototypes, bound to the parent's side.
+struct STaskWorldSource final : IWeaponTaskSource
+{
+    explicit STaskWorldSource(const std::vector<std::unique_ptr<CWeaponTask>> &prototypes) : children(prototypes) {}
+    STaskWorldSource(const STaskWorldSource &) = delete;
+    STaskWorldSource &operator=(const STaskWorldSource &) = delete;
+    virtual ~STaskWorldSource() = default;
+
+    void GetWeaponTasks(CWeapon *, std::vector<CWeaponTask *> &) override {}
+    void GetSubTasks(CWeaponTask *task, std::vector<CWeaponTask *> &list, const CEnabledSubtaskFilter *filter) override
+    {
+        const CEnabledSubtaskFilter &passes = filter != nullptr ? *filter : task->m_subtaskFilter;
+        for (std::size_t i = 0; i < children.size(); ++i)
+        {
+            if (!passes.Passes(static_cast<std::int32_t>(i)))
+                continue;
+            CWeaponTask *child = children[i]->Clone();
+            child->m_pSide = task->m_pSide;
+            list.push_back(child);
+        }
+    }
+
+    const std::vector<std::unique_ptr<CWeaponTask>> &children;
+};
 
 // One side for weapon-task tests: its events, Zorb manager (Zorbs placed by hand, off any path), task manager
 // and a tower with a weapon at (0, 0). A task bound with Bind runs on it; children come from the list of
@@ -40,15 +66,7 @@ struct STaskWorld
         side.eventManager = &events;
         side.zorbManager = &zorbs;
         side.weaponTaskManager = &tasks;
-        side.createChildTasks = [this](CWeaponTask &, const CEnabledSubtaskFilter *filter,
-                                       std::vector<CWeaponTask *> &out) {
-            for (std::size_t i = 0; i < children.size(); ++i)
-            {
-                const auto index = static_cast<std::int32_t>(i);
-                if (filter == nullptr || filter->Passes(index))
-                    out.push_back(children[i]->Clone());
-            }
-        };
+        side.taskSource = &source;
         tower.SetPosition(0.0f, 0.0f);
         weapon->AttachToTower(&tower, false);
     }
@@ -93,8 +111,9 @@ struct STaskWorld
     T *Bind(T *task)
     {
         task->m_pSide = &side;
-        task->m_pWeapon = weapon;
+        task->SetWeapon(weapon);
         task->SetTower(&tower);
+        task->m_modifiers = tower.m_modifierStack;
         tasks.Add(task);
         return task;
     }
@@ -116,5 +135,6 @@ struct STaskWorld
     CZorbManager zorbs;
     SWeaponTaskSide side;
     std::vector<std::unique_ptr<CWeaponTask>> children;
+    STaskWorldSource source {children};
     CWeaponTaskManager tasks;
 };
