@@ -6,7 +6,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 
-#include <vector>
 
 CWeaponTaskMovement *CGoToTargetMovement::Clone() const
 {
@@ -24,13 +23,8 @@ void CGoToTargetMovement::Attach(CWeaponTask *owner, CZorb *target, const CVec2 
 
 void CGoToTargetMovement::Update(const float &dt)
 {
-    if (m_pOwner == nullptr)
+    if (!KeepRunningOwner())
         return;
-    if (m_pOwner->IsTerminated())
-    {
-        m_pOwner = nullptr;
-        return;
-    }
     if ((m_destination - m_pOwner->GetPosition()).LengthSquared() <= kArrivedSquared)
     {
         m_pOwner->OnMovementFinished();
@@ -45,14 +39,9 @@ void CGoToTargetMovement::OnCollision(CZorb *)
     if (!OwnerRuns() || m_pZorbManager == nullptr)
         return;
     const CVec2 position = m_pOwner->GetPosition();
-    std::vector<CZorb *> found;
-    {
-        const CZorbFilterScope scope(*m_pZorbManager, &m_zorbFilter);
-        m_pZorbManager->GetZorbsInRange(position.x, position.y, m_nextTargetRange, found);
-    }
     CZorb *nearest = nullptr;
     float best = 0.0f;
-    for (CZorb *zorb : found)
+    for (CZorb *zorb : HomingChoice::ZorbsAround(*m_pZorbManager, m_zorbFilter, position, m_nextTargetRange))
     {
         if (!HomingChoice::IsValid(*zorb, *m_pOwner))
             continue;

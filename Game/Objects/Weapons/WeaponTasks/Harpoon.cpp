@@ -1,19 +1,9 @@
 #include "Game/Objects/Weapons/WeaponTasks/Harpoon.h"
 
 #include "Game/Objects/Zorbs/Zorb.h"
-#include "Platform/Shared/MathHelper.h"
 
 namespace
 {
-// Degrees of a vector's angle, in [0, 360).
-float AngleDegrees(const CVec2 &v)
-{
-    float degrees = MathHelper::RadiansToDegrees(static_cast<float>(MathHelper::Atan2(v.y, v.x)));
-    if (degrees < 0.0f)
-        degrees += 360.0f;
-    return degrees;
-}
-
 // A harpoon points along its line; its graphic sits this far off the line.
 constexpr float kFireAngleOffset = 135.0f;
 constexpr float kLineAngleOffset = 180.0f;
@@ -47,7 +37,7 @@ void CHarpoon::FireAt(CZorb *target, CVec2 position, CVec2 direction)
     CProjectile::FireAt(target, position, direction);
     m_launchPoint = GetPosition();
     m_harpoonTarget = target;
-    m_angle = AngleDegrees(direction) + kFireAngleOffset;
+    m_angle = DirectionDegrees(direction) + kFireAngleOffset;
     if (target == nullptr)
         Terminate();
 }
@@ -55,7 +45,7 @@ void CHarpoon::FireAt(CZorb *target, CVec2 position, CVec2 direction)
 void CHarpoon::Process(const float &dt)
 {
     CProjectile::Process(dt);
-    m_angle = AngleDegrees(GetPosition() - m_launchPoint) + kLineAngleOffset;
+    m_angle = DirectionDegrees(GetPosition() - m_launchPoint) + kLineAngleOffset;
 }
 
 void CHarpoon::OnCollision(CZorb *zorb)

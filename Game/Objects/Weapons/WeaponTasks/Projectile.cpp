@@ -20,15 +20,6 @@ constexpr std::uint64_t kIceStatus = 1;
 constexpr std::uint64_t kJuggernautDamage = 16;
 // Ids of projectiles without a side (tests, tools) keep clear of side ids.
 constexpr std::uint32_t kSidelessIds = 0x80000000u;
-
-// Degrees of a vector's angle, in [0, 360).
-float AngleDegrees(const CVec2 &v)
-{
-    float degrees = MathHelper::RadiansToDegrees(static_cast<float>(MathHelper::Atan2(v.y, v.x)));
-    if (degrees < 0.0f)
-        degrees += 360.0f;
-    return degrees;
-}
 } // namespace
 
 CProjectile::CProjectile() : m_projectileId(NextId(nullptr))
@@ -143,13 +134,13 @@ void CProjectile::FireAt(CZorb *target, CVec2 position, CVec2 direction)
         }
         else
         {
-            const float degrees = AngleDegrees(m_direction) + DrawRandom() * m_spreadAngle - m_spreadAngle / 2.0f;
+            const float degrees = DirectionDegrees(m_direction) + DrawRandom() * m_spreadAngle - m_spreadAngle / 2.0f;
             const float radians = MathHelper::DegreesToRadians(degrees);
             m_direction = CVec2(MathHelper::Cos(radians), MathHelper::Sin(radians));
         }
     }
     if (!m_hasFixedAngle)
-        m_angle = AngleDegrees(m_direction) + 90.0f;
+        m_angle = DirectionDegrees(m_direction) + 90.0f;
 
     ReleaseTemplates();
     if (m_tasksToProcessOnCollision.empty())
@@ -197,7 +188,7 @@ void CProjectile::Process(const float &dt)
         movement->Update(dt);
 
     if (!m_hasFixedAngle)
-        m_angle = AngleDegrees(m_direction) + 90.0f;
+        m_angle = DirectionDegrees(m_direction) + 90.0f;
     if (!m_hasRandomOrientation)
         m_graphicAngle += m_spinRate * dt;
     if (m_graphicsAtPierceLevels.empty())

@@ -3,7 +3,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "Game/Objects/Zorbs/Zorb.h"
-#include "Platform/Shared/MathHelper.h"
 
 CReturnToSenderMovement::~CReturnToSenderMovement() = default;
 
@@ -50,10 +49,7 @@ void CReturnToSenderMovement::StartReturning()
     m_target->m_drawLayer = kAirLayer;
     if (m_targetShouldFaceWeapon && m_target->IsVAROClass())
     {
-        float degrees = MathHelper::RadiansToDegrees(static_cast<float>(MathHelper::Atan2(m_direction.y, m_direction.x)));
-        if (degrees < 0.0f)
-            degrees += 360.0f;
-        m_target->SetAngle(degrees + 90.0f);
+        m_target->SetAngle(DirectionDegrees(m_direction) + 90.0f);
     }
 }
 

@@ -35,13 +35,8 @@ void CRotateAroundTowerMovement::Attach(CWeaponTask *owner, CZorb *target, const
 
 void CRotateAroundTowerMovement::Update(const float &dt)
 {
-    if (m_pOwner == nullptr)
+    if (!KeepRunningOwner())
         return;
-    if (m_pOwner->IsTerminated())
-    {
-        m_pOwner = nullptr;
-        return;
-    }
     const CBaseTower *tower = m_pOwner->GetTower();
     if (m_pOwner->m_pWeapon == nullptr || tower == nullptr)
     {

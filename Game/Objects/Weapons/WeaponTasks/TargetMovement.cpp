@@ -10,7 +10,6 @@
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Platform/Shared/MathHelper.h"
 
-#include <vector>
 
 namespace
 {
@@ -73,11 +72,6 @@ CZorb *CTargetMovement::ChooseTarget() const
     if (!m_pOwner->m_canSeeCamo)
         filter.AddEntry({CZorbTargetingFilter::kKindStatusEffects, kCamoStatus, STargetingFilterEntry::kExclude});
     const CVec2 position = m_pOwner->GetPosition();
-    std::vector<CZorb *> found;
-    {
-        const CZorbFilterScope scope(*zorbs, &filter);
-        zorbs->GetZorbsInRange(position.x, position.y, m_targetRange, found);
-    }
 
     CZorb *best = nullptr;
     float bestValue = 0.0f;
@@ -95,7 +89,7 @@ CZorb *CTargetMovement::ChooseTarget() const
             return false;
         }
     };
-    for (CZorb *zorb : found)
+    for (CZorb *zorb : HomingChoice::ZorbsAround(*zorbs, filter, position, m_targetRange))
     {
         if (!HomingChoice::IsValid(*zorb, *m_pOwner) || !WithinSeekAngle(zorb->GetPosition()))
             continue;

@@ -19,6 +19,13 @@ bool CWeaponTaskMovement::OwnerRuns() const
     return m_pOwner != nullptr && !m_pOwner->IsTerminated();
 }
 
+bool CWeaponTaskMovement::KeepRunningOwner()
+{
+    if (m_pOwner != nullptr && m_pOwner->IsTerminated())
+        m_pOwner = nullptr;
+    return m_pOwner != nullptr;
+}
+
 const CModifierStack *CWeaponTaskMovement::Modifiers() const
 {
     return m_pOwner != nullptr ? &m_pOwner->m_modifiers : nullptr;
@@ -31,6 +38,14 @@ void CWeaponTaskMovement::MoveOwnerToward(const CVec2 &point, float speed, float
     const CVec2 next = position + unit * (speed * dt);
     const CVec2 left = point - next;
     m_pOwner->SetPosition(left.x * unit.x + left.y * unit.y < 0.0f ? point : next);
+}
+
+float DirectionDegrees(const CVec2 &v)
+{
+    float degrees = MathHelper::RadiansToDegrees(static_cast<float>(MathHelper::Atan2(v.y, v.x)));
+    if (degrees < 0.0f)
+        degrees += 360.0f;
+    return degrees;
 }
 
 CVec2 NormalisedOrZero(const CVec2 &v)

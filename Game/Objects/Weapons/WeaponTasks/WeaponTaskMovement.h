@@ -42,6 +42,8 @@ protected:
 
     // The owner is there and still running.
     bool OwnerRuns() const;
+    // Lets go of an owner that has terminated; whether one is left to move.
+    bool KeepRunningOwner();
     // The tower modifiers the owner's values pass through (its snapshot); null without an owner.
     const CModifierStack *Modifiers() const;
     // Moves the owner toward the point at speed for dt, and exactly onto it when the step would pass it.
@@ -55,3 +57,5 @@ private:
 
 // The unit vector of v; a zero vector stays as it is.
 CVec2 NormalisedOrZero(const CVec2 &v);
+// The angle of v in degrees, in [0, 360).
+float DirectionDegrees(const CVec2 &v);

@@ -180,15 +180,15 @@ TEST_F(HarpoonTest, AnyEndOfItsOwnerLetsTheZorbGo)
     {
         const char *name;
         std::function<void(CHarpoon &, CReturnToSenderMovement &)> setUp;
-        std::function<void(STaskWorld &)> end;
+        std::function<void(STaskWorld &, const CHarpoon &)> end;
     };
     const Case cases[] = {
         {"duration", [](CHarpoon &h, CReturnToSenderMovement &) { h.m_hasLimitedDuration = true; h.m_limitedDuration = 0.05f; },
-         [](STaskWorld &w) { for (int i = 0; i < 5; ++i) w.Step(); }},
+         [](STaskWorld &w, const CHarpoon &h) { for (int i = 0; i < 5 && !h.IsTerminated(); ++i) w.Step(); }},
         {"round end", [](CHarpoon &h, CReturnToSenderMovement &) { h.m_removeOnRoundEnd = true; },
-         [](STaskWorld &w) { w.events.SendEvent(new CRoundEndedEvent(1, 30.0f)); }},
+         [](STaskWorld &w, const CHarpoon &) { w.events.SendEvent(new CRoundEndedEvent(1, 30.0f)); }},
         {"tower removal", [](CHarpoon &h, CReturnToSenderMovement &) { h.m_terminateOnTowerRemoved = true; },
-         [](STaskWorld &w) { w.events.SendEvent(new CTowerRemovedEvent(&w.tower, true)); }},
+         [](STaskWorld &w, const CHarpoon &) { w.events.SendEvent(new CTowerRemovedEvent(&w.tower, true)); }},
     };
     for (const Case &c : cases)
     {
@@ -204,7 +204,7 @@ TEST_F(HarpoonTest, AnyEndOfItsOwnerLetsTheZorbGo)
         m_world.Step();
         ASSERT_TRUE(zorb->m_captured);
         ASSERT_EQ(zorb->m_drawLayer, CReturnToSenderMovement::kAirLayer);
-        c.end(m_world);
+        c.end(m_world, *harpoon);
         EXPECT_TRUE(harpoon->IsTerminated());
         EXPECT_FALSE(zorb->m_captured);
         EXPECT_EQ(zorb->m_drawLayer, CZorb::kGroundLayer);
