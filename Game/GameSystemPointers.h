@@ -197,6 +197,8 @@ private:
     CGameSystemPointers(const CGameSystemPointers &) = default;
 
     void AttachSystems();
+    // What the tower and aircraft managers reach of this side.
+    void AttachTowerManagerSides();
     // What the Zorb manager and the waves reach of this side.
     void AttachZorbSide();
     CZorb *MakeZorbOfType(std::uint32_t type) const;

@@ -24,15 +24,13 @@ struct SMatchSides;
 class IWeaponTaskSource
 {
 public:
+    virtual ~IWeaponTaskSource() = default;
     // The enabled top-level tasks of the weapon, after its tower's modifiers switched children 0 to 19.
     virtual void GetWeaponTasks(CWeapon *weapon, std::vector<CWeaponTask *> &list) = 0;
     // The children of a running task's node that pass the filter (the task's own when null), after the task's
     // modifier snapshot switched children 0 to 19; children that end with their parent are tied to it.
     virtual void GetSubTasks(CWeaponTask *task, std::vector<CWeaponTask *> &list,
                              const CEnabledSubtaskFilter *filter) = 0;
-
-protected:
-    ~IWeaponTaskSource() = default;
 };
 
 // What weapons and their tasks reach of the side they run on. The side's bundle owns one and fills it; none
