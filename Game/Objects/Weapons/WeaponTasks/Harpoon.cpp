@@ -11,8 +11,11 @@ constexpr float kLineAngleOffset = 180.0f;
 
 CWeaponTask *CHarpoon::Clone() const
 {
+    // The layers and sub-task filter of a harpoon that read no definition.
+    static const CHarpoon kFresh;
     auto *clone = new CHarpoon(*this);
-    clone->m_subtaskFilter = CEnabledSubtaskFilter();
+    clone->m_subtaskFilter = kFresh.m_subtaskFilter;
+    clone->m_drawLayers = kFresh.m_drawLayers;
     clone->m_numPersists = m_numPersists;
     clone->m_collisionType = m_collisionType;
     clone->m_terminateOnZeroPersists = m_terminateOnZeroPersists;

@@ -87,7 +87,6 @@ void CProjectile::CopyProjectileSettings(CProjectile &clone) const
     clone.m_tasksToProcessOnTerminate = m_tasksToProcessOnTerminate;
     clone.m_collidesOnlyWithTarget = m_collidesOnlyWithTarget;
     clone.m_graphicsAtPierceLevels = m_graphicsAtPierceLevels;
-    clone.m_drawLayer = m_drawLayer;
     clone.m_onlyCollidePastCutOff = m_onlyCollidePastCutOff;
     clone.m_pastCutOff = m_pastCutOff;
     clone.m_loopAnimation = m_loopAnimation;

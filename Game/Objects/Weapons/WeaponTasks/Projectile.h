@@ -81,7 +81,6 @@ public:
     bool m_terminateOnZeroPersists = true;
     std::uint64_t m_collisionType = 0;      // collision-type flags
     std::uint64_t m_ignoreStatusEffect = 0; // status-effect flags
-    std::uint64_t m_drawLayer = 0;          // draw-layer flags
     bool m_loopAnimation = true;
     float m_spreadAngle = 0.0f; // degrees
     bool m_hasSpreadAngle = false;

@@ -83,7 +83,7 @@ std::vector<SCloneRow<T>> ProjectileRows(bool harpoon)
         QF_ROW(T, m_onlyCollidePastCutOff, true, !harpoon),
         QF_ROW(T, m_pastCutOff, true, !harpoon),
         QF_ROW(T, m_loopAnimation, false, !harpoon),
-        QF_ROW(T, m_drawLayer, 2u, !harpoon),
+        QF_ROW(T, m_drawLayers, 2u, !harpoon),
         QF_ROW(T, m_tasksToProcessOnCollision, std::vector<std::int32_t> {1}, !harpoon),
         QF_ROW(T, m_tasksToProcessOnTerminate, std::vector<std::int32_t> {2}, !harpoon),
         {"m_graphicsAtPierceLevels", [](T &t) { t.m_graphicsAtPierceLevels = tLevels {{1, 0.5f}}; }, levels,
