@@ -4,8 +4,10 @@
 #include "BaseApplication/AppClass.h"
 #include "Events/EventManager.h"
 #include "Game/Data/BankData.h"
+#include "Game/Data/GameValues.h"
 #include "Game/Data/TournamentSeasonData.h"
 #include "Game/Data/TrackList.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Factories/FlagTables.h"
@@ -39,6 +41,7 @@
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
 #include "Game/PresetTowers.h"
+#include "Game/TowerUpgrades.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -221,6 +224,8 @@ void CGameSystemPointers::AttachSystems()
     m_pPathManager->SetSide({m_pFileIO, m_pEventManager, &m_pZorbManager->m_roundPath, &m_pZorbManager->m_sendPath,
                              &m_pRoundManager->m_roundNumber});
     m_pAircraftManager->SetSystemPointers(this);
+    m_pAircraftManager->SetEventManager(m_pEventManager);
+    AttachTowerManagerSides();
     m_pManualWeaponManager->m_pSystemPointers = this;
     m_pRoundManager->m_pSystemPointers = this;
     m_pProfile->m_pSystemPointers = this;
@@ -282,6 +287,25 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.map = m_pMap;
     m_taskSide.pathManager = m_pPathManager;
     m_taskSide.textures = m_pTextureManager;
+    m_taskSide.taskSource = m_pWeaponFactory;
+}
+
+void CGameSystemPointers::AttachTowerManagerSides()
+{
+    STowerManagerSide side;
+    side.weaponTasks = m_pWeaponTaskManager;
+    side.map = &m_pMap;
+    if (m_pTowerFactory != nullptr)
+        TowerUpgrades::Bind(side, *m_pTowerFactory, &m_pGameRules, [this] {
+            return m_pGameProfile != nullptr ? m_pGameProfile->m_round : 0;
+        });
+    // Aircraft report their points themselves: only the tower manager sends the manual target point.
+    m_pAircraftManager->SetSide(side);
+    side.sendTargetRecord = [this](const SOpponentTargetPositionChanged &record) {
+        SendNetworkEvent(record, m_pNetworkQueue);
+    };
+    m_pTowerManager->SetSide(std::move(side));
+    m_pTowerManager->SetTargetSyncInterval(static_cast<float>(get_manual_targeting_sync_interval()));
 }
 
 SMapSide CGameSystemPointers::GetMapSide()

@@ -152,6 +152,9 @@ public:
     CMap *m_pMap = nullptr;
     CGameProfile *m_pGameProfile = nullptr;
 
+    // What the side's weapons and tasks reach of it; the match screen sets its side index and match.
+    SWeaponTaskSide m_weaponTaskSide;
+
     // Not owned.
     C_AdManager *m_pAdManager = nullptr;
     C_AdHandler *m_pAdHandler = nullptr;
@@ -194,6 +197,8 @@ private:
     CGameSystemPointers(const CGameSystemPointers &) = default;
 
     void AttachSystems();
+    // What the tower and aircraft managers reach of this side.
+    void AttachTowerManagerSides();
     // What the Zorb manager and the waves reach of this side.
     void AttachZorbSide();
     CZorb *MakeZorbOfType(std::uint32_t type) const;

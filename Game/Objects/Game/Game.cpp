@@ -1,3 +1,7 @@
 #include "Game/Objects/Game/Game.h"
 
 CGame::~CGame() = default;
+
+void CGame::Update(const float &)
+{
+}

@@ -5,4 +5,7 @@ class CGame
 {
 public:
     virtual ~CGame();
+
+    // One fixed step of the side.
+    virtual void Update(const float &stepSeconds);
 };
