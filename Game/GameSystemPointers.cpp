@@ -24,6 +24,7 @@
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Factories/ZorbFactory.h"
+#include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Factories/ZorbSetFactory.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GiftingManager.h"
@@ -288,6 +289,8 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.pathManager = m_pPathManager;
     m_taskSide.textures = m_pTextureManager;
     m_taskSide.taskSource = m_pWeaponFactory;
+    if (!m_taskSide.firstChildHealth)
+        m_taskSide.firstChildHealth = [this](const CZorb &zorb) { return FirstChildHealth(zorb); };
 }
 
 void CGameSystemPointers::AttachTowerManagerSides()
@@ -322,6 +325,19 @@ SMapSide CGameSystemPointers::GetMapSide()
     };
     side.overlapsPlacedTower = [this](const CBaseTower *tower) { return m_pTowerManager->IsPlacementBlocked(tower); };
     return side;
+}
+
+float CGameSystemPointers::FirstChildHealth(const CZorb &zorb) const
+{
+    if (m_pZorbFactory == nullptr || zorb.m_pInfo == nullptr || zorb.m_pInfo->childZorbs.empty())
+        return -1.0f;
+    const SZorbInfo *child = m_pZorbFactory->GetInfo(zorb.m_pInfo->childZorbs.front());
+    if (child == nullptr)
+        return -1.0f;
+    const float multiplier =
+        m_pGameRules != nullptr ? m_pGameRules->GetZorbHealthMultiplier(child->type, m_pRoundManager->m_roundNumber)
+                                : 1.0f;
+    return child->initialHealth * multiplier;
 }
 
 CZorb *CGameSystemPointers::MakeZorbOfType(std::uint32_t type) const

@@ -202,4 +202,6 @@ private:
     // What the Zorb manager and the waves reach of this side.
     void AttachZorbSide();
     CZorb *MakeZorbOfType(std::uint32_t type) const;
+    // The health of a fresh first child of the Zorb in the current round; negative without one.
+    float FirstChildHealth(const CZorb &zorb) const;
 };

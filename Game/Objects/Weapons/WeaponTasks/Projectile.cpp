@@ -14,6 +14,12 @@ CProjectile::CProjectile() : m_projectileId(++s_lastProjectileId)
 {
 }
 
+// Stand-in: one counter for every side until sides count their own.
+std::uint32_t CProjectile::NextId(const SWeaponTaskSide *)
+{
+    return ++s_lastProjectileId;
+}
+
 CWeaponTask *CProjectile::Clone() const
 {
     auto *clone = new CProjectile(*this);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CZorb;
+struct SWeaponTaskSide;
 
 // "Projectile": a missile carried by its movement; it hits Zorbs and fires its collision and terminate sub-tasks.
 // Stand-in in a match: it holds its place and its hit record, and a hit only spends pierce; it neither moves
@@ -31,6 +32,8 @@ public:
 
     // Takes the next projectile id.
     CProjectile();
+    // The next projectile id of the task's side. Ids are compared for equality only: never sorted or sent.
+    static std::uint32_t NextId(const SWeaponTaskSide *side);
 
     // A clone takes a fresh projectile id.
     CWeaponTask *Clone() const override;

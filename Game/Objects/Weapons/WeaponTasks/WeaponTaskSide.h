@@ -17,6 +17,7 @@ class CTowerManager;
 class CWeapon;
 class CWeaponTask;
 class CWeaponTaskManager;
+class CZorb;
 class CZorbManager;
 struct SMatchSides;
 
@@ -53,6 +54,9 @@ struct SWeaponTaskSide
     IWeaponTaskSource *taskSource = nullptr; // the side's weapon factory
     // Seconds the round being played lasts; none: 0.
     std::function<float()> roundLength;
+    // The health a fresh first child of the Zorb has in the current round (its definition's initial health
+    // times the rules' multiplier); negative when the Zorb has no child.
+    std::function<float(const CZorb &zorb)> firstChildHealth;
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
 };

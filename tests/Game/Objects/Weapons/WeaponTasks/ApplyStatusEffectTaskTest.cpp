@@ -80,8 +80,13 @@ TEST_F(ApplyStatusEffectTaskTest, EachStatusCreatesItsEffect)
         {"Camo", Bit(11), Bit(11), 2.0f},
         {"Regen", Bit(10), Bit(10), 2.0f},
         {"ZorbSpeedBoostEffect", Bit(21), Bit(21), 4.0f},
+        {"Napalm", Bit(3), Bit(3), 4.0f},
+        {"DamageOverTime", Bit(28), Bit(28), 2.0f},
+        {"RZEDamage", Bit(31), Bit(31), 2.0f},
+        {"CrippleVARO", Bit(7), Bit(7), 4.0f},
+        {"SignalFlare", Bit(16), Bit(16), 2.0f},
         {"two statuses", Bit(14) | Bit(0), 0, 0.0f},
-        {"a status of another part", Bit(3), 0, 0.0f},
+        {"a status of another part", Bit(23), 0, 0.0f},
         {"none", 0, 0, 0.0f},
     };
     for (const Case &test : cases)
