@@ -294,8 +294,8 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.pathManager = m_pPathManager;
     m_taskSide.textures = m_pTextureManager;
     m_taskSide.taskSource = m_pWeaponFactory;
-    if (!m_taskSide.firstChildHealth)
-        m_taskSide.firstChildHealth = [this](const CZorb &zorb) { return FirstChildHealth(zorb); };
+    // Set each time: a copied bundle must not answer through the original.
+    m_taskSide.firstChildHealth = [this](const CZorb &zorb) { return FirstChildHealth(zorb); };
 }
 
 void CGameSystemPointers::AttachTowerManagerSides()
