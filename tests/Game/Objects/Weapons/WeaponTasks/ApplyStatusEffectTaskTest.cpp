@@ -138,6 +138,24 @@ TEST_F(ApplyStatusEffectTaskTest, StrongGlueOnTheVAROClassIsShorterAndWeaker)
     }
 }
 
+TEST_F(ApplyStatusEffectTaskTest, ACrippleReplacesTheOldOneAndIsCutOnAVUVO)
+{
+    constexpr std::uint64_t kCripple = Bit(7);
+    std::unique_ptr<CZorb> varo = m_zorbs.Make(CZorb::kVARO);
+    Task(kCripple)->FireAt(varo.get(), CVec2(), CVec2());
+    Steps(*varo, 60);
+    ASSERT_NE(varo->GetStatusEffect(kCripple), nullptr);
+    EXPECT_NEAR(varo->GetStatusEffect(kCripple)->m_timeRemaining, 3.0f, 0.001f);
+    Task(kCripple)->FireAt(varo.get(), CVec2(), CVec2());
+    EXPECT_FLOAT_EQ(varo->GetStatusEffect(kCripple)->m_timeRemaining, 4.0f) << "a fresh time";
+
+    std::unique_ptr<CZorb> vuvo = m_zorbs.Make(CZorb::kVUVO);
+    std::unique_ptr<CApplyStatusEffectTask> brief = Task(kCripple);
+    brief->m_duration = 1.0f;
+    brief->FireAt(vuvo.get(), CVec2(), CVec2());
+    EXPECT_FLOAT_EQ(vuvo->GetStatusEffect(kCripple)->m_timeRemaining, 0.35f) << "0.35 of the time, under 0.5";
+}
+
 TEST_F(ApplyStatusEffectTaskTest, DiminishingReturnsShortenThenRefuse)
 {
     std::unique_ptr<CZorb> zorb = m_zorbs.Make(2);
