@@ -26,6 +26,7 @@
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Factories/ZorbFactory.h"
+#include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Factories/ZorbSetFactory.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GiftingManager.h"
@@ -296,6 +297,8 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.taskSource = m_pWeaponFactory;
     m_taskSide.textures = m_pTextureManager;
     m_taskSide.networkQueue = m_pNetworkQueue;
+    // Set each time: a copied bundle must not answer through the original.
+    m_taskSide.firstChildHealth = [this](const CZorb &zorb) { return FirstChildHealth(zorb); };
 }
 
 void CGameSystemPointers::AttachTowerManagerSides()
@@ -354,6 +357,19 @@ SMapSide CGameSystemPointers::GetMapSide()
     };
     side.overlapsPlacedTower = [this](const CBaseTower *tower) { return m_pTowerManager->IsPlacementBlocked(tower); };
     return side;
+}
+
+float CGameSystemPointers::FirstChildHealth(const CZorb &zorb) const
+{
+    if (m_pZorbFactory == nullptr || zorb.m_pInfo == nullptr || zorb.m_pInfo->childZorbs.empty())
+        return -1.0f;
+    const SZorbInfo *child = m_pZorbFactory->GetInfo(zorb.m_pInfo->childZorbs.front());
+    if (child == nullptr)
+        return -1.0f;
+    const float multiplier =
+        m_pGameRules != nullptr ? m_pGameRules->GetZorbHealthMultiplier(child->type, m_pRoundManager->m_roundNumber)
+                                : 1.0f;
+    return child->initialHealth * multiplier;
 }
 
 CZorb *CGameSystemPointers::MakeZorbOfType(std::uint32_t type) const

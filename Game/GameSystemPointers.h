@@ -205,4 +205,6 @@ private:
     // What the round manager reaches of this side: rounds, spawn modifiers, the network queue.
     void AttachRoundSide();
     CZorb *MakeZorbOfType(std::uint32_t type) const;
+    // The health of a fresh first child of the Zorb in the current round; negative without one.
+    float FirstChildHealth(const CZorb &zorb) const;
 };

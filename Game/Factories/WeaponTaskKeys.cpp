@@ -318,7 +318,6 @@ void ReadKeys(CTaskKeyReader &keys, CRemoveStatusEffectTask &task)
 void ReadKeys(CTaskKeyReader &keys, CAreaOfEffectTask &task)
 {
     keys.Distance("Range", task.m_range, true);
-    keys.Integer("MaxTargets", task.m_maxTargets, true);
     keys.Bool("UseRangeModifier", task.m_useRangeModifier);
     keys.Bool("Sort", task.m_sort);
     keys.Bool("CanHitLead", task.m_canHitLead);
@@ -494,7 +493,6 @@ void ReadKeys(CTaskKeyReader &keys, CTrapZorbTask &task)
 void ReadKeys(CTaskKeyReader &keys, CDamageSpreadTask &task)
 {
     keys.Distance("Range", task.m_range, true);
-    keys.Integer("MaxTargets", task.m_maxTargets, true);
     keys.Integer("Amount", task.m_amount, true);
     keys.Names("DamageType", task.m_damageType, keys.GetTables().targeting.damageTypes);
 }

@@ -115,7 +115,7 @@ void CloneEffects(const CZorb &from, CZorb &to, bool checkFilters, bool takeRegr
         {
             auto *regen = dynamic_cast<CRegenStatusEffect *>(copy.get());
             if (regen != nullptr)
-                regen->m_regrowState = static_cast<const CRegenStatusEffect *>(effect)->m_regrowState;
+                regen->m_regrowthTimer = static_cast<const CRegenStatusEffect *>(effect)->m_regrowthTimer;
         }
         to.AddStatusEffect(std::move(copy), false, false);
     }
@@ -592,7 +592,14 @@ void CZorbManager::PopIntoChildren(CZorb *zorb, std::vector<CZorb *> &out)
         CZorb *child = children[i];
         TakeOverFrom(child, *zorb, distance);
         if (layerOverkill)
+        {
+            child->m_levelValue = zorb->m_levelValue;
+            const bool wasPopped = child->m_popped;
             child->Damage(zorb->m_lastDamageTypes, false, -zorb->m_health);
+            CStatusEffect *marker = zorb->GetStatusEffect(CMultiLayerDamageEffect::kType);
+            if (!wasPopped && child->m_popped && marker != nullptr)
+                marker->AddPops(1);
+        }
         if (carriesDUV && duvOverkill > 0.0f)
         {
             child->Damage(zorb->m_lastDamageTypes, false, duvOverkill);

@@ -2,23 +2,26 @@
 
 #include "Game/Objects/StatusEffects/StatusEffect.h"
 
-// Stand-in: holds the multiplier and addend its Zorb applies to every damage amount; it does nothing of
-// its own yet.
+// "DamageMultiplier": for its duration every hit its Zorb takes becomes amount x multiplier + additive (the
+// Zorb applies it, found under kType). A negative duration ends it in its first step.
 class CDamageMultiplierStatusEffect : public CStatusEffect
 {
 public:
-    static constexpr std::uint64_t kType = std::uint64_t {1} << 33; // "DamageMultiplier"
+    static constexpr std::uint64_t kType = std::uint64_t {1} << 33;
 
-    CDamageMultiplierStatusEffect(std::int32_t persistCount, float multiplier, float addend);
+    // type: the bit it reports.
+    CDamageMultiplierStatusEffect(std::uint64_t type, std::int32_t persistCount, float duration, float multiplier,
+                                  float additive);
 
+    // The time remaining becomes the copy's duration.
     CStatusEffect *Clone() const override;
-    std::uint64_t GetType() const override { return kType; }
+    std::uint64_t GetType() const override { return m_type; }
     void OnApply() override {}
     void OnRemove() override {}
-    void Update(const float &) override {}
+    void Update(const float &dt) override;
     void Draw() override {}
 
-    // An amount taken becomes amount x multiplier + addend.
+    std::uint64_t m_type;
     float m_multiplier;
     float m_addend;
 };

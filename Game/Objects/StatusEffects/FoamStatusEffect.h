@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
+#include "Game/Objects/StatusEffects/InertStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 

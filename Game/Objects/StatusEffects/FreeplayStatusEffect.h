@@ -1,21 +1,23 @@
 #pragma once
 
-#include "Game/Objects/StatusEffects/InertStatusEffect.h"
+#include "Game/Objects/StatusEffects/StatusEffect.h"
 
-class CTextureManager;
-
-// Stand-in: marks a Zorb of a round past the rules' target round (its status bit, "Freeplay"); it shows
-// nothing yet.
-class CFreeplayStatusEffect : public CInertStatusEffect<CFreeplayStatusEffect, std::uint64_t {1} << 22>
+// "Freeplay": given to every Zorb a wave spawns past the rules' target round. It hardens a Ceramic (health
+// and maximum health 38, level value 80) when applied and does nothing to other Zorbs. Every child layer and
+// replacement inherits it, so Ceramics made from a freeplay Zorb are hardened too.
+class CFreeplayStatusEffect : public CStatusEffect
 {
 public:
-    explicit CFreeplayStatusEffect(CTextureManager *textures)
-          : CInertStatusEffect(kNoPersistLimit), m_pTextures(textures)
-    {
-    }
+    static constexpr std::uint64_t kType = std::uint64_t {1} << 22;
+    static constexpr float kCeramicHealth = 38.0f;
+    static constexpr std::int32_t kCeramicLevel = 80;
 
-    CTextureManager *GetTextures() const { return m_pTextures; }
+    CFreeplayStatusEffect() : CStatusEffect(kNoPersistLimit) {}
 
-private:
-    CTextureManager *m_pTextures; // not owned; may be null
+    CStatusEffect *Clone() const override;
+    std::uint64_t GetType() const override { return kType; }
+    void OnApply() override;
+    void OnRemove() override {}
+    void Update(const float &) override {}
+    void Draw() override {}
 };

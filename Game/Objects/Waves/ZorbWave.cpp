@@ -66,7 +66,7 @@ void CZorbWave::SpawnOne()
         zorb->AddStatusEffect(std::make_unique<CRegenStatusEffect>(), false, false);
     const std::int32_t round = m_pSide->roundNumber != nullptr ? *m_pSide->roundNumber : 0;
     if (m_pSide->targetRound && round > m_pSide->targetRound())
-        zorb->AddStatusEffect(std::make_unique<CFreeplayStatusEffect>(m_pSide->textures), false, false);
+        zorb->AddStatusEffect(std::make_unique<CFreeplayStatusEffect>(), false, false);
 
     if (m_pSide->addZorb)
         m_pSide->addZorb(zorb, m_info.sent, m_info.ownDecal);

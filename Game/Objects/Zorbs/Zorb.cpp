@@ -410,6 +410,12 @@ void CZorb::Move(float dt, float speed)
     }
 }
 
+void CZorb::SetLookFlags(std::int32_t flags)
+{
+    m_lookFlags = flags;
+    SetVariant(static_cast<std::uint32_t>(flags));
+}
+
 void CZorb::SetVariant(std::uint32_t variant)
 {
     m_graphicsVariant = variant;

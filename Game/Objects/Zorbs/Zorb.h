@@ -154,6 +154,9 @@ public:
     void HoldFreezeImmunity();
     void ReleaseFreezeImmunity();
     bool HasRegrowLook() const { return (m_lookFlags & kRegrowLook) != 0; }
+    // Stores the look flags; each look is a band of the animation's frames, shown like a graphics variant
+    // (a Zorb with level sprites keeps its picture).
+    void SetLookFlags(std::int32_t flags);
     void Process(const float &dt) override;
     // Advances along the path by the late-round factor x speed x dt. Move(0, 0) places the Zorb at its
     // distance.
@@ -184,7 +187,8 @@ public:
     std::uint64_t m_activeStatusEffects = 0; // OR of the held effects' types
     std::uint64_t m_statusImmunity = 0;      // status-effect flags refused unless forced
     std::uint32_t m_damageImmunity = 0;      // damage-type flags ignored unless forced
-    std::int32_t m_lookFlags = 0;            // kCamoLook, kRegrowLook
+    std::int32_t m_lookFlags = 0;            // kCamoLook, kRegrowLook; set through SetLookFlags
+    std::int32_t m_levelValue = 1;           // the per-Zorb stat the attacking tower's modifiers read
     bool m_ownDecal = false;
     std::uint32_t m_drawLayer = kGroundLayer; // draw-layer flags
     std::string m_compound;                   // compound file shown; empty for none

@@ -6,9 +6,14 @@
 #include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
+#include "Game/Objects/StatusEffects/FoamStatusEffect.h"
 #include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
+#include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
+#include "Game/Objects/StatusEffects/RZEDamageEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 #include "Game/Objects/StatusEffects/VisualStatusEffect.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Game/Objects/Waves/Round.h"
 #include "Game/Objects/Waves/ZorbWave.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
@@ -23,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -648,12 +654,12 @@ TEST_F(ZorbManagerTest, ZorbManager_UpgradesFollowTheTableUpToTheLimit)
         std::unique_ptr<CZorb> zorb(Make(c.type));
         zorb->m_pendingUpgradeType = c.pending;
         auto regen = std::make_unique<CRegenStatusEffect>();
-        regen->m_lostLayers = {kRed};
+        regen->m_typeHistory = {kRed};
         CRegenStatusEffect *held = regen.get();
         zorb->AddStatusEffect(std::move(regen), false, false);
         m_manager.UpgradeZorb(zorb.get(), c.steps, c.limit);
         EXPECT_EQ(zorb->m_pendingUpgradeType, c.expected == 0 ? c.pending : c.expected);
-        EXPECT_EQ(held->m_lostLayers.empty(), c.expected != 0);
+        EXPECT_EQ(held->m_typeHistory.empty(), c.expected != 0);
     }
 }
 
@@ -875,7 +881,7 @@ TEST_F(ZorbManagerTest, ZorbManager_TheSameRoundRunTwiceGivesTheSameZorbsEverySt
     EXPECT_NE(first[200], first[600]);
     // Golden: the same on every build, so optimisation or a library cannot drift silently.
     EXPECT_EQ(first[300], 0xfbd9664bcf6749f5ull);
-    EXPECT_EQ(first[900], 0x47ae0b728788d33bull);
+    EXPECT_EQ(first[900], 0x2a498c23a313631dull);
     EXPECT_EQ(first.back(), 0x14650fb0739d0383ull);
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t step = 0; step < first.size(); ++step)
@@ -1000,4 +1006,143 @@ TEST_F(ZorbDecalTest, ZorbManager_SpawnModifiersShowTheirPicturesWhenTheSpritesE
     EXPECT_EQ(health->m_timeRemaining, 2.0f);
     EXPECT_NE(health->m_pSecond, nullptr);
     EXPECT_EQ(blue->GetStatusFlags(), kTrail | kSpeedVisual); // no health pictures for a Blue
+}
+
+// Layer damage, overkill and regrowth as the manager handles pops and replacements.
+namespace
+{
+class ZorbLayerEffectsTest : public ZorbManagerTest
+{
+protected:
+    // A Zorb of the type popped with the health, carrying the effect, handled in the next step.
+    CZorb *PopWith(std::uint32_t type, float health, std::unique_ptr<CStatusEffect> effect)
+    {
+        CZorb *zorb = Make(type);
+        m_manager.AddZorb(zorb, false, false);
+        zorb->m_health = health;
+        zorb->AddStatusEffect(std::move(effect), false, false);
+        zorb->m_popped = true;
+        zorb->m_captured = true;
+        Step();
+        return zorb;
+    }
+    std::vector<bool> m_destroyed;
+};
+
+TEST_F(ZorbLayerEffectsTest, ZorbManager_OverkillMarkerDestroysWholeOrSpendsTheOverkillInOrder)
+{
+    // A Pink's children (Red, Blue, Green) are worth 23 in all.
+    m_infos[kPink]->zoz = 24;
+    CZorb *whole = PopWith(kPink, -30.0f, std::make_unique<CRZEDamageEffect>());
+    EXPECT_EQ(m_log.popped.back(), whole);
+    EXPECT_EQ(m_log.firstChildren.back(), nullptr) << "30 against 23: destroyed whole";
+    EXPECT_TRUE(m_manager.m_objects.empty());
+
+    m_log.popped.clear();
+    CZorb *spread = PopWith(kPink, -20.0f, std::make_unique<CRZEDamageEffect>());
+    ASSERT_GE(m_log.popped.size(), 4u);
+    EXPECT_EQ(m_log.popped[0], spread);
+    // 20 into the Red (worth 2), 18 into the Blue (worth 4), 14 into the Green.
+    EXPECT_EQ(m_log.popped[1]->GetZorbType(), kRed);
+    EXPECT_FLOAT_EQ(m_log.popped[1]->m_health, -19.0f);
+    EXPECT_EQ(m_log.popped[2]->GetZorbType(), kBlue);
+    EXPECT_FLOAT_EQ(m_log.popped[2]->m_health, -17.0f);
+    EXPECT_EQ(m_log.popped[3]->GetZorbType(), kGreen);
+    EXPECT_FLOAT_EQ(m_log.popped[3]->m_health, -13.0f);
+}
+
+TEST_F(ZorbLayerEffectsTest, ZorbManager_LayerDamageGoesIntoEveryChildAndCreditsTheirPops)
+{
+    struct Case
+    {
+        float health;
+        std::uint32_t pops;
+        float childHealth; // of the first child while it stands
+    };
+    const Case cases[] = {
+        {-0.5f, 0, 0.5f},
+        {-1.5f, 3, -0.5f},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.health);
+        m_manager.Clear();
+        m_log.popped.clear();
+        CTowerIdAllocator ids;
+        CBaseTower tower(ids);
+        auto marker = std::make_unique<CMultiLayerDamageEffect>(false, true, 0.0f);
+        marker->SetSourceTower(&tower);
+        CZorb *parent = PopWith(kPink, c.health, std::move(marker));
+        EXPECT_EQ(m_log.popped.front(), parent);
+        EXPECT_EQ(tower.GetPops(), c.pops);
+        if (c.pops == 0)
+        {
+            ASSERT_EQ(m_manager.m_objects.size(), 3u);
+            EXPECT_FLOAT_EQ(m_manager.m_objects[0]->m_health, c.childHealth);
+            for (const CZorb *child : m_manager.m_objects)
+                EXPECT_FALSE(child->HasStatusEffect(CMultiLayerDamageEffect::kType)) << "removed after the pop";
+        }
+        m_manager.Clear();
+    }
+}
+
+TEST_F(ZorbLayerEffectsTest, ZorbManager_FoamLeavesEveryChildClean)
+{
+    CZorb *parent = Make(kPink);
+    m_manager.AddZorb(parent, false, false);
+    parent->AddStatusEffect(std::make_unique<CCamoStatusEffect>(), false, false);
+    parent->AddStatusEffect(std::make_unique<CRegenStatusEffect>(), false, false);
+    parent->AddStatusEffect(std::make_unique<CFoamStatusEffect>(), false, false);
+    EXPECT_EQ(parent->m_lookFlags, 0);
+    parent->m_health = 0.0f;
+    parent->m_popped = true;
+    Step();
+
+    ASSERT_EQ(m_manager.m_objects.size(), 3u);
+    for (const CZorb *child : m_manager.m_objects)
+    {
+        EXPECT_EQ(child->GetStatusFlags() & (CCamoStatusEffect::kType | CRegenStatusEffect::kType), 0u);
+        EXPECT_EQ(child->m_lookFlags, 0);
+        EXPECT_TRUE(child->HasStatusEffect(CFoamStatusEffect::kType));
+    }
+}
+
+TEST_F(ZorbLayerEffectsTest, ZorbManager_TheFirstChildRegrowsOnTheParentsTimeTheOthersOnTheirOwn)
+{
+    CZorb *ceramic = Make(kCeramic);
+    m_manager.AddZorb(ceramic, false, false);
+    ceramic->AddStatusEffect(std::make_unique<CCamoStatusEffect>(), false, false);
+    ceramic->AddStatusEffect(std::make_unique<CRegenStatusEffect>(), false, false);
+    static_cast<CRegenStatusEffect *>(ceramic->GetStatusEffect(CRegenStatusEffect::kType))->m_regrowthTimer = 2.0f;
+    ceramic->m_health = 0.0f;
+    ceramic->m_popped = true;
+    ceramic->m_captured = true;
+    Step();
+    ASSERT_EQ(m_manager.m_objects.size(), 2u);
+    for (const CZorb *red : m_manager.m_objects)
+    {
+        const auto *regen = static_cast<const CRegenStatusEffect *>(red->GetStatusEffect(CRegenStatusEffect::kType));
+        ASSERT_NE(regen, nullptr);
+        EXPECT_EQ(regen->m_typeHistory, (std::deque<std::uint32_t> {kCeramic, kRed}));
+    }
+
+    int firstAt = -1;
+    int secondAt = -1;
+    for (int step = 1; step <= 200 && secondAt < 0; ++step)
+    {
+        Step();
+        if (m_log.upgraded.size() == 1 && firstAt < 0)
+            firstAt = step;
+        if (m_log.upgraded.size() == 2)
+            secondAt = step;
+    }
+    EXPECT_NEAR(firstAt, 60, 1) << "the parent's 2 s carried over";
+    EXPECT_NEAR(secondAt, 180, 1);
+    ASSERT_EQ(m_log.upgraded.size(), 2u);
+    for (const CZorb *grown : m_log.upgraded)
+    {
+        EXPECT_EQ(grown->GetZorbType(), kCeramic);
+        EXPECT_TRUE(grown->HasStatusEffect(CCamoStatusEffect::kType)) << "camouflage survives the regrowth";
+    }
+}
 }

@@ -4,6 +4,8 @@
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/StatusEffects/AbsoluteZeroStatusEffect.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
+#include "Game/Objects/StatusEffects/CrippleVAROEffect.h"
+#include "Game/Objects/StatusEffects/DamageOverTimeStatusEffect.h"
 #include "Game/Objects/StatusEffects/DamageMultiplierStatusEffect.h"
 #include "Game/Objects/StatusEffects/DazeStatusEffect.h"
 #include "Game/Objects/StatusEffects/DiminishingReturnsStatusEffect.h"
@@ -12,8 +14,11 @@
 #include "Game/Objects/StatusEffects/IceStatusEffect.h"
 #include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
+#include "Game/Objects/StatusEffects/NapalmStatusEffect.h"
 #include "Game/Objects/StatusEffects/ParticleEffectStatusEffect.h"
+#include "Game/Objects/StatusEffects/RZEDamageEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
+#include "Game/Objects/StatusEffects/SignalFlareStatusEffect.h"
 #include "Game/Objects/StatusEffects/StatusEffectPictures.h"
 #include "Game/Objects/StatusEffects/StunStatusEffect.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -35,6 +40,8 @@ constexpr std::uint64_t kZorbSpeedBoostEffect = std::uint64_t {1} << 21;
 constexpr std::uint64_t kVAROSlow = std::uint64_t {1} << 34;
 
 constexpr float kNoTimeLimit = -1.0f;
+// A cripple holds a VUVO for this share of its time (and its own cap).
+constexpr float kCrippleVUVOFactor = 0.35f;
 // Strong glue on the VARO class: half the time, and a weaker hold.
 constexpr float kStrongGlueVARODuration = 0.5f;
 constexpr float kStrongGlueTopVAROSpeed = 1.33f;
@@ -157,16 +164,23 @@ std::unique_ptr<CStatusEffect> CApplyStatusEffectTask::CreateEffect(const CZorb 
     case kSabotage:
         return std::make_unique<CModifySpeedStatusEffect>(m_status, m_numPersists, m_targetingFilter,
                                                           m_allowTimeRemainingOverride, speedScale, duration);
+    case CNapalmStatusEffect::kType:
+        return std::make_unique<CNapalmStatusEffect>(textures, duration, m_damageRate);
+    case CDamageOverTimeStatusEffect::kType:
+        return std::make_unique<CDamageOverTimeStatusEffect>(m_numPersists, m_useTowerRangeModifier, m_damageRate,
+                                                             m_rangeFromTower);
     case CDamageMultiplierStatusEffect::kType:
-    {
-        auto multiplier =
-            std::make_unique<CDamageMultiplierStatusEffect>(m_numPersists, m_damageRate, static_cast<float>(m_amount));
-        multiplier->m_duration = duration;
-        multiplier->m_timeRemaining = duration;
-        return multiplier;
-    }
+        return std::make_unique<CDamageMultiplierStatusEffect>(m_status, m_numPersists, duration, m_damageRate,
+                                                               static_cast<float>(m_amount));
     case CMultiLayerDamageEffect::kType:
         return std::make_unique<CMultiLayerDamageEffect>(m_kill, m_removeOnPop, duration);
+    case CRZEDamageEffect::kType:
+        return std::make_unique<CRZEDamageEffect>();
+    case CCrippleVAROEffect::kType:
+        return std::make_unique<CCrippleVAROEffect>(zorb.GetZorbType() == CZorb::kVUVO ? duration * kCrippleVUVOFactor
+                                                                                        : duration);
+    case CSignalFlareStatusEffect::kType:
+        return std::make_unique<CSignalFlareStatusEffect>();
     case CFoamStatusEffect::kType:
         return std::make_unique<CFoamStatusEffect>();
     case CCamoStatusEffect::kType:
@@ -214,6 +228,9 @@ void CApplyStatusEffectTask::ApplyTo(CZorb *zorb)
         tower != nullptr ? tower->m_modifierStack.ModifyStatusDuration(m_timeRemaining) : m_timeRemaining;
     const float speedScale =
         tower != nullptr ? tower->m_modifierStack.ModifyStatusSpeedScale(m_speedScale) : m_speedScale;
+    // A new cripple always replaces the old one.
+    if (m_status == CCrippleVAROEffect::kType)
+        zorb->RemoveStatusEffects(CCrippleVAROEffect::kType);
     std::unique_ptr<CStatusEffect> effect = CreateEffect(*zorb, duration, speedScale);
     if (!effect)
         return;

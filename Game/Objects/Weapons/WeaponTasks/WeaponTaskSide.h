@@ -18,6 +18,7 @@ class CTowerManager;
 class CWeapon;
 class CWeaponTask;
 class CWeaponTaskManager;
+class CZorb;
 class CZorbManager;
 struct SMatchSides;
 
@@ -54,6 +55,9 @@ struct SWeaponTaskSide
     // Seconds the round being played lasts; none: 0.
     std::function<float()> roundLength;
     CTextureManager *textures = nullptr; // pictures of the effects tasks create
+    // The health a fresh first child of the Zorb has in the current round (its definition's initial health
+    // times the rules' multiplier); negative when the Zorb has no child.
+    std::function<float(const CZorb &zorb)> firstChildHealth;
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
     // Where the side's reports to the other device go; null sends nothing.

@@ -26,6 +26,7 @@ struct SSpawned
     bool ownDecal;
     std::uint64_t status;
     float at; // seconds since the wave was made
+    std::int32_t looks = 0;
 };
 
 // A side that makes bare Zorbs of any type and records what the wave hands over.
@@ -52,7 +53,8 @@ protected:
             return zorb;
         };
         m_side.addZorb = [this](CZorb *zorb, bool sent, bool ownDecal) {
-            m_spawned.push_back({zorb->GetZorbType(), sent, ownDecal, zorb->GetStatusFlags(), m_elapsed});
+            m_spawned.push_back(
+                {zorb->GetZorbType(), sent, ownDecal, zorb->GetStatusFlags(), m_elapsed, zorb->m_lookFlags});
             delete zorb;
         };
     }
@@ -260,6 +262,7 @@ TEST_F(WaveSideTest, ZorbWave_CamoRegenAndFreeplayEffectsFollowTheWaveAndTheRoun
         wave.SpawnOne();
         ASSERT_EQ(m_spawned.size(), 1u);
         EXPECT_EQ(m_spawned[0].status, c.status);
+        EXPECT_EQ(m_spawned[0].looks, (c.camo ? CZorb::kCamoLook : 0) | (c.regen ? CZorb::kRegrowLook : 0));
     }
 }
 

@@ -268,7 +268,7 @@ TEST_F(ZorbTest, ImmunityIsPassedOnlyByForce)
 TEST_F(ZorbTest, DamageMultiplierAppliesItsAddendToZero)
 {
     auto zorb = Make(2);
-    zorb->AddStatusEffect(std::make_unique<CDamageMultiplierStatusEffect>(-1, 2.0f, 0.75f), false, false);
+    zorb->AddStatusEffect(std::make_unique<CDamageMultiplierStatusEffect>(CDamageMultiplierStatusEffect::kType, -1, 2.0f, 2.0f, 0.75f), false, false);
     zorb->Damage(1, false, 0.0f);
     EXPECT_EQ(zorb->m_health, 4.25f);
     zorb->Damage(1, false, 1.0f);

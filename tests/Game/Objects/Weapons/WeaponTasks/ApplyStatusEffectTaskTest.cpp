@@ -80,8 +80,13 @@ TEST_F(ApplyStatusEffectTaskTest, EachStatusCreatesItsEffect)
         {"Camo", Bit(11), Bit(11), 2.0f},
         {"Regen", Bit(10), Bit(10), 2.0f},
         {"ZorbSpeedBoostEffect", Bit(21), Bit(21), 4.0f},
+        {"Napalm", Bit(3), Bit(3), 4.0f},
+        {"DamageOverTime", Bit(28), Bit(28), 2.0f},
+        {"RZEDamage", Bit(31), Bit(31), 2.0f},
+        {"CrippleVARO", Bit(7), Bit(7), 4.0f},
+        {"SignalFlare", Bit(16), Bit(16), 2.0f},
         {"two statuses", Bit(14) | Bit(0), 0, 0.0f},
-        {"a status of another part", Bit(3), 0, 0.0f},
+        {"a status of another part", Bit(23), 0, 0.0f},
         {"none", 0, 0, 0.0f},
     };
     for (const Case &test : cases)
@@ -131,6 +136,24 @@ TEST_F(ApplyStatusEffectTaskTest, StrongGlueOnTheVAROClassIsShorterAndWeaker)
         EXPECT_FLOAT_EQ(glue->m_duration, test.duration);
         EXPECT_FLOAT_EQ(glue->GetSpeedFactor(), test.factor);
     }
+}
+
+TEST_F(ApplyStatusEffectTaskTest, ACrippleReplacesTheOldOneAndIsCutOnAVUVO)
+{
+    constexpr std::uint64_t kCripple = Bit(7);
+    std::unique_ptr<CZorb> varo = m_zorbs.Make(CZorb::kVARO);
+    Task(kCripple)->FireAt(varo.get(), CVec2(), CVec2());
+    Steps(*varo, 60);
+    ASSERT_NE(varo->GetStatusEffect(kCripple), nullptr);
+    EXPECT_NEAR(varo->GetStatusEffect(kCripple)->m_timeRemaining, 3.0f, 0.001f);
+    Task(kCripple)->FireAt(varo.get(), CVec2(), CVec2());
+    EXPECT_FLOAT_EQ(varo->GetStatusEffect(kCripple)->m_timeRemaining, 4.0f) << "a fresh time";
+
+    std::unique_ptr<CZorb> vuvo = m_zorbs.Make(CZorb::kVUVO);
+    std::unique_ptr<CApplyStatusEffectTask> brief = Task(kCripple);
+    brief->m_duration = 1.0f;
+    brief->FireAt(vuvo.get(), CVec2(), CVec2());
+    EXPECT_FLOAT_EQ(vuvo->GetStatusEffect(kCripple)->m_timeRemaining, 0.35f) << "0.35 of the time, under 0.5";
 }
 
 TEST_F(ApplyStatusEffectTaskTest, DiminishingReturnsShortenThenRefuse)

@@ -14,6 +14,7 @@
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Objects/Zorbs/ZorbInfo.h"
 #include "Platform/Shared/GameTime.h"
+#include "Support/TaskZorbSide.h"
 
 #include <gtest/gtest.h>
 
@@ -58,18 +59,7 @@ private:
     std::vector<SStart> *m_log;
 };
 
-// Hands every running task copies of the same children.
-class CRecordingTaskSource final : public IWeaponTaskSource
-{
-public:
-    void GetWeaponTasks(CWeapon *, std::vector<CWeaponTask *> &) override {}
-    void GetSubTasks(CWeaponTask *, std::vector<CWeaponTask *> &list, const CEnabledSubtaskFilter *) override
-    {
-        for (const auto &child : children)
-            list.push_back(child->Clone());
-    }
-    std::vector<std::unique_ptr<CWeaponTask>> children;
-};
+using CRecordingTaskSource = CCloningTaskSource;
 
 struct SPlacedZorb
 {
