@@ -229,6 +229,9 @@ public:
     std::int32_t GetUpgradeLevel(int path) const;
     const std::vector<std::uint32_t> &GetAvailableTargetingModes() const { return m_availableTargetingModes; }
     std::uint32_t GetSeed() const { return m_seed; }
+    // The last offset a path-bound random shot found on a path; x -1 while there is none.
+    const CVec2 &GetRememberedFireOffset() const { return m_rememberedFireOffset; }
+    void SetRememberedFireOffset(const CVec2 &offset) { m_rememberedFireOffset = offset; }
 
     STowerProperties m_properties;
     CGameSystemPointers *m_pSystemPointers = nullptr;
@@ -291,6 +294,7 @@ private:
     std::array<std::int32_t, kPathCount> m_upgradeLevels {};
     std::vector<std::uint32_t> m_availableTargetingModes;
     std::uint32_t m_seed = 1;
+    CVec2 m_rememberedFireOffset {-1.0f, -1.0f};
     std::unique_ptr<CCompoundSprite> m_pGraphic;
     CRGBA m_rangeColour;
 };
