@@ -1,3 +1,4 @@
+#include "Game/Objects/StatusEffects/EffectStatusEffect.h"
 #include "Game/Objects/StatusEffects/ParticleEffectStatusEffect.h"
 #include "Game/Objects/StatusEffects/VisualStatusEffect.h"
 
@@ -163,5 +164,30 @@ TEST(ParticleEffectStatusEffect, ShortTrailPicturesAreFreedAndTheEffectEndsWithI
     for (std::size_t i = 0; i < CParticleEffectStatusEffect::kPoolSize; ++i)
         shown += particles->GetTrailSprite(i)->IsShown() ? 1 : 0;
     EXPECT_LE(shown, 1);
+}
+TEST(EffectStatusEffect, LoopsItsSpriteAndEndsByTimeOnlyWithADuration)
+{
+    constexpr std::uint64_t kMisdirectionBit = std::uint64_t {1} << 29;
+    CTestZorbs zorbs;
+    const auto marker = Figure(0.5f);
+    std::unique_ptr<CZorb> zorb = zorbs.Make(kRed);
+    zorb->AddStatusEffect(std::make_unique<CEffectStatusEffect>(kMisdirectionBit, -1, marker.get(), -1.0f), false,
+                          false);
+    auto *endless = static_cast<CEffectStatusEffect *>(zorb->GetStatusEffect(kMisdirectionBit));
+    ASSERT_NE(endless, nullptr);
+    EXPECT_EQ(endless->GetAnimation()->GetState(), CAnimationSystem::eState_Loop);
+    EXPECT_EQ(StepsToFinish(*endless, 300), -1);
+
+    std::unique_ptr<CZorb> hidden = zorbs.Make(kRed);
+    hidden->SetShown(false);
+    hidden->AddStatusEffect(std::make_unique<CEffectStatusEffect>(kMisdirectionBit, -1, marker.get(), 0.5f), false,
+                            false);
+    CStatusEffect *timed = hidden->GetStatusEffect(kMisdirectionBit);
+    timed->Draw(); // nothing on a hidden Zorb, and the time still runs
+    const int steps = StepsToFinish(*timed);
+    EXPECT_GE(steps, 30);
+    EXPECT_LE(steps, 31);
+    const std::unique_ptr<CStatusEffect> copy(timed->Clone());
+    EXPECT_EQ(copy->GetType(), kMisdirectionBit);
 }
 } // namespace

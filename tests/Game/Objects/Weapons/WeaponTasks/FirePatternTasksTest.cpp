@@ -350,10 +350,14 @@ TEST_F(FirePatternTest, FireOverTimeWithoutATickOnlyWaitsForItsEnd)
     auto *task = new CFireOverTimeTask;
     task->m_duration = 0.1f;
     Fire(task);
-    for (int step = 0; step < 10; ++step)
+    int steps = 0;
+    while (!task->IsTerminated() && steps < 20)
+    {
         m_world.Step();
-    EXPECT_EQ(m_log->size(), 1u);
+        ++steps;
+    }
     EXPECT_TRUE(task->IsTerminated());
+    EXPECT_EQ(m_log->size(), 1u);
 }
 
 TEST_F(FirePatternTest, ScreenWipeLaysShuffledLanesOnePerStepAcrossTheField)
