@@ -114,6 +114,7 @@ void CEffectTask::ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObje
 void CEffectTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
 {
     m_target = target;
+    m_targetWasCaptured = target != nullptr && target->m_captured;
     if (m_pSide != nullptr && m_pSide->eventManager != nullptr)
     {
         CObserver<CZorbPoppedEvent>::Subscribe(m_pSide->eventManager);
@@ -195,7 +196,11 @@ void CEffectTask::Process(const float &dt)
             m_pSprite->SetAngle(m_pAppliedTower->GetAngle());
         }
         if (m_followTarget && m_target != nullptr)
+        {
             m_pSprite->SetPosition(m_target->GetPosition());
+            // Held out of play (no walk, no hits, no targeting) while the effect follows it.
+            m_target->m_captured = true;
+        }
         m_pSprite->Process(dt);
         CAnimationSystem *animation = m_pSprite->GetAnimation();
         if (m_loopCount >= 1 && !m_loopForever && (animation == nullptr || animation->GetState() == 0))
@@ -231,8 +236,15 @@ void CEffectTask::Process(const float &dt)
     }
 }
 
+void CEffectTask::ReleaseTarget()
+{
+    if (m_followTarget && m_target != nullptr)
+        m_target->m_captured = m_targetWasCaptured;
+}
+
 void CEffectTask::OnTerminate()
 {
+    ReleaseTarget();
     const float angle = m_pSprite ? m_pSprite->GetAngle() : 0.0f;
     const float radians = MathHelper::DegreesToRadians(angle - 90.0f);
     StartChildTasks(m_target, GetPosition(), CVec2(MathHelper::Cos(radians), MathHelper::Sin(radians)));

@@ -81,7 +81,11 @@ protected:
     void OnTerminate() override;
 
 private:
+    // Gives the followed target its own out-of-play flag back.
+    void ReleaseTarget();
+
     std::unique_ptr<CCompoundSprite> m_pSprite;
     CBaseTower *m_pAppliedTower = nullptr; // not owned; cleared by its removal
     CZorb *m_target = nullptr;             // not owned; cleared when it pops or escapes
+    bool m_targetWasCaptured = false;      // the followed target's flag before the effect held it
 };

@@ -163,6 +163,19 @@ TEST_F(EffectTaskTest, AFollowedTargetThatPopsIsLetGoAndTheSpriteStaysWhereItWas
     EXPECT_EQ(task->GetSprite()->GetPosition(), CVec2(35.0f, 45.0f));
 }
 
+TEST_F(EffectTaskTest, AFollowedTargetIsHeldOutOfPlayOnlyWhileTheEffectLasts)
+{
+    SetLength(0.5f);
+    CZorb *zorb = m_world.Place(STaskWorld::kRed, CVec2(30.0f, 40.0f));
+    CEffectTask *task = Effect();
+    task->m_followTarget = true;
+    Fire(task, CVec2(), zorb);
+    m_world.Step();
+    EXPECT_TRUE(zorb->m_captured);
+    ASSERT_GT(StepsToEnd(task), 0);
+    EXPECT_FALSE(zorb->m_captured) << "the end gives the Zorb back";
+}
+
 TEST_F(EffectTaskTest, WithoutSpriteOrSoundItLivesUntilItsParentEndsIt)
 {
     CEffectTask *task = new CEffectTask;
