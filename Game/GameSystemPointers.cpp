@@ -294,6 +294,7 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.rules = m_pGameRules;
     m_taskSide.map = m_pMap;
     m_taskSide.pathManager = m_pPathManager;
+    m_taskSide.textures = m_pTextureManager;
     m_taskSide.taskSource = m_pWeaponFactory;
     m_taskSide.textures = m_pTextureManager;
     m_taskSide.networkQueue = m_pNetworkQueue;

@@ -518,6 +518,9 @@ void ReadKeys(CTaskKeyReader &keys, CFireOverTimeTask &task)
 {
     keys.Number("Duration", task.m_duration);
     keys.Number("Tick", task.m_tick);
+    // A task that fires once a tick needs a tick: 0 or less would fire for ever in one step.
+    if (!(task.m_tick > 0.0f))
+        throw JSON_PropertyException("Tick", "must be above 0");
 }
 
 void ReadKeys(CTaskKeyReader &keys, CGrantCashPerPopTask &task)

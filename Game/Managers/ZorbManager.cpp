@@ -347,6 +347,7 @@ void CZorbManager::AddModifierVisuals(CZorb *zorb, const SZorbSpawnRequest &modi
             auto visual = std::make_unique<CVisualStatusEffect>(kVAROHealthBoostEffect, whole, destroyed, 1,
                                                                 modifier.healthVisualTime);
             visual->m_threshold = extraHealth;
+            visual->m_endsByTime = false;
             visual->m_drawLayer = CStatusEffect::kDrawAbove;
             zorb->AddStatusEffect(std::move(visual), false, false);
         }

@@ -118,6 +118,8 @@ public:
     bool IsSendNodeInSpawnPattern() const;
 
     const std::string &GetMapName() const { return m_mapName; }
+    // The catalogue the map's name was checked against; null when the side gave none.
+    const CTrackList *GetTracks() const { return m_side.tracks; }
     const std::string &GetMusic() const { return m_music; }
     std::uint32_t GetEffects() const { return m_effects; }
     const std::vector<std::int32_t> &GetSpawnPatternValues() const { return m_spawnPatternValues; }

@@ -62,6 +62,14 @@ CBaseTower::~CBaseTower()
     m_subTowers.clear();
 }
 
+void CBaseTower::AdoptChild(std::unique_ptr<CBasePositionableObject> child)
+{
+    if (!child)
+        return;
+    AddChild(child.get());
+    m_adoptedChildren.push_back(std::move(child));
+}
+
 void CBaseTower::BindToSide(CGameSystemPointers *systemPointers)
 {
     m_pSystemPointers = systemPointers;

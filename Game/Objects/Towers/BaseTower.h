@@ -231,6 +231,12 @@ public:
     std::int32_t GetUpgradeLevel(int path) const;
     const std::vector<std::uint32_t> &GetAvailableTargetingModes() const { return m_availableTargetingModes; }
     std::uint32_t GetSeed() const { return m_seed; }
+    // Hangs a picture on the tower as its last child; the tower keeps it until it goes.
+    void AdoptChild(std::unique_ptr<CBasePositionableObject> child);
+    std::size_t GetAdoptedChildCount() const { return m_adoptedChildren.size(); }
+    // The last offset a path-bound random shot found on a path; x -1 while there is none.
+    const CVec2 &GetRememberedFireOffset() const { return m_rememberedFireOffset; }
+    void SetRememberedFireOffset(const CVec2 &offset) { m_rememberedFireOffset = offset; }
 
     STowerProperties m_properties;
     CGameSystemPointers *m_pSystemPointers = nullptr;
@@ -293,6 +299,8 @@ private:
     std::array<std::int32_t, kPathCount> m_upgradeLevels {};
     std::vector<std::uint32_t> m_availableTargetingModes;
     std::uint32_t m_seed = 1;
+    CVec2 m_rememberedFireOffset {-1.0f, -1.0f};
+    std::vector<std::unique_ptr<CBasePositionableObject>> m_adoptedChildren;
     std::unique_ptr<CCompoundSprite> m_pGraphic;
     CRGBA m_rangeColour;
 };

@@ -388,6 +388,25 @@ TEST_F(CWeaponFactoryTest, ShortArraysAreReadingErrorsOfTheirTask)
     }
 }
 
+TEST_F(CWeaponFactoryTest, FireOverTimeNeedsATickAboveZero)
+{
+    for (const char *text : {R"({"Type": "FireOverTime", "Duration": 1})", R"({"Type": "FireOverTime", "Tick": 0})",
+                             R"({"Type": "FireOverTime", "Duration": 1, "Tick": -0.5})"})
+    {
+        SCOPED_TRACE(text);
+        CLogCapture log;
+        const std::unique_ptr<SNode> node = Task(text);
+        ASSERT_NE(node->task, nullptr);
+        EXPECT_EQ(node->task->m_typeIndex, 0u) << "not read to the end";
+        EXPECT_EQ(log.Count("Weapon task not fully read"), 1u) << log.Text();
+    }
+    CLogCapture log;
+    const std::unique_ptr<SNode> node = Task(R"({"Type": "FireOverTime", "Duration": 1, "Tick": 0.25})");
+    ASSERT_NE(node->task, nullptr);
+    EXPECT_NE(node->task->m_typeIndex, 0u);
+    EXPECT_TRUE(log.Empty()) << log.Text();
+}
+
 TEST_F(CWeaponFactoryTest, UpgradesAdjustOrReplaceExistingTasks)
 {
     const std::unique_ptr<SNode> multi = Task(R"({"Type": "MultiFire", "AngleIncrement": 10, "InitialOffset": 0,

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
 namespace PARTICLES
 {
-// The C library's rand scaled into [0, 1). Particles are visual only and draw
-// from it rather than from the match's seeded generators.
+// The particles' own generator scaled into [0, 1). Particles are visual only: they never draw from the
+// match's seeded generators, and their draws leave the process's rand sequence alone.
 float RandomUnit();
 // centre - spread + 2 * spread * RandomUnit().
 float RandomInRange(float centre, float spread);
+// A whole number in [0, range); 0 when the range is empty.
+std::int32_t RandomBelow(std::int32_t range);
+// Restarts the particles' generator (tests); 0 is taken as 1.
+void SeedRandom(std::uint32_t seed);
 }

@@ -4,19 +4,12 @@
 #include "Graphics/Particles/ParticleRandom.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
-#include <cstdlib>
-
 namespace PARTICLES
 {
 namespace
 {
 // How far below the screen a flake may fall before it dies.
 constexpr float kBelowScreen = 20.0f;
-
-int RandomBelow(int32_t range)
-{
-    return range > 0 ? std::rand() % range : 0;
-}
 }
 
 CSnowModifier::CSnowModifier(float fallSpeed, int32_t fallSpeedRange, float driftSpeed, int32_t driftSpeedRange,

@@ -6,6 +6,8 @@
 #include "Graphics/Particles/ParticleSampler_Line.h"
 #include "Graphics/Particles/ParticleSampler_RectangleOutline.h"
 
+#include "Graphics/Particles/ParticleRandom.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,7 +30,7 @@ SSpriteInfo QuadFrame()
 class ParticleEmitterTest : public ::testing::Test
 {
 protected:
-    ParticleEmitterTest() { std::srand(7); }
+    ParticleEmitterTest() { PARTICLES::SeedRandom(7); }
 
     SSpriteInfo frame = QuadFrame();
 };
