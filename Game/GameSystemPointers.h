@@ -156,9 +156,6 @@ public:
     CMap *m_pMap = nullptr;
     CGameProfile *m_pGameProfile = nullptr;
 
-    // What the side's weapons and tasks reach of it; the match screen sets its side index and match.
-    SWeaponTaskSide m_weaponTaskSide;
-
     // Not owned.
     C_AdManager *m_pAdManager = nullptr;
     C_AdHandler *m_pAdHandler = nullptr;
@@ -205,5 +202,7 @@ private:
     void AttachTowerManagerSides();
     // What the Zorb manager and the waves reach of this side.
     void AttachZorbSide();
+    // What the round manager reaches of this side: rounds, spawn modifiers, the network queue.
+    void AttachRoundSide();
     CZorb *MakeZorbOfType(std::uint32_t type) const;
 };

@@ -2,7 +2,10 @@
 
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Factories/RoundFactory.h"
 #include "Game/Objects/Game/GameController.h"
+#include "Game/Objects/Game/PlayerGameController.h"
+#include "Game/Objects/Waves/RoundManager.h"
 
 #include <utility>
 
@@ -31,14 +34,14 @@ void CGameScreen::SetBundle(std::int32_t side, CGameSystemPointers *bundle)
     if (!IsSide(side))
         return;
     if (m_bundles[side] != nullptr)
-        m_bundles[side]->m_weaponTaskSide.match = nullptr;
+        m_bundles[side]->m_taskSide.match = nullptr;
     m_bundles[side] = bundle;
     m_matchSides.sides[side] = nullptr;
     if (bundle == nullptr)
         return;
-    bundle->m_weaponTaskSide.sideIndex = side;
-    bundle->m_weaponTaskSide.match = &m_matchSides;
-    m_matchSides.sides[side] = &bundle->m_weaponTaskSide;
+    bundle->m_taskSide.sideIndex = side;
+    bundle->m_taskSide.match = &m_matchSides;
+    m_matchSides.sides[side] = &bundle->m_taskSide;
 }
 
 void CGameScreen::SetLocalSide(std::int32_t side)
@@ -76,6 +79,41 @@ CGameController *CGameScreen::GetController(std::int32_t side) const
     return IsSide(side) ? m_controllers[side].get() : nullptr;
 }
 
+void CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t localSide,
+                             const std::array<std::array<float, 4>, 2> &boards, tSeedSource seeds)
+{
+    m_packet = packet;
+    SetLocalSide(localSide);
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        m_controllers[side].reset();
+        m_games[side].reset();
+        if (m_bundles[side] == nullptr)
+            continue;
+        const std::int32_t remote = side == m_matchSides.localSide ? 0 : 1;
+        m_games[side] = std::make_unique<CGame>(m_bundles[side], remote, &m_packet.players[side]);
+        SGameScreenPacket copy(m_packet);
+        copy.sideIndex = side;
+        copy.boardRect = boards[side];
+        m_games[side]->Init(copy);
+        m_games[side]->SetSeedSource(seeds);
+    }
+    if (m_games[0] != nullptr || m_games[1] != nullptr)
+    {
+        // Both tracks generate the same rounds: one draw seeds both.
+        CGame &first = m_games[0] != nullptr ? *m_games[0] : *m_games[1];
+        const std::uint32_t roundSeed = first.DrawSeed(eSeedKind::RoundFactory);
+        for (CGameSystemPointers *bundle : m_bundles)
+            if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
+                bundle->m_pRoundFactory->SetSeed(roundSeed);
+    }
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr)
+            game->StartGame();
+    if (IsSide(m_matchSides.localSide) && m_games[m_matchSides.localSide] != nullptr)
+        SetController(m_matchSides.localSide, std::make_unique<CPlayerGameController>());
+}
+
 void CGameScreen::Step()
 {
     GameTime step;
@@ -84,8 +122,12 @@ void CGameScreen::Step()
     step.total = static_cast<double>(m_stepCount) * static_cast<double>(kStepSeconds);
     for (std::int32_t side = 0; side < 2; ++side)
     {
-        if (m_games[side] != nullptr)
-            m_games[side]->Update(step.elapsed);
+        CGame *game = m_games[side].get();
+        if (game != nullptr && m_autoStartRounds && game->IsBetweenRounds() && !game->IsStopped() &&
+            !game->IsMatchOver() && m_bundles[side] != nullptr)
+            m_bundles[side]->m_pRoundManager->StartNextRound();
+        if (game != nullptr)
+            game->Update(step.elapsed);
         if (m_controllers[side] != nullptr)
             m_controllers[side]->StepUpdate(step);
     }

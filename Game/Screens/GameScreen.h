@@ -1,13 +1,14 @@
 #pragma once
 
 #include "BaseApplication/Screens/BaseScreen.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
-class CGame;
 class CGameController;
 class CGameSystemPointers;
 
@@ -44,6 +45,16 @@ public:
     // Fixed steps run since the screen was made.
     std::uint64_t GetStepCount() const { return m_stepCount; }
 
+    // Makes both sides' models from the packet, each with its own copy holding its side index and board
+    // rectangle, seeds both sides' round generators from the seed source (until the host's seed arrives),
+    // starts side 0 then side 1 and gives the local side the player's controller. The bundles must be set;
+    // a side that is not local (both while watching) gets its controller from the caller.
+    void StartMatch(const SGameScreenPacket &packet, std::int32_t localSide,
+                    const std::array<std::array<float, 4>, 2> &boards, tSeedSource seeds);
+    const SGameScreenPacket &GetPacket() const { return m_packet; }
+    // Starts a side's next round as soon as it is between rounds, as an offline match does.
+    void SetAutoStartRounds(bool autoStart) { m_autoStartRounds = autoStart; }
+
     // One frame: as many whole steps as the frame's time gives (at most six; a longer backlog is dropped),
     // then each controller's frame update. Returns the steps run.
     std::int32_t RunFrame(const GameTime &frame);
@@ -58,6 +69,8 @@ private:
     std::array<CGameSystemPointers *, 2> m_bundles {};
     std::array<std::unique_ptr<CGame>, 2> m_games;
     std::array<std::unique_ptr<CGameController>, 2> m_controllers;
+    SGameScreenPacket m_packet;
+    bool m_autoStartRounds = false;
     SMatchSides m_matchSides;
     // Frame time not yet stepped, seconds.
     double m_pendingSeconds = 0.0;

@@ -215,7 +215,7 @@ struct SSystems
 // Fills the fields that content loading and the match flow set later.
 void FillLateFields(CGameSystemPointers &bundle, tJournal &journal)
 {
-    bundle.m_pGame = new CRecorded<CGame>(journal, "Game");
+    bundle.m_pGame = new CRecorded<CGame>(journal, "Game", nullptr, 1, nullptr);
     bundle.m_pMap = new CRecorded<CMap>(journal, "Map");
     bundle.m_pAnalyticsBatch = new CRecorded<QFAnalytics_Batch>(journal, "AnalyticsBatch");
     bundle.m_pBankData[0] = new CRecorded<CBankData>(journal, "Bank0");
@@ -348,14 +348,15 @@ TEST(GameSystemPointers, ResetManagersClearsInOrderAndForgetsOnlyTheMatch)
     tJournal journal;
     SSystems systems(journal);
     CGameSystemPointers *bundle = systems.MakeBundle(IBasePointers());
-    CRecorded<CGame> game(journal, "Game");
+    CRecorded<CGame> game(journal, "Game", nullptr, 1, nullptr);
     CRecorded<CMap> map(journal, "Map");
     int rulesStandIn = 0;
-    int gameProfileStandIn = 0;
+    // A real profile: the reset copies its side number into the task side.
+    CGameProfile gameProfile {SGameProfileSide()};
     bundle->m_pGame = &game;
     bundle->m_pMap = &map;
     bundle->m_pGameRules = reinterpret_cast<CGameRules *>(&rulesStandIn);
-    bundle->m_pGameProfile = reinterpret_cast<CGameProfile *>(&gameProfileStandIn);
+    bundle->m_pGameProfile = &gameProfile;
 
     bundle->ResetManagers();
 
@@ -365,7 +366,7 @@ TEST(GameSystemPointers, ResetManagersClearsInOrderAndForgetsOnlyTheMatch)
     EXPECT_EQ(bundle->m_pGame, nullptr);
     EXPECT_EQ(bundle->m_pGameRules, nullptr);
     EXPECT_EQ(bundle->m_pMap, nullptr);
-    EXPECT_EQ(bundle->m_pGameProfile, reinterpret_cast<CGameProfile *>(&gameProfileStandIn));
+    EXPECT_EQ(bundle->m_pGameProfile, &gameProfile);
     EXPECT_EQ(bundle->m_pProfile, systems.profile);
     EXPECT_EQ(bundle->m_pTowerFactory, systems.towerFactory);
     EXPECT_EQ(bundle->m_pRoomList, systems.rooms);

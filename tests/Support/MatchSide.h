@@ -2,6 +2,8 @@
 
 #include "Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Factories/RoundFactory.h"
+#include "Game/Factories/ZorbFactory.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
@@ -26,14 +28,17 @@
 class CTestMatchSide
 {
 public:
-    explicit CTestMatchSide(const IBasePointers &engine = IBasePointers())
+    // Factories, when given, belong to the bundle from then on.
+    explicit CTestMatchSide(const IBasePointers &engine = IBasePointers(), CZorbManager *zorbs = nullptr,
+                            CRoundFactory *rounds = nullptr, CZorbFactory *zorbFactory = nullptr)
     {
         IBasePointers base(engine);
         base.m_pEventManager = new CEventManager();
         bundle.reset(new CGameSystemPointers(
-            base, new CPlayerProfileV1(), nullptr, new CZorbManager(), new CWeaponTaskManager(), new CTowerManager(),
-            new CRoundManager(), new CPathManager(), new CAircraftManager(), new CManualWeaponManager(), nullptr,
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            base, new CPlayerProfileV1(), nullptr, zorbs != nullptr ? zorbs : new CZorbManager(),
+            new CWeaponTaskManager(), new CTowerManager(), new CRoundManager(), new CPathManager(),
+            new CAircraftManager(), new CManualWeaponManager(), nullptr, nullptr, nullptr, zorbFactory, nullptr,
+            nullptr, rounds, nullptr, nullptr, nullptr, nullptr, nullptr,
             &gifting, new CPremiumItemsManager(), new CDisconnectTracker(), new CDisconnectHelper(),
             new CChatSystemManager(), new Replays::CReplayManager(), new CTournamentSearch()));
     }

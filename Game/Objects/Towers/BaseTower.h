@@ -226,6 +226,8 @@ public:
     const CRGBA &GetTint() const { return m_rangeColour; }
 
     std::uint32_t GetId() const { return m_id; }
+    // A tower built from the opponent's record takes the id the opponent gave it.
+    void SetId(std::uint32_t id) { m_id = id; }
     std::int32_t GetUpgradeLevel(int path) const;
     const std::vector<std::uint32_t> &GetAvailableTargetingModes() const { return m_availableTargetingModes; }
     std::uint32_t GetSeed() const { return m_seed; }
@@ -256,6 +258,8 @@ public:
     bool m_limitedLife = false;
     float m_lifeRemaining = 0.0f;
     float m_elapsed = 0.0f; // seconds lived, counted while the duration is positive
+    // Rounds that ended while the tower stood, for the rules' tower lifespan.
+    std::int32_t m_endedRounds = 0;
 
 protected:
     // For a clone: the definition properties and targeting modes of the original.

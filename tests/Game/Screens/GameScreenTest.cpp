@@ -18,7 +18,10 @@ using tStepJournal = std::vector<std::string>;
 class CJournalGame : public CGame
 {
 public:
-    CJournalGame(tStepJournal &journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    CJournalGame(tStepJournal &journal, std::string name)
+        : CGame(nullptr, 1, nullptr), m_journal(journal), m_name(std::move(name))
+    {
+    }
     void Update(const float &stepSeconds) override
     {
         EXPECT_FLOAT_EQ(stepSeconds, 1.0f / 60.0f);
@@ -124,11 +127,11 @@ TEST(GameScreen, IsRegisteredAsGameScreenAndJoinsBothBundlesToOneMatch)
 
         const SMatchSides &match = screen.GetMatchSides();
         EXPECT_EQ(match.localSide, 1);
-        EXPECT_EQ(match.sides[0], &left->m_weaponTaskSide);
-        EXPECT_EQ(match.sides[1], &right->m_weaponTaskSide);
-        EXPECT_EQ(left->m_weaponTaskSide.match, &match);
-        EXPECT_EQ(right->m_weaponTaskSide.sideIndex, 1);
-        EXPECT_EQ(match.Opposite(left->m_weaponTaskSide), &right->m_weaponTaskSide);
+        EXPECT_EQ(match.sides[0], &left->m_taskSide);
+        EXPECT_EQ(match.sides[1], &right->m_taskSide);
+        EXPECT_EQ(left->m_taskSide.match, &match);
+        EXPECT_EQ(right->m_taskSide.sideIndex, 1);
+        EXPECT_EQ(match.Opposite(left->m_taskSide), &right->m_taskSide);
         EXPECT_EQ(screen.GetBundle(1), right.get());
         EXPECT_EQ(screen.GetBundle(2), nullptr);
 
@@ -136,6 +139,6 @@ TEST(GameScreen, IsRegisteredAsGameScreenAndJoinsBothBundlesToOneMatch)
         EXPECT_EQ(screen.GetLocalSide(), -1);
     }
     // The bundles outlive the screen and leave its match.
-    EXPECT_EQ(left->m_weaponTaskSide.match, nullptr);
-    EXPECT_EQ(right->m_weaponTaskSide.match, nullptr);
+    EXPECT_EQ(left->m_taskSide.match, nullptr);
+    EXPECT_EQ(right->m_taskSide.match, nullptr);
 }
