@@ -230,6 +230,7 @@ void CGameSystemPointers::AttachSystems()
     m_pAircraftManager->SetEventManager(m_pEventManager);
     AttachTowerManagerSides();
     m_pManualWeaponManager->m_pSystemPointers = this;
+    m_pManualWeaponManager->Subscribe(m_pEventManager);
     m_pRoundManager->m_pSystemPointers = this;
     AttachRoundSide();
     m_pProfile->m_pSystemPointers = this;

@@ -444,6 +444,20 @@ void CWeapon::UpdateDisplay(const float &)
     ++m_displayCount;
 }
 
+void CWeapon::AnnounceManualWeapon()
+{
+    if (m_pTower == nullptr || !m_properties.manuallyFired || m_announcedAsManual)
+        return;
+    const STowerSide *towerSide = m_pTower->GetSide();
+    CEventManager *events = towerSide != nullptr ? towerSide->eventManager : nullptr;
+    if (events == nullptr && m_pSide != nullptr)
+        events = m_pSide->eventManager;
+    if (events == nullptr)
+        return;
+    m_announcedAsManual = true;
+    events->SendEvent(new CTowerAddedManualWeaponEvent(m_pTower, this));
+}
+
 void CWeapon::StartCooldown()
 {
     m_state = kCoolingDown;

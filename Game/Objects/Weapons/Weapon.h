@@ -121,8 +121,8 @@ public:
     // The step of a weapon that did not take its turn in a firing sequence.
     virtual void UpdateDisplay(const float &dt);
     void StartCooldown();
-    // Stand-in: the added-manual-weapon event waits for the manual-weapon controls.
-    void AnnounceManualWeapon() {}
+    // A manually fired weapon on a tower tells its side once per attachment that it is available.
+    void AnnounceManualWeapon();
     // Where shots start: the tower's position plus the launch offset turned by the tower's facing.
     CVec2 GetLaunchPoint() const;
     // The modifier applies to shot n (the count before the shot) when n mod every is 0; every 0: the first
