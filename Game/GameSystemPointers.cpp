@@ -292,6 +292,7 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.map = m_pMap;
     m_taskSide.pathManager = m_pPathManager;
     m_taskSide.taskSource = m_pWeaponFactory;
+    m_taskSide.sendOverclock = [this](const SOpponentOverclock &record) { SendNetworkEvent(record, m_pNetworkQueue); };
 }
 
 void CGameSystemPointers::AttachTowerManagerSides()

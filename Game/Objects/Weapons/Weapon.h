@@ -8,6 +8,7 @@
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,6 +119,9 @@ public:
     // each enabled top-level task, bound to this weapon, its tower and side and a snapshot of the tower's
     // modifiers with the shot modifiers due. Without a side the shot is counted and nothing starts.
     virtual bool Fire(CBaseTower *tower);
+    // Starts clones of the enabled top-level tasks as a shot would, without counting a shot; prepare sees each
+    // clone before it starts. False without a side.
+    bool StartTasks(const std::function<void(CWeaponTask &task)> &prepare);
     // The step of a weapon that did not take its turn in a firing sequence.
     virtual void UpdateDisplay(const float &dt);
     void StartCooldown();
@@ -203,6 +207,8 @@ private:
     // Where the shot's tasks start and the way they face.
     void ChooseFirePoint(CVec2 &position, CVec2 &direction);
     void StartTask(CWeaponTask *task, const CModifierStack &snapshot);
+    // The tower's modifiers with the shot modifiers due at the next shot.
+    CModifierStack ShotSnapshot() const;
 
     CGameSystemPointers *m_pSystemPointers;
     const SWeaponTaskSide *m_pSide = nullptr;

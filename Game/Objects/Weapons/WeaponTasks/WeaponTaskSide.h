@@ -18,6 +18,7 @@ class CWeaponTask;
 class CWeaponTaskManager;
 class CZorbManager;
 struct SMatchSides;
+struct SOpponentOverclock;
 
 // Where fired tasks come from: clones of the task prototypes of a weapon's definition. The caller owns what is
 // appended.
@@ -51,6 +52,13 @@ struct SWeaponTaskSide
     IWeaponTaskSource *taskSource = nullptr; // the side's weapon factory
     // Seconds the round being played lasts; none: 0.
     std::function<float()> roundLength;
+    // Sends the overclock record to the opponent; none: nothing is sent.
+    std::function<void(const SOpponentOverclock &record)> sendOverclock;
+    // Opens the tower-target screen for the overclock task with the prompt (the screen sets the task's target);
+    // none: the task waits.
+    std::function<void(CWeaponTask &task, const char *prompt)> pickTowerTarget;
+    // Opens the screen on which the player places the redeploying task's tower; none: nothing opens.
+    std::function<void(CWeaponTask &task)> pickRedeployPlace;
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
 };
