@@ -294,6 +294,18 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.pathManager = m_pPathManager;
     m_taskSide.taskSource = m_pWeaponFactory;
     m_taskSide.sendOverclock = [this](const SOpponentOverclock &record) { SendNetworkEvent(record, m_pNetworkQueue); };
+    m_taskSide.createTower = [this](std::uint64_t type) -> CBaseTower * {
+        STowerInfo *info = m_pTowerFactory != nullptr ? m_pTowerFactory->GetInfoForType(type) : nullptr;
+        return info != nullptr ? m_pTowerFactory->Instantiate(info) : nullptr;
+    };
+    m_taskSide.createAircraft = [this](const std::string &name) -> CAircraft * {
+        STowerInfo *info = m_pTowerFactory != nullptr ? m_pTowerFactory->GetInfo(name) : nullptr;
+        CBaseTower *made = info != nullptr ? m_pTowerFactory->Instantiate(info) : nullptr;
+        auto *aircraft = dynamic_cast<CAircraft *>(made);
+        if (aircraft == nullptr)
+            delete made;
+        return aircraft;
+    };
 }
 
 void CGameSystemPointers::AttachTowerManagerSides()

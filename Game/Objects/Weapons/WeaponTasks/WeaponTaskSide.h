@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+class CAircraft;
 class CAircraftManager;
+class CBaseTower;
 class CEnabledSubtaskFilter;
 class CEventManager;
 class CGameProfile;
@@ -52,6 +55,11 @@ struct SWeaponTaskSide
     IWeaponTaskSource *taskSource = nullptr; // the side's weapon factory
     // Seconds the round being played lasts; none: 0.
     std::function<float()> roundLength;
+    // A new tower of the type from the side's tower factory, its id from the side's allocator; the caller
+    // owns it. None, or null: nothing is created.
+    std::function<CBaseTower *(std::uint64_t towerType)> createTower;
+    // A new aircraft of the named definition, the same way.
+    std::function<CAircraft *(const std::string &name)> createAircraft;
     // Sends the overclock record to the opponent; none: nothing is sent.
     std::function<void(const SOpponentOverclock &record)> sendOverclock;
     // Opens the tower-target screen for the overclock task with the prompt (the screen sets the task's target);
