@@ -22,6 +22,8 @@ CChangeTerrainTask::~CChangeTerrainTask()
 {
     if (m_pMap != nullptr && m_terrainModifier)
         m_pMap->RemoveMaskModifier(m_terrainModifier.get());
+    if (m_pCreator != nullptr)
+        m_pCreator->ReleaseRef();
 }
 
 CWeaponTask *CChangeTerrainTask::Clone() const
@@ -29,17 +31,17 @@ CWeaponTask *CChangeTerrainTask::Clone() const
     return new CChangeTerrainTask(*this);
 }
 
-CBaseTower *CChangeTerrainTask::Creator() const
-{
-    return m_pWeapon != nullptr ? m_pWeapon->GetTower() : nullptr;
-}
-
 void CChangeTerrainTask::FireAt(CZorb *, CVec2 position, CVec2)
 {
     CEventManager *events = m_pSide != nullptr ? m_pSide->eventManager : nullptr;
     CObserver<CTowerRemovedEvent>::Subscribe(events);
     CObserver<CTowerSpawnedEvent>::Subscribe(events);
-    const CBaseTower *creator = Creator();
+    CBaseTower *creator = m_pWeapon != nullptr ? m_pWeapon->GetTower() : nullptr;
+    if (creator != nullptr && m_pCreator == nullptr)
+    {
+        creator->AddRef();
+        m_pCreator = creator;
+    }
     m_creatorWasSellable = creator != nullptr && creator->m_sellable;
     m_pMap = m_pSide != nullptr ? m_pSide->map : nullptr;
     const auto flags = static_cast<std::int32_t>(m_mask);

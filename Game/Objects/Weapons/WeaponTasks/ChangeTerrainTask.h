@@ -48,8 +48,9 @@ protected:
     void OnTerminate() override;
 
 private:
-    CBaseTower *Creator() const;
+    CBaseTower *Creator() const { return m_pCreator; }
 
+    CBaseTower *m_pCreator = nullptr; // counted reference, taken when fired
     CMap *m_pMap = nullptr;
     std::unique_ptr<CMapMaskModifier> m_terrainModifier;
     std::vector<CBaseTower *> m_towersOn; // the tower manager's

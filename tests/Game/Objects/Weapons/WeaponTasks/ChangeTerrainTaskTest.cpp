@@ -49,7 +49,7 @@ protected:
     {
         m_task = std::make_unique<CChangeTerrainTask>();
         m_task->m_pSide = &m_side;
-        m_task->m_pWeapon = m_weapon;
+        m_task->SetWeapon(m_weapon);
         m_task->m_radius = 50.0f;
         m_task->m_hasRadius = true;
         m_task->m_mask = 2;
@@ -93,11 +93,12 @@ TEST_F(CChangeTerrainTest, ACreatorThatWasNotSellableNeverBecomesSellable)
 TEST_F(CChangeTerrainTest, RemovingTheCreatorRemovesTheTowersOnTheGroundAndTheChange)
 {
     CChangeTerrainTask &task = Fire();
-    CBaseTower *on = Place(100.0f, 120.0f);
+    const std::uint32_t on = Place(100.0f, 120.0f)->GetId();
     m_creator->m_removeMe = true;
     m_towers.Process(GameTime {});
+    m_towers.Process(GameTime {});
     EXPECT_TRUE(task.IsTerminated());
-    EXPECT_TRUE(on->m_removeMe);
+    EXPECT_EQ(m_towers.GetTowerByID(on), nullptr);
     EXPECT_TRUE(m_map.GetMask().GetModifiers().empty());
 }
 
@@ -105,7 +106,7 @@ TEST_F(CChangeTerrainTest, AnAreaWinsOverARadius)
 {
     m_task = std::make_unique<CChangeTerrainTask>();
     m_task->m_pSide = &m_side;
-    m_task->m_pWeapon = m_weapon;
+    m_task->SetWeapon(m_weapon);
     m_task->m_hasRadius = true;
     m_task->m_radius = 5.0f;
     m_task->m_hasArea = true;

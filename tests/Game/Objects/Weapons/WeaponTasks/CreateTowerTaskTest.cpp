@@ -125,6 +125,7 @@ TEST(CreateTowerTask, ALifetimeCountsOnlyWhileARoundRunsAndThenRemovesTheTower)
     task->m_hasTowerLifetime = true;
     task->m_towerLifetime = 0.0f;
     task->FireAt(nullptr, CVec2(), CVec2());
+    copy.towers.Process(GameTime {});
     CBaseTower *created = task->GetCreatedTower();
     ASSERT_NE(created, nullptr);
     EXPECT_FALSE(task->IsTerminated());
