@@ -231,6 +231,7 @@ void CGameSystemPointers::AttachSystems()
     m_pAircraftManager->SetEventManager(m_pEventManager);
     AttachTowerManagerSides();
     m_pManualWeaponManager->m_pSystemPointers = this;
+    m_pManualWeaponManager->Subscribe(m_pEventManager);
     m_pRoundManager->m_pSystemPointers = this;
     AttachRoundSide();
     m_pProfile->m_pSystemPointers = this;
@@ -296,10 +297,22 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.pathManager = m_pPathManager;
     m_taskSide.textures = m_pTextureManager;
     m_taskSide.taskSource = m_pWeaponFactory;
-    m_taskSide.textures = m_pTextureManager;
     m_taskSide.networkQueue = m_pNetworkQueue;
     // Set each time: a copied bundle must not answer through the original.
     m_taskSide.firstChildHealth = [this](const CZorb &zorb) { return FirstChildHealth(zorb); };
+    m_taskSide.sendOverclock = [this](const SOpponentOverclock &record) { SendNetworkEvent(record, m_pNetworkQueue); };
+    m_taskSide.createTower = [this](std::uint64_t type) -> CBaseTower * {
+        STowerInfo *info = m_pTowerFactory != nullptr ? m_pTowerFactory->GetInfoForType(type) : nullptr;
+        return info != nullptr ? m_pTowerFactory->Instantiate(info) : nullptr;
+    };
+    m_taskSide.createAircraft = [this](const std::string &name) -> CAircraft * {
+        STowerInfo *info = m_pTowerFactory != nullptr ? m_pTowerFactory->GetInfo(name) : nullptr;
+        CBaseTower *made = info != nullptr ? m_pTowerFactory->Instantiate(info) : nullptr;
+        auto *aircraft = dynamic_cast<CAircraft *>(made);
+        if (aircraft == nullptr)
+            delete made;
+        return aircraft;
+    };
 }
 
 void CGameSystemPointers::AttachTowerManagerSides()

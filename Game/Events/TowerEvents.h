@@ -60,6 +60,14 @@ public:
     bool m_moveSubTowers;
 };
 
+// A manually fired weapon of the tower became available as an ability.
+class CTowerAddedManualWeaponEvent : public CBaseTowerEvent
+{
+public:
+    CTowerAddedManualWeaponEvent(CBaseTower *tower, CWeapon *weapon) : CBaseTowerEvent(tower), m_weapon(weapon) {}
+    CWeapon *m_weapon;
+};
+
 // A manually fired weapon left its slot; it is deleted after the event.
 class CTowerRemovedManualWeaponEvent : public CBaseTowerEvent
 {

@@ -239,7 +239,7 @@ void CTowerManager::RefreshModifiers(CBaseTower &tower)
             const auto *task = dynamic_cast<const CApplyTowerModifierTask *>((*tasks)[i]);
             if (task == nullptr || task->GetTower() == &tower || task->IsTerminated())
                 continue;
-            if (task->m_priorityLevel != 0 || !task->AppliesTo(tested, tested.m_modifierStack))
+            if (task->m_priorityLevel != 0 || !task->IsTowerCovered(tested))
                 continue;
             const CBaseTower *owner = task->GetTower();
             if (owner == nullptr || owner->IsFunctionallyEnabledStat())

@@ -22,6 +22,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/OverclockTowerTask.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
 #include "Utilities/Strings/StringHelper.h"
@@ -446,8 +447,9 @@ CAircraft *CNetworkGameController::FindAircraft(std::int32_t id) const
         return nullptr;
     for (CBaseTower *tower : m_pBundle->m_pAircraftManager->GetObjects())
     {
-        if (tower != nullptr && tower->GetId() == static_cast<std::uint32_t>(id))
-            return dynamic_cast<CAircraft *>(tower);
+        auto *plane = dynamic_cast<CAircraft *>(tower);
+        if (plane != nullptr && plane->GetId() == static_cast<std::uint32_t>(id))
+            return plane;
     }
     return nullptr;
 }
@@ -472,18 +474,37 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentRedeploy> *event, b
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentOverclock> *event, bool &)
 {
-    CBaseTower *tower = FindTower(event->GetRecord()->TowerID);
-    if (tower == nullptr)
+    const SOpponentOverclock &record = *event->GetRecord();
+    CBaseTower *tower = FindTower(record.TowerID);
+    if (tower == nullptr || !IsFinite(record.Position))
+    {
+        QX_PRINT("Opponent overclock of tower %d refused: no such tower or no finite offset", record.TowerID);
         return;
+    }
+    const CVec2 point = tower->GetPosition() + record.Position;
+    if (m_pBundle->m_pMap == nullptr || m_pBundle->m_pMap->IsOutsideBoard(point, 0.0f))
+    {
+        QX_PRINT("Opponent overclock of tower %d refused: the point is off the board", record.TowerID);
+        return;
+    }
+    // The first overclock weapon of the tower that is ready fires its tasks at the point.
     for (const CWeaponSlot *slot : tower->m_weaponSlots)
     {
         CWeapon *weapon = slot != nullptr ? slot->GetWeapon() : nullptr;
-        if (weapon != nullptr && weapon->m_properties.typeIndex == FlagNames::WeaponName::kOverclock)
-        {
-            weapon->StartCooldown();
-            return;
-        }
+        if (weapon == nullptr || weapon->m_properties.typeIndex != FlagNames::WeaponName::kOverclock ||
+            weapon->m_state != CWeapon::kReady)
+            continue;
+        weapon->StartTasks([point](CWeaponTask &task) {
+            if (auto *overclock = dynamic_cast<COverclockTowerTask *>(&task))
+            {
+                overclock->m_targetChosen = true;
+                overclock->m_targetPosition = point;
+            }
+        });
+        weapon->StartCooldown();
+        return;
     }
+    QX_PRINT("Opponent overclock of tower %d refused: it holds no ready overclock weapon", record.TowerID);
 }
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentCollectedCollectable> *event, bool &)

@@ -80,6 +80,9 @@ public:
     // A graph of the aircraft's own (taken over), followed from route 0.
     void SetCustomFlightGraph(std::unique_ptr<CSparseGraph> graph);
     float GetPathLength() const;
+    // Distance flown along the flight path.
+    float GetPathProgress() const { return m_pathProgress; }
+    void SetPathProgress(float distance) { m_pathProgress = distance; }
     // Unless silent, a changed point is marked for reporting.
     void SetMovementTarget(bool silent, float x, float y);
     CVec2 GetMovementTarget() const { return m_movementPoint; }

@@ -1,15 +1,47 @@
 #pragma once
 
-class CGameSystemPointers;
+#include "Events/Observer.h"
+#include "Game/Events/TowerEvents.h"
 
-// Stand-in: tracks no manually aimed weapons yet.
-class CManualWeaponManager
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class CEventManager;
+class CGameSystemPointers;
+class CWeapon;
+
+// A side's manually fired weapons (the abilities of its towers), grouped by weapon type. It learns of them
+// only through the side's events and never fires or changes them. Within a group the weapons are ordered by
+// their tower's id, then by slot, the same on both devices.
+class CManualWeaponManager : public CObserver<CTowerAddedManualWeaponEvent>,
+                             public CObserver<CTowerRemovedEvent>,
+                             public CObserver<CTowerRemovedManualWeaponEvent>
 {
 public:
-    virtual ~CManualWeaponManager();
+    using tWeapons = std::vector<CWeapon *>;
 
-    // Forgets every manually aimed weapon.
+    CManualWeaponManager() = default;
+    ~CManualWeaponManager() override;
+    CManualWeaponManager(const CManualWeaponManager &) = delete;
+    CManualWeaponManager &operator=(const CManualWeaponManager &) = delete;
+
+    // Listens to the side's events (null: none).
+    void Subscribe(CEventManager *events);
+    // Forgets every manually aimed weapon; a group that became empty is kept otherwise.
     virtual void Clear();
 
+    void HandleEvent(CTowerAddedManualWeaponEvent *event, bool &stop) override;
+    virtual void HandleEvent(CTowerRemovedManualWeaponEvent *event, bool &stop) override;
+    virtual void HandleEvent(CTowerRemovedEvent *event, bool &stop) override;
+
+    // Weapon type index to that side's weapons; not owned.
+    const std::map<std::int32_t, tWeapons> &GetWeaponsByType() const { return m_weaponsByType; }
+    // The group of a type, or null.
+    const tWeapons *GetWeapons(std::int32_t type) const;
+
     CGameSystemPointers *m_pSystemPointers = nullptr;
+
+private:
+    std::map<std::int32_t, tWeapons> m_weaponsByType;
 };

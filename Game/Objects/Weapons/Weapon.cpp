@@ -177,14 +177,7 @@ bool CWeapon::Fire(CBaseTower *)
         return false;
     if (m_properties.maxShots > 0 && m_shotsFired >= static_cast<std::uint32_t>(m_properties.maxShots))
         return false;
-    CModifierStack snapshot;
-    if (m_pTower != nullptr)
-        snapshot = m_pTower->m_modifierStack;
-    for (const auto &[every, modifier] : m_shotModifiers)
-    {
-        if (every == 0 ? m_shotsFired == 0 : m_shotsFired % every == 0)
-            snapshot.AddModifier(modifier);
-    }
+    const CModifierStack snapshot = ShotSnapshot();
     ++m_shotsFired;
     if (m_properties.remainingAmmo > 0)
         --m_properties.remainingAmmo;
@@ -196,6 +189,36 @@ bool CWeapon::Fire(CBaseTower *)
     source->GetWeaponTasks(this, tasks);
     for (CWeaponTask *task : tasks)
         StartTask(task, snapshot);
+    return true;
+}
+
+CModifierStack CWeapon::ShotSnapshot() const
+{
+    CModifierStack snapshot;
+    if (m_pTower != nullptr)
+        snapshot = m_pTower->m_modifierStack;
+    for (const auto &[every, modifier] : m_shotModifiers)
+    {
+        if (every == 0 ? m_shotsFired == 0 : m_shotsFired % every == 0)
+            snapshot.AddModifier(modifier);
+    }
+    return snapshot;
+}
+
+bool CWeapon::StartTasks(const std::function<void(CWeaponTask &task)> &prepare)
+{
+    IWeaponTaskSource *source = m_pSide != nullptr ? m_pSide->taskSource : nullptr;
+    if (source == nullptr || m_pSide->weaponTaskManager == nullptr)
+        return false;
+    const CModifierStack snapshot = ShotSnapshot();
+    std::vector<CWeaponTask *> tasks;
+    source->GetWeaponTasks(this, tasks);
+    for (CWeaponTask *task : tasks)
+    {
+        if (prepare)
+            prepare(*task);
+        StartTask(task, snapshot);
+    }
     return true;
 }
 
@@ -442,6 +465,20 @@ void CWeapon::HandleEvent(CTowerUpgradedEvent *event, bool &)
 void CWeapon::UpdateDisplay(const float &)
 {
     ++m_displayCount;
+}
+
+void CWeapon::AnnounceManualWeapon()
+{
+    if (m_pTower == nullptr || !m_properties.manuallyFired || m_announcedAsManual)
+        return;
+    const STowerSide *towerSide = m_pTower->GetSide();
+    CEventManager *events = towerSide != nullptr ? towerSide->eventManager : nullptr;
+    if (events == nullptr && m_pSide != nullptr)
+        events = m_pSide->eventManager;
+    if (events == nullptr)
+        return;
+    m_announcedAsManual = true;
+    events->SendEvent(new CTowerAddedManualWeaponEvent(m_pTower, this));
 }
 
 void CWeapon::StartCooldown()

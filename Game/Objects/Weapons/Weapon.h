@@ -8,6 +8,7 @@
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,11 +119,14 @@ public:
     // each enabled top-level task, bound to this weapon, its tower and side and a snapshot of the tower's
     // modifiers with the shot modifiers due. Without a side the shot is counted and nothing starts.
     virtual bool Fire(CBaseTower *tower);
+    // Starts clones of the enabled top-level tasks as a shot would, without counting a shot; prepare sees each
+    // clone before it starts. False without a side.
+    bool StartTasks(const std::function<void(CWeaponTask &task)> &prepare);
     // The step of a weapon that did not take its turn in a firing sequence.
     virtual void UpdateDisplay(const float &dt);
     void StartCooldown();
-    // Stand-in: the added-manual-weapon event waits for the manual-weapon controls.
-    void AnnounceManualWeapon() {}
+    // A manually fired weapon on a tower tells its side once per attachment that it is available.
+    void AnnounceManualWeapon();
     // Where shots start: the tower's position plus the launch offset turned by the tower's facing.
     CVec2 GetLaunchPoint() const;
     // The modifier applies to shot n (the count before the shot) when n mod every is 0; every 0: the first
@@ -203,6 +207,8 @@ private:
     // Where the shot's tasks start and the way they face.
     void ChooseFirePoint(CVec2 &position, CVec2 &direction);
     void StartTask(CWeaponTask *task, const CModifierStack &snapshot);
+    // The tower's modifiers with the shot modifiers due at the next shot.
+    CModifierStack ShotSnapshot() const;
 
     CGameSystemPointers *m_pSystemPointers;
     const SWeaponTaskSide *m_pSide = nullptr;

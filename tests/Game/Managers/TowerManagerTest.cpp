@@ -452,6 +452,7 @@ TEST_F(TowerManagerSide, RefreshCombinesTheSidesTowerModifierTasks)
         auto *task = new CApplyTowerModifierTask;
         task->m_modifier.m_stats[CTowerStatModifier::kStat_TargetRange] = {multiplier, 0.0f};
         task->m_priorityLevel = priority;
+        task->m_range = 1000.0f; // covers both towers
         task->SetTower(owner);
         tasks.m_objects.push_back(task);
         return task;

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+class CAircraft;
 class CAircraftManager;
+class CBaseTower;
 class CEnabledSubtaskFilter;
 class CEventManager;
 class CGameProfile;
@@ -21,6 +24,7 @@ class CWeaponTaskManager;
 class CZorb;
 class CZorbManager;
 struct SMatchSides;
+struct SOpponentOverclock;
 
 // Where fired tasks come from: clones of the task prototypes of a weapon's definition. The caller owns what is
 // appended.
@@ -58,6 +62,18 @@ struct SWeaponTaskSide
     // The health a fresh first child of the Zorb has in the current round (its definition's initial health
     // times the rules' multiplier); negative when the Zorb has no child.
     std::function<float(const CZorb &zorb)> firstChildHealth;
+    // A new tower of the type from the side's tower factory, its id from the side's allocator; the caller
+    // owns it. None, or null: nothing is created.
+    std::function<CBaseTower *(std::uint64_t towerType)> createTower;
+    // A new aircraft of the named definition, the same way.
+    std::function<CAircraft *(const std::string &name)> createAircraft;
+    // Sends the overclock record to the opponent; none: nothing is sent.
+    std::function<void(const SOpponentOverclock &record)> sendOverclock;
+    // Opens the tower-target screen for the overclock task with the prompt (the screen sets the task's target);
+    // none: the task waits.
+    std::function<void(CWeaponTask &task, const char *prompt)> pickTowerTarget;
+    // Opens the screen on which the player places the redeploying task's tower; none: nothing opens.
+    std::function<void(CWeaponTask &task)> pickRedeployPlace;
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
     // Where the side's reports to the other device go; null sends nothing.

@@ -218,6 +218,35 @@ TEST_F(CNetworkControllerTest, RedeployAndOverclockAbilitiesComeOnlyWithTheirOwn
     EXPECT_EQ(tower->m_weaponSlots[2]->GetWeapon()->m_state, CWeapon::kWaiting);
 }
 
+TEST_F(CNetworkControllerTest, AForgedOverclockIsRefused)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    Post<eNET_OpponentBuiltATower>(Built(0));
+    CBaseTower *tower = Tower(0);
+    auto *weapon = new CWeapon(m_side.get());
+    weapon->m_properties.typeIndex = WeaponName::kOverclock;
+    weapon->AttachToTower(tower, false);
+    tower->m_weaponSlots.push_back(new CWeaponSlot(weapon));
+    ASSERT_EQ(weapon->m_state, CWeapon::kReady);
+
+    struct Case
+    {
+        std::int32_t tower;
+        CVec2 offset;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    // An unknown tower, offsets that are not finite, and a point off the board (the map has none loaded).
+    for (const Case &c : {Case {5, CVec2()}, Case {-1, CVec2()}, Case {0, CVec2(inf, 0.0f)},
+                          Case {0, CVec2(0.0f, std::nanf(""))}, Case {0, CVec2(1.0e6f, 0.0f)}, Case {0, CVec2()}})
+    {
+        SOpponentOverclock record;
+        record.TowerID = c.tower;
+        record.Position = c.offset;
+        Post<eNET_OpponentOverclock>(record);
+    }
+    EXPECT_EQ(weapon->m_state, CWeapon::kReady);
+}
+
 TEST_F(CNetworkControllerTest, OnlyATargetingModeTheTowerOffersIsTaken)
 {
     DeclareTowers({TowerName(TowerType::kTestTower)});

@@ -1,0 +1,81 @@
+#include "Game/Objects/Weapons/ManualWeaponManager.h"
+
+#include "Events/EventManager.h"
+#include "Game/Events/TowerEvents.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerIdAllocator.h"
+#include "Game/Objects/Towers/TowerSide.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+constexpr std::uint32_t kAbilityType = 7;
+
+class CManualWeaponManagerTest : public ::testing::Test
+{
+protected:
+    CManualWeaponManagerTest()
+    {
+        m_side.eventManager = &m_events;
+        m_manager.Subscribe(&m_events);
+    }
+    // A tower with the given id holding one ability weapon.
+    std::unique_ptr<CBaseTower> Tower(std::uint32_t id)
+    {
+        auto tower = std::make_unique<CBaseTower>(m_ids);
+        tower->SetId(id);
+        tower->SetSide(&m_side);
+        auto *weapon = new CWeapon(nullptr);
+        weapon->m_properties.manuallyFired = true;
+        weapon->m_properties.typeIndex = kAbilityType;
+        weapon->AttachToTower(tower.get(), false);
+        tower->m_weaponSlots.push_back(new CWeaponSlot(weapon));
+        return tower;
+    }
+    static CWeapon *WeaponOf(const CBaseTower &tower) { return tower.m_weaponSlots[0]->GetWeapon(); }
+    const CManualWeaponManager::tWeapons &Group() const { return *m_manager.GetWeapons(kAbilityType); }
+
+    CEventManager m_events;
+    CTowerIdAllocator m_ids;
+    STowerSide m_side;
+    CManualWeaponManager m_manager;
+};
+
+TEST_F(CManualWeaponManagerTest, AGroupIsOrderedByTowerIdAndKeptWhenEmpty)
+{
+    auto later = Tower(9);
+    auto earlier = Tower(3);
+    later->AnnounceManualWeapons();
+    earlier->AnnounceManualWeapons();
+    later->AnnounceManualWeapons(); // once per attachment
+    ASSERT_EQ(Group().size(), 2u);
+    EXPECT_EQ(Group()[0], WeaponOf(*earlier));
+    EXPECT_EQ(Group()[1], WeaponOf(*later));
+
+    m_events.SendEvent(new CTowerRemovedEvent(earlier.get(), true));
+    ASSERT_EQ(Group().size(), 1u);
+    EXPECT_EQ(Group()[0], WeaponOf(*later));
+    m_events.SendEvent(new CTowerRemovedManualWeaponEvent(later.get(), WeaponOf(*later)));
+    ASSERT_NE(m_manager.GetWeapons(kAbilityType), nullptr);
+    EXPECT_TRUE(Group().empty());
+
+    m_manager.Clear();
+    EXPECT_EQ(m_manager.GetWeapons(kAbilityType), nullptr);
+}
+
+TEST_F(CManualWeaponManagerTest, SuppressedTowersAndAutomaticWeaponsAnnounceNothing)
+{
+    auto created = Tower(4);
+    created->m_suppressManualWeaponEvents = true;
+    created->AnnounceManualWeapons();
+    auto automatic = Tower(5);
+    WeaponOf(*automatic)->m_properties.manuallyFired = false;
+    WeaponOf(*automatic)->AnnounceManualWeapon();
+    EXPECT_EQ(m_manager.GetWeapons(kAbilityType), nullptr);
+}
+} // namespace
