@@ -14,6 +14,7 @@
 #include "Game/Factories/TowerInfo.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/GameMusicManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Managers/ZorbManager.h"
@@ -25,6 +26,7 @@
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/PresetTowers.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/GameTime.h"
@@ -453,6 +455,8 @@ void CGame::EndMatch()
 
 void CGame::LoadAudio()
 {
+    if (C_GameMusicManager *music = C_GameMusicManager::GetInstance(); music != nullptr && m_pSide->m_pMap != nullptr)
+        music->PlayTrack(m_pMap->GetMusic());
     m_pSide->m_pZorbManager->LoadSounds();
 }
 
@@ -652,8 +656,13 @@ void CGame::HandleEvent(CTowerPurchaseAgentEvent *, bool &)
 void CGame::HandleEvent(CTowerSpawnedEvent *event, bool &)
 {
     CBaseTower *tower = event->m_tower;
-    if (m_remote != 0 || tower == nullptr || tower->m_properties.isAircraft || tower->GetParent() != nullptr)
+    if (tower == nullptr || tower->m_properties.isAircraft || tower->GetParent() != nullptr)
         return;
+    if (m_remote != 0)
+    {
+        CheckOpponentPlacement(*tower);
+        return;
+    }
     SOpponentBuiltATower record;
     record.TowerID = static_cast<std::int32_t>(tower->GetId());
     record.TowerType = tower->m_properties.type;
@@ -666,6 +675,28 @@ void CGame::HandleEvent(CTowerSpawnedEvent *event, bool &)
     record.Levels = {static_cast<std::int8_t>(tower->GetUpgradeLevel(0)),
                      static_cast<std::int8_t>(tower->GetUpgradeLevel(1))};
     SendRecord(record);
+}
+
+void CGame::CheckOpponentPlacement(CBaseTower &tower)
+{
+    // The opponent's device placed it; a refusal here is only reported.
+    std::int32_t cost = 0;
+    if (m_pSide->m_pTowerFactory != nullptr)
+        if (const STowerInfo *info = m_pSide->m_pTowerFactory->GetInfoForType(tower.m_properties.type))
+            cost = info->baseCost;
+    if (CTowerPlacementScreen::CanPlaceTower(m_pSide, &tower, m_pSide->m_pMap, {}, cost, false).placeable)
+        return;
+    const std::string opponent = m_pPlayer != nullptr && !m_pPlayer->playerId.empty() ? m_pPlayer->playerId : "UNKNOWN";
+    AnalyticsEventBuilder event("opponentInvalidTowerPlacement");
+    event.AddAnalyticsString("tower_type", std::to_string(tower.m_properties.type))
+        .AddAnalyticsString("start_game_timestamp", m_pProfile != nullptr ? m_pProfile->m_matchStartTime : "")
+        .AddAnalyticsInt("current_round", m_pSide->m_pRoundManager->m_roundNumber)
+        .AddAnalyticsString("game_mode", ModeName())
+        .AddAnalyticsString("ruleset", m_pProfile != nullptr ? m_pProfile->m_secondMatchText : "")
+        .AddAnalyticsString("opponent_id", opponent);
+    if (QFAnalytics *analytics = QFAnalytics::Instance())
+        analytics->LogEvent(event, true, eCategory_Gameplay, kAnalyticsBackEnds);
+    ++m_invalidOpponentPlacements;
 }
 
 void CGame::HandleEvent(CTowerRemovedEvent *event, bool &)

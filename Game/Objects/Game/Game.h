@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class CBaseTower;
 class CGameProfile;
 class CGameRules;
 class CGameSystemPointers;
@@ -89,7 +90,7 @@ public:
     // Takes lives on a local side; nothing for 0 or on a remote side.
     void LoseLives(std::uint32_t amount, const std::string &reason);
     void EndMatch();
-    // Lets the Zorb manager look up its sounds.
+    // Starts the map's music and lets the Zorb manager look up its sounds; outside the steps.
     void LoadAudio();
 
     CGameProfile *GetGameProfile() const;
@@ -130,6 +131,8 @@ public:
     const SGameSetup *GetSetup() const { return m_pSetup; }
     const std::vector<std::array<float, kSectionsPerPath>> &GetSectionEnds() const { return m_sectionEnds; }
     float GetDrainTimer() const { return m_drainTimer; }
+    // Opponent towers whose placement this copy of their side refused (reported, never removed).
+    std::int32_t GetInvalidOpponentPlacements() const { return m_invalidOpponentPlacements; }
     bool IsDrainActive() const { return m_drainActive; }
 
     void HandleEvent(CZorbPoppedEvent *event, bool &consumed) override;
@@ -160,6 +163,8 @@ private:
     void SendLives();
     void SendTimedRecords(float stepSeconds);
     void SendEmptyRegions(float stepSeconds);
+    // Re-checks a tower the opponent placed on this remote side, for analytics only.
+    void CheckOpponentPlacement(CBaseTower &tower);
     void DrainLives(float stepSeconds);
     void TestRoundEnd();
     // "Assault" ... "Sandbox" by the profile's mode, "Challenge_" first in a ghost game.
@@ -196,4 +201,5 @@ private:
     std::uint64_t m_stepCount = 0;
     std::function<void(const SNetworkEventData &)> m_recordSink;
     CEventManager *m_pEvents = nullptr;
+    std::int32_t m_invalidOpponentPlacements = 0;
 };

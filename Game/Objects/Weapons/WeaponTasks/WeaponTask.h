@@ -86,6 +86,8 @@ public:
     // task in its next pass.
     void Terminate();
     bool IsTerminated() const { return m_terminated; }
+    // Called by the task's movement when it reached its end, just before the movement terminates the task.
+    virtual void OnMovementFinished() {}
     virtual void FireSubTasks();
     virtual void Draw();
     virtual CZorb *GetTarget() const;
@@ -150,7 +152,10 @@ protected:
     CWeaponTask(const CWeaponTask &other);
     // The class's own undo when the task terminates; nothing by default.
     virtual void OnTerminate() {}
-    std::int32_t GetCurrentRound() const { return m_pRoundNumber != nullptr ? *m_pRoundNumber : 0; }
+    // The round pointer when set, else the side's round manager; round 0 without either.
+    std::int32_t GetCurrentRound() const;
+    // The rounds per-round amounts count: the current round, at least 1.
+    std::int32_t PlayedRounds() const { return GetCurrentRound() >= 1 ? GetCurrentRound() : 1; }
 
 private:
     std::unique_ptr<CWeaponTaskMovement> m_pMovement;

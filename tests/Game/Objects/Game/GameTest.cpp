@@ -423,3 +423,22 @@ TEST_F(GameSide, FeatureCountersAndGifts)
     EXPECT_DOUBLE_EQ(Profile().m_money, money + 25.0);
     EXPECT_TRUE(Profile().m_matchEnded);
 }
+
+TEST_F(GameSide, ARemoteSideReChecksTheOpponentsPlacementsAndOnlyReports)
+{
+    Start(1);
+    CBaseTower *tower = AddTower(1);
+    Events().SendEvent(new CTowerSpawnedEvent(tower));
+    EXPECT_EQ(m_game->GetInvalidOpponentPlacements(), 0);
+
+    // A side that could not have paid for it.
+    Profile().m_money = -1.0;
+    Events().SendEvent(new CTowerSpawnedEvent(tower));
+    EXPECT_EQ(m_game->GetInvalidOpponentPlacements(), 1);
+    // Aircraft and towers made by towers are not checked; nothing is ever sent.
+    tower->m_properties.isAircraft = true;
+    Events().SendEvent(new CTowerSpawnedEvent(tower));
+    EXPECT_EQ(m_game->GetInvalidOpponentPlacements(), 1);
+    EXPECT_TRUE(m_records.empty());
+    EXPECT_EQ(m_side->m_pTowerManager->GetObjects().size(), 1u);
+}
