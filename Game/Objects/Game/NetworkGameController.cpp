@@ -186,9 +186,10 @@ bool CNetworkGameController::IsTowerIdInUse(std::int32_t id) const
     const CAircraftManager *aircraft = m_pBundle->m_pAircraftManager;
     if (aircraft == nullptr)
         return false;
-    for (const std::vector<CAircraft *> *list : {&aircraft->GetObjects(), &aircraft->GetQueued()})
+    // Added aircraft, and those handed over but not yet added.
+    for (const std::vector<CBaseTower *> *list : {&aircraft->GetObjects(), &aircraft->GetBeginPlaced()})
     {
-        for (const CAircraft *plane : *list)
+        for (const CBaseTower *plane : *list)
         {
             if (plane != nullptr && plane->GetId() == static_cast<std::uint32_t>(id))
                 return true;
@@ -443,10 +444,10 @@ CAircraft *CNetworkGameController::FindAircraft(std::int32_t id) const
 {
     if (m_pBundle == nullptr || m_pBundle->m_pAircraftManager == nullptr || id < 0)
         return nullptr;
-    for (CAircraft *plane : m_pBundle->m_pAircraftManager->GetObjects())
+    for (CBaseTower *tower : m_pBundle->m_pAircraftManager->GetObjects())
     {
-        if (plane != nullptr && plane->GetId() == static_cast<std::uint32_t>(id))
-            return plane;
+        if (tower != nullptr && tower->GetId() == static_cast<std::uint32_t>(id))
+            return dynamic_cast<CAircraft *>(tower);
     }
     return nullptr;
 }
@@ -487,13 +488,21 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentOverclock> *event, 
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentCollectedCollectable> *event, bool &)
 {
-    if (m_pBundle == nullptr || m_pBundle->m_pWeaponTaskManager == nullptr)
+    const SOpponentCollectedCollectable *record = event->GetRecord();
+    if (record == nullptr || m_pBundle == nullptr || m_pBundle->m_pWeaponTaskManager == nullptr)
         return;
     CWeaponTaskManager &tasks = *m_pBundle->m_pWeaponTaskManager;
+    const CGameProfile *profile = GetGameProfile();
+    const std::int32_t round = profile != nullptr ? profile->m_round : 0;
+    // At most one message's worth of ids, each of this round or the two before (16-bit round field).
+    const std::size_t count = std::min<std::size_t>(record->CollectableIDs.size(), NetworkEventLimits::kCollectables);
     std::vector<CWeaponTask *> collectables;
     tasks.GetTasksOfType(FlagNames::TaskType::kCollectable, collectables);
-    for (const std::uint64_t id : event->GetRecord()->CollectableIDs)
+    for (std::size_t n = 0; n < count; ++n)
     {
+        const std::uint64_t id = record->CollectableIDs[n];
+        if (!CCollectableTask::IsRecentRound(id, round))
+            continue;
         const auto found = std::find_if(collectables.begin(), collectables.end(), [id](const CWeaponTask *task)
                                         { return static_cast<const CCollectableTask *>(task)->m_collectableId == id; });
         if (found == collectables.end())
