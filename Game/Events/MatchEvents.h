@@ -34,6 +34,15 @@ public:
     std::vector<std::uint64_t> m_ids;
 };
 
+// The cash display highlights while a highlight is on; amount -1 names none.
+class CHighlightCashGain : public IEvent
+{
+public:
+    CHighlightCashGain(bool highlight, std::int32_t amount) : m_highlight(highlight), m_amount(amount) {}
+    bool m_highlight;
+    std::int32_t m_amount;
+};
+
 // An agent was bought for a tower.
 class CTowerPurchaseAgentEvent : public IEvent
 {

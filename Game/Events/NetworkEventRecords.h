@@ -453,8 +453,9 @@ struct SOpponentOverclock : TNetworkEventRecord<SOpponentOverclock, eNET_Opponen
 struct SOpponentCollectedCollectable
       : TNetworkEventRecord<SOpponentCollectedCollectable, eNET_OpponentCollectedCollectable>
 {
+    // A longer list is cut to the limit when read or written.
     std::vector<std::uint64_t> CollectableIDs;
-    static void Fields(auto &self, auto &io) { io.List(self.CollectableIDs, NetworkEventLimits::kCollectables); }
+    static void Fields(auto &self, auto &io) { io.ListUpTo(self.CollectableIDs, NetworkEventLimits::kCollectables); }
 };
 
 // The kinds whose records carry nothing but their type, under their own names.

@@ -30,6 +30,19 @@ bool CRecordReader::Take(void *target, std::uint64_t count)
     return !m_failed;
 }
 
+bool CRecordReader::Skip(std::uint64_t count)
+{
+    if (m_failed || count > m_left)
+    {
+        m_failed = true;
+        return false;
+    }
+    m_in.ignore(static_cast<std::streamsize>(count));
+    m_failed = static_cast<std::uint64_t>(m_in.gcount()) != count;
+    m_left -= count;
+    return !m_failed;
+}
+
 bool CRecordReader::ReadCount(std::uint32_t &count, std::uint32_t maximum, std::uint64_t itemBytes)
 {
     (*this)(count);

@@ -72,6 +72,20 @@ public:
         for (T &value : values)
             (*this)(value);
     }
+    // Like List, but a longer list (whose bytes are all there) is cut to its first maximum items and the rest
+    // skipped.
+    template <class T>
+    void ListUpTo(std::vector<T> &values, std::uint32_t maximum)
+    {
+        std::uint32_t count = 0;
+        if (!ReadCount(count, 0xFFFFFFFFu, sizeof(T)))
+            return;
+        const std::uint32_t kept = count < maximum ? count : maximum;
+        values.assign(kept, T{});
+        for (T &value : values)
+            (*this)(value);
+        Skip(static_cast<std::uint64_t>(count - kept) * sizeof(T));
+    }
     // One byte per flag; any byte other than 0 is true.
     void List(std::vector<bool> &flags, std::uint32_t maximum);
     void List(std::vector<std::string> &texts, std::uint32_t maximum);
@@ -86,6 +100,7 @@ public:
 
 private:
     bool Take(void *target, std::uint64_t count);
+    bool Skip(std::uint64_t count);
     // A count that every item of itemBytes wire bytes, and the maximum, allow.
     bool ReadCount(std::uint32_t &count, std::uint32_t maximum, std::uint64_t itemBytes);
 
@@ -130,6 +145,15 @@ public:
         (*this)(static_cast<std::uint32_t>(values.size()));
         for (const T &value : values)
             (*this)(value);
+    }
+    // The first maximum items only.
+    template <class T>
+    void ListUpTo(const std::vector<T> &values, std::uint32_t maximum)
+    {
+        const std::size_t kept = values.size() < maximum ? values.size() : maximum;
+        (*this)(static_cast<std::uint32_t>(kept));
+        for (std::size_t n = 0; n < kept; ++n)
+            (*this)(values[n]);
     }
     void List(const std::vector<bool> &flags, std::uint32_t);
     void List(const std::vector<std::string> &texts, std::uint32_t);

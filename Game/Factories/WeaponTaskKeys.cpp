@@ -369,6 +369,8 @@ void ReadKeys(CTaskKeyReader &keys, CChainWeaponTask &task)
     keys.Distance("CutOffDistance", task.m_cutOffDistance, true);
 }
 
+static_assert(CCollectableTask::kTypeIndex == FlagNames::TaskType::kCollectable);
+
 void ReadKeys(CTaskKeyReader &keys, CCollectableTask &task)
 {
     ReadGraphic(keys, task.m_graphicName, task.m_spriteFile);

@@ -169,9 +169,12 @@ void CWeaponTaskManager::GetTasksOfType(std::int32_t type, std::vector<CWeaponTa
     }
 }
 
-void CWeaponTaskManager::AddPendingCollectable(std::uint64_t id)
+bool CWeaponTaskManager::AddPendingCollectable(std::uint64_t id)
 {
+    if (m_pendingCollectables.size() >= kMaxPendingCollectables)
+        return false;
     m_pendingCollectables.push_back(id);
+    return true;
 }
 
 bool CWeaponTaskManager::TakePendingCollectable(std::uint64_t id)

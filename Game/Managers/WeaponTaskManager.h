@@ -3,6 +3,7 @@
 #include "Events/EventManager.h"
 #include "Game/Managers/ObjectManager.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,8 +56,12 @@ public:
     // Appends the tasks of the type, in list order.
     void GetTasksOfType(std::int32_t type, std::vector<CWeaponTask *> &out) const;
 
+    // The most ids the pending list holds; ids beyond it are refused.
+    static constexpr std::size_t kMaxPendingCollectables = 1024;
+
     // Collectables the opponent took before this side made them; bits 16 to 31 hold the round of the id.
-    void AddPendingCollectable(std::uint64_t id);
+    // Whether it was kept: a full list refuses it.
+    bool AddPendingCollectable(std::uint64_t id);
     // Erases the first equal id; whether there was one.
     bool TakePendingCollectable(std::uint64_t id);
     const std::vector<std::uint64_t> &GetPendingCollectables() const { return m_pendingCollectables; }

@@ -785,9 +785,17 @@ void CGame::SendTimedRecords(float stepSeconds)
     m_collectableTimer += stepSeconds;
     if (!m_pendingCollectables.empty() && m_collectableTimer >= kCollectableInterval)
     {
-        SOpponentCollectedCollectable record;
-        record.CollectableIDs.swap(m_pendingCollectables);
-        SendRecord(record);
+        // A record carries at most the limit; more go in further records.
+        for (std::size_t first = 0; first < m_pendingCollectables.size(); first += NetworkEventLimits::kCollectables)
+        {
+            const std::size_t last =
+                std::min<std::size_t>(first + NetworkEventLimits::kCollectables, m_pendingCollectables.size());
+            SOpponentCollectedCollectable record;
+            record.CollectableIDs.assign(m_pendingCollectables.begin() + static_cast<std::ptrdiff_t>(first),
+                                         m_pendingCollectables.begin() + static_cast<std::ptrdiff_t>(last));
+            SendRecord(record);
+        }
+        m_pendingCollectables.clear();
         m_collectableTimer = 0.0f;
     }
     m_economyTimer += stepSeconds;

@@ -509,13 +509,21 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentOverclock> *event, 
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentCollectedCollectable> *event, bool &)
 {
-    if (m_pBundle == nullptr || m_pBundle->m_pWeaponTaskManager == nullptr)
+    const SOpponentCollectedCollectable *record = event->GetRecord();
+    if (record == nullptr || m_pBundle == nullptr || m_pBundle->m_pWeaponTaskManager == nullptr)
         return;
     CWeaponTaskManager &tasks = *m_pBundle->m_pWeaponTaskManager;
+    const CGameProfile *profile = GetGameProfile();
+    const std::int32_t round = profile != nullptr ? profile->m_round : 0;
+    // At most one message's worth of ids, each of this round or the two before (16-bit round field).
+    const std::size_t count = std::min<std::size_t>(record->CollectableIDs.size(), NetworkEventLimits::kCollectables);
     std::vector<CWeaponTask *> collectables;
     tasks.GetTasksOfType(FlagNames::TaskType::kCollectable, collectables);
-    for (const std::uint64_t id : event->GetRecord()->CollectableIDs)
+    for (std::size_t n = 0; n < count; ++n)
     {
+        const std::uint64_t id = record->CollectableIDs[n];
+        if (!CCollectableTask::IsRecentRound(id, round))
+            continue;
         const auto found = std::find_if(collectables.begin(), collectables.end(), [id](const CWeaponTask *task)
                                         { return static_cast<const CCollectableTask *>(task)->m_collectableId == id; });
         if (found == collectables.end())

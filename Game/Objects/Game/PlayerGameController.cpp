@@ -8,6 +8,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Platform/Shared/GameTime.h"
 
 CPlayerGameController::~CPlayerGameController() = default;
@@ -43,8 +44,26 @@ void CPlayerGameController::SendTick()
     m_firstTickSent = true;
 }
 
+void CPlayerGameController::ClaimCollectables(const std::vector<std::uint64_t> &ids)
+{
+    m_claimedCollectables.insert(m_claimedCollectables.end(), ids.begin(), ids.end());
+}
+
+void CPlayerGameController::CollectClaimed()
+{
+    std::vector<std::uint64_t> claimed;
+    claimed.swap(m_claimedCollectables);
+    const CGameSystemPointers *side = m_pGame != nullptr ? m_pGame->GetSide() : nullptr;
+    if (claimed.empty() || side == nullptr || side->m_pWeaponTaskManager == nullptr)
+        return;
+    std::vector<std::uint64_t> collected = CCollectableTask::CollectClaimed(*side->m_pWeaponTaskManager, claimed);
+    if (!collected.empty() && side->m_pEventManager != nullptr)
+        side->m_pEventManager->SendEvent(new CCollectedCollectablesEvent(std::move(collected)));
+}
+
 void CPlayerGameController::StepUpdate(const GameTime &time)
 {
+    CollectClaimed();
     if (!CIncomeTimer::IsEarning(m_pGame))
         return;
     CGameProfile &profile = *m_pGame->GetGameProfile();

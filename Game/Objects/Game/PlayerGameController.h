@@ -4,7 +4,9 @@
 #include "Game/Objects/Game/GameController.h"
 #include "Game/Objects/Game/IncomeTimer.h"
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 // The local player's controller: keeps the side's economy running (income payments, the card hand's
 // unlocking) and sends the game tick every 2 s of frame time, the first one full, later ones with only the
@@ -28,12 +30,18 @@ public:
     // The game-wide latency average in seconds; by default the game's own.
     void SetLatencySource(std::function<double()> source) { m_latency = std::move(source); }
 
+    // Collectables the player tapped: claimed now, collected at the side's next step, where the ids taken are
+    // sent in one collected-collectables event.
+    void ClaimCollectables(const std::vector<std::uint64_t> &ids);
+    const std::vector<std::uint64_t> &GetClaimedCollectables() const { return m_claimedCollectables; }
+
     const CIncomeTimer &GetIncomeTimer() const { return m_incomeTimer; }
     float GetTickTimer() const { return m_tickTimer; }
     const LegacyNet::CGameNetTickMessage &GetLastTick() const { return m_lastTick; }
 
 private:
     void SendTick();
+    void CollectClaimed();
 
     CIncomeTimer m_incomeTimer;
     float m_tickTimer = 0.0f;
@@ -41,4 +49,5 @@ private:
     LegacyNet::CGameNetTickMessage m_lastTick;
     std::function<void(const LegacyNet::CGameNetTickMessage &)> m_tickSink;
     std::function<double()> m_latency;
+    std::vector<std::uint64_t> m_claimedCollectables;
 };

@@ -328,6 +328,17 @@ TEST_F(GameSide, TowerRecordsCarryTheSeedsBothDevicesDerive)
                                           eNET_OpponentPlayedAPower}));
 }
 
+// More ids than a record carries go out in as many records as they need, none lost to the record's limit.
+TEST_F(GameSide, ManyCollectedIdsGoOutInSeveralRecords)
+{
+    Start();
+    Steps(30);
+    m_records.clear();
+    Events().SendEvent(new CCollectedCollectablesEvent(std::vector<std::uint64_t>(2 * NetworkEventLimits::kCollectables + 1, 5)));
+    Steps(1);
+    EXPECT_EQ(m_records, (std::vector<std::int32_t>(3, eNET_OpponentCollectedCollectable)));
+}
+
 TEST_F(GameSide, CollectablesAndEconomyGoOutOnTheirTimers)
 {
     Start();

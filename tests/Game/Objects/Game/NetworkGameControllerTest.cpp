@@ -297,6 +297,27 @@ TEST_F(CNetworkControllerTest, CollectionsOfCollectablesNotYetMadeWaitInThePendi
     EXPECT_EQ(m_side->m_pWeaponTaskManager->GetPendingCollectables(), std::vector<std::uint64_t>({9}));
 }
 
+// Ids outside this round and the two before are dropped; one message gives at most its limit and the pending
+// list stops at its own.
+TEST_F(CNetworkControllerTest, CollectedIdsAreCutAndAgedBeforeTheyAreKept)
+{
+    const auto id = [](std::uint64_t round, std::uint64_t serial) { return round << 16 | serial; };
+    m_profile.m_round = 6;
+    SOpponentCollectedCollectable record;
+    record.CollectableIDs = {id(6, 1), id(4, 2), id(3, 3), id(7, 4)};
+    Post<eNET_OpponentCollectedCollectable>(record);
+    EXPECT_EQ(m_side->m_pWeaponTaskManager->GetPendingCollectables(), std::vector<std::uint64_t>({id(6, 1), id(4, 2)}));
+
+    record.CollectableIDs.resize(1000000);
+    for (std::size_t n = 0; n < record.CollectableIDs.size(); ++n)
+        record.CollectableIDs[n] = id(6, 100 + n);
+    Post<eNET_OpponentCollectedCollectable>(record);
+    Post<eNET_OpponentCollectedCollectable>(record);
+    const std::vector<std::uint64_t> &pending = m_side->m_pWeaponTaskManager->GetPendingCollectables();
+    EXPECT_EQ(pending.size(), CWeaponTaskManager::kMaxPendingCollectables);
+    EXPECT_EQ(pending.back(), id(6, 100 + CWeaponTaskManager::kMaxPendingCollectables - 3));
+}
+
 TEST_F(CNetworkControllerTest, IncomeIsPaidOnceAnIntervalHasRun)
 {
     CEventTally<CCashBonusGiven> payments(m_side->m_pEventManager);

@@ -6,7 +6,9 @@
 #include "Game/Factories/GameRules.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/GameTime.h"
 #include "Support/MatchSide.h"
@@ -116,6 +118,26 @@ TEST_F(PlayerControllerTest, IncomeIsPaidInTheStepTheIntervalIsReached)
     m_controller.StepUpdate(Time(15.0f));
     EXPECT_EQ(m_bonus.count, 2);
     EXPECT_DOUBLE_EQ(m_controller.GetIncomeTimer().GetSeconds(), 9.0);
+}
+
+// A tap's claim waits for the side's step; only the ids collected there are reported.
+TEST_F(PlayerControllerTest, ClaimedCollectablesAreCollectedAtTheNextStep)
+{
+    CCounter<CCollectedCollectablesEvent> reports;
+    reports.Subscribe(m_side->m_pEventManager);
+    auto *collectable = new CCollectableTask();
+    collectable->m_typeIndex = CCollectableTask::kTypeIndex;
+    collectable->m_collectableId = 42;
+    m_side->m_pWeaponTaskManager->Add(collectable);
+
+    m_controller.ClaimCollectables({42, 7});
+    EXPECT_TRUE(collectable->m_available);
+    m_controller.StepUpdate(Time(1.0f / 60.0f));
+    EXPECT_FALSE(collectable->m_available);
+    EXPECT_TRUE(m_controller.GetClaimedCollectables().empty());
+    EXPECT_EQ(reports.count, 1);
+    m_controller.StepUpdate(Time(1.0f / 60.0f));
+    EXPECT_EQ(reports.count, 1);
 }
 
 TEST(IncomeTimer, OneLongStepPaysOnceAndLeavesTheRest)
