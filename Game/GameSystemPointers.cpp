@@ -4,10 +4,14 @@
 #include "BaseApplication/AppClass.h"
 #include "Events/EventManager.h"
 #include "Game/Data/BankData.h"
+#include "Game/Data/GameValues.h"
 #include "Game/Data/TournamentSeasonData.h"
 #include "Game/Data/TrackList.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/CannedChatDataList.h"
+#include "Game/Events/NetworkEventRecords.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/LabFactory.h"
@@ -39,10 +43,12 @@
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
 #include "Game/PresetTowers.h"
+#include "Game/TowerUpgrades.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Objects/Waves/Round.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
 #include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
@@ -221,8 +227,11 @@ void CGameSystemPointers::AttachSystems()
     m_pPathManager->SetSide({m_pFileIO, m_pEventManager, &m_pZorbManager->m_roundPath, &m_pZorbManager->m_sendPath,
                              &m_pRoundManager->m_roundNumber});
     m_pAircraftManager->SetSystemPointers(this);
+    m_pAircraftManager->SetEventManager(m_pEventManager);
+    AttachTowerManagerSides();
     m_pManualWeaponManager->m_pSystemPointers = this;
     m_pRoundManager->m_pSystemPointers = this;
+    AttachRoundSide();
     m_pProfile->m_pSystemPointers = this;
     m_pGiftingManager->m_pSystemPointers = this;
     m_pPremiumItemsManager->m_pSystemPointers = this;
@@ -265,6 +274,7 @@ void CGameSystemPointers::AttachSystems()
     }
     if (m_pRoomList != nullptr)
         m_pRoomList->SetRuleSetList(m_pRuleSetList);
+    m_taskSide.roundLength = [this] { return m_pRoundManager != nullptr ? m_pRoundManager->GetRoundLength() : 0.0f; };
     RefreshTaskSide();
 }
 
@@ -282,6 +292,25 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.map = m_pMap;
     m_taskSide.pathManager = m_pPathManager;
     m_taskSide.textures = m_pTextureManager;
+    m_taskSide.taskSource = m_pWeaponFactory;
+}
+
+void CGameSystemPointers::AttachTowerManagerSides()
+{
+    STowerManagerSide side;
+    side.weaponTasks = m_pWeaponTaskManager;
+    side.map = &m_pMap;
+    if (m_pTowerFactory != nullptr)
+        TowerUpgrades::Bind(side, *m_pTowerFactory, &m_pGameRules, [this] {
+            return m_pGameProfile != nullptr ? m_pGameProfile->m_round : 0;
+        });
+    // Aircraft report their points themselves: only the tower manager sends the manual target point.
+    m_pAircraftManager->SetSide(side);
+    side.sendTargetRecord = [this](const SOpponentTargetPositionChanged &record) {
+        SendNetworkEvent(record, m_pNetworkQueue);
+    };
+    m_pTowerManager->SetSide(std::move(side));
+    m_pTowerManager->SetTargetSyncInterval(static_cast<float>(get_manual_targeting_sync_interval()));
 }
 
 SMapSide CGameSystemPointers::GetMapSide()
@@ -344,6 +373,54 @@ void CGameSystemPointers::AttachZorbSide()
     waves.makeZorb = [this](std::uint32_t type) { return MakeZorbOfType(type); };
     waves.addZorb = [this](CZorb *zorb, bool sent, bool ownDecal) { m_pZorbManager->AddZorb(zorb, sent, ownDecal); };
     waves.textures = m_pTextureManager;
+}
+
+void CGameSystemPointers::AttachRoundSide()
+{
+    SRoundManagerSide side;
+    side.eventManager = m_pEventManager;
+    side.matchEnded = [this] { return m_pGameProfile != nullptr && m_pGameProfile->m_matchEnded; };
+    side.makeRound = [this](const std::string &roundSet, std::int32_t n) -> CRound * {
+        if (m_pRoundFactory == nullptr)
+            return nullptr;
+        m_pRoundFactory->m_currentRoundIndex = static_cast<std::uint32_t>(n);
+        return m_pRoundFactory->InstantiateByName(roundSet, m_pGameRules, m_pZorbFactory);
+    };
+    side.generateRound = [this](std::int32_t n) -> CRound * {
+        if (m_pRoundFactory == nullptr)
+            return nullptr;
+        m_pRoundFactory->m_currentRoundIndex = static_cast<std::uint32_t>(n);
+        return m_pRoundFactory->GenerateRound(m_pGameRules, m_pZorbFactory);
+    };
+    side.clearRoundCache = [this] {
+        if (m_pRoundFactory != nullptr)
+            m_pRoundFactory->ClearRoundCache();
+    };
+    side.sentWaveModifiers = [this](const SWaveInfo &wave, std::vector<SWaveSpawnModifier> &entries) {
+        for (const SZorbSpawnRequest &modifier : m_pZorbManager->GetSpawnModifiers())
+            if ((modifier.appliesTo & SZorbSpawnRequest::kAppliesToSent) != 0 && modifier.waveFilter.Passes(wave))
+                entries.push_back({modifier.intervalFactor, modifier.remainingTime, modifier.id});
+    };
+    side.sendRecord = [this](const SNetworkEventData &record) { SendNetworkEvent(record, m_pNetworkQueue); };
+    side.sendQueueLimit = [this] {
+        return m_pGameRules != nullptr ? m_pGameRules->m_sendQueueLimit : CRoundManager::kDefaultSendQueueLimit;
+    };
+    side.readCard = [](const SBattleCardInfo &card) {
+        SCardZorbSend send;
+        const auto *zorbs = dynamic_cast<const SBattleCardZorbSection *>(
+            card.sections[CBattleCardDataList::kSection_Zorb].get());
+        if (zorbs == nullptr)
+            return send;
+        send.sendsZorbs = true;
+        send.zorbType = static_cast<std::uint32_t>(zorbs->type);
+        send.camo = (zorbs->features & SBattleCardInfo::kFeatureCamo) != 0;
+        send.regen = (zorbs->features & SBattleCardInfo::kFeatureRegen) != 0;
+        send.quantity = zorbs->numZorbs;
+        send.interval = zorbs->interval;
+        send.cardName = card.name;
+        return send;
+    };
+    m_pRoundManager->SetSide(std::move(side));
 }
 
 void CGameSystemPointers::ProcessManagers(const GameTime &time)

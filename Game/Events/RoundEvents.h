@@ -3,9 +3,12 @@
 #include "Events/EventManager.h"
 
 #include <cstdint>
+#include <vector>
 
-// Stand-in: the round events as far as the path modifiers read them; each sent at once on the side's
-// event manager.
+class CRoundManager;
+class CZorbWave;
+
+// The round events of a side, each sent at once on the side's event manager.
 
 // A round of the side ended.
 class CRoundEndedEvent : public IEvent
@@ -30,6 +33,22 @@ public:
 class CRoundStartedEvent : public IEvent
 {
 public:
-    explicit CRoundStartedEvent(std::int32_t roundNumber) : m_roundNumber(roundNumber) {}
+    explicit CRoundStartedEvent(std::int32_t roundNumber, float roundLength = 0.0f)
+        : m_roundNumber(roundNumber), m_roundLength(roundLength)
+    {
+    }
     std::int32_t m_roundNumber;
+    float m_roundLength; // seconds
+};
+
+// A wave joined or left one of the side's send queues; the queue is the round manager's waiting sends.
+class CZorbWaveQueueChanged : public IEvent
+{
+public:
+    CZorbWaveQueueChanged(CRoundManager *roundManager, const std::vector<CZorbWave *> *queue)
+        : m_pRoundManager(roundManager), m_pQueue(queue)
+    {
+    }
+    CRoundManager *m_pRoundManager;
+    const std::vector<CZorbWave *> *m_pQueue;
 };

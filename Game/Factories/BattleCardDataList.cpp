@@ -25,8 +25,8 @@ const std::string kUnlockMethods[] = {"Unlocked", "Tower", "Win"};
 // Win game-type names by game type.
 const char *const kWinGameTypeNames[] = {"Assault", "Defense", "Battle Arena", "Card Vorn", "Training", "Sandbox"};
 
-constexpr std::uint64_t kFeatureRegen = 1u << 2;
-constexpr std::uint64_t kFeatureCamo = 1u << 3;
+constexpr std::uint64_t kFeatureRegen = SBattleCardInfo::kFeatureRegen;
+constexpr std::uint64_t kFeatureCamo = SBattleCardInfo::kFeatureCamo;
 // Zorb types up to "Ceramic" have their avatar in a compound file; the larger ones are named alone.
 constexpr std::uint64_t kLastCompoundAvatarZorb = 0xFFF;
 

@@ -48,6 +48,9 @@ struct SBattleCardInfo
 {
     static constexpr std::size_t kSectionCount = 3;
     static constexpr std::int32_t kNamedArena = 6; // a win game type named by its text
+    // Card-feature flags of a Zorb section (positions in the card-feature table).
+    static constexpr std::uint64_t kFeatureRegen = 1u << 2;
+    static constexpr std::uint64_t kFeatureCamo = 1u << 3;
 
     struct WinUnlockRequirements
     {

@@ -8,6 +8,7 @@
 #include "Game/Objects/Waves/ZorbWave.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace
 {
@@ -168,6 +169,12 @@ std::int32_t CRoundFactory::Draw()
     m_seed = static_cast<std::int32_t>(static_cast<std::int64_t>(m_seed) * kGeneratorMultiplier % kGeneratorModulus);
     m_lastValue = m_seed;
     return m_seed;
+}
+
+void CRoundFactory::ClearRoundCache()
+{
+    std::lock_guard<std::recursive_mutex> lock(GetLock());
+    m_pCache->records.clear();
 }
 
 void CRoundFactory::SetSeed(std::uint32_t value)

@@ -48,6 +48,8 @@ public:
     // index less the first generated round.
     static std::array<std::int32_t, 4> GenerationLimits(std::uint32_t x);
 
+    // Forgets every round set read so far; the next request reads its file again.
+    void ClearRoundCache();
     // seed := value mod (2^31 - 1), at least 1; the last value is kept.
     void SetSeed(std::uint32_t value);
     std::int32_t GetSeed() const { return m_seed; }

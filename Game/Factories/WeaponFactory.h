@@ -4,6 +4,7 @@
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/WeaponInfo.h"
 #include "Game/Objects/Weapons/WeaponTasks/TaskKeyReader.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
 #include <cstdint>
@@ -33,7 +34,7 @@ struct SSkinnableImage
 // records: a prototype weapon, its task tree and its Zorb filter; weapons are clones of the prototype.
 // Holds the weapon name tables. The tower warm-up uses it beside the main thread: every operation that reads
 // with the factory's reader, builds or reads upgraded trees, or changes records takes the factory lock.
-class CWeaponFactory : public CBaseFactory<SWeaponInfo, CWeapon>, public CFlagStringConvertor
+class CWeaponFactory : public CBaseFactory<SWeaponInfo, CWeapon>, public CFlagStringConvertor, public IWeaponTaskSource
 {
 public:
     static constexpr const char *kDefinitionFolder = "Assets/JSON/WeaponDefinitions/";
@@ -83,9 +84,10 @@ public:
     void GetTaskList(const SWeaponTaskKey &key, const STaskAddress &address, std::vector<CWeaponTask *> &list,
                      const CEnabledSubtaskFilter *filter);
     // The top-level tasks the weapon fires now.
-    void GetWeaponTasks(CWeapon *weapon, std::vector<CWeaponTask *> &list);
+    void GetWeaponTasks(CWeapon *weapon, std::vector<CWeaponTask *> &list) override;
     // The child tasks of a running task; a given filter replaces the task's own.
-    void GetSubTasks(CWeaponTask *task, std::vector<CWeaponTask *> &list, const CEnabledSubtaskFilter *filter);
+    void GetSubTasks(CWeaponTask *task, std::vector<CWeaponTask *> &list,
+                     const CEnabledSubtaskFilter *filter) override;
     // Builds the weapon's current upgraded tree ahead of play.
     void PrepareWeapon(CWeapon *weapon);
     // Adds the modifiers' subtask overrides for children 0 to 19 of the address to the filter.

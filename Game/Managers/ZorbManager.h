@@ -257,3 +257,22 @@ private:
     SZorbManagerSide m_side;
     std::vector<CZorb *> m_collected; // kept across steps
 };
+
+// Points the manager's active filter at another for the guard's life, then puts back the one it found, so
+// searches nested in event handlers leave the outer search's filter in place.
+class CZorbFilterScope
+{
+public:
+    CZorbFilterScope(CZorbManager &manager, CZorbTargetingFilter *filter)
+        : m_manager(manager), m_previous(manager.GetFilter())
+    {
+        manager.SetFilter(filter);
+    }
+    ~CZorbFilterScope() { m_manager.SetFilter(m_previous); }
+    CZorbFilterScope(const CZorbFilterScope &) = delete;
+    CZorbFilterScope &operator=(const CZorbFilterScope &) = delete;
+
+private:
+    CZorbManager &m_manager;
+    CZorbTargetingFilter *m_previous;
+};

@@ -215,7 +215,7 @@ struct SSystems
 // Fills the fields that content loading and the match flow set later.
 void FillLateFields(CGameSystemPointers &bundle, tJournal &journal)
 {
-    bundle.m_pGame = new CRecorded<CGame>(journal, "Game");
+    bundle.m_pGame = new CRecorded<CGame>(journal, "Game", nullptr, 1, nullptr);
     bundle.m_pMap = new CRecorded<CMap>(journal, "Map");
     bundle.m_pAnalyticsBatch = new CRecorded<QFAnalytics_Batch>(journal, "AnalyticsBatch");
     bundle.m_pBankData[0] = new CRecorded<CBankData>(journal, "Bank0");
@@ -295,14 +295,20 @@ TEST_F(CFullBundle, TowerWarmUpWorldIsAPrivateCopyThatDeletesNothingOfTheBundle)
     EXPECT_EQ(world->side.upgradeFactory, bundle->m_pUpgradeFactory);
     EXPECT_EQ(world->side.towerIds, nullptr);
     EXPECT_EQ(world->side.sideIndex(), 0);
+    // The bundle's weapons fire on its task side; the pass's weapons on none.
+    EXPECT_EQ(bundle->m_pTowerFactory->GetSide().taskSide, &bundle->GetTaskSide());
+    EXPECT_EQ(bundle->GetTaskSide().taskSource, bundle->m_pWeaponFactory);
+    ASSERT_TRUE(bundle->GetTaskSide().roundLength);
+    EXPECT_EQ(bundle->GetTaskSide().roundLength(), bundle->m_pRoundManager->GetRoundLength());
+    EXPECT_EQ(world->side.taskSide, nullptr);
 
     // Sub-towers of the pass go to the copy's own aircraft manager, never to the bundle's.
     CTowerIdAllocator ids;
     world->side.queueAircraft(new CAircraft(ids));
-    EXPECT_EQ(copy.m_pAircraftManager->GetQueued().size(), 1u);
-    EXPECT_TRUE(bundle->m_pAircraftManager->GetQueued().empty());
+    EXPECT_EQ(copy.m_pAircraftManager->GetBeginPlaced().size(), 1u);
+    EXPECT_TRUE(bundle->m_pAircraftManager->GetBeginPlaced().empty());
     world->DiscardSubTowers();
-    EXPECT_TRUE(copy.m_pAircraftManager->GetQueued().empty());
+    EXPECT_TRUE(copy.m_pAircraftManager->GetBeginPlaced().empty());
     world->side.queueAircraft(new CAircraft(ids));
 
     world.reset();
@@ -348,14 +354,15 @@ TEST(GameSystemPointers, ResetManagersClearsInOrderAndForgetsOnlyTheMatch)
     tJournal journal;
     SSystems systems(journal);
     CGameSystemPointers *bundle = systems.MakeBundle(IBasePointers());
-    CRecorded<CGame> game(journal, "Game");
+    CRecorded<CGame> game(journal, "Game", nullptr, 1, nullptr);
     CRecorded<CMap> map(journal, "Map");
     int rulesStandIn = 0;
-    int gameProfileStandIn = 0;
+    // A real profile: the reset copies its side number into the task side.
+    CGameProfile gameProfile {SGameProfileSide()};
     bundle->m_pGame = &game;
     bundle->m_pMap = &map;
     bundle->m_pGameRules = reinterpret_cast<CGameRules *>(&rulesStandIn);
-    bundle->m_pGameProfile = reinterpret_cast<CGameProfile *>(&gameProfileStandIn);
+    bundle->m_pGameProfile = &gameProfile;
 
     bundle->ResetManagers();
 
@@ -365,7 +372,10 @@ TEST(GameSystemPointers, ResetManagersClearsInOrderAndForgetsOnlyTheMatch)
     EXPECT_EQ(bundle->m_pGame, nullptr);
     EXPECT_EQ(bundle->m_pGameRules, nullptr);
     EXPECT_EQ(bundle->m_pMap, nullptr);
-    EXPECT_EQ(bundle->m_pGameProfile, reinterpret_cast<CGameProfile *>(&gameProfileStandIn));
+    EXPECT_EQ(bundle->m_pGameProfile, &gameProfile);
+    EXPECT_EQ(bundle->GetTaskSide().profile, &gameProfile);
+    EXPECT_EQ(bundle->GetTaskSide().rules, nullptr);
+    EXPECT_EQ(bundle->GetTaskSide().zorbManager, systems.zorbs);
     EXPECT_EQ(bundle->m_pProfile, systems.profile);
     EXPECT_EQ(bundle->m_pTowerFactory, systems.towerFactory);
     EXPECT_EQ(bundle->m_pRoomList, systems.rooms);
@@ -391,7 +401,7 @@ TEST(GameSystemPointers, TowerFactoryServesTheBundlesSide)
     EXPECT_EQ(side.sideIndex(), 1);
     auto *aircraft = new CAircraft(systems.towers->GetTowerIds());
     side.queueAircraft(aircraft);
-    EXPECT_EQ(systems.aircraft->GetQueued(), std::vector<CAircraft *> {aircraft});
+    EXPECT_EQ(systems.aircraft->GetBeginPlaced(), std::vector<CBaseTower *> {aircraft});
     bundle->m_pGameProfile = nullptr;
     delete bundle;
 }

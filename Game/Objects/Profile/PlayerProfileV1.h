@@ -28,4 +28,6 @@ public:
     std::vector<std::string> m_unlockedCards;
     // "Towers" with their "TowerUpgrades" tier, by tower type flag.
     std::map<std::uint64_t, std::uint32_t> m_towerTiers;
+    // Zorbs popped on the local side over every match.
+    std::uint64_t m_lifetimePops = 0;
 };

@@ -256,6 +256,8 @@ public:
     bool m_limitedLife = false;
     float m_lifeRemaining = 0.0f;
     float m_elapsed = 0.0f; // seconds lived, counted while the duration is positive
+    // Rounds that ended while the tower stood, for the rules' tower lifespan.
+    std::int32_t m_endedRounds = 0;
 
 protected:
     // For a clone: the definition properties and targeting modes of the original.

@@ -28,3 +28,12 @@ bool CEnabledSubtaskFilter::Disable(std::int32_t childIndex)
     AddEntry({1, flag, STargetingFilterEntry::kExclude});
     return true;
 }
+
+bool CEnabledSubtaskFilter::Enable(std::int32_t childIndex)
+{
+    const std::uint64_t flag = ChildFlag(childIndex);
+    if (flag == 0)
+        return false;
+    RemoveEntry(STargetingFilterEntry::kConditionList, {1, flag, STargetingFilterEntry::kExclude});
+    return true;
+}

@@ -12,6 +12,8 @@ public:
     bool Passes(std::int32_t childIndex) const;
     // Adds the exclude entry of the index; false (and nothing added) for an index without a bit.
     bool Disable(std::int32_t childIndex);
+    // Removes the exclude entry of the index; false for an index without a bit.
+    bool Enable(std::int32_t childIndex);
 
 protected:
     std::uint64_t GetValue(const void *candidate, std::uint32_t kind) const override;

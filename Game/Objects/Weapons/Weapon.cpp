@@ -1,8 +1,15 @@
 #include "Game/Objects/Weapons/Weapon.h"
 
+#include "Game/Factories/GameRules.h"
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/ModifierStack.h"
+#include "Game/Objects/Towers/TowerSide.h"
 #include "Game/Objects/Towers/TowerStatModifier.h"
+#include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Platform/Shared/MathHelper.h"
 
@@ -10,11 +17,26 @@
 #include <cmath>
 #include <limits>
 
+namespace
+{
+constexpr std::uint32_t kTaskBitCount = 64;
+// Targeting modes in which a mortar remembers where it aimed.
+constexpr std::uint32_t kMortarAimModes =
+    CBaseTower::kTargetFirst | CBaseTower::kTargetLast | CBaseTower::kTargetClose | CBaseTower::kTargetStrong;
+} // namespace
+
 CWeapon::CWeapon(CGameSystemPointers *systemPointers) : m_pSystemPointers(systemPointers)
 {
 }
 
-CWeapon::~CWeapon() = default;
+CWeapon::~CWeapon()
+{
+    for (CWeaponTask *task : m_liveTasks)
+    {
+        if (task != nullptr)
+            task->m_pWeapon = nullptr;
+    }
+}
 
 CWeapon *CWeapon::Clone() const
 {
@@ -30,21 +52,123 @@ void CWeapon::CopyDefinitionFrom(const CWeapon &original)
     m_pTargetingFilter = original.m_pTargetingFilter;
     m_subtaskFilter = original.m_subtaskFilter;
     m_pSide = original.m_pSide;
+    m_state = original.m_state;
+    m_timer = original.m_timer;
+    m_pTarget = original.m_pTarget;
+    m_pTower = original.m_pTower;
+    m_aimDirection = original.m_aimDirection;
+    m_taskUpgradeCounters[0] = original.m_taskUpgradeCounters[0];
+    m_taskUpgradeCounters[1] = original.m_taskUpgradeCounters[1];
+    m_shotsFired = original.m_shotsFired;
+    m_shotModifiers = original.m_shotModifiers;
+    m_money = original.m_money;
+    m_roundsSinceShot = original.m_roundsSinceShot;
+    m_hasSprite = original.m_hasSprite;
     if (m_properties.startsOnCooldown)
-        m_cooldownLeft = m_properties.cooldownTime;
+        StartCooldown();
 }
 
-void CWeapon::AttachToTower(CBaseTower *tower, bool)
+void CWeapon::AttachToTower(CBaseTower *tower, bool subscribe)
 {
+    CEventManager *events = m_pSide != nullptr ? m_pSide->eventManager : nullptr;
+    if (subscribe && events != nullptr)
+    {
+        CObserver<CRoundStartedEvent>::Subscribe(events);
+        CObserver<CRoundEndedEvent>::Subscribe(events);
+        if (m_properties.allowFiringOnlyOnRoundStart)
+        {
+            CObserver<CTowerSpawnedEvent>::Subscribe(events);
+            CObserver<CTowerUpgradedEvent>::Subscribe(events);
+        }
+    }
     m_pTower = tower;
+    m_announcedAsManual = false;
 }
 
-bool CWeapon::Update(const float &)
+bool CWeapon::IsRoundInProgress() const
+{
+    const STowerSide *side = m_pTower != nullptr ? m_pTower->GetSide() : nullptr;
+    if (side != nullptr && side->roundRunning != nullptr)
+        return *side->roundRunning;
+    return m_roundInProgress;
+}
+
+bool CWeapon::IsSandbox() const
+{
+    if (m_pSide != nullptr && m_pSide->rules != nullptr)
+        return m_pSide->rules->m_values.sandboxGame == 1;
+    const STowerSide *side = m_pTower != nullptr ? m_pTower->GetSide() : nullptr;
+    return side != nullptr && side->sandbox;
+}
+
+bool CWeapon::IsDisabledByTargetMode() const
+{
+    const std::uint32_t mode = m_pTower != nullptr ? m_pTower->m_properties.targetingMode : 0;
+    return (m_properties.disabledOnTargetModes & mode) != 0;
+}
+
+float CWeapon::ModifiedFireDelay() const
+{
+    if (m_pTower == nullptr)
+        return m_properties.fireDelayTime;
+    return m_pTower->m_modifierStack.ModifyFireDelay(m_properties.fireDelayTime);
+}
+
+float CWeapon::ModifiedCooldown() const
+{
+    if (m_pTower == nullptr)
+        return m_properties.cooldownTime;
+    const CModifierStack &stack = m_pTower->m_modifierStack;
+    return m_properties.manuallyFired ? stack.ModifyAbilityCooldown(m_properties.cooldownTime)
+                                      : stack.ModifyCooldown(m_properties.cooldownTime);
+}
+
+float CWeapon::GetCooldownLeft() const
+{
+    if (m_state != kCoolingDown)
+        return 0.0f;
+    return std::max(ModifiedCooldown() - m_timer, 0.0f);
+}
+
+float CWeapon::RoundDuration() const
+{
+    return m_pSide != nullptr && m_pSide->roundLength ? m_pSide->roundLength() : 0.0f;
+}
+
+bool CWeapon::Update(const float &dt)
 {
     ++m_updateCount;
-    if (!m_isActive || m_state != kReady || (m_properties.requiresTargetToFire && m_pTarget == nullptr))
+    if (!IsRoundInProgress() && !IsSandbox() && (m_properties.manuallyFired || m_properties.startsOnCooldown))
         return false;
-    return Fire(m_pTower);
+    if (m_pTarget != nullptr && m_pTarget->m_popped)
+        m_pTarget = nullptr;
+
+    switch (m_state)
+    {
+    case kWaiting:
+        m_timer += dt;
+        Aim();
+        if (m_timer >= ModifiedFireDelay())
+        {
+            Fire(m_pTower);
+            StartCooldown();
+            return true;
+        }
+        return false;
+    case kCoolingDown:
+        m_timer += dt;
+        if (ModifiedCooldown() - m_timer > 0.0f)
+            return false;
+        if (m_properties.manuallyFired || !m_isActive || IsDisabledByTargetMode())
+            EnterReady();
+        else if (!TryFire() || m_properties.firesOnRoundEnd)
+            EnterReady();
+        return false;
+    default:
+        if (m_isActive && !m_properties.manuallyFired && !IsDisabledByTargetMode() && !m_properties.firesOnRoundEnd)
+            TryFire();
+        return false;
+    }
 }
 
 bool CWeapon::Fire(CBaseTower *)
@@ -53,17 +177,104 @@ bool CWeapon::Fire(CBaseTower *)
         return false;
     if (m_properties.maxShots > 0 && m_shotsFired >= static_cast<std::uint32_t>(m_properties.maxShots))
         return false;
+    CModifierStack snapshot;
+    if (m_pTower != nullptr)
+        snapshot = m_pTower->m_modifierStack;
+    for (const auto &[every, modifier] : m_shotModifiers)
+    {
+        if (every == 0 ? m_shotsFired == 0 : m_shotsFired % every == 0)
+            snapshot.AddModifier(modifier);
+    }
     ++m_shotsFired;
     if (m_properties.remainingAmmo > 0)
         --m_properties.remainingAmmo;
+
+    IWeaponTaskSource *source = m_pSide != nullptr ? m_pSide->taskSource : nullptr;
+    if (source == nullptr || m_pSide->weaponTaskManager == nullptr)
+        return true;
+    std::vector<CWeaponTask *> tasks;
+    source->GetWeaponTasks(this, tasks);
+    for (CWeaponTask *task : tasks)
+        StartTask(task, snapshot);
     return true;
+}
+
+void CWeapon::StartTask(CWeaponTask *task, const CModifierStack &snapshot)
+{
+    task->SetWeapon(this);
+    task->SetTower(m_pTower);
+    bool camo = m_properties.canSelfTargetCamo;
+    if (!m_properties.setsOwnCamoTargeting)
+        camo = m_pTower != nullptr && m_pTower->CanTargetCamoStat();
+    if (m_pSide->roundManager != nullptr)
+        task->m_pRoundNumber = &m_pSide->roundManager->m_roundNumber;
+    task->m_modifiers = snapshot;
+    task->m_canSeeCamo = task->m_modifiers.ModifyCanTargetCamo(camo);
+    m_pSide->weaponTaskManager->Add(task);
+    CVec2 position;
+    CVec2 direction;
+    ChooseFirePoint(position, direction);
+    task->FireAt(m_pTarget, position, direction);
+}
+
+void CWeapon::ChooseFirePoint(CVec2 &position, CVec2 &direction)
+{
+    if (m_pTower == nullptr)
+    {
+        position = CVec2();
+        direction = m_pTarget != nullptr ? m_pTarget->GetPosition() : m_aimDirection;
+        return;
+    }
+    const CVec2 towerPosition = m_pTower->GetPosition();
+    const std::uint32_t mode = m_pTower->m_properties.targetingMode;
+    const bool atTargetPoint = m_pTower->m_properties.targetIsWeaponOrigin || m_fireAtTargetPosition;
+    const bool mortar = (m_pTower->m_properties.type & CBaseTower::kMortarTower) != 0 && (mode & kMortarAimModes) != 0;
+    position = towerPosition;
+    if (m_properties.forwardFiring)
+    {
+        const double angle = static_cast<double>(MathHelper::DegreesToRadians(m_pTower->GetAngle() - 90.0f));
+        direction = CVec2(static_cast<float>(MathHelper::Cos(angle)), static_cast<float>(MathHelper::Sin(angle)));
+    }
+    else if (mode == CBaseTower::kTargetManualActive || mode == CBaseTower::kTargetManualPassive)
+    {
+        const CVec2 point = m_pTower->GetTargetPosition();
+        direction = point - towerPosition;
+        if (atTargetPoint)
+            position = point;
+    }
+    else if (m_pTarget != nullptr)
+    {
+        const CVec2 target = m_pTarget->GetPosition();
+        direction = target - position;
+        if (atTargetPoint)
+            position = target;
+        if (mortar)
+            m_pTower->SetLastFirePoint(target.x, target.y);
+    }
+    else
+    {
+        direction = m_aimDirection;
+        if (mortar)
+        {
+            position = m_pTower->GetLastFirePoint();
+            direction = position - towerPosition;
+        }
+    }
+    if (m_hasSprite && (m_properties.launchOffsetX != 0.0f || m_properties.launchOffsetY != 0.0f))
+    {
+        position = GetLaunchPoint();
+        if (m_pTarget != nullptr)
+            direction = m_pTarget->GetPosition() - position;
+        if (m_properties.targetsIndependently)
+            m_aimDirection = direction;
+    }
 }
 
 bool CWeapon::TryFire()
 {
     bool mayFire = true;
     if ((m_pTarget == nullptr || m_pTarget->m_popped) && m_properties.requiresTargetToFire)
-        mayFire = m_properties.canFireWithNoTargetsAndRoundInProgress && m_roundInProgress;
+        mayFire = m_properties.canFireWithNoTargetsAndRoundInProgress && (IsRoundInProgress() || IsSandbox());
     if (mayFire && (m_properties.totalAmmo < 0 || m_properties.remainingAmmo != 0))
     {
         m_state = kWaiting;
@@ -107,6 +318,30 @@ void CWeapon::AddToBank(std::int32_t amount)
     m_money = static_cast<std::uint32_t>(std::clamp<std::int64_t>(total, 0, cap));
 }
 
+void CWeapon::AddShotModifier(std::uint32_t every, const CTowerStatModifier &modifier)
+{
+    m_shotModifiers.insert_or_assign(every, modifier);
+}
+
+void CWeapon::CollectActiveTasksOfType(std::uint32_t taskType, std::vector<CWeaponTask *> &tasks) const
+{
+    for (CWeaponTask *task : m_liveTasks)
+    {
+        if (task != nullptr && task->m_typeIndex == taskType)
+            tasks.push_back(task);
+    }
+}
+
+void CWeapon::EnableTopLevelTask(std::uint32_t index)
+{
+    m_subtaskFilter.Enable(static_cast<std::int32_t>(index % kTaskBitCount));
+}
+
+void CWeapon::DisableTopLevelTask(std::uint32_t index)
+{
+    m_subtaskFilter.Disable(static_cast<std::int32_t>(index % kTaskBitCount));
+}
+
 void CWeapon::OnRoundStarted(float roundDuration)
 {
     m_roundInProgress = true;
@@ -114,6 +349,21 @@ void CWeapon::OnRoundStarted(float roundDuration)
     const std::uint32_t cap = static_cast<std::uint32_t>(std::max<std::int32_t>(m_properties.maxMoney, 0));
     m_money = std::min(m_money, cap);
     m_pTarget = nullptr;
+    if (m_properties.firesOnRoundEnd && m_isActive && m_state == kReady)
+    {
+        ++m_roundsSinceShot;
+        if (m_roundsSinceShot >= static_cast<std::uint32_t>(std::max(m_properties.numberOfRoundsBetweenShots, 0)))
+        {
+            TryFire();
+            if (m_state == kWaiting)
+            {
+                Fire(m_pTower);
+                StartCooldown();
+            }
+            m_roundsSinceShot = 0;
+        }
+    }
+    m_collectableCounter = 0;
     if (m_properties.reloadOnRoundStart)
         m_properties.remainingAmmo = m_properties.totalAmmo;
     if (!m_properties.allowFiringOnlyOnRoundStart)
@@ -126,6 +376,17 @@ void CWeapon::OnRoundStarted(float roundDuration)
     }
     // A cap of 0 spreads nothing: the cooldown keeps its value.
     if (m_properties.maxShots > 0)
+    {
+        m_properties.totalAmmo = -m_properties.maxShots;
+        m_properties.cooldownTime = roundDuration / static_cast<float>(m_properties.maxShots);
+    }
+    StartCooldown();
+}
+
+void CWeapon::OnTowerPlaced(float roundDuration)
+{
+    m_shotsFired = 0;
+    if (m_properties.spreadCooldownOverRound && m_properties.maxShots > 0)
     {
         m_properties.totalAmmo = -m_properties.maxShots;
         m_properties.cooldownTime = roundDuration / static_cast<float>(m_properties.maxShots);
@@ -154,6 +415,30 @@ void CWeapon::OnTowerUpgraded(float roundDuration)
         m_properties.totalAmmo = -m_properties.maxShots;
 }
 
+void CWeapon::HandleEvent(CRoundStartedEvent *, bool &)
+{
+    OnRoundStarted(RoundDuration());
+}
+
+void CWeapon::HandleEvent(CRoundEndedEvent *, bool &)
+{
+    OnRoundEnded();
+}
+
+void CWeapon::HandleEvent(CTowerSpawnedEvent *event, bool &)
+{
+    if (m_properties.allowFiringOnlyOnRoundStart && IsRoundInProgress() && event != nullptr &&
+        event->m_tower == m_pTower && m_pTower != nullptr)
+        OnTowerPlaced(RoundDuration());
+}
+
+void CWeapon::HandleEvent(CTowerUpgradedEvent *event, bool &)
+{
+    if (event == nullptr || event->m_tower != m_pTower || m_pTower == nullptr)
+        return;
+    OnTowerUpgraded(RoundDuration());
+}
+
 void CWeapon::UpdateDisplay(const float &)
 {
     ++m_displayCount;
@@ -162,7 +447,6 @@ void CWeapon::UpdateDisplay(const float &)
 void CWeapon::StartCooldown()
 {
     m_state = kCoolingDown;
-    m_cooldownLeft = 0.0f;
     m_timer = 0.0f;
 }
 

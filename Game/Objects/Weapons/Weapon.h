@@ -1,14 +1,20 @@
 #pragma once
 
+#include "Events/Observer.h"
+#include "Game/Events/RoundEvents.h"
+#include "Game/Events/TowerEvents.h"
+#include "Game/Objects/Towers/TowerStatModifier.h"
 #include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 class CBaseTower;
 class CGameSystemPointers;
+class CModifierStack;
 class CWeaponTask;
 class CZorb;
 class CZorbTargetingFilter;
@@ -63,10 +69,13 @@ struct SWeaponProperties
     bool operator==(const SWeaponProperties &) const = default;
 };
 
-// Stand-in: a weapon's data (definition properties, owner, target, task-upgrade counters, the filter of its
-// top-level tasks, its live tasks) and the state its tower drives; it has no sprite, keeps no timers and fires
-// no tasks yet, but counts its updates and shots.
-class CWeapon
+// One gun of a tower: a fire-delay, cooldown and ready timer driven by its tower's steps, and the shot that
+// clones the enabled top-level tasks of its definition onto its side's weapon-task manager. It also keeps
+// limited ammunition, a shot cap per round, round-start firing and a money bank. Main thread only.
+class CWeapon : public CObserver<CRoundStartedEvent>,
+                public CObserver<CRoundEndedEvent>,
+                public CObserver<CTowerSpawnedEvent>,
+                public CObserver<CTowerUpgradedEvent>
 {
 public:
     static constexpr int kPathCount = 2;
@@ -76,7 +85,8 @@ public:
     static constexpr std::int32_t kReady = 2;
 
     explicit CWeapon(CGameSystemPointers *systemPointers);
-    virtual ~CWeapon();
+    // Live tasks keep running without their weapon.
+    ~CWeapon() override;
     CWeapon(const CWeapon &) = delete;
     CWeapon &operator=(const CWeapon &) = delete;
 
@@ -87,7 +97,8 @@ public:
     // Top-level task i starts disabled; false (nothing changed) for an index without a bit (0 to 63 have one).
     bool DisableSubtask(std::int32_t index) { return m_subtaskFilter.Disable(index); }
 
-    // Stores the owning tower; subscribing to the bundle's events waits for the weapon's observers.
+    // Stores the owning tower. With subscribe the weapon follows the rounds of its side (and, when it fires
+    // only on round start, the side's tower placements and upgrades).
     void AttachToTower(CBaseTower *tower, bool subscribe);
 
     CBaseTower *GetTower() const { return m_pTower; }
@@ -96,13 +107,16 @@ public:
     // The side the weapon fires on, handed to the tasks it fires; not owned, null outside a side.
     void SetSide(const SWeaponTaskSide *side) { m_pSide = side; }
     const SWeaponTaskSide *GetSide() const { return m_pSide; }
-    float GetCooldownLeft() const { return m_cooldownLeft; }
+    // Seconds of cooldown left (through the tower's modifiers); 0 outside the cooldown.
+    float GetCooldownLeft() const;
     std::int32_t GetShotsFired() const { return static_cast<std::int32_t>(m_shotsFired); }
 
-    // One step, with the target the tower set: stand-in, an active ready weapon fires (Fire) when it has a
-    // target or needs none. True when it fired.
+    // One step (dt seconds) with the target the tower set: fire delay (state 0), cooldown (1) or ready (2),
+    // the times passed through the tower's modifiers. True when it fired in this step.
     virtual bool Update(const float &dt);
-    // Stand-in: counts the shot, refused once MaxShots (when not 0) shots were fired.
+    // One shot: refused (false) at the task limit or the shot cap; otherwise counts it and starts a clone of
+    // each enabled top-level task, bound to this weapon, its tower and side and a snapshot of the tower's
+    // modifiers with the shot modifiers due. Without a side the shot is counted and nothing starts.
     virtual bool Fire(CBaseTower *tower);
     // The step of a weapon that did not take its turn in a firing sequence.
     virtual void UpdateDisplay(const float &dt);
@@ -111,6 +125,14 @@ public:
     void AnnounceManualWeapon() {}
     // Where shots start: the tower's position plus the launch offset turned by the tower's facing.
     CVec2 GetLaunchPoint() const;
+    // The modifier applies to shot n (the count before the shot) when n mod every is 0; every 0: the first
+    // shot only.
+    void AddShotModifier(std::uint32_t every, const CTowerStatModifier &modifier);
+    // Appends the live tasks of the task type, in the order they were added.
+    void CollectActiveTasksOfType(std::uint32_t taskType, std::vector<CWeaponTask *> &tasks) const;
+    // Top-level task i is created again / no longer (i mod 64).
+    void EnableTopLevelTask(std::uint32_t index);
+    void DisableTopLevelTask(std::uint32_t index);
     // An ammunition-limited weapon with none left.
     bool IsOutOfAmmo() const { return m_properties.totalAmmo >= 1 && m_properties.remainingAmmo <= 0; }
 
@@ -127,14 +149,30 @@ public:
     // Round start: interest, target dropped, reload, and the round's shots spread over its duration (seconds).
     void OnRoundStarted(float roundDuration);
     void OnRoundEnded() { m_roundInProgress = false; }
+    // The weapon's tower was placed while a round runs.
+    void OnTowerPlaced(float roundDuration);
     // The tower was upgraded: the shot count follows the new MaxShots; a cap of 0 leaves it unchanged.
     void OnTowerUpgraded(float roundDuration);
     float GetTimer() const { return m_timer; }
+    bool IsRoundInProgress() const;
+
+    void HandleEvent(CRoundStartedEvent *event, bool &stop) override;
+    void HandleEvent(CRoundEndedEvent *event, bool &stop) override;
+    void HandleEvent(CTowerSpawnedEvent *event, bool &stop) override;
+    void HandleEvent(CTowerUpgradedEvent *event, bool &stop) override;
 
     bool m_isActive = false; // written by the tower from its modifiers
     std::int32_t m_state = kReady;
     CVec2 m_aimDirection;
     std::uint32_t m_shotsFired = 0;
+    std::uint16_t m_collectableCounter = 0; // numbers the collectables its tasks make; 0 at round start
+    std::uint32_t m_roundsSinceShot = 0;
+    bool m_announcedAsManual = false;
+    bool m_fireAtTargetPosition = false; // tasks start at the target instead of the tower
+    // The weapon has a sprite: the launch offset applies (the definition's "DefaultSprite").
+    bool m_hasSprite = false;
+    // Shot modifiers by period, in key order.
+    std::map<std::uint32_t, CTowerStatModifier> m_shotModifiers;
     std::uint32_t m_updateCount = 0;  // steps taken, for the stand-in
     std::uint32_t m_displayCount = 0; // display-only steps, for the stand-in
 
@@ -156,10 +194,19 @@ protected:
     void CopyDefinitionFrom(const CWeapon &original);
 
 private:
+    bool IsSandbox() const;
+    // The tower's targeting mode is one the weapon does not fire in.
+    bool IsDisabledByTargetMode() const;
+    float ModifiedFireDelay() const;
+    float ModifiedCooldown() const;
+    float RoundDuration() const;
+    // Where the shot's tasks start and the way they face.
+    void ChooseFirePoint(CVec2 &position, CVec2 &direction);
+    void StartTask(CWeaponTask *task, const CModifierStack &snapshot);
+
     CGameSystemPointers *m_pSystemPointers;
     const SWeaponTaskSide *m_pSide = nullptr;
     CBaseTower *m_pTower = nullptr;
-    float m_cooldownLeft = 0.0f; // seconds
     float m_timer = 0.0f;        // seconds in the current state
     std::uint32_t m_money = 0;
     bool m_roundInProgress = false;

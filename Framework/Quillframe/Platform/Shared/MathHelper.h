@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-// Scalar maths shared by the whole engine. Inline so that every area, the
-// core included, can use them without linking the maths library. Results must
-// match on every device, so each rule below keeps its exact float order.
+// Scalar maths shared by the whole engine, in the core so that every area can
+// use them. Results must match on every device, so each rule below keeps its
+// exact float order.
 namespace MathHelper
 {
 // The engine's pi; all degree conversions use this float value.
@@ -19,12 +19,16 @@ inline float Sqrt(const float &v) { return std::sqrt(v); }
 inline double Sqrt(const double &v) { return std::sqrt(v); }
 inline float Pow(const float &base, const float &exponent) { return std::pow(base, exponent); }
 inline double Pow(const double &base, const double &exponent) { return std::pow(base, exponent); }
-// Radians.
-inline float Sin(const float &radians) { return std::sin(radians); }
-inline double Sin(const double &radians) { return std::sin(radians); }
-inline float Cos(const float &radians) { return std::cos(radians); }
-inline double Cos(const double &radians) { return std::cos(radians); }
-inline double Atan2(const double &y, const double &x) { return std::atan2(y, x); }
+// Radians. The engine's own implementation, not the platform's: every device and build gets the same bits
+// (within 1 ulp or so of the exact value; NaN for a NaN or infinite angle). Floats are computed in double.
+double Sin(const double &radians);
+double Cos(const double &radians);
+inline float Sin(const float &radians) { return static_cast<float>(Sin(static_cast<double>(radians))); }
+inline float Cos(const float &radians) { return static_cast<float>(Cos(static_cast<double>(radians))); }
+// The angle of (x, y) in [-pi, pi], with the usual signed-zero and infinite cases.
+double Atan2(const double &y, const double &x);
+// In [0, pi]; NaN outside [-1, 1].
+double Acos(const double &value);
 inline float Ceil(const float &v) { return std::ceil(v); }
 inline double Ceil(const double &v) { return std::ceil(v); }
 inline float Floor(const float &v) { return std::floor(v); }

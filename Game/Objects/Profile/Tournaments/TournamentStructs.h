@@ -24,6 +24,9 @@ struct STournamentRules
     std::int32_t gameMode = 0;
     std::int32_t mapsPerGame = 0;
     bool arePowersEnabled = true;
+    bool powerGlobalCooldown = true; // the tournament keeps the rules' power global cooldown
+    std::int32_t initialLives = 150;
+    std::int32_t roundLimit = -1; // the sudden-death round; -1 for none
     bool boostsOnly = false;
     bool fourthTower = true;
     std::uint64_t restrictedTowerMask = 0; // tower-type flags

@@ -32,7 +32,6 @@ public:
     CVec2 m_positionLeft;
     CVec2 m_positionRight;
     bool m_loopForever = false;
-    bool m_terminateWithParent = false;
     float m_animationStartTime = 0.0f;
     float m_playSpeed = 0.0f;
     bool m_applyLinearDodge = false;

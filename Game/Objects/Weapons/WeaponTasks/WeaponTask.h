@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Events/Observer.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Towers/ModifierStack.h"
 #include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskMovement.h"
 #include "Math/MathematicTypes/Vec2.h"
@@ -46,9 +49,10 @@ struct SRequestKey
     std::int32_t slotIndex = 0;
 };
 
-// One piece of work a weapon fires (a projectile, an area of effect, a money change ...): its definition
-// data. Stand-in: running in a match waits for the match; the classes hold their fields and clone them.
-class CWeaponTask
+// One piece of work a weapon fires (a projectile, an area of effect, a money change ...). Prototypes held by
+// the weapon factory's trees are never run; a fired copy is bound to its weapon, tower and side, lives in the
+// side's weapon-task manager and may start the children of its node.
+class CWeaponTask : public CObserver<CWeaponTasksTerminatedEvent>
 {
 public:
     // The operations a definition read performs on a task (the "Adjust" and "Replace" flags).
@@ -57,7 +61,7 @@ public:
     static constexpr std::uint32_t kReplace = 8;
 
     CWeaponTask() = default;
-    virtual ~CWeaponTask();
+    ~CWeaponTask() override;
     CWeaponTask &operator=(const CWeaponTask &) = delete;
 
     // A copy of the same class with its own copy of the movement; the caller owns it.
@@ -78,9 +82,12 @@ public:
     virtual void FireAt(CZorb *target, CVec2 position, CVec2 direction);
     // A value handed down by a parent task; ignored by default.
     virtual void SetValue(float value);
-    // Sets the terminated flag and runs the class's undo, once: later calls do nothing.
+    // Sets the terminated flag and runs the class's undo, once: later calls do nothing. The manager deletes the
+    // task in its next pass.
     void Terminate();
     bool IsTerminated() const { return m_terminated; }
+    // Called by the task's movement when it reached its end, just before the movement terminates the task.
+    virtual void OnMovementFinished() {}
     virtual void FireSubTasks();
     virtual void Draw();
     virtual CZorb *GetTarget() const;
@@ -89,6 +96,28 @@ public:
 
     // Holds one reference on the tower (released by the destructor or the next call); null lets go.
     void SetTower(CBaseTower *tower);
+    // The firing weapon; a weapon also gives its type index. Null when the weapon is gone.
+    void SetWeapon(CWeapon *weapon);
+    // The task that started this one, kept only for a task that ends with its parent: it then listens for the
+    // side's terminated tasks.
+    void SetParentTask(CWeaponTask *parent);
+    CWeaponTask *GetParentTask() const { return m_pParentTask; }
+    bool CanSeeCamo() const { return m_canSeeCamo; }
+
+    // What a started child inherits: the modifier snapshot (unless it is this task), the camo sight recomputed
+    // through that snapshot, the weapon and the tower.
+    virtual void CopyCommonProperties(CWeaponTask *child);
+    // The side's clones of the enabled children of this task's node (filter: replaces the task's own); none
+    // without a side or a task source. The caller owns them.
+    void CreateChildTasks(std::vector<CWeaponTask *> &children, const CEnabledSubtaskFilter *filter = nullptr);
+    // Binds the child (CopyCommonProperties), adds it to the side's manager and starts it; without a manager
+    // the child is deleted.
+    void StartChildTask(CWeaponTask *child, CZorb *target, CVec2 position, CVec2 direction);
+    // Creates and starts every enabled child at the same target, position and direction; the number started.
+    std::size_t StartChildTasks(CZorb *target, CVec2 position, CVec2 direction,
+                                const CEnabledSubtaskFilter *filter = nullptr);
+    // A parent that ends takes its tied children along (they end in the step it is deleted).
+    void HandleEvent(CWeaponTasksTerminatedEvent *event, bool &stop) override;
     CBaseTower *GetTower() const { return m_pTower; }
     // The next draw from the owning tower's seed, in (0, 1): s := s * 48271 mod (2^31 - 1), r = s * 2^-31,
     // kept below 1. 0 without a tower.
@@ -114,6 +143,10 @@ public:
     const std::int32_t *m_pRoundNumber = nullptr; // the side's current round; round 0 without it
     // The side the task runs on; not owned, null outside a side (what needs it stays off).
     const SWeaponTaskSide *m_pSide = nullptr;
+    std::int32_t m_weaponType = 0;                 // the firing weapon's type index, kept when it goes
+    // The tower's stat modifiers when the task was fired (with the weapon's shot modifiers).
+    CModifierStack m_modifiers;
+    bool m_terminateWithParent = false; // "TerminateWithParent"
 
 protected:
     CWeaponTask(const CWeaponTask &other);
@@ -124,5 +157,6 @@ protected:
 private:
     std::unique_ptr<CWeaponTaskMovement> m_pMovement;
     CBaseTower *m_pTower = nullptr; // counted reference
+    CWeaponTask *m_pParentTask = nullptr;
     bool m_terminated = false;
 };

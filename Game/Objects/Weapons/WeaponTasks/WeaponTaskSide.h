@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class CAircraftManager;
+class CEnabledSubtaskFilter;
 class CEventManager;
 class CGameProfile;
 class CGameRules;
@@ -11,9 +14,25 @@ class CPathManager;
 class CRoundManager;
 class CTextureManager;
 class CTowerManager;
+class CWeapon;
+class CWeaponTask;
 class CWeaponTaskManager;
 class CZorbManager;
 struct SMatchSides;
+
+// Where fired tasks come from: clones of the task prototypes of a weapon's definition. The caller owns what is
+// appended.
+class IWeaponTaskSource
+{
+public:
+    virtual ~IWeaponTaskSource() = default;
+    // The enabled top-level tasks of the weapon, after its tower's modifiers switched children 0 to 19.
+    virtual void GetWeaponTasks(CWeapon *weapon, std::vector<CWeaponTask *> &list) = 0;
+    // The children of a running task's node that pass the filter (the task's own when null), after the task's
+    // modifier snapshot switched children 0 to 19; children that end with their parent are tied to it.
+    virtual void GetSubTasks(CWeaponTask *task, std::vector<CWeaponTask *> &list,
+                             const CEnabledSubtaskFilter *filter) = 0;
+};
 
 // What weapons and their tasks reach of the side they run on. The side's bundle owns one and fills it; none
 // of it is owned here, and a member left null turns off what needs it.
@@ -31,6 +50,9 @@ struct SWeaponTaskSide
     CMap *map = nullptr;
     CPathManager *pathManager = nullptr;
     CTextureManager *textures = nullptr; // pictures of the effects tasks create
+    IWeaponTaskSource *taskSource = nullptr; // the side's weapon factory
+    // Seconds the round being played lasts; none: 0.
+    std::function<float()> roundLength;
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
 };

@@ -55,7 +55,7 @@ TEST(Weapon, CloneCopiesTheDefinitionAndStartsItsCooldownWhenAsked)
     EXPECT_EQ(ready->GetSystemPointers(), bundle);
     EXPECT_EQ(ready->m_pInfo, info);
     EXPECT_FLOAT_EQ(ready->m_properties.targetRange, 62.5f);
-    EXPECT_EQ(ready->m_taskUpgradeCounters[0], 0);
+    EXPECT_EQ(ready->m_taskUpgradeCounters[0], 3);
     EXPECT_FLOAT_EQ(ready->GetCooldownLeft(), 0.0f);
     EXPECT_FLOAT_EQ(cooling->GetCooldownLeft(), 1.5f);
 }

@@ -1,0 +1,69 @@
+#include "Game/Objects/Game/PlayerGameController.h"
+
+#include "Events/EventManager.h"
+#include "Game/Data/GameValues.h"
+#include "Game/Events/MatchEvents.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/Factories/GameRules.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Platform/Shared/GameTime.h"
+
+CPlayerGameController::~CPlayerGameController() = default;
+
+void CPlayerGameController::FrameUpdate(const GameTime &time)
+{
+    m_tickTimer += time.elapsed;
+    if (m_tickTimer < kTickInterval)
+        return;
+    m_tickTimer = 0.0f;
+    SendTick();
+}
+
+void CPlayerGameController::SendTick()
+{
+    const CGameProfile *profile = m_pGame != nullptr ? m_pGame->GetGameProfile() : nullptr;
+    if (profile == nullptr)
+        return;
+    LegacyNet::CGameNetTickMessage tick;
+    tick.GameTime = profile->m_matchClock;
+    const double latency = m_latency ? m_latency() : GetAverageLatency();
+    tick.LatencyMs = static_cast<std::uint32_t>(latency * 1000.0);
+    tick.Speed = profile->m_speedFactor;
+    tick.Round = profile->m_round;
+    tick.Cash = profile->m_money;
+    tick.Income = profile->GetIncome();
+    tick.Encode(m_firstTickSent ? &m_lastTick : nullptr);
+    if (m_tickSink)
+        m_tickSink(tick);
+    else if (m_pGame->GetSide() != nullptr)
+        SendGameNetTick(tick, m_pGame->GetSide()->m_pNetworkQueue);
+    m_lastTick = tick;
+    m_firstTickSent = true;
+}
+
+void CPlayerGameController::StepUpdate(const GameTime &time)
+{
+    if (!CIncomeTimer::IsEarning(m_pGame))
+        return;
+    CGameProfile &profile = *m_pGame->GetGameProfile();
+    const CGameRules *rules = m_pGame->GetGameRules();
+    if (rules != nullptr && m_incomeTimer.Advance(time.elapsed, rules->m_values.giveCashTimer))
+        CIncomeTimer::PayIncome(*m_pGame);
+
+    bool unlocked = false;
+    for (std::size_t slot = 0; slot < CGameProfile::kHandSlotCount; ++slot)
+        if (profile.IsHandSlotUnlocked(slot) && profile.IsHandSlotReady(slot))
+        {
+            profile.LockHandSlot(slot);
+            unlocked = true;
+        }
+    CEventManager *events = m_pGame->GetSide() != nullptr ? m_pGame->GetSide()->m_pEventManager : nullptr;
+    if (unlocked && events != nullptr)
+        events->SendEvent(new CardHandUnlockedEvent());
+}
+
+void CPlayerGameController::Subscribe(CEventManager *)
+{
+}
