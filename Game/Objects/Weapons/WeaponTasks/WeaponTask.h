@@ -127,6 +127,10 @@ public:
     CWeaponTaskMovement *GetMovement() const { return m_pMovement.get(); }
     std::unique_ptr<CWeaponTaskMovement> TakeMovement() { return std::move(m_pMovement); }
 
+    // Where the task is on the board, in board units.
+    CVec2 GetPosition() const { return m_position; }
+    void SetPosition(CVec2 position) { m_position = position; }
+
     CGameSystemPointers *m_pSystemPointers = nullptr;
     std::uint32_t m_typeIndex = 0; // position in the task-type table
     STaskAddress m_address;
@@ -156,6 +160,7 @@ protected:
 
 private:
     std::unique_ptr<CWeaponTaskMovement> m_pMovement;
+    CVec2 m_position;
     CBaseTower *m_pTower = nullptr; // counted reference
     CWeaponTask *m_pParentTask = nullptr;
     bool m_terminated = false;

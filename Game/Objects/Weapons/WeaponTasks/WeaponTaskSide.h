@@ -55,6 +55,9 @@ struct SWeaponTaskSide
     std::function<float()> roundLength;
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
+    // The last projectile id handed out on this side. Ids are compared for equality only, never sorted or
+    // sent; counted per side, so both devices hand out the same ones.
+    mutable std::uint32_t lastProjectileId = 0;
 };
 
 // The two sides of a match, by side number, and the side played on this device (-1: only watching). The
