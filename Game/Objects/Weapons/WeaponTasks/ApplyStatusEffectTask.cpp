@@ -9,13 +9,20 @@
 #include "Game/Objects/StatusEffects/DiminishingReturnsStatusEffect.h"
 #include "Game/Objects/StatusEffects/FoamStatusEffect.h"
 #include "Game/Objects/StatusEffects/GlueStatusEffect.h"
+#include "Game/Objects/StatusEffects/HoldZorbStatusEffect.h"
 #include "Game/Objects/StatusEffects/IceStatusEffect.h"
 #include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
+#include "Game/Objects/StatusEffects/MoveOnCurveStatusEffect.h"
+#include "Game/Objects/StatusEffects/MoveToPathStatusEffect.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
 #include "Game/Objects/StatusEffects/ParticleEffectStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 #include "Game/Objects/StatusEffects/StatusEffectPictures.h"
+#include "Game/Objects/StatusEffects/ShredZorb.h"
 #include "Game/Objects/StatusEffects/StunStatusEffect.h"
+#include "Game/Objects/StatusEffects/TempestTornadoStatusEffect.h"
+#include "Game/Objects/StatusEffects/VacStatusEffect.h"
+#include "Game/Objects/StatusEffects/ZorbChipperSuckStatusEffect.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
@@ -35,6 +42,12 @@ constexpr std::uint64_t kZorbSpeedBoostEffect = std::uint64_t {1} << 21;
 constexpr std::uint64_t kVAROSlow = std::uint64_t {1} << 34;
 
 constexpr float kNoTimeLimit = -1.0f;
+// Path fractions a push back leaves the Zorb with.
+constexpr float kMoveToPathMin = 0.6f;
+constexpr float kMoveToPathMax = 0.9f;
+constexpr float kTornadoMin = 0.4f;
+constexpr float kTornadoMax = 0.7f;
+constexpr std::uint32_t kPushDrawLayer = 2;
 // Strong glue on the VARO class: half the time, and a weaker hold.
 constexpr float kStrongGlueVARODuration = 0.5f;
 constexpr float kStrongGlueTopVAROSpeed = 1.33f;
@@ -84,7 +97,7 @@ void CApplyStatusEffectTask::FireAt(CZorb *target, CVec2 position, CVec2)
     if (m_timeRemaining <= 0.0f)
         m_timeRemaining = m_duration;
     if (m_applyOnSpawn && m_pSide != nullptr)
-        Subscribe(m_pSide->eventManager);
+        CObserver<CZorbSpawnedEvent>::Subscribe(m_pSide->eventManager);
     if (m_targetAll)
     {
         CZorbManager *zorbs = m_pSide != nullptr ? m_pSide->zorbManager : nullptr;
@@ -176,9 +189,36 @@ std::unique_ptr<CStatusEffect> CApplyStatusEffectTask::CreateEffect(const CZorb 
     case kZorbSpeedBoostEffect:
         return std::make_unique<CParticleEffectStatusEffect>(
             m_status, m_numPersists, StatusEffectPictures::LoadZorbCompound(textures, m_visual), duration);
+    case CMoveOnCurveStatusEffect::kType:
+        return std::make_unique<CMoveOnCurveStatusEffect>(duration, 0.0f);
+    case CMoveToPathStatusEffect::kType:
+        if (!PassesChance())
+            return nullptr;
+        return std::make_unique<CMoveToPathStatusEffect>(CMoveToPathStatusEffect::kHeldEffects, kPushDrawLayer,
+                                                         kMoveToPathMin, kMoveToPathMax, 0.0f);
+    case CTempestTornadoStatusEffect::kType:
+        if (!PassesChance())
+            return nullptr;
+        return std::make_unique<CTempestTornadoStatusEffect>(CMoveToPathStatusEffect::kHeldEffects, kPushDrawLayer,
+                                                             kTornadoMin, kTornadoMax, 0.0f);
+    case CHoldZorbStatusEffect::kType:
+        return std::make_unique<CHoldZorbStatusEffect>(m_status, m_numPersists, duration);
+    case CShredZorb::kType:
+        return std::make_unique<CShredZorb>(textures, m_amount, m_shredsMultipleLayers, duration, m_damageRate);
+    case CVacStatusEffect::kType:
+        return std::make_unique<CVacStatusEffect>(m_numPersists, duration);
+    case CZorbChipperSuckStatusEffect::kType:
+        return std::make_unique<CZorbChipperSuckStatusEffect>(m_numPersists);
     default:
         return nullptr;
     }
+}
+
+bool CApplyStatusEffectTask::PassesChance() const
+{
+    CBaseTower *tower = GetTower();
+    const float u = tower != nullptr ? tower->NextRandomUnit() : 0.0f;
+    return m_percentageChance >= u;
 }
 
 bool CApplyStatusEffectTask::ApplyDiminishingReturns(CZorb &zorb, CStatusEffect &effect) const

@@ -62,6 +62,7 @@ public:
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
     // The new time remaining, only when "AllowTimeRemainingOverride" is set.
     void SetValue(float value) override;
+    using CWeaponTask::HandleEvent;
     void HandleEvent(CZorbSpawnedEvent *event, bool &stop) override;
 
     // Creates the effect for the Zorb and offers it, under the filter, diminishing-returns and immunity rules.
@@ -74,6 +75,8 @@ private:
     // The effect of the status for the Zorb, with the modified duration and speed factor; null for a status
     // with no effect class.
     std::unique_ptr<CStatusEffect> CreateEffect(const CZorb &zorb, float duration, float speedScale) const;
+    // The push-back roll: one draw from the tower's seed against "PercentageChance".
+    bool PassesChance() const;
     // False when the rule refuses the effect; otherwise the effect is shortened and recorded.
     bool ApplyDiminishingReturns(CZorb &zorb, CStatusEffect &effect) const;
 
