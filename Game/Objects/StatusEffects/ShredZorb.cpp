@@ -232,10 +232,7 @@ void CShredZorb::OnRemove()
         return;
     CBaseTower *tower = GetSourceTower();
     if (CEventManager *events = TowerEvents(tower))
-    {
-        CZorbLeftStoreEvent left(zorb);
-        events->SendEvent(&left);
-    }
+        events->SendEvent(new CZorbLeftStoreEvent(zorb));
     zorb->SetShown(true);
     zorb->m_stopped = false;
     zorb->m_captured = false;
