@@ -22,12 +22,16 @@
 #include "Game/Objects/StatusEffects/StunStatusEffect.h"
 #include "Game/Objects/StatusEffects/TempestTornadoStatusEffect.h"
 #include "Game/Objects/StatusEffects/VacStatusEffect.h"
+#include "Game/Objects/StatusEffects/ViralFrostStatusEffect.h"
+#include "Game/Objects/StatusEffects/WeaponStatusEffect.h"
 #include "Game/Objects/StatusEffects/ZorbChipperSuckStatusEffect.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -48,6 +52,21 @@ constexpr float kMoveToPathMax = 0.9f;
 constexpr float kTornadoMin = 0.4f;
 constexpr float kTornadoMax = 0.7f;
 constexpr std::uint32_t kPushDrawLayer = 2;
+// Statuses that carry a copy of the weapon of a fixed slot of the tower.
+constexpr std::uint64_t kGlueOnTrack = 4;
+constexpr std::uint64_t kIceShards = 512;
+constexpr std::size_t kGlueOnTrackSlot = 2;
+constexpr std::size_t kIceShardsSlot = 3;
+constexpr std::size_t kViralFrostSlot = 4;
+
+// A copy of the weapon in the tower's slot; null when the tower has no such slot or it is empty.
+std::unique_ptr<CWeapon> CloneSlotWeapon(const CBaseTower *tower, std::size_t slot)
+{
+    if (tower == nullptr || slot >= tower->m_weaponSlots.size() || tower->m_weaponSlots[slot] == nullptr)
+        return nullptr;
+    const CWeapon *weapon = tower->m_weaponSlots[slot]->GetWeapon();
+    return weapon != nullptr ? std::unique_ptr<CWeapon>(weapon->Clone()) : nullptr;
+}
 // Strong glue on the VARO class: half the time, and a weaker hold.
 constexpr float kStrongGlueVARODuration = 0.5f;
 constexpr float kStrongGlueTopVAROSpeed = 1.33f;
@@ -209,6 +228,30 @@ std::unique_ptr<CStatusEffect> CApplyStatusEffectTask::CreateEffect(const CZorb 
         return std::make_unique<CVacStatusEffect>(m_numPersists, duration);
     case CZorbChipperSuckStatusEffect::kType:
         return std::make_unique<CZorbChipperSuckStatusEffect>(m_numPersists);
+    case kGlueOnTrack:
+    case kIceShards:
+    {
+        const bool glue = m_status == kGlueOnTrack;
+        std::unique_ptr<CWeapon> weapon = CloneSlotWeapon(GetTower(), glue ? kGlueOnTrackSlot : kIceShardsSlot);
+        if (!weapon)
+            return nullptr;
+        const auto fireMode = static_cast<std::uint32_t>(m_fireMode);
+        if (glue)
+            return std::make_unique<CWeaponStatusEffect>(m_status, fireMode, std::move(weapon),
+                                                         CStatusEffect::kNoPersistLimit, 0, -1);
+        return std::make_unique<CWeaponStatusEffect>(m_status, fireMode, std::move(weapon), m_numPersists,
+                                                     m_applyDelay, m_maxReapplies);
+    }
+    case CViralFrostStatusEffect::kType:
+    {
+        std::unique_ptr<CWeapon> weapon = CloneSlotWeapon(GetTower(), kViralFrostSlot);
+        if (!weapon)
+            return nullptr;
+        // The duration as read: the tower's duration modifier does not apply.
+        return std::make_unique<CViralFrostStatusEffect>(std::move(weapon),
+                                                         static_cast<std::uint32_t>(std::max(m_viralDepth, 0)),
+                                                         m_duration);
+    }
     default:
         return nullptr;
     }
