@@ -52,6 +52,20 @@ public:
     CZorb *m_newZorb;
 };
 
+// A Zorb was let go by whatever held it for a Zorb store.
+class CZorbLeftStoreEvent : public CBaseZorbEvent
+{
+public:
+    explicit CZorbLeftStoreEvent(CZorb *zorb) : CBaseZorbEvent(zorb) {}
+};
+
+// A Zorb is being carried over to the other side: whoever targets it lets it go.
+class CZorbMisdirectedEvent : public CBaseZorbEvent
+{
+public:
+    explicit CZorbMisdirectedEvent(CZorb *zorb) : CBaseZorbEvent(zorb) {}
+};
+
 // A spawn modifier was added, or one or more ended.
 class CZorbSpawnModifiersChanged : public IEvent
 {

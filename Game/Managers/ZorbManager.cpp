@@ -417,6 +417,24 @@ void CZorbManager::TakeOutOfLists(CZorb *zorb)
     Unlink<SNotSummonedTag>(*zorb);
 }
 
+void CZorbManager::Remove(CZorb *zorb)
+{
+    if (zorb == nullptr)
+        return;
+    ObjectManager<CZorb *>::Remove(zorb);
+    TakeOutOfLists(zorb);
+}
+
+CZorb *CZorbManager::FindZorb(std::uint32_t id) const
+{
+    for (CZorb *zorb : m_objects)
+    {
+        if (zorb != nullptr && zorb->GetId() == id && !zorb->m_popped)
+            return zorb;
+    }
+    return nullptr;
+}
+
 void CZorbManager::RemoveZorb(CZorb *zorb)
 {
     if (zorb == nullptr)

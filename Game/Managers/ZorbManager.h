@@ -119,6 +119,11 @@ public:
     void AddZorb(CZorb *zorb, bool sent, bool ownDecal);
     void AddSpawnModifier(const SZorbSpawnRequest &modifier);
     const std::vector<SZorbSpawnRequest> &GetSpawnModifiers() const { return m_spawnModifiers; }
+    // Takes the Zorb out of this side without destroying it (it goes to the other side): out of the managed list
+    // and the search lists.
+    void Remove(CZorb *zorb) override;
+    // The Zorb of the id that is on this side and not popped, or null.
+    CZorb *FindZorb(std::uint32_t id) const;
     // Marks the Zorb popped, takes it out of every list but the managed one (the caller erases it there) and
     // strips its effects; it is deleted at the start of the next step.
     void RemoveZorb(CZorb *zorb);

@@ -159,6 +159,14 @@ std::uint32_t CBaseTower::NextRandom()
     return m_seed;
 }
 
+float CBaseTower::NextRandomUnit()
+{
+    constexpr float kTwoToMinus31 = 1.0f / 2147483648.0f;
+    const float r = static_cast<float>(NextRandom()) * kTwoToMinus31;
+    // Seeds within 64 of 2^31 round up to 1.0 in the conversion; a draw stays below the top of its range.
+    return r < 1.0f ? r : std::nextafter(1.0f, 0.0f);
+}
+
 void CBaseTower::FireAllWeapons(bool)
 {
     for (CWeaponSlot *slot : m_weaponSlots)

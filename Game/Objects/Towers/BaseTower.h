@@ -131,6 +131,8 @@ public:
     void IncrementUpgradeLevel(int path);
     // The next value of the tower's random sequence: s = s * 48271 mod (2^31 - 1).
     std::uint32_t NextRandom();
+    // The next value as a draw in (0, 1): value x 2^-31, kept below 1.
+    float NextRandomUnit();
     // A seed as placed or received: taken modulo 2^31 - 1, with 0 made 1, so the sequence never sticks.
     void SetSeed(std::uint32_t seed);
     // Clears the target of each weapon whose disabled targeting modes miss the tower's mode and fires it; the

@@ -100,7 +100,7 @@ public:
 
     // Stores the owning tower. With subscribe the weapon follows the rounds of its side (and, when it fires
     // only on round start, the side's tower placements and upgrades).
-    void AttachToTower(CBaseTower *tower, bool subscribe);
+    virtual void AttachToTower(CBaseTower *tower, bool subscribe);
 
     CBaseTower *GetTower() const { return m_pTower; }
     CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
@@ -196,13 +196,15 @@ public:
 protected:
     // For a clone: the definition data and the side of the original.
     void CopyDefinitionFrom(const CWeapon &original);
+    float ModifiedFireDelay() const;
+    float ModifiedCooldown() const;
+
+    float m_timer = 0.0f; // seconds in the current state
 
 private:
     bool IsSandbox() const;
     // The tower's targeting mode is one the weapon does not fire in.
     bool IsDisabledByTargetMode() const;
-    float ModifiedFireDelay() const;
-    float ModifiedCooldown() const;
     float RoundDuration() const;
     // Where the shot's tasks start and the way they face.
     void ChooseFirePoint(CVec2 &position, CVec2 &direction);
@@ -213,7 +215,6 @@ private:
     CGameSystemPointers *m_pSystemPointers;
     const SWeaponTaskSide *m_pSide = nullptr;
     CBaseTower *m_pTower = nullptr;
-    float m_timer = 0.0f;        // seconds in the current state
     std::uint32_t m_money = 0;
     bool m_roundInProgress = false;
 };

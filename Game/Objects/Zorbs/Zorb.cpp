@@ -224,6 +224,8 @@ void CZorb::RemoveStatusEffects(std::uint64_t mask)
 
 void CZorb::CountDownLayerEffects(bool onPop)
 {
+    if (!onPop)
+        m_leavingPlay = true;
     std::vector<std::uint64_t> marked;
     for (const auto &[key, effect] : m_statusEffects)
     {

@@ -130,6 +130,8 @@ public:
     bool HasReachedEnd() const;
     bool IsUnderground() const;
     bool IsInHitList(std::uint32_t id) const { return m_hitList.Contains(id); }
+    // The Zorb is taken out of play or destroyed: its effects are being removed for good.
+    bool IsLeavingPlay() const { return m_leavingPlay; }
 
     // The entry for a health by the threshold rule: the greatest threshold at most the truncated health, or
     // the smallest threshold when all are above it. 0 or null when the map is empty.
@@ -230,5 +232,6 @@ private:
     std::int32_t m_previousSegmentFlags = 0;
     std::unique_ptr<CSprite> m_decal; // a child of the Zorb
     std::int32_t m_freezeHolds = 0;
+    bool m_leavingPlay = false;
     bool m_piercingImmuneBeforeFreeze = false;
 };

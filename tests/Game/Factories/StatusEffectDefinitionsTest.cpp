@@ -69,7 +69,7 @@ TEST_F(StatusEffectDefinitionsTest, EachRowReadsItsKeys)
     {
         const char *row;
         std::vector<std::uint64_t> statuses;
-        bool effectClass; // the task creates an effect for it
+        bool effectClass; // the task creates an effect for it (the weapon carriers need a tower's slots)
     };
     const Case cases[] = {
         {"Ice", {Status::kIce}, true},
@@ -88,15 +88,15 @@ TEST_F(StatusEffectDefinitionsTest, EachRowReadsItsKeys)
         {"MultiLayerDamage", {Status::kMultiLayerDamage}, true},
         {"RZEDamage", {Status::kDUVDamage}, true},
         {"CrippleVARO", {Status::kCrippleVARO}, true},
-        {"ShredZorb", {Status::kShredZorb}, false},
-        {"MoveOnCurve", {Status::kMoveOnCurve}, false},
-        {"VacStatus", {Status::kVacStatus}, false},
-        {"ZorbChipperSuck", {Status::kZorbChipperSuck}, false},
-        {"HoldZorb", {Status::kHoldZorb}, false},
+        {"ShredZorb", {Status::kShredZorb}, true},
+        {"MoveOnCurve", {Status::kMoveOnCurve}, true},
+        {"VacStatus", {Status::kVacStatus}, true},
+        {"ZorbChipperSuck", {Status::kZorbChipperSuck}, true},
+        {"HoldZorb", {Status::kHoldZorb}, true},
         {"SignalFlare", {Status::kSignalFlare}, true},
         {"Foam", {Status::kFoam}, true},
-        {"MoveToPath", {Status::kMoveToPath}, false},
-        {"TempestTornado", {Status::kTempestTornado}, false},
+        {"MoveToPath", {Status::kMoveToPath}, true},
+        {"TempestTornado", {Status::kTempestTornado}, true},
         {"ZorbSpeedBoostEffect", {Status::kZorbSpeedBoostEffect}, true},
         {"GlueOnTrack", {Status::kGlueOnTrack}, false},
         {"IceShards", {Status::kIceShards}, false},

@@ -11,8 +11,11 @@
 #include "Game/Objects/StatusEffects/DiminishingReturnsStatusEffect.h"
 #include "Game/Objects/StatusEffects/FoamStatusEffect.h"
 #include "Game/Objects/StatusEffects/GlueStatusEffect.h"
+#include "Game/Objects/StatusEffects/HoldZorbStatusEffect.h"
 #include "Game/Objects/StatusEffects/IceStatusEffect.h"
 #include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
+#include "Game/Objects/StatusEffects/MoveOnCurveStatusEffect.h"
+#include "Game/Objects/StatusEffects/MoveToPathStatusEffect.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
 #include "Game/Objects/StatusEffects/NapalmStatusEffect.h"
 #include "Game/Objects/StatusEffects/ParticleEffectStatusEffect.h"
@@ -20,12 +23,20 @@
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 #include "Game/Objects/StatusEffects/SignalFlareStatusEffect.h"
 #include "Game/Objects/StatusEffects/StatusEffectPictures.h"
+#include "Game/Objects/StatusEffects/ShredZorb.h"
 #include "Game/Objects/StatusEffects/StunStatusEffect.h"
+#include "Game/Objects/StatusEffects/TempestTornadoStatusEffect.h"
+#include "Game/Objects/StatusEffects/VacStatusEffect.h"
+#include "Game/Objects/StatusEffects/ViralFrostStatusEffect.h"
+#include "Game/Objects/StatusEffects/WeaponStatusEffect.h"
+#include "Game/Objects/StatusEffects/ZorbChipperSuckStatusEffect.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -42,6 +53,27 @@ constexpr std::uint64_t kVAROSlow = std::uint64_t {1} << 34;
 constexpr float kNoTimeLimit = -1.0f;
 // A cripple holds a VUVO for this share of its time (and its own cap).
 constexpr float kCrippleVUVOFactor = 0.35f;
+// Path fractions a push back leaves the Zorb with.
+constexpr float kMoveToPathMin = 0.6f;
+constexpr float kMoveToPathMax = 0.9f;
+constexpr float kTornadoMin = 0.4f;
+constexpr float kTornadoMax = 0.7f;
+constexpr std::uint32_t kPushDrawLayer = 2;
+// Statuses that carry a copy of the weapon of a fixed slot of the tower.
+constexpr std::uint64_t kGlueOnTrack = 4;
+constexpr std::uint64_t kIceShards = 512;
+constexpr std::size_t kGlueOnTrackSlot = 2;
+constexpr std::size_t kIceShardsSlot = 3;
+constexpr std::size_t kViralFrostSlot = 4;
+
+// A copy of the weapon in the tower's slot; null when the tower has no such slot or it is empty.
+std::unique_ptr<CWeapon> CloneSlotWeapon(const CBaseTower *tower, std::size_t slot)
+{
+    if (tower == nullptr || slot >= tower->m_weaponSlots.size() || tower->m_weaponSlots[slot] == nullptr)
+        return nullptr;
+    const CWeapon *weapon = tower->m_weaponSlots[slot]->GetWeapon();
+    return weapon != nullptr ? std::unique_ptr<CWeapon>(weapon->Clone()) : nullptr;
+}
 // Strong glue on the VARO class: half the time, and a weaker hold.
 constexpr float kStrongGlueVARODuration = 0.5f;
 constexpr float kStrongGlueTopVAROSpeed = 1.33f;
@@ -190,9 +222,60 @@ std::unique_ptr<CStatusEffect> CApplyStatusEffectTask::CreateEffect(const CZorb 
     case kZorbSpeedBoostEffect:
         return std::make_unique<CParticleEffectStatusEffect>(
             m_status, m_numPersists, StatusEffectPictures::LoadZorbCompound(textures, m_visual), duration);
+    case CMoveOnCurveStatusEffect::kType:
+        return std::make_unique<CMoveOnCurveStatusEffect>(duration, 0.0f);
+    case CMoveToPathStatusEffect::kType:
+        if (!PassesChance())
+            return nullptr;
+        return std::make_unique<CMoveToPathStatusEffect>(CMoveToPathStatusEffect::kHeldEffects, kPushDrawLayer,
+                                                         kMoveToPathMin, kMoveToPathMax, 0.0f);
+    case CTempestTornadoStatusEffect::kType:
+        if (!PassesChance())
+            return nullptr;
+        return std::make_unique<CTempestTornadoStatusEffect>(CMoveToPathStatusEffect::kHeldEffects, kPushDrawLayer,
+                                                             kTornadoMin, kTornadoMax, 0.0f);
+    case CHoldZorbStatusEffect::kType:
+        return std::make_unique<CHoldZorbStatusEffect>(m_status, m_numPersists, duration);
+    case CShredZorb::kType:
+        return std::make_unique<CShredZorb>(textures, m_amount, m_shredsMultipleLayers, duration, m_damageRate);
+    case CVacStatusEffect::kType:
+        return std::make_unique<CVacStatusEffect>(m_numPersists, duration);
+    case CZorbChipperSuckStatusEffect::kType:
+        return std::make_unique<CZorbChipperSuckStatusEffect>(m_numPersists);
+    case kGlueOnTrack:
+    case kIceShards:
+    {
+        const bool glue = m_status == kGlueOnTrack;
+        std::unique_ptr<CWeapon> weapon = CloneSlotWeapon(GetTower(), glue ? kGlueOnTrackSlot : kIceShardsSlot);
+        if (!weapon)
+            return nullptr;
+        const auto fireMode = static_cast<std::uint32_t>(m_fireMode);
+        if (glue)
+            return std::make_unique<CWeaponStatusEffect>(m_status, fireMode, std::move(weapon),
+                                                         CStatusEffect::kNoPersistLimit, 0, -1);
+        return std::make_unique<CWeaponStatusEffect>(m_status, fireMode, std::move(weapon), m_numPersists,
+                                                     m_applyDelay, m_maxReapplies);
+    }
+    case CViralFrostStatusEffect::kType:
+    {
+        std::unique_ptr<CWeapon> weapon = CloneSlotWeapon(GetTower(), kViralFrostSlot);
+        if (!weapon)
+            return nullptr;
+        // The duration as read: the tower's duration modifier does not apply.
+        return std::make_unique<CViralFrostStatusEffect>(std::move(weapon),
+                                                         static_cast<std::uint32_t>(std::max(m_viralDepth, 0)),
+                                                         m_duration);
+    }
     default:
         return nullptr;
     }
+}
+
+bool CApplyStatusEffectTask::PassesChance() const
+{
+    CBaseTower *tower = GetTower();
+    const float u = tower != nullptr ? tower->NextRandomUnit() : 0.0f;
+    return m_percentageChance >= u;
 }
 
 bool CApplyStatusEffectTask::ApplyDiminishingReturns(CZorb &zorb, CStatusEffect &effect) const

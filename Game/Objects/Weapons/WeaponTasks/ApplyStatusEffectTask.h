@@ -75,6 +75,8 @@ private:
     // The effect of the status for the Zorb, with the modified duration and speed factor; null for a status
     // with no effect class.
     std::unique_ptr<CStatusEffect> CreateEffect(const CZorb &zorb, float duration, float speedScale) const;
+    // The push-back roll: one draw from the tower's seed against "PercentageChance".
+    bool PassesChance() const;
     // False when the rule refuses the effect; otherwise the effect is shortened and recorded.
     bool ApplyDiminishingReturns(CZorb &zorb, CStatusEffect &effect) const;
 

@@ -179,10 +179,5 @@ void CWeaponTask::HandleEvent(CWeaponTasksTerminatedEvent *event, bool &)
 
 float CWeaponTask::DrawRandom()
 {
-    if (m_pTower == nullptr)
-        return 0.0f;
-    constexpr float kTwoToMinus31 = 1.0f / 2147483648.0f;
-    const float r = static_cast<float>(m_pTower->NextRandom()) * kTwoToMinus31;
-    // Seeds within 64 of 2^31 round up to 1.0 in the conversion; a draw stays below the top of its range.
-    return r < 1.0f ? r : std::nextafter(1.0f, 0.0f);
+    return m_pTower != nullptr ? m_pTower->NextRandomUnit() : 0.0f;
 }

@@ -1,0 +1,50 @@
+#include "Game/Objects/StatusEffects/HoldZorbStatusEffect.h"
+
+#include "Game/Objects/Zorbs/Zorb.h"
+
+CHoldZorbStatusEffect::CHoldZorbStatusEffect(std::uint64_t typeBit, std::int32_t popCount, float duration)
+      : CStatusEffect(popCount), m_typeBit(typeBit)
+{
+    m_duration = duration;
+    m_timeRemaining = duration;
+}
+
+CStatusEffect *CHoldZorbStatusEffect::Clone() const
+{
+    auto *clone = new CHoldZorbStatusEffect(m_typeBit, m_persistCount, m_duration);
+    clone->CopyPersistCounts(*this);
+    clone->m_timeRemaining = m_timeRemaining;
+    clone->SetSourceTower(GetSourceTower());
+    return clone;
+}
+
+void CHoldZorbStatusEffect::OnApply()
+{
+    CZorb *zorb = m_pOwner;
+    if (zorb == nullptr)
+        return;
+    m_savedTargetable = zorb->m_targetable;
+    m_savedExternallyMoved = zorb->m_externallyMoved;
+    m_applied = true;
+    zorb->m_targetable = false;
+    zorb->m_externallyMoved = true;
+}
+
+void CHoldZorbStatusEffect::Update(const float &dt)
+{
+    m_timeRemaining -= dt;
+    if (m_timeRemaining < 0.0f)
+        m_finished = true;
+}
+
+void CHoldZorbStatusEffect::OnRemove()
+{
+    CZorb *zorb = m_pOwner;
+    if (zorb == nullptr || !m_applied)
+        return;
+    // Only what the hold itself still holds: a flag another effect has changed since stays as it is.
+    if (!zorb->m_targetable)
+        zorb->m_targetable = m_savedTargetable;
+    if (zorb->m_externallyMoved)
+        zorb->m_externallyMoved = m_savedExternallyMoved;
+}
