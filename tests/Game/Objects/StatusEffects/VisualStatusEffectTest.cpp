@@ -17,7 +17,7 @@ namespace
 constexpr std::uint64_t kHealthBoostBit = std::uint64_t {1} << 36;
 constexpr std::uint64_t kSpeedBoostBit = std::uint64_t {1} << 35;
 constexpr std::uint64_t kTrailBit = 0x200000;
-constexpr std::uint32_t kRed = 2;
+constexpr std::uint32_t kVisualRed = 2;
 constexpr std::uint32_t kVARO = 4096;
 
 // A figure without parts whose animation lasts the given seconds.
@@ -113,7 +113,7 @@ TEST(ParticleEffectStatusEffect, DropsUpToFiveTrailPicturesScaledByClassWithoutT
         std::uint32_t type;
         float scale;
     };
-    for (const Case c : {Case {kRed, 0.4f}, Case {kVARO, 1.0f}})
+    for (const Case c : {Case {kVisualRed, 0.4f}, Case {kVARO, 1.0f}})
     {
         SCOPED_TRACE(c.type);
         CTestZorbs zorbs;
@@ -152,7 +152,7 @@ TEST(ParticleEffectStatusEffect, ShortTrailPicturesAreFreedAndTheEffectEndsWithI
 {
     CTestZorbs zorbs;
     const auto trail = Figure(0.05f);
-    std::unique_ptr<CZorb> zorb = zorbs.Make(kRed);
+    std::unique_ptr<CZorb> zorb = zorbs.Make(kVisualRed);
     zorb->AddStatusEffect(std::make_unique<CParticleEffectStatusEffect>(kTrailBit, 1, trail.get(), 1.0f), false,
                           false);
     CStatusEffect *effect = zorb->GetStatusEffect(kTrailBit);
@@ -170,7 +170,7 @@ TEST(EffectStatusEffect, LoopsItsSpriteAndEndsByTimeOnlyWithADuration)
     constexpr std::uint64_t kMisdirectionBit = std::uint64_t {1} << 29;
     CTestZorbs zorbs;
     const auto marker = Figure(0.5f);
-    std::unique_ptr<CZorb> zorb = zorbs.Make(kRed);
+    std::unique_ptr<CZorb> zorb = zorbs.Make(kVisualRed);
     zorb->AddStatusEffect(std::make_unique<CEffectStatusEffect>(kMisdirectionBit, -1, marker.get(), -1.0f), false,
                           false);
     auto *endless = static_cast<CEffectStatusEffect *>(zorb->GetStatusEffect(kMisdirectionBit));
@@ -178,7 +178,7 @@ TEST(EffectStatusEffect, LoopsItsSpriteAndEndsByTimeOnlyWithADuration)
     EXPECT_EQ(endless->GetAnimation()->GetState(), CAnimationSystem::eState_Loop);
     EXPECT_EQ(StepsToFinish(*endless, 300), -1);
 
-    std::unique_ptr<CZorb> hidden = zorbs.Make(kRed);
+    std::unique_ptr<CZorb> hidden = zorbs.Make(kVisualRed);
     hidden->SetShown(false);
     hidden->AddStatusEffect(std::make_unique<CEffectStatusEffect>(kMisdirectionBit, -1, marker.get(), 0.5f), false,
                             false);

@@ -5,6 +5,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
+#include "Platform/Shared/GameTime.h"
 
 #include <gtest/gtest.h>
 
