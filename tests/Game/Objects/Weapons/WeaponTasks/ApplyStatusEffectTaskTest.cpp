@@ -86,7 +86,7 @@ TEST_F(ApplyStatusEffectTaskTest, EachStatusCreatesItsEffect)
         {"CrippleVARO", Bit(7), Bit(7), 4.0f},
         {"SignalFlare", Bit(16), Bit(16), 2.0f},
         {"two statuses", Bit(14) | Bit(0), 0, 0.0f},
-        {"a status of another part", Bit(23), 0, 0.0f},
+        {"a weapon-carrying status without a tower", Bit(2), 0, 0.0f},
         {"none", 0, 0, 0.0f},
     };
     for (const Case &test : cases)
