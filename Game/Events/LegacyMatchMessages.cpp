@@ -27,6 +27,19 @@ bool CGameEventNetworkMessage::ReadFrom(const CNetworkMessage &received)
     return ReadTag(*this, kTag) && ReadItem(m_payload);
 }
 
+CSpecifyMatchTicketMessage::CSpecifyMatchTicketMessage(std::int32_t matchNumber, std::int32_t hostFlag,
+                                                       std::int32_t value, const std::string &ticket,
+                                                       float disconnectSeconds, float resumeSeconds)
+{
+    AddItem(kTag);
+    AddInt(matchNumber);
+    AddInt(hostFlag);
+    AddDouble(disconnectSeconds);
+    AddDouble(resumeSeconds);
+    AddInt(value);
+    AddItem(ticket);
+}
+
 bool CDisconnectHostResumeMessage::ReadFrom(const CNetworkMessage &received)
 {
     CopyBytesFrom(received);

@@ -42,6 +42,17 @@ public:
     CGameDisconnectedMessage() : CStringNetworkMessage("DCD") {}
 };
 
+// "TKT": presents the match ticket again after the local player reconnected to the relay. Sent only; the two
+// timers travel as 8-byte doubles.
+class CSpecifyMatchTicketMessage : public CNetworkMessage
+{
+public:
+    static constexpr char kTag[] = "TKT";
+
+    CSpecifyMatchTicketMessage(std::int32_t matchNumber, std::int32_t hostFlag, std::int32_t value,
+                               const std::string &ticket, float disconnectSeconds, float resumeSeconds);
+};
+
 // "DHR": the host resumes after a disconnect.
 class CDisconnectHostResumeMessage : public CNetworkMessage
 {

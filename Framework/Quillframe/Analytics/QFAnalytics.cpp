@@ -19,6 +19,19 @@ void QFAnalytics::LogEvent(const AnalyticsEventBuilder &event, bool named, int g
         m_eventSink(event, named, group, backEndFlags);
 }
 
+void QFAnalytics::SetCustomValue(const std::string &key, const std::string &value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_customValues[key] = value;
+}
+
+std::string QFAnalytics::GetCustomValue(const std::string &key)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_customValues.find(key);
+    return found != m_customValues.end() ? found->second : std::string();
+}
+
 void QFAnalytics::LogFormatted(const char *format, ...)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

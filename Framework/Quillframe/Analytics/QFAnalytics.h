@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -17,6 +18,10 @@ public:
     static QFAnalytics *Instance();
 
     void LogEvent(const AnalyticsEventBuilder &event, bool named, int group, unsigned backEndFlags);
+    // A crash-report value: kept by key, the last one set wins.
+    void SetCustomValue(const std::string &key, const std::string &value);
+    // Empty when the key was never set.
+    std::string GetCustomValue(const std::string &key);
     // The debug stream's located lines ("ERROR: ...") arrive here.
     void LogFormatted(const char *format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -35,4 +40,5 @@ private:
     tEventSink m_eventSink;
     tLogSink m_logSink;
     std::string m_vendorIdentifier;
+    std::map<std::string, std::string> m_customValues;
 };

@@ -226,6 +226,8 @@ public:
     const CRGBA &GetTint() const { return m_rangeColour; }
 
     std::uint32_t GetId() const { return m_id; }
+    // A tower built from the opponent's record takes the id the opponent gave it.
+    void SetId(std::uint32_t id) { m_id = id; }
     std::int32_t GetUpgradeLevel(int path) const;
     const std::vector<std::uint32_t> &GetAvailableTargetingModes() const { return m_availableTargetingModes; }
     std::uint32_t GetSeed() const { return m_seed; }

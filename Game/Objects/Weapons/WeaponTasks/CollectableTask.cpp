@@ -4,3 +4,11 @@ CWeaponTask *CCollectableTask::Clone() const
 {
     return new CCollectableTask(*this);
 }
+
+void CCollectableTask::Collect()
+{
+    if (!m_available)
+        return;
+    m_available = false;
+    Terminate();
+}

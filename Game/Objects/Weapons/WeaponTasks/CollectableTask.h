@@ -3,6 +3,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "Math/MathematicTypes/Vec2.h"
 
+#include <cstdint>
 #include <string>
 
 // "Collectable": money or lives dropped on the board for the player to collect.
@@ -10,6 +11,14 @@ class CCollectableTask : public CWeaponTask
 {
 public:
     CWeaponTask *Clone() const override;
+
+    // Collects it once: it is no longer available and ends. Stand-in: the money or lives it holds and the
+    // collected-collectables event wait for the collectable's own code.
+    virtual void Collect();
+
+    // Both devices number a side's collectables alike; the opponent reports collections by this id.
+    std::uint64_t m_collectableId = 0;
+    bool m_available = true;
 
     CVec2 m_moneyRange;
     CVec2 m_moneyRangeIncreasePerRound;

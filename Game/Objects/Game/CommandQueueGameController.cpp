@@ -1,0 +1,74 @@
+#include "Game/Objects/Game/CommandQueueGameController.h"
+
+#include "Game/Events/GameNetTickMessage.h"
+#include "Game/Events/LegacyMatchMessages.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/Events/RoundEvents.h"
+#include "Game/Events/ZorbEvents.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Zorbs/Zorb.h"
+#include "Platform/Shared/GameTime.h"
+#include "Utilities/JSON/JSONWrapper.h"
+
+#include <sstream>
+
+CCommandQueueGameController::CCommandQueueGameController(std::int32_t side, INetworkEventDelegate *delegate,
+                                                         const std::string &listName)
+      : CNetworkGameController(side, delegate), m_listName(listName)
+{
+}
+
+CCommandQueueGameController::~CCommandQueueGameController() = default;
+
+void CCommandQueueGameController::SetGame(CGame *game)
+{
+    CNetworkGameController::SetGame(game);
+    CGameSystemPointers *bundle = GetBundle();
+    if (bundle == nullptr)
+        return;
+    CJSONWrapper reader(bundle->m_pFileIO);
+    m_commands = ReadCommandList(reader.ReadObject(m_listName, false));
+    m_next = 0;
+    CObserver<CZorbEscapedEvent>::Subscribe(bundle->m_pEventManager);
+    CObserver<CRoundEndedEvent>::Subscribe(bundle->m_pEventManager);
+}
+
+void CCommandQueueGameController::StepUpdate(const GameTime &time)
+{
+    CNetworkGameController::StepUpdate(time);
+    const CGameProfile *profile = GetGameProfile();
+    if (profile == nullptr)
+        return;
+    // A command may end the match or step the side; the clock is read again for every command.
+    while (m_next < m_commands.size() && profile->m_matchClock >= static_cast<double>(m_commands[m_next].time))
+    {
+        const SRecordedCommand command = std::move(m_commands[m_next]);
+        ++m_next;
+        Apply(*command.record);
+    }
+    if (m_next == m_commands.size())
+    {
+        m_commands.clear();
+        m_next = 0;
+    }
+}
+
+void CCommandQueueGameController::Apply(const SNetworkEventData &record)
+{
+    std::ostringstream bytes;
+    record.WriteBinary(bytes);
+    const LegacyNet::CGameEventNetworkMessage message(bytes.str());
+    NetworkMessageTranslator(GetEventManager(), message, LegacyNet::CGameNetTickMessage());
+}
+
+void CCommandQueueGameController::HandleEvent(CZorbEscapedEvent *event, bool &)
+{
+    if (event->m_zorb != nullptr)
+        TakeEscapedZorbLives(static_cast<std::int32_t>(event->m_zorb->GetLeakDamage()));
+}
+
+void CCommandQueueGameController::HandleEvent(CRoundEndedEvent *, bool &)
+{
+    ReportRoundComplete();
+}

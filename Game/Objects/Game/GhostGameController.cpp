@@ -1,0 +1,109 @@
+#include "Game/Objects/Game/GhostGameController.h"
+
+#include "Game/Events/MatchEvents.h"
+#include "Game/Events/OpponentEvents.h"
+#include "Game/Events/RoundEvents.h"
+#include "Game/Events/ZorbEvents.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/GameRules.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
+#include "Game/Objects/Zorbs/Zorb.h"
+#include "Platform/Shared/GameTime.h"
+
+#include <algorithm>
+#include <vector>
+
+CGhostGameController::CGhostGameController(std::int32_t side, INetworkEventDelegate *delegate)
+      : CNetworkGameController(side, delegate)
+{
+}
+
+CGhostGameController::~CGhostGameController() = default;
+
+void CGhostGameController::SetGame(CGame *game)
+{
+    CNetworkGameController::SetGame(game);
+    CEventManager *sideEvents = GetBundle() != nullptr ? GetBundle()->m_pEventManager : nullptr;
+    CObserver<CZorbEscapedEvent>::Subscribe(sideEvents);
+    CObserver<CRoundEndedEvent>::Subscribe(sideEvents);
+    CObserver<CGiveLivesEvent>::Subscribe(sideEvents);
+}
+
+void CGhostGameController::Subscribe(CEventManager *eventManager)
+{
+    SubscribeHandlers(eventManager,
+                      {eNET_OpponentBuiltATower, eNET_OpponentSoldATower, eNET_OpponentUpgradedATower,
+                       eNET_OpponentTowerTargetModeChanged, eNET_OpponentTowerSwitchedHand,
+                       eNET_OpponentFlightPathChanged, eNET_OpponentUsedAbility, eNET_OpponentTargetPositionChanged,
+                       eNET_OpponentMovementPositionChanged, eNET_OpponentPatrolPositionChanged,
+                       eNET_OpponentRedeploy, eNET_OpponentOverclock, eNET_OpponentCollectedCollectable,
+                       eNET_OpponentSentZorbWave, eNET_OpponentRemovedZorbWave, eNET_OpponentPlayedAPower,
+                       eNET_CannedChatMessage, eNET_OpponentActivatedTowerBoost, eNET_OpponentActivatedZorbBoost,
+                       eNET_OpponentActivatedTowerMegaBoost});
+}
+
+void CGhostGameController::SubscribeLifeVampire(CEventManager *localSideEvents)
+{
+    CObserver<CAddLifeVampireEffect>::Subscribe(localSideEvents);
+}
+
+void CGhostGameController::StepUpdate(const GameTime &time)
+{
+    CNetworkGameController::StepUpdate(time);
+    m_collectTimer += time.elapsed;
+    if (m_collectTimer <= kCollectInterval)
+        return;
+    m_collectTimer = 0.0f;
+    if (GetBundle() == nullptr || GetBundle()->m_pWeaponTaskManager == nullptr)
+        return;
+    std::vector<CWeaponTask *> collectables;
+    GetBundle()->m_pWeaponTaskManager->GetTasksOfType(FlagNames::TaskType::kCollectable, collectables);
+    // The collection circle (1000 around the logical screen's centre) holds the whole board: every one.
+    for (CWeaponTask *task : collectables)
+    {
+        auto *collectable = static_cast<CCollectableTask *>(task);
+        if (!collectable->IsTerminated() && collectable->m_available)
+            collectable->Collect();
+    }
+}
+
+void CGhostGameController::HandleEvent(CZorbEscapedEvent *event, bool &)
+{
+    if (event->m_zorb != nullptr)
+        TakeEscapedZorbLives(static_cast<std::int32_t>(event->m_zorb->GetLeakDamage()));
+}
+
+void CGhostGameController::HandleEvent(CRoundEndedEvent *, bool &)
+{
+    ReportRoundComplete();
+}
+
+void CGhostGameController::HandleEvent(CAddLifeVampireEffect *event, bool &)
+{
+    CGameProfile *profile = GetGameProfile();
+    if (event->m_side != GetSide() || profile == nullptr || IsMatchOver() || profile->m_lives < 2)
+        return;
+    // A vampire never takes the last life.
+    const std::int32_t taken = std::min(event->m_amount, profile->m_lives - 1);
+    if (taken >= 1)
+        profile->m_lives -= taken;
+}
+
+void CGhostGameController::HandleEvent(CGiveLivesEvent *event, bool &)
+{
+    CGameProfile *profile = GetGameProfile();
+    if (profile == nullptr || IsMatchOver())
+        return;
+    std::int64_t amount = event->m_amount;
+    const CGameRules *rules = GetBundle()->m_pGameRules;
+    if (event->m_limitHealth && rules != nullptr)
+    {
+        const std::int64_t limit = rules->m_values.healthLimit;
+        if (profile->m_lives + amount > limit)
+            amount = limit - profile->m_lives;
+    }
+    profile->m_lives = static_cast<std::int32_t>(profile->m_lives + amount);
+}

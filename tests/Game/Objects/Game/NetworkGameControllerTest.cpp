@@ -1,0 +1,453 @@
+#include "Game/Objects/Game/NetworkGameController.h"
+
+#include "Game/Events/GameNetTickMessage.h"
+#include "Game/Events/LegacyMatchMessages.h"
+#include "Game/Events/MatchEvents.h"
+#include "Game/Events/OpponentEvents.h"
+#include "Game/Events/TowerEvents.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
+#include "Platform/Shared/GameTime.h"
+#include "Support/DefinitionFolder.h"
+#include "Support/LogCapture.h"
+#include "NetworkControllerFixture.h"
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace
+{
+using namespace FlagNames;
+
+// Counts one kind of event on a manager.
+template <class T> class CEventTally : public CObserver<T>
+{
+public:
+    explicit CEventTally(CEventManager *events) { CObserver<T>::Subscribe(events); }
+    void HandleEvent(T *, bool &) override { ++count; }
+    int count = 0;
+};
+
+class CNetworkControllerTest : public TControllerFixture<CNetworkGameController>
+{
+protected:
+    CNetworkControllerTest() { MakeController(); }
+
+    SOpponentBuiltATower Built(std::int32_t id, std::uint64_t type = TowerType::kTestTower)
+    {
+        SOpponentBuiltATower record;
+        record.TowerID = id;
+        record.TowerType = type;
+        record.Position = CVec2(30.0f, 40.0f);
+        record.RandSeed = 7;
+        record.MoneySpent = 120;
+        return record;
+    }
+};
+
+TEST_F(CNetworkControllerTest, ABuiltTowerTakesTheSentIdSeedAndMoneyAndReplaysItsLevels)
+{
+    CEventTally<CTowerUpgradedEvent> upgrades(m_side->m_pEventManager);
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    SOpponentBuiltATower record = Built(9);
+    record.RandSeed = -5;
+    record.MoneySpent = 700;
+    record.Levels = {2, 3};
+
+    Post<eNET_OpponentBuiltATower>(record);
+
+    const CBaseTower *tower = Tower(9);
+    ASSERT_NE(tower, nullptr);
+    EXPECT_EQ(tower->GetSeed(), 2147483644u);
+    EXPECT_EQ(tower->GetPosition(), CVec2(30.0f, 40.0f));
+    EXPECT_EQ(tower->GetUpgradeLevel(0), 2);
+    EXPECT_EQ(tower->GetUpgradeLevel(1), 3);
+    EXPECT_EQ(upgrades.count, 5);
+    EXPECT_EQ(tower->m_moneySpent, 700u);
+}
+
+TEST_F(CNetworkControllerTest, RecordsArriveAsTheOtherDeviceSentThem)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    SOpponentBuiltATower record = Built(12);
+    record.Levels = {1, 0};
+    std::ostringstream bytes;
+    record.WriteBinary(bytes);
+    const LegacyNet::CGameEventNetworkMessage message(bytes.str());
+    CNetworkMessage received;
+    received.SetBytes(message.GetBytes());
+
+    EXPECT_TRUE(NetworkMessageTranslator(&m_stream, received, LegacyNet::CGameNetTickMessage()));
+
+    ASSERT_NE(Tower(12), nullptr);
+    EXPECT_EQ(Tower(12)->GetUpgradeLevel(0), 1);
+    EXPECT_EQ(Tower(12)->GetSeed(), 7u);
+}
+
+TEST_F(CNetworkControllerTest, ManualTargetingTowersGetAPointOneUnitOff)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    m_recipe.targetingMode = CBaseTower::kTargetManualActive;
+    Post<eNET_OpponentBuiltATower>(Built(1));
+    m_recipe.targetingMode = CBaseTower::kTargetManualPassive;
+    Post<eNET_OpponentBuiltATower>(Built(2));
+
+    EXPECT_EQ(Tower(1)->GetTargetPosition(), CVec2(30.0f, 39.0f));
+    EXPECT_EQ(Tower(2)->GetTargetPosition(), CVec2(31.0f, 40.0f));
+}
+
+TEST_F(CNetworkControllerTest, TowerRecordsThatDoNotFitTheSideAreRefusedAndReported)
+{
+    const std::string testTower = TowerName(TowerType::kTestTower);
+    DeclareTowers({testTower});
+    Post<eNET_OpponentBuiltATower>(Built(3));
+    ASSERT_NE(Tower(3), nullptr);
+
+    struct SCase
+    {
+        const char *what;
+        SOpponentBuiltATower record;
+        bool placeable;
+        const char *reason;
+    };
+    SOpponentBuiltATower notInLoadout = Built(4, TowerType::kIceTower);
+    SOpponentBuiltATower twoTypes = Built(4, TowerType::kTestTower | TowerType::kIceTower);
+    SOpponentBuiltATower duplicate = Built(3);
+    SOpponentBuiltATower negativeId = Built(-2);
+    SOpponentBuiltATower subTowerInUse = Built(4);
+    subTowerInUse.SubTowerIDs = {3};
+    SOpponentBuiltATower repeatedSubTowers = Built(4);
+    repeatedSubTowers.SubTowerIDs = {5, 5};
+    SOpponentBuiltATower negativeMoney = Built(4);
+    negativeMoney.MoneySpent = -100;
+    SOpponentBuiltATower notANumber = Built(4);
+    notANumber.Position.x = std::numeric_limits<float>::quiet_NaN();
+    const SCase cases[] = {
+        {"out of loadout", notInLoadout, true, "loadout"},
+        {"several types", twoTypes, true, "type"},
+        {"duplicate id", duplicate, true, "id"},
+        {"negative id", negativeId, true, "id"},
+        {"sub-tower id in use", subTowerInUse, true, "id"},
+        {"sub-tower ids repeated", repeatedSubTowers, true, "id"},
+        {"negative money", negativeMoney, true, "money"},
+        {"position not a number", notANumber, true, "position"},
+        {"unplaceable", Built(4), false, "placement"},
+    };
+    for (const SCase &test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        CAnalyticsCapture analytics;
+        CLogCapture log;
+        m_recipe.placeableAnywhere = test.placeable;
+        const std::size_t before = m_side->m_pTowerManager->GetObjects().size();
+
+        Post<eNET_OpponentBuiltATower>(test.record);
+
+        EXPECT_EQ(m_side->m_pTowerManager->GetObjects().size(), before);
+        ASSERT_EQ(analytics.Names(), std::vector<std::string>({"opponentTowerRefused"}));
+        EXPECT_EQ(analytics.events[0].second.back(), std::make_pair(std::string("reason"), std::string(test.reason)));
+        EXPECT_TRUE(log.Contains("refused")) << log.Text();
+    }
+}
+
+TEST_F(CNetworkControllerTest, WithoutADeclaredLoadoutTheSidesOwnLoadoutCounts)
+{
+    m_profile.m_loadoutTowerNames = {TowerName(TowerType::kIceTower)};
+    Post<eNET_OpponentBuiltATower>(Built(1));
+    Post<eNET_OpponentBuiltATower>(Built(2, TowerType::kIceTower));
+
+    EXPECT_EQ(Tower(1), nullptr);
+    EXPECT_NE(Tower(2), nullptr);
+}
+
+TEST_F(CNetworkControllerTest, AManualPointRetargetsEveryPassiveManualTowerItDoesNotHit)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    m_recipe.targetingMode = CBaseTower::kTargetManualPassive;
+    const CVec2 positions[] = {{0, 0}, {200, 0}, {100, 100}};
+    for (std::int32_t id = 0; id < 3; ++id)
+    {
+        SOpponentBuiltATower record = Built(id);
+        record.Position = positions[id];
+        Post<eNET_OpponentBuiltATower>(record);
+    }
+    m_recipe.targetingMode = CBaseTower::kTargetFirst;
+    SOpponentBuiltATower other = Built(3);
+    other.Position = CVec2(300, 300);
+    Post<eNET_OpponentBuiltATower>(other);
+
+    // From tower 0, a point right on tower 2.
+    SOpponentTargetPositionChanged aim;
+    aim.TowerID = 0;
+    aim.Position = CVec2(100, 100);
+    Post<eNET_OpponentTargetPositionChanged>(aim);
+
+    EXPECT_EQ(Tower(0)->GetTargetPosition(), CVec2(100, 100));
+    EXPECT_EQ(Tower(1)->GetTargetPosition(), CVec2(100, 100));
+    EXPECT_EQ(Tower(2)->GetTargetPosition(), CVec2(101, 100));
+    EXPECT_NE(Tower(3)->GetTargetPosition(), CVec2(100, 100));
+}
+
+TEST_F(CNetworkControllerTest, RedeployAndOverclockAbilitiesComeOnlyWithTheirOwnRecords)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    Post<eNET_OpponentBuiltATower>(Built(0));
+    CBaseTower *tower = Tower(0);
+    for (const std::uint32_t type : {WeaponName::kRedeploy, WeaponName::kOverclock, WeaponName::kMachineGun})
+    {
+        auto *weapon = new CWeapon(m_side.get());
+        weapon->m_properties.typeIndex = type;
+        weapon->m_properties.requiresTargetToFire = false;
+        tower->m_weaponSlots.push_back(new CWeaponSlot(weapon));
+    }
+    for (std::int32_t slot : {0, 1, 2, 3, -1})
+    {
+        SOpponentUsedAbility ability;
+        ability.TowerID = 0;
+        ability.Slot = slot;
+        Post<eNET_OpponentUsedAbility>(ability);
+    }
+
+    EXPECT_EQ(tower->m_weaponSlots[0]->GetWeapon()->m_state, CWeapon::kReady);
+    EXPECT_EQ(tower->m_weaponSlots[1]->GetWeapon()->m_state, CWeapon::kReady);
+    EXPECT_EQ(tower->m_weaponSlots[2]->GetWeapon()->m_state, CWeapon::kWaiting);
+}
+
+TEST_F(CNetworkControllerTest, OnlyATargetingModeTheTowerOffersIsTaken)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    Post<eNET_OpponentBuiltATower>(Built(0));
+    CBaseTower *tower = Tower(0);
+    tower->SetAvailableTargetingModes({CBaseTower::kTargetFirst, CBaseTower::kTargetStrong});
+    for (const std::int32_t mode : {static_cast<std::int32_t>(CBaseTower::kTargetStrong), -1, 3, 1024,
+                                    static_cast<std::int32_t>(CBaseTower::kTargetLast)})
+    {
+        SOpponentTowerTargetModeChanged record;
+        record.TowerID = 0;
+        record.TargetMode = mode;
+        Post<eNET_OpponentTowerTargetModeChanged>(record);
+    }
+    EXPECT_EQ(tower->m_properties.targetingMode, CBaseTower::kTargetStrong);
+}
+
+TEST_F(CNetworkControllerTest, UpgradesOfAnUnknownTowerOnlyLeaveTheirCrashReportValue)
+{
+    SOpponentUpgradedATower record;
+    record.TowerID = 40;
+    record.Levels = {1, 2};
+    Post<eNET_OpponentUpgradedATower>(record);
+    EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("OpponentUpgradedATower.Levels"), "[1][2]");
+
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    Post<eNET_OpponentBuiltATower>(Built(1));
+    record.TowerID = 1;
+    record.Levels = {0, 0};
+    record.RandSeed = 0;
+    Post<eNET_OpponentUpgradedATower>(record);
+    EXPECT_EQ(Tower(1)->GetUpgradeLevel(0), 0);
+    EXPECT_EQ(Tower(1)->GetSeed(), 1u);
+}
+
+TEST_F(CNetworkControllerTest, CollectionsOfCollectablesNotYetMadeWaitInThePendingList)
+{
+    auto *collectable = new CCollectableTask();
+    collectable->m_typeIndex = TaskType::kCollectable;
+    collectable->m_collectableId = 5;
+    m_side->m_pWeaponTaskManager->Add(collectable);
+    SOpponentCollectedCollectable record;
+    record.CollectableIDs = {5, 9};
+
+    Post<eNET_OpponentCollectedCollectable>(record);
+
+    EXPECT_FALSE(collectable->m_available);
+    EXPECT_EQ(m_side->m_pWeaponTaskManager->GetPendingCollectables(), std::vector<std::uint64_t>({9}));
+}
+
+TEST_F(CNetworkControllerTest, IncomeIsPaidOnceAnIntervalHasRun)
+{
+    CEventTally<CCashBonusGiven> payments(m_side->m_pEventManager);
+    m_profile.SetIncome(10.0);
+    m_controller->StepUpdate(GameTime {5.0f});
+    EXPECT_EQ(payments.count, 1);
+    EXPECT_EQ(m_controller->GetIncomeTimer(), 0.0);
+    EXPECT_EQ(m_profile.m_money, 10.0);
+
+    for (int step = 0; step < 3; ++step)
+        m_controller->StepUpdate(GameTime {2.5f});
+    EXPECT_EQ(payments.count, 2);
+    EXPECT_EQ(m_controller->GetIncomeTimer(), 2.5);
+}
+
+TEST_F(CNetworkControllerTest, MatchEventsGoToTheDelegateWithTheSide)
+{
+    Post<eNET_OpponentDied>(SNetworkEventData(eNET_OpponentDied));
+    Post<eNET_OpponentSentZorbWave>(SOpponentSentZorbWave());
+    Post<eNET_OpponentActivatedTowerBoost>(SOpponentActivatedTowerBoost());
+    SOpponentSyncRetrieved lives;
+    lives.Lives = 17;
+    Post<eNET_OpponentSyncRetrieved>(lives);
+
+    EXPECT_EQ(m_delegate.calls, std::vector<std::string>({"Died:1", "Wave:1", "TowerBoost:1"}));
+    EXPECT_EQ(m_profile.m_lives, 17);
+}
+
+TEST_F(CNetworkControllerTest, CardHandsAndLiveStatisticsGoOutOnTheirManagers)
+{
+    CEventTally<CCardHandChangedEvent0> hand0(m_side->m_pEventManager);
+    CEventTally<CCardHandChangedEvent1> hand1(m_side->m_pEventManager);
+    CEventTally<CLiveStatsChangedEvent> stats(&m_stream);
+    Post<eNET_OpponentCardsChanged>(SOpponentCardsChanged());
+    Post<eNET_SpectatorStats>(SSpectatorStats());
+
+    EXPECT_EQ(hand0.count, 0);
+    EXPECT_EQ(hand1.count, 1);
+    EXPECT_EQ(stats.count, 1);
+}
+
+TEST_F(CNetworkControllerTest, NoSubscriptionOutlivesTheController)
+{
+    m_controller.reset();
+    Post<eNET_OpponentDied>(SNetworkEventData(eNET_OpponentDied));
+    EXPECT_TRUE(m_delegate.calls.empty());
+}
+
+TEST(NetworkGameControllerWithoutDelegate, EventsChangeNothingAndIncomeIsStillPaid)
+{
+    CTestMatchSide side;
+    CGameProfile profile {SGameProfileSide {}};
+    CGameRules rules {SGameRulesInfo {}};
+    rules.m_values.giveCashTimer = 1.0f;
+    side->m_pGameProfile = &profile;
+    side->m_pGameRules = &rules;
+    profile.SetIncome(3.0);
+    CNetworkGameController controller(0, nullptr);
+    controller.SetSystemPointers(side.get());
+    controller.Subscribe(nullptr);
+    CEventManager stream;
+    const SNetworkEventData died(eNET_OpponentDied);
+    stream.SendEvent(new CGameNetworkEvent<eNET_OpponentDied>(&died));
+
+    controller.StepUpdate(GameTime {1.0f});
+
+    EXPECT_EQ(profile.m_money, 3.0);
+    side->m_pGameProfile = nullptr;
+    side->m_pGameRules = nullptr;
+}
+
+class CControllerPowerTest : public CNetworkControllerTest
+{
+protected:
+    CControllerPowerTest()
+    {
+        auto *powers = new CPowerFactory();
+        powers->Equip(nullptr, nullptr, m_folder.FileIO());
+        m_side->m_pPowerFactory = powers;
+        m_folder.Write(std::string(CPowerFactory::kDefinitionFolder) + "Bounty.power",
+                       R"({"TypeName": "Bounty", "Icon": "i", "TargetingSide": "Opponent", "TargetingMode": "First"})");
+        m_profile.m_loadoutPowerNames = {"Bounty"};
+    }
+
+    void Play(std::int32_t targetSide)
+    {
+        SOpponentPlayedAPower record;
+        record.PowerType = PowerName::kBounty;
+        record.TargetSide = targetSide;
+        Post<eNET_OpponentPlayedAPower>(record);
+    }
+
+    CDefinitionFolder m_folder;
+};
+
+TEST_F(CControllerPowerTest, PowersForTheWrongSideOrOutsideTheLoadoutAreRefusedAndReported)
+{
+    CAnalyticsCapture analytics;
+    CLogCapture log;
+    Play(kSide);
+    EXPECT_TRUE(log.Contains("Opponent playing a power targeting incorrect side: 'Bounty'.")) << log.Text();
+
+    m_profile.m_loadoutPowerNames = {"Tax"};
+    Play(0);
+    EXPECT_TRUE(log.Contains("Opponent playing a power they do not have in loadout: 'Bounty'.")) << log.Text();
+
+    ASSERT_EQ(analytics.Names(),
+              std::vector<std::string>({"opponentPlayedPowerWrongSide", "opponentPlayedPowerNotInLoadout"}));
+    const CAnalyticsCapture::tValues wrongSide = {
+        {"powerType", "Bounty"}, {"powerTargetMode", "2"}, {"selfSide", "1"}, {"targetSide", "1"}};
+    EXPECT_EQ(analytics.events[0].second, wrongSide);
+    EXPECT_EQ(analytics.events[1].second, CAnalyticsCapture::tValues({{"powerType", "Bounty"}}));
+    EXPECT_FALSE(log.Contains("Received power refused"));
+}
+
+TEST_F(CControllerPowerTest, PowersThatPassGoToTheFactorysBoundaryAndCardMatchesSkipTheLoadout)
+{
+    CLogCapture log;
+    Play(0);
+    EXPECT_EQ(log.Count("Received power refused: no match"), 1u) << log.Text();
+
+    m_profile.m_loadoutPowerNames.clear();
+    m_rules.m_values.useCards = true;
+    Play(0);
+    EXPECT_EQ(log.Count("Received power refused: no match"), 2u) << log.Text();
+}
+
+TEST_F(CControllerPowerTest, ADeclaredLoadoutReplacesTheSidesOwn)
+{
+    SOpponentDeclaredLoadout loadout;
+    loadout.PowerLoadout = {"Tax"};
+    Post<eNET_OpponentDeclaredLoadout>(loadout);
+    CAnalyticsCapture analytics;
+    Play(0);
+    EXPECT_EQ(analytics.Names(), std::vector<std::string>({"opponentPlayedPowerNotInLoadout"}));
+}
+
+TEST_F(CNetworkControllerTest, TicksLagAtMostASecondAndImplausibleOnesEndTheMatch)
+{
+    auto tick = [this](double peerTime)
+    {
+        SGameNetTick record;
+        record.Tick.GameTime = peerTime;
+        Post<eNET_GameNetTick>(record);
+    };
+    m_profile.m_matchClock = 10.0;
+    tick(9.5);
+    tick(3.0); // goes back: dropped
+    m_profile.m_matchClock = 12.0;
+    tick(9.6);
+    EXPECT_EQ(m_delegate.tickTimes, std::vector<double>({9.5, 11.0}));
+
+    // From here every tick lags by more than four seconds.
+    for (double clock = 20.0; clock <= 40.0; clock += 2.0)
+    {
+        m_profile.m_matchClock = clock;
+        tick(clock - 5.0);
+    }
+    ASSERT_FALSE(m_delegate.calls.empty());
+    EXPECT_EQ(m_delegate.calls.back(), "Desync:1");
+    EXPECT_EQ(m_delegate.tickTimes.size(), 2u + 10u);
+    m_profile.m_matchClock = 50.0;
+    tick(50.0);
+    EXPECT_EQ(std::count(m_delegate.calls.begin(), m_delegate.calls.end(), "Desync:1"), 1);
+}
+} // namespace
+
+TEST(NetTickGuard, PlausibleTicksResetTheWatch)
+{
+    CNetTickGuard guard;
+    double peer = 0.0;
+    for (double clock = 10.0; clock < 100.0; clock += 10.0)
+    {
+        peer = clock - 6.0;
+        EXPECT_EQ(guard.Judge(peer, clock), CNetTickGuard::eVerdict_Apply);
+        EXPECT_EQ(peer, clock - CNetTickGuard::kMaxAppliedLag);
+        peer = clock + 3.0;
+        EXPECT_EQ(guard.Judge(peer, clock + 5.0), CNetTickGuard::eVerdict_Apply);
+    }
+    peer = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(guard.Judge(peer, 100.0), CNetTickGuard::eVerdict_Drop);
+    EXPECT_FALSE(guard.IsDesynced());
+}
