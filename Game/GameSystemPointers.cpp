@@ -4,8 +4,10 @@
 #include "BaseApplication/AppClass.h"
 #include "Events/EventManager.h"
 #include "Game/Data/BankData.h"
+#include "Game/Data/GameValues.h"
 #include "Game/Data/TournamentSeasonData.h"
 #include "Game/Data/TrackList.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Events/NetworkEventRecords.h"
@@ -41,6 +43,7 @@
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
 #include "Game/PresetTowers.h"
+#include "Game/TowerUpgrades.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -224,6 +227,8 @@ void CGameSystemPointers::AttachSystems()
     m_pPathManager->SetSide({m_pFileIO, m_pEventManager, &m_pZorbManager->m_roundPath, &m_pZorbManager->m_sendPath,
                              &m_pRoundManager->m_roundNumber});
     m_pAircraftManager->SetSystemPointers(this);
+    m_pAircraftManager->SetEventManager(m_pEventManager);
+    AttachTowerManagerSides();
     m_pManualWeaponManager->m_pSystemPointers = this;
     m_pRoundManager->m_pSystemPointers = this;
     AttachRoundSide();
@@ -274,7 +279,9 @@ void CGameSystemPointers::AttachSystems()
 
 void CGameSystemPointers::RefreshTaskSide()
 {
-    m_taskSide.sideIndex = m_pGameProfile == nullptr ? 0 : static_cast<std::int32_t>(m_pGameProfile->m_sideIndex);
+    // Without a match profile the side keeps the index the match screen gave it.
+    if (m_pGameProfile != nullptr)
+        m_taskSide.sideIndex = static_cast<std::int32_t>(m_pGameProfile->m_sideIndex);
     m_taskSide.eventManager = m_pEventManager;
     m_taskSide.zorbManager = m_pZorbManager;
     m_taskSide.weaponTaskManager = m_pWeaponTaskManager;
@@ -286,6 +293,25 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.map = m_pMap;
     m_taskSide.pathManager = m_pPathManager;
     m_taskSide.taskSource = m_pWeaponFactory;
+    m_taskSide.networkQueue = m_pNetworkQueue;
+}
+
+void CGameSystemPointers::AttachTowerManagerSides()
+{
+    STowerManagerSide side;
+    side.weaponTasks = m_pWeaponTaskManager;
+    side.map = &m_pMap;
+    if (m_pTowerFactory != nullptr)
+        TowerUpgrades::Bind(side, *m_pTowerFactory, &m_pGameRules, [this] {
+            return m_pGameProfile != nullptr ? m_pGameProfile->m_round : 0;
+        });
+    // Aircraft report their points themselves: only the tower manager sends the manual target point.
+    m_pAircraftManager->SetSide(side);
+    side.sendTargetRecord = [this](const SOpponentTargetPositionChanged &record) {
+        SendNetworkEvent(record, m_pNetworkQueue);
+    };
+    m_pTowerManager->SetSide(std::move(side));
+    m_pTowerManager->SetTargetSyncInterval(static_cast<float>(get_manual_targeting_sync_interval()));
 }
 
 SMapSide CGameSystemPointers::GetMapSide()

@@ -194,6 +194,8 @@ private:
     CGameSystemPointers(const CGameSystemPointers &) = default;
 
     void AttachSystems();
+    // What the tower and aircraft managers reach of this side.
+    void AttachTowerManagerSides();
     // What the Zorb manager and the waves reach of this side.
     void AttachZorbSide();
     // What the round manager reaches of this side: rounds, spawn modifiers, the network queue.

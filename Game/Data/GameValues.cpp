@@ -13,6 +13,7 @@ namespace
 {
 constexpr std::size_t kLatencySampleCount = 5;
 constexpr double kDefaultProfileUploadInterval = 300.0;
+constexpr double kDefaultManualTargetingSyncInterval = 0.2;
 constexpr std::uint32_t kFNVOffsetBasis = 2166136261u;
 constexpr std::uint32_t kFNVPrime = 16777619u;
 const char *const kDefaultServerId = "1";
@@ -90,32 +91,49 @@ std::int32_t GetAnalyticsSampleValue()
     return s_analyticsSampleValue;
 }
 
-double get_profile_upload_interval()
+namespace
+{
+// The number under the server settings' "settings"/section/key when it is there and not negative, else the
+// fallback. A mistyped value is logged with the error format.
+double SettingsNumber(const char *section, const char *key, double fallback, const char *errorFormat)
 {
     const QXSKUSettings &settings = QXSKUSettings::Instance();
     if (!settings.IsDownloadComplete())
-        return kDefaultProfileUploadInterval;
+        return fallback;
     try
     {
         const json_spirit::mValue document = settings.GetSetting("settings", false);
         if (document.type() != json_spirit::obj_type)
-            return kDefaultProfileUploadInterval;
+            return fallback;
         const json_spirit::mObject &sections = document.get_obj();
-        const auto profile = sections.find("profile");
-        if (profile == sections.end() || profile->second.type() != json_spirit::obj_type)
-            return kDefaultProfileUploadInterval;
+        const auto found = sections.find(section);
+        if (found == sections.end() || found->second.type() != json_spirit::obj_type)
+            return fallback;
 
         JSON_PropertyReader reader;
-        reader.properties = &profile->second.get_obj();
-        double interval = 0.0;
-        if (reader.TryRead("upload_interval", interval) && interval >= 0.0)
-            return interval;
+        reader.properties = &found->second.get_obj();
+        double value = 0.0;
+        if (reader.TryRead(key, value) && value >= 0.0)
+            return value;
     }
     catch (const std::exception &error)
     {
-        QX_PRINT("Error loading profile config: %s", error.what());
+        QX_PRINT(errorFormat, error.what());
     }
-    return kDefaultProfileUploadInterval;
+    return fallback;
+}
+} // namespace
+
+double get_profile_upload_interval()
+{
+    return SettingsNumber("profile", "upload_interval", kDefaultProfileUploadInterval,
+                          "Error loading profile config: %s");
+}
+
+double get_manual_targeting_sync_interval()
+{
+    return SettingsNumber("network", "manual_targeting_sync_interval", kDefaultManualTargetingSyncInterval,
+                          "Error loading network config: %s");
 }
 
 std::string GetServerIdFromAddress(const std::string &address)

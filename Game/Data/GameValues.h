@@ -25,6 +25,9 @@ std::int32_t GetAnalyticsSampleValue();
 // Seconds between the profile's cloud uploads: the server settings' "profile"/"upload_interval" when it is
 // there and not negative, else 300.
 double get_profile_upload_interval();
+// Seconds between two sends of a manual target point: the server settings' "network"/
+// "manual_targeting_sync_interval" when it is there and not negative, else 0.2.
+double get_manual_targeting_sync_interval();
 
 // The short form of a relay address shown to players: the last two numbers of an IPv4 address, the last two
 // hyphen parts of a host name's first label ("relay-eu-west-2.example" gives "-west-2"), else "1".

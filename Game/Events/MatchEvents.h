@@ -74,3 +74,23 @@ class CCashBonusGiven : public IEvent
 class CardHandUnlockedEvent : public IEvent
 {
 };
+
+// The side's income changed by the amount; the kind tells the cash display who changed it.
+class CIncomeChangedEvent : public IEvent
+{
+public:
+    // An income-change weapon task; the match screens send 1, 2 and 4.
+    static constexpr std::int32_t kTaskKind = 3;
+
+    CIncomeChangedEvent(float amount, std::int32_t kind) : m_amount(amount), m_kind(kind) {}
+    float m_amount;
+    std::int32_t m_kind;
+};
+
+// A tax moved money: positive on the side that received it, negative on the taxed side.
+class CTaxEffectEvent : public IEvent
+{
+public:
+    explicit CTaxEffectEvent(double amount) : m_amount(amount) {}
+    double m_amount;
+};

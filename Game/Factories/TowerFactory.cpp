@@ -119,8 +119,8 @@ STowerInfo *CTowerFactory::Create(const json_spirit::mObject &definition)
             auto *aircraft = new CAircraft(m_prototypeIds);
             info->prototype.reset(aircraft);
             aircraft->m_properties.isAircraft = true;
-            aircraft->m_startingFlightMode = static_cast<std::uint32_t>(FlightMode::kFollowPath);
-            m_propertyReader.TryReadFlags("InitialFlightMode", aircraft->m_startingFlightMode, this,
+            aircraft->m_flightMode = static_cast<std::uint32_t>(FlightMode::kFollowPath);
+            m_propertyReader.TryReadFlags("InitialFlightMode", aircraft->m_flightMode, this,
                                           kTowerTable_FlightMode);
             m_propertyReader.TryRead("TerminateAtEndOfPath", aircraft->m_terminateAtEndOfPath);
             m_propertyReader.TryRead("AircraftRadius", aircraft->m_radius);
@@ -380,7 +380,7 @@ CBaseTower *CTowerFactory::Instantiate(STowerInfo *info)
     if (const auto *flying = dynamic_cast<const CAircraft *>(&prototype))
     {
         auto *aircraft = new CAircraft(ids);
-        aircraft->m_startingFlightMode = flying->m_startingFlightMode;
+        aircraft->m_flightMode = flying->m_flightMode;
         aircraft->m_terminateAtEndOfPath = flying->m_terminateAtEndOfPath;
         aircraft->m_radius = flying->m_radius;
         aircraft->m_speed = flying->m_speed;
@@ -479,7 +479,7 @@ CAircraft *CTowerFactory::AddSubTower(CBaseTower *parent, const std::string &pre
         return nullptr;
     }
     aircraft->BindToSide(parent->m_pSystemPointers);
-    aircraft->SetParentTower(parent);
+    aircraft->SetOwner(parent);
     m_side.queueAircraft(aircraft);
     return aircraft;
 }
@@ -940,7 +940,7 @@ void CTowerFactory::WarmUpTowerType(std::uint64_t type, CTowerWarmUpWorld &world
             for (CBaseTower *subTower : subTowers)
             {
                 if (auto *aircraft = dynamic_cast<CAircraft *>(subTower))
-                    aircraft->SetParentTower(nullptr);
+                    aircraft->SetOwner(nullptr);
             }
             tower.reset();
             world.DiscardSubTowers();
@@ -1094,7 +1094,7 @@ private:
                 continue;
             subTower->m_expired = true;
             if (auto *added = dynamic_cast<CAircraft *>(subTower))
-                added->SetParentTower(nullptr);
+                added->SetOwner(nullptr);
         }
         tower.m_subTowers = saved.subTowers;
         for (std::size_t index = 0; index < saved.subTowers.size(); ++index)

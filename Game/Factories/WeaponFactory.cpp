@@ -3,6 +3,7 @@
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/ReplaceAdjust.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponTaskKeys.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
@@ -20,6 +21,8 @@
 #include "Game/Objects/Weapons/WeaponTasks/TargetMovement.h"
 #include "Game/Objects/Weapons/ZorbStore.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 
 #include <algorithm>
@@ -74,6 +77,56 @@ CWeaponFactory::CWeaponFactory(std::shared_ptr<tCache> cache) : CBaseFactory(std
 }
 
 CWeaponFactory::~CWeaponFactory() = default;
+
+namespace
+{
+// Logs the first count the weapon cannot work with; false then. "TotalAmmo" 0 could never fire and its
+// negation divides; the others must not go below 0 ("TaskLimit" below -1).
+bool WeaponCountsUsable(const SWeaponProperties &weapon, const char *what)
+{
+    struct SCount
+    {
+        const char *key;
+        std::int32_t value;
+        bool usable;
+    };
+    const SCount counts[] = {
+        {"TotalAmmo", weapon.totalAmmo, weapon.totalAmmo != 0},
+        {"RemainingAmmo", weapon.remainingAmmo, weapon.remainingAmmo >= 0},
+        {"MaxShots", weapon.maxShots, weapon.maxShots >= 0},
+        {"MaxMoney", weapon.maxMoney, weapon.maxMoney >= 0},
+        {"NumberOfRoundsBetweenShots", weapon.numberOfRoundsBetweenShots, weapon.numberOfRoundsBetweenShots >= 0},
+        {"TaskLimit", weapon.taskLimit, weapon.taskLimit >= -1},
+    };
+    for (const SCount &count : counts)
+    {
+        if (!count.usable)
+        {
+            QX_PRINT("%s refused: \"%s\" is %d", what, count.key, count.value);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The weapon's sprite, read through the texture manager's metadata (no upload): its part "FirePosition"
+// replaces the launch offset, (0, 0) without one. A sprite that cannot be read leaves the weapon without one.
+void ReadFirePosition(CTextureManager *textures, CWeapon &weapon)
+{
+    SWeaponProperties &properties = weapon.m_properties;
+    SCompoundSprite *definition =
+        textures == nullptr ? nullptr : textures->LoadCompound(kTowerSpriteFolder, properties.defaultSprite);
+    weapon.m_hasSprite = definition != nullptr;
+    if (definition == nullptr)
+        return;
+    CCompoundSprite sprite(CVec2(0.0f, 0.0f), definition, nullptr);
+    const CBasePositionableObject *fire = sprite.FindPartByName("FirePosition");
+    const CVec2 offset = fire != nullptr ? fire->GetPosition() : CVec2(0.0f, 0.0f);
+    properties.launchOffsetX = offset.x;
+    properties.launchOffsetY = offset.y;
+    properties.launchAngle = WeaponTaskKeys::AngleOf(offset);
+}
+} // namespace
 
 SWeaponInfo *CWeaponFactory::Create(const json_spirit::mObject &definition)
 {
@@ -141,7 +194,8 @@ SWeaponInfo *CWeaponFactory::Create(const json_spirit::mObject &definition)
         }
         reader.TryRead("FiresOnRoundEnd", weapon.firesOnRoundEnd);
         reader.TryRead("NumberOfRoundsBetweenShots", weapon.numberOfRoundsBetweenShots);
-        reader.TryRead("DefaultSprite", weapon.defaultSprite);
+        if (reader.TryRead("DefaultSprite", weapon.defaultSprite) && !weapon.defaultSprite.empty())
+            ReadFirePosition(m_pTextureManager, *info->prototype);
         reader.TryRead("TargetsIndependently", weapon.targetsIndependently);
         reader.TryRead("CanFireWithNoTargetsAndRoundInProgress", weapon.canFireWithNoTargetsAndRoundInProgress);
         reader.TryRead("StartsOnCooldown", weapon.startsOnCooldown);
@@ -167,6 +221,8 @@ SWeaponInfo *CWeaponFactory::Create(const json_spirit::mObject &definition)
         if (!weapon.canTargetUnderground)
             info->targetingFilter.AddEntry(
                 {CZorbTargetingFilter::kKindUnderground, 1, STargetingFilterEntry::kExclude});
+        if (!WeaponCountsUsable(weapon, "Weapon definition"))
+            info.reset();
     }
     catch (const JSON_PropertyException &error)
     {
@@ -536,6 +592,7 @@ void CWeaponFactory::ApplyWeaponValues(CWeapon &weapon)
 {
     JSON_PropertyReader &reader = m_propertyReader;
     SWeaponProperties &values = weapon.m_properties;
+    const SWeaponProperties before = values;
     {
         // Only an "Adjust" range is a distance of the definitions; a "Replace" range is taken as it stands.
         const float savedScale = reader.adjustmentScale;
@@ -566,6 +623,11 @@ void CWeaponFactory::ApplyWeaponValues(CWeapon &weapon)
     reader.TryRead("MaxShots", values.maxShots);
     reader.TryRead("InterestMultiplier", values.interestMultiplier);
     reader.TryRead("CanSpotFromOtherTowers", values.canSpotFromOtherTowers);
+    if (!WeaponCountsUsable(values, "Weapon upgrade"))
+    {
+        values = before;
+        return;
+    }
     std::string sprite;
     if (reader.TryRead("DefaultSprite", sprite))
     {

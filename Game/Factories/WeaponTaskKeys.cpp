@@ -434,16 +434,32 @@ void ReadKeys(CTaskKeyReader &keys, CEnableNextWeaponSlotTask &task)
     keys.Bool("DisableCurrentSlot", task.m_disableCurrentSlot);
 }
 
+// Slot and task indices count from 0: a negative one is a reading error.
+void RefuseNegative(const char *key, std::int32_t index)
+{
+    if (index < 0)
+        throw JSON_PropertyException(key, "an index is never negative");
+}
+
+void RefuseNegative(const char *key, const std::vector<std::int32_t> &indices)
+{
+    for (const std::int32_t index : indices)
+        RefuseNegative(key, index);
+}
+
 void ReadKeys(CTaskKeyReader &keys, CEnableWeaponSlotTask &task)
 {
     keys.Integer("SlotIndex", task.m_slotIndex, true);
+    RefuseNegative("SlotIndex", task.m_slotIndex);
     keys.Bool("Enable", task.m_enable);
 }
 
 void ReadKeys(CTaskKeyReader &keys, CChangeSubtaskEnabledTask &task)
 {
     keys.Integers("ToEnable", task.m_toEnable);
+    RefuseNegative("ToEnable", task.m_toEnable);
     keys.Integers("ToDisable", task.m_toDisable);
+    RefuseNegative("ToDisable", task.m_toDisable);
 }
 
 void ReadKeys(CTaskKeyReader &keys, CCollectCollectableTask &task)
@@ -461,7 +477,10 @@ void ReadKeys(CTaskKeyReader &keys, CRestoreAmmoTask &task)
     keys.Integer("Amount", task.m_amount, true);
     keys.Bool("RoundRobin", task.m_roundRobin);
     if (keys.Integer("SlotIndex", task.m_slotIndex))
+    {
+        RefuseNegative("SlotIndex", task.m_slotIndex);
         task.m_hasSlotIndex = true;
+    }
 }
 
 void ReadKeys(CTaskKeyReader &keys, CTrapZorbTask &task)

@@ -1,6 +1,12 @@
 #include "Game/Managers/TowerManager.h"
 
+#include "Game/Managers/SFXManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerStatModifier.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyTowerModifierTask.h"
 #include "Math/CollisionDetection/BoundingGeometry/AABB.h"
 #include "Math/CollisionDetection/BoundingGeometry/Circle.h"
 #include "Math/CollisionDetection/BoundingGeometry/GeometryTests.h"
@@ -12,7 +18,24 @@
 
 namespace
 {
-constexpr float kHitSlop = 20.0f;
+constexpr float kHitSlop = CTowerManager::kHitSlop;
+// Touches this close to the board's edge count as outside it.
+constexpr float kBoardMargin = 1.0f;
+// A stat whose change of a value of 100 stays within this changes nothing.
+constexpr float kNoEffect = 0.01f;
+constexpr float kEffectProbe = 100.0f;
+// The stats and switches a combined tower modifier carries.
+constexpr CTowerStatModifier::eStat kCombinedStats[] = {
+    CTowerStatModifier::kStat_Cost,     CTowerStatModifier::kStat_TargetRange,     CTowerStatModifier::kStat_FireDelay,
+    CTowerStatModifier::kStat_Cooldown, CTowerStatModifier::kStat_AbilityCooldown, CTowerStatModifier::kStat_CashPerPop,
+    CTowerStatModifier::kStat_PoppingPower};
+constexpr CTowerStatModifier::eFlag kCombinedFlags[] = {CTowerStatModifier::kFlag_CanTargetCamo,
+                                                        CTowerStatModifier::kFlag_CanPopAllZorbs};
+
+float EffectOf(const CTowerStatModifier::SStatPair &pair)
+{
+    return std::abs(std::fmaf(kEffectProbe, pair.multiplier, pair.addend) - kEffectProbe);
+}
 
 AABoundingBox2D BoxOf(const CBaseTower &tower)
 {
@@ -30,6 +53,9 @@ float DistanceSquared(const CBaseTower &tower, float x, float y)
 CTowerManager::~CTowerManager()
 {
     CTowerManager::Clear();
+    for (CBaseTower *tower : m_ownedTowers)
+        delete tower;
+    m_ownedTowers.clear();
 }
 
 void CTowerManager::Send(IEvent *event) const
@@ -168,12 +194,66 @@ void CTowerManager::Process(const GameTime &time)
         if (tower != nullptr && tower->m_modifiersDirty)
             RefreshModifiers(*tower);
     }
+
+    if (m_isRemote)
+        return;
+    m_targetSyncTimer -= time.elapsed;
+    if (m_targetSyncTimer > 0.0f)
+        return;
+    // At most one record an interval, carrying the last point set since the previous one.
+    m_targetSyncTimer = m_targetSyncInterval;
+    if (m_targetSyncRecord.TowerID == 0)
+        return;
+    if (m_side.sendTargetRecord)
+        m_side.sendTargetRecord(m_targetSyncRecord);
+    m_targetSyncRecord.TowerID = 0;
 }
 
-// Stand-in: the side's tower-modifier tasks are not combined yet; the refresh only settles the flag.
 void CTowerManager::RefreshModifiers(CBaseTower &tower)
 {
+    tower.m_modifierStack.ClearBucket(0);
+    CTowerStatModifier combined;
+    const auto *aircraft = dynamic_cast<const CAircraft *>(&tower);
+    const CBaseTower &tested = aircraft != nullptr && aircraft->GetOwner() != nullptr ? *aircraft->GetOwner() : tower;
+    const std::vector<CWeaponTask *> *tasks = m_side.weaponTasks != nullptr ? &m_side.weaponTasks->GetObjects() : nullptr;
+    if (tasks != nullptr)
+    {
+        const std::size_t count = tasks->size();
+        for (std::size_t i = 0; i < count && i < tasks->size(); ++i)
+        {
+            const auto *task = dynamic_cast<const CApplyTowerModifierTask *>((*tasks)[i]);
+            if (task == nullptr || task->GetTower() == &tower || task->IsTerminated())
+                continue;
+            if (task->m_priorityLevel != 0 || !task->AppliesTo(tested, tested.m_modifierStack))
+                continue;
+            const CBaseTower *owner = task->GetTower();
+            if (owner == nullptr || owner->IsFunctionallyEnabledStat())
+                combined = CombineModifiers(combined, task->m_modifier);
+        }
+        if (!tasks->empty())
+            tower.m_modifierStack.AddModifier(combined, 0);
+    }
     tower.m_modifiersDirty = false;
+}
+
+CTowerStatModifier CTowerManager::CombineModifiers(const CTowerStatModifier &first, const CTowerStatModifier &second)
+{
+    CTowerStatModifier result;
+    for (const CTowerStatModifier::eStat stat : kCombinedStats)
+    {
+        if (EffectOf(first.m_stats[stat]) > kNoEffect)
+            result.m_stats[stat] = first.m_stats[stat];
+        else if (EffectOf(second.m_stats[stat]) > kNoEffect)
+            result.m_stats[stat] = second.m_stats[stat];
+    }
+    for (const CTowerStatModifier::eFlag flag : kCombinedFlags)
+    {
+        if (first.m_flags[flag].decides)
+            result.m_flags[flag] = first.m_flags[flag];
+        else if (second.m_flags[flag].decides)
+            result.m_flags[flag] = second.m_flags[flag];
+    }
+    return result;
 }
 
 bool CTowerManager::CompareTowers(const CBaseTower *a, const CBaseTower *b)
@@ -286,7 +366,7 @@ void CTowerManager::GetTowersInRange(std::vector<CBaseTower *> &out, float x, fl
 {
     for (CBaseTower *tower : m_objects)
     {
-        if (tower != nullptr && DistanceSquared(*tower, x, y) < radius * radius)
+        if (tower != nullptr && DistanceSquared(*tower, x, y) < radius * radius && m_towerFilter.Passes(*tower))
             out.push_back(tower);
     }
 }
@@ -299,7 +379,8 @@ void CTowerManager::GetTowersInRect(std::vector<CBaseTower *> &out, float x, flo
         if (tower == nullptr)
             continue;
         const CVec2 position = tower->GetPosition();
-        if (std::abs(position.x - x) <= width / 2.0f && std::abs(position.y - y) <= height / 2.0f)
+        if (std::abs(position.x - x) <= width / 2.0f && std::abs(position.y - y) <= height / 2.0f &&
+            m_towerFilter.Passes(*tower))
             out.push_back(tower);
     }
 }
@@ -319,17 +400,122 @@ std::int32_t CTowerManager::CountTowersAtLevels(std::uint64_t type, const std::i
     }));
 }
 
-bool CTowerManager::UpgradeTower(CBaseTower *tower, int path, bool, bool report, bool notify)
+CBaseTower *CTowerManager::AimAt(CVec2 point)
+{
+    CBaseTower *aimed = nullptr;
+    for (CBaseTower *tower : m_objects)
+    {
+        if (tower == nullptr || tower->m_properties.targetingMode != CBaseTower::kTargetManualPassive ||
+            IsPointOnTower(tower, point.x, point.y, 1.0f, kHitSlop, nullptr))
+            continue;
+        tower->SetTargetPosition(false, point.x, point.y);
+        aimed = tower;
+    }
+    return aimed;
+}
+
+void CTowerManager::AimManualTowers(CVec2 point)
+{
+    AimAt(point);
+}
+
+void CTowerManager::HandleInput(const STowerTouch &touch)
+{
+    CVec2 point = touch.position;
+    for (CBaseTower *tower : m_objects)
+    {
+        if (tower != nullptr)
+            tower->SetHighlighted(false);
+    }
+    if (touch.released)
+    {
+        point = touch.releasePosition;
+        m_selectedTower = GetNearestTower(true, point.x, point.y);
+        if (m_selectedTower != nullptr)
+            m_selectedTower->SetHighlighted(true);
+    }
+    const CMap *map = GetMap();
+    if (map != nullptr && map->IsOutsideBoard(point, kBoardMargin))
+        return;
+    const CBaseTower *aimed = AimAt(point);
+    if (m_isRemote || aimed == nullptr)
+        return;
+    const CVec2 offset = point - aimed->GetPosition();
+    if (offset.x != m_targetSyncRecord.Position.x || offset.y != m_targetSyncRecord.Position.y)
+    {
+        m_targetSyncRecord.TowerID = static_cast<std::int32_t>(aimed->GetId());
+        m_targetSyncRecord.Position = offset;
+    }
+}
+
+bool CTowerManager::UpgradeTower(CBaseTower *tower, int path, bool addPrice, bool report, bool notify)
 {
     if (tower == nullptr || path < 0 || path >= CBaseTower::kPathCount ||
-        tower->GetUpgradeLevel(path) >= CBaseTower::kMaxUpgradeLevel)
+        tower->GetUpgradeLevel(path) >= CBaseTower::kMaxUpgradeLevel || !m_side.applyUpgrade)
+        return false;
+    const std::int32_t level = tower->GetUpgradeLevel(path);
+    if (!m_side.applyUpgrade(*tower, path, level, notify))
         return false;
     tower->IncrementUpgradeLevel(path);
-    if (notify)
+    if (m_side.updateSprite)
+        m_side.updateSprite(*tower);
+    // The level before the upgrade indexes the price list.
+    if (addPrice && m_side.upgradePrice)
+        tower->m_moneySpent += m_side.upgradePrice(*tower, path, level);
+    if (!notify)
+        return true;
+    Send(new CTowerUpgradedEvent(tower, path, report));
+    tower->AnnounceManualWeapons();
+    tower->FirePlacementSequence(false);
+    const std::vector<CBaseTower *> subTowers = tower->m_subTowers;
+    for (CBaseTower *subTower : subTowers)
     {
-        Send(new CTowerUpgradedEvent(tower, path, report));
+        if (subTower == nullptr)
+            continue;
+        subTower->AnnounceManualWeapons();
+        subTower->FirePlacementSequence(false);
     }
+    PlayGameSound(m_upgradeSound);
     return true;
+}
+
+void CTowerManager::LoadSounds()
+{
+    m_sellSound = C_GameSFXManager::GetSoundIndex("TOWER_SELL");
+    m_placeSound = C_GameSFXManager::GetSoundIndex("TOWER_PLACE");
+    m_upgradeSound = C_GameSFXManager::GetSoundIndex("TOWER_UPGRADE");
+    m_levelUpSound = C_GameSFXManager::GetSoundIndex("TOWER_LEVEL_UP");
+}
+
+void CTowerManager::PlaySellSound() const
+{
+    PlayGameSound(m_sellSound);
+}
+
+void CTowerManager::PlayPlaceSound() const
+{
+    PlayGameSound(m_placeSound);
+}
+
+// Placement indicators are not drawn yet: the tower has no range display.
+void CTowerManager::Draw()
+{
+    for (CBaseTower *tower : m_objects)
+    {
+        if (tower != nullptr)
+            SManagedObject<CBaseTower *>::Draw(tower);
+    }
+    if (m_selectedTower != nullptr)
+        SManagedObject<CBaseTower *>::Draw(m_selectedTower);
+}
+
+void CTowerManager::DrawBeginPlaced()
+{
+    for (CBaseTower *tower : m_beginPlaced)
+    {
+        if (tower != nullptr)
+            SManagedObject<CBaseTower *>::Draw(tower);
+    }
 }
 
 void SManagedObject<CBaseTower *>::Delete(CBaseTower *object)

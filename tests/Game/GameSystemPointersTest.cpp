@@ -299,10 +299,10 @@ TEST_F(CFullBundle, TowerWarmUpWorldIsAPrivateCopyThatDeletesNothingOfTheBundle)
     // Sub-towers of the pass go to the copy's own aircraft manager, never to the bundle's.
     CTowerIdAllocator ids;
     world->side.queueAircraft(new CAircraft(ids));
-    EXPECT_EQ(copy.m_pAircraftManager->GetQueued().size(), 1u);
-    EXPECT_TRUE(bundle->m_pAircraftManager->GetQueued().empty());
+    EXPECT_EQ(copy.m_pAircraftManager->GetBeginPlaced().size(), 1u);
+    EXPECT_TRUE(bundle->m_pAircraftManager->GetBeginPlaced().empty());
     world->DiscardSubTowers();
-    EXPECT_TRUE(copy.m_pAircraftManager->GetQueued().empty());
+    EXPECT_TRUE(copy.m_pAircraftManager->GetBeginPlaced().empty());
     world->side.queueAircraft(new CAircraft(ids));
 
     world.reset();
@@ -392,7 +392,7 @@ TEST(GameSystemPointers, TowerFactoryServesTheBundlesSide)
     EXPECT_EQ(side.sideIndex(), 1);
     auto *aircraft = new CAircraft(systems.towers->GetTowerIds());
     side.queueAircraft(aircraft);
-    EXPECT_EQ(systems.aircraft->GetQueued(), std::vector<CAircraft *> {aircraft});
+    EXPECT_EQ(systems.aircraft->GetBeginPlaced(), std::vector<CBaseTower *> {aircraft});
     bundle->m_pGameProfile = nullptr;
     delete bundle;
 }

@@ -1,7 +1,9 @@
 #include "Game/PresetTowers.h"
+#include "Game/TowerUpgrades.h"
 
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/UpgradeFactory.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
@@ -26,14 +28,26 @@ protected:
           m_textures(&m_loader, m_fileIO.get())
     {
         m_factory.Equip(nullptr, &m_textures, m_fileIO.get());
+        m_upgrades.Equip(nullptr, &m_textures, m_fileIO.get());
+        UpgradeThrough(m_towers);
+    }
+
+    // The manager's towers come from the factory and take its upgrades.
+    void UpgradeThrough(CTowerManager &towers)
+    {
         STowerFactorySide side;
-        side.towerIds = &m_towers.GetTowerIds();
+        side.towerIds = &towers.GetTowerIds();
+        side.upgradeFactory = &m_upgrades;
         m_factory.SetSide(side);
+        STowerManagerSide managerSide;
+        TowerUpgrades::Bind(managerSide, m_factory, nullptr, {});
+        towers.SetSide(managerSide);
     }
 
     std::unique_ptr<CDesktopFileIO> m_fileIO;
     CTextureLoader m_loader;
     CTextureManager m_textures;
+    CUpgradeFactory m_upgrades;
     CTowerFactory m_factory;
     CTowerManager m_towers;
 };
@@ -77,9 +91,7 @@ TEST_F(PresetTowersTest, HarboursLevelBuildsItsPresetTowerOnEachSide)
     {
         SCOPED_TRACE(rightSide ? "right" : "left");
         CTowerManager towers;
-        STowerFactorySide factorySide;
-        factorySide.towerIds = &towers.GetTowerIds();
-        m_factory.SetSide(factorySide);
+        UpgradeThrough(towers);
         CPathManager paths;
         CPath *roundPath = nullptr;
         paths.SetSide({m_fileIO.get(), nullptr, &roundPath, nullptr, nullptr});

@@ -19,6 +19,28 @@ constexpr std::int32_t kVersionMinorUnit = 100;
 constexpr std::uint32_t kMoneySourceBits = 32;
 // Below this many cards the hand is laid out from the pile as it stands.
 constexpr std::size_t kSmallDeckLimit = CGameProfile::kHandSlotCount + 1;
+constexpr const char *kIncomeMultiplierRefused = "The income multiplier must be greater than zero.";
+
+// Erases the first entry equal to the value; whether there was one.
+template <class T> bool EraseFirst(std::vector<T> &list, const T &value)
+{
+    const auto found = std::find(list.begin(), list.end(), value);
+    if (found == list.end())
+        return false;
+    list.erase(found);
+    return true;
+}
+
+// A counter of disabled controls: up by one, or down by one but never below 0.
+void StepCounter(std::int32_t &counter, bool named, bool raise)
+{
+    if (!named)
+        return;
+    if (raise)
+        ++counter;
+    else if (counter > 0)
+        --counter;
+}
 
 SPowerTracker MakeTracker(const SPowerInfo &info, float charge)
 {
@@ -195,7 +217,7 @@ void CGameProfile::RemoveMoneyMultiplier(std::uint32_t mask, float factor)
             continue;
         const auto found = m_moneyMultipliers.find(source);
         if (found != m_moneyMultipliers.end())
-            std::erase(found->second, factor);
+            EraseFirst(found->second, factor);
     }
     SendMoneyMultipliersChanged();
 }
@@ -213,7 +235,7 @@ void CGameProfile::SetIncome(double income)
 
 double CGameProfile::GetEffectiveIncome() const
 {
-    return m_income * static_cast<double>(m_incomeMultiplier);
+    return m_income * static_cast<double>(GetIncomeMultiplier());
 }
 
 void CGameProfile::AddIncome(double delta)
@@ -229,8 +251,29 @@ void CGameProfile::AddIncome(double delta)
 
 void CGameProfile::SetIncomeMultiplier(float multiplier)
 {
-    if (QXAssert(multiplier > 0.0f, "The income multiplier must be greater than zero."))
+    if (QXAssert(multiplier > 0.0f, kIncomeMultiplierRefused))
         m_incomeMultiplier = multiplier;
+}
+
+float CGameProfile::GetIncomeMultiplier() const
+{
+    float product = m_incomeMultiplier;
+    for (const float factor : m_incomeFactors)
+        product *= factor;
+    return product;
+}
+
+bool CGameProfile::AddIncomeFactor(float factor)
+{
+    if (!QXAssert(factor > 0.0f, kIncomeMultiplierRefused))
+        return false;
+    m_incomeFactors.push_back(factor);
+    return true;
+}
+
+void CGameProfile::RemoveIncomeFactor(float factor)
+{
+    EraseFirst(m_incomeFactors, factor);
 }
 
 void CGameProfile::AddHealth(std::int32_t lives)
@@ -296,6 +339,20 @@ double CGameProfile::GetIncomeBoostTime(std::uint32_t key) const
     return found == m_incomeBoostTimes.end() ? kNoIncomeBoostTime : found->second;
 }
 
+void CGameProfile::DisableUIFeatures(bool abilities, bool powers, bool selling)
+{
+    StepCounter(m_disabledAbilities, abilities, true);
+    StepCounter(m_disabledPowers, powers, true);
+    StepCounter(m_disabledTowerSelling, selling, true);
+}
+
+void CGameProfile::EnableUIFeatures(bool abilities, bool powers, bool selling)
+{
+    StepCounter(m_disabledAbilities, abilities, false);
+    StepCounter(m_disabledPowers, powers, false);
+    StepCounter(m_disabledTowerSelling, selling, false);
+}
+
 void CGameProfile::HandleEvent(CAddUITowerMultEvent *event, bool &stop)
 {
     (void)stop;
@@ -305,7 +362,8 @@ void CGameProfile::HandleEvent(CAddUITowerMultEvent *event, bool &stop)
 void CGameProfile::HandleEvent(CRemoveUITowerMultEvent *event, bool &stop)
 {
     (void)stop;
-    std::erase(m_towerCostMultipliers, event->m_multiplier);
+    // Another live task with an equal factor keeps its entry.
+    EraseFirst(m_towerCostMultipliers, event->m_multiplier);
 }
 
 void CGameProfile::UpdateTimers(const float &dt)

@@ -27,7 +27,7 @@ public:
     float m_multiplier;
 };
 
-// Sent by the same task when it ends, with the same factor.
+// Sent by the same task when it ends, with the same factor: one equal entry goes.
 class CRemoveUITowerMultEvent : public IEvent
 {
 public:
@@ -126,7 +126,8 @@ public:
     // The product of the source's factors in the order they came; 1 without any.
     float GetMoneyMultiplier(eMoneySource source) const;
     void AddMoneyMultiplier(std::uint32_t mask, float factor);
-    // Takes out every factor equal to this one from each source of the mask.
+    // Takes one factor equal to this one out of each source of the mask: another live holder of an equal
+    // factor keeps its own.
     void RemoveMoneyMultiplier(std::uint32_t mask, float factor);
 
     // Unclamped, unlike AddIncome.
@@ -137,7 +138,15 @@ public:
     void AddIncome(double delta);
     // Refuses a multiplier that is not above 0.
     void SetIncomeMultiplier(float multiplier);
-    float GetIncomeMultiplier() const { return m_incomeMultiplier; }
+    // The set multiplier times every live income factor, in the order they came. Taken afresh from the live
+    // factors, so it is exactly the set multiplier again once they are all gone.
+    float GetIncomeMultiplier() const;
+    // One factor on the income multiplier for as long as its holder lives; a factor that is not above 0 is
+    // refused (false).
+    bool AddIncomeFactor(float factor);
+    // Takes out one factor equal to this one; nothing when there is none.
+    void RemoveIncomeFactor(float factor);
+    const std::vector<float> &GetIncomeFactors() const { return m_incomeFactors; }
 
     void AddHealth(std::int32_t lives);
 
@@ -154,6 +163,11 @@ public:
     const std::vector<float> &GetTowerCostMultipliers() const { return m_towerCostMultipliers; }
 
     double GetIncomeBoostTime(std::uint32_t key) const;
+
+    // Each named control is off while its counter is above 0: a disable raises it by 1, an enable lowers it
+    // by 1, never below 0.
+    void DisableUIFeatures(bool abilities, bool powers, bool selling);
+    void EnableUIFeatures(bool abilities, bool powers, bool selling);
 
     void HandleEvent(CAddUITowerMultEvent *event, bool &stop) override;
     void HandleEvent(CRemoveUITowerMultEvent *event, bool &stop) override;
@@ -243,6 +257,7 @@ private:
     std::map<std::uint32_t, std::vector<float>> m_moneyMultipliers; // by money source
     double m_income = 0.0;
     float m_incomeMultiplier = 1.0f;
+    std::vector<float> m_incomeFactors; // live factors on the income multiplier, in the order they came
     std::map<std::uint64_t, std::int32_t> m_oneUseTowers;
     std::map<std::uint64_t, std::int32_t> m_limitedTowers;
     std::vector<SAllowedTower> m_allowedTowers;

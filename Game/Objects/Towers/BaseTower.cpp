@@ -3,6 +3,7 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Maps/SimulationMetrics.h"
+#include "Game/Objects/Towers/TowerAngles.h"
 #include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
@@ -16,11 +17,12 @@
 #include <cmath>
 #include <utility>
 
+using namespace TowerAngles;
+
 namespace
 {
 constexpr std::uint64_t kSeedMultiplier = 48271;
 constexpr std::uint64_t kSeedModulus = 2147483647; // 2^31 - 1
-constexpr float kTwoPi = 2.0f * MathHelper::kPi;
 // The camo effect's status flag, excluded from a weapon's search when it may not see camouflage.
 const STargetingFilterEntry kCamoExclusion {CZorbTargetingFilter::kKindStatusEffects, 0x800,
                                             STargetingFilterEntry::kExclude};
@@ -30,31 +32,6 @@ constexpr float kIndependentSearchShift = 0.1f;
 constexpr std::uint32_t kCreatedCountBits = 8;
 constexpr std::uint32_t kCreatedCountMask = (1u << kCreatedCountBits) - 1;
 constexpr std::uint32_t kCreatedParentMask = (CBaseTower::kCreatedIdBase >> kCreatedCountBits) - 1;
-
-// An angle brought into [0, 2 pi).
-float WrapPositive(float radians)
-{
-    radians = std::fmod(radians, kTwoPi);
-    return radians < 0.0f ? radians + kTwoPi : radians;
-}
-
-// An angle brought into [-pi, pi].
-float WrapSigned(float radians)
-{
-    radians = WrapPositive(radians);
-    return radians > MathHelper::kPi ? radians - kTwoPi : radians;
-}
-
-float Atan2(CVec2 v)
-{
-    return static_cast<float>(MathHelper::Atan2(static_cast<double>(v.y), static_cast<double>(v.x)));
-}
-
-float DistanceSquared(CVec2 a, CVec2 b)
-{
-    const CVec2 d = a - b;
-    return d.x * d.x + d.y * d.y;
-}
 
 CWeaponSlot *SlotWithWeapon(const std::vector<CWeaponSlot *> &slots, std::int32_t index)
 {

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-// Hands out the tower ids of one side of one match, from 0 in creation order. Both devices create a side's
-// towers in the same order, so the ids they compare agree; each side (and each match) has its own allocator.
+// Hands out the tower ids of one side of one match, from 1 in creation order (0 names no tower in the
+// records that carry ids). Both devices create a side's towers in the same order, so the ids they compare
+// agree; each side (and each match) has its own allocator.
 class CTowerIdAllocator
 {
 public:
-    std::uint32_t Next() { return m_next++; }
+    std::uint32_t Next() { return ++m_next; }
 
 private:
     std::uint32_t m_next = 0;

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 
+class CAircraftManager;
 class CEventManager;
+class CMap;
 class CTowerManager;
 class CZorbManager;
 
@@ -16,6 +18,11 @@ struct STowerSide
     CEventManager *eventManager = nullptr;
     CZorbManager *zorbManager = nullptr;
     CTowerManager *towerManager = nullptr;
+    // The side's aircraft: their flight patterns and the aircraft that keep apart.
+    CAircraftManager *aircraftManager = nullptr;
+    // The side's map as the match sets it, read at each use: the board aircraft stay on, the placement test
+    // and mask of a redeployment.
+    CMap *const *map = nullptr;
     // The round manager's round-running flag; no round runs without it.
     const bool *roundRunning = nullptr;
     // The match profile's end-of-match flag; the match runs without it.
@@ -24,4 +31,6 @@ struct STowerSide
     bool sandbox = false;
     // Reports a tower's target point to the opponent, as an offset from the tower.
     std::function<void(std::uint32_t towerId, CVec2 offset)> sendTargetPosition;
+    // Reports an aircraft's movement point to the opponent, as an offset from the aircraft's owner.
+    std::function<void(std::uint32_t towerId, CVec2 offset)> sendMovementPosition;
 };

@@ -70,6 +70,28 @@ TEST_F(CUploadInterval, ReadingErrorIsLoggedAndGivesTheDefault)
     EXPECT_TRUE(log.Contains("Error loading profile config: "));
 }
 
+TEST_F(CUploadInterval, ManualTargetingSyncComesFromTheNetworkSettings)
+{
+    struct Case
+    {
+        const char *settings;
+        double interval;
+    } cases[] = {
+        {nullptr, 0.2},
+        {R"({"settings": {"network": {"manual_targeting_sync_interval": -1}}})", 0.2},
+        {R"({"settings": {"network": {}}})", 0.2},
+        {R"({"settings": {"network": {"manual_targeting_sync_interval": 0.5}}})", 0.5},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.settings != nullptr ? c.settings : "no settings yet");
+        QXSKUSettings::Instance().Reset();
+        if (c.settings != nullptr)
+            SetSettings(c.settings);
+        EXPECT_EQ(get_manual_targeting_sync_interval(), c.interval);
+    }
+}
+
 TEST(GameValues, ServerIdIsTheShortFormOfTheAddress)
 {
     struct Case

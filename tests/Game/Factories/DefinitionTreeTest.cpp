@@ -312,7 +312,7 @@ TEST_F(CDefinitionTreeTest, TowerFactoryReadsAndBuildsTheProgramsTowers)
     EXPECT_EQ(zadi->GetGraphic()->GetPartCount(), 2u);
     ASSERT_NE(pad, nullptr);
     ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0]->GetParentTower(), pad.get());
+    EXPECT_EQ(queued[0]->GetOwner(), pad.get());
     EXPECT_EQ(queued[0]->m_properties.type, FlagNames::TowerType::kZoziRavudAircraft);
     ASSERT_EQ(queued[0]->m_weaponSlots.size(), 1u);
     EXPECT_NE(queued[0]->m_weaponSlots[0]->GetWeapon(), nullptr);

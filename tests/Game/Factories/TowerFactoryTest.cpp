@@ -315,7 +315,7 @@ TEST_F(CTowerFactoryTest, AgentsAndAircraftSkipTheirKeys)
     const auto *prototype = dynamic_cast<const CAircraft *>(aircraftInfo->prototype.get());
     ASSERT_NE(prototype, nullptr);
     EXPECT_TRUE(prototype->m_properties.isAircraft);
-    EXPECT_EQ(prototype->m_startingFlightMode, FlightMode::kFollowPath);
+    EXPECT_EQ(prototype->m_flightMode, FlightMode::kFollowPath);
     EXPECT_EQ(prototype->m_speed, 120.0f);
     EXPECT_EQ(prototype->m_availableFlightModes, (std::vector<std::uint32_t> {2, 0, 32}));
     EXPECT_TRUE(prototype->m_properties.rotatesToTarget);
@@ -333,7 +333,7 @@ TEST_F(CTowerFactoryTest, WeaponSlotsFollowTheDefaultWeapons)
     const std::unique_ptr<CBaseTower> tower(m_factory.InstantiateByName("RodaReraru.tower"));
 
     ASSERT_NE(tower, nullptr);
-    EXPECT_EQ(tower->GetId(), 1u);
+    EXPECT_EQ(tower->GetId(), 2u);
     EXPECT_EQ(tower->m_properties.type, TowerType::kRodaReraru);
     EXPECT_TRUE(tower->GetAvailableTargetingModes().empty());
     EXPECT_EQ(tower->GetAngle(), 30.0f);
@@ -393,8 +393,8 @@ TEST_F(CTowerFactoryTest, SubTowersAreAircraftQueuedWithTheirParent)
     ASSERT_EQ(m_queued.size(), 1u);
     CAircraft &heli = *m_queued[0];
     EXPECT_EQ(pad->m_subTowers, std::vector<CBaseTower *> {&heli});
-    EXPECT_EQ(heli.GetParentTower(), pad.get());
-    EXPECT_EQ(heli.m_startingFlightMode, FlightMode::kPatrol);
+    EXPECT_EQ(heli.GetOwner(), pad.get());
+    EXPECT_EQ(heli.m_flightMode, FlightMode::kPatrol);
     EXPECT_EQ(heli.m_radius, 18.0f);
     EXPECT_EQ(heli.m_defaultFlightPath, 2);
     EXPECT_TRUE(heli.m_terminateAtEndOfPath);
@@ -546,8 +546,8 @@ TEST_F(CTowerFactoryTest, CloneSharesTheCacheAndTheSide)
     EXPECT_EQ(clone->GetCache(), m_factory.GetCache());
     ASSERT_NE(tower, nullptr);
     EXPECT_EQ(tower->m_weaponSlots.size(), 1u);
-    EXPECT_EQ(tower->GetId(), 0u);
-    EXPECT_EQ(m_ids.Next(), 1u);
+    EXPECT_EQ(tower->GetId(), 1u);
+    EXPECT_EQ(m_ids.Next(), 2u);
 }
 
 TEST_F(CTowerFactoryTest, UpgradeQueries)

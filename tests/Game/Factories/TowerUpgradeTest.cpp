@@ -273,6 +273,6 @@ TEST_F(CTowerUpgradeTest, AFailingUpgradeLeavesTheTowerExactlyAsBefore)
     EXPECT_FALSE(subTowers[0]->m_expired);
     ASSERT_EQ(m_queued.size(), 2u) << "the aircraft the failed upgrade made is with its manager";
     EXPECT_TRUE(m_queued[1]->m_expired);
-    EXPECT_EQ(m_queued[1]->GetParentTower(), nullptr);
+    EXPECT_EQ(m_queued[1]->GetOwner(), nullptr);
 }
 }

@@ -1,5 +1,8 @@
 #include "Game/Managers/TowerManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyTowerModifierTask.h"
 #include "Support/LogCapture.h"
 #include "Game/Objects/Towers/TowerStatModifier.h"
 #include "Platform/Shared/GameTime.h"
@@ -33,18 +36,26 @@ TEST(TowerManager, EachSideAllocatesTowerIdsFromTheSameStart)
 }
 
 // Counts the tower events a side sends.
-class CTowerEventCounter : public CObserver<CTowerSpawnedEvent>, public CObserver<CTowerRemovedEvent>
+class CTowerEventCounter : public CObserver<CTowerSpawnedEvent>,
+                           public CObserver<CTowerRemovedEvent>,
+                           public CObserver<CTowerUpgradedEvent>
 {
 public:
     explicit CTowerEventCounter(CEventManager &events)
     {
         CObserver<CTowerSpawnedEvent>::Subscribe(&events);
         CObserver<CTowerRemovedEvent>::Subscribe(&events);
+        CObserver<CTowerUpgradedEvent>::Subscribe(&events);
     }
     void HandleEvent(CTowerSpawnedEvent *, bool &) override { ++spawned; }
     void HandleEvent(CTowerRemovedEvent *event, bool &) override { removed.push_back(event->m_tower->GetId()); }
+    void HandleEvent(CTowerUpgradedEvent *event, bool &) override
+    {
+        upgraded.push_back({event->m_path, event->m_report});
+    }
     int spawned = 0;
     std::vector<std::uint32_t> removed;
+    std::vector<std::pair<std::int32_t, bool>> upgraded;
 };
 
 class TowerManagerSide : public ::testing::Test
@@ -212,16 +223,255 @@ TEST_F(TowerManagerSide, AddedTowersReevaluateTheirRequirements)
 }
 }
 
-TEST(TowerManagerStandInTest, NullTowersAndUpgradesBeyondThePathsAreRefused)
+namespace
+{
+// Upgrades through a stand-in factory that refuses path 1's third upgrade, prices level n at 100 (n + 1)
+// and counts sprite updates.
+class TowerManagerUpgrades : public TowerManagerSide
+{
+protected:
+    TowerManagerUpgrades()
+    {
+        STowerManagerSide managerSide;
+        managerSide.applyUpgrade = [this](CBaseTower &, int path, std::int32_t level, bool notify) {
+            applied.push_back({path, level, notify});
+            return !(path == 1 && level == 2);
+        };
+        managerSide.updateSprite = [this](CBaseTower &) { ++sprites; };
+        managerSide.upgradePrice = [](const CBaseTower &, int, std::int32_t level) {
+            return static_cast<std::uint32_t>(100 * (level + 1));
+        };
+        towers.SetSide(managerSide);
+    }
+    struct SApplied
+    {
+        int path;
+        std::int32_t level;
+        bool notify;
+        bool operator==(const SApplied &) const = default;
+    };
+    std::vector<SApplied> applied;
+    int sprites = 0;
+};
+
+TEST_F(TowerManagerUpgrades, UpgradesGoThroughTheFactoryAndPayTheOldLevelsPrice)
+{
+    CTowerEventCounter counter(events);
+    CBaseTower *tower = Make(10.0f, 10.0f);
+    towers.Add(tower);
+
+    EXPECT_TRUE(towers.UpgradeTower(tower, 1, true, true, true));
+    EXPECT_TRUE(towers.UpgradeTower(tower, 1, true, false, true));
+    EXPECT_EQ(tower->GetUpgradeLevel(1), 2);
+    EXPECT_EQ(tower->m_moneySpent, 300u); // entries 0 and 1
+    EXPECT_EQ(sprites, 2);
+    EXPECT_EQ(counter.upgraded, (std::vector<std::pair<std::int32_t, bool>> {{1, true}, {1, false}}));
+
+    // Refused by the factory: nothing changes.
+    EXPECT_FALSE(towers.UpgradeTower(tower, 1, true, true, true));
+    EXPECT_EQ(tower->GetUpgradeLevel(1), 2);
+    EXPECT_EQ(tower->m_moneySpent, 300u);
+    EXPECT_EQ(sprites, 2);
+    EXPECT_EQ(counter.upgraded.size(), 2u);
+
+    // Without notify no event goes out, but the level and the sprite change; without addPrice nothing is paid.
+    EXPECT_TRUE(towers.UpgradeTower(tower, 0, false, true, false));
+    EXPECT_EQ(tower->GetUpgradeLevel(0), 1);
+    EXPECT_EQ(sprites, 3);
+    EXPECT_EQ(counter.upgraded.size(), 2u);
+    EXPECT_EQ(tower->m_moneySpent, 300u);
+    EXPECT_EQ(applied.back(), (SApplied {0, 0, false}));
+
+    // Other paths, null towers and paths at their last level never reach the factory.
+    const std::size_t asked = applied.size();
+    EXPECT_FALSE(towers.UpgradeTower(nullptr, 0, false, true, true));
+    EXPECT_FALSE(towers.UpgradeTower(tower, 2, false, true, true));
+    EXPECT_FALSE(towers.UpgradeTower(tower, -1, false, true, true));
+    for (int level = 1; level < CBaseTower::kMaxUpgradeLevel; ++level)
+        EXPECT_TRUE(towers.UpgradeTower(tower, 0, false, false, false));
+    EXPECT_FALSE(towers.UpgradeTower(tower, 0, false, false, false));
+    EXPECT_EQ(applied.size(), asked + 3);
+}
+
+TEST(TowerManagerRefusals, NullTowersAndUpgradesWithoutAFactoryAreRefused)
 {
     CTowerManager towers;
     CLogCapture log;
     towers.Add(nullptr);
     EXPECT_TRUE(log.Contains("CTowerManager::Add - Attempting to add a tower that is NULL"));
     EXPECT_TRUE(towers.GetObjects().empty());
-    EXPECT_FALSE(towers.UpgradeTower(nullptr, 0, false, true, true));
     CBaseTower tower(towers.GetTowerIds());
-    EXPECT_FALSE(towers.UpgradeTower(&tower, 2, false, true, true));
-    EXPECT_TRUE(towers.UpgradeTower(&tower, 1, false, true, true));
-    EXPECT_EQ(tower.GetUpgradeLevel(1), 1);
+    EXPECT_FALSE(towers.UpgradeTower(&tower, 0, false, true, true));
+    EXPECT_EQ(tower.GetUpgradeLevel(0), 0);
 }
+
+// Manual targeting from the player's touch: towers in mode 128 that the touch misses aim at it, and the
+// offset from the last of them leaves at most once per interval, with the last point.
+class TowerManagerTargeting : public TowerManagerSide
+{
+protected:
+    TowerManagerTargeting()
+    {
+        STowerManagerSide managerSide;
+        managerSide.sendTargetRecord = [this](const SOpponentTargetPositionChanged &record) { sent.push_back(record); };
+        towers.SetSide(managerSide);
+        manual->m_properties.targetingMode = CBaseTower::kTargetManualPassive;
+        other->m_properties.targetingMode = CBaseTower::kTargetFirst;
+        towers.Add(manual);
+        towers.Add(other);
+    }
+    static STowerTouch Touch(float x, float y)
+    {
+        STowerTouch touch;
+        touch.position = CVec2(x, y);
+        return touch;
+    }
+    void Step(float seconds)
+    {
+        GameTime time {};
+        time.elapsed = seconds;
+        towers.Process(time);
+    }
+
+    CBaseTower *manual = Make(100.0f, 100.0f);
+    CBaseTower *other = Make(300.0f, 100.0f);
+    std::vector<SOpponentTargetPositionChanged> sent;
+};
+
+TEST_F(TowerManagerTargeting, TouchesAimManualTowersAndLeaveAsOneRecordPerInterval)
+{
+    Step(0.1f); // the first step's timer runs out with nothing to send
+    EXPECT_TRUE(sent.empty());
+
+    towers.HandleInput(Touch(150.0f, 120.0f));
+    EXPECT_EQ(manual->GetTargetPosition(), CVec2(150.0f, 120.0f));
+    EXPECT_NE(other->GetTargetPosition(), CVec2(150.0f, 120.0f));
+    towers.HandleInput(Touch(160.0f, 130.0f));
+    Step(0.15f);
+    EXPECT_TRUE(sent.empty());
+    Step(0.1f);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].TowerID, static_cast<std::int32_t>(manual->GetId()));
+    EXPECT_EQ(sent[0].Position, CVec2(60.0f, 30.0f));
+    EXPECT_EQ(towers.GetTargetSyncRecord().TowerID, 0);
+
+    // A touch on the tower itself aims nothing; the same offset again is not sent again.
+    towers.HandleInput(Touch(105.0f, 100.0f));
+    EXPECT_EQ(manual->GetTargetPosition(), CVec2(160.0f, 130.0f));
+    towers.HandleInput(Touch(160.0f, 130.0f));
+    Step(0.2f);
+    EXPECT_EQ(sent.size(), 1u);
+
+    // A received point aims the same way and sends nothing.
+    towers.AimManualTowers(CVec2(40.0f, 250.0f));
+    EXPECT_EQ(manual->GetTargetPosition(), CVec2(40.0f, 250.0f));
+    Step(0.2f);
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(TowerManagerTargeting, ARemoteSideNeverSends)
+{
+    towers.SetRemote(true);
+    towers.HandleInput(Touch(150.0f, 120.0f));
+    EXPECT_EQ(manual->GetTargetPosition(), CVec2(150.0f, 120.0f));
+    Step(0.5f);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(towers.GetTargetSyncRecord().TowerID, 0);
+}
+
+// A released touch selects the nearest tower under its release point and gives it the selected look.
+TEST_F(TowerManagerTargeting, AReleasedTouchSelectsTheTowerUnderIt)
+{
+    STowerTouch tap = Touch(0.0f, 0.0f);
+    tap.released = true;
+    tap.releasePosition = CVec2(305.0f, 100.0f);
+    towers.HandleInput(tap);
+    EXPECT_EQ(towers.m_selectedTower, other);
+    tap.releasePosition = CVec2(200.0f, 300.0f);
+    towers.HandleInput(tap);
+    EXPECT_EQ(towers.m_selectedTower, nullptr);
+}
+
+// Range queries pass every tower through the manager's filter.
+TEST_F(TowerManagerSide, RangeQueriesApplyTheTowerFilter)
+{
+    towers.Add(Make(10.0f, 10.0f, 1));
+    towers.Add(Make(20.0f, 10.0f, 2));
+    std::vector<CBaseTower *> found;
+    towers.GetTowersInRange(found, 15.0f, 10.0f, 10.0f);
+    EXPECT_EQ(found.size(), 2u);
+    towers.m_towerFilter.AddEntry({1, 2, STargetingFilterEntry::kExclude});
+    found.clear();
+    towers.GetTowersInRange(found, 15.0f, 10.0f, 10.0f);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->m_properties.type, 1u);
+    found.clear();
+    towers.GetTowersInRect(found, 15.0f, 10.0f, 20.0f, 2.0f);
+    EXPECT_EQ(found.size(), 1u);
+}
+
+// Among the side's tower-modifier tasks the first to change a stat decides it; later ones are dropped.
+TEST(TowerManagerModifiers, TheFirstEffectOfAStatWins)
+{
+    CTowerStatModifier first;
+    first.m_stats[CTowerStatModifier::kStat_TargetRange] = {1.5f, 0.0f};
+    first.m_flags[CTowerStatModifier::kFlag_CanTargetCamo] = {true, false};
+    CTowerStatModifier second;
+    second.m_stats[CTowerStatModifier::kStat_TargetRange] = {3.0f, 0.0f};
+    second.m_stats[CTowerStatModifier::kStat_Cooldown] = {0.5f, 0.0f};
+    second.m_stats[CTowerStatModifier::kStat_Damage] = {2.0f, 0.0f}; // not a combined stat
+    second.m_flags[CTowerStatModifier::kFlag_CanTargetCamo] = {true, true};
+    second.m_flags[CTowerStatModifier::kFlag_CanPopAllZorbs] = {true, true};
+
+    const CTowerStatModifier combined = CTowerManager::CombineModifiers(first, second);
+    EXPECT_FLOAT_EQ(combined.ModifyTargetRange(10.0f), 15.0f);
+    EXPECT_FLOAT_EQ(combined.ModifyCooldown(10.0f), 5.0f);
+    EXPECT_EQ(combined.ModifyDamage(10.0f), 10u);
+    EXPECT_FALSE(combined.ModifyCanTargetCamo(true));
+    EXPECT_TRUE(combined.ModifyCanPopAllZorbs(false));
+}
+
+TEST_F(TowerManagerSide, RefreshCombinesTheSidesTowerModifierTasks)
+{
+    CWeaponTaskManager tasks;
+    STowerManagerSide managerSide;
+    managerSide.weaponTasks = &tasks;
+    towers.SetSide(managerSide);
+    CBaseTower *pad = Make(10.0f, 10.0f);
+    CBaseTower *source = Make(50.0f, 10.0f);
+    towers.Add(pad);
+    towers.Add(source);
+
+    auto addTask = [&](float multiplier, std::int32_t priority, CBaseTower *owner) {
+        auto *task = new CApplyTowerModifierTask;
+        task->m_modifier.m_stats[CTowerStatModifier::kStat_TargetRange] = {multiplier, 0.0f};
+        task->m_priorityLevel = priority;
+        task->SetTower(owner);
+        tasks.m_objects.push_back(task);
+        return task;
+    };
+    addTask(4.0f, 1, nullptr);  // another priority level
+    addTask(2.0f, 0, source);   // the first that counts
+    addTask(3.0f, 0, nullptr);  // dropped: the range is taken
+    CApplyTowerModifierTask *own = addTask(5.0f, 0, pad);
+
+    pad->m_modifiersDirty = true;
+    towers.Process(GameTime {});
+    EXPECT_FALSE(pad->m_modifiersDirty);
+    EXPECT_FLOAT_EQ(pad->m_modifierStack.ModifyTargetRange(10.0f), 20.0f);
+
+    // A task of the tower itself never applies to it; an aircraft is tested as its pad.
+    EXPECT_EQ(own->GetTower(), pad);
+    CAircraft flier(towers.GetTowerIds());
+    flier.SetOwner(pad);
+    towers.RefreshModifiers(flier);
+    EXPECT_FLOAT_EQ(flier.m_modifierStack.ModifyTargetRange(10.0f), 20.0f);
+    flier.SetOwner(nullptr);
+
+    // A switched-off source tower lends nothing; the next task's change counts.
+    source->m_functionallyEnabled = false;
+    towers.RefreshModifiers(*pad);
+    EXPECT_FLOAT_EQ(pad->m_modifierStack.ModifyTargetRange(10.0f), 30.0f);
+    tasks.Clear();
+}
+} // namespace

@@ -7,6 +7,11 @@ CWeaponTask *CApplyTowerModifierTask::Clone() const
     return new CApplyTowerModifierTask(*this);
 }
 
+bool CApplyTowerModifierTask::AppliesTo(const CBaseTower &, const CModifierStack &) const
+{
+    return true;
+}
+
 void CApplyTowerModifierTask::ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObject &object,
                                         WeaponTaskHierarchy::SNode *const, const bool,
                                         const std::uint32_t operation)

@@ -80,11 +80,11 @@ bool CTaskKeyReader::Names(const char *key, std::uint64_t &value, const SNameTab
     return m_reader.TryReadFlags(key, value, table.convertor, table.table);
 }
 
-void CTaskKeyReader::Duration(std::int32_t &rounds, float &time, bool existing)
+void CTaskKeyReader::Duration(std::int32_t &rounds, float &time, bool existing, bool otherLimit)
 {
-    const bool hasRounds = Integer("DurationRound", rounds);
-    const bool hasTime = Number("DurationTime", time);
-    if (!existing && !hasRounds && !hasTime)
+    Integer("DurationRound", rounds);
+    Number("DurationTime", time);
+    if (!existing && rounds < 1 && !(time > 0.0f) && !otherLimit)
         QXAssert(false, "It's required to set the duration of the task.");
 }
 

@@ -50,8 +50,9 @@ public:
     bool AppendIntegers(const char *key, std::vector<std::int32_t> &value);
     // The "TargetingFilter" object of the definition, when given.
     bool Filter(CTargetingFilter &filter);
-    // "DurationRound" and "DurationTime"; a new task without either is reported.
-    void Duration(std::int32_t &rounds, float &time, bool existing);
+    // "DurationRound" and "DurationTime". A new task left without a limit (rounds below 1, time not above 0
+    // and no other limit of its own) is reported.
+    void Duration(std::int32_t &rounds, float &time, bool existing, bool otherLimit = false);
     // The array under the key, read by position afterwards; false when absent.
     bool Array(const char *key, json_spirit::mArray &value);
     // Elements [x, y] of an array read by position: the reader is pointed at the element.

@@ -1,9 +1,20 @@
 #include "Game/Objects/Weapons/WeaponTasks/TimedWeaponTask.h"
 
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
+#include "Platform/Shared/DebugStream.h"
+
 void CTimedWeaponTask::FireAt(CZorb *, CVec2, CVec2)
 {
+    if (IsTerminated())
+        return;
     if (m_durationRound >= 1)
         m_endRound = GetCurrentRound() + m_durationRound;
+    if (m_pSide == nullptr)
+    {
+        QX_PRINT("Weapon task of type %u fired without a side", m_typeIndex);
+        return;
+    }
+    OnFired(*m_pSide);
 }
 
 void CTimedWeaponTask::Process(const float &dt)

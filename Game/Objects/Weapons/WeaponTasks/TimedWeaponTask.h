@@ -10,7 +10,8 @@
 class CTimedWeaponTask : public CWeaponTask
 {
 public:
-    // Fixes the end round from the side's current round.
+    // Fixes the end round from the side's current round, then starts the class's action on the task's side.
+    // A terminated copy does nothing; a copy without a side only fixes its end round, with a log line.
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
     // Counts the time and terminates the task when a limit is reached.
     void Process(const float &dt) override;
@@ -24,6 +25,8 @@ public:
 protected:
     CTimedWeaponTask() = default;
     CTimedWeaponTask(const CTimedWeaponTask &other) = default;
+    // The class's action when fired on a side; nothing by default.
+    virtual void OnFired(const SWeaponTaskSide &side) { (void)side; }
 
 private:
     std::int32_t m_endRound = 0; // below 1: none

@@ -2,9 +2,10 @@
 
 #include "Game/Objects/Weapons/WeaponTasks/TimedWeaponTask.h"
 
-#include <cstdint>
+class CEventManager;
 
-// "UITowerCostMult": multiplies a player's tower prices while it lasts.
+// "UITowerCostMult": puts a factor on its side's tower prices from its firing until its time or end round
+// has passed. It only sends the add and remove events; the side's profile keeps the factors.
 class CUITowerCostMultTask : public CTimedWeaponTask
 {
 public:
@@ -12,5 +13,14 @@ public:
     void ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObject &object,
                   WeaponTaskHierarchy::SNode *const node, const bool existing, const std::uint32_t operation) override;
 
-    float m_multiplier = 0.0f;
+    float m_multiplier = 1.0f;
+
+protected:
+    // Sends the add event on the side.
+    void OnFired(const SWeaponTaskSide &side) override;
+    // Sends the remove event where the add went; a copy that never fired sends nothing.
+    void OnTerminate() override;
+
+private:
+    CEventManager *m_pEventManager = nullptr; // where the add event went
 };

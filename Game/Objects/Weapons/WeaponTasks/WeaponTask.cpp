@@ -1,6 +1,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Platform/Shared/DebugStream.h"
@@ -25,6 +26,15 @@ CWeaponTask::CWeaponTask(const CWeaponTask &other)
         m_pMovement(other.m_pMovement ? other.m_pMovement->Clone() : nullptr), m_terminated(other.m_terminated)
 {
     SetTower(other.m_pTower);
+}
+
+std::int32_t CWeaponTask::GetCurrentRound() const
+{
+    if (m_pRoundNumber != nullptr)
+        return *m_pRoundNumber;
+    if (m_pSide != nullptr && m_pSide->roundManager != nullptr)
+        return m_pSide->roundManager->m_roundNumber;
+    return 0;
 }
 
 void CWeaponTask::ReadJSON(JSON_PropertyReader &, const json_spirit::mObject &, WeaponTaskHierarchy::SNode *const,

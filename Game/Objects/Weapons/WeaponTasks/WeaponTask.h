@@ -150,7 +150,10 @@ protected:
     CWeaponTask(const CWeaponTask &other);
     // The class's own undo when the task terminates; nothing by default.
     virtual void OnTerminate() {}
-    std::int32_t GetCurrentRound() const { return m_pRoundNumber != nullptr ? *m_pRoundNumber : 0; }
+    // The round pointer when set, else the side's round manager; round 0 without either.
+    std::int32_t GetCurrentRound() const;
+    // The rounds per-round amounts count: the current round, at least 1.
+    std::int32_t PlayedRounds() const { return GetCurrentRound() >= 1 ? GetCurrentRound() : 1; }
 
 private:
     std::unique_ptr<CWeaponTaskMovement> m_pMovement;

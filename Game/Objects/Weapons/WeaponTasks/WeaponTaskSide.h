@@ -9,6 +9,7 @@ class CEnabledSubtaskFilter;
 class CEventManager;
 class CGameProfile;
 class CGameRules;
+class CLegacyNetworkQueue;
 class CMap;
 class CPathManager;
 class CRoundManager;
@@ -24,15 +25,13 @@ struct SMatchSides;
 class IWeaponTaskSource
 {
 public:
+    virtual ~IWeaponTaskSource() = default;
     // The enabled top-level tasks of the weapon, after its tower's modifiers switched children 0 to 19.
     virtual void GetWeaponTasks(CWeapon *weapon, std::vector<CWeaponTask *> &list) = 0;
     // The children of a running task's node that pass the filter (the task's own when null), after the task's
     // modifier snapshot switched children 0 to 19; children that end with their parent are tied to it.
     virtual void GetSubTasks(CWeaponTask *task, std::vector<CWeaponTask *> &list,
                              const CEnabledSubtaskFilter *filter) = 0;
-
-protected:
-    ~IWeaponTaskSource() = default;
 };
 
 // What weapons and their tasks reach of the side they run on. The side's bundle owns one and fills it; none
@@ -55,6 +54,8 @@ struct SWeaponTaskSide
     std::function<float()> roundLength;
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
+    // Where the side's reports to the other device go; null sends nothing.
+    CLegacyNetworkQueue *networkQueue = nullptr;
 };
 
 // The two sides of a match, by side number, and the side played on this device (-1: only watching). The

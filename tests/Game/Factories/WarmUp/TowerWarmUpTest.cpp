@@ -290,7 +290,7 @@ TEST_F(CTowerWarmUpTest, FullPassBuildsEveryAllowedPairAndKeepsItsTowersToItself
     const int read = m_weapons.created.load();
     const std::unique_ptr<CBaseTower> tower = MainTower(TowerType::kRodaReraru, 2, 1);
     ASSERT_NE(tower, nullptr);
-    EXPECT_EQ(tower->GetId(), 0u);
+    EXPECT_EQ(tower->GetId(), 1u);
     CWeapon *weapon = tower->m_weaponSlots.at(0)->GetWeapon();
     ASSERT_NE(weapon, nullptr);
     const SWeaponInfo *info = m_weapons.GetInfo(WeaponName("RodaReraru"));
@@ -387,7 +387,7 @@ TEST_F(CTowerWarmUpTest, MainThreadWorksBesideThePass)
     for (std::size_t index = 0; index < towers.size(); ++index)
     {
         ASSERT_NE(towers[index], nullptr);
-        EXPECT_EQ(towers[index]->GetId(), index / 2 * 3 + index % 2);
+        EXPECT_EQ(towers[index]->GetId(), index / 2 * 3 + index % 2 + 1);
         EXPECT_EQ(towers[index]->m_pSystemPointers, MainBundle());
         EXPECT_EQ(towers[index]->m_weaponSlots.at(0)->GetWeapon()->GetSystemPointers(), MainBundle());
     }

@@ -125,10 +125,13 @@ TEST_F(GameProfile, MoneyMultipliersBySource)
     m_profile.AddMoney(eMoneySource_PerPop, 100.0);
     EXPECT_EQ(m_profile.m_money, 25.0);
 
-    // One removal takes every equal factor.
+    // One removal takes one equal factor: the other holder keeps its own.
     m_profile.RemoveMoneyMultiplier(eMoneySource_PerPop, 0.5f);
     m_profile.AddMoney(eMoneySource_PerPop, 100.0);
-    EXPECT_EQ(m_profile.m_money, 125.0);
+    EXPECT_EQ(m_profile.m_money, 75.0);
+    m_profile.RemoveMoneyMultiplier(eMoneySource_PerPop, 0.5f);
+    m_profile.AddMoney(eMoneySource_PerPop, 100.0);
+    EXPECT_EQ(m_profile.m_money, 175.0);
 
     // 18: "SellTower" and "Tax" only.
     m_profile.AddMoneyMultiplier(18, 2.0f);
@@ -142,7 +145,7 @@ TEST_F(GameProfile, MoneyMultipliersBySource)
 
     // Every call tells the side at once, a mask of 0 included.
     m_profile.AddMoneyMultiplier(0, 3.0f);
-    EXPECT_EQ(watcher.m_count, 5);
+    EXPECT_EQ(watcher.m_count, 6);
 }
 
 TEST_F(GameProfile, AddIncomeKeepsToTheRulesBounds)
@@ -190,6 +193,62 @@ TEST_F(GameProfile, IncomeMultiplierMustBePositive)
     }
 }
 
+// The live factors are kept and their product taken afresh: any order of adds and removes comes back to the
+// set multiplier bit for bit, where multiplying in and dividing out drifts.
+TEST_F(GameProfile, IncomeFactorsComeOffExactly)
+{
+    const std::vector<float> factors = {2.0f, 1.5f, 1.1f, 0.3f, 1.7f, 1.1f};
+    const std::vector<std::vector<std::size_t>> removalOrders = {
+        {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {2, 0, 5, 3, 1, 4}, {3, 5, 1, 0, 4, 2}};
+    for (const std::vector<std::size_t> &order : removalOrders)
+    {
+        for (const float factor : factors)
+            ASSERT_TRUE(m_profile.AddIncomeFactor(factor));
+        for (const std::size_t index : order)
+            m_profile.RemoveIncomeFactor(factors[index]);
+        EXPECT_EQ(m_profile.GetIncomeMultiplier(), 1.0f);
+        EXPECT_TRUE(m_profile.GetIncomeFactors().empty());
+    }
+
+    m_profile.AddIncomeFactor(2.0f);
+    m_profile.AddIncomeFactor(1.5f);
+    EXPECT_EQ(m_profile.GetIncomeMultiplier(), 3.0f);
+    m_profile.SetIncome(100.0);
+    EXPECT_EQ(m_profile.GetEffectiveIncome(), 300.0);
+    m_profile.RemoveIncomeFactor(2.0f);
+    EXPECT_EQ(m_profile.GetIncomeMultiplier(), 1.5f);
+    m_profile.RemoveIncomeFactor(2.0f); // none left: nothing
+    EXPECT_EQ(m_profile.GetIncomeMultiplier(), 1.5f);
+    m_profile.RemoveIncomeFactor(1.5f);
+    EXPECT_EQ(m_profile.GetIncomeMultiplier(), 1.0f);
+
+    for (float refused : {0.0f, -2.0f})
+    {
+        CLogCapture log;
+        EXPECT_FALSE(m_profile.AddIncomeFactor(refused));
+        EXPECT_TRUE(log.Contains("The income multiplier must be greater than zero."));
+        EXPECT_EQ(m_profile.GetIncomeMultiplier(), 1.0f);
+    }
+}
+
+TEST_F(GameProfile, DisabledFeatureCountersNeverGoBelowZero)
+{
+    m_profile.DisableUIFeatures(false, true, true);
+    m_profile.DisableUIFeatures(false, false, true);
+    EXPECT_EQ(m_profile.m_disabledAbilities, 0);
+    EXPECT_EQ(m_profile.m_disabledPowers, 1);
+    EXPECT_EQ(m_profile.m_disabledTowerSelling, 2);
+
+    m_profile.EnableUIFeatures(true, true, true);
+    EXPECT_EQ(m_profile.m_disabledAbilities, 0);
+    EXPECT_EQ(m_profile.m_disabledPowers, 0);
+    EXPECT_EQ(m_profile.m_disabledTowerSelling, 1);
+    m_profile.EnableUIFeatures(true, true, true);
+    EXPECT_EQ(m_profile.m_disabledTowerSelling, 0);
+    m_profile.EnableUIFeatures(false, false, true);
+    EXPECT_EQ(m_profile.m_disabledTowerSelling, 0);
+}
+
 TEST_F(GameProfile, TowerInventoryAndLimits)
 {
     constexpr std::uint64_t kType = TowerType::kSniperRaziri;
@@ -225,6 +284,10 @@ TEST_F(GameProfile, TowerCostFactorsFollowTheSideEvents)
 {
     for (float factor : {0.5f, 0.8f, 0.5f})
         m_events.SendEvent(new CAddUITowerMultEvent(factor));
+    // One remove event takes one equal entry: the other task with 0.5 still applies.
+    m_events.SendEvent(new CRemoveUITowerMultEvent(0.5f));
+    EXPECT_EQ(m_profile.GetTowerCostMultipliers(), std::vector<float>({0.8f, 0.5f}));
+    m_events.SendEvent(new CRemoveUITowerMultEvent(0.5f));
     m_events.SendEvent(new CRemoveUITowerMultEvent(0.5f));
     EXPECT_EQ(m_profile.GetTowerCostMultipliers(), std::vector<float>({0.8f}));
 }

@@ -47,7 +47,8 @@ TEST(BaseTower, ConstructorDefaults)
     EXPECT_TRUE(tower.GetAvailableTargetingModes().empty());
 }
 
-TEST(BaseTower, IdsCountPerAllocatorFromZero)
+// 0 names no tower in the records that carry ids: the first tower is 1.
+TEST(BaseTower, IdsCountPerAllocatorFromOne)
 {
     CTowerIdAllocator sideA;
     CTowerIdAllocator sideB;
@@ -56,10 +57,10 @@ TEST(BaseTower, IdsCountPerAllocatorFromZero)
     const CBaseTower firstB(sideB);
     const CAircraft secondB(sideB);
 
-    EXPECT_EQ(firstA.GetId(), 0u);
-    EXPECT_EQ(secondA.GetId(), 1u);
-    EXPECT_EQ(firstB.GetId(), 0u);
-    EXPECT_EQ(secondB.GetId(), 1u);
+    EXPECT_EQ(firstA.GetId(), 1u);
+    EXPECT_EQ(secondA.GetId(), 2u);
+    EXPECT_EQ(firstB.GetId(), 1u);
+    EXPECT_EQ(secondB.GetId(), 2u);
 }
 
 // Golden values of s * 48271 mod (2^31 - 1) from 1.
@@ -113,7 +114,7 @@ TEST(Aircraft, DefaultsAndClone)
 {
     CTowerIdAllocator ids;
     CAircraft aircraft(ids);
-    EXPECT_EQ(aircraft.m_startingFlightMode, 0u);
+    EXPECT_EQ(aircraft.m_flightMode, CAircraft::kFollowPath);
     EXPECT_EQ(aircraft.m_defaultFlightPath, 0);
     EXPECT_FLOAT_EQ(aircraft.m_radius, 0.0f);
     EXPECT_FLOAT_EQ(aircraft.m_speed, 0.0f);
@@ -128,25 +129,29 @@ TEST(Aircraft, DefaultsAndClone)
     ASSERT_NE(copy, nullptr);
     EXPECT_FLOAT_EQ(copy->m_speed, 3.0f);
     EXPECT_EQ(copy->m_availableFlightModes.size(), 2u);
-    EXPECT_EQ(copy->GetParentTower(), nullptr);
+    EXPECT_EQ(copy->GetOwner(), nullptr);
 }
 
-TEST(Aircraft, ParentTowerListsItsAircraft)
+// The owner is a counted reference: it lists the aircraft while it holds it.
+TEST(Aircraft, OwnerListsItsAircraft)
 {
     CTowerIdAllocator ids;
     CBaseTower first(ids);
     auto second = std::make_unique<CBaseTower>(ids);
     CAircraft aircraft(ids);
 
-    aircraft.SetParentTower(&first);
-    aircraft.SetParentTower(second.get());
+    aircraft.SetOwner(&first);
+    EXPECT_EQ(first.GetRefCount(), 2);
+    aircraft.SetOwner(second.get());
 
     EXPECT_TRUE(first.m_subTowers.empty());
+    EXPECT_EQ(first.GetRefCount(), 1);
+    EXPECT_EQ(second->GetRefCount(), 2);
     ASSERT_EQ(second->m_subTowers.size(), 1u);
     EXPECT_EQ(second->m_subTowers.front(), &aircraft);
 
     second.reset();
-    EXPECT_EQ(aircraft.GetParentTower(), nullptr);
+    EXPECT_EQ(aircraft.GetOwner(), nullptr);
 }
 }
 

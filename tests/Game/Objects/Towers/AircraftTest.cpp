@@ -1,0 +1,256 @@
+#include "Game/Objects/Towers/Aircraft.h"
+
+#include "Events/EventManager.h"
+#include "Game/Data/TrackList.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Maps/Paths/PathManager.h"
+#include "Graphics/Management/TextureLoader.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Platform/Desktop/DesktopFileIO.h"
+#include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/MathHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr float kStep = 1.0f / 60.0f;
+
+float Heading(CVec2 direction)
+{
+    return static_cast<float>(MathHelper::Atan2(direction.y, direction.x));
+}
+
+// Counts the moves of towers a side announces.
+class CMovedTowers : public CObserver<CTowerMovedEvent>
+{
+public:
+    explicit CMovedTowers(CEventManager &events) { Subscribe(&events); }
+    void HandleEvent(CTowerMovedEvent *event, bool &) override { moved.push_back(event->m_tower); }
+    std::vector<CBaseTower *> moved;
+};
+
+// One side with its tower and aircraft managers, and no map unless a test loads one.
+class AircraftFlight : public testing::Test
+{
+protected:
+    AircraftFlight()
+    {
+        side.eventManager = &events;
+        side.towerManager = &towers;
+        side.aircraftManager = &aircraft;
+        side.map = &map;
+        towers.SetEventManager(&events);
+        aircraft.SetEventManager(&events);
+    }
+    ~AircraftFlight() override
+    {
+        aircraft.Clear();
+        towers.Clear();
+    }
+
+    CAircraft *Fly(CVec2 at, std::uint32_t mode, float speed)
+    {
+        auto *flier = new CAircraft(aircraft.GetTowerIds());
+        flier->SetSide(&side);
+        flier->SetPosition(at);
+        flier->m_speed = speed;
+        flier->SetFlightMode(mode, true);
+        aircraft.Add(flier);
+        return flier;
+    }
+    void Step(float seconds = kStep)
+    {
+        GameTime time {};
+        time.elapsed = seconds;
+        aircraft.Process(time);
+    }
+
+    CEventManager events;
+    STowerSide side;
+    CTowerManager towers;
+    CAircraftManager aircraft;
+    CMap *map = nullptr;
+};
+
+// A joining aircraft turns at most 0.0533333 radians a step, and takes the path once close and aligned.
+TEST_F(AircraftFlight, JoiningThePathRespectsTheTurnLimit)
+{
+    CAircraft *flier = Fly(CVec2(330.0f, 200.0f), CAircraft::kFollowPath, 60.0f);
+    flier->m_radius = 50.0f;
+    flier->SetPadPosition(200.0f, 200.0f);
+    flier->SetFlightPath(0, false);
+    flier->SetDirection(CVec2(1.0f, 0.0f)); // flying away from the pad
+    float heading = Heading(flier->GetDirection());
+    int steps = 0;
+    for (; steps < 3000 && !flier->IsOnPath(); ++steps)
+    {
+        Step();
+        const float next = Heading(flier->GetDirection());
+        float turn = std::abs(next - heading);
+        turn = std::min(turn, 2.0f * MathHelper::kPi - turn);
+        ASSERT_LE(turn, CAircraft::kJoinTurnPerStep + 1e-4f) << "step " << steps;
+        heading = next;
+    }
+    ASSERT_TRUE(flier->IsOnPath());
+    EXPECT_GT(steps, 30); // it had to turn round first
+
+    // On the path it rides the pattern round the pad, within its radius.
+    for (int i = 0; i < 120; ++i)
+    {
+        Step();
+        EXPECT_LE((flier->GetPosition() - CVec2(200.0f, 200.0f)).Length(), 50.0f + 1e-3f);
+    }
+}
+
+// Patrol turns round within 20 units of the end it flies to.
+TEST_F(AircraftFlight, PatrolSwitchesEndsWithinTwentyUnits)
+{
+    CAircraft *flier = Fly(CVec2(120.5f, 100.0f), CAircraft::kPatrol, 200.0f);
+    flier->SetPatrolPoints(CVec2(100.0f, 100.0f), CVec2(300.0f, 100.0f));
+    Step();
+    EXPECT_EQ(flier->GetPatrolIndex(), 0);
+    EXPECT_LT(flier->GetPosition().x, 120.5f);
+    Step();
+    EXPECT_EQ(flier->GetPatrolIndex(), 1);
+    const float x = flier->GetPosition().x;
+    Step();
+    EXPECT_GT(flier->GetPosition().x, x);
+}
+
+// Near its goal the step is the squared distance, capped by the speed: at 10 units, min(100, speed).
+TEST_F(AircraftFlight, TheCommonMoveSlowsQuadratically)
+{
+    struct SCase
+    {
+        float speed;
+        float moved;
+    };
+    for (const SCase &test : {SCase {500.0f, 10.0f}, SCase {50.0f, 5.0f}})
+    {
+        SCOPED_TRACE(test.speed);
+        CAircraft *flier = Fly(CVec2(100.0f, 100.0f), CAircraft::kLockInPlace, test.speed);
+        flier->SetMovementTarget(true, 110.0f, 100.0f);
+        Step(0.1f);
+        EXPECT_NEAR(flier->GetPosition().x, 100.0f + test.moved, 1e-4f);
+        flier->m_removeMe = true;
+        Step(0.0f);
+    }
+}
+
+// Aircraft closer than the square root of 7000 push each other apart; a single aircraft is never pushed.
+TEST_F(AircraftFlight, AircraftKeepApart)
+{
+    CAircraft *alone = Fly(CVec2(100.0f, 100.0f), CAircraft::kLockInPlace, 0.0f);
+    alone->SetMovementTarget(true, 100.0f, 100.0f);
+    Step();
+    EXPECT_EQ(alone->GetPosition(), CVec2(100.0f, 100.0f));
+
+    CAircraft *near = Fly(CVec2(110.0f, 100.0f), CAircraft::kLockInPlace, 0.0f);
+    near->SetMovementTarget(true, 110.0f, 100.0f);
+    CAircraft *far = Fly(CVec2(400.0f, 100.0f), CAircraft::kLockInPlace, 0.0f);
+    far->SetMovementTarget(true, 400.0f, 100.0f);
+    Step();
+    // A push of 100 / 10 moved at 35 units a second for one step.
+    EXPECT_NEAR(alone->GetPosition().x, 100.0f - 10.0f * 35.0f * kStep, 1e-3f);
+    EXPECT_GT(near->GetPosition().x, 110.0f);
+    EXPECT_EQ(far->GetPosition(), CVec2(400.0f, 100.0f));
+}
+
+// A redeployment to a place the map refuses returns to the previous mode and leaves the tower alone.
+TEST_F(AircraftFlight, ARedeploymentToABlockedPlaceReturnsAtOnce)
+{
+    auto *carried = new CBaseTower(towers.GetTowerIds());
+    carried->SetPosition(CVec2(60.0f, 100.0f));
+    towers.Add(carried);
+    CAircraft *carrier = Fly(CVec2(60.0f, 110.0f), CAircraft::kFollowPlayer, 100.0f);
+    carrier->StartRedeploy(carried->GetId(), CVec2(150.0f, 200.0f), CAircraft::kFollowPlayer);
+    EXPECT_FALSE(carried->m_properties.canUpgradeInMenu);
+    Step(); // no map: no place is free
+    EXPECT_EQ(carrier->GetFlightMode(), CAircraft::kFollowPlayer);
+    EXPECT_FALSE(carrier->IsCarrying());
+    EXPECT_EQ(carried->GetPosition(), CVec2(60.0f, 100.0f));
+    EXPECT_TRUE(carried->m_properties.canUpgradeInMenu);
+}
+
+// The program's Harbour level, left board, for the placement test of a redeployment.
+class AircraftOnHarbour : public AircraftFlight
+{
+protected:
+    AircraftOnHarbour()
+        : fileIO(std::make_unique<CDesktopFileIO>("zgtest", QF_SOURCE_DIR)), loader(fileIO.get()),
+          textures(&loader, fileIO.get())
+    {
+        tracks.Load(fileIO.get());
+        paths.SetSide({fileIO.get(), nullptr, &roundPath, nullptr, nullptr});
+        SMapSide mapSide;
+        mapSide.tracks = &tracks;
+        mapSide.fileIO = fileIO.get();
+        mapSide.textures = &textures;
+        mapSide.pathManager = &paths;
+        harbour.SetSide(mapSide);
+        loaded = harbour.Load("Harbour", true, 0.0f, 240.0f, 0.0f, 320.0f, false, false);
+        map = &harbour;
+    }
+    ~AircraftOnHarbour() override { map = nullptr; }
+
+    std::unique_ptr<CDesktopFileIO> fileIO;
+    CTextureLoader loader;
+    CTextureManager textures;
+    CTrackList tracks;
+    CPathManager paths;
+    CPath *roundPath = nullptr;
+    CMap harbour;
+    bool loaded = false;
+};
+
+// Fly to the tower, hold it for 0.3 s with its drop place blocked, carry it there, put it down, report
+// the move and return to the previous mode.
+TEST_F(AircraftOnHarbour, TheRedeploymentCycle)
+{
+    ASSERT_TRUE(loaded);
+    auto *carried = new CBaseTower(towers.GetTowerIds());
+    carried->SetPosition(CVec2(60.0f, 100.0f));
+    carried->m_properties.canBePlacedAnywhere = true;
+    carried->m_properties.placementRadius = 14.0f;
+    towers.Add(carried);
+    CMovedTowers moves(events);
+    const CVec2 target(150.0f, 200.0f);
+    CAircraft *carrier = Fly(CVec2(60.0f, 160.0f), CAircraft::kFollowPlayer, 400.0f);
+    carrier->StartRedeploy(carried->GetId(), target, CAircraft::kFollowPlayer);
+
+    int steps = 0;
+    for (; steps < 600 && !carrier->IsCarrying(); ++steps)
+        Step();
+    ASSERT_TRUE(carrier->IsCarrying());
+    EXPECT_TRUE(carrier->IsPausedForPickup());
+    EXPECT_FALSE(carried->m_enabled);
+    STowerFootprint other;
+    other.position = target;
+    other.radius = 5.0f;
+    other.canBePlacedAnywhere = false;
+    other.canBePlacedOnPath = true;
+    other.canBePlacedInWater = true;
+    EXPECT_FALSE(harbour.CanPlaceAt(other, nullptr)); // the drop place is held
+
+    const CVec2 held = carrier->GetPosition();
+    for (int i = 0; i < 17; ++i)
+        Step();
+    EXPECT_EQ(carrier->GetPosition(), held); // the pause lasts 0.3 s
+    for (steps = 0; steps < 600 && carrier->GetFlightMode() == CAircraft::kRedeployTower; ++steps)
+        Step();
+    EXPECT_EQ(carrier->GetFlightMode(), CAircraft::kFollowPlayer);
+    EXPECT_FALSE(carrier->IsCarrying());
+    EXPECT_EQ(carried->GetPosition(), target);
+    EXPECT_TRUE(carried->m_enabled);
+    EXPECT_TRUE(carried->m_properties.canUpgradeInMenu);
+    EXPECT_EQ(moves.moved, std::vector<CBaseTower *> {carried});
+    EXPECT_LT((carrier->GetPosition() - target).LengthSquared(), CAircraft::kArrivedSquared);
+}
+} // namespace
