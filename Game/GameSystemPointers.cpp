@@ -298,7 +298,31 @@ void CGameSystemPointers::RefreshTaskSide()
 
 void CGameSystemPointers::AttachTowerManagerSides()
 {
+    m_towerSide.eventManager = m_pEventManager;
+    m_towerSide.zorbManager = m_pZorbManager;
+    m_towerSide.towerManager = m_pTowerManager;
+    m_towerSide.aircraftManager = m_pAircraftManager;
+    m_towerSide.map = &m_pMap;
+    // A side driven by received events reports nothing.
+    m_towerSide.sendTargetPosition = [this](std::uint32_t towerId, CVec2 offset) {
+        if (m_pTowerManager->IsRemote())
+            return;
+        SOpponentTargetPositionChanged record;
+        record.TowerID = static_cast<std::int32_t>(towerId);
+        record.Position = offset;
+        SendNetworkEvent(record, m_pNetworkQueue);
+    };
+    m_towerSide.sendMovementPosition = [this](std::uint32_t towerId, CVec2 offset) {
+        if (m_pTowerManager->IsRemote())
+            return;
+        SOpponentMovementPositionChanged record;
+        record.TowerID = static_cast<std::int32_t>(towerId);
+        record.Position = offset;
+        SendNetworkEvent(record, m_pNetworkQueue);
+    };
+
     STowerManagerSide side;
+    side.towerSide = &m_towerSide;
     side.weaponTasks = m_pWeaponTaskManager;
     side.map = &m_pMap;
     if (m_pTowerFactory != nullptr)

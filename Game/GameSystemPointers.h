@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Objects/Towers/TowerSide.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Platform/Shared/BasePointers.h"
 
@@ -145,6 +146,9 @@ public:
 
     // What the side's weapons and tasks reach of it. The match screen sets the match; RefreshTaskSide the rest.
     SWeaponTaskSide m_taskSide;
+    // What the side's towers and aircraft reach of it; the tower and aircraft managers hand it to the towers
+    // they take in without one.
+    STowerSide m_towerSide;
 
     // The side's match: the model and the map are owned, the rules and the match profile are not.
     CGame *m_pGame = nullptr;

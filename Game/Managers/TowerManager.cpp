@@ -32,6 +32,7 @@ constexpr CTowerStatModifier::eStat kCombinedStats[] = {
 constexpr CTowerStatModifier::eFlag kCombinedFlags[] = {CTowerStatModifier::kFlag_CanTargetCamo,
                                                         CTowerStatModifier::kFlag_CanPopAllZorbs};
 
+// The stat applied to the probe as the modifier applies it (one fused multiply-add), less the probe.
 float EffectOf(const CTowerStatModifier::SStatPair &pair)
 {
     return std::abs(std::fmaf(kEffectProbe, pair.multiplier, pair.addend) - kEffectProbe);
@@ -75,6 +76,7 @@ void CTowerManager::Add(CBaseTower *tower)
     }
     ObjectManager::Add(tower);
     m_ownedTowers.push_back(tower);
+    BindToSide(*tower);
     tower->AttachToSide();
     // Every tower of the match, local or received, keeps its requirement modifiers up to date.
     tower->m_modifierStack.Subscribe();
@@ -82,6 +84,19 @@ void CTowerManager::Add(CBaseTower *tower)
     {
         Send(new CTowerSpawnedEvent(tower));
     }
+}
+
+void CTowerManager::BindToSide(CBaseTower &tower) const
+{
+    if (tower.GetSide() == nullptr && m_side.towerSide != nullptr)
+        tower.SetSide(m_side.towerSide);
+}
+
+void CTowerManager::BeginPlacement(CBaseTower *tower)
+{
+    if (tower != nullptr)
+        BindToSide(*tower);
+    m_beginPlaced.push_back(tower);
 }
 
 void CTowerManager::AddBeginPlaced()
@@ -416,6 +431,12 @@ CBaseTower *CTowerManager::AimAt(CVec2 point)
 
 void CTowerManager::AimManualTowers(CVec2 point)
 {
+    // A received point: one that is not a number would turn every manual tower to nowhere.
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+    {
+        QX_PRINT("CTowerManager::AimManualTowers - target point is not finite");
+        return;
+    }
     AimAt(point);
 }
 

@@ -15,6 +15,7 @@ class CEventManager;
 class CMap;
 class CTowerStatModifier;
 class CWeaponTaskManager;
+struct STowerSide;
 class IEvent;
 
 template <>
@@ -45,6 +46,8 @@ struct STowerTouch
 // a member left empty turns off what needs it.
 struct STowerManagerSide
 {
+    // Given to every tower the manager takes in (added or being placed) that has no side yet.
+    const STowerSide *towerSide = nullptr;
     // The side's weapon tasks, whose tower-modifier tasks the modifier refresh combines.
     const CWeaponTaskManager *weaponTasks = nullptr;
     // The side's map as the match sets it (read at each use); touches outside its board are ignored.
@@ -86,7 +89,7 @@ public:
     void Draw() override;
     // Each begin-placed tower (after its placement indicator).
     void DrawBeginPlaced();
-    virtual void BeginPlacement(CBaseTower *tower) { m_beginPlaced.push_back(tower); }
+    virtual void BeginPlacement(CBaseTower *tower);
     virtual void QueueTower(CBaseTower *tower) { m_queuedTowers.push_back(tower); }
     // Tap selection and manual targeting from the local player's touch.
     virtual void HandleInput(const STowerTouch &touch);
@@ -115,7 +118,8 @@ public:
     void GetTowersInRect(std::vector<CBaseTower *> &out, float x, float y, float width, float height) const;
     std::uint32_t CountTowersOfType(std::uint64_t type) const;
     std::int32_t CountTowersAtLevels(std::uint64_t type, const std::int32_t (&minimum)[2]) const;
-    // Every tower in mode 128 that the point does not hit aims at it (a received target point).
+    // Every tower in mode 128 that the point does not hit aims at it (a received target point); a point that
+    // is not finite is refused with a log line.
     void AimManualTowers(CVec2 point);
 
     // One upgrade on path 0 or 1 through the side's tower factory. Refuses a null tower, another path, a
@@ -156,6 +160,8 @@ protected:
     CMap *GetMap() const { return m_side.map != nullptr ? *m_side.map : nullptr; }
 
 private:
+    // Gives the tower the side's tower side unless it has one.
+    void BindToSide(CBaseTower &tower) const;
     // Sets the target point of every tower in mode 128 that the point does not hit; the last one aimed.
     CBaseTower *AimAt(CVec2 point);
 

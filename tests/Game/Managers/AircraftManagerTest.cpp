@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -70,6 +72,27 @@ TEST(AircraftManager, FlightPatternsAreTheThreeUnitPatterns)
     const std::unique_ptr<CPath> path(manager.CreateFlightPath());
     path->SetNodes({0});
     EXPECT_GT(path->GetLength(), 6.0f);
+}
+
+// The patterns are simulation data: both devices must build the same bits.
+TEST(AircraftManager, FlightPatternsAreBitExact)
+{
+    const CAircraftManager manager;
+    const CSparseGraph &graph = manager.GetFlightPatterns();
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (int node = 0; node < graph.GetNodeCount(); ++node)
+    {
+        for (const CVec2 &point : graph.GetNode(node)->points)
+        {
+            for (const float value : {point.x, point.y})
+            {
+                std::uint32_t bits = 0;
+                std::memcpy(&bits, &value, sizeof(bits));
+                hash = (hash ^ bits) * 1099511628211ull;
+            }
+        }
+    }
+    EXPECT_EQ(hash, 17302295593539822388ull);
 }
 
 class AircraftSteering : public testing::Test

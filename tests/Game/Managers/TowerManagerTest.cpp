@@ -8,6 +8,7 @@
 #include "Platform/Shared/GameTime.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,11 @@ TEST_F(TowerManagerTargeting, TouchesAimManualTowersAndLeaveAsOneRecordPerInterv
     EXPECT_EQ(manual->GetTargetPosition(), CVec2(40.0f, 250.0f));
     Step(0.2f);
     EXPECT_EQ(sent.size(), 1u);
+    CLogCapture log;
+    towers.AimManualTowers(CVec2(std::numeric_limits<float>::quiet_NaN(), 1.0f));
+    towers.AimManualTowers(CVec2(1.0f, std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(manual->GetTargetPosition(), CVec2(40.0f, 250.0f));
+    EXPECT_EQ(log.Count("target point is not finite"), 2u);
 }
 
 TEST_F(TowerManagerTargeting, ARemoteSideNeverSends)
@@ -473,5 +479,49 @@ TEST_F(TowerManagerSide, RefreshCombinesTheSidesTowerModifierTasks)
     towers.RefreshModifiers(*pad);
     EXPECT_FLOAT_EQ(pad->m_modifierStack.ModifyTargetRange(10.0f), 30.0f);
     tasks.Clear();
+}
+} // namespace
+
+namespace
+{
+// Towers that come in without a side take the side's; a tower bound elsewhere keeps its own.
+TEST(TowerManagerBinding, TowersTakenInWithoutASideJoinTheManagersSide)
+{
+    CTowerManager towers;
+    STowerSide side;
+    STowerManagerSide managerSide;
+    managerSide.towerSide = &side;
+    towers.SetSide(managerSide);
+    auto *added = new CBaseTower(towers.GetTowerIds());
+    auto *kept = new CBaseTower(towers.GetTowerIds());
+    STowerSide own;
+    kept->SetSide(&own);
+    CBaseTower placed(towers.GetTowerIds());
+
+    towers.Add(added);
+    towers.Add(kept);
+    towers.BeginPlacement(&placed);
+    EXPECT_EQ(added->GetSide(), &side);
+    EXPECT_EQ(kept->GetSide(), &own);
+    EXPECT_EQ(placed.GetSide(), &side);
+    towers.ClearBeginPlaced();
+}
+} // namespace
+
+namespace
+{
+// Clearing drops the manager's reference only: a tower something still holds survives until a later purge.
+TEST_F(TowerManagerSide, ClearKeepsReferencedTowersUntilALaterPurge)
+{
+    CBaseTower *held = Make(10.0f, 10.0f);
+    towers.Add(held);
+    towers.Add(Make(20.0f, 10.0f));
+    held->AddRef();
+    towers.Clear();
+    EXPECT_TRUE(towers.GetObjects().empty());
+    EXPECT_EQ(towers.GetOwnedTowers(), std::vector<CBaseTower *> {held});
+    held->ReleaseRef();
+    towers.Process(GameTime {});
+    EXPECT_TRUE(towers.GetOwnedTowers().empty());
 }
 } // namespace

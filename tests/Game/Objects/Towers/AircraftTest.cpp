@@ -109,6 +109,48 @@ TEST_F(AircraftFlight, JoiningThePathRespectsTheTurnLimit)
     }
 }
 
+// Riding past the end of the path loops it, or ends the aircraft when its path does not loop.
+TEST_F(AircraftFlight, ThePathLoopsUnlessItTerminates)
+{
+    for (const bool terminates : {false, true})
+    {
+        SCOPED_TRACE(terminates);
+        CAircraft *flier = Fly(CVec2(200.0f, 200.0f), CAircraft::kFollowPath, 50.0f);
+        flier->m_radius = 50.0f;
+        flier->m_terminateAtEndOfPath = terminates;
+        flier->SetPadPosition(200.0f, 200.0f);
+        const float length = flier->GetPathLength();
+        ASSERT_GT(length, 0.0f);
+        flier->AddRef(); // held: a removed aircraft stays readable
+        // One unit of path a second: the end comes after its length in seconds.
+        const int steps = static_cast<int>(length * 60.0f) + 2;
+        for (int i = 0; i < steps && !flier->m_removeMe; ++i)
+            Step();
+        EXPECT_EQ(flier->m_removeMe, terminates);
+        flier->m_removeMe = true;
+        flier->ReleaseRef();
+        Step(0.0f);
+    }
+}
+
+// A sortie aircraft that finds no Zorb on its side leaves at the end of its sortie.
+TEST_F(AircraftFlight, ASortieWithoutZorbsEnds)
+{
+    CBaseTower pad(towers.GetTowerIds());
+    pad.m_properties.targetingMode = CBaseTower::kTargetFirst;
+    CAircraft *flier = Fly(CVec2(100.0f, 100.0f), CAircraft::kFollowPath, 100.0f);
+    flier->SetOwner(&pad);
+    flier->AddRef(); // held: a removed aircraft stays readable
+    flier->m_sortieMode = true;
+    flier->ResetAircraft();
+    Step();
+    EXPECT_TRUE(flier->m_removeMe);
+    EXPECT_TRUE(aircraft.GetObjects().empty());
+    flier->SetOwner(nullptr);
+    flier->ReleaseRef();
+    Step(0.0f);
+}
+
 // Patrol turns round within 20 units of the end it flies to.
 TEST_F(AircraftFlight, PatrolSwitchesEndsWithinTwentyUnits)
 {
@@ -252,5 +294,70 @@ TEST_F(AircraftOnHarbour, TheRedeploymentCycle)
     EXPECT_TRUE(carried->m_properties.canUpgradeInMenu);
     EXPECT_EQ(moves.moved, std::vector<CBaseTower *> {carried});
     EXPECT_LT((carrier->GetPosition() - target).LengthSquared(), CAircraft::kArrivedSquared);
+}
+} // namespace
+
+namespace
+{
+// Touches off the board neither aim manual towers nor steer aircraft.
+TEST_F(AircraftOnHarbour, TouchesOffTheBoardAreIgnored)
+{
+    ASSERT_TRUE(loaded);
+    STowerManagerSide managerSide;
+    managerSide.map = &map;
+    towers.SetSide(managerSide);
+    aircraft.SetSide(managerSide);
+    auto *manual = new CBaseTower(towers.GetTowerIds());
+    manual->SetPosition(CVec2(60.0f, 100.0f));
+    manual->m_properties.targetingMode = CBaseTower::kTargetManualPassive;
+    towers.Add(manual);
+    CBaseTower pad(towers.GetTowerIds());
+    CAircraft *pointing = Fly(CVec2(60.0f, 160.0f), CAircraft::kFollowPlayer, 100.0f);
+    pointing->SetOwner(&pad);
+
+    STowerTouch touch;
+    touch.position = CVec2(239.5f, 100.0f); // within the margin of the right edge
+    towers.HandleInput(touch);
+    aircraft.SteerToTouch(touch);
+    EXPECT_NE(manual->GetTargetPosition(), touch.position);
+    EXPECT_NE(pointing->GetMovementTarget(), touch.position);
+
+    touch.position = CVec2(200.0f, 100.0f);
+    towers.HandleInput(touch);
+    aircraft.SteerToTouch(touch);
+    EXPECT_EQ(manual->GetTargetPosition(), touch.position);
+    EXPECT_EQ(pointing->GetMovementTarget(), touch.position);
+    pointing->SetOwner(nullptr);
+}
+
+// A pursued Zorb that pops hands the pursuit to its first child, an upgraded one to its replacement; an
+// escaped one ends it, with the owner's weapons' aim at it.
+TEST(PursuitInfo, FollowsTheTargetsReplacements)
+{
+    CEventManager events;
+    char zorbs[4] = {};
+    auto *target = reinterpret_cast<CZorb *>(&zorbs[0]);
+    auto *child = reinterpret_cast<CZorb *>(&zorbs[1]);
+    auto *stronger = reinterpret_cast<CZorb *>(&zorbs[2]);
+    auto *other = reinterpret_cast<CZorb *>(&zorbs[3]);
+    SPursuitInfo pursuit;
+    pursuit.Start(&events, nullptr);
+    pursuit.target = target;
+
+    events.SendEvent(new CZorbPoppedEvent(other, nullptr, false));
+    EXPECT_EQ(pursuit.target, target);
+    events.SendEvent(new CZorbPoppedEvent(target, child, false));
+    EXPECT_EQ(pursuit.target, child);
+    events.SendEvent(new CZorbUpgradedEvent(child, stronger));
+    EXPECT_EQ(pursuit.target, stronger);
+    events.SendEvent(new CZorbEscapedEvent(stronger));
+    EXPECT_EQ(pursuit.target, nullptr);
+
+    pursuit.target = target;
+    pursuit.Stop();
+    EXPECT_EQ(pursuit.target, nullptr);
+    pursuit.target = target;
+    events.SendEvent(new CZorbPoppedEvent(target, child, false));
+    EXPECT_EQ(pursuit.target, target); // no longer listening
 }
 } // namespace
