@@ -323,6 +323,15 @@ void CWeapon::AddShotModifier(std::uint32_t every, const CTowerStatModifier &mod
     m_shotModifiers.insert_or_assign(every, modifier);
 }
 
+void CWeapon::CollectActiveTasksOfType(std::uint32_t taskType, std::vector<CWeaponTask *> &tasks) const
+{
+    for (CWeaponTask *task : m_liveTasks)
+    {
+        if (task != nullptr && task->m_typeIndex == taskType)
+            tasks.push_back(task);
+    }
+}
+
 void CWeapon::EnableTopLevelTask(std::uint32_t index)
 {
     m_subtaskFilter.Enable(static_cast<std::int32_t>(index % kTaskBitCount));

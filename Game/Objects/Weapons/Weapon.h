@@ -128,6 +128,8 @@ public:
     // The modifier applies to shot n (the count before the shot) when n mod every is 0; every 0: the first
     // shot only.
     void AddShotModifier(std::uint32_t every, const CTowerStatModifier &modifier);
+    // Appends the live tasks of the task type, in the order they were added.
+    void CollectActiveTasksOfType(std::uint32_t taskType, std::vector<CWeaponTask *> &tasks) const;
     // Top-level task i is created again / no longer (i mod 64).
     void EnableTopLevelTask(std::uint32_t index);
     void DisableTopLevelTask(std::uint32_t index);

@@ -6,6 +6,10 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
+#include "Game/Objects/Zorbs/Zorb.h"
+#include "Events/EventManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
@@ -174,5 +178,47 @@ TEST_F(CWeaponVariantsTest, DisabledTasksAndModifierSwitches)
     for (std::int32_t i = 5; i < 20; ++i)
         expected.push_back(i);
     EXPECT_EQ(fired(), expected);
+}
+
+// A shot's "Damage" task credits the pop to the tower of the weapon that fired it, never to another tower.
+TEST_F(CWeaponVariantsTest, PopsOfAShotGoToTheFiringWeaponsTower)
+{
+    ASSERT_NE(m_weapons.GetInfo(VariantObject(R"({"Type": "TestWeapon", "TargetRange": 100, "CooldownTime": 1,
+        "FireDelayTime": 0, "Tasks": [{"Type": "Damage", "Amount": 1}]})"), "RodaReraru/TestWeapon.weapon"),
+              nullptr);
+    CEventManager events;
+    CWeaponTaskManager tasks;
+    tasks.SetSide(&events, nullptr);
+    SWeaponTaskSide side;
+    side.eventManager = &events;
+    side.weaponTaskManager = &tasks;
+    side.taskSource = &m_weapons;
+    CTowerIdAllocator ids;
+    CBaseTower towers[2] = {CBaseTower(ids), CBaseTower(ids)};
+    CWeapon *weapons[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        towers[i].m_properties.type = FlagNames::TowerType::kRodaReraru;
+        weapons[i] = m_weapons.InstantiateByName("RodaReraru/TestWeapon.weapon");
+        ASSERT_NE(weapons[i], nullptr);
+        weapons[i]->SetSide(&side);
+        towers[i].m_weaponSlots.push_back(new CWeaponSlot(weapons[i]));
+        weapons[i]->AttachToTower(&towers[i], false);
+    }
+    CZorb first;
+    CZorb second;
+    second.m_health = 2.0f;
+    weapons[1]->m_pTarget = &first;
+    ASSERT_TRUE(weapons[1]->Fire(&towers[1]));
+    weapons[0]->m_pTarget = &second;
+    ASSERT_TRUE(weapons[0]->Fire(&towers[0]));
+    EXPECT_TRUE(first.m_popped);
+    EXPECT_FALSE(second.m_popped);
+    EXPECT_EQ(towers[0].GetPops(), 0u);
+    EXPECT_EQ(towers[1].GetPops(), 1u);
+    ASSERT_TRUE(weapons[0]->Fire(&towers[0]));
+    EXPECT_EQ(towers[0].GetPops(), 1u);
+    EXPECT_EQ(towers[1].GetPops(), 1u);
+    tasks.Clear();
 }
 } // namespace

@@ -86,6 +86,8 @@ public:
     // task in its next pass.
     void Terminate();
     bool IsTerminated() const { return m_terminated; }
+    // Called by the task's movement when it reached its end, just before the movement terminates the task.
+    virtual void OnMovementFinished() {}
     virtual void FireSubTasks();
     virtual void Draw();
     virtual CZorb *GetTarget() const;

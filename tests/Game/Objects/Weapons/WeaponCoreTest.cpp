@@ -201,6 +201,10 @@ TEST_F(CWeaponCoreTest, FireStartsBoundClonesOfTheEnabledTasks)
         EXPECT_FLOAT_EQ(task->m_modifiers.ModifyCooldown(1.0f), 3.0f);
     }
     EXPECT_EQ(m_weapon->m_liveTasks.size(), 2u);
+    live[1]->m_typeIndex = 5;
+    std::vector<CWeaponTask *> ofType;
+    m_weapon->CollectActiveTasksOfType(5, ofType);
+    EXPECT_EQ(ofType, (std::vector<CWeaponTask *> {live[1]}));
 
     // Shot 1 no longer takes the first-shot modifier; "TaskLimit" 2 then stops the third shot.
     ASSERT_TRUE(m_weapon->Fire(&m_tower));
