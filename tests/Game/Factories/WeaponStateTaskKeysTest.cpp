@@ -1,8 +1,15 @@
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/WeaponFactory.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerIdAllocator.h"
+#include "Game/Objects/Towers/TowerStatModifier.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/ChangeSubtaskEnabledTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/EnableWeaponSlotTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/RestoreAmmoTask.h"
+#include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
@@ -11,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -70,5 +78,79 @@ TEST_F(CWeaponStateTaskKeysTest, NegativeIndicesAreRefusedWithALogLine)
     }
     const auto restore = ReadStateTask(R"({"Type": "RestoreAmmo", "Amount": 2, "SlotIndex": -3})");
     EXPECT_FALSE(dynamic_cast<const CRestoreAmmoTask &>(*restore->task).m_hasSlotIndex);
+}
+
+// Top-level task i of this weapon is a damage of amount i + 1, except task 2, which switches task 1 on and
+// tasks 0 and 20 off. The definition disables task 1.
+std::string SwitchingWeapon()
+{
+    std::string tasks;
+    for (int index = 0; index <= 20; ++index)
+    {
+        tasks += index == 0 ? "" : ", ";
+        tasks += index == 2 ? R"({"Type": "ChangeSubtaskEnabled", "ToEnable": [1], "ToDisable": [0, 20]})"
+                            : R"({"Type": "Damage", "Amount": )" + std::to_string(index + 1) + "}";
+    }
+    return R"({"Type": "RodaReraru", "TargetRange": 100, "CooldownTime": 1, "FireDelayTime": 0.5,
+              "DisabledTasks": [1], "Tasks": [)" +
+           tasks + "]}";
+}
+
+// The indices of the top-level tasks the weapon fires now; the switching task is run on the weapon.
+std::vector<std::int32_t> FireSwitchingWeapon(CWeaponFactory &factory, CWeapon &weapon, bool runSwitch)
+{
+    std::vector<CWeaponTask *> tasks;
+    factory.GetWeaponTasks(&weapon, tasks);
+    std::vector<std::int32_t> fired;
+    for (CWeaponTask *task : tasks)
+    {
+        const std::unique_ptr<CWeaponTask> owned(task);
+        if (const auto *damage = dynamic_cast<const CApplyDamageTask *>(task))
+        {
+            fired.push_back(damage->m_amount - 1);
+            continue;
+        }
+        fired.push_back(2);
+        if (runSwitch)
+        {
+            task->SetWeapon(&weapon);
+            task->FireAt(nullptr, CVec2(), CVec2());
+        }
+    }
+    return fired;
+}
+
+std::vector<std::int32_t> SwitchedTaskIndices(std::initializer_list<std::int32_t> first, std::int32_t from, std::int32_t to)
+{
+    std::vector<std::int32_t> indices(first);
+    for (std::int32_t index = from; index <= to; ++index)
+        indices.push_back(index);
+    return indices;
+}
+
+TEST(WeaponStateTaskFiring, ChangeSubtaskEnabledWithDisabledTasksAndTowerSwitches)
+{
+    constexpr const char *kName = "RodaReraru/RodaReraru.weapon";
+    CDefinitionFolder folder;
+    folder.Write(std::string(CWeaponFactory::kDefinitionFolder) + kName, SwitchingWeapon());
+    CWeaponFactory factory;
+    factory.Equip(nullptr, nullptr, folder.FileIO());
+    CTowerIdAllocator ids;
+    CBaseTower tower(ids);
+    tower.m_properties.type = FlagNames::TowerType::kRodaReraru;
+    CWeapon *weapon = factory.InstantiateByName(kName);
+    ASSERT_NE(weapon, nullptr);
+    weapon->AttachToTower(&tower, false);
+    tower.m_weaponSlots.push_back(new CWeaponSlot(weapon));
+
+    EXPECT_EQ(FireSwitchingWeapon(factory, *weapon, true), SwitchedTaskIndices({0, 2}, 3, 20));
+    EXPECT_EQ(FireSwitchingWeapon(factory, *weapon, false), SwitchedTaskIndices({1, 2}, 3, 19));
+
+    // A tower modifier switches top-level tasks 0 to 19 back on, never task 20.
+    CTowerStatModifier switches;
+    switches.SetSubtaskEnabled({0, {0}}, true);
+    switches.SetSubtaskEnabled({0, {20}}, true);
+    tower.m_modifierStack.AddModifier(switches);
+    EXPECT_EQ(FireSwitchingWeapon(factory, *weapon, false), SwitchedTaskIndices({0, 1, 2}, 3, 19));
 }
 }
