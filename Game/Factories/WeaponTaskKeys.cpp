@@ -230,7 +230,10 @@ void ReadProjectileKeys(CTaskKeyReader &keys, CProjectile &task)
     keys.Bool("TerminateOnZeroPersists", task.m_terminateOnZeroPersists, true);
     keys.Names("CollisionType", task.m_collisionType, keys.GetTables().collisionTypes);
     keys.Names("IgnoreStatusEffect", task.m_ignoreStatusEffect, keys.GetTables().targeting.statusEffects);
-    keys.Names("DrawLayer", task.m_drawLayer, keys.GetTables().drawLayers);
+    // The layers the task manager draws the task in.
+    std::uint64_t drawLayers = task.m_drawLayers;
+    if (keys.Names("DrawLayer", drawLayers, keys.GetTables().drawLayers))
+        task.m_drawLayers = static_cast<std::uint32_t>(drawLayers);
     keys.Bool("LoopAnimation", task.m_loopAnimation);
     if (keys.Number("SpreadAngle", task.m_spreadAngle))
         task.m_hasSpreadAngle = true;

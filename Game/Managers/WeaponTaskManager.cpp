@@ -147,7 +147,7 @@ void CWeaponTaskManager::ReleaseZorbReferences()
         if (CZorb **reference = task->GetZorbReference())
             *reference = nullptr;
         if (CWeaponTaskMovement *movement = task->GetMovement())
-            movement->OnTargetReleased();
+            movement->OnTargetLost();
     }
 }
 

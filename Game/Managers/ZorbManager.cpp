@@ -964,7 +964,7 @@ void CZorbManager::CollideProjectile(CProjectile *projectile)
     if (projectile == nullptr || projectile->IsTerminated())
         return;
     const auto spent = [projectile] { return projectile->IsTerminated() || projectile->m_numPersists == 0; };
-    ForEachCell(CellsAround(projectile->m_position, projectile->m_radius), [&](int cell) {
+    ForEachCell(CellsAround(projectile->GetPosition(), projectile->m_radius), [&](int cell) {
         for (CZorb &zorb : m_lists->byDistanceCells[cell])
         {
             if (spent())
@@ -994,10 +994,10 @@ void CZorbManager::TryHit(CProjectile &projectile, CZorb &zorb)
     if ((zorb.GetStatusFlags() & projectile.m_ignoreStatusEffect) != 0)
         return;
     const CVec2 at = zorb.GetPosition();
+    const CVec2 position = projectile.GetPosition();
     const bool touches =
-        CollisionGeometry::CircleOverlap(projectile.m_position, projectile.m_radius, at, zorb.GetRadius()) ||
-        CollisionGeometry::SweptCircleHit(projectile.m_position, projectile.m_lastPosition - projectile.m_position,
-                                          at, zorb.GetRadius());
+        CollisionGeometry::CircleOverlap(position, projectile.m_radius, at, zorb.GetRadius()) ||
+        CollisionGeometry::SweptCircleHit(position, projectile.m_lastPosition - position, at, zorb.GetRadius());
     if (!touches || (once && projectile.HasHit(zorb)))
         return;
     projectile.OnCollision(&zorb);

@@ -269,8 +269,15 @@ TEST_F(CWeaponFactoryTest, AProjectileIsReadInKeyOrderUpToTheFailingKey)
     EXPECT_EQ(projectile.m_numPersists, 3);
     EXPECT_TRUE(projectile.m_terminateOnTowerRemoved);
     EXPECT_EQ(projectile.m_collisionType, 0u) << "after the missing \"TerminateOnZeroPersists\"";
-    EXPECT_EQ(projectile.m_drawLayer, 0u);
+    EXPECT_EQ(projectile.m_drawLayers, 0u);
     EXPECT_FLOAT_EQ(projectile.m_radius, 0.0f);
+}
+
+TEST_F(CWeaponFactoryTest, AProjectileIsDrawnInTheLayersItNames)
+{
+    const std::unique_ptr<SNode> node = Task(R"({"Type": "Projectile", "NumPersists": 1,
+        "TerminateOnZeroPersists": true, "CollisionType": "Once", "DrawLayer": ["Ground", "UnderTowers"]})");
+    EXPECT_EQ(As<CProjectile>(node).m_drawLayers, 4u | 2u) << "the layers the task manager draws it in";
 }
 
 TEST_F(CWeaponFactoryTest, UnsupportedOrUnknownTaskTypes)

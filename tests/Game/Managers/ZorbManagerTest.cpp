@@ -278,7 +278,8 @@ std::unique_ptr<CProjectile> Projectile(CVec2 at, CVec2 from, std::int32_t pierc
     projectile->m_collisionType = CProjectile::kCollideOnce;
     projectile->m_radius = 5.0f;
     projectile->m_numPersists = pierce;
-    projectile->m_position = at;
+    projectile->m_terminateOnZeroPersists = false;
+    projectile->SetPosition(at);
     projectile->m_lastPosition = from;
     return projectile;
 }
@@ -328,10 +329,10 @@ TEST_F(ZorbQueryTest, ZorbManager_AProjectileSkipsWhatItMayNotHit)
         {"another target", [this](CZorb &, CProjectile &p) { p.m_collidesOnlyWithTarget = true; p.m_target = m_other; }, false},
         {"its target", [](CZorb &z, CProjectile &p) { p.m_collidesOnlyWithTarget = true; p.m_target = &z; }, true},
         {"captured", [](CZorb &z, CProjectile &) { z.m_captured = true; }, false},
-        {"passed through it this step", [](CZorb &, CProjectile &p) { p.m_position = {120, 100}; p.m_lastPosition = {80, 100}; }, true},
-        {"moving away from it", [](CZorb &, CProjectile &p) { p.m_position = {125, 100}; p.m_lastPosition = {130, 100}; }, false},
+        {"passed through it this step", [](CZorb &, CProjectile &p) { p.SetPosition({120, 100}); p.m_lastPosition = {80, 100}; }, true},
+        {"moving away from it", [](CZorb &, CProjectile &p) { p.SetPosition({125, 100}); p.m_lastPosition = {130, 100}; }, false},
         // Only the cells around the current position are searched.
-        {"passed through it far back", [](CZorb &, CProjectile &p) { p.m_position = {200, 100}; p.m_lastPosition = {50, 100}; }, false},
+        {"passed through it far back", [](CZorb &, CProjectile &p) { p.SetPosition({200, 100}); p.m_lastPosition = {50, 100}; }, false},
     };
     for (const Case &c : cases)
     {
@@ -356,8 +357,8 @@ TEST_F(ZorbManagerTest, ZorbManager_ChildrenAreNotHitAgainByTheProjectileThatPop
     projectile->m_collisionType = CProjectile::kCollideOnce;
     projectile->m_radius = 50.0f;
     projectile->m_numPersists = 10;
-    projectile->m_position = pink->GetPosition();
-    projectile->m_lastPosition = projectile->m_position;
+    projectile->SetPosition(pink->GetPosition());
+    projectile->m_lastPosition = projectile->GetPosition();
     m_manager.CollideProjectile(projectile.get());
     ASSERT_EQ(projectile->m_numPersists, 9);
     pink->m_health = 0.0f;

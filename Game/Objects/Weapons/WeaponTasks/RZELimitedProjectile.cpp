@@ -2,5 +2,7 @@
 
 CWeaponTask *CRZELimitedProjectile::Clone() const
 {
-    return new CRZELimitedProjectile(*this);
+    auto *clone = new CRZELimitedProjectile(*this);
+    CopyProjectileSettings(*clone);
+    return clone;
 }

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
-// "RotateAroundTower": orbits its tower.
+class CBaseTower;
+
+// "RotateAroundTower": orbits its tower at a fixed radius, the other way round on a tower that switched
+// hands; optionally ends after one full turn.
 class CRotateAroundTowerMovement : public CWeaponTaskMovement
 {
 public:
@@ -13,8 +16,17 @@ public:
     CRotateAroundTowerMovement() : CWeaponTaskMovement(kKind) {}
 
     CWeaponTaskMovement *Clone() const override;
+    void Attach(CWeaponTask *owner, CZorb *target, const CVec2 &position, const CVec2 &direction) override;
+    void Update(const float &dt) override;
 
-    float m_offset = 0.0f;
-    float m_initialAngle = 0.0f;
+    float m_offset = 0.0f;       // orbit radius
+    float m_initialAngle = 0.0f; // degrees
     bool m_terminateOnCompletedRevolution = false;
+    float m_angle = 0.0f; // degrees
+
+private:
+    void PlaceOwner(const CBaseTower &tower);
 };
+
+// The tower may switch hands and has.
+bool IsHandSwitched(const CBaseTower &tower);

@@ -1,6 +1,183 @@
 #include "Game/Objects/Weapons/WeaponTasks/TargetMovement.h"
 
+#include "Game/Managers/ZorbManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/HomingChoice.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
+#include "Game/Objects/Weapons/ZorbTargetingFilter.h"
+#include "Game/Objects/Zorbs/Zorb.h"
+#include "Platform/Shared/MathHelper.h"
+
+
+namespace
+{
+constexpr std::uint64_t kCamoStatus = 2048;
+constexpr float kFar = 1e37f;
+constexpr float kTwoPi = 2.0f * MathHelper::kPi;
+
+// Brings an angle in radians into [-pi, pi].
+float Wrapped(float radians)
+{
+    if (radians > MathHelper::kPi)
+        radians -= kTwoPi;
+    else if (radians < -MathHelper::kPi)
+        radians += kTwoPi;
+    return radians;
+}
+} // namespace
+
 CWeaponTaskMovement *CTargetMovement::Clone() const
 {
     return new CTargetMovement(*this);
+}
+
+bool CTargetMovement::WithinSeekAngle(const CVec2 &point) const
+{
+    // The angle between the two is at most the seek angle: compared through its cosine.
+    const CVec2 to = point - m_pOwner->GetPosition();
+    const float lengths = MathHelper::Sqrt(to.LengthSquared() * m_direction.LengthSquared());
+    return to.Dot(m_direction) >= MathHelper::Cos(MathHelper::DegreesToRadians(m_seekAngle)) * lengths;
+}
+
+void CTargetMovement::Attach(CWeaponTask *owner, CZorb *target, const CVec2 &position, const CVec2 &direction)
+{
+    CWeaponTaskMovement::Attach(owner, target, position, direction);
+    m_direction = NormalisedOrZero(direction);
+    if (owner == nullptr)
+        return;
+    CBaseTower *tower = owner->GetTower();
+    if (m_activateCutOffFromSpotter && tower != nullptr && tower->GetSpotter() != nullptr)
+    {
+        CBaseTower *spotter = tower->GetSpotter();
+        m_travelled = -1.0f;
+        m_spotterPosition = spotter->GetPosition();
+        const float range = spotter->GetSpottingRange();
+        m_spotterRangeSquared = range * range;
+    }
+    SubscribeToSide();
+    if (target != nullptr && !m_seekNewTarget && WithinSeekAngle(target->GetPosition()))
+        m_target = target;
+}
+
+CZorb *CTargetMovement::ChooseTarget() const
+{
+    CZorbManager *zorbs = m_pOwner->m_pSide != nullptr ? m_pOwner->m_pSide->zorbManager : nullptr;
+    if (zorbs == nullptr)
+        return nullptr;
+    CZorbTargetingFilter filter;
+    if (m_pOwner->m_pWeapon != nullptr && m_pOwner->m_pWeapon->m_pTargetingFilter != nullptr)
+        filter = *m_pOwner->m_pWeapon->m_pTargetingFilter;
+    if (!m_pOwner->m_canSeeCamo)
+        filter.AddEntry({CZorbTargetingFilter::kKindStatusEffects, kCamoStatus, STargetingFilterEntry::kExclude});
+    const CVec2 position = m_pOwner->GetPosition();
+
+    CZorb *best = nullptr;
+    float bestValue = 0.0f;
+    const auto better = [&](float value) {
+        switch (m_targetMode)
+        {
+        case kFirst:
+            return value >= (best == nullptr ? -1.0f : bestValue);
+        case kLast:
+        case kClose:
+            return value <= (best == nullptr ? kFar : bestValue);
+        case kStrong:
+            return value >= (best == nullptr ? 0.0f : bestValue);
+        default:
+            return false;
+        }
+    };
+    for (CZorb *zorb : HomingChoice::ZorbsAround(*zorbs, filter, position, m_targetRange))
+    {
+        if (!HomingChoice::IsValid(*zorb, *m_pOwner) || !WithinSeekAngle(zorb->GetPosition()))
+            continue;
+        float value = 0.0f;
+        if (m_targetMode == kFirst || m_targetMode == kLast)
+            value = zorb->GetDistance();
+        else if (m_targetMode == kClose)
+            value = (zorb->GetPosition() - position).LengthSquared();
+        else
+            value = static_cast<float>(zorb->GetLeakDamage());
+        if (better(value))
+        {
+            best = zorb;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
+void CTargetMovement::TurnToward(const CVec2 &point, float dt)
+{
+    const float most = MathHelper::DegreesToRadians(m_turnSpeed * dt);
+    const CVec2 to = point - m_pOwner->GetPosition();
+    const auto wanted = static_cast<float>(MathHelper::Atan2(to.y, to.x));
+    float current = static_cast<float>(MathHelper::Atan2(m_direction.y, m_direction.x));
+    if (current < 0.0f)
+        current += kTwoPi;
+    const float turn = MathHelper::Clamp(Wrapped(wanted - current), -most, most);
+    const float angle = Wrapped(current + turn);
+    m_direction = CVec2(MathHelper::Cos(angle), MathHelper::Sin(angle)) * m_direction.Length();
+}
+
+void CTargetMovement::Update(const float &dt)
+{
+    if (!OwnerRuns())
+        return;
+    CZorbManager::ClearIfLeaving(m_target);
+    if (m_target != nullptr && HomingChoice::WasHitBy(*m_target, *m_pOwner))
+        m_target = nullptr;
+    CZorb *aim = m_target != nullptr ? m_target : ChooseTarget();
+    if (aim != nullptr)
+        TurnToward(aim->GetPosition(), dt);
+    else if (m_terminateOnNoTarget)
+    {
+        m_pOwner->Terminate();
+        return;
+    }
+
+    // No tower stat scales projectile speed: the definition's speed is flown.
+    const float step = m_speed * dt;
+    if (m_travelled >= 0.0f)
+        m_travelled += step;
+    else if (m_activateCutOffFromSpotter &&
+             (m_pOwner->GetPosition() - m_spotterPosition).LengthSquared() <= m_spotterRangeSquared)
+        m_travelled = 0.0f;
+    m_pOwner->SetPosition(m_pOwner->GetPosition() + m_direction * step);
+    m_pOwner->SetDirection(m_direction.x, m_direction.y);
+    if (m_cutOffDistance > 0.0f && m_travelled >= m_cutOffDistance)
+    {
+        m_pOwner->OnMovementFinished();
+        m_pOwner->Terminate();
+    }
+}
+
+void CTargetMovement::OnCollision(CZorb *)
+{
+    m_target = nullptr;
+    if (m_activateCutOffFromSpotter)
+        m_travelled = 0.0f;
+}
+
+void CTargetMovement::OnTargetLost()
+{
+    m_target = nullptr;
+    if (m_activateCutOffFromSpotter)
+        m_travelled = 0.0f;
+    if (m_terminateOnNoTarget && m_pOwner != nullptr)
+        m_pOwner->Terminate();
+}
+
+void CTargetMovement::HandleZorbPopped(const CZorbPoppedEvent &event)
+{
+    if (m_target != nullptr && event.m_zorb == m_target)
+        m_target = event.m_firstChild;
+}
+
+void CTargetMovement::HandleZorbUpgraded(const CZorbUpgradedEvent &event)
+{
+    if (m_target != nullptr && event.m_zorb == m_target)
+        m_target = event.m_newZorb;
 }

@@ -23,7 +23,8 @@ CWeaponTask::CWeaponTask(const CWeaponTask &other)
         m_drawLayers(other.m_drawLayers), m_pRoundNumber(other.m_pRoundNumber), m_pSide(other.m_pSide),
         m_weaponType(other.m_weaponType), m_modifiers(other.m_modifiers),
         m_terminateWithParent(other.m_terminateWithParent),
-        m_pMovement(other.m_pMovement ? other.m_pMovement->Clone() : nullptr), m_terminated(other.m_terminated)
+        m_pMovement(other.m_pMovement ? other.m_pMovement->Clone() : nullptr), m_position(other.m_position),
+        m_terminated(other.m_terminated)
 {
     SetTower(other.m_pTower);
 }

@@ -89,6 +89,8 @@ public:
     // Called by the task's movement when it reached its end, just before the movement terminates the task.
     virtual void OnMovementFinished() {}
     virtual void FireSubTasks();
+    // Told by the movement that reached its end, before it terminates the task; nothing by default.
+    virtual void OnMovementFinished() {}
     virtual void Draw();
     virtual CZorb *GetTarget() const;
     // The address of the task's reference to a target Zorb, or null when it holds none.
@@ -127,6 +129,10 @@ public:
     CWeaponTaskMovement *GetMovement() const { return m_pMovement.get(); }
     std::unique_ptr<CWeaponTaskMovement> TakeMovement() { return std::move(m_pMovement); }
 
+    // Where the task is on the board, in board units.
+    CVec2 GetPosition() const { return m_position; }
+    void SetPosition(CVec2 position) { m_position = position; }
+
     CGameSystemPointers *m_pSystemPointers = nullptr;
     std::uint32_t m_typeIndex = 0; // position in the task-type table
     STaskAddress m_address;
@@ -159,6 +165,7 @@ protected:
 
 private:
     std::unique_ptr<CWeaponTaskMovement> m_pMovement;
+    CVec2 m_position;
     CBaseTower *m_pTower = nullptr; // counted reference
     CWeaponTask *m_pParentTask = nullptr;
     bool m_terminated = false;

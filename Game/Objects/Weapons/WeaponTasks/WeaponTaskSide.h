@@ -56,6 +56,9 @@ struct SWeaponTaskSide
     const SMatchSides *match = nullptr;
     // Where the side's reports to the other device go; null sends nothing.
     CLegacyNetworkQueue *networkQueue = nullptr;
+    // The last projectile id handed out on this side. Ids are compared for equality only, never sorted or
+    // sent; counted per side, so both devices hand out the same ones.
+    mutable std::uint32_t lastProjectileId = 0;
 };
 
 // The two sides of a match, by side number, and the side played on this device (-1: only watching). The

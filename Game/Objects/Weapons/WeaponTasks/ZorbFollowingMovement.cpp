@@ -1,0 +1,57 @@
+#include "Game/Objects/Weapons/WeaponTasks/ZorbFollowingMovement.h"
+
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
+
+CZorbFollowingMovement::CZorbFollowingMovement(const CZorbFollowingMovement &other)
+      : CWeaponTaskMovement(other), CObserver<CZorbPoppedEvent>(), CObserver<CZorbEscapedEvent>(),
+        CObserver<CZorbUpgradedEvent>(), m_target(other.m_target)
+{
+}
+
+void CZorbFollowingMovement::SubscribeToSide()
+{
+    CEventManager *events = m_pOwner != nullptr && m_pOwner->m_pSide != nullptr ? m_pOwner->m_pSide->eventManager
+                                                                                : nullptr;
+    if (events == nullptr)
+        return;
+    CObserver<CZorbPoppedEvent>::Subscribe(events);
+    CObserver<CZorbEscapedEvent>::Subscribe(events);
+    CObserver<CZorbUpgradedEvent>::Subscribe(events);
+}
+
+void CZorbFollowingMovement::HandleEvent(CZorbPoppedEvent *event, bool &)
+{
+    if (event != nullptr)
+        HandleZorbPopped(*event);
+}
+
+void CZorbFollowingMovement::HandleEvent(CZorbEscapedEvent *event, bool &)
+{
+    if (event != nullptr)
+        HandleZorbEscaped(*event);
+}
+
+void CZorbFollowingMovement::HandleEvent(CZorbUpgradedEvent *event, bool &)
+{
+    if (event != nullptr)
+        HandleZorbUpgraded(*event);
+}
+
+void CZorbFollowingMovement::HandleZorbPopped(const CZorbPoppedEvent &event)
+{
+    if (m_target != nullptr && event.m_zorb == m_target)
+        OnTargetLost();
+}
+
+void CZorbFollowingMovement::HandleZorbEscaped(const CZorbEscapedEvent &event)
+{
+    if (m_target != nullptr && event.m_zorb == m_target)
+        OnTargetLost();
+}
+
+void CZorbFollowingMovement::HandleZorbUpgraded(const CZorbUpgradedEvent &event)
+{
+    if (m_target != nullptr && event.m_zorb == m_target)
+        OnTargetLost();
+}
