@@ -294,6 +294,7 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.pathManager = m_pPathManager;
     m_taskSide.taskSource = m_pWeaponFactory;
     m_taskSide.networkQueue = m_pNetworkQueue;
+    m_taskSide.textures = m_pTextureManager;
 }
 
 void CGameSystemPointers::AttachTowerManagerSides()

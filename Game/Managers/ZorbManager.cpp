@@ -100,15 +100,15 @@ int ClampedCell(float coordinate, float cellSize, int offset, int last)
     return std::clamp(static_cast<int>(cell) + offset, 0, last);
 }
 
-// Every effect the Zorb holds, cloned onto the other, in key order. The first child of a pop also takes over
-// the regrowth state.
-void CloneEffects(const CZorb &from, CZorb &to, bool takeRegrowth)
+// Every effect the Zorb holds, cloned onto the other, in key order; with checkFilters only those whose
+// targeting filter the other passes. The first child of a pop also takes over the regrowth state.
+void CloneEffects(const CZorb &from, CZorb &to, bool checkFilters, bool takeRegrowth)
 {
     for (int bit = 0; bit < 64; ++bit)
     {
         const std::uint64_t key = std::uint64_t {1} << bit;
         const CStatusEffect *effect = from.GetStatusEffect(key);
-        if (effect == nullptr)
+        if (effect == nullptr || (checkFilters && !effect->GetTargetingFilter().Passes(to)))
             continue;
         std::unique_ptr<CStatusEffect> copy(effect->Clone());
         if (takeRegrowth)
@@ -297,10 +297,10 @@ void CZorbManager::ApplySpawnModifiers(CZorb *zorb, bool sent)
         if (modifier.speedFactor != 1.0f)
         {
             const std::int32_t layers = modifier.everyLayer ? CStatusEffect::kNoPersistLimit : 1;
-            zorb->AddStatusEffect(std::make_unique<CModifySpeedStatusEffect>(kZorbSpeedBoost, layers, false,
-                                                                             modifier.speedFactor,
-                                                                             modifier.remainingTime),
-                                  false, false);
+            zorb->AddStatusEffect(
+                std::make_unique<CModifySpeedStatusEffect>(kZorbSpeedBoost, layers, CZorbTargetingFilter(), false,
+                                                           modifier.speedFactor, modifier.remainingTime),
+                false, false);
         }
         AddModifierVisuals(zorb, modifier, extraHealth);
     }
@@ -602,7 +602,7 @@ void CZorbManager::PopIntoChildren(CZorb *zorb, std::vector<CZorb *> &out)
                 duvOverkill = 0.0f;
         }
         distance += spacing;
-        CloneEffects(*zorb, *child, i == 0);
+        CloneEffects(*zorb, *child, true, i == 0);
     }
     out.insert(out.end(), children.begin(), children.end());
 }
@@ -661,7 +661,7 @@ CZorb *CZorbManager::ReplaceWithUpgrade(CZorb *zorb)
     TakeOverFrom(replacement, *zorb, zorb->GetDistance());
     replacement->m_lastDamageTypes = zorb->m_lastDamageTypes;
     replacement->m_pendingUpgradeType = 0;
-    CloneEffects(*zorb, *replacement, false);
+    CloneEffects(*zorb, *replacement, false, false);
     return replacement;
 }
 

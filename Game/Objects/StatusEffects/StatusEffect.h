@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Game/Objects/Weapons/ZorbTargetingFilter.h"
+
 #include <cstdint>
 
+class CBaseTower;
 class CZorb;
 
-// Stand-in: the base of the effects a Zorb carries, with the fields and operations the Zorb uses; it has
-// no targeting filter or source tower yet.
+// The base of the effects a Zorb carries. The Zorb owns an accepted effect: it steps it, lets it change its
+// speed, draws it, removes it once finished and clones it onto its children when it pops. An effect never
+// deletes itself. Simulation code: no clock, no random number.
 class CStatusEffect
 {
 public:
@@ -15,8 +19,11 @@ public:
     static constexpr std::int32_t kDrawBeneath = 1;
     static constexpr float kDefaultDuration = 2.0f;
 
-    // persistCount: the owner's layer pops the effect spans; kNoPersistLimit for no limit.
-    explicit CStatusEffect(std::int32_t persistCount);
+    // persistCount: the owner's layer pops the effect spans; 0 or below never runs out (kNoPersistLimit is
+    // the usual value). A child layer inherits the effect only if it passes the filter; the default filter
+    // accepts every Zorb.
+    explicit CStatusEffect(std::int32_t persistCount, const CZorbTargetingFilter &filter = CZorbTargetingFilter());
+    // Releases the source tower.
     virtual ~CStatusEffect();
     CStatusEffect &operator=(const CStatusEffect &) = delete;
 
@@ -32,6 +39,13 @@ public:
     virtual void Update(const float &dt) = 0;
     virtual void Draw() = 0;
     virtual float ModifySpeed(float speed) { return speed; }
+    // Credits pops to the source tower; nothing without one.
+    virtual void AddPops(std::int32_t count);
+
+    // Holds one reference on the tower (the previous one is released); null lets go.
+    void SetSourceTower(CBaseTower *tower);
+    CBaseTower *GetSourceTower() const { return m_pSourceTower; }
+    const CZorbTargetingFilter &GetTargetingFilter() const { return m_targetingFilter; }
 
     CZorb *m_pOwner = nullptr; // set by the Zorb that accepts the effect
     bool m_stopsMovement = false;
@@ -43,5 +57,12 @@ public:
     std::int32_t m_drawLayer = kDrawAbove;
 
 protected:
-    CStatusEffect(const CStatusEffect &) = default;
+    // Copies the fields for a clone: no owner; the copy takes its own reference on the source tower.
+    CStatusEffect(const CStatusEffect &other);
+    // Both persist fields from the effect this one was cloned from.
+    void CopyPersistCounts(const CStatusEffect &from);
+
+private:
+    CZorbTargetingFilter m_targetingFilter;
+    CBaseTower *m_pSourceTower = nullptr; // counted reference
 };

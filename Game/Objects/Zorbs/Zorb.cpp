@@ -1,6 +1,7 @@
 #include "Game/Objects/Zorbs/Zorb.h"
 
 #include "Game/Objects/StatusEffects/DamageMultiplierStatusEffect.h"
+#include "Game/Objects/StatusEffects/GlueStatusEffect.h"
 #include "Game/Objects/StatusEffects/StatusEffect.h"
 #include "Game/Objects/Zorbs/ZorbInfo.h"
 #include "Graphics/Animation/AnimationSystem.h"
@@ -272,6 +273,29 @@ void CZorb::Damage(std::uint32_t damageTypes, bool force, float amount)
         if (IsVAROClass())
             PlaySound(m_pSide != nullptr ? m_pSide->varoHitSound : -1);
     }
+    if (IsVAROClass())
+    {
+        CStatusEffect *glue = GetStatusEffect(kStrongGlueTopEffect);
+        if (glue == nullptr)
+            glue = GetStatusEffect(kStrongGlueBottomEffect);
+        if (auto *strongGlue = dynamic_cast<CGlueStatusEffect *>(glue))
+            strongGlue->RefreshVAROLook();
+    }
+}
+
+void CZorb::HoldFreezeImmunity()
+{
+    if (m_freezeHolds++ == 0)
+        m_piercingImmuneBeforeFreeze = (m_damageImmunity & kPiercingDamage) != 0;
+    m_damageImmunity |= kPiercingDamage;
+}
+
+void CZorb::ReleaseFreezeImmunity()
+{
+    if (m_freezeHolds == 0 || --m_freezeHolds != 0)
+        return;
+    if (!m_piercingImmuneBeforeFreeze)
+        m_damageImmunity &= ~kPiercingDamage;
 }
 
 void CZorb::PlaySound(std::int32_t id) const

@@ -70,8 +70,8 @@ using tZorbListHook = boost::intrusive::list_base_hook<boost::intrusive::tag<Tag
 // type bit, takes typed damage and reports when it is popped or has reached the end. Its manager acts on
 // those reports. Simulation code: it reads no clock and no random number.
 // A Zorb leaves its lists when it is destroyed, before its sprite goes.
-// Stand-in parts: the weapon task's hit record and the glue overlays wait for the weapon tasks and the glue
-// effects; level sprites are kept by compound file name until the factory loads compound layouts.
+// Stand-in parts: the weapon task's hit record waits for the weapon tasks; level sprites are kept by compound
+// file name until the factory loads compound layouts.
 class CZorb : public CCompoundSprite,
               public tZorbListHook<SByDistanceListTag>,
               public tZorbListHook<SByStrengthListTag>,
@@ -90,8 +90,15 @@ public:
     static constexpr std::uint32_t kVARO = 4096; // the VARO class is this type and above
     static constexpr std::uint32_t kVUZ = 8192;
     static constexpr std::uint32_t kVUVO = 16384;
+    // Damage-type flags that the Zorb's own rules name.
+    static constexpr std::uint32_t kPiercingDamage = 1;
+    // Look flags.
+    static constexpr std::int32_t kCamoLook = 1;
+    static constexpr std::int32_t kRegrowLook = 2;
     // Status-effect keys that the Zorb's own rules name.
     static constexpr std::uint64_t kStunEffect = 64;
+    static constexpr std::uint64_t kStrongGlueTopEffect = std::uint64_t {1} << 37;
+    static constexpr std::uint64_t kStrongGlueBottomEffect = std::uint64_t {1} << 38;
     static constexpr std::uint64_t kDamageMultiplierEffect = std::uint64_t {1} << 33;
     // The seconds of the compound's timeline per damage level.
     static constexpr float kDamageLevelSpan = 0.05f;
@@ -139,7 +146,14 @@ public:
     // At a layer pop (onPop) counts down the effects with a persist limit and removes those that reach 0;
     // otherwise removes every effect.
     void CountDownLayerEffects(bool onPop);
+    // After the damage a VARO-class Zorb's strong glue (the top one, else the bottom one) follows the damage
+    // level.
     void Damage(std::uint32_t damageTypes, bool force, float amount);
+    // Each freeze holds the "Piercing" damage immunity: the first hold sets it, and the last release clears it
+    // unless the Zorb had it before the first hold. Freezes on one Zorb may overlap and end in any order.
+    void HoldFreezeImmunity();
+    void ReleaseFreezeImmunity();
+    bool HasRegrowLook() const { return (m_lookFlags & kRegrowLook) != 0; }
     void Process(const float &dt) override;
     // Advances along the path by the late-round factor x speed x dt. Move(0, 0) places the Zorb at its
     // distance.
@@ -170,6 +184,7 @@ public:
     std::uint64_t m_activeStatusEffects = 0; // OR of the held effects' types
     std::uint64_t m_statusImmunity = 0;      // status-effect flags refused unless forced
     std::uint32_t m_damageImmunity = 0;      // damage-type flags ignored unless forced
+    std::int32_t m_lookFlags = 0;            // kCamoLook, kRegrowLook
     bool m_ownDecal = false;
     std::uint32_t m_drawLayer = kGroundLayer; // draw-layer flags
     std::string m_compound;                   // compound file shown; empty for none
@@ -210,4 +225,6 @@ private:
     SPathPosition m_cursor;
     std::int32_t m_previousSegmentFlags = 0;
     std::unique_ptr<CSprite> m_decal; // a child of the Zorb
+    std::int32_t m_freezeHolds = 0;
+    bool m_piercingImmuneBeforeFreeze = false;
 };

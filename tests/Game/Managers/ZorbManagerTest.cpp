@@ -6,6 +6,7 @@
 #include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
+#include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 #include "Game/Objects/StatusEffects/VisualStatusEffect.h"
 #include "Game/Objects/Waves/Round.h"
@@ -418,6 +419,34 @@ TEST_F(ZorbManagerTest, ZorbManager_ChildrenStandAroundTheParentAndInheritItsLin
         EXPECT_EQ(m_log.popped.back(), parent);
         EXPECT_EQ(m_log.firstChildren.back(), m_manager.m_objects[0]);
         EXPECT_FALSE(m_manager.HasRoundZorbs());
+    }
+}
+
+TEST_F(ZorbManagerTest, ZorbManager_ChildrenInheritOnlyTheEffectsWhoseFilterTheyPass)
+{
+    constexpr std::uint64_t kSlowEffect = std::uint64_t {1} << 14;
+    constexpr std::uint64_t kVAROSlowEffect = std::uint64_t {1} << 34;
+    CZorbTargetingFilter notCeramic;
+    notCeramic.AddEntry({CZorbTargetingFilter::kKindType, kCeramic, STargetingFilterEntry::kExclude});
+    CZorbTargetingFilter onlyCeramic;
+    onlyCeramic.AddEntry({CZorbTargetingFilter::kKindType, kCeramic, STargetingFilterEntry::kInclude});
+    CZorb *parent = Make(kPink);
+    m_manager.AddZorb(parent, false, false);
+    parent->AddStatusEffect(
+        std::make_unique<CModifySpeedStatusEffect>(kSlowEffect, -1, notCeramic, false, 0.5f, 10.0f), false, false);
+    parent->AddStatusEffect(
+        std::make_unique<CModifySpeedStatusEffect>(kVAROSlowEffect, -1, onlyCeramic, false, 0.5f, 10.0f), false,
+        false);
+    parent->m_health = 0.0f;
+    parent->m_popped = true;
+
+    Step();
+
+    ASSERT_FALSE(m_manager.m_objects.empty());
+    for (const CZorb *child : m_manager.m_objects)
+    {
+        ASSERT_NE(child->GetZorbType(), kCeramic);
+        EXPECT_EQ(child->GetStatusFlags(), kSlowEffect);
     }
 }
 

@@ -13,6 +13,7 @@ class CLegacyNetworkQueue;
 class CMap;
 class CPathManager;
 class CRoundManager;
+class CTextureManager;
 class CTowerManager;
 class CWeapon;
 class CWeaponTask;
@@ -52,6 +53,7 @@ struct SWeaponTaskSide
     IWeaponTaskSource *taskSource = nullptr; // the side's weapon factory
     // Seconds the round being played lasts; none: 0.
     std::function<float()> roundLength;
+    CTextureManager *textures = nullptr; // pictures of the effects tasks create
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
     // Where the side's reports to the other device go; null sends nothing.

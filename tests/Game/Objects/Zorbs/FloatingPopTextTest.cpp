@@ -3,6 +3,7 @@
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "Support/TestFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,8 @@ class FloatingPopTextTest : public testing::Test
 protected:
     FloatingPopTextTest() : m_textures(nullptr, nullptr)
     {
-        m_textures.CreateTexture("InGame", "InGame.png", eTextureType_None, eTextureSize_Low, false);
-        for (const char *name : {"pop", "bounty_white", "bounty_white_2", "bounty_white_3", "bounty_white_4"})
-        {
-            auto frame = std::make_unique<SSpriteInfo>();
-            frame->name = name;
-            frame->width = 10.0f;
-            frame->height = 10.0f;
-            frame->vertices = {{-5, -5}, {5, -5}, {5, 5}, {5, 5}, {-5, 5}, {-5, -5}};
-            m_textures.AddSpriteInfoStruct("InGame", name, std::move(frame));
-        }
+        AddTestFrames(m_textures, "InGame",
+                      {"pop", "bounty_white", "bounty_white_2", "bounty_white_3", "bounty_white_4"});
         m_text = std::make_unique<CFloatingPopText>(m_textures, kSlots);
     }
 
