@@ -62,6 +62,7 @@ public:
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
     // The new time remaining, only when "AllowTimeRemainingOverride" is set.
     void SetValue(float value) override;
+    using CWeaponTask::HandleEvent;
     void HandleEvent(CZorbSpawnedEvent *event, bool &stop) override;
 
     // Creates the effect for the Zorb and offers it, under the filter, diminishing-returns and immunity rules.

@@ -89,8 +89,6 @@ public:
     // Called by the task's movement when it reached its end, just before the movement terminates the task.
     virtual void OnMovementFinished() {}
     virtual void FireSubTasks();
-    // Told by the movement that reached its end, before it terminates the task; nothing by default.
-    virtual void OnMovementFinished() {}
     virtual void Draw();
     virtual CZorb *GetTarget() const;
     // The address of the task's reference to a target Zorb, or null when it holds none.
