@@ -186,9 +186,11 @@ bool CNetworkGameController::IsTowerIdInUse(std::int32_t id) const
     const CAircraftManager *aircraft = m_pBundle->m_pAircraftManager;
     if (aircraft == nullptr)
         return false;
-    for (const std::vector<CAircraft *> *list : {&aircraft->GetObjects(), &aircraft->GetQueued()})
+    // Aircraft flying, being placed, or handed over and waiting to be added.
+    for (const std::vector<CBaseTower *> *list :
+         {&aircraft->GetObjects(), &aircraft->GetBeginPlaced(), &aircraft->m_queuedTowers})
     {
-        for (const CAircraft *plane : *list)
+        for (const CBaseTower *plane : *list)
         {
             if (plane != nullptr && plane->GetId() == static_cast<std::uint32_t>(id))
                 return true;
@@ -443,8 +445,9 @@ CAircraft *CNetworkGameController::FindAircraft(std::int32_t id) const
 {
     if (m_pBundle == nullptr || m_pBundle->m_pAircraftManager == nullptr || id < 0)
         return nullptr;
-    for (CAircraft *plane : m_pBundle->m_pAircraftManager->GetObjects())
+    for (CBaseTower *tower : m_pBundle->m_pAircraftManager->GetObjects())
     {
+        auto *plane = dynamic_cast<CAircraft *>(tower);
         if (plane != nullptr && plane->GetId() == static_cast<std::uint32_t>(id))
             return plane;
     }

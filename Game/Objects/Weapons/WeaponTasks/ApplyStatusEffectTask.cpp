@@ -84,7 +84,7 @@ void CApplyStatusEffectTask::FireAt(CZorb *target, CVec2 position, CVec2)
     if (m_timeRemaining <= 0.0f)
         m_timeRemaining = m_duration;
     if (m_applyOnSpawn && m_pSide != nullptr)
-        Subscribe(m_pSide->eventManager);
+        CObserver<CZorbSpawnedEvent>::Subscribe(m_pSide->eventManager);
     if (m_targetAll)
     {
         CZorbManager *zorbs = m_pSide != nullptr ? m_pSide->zorbManager : nullptr;
