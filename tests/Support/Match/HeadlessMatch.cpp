@@ -26,7 +26,9 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/NetworkGameController.h"
 #include "Game/Objects/Game/PlayerGameController.h"
+#include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Maps/SimulationMetrics.h"
 #include "Game/Objects/Profile/CardShuffle.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
@@ -34,56 +36,62 @@
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
 #include "Game/Screens/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/BasePointers.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
 namespace
 {
-// The opponent's side replaying the messages it received, each in the step it was applied in, after the
-// side's own step (where a live or recorded opponent's records are applied too).
-class CReplayedOpponentController : public CNetworkGameController
+// The opponent's side applying the messages it receives (a relay's or a recording's), each in the first step
+// at or after the one it is due in, after the side's own step (where a live or recorded opponent's records are
+// applied too). Applied messages are recorded with the step they were applied in.
+class CReceivingOpponentController : public CNetworkGameController
 {
 public:
-    CReplayedOpponentController(std::int32_t side, const std::vector<SMatchMessage> &messages,
-                                const CGameScreen &screen)
-        : CNetworkGameController(side, nullptr), m_screen(screen)
+    CReceivingOpponentController(std::int32_t side, const CGameScreen &screen, SMatchRecording *record)
+        : CNetworkGameController(side, nullptr), m_screen(screen), m_record(record)
     {
-        for (const SMatchMessage &message : messages)
-        {
-            if (message.received && message.side == side)
-                m_messages.push_back(&message);
-        }
+    }
+
+    // Due messages keep the order they came in.
+    void Add(const SMatchMessage &message)
+    {
+        const auto later = std::upper_bound(m_pending.begin(), m_pending.end(), message.step,
+                                            [](std::uint64_t step, const SMatchMessage &queued) { return step < queued.step; });
+        m_pending.insert(later, message);
     }
 
     void StepUpdate(const GameTime &time) override
     {
         CNetworkGameController::StepUpdate(time);
         const std::uint64_t step = m_screen.GetStepCount();
-        while (m_next < m_messages.size() && m_messages[m_next]->step <= step)
+        std::size_t applied = 0;
+        for (; applied < m_pending.size() && m_pending[applied].step <= step; ++applied)
         {
-            const SMatchMessage &message = *m_messages[m_next++];
-            if (message.step != step)
-                continue; // a step this side never ran
+            const SMatchMessage &message = m_pending[applied];
             NetworkMessageTranslator(GetEventManager(), LegacyNet::CGameEventNetworkMessage(message.bytes),
                                      LegacyNet::CGameNetTickMessage());
-            ++m_applied;
+            if (m_record != nullptr)
+                m_record->messages.push_back({step, GetSide(), true, message.bytes});
         }
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(applied));
     }
 
-    std::size_t GetUnapplied() const { return m_messages.size() - m_applied; }
+    std::size_t GetPendingCount() const { return m_pending.size(); }
 
 private:
     const CGameScreen &m_screen;
-    std::vector<const SMatchMessage *> m_messages;
-    std::size_t m_next = 0;
-    std::size_t m_applied = 0;
+    SMatchRecording *m_record;
+    std::vector<SMatchMessage> m_pending;
 };
 
 // One side's bundle with the managers and the factories a match builds from.
@@ -119,7 +127,12 @@ struct CHeadlessMatch::SImpl
     std::unique_ptr<CEventManager> opponentStream;
     std::unique_ptr<CGameScreen> screen;
     std::array<CMatchStateHasher, 2> hashers;
-    CReplayedOpponentController *replayed = nullptr;
+    CReceivingOpponentController *receiving = nullptr;
+    std::vector<SLocalCommand> commands; // not yet applied, by step
+    std::size_t nextCommand = 0;
+    std::function<void(const SMatchMessage &)> sentObserver;
+
+    void ApplyCommands(std::uint64_t step);
     std::size_t nextSeed = 0;
     std::uint32_t liveSeed = 0;
 };
@@ -134,7 +147,10 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     impl.replay = replay;
     impl.liveSeed = impl.start.firstSeed;
     if (record != nullptr)
-        *record = SMatchRecording {impl.start, {}, {}, {}};
+    {
+        *record = SMatchRecording();
+        record->start = impl.start;
+    }
 
     setenv("XDG_DATA_HOME", (scratchDir + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (scratchDir + "/cache").c_str(), 1);
@@ -193,12 +209,14 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     for (std::int32_t side = 0; side < 2; ++side)
     {
         impl.screen->GetGame(side)->SetRecordSink([self, side](const SNetworkEventData &sent) {
-            if (self->record == nullptr)
-                return;
             std::ostringstream bytes;
             sent.WriteBinary(bytes);
             // The screen counts a step from its start: records sent in a step carry its number.
-            self->record->messages.push_back({self->screen->GetStepCount(), side, false, bytes.str()});
+            const SMatchMessage message {self->screen->GetStepCount(), side, false, bytes.str()};
+            if (self->record != nullptr)
+                self->record->messages.push_back(message);
+            if (self->sentObserver)
+                self->sentObserver(message);
         });
     }
     impl.screen->GetGame(local)->SetEmptyRegionSync(impl.start.regionSync, impl.start.regionSyncInterval,
@@ -217,16 +235,21 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     }
     else
     {
-        static const std::vector<SMatchMessage> kNone;
-        auto replayed = std::make_unique<CReplayedOpponentController>(
-            opponent, replay != nullptr ? replay->messages : kNone, *impl.screen);
-        impl.replayed = replayed.get();
-        controller = std::move(replayed);
+        auto receiving = std::make_unique<CReceivingOpponentController>(opponent, *impl.screen, record);
+        if (replay != nullptr)
+            for (const SMatchMessage &message : replay->messages)
+                if (message.received && message.side == opponent)
+                    receiving->Add(message);
+        impl.receiving = receiving.get();
+        controller = std::move(receiving);
     }
+    if (replay != nullptr)
+        impl.commands = replay->commands;
     controller->Subscribe(impl.opponentStream.get());
     impl.screen->SetController(opponent, std::move(controller));
 
-    impl.screen->SetStepObserver([this, self](std::uint64_t) {
+    impl.screen->SetStepObserver([this, self](std::uint64_t step) {
+        self->ApplyCommands(step);
         if (!m_stepObserver)
             return;
         std::array<SSideHash, 2> hashes;
@@ -288,7 +311,64 @@ std::uint64_t CHeadlessMatch::GetStepCount() const
 
 std::size_t CHeadlessMatch::GetUnappliedMessages() const
 {
-    return m_impl->replayed != nullptr ? m_impl->replayed->GetUnapplied() : 0;
+    return m_impl->receiving != nullptr ? m_impl->receiving->GetPendingCount() : 0;
+}
+
+void CHeadlessMatch::Deliver(const SMatchMessage &message)
+{
+    if (m_impl->receiving != nullptr)
+        m_impl->receiving->Add(message);
+}
+
+void CHeadlessMatch::QueueCommand(const SLocalCommand &command)
+{
+    SImpl &impl = *m_impl;
+    const auto later = std::upper_bound(impl.commands.begin() + static_cast<std::ptrdiff_t>(impl.nextCommand),
+                                        impl.commands.end(), command.step,
+                                        [](std::uint64_t step, const SLocalCommand &queued) { return step < queued.step; });
+    impl.commands.insert(later, command);
+}
+
+void CHeadlessMatch::SetSentObserver(std::function<void(const SMatchMessage &)> observer)
+{
+    m_impl->sentObserver = std::move(observer);
+}
+
+void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
+{
+    CGameSystemPointers &local = *sides[static_cast<std::size_t>(start.localSide)];
+    for (; nextCommand < commands.size() && commands[nextCommand].step <= step; ++nextCommand)
+    {
+        SLocalCommand command = commands[nextCommand];
+        command.step = step;
+        if (record != nullptr)
+            record->commands.push_back(command);
+        if (command.action == "build" && local.m_pTowerFactory != nullptr && local.m_pMap != nullptr)
+        {
+            CBaseTower *tower = local.m_pTowerFactory->InstantiateByName(command.tower + ".tower");
+            if (tower == nullptr)
+                continue;
+            const CVec2 position = local.m_pMap->GetBoardCentre() + CVec2(command.x, command.y);
+            tower->SetPosition(position.x, position.y);
+            // The placement screen's test, as a player's placement passes it; the price is not taken.
+            if (!CTowerPlacementScreen::CanPlaceTower(&local, tower, local.m_pMap, {}, 0, false).placeable)
+            {
+                QX_PRINT("Local tower '%s' refused where it was placed", command.tower.c_str());
+                delete tower;
+                continue;
+            }
+            local.m_pTowerManager->Add(tower);
+        }
+        else if (command.action == "upgrade")
+        {
+            for (CBaseTower *tower : local.m_pTowerManager->GetObjects())
+                if (tower != nullptr && tower->GetId() == static_cast<std::uint32_t>(command.towerId))
+                {
+                    local.m_pTowerManager->UpgradeTower(tower, command.path, true, true, true);
+                    break;
+                }
+        }
+    }
 }
 
 CGameScreen &CHeadlessMatch::GetScreen() const

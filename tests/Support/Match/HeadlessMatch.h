@@ -13,7 +13,8 @@ class CGameScreen;
 
 // A whole two-sided match run headless through the match screen: both sides' bundles over the program's own
 // assets (no window, audio or display metrics), the local player's controller on the local side and, on the
-// other, the opponent's command list or a replay of the messages it received. Frames run the steps they are
+// other, the opponent's command list or the messages it receives (from a relay or a recording). The local
+// player's actions are commands applied after their step. Frames run the steps they are
 // given; every step is hashed per side. With a recording to fill, the run records its start, seeds, frames
 // and messages; with one to replay, the seeds and received messages come from it.
 class CHeadlessMatch
@@ -40,8 +41,15 @@ public:
     }
     // A replay that asked for more seeds than were recorded: it no longer follows the recording.
     bool RanOutOfSeeds() const { return m_seedsMissing; }
-    // Received messages of the replay not applied (their side or step never came).
+    // Received messages not applied yet (their step has not come).
     std::size_t GetUnappliedMessages() const;
+    // A message for the opponent's side, applied in the first step at or after its step (a relay's delivery);
+    // nothing when the opponent plays a command list.
+    void Deliver(const SMatchMessage &message);
+    // A local player's action, applied right after its step has run (or the next step run after that).
+    void QueueCommand(const SLocalCommand &command);
+    // Told every record a side sends, with its step.
+    void SetSentObserver(std::function<void(const SMatchMessage &)> observer);
 
     CGameScreen &GetScreen() const;
 

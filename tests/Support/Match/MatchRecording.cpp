@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
@@ -117,6 +118,7 @@ std::string WriteRecording(const SMatchRecording &recording)
         out << "seed " << seed << '\n';
     // Messages go after the frame whose steps they belong to, so the file reads in match order.
     std::size_t next = 0;
+    std::size_t nextCommand = 0;
     std::uint64_t stepsSoFar = 0;
     auto flushUpTo = [&](std::uint64_t lastStep) {
         for (; next < recording.messages.size() && recording.messages[next].step <= lastStep; ++next)
@@ -124,6 +126,16 @@ std::string WriteRecording(const SMatchRecording &recording)
             const SMatchMessage &message = recording.messages[next];
             out << (message.received ? "received " : "sent ") << message.step << ' ' << message.side << ' '
                 << (message.bytes.empty() ? std::string("-") : Hex(message.bytes)) << '\n';
+        }
+        for (; nextCommand < recording.commands.size() && recording.commands[nextCommand].step <= lastStep;
+             ++nextCommand)
+        {
+            const SLocalCommand &command = recording.commands[nextCommand];
+            out << "command " << command.step << ' ' << command.action << ' ';
+            if (command.action == "build")
+                out << command.tower << ' ' << Bits(command.x) << ' ' << Bits(command.y) << '\n';
+            else
+                out << command.towerId << ' ' << command.path << '\n';
         }
     };
     // Runs of frames of equal steps share a line.
@@ -275,6 +287,37 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                 return fail("bad message bytes");
             lastMessageStep = message.step;
             recording.messages.push_back(std::move(message));
+        }
+        else if (key == "command")
+        {
+            SLocalCommand command;
+            std::istringstream parts(rest);
+            std::vector<std::string> all;
+            for (std::string word; parts >> word && all.size() < 6;)
+                all.push_back(word);
+            if (all.size() < 2 || !Number(all[0], command.step) || command.step > stepsSoFar ||
+                (!recording.commands.empty() && command.step < recording.commands.back().step))
+                return fail("bad command step");
+            command.action = all[1];
+            if (command.action == "build")
+            {
+                if (all.size() != 5 || !IsName(all[2]) || all[2].find("..") != std::string::npos ||
+                    all[2].find('/') != std::string::npos || !FloatBits(all[3], command.x) ||
+                    !FloatBits(all[4], command.y) || !std::isfinite(command.x) || !std::isfinite(command.y))
+                    return fail("bad build command");
+                command.tower = all[2];
+            }
+            else if (command.action == "upgrade")
+            {
+                if (all.size() != 4 || !Number(all[2], command.towerId) || command.towerId < 0 ||
+                    !Number(all[3], command.path) || (command.path != 0 && command.path != 1))
+                    return fail("bad upgrade command");
+            }
+            else
+            {
+                return fail("unknown command");
+            }
+            recording.commands.push_back(std::move(command));
         }
         else if (line == "end")
         {

@@ -33,13 +33,29 @@ struct SMatchMessage
     std::string bytes; // the record's binary form
 };
 
-// A whole match: the start, every seed drawn in order, the frames (steps each ran) and the messages.
+// One action of the local player, applied to the local side right after the step's sides have run:
+// "build" places a tower of the type at the offset from the board's centre, "upgrade" upgrades the tower of
+// the id on the path.
+struct SLocalCommand
+{
+    std::uint64_t step = 0;
+    std::string action; // "build" or "upgrade"
+    std::string tower;  // build: the tower type's name
+    float x = 0.0f;
+    float y = 0.0f;
+    std::int32_t towerId = 0; // upgrade
+    std::int32_t path = 0;    // upgrade: 0 or 1
+};
+
+// A whole match: the start, every seed drawn in order, the frames (steps each ran), the local commands and
+// the messages.
 struct SMatchRecording
 {
     SMatchStart start;
     std::vector<std::uint32_t> seeds;
     std::vector<std::int32_t> frames;
     std::vector<SMatchMessage> messages;
+    std::vector<SLocalCommand> commands;
 };
 
 // Text form, one item a line:
@@ -49,6 +65,7 @@ struct SMatchRecording
 //   shuffle <seed> | first <seed> | sync <0|1> <interval bits, hex> <min towers>
 //   seed <value> | frame <steps> [<frames of that many steps>]
 //   sent <step> <side> <hex bytes, - for none> | received <step> <side> <hex bytes, - for none>
+//   command <step> build <tower> <x bits, hex> <y bits, hex> | command <step> upgrade <tower id> <path>
 //   end
 std::string WriteRecording(const SMatchRecording &recording);
 // Checks every line (known item, counts and lengths in range, steps inside the recorded frames, the fixed
