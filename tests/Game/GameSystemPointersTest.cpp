@@ -295,6 +295,10 @@ TEST_F(CFullBundle, TowerWarmUpWorldIsAPrivateCopyThatDeletesNothingOfTheBundle)
     EXPECT_EQ(world->side.upgradeFactory, bundle->m_pUpgradeFactory);
     EXPECT_EQ(world->side.towerIds, nullptr);
     EXPECT_EQ(world->side.sideIndex(), 0);
+    // The bundle's weapons fire on its task side; the pass's weapons on none.
+    EXPECT_EQ(bundle->m_pTowerFactory->GetSide().taskSide, &bundle->GetTaskSide());
+    EXPECT_EQ(bundle->GetTaskSide().taskSource, bundle->m_pWeaponFactory);
+    EXPECT_EQ(world->side.taskSide, nullptr);
 
     // Sub-towers of the pass go to the copy's own aircraft manager, never to the bundle's.
     CTowerIdAllocator ids;
@@ -367,6 +371,9 @@ TEST(GameSystemPointers, ResetManagersClearsInOrderAndForgetsOnlyTheMatch)
     EXPECT_EQ(bundle->m_pGameRules, nullptr);
     EXPECT_EQ(bundle->m_pMap, nullptr);
     EXPECT_EQ(bundle->m_pGameProfile, &gameProfile);
+    EXPECT_EQ(bundle->GetTaskSide().profile, &gameProfile);
+    EXPECT_EQ(bundle->GetTaskSide().rules, nullptr);
+    EXPECT_EQ(bundle->GetTaskSide().zorbManager, systems.zorbs);
     EXPECT_EQ(bundle->m_pProfile, systems.profile);
     EXPECT_EQ(bundle->m_pTowerFactory, systems.towerFactory);
     EXPECT_EQ(bundle->m_pRoomList, systems.rooms);
