@@ -274,6 +274,7 @@ void CGameSystemPointers::AttachSystems()
     }
     if (m_pRoomList != nullptr)
         m_pRoomList->SetRuleSetList(m_pRuleSetList);
+    m_taskSide.roundLength = [this] { return m_pRoundManager != nullptr ? m_pRoundManager->GetRoundLength() : 0.0f; };
     RefreshTaskSide();
 }
 

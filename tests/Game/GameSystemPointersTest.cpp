@@ -298,6 +298,8 @@ TEST_F(CFullBundle, TowerWarmUpWorldIsAPrivateCopyThatDeletesNothingOfTheBundle)
     // The bundle's weapons fire on its task side; the pass's weapons on none.
     EXPECT_EQ(bundle->m_pTowerFactory->GetSide().taskSide, &bundle->GetTaskSide());
     EXPECT_EQ(bundle->GetTaskSide().taskSource, bundle->m_pWeaponFactory);
+    ASSERT_TRUE(bundle->GetTaskSide().roundLength);
+    EXPECT_EQ(bundle->GetTaskSide().roundLength(), bundle->m_pRoundManager->GetRoundLength());
     EXPECT_EQ(world->side.taskSide, nullptr);
 
     // Sub-towers of the pass go to the copy's own aircraft manager, never to the bundle's.
