@@ -91,7 +91,8 @@ TEST(MatchStateHash, StepLinesReadBackAndNameTheFirstDifferingPart)
     read[0].parts[static_cast<std::size_t>(eHashPart::Zorbs)] ^= 1;
     EXPECT_EQ(FirstDifference(sides, read), "side 0 part zorbs");
 
-    for (const char *bad : {"", "x", "1 0000", "1 zzzzzzzz", (FormatStepHashes(1, sides) + " 00000000").c_str()})
+    const std::string tooLong = FormatStepHashes(1, sides) + " 00000000";
+    for (const std::string &bad : {std::string(), std::string("x"), std::string("1 0000"), std::string("1 zzzzzzzz"), tooLong})
         EXPECT_FALSE(ParseStepHashes(bad, step, read)) << bad;
 }
 
