@@ -10,7 +10,9 @@ class CGame;
 // The parts of a side's state the hash covers, each hashed on its own so a mismatch names the part.
 enum class eHashPart : std::int32_t
 {
-    Profile = 0, // lives, money, income and its factors (bit patterns), round, flags, clocks, power trackers
+    // Lives, money, income and its factors (bit patterns), round, flags, clocks, power trackers; not the card
+    // hand, which the other device is sent by name.
+    Profile = 0,
     Rounds,      // round manager: round, length, running flag, the incoming and own-side wave queues
     Zorbs,       // type, health, distance, path, position, status bits and their effects' sources
     Towers,      // id, type, position, levels, money spent, seed, targeting, modifier stack, weapons
