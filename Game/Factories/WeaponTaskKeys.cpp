@@ -318,6 +318,7 @@ void ReadKeys(CTaskKeyReader &keys, CRemoveStatusEffectTask &task)
 void ReadKeys(CTaskKeyReader &keys, CAreaOfEffectTask &task)
 {
     keys.Distance("Range", task.m_range, true);
+    keys.Integer("MaxTargets", task.m_maxTargets, true);
     keys.Bool("UseRangeModifier", task.m_useRangeModifier);
     keys.Bool("Sort", task.m_sort);
     keys.Bool("CanHitLead", task.m_canHitLead);

@@ -6,6 +6,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/AreaOfEffectTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/ChangeSubtaskEnabledTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/EnableWeaponSlotTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/RestoreAmmoTask.h"
@@ -55,6 +56,15 @@ TEST_F(CWeaponStateTaskKeysTest, DefaultsAndKeys)
     EXPECT_TRUE(restore.m_roundRobin);
     EXPECT_FALSE(restore.m_hasSlotIndex);
     EXPECT_EQ(restore.m_slotIndex, 2);
+}
+
+// An area reads its own target limit (it was once lost beside the damage spread's, which has none).
+TEST_F(CWeaponStateTaskKeysTest, AnAreaReadsItsTargetLimit)
+{
+    const auto area = ReadStateTask(R"({"Type": "AreaOfEffect", "Range": 50, "MaxTargets": 3, "Sort": true})");
+    const auto &task = dynamic_cast<const CAreaOfEffectTask &>(*area->task);
+    EXPECT_EQ(task.m_maxTargets, 3);
+    EXPECT_TRUE(task.m_sort);
 }
 
 TEST_F(CWeaponStateTaskKeysTest, NegativeIndicesAreRefusedWithALogLine)
