@@ -45,11 +45,19 @@ public:
     std::int32_t m_likes;
 };
 
-// A life vampire of the local side takes lives from the side named. Stand-in: nothing sends it yet.
+// A life vampire takes lives from the side named (0 or 1).
 class CAddLifeVampireEffect : public IEvent
 {
 public:
     CAddLifeVampireEffect(std::int32_t side, std::int32_t amount) : m_side(side), m_amount(amount) {}
     std::int32_t m_side;
     std::int32_t m_amount;
+};
+
+// The health bar of the side named (0 or 1) flashes.
+class CFlashHealthBar : public IEvent
+{
+public:
+    explicit CFlashHealthBar(std::int32_t side) : m_side(side) {}
+    std::int32_t m_side;
 };

@@ -67,6 +67,8 @@ struct SWeaponTaskSide
     std::function<CBaseTower *(std::uint64_t towerType)> createTower;
     // A new aircraft of the named definition, the same way.
     std::function<CAircraft *(const std::string &name)> createAircraft;
+    // The side's match model loses lives for the reason and reports them to the opponent; none: nothing is lost.
+    std::function<void(std::uint32_t amount, const std::string &reason)> loseLives;
     // Sends the overclock record to the opponent; none: nothing is sent.
     std::function<void(const SOpponentOverclock &record)> sendOverclock;
     // Opens the tower-target screen for the overclock task with the prompt (the screen sets the task's target);
@@ -81,6 +83,8 @@ struct SWeaponTaskSide
     // The last projectile id handed out on this side. Ids are compared for equality only, never sorted or
     // sent; counted per side, so both devices hand out the same ones.
     mutable std::uint32_t lastProjectileId = 0;
+    // The last spawn-modifier id handed out on this side, the same way.
+    mutable std::int32_t lastSpawnModifierId = 0;
 };
 
 // The two sides of a match, by side number, and the side played on this device (-1: only watching). The
