@@ -738,24 +738,14 @@ void CGame::HandleEvent(CPowerPlayedEvent *event, bool &)
 
 void CGame::HandleEvent(CDisableUIFeatureEvent *event, bool &)
 {
-    if (m_pProfile == nullptr)
-        return;
-    m_pProfile->m_disabledAbilities += event->m_abilities ? 1 : 0;
-    m_pProfile->m_disabledPowers += event->m_powers ? 1 : 0;
-    m_pProfile->m_disabledTowerSelling += event->m_selling ? 1 : 0;
+    if (m_pProfile != nullptr)
+        m_pProfile->DisableUIFeatures(event->m_abilities, event->m_powers, event->m_selling);
 }
 
 void CGame::HandleEvent(CEnableUIFeatureEvent *event, bool &)
 {
-    if (m_pProfile == nullptr)
-        return;
-    auto lower = [](bool flag, std::int32_t &counter) {
-        if (flag && counter > 0)
-            --counter;
-    };
-    lower(event->m_abilities, m_pProfile->m_disabledAbilities);
-    lower(event->m_powers, m_pProfile->m_disabledPowers);
-    lower(event->m_selling, m_pProfile->m_disabledTowerSelling);
+    if (m_pProfile != nullptr)
+        m_pProfile->EnableUIFeatures(event->m_abilities, event->m_powers, event->m_selling);
 }
 
 void CGame::HandleEvent(CCollectedCollectablesEvent *event, bool &)

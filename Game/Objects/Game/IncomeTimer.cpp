@@ -20,12 +20,14 @@ bool CIncomeTimer::IsEarning(const CGame *game)
 
 void CIncomeTimer::PayIncome(CGame &game)
 {
-    CGameProfile *profile = game.GetGameProfile();
-    if (profile == nullptr)
-        return;
-    profile->AddMoney(eMoneySource_IncomeTick,
-                      profile->GetIncome() * static_cast<double>(profile->GetIncomeMultiplier()));
-    if (CEventManager *events = game.GetSide() != nullptr ? game.GetSide()->m_pEventManager : nullptr)
+    if (CGameProfile *profile = game.GetGameProfile())
+        PayIncome(*profile, game.GetSide() != nullptr ? game.GetSide()->m_pEventManager : nullptr);
+}
+
+void CIncomeTimer::PayIncome(CGameProfile &profile, CEventManager *events)
+{
+    profile.AddMoney(eMoneySource_IncomeTick, profile.GetIncome() * static_cast<double>(profile.GetIncomeMultiplier()));
+    if (events != nullptr)
         events->SendEvent(new CCashBonusGiven());
 }
 

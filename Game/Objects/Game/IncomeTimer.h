@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+class CEventManager;
 class CGame;
+class CGameProfile;
 
 // The time towards a side's next income payment, counted in whole fixed steps of 1/60 s so that both
 // devices' controllers (the local player's and the remote copy's) count alike. Both use the same rule for
@@ -18,6 +20,8 @@ public:
     static bool IsEarning(const CGame *game);
     // Pays the side's income (base income times its multiplier) as an income tick and announces it.
     static void PayIncome(CGame &game);
+    // The same for a side reached through its profile and event manager (null: no announcement).
+    static void PayIncome(CGameProfile &profile, CEventManager *events);
 
     // Adds the step; when the interval has been reached, takes it off and answers true (one payment a step
     // at most).

@@ -104,17 +104,12 @@ void CNetworkGameController::SetGame(CGame *game)
 
 void CNetworkGameController::StepUpdate(const GameTime &time)
 {
-    m_incomeTimer += time.elapsed;
     CGameProfile *profile = GetGameProfile();
-    if (profile == nullptr || m_pBundle->m_pGameRules == nullptr)
+    const bool earning = (m_pGame == nullptr || CIncomeTimer::IsEarning(m_pGame)) && !IsMatchOver();
+    if (!earning || profile == nullptr || m_pBundle->m_pGameRules == nullptr)
         return;
-    const double interval = m_pBundle->m_pGameRules->m_values.giveCashTimer;
-    if (m_incomeTimer < interval)
-        return;
-    m_incomeTimer -= interval;
-    profile->AddMoney(eMoneySource_IncomeTick, profile->GetEffectiveIncome());
-    if (m_pBundle->m_pEventManager != nullptr)
-        m_pBundle->m_pEventManager->SendEvent(new CCashBonusGiven());
+    if (m_incomeTimer.Advance(time.elapsed, m_pBundle->m_pGameRules->m_values.giveCashTimer))
+        CIncomeTimer::PayIncome(*profile, m_pBundle->m_pEventManager);
 }
 
 namespace
@@ -149,7 +144,8 @@ using tHandlerTypes =
                   eNET_OpponentRoundComplete, eNET_OpponentActivatedTowerBoost, eNET_OpponentActivatedZorbBoost,
                   eNET_OpponentActivatedTowerMegaBoost, eNET_DisconnectHostResume, eNET_OpponentLoaded,
                   eNET_OpponentCardsChanged, eNET_OpponentDeclaredEmptyRegions, eNET_CannedChatMessage,
-                  eNET_SpectatorStats, eNET_OpponentDeclaredLoadout, eNET_OpponentRoundLimitHit>;
+                  eNET_SpectatorStats, eNET_OpponentDeclaredLoadout, eNET_OpponentRoundLimitHit,
+                  eNET_OpponentEcoData>;
 } // namespace
 
 void CNetworkGameController::Subscribe(CEventManager *eventManager)
@@ -390,6 +386,29 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentSyncRetrieved> *eve
 {
     if (CGameProfile *profile = GetGameProfile())
         profile->m_lives = event->GetRecord()->Lives;
+}
+
+void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentEcoData> *event, bool &)
+{
+    CGameProfile *profile = GetGameProfile();
+    const SOpponentEcoData &record = *event->GetRecord();
+    const bool sane = std::isfinite(record.Cash) && std::isfinite(record.Income) && record.Cash >= 0.0 &&
+                      record.Cash <= kMaxSyncedAmount && std::fabs(record.Income) <= kMaxSyncedAmount;
+    if (!sane)
+    {
+        QX_PRINT("Opponent economy record refused: cash %g, income %g", record.Cash, record.Income);
+        return;
+    }
+    if (profile == nullptr)
+        return;
+    profile->SetMoney(record.Cash);
+    const float multiplier = profile->GetIncomeMultiplier();
+    if (multiplier > 0.0f)
+    {
+        profile->SetIncome(record.Income / static_cast<double>(multiplier));
+        // Keeps the base income within the rules' bounds.
+        profile->AddIncome(0.0);
+    }
 }
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentUsedAbility> *event, bool &)

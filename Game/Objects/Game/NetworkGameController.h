@@ -3,6 +3,7 @@
 #include "Events/Observer.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Objects/Game/GameController.h"
+#include "Game/Objects/Game/IncomeTimer.h"
 #include "Game/Objects/Game/NetTickGuard.h"
 
 #include <cstdint>
@@ -89,7 +90,8 @@ class CNetworkGameController : public CGameController,
                                public CObserver<CGameNetworkEvent<eNET_CannedChatMessage>>,
                                public CObserver<CGameNetworkEvent<eNET_SpectatorStats>>,
                                public CObserver<CGameNetworkEvent<eNET_OpponentDeclaredLoadout>>,
-                               public CObserver<CGameNetworkEvent<eNET_OpponentRoundLimitHit>>
+                               public CObserver<CGameNetworkEvent<eNET_OpponentRoundLimitHit>>,
+                               public CObserver<CGameNetworkEvent<eNET_OpponentEcoData>>
 {
 public:
     template <eNetworkEventType kType> using tEvent = CGameNetworkEvent<kType>;
@@ -97,7 +99,8 @@ public:
     CNetworkGameController(std::int32_t side, INetworkEventDelegate *delegate);
     ~CNetworkGameController() override;
 
-    // Pays the side's income on the rules' "GiveCashTimer".
+    // Pays the side's income on the rules' "GiveCashTimer", unless the side is stopped or its match is over
+    // (the rule of the local player's controller, so that both devices pay a side in the same step).
     void StepUpdate(const GameTime &time) override;
     // The side's model; its bundle becomes the controller's.
     void SetGame(CGame *game) override;
@@ -110,7 +113,7 @@ public:
 
     std::int32_t GetSide() const { return m_side; }
     CEventManager *GetEventManager() const { return m_pEventManager; }
-    double GetIncomeTimer() const { return m_incomeTimer; }
+    double GetIncomeTimer() const { return m_incomeTimer.GetSeconds(); }
 
     void HandleEvent(tEvent<eNET_OpponentBuiltATower> *event, bool &stop) override;
     void HandleEvent(tEvent<eNET_OpponentSoldATower> *event, bool &stop) override;
@@ -152,6 +155,12 @@ public:
     void HandleEvent(tEvent<eNET_SpectatorStats> *event, bool &stop) override;
     void HandleEvent(tEvent<eNET_OpponentDeclaredLoadout> *event, bool &stop) override;
     void HandleEvent(tEvent<eNET_OpponentRoundLimitHit> *event, bool &stop) override;
+    // The side's money and income (base income times its multiplier) as the other device has them; a record
+    // with a value that is not finite or lies outside kMaxSyncedAmount (money below 0) is dropped.
+    void HandleEvent(tEvent<eNET_OpponentEcoData> *event, bool &stop) override;
+
+    // The largest money or income, either way, that an economy record may set.
+    static constexpr double kMaxSyncedAmount = 1.0e12;
 
 protected:
     // Makes a tower of the type, owned by the caller; null when the type has no definition. The side's tower
@@ -191,7 +200,7 @@ private:
     std::int32_t m_side;
     CGameSystemPointers *m_pBundle = nullptr;
     CEventManager *m_pEventManager = nullptr;
-    double m_incomeTimer = 0.0;
+    CIncomeTimer m_incomeTimer;
     CNetTickGuard m_tickGuard;
     std::optional<SOpponentDeclaredLoadout> m_declaredLoadout;
 };

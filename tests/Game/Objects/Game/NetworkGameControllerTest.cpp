@@ -333,6 +333,33 @@ TEST_F(CNetworkControllerTest, IncomeIsPaidOnceAnIntervalHasRun)
     EXPECT_EQ(m_controller->GetIncomeTimer(), 2.5);
 }
 
+// The other device's money and income reach the side's profile; the income arrives with its multiplier.
+// A value that is not finite or out of bounds drops the whole record.
+TEST_F(CNetworkControllerTest, EconomyRecordsSetMoneyAndIncomeWhenTheirValuesAreSane)
+{
+    m_profile.SetIncomeMultiplier(2.0f);
+    SOpponentEcoData record;
+    record.Cash = 1234.0;
+    record.Income = 300.0;
+    Post<eNET_OpponentEcoData>(record);
+    EXPECT_EQ(m_profile.m_money, 1234.0);
+    EXPECT_EQ(m_profile.GetIncome(), 150.0);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double tooMuch = CNetworkGameController::kMaxSyncedAmount * 2.0;
+    const std::pair<double, double> refused[] = {{nan, 10.0}, {10.0, nan},     {inf, 10.0}, {10.0, -inf},
+                                                 {-1.0, 10.0}, {tooMuch, 10.0}, {10.0, tooMuch}};
+    for (const auto &[cash, income] : refused)
+    {
+        record.Cash = cash;
+        record.Income = income;
+        Post<eNET_OpponentEcoData>(record);
+        EXPECT_EQ(m_profile.m_money, 1234.0) << cash << " " << income;
+        EXPECT_EQ(m_profile.GetIncome(), 150.0) << cash << " " << income;
+    }
+}
+
 TEST_F(CNetworkControllerTest, MatchEventsGoToTheDelegateWithTheSide)
 {
     Post<eNET_OpponentDied>(SNetworkEventData(eNET_OpponentDied));

@@ -6,6 +6,7 @@
 #include "Game/Factories/GameRules.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Game/NetworkGameController.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
@@ -181,4 +182,38 @@ TEST_F(PlayerControllerTest, SlotsUnlockingInOneStepSendOneEvent)
     EXPECT_TRUE(Profile().IsHandSlotUnlocked(4));
     m_controller.StepUpdate(Time(1.0f / 60.0f));
     EXPECT_EQ(m_unlocked.count, 1);
+}
+
+// The remote copy of a side is paid by the same rule as the local one: on the same step, and never while the
+// side is stopped or its match is over.
+TEST_F(PlayerControllerTest, TheRemoteCopyOfASideIsPaidOnTheSameStep)
+{
+    CTestMatchSide remoteSide(Engine(m_fileIO));
+    CGame remote(remoteSide.get(), 1, nullptr);
+    SGameScreenPacket packet;
+    packet.gameModeFiles = {"Default/Default.mode"};
+    remote.Init(packet);
+    remote.StartGame();
+    CNetworkGameController network(1, nullptr);
+    network.SetGame(&remote);
+    CCounter<CCashBonusGiven> remoteBonus;
+    remoteBonus.Subscribe(remoteSide->m_pEventManager);
+
+    for (int step = 1; step <= 1000; ++step)
+    {
+        m_controller.StepUpdate(Time(1.0f / 60.0f));
+        network.StepUpdate(Time(1.0f / 60.0f));
+        ASSERT_EQ(remoteBonus.count, m_bonus.count) << "step " << step;
+    }
+    EXPECT_EQ(m_bonus.count, 2);
+    EXPECT_DOUBLE_EQ(remote.GetGameProfile()->m_money, Profile().m_money);
+
+    const double money = remote.GetGameProfile()->m_money;
+    remote.SetStopped(true);
+    network.StepUpdate(Time(20.0f));
+    remote.SetStopped(false);
+    remote.EndMatch();
+    network.StepUpdate(Time(20.0f));
+    EXPECT_EQ(remoteBonus.count, 2);
+    EXPECT_EQ(remote.GetGameProfile()->m_money, money);
 }
