@@ -1009,8 +1009,14 @@ public:
     // Takes the slot's weapon out without deleting it.
     void Retire(CWeaponSlot &slot)
     {
+        // Its side forgets an announced ability on release; a rollback announces it again.
+        const bool announced = slot.GetWeapon() != nullptr && slot.GetWeapon()->m_announcedAsManual;
         if (CWeapon *weapon = slot.ReleaseWeapon())
+        {
             m_retired.push_back(weapon);
+            if (announced)
+                m_withdrawn.push_back(weapon);
+        }
     }
 
     // The upgrade held: the weapons taken out go.
@@ -1019,6 +1025,7 @@ public:
         for (CWeapon *weapon : m_retired)
             delete weapon;
         m_retired.clear();
+        m_withdrawn.clear();
         m_journal.clear();
     }
 
@@ -1043,7 +1050,13 @@ public:
             if (std::find(restored.begin(), restored.end(), weapon) == restored.end())
                 delete weapon;
         }
+        for (CWeapon *weapon : m_withdrawn)
+        {
+            if (std::find(restored.begin(), restored.end(), weapon) != restored.end())
+                weapon->AnnounceManualWeapon();
+        }
         m_retired.clear();
+        m_withdrawn.clear();
     }
 
 private:
@@ -1131,6 +1144,7 @@ private:
     std::vector<STower> m_towers;
     std::vector<SWeapon> m_weapons;
     std::vector<CWeapon *> m_retired;
+    std::vector<CWeapon *> m_withdrawn; // retired abilities that had been announced
 };
 
 bool CTowerFactory::ApplyUpgrade(STowerInfo &info, CBaseTower *tower, SUpgradeId upgrade, std::uint32_t weaponPath,

@@ -6,26 +6,10 @@
 #include <algorithm>
 #include <utility>
 
-namespace
-{
-// (tower id, slot index); a weapon without a tower or slot comes first.
-std::pair<std::uint32_t, std::int32_t> PlaceOf(const CWeapon *weapon)
-{
-    const CBaseTower *tower = weapon->GetTower();
-    if (tower == nullptr)
-        return {0u, -1};
-    return {tower->GetId(), tower->GetWeaponSlotIndex(tower->FindSlotOfWeapon(weapon))};
-}
-
-void Erase(std::vector<CWeapon *> &weapons, const CWeapon *weapon)
-{
-    weapons.erase(std::remove(weapons.begin(), weapons.end(), weapon), weapons.end());
-}
-} // namespace
-
 // The observers leave the event manager in their own destructors.
 CManualWeaponManager::~CManualWeaponManager()
 {
+    m_entriesByType.clear();
     m_weaponsByType.clear();
 }
 
@@ -40,6 +24,7 @@ void CManualWeaponManager::Subscribe(CEventManager *events)
 
 void CManualWeaponManager::Clear()
 {
+    m_entriesByType.clear();
     m_weaponsByType.clear();
 }
 
@@ -49,36 +34,60 @@ const CManualWeaponManager::tWeapons *CManualWeaponManager::GetWeapons(std::int3
     return found != m_weaponsByType.end() ? &found->second : nullptr;
 }
 
+template <class Match>
+void CManualWeaponManager::EraseIf(Match match)
+{
+    for (auto &[type, entries] : m_entriesByType)
+    {
+        if (std::erase_if(entries, match) == 0)
+            continue;
+        tWeapons &group = m_weaponsByType[type];
+        group.clear();
+        for (const SEntry &entry : entries)
+            group.push_back(entry.weapon);
+    }
+}
+
 void CManualWeaponManager::HandleEvent(CTowerAddedManualWeaponEvent *event, bool &)
 {
     if (event == nullptr || event->m_weapon == nullptr)
         return;
     CWeapon *weapon = event->m_weapon;
-    tWeapons &group = m_weaponsByType[static_cast<std::int32_t>(weapon->m_properties.typeIndex)];
-    if (std::find(group.begin(), group.end(), weapon) != group.end())
+    const auto type = static_cast<std::int32_t>(weapon->m_properties.typeIndex);
+    tEntries &entries = m_entriesByType[type];
+    if (std::any_of(entries.begin(), entries.end(), [weapon](const SEntry &entry) { return entry.weapon == weapon; }))
         return;
-    const auto place = PlaceOf(weapon);
-    const auto at = std::upper_bound(group.begin(), group.end(), place,
-                                     [](const auto &key, const CWeapon *other) { return key < PlaceOf(other); });
-    group.insert(at, weapon);
+    const CBaseTower *tower = weapon->GetTower() != nullptr ? weapon->GetTower() : event->m_tower;
+    // A weapon without a tower or slot comes first.
+    SEntry added {weapon, tower, 0u, -1};
+    if (tower != nullptr)
+    {
+        added.towerId = tower->GetId();
+        added.slot = tower->GetWeaponSlotIndex(tower->FindSlotOfWeapon(weapon));
+    }
+    const auto place = [](const SEntry &entry) { return std::make_pair(entry.towerId, entry.slot); };
+    const auto at = std::upper_bound(entries.begin(), entries.end(), added, [&place](const SEntry &a, const SEntry &b) {
+        return place(a) < place(b);
+    });
+    const auto index = at - entries.begin();
+    entries.insert(at, added);
+    tWeapons &group = m_weaponsByType[type];
+    group.insert(group.begin() + index, weapon);
 }
 
 void CManualWeaponManager::HandleEvent(CTowerRemovedManualWeaponEvent *event, bool &)
 {
     if (event == nullptr)
         return;
-    for (auto &[type, group] : m_weaponsByType)
-        Erase(group, event->m_weapon);
+    EraseIf([weapon = event->m_weapon](const SEntry &entry) { return entry.weapon == weapon; });
 }
 
 void CManualWeaponManager::HandleEvent(CTowerRemovedEvent *event, bool &)
 {
     if (event == nullptr || event->m_tower == nullptr)
         return;
-    for (auto &[type, group] : m_weaponsByType)
-    {
-        group.erase(std::remove_if(group.begin(), group.end(),
-                                   [tower = event->m_tower](const CWeapon *weapon) { return weapon->GetTower() == tower; }),
-                    group.end());
-    }
+    // Matched by the tower it was added on, without reading the weapons.
+    EraseIf([tower = event->m_tower, id = event->m_tower->GetId()](const SEntry &entry) {
+        return entry.tower == tower && entry.towerId == id;
+    });
 }

@@ -7,13 +7,15 @@
 #include <map>
 #include <vector>
 
+class CBaseTower;
 class CEventManager;
 class CGameSystemPointers;
 class CWeapon;
 
 // A side's manually fired weapons (the abilities of its towers), grouped by weapon type. It learns of them
 // only through the side's events and never fires or changes them. Within a group the weapons are ordered by
-// their tower's id, then by slot, the same on both devices.
+// their tower's id, then by slot, the same on both devices. A listed weapon is only read when it is added:
+// its tower and slot are kept with it, so a weapon deleted without notice is never touched again.
 class CManualWeaponManager : public CObserver<CTowerAddedManualWeaponEvent>,
                              public CObserver<CTowerRemovedEvent>,
                              public CObserver<CTowerRemovedManualWeaponEvent>
@@ -43,5 +45,20 @@ public:
     CGameSystemPointers *m_pSystemPointers = nullptr;
 
 private:
-    std::map<std::int32_t, tWeapons> m_weaponsByType;
+    // A listed weapon with the tower it was added on (identity only, never followed) and its place there.
+    struct SEntry
+    {
+        CWeapon *weapon;
+        const CBaseTower *tower;
+        std::uint32_t towerId;
+        std::int32_t slot;
+    };
+    using tEntries = std::vector<SEntry>;
+
+    // Removes the matching entries from every group and refreshes the groups that changed.
+    template <class Match>
+    void EraseIf(Match match);
+
+    std::map<std::int32_t, tEntries> m_entriesByType;
+    std::map<std::int32_t, tWeapons> m_weaponsByType; // the weapons of m_entriesByType, in its order
 };

@@ -81,6 +81,9 @@ void CWeapon::AttachToTower(CBaseTower *tower, bool subscribe)
             CObserver<CTowerUpgradedEvent>::Subscribe(events);
         }
     }
+    // A new attachment announces the weapon afresh: the side forgets the earlier one first.
+    if (m_announcedAsManual)
+        WithdrawManualWeapon();
     m_pTower = tower;
     m_announcedAsManual = false;
 }
@@ -467,18 +470,46 @@ void CWeapon::UpdateDisplay(const float &)
     ++m_displayCount;
 }
 
+CEventManager *CWeapon::SideEvents() const
+{
+    const STowerSide *towerSide = m_pTower != nullptr ? m_pTower->GetSide() : nullptr;
+    if (towerSide != nullptr && towerSide->eventManager != nullptr)
+        return towerSide->eventManager;
+    return m_pSide != nullptr ? m_pSide->eventManager : nullptr;
+}
+
 void CWeapon::AnnounceManualWeapon()
 {
     if (m_pTower == nullptr || !m_properties.manuallyFired || m_announcedAsManual)
         return;
-    const STowerSide *towerSide = m_pTower->GetSide();
-    CEventManager *events = towerSide != nullptr ? towerSide->eventManager : nullptr;
-    if (events == nullptr && m_pSide != nullptr)
-        events = m_pSide->eventManager;
+    SendManualWeaponAdded(m_pTower);
+}
+
+void CWeapon::SendManualWeaponAdded(CBaseTower *tower, CEventManager *fallback)
+{
+    CEventManager *events = m_announcedAsManual && m_pManualEvents != nullptr ? m_pManualEvents : SideEvents();
+    if (events == nullptr)
+        events = fallback;
     if (events == nullptr)
         return;
     m_announcedAsManual = true;
-    events->SendEvent(new CTowerAddedManualWeaponEvent(m_pTower, this));
+    m_pManualEvents = events;
+    events->SendEvent(new CTowerAddedManualWeaponEvent(tower, this));
+}
+
+void CWeapon::WithdrawManualWeapon()
+{
+    if (!m_properties.manuallyFired)
+        return;
+    // Never announced: its tower's side, if any, as the side may have learnt of it by other means.
+    const STowerSide *towerSide = m_pTower != nullptr ? m_pTower->GetSide() : nullptr;
+    CEventManager *events = m_announcedAsManual && m_pManualEvents != nullptr ? m_pManualEvents
+                            : towerSide != nullptr                          ? towerSide->eventManager
+                                                                            : nullptr;
+    m_announcedAsManual = false;
+    m_pManualEvents = nullptr;
+    if (events != nullptr)
+        events->SendEvent(new CTowerRemovedManualWeaponEvent(m_pTower, this));
 }
 
 void CWeapon::StartCooldown()

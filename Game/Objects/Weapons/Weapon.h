@@ -14,6 +14,7 @@
 #include <vector>
 
 class CBaseTower;
+class CEventManager;
 class CGameSystemPointers;
 class CModifierStack;
 class CWeaponTask;
@@ -127,6 +128,12 @@ public:
     void StartCooldown();
     // A manually fired weapon on a tower tells its side once per attachment that it is available.
     void AnnounceManualWeapon();
+    // Sends the added event for a manually fired weapon of the tower at once (on the fallback manager when
+    // the weapon knows no side), and remembers where it went.
+    void SendManualWeaponAdded(CBaseTower *tower, CEventManager *fallback = nullptr);
+    // A manually fired weapon tells the event manager it was announced on (its tower's side's when it was
+    // not) that it is going; it may be announced again afterwards.
+    void WithdrawManualWeapon();
     // Where shots start: the tower's position plus the launch offset turned by the tower's facing.
     CVec2 GetLaunchPoint() const;
     // The modifier applies to shot n (the count before the shot) when n mod every is 0; every 0: the first
@@ -203,6 +210,8 @@ protected:
 
 private:
     bool IsSandbox() const;
+    // The event manager of the tower's side, else the weapon's side's; null without either.
+    CEventManager *SideEvents() const;
     // The tower's targeting mode is one the weapon does not fire in.
     bool IsDisabledByTargetMode() const;
     float RoundDuration() const;
@@ -215,6 +224,8 @@ private:
     CGameSystemPointers *m_pSystemPointers;
     const SWeaponTaskSide *m_pSide = nullptr;
     CBaseTower *m_pTower = nullptr;
+    // Where the added event of a manually fired weapon went, so that its removal goes there too.
+    CEventManager *m_pManualEvents = nullptr;
     std::uint32_t m_money = 0;
     bool m_roundInProgress = false;
 };

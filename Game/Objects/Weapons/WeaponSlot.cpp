@@ -1,8 +1,5 @@
 #include "Game/Objects/Weapons/WeaponSlot.h"
 
-#include "Game/Events/TowerEvents.h"
-#include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/Towers/TowerSide.h"
 #include "Game/Objects/Weapons/Weapon.h"
 
 CWeaponSlot::CWeaponSlot(CWeapon *weapon) : m_pWeapon(weapon)
@@ -26,12 +23,7 @@ void CWeaponSlot::ClearWeapon()
 {
     if (m_pWeapon == nullptr)
         return;
-    CBaseTower *tower = m_pWeapon->GetTower();
-    const STowerSide *side = tower != nullptr ? tower->GetSide() : nullptr;
-    if (m_pWeapon->m_properties.manuallyFired && side != nullptr && side->eventManager != nullptr)
-    {
-        side->eventManager->SendEvent(new CTowerRemovedManualWeaponEvent(tower, m_pWeapon));
-    }
+    m_pWeapon->WithdrawManualWeapon();
     delete m_pWeapon;
     m_pWeapon = nullptr;
 }
@@ -40,5 +32,7 @@ CWeapon *CWeaponSlot::ReleaseWeapon()
 {
     CWeapon *weapon = m_pWeapon;
     m_pWeapon = nullptr;
+    if (weapon != nullptr)
+        weapon->WithdrawManualWeapon();
     return weapon;
 }

@@ -15,11 +15,12 @@ public:
 
     // Nothing when it is the weapon held already; otherwise clears the slot and takes the new weapon.
     void SetWeapon(CWeapon *weapon);
-    // A manually fired weapon is announced as removed on its tower's side first; then the weapon is deleted
-    // and the slot left empty. Nothing for an empty slot.
+    // A manually fired weapon is announced as removed first, where it was announced as added; then the
+    // weapon is deleted and the slot left empty. Nothing for an empty slot.
     void ClearWeapon();
     CWeapon *GetWeapon() const { return m_pWeapon; }
-    // Empties the slot and hands its weapon (or null) to the caller.
+    // Empties the slot and hands its weapon (or null) to the caller; a manually fired weapon is announced as
+    // removed, as by ClearWeapon.
     CWeapon *ReleaseWeapon();
 
     bool m_active = false; // the slot's own enabled flag

@@ -78,6 +78,8 @@ void CZorbStore::UpdateTowerRotation(bool room)
 bool CZorbStore::Update(const float &dt)
 {
     ++m_updateCount;
+    if (m_pTarget != nullptr && m_pTarget->m_popped)
+        m_pTarget = nullptr;
     const bool room = HasRoom();
     if (!IsRoundInProgress() && (m_properties.manuallyFired || m_properties.startsOnCooldown))
         return false;

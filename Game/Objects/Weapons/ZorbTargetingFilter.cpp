@@ -6,7 +6,8 @@
 
 std::uint64_t CZorbTargetingFilter::IdentityOf(const CZorb &zorb)
 {
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&zorb));
+    // The Zorb's id, the same on both devices; its address is not.
+    return zorb.GetId();
 }
 
 bool CZorbTargetingFilter::Passes(const CZorb &zorb) const

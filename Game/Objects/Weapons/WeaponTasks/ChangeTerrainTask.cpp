@@ -42,6 +42,9 @@ void CChangeTerrainTask::FireAt(CZorb *, CVec2 position, CVec2)
         creator->AddRef();
         m_pCreator = creator;
     }
+    // Fired again: the earlier change leaves its map before it is replaced.
+    if (m_terrainModifier && m_pMap != nullptr)
+        m_pMap->RemoveMaskModifier(m_terrainModifier.get());
     m_creatorWasSellable = creator != nullptr && creator->m_sellable;
     m_pMap = m_pSide != nullptr ? m_pSide->map : nullptr;
     const auto flags = static_cast<std::int32_t>(m_mask);

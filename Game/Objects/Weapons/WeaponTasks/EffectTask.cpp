@@ -38,7 +38,7 @@ CEffectTask::CEffectTask() = default;
 
 CEffectTask::CEffectTask(const CEffectTask &other)
       : CWeaponTask(other), CObserver<CTowerRemovedEvent>(), CObserver<CZorbPoppedEvent>(),
-        CObserver<CZorbEscapedEvent>(), m_pDefinition(other.m_pDefinition), m_spriteFile(other.m_spriteFile),
+        CObserver<CZorbEscapedEvent>(), CObserver<CZorbUpgradedEvent>(), m_pDefinition(other.m_pDefinition), m_spriteFile(other.m_spriteFile),
         m_duration(other.m_duration), m_timeLeft(other.m_timeLeft), m_roundDuration(other.m_roundDuration),
         m_endRound(other.m_endRound), m_scaleX(other.m_scaleX), m_scaleY(other.m_scaleY),
         m_scaleFollowsRange(other.m_scaleFollowsRange), m_animationStartTime(other.m_animationStartTime),
@@ -119,6 +119,7 @@ void CEffectTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
     {
         CObserver<CZorbPoppedEvent>::Subscribe(m_pSide->eventManager);
         CObserver<CZorbEscapedEvent>::Subscribe(m_pSide->eventManager);
+        CObserver<CZorbUpgradedEvent>::Subscribe(m_pSide->eventManager);
     }
     // Each fired copy lasts its rounds from the round it was fired in.
     if (m_roundDuration >= 1)
@@ -275,4 +276,13 @@ void CEffectTask::HandleEvent(CZorbEscapedEvent *event, bool &)
 {
     if (event != nullptr && event->m_zorb == m_target)
         m_target = nullptr;
+}
+
+void CEffectTask::HandleEvent(CZorbUpgradedEvent *event, bool &)
+{
+    if (event == nullptr || event->m_zorb != m_target || m_target == nullptr)
+        return;
+    // The old Zorb is deleted in the next step; its own flag goes with it.
+    m_target = event->m_newZorb;
+    m_targetWasCaptured = m_target != nullptr && m_target->m_captured;
 }

@@ -22,7 +22,8 @@ struct SCompoundSprite;
 class CEffectTask : public CWeaponTask,
                     public CObserver<CTowerRemovedEvent>,
                     public CObserver<CZorbPoppedEvent>,
-                    public CObserver<CZorbEscapedEvent>
+                    public CObserver<CZorbEscapedEvent>,
+                    public CObserver<CZorbUpgradedEvent>
 {
 public:
     // Where effect sprites are read from.
@@ -44,6 +45,8 @@ public:
     void HandleEvent(CTowerRemovedEvent *event, bool &stop) override;
     void HandleEvent(CZorbPoppedEvent *event, bool &stop) override;
     void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
+    // The target replaced by its upgrade: the effect goes on with the new Zorb.
+    void HandleEvent(CZorbUpgradedEvent *event, bool &stop) override;
 
     CCompoundSprite *GetSprite() const { return m_pSprite.get(); }
     CZorb *GetFollowedTarget() const { return m_target; }
@@ -86,6 +89,6 @@ private:
 
     std::unique_ptr<CCompoundSprite> m_pSprite;
     CBaseTower *m_pAppliedTower = nullptr; // not owned; cleared by its removal
-    CZorb *m_target = nullptr;             // not owned; cleared when it pops or escapes
+    CZorb *m_target = nullptr;             // not owned; cleared when it pops or escapes, moved on upgrade
     bool m_targetWasCaptured = false;      // the followed target's flag before the effect held it
 };

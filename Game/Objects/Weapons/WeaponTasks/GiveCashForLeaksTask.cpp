@@ -6,6 +6,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/TaskMatchSides.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Objects/Zorbs/Zorb.h"
+#include "Platform/Shared/DebugStream.h"
 
 namespace
 {
@@ -113,7 +114,15 @@ void CGiveCashForLeaksTask::HandleEvent(CGameNetworkEvent<eNET_OpponentZorbLeaks
     const SOpponentZorbLeaks *record = event->GetRecord();
     if (record == nullptr || m_pOpposite == nullptr || m_pOpposite->profile == nullptr)
         return;
-    // The peer's counts are read as unsigned: a negative count is a large one, which the caps bound.
+    // One second of leaks: a negative count, or more than a side can leak in that time, is refused unpaid.
+    if (record->LeakCount < 0 || record->LeakWeight < 0 || record->LeakCount > kMaxReportedLeaks ||
+        static_cast<std::int64_t>(record->LeakWeight) >
+            static_cast<std::int64_t>(record->LeakCount) * kMaxReportedWeightPerLeak)
+    {
+        QX_PRINT("GiveCashForLeaks: leak report refused (count %d, weight %d)", record->LeakCount,
+                 record->LeakWeight);
+        return;
+    }
     const auto leaks = static_cast<std::uint32_t>(record->LeakCount);
     const auto weight = static_cast<std::uint32_t>(record->LeakWeight);
     const double money = Payment(m_moneyPerLeak, m_moneyPerDUV, m_moneyCap, m_moneyPaid, leaks, weight);

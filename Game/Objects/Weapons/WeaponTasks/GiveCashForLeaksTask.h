@@ -16,6 +16,9 @@ class CGiveCashForLeaksTask : public CWeaponTask,
 {
 public:
     static constexpr float kReportInterval = 1.0f; // seconds
+    // Bounds of one received report; a report outside them pays nothing.
+    static constexpr std::int32_t kMaxReportedLeaks = 10000;
+    static constexpr std::int64_t kMaxReportedWeightPerLeak = 1000000; // ZOZ
 
     CGiveCashForLeaksTask() = default;
     CWeaponTask *Clone() const override;

@@ -164,9 +164,8 @@ void CSacrificeTask::ApplyResult()
     if (ability != nullptr && m_modifiers.IsWeaponSlotActive(ability->m_active, kAbilitySlot, ability))
     {
         ability->m_active = true;
-        CEventManager *events = m_pSide != nullptr ? m_pSide->eventManager : nullptr;
-        if (events != nullptr && ability->GetWeapon() != nullptr)
-            events->SendEvent(new CTowerAddedManualWeaponEvent(&tower, ability->GetWeapon()));
+        if (ability->GetWeapon() != nullptr)
+            ability->GetWeapon()->SendManualWeaponAdded(&tower, m_pSide != nullptr ? m_pSide->eventManager : nullptr);
     }
 
     constexpr std::size_t kMinimumSlots = 10;

@@ -7,6 +7,7 @@
 #include "Game/Objects/Towers/TowerSide.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 
 #include <gtest/gtest.h>
 
@@ -77,5 +78,61 @@ TEST_F(CManualWeaponManagerTest, SuppressedTowersAndAutomaticWeaponsAnnounceNoth
     WeaponOf(*automatic)->m_properties.manuallyFired = false;
     WeaponOf(*automatic)->AnnounceManualWeapon();
     EXPECT_EQ(m_manager.GetWeapons(kAbilityType), nullptr);
+}
+TEST_F(CManualWeaponManagerTest, AWeaponAnnouncedThroughItsOwnSideIsRemovedThereWhenItsSlotLetsItGo)
+{
+    // The tower knows no event manager: the weapon announces itself through its own side.
+    STowerSide silent;
+    SWeaponTaskSide weaponSide;
+    weaponSide.eventManager = &m_events;
+    for (const bool release : {false, true})
+    {
+        SCOPED_TRACE(release);
+        auto tower = Tower(2);
+        tower->SetSide(&silent);
+        WeaponOf(*tower)->SetSide(&weaponSide);
+        tower->AnnounceManualWeapons();
+        ASSERT_EQ(Group().size(), 1u);
+        if (release)
+            delete tower->m_weaponSlots[0]->ReleaseWeapon();
+        else
+            tower->m_weaponSlots[0]->ClearWeapon();
+        EXPECT_TRUE(Group().empty());
+        m_events.SendEvent(new CTowerRemovedEvent(tower.get(), true));
+        EXPECT_TRUE(Group().empty());
+    }
+}
+
+TEST_F(CManualWeaponManagerTest, AWeaponDeletedWithoutNoticeIsNeverReadAgain)
+{
+    auto tower = Tower(6);
+    auto other = Tower(8);
+    auto *loose = new CWeapon(nullptr); // on the tower, but in no slot
+    loose->m_properties.manuallyFired = true;
+    loose->m_properties.typeIndex = kAbilityType;
+    loose->AttachToTower(tower.get(), false);
+    loose->AnnounceManualWeapon();
+    delete loose;
+
+    other->AnnounceManualWeapons(); // placed after the stale entry without reading it
+    ASSERT_EQ(Group().size(), 2u);
+    EXPECT_EQ(Group()[1], WeaponOf(*other));
+    m_events.SendEvent(new CTowerRemovedEvent(tower.get(), true));
+    EXPECT_EQ(Group(), (CManualWeaponManager::tWeapons {WeaponOf(*other)}));
+}
+
+TEST_F(CManualWeaponManagerTest, AWeaponAttachedToAnotherTowerLeavesWithTheNewOne)
+{
+    auto first = Tower(1);
+    auto second = Tower(2);
+    first->AnnounceManualWeapons();
+    CWeapon *weapon = WeaponOf(*first);
+    weapon->AttachToTower(second.get(), false);
+    EXPECT_TRUE(Group().empty());
+    weapon->AnnounceManualWeapon();
+    m_events.SendEvent(new CTowerRemovedEvent(first.get(), true));
+    EXPECT_EQ(Group(), (CManualWeaponManager::tWeapons {weapon}));
+    m_events.SendEvent(new CTowerRemovedEvent(second.get(), true));
+    EXPECT_TRUE(Group().empty());
 }
 } // namespace

@@ -170,6 +170,7 @@ TEST_F(CZorbFilterTest, IdentityIdAndUnderground)
                              STargetingFilterEntry::kActive});
     filter.SetEntry(kExact, {CZorbTargetingFilter::kKindId, m_blimp.GetId(), STargetingFilterEntry::kActive});
     EXPECT_EQ(Passing(filter), (std::vector<bool> {true, false, false, true}));
+    EXPECT_EQ(CZorbTargetingFilter::IdentityOf(m_camo), m_camo.GetId()) << "both devices compare the same value";
 
     CZorbTargetingFilter surface;
     surface.SetEntry(kConditions, {CZorbTargetingFilter::kKindUnderground, 1, STargetingFilterEntry::kExclude});

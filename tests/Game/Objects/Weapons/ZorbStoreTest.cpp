@@ -102,6 +102,20 @@ TEST_F(ZorbStoreTest, AFullStoreHoldsItsFireAndAShotWithoutTargetStoresNothing)
     EXPECT_TRUE(m_store.GetStored().empty());
 }
 
+TEST_F(ZorbStoreTest, APoppedTargetIsDroppedAlsoWhileTheStoreWaitsForARound)
+{
+    for (const bool manual : {false, true})
+    {
+        SCOPED_TRACE(manual);
+        m_store.m_properties.manuallyFired = manual; // no round runs: a manual store does not step
+        CZorb *zorb = Make(kRedType);
+        zorb->m_popped = true;
+        m_store.m_pTarget = zorb;
+        EXPECT_FALSE(m_store.Update(CTestZorbs::kStep));
+        EXPECT_EQ(m_store.m_pTarget, nullptr);
+    }
+}
+
 TEST_F(ZorbStoreTest, ZorbsThatLeaveAreForgottenEveryTimeTheyWereStored)
 {
     enum class eLeave

@@ -82,6 +82,16 @@ TEST_F(CChangeTerrainTest, TowersOnTheChangedGroundKeepTheCreatorFromBeingSold)
     EXPECT_TRUE(m_creator->m_sellable);
 }
 
+TEST_F(CChangeTerrainTest, FiredTwiceTheMapHoldsOnlyTheLatestChange)
+{
+    CChangeTerrainTask &task = Fire();
+    Place(110.0f, 100.0f);
+    task.Process(kTerrainStep);
+    task.FireAt(nullptr, CVec2(400.0f, 400.0f), CVec2());
+    ASSERT_EQ(m_map.GetMask().GetModifiers().size(), 1u);
+    EXPECT_EQ(m_map.GetMask().GetModifiers()[0], task.GetTerrainModifier());
+}
+
 TEST_F(CChangeTerrainTest, ACreatorThatWasNotSellableNeverBecomesSellable)
 {
     m_creator->m_sellable = false;

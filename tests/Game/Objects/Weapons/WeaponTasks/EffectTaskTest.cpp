@@ -163,6 +163,40 @@ TEST_F(EffectTaskTest, AFollowedTargetThatPopsIsLetGoAndTheSpriteStaysWhereItWas
     EXPECT_EQ(task->GetSprite()->GetPosition(), CVec2(35.0f, 45.0f));
 }
 
+TEST_F(EffectTaskTest, AnUpgradedTargetIsFollowedOnToItsReplacement)
+{
+    SetLength(0.5f);
+    const SZorbInfo *blue = m_world.Place(STaskWorld::kBlue, CVec2(200.0f, 200.0f))->m_pInfo;
+    CZorb *replacement = nullptr;
+    SZorbManagerSide zorbSide;
+    zorbSide.events = &m_world.events;
+    zorbSide.roundNumber = &m_world.round;
+    zorbSide.makeZorb = [blue, &replacement](std::uint32_t) {
+        replacement = new CZorb;
+        replacement->m_pInfo = blue;
+        return replacement;
+    };
+    m_world.zorbs.SetSide(zorbSide);
+
+    CZorb *zorb = m_world.Place(STaskWorld::kRed, CVec2(30.0f, 40.0f));
+    CEffectTask *task = Effect();
+    task->m_loopForever = true;
+    task->m_followTarget = true;
+    Fire(task, CVec2(), zorb);
+    m_world.Step();
+    zorb->m_pendingUpgradeType = STaskWorld::kBlue;
+    m_world.Rebuild(); // replaced
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(task->GetFollowedTarget(), replacement);
+    m_world.Rebuild(); // the old Zorb is deleted
+    replacement->SetPosition(50.0f, 60.0f);
+    m_world.Step();
+    EXPECT_EQ(task->GetSprite()->GetPosition(), CVec2(50.0f, 60.0f));
+    EXPECT_TRUE(replacement->m_captured);
+    task->Terminate();
+    EXPECT_FALSE(replacement->m_captured);
+}
+
 TEST_F(EffectTaskTest, AFollowedTargetIsHeldOutOfPlayOnlyWhileTheEffectLasts)
 {
     SetLength(0.5f);

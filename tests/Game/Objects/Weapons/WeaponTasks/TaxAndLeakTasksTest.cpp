@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -319,6 +321,31 @@ TEST_F(GiveCashForLeaks, PaymentsStopAtTheirCaps)
     }
     EXPECT_EQ(paying.GetMoneyPaid(), 25.0f);
     EXPECT_EQ(paying.GetIncomePaid(), 12.0f);
+}
+
+TEST_F(GiveCashForLeaks, ReportsWithImpossibleCountsPayNothing)
+{
+    Fire(receivingDevice, R"({"DurationTime": 0, "MoneyPerLeak": 10, "MoneyPerDUV": 1, "IncomePerLeak": 1})");
+    const std::pair<std::int32_t, std::int32_t> refused[] = {
+        {-1, 0},
+        {0, -5},
+        {std::numeric_limits<std::int32_t>::min(), 0},
+        {CGiveCashForLeaksTask::kMaxReportedLeaks + 1, 0},
+        {0, 1}, // weight without a leak
+        {1, static_cast<std::int32_t>(CGiveCashForLeaksTask::kMaxReportedWeightPerLeak) + 1},
+    };
+    CLogCapture log;
+    for (const auto &[leaks, weight] : refused)
+    {
+        SCOPED_TRACE(testing::Message() << leaks << ", " << weight);
+        Report(receivingDevice, leaks, weight);
+        EXPECT_EQ(receivingDevice.right.profile.m_money, 0.0);
+        EXPECT_EQ(receivingDevice.right.profile.GetIncome(), 0.0);
+    }
+    EXPECT_EQ(log.Count("GiveCashForLeaks: leak report refused"), std::size(refused)) << log.Text();
+    Report(receivingDevice, 2, 4);
+    EXPECT_EQ(receivingDevice.right.profile.m_money, 24.0);
+    EXPECT_EQ(receivingDevice.right.profile.GetIncome(), 2.0);
 }
 
 TEST_F(GiveCashForLeaks, LeakLimitEndsAfterTheReportOfTheLastLeak)
