@@ -32,10 +32,10 @@ constexpr CTowerStatModifier::eStat kCombinedStats[] = {
 constexpr CTowerStatModifier::eFlag kCombinedFlags[] = {CTowerStatModifier::kFlag_CanTargetCamo,
                                                         CTowerStatModifier::kFlag_CanPopAllZorbs};
 
-// The stat applied to the probe as the modifier applies it (one fused multiply-add), less the probe.
+// How far the modifier moves the probe.
 float EffectOf(const CTowerStatModifier::SStatPair &pair)
 {
-    return std::abs(std::fmaf(kEffectProbe, pair.multiplier, pair.addend) - kEffectProbe);
+    return std::abs(CTowerStatModifier::Apply(pair, kEffectProbe) - kEffectProbe);
 }
 
 AABoundingBox2D BoxOf(const CBaseTower &tower)
@@ -124,8 +124,16 @@ void CTowerManager::Clear()
     }
     m_objects.clear();
     m_beginPlaced.clear();
+    m_selectedTower = nullptr;
     DeleteReleasedTowers();
     ObjectManager::Clear();
+}
+
+void CTowerManager::Remove(CBaseTower *tower)
+{
+    if (tower != nullptr && tower == m_selectedTower)
+        m_selectedTower = nullptr;
+    ObjectManager::Remove(tower);
 }
 
 void CTowerManager::DeleteReleasedTowers()

@@ -81,6 +81,8 @@ public:
     void Add(CBaseTower *tower) override;
     // Drops one reference of every listed tower and deletes the towers no one references any more.
     void Clear() override;
+    // Takes the tower out (not released), with the selection when it is the selected one.
+    void Remove(CBaseTower *tower) override;
     // Removes the towers marked for removal, purges released towers, adds the queued ones and sends the
     // manual target point when its interval has run out.
     void Process(const GameTime &time) override;

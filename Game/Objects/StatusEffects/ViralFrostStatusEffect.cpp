@@ -67,10 +67,11 @@ void CViralFrostStatusEffect::Fire()
     CZorbManager *zorbs = side != nullptr ? side->zorbManager : nullptr;
     if (m_viralDepth == 0 || zorb == nullptr || zorbs == nullptr)
         return;
-    CZorbTargetingFilter *own = zorbs->GetFilter();
-    zorbs->SetFilter(&SpreadFilter());
-    CZorb *behind = zorbs->GetLastZorbInRange(zorb->GetPosition(), kSpreadRange);
-    zorbs->SetFilter(own);
+    CZorb *behind = nullptr;
+    {
+        const CZorbFilterScope scope(*zorbs, &SpreadFilter());
+        behind = zorbs->GetLastZorbInRange(zorb->GetPosition(), kSpreadRange);
+    }
     if (behind == nullptr || !(behind->GetDistance() < zorb->GetDistance()))
         return;
     if ((behind->GetStatusFlags() & kType) != 0)

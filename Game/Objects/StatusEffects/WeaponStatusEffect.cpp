@@ -3,13 +3,21 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Zorbs/Zorb.h"
+#include "Platform/Shared/DebugStream.h"
 
 CWeaponStatusEffect::CWeaponStatusEffect(std::uint64_t kind, std::uint32_t fireMode, std::unique_ptr<CWeapon> weapon,
                                          std::int32_t persistCount, std::int32_t applyDelay,
                                          std::int32_t maxReapplies)
       : CStatusEffect(persistCount), m_kind(kind), m_fireMode(fireMode), m_weapon(std::move(weapon)),
-        m_pWeaponTower(m_weapon->GetTower()), m_applyDelay(applyDelay), m_shotsLeft(maxReapplies)
+        m_pWeaponTower(m_weapon != nullptr ? m_weapon->GetTower() : nullptr), m_applyDelay(applyDelay),
+        m_shotsLeft(maxReapplies)
 {
+    if (m_weapon == nullptr)
+    {
+        QX_PRINT("weapon status effect without a weapon");
+        m_finished = true;
+        return;
+    }
     if (m_pWeaponTower != nullptr)
         m_pWeaponTower->AddRef();
     m_weapon->m_fireAtTargetPosition = true;
@@ -25,6 +33,8 @@ CWeaponStatusEffect::~CWeaponStatusEffect()
 
 std::unique_ptr<CWeapon> CWeaponStatusEffect::CloneWeapon() const
 {
+    if (m_weapon == nullptr)
+        return nullptr;
     std::unique_ptr<CWeapon> weapon(m_weapon->Clone());
     // The clone would otherwise aim at this effect's Zorb, which may be gone before the copy is applied.
     weapon->m_pTarget = nullptr;
@@ -45,6 +55,8 @@ CStatusEffect *CWeaponStatusEffect::Clone() const
 
 void CWeaponStatusEffect::OnApply()
 {
+    if (m_weapon == nullptr)
+        return;
     m_weapon->m_pTarget = m_pOwner;
     if (m_finished || m_shotsLeft == 0 || m_pOwner == nullptr)
         return;
@@ -65,7 +77,7 @@ void CWeaponStatusEffect::OnApply()
 
 void CWeaponStatusEffect::Update(const float &dt)
 {
-    if (m_shotsLeft == 0)
+    if (m_shotsLeft == 0 || m_weapon == nullptr)
     {
         m_finished = true;
         return;
@@ -77,7 +89,7 @@ void CWeaponStatusEffect::Update(const float &dt)
 
 void CWeaponStatusEffect::OnRemove()
 {
-    if (m_pOwner == nullptr)
+    if (m_pOwner == nullptr || m_weapon == nullptr)
         return;
     const bool poppedHere = m_pOwner->m_popped && !m_poppedAtApply;
     if ((m_fireMode & kFireOnPop) != 0 && poppedHere)
@@ -95,6 +107,8 @@ void CWeaponStatusEffect::Fire()
 
 void CWeaponStatusEffect::FireAt(CZorb *zorb)
 {
+    if (m_weapon == nullptr)
+        return;
     m_weapon->m_fireAtTargetPosition = true;
     m_weapon->m_pTarget = zorb;
     m_weapon->Fire(m_weapon->GetTower());

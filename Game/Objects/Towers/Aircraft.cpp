@@ -61,9 +61,14 @@ float Near(float angle, float reference)
     return angle;
 }
 
-bool IsGone(const CZorb *zorb)
+bool IsTarget(const CZorb *zorb, std::uint32_t id)
 {
-    return zorb->m_popped || zorb->m_removedBySync;
+    return id != 0 && zorb != nullptr && zorb->GetId() == id;
+}
+
+std::uint32_t IdOf(const CZorb *zorb)
+{
+    return zorb != nullptr ? zorb->GetId() : 0;
 }
 
 CVec2 Unit(CVec2 v)
@@ -75,7 +80,7 @@ CVec2 Unit(CVec2 v)
 
 void SPursuitInfo::Start(CEventManager *eventManager, CAircraft *aircraft)
 {
-    target = nullptr;
+    targetId = 0;
     owner = aircraft;
     if (eventManager == nullptr)
         return;
@@ -96,7 +101,7 @@ void LeaveManager(CObserver<TEvent> &observer)
 
 void SPursuitInfo::Stop()
 {
-    target = nullptr;
+    targetId = 0;
     owner = nullptr;
     LeaveManager<CZorbEscapedEvent>(*this);
     LeaveManager<CZorbPoppedEvent>(*this);
@@ -105,30 +110,30 @@ void SPursuitInfo::Stop()
 
 void SPursuitInfo::HandleEvent(CZorbEscapedEvent *event, bool &)
 {
-    if (event->m_zorb != target || target == nullptr)
+    if (!IsTarget(event->m_zorb, targetId))
         return;
     if (owner != nullptr)
     {
         for (CWeaponSlot *slot : owner->m_weaponSlots)
         {
             CWeapon *weapon = slot != nullptr ? slot->GetWeapon() : nullptr;
-            if (weapon != nullptr && weapon->m_pTarget == target)
+            if (weapon != nullptr && weapon->m_pTarget == event->m_zorb)
                 weapon->m_pTarget = nullptr;
         }
     }
-    target = nullptr;
+    targetId = 0;
 }
 
 void SPursuitInfo::HandleEvent(CZorbPoppedEvent *event, bool &)
 {
-    if (event->m_zorb == target && target != nullptr)
-        target = event->m_firstChild;
+    if (IsTarget(event->m_zorb, targetId))
+        targetId = IdOf(event->m_firstChild);
 }
 
 void SPursuitInfo::HandleEvent(CZorbUpgradedEvent *event, bool &)
 {
-    if (event->m_zorb == target && target != nullptr)
-        target = event->m_newZorb;
+    if (IsTarget(event->m_zorb, targetId))
+        targetId = IdOf(event->m_newZorb);
 }
 
 CAircraft::CAircraft(CTowerIdAllocator &ids) : CBaseTower(ids)
@@ -159,6 +164,18 @@ CEventManager *CAircraft::GetEventManager() const
     return GetSide() != nullptr ? GetSide()->eventManager : nullptr;
 }
 
+CZorb *CAircraft::FindLiveZorb(std::uint32_t id) const
+{
+    const CZorbManager *zorbs = GetSide() != nullptr ? GetSide()->zorbManager : nullptr;
+    CZorb *zorb = id != 0 && zorbs != nullptr ? zorbs->FindZorb(id) : nullptr;
+    return zorb != nullptr && !zorb->m_removedBySync ? zorb : nullptr;
+}
+
+CZorb *CAircraft::GetPursuitTarget() const
+{
+    return FindLiveZorb(m_pursuit.targetId);
+}
+
 void CAircraft::SetOwner(CBaseTower *owner)
 {
     if (m_pOwner != nullptr)
@@ -186,9 +203,10 @@ void CAircraft::ResetAircraft()
     SetFlightMode(m_flightMode, true);
     if (!m_sortieMode)
         return;
-    m_pSortieTarget = FindSortieTarget();
-    if (m_pSortieTarget != nullptr)
-        BuildSortieCurves(*m_pSortieTarget);
+    const CZorb *target = FindSortieTarget();
+    m_sortieTargetId = IdOf(target);
+    if (target != nullptr)
+        BuildSortieCurves(*target);
 }
 
 void CAircraft::SetFlightMode(std::uint32_t mode, bool apply)
@@ -333,10 +351,10 @@ void CAircraft::DropTower(CBaseTower &tower)
 void CAircraft::Process(const float &dt)
 {
     CBaseTower::Process(dt);
-    if (m_pSortieTarget != nullptr && IsGone(m_pSortieTarget))
-        m_pSortieTarget = nullptr;
-    if (m_pursuit.target != nullptr && IsGone(m_pursuit.target))
-        m_pursuit.target = nullptr;
+    if (FindLiveZorb(m_sortieTargetId) == nullptr)
+        m_sortieTargetId = 0;
+    if (FindLiveZorb(m_pursuit.targetId) == nullptr)
+        m_pursuit.targetId = 0;
     FlightStep(dt);
 }
 
@@ -375,9 +393,9 @@ void CAircraft::FlightStep(float dt)
         }
         return;
     case kPursuit:
-        if (m_pursuit.target != nullptr)
+        if (const CZorb *pursued = GetPursuitTarget())
         {
-            const CVec2 target = m_pursuit.target->GetPosition();
+            const CVec2 target = pursued->GetPosition();
             const float distance = std::sqrt(DistanceSquared(target, GetPosition()));
             const float k = kPursuitScale / MathHelper::Clamp(kPursuitReach - distance, kPursuitClampLow,
                                                               kPursuitClampHigh);
@@ -392,10 +410,8 @@ void CAircraft::FlightStep(float dt)
             filter.AddEntry(kUndergroundExclusion);
             if (!CanTargetCamoStat())
                 filter.AddEntry(kCamoExclusion);
-            CZorbTargetingFilter *previous = zorbs->GetFilter();
-            zorbs->SetFilter(&filter);
-            m_pursuit.target = zorbs->GetStrongestZorb();
-            zorbs->SetFilter(previous);
+            const CZorbFilterScope scope(*zorbs, &filter);
+            m_pursuit.targetId = IdOf(zorbs->GetStrongestZorb());
         }
         Separate(dt);
         CommonMove(dt, nullptr);
@@ -416,9 +432,9 @@ bool CAircraft::RedeployStep(float, CVec2 &goal)
             return true;
         m_carrying = false;
         m_flightMode = m_previousFlightMode;
+        RemoveRedeployMask();
         if (tower != nullptr)
         {
-            RemoveRedeployMask();
             DropTower(*tower);
             if (CEventManager *events = GetEventManager())
                 events->SendEvent(new CTowerMovedEvent(tower, true));
@@ -426,7 +442,11 @@ bool CAircraft::RedeployStep(float, CVec2 &goal)
         return true;
     }
     if (tower == nullptr)
+    {
+        // The tower left before the pickup: nothing to carry.
+        m_flightMode = m_previousFlightMode;
         return false;
+    }
     goal = tower->GetPosition();
     if (DistanceSquared(goal, GetPosition()) >= kArrivedSquared)
         return true;
@@ -607,15 +627,16 @@ void CAircraft::FlySortie(float dt)
     }
     if (m_sortieCurveIndex < m_sortieCurves.size())
         return;
-    m_pSortieTarget = FindSortieTarget();
-    if (m_pSortieTarget == nullptr)
+    const CZorb *target = FindSortieTarget();
+    m_sortieTargetId = IdOf(target);
+    if (target == nullptr)
     {
         m_removeMe = true;
         return;
     }
     m_pathProgress = 0.0f;
     m_sortieCurveIndex = 0;
-    BuildSortieCurves(*m_pSortieTarget);
+    BuildSortieCurves(*target);
 }
 
 void CAircraft::Separate(float dt)
@@ -671,10 +692,12 @@ void CAircraft::CommonMove(float dt, const CVec2 *goal)
         aim = m_movementPoint;
         break;
     case kPursuit:
-        if (m_pursuit.target == nullptr)
-            return;
-        aim = m_pursuit.target->GetPosition();
-        break;
+        if (const CZorb *pursued = GetPursuitTarget())
+        {
+            aim = pursued->GetPosition();
+            break;
+        }
+        return;
     default:
         return;
     }

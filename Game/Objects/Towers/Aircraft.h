@@ -30,7 +30,8 @@ struct SPursuitInfo : public CObserver<CZorbEscapedEvent>,
     void HandleEvent(CZorbPoppedEvent *event, bool &stop) override;
     void HandleEvent(CZorbUpgradedEvent *event, bool &stop) override;
 
-    CZorb *target = nullptr;
+    // The target's id (0: none): the Zorb is looked up each step, as it may leave without an event.
+    std::uint32_t targetId = 0;
     CAircraft *owner = nullptr;
 };
 
@@ -96,7 +97,8 @@ public:
     bool IsOnPath() const { return m_onPath; }
     CVec2 GetDirection() const { return m_direction; }
     void SetDirection(CVec2 direction) { m_direction = direction; }
-    CZorb *GetPursuitTarget() const { return m_pursuit.target; }
+    // The pursued Zorb while its side still holds it; null otherwise.
+    CZorb *GetPursuitTarget() const;
 
     void Process(const float &dt) override;
     void ReleaseSubTowers() override;
@@ -132,6 +134,8 @@ private:
     CBaseTower *FindRedeployTower() const;
     void RemoveRedeployMask();
     CEventManager *GetEventManager() const;
+    // The side's live Zorb of that id; null when it has gone.
+    CZorb *FindLiveZorb(std::uint32_t id) const;
 
     bool m_movementChanged = false;
     std::unique_ptr<CSparseGraph> m_flightGraph;
@@ -154,7 +158,7 @@ private:
     CBaseTower *m_pOwner = nullptr; // counted reference
     std::uint32_t m_sortieCurveIndex = 0;
     std::vector<CBezierCurve> m_sortieCurves;
-    CZorb *m_pSortieTarget = nullptr;
+    std::uint32_t m_sortieTargetId = 0; // 0: none
     CVec2 m_steeringPoint;
     CVec2 m_steeringDirection;
 };

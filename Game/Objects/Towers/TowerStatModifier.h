@@ -144,8 +144,10 @@ public:
     std::uint64_t m_requiredTowerType = 0;
     std::int32_t m_requiredCount = 0;
 
-private:
+    // The value with the pair applied (one fused multiply-add).
     static float Apply(const SStatPair &pair, float value) { return std::fmaf(value, pair.multiplier, pair.addend); }
+
+private:
     float Apply(eStat stat, float value) const { return Apply(m_stats[stat], value); }
     bool Override(eFlag flag, bool value) const { return m_flags[flag].decides ? m_flags[flag].value : value; }
 

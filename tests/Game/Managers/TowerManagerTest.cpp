@@ -398,6 +398,25 @@ TEST_F(TowerManagerTargeting, AReleasedTouchSelectsTheTowerUnderIt)
     EXPECT_EQ(towers.m_selectedTower, nullptr);
 }
 
+// A selected tower taken out of the manager or cleared with it is no longer selected.
+TEST_F(TowerManagerTargeting, TheSelectionLeavesWithItsTower)
+{
+    STowerTouch tap = Touch(0.0f, 0.0f);
+    tap.released = true;
+    tap.releasePosition = CVec2(105.0f, 100.0f);
+    towers.HandleInput(tap);
+    ASSERT_EQ(towers.m_selectedTower, manual);
+    towers.Remove(manual);
+    EXPECT_EQ(towers.m_selectedTower, nullptr);
+
+    towers.Add(Make(50.0f, 50.0f));
+    tap.releasePosition = CVec2(50.0f, 50.0f);
+    towers.HandleInput(tap);
+    ASSERT_NE(towers.m_selectedTower, nullptr);
+    towers.Clear();
+    EXPECT_EQ(towers.m_selectedTower, nullptr);
+}
+
 // Range queries pass every tower through the manager's filter.
 TEST_F(TowerManagerSide, RangeQueriesApplyTheTowerFilter)
 {

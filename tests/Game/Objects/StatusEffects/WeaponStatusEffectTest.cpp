@@ -243,3 +243,22 @@ TEST_F(WeaponStatusEffectTest, ViralFrostSpreadsBackwardsOneDepthAtATime)
     EXPECT_FALSE(front->HasStatusEffect(CViralFrostStatusEffect::kType));
 }
 }
+
+namespace
+{
+// An effect given no weapon is finished at once and does nothing through its life, nor does its copy.
+TEST_F(WeaponStatusEffectTest, AnEffectWithoutAWeaponIsFinishedAtOnce)
+{
+    CZorb *zorb = Place(100.0f);
+    CWeaponStatusEffect effect(kIceShardsBit, CWeaponStatusEffect::kFireOnApply | CWeaponStatusEffect::kFireOnRemove,
+                               nullptr, 2, 0, -1);
+    EXPECT_TRUE(effect.m_finished);
+    effect.m_pOwner = zorb;
+    effect.OnApply();
+    effect.Update(0.1f);
+    effect.OnRemove();
+    EXPECT_EQ(m_source.shots, 0);
+    const std::unique_ptr<CStatusEffect> copy(effect.Clone());
+    EXPECT_TRUE(copy->m_finished);
+}
+} // namespace

@@ -4,8 +4,11 @@
 #include "Game/Data/TrackList.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
+#include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
+#include "Game/Objects/Zorbs/Zorb.h"
+#include "Game/Objects/Zorbs/ZorbInfo.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
@@ -46,6 +49,12 @@ protected:
         side.towerManager = &towers;
         side.aircraftManager = &aircraft;
         side.map = &map;
+        side.zorbManager = &zorbs;
+        SZorbManagerSide zorbSide;
+        zorbSide.events = &events;
+        zorbs.SetSide(zorbSide);
+        zorbInfo.radius = 10.0f;
+        zorbInfo.initialHealth = 1.0f;
         towers.SetEventManager(&events);
         aircraft.SetEventManager(&events);
     }
@@ -53,6 +62,20 @@ protected:
     {
         aircraft.Clear();
         towers.Clear();
+        zorbs.Clear();
+    }
+
+    // A Zorb of the side at a point.
+    CZorb *Place(CVec2 at)
+    {
+        auto *zorb = new CZorb;
+        zorb->m_pInfo = &zorbInfo;
+        zorb->m_health = 1.0f;
+        zorb->SetPosition(at.x, at.y);
+        zorbs.m_objects.push_back(zorb);
+        GameTime time {};
+        zorbs.Process(time);
+        return zorb;
     }
 
     CAircraft *Fly(CVec2 at, std::uint32_t mode, float speed)
@@ -76,8 +99,44 @@ protected:
     STowerSide side;
     CTowerManager towers;
     CAircraftManager aircraft;
+    CZorbManager zorbs;
+    SZorbInfo zorbInfo;
     CMap *map = nullptr;
 };
+
+// A pursued Zorb that leaves its side without an event (taken out of the manager and deleted) is no longer
+// pursued nor read.
+TEST_F(AircraftFlight, APursuedZorbTakenOutSilentlyIsDropped)
+{
+    CZorb *target = Place(CVec2(100.0f, 100.0f));
+    CAircraft *chaser = Fly(CVec2(60.0f, 60.0f), CAircraft::kPursuit, 100.0f);
+    Step();
+    ASSERT_EQ(chaser->GetPursuitTarget(), target);
+    zorbs.Remove(target);
+    delete target;
+    const CVec2 at = chaser->GetPosition();
+    Step();
+    EXPECT_EQ(chaser->GetPursuitTarget(), nullptr);
+    EXPECT_EQ(chaser->GetPosition(), at); // no target: the aircraft holds its place
+}
+
+// A redeployment whose tower leaves before the pickup returns to the previous mode.
+TEST_F(AircraftFlight, ARedeploymentWhoseTowerLeavesReturns)
+{
+    auto *carried = new CBaseTower(towers.GetTowerIds());
+    carried->SetPosition(CVec2(60.0f, 100.0f));
+    towers.Add(carried);
+    CAircraft *carrier = Fly(CVec2(60.0f, 300.0f), CAircraft::kPatrol, 100.0f);
+    carrier->StartRedeploy(carried->GetId(), CVec2(150.0f, 200.0f), CAircraft::kPatrol);
+    Step();
+    ASSERT_EQ(carrier->GetFlightMode(), CAircraft::kRedeployTower);
+    carried->m_removeMe = true;
+    GameTime time {};
+    towers.Process(time);
+    Step();
+    EXPECT_EQ(carrier->GetFlightMode(), CAircraft::kPatrol);
+    EXPECT_FALSE(carrier->IsCarrying());
+}
 
 // A joining aircraft turns at most 0.0533333 radians a step, and takes the path once close and aligned.
 TEST_F(AircraftFlight, JoiningThePathRespectsTheTurnLimit)
@@ -295,6 +354,36 @@ TEST_F(AircraftOnHarbour, TheRedeploymentCycle)
     EXPECT_EQ(moves.moved, std::vector<CBaseTower *> {carried});
     EXPECT_LT((carrier->GetPosition() - target).LengthSquared(), CAircraft::kArrivedSquared);
 }
+
+// A carried tower that leaves on the way still frees its drop place when the aircraft arrives.
+TEST_F(AircraftOnHarbour, TheDropPlaceIsFreedWhenTheCarriedTowerLeft)
+{
+    ASSERT_TRUE(loaded);
+    auto *carried = new CBaseTower(towers.GetTowerIds());
+    carried->SetPosition(CVec2(60.0f, 100.0f));
+    carried->m_properties.canBePlacedAnywhere = true;
+    carried->m_properties.placementRadius = 14.0f;
+    towers.Add(carried);
+    const CVec2 target(150.0f, 200.0f);
+    CAircraft *carrier = Fly(CVec2(60.0f, 160.0f), CAircraft::kFollowPlayer, 400.0f);
+    carrier->StartRedeploy(carried->GetId(), target, CAircraft::kFollowPlayer);
+    for (int steps = 0; steps < 600 && !carrier->IsCarrying(); ++steps)
+        Step();
+    ASSERT_TRUE(carrier->IsCarrying());
+    STowerFootprint other;
+    other.position = target;
+    other.radius = 5.0f;
+    other.canBePlacedAnywhere = false;
+    other.canBePlacedOnPath = true;
+    other.canBePlacedInWater = true;
+    ASSERT_FALSE(harbour.CanPlaceAt(other, nullptr));
+
+    towers.Remove(carried);
+    for (int steps = 0; steps < 600 && carrier->GetFlightMode() == CAircraft::kRedeployTower; ++steps)
+        Step();
+    EXPECT_EQ(carrier->GetFlightMode(), CAircraft::kFollowPlayer);
+    EXPECT_TRUE(harbour.CanPlaceAt(other, nullptr));
+}
 } // namespace
 
 namespace
@@ -335,29 +424,29 @@ TEST_F(AircraftOnHarbour, TouchesOffTheBoardAreIgnored)
 TEST(PursuitInfo, FollowsTheTargetsReplacements)
 {
     CEventManager events;
-    char zorbs[4] = {};
-    auto *target = reinterpret_cast<CZorb *>(&zorbs[0]);
-    auto *child = reinterpret_cast<CZorb *>(&zorbs[1]);
-    auto *stronger = reinterpret_cast<CZorb *>(&zorbs[2]);
-    auto *other = reinterpret_cast<CZorb *>(&zorbs[3]);
+    CZorb zorbs[4];
+    CZorb *target = &zorbs[0];
+    CZorb *child = &zorbs[1];
+    CZorb *stronger = &zorbs[2];
+    CZorb *other = &zorbs[3];
     SPursuitInfo pursuit;
     pursuit.Start(&events, nullptr);
-    pursuit.target = target;
+    pursuit.targetId = target->GetId();
 
     events.SendEvent(new CZorbPoppedEvent(other, nullptr, false));
-    EXPECT_EQ(pursuit.target, target);
+    EXPECT_EQ(pursuit.targetId, target->GetId());
     events.SendEvent(new CZorbPoppedEvent(target, child, false));
-    EXPECT_EQ(pursuit.target, child);
+    EXPECT_EQ(pursuit.targetId, child->GetId());
     events.SendEvent(new CZorbUpgradedEvent(child, stronger));
-    EXPECT_EQ(pursuit.target, stronger);
+    EXPECT_EQ(pursuit.targetId, stronger->GetId());
     events.SendEvent(new CZorbEscapedEvent(stronger));
-    EXPECT_EQ(pursuit.target, nullptr);
+    EXPECT_EQ(pursuit.targetId, 0u);
 
-    pursuit.target = target;
+    pursuit.targetId = target->GetId();
     pursuit.Stop();
-    EXPECT_EQ(pursuit.target, nullptr);
-    pursuit.target = target;
+    EXPECT_EQ(pursuit.targetId, 0u);
+    pursuit.targetId = target->GetId();
     events.SendEvent(new CZorbPoppedEvent(target, child, false));
-    EXPECT_EQ(pursuit.target, target); // no longer listening
+    EXPECT_EQ(pursuit.targetId, target->GetId()); // no longer listening
 }
 } // namespace
