@@ -131,6 +131,8 @@ void CGameScreen::Step()
         if (m_controllers[side] != nullptr)
             m_controllers[side]->StepUpdate(step);
     }
+    if (m_stepObserver)
+        m_stepObserver(m_stepCount);
 }
 
 std::int32_t CGameScreen::RunFrame(const GameTime &frame)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CGameController;
@@ -60,6 +61,8 @@ public:
     std::int32_t RunFrame(const GameTime &frame);
     // One fixed step of both sides.
     void Step();
+    // Told the step count after each step (a replay's or a test's hashes); empty: none.
+    void SetStepObserver(std::function<void(std::uint64_t step)> observer) { m_stepObserver = std::move(observer); }
 
     void Process(const GameTime &time) override;
 
@@ -75,4 +78,5 @@ private:
     // Frame time not yet stepped, seconds.
     double m_pendingSeconds = 0.0;
     std::uint64_t m_stepCount = 0;
+    std::function<void(std::uint64_t step)> m_stepObserver;
 };

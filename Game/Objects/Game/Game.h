@@ -131,6 +131,11 @@ public:
     const SGameSetup *GetSetup() const { return m_pSetup; }
     const std::vector<std::array<float, kSectionsPerPath>> &GetSectionEnds() const { return m_sectionEnds; }
     float GetDrainTimer() const { return m_drainTimer; }
+    // The timed senders' clocks (seconds) and the collectables waiting for the next collection record.
+    float GetCollectableTimer() const { return m_collectableTimer; }
+    float GetEconomyTimer() const { return m_economyTimer; }
+    float GetSyncTimer() const { return m_syncTimer; }
+    const std::vector<std::uint64_t> &GetPendingCollectables() const { return m_pendingCollectables; }
     // Opponent towers whose placement this copy of their side refused (reported, never removed).
     std::int32_t GetInvalidOpponentPlacements() const { return m_invalidOpponentPlacements; }
     bool IsDrainActive() const { return m_drainActive; }

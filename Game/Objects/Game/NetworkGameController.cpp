@@ -187,8 +187,9 @@ bool CNetworkGameController::IsTowerIdInUse(std::int32_t id) const
     const CAircraftManager *aircraft = m_pBundle->m_pAircraftManager;
     if (aircraft == nullptr)
         return false;
-    // Added aircraft, and those handed over but not yet added.
-    for (const std::vector<CBaseTower *> *list : {&aircraft->GetObjects(), &aircraft->GetBeginPlaced()})
+    // Aircraft flying, being placed, or handed over and waiting to be added.
+    for (const std::vector<CBaseTower *> *list :
+         {&aircraft->GetObjects(), &aircraft->GetBeginPlaced(), &aircraft->m_queuedTowers})
     {
         for (const CBaseTower *plane : *list)
         {

@@ -154,6 +154,10 @@ protected:
     {
         m_side->m_pTowerFactory = new CTowerFactory();
         m_side->m_pMap = new CMap();
+        // Towers made without definitions take their upgrades without them too: the manager raises the level.
+        STowerManagerSide towers = m_side->m_pTowerManager->GetSide();
+        towers.applyUpgrade = [](CBaseTower &, int, std::int32_t, bool) { return true; };
+        m_side->m_pTowerManager->SetSide(std::move(towers));
         m_side->m_pGameProfile = &m_profile;
         m_side->m_pGameRules = &m_rules;
         m_rules.m_values.giveCashTimer = 5.0f;

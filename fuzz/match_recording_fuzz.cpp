@@ -1,0 +1,43 @@
+// Feeds arbitrary text as a match recording to its reader: anything malformed is refused with a reason and
+// leaves nothing read; what is read writes back to text that reads as the same recording.
+#include "Support/Match/MatchRecording.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    SMatchRecording recording;
+    std::string error;
+    if (!ReadRecording(std::string(reinterpret_cast<const char *>(data), size), recording, error))
+    {
+        if (error.empty() || !recording.frames.empty() || !recording.messages.empty() || !recording.seeds.empty() ||
+            !recording.commands.empty())
+            std::abort();
+        return 0;
+    }
+    std::uint64_t steps = 0;
+    for (std::int32_t frame : recording.frames)
+    {
+        if (frame < 0 || frame > 6)
+            std::abort();
+        steps += static_cast<std::uint64_t>(frame);
+    }
+    for (const SMatchMessage &message : recording.messages)
+    {
+        if (message.step > steps || (message.side != 0 && message.side != 1))
+            std::abort();
+    }
+    for (const SLocalCommand &command : recording.commands)
+    {
+        if (command.step > steps || (command.action != "build" && command.action != "upgrade"))
+            std::abort();
+    }
+    const std::string text = WriteRecording(recording);
+    SMatchRecording again;
+    if (!ReadRecording(text, again, error) || WriteRecording(again) != text)
+        std::abort();
+    return 0;
+}

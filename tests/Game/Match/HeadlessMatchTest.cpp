@@ -1,0 +1,227 @@
+#include "Support/Match/HeadlessMatch.h"
+#include "Support/Match/MatchFixtures.h"
+#include "Support/Match/MatchRecording.h"
+#include "Support/Match/MatchStateHash.h"
+#include "Support/TempFolder.h"
+
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Screens/GameScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Long enough for every fixture to end; a match that does not is a failure, not a hang.
+constexpr std::uint64_t kMatchStepLimit = 60ull * 60ull * 30ull;
+
+struct SStepHashes
+{
+    std::uint64_t step;
+    std::array<SSideHash, 2> sides;
+};
+
+// Runs the match to its end, keeping every step's hashes.
+std::vector<SStepHashes> RunMatch(const std::string &scratch, const SMatchStart &start, std::int32_t stepsPerFrame,
+                                  SMatchRecording *record = nullptr, const SMatchRecording *replay = nullptr,
+                                  bool *over = nullptr)
+{
+    std::vector<SStepHashes> steps;
+    CHeadlessMatch match(QF_SOURCE_DIR, scratch, start, record, replay);
+    match.SetStepObserver([&steps](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+        steps.push_back({step, sides});
+    });
+    match.RunToEnd(stepsPerFrame, kMatchStepLimit);
+    EXPECT_FALSE(match.RanOutOfSeeds());
+    EXPECT_EQ(match.GetUnappliedMessages(), 0u);
+    if (over != nullptr)
+        *over = match.IsOver();
+    return steps;
+}
+
+// Empty when alike; else the first step and part that differ. Runs of different frame sizes end within one
+// frame of each other: the last frame runs its steps past the match's end.
+std::string CompareRuns(const std::vector<SStepHashes> &expected, const std::vector<SStepHashes> &actual,
+                        std::size_t overrun = 0)
+{
+    for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i)
+    {
+        if (expected[i].step != actual[i].step)
+            return "step numbers differ at entry " + std::to_string(i);
+        const std::string part = FirstDifference(expected[i].sides, actual[i].sides);
+        if (!part.empty())
+            return "step " + std::to_string(expected[i].step) + ": " + part;
+    }
+    const std::size_t longer = std::max(expected.size(), actual.size());
+    if (longer - std::min(expected.size(), actual.size()) > overrun)
+        return "runs of " + std::to_string(expected.size()) + " and " + std::to_string(actual.size()) + " steps";
+    return {};
+}
+
+class HeadlessMatchTest : public testing::Test
+{
+protected:
+    CTempFolder m_folder {"zg_headless"};
+};
+} // namespace
+
+TEST(MatchStateHash, StepLinesReadBackAndNameTheFirstDifferingPart)
+{
+    std::array<SSideHash, 2> sides;
+    for (std::size_t part = 0; part < kHashPartCount; ++part)
+    {
+        sides[0].parts[part] = static_cast<std::uint32_t>(0x1000 + part);
+        sides[1].parts[part] = static_cast<std::uint32_t>(0xfeed0000u + part);
+    }
+    std::uint64_t step = 0;
+    std::array<SSideHash, 2> read;
+    ASSERT_TRUE(ParseStepHashes(FormatStepHashes(42, sides), step, read));
+    EXPECT_EQ(step, 42u);
+    EXPECT_EQ(read, sides);
+    EXPECT_EQ(FirstDifference(sides, read), "");
+
+    read[1].parts[static_cast<std::size_t>(eHashPart::Towers)] ^= 1;
+    EXPECT_EQ(FirstDifference(sides, read), "side 1 part towers");
+    read[0].parts[static_cast<std::size_t>(eHashPart::Zorbs)] ^= 1;
+    EXPECT_EQ(FirstDifference(sides, read), "side 0 part zorbs");
+
+    const std::string tooLong = FormatStepHashes(1, sides) + " 00000000";
+    for (const std::string &bad : {std::string(), std::string("x"), std::string("1 0000"), std::string("1 zzzzzzzz"), tooLong})
+        EXPECT_FALSE(ParseStepHashes(bad, step, read)) << bad;
+}
+
+TEST(MatchRecording, AWrittenRecordingReadsBackAsItWas)
+{
+    SMatchRecording recording;
+    ASSERT_TRUE(MatchFixture("command_list", recording.start));
+    recording.seeds = {7, 8, 2147483646u};
+    recording.frames = {1, 3, 6, 0};
+    recording.messages = {{0, 0, false, std::string("\x01\x00\xff", 3)}, {4, 1, true, "GE"}, {10, 0, false, ""}};
+    recording.commands = {{2, "build", "ZadiDaviv", 60.0f, -50.5f, 0, 0}, {9, "upgrade", "", 0.0f, 0.0f, 3, 1}};
+    const std::string text = WriteRecording(recording);
+
+    SMatchRecording read;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(text, read, error)) << error;
+    EXPECT_EQ(WriteRecording(read), text);
+    EXPECT_EQ(read.start.rulesJson, recording.start.rulesJson);
+    EXPECT_EQ(read.seeds, recording.seeds);
+    EXPECT_EQ(read.frames, recording.frames);
+    ASSERT_EQ(read.messages.size(), 3u);
+    EXPECT_EQ(read.messages[0].bytes, std::string("\x01\x00\xff", 3));
+    EXPECT_TRUE(read.messages[1].received);
+    ASSERT_EQ(read.commands.size(), 2u);
+    EXPECT_EQ(read.commands[0].y, -50.5f);
+    EXPECT_EQ(read.commands[1].towerId, 3);
+}
+
+TEST(MatchRecording, RecordingsThatDoNotFitAreRefusedWithTheirLine)
+{
+    const std::string head = "zgrec 1\nmetrics 480 320 3f800000\n";
+    const struct
+    {
+        std::string text;
+        const char *reason;
+    } cases[] = {
+        {"", "empty"},
+        {"zgrec 2\n", "not a match recording"},
+        {"zgrec 1\nend\n", "no metrics"},
+        {"zgrec 1\nmetrics 1024 768 3f800000\nend\n", "other simulation metrics"},
+        {head + "frame 7\nend\n", "bad frame"},
+        {head + "frame 1\nsent 2 0 00\nend\n", "outside the recorded steps"},
+        {head + "frame 2\nsent 2 0 00\nsent 1 0 00\nend\n", "out of order"},
+        {head + "frame 1\nreceived 1 2 00\nend\n", "bad message"},
+        {head + "frame 1\nreceived 1 0 0g\nend\n", "bad message bytes"},
+        {head + "frame 1\nreceived 1 0 000\nend\n", "bad message bytes"},
+        {head + "map ../../etc\nend\n", "bad map name"},
+        {head + "mode /abs.mode\nend\n", "bad mode name"},
+        {head + "rules [1]\nend\n", "no JSON object"},
+        {head + "local 2\nend\n", "bad local side"},
+        {head + "seed -1\nend\n", "bad seed"},
+        {head + "seed 99999999999\nend\n", "bad seed"},
+        {head + "sync 1 3f80 4\nend\n", "bad sync"},
+        {head + "frame 1\n", "no end"},
+        {head + "end\nframe 1\n", "after end"},
+        {head + "what 1\nend\n", "unknown item"},
+        {head + "frame 1\ncommand 2 upgrade 1 0\nend\n", "bad command step"},
+        {head + "frame 2\ncommand 1 upgrade 1 2\nend\n", "bad upgrade command"},
+        {head + "frame 2\ncommand 1 build ../x 0 0\nend\n", "bad build command"},
+        {head + "frame 2\ncommand 1 build Z 7fc00000 00000000\nend\n", "bad build command"},
+        {head + "frame 2\ncommand 1 sell 1\nend\n", "unknown command"},
+    };
+    for (const auto &entry : cases)
+    {
+        SMatchRecording read;
+        read.seeds = {1};
+        std::string error;
+        EXPECT_FALSE(ReadRecording(entry.text, read, error)) << entry.text;
+        EXPECT_NE(error.find(entry.reason), std::string::npos) << entry.text << " gave " << error;
+        EXPECT_TRUE(read.seeds.empty());
+    }
+}
+
+TEST_F(HeadlessMatchTest, TheFixtureMatchRunsToItsEndAndHashesAsItsGoldenFile)
+{
+    for (const std::string &name : MatchFixtureNames())
+    {
+        SCOPED_TRACE(name);
+        SMatchStart start;
+        ASSERT_TRUE(MatchFixture(name, start));
+        bool over = false;
+        const std::vector<SStepHashes> run = RunMatch(m_folder.Path().string(), start, 1, nullptr, nullptr, &over);
+        EXPECT_TRUE(over) << "no side lost within " << kMatchStepLimit << " steps";
+
+        std::ifstream golden(std::string(ZG_MATCH_DATA) + "/" + name + ".hashes");
+        ASSERT_TRUE(golden) << "no golden file; see tools/match_runner/MatchRunnerMain.cpp";
+        std::vector<SStepHashes> expected;
+        for (std::string line; std::getline(golden, line);)
+        {
+            SStepHashes entry {};
+            ASSERT_TRUE(ParseStepHashes(line, entry.step, entry.sides)) << line;
+            expected.push_back(entry);
+        }
+        const std::string difference = CompareRuns(expected, run);
+        EXPECT_EQ(difference, "") << "first difference from the golden file";
+    }
+}
+
+TEST_F(HeadlessMatchTest, ReplaysOfARecordingHashAlikeAtOneThreeAndSixStepsAFrame)
+{
+    SMatchStart start;
+    ASSERT_TRUE(MatchFixture("command_list", start));
+    SMatchRecording recording;
+    const std::vector<SStepHashes> recorded = RunMatch(m_folder.Path().string(), start, 3, &recording);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_FALSE(recording.seeds.empty());
+
+    // Through the text form, as a replay from a file would read it.
+    SMatchRecording read;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(WriteRecording(recording), read, error)) << error;
+    for (std::int32_t stepsPerFrame : {1, 3, 6})
+    {
+        SCOPED_TRACE(stepsPerFrame);
+        SMatchRecording replayed;
+        const std::vector<SStepHashes> first = RunMatch(m_folder.Path().string(), start, stepsPerFrame, &replayed, &read);
+        const std::vector<SStepHashes> second = RunMatch(m_folder.Path().string(), start, stepsPerFrame, nullptr, &read);
+        EXPECT_EQ(CompareRuns(recorded, first, CGameScreen::kMaxStepsPerFrame - 1), "");
+        EXPECT_EQ(CompareRuns(first, second), "");
+        // The local side told the other device the same, in the same steps (up to the shorter run's end).
+        const std::uint64_t end = std::min(recorded.size(), first.size());
+        auto upToEnd = [end](const std::vector<SMatchMessage> &messages) {
+            std::vector<std::pair<std::uint64_t, std::string>> kept;
+            for (const SMatchMessage &message : messages)
+                if (message.step <= end)
+                    kept.emplace_back(message.step, message.bytes);
+            return kept;
+        };
+        EXPECT_FALSE(upToEnd(recording.messages).empty());
+        EXPECT_EQ(upToEnd(replayed.messages), upToEnd(recording.messages));
+    }
+}

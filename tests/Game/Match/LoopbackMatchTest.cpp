@@ -1,0 +1,119 @@
+#include "Support/Match/HeadlessMatch.h"
+#include "Support/TempFolder.h"
+
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Objects/Waves/ZorbWave.h"
+#include "Game/Screens/GameScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+// Steps a record spends in the relay between the two devices.
+constexpr std::uint64_t kRelayDelay = 9;
+
+using tTowerState = std::tuple<std::uint32_t, std::uint64_t, std::int32_t, std::int32_t, std::uint32_t>;
+
+// Id, type, both levels and seed of each tower of the side, by id: a copy adds towers in the order their
+// records arrive, not always the order the owner built them in.
+std::vector<tTowerState> Towers(const CHeadlessMatch &device, std::int32_t side)
+{
+    std::vector<tTowerState> towers;
+    for (const CBaseTower *tower : device.GetScreen().GetBundle(side)->m_pTowerManager->GetObjects())
+        towers.emplace_back(tower->GetId(), tower->m_properties.type, tower->GetUpgradeLevel(0),
+                            tower->GetUpgradeLevel(1), tower->GetSeed());
+    std::sort(towers.begin(), towers.end());
+    return towers;
+}
+
+// The round and the ids of the waves queued on the side.
+std::vector<std::uint32_t> Waves(const CHeadlessMatch &device, std::int32_t side)
+{
+    const CRoundManager &rounds = *device.GetScreen().GetBundle(side)->m_pRoundManager;
+    std::vector<std::uint32_t> ids {static_cast<std::uint32_t>(rounds.m_roundNumber)};
+    for (const std::vector<CZorbWave *> *queue : {&rounds.GetIncomingQueue(), &rounds.GetOwnSideQueue()})
+        for (const CZorbWave *wave : *queue)
+            ids.push_back(wave->GetId());
+    return ids;
+}
+
+std::int32_t Lives(const CHeadlessMatch &device, std::int32_t side)
+{
+    return device.GetScreen().GetGame(side)->GetGameProfile()->m_lives;
+}
+} // namespace
+
+// Two devices, each playing its own side and mirroring the other's from the records it receives through an
+// in-memory relay that holds every record for a fixed number of steps.
+TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
+{
+    CTempFolder folder {"zg_loopback"};
+    SMatchStart start;
+    start.towers = {"ZadiDaviv"};
+    std::array<std::unique_ptr<CHeadlessMatch>, 2> devices;
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        SMatchStart own = start;
+        own.localSide = side;
+        devices[side] = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, folder / ("device" + std::to_string(side)), own);
+    }
+    std::size_t relayed = 0;
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        CHeadlessMatch &other = *devices[1 - side];
+        devices[side]->SetSentObserver([side, &other, &relayed](const SMatchMessage &sent) {
+            if (sent.side != side)
+                return;
+            SMatchMessage delivered = sent;
+            delivered.received = true;
+            delivered.step = sent.step + kRelayDelay;
+            other.Deliver(delivered);
+            ++relayed;
+        });
+    }
+    // Offsets from each board's centre where the maps take the tower (the boards are mirrored).
+    devices[0]->QueueCommand({60, "build", "ZadiDaviv", 60.0f, -50.0f, 0, 0});
+    devices[0]->QueueCommand({200, "upgrade", "", 0.0f, 0.0f, 1, 0});
+    devices[1]->QueueCommand({90, "build", "ZadiDaviv", 20.0f, 30.0f, 0, 0});
+    devices[1]->QueueCommand({95, "build", "ZadiDaviv", -60.0f, -50.0f, 0, 0});
+
+    constexpr std::uint64_t kPlaySteps = 60 * 40;
+    for (std::uint64_t step = 0; step < kPlaySteps; ++step)
+        for (const auto &device : devices)
+            ASSERT_EQ(device->RunFrame(1), 1);
+
+    // Quiescence: both players stop, and the relay empties within a bounded number of steps.
+    for (std::int32_t side = 0; side < 2; ++side)
+        devices[side]->GetScreen().GetGame(side)->SetStopped(true);
+    const std::size_t relayedBeforeQuiet = relayed;
+    for (std::uint64_t step = 0; step <= kRelayDelay + 1; ++step)
+        for (const auto &device : devices)
+            device->RunFrame(1);
+    EXPECT_EQ(relayed, relayedBeforeQuiet);
+    for (const auto &device : devices)
+        ASSERT_EQ(device->GetUnappliedMessages(), 0u);
+
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        SCOPED_TRACE(side);
+        const CHeadlessMatch &own = *devices[side];
+        const CHeadlessMatch &copy = *devices[1 - side];
+        EXPECT_FALSE(Towers(own, side).empty());
+        EXPECT_EQ(Towers(copy, side), Towers(own, side));
+        EXPECT_EQ(Lives(copy, side), Lives(own, side));
+        EXPECT_EQ(Waves(copy, side), Waves(own, side));
+    }
+    // The upgrade reached the other device.
+    ASSERT_FALSE(Towers(*devices[1], 0).empty());
+    EXPECT_EQ(std::get<2>(Towers(*devices[1], 0)[0]), 1);
+}

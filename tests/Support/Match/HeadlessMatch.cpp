@@ -1,0 +1,377 @@
+#include "Support/Match/HeadlessMatch.h"
+
+#include "Events/EventManager.h"
+#include "Game/Data/TrackList.h"
+#include "Game/Events/GameNetTickMessage.h"
+#include "Game/Events/LegacyMatchMessages.h"
+#include "Game/Events/NetworkEventRecords.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/Factories/RoundFactory.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/UpgradeFactory.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/Factories/ZorbFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/GiftingManager.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Managers/ReplayManager.h"
+#include "Game/Managers/TournamentSearch.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Managers/ZorbManager.h"
+#include "Game/Objects/Game/CommandQueueGameController.h"
+#include "Game/Objects/Game/DisconnectHelper.h"
+#include "Game/Objects/Game/DisconnectTracker.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Game/NetworkGameController.h"
+#include "Game/Objects/Game/PlayerGameController.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Maps/Paths/PathManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Maps/SimulationMetrics.h"
+#include "Game/Objects/Profile/CardShuffle.h"
+#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Objects/Weapons/ManualWeaponManager.h"
+#include "Game/Screens/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Graphics/Management/TextureLoader.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Platform/Desktop/DesktopFileIO.h"
+#include "Platform/Shared/BasePointers.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/GameTime.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+namespace
+{
+// The opponent's side applying the messages it receives (a relay's or a recording's), each in the first step
+// at or after the one it is due in, after the side's own step (where a live or recorded opponent's records are
+// applied too). Applied messages are recorded with the step they were applied in.
+class CReceivingOpponentController : public CNetworkGameController
+{
+public:
+    CReceivingOpponentController(std::int32_t side, const CGameScreen &screen, SMatchRecording *record)
+        : CNetworkGameController(side, nullptr), m_screen(screen), m_record(record)
+    {
+    }
+
+    // Due messages keep the order they came in.
+    void Add(const SMatchMessage &message)
+    {
+        const auto later = std::upper_bound(m_pending.begin(), m_pending.end(), message.step,
+                                            [](std::uint64_t step, const SMatchMessage &queued) { return step < queued.step; });
+        m_pending.insert(later, message);
+    }
+
+    void StepUpdate(const GameTime &time) override
+    {
+        CNetworkGameController::StepUpdate(time);
+        const std::uint64_t step = m_screen.GetStepCount();
+        std::size_t applied = 0;
+        for (; applied < m_pending.size() && m_pending[applied].step <= step; ++applied)
+        {
+            const SMatchMessage &message = m_pending[applied];
+            NetworkMessageTranslator(GetEventManager(), LegacyNet::CGameEventNetworkMessage(message.bytes),
+                                     LegacyNet::CGameNetTickMessage());
+            if (m_record != nullptr)
+                m_record->messages.push_back({step, GetSide(), true, message.bytes});
+        }
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(applied));
+    }
+
+    std::size_t GetPendingCount() const { return m_pending.size(); }
+
+private:
+    const CGameScreen &m_screen;
+    SMatchRecording *m_record;
+    std::vector<SMatchMessage> m_pending;
+};
+
+// One side's bundle with the managers and the factories a match builds from.
+std::unique_ptr<CGameSystemPointers> MakeSide(const IBasePointers &engine, CGiftingManager &gifting)
+{
+    IBasePointers base(engine);
+    base.m_pEventManager = new CEventManager();
+    auto bundle = std::make_unique<CGameSystemPointers>(
+        base, new CPlayerProfileV1(), nullptr, new CZorbManager(), new CWeaponTaskManager(), new CTowerManager(),
+        new CRoundManager(), new CPathManager(), new CAircraftManager(), new CManualWeaponManager(), nullptr,
+        new CTowerFactory(), new CWeaponFactory(), new CZorbFactory(), nullptr, nullptr, new CRoundFactory(),
+        new CUpgradeFactory(), nullptr, nullptr, nullptr, nullptr, &gifting, new CPremiumItemsManager(),
+        new CDisconnectTracker(), new CDisconnectHelper(), new CChatSystemManager(), new Replays::CReplayManager(),
+        new CTournamentSearch());
+    bundle->m_pRoundFactory->Equip(bundle.get(), engine.m_pTextureManager, engine.m_pFileIO);
+    bundle->m_pZorbFactory->Equip(bundle.get(), engine.m_pTextureManager, engine.m_pFileIO);
+    bundle->m_pTrackList = new CTrackList();
+    bundle->m_pTrackList->Load(engine.m_pFileIO);
+    return bundle;
+}
+} // namespace
+
+struct CHeadlessMatch::SImpl
+{
+    SMatchStart start;
+    SMatchRecording *record = nullptr;
+    const SMatchRecording *replay = nullptr;
+    std::unique_ptr<CDesktopFileIO> fileIO;
+    std::unique_ptr<CTextureLoader> loader;
+    std::unique_ptr<CTextureManager> textures;
+    std::array<CGiftingManager, 2> gifting;
+    std::array<std::unique_ptr<CGameSystemPointers>, 2> sides;
+    std::unique_ptr<CEventManager> opponentStream;
+    std::unique_ptr<CGameScreen> screen;
+    std::array<CMatchStateHasher, 2> hashers;
+    CReceivingOpponentController *receiving = nullptr;
+    std::vector<SLocalCommand> commands; // not yet applied, by step
+    std::size_t nextCommand = 0;
+    std::function<void(const SMatchMessage &)> sentObserver;
+
+    void ApplyCommands(std::uint64_t step);
+    std::size_t nextSeed = 0;
+    std::uint32_t liveSeed = 0;
+};
+
+CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &scratchDir,
+                               const SMatchStart &start, SMatchRecording *record, const SMatchRecording *replay)
+    : m_impl(std::make_unique<SImpl>())
+{
+    SImpl &impl = *m_impl;
+    impl.start = replay != nullptr ? replay->start : start;
+    impl.record = record;
+    impl.replay = replay;
+    impl.liveSeed = impl.start.firstSeed;
+    if (record != nullptr)
+    {
+        *record = SMatchRecording();
+        record->start = impl.start;
+    }
+
+    setenv("XDG_DATA_HOME", (scratchDir + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (scratchDir + "/cache").c_str(), 1);
+    impl.fileIO = std::make_unique<CDesktopFileIO>("zgmatch", sourceDir);
+    impl.loader = std::make_unique<CTextureLoader>(impl.fileIO.get());
+    impl.textures = std::make_unique<CTextureManager>(impl.loader.get(), impl.fileIO.get());
+    IBasePointers engine;
+    engine.m_pFileIO = impl.fileIO.get();
+    engine.m_pTextureManager = impl.textures.get();
+    for (std::size_t side = 0; side < 2; ++side)
+        impl.sides[side] = MakeSide(engine, impl.gifting[side]);
+
+    CardShuffleGenerator().seed(impl.start.cardShuffleSeed);
+    SGameScreenPacket packet;
+    packet.gameModeFiles = impl.start.modeFiles;
+    packet.mapName = impl.start.mapName;
+    packet.onlineMatch = false;
+    for (SPlayerMatchInfo &player : packet.players)
+        player.towerLoadout = impl.start.towers;
+    if (!impl.start.rulesJson.empty())
+    {
+        json_spirit::mValue rules;
+        if (json_spirit::read(impl.start.rulesJson, rules) && rules.type() == json_spirit::obj_type)
+            packet.additionalRules = rules.get_obj();
+    }
+
+    impl.screen = std::make_unique<CGameScreen>();
+    impl.screen->SetBundle(0, impl.sides[0].get());
+    impl.screen->SetBundle(1, impl.sides[1].get());
+    const float width = static_cast<float>(SimulationMetrics::kLogicalWidth);
+    const float height = static_cast<float>(SimulationMetrics::kLogicalHeight);
+    const std::array<std::array<float, 4>, 2> boards {
+        {{0.0f, width / 2.0f, 0.0f, height}, {width / 2.0f, width, 0.0f, height}}};
+    SImpl *self = &impl;
+    impl.screen->StartMatch(packet, impl.start.localSide, boards, [this, self](eSeedKind) {
+        std::uint32_t seed = 1;
+        if (self->replay != nullptr)
+        {
+            if (self->nextSeed < self->replay->seeds.size())
+                seed = self->replay->seeds[self->nextSeed++];
+            else
+                m_seedsMissing = true;
+        }
+        else
+        {
+            seed = self->liveSeed++;
+        }
+        if (self->record != nullptr)
+            self->record->seeds.push_back(seed);
+        return seed;
+    });
+    impl.screen->SetAutoStartRounds(true);
+
+    const std::int32_t local = impl.start.localSide;
+    const std::int32_t opponent = 1 - local;
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        impl.screen->GetGame(side)->SetRecordSink([self, side](const SNetworkEventData &sent) {
+            std::ostringstream bytes;
+            sent.WriteBinary(bytes);
+            // The screen counts a step from its start: records sent in a step carry its number.
+            const SMatchMessage message {self->screen->GetStepCount(), side, false, bytes.str()};
+            if (self->record != nullptr)
+                self->record->messages.push_back(message);
+            if (self->sentObserver)
+                self->sentObserver(message);
+        });
+    }
+    impl.screen->GetGame(local)->SetEmptyRegionSync(impl.start.regionSync, impl.start.regionSyncInterval,
+                                                    impl.start.regionSyncMinTowers);
+    if (auto *player = dynamic_cast<CPlayerGameController *>(impl.screen->GetController(local)))
+    {
+        player->SetTickSink([](const LegacyNet::CGameNetTickMessage &) {});
+        player->SetLatencySource([] { return 0.0; });
+    }
+
+    impl.opponentStream = std::make_unique<CEventManager>();
+    std::unique_ptr<CNetworkGameController> controller;
+    if (!impl.start.opponentCommands.empty())
+    {
+        controller = std::make_unique<CCommandQueueGameController>(opponent, nullptr, impl.start.opponentCommands);
+    }
+    else
+    {
+        auto receiving = std::make_unique<CReceivingOpponentController>(opponent, *impl.screen, record);
+        if (replay != nullptr)
+            for (const SMatchMessage &message : replay->messages)
+                if (message.received && message.side == opponent)
+                    receiving->Add(message);
+        impl.receiving = receiving.get();
+        controller = std::move(receiving);
+    }
+    if (replay != nullptr)
+        impl.commands = replay->commands;
+    controller->Subscribe(impl.opponentStream.get());
+    impl.screen->SetController(opponent, std::move(controller));
+
+    impl.screen->SetStepObserver([this, self](std::uint64_t step) {
+        self->ApplyCommands(step);
+        if (!m_stepObserver)
+            return;
+        std::array<SSideHash, 2> hashes;
+        for (std::int32_t side = 0; side < 2; ++side)
+            hashes[side] = self->hashers[side].Hash(*self->screen->GetGame(side));
+        m_stepObserver(self->screen->GetStepCount(), hashes);
+    });
+}
+
+CHeadlessMatch::~CHeadlessMatch()
+{
+    // The controllers and the sides' models go before the bundles they point into.
+    m_impl->screen.reset();
+}
+
+std::int32_t CHeadlessMatch::RunFrame(std::int32_t steps)
+{
+    SImpl &impl = *m_impl;
+    if (steps < 1 || steps > CGameScreen::kMaxStepsPerFrame)
+        return 0;
+    // The screen counts whole steps of frame time; the frame's time is the steps' own.
+    GameTime frame;
+    frame.elapsed = static_cast<float>(steps) * CGameScreen::kStepSeconds;
+    const std::int32_t ran = impl.screen->RunFrame(frame);
+    if (impl.record != nullptr)
+        impl.record->frames.push_back(ran);
+    return ran;
+}
+
+std::uint64_t CHeadlessMatch::RunToEnd(std::int32_t stepsPerFrame, std::uint64_t stepLimit)
+{
+    std::uint64_t steps = 0;
+    while (!IsOver() && steps < stepLimit)
+    {
+        const std::int32_t ran = RunFrame(stepsPerFrame);
+        if (ran <= 0)
+            break;
+        steps += static_cast<std::uint64_t>(ran);
+    }
+    return steps;
+}
+
+bool CHeadlessMatch::IsOver() const
+{
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        const CGame *game = m_impl->screen->GetGame(side);
+        // A side that lost all its lives stops; a match screen would show its end from there.
+        if (game != nullptr && (game->IsMatchOver() || game->IsStopped()))
+            return true;
+    }
+    return false;
+}
+
+std::uint64_t CHeadlessMatch::GetStepCount() const
+{
+    return m_impl->screen->GetStepCount();
+}
+
+std::size_t CHeadlessMatch::GetUnappliedMessages() const
+{
+    return m_impl->receiving != nullptr ? m_impl->receiving->GetPendingCount() : 0;
+}
+
+void CHeadlessMatch::Deliver(const SMatchMessage &message)
+{
+    if (m_impl->receiving != nullptr)
+        m_impl->receiving->Add(message);
+}
+
+void CHeadlessMatch::QueueCommand(const SLocalCommand &command)
+{
+    SImpl &impl = *m_impl;
+    const auto later = std::upper_bound(impl.commands.begin() + static_cast<std::ptrdiff_t>(impl.nextCommand),
+                                        impl.commands.end(), command.step,
+                                        [](std::uint64_t step, const SLocalCommand &queued) { return step < queued.step; });
+    impl.commands.insert(later, command);
+}
+
+void CHeadlessMatch::SetSentObserver(std::function<void(const SMatchMessage &)> observer)
+{
+    m_impl->sentObserver = std::move(observer);
+}
+
+void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
+{
+    CGameSystemPointers &local = *sides[static_cast<std::size_t>(start.localSide)];
+    for (; nextCommand < commands.size() && commands[nextCommand].step <= step; ++nextCommand)
+    {
+        SLocalCommand command = commands[nextCommand];
+        command.step = step;
+        if (record != nullptr)
+            record->commands.push_back(command);
+        if (command.action == "build" && local.m_pTowerFactory != nullptr && local.m_pMap != nullptr)
+        {
+            CBaseTower *tower = local.m_pTowerFactory->InstantiateByName(command.tower + ".tower");
+            if (tower == nullptr)
+                continue;
+            const CVec2 position = local.m_pMap->GetBoardCentre() + CVec2(command.x, command.y);
+            tower->SetPosition(position.x, position.y);
+            // The placement screen's test, as a player's placement passes it; the price is not taken.
+            if (!CTowerPlacementScreen::CanPlaceTower(&local, tower, local.m_pMap, {}, 0, false).placeable)
+            {
+                QX_PRINT("Local tower '%s' refused where it was placed", command.tower.c_str());
+                delete tower;
+                continue;
+            }
+            local.m_pTowerManager->Add(tower);
+        }
+        else if (command.action == "upgrade")
+        {
+            for (CBaseTower *tower : local.m_pTowerManager->GetObjects())
+                if (tower != nullptr && tower->GetId() == static_cast<std::uint32_t>(command.towerId))
+                {
+                    local.m_pTowerManager->UpgradeTower(tower, command.path, true, true, true);
+                    break;
+                }
+        }
+    }
+}
+
+CGameScreen &CHeadlessMatch::GetScreen() const
+{
+    return *m_impl->screen;
+}

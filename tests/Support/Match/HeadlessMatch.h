@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Support/Match/MatchRecording.h"
+#include "Support/Match/MatchStateHash.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CGameScreen;
+
+// A whole two-sided match run headless through the match screen: both sides' bundles over the program's own
+// assets (no window, audio or display metrics), the local player's controller on the local side and, on the
+// other, the opponent's command list or the messages it receives (from a relay or a recording). The local
+// player's actions are commands applied after their step. Frames run the steps they are
+// given; every step is hashed per side. With a recording to fill, the run records its start, seeds, frames
+// and messages; with one to replay, the seeds and received messages come from it.
+class CHeadlessMatch
+{
+public:
+    // sourceDir holds Assets/ (and the command lists); scratchDir takes the file access's own folders.
+    CHeadlessMatch(const std::string &sourceDir, const std::string &scratchDir, const SMatchStart &start,
+                   SMatchRecording *record = nullptr, const SMatchRecording *replay = nullptr);
+    ~CHeadlessMatch();
+    CHeadlessMatch(const CHeadlessMatch &) = delete;
+    CHeadlessMatch &operator=(const CHeadlessMatch &) = delete;
+
+    // One frame of the given whole steps (1 to 6); returns the steps run.
+    std::int32_t RunFrame(std::int32_t steps);
+    // Frames of stepsPerFrame steps until the match is over or the step limit is reached; returns the steps.
+    std::uint64_t RunToEnd(std::int32_t stepsPerFrame, std::uint64_t stepLimit);
+    // Either side's match is over or the side stopped (it lost its lives).
+    bool IsOver() const;
+    std::uint64_t GetStepCount() const;
+    // Called after every step with the step count and both sides' hashes.
+    void SetStepObserver(std::function<void(std::uint64_t, const std::array<SSideHash, 2> &)> observer)
+    {
+        m_stepObserver = std::move(observer);
+    }
+    // A replay that asked for more seeds than were recorded: it no longer follows the recording.
+    bool RanOutOfSeeds() const { return m_seedsMissing; }
+    // Received messages not applied yet (their step has not come).
+    std::size_t GetUnappliedMessages() const;
+    // A message for the opponent's side, applied in the first step at or after its step (a relay's delivery);
+    // nothing when the opponent plays a command list.
+    void Deliver(const SMatchMessage &message);
+    // A local player's action, applied right after its step has run (or the next step run after that).
+    void QueueCommand(const SLocalCommand &command);
+    // Told every record a side sends, with its step.
+    void SetSentObserver(std::function<void(const SMatchMessage &)> observer);
+
+    CGameScreen &GetScreen() const;
+
+private:
+    struct SImpl;
+    std::unique_ptr<SImpl> m_impl;
+    std::function<void(std::uint64_t, const std::array<SSideHash, 2> &)> m_stepObserver;
+    bool m_seedsMissing = false;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Support/Match/MatchRecording.h"
+
+#include <string>
+#include <vector>
+
+// The named matches the golden hash files are kept for (tests/Data/Match/<name>.hashes):
+//   "command_list": Meadow, the default mode with lives draining from 40 s on (5 each second), the opponent
+//   building and upgrading two towers from tests/Data/Match/Opponent.json, both loadouts ZadiDaviv; runs
+//   until the local side has lost.
+// False for an unknown name.
+bool MatchFixture(const std::string &name, SMatchStart &start);
+std::vector<std::string> MatchFixtureNames();

@@ -1,0 +1,335 @@
+#include "Support/Match/MatchRecording.h"
+
+#include "Game/Objects/Maps/SimulationMetrics.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cinttypes>
+#include <cstdio>
+#include <limits>
+#include <sstream>
+
+namespace
+{
+constexpr std::size_t kMaxLine = 1u << 20;
+constexpr std::size_t kMaxItems = 1u << 22;      // seeds, frames, messages, names
+constexpr std::size_t kMaxMessageBytes = 1u << 16; // a record's binary form
+constexpr std::int32_t kMaxStepsPerFrame = 6;
+
+std::string Hex(const std::string &bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char byte : bytes)
+    {
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    return out;
+}
+
+int Digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool FromHex(const std::string &text, std::string &bytes)
+{
+    if (text.size() % 2 != 0 || text.size() / 2 > kMaxMessageBytes)
+        return false;
+    bytes.clear();
+    bytes.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2)
+    {
+        const int high = Digit(text[i]);
+        const int low = Digit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return true;
+}
+
+template <class T> bool Number(const std::string &text, T &value, int base = 10)
+{
+    const char *end = text.data() + text.size();
+    const auto [ptr, problem] = std::from_chars(text.data(), end, value, base);
+    return problem == std::errc() && ptr == end;
+}
+
+bool FloatBits(const std::string &text, float &value)
+{
+    std::uint32_t bits = 0;
+    if (text.size() != 8 || !Number(text, bits, 16))
+        return false;
+    value = std::bit_cast<float>(bits);
+    return true;
+}
+
+std::string Bits(float value)
+{
+    char word[16];
+    std::snprintf(word, sizeof(word), "%08" PRIx32, std::bit_cast<std::uint32_t>(value));
+    return word;
+}
+
+// Names are single words of printable characters.
+bool IsName(const std::string &text)
+{
+    if (text.empty() || text.size() > 256)
+        return false;
+    for (unsigned char c : text)
+    {
+        if (c <= ' ' || c >= 0x7f)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+std::string WriteRecording(const SMatchRecording &recording)
+{
+    const SMatchStart &start = recording.start;
+    std::ostringstream out;
+    out << "zgrec 1\n";
+    out << "metrics " << SimulationMetrics::kLogicalWidth << ' ' << SimulationMetrics::kLogicalHeight << ' '
+        << Bits(SimulationMetrics::kContentScale) << '\n';
+    out << "map " << start.mapName << '\n';
+    for (const std::string &mode : start.modeFiles)
+        out << "mode " << mode << '\n';
+    if (!start.rulesJson.empty())
+        out << "rules " << start.rulesJson << '\n';
+    out << "local " << start.localSide << '\n';
+    for (const std::string &tower : start.towers)
+        out << "tower " << tower << '\n';
+    if (!start.opponentCommands.empty())
+        out << "opponent " << start.opponentCommands << '\n';
+    out << "shuffle " << start.cardShuffleSeed << '\n';
+    out << "first " << start.firstSeed << '\n';
+    out << "sync " << (start.regionSync ? 1 : 0) << ' ' << Bits(start.regionSyncInterval) << ' '
+        << start.regionSyncMinTowers << '\n';
+    for (std::uint32_t seed : recording.seeds)
+        out << "seed " << seed << '\n';
+    // Messages go after the frame whose steps they belong to, so the file reads in match order.
+    std::size_t next = 0;
+    std::size_t nextCommand = 0;
+    std::uint64_t stepsSoFar = 0;
+    auto flushUpTo = [&](std::uint64_t lastStep) {
+        for (; next < recording.messages.size() && recording.messages[next].step <= lastStep; ++next)
+        {
+            const SMatchMessage &message = recording.messages[next];
+            out << (message.received ? "received " : "sent ") << message.step << ' ' << message.side << ' '
+                << (message.bytes.empty() ? std::string("-") : Hex(message.bytes)) << '\n';
+        }
+        for (; nextCommand < recording.commands.size() && recording.commands[nextCommand].step <= lastStep;
+             ++nextCommand)
+        {
+            const SLocalCommand &command = recording.commands[nextCommand];
+            out << "command " << command.step << ' ' << command.action << ' ';
+            if (command.action == "build")
+                out << command.tower << ' ' << Bits(command.x) << ' ' << Bits(command.y) << '\n';
+            else
+                out << command.towerId << ' ' << command.path << '\n';
+        }
+    };
+    // Runs of frames of equal steps share a line.
+    for (std::size_t frame = 0; frame < recording.frames.size();)
+    {
+        const std::int32_t steps = recording.frames[frame];
+        std::size_t run = 1;
+        while (frame + run < recording.frames.size() && recording.frames[frame + run] == steps)
+            ++run;
+        out << "frame " << steps;
+        if (run > 1)
+            out << ' ' << run;
+        out << '\n';
+        frame += run;
+        stepsSoFar += static_cast<std::uint64_t>(steps) * run;
+        flushUpTo(stepsSoFar);
+    }
+    flushUpTo(std::numeric_limits<std::uint64_t>::max());
+    out << "end\n";
+    return out.str();
+}
+
+bool ReadRecording(const std::string &text, SMatchRecording &recording, std::string &error)
+{
+    recording = SMatchRecording();
+    recording.start.modeFiles.clear();
+    std::size_t lineStart = 0;
+    std::size_t number = 0;
+    std::size_t items = 0;
+    std::uint64_t stepsSoFar = 0;
+    std::uint64_t lastMessageStep = 0;
+    bool headerSeen = false;
+    bool metricsSeen = false;
+    bool ended = false;
+    auto fail = [&](const std::string &why) {
+        error = "line " + std::to_string(number) + ": " + why;
+        recording = SMatchRecording();
+        return false;
+    };
+    while (lineStart < text.size())
+    {
+        ++number;
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos)
+            lineEnd = text.size();
+        if (lineEnd - lineStart > kMaxLine)
+            return fail("line too long");
+        const std::string line = text.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        if (ended)
+            return fail("text after end");
+        if (++items > kMaxItems)
+            return fail("too many items");
+        const std::size_t space = line.find(' ');
+        const std::string key = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        std::istringstream words(rest);
+        std::vector<std::string> fields;
+        for (std::string word; words >> word && fields.size() < 4;)
+            fields.push_back(word);
+        auto count = [&](std::size_t wanted) { return fields.size() == wanted && rest.find("  ") == std::string::npos; };
+
+        if (!headerSeen)
+        {
+            if (line != "zgrec 1")
+                return fail("not a match recording of version 1");
+            headerSeen = true;
+            continue;
+        }
+        SMatchStart &start = recording.start;
+        if (key == "metrics")
+        {
+            std::int32_t width = 0;
+            std::int32_t height = 0;
+            float scale = 0.0f;
+            if (!count(3) || !Number(fields[0], width) || !Number(fields[1], height) || !FloatBits(fields[2], scale))
+                return fail("bad metrics");
+            if (width != SimulationMetrics::kLogicalWidth || height != SimulationMetrics::kLogicalHeight ||
+                std::bit_cast<std::uint32_t>(scale) != std::bit_cast<std::uint32_t>(SimulationMetrics::kContentScale))
+                return fail("recorded with other simulation metrics");
+            metricsSeen = true;
+        }
+        else if (key == "map" || key == "mode" || key == "tower" || key == "opponent")
+        {
+            if (!count(1) || !IsName(fields[0]) || fields[0].find("..") != std::string::npos || fields[0][0] == '/')
+                return fail("bad " + key + " name");
+            if (key == "map")
+                start.mapName = fields[0];
+            else if (key == "mode")
+                start.modeFiles.push_back(fields[0]);
+            else if (key == "tower")
+                start.towers.push_back(fields[0]);
+            else
+                start.opponentCommands = fields[0];
+        }
+        else if (key == "rules")
+        {
+            if (rest.empty() || rest.front() != '{' || rest.back() != '}')
+                return fail("rules are no JSON object");
+            start.rulesJson = rest;
+        }
+        else if (key == "local")
+        {
+            if (!count(1) || !Number(fields[0], start.localSide) || start.localSide < 0 || start.localSide > 1)
+                return fail("bad local side");
+        }
+        else if (key == "shuffle" || key == "first" || key == "seed")
+        {
+            std::uint32_t value = 0;
+            if (!count(1) || !Number(fields[0], value))
+                return fail("bad " + key);
+            if (key == "shuffle")
+                start.cardShuffleSeed = value;
+            else if (key == "first")
+                start.firstSeed = value;
+            else
+                recording.seeds.push_back(value);
+        }
+        else if (key == "sync")
+        {
+            std::int32_t enabled = 0;
+            if (!count(3) || !Number(fields[0], enabled) || (enabled != 0 && enabled != 1) ||
+                !FloatBits(fields[1], start.regionSyncInterval) || !Number(fields[2], start.regionSyncMinTowers))
+                return fail("bad sync");
+            start.regionSync = enabled == 1;
+        }
+        else if (key == "frame")
+        {
+            std::int32_t steps = 0;
+            std::size_t run = 1;
+            if ((!count(1) && !count(2)) || !Number(fields[0], steps) || steps < 0 || steps > kMaxStepsPerFrame ||
+                (fields.size() == 2 && (!Number(fields[1], run) || run < 2)))
+                return fail("bad frame");
+            if (run > kMaxItems - recording.frames.size())
+                return fail("too many frames");
+            recording.frames.insert(recording.frames.end(), run, steps);
+            stepsSoFar += static_cast<std::uint64_t>(steps) * run;
+        }
+        else if (key == "sent" || key == "received")
+        {
+            SMatchMessage message;
+            message.received = key == "received";
+            if (!count(3) || !Number(fields[0], message.step) || !Number(fields[1], message.side) ||
+                message.side < 0 || message.side > 1)
+                return fail("bad message");
+            if (message.step > stepsSoFar || message.step < lastMessageStep)
+                return fail("message outside the recorded steps or out of order");
+            if (fields[2] != "-" && !FromHex(fields[2], message.bytes))
+                return fail("bad message bytes");
+            lastMessageStep = message.step;
+            recording.messages.push_back(std::move(message));
+        }
+        else if (key == "command")
+        {
+            SLocalCommand command;
+            std::istringstream parts(rest);
+            std::vector<std::string> all;
+            for (std::string word; parts >> word && all.size() < 6;)
+                all.push_back(word);
+            if (all.size() < 2 || !Number(all[0], command.step) || command.step > stepsSoFar ||
+                (!recording.commands.empty() && command.step < recording.commands.back().step))
+                return fail("bad command step");
+            command.action = all[1];
+            if (command.action == "build")
+            {
+                if (all.size() != 5 || !IsName(all[2]) || all[2].find("..") != std::string::npos ||
+                    all[2].find('/') != std::string::npos || !FloatBits(all[3], command.x) ||
+                    !FloatBits(all[4], command.y) || !std::isfinite(command.x) || !std::isfinite(command.y))
+                    return fail("bad build command");
+                command.tower = all[2];
+            }
+            else if (command.action == "upgrade")
+            {
+                if (all.size() != 4 || !Number(all[2], command.towerId) || command.towerId < 0 ||
+                    !Number(all[3], command.path) || (command.path != 0 && command.path != 1))
+                    return fail("bad upgrade command");
+            }
+            else
+            {
+                return fail("unknown command");
+            }
+            recording.commands.push_back(std::move(command));
+        }
+        else if (line == "end")
+        {
+            ended = true;
+        }
+        else
+        {
+            return fail("unknown item '" + key.substr(0, 32) + "'");
+        }
+    }
+    if (!headerSeen || !metricsSeen || !ended)
+        return fail(!headerSeen ? "empty" : !metricsSeen ? "no metrics" : "no end");
+    error.clear();
+    return true;
+}

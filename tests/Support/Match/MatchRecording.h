@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// How a headless match starts: everything a replay needs to build the same two sides.
+struct SMatchStart
+{
+    std::string mapName = "Meadow";
+    std::vector<std::string> modeFiles {"Default/Default.mode"}; // applied in order
+    std::string rulesJson;          // extra rules layer (JSON object text); empty for none
+    std::int32_t localSide = 0;     // the side the local player's controller drives
+    std::vector<std::string> towers; // both players' tower loadout
+    // Command list (under the source folder) the opponent plays from; empty: the opponent's side applies
+    // the recording's received messages.
+    std::string opponentCommands;
+    std::uint32_t cardShuffleSeed = 5489; // the process-wide card shuffle generator is seeded with it
+    std::uint32_t firstSeed = 7;          // a live run's seeds count up from here
+    // Settings values the sides read: the empty-region sync of the local side.
+    bool regionSync = false;
+    float regionSyncInterval = 1.0f;
+    std::int32_t regionSyncMinTowers = 4;
+};
+
+// One message of a match: a record the local side sent (its local command) or a raw message a side's
+// controller received, at the step it was sent or applied in, in the order they happened.
+struct SMatchMessage
+{
+    std::uint64_t step = 0;
+    std::int32_t side = 0;
+    bool received = false;
+    std::string bytes; // the record's binary form
+};
+
+// One action of the local player, applied to the local side right after the step's sides have run:
+// "build" places a tower of the type at the offset from the board's centre, "upgrade" upgrades the tower of
+// the id on the path.
+struct SLocalCommand
+{
+    std::uint64_t step = 0;
+    std::string action; // "build" or "upgrade"
+    std::string tower;  // build: the tower type's name
+    float x = 0.0f;
+    float y = 0.0f;
+    std::int32_t towerId = 0; // upgrade
+    std::int32_t path = 0;    // upgrade: 0 or 1
+};
+
+// A whole match: the start, every seed drawn in order, the frames (steps each ran), the local commands and
+// the messages.
+struct SMatchRecording
+{
+    SMatchStart start;
+    std::vector<std::uint32_t> seeds;
+    std::vector<std::int32_t> frames;
+    std::vector<SMatchMessage> messages;
+    std::vector<SLocalCommand> commands;
+};
+
+// Text form, one item a line:
+//   zgrec 1
+//   metrics <width> <height> <content scale bits, hex>
+//   map <name> | mode <file> | rules <json> | local <side> | tower <name> | opponent <commands file>
+//   shuffle <seed> | first <seed> | sync <0|1> <interval bits, hex> <min towers>
+//   seed <value> | frame <steps> [<frames of that many steps>]
+//   sent <step> <side> <hex bytes, - for none> | received <step> <side> <hex bytes, - for none>
+//   command <step> build <tower> <x bits, hex> <y bits, hex> | command <step> upgrade <tower id> <path>
+//   end
+std::string WriteRecording(const SMatchRecording &recording);
+// Checks every line (known item, counts and lengths in range, steps inside the recorded frames, the fixed
+// metrics of this build) before it is kept; false with the reason on the first bad line.
+bool ReadRecording(const std::string &text, SMatchRecording &recording, std::string &error);

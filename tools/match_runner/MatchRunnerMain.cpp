@@ -1,0 +1,115 @@
+// Runs a match headless: a named fixture or a recording, with a number of steps per frame, until a side has
+// lost or the step limit. Writes the per-step hash file and the match's recording when asked.
+//
+//   zg_match_runner --source DIR (--fixture NAME | --replay FILE) [--steps-per-frame N] [--step-limit N]
+//                   [--hashes OUT] [--record OUT]
+//
+// The golden hash files of the tests are made with (from the source folder, after a build):
+//   build/normal/tests/zg_match_runner --source . --fixture command_list --hashes tests/Data/Match/command_list.hashes
+#include "Support/Match/HeadlessMatch.h"
+#include "Support/Match/MatchFixtures.h"
+#include "Support/Match/MatchRecording.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace
+{
+int Usage()
+{
+    std::fprintf(stderr, "usage: zg_match_runner --source DIR (--fixture NAME | --replay FILE) [--steps-per-frame N]"
+                         " [--step-limit N] [--hashes OUT] [--record OUT]\n");
+    return 2;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string source, fixture, replayPath, hashesPath, recordPath;
+    long stepsPerFrame = 1;
+    unsigned long long stepLimit = 60ull * 60ull * 60ull;
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const std::string option = argv[i];
+        const std::string value = argv[i + 1];
+        if (option == "--source")
+            source = value;
+        else if (option == "--fixture")
+            fixture = value;
+        else if (option == "--replay")
+            replayPath = value;
+        else if (option == "--hashes")
+            hashesPath = value;
+        else if (option == "--record")
+            recordPath = value;
+        else if (option == "--steps-per-frame")
+            stepsPerFrame = std::strtol(value.c_str(), nullptr, 10);
+        else if (option == "--step-limit")
+            stepLimit = std::strtoull(value.c_str(), nullptr, 10);
+        else
+            return Usage();
+    }
+    if (argc % 2 == 0 || source.empty() || fixture.empty() == replayPath.empty() || stepsPerFrame < 1 ||
+        stepsPerFrame > 6)
+        return Usage();
+
+    SMatchStart start;
+    SMatchRecording replay;
+    if (!replayPath.empty())
+    {
+        std::ifstream in(replayPath, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!in || !ReadRecording(text.str(), replay, error))
+        {
+            std::fprintf(stderr, "%s: %s\n", replayPath.c_str(), in ? error.c_str() : "cannot read");
+            return 1;
+        }
+    }
+    else if (!MatchFixture(fixture, start))
+    {
+        std::fprintf(stderr, "no fixture '%s'\n", fixture.c_str());
+        return 1;
+    }
+
+    char scratch[] = "/tmp/zg_match_runner.XXXXXX";
+    if (mkdtemp(scratch) == nullptr)
+        return 1;
+    SMatchRecording record;
+    std::ofstream hashes;
+    if (!hashesPath.empty())
+        hashes.open(hashesPath, std::ios::binary);
+    std::uint64_t steps = 0;
+    bool seedsMissing = false;
+    {
+        CHeadlessMatch match(source, scratch, start, recordPath.empty() ? nullptr : &record,
+                             replayPath.empty() ? nullptr : &replay);
+        if (hashes.is_open())
+            match.SetStepObserver([&hashes](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+                hashes << FormatStepHashes(step, sides) << '\n';
+            });
+        steps = match.RunToEnd(static_cast<std::int32_t>(stepsPerFrame), stepLimit);
+        seedsMissing = match.RanOutOfSeeds();
+        std::printf("steps %llu over %d\n", static_cast<unsigned long long>(steps), match.IsOver() ? 1 : 0);
+    }
+    std::error_code removed;
+    std::filesystem::remove_all(scratch, removed);
+    if (!recordPath.empty())
+    {
+        std::ofstream out(recordPath, std::ios::binary);
+        out << WriteRecording(record);
+    }
+    if (seedsMissing)
+    {
+        std::fprintf(stderr, "the replay asked for more seeds than were recorded\n");
+        return 1;
+    }
+    return 0;
+}
