@@ -161,10 +161,6 @@ protected:
         m_side->m_pGameProfile = &m_profile;
         m_side->m_pGameRules = &m_rules;
         m_rules.m_values.giveCashTimer = 5.0f;
-        // Towers made without definitions take every upgrade.
-        STowerManagerSide towers = m_side->m_pTowerManager->GetSide();
-        towers.applyUpgrade = [](CBaseTower &, int, std::int32_t, bool) { return true; };
-        m_side->m_pTowerManager->SetSide(std::move(towers));
     }
     ~TControllerFixture() override
     {
