@@ -3,6 +3,7 @@
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRuleFactory.h"
 #include "Game/Factories/GameSetupFactory.h"
+#include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
@@ -75,8 +76,36 @@ protected:
         return factory;
     }
 
+    // The tower factory over the program's towers, their sprites over a sheet "towers" that holds every frame
+    // the tower sprite files name; aircraft the towers launch go to the queue.
+    void EquipTowers(CTowerFactory &towers, CWeaponFactory &weapons, std::vector<std::unique_ptr<CAircraft>> &queued)
+    {
+        m_loader = std::make_unique<CTextureLoader>(m_fileIO.get());
+        m_textures = std::make_unique<CTextureManager>(m_loader.get(), m_fileIO.get());
+        m_textures->CreateTexture("towers", "towers.png", eTextureType_None, eTextureSize_Low, false);
+        std::vector<std::string> frames = {"FirePosition"};
+        for (const auto &file :
+             std::filesystem::directory_iterator(std::string(QF_SOURCE_DIR) + "/" + kTowerSpriteFolder))
+            frames.push_back(file.path().stem().string());
+        for (const std::string &name : frames)
+        {
+            auto frame = std::make_unique<SSpriteInfo>();
+            frame->name = name;
+            frame->texture = m_textures->GetTexture("towers");
+            m_textures->AddSpriteInfoStruct("towers", name, std::move(frame));
+        }
+        weapons.Equip(nullptr, nullptr, m_fileIO.get());
+        towers.Equip(nullptr, m_textures.get(), m_fileIO.get());
+        STowerFactorySide side;
+        side.weaponFactory = &weapons;
+        side.queueAircraft = [&queued](CAircraft *aircraft) { queued.emplace_back(aircraft); };
+        towers.SetSide(side);
+    }
+
     CTempFolder m_folder;
     std::unique_ptr<CDesktopFileIO> m_fileIO;
+    std::unique_ptr<CTextureLoader> m_loader;
+    std::unique_ptr<CTextureManager> m_textures;
 };
 
 TEST_F(CDefinitionTreeTest, ZorbDefinitionsLoadAndNameOnlyKnownFlags)
@@ -200,7 +229,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     weapons.LoadCacheList();
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    EXPECT_EQ(weapons.GetCache()->records.size(), 6u);
+    EXPECT_EQ(weapons.GetCache()->records.size(), 7u);
     struct Case
     {
         const char *name;
@@ -208,12 +237,13 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
         std::uint32_t movement; // kind of the first task's movement, 0 for none
     };
     const Case cases[] = {
-        {"RodaReraru/Dart.weapon", FlagNames::TaskType::kProjectile, 1},
+        {"RodaReraru/RodaReraru.weapon", FlagNames::TaskType::kProjectile, 1},
         {"RodaReraru/TripleDarts.weapon", FlagNames::TaskType::kMultiFire, 0},
-        {"ZadiDaviv/Tacks.weapon", FlagNames::TaskType::kMultiFire, 0},
-        {"ZoziRavudAircraft/Heli.weapon", FlagNames::TaskType::kProjectile, 8},
-        {"Power/RedHotSpikes.weapon", FlagNames::TaskType::kProjectile, 0},
-        {"TowerPower/Boost.weapon", FlagNames::TaskType::kTowerModifier, 0},
+        {"ZadiDaviv/ZadiDaviv.weapon", FlagNames::TaskType::kMultiFire, 0},
+        {"ZadiDaviv/RingOfFire.weapon", FlagNames::TaskType::kMultiFire, 0},
+        {"ZoziRavudAircraft/ZoziRavud.weapon", FlagNames::TaskType::kProjectile, 8},
+        {"Power/TrackPower_RedHotSpikes.weapon", FlagNames::TaskType::kProjectile, 0},
+        {"TowerPower/TowerPower_Boost.weapon", FlagNames::TaskType::kTowerModifier, 0},
     };
     for (const Case &test : cases)
     {
@@ -229,7 +259,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     // Asked by tower type and weapon type, the same record: the file is read once.
     EXPECT_EQ(weapons.GetWeaponInfo(FlagNames::TowerType::kRodaReraru, FlagNames::WeaponName::kTripleDarts),
               weapons.GetInfo("RodaReraru/TripleDarts.weapon"));
-    EXPECT_EQ(weapons.GetCache()->records.size(), 6u);
+    EXPECT_EQ(weapons.GetCache()->records.size(), 7u);
     EXPECT_TRUE(log.Empty()) << log.Text();
 }
 }
@@ -251,32 +281,13 @@ TEST_F(CDefinitionTreeTest, ZorbFactoryReadsTheProgramsZorbs)
     EXPECT_EQ(ceramic->prototype->m_compound, "zorb_ceramic");
 }
 
-// The program's towers read through the tower factory, with their sprites over a sheet "towers" that holds
-// every frame the tower sprite files name.
+// The program's towers read through the tower factory.
 TEST_F(CDefinitionTreeTest, TowerFactoryReadsAndBuildsTheProgramsTowers)
 {
-    CTextureLoader loader(m_fileIO.get());
-    CTextureManager textures(&loader, m_fileIO.get());
-    textures.CreateTexture("towers", "towers.png", eTextureType_None, eTextureSize_Low, false);
-    std::vector<std::string> frames = {"FirePosition"};
-    for (const auto &file : std::filesystem::directory_iterator(std::string(QF_SOURCE_DIR) + "/" + kTowerSpriteFolder))
-        frames.push_back(file.path().stem().string());
-    for (const std::string &name : frames)
-    {
-        auto frame = std::make_unique<SSpriteInfo>();
-        frame->name = name;
-        frame->texture = textures.GetTexture("towers");
-        textures.AddSpriteInfoStruct("towers", name, std::move(frame));
-    }
     CWeaponFactory weapons;
-    weapons.Equip(nullptr, nullptr, m_fileIO.get());
     CTowerFactory towers;
-    towers.Equip(nullptr, &textures, m_fileIO.get());
     std::vector<std::unique_ptr<CAircraft>> queued;
-    STowerFactorySide side;
-    side.weaponFactory = &weapons;
-    side.queueAircraft = [&](CAircraft *aircraft) { queued.emplace_back(aircraft); };
-    towers.SetSide(side);
+    EquipTowers(towers, weapons, queued);
     CLogCapture log;
 
     towers.LoadCacheList();
@@ -319,4 +330,69 @@ TEST_F(CDefinitionTreeTest, TowerFactoryReadsAndBuildsTheProgramsTowers)
     ASSERT_NE(carrier, nullptr);
     EXPECT_TRUE(carrier->m_properties.isAgent);
     EXPECT_EQ(carrier->m_properties.type, FlagNames::TowerType::kTowerPower);
+}
+
+// A placed tower of each of the program's types, and each aircraft and power, fires tasks: every weapon is found
+// again by its tower's type and its own type, the lookup a firing weapon takes its tasks through.
+TEST_F(CDefinitionTreeTest, ProgramWeaponsFireTasksThroughTheirTowerType)
+{
+    CWeaponFactory weapons;
+    CTowerFactory towers;
+    std::vector<std::unique_ptr<CAircraft>> queued;
+    EquipTowers(towers, weapons, queued);
+    CPowerFactory powers;
+    powers.Equip(nullptr, nullptr, m_fileIO.get());
+    SPowerFactorySide powerSide;
+    powerSide.weaponFactory = &weapons;
+    powers.SetSide(powerSide);
+    CLogCapture log;
+    towers.LoadCacheList();
+    powers.LoadCacheList();
+
+    std::vector<std::unique_ptr<CBaseTower>> placed;
+    for (const auto &[name, info] : towers.GetCache()->records)
+        placed.emplace_back(towers.Instantiate(info.get()));
+    std::size_t fired = 0;
+    const auto fire = [&](const CBaseTower &tower) {
+        for (const CWeaponSlot *slot : tower.m_weaponSlots)
+        {
+            CWeapon *weapon = slot->GetWeapon();
+            if (weapon == nullptr)
+                continue;
+            SCOPED_TRACE("tower type " + std::to_string(tower.m_properties.type) + ", weapon type " +
+                         std::to_string(weapon->m_properties.typeIndex));
+            EXPECT_NE(weapons.GetWeaponInfo(tower.m_properties.type, weapon->m_properties.typeIndex), nullptr);
+            std::vector<CWeaponTask *> tasks;
+            weapons.GetWeaponTasks(weapon, tasks);
+            EXPECT_FALSE(tasks.empty());
+            for (CWeaponTask *task : tasks)
+                delete task;
+            ++fired;
+        }
+    };
+    for (const std::unique_ptr<CBaseTower> &tower : placed)
+    {
+        ASSERT_NE(tower, nullptr);
+        fire(*tower);
+    }
+    for (const std::unique_ptr<CAircraft> &aircraft : queued)
+        fire(*aircraft);
+    // RodaReraru one, ZadiDaviv two (its middle slot empty), the aircraft one, made alone and launched by its pad.
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(fired, 5u);
+
+    std::size_t armed = 0;
+    for (const auto &[name, info] : powers.GetCache()->records)
+    {
+        if (info->weapon.empty())
+            continue;
+        SCOPED_TRACE(name);
+        const std::unique_ptr<SPowerInstance> power(powers.Instantiate(info.get()));
+        ASSERT_NE(power, nullptr);
+        ASSERT_NE(power->weapon, nullptr);
+        EXPECT_NE(weapons.GetWeaponInfo(info->towerType, power->weapon->m_properties.typeIndex), nullptr);
+        ++armed;
+    }
+    EXPECT_EQ(armed, 2u);
+    EXPECT_TRUE(log.Empty()) << log.Text();
 }

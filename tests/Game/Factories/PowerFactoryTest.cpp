@@ -62,7 +62,7 @@ TEST_F(CPowerFactoryTest, ProgramPowersLoadFromTheCacheList)
     const SPowerInfo *spikes = powers.GetInfoForType(PowerName::kTrackPower_RedHotSpikes);
     ASSERT_NE(spikes, nullptr);
     EXPECT_EQ(spikes->towerType, TowerType::kPower);
-    EXPECT_EQ(spikes->weapon, "RedHotSpikes.weapon");
+    EXPECT_EQ(spikes->weapon, "TrackPower_RedHotSpikes.weapon");
     EXPECT_EQ(spikes->category, PowerCategory::kTrack);
     const SPowerInfo *boost = powers.GetInfoForType(PowerName::kTowerPower_Boost);
     ASSERT_NE(boost, nullptr);
