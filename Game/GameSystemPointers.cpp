@@ -11,7 +11,6 @@
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Events/NetworkEventRecords.h"
-#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/LabFactory.h"

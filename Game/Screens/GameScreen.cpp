@@ -1,6 +1,7 @@
 #include "Game/Screens/GameScreen.h"
 
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Factories/RoundFactory.h"
 #include "Game/Objects/Game/GameController.h"
@@ -91,6 +92,11 @@ void CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
         if (m_bundles[side] == nullptr)
             continue;
         const std::int32_t remote = side == m_matchSides.localSide ? 0 : 1;
+        // The opponent's towers and aircraft act on its records, not on this device's input.
+        for (CTowerManager *towers : {m_bundles[side]->m_pTowerManager,
+                                      static_cast<CTowerManager *>(m_bundles[side]->m_pAircraftManager)})
+            if (towers != nullptr)
+                towers->SetRemote(remote != 0);
         m_games[side] = std::make_unique<CGame>(m_bundles[side], remote, &m_packet.players[side]);
         SGameScreenPacket copy(m_packet);
         copy.sideIndex = side;

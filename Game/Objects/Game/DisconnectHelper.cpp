@@ -193,6 +193,7 @@ void CDisconnectHelper::OnPlayerConnected(bool opponent)
     if (opponent)
     {
         m_opponentConnected = true;
+        m_opponentQuitDeadline = DBL_MAX;
         m_opponentResumeDeadline = now + m_settings.disconnectTimer;
         return;
     }

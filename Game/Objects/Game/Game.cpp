@@ -375,13 +375,15 @@ void CGame::UpdateWorld(const float &stepSeconds)
 
 void CGame::DrainLives(float stepSeconds)
 {
-    if (!m_drainActive || m_pProfile == nullptr || m_pProfile->m_matchEnded ||
+    // The remote side's lives come in its own records.
+    if (m_remote != 0 || !m_drainActive || m_pProfile == nullptr || m_pProfile->m_matchEnded ||
         m_pSide->m_pZorbManager->GetObjects().empty())
         return;
     m_drainTimer -= stepSeconds;
     if (m_drainTimer >= 0.0f || m_pProfile->m_lives < 1)
         return;
     m_pProfile->m_lives -= m_pRules->m_values.loseLivesAmount;
+    SendLives();
     if (m_pProfile->m_lives >= 1)
     {
         m_drainTimer = static_cast<float>(m_pRules->m_values.loseLivesTimer);
@@ -637,14 +639,21 @@ void CGame::HandleEvent(CGiveMoneyEvent *event, bool &)
         m_pProfile->AddMoney(eMoneySource_FarmCollectable, static_cast<double>(event->m_amount));
 }
 
+std::int64_t CGame::LimitedGift(std::int64_t lives, std::int64_t amount, std::int64_t limit)
+{
+    if (lives + amount <= limit)
+        return amount;
+    return std::max<std::int64_t>(limit - lives, 0);
+}
+
 void CGame::HandleEvent(CGiveLivesEvent *event, bool &)
 {
     if (m_remote != 0 || m_matchOver || m_pProfile == nullptr)
         return;
     auto amount = static_cast<std::int64_t>(event->m_amount);
     const std::int64_t limit = m_pRules->m_values.healthLimit;
-    if (event->m_limitHealth && m_pProfile->m_lives + amount > limit)
-        amount = std::max<std::int64_t>(limit - m_pProfile->m_lives, 0);
+    if (event->m_limitHealth)
+        amount = LimitedGift(m_pProfile->m_lives, amount, limit);
     m_pProfile->AddHealth(static_cast<std::int32_t>(amount));
     SendLives();
 }

@@ -119,6 +119,8 @@ public:
     static std::array<float, kSectionsPerPath> SectionEnds(float pathLength);
     // The path of a tower's end-of-round upgrade (0 or 1), or -1 when it takes none.
     static std::int32_t AutoUpgradePath(std::int32_t level0, std::int32_t level1);
+    // The lives a capped gift adds: never past the limit, and never below zero when already past it.
+    static std::int64_t LimitedGift(std::int64_t lives, std::int64_t amount, std::int64_t limit);
 
     bool IsRemote() const { return m_remote != 0; }
     bool IsStopped() const { return m_stopped; }

@@ -8,6 +8,7 @@
 #include "Game/Factories/GameRules.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Objects/Zorbs/Zorb.h"
@@ -100,10 +101,6 @@ void CGhostGameController::HandleEvent(CGiveLivesEvent *event, bool &)
     std::int64_t amount = event->m_amount;
     const CGameRules *rules = GetBundle()->m_pGameRules;
     if (event->m_limitHealth && rules != nullptr)
-    {
-        const std::int64_t limit = rules->m_values.healthLimit;
-        if (profile->m_lives + amount > limit)
-            amount = limit - profile->m_lives;
-    }
+        amount = CGame::LimitedGift(profile->m_lives, amount, rules->m_values.healthLimit);
     profile->m_lives = static_cast<std::int32_t>(profile->m_lives + amount);
 }

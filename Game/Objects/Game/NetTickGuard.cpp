@@ -1,5 +1,6 @@
 #include "Game/Objects/Game/NetTickGuard.h"
 
+#include <algorithm>
 #include <cmath>
 
 CNetTickGuard::eVerdict CNetTickGuard::Judge(double &peerTime, double localTime)
@@ -8,7 +9,8 @@ CNetTickGuard::eVerdict CNetTickGuard::Judge(double &peerTime, double localTime)
         return eVerdict_Desync;
     const bool finite = std::isfinite(peerTime);
     const bool backwards = finite && m_hasLast && peerTime < m_lastPeerTime;
-    const bool implausible = !finite || backwards || localTime - peerTime > kImplausibleLag;
+    const bool tooFar = finite && std::abs(localTime - peerTime) > kImplausibleLag;
+    const bool implausible = !finite || backwards || tooFar;
     if (!implausible)
         m_implausible = false;
     else if (!m_implausible)
@@ -21,11 +23,11 @@ CNetTickGuard::eVerdict CNetTickGuard::Judge(double &peerTime, double localTime)
         m_desynced = true;
         return eVerdict_Desync;
     }
-    if (!finite || backwards)
+    const bool ahead = finite && peerTime - localTime > kImplausibleLag;
+    if (!finite || backwards || ahead)
         return eVerdict_Drop;
     m_hasLast = true;
     m_lastPeerTime = peerTime;
-    if (localTime - peerTime > kMaxAppliedLag)
-        peerTime = localTime - kMaxAppliedLag;
+    peerTime = localTime - std::clamp(localTime - peerTime, 0.0, kMaxAppliedLag);
     return eVerdict_Apply;
 }

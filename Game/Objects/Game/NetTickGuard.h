@@ -22,14 +22,14 @@ public:
     {
         // Pass the tick on with the returned game time.
         eVerdict_Apply,
-        // Drop it: its time is not finite or goes back.
+        // Drop it: its time is not finite, goes back or leads implausibly.
         eVerdict_Drop,
         // Drop it and end the match.
         eVerdict_Desync,
     };
 
-    // Judges a tick of the peer's game time against the local match clock; on Apply, peerTime is raised so
-    // that it lags localTime by at most kMaxAppliedLag.
+    // Judges a tick of the peer's game time against the local match clock; on Apply, peerTime is moved so
+    // that it lags localTime by between 0 and kMaxAppliedLag.
     eVerdict Judge(double &peerTime, double localTime);
 
     bool IsDesynced() const { return m_desynced; }

@@ -217,6 +217,7 @@ std::string CNetworkGameController::CheckBuiltTower(const SOpponentBuiltATower &
         return "loadout";
     if (record.TowerID < 0 || IsTowerIdInUse(record.TowerID))
         return "id";
+    // The built tower names each of its sub-towers; checked against the tower once it is made.
     std::set<std::int32_t> subTowerIds;
     for (const std::int32_t id : record.SubTowerIDs)
     {
@@ -230,6 +231,26 @@ std::string CNetworkGameController::CheckBuiltTower(const SOpponentBuiltATower &
     if (m_pBundle->m_pMap == nullptr)
         return "map";
     return {};
+}
+
+void CNetworkGameController::DiscardTower(CBaseTower *tower)
+{
+    // The sub-tower aircraft the tower queued are the aircraft manager's until added: take them back out and
+    // delete them, which also detaches them from the tower.
+    if (CAircraftManager *aircraft = m_pBundle->m_pAircraftManager)
+    {
+        std::vector<CBaseTower *> &waiting = aircraft->m_beginPlaced;
+        const std::vector<CBaseTower *> subTowers = tower->m_subTowers;
+        for (CBaseTower *subTower : subTowers)
+        {
+            const auto found = std::find(waiting.begin(), waiting.end(), subTower);
+            if (found == waiting.end())
+                continue;
+            waiting.erase(found);
+            delete subTower;
+        }
+    }
+    delete tower;
 }
 
 void CNetworkGameController::RefuseTower(const SOpponentBuiltATower &record, const std::string &typeName,
@@ -276,10 +297,11 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentBuiltATower> *event
     }
     const CVec2 position = m_pBundle->m_pMap->GetBoardCentre() + record->Position;
     tower->SetPosition(position.x, position.y);
-    if (!m_pBundle->m_pMap->CanPlaceAt(FootprintOf(*tower), tower))
+    const bool placed = m_pBundle->m_pMap->CanPlaceAt(FootprintOf(*tower), tower);
+    if (!placed || record->SubTowerIDs.size() < tower->m_subTowers.size())
     {
-        delete tower;
-        RefuseTower(*record, typeName, "placement");
+        DiscardTower(tower);
+        RefuseTower(*record, typeName, placed ? "id" : "placement");
         return;
     }
     const std::uint32_t seed = CGame::NormaliseSeed(static_cast<std::uint32_t>(record->RandSeed));
@@ -299,8 +321,7 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentBuiltATower> *event
         profile->UseLimitedTower(record->TowerType);
         profile->UseInventoryTower(record->TowerType);
     }
-    const std::size_t named = std::min(tower->m_subTowers.size(), record->SubTowerIDs.size());
-    for (std::size_t i = 0; i < named; ++i)
+    for (std::size_t i = 0; i < tower->m_subTowers.size(); ++i)
     {
         tower->m_subTowers[i]->SetSeed(seed);
         tower->m_subTowers[i]->SetId(static_cast<std::uint32_t>(record->SubTowerIDs[i]));
@@ -321,12 +342,16 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentBuiltATower> *event
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentSoldATower> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
     if (CBaseTower *tower = FindTower(event->GetRecord()->TowerID))
         tower->m_removeMe = true;
 }
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentUpgradedATower> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
     const SOpponentUpgradedATower &record = *event->GetRecord();
     QFAnalytics::Instance()->SetCustomValue("OpponentUpgradedATower.Levels",
                                             StringHelper::Format("[%d][%d]", record.Levels[0], record.Levels[1]));
@@ -357,6 +382,8 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentUpgradedATower> *ev
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentTowerTargetModeChanged> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
     const SOpponentTowerTargetModeChanged &record = *event->GetRecord();
     CBaseTower *tower = FindTower(record.TowerID);
     // Only a mode the tower offers: anything else would leave it without a way to pick targets.
@@ -372,6 +399,8 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentTowerTargetModeChan
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentTowerSwitchedHand> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
     const SOpponentTowerSwitchedHand &record = *event->GetRecord();
     CBaseTower *tower = FindTower(record.TowerID);
     if (tower != nullptr && tower->m_properties.canSwitchHand && tower->m_mirrored != (record.Hand != 0))
@@ -384,6 +413,8 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentFlightPathChanged> 
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentSyncRetrieved> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
     if (CGameProfile *profile = GetGameProfile())
         profile->m_lives = event->GetRecord()->Lives;
 }
@@ -413,6 +444,8 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentEcoData> *event, bo
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentUsedAbility> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
     const SOpponentUsedAbility &record = *event->GetRecord();
     CBaseTower *tower = record.IsAircraft != 0 ? FindAircraft(record.TowerID) : FindTower(record.TowerID);
     if (tower == nullptr || record.Slot < 0 || static_cast<std::size_t>(record.Slot) >= tower->m_weaponSlots.size())
@@ -425,16 +458,30 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentUsedAbility> *event
     const std::uint32_t type = weapon->m_properties.typeIndex;
     if (type == FlagNames::WeaponName::kRedeploy || type == FlagNames::WeaponName::kOverclock)
         return;
+    // Only a weapon its player fires by hand, and only when it is ready.
+    if (!weapon->m_properties.manuallyFired || weapon->m_state != CWeapon::kReady)
+    {
+        QX_PRINT("Opponent ability of tower %d refused: slot %d holds no ready manual weapon", record.TowerID,
+                 record.Slot);
+        return;
+    }
     weapon->TryFire();
 }
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentTargetPositionChanged> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
     const SOpponentTargetPositionChanged &record = *event->GetRecord();
     CBaseTower *tower = FindTower(record.TowerID);
     if (tower == nullptr || !IsFinite(record.Position))
         return;
     const CVec2 point = tower->GetPosition() + record.Position;
+    if (m_pBundle->m_pMap == nullptr || m_pBundle->m_pMap->IsOutsideBoard(point, 0.0f))
+    {
+        QX_PRINT("Opponent target point of tower %d refused: the point is off the board", record.TowerID);
+        return;
+    }
     if (tower->m_properties.targetingMode == CBaseTower::kTargetManualActive)
     {
         tower->SetTargetPosition(true, point.x, point.y);
@@ -476,6 +523,8 @@ CAircraft *CNetworkGameController::FindAircraft(std::int32_t id) const
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentRedeploy> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
     CAircraft *plane = FindAircraft(event->GetRecord()->TowerID);
     if (plane == nullptr)
         return;
@@ -494,6 +543,8 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentRedeploy> *event, b
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentOverclock> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
     const SOpponentOverclock &record = *event->GetRecord();
     CBaseTower *tower = FindTower(record.TowerID);
     if (tower == nullptr || !IsFinite(record.Position))
@@ -610,6 +661,8 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentRemovedZorbWave> *e
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentPlayedAPower> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
     const SOpponentPlayedAPower &record = *event->GetRecord();
     if (m_pBundle == nullptr || m_pBundle->m_pPowerFactory == nullptr)
         return;
@@ -746,6 +799,8 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentLoaded> *event, boo
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentCardsChanged> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
     const SOpponentCardsChanged &record = *event->GetRecord();
     CEventManager *events = m_pBundle != nullptr ? m_pBundle->m_pEventManager : nullptr;
     if (events == nullptr)
@@ -764,6 +819,8 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentDeclaredEmptyRegion
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_CannedChatMessage> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
     const SCannedChatMessage &record = *event->GetRecord();
     if (m_pBundle != nullptr && m_pBundle->m_pEventManager != nullptr)
         m_pBundle->m_pEventManager->SendEvent(new CCannedChatMessageEvent(record.PackIndex, record.MessageIndex));
@@ -771,6 +828,8 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_CannedChatMessage> *event, 
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_SpectatorStats> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
     const SSpectatorStats &record = *event->GetRecord();
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CLiveStatsChangedEvent(record.Views, record.Likes));
@@ -778,7 +837,14 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_SpectatorStats> *event, boo
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentDeclaredLoadout> *event, bool &)
 {
-    // Kept: later tower and power records are checked against it.
+    if (event->GetRecord() == nullptr)
+        return;
+    // Kept: later tower and power records are checked against it. Only the first declaration counts.
+    if (m_declaredLoadout.has_value())
+    {
+        QX_PRINT("Opponent loadout refused: it was already declared");
+        return;
+    }
     m_declaredLoadout = *event->GetRecord();
     Forward(m_pDelegate, event->GetRecord(), [this](INetworkEventDelegate &delegate, const auto &record)
             { delegate.HandleDeclaredLoadout(m_side, record); });
@@ -799,6 +865,11 @@ void CNetworkGameController::TakeEscapedZorbLives(std::int32_t leakDamage)
     if (profile->m_lives <= 0)
     {
         profile->m_lives = 0;
+        // Once: later leaks find the match over.
+        if (m_pGame != nullptr)
+            m_pGame->EndMatch();
+        else
+            profile->m_matchEnded = true;
         if (m_pDelegate != nullptr)
             m_pDelegate->HandleOpponentDied(m_side);
         if (m_pBundle->m_pEventManager != nullptr)

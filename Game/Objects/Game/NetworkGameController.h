@@ -191,6 +191,8 @@ private:
     std::string CheckBuiltTower(const SOpponentBuiltATower &record, const std::string &typeName) const;
     bool IsTowerIdInUse(std::int32_t id) const;
     void RefuseTower(const SOpponentBuiltATower &record, const std::string &typeName, const std::string &reason);
+    // Deletes a tower that was made but not placed, with the sub-tower aircraft it queued.
+    void DiscardTower(CBaseTower *tower);
     CBaseTower *FindTower(std::int32_t id) const;
     CAircraft *FindAircraft(std::int32_t id) const;
     // Upgrades the path until it reaches the level or an upgrade is refused; false when one was refused.

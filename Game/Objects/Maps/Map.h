@@ -126,6 +126,8 @@ public:
     std::int32_t GetSendNode() const { return m_sendNode; }
     // left, right, bottom, top
     const std::array<float, 4> &GetBoard() const { return m_board; }
+    // The board without loading a map (Load sets it from its arguments).
+    void SetBoard(const std::array<float, 4> &board) { m_board = board; }
     // ((left + right) / 2, top / 2)
     CVec2 GetBoardCentre() const;
     CMapMask &GetMask() { return *m_mask; }

@@ -9,6 +9,7 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameController.h"
 #include "Game/Events/NetworkEventRecords.h"
+#include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Zorbs/Zorb.h"
@@ -145,6 +146,18 @@ TEST_F(HeadlessMatch, ALocalSideRunsTenRoundsFromTheDefaultPacket)
     EXPECT_LT(local.GetGameProfile()->m_lives, 150);
     EXPECT_GT(local.GetGameProfile()->m_money, 650.0);
     EXPECT_GT(m_records, 0);
+}
+
+TEST_F(HeadlessMatch, OnlyTheOpponentsTowerAndAircraftManagersAreRemote)
+{
+    StartMatch(false);
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        SCOPED_TRACE(side);
+        const CGameSystemPointers &bundle = *m_sides[side]->get();
+        EXPECT_EQ(bundle.m_pTowerManager->IsRemote(), side == 1);
+        EXPECT_EQ(bundle.m_pAircraftManager->IsRemote(), side == 1);
+    }
 }
 
 TEST_F(HeadlessMatch, TheSameSeedsReplayTheSameMatch)

@@ -200,6 +200,18 @@ TEST_F(CDisconnectHelperTest, OpponentDeadlinesAndTheQuitTest)
     EXPECT_EQ(m_helper->GetOpponentResumeDeadline(), 180.0);
 }
 
+TEST_F(CDisconnectHelperTest, AReconnectedOpponentHasNoQuitDeadline)
+{
+    m_helper->OnPlayerDisconnected(true);
+    s_helperNow = 110.0;
+    m_helper->OnPlayerConnected(true);
+    s_helperNow = 200.0;
+    EXPECT_FALSE(m_helper->HasOpponentQuitTimeExpired());
+    // A later disconnection starts a fresh deadline.
+    m_helper->OnPlayerDisconnected(true);
+    EXPECT_EQ(m_helper->GetOpponentQuitDeadline(), 245.0);
+}
+
 TEST_F(CDisconnectHelperTest, SettingsReplaceTheTimersAndBadOnesKeepThem)
 {
     SetSettings(R"({"settings": {"reconnect": {"quit_timer": 60, "disconnect_timer": 20}}})");

@@ -77,6 +77,18 @@ protected:
     CGameProfile &Profile() { return *m_game->GetGameProfile(); }
     CEventManager &Events() { return *m_side->m_pEventManager; }
 
+    // Lives drain by the amount every second after a second's grace.
+    static SGameScreenPacket DrainPacket(int amount)
+    {
+        SGameScreenPacket packet = DefaultPacket();
+        json_spirit::mObject rules;
+        rules["LoseLivesGracePeriod"] = 1;
+        rules["LoseLivesTimer"] = 1;
+        rules["LoseLivesAmount"] = amount;
+        packet.additionalRules["Rules"] = rules;
+        return packet;
+    }
+
     void Steps(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -250,13 +262,7 @@ TEST_F(GameSide, TowerLifespanAndConsumedTowersAtRoundEnd)
 
 TEST_F(GameSide, TheDrainRunsOnlyWithZorbsOnTheTrackAfterGracePlusTimer)
 {
-    SGameScreenPacket packet = DefaultPacket();
-    json_spirit::mObject rules;
-    rules["LoseLivesGracePeriod"] = 1;
-    rules["LoseLivesTimer"] = 1;
-    rules["LoseLivesAmount"] = 10;
-    packet.additionalRules["Rules"] = rules;
-    Start(0, packet);
+    Start(0, DrainPacket(10));
     ASSERT_TRUE(m_game->IsDrainActive());
     ASSERT_FLOAT_EQ(m_game->GetDrainTimer(), 2.0f);
     Steps(300);
@@ -269,8 +275,8 @@ TEST_F(GameSide, TheDrainRunsOnlyWithZorbsOnTheTrackAfterGracePlusTimer)
     EXPECT_EQ(Profile().m_lives, 140);
     Steps(61);
     EXPECT_EQ(Profile().m_lives, 130);
-    // The drain sends no lives record.
-    EXPECT_EQ(std::count(m_records.begin(), m_records.end(), eNET_OpponentSyncRetrieved), 0);
+    // Each drain tells the opponent the lives left.
+    EXPECT_EQ(std::count(m_records.begin(), m_records.end(), eNET_OpponentSyncRetrieved), 2);
 
     // Down to the last lives: the side stops and loses.
     Profile().m_lives = 5;
@@ -278,6 +284,16 @@ TEST_F(GameSide, TheDrainRunsOnlyWithZorbsOnTheTrackAfterGracePlusTimer)
     EXPECT_TRUE(m_game->IsStopped());
     ASSERT_EQ(m_lost.seen.size(), 1u);
     EXPECT_EQ(m_lost.seen[0].m_reason, 0u);
+}
+
+TEST_F(GameSide, TheOpponentsSideNeverDrainsOnThisDevice)
+{
+    Start(1, DrainPacket(200));
+    PlaceZorb(10.0f);
+    Steps(600);
+    EXPECT_EQ(Profile().m_lives, 150);
+    EXPECT_FALSE(m_game->IsStopped());
+    EXPECT_TRUE(m_lost.seen.empty());
 }
 
 TEST_F(GameSide, TowerRecordsCarryTheSeedsBothDevicesDerive)

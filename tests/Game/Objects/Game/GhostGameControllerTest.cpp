@@ -115,6 +115,22 @@ TEST_F(CGhostControllerTest, GivenLivesStopAtTheHealthLimitWhenCapped)
     m_profile.m_lives = 18;
     m_side->m_pEventManager->SendEvent(new CGiveLivesEvent(false, 5));
     EXPECT_EQ(m_profile.m_lives, 23);
+    // Already past the limit: a capped gift adds nothing and takes nothing away.
+    m_side->m_pEventManager->SendEvent(new CGiveLivesEvent(true, 5));
+    EXPECT_EQ(m_profile.m_lives, 23);
+}
+
+TEST_F(CGhostControllerTest, TheDeathEndsTheMatchOnceSoLaterLeaksAreNotHandledAgain)
+{
+    CGhostStreamListener listener(&m_stream, m_side->m_pEventManager);
+    m_profile.m_lives = 2;
+    Escape(5);
+    EXPECT_TRUE(m_profile.m_matchEnded);
+    Escape(5);
+    Escape(5);
+    EXPECT_EQ(m_delegate.calls, std::vector<std::string>({"Died:1"}));
+    EXPECT_EQ(listener.lostReasons.size(), 1u);
+    EXPECT_EQ(listener.lives, std::vector<std::int32_t>({0}));
 }
 
 TEST_F(CGhostControllerTest, RoundEndsAreReportedAndTheOpponentsOwnReportsAreNotHeard)

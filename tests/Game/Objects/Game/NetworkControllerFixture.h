@@ -9,10 +9,12 @@
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/NetworkGameController.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Support/MatchSide.h"
 
@@ -116,6 +118,8 @@ struct STestTowerRecipe
 {
     bool placeableAnywhere = true;
     std::uint32_t targetingMode = STowerProperties::kNoTargetingMode;
+    // Sub-tower aircraft the tower queues on the side's aircraft manager, as the tower factory does.
+    std::size_t aircraft = 0;
 };
 
 // A controller whose towers are made without definitions.
@@ -135,6 +139,12 @@ protected:
         tower->m_properties.type = type;
         tower->m_properties.canBePlacedAnywhere = m_recipe.placeableAnywhere;
         tower->m_properties.targetingMode = m_recipe.targetingMode;
+        for (std::size_t i = 0; i < m_recipe.aircraft; ++i)
+        {
+            auto *plane = new CAircraft(m_towers.GetTowerIds());
+            plane->SetOwner(tower);
+            this->GetBundle()->m_pAircraftManager->QueueAdd(plane);
+        }
         return tower;
     }
 

@@ -180,6 +180,7 @@ TEST_F(CNetworkControllerTest, AManualPointRetargetsEveryPassiveManualTowerItDoe
     SOpponentBuiltATower other = Built(3);
     other.Position = CVec2(300, 300);
     Post<eNET_OpponentBuiltATower>(other);
+    m_side->m_pMap->SetBoard({-500.0f, 500.0f, -500.0f, 500.0f});
 
     // From tower 0, a point right on tower 2.
     SOpponentTargetPositionChanged aim;
@@ -203,6 +204,7 @@ TEST_F(CNetworkControllerTest, RedeployAndOverclockAbilitiesComeOnlyWithTheirOwn
         auto *weapon = new CWeapon(m_side.get());
         weapon->m_properties.typeIndex = type;
         weapon->m_properties.requiresTargetToFire = false;
+        weapon->m_properties.manuallyFired = true;
         tower->m_weaponSlots.push_back(new CWeaponSlot(weapon));
     }
     for (std::int32_t slot : {0, 1, 2, 3, -1})
@@ -510,6 +512,138 @@ TEST_F(CNetworkControllerTest, TicksLagAtMostASecondAndImplausibleOnesEndTheMatc
     tick(50.0);
     EXPECT_EQ(std::count(m_delegate.calls.begin(), m_delegate.calls.end(), "Desync:1"), 1);
 }
+TEST_F(CNetworkControllerTest, ARefusedTowerTakesItsQueuedAircraftWithIt)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    m_recipe.aircraft = 2;
+    const std::vector<CBaseTower *> &queued = m_side->m_pAircraftManager->GetBeginPlaced();
+    struct SCase
+    {
+        const char *what;
+        std::vector<std::int32_t> subTowerIds;
+        bool placeable;
+        const char *reason;
+    };
+    const SCase cases[] = {
+        {"fewer sub-tower ids than sub-towers", {20}, true, "id"},
+        {"no sub-tower ids", {}, true, "id"},
+        {"unplaceable", {20, 21}, false, "placement"},
+    };
+    for (const SCase &test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        CAnalyticsCapture analytics;
+        m_recipe.placeableAnywhere = test.placeable;
+        SOpponentBuiltATower record = Built(4);
+        record.SubTowerIDs = test.subTowerIds;
+        Post<eNET_OpponentBuiltATower>(record);
+
+        EXPECT_EQ(Tower(4), nullptr);
+        EXPECT_TRUE(queued.empty());
+        EXPECT_TRUE(m_side->m_pAircraftManager->GetObjects().empty());
+        ASSERT_EQ(analytics.Names(), std::vector<std::string>({"opponentTowerRefused"}));
+        EXPECT_EQ(analytics.events[0].second.back(), std::make_pair(std::string("reason"), std::string(test.reason)));
+    }
+    m_recipe.placeableAnywhere = true;
+    SOpponentBuiltATower record = Built(4);
+    record.SubTowerIDs = {20, 21};
+    Post<eNET_OpponentBuiltATower>(record);
+    ASSERT_NE(Tower(4), nullptr);
+    ASSERT_EQ(Tower(4)->m_subTowers.size(), 2u);
+    EXPECT_EQ(Tower(4)->m_subTowers[1]->GetId(), 21u);
+}
+
+TEST_F(CNetworkControllerTest, AnAbilityFiresOnlyAReadyManualWeapon)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    Post<eNET_OpponentBuiltATower>(Built(0));
+    CBaseTower *tower = Tower(0);
+    struct SCase
+    {
+        bool manual;
+        bool coolingDown;
+        std::int32_t after;
+    };
+    const SCase cases[] = {{false, false, CWeapon::kReady}, {true, true, CWeapon::kCoolingDown},
+                           {true, false, CWeapon::kWaiting}};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(i);
+        auto *weapon = new CWeapon(m_side.get());
+        weapon->m_properties.typeIndex = WeaponName::kMachineGun;
+        weapon->m_properties.requiresTargetToFire = false;
+        weapon->m_properties.manuallyFired = cases[i].manual;
+        tower->m_weaponSlots.push_back(new CWeaponSlot(weapon));
+        if (cases[i].coolingDown)
+            weapon->StartCooldown();
+        SOpponentUsedAbility ability;
+        ability.TowerID = 0;
+        ability.Slot = static_cast<std::int32_t>(i);
+        Post<eNET_OpponentUsedAbility>(ability);
+        EXPECT_EQ(weapon->m_state, cases[i].after);
+    }
+}
+
+TEST_F(CNetworkControllerTest, OnlyTheFirstDeclaredLoadoutCounts)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    CLogCapture log;
+    DeclareTowers({TowerName(TowerType::kIceTower)});
+    EXPECT_TRUE(log.Contains("Opponent loadout refused")) << log.Text();
+    Post<eNET_OpponentBuiltATower>(Built(1));
+    Post<eNET_OpponentBuiltATower>(Built(2, TowerType::kIceTower));
+    EXPECT_NE(Tower(1), nullptr);
+    EXPECT_EQ(Tower(2), nullptr);
+}
+
+TEST_F(CNetworkControllerTest, ATargetPointOffTheBoardIsRefused)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    m_recipe.targetingMode = CBaseTower::kTargetManualActive;
+    Post<eNET_OpponentBuiltATower>(Built(0));
+    m_side->m_pMap->SetBoard({0.0f, 240.0f, 0.0f, 320.0f});
+    CLogCapture log;
+    for (const CVec2 offset : {CVec2(1000.0f, 0.0f), CVec2(-100.0f, 0.0f), CVec2(0.0f, 300.0f)})
+    {
+        SOpponentTargetPositionChanged aim;
+        aim.TowerID = 0;
+        aim.Position = offset;
+        Post<eNET_OpponentTargetPositionChanged>(aim);
+        EXPECT_EQ(Tower(0)->GetTargetPosition(), CVec2(30.0f, 39.0f));
+    }
+    EXPECT_EQ(log.Count("Opponent target point of tower 0 refused: the point is off the board"), 3u) << log.Text();
+    SOpponentTargetPositionChanged aim;
+    aim.TowerID = 0;
+    aim.Position = CVec2(10.0f, 10.0f);
+    Post<eNET_OpponentTargetPositionChanged>(aim);
+    EXPECT_EQ(Tower(0)->GetTargetPosition(), CVec2(40.0f, 50.0f));
+}
+
+template <eNetworkEventType kType> struct SNullRecord
+{
+    static void Post(CEventManager &stream) { stream.SendEvent(new CGameNetworkEvent<kType>(nullptr)); }
+};
+
+TEST_F(CNetworkControllerTest, EventsWithoutARecordAreIgnored)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    Post<eNET_OpponentBuiltATower>(Built(0));
+    SNullRecord<eNET_OpponentSoldATower>::Post(m_stream);
+    SNullRecord<eNET_OpponentUpgradedATower>::Post(m_stream);
+    SNullRecord<eNET_OpponentTowerTargetModeChanged>::Post(m_stream);
+    SNullRecord<eNET_OpponentTowerSwitchedHand>::Post(m_stream);
+    SNullRecord<eNET_OpponentSyncRetrieved>::Post(m_stream);
+    SNullRecord<eNET_OpponentUsedAbility>::Post(m_stream);
+    SNullRecord<eNET_OpponentTargetPositionChanged>::Post(m_stream);
+    SNullRecord<eNET_OpponentRedeploy>::Post(m_stream);
+    SNullRecord<eNET_OpponentOverclock>::Post(m_stream);
+    SNullRecord<eNET_OpponentPlayedAPower>::Post(m_stream);
+    SNullRecord<eNET_OpponentCardsChanged>::Post(m_stream);
+    SNullRecord<eNET_CannedChatMessage>::Post(m_stream);
+    SNullRecord<eNET_SpectatorStats>::Post(m_stream);
+    SNullRecord<eNET_OpponentDeclaredLoadout>::Post(m_stream);
+    EXPECT_NE(Tower(0), nullptr);
+}
 } // namespace
 
 TEST(NetTickGuard, PlausibleTicksResetTheWatch)
@@ -527,4 +661,25 @@ TEST(NetTickGuard, PlausibleTicksResetTheWatch)
     peer = std::numeric_limits<double>::infinity();
     EXPECT_EQ(guard.Judge(peer, 100.0), CNetTickGuard::eVerdict_Drop);
     EXPECT_FALSE(guard.IsDesynced());
+}
+
+TEST(NetTickGuard, TicksAheadApplyWithoutLeadAndFarAheadOnesAreDropped)
+{
+    CNetTickGuard guard;
+    double peer = 12.0;
+    EXPECT_EQ(guard.Judge(peer, 10.0), CNetTickGuard::eVerdict_Apply);
+    EXPECT_EQ(peer, 10.0); // a lead is applied as no lag
+    peer = 10.0 + CNetTickGuard::kImplausibleLag + 1.0;
+    EXPECT_EQ(guard.Judge(peer, 10.0), CNetTickGuard::eVerdict_Drop);
+    // The dropped tick did not move the last-seen time: a later honest tick is not "going back".
+    peer = 13.0;
+    EXPECT_EQ(guard.Judge(peer, 14.0), CNetTickGuard::eVerdict_Apply);
+    EXPECT_EQ(peer, 13.0);
+    // Ticks far ahead for long enough are a desync.
+    for (double clock = 20.0; clock <= 42.0; clock += 2.0)
+    {
+        peer = clock + 100.0;
+        guard.Judge(peer, clock);
+    }
+    EXPECT_TRUE(guard.IsDesynced());
 }
