@@ -134,5 +134,7 @@ TEST_F(CManualWeaponManagerTest, AWeaponAttachedToAnotherTowerLeavesWithTheNewOn
     EXPECT_EQ(Group(), (CManualWeaponManager::tWeapons {weapon}));
     m_events.SendEvent(new CTowerRemovedEvent(second.get(), true));
     EXPECT_TRUE(Group().empty());
+    // The first tower's slot still owns the weapon, which points at the second: the owner goes first.
+    first.reset();
 }
 } // namespace
