@@ -11,6 +11,15 @@ function(qf_area)
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
   qf_own_dirs(${A_NAME} ${A_DIRS})
   qf_layer(NAME ${A_NAME} ALLOWS ${A_DEPS})
+  # Several sources compiled as one unit parse the shared headers once. File-local names (anonymous
+  # namespaces, statics) are seen by the files after them in the unit, so they must not clash.
+  if(QF_LIB_UNITY_BATCH GREATER 1)
+    set_target_properties(${A_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QF_LIB_UNITY_BATCH})
+    # GCC reports a class with a member of a file-local type only in included files, i.e. in unity units.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${A_NAME} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
 endfunction()
 
 # Records that the folders belong to target (see qf_area).
@@ -149,10 +158,13 @@ endfunction()
 
 # One test binary per area, from the .cpp files of the listed folders (not their subfolders: each test
 # folder is listed by the binary that runs it).
-#   qf_tests(NAME target DIRS dir... DEPS target... [THREADED])
-# THREADED marks tests that CI also runs under ThreadSanitizer.
+#   qf_tests(NAME target DIRS dir... DEPS target... [THREADED] [PLAIN])
+# THREADED marks tests that CI also runs under ThreadSanitizer. PLAIN marks tests that CI also runs in the
+# optimised build without sanitizers (label "plain"), where what they pin depends on the build: golden bits of
+# the simulation's floating point at -O2, hashes compared between builds. Every test runs in the ASan+UBSan
+# build.
 function(qf_tests)
-  cmake_parse_arguments(T "THREADED" "NAME" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(T "THREADED;PLAIN" "NAME" "DIRS;DEPS" ${ARGN})
   set(sources)
   foreach(dir ${T_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -178,6 +190,10 @@ function(qf_tests)
   if(T_THREADED)
     set(labels threaded)
     set_property(GLOBAL APPEND PROPERTY QF_THREADED_TESTS ${T_NAME})
+  endif()
+  if(T_PLAIN)
+    list(APPEND labels plain)
+    set_property(GLOBAL APPEND PROPERTY QF_PLAIN_TESTS ${T_NAME})
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS "${labels}" TIMEOUT 300)

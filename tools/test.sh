@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: a normal build,
-# an ASan+UBSan build, the threaded tests under TSan, and a short run of each
-# fuzz target.
+# Installs what is missing, then builds and runs every test: every test in an
+# ASan+UBSan build, the build-dependent ones again in the optimised build (which
+# also makes the program and the benchmarks), the threaded tests under TSan, and
+# a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,16 +40,18 @@ stage() {
 stage "asset generators (deterministic)"
 bash tools/check_assets.sh
 
+# The optimised build makes the program, the benchmarks and the tests whose outcome depends on the build
+# (label "plain": golden floating-point bits and match hashes at -O2); every test runs under ASan+UBSan below.
 stage "normal build"
 configure build/normal RelWithDebInfo -DQF_WERROR=ON
 python3 tools/check_layering.py build/normal
-cmake --build build/normal -j "$jobs"
+cmake --build build/normal -j "$jobs" --target zorbstdvorn qf_benchmarks qf_plain_tests zg_match_runner
 stage "normal tests"
-ctest --test-dir build/normal -j "$jobs" --output-on-failure | tee -a "$log"
+ctest --test-dir build/normal -j "$jobs" -L plain --output-on-failure | tee -a "$log"
 bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
 
 stage "ASan+UBSan build"
-configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF
+configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF -DQF_WERROR=ON
 cmake --build build/asan -j "$jobs"
 stage "ASan+UBSan tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
