@@ -186,15 +186,17 @@ function(qf_tests)
   endif()
   target_compile_definitions(${T_NAME} PRIVATE QF_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                                QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  set(labels unit)
+  # One label, since the discovered tests' properties take no lists: "threaded" or "unit", with "-plain"
+  # added for PLAIN; `ctest -L` matches a pattern, so `-L threaded` and `-L plain` each find theirs.
+  set(label unit)
   if(T_THREADED)
-    set(labels threaded)
+    set(label threaded)
     set_property(GLOBAL APPEND PROPERTY QF_THREADED_TESTS ${T_NAME})
   endif()
   if(T_PLAIN)
-    list(APPEND labels plain)
+    string(APPEND label -plain)
     set_property(GLOBAL APPEND PROPERTY QF_PLAIN_TESTS ${T_NAME})
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${labels}" TIMEOUT 300)
+                       PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()

@@ -47,7 +47,7 @@ configure build/normal RelWithDebInfo -DQF_WERROR=ON
 python3 tools/check_layering.py build/normal
 cmake --build build/normal -j "$jobs" --target zorbstdvorn qf_benchmarks qf_plain_tests zg_match_runner
 stage "normal tests"
-ctest --test-dir build/normal -j "$jobs" -L plain --output-on-failure | tee -a "$log"
+ctest --test-dir build/normal -j "$jobs" -L plain --no-tests=error --output-on-failure | tee -a "$log"
 bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
 
 stage "ASan+UBSan build"
@@ -55,14 +55,14 @@ configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF 
 cmake --build build/asan -j "$jobs"
 stage "ASan+UBSan tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan -j "$jobs" --output-on-failure | tee -a "$log"
+  ctest --test-dir build/asan -j "$jobs" --no-tests=error --output-on-failure | tee -a "$log"
 
 stage "TSan build (threaded tests)"
 configure build/tsan Debug -DQF_SANITIZE=thread -DQF_BUILD_BENCH=OFF
 cmake --build build/tsan -j "$jobs" --target qf_threaded_tests
 stage "TSan tests"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
-  ctest --test-dir build/tsan -j "$jobs" -L threaded --output-on-failure | tee -a "$log"
+  ctest --test-dir build/tsan -j "$jobs" -L threaded --no-tests=error --output-on-failure | tee -a "$log"
 
 stage "fuzz build (clang + libFuzzer)"
 CC=clang CXX=clang++ configure build/fuzz Debug -DQF_BUILD_FUZZ=ON -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF
