@@ -419,6 +419,9 @@ void CGameSystemPointers::AttachZorbSide()
                                          : std::string();
     };
     side.textures = m_pTextureManager;
+    side.sideIndex = [this] {
+        return m_pGameProfile == nullptr ? 0 : static_cast<std::int32_t>(m_pGameProfile->m_sideIndex);
+    };
     m_pZorbManager->SetSide(side);
 
     SZorbWaveSide &waves = m_pRoundManager->m_waveSide;

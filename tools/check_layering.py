@@ -3,7 +3,9 @@
 
 The rules come from the configure step (BUILD/layering.json, written by qf_finish_areas): each library or
 rule owns folders and lists the libraries it may use; a folder's files follow the rule of the nearest folder
-that a rule lists. Each #include is resolved the way the compiler does, against the file's own folder and
+that a rule lists (a folder that two rules list follows the later one: a folder rule inside a library). The
+game's rules (zg_*, zorbs_*) allow exactly the libraries they list; the others also what those allow,
+transitively. Each #include is resolved the way the compiler does, against the file's own folder and
 then the include path that BUILD/compile_commands.json gives the library's sources.
 
 usage: check_layering.py [BUILD]   (BUILD defaults to build/normal)
@@ -44,6 +46,17 @@ def allowed_closure(rules):
         visit(name, seen)
         closure[name] = seen
     return closure
+
+
+def is_game_rule(name):
+    return name.startswith(('zg_', 'zorbs_'))
+
+
+def game_rules_direct(rules, closure):
+    """A game rule allows its own headers and those of the libraries it lists, not what they list."""
+    for name, rule in rules.items():
+        if is_game_rule(name):
+            closure[name] = {name, *rule['allows']}
 
 
 def owner_of(path, dir_rule):
@@ -88,6 +101,7 @@ def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, 'build', 'normal'))
     rules, dir_rule = load_rules(build)
     closure = allowed_closure(rules)
+    game_rules_direct(rules, closure)
     search = include_paths(build, dir_rule)
     default_search = sorted({p for paths in search.values() for p in paths})
     files = set()

@@ -127,6 +127,7 @@ void CTowerManager::Clear()
     m_selectedTower = nullptr;
     DeleteReleasedTowers();
     ObjectManager::Clear();
+    m_towerIds.Restart();
 }
 
 void CTowerManager::Remove(CBaseTower *tower)

@@ -79,7 +79,8 @@ public:
     // Appends the tower, binds it to its side, subscribes its modifier stack and, unless the tower is
     // hidden, sends the spawn event. A null tower is refused with a log line. The list is not re-sorted.
     void Add(CBaseTower *tower) override;
-    // Drops one reference of every listed tower and deletes the towers no one references any more.
+    // Drops one reference of every listed tower, deletes the towers no one references any more and starts the
+    // tower ids over (a new match).
     void Clear() override;
     // Takes the tower out (not released), with the selection when it is the selected one.
     void Remove(CBaseTower *tower) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Events/EventManager.h"
+#include "Game/Events/WeaponTaskEvents.h"
 #include "Game/Managers/ObjectManager.h"
 
 #include <cstddef>
@@ -15,15 +16,6 @@ struct SManagedObject<CWeaponTask *>
     static void Delete(CWeaponTask *object);
     static void Process(CWeaponTask *object, const GameTime &time);
     static void Draw(CWeaponTask *object);
-};
-
-// Sent when tasks terminated in a step, while they are still alive; observers drop what they hold of them.
-// The list is not owned.
-class CWeaponTasksTerminatedEvent : public IEvent
-{
-public:
-    explicit CWeaponTasksTerminatedEvent(const std::vector<CWeaponTask *> *tasks) : m_tasks(tasks) {}
-    const std::vector<CWeaponTask *> *m_tasks;
 };
 
 // The live weapon tasks of one side. Tasks added while a step runs join at its end; removals during a step

@@ -217,6 +217,13 @@ void CZorbManager::Clear()
     ObjectManager<CZorb *>::Clear();
     m_spawnModifiers.clear();
     ResetState();
+    m_zorbIds.Restart();
+}
+
+void CZorbManager::GiveId(CZorb *zorb)
+{
+    if (zorb->GetId() == 0)
+        zorb->SetId(m_zorbIds.Next(m_side.sideIndex ? m_side.sideIndex() : 0));
 }
 
 void CZorbManager::RemoveAll(bool alsoModifiers)
@@ -380,6 +387,7 @@ void CZorbManager::AddZorb(CZorb *zorb, bool sent, bool ownDecal)
         return;
     if (zorb->m_pSide == nullptr)
         zorb->m_pSide = m_side.zorbSide;
+    GiveId(zorb);
 
     ApplySpawnModifiers(zorb, sent);
     m_objects.push_back(zorb);
@@ -593,6 +601,8 @@ void CZorbManager::PopIntoChildren(CZorb *zorb, std::vector<CZorb *> &out)
         else if (m_side.makeChildren)
             m_side.makeChildren(*zorb, children);
     }
+    for (CZorb *child : children)
+        GiveId(child);
 
     if (m_side.events != nullptr)
         m_side.events->SendEvent(new CZorbPoppedEvent(zorb, children.empty() ? nullptr : children.front(), destroyed));
@@ -681,6 +691,7 @@ CZorb *CZorbManager::ReplaceWithUpgrade(CZorb *zorb)
         zorb->m_pendingUpgradeType = 0;
         return nullptr;
     }
+    GiveId(replacement);
     if (m_side.events != nullptr)
         m_side.events->SendEvent(new CZorbUpgradedEvent(zorb, replacement));
     zorb->CountDownLayerEffects(true);

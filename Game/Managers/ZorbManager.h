@@ -3,6 +3,7 @@
 #include "Game/Managers/ObjectManager.h"
 #include "Game/Objects/Weapons/ZorbTargetingFilter.h"
 #include "Game/Objects/Weapons/ZorbWaveTargetingFilter.h"
+#include "Game/Objects/Zorbs/ZorbIdAllocator.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
@@ -85,6 +86,8 @@ struct SZorbManagerSide
     std::function<std::string(std::uint32_t type)> typeName;
     // Pop text and decal sheets; none shows nothing.
     CTextureManager *textures = nullptr;
+    // The side's index in its match, which places its Zorb ids; side 0 without one.
+    std::function<std::int32_t()> sideIndex;
 };
 
 // One side's live Zorbs. It adds new Zorbs (applying the active spawn modifiers), steps them, turns popped
@@ -103,7 +106,7 @@ public:
 
     // AddZorb(zorb, false, false).
     void Add(CZorb *zorb) override;
-    // Deletes every Zorb, the spawn modifiers and the adjustment state.
+    // Deletes every Zorb, the spawn modifiers and the adjustment state, and starts the Zorb ids over.
     void Clear() override;
     void Process(const GameTime &time) override;
     void Draw() override;
@@ -235,6 +238,8 @@ private:
     SCompoundSprite *LoadZorbSprite(const std::string &name) const;
     void ScaleVAROClassHealth(CZorb *zorb, bool sent);
     void ResetState();
+    // Gives the Zorb the side's next id unless it has one (a Zorb from the other side keeps its own).
+    void GiveId(CZorb *zorb);
     std::int32_t GetRound() const;
     void PlaySound(std::int32_t id) const;
 
@@ -242,6 +247,7 @@ private:
     std::vector<SZorbSpawnRequest> m_spawnModifiers;
     CZorbTargetingFilter *m_filter;
     CZorbTargetingFilter m_defaultFilter;
+    CZorbIdAllocator m_zorbIds;
     std::unique_ptr<SLists> m_lists;
     float m_cellWidth = 0.0f;
     float m_cellHeight = 0.0f;

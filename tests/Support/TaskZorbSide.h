@@ -81,6 +81,8 @@ public:
         info->radius = 5.0f;
         info->initialHealth = health;
         auto *zorb = new CZorb;
+        // Put straight into the list: numbered here as the side would number it.
+        zorb->SetId(++lastZorbId);
         zorb->m_pInfo = info.get();
         zorb->m_health = health;
         zorb->m_maxHealth = health;
@@ -118,6 +120,7 @@ public:
 
     SWeaponTaskSide side;
     CZorbManager zorbs;
+    std::uint32_t lastZorbId = 0;
     CWeaponTaskManager tasks;
     CCloningTaskSource source;
     CTowerIdAllocator ids;

@@ -29,7 +29,8 @@ public:
         AddTestFrames(m_textures, "InGame", frames);
     }
 
-    // A Zorb of the type (a bit of the Zorb type table) with the health, at the start of the path.
+    // A Zorb of the type (a bit of the Zorb type table) with the health, at the start of the path, numbered
+    // from 1 as a side numbers the Zorbs that join it.
     std::unique_ptr<CZorb> Make(std::uint32_t type, float health = 5.0f)
     {
         SZorbInfo &info = m_infos[type];
@@ -38,6 +39,7 @@ public:
         info.speedMultiplier = 1.0f;
         info.initialHealth = health;
         auto zorb = std::make_unique<CZorb>();
+        zorb->SetId(++m_lastId);
         zorb->m_pInfo = &info;
         zorb->SetPath(&m_path);
         zorb->m_health = health;
@@ -52,4 +54,5 @@ private:
     CPath m_path{&m_graph};
     std::map<std::uint32_t, SZorbInfo> m_infos;
     CTextureManager m_textures;
+    std::uint32_t m_lastId = 0;
 };

@@ -19,6 +19,7 @@
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerFootprint.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
@@ -45,22 +46,6 @@ constexpr std::uint32_t kTowerTypeTable = 0;
 constexpr std::uint32_t kPowerTypeTable = 0;
 
 bool IsFinite(const CVec2 &point) { return std::isfinite(point.x) && std::isfinite(point.y); }
-
-STowerFootprint FootprintOf(const CBaseTower &tower)
-{
-    const STowerProperties &properties = tower.m_properties;
-    STowerFootprint footprint;
-    footprint.position = tower.GetPosition();
-    footprint.useRadiusPlacement = properties.useRadiusPlacement;
-    footprint.radius = properties.placementRadius;
-    footprint.width = properties.placementWidth;
-    footprint.height = properties.placementHeight;
-    footprint.canBePlacedOnLand = properties.canBePlacedOnLand;
-    footprint.canBePlacedInWater = properties.canBePlacedInWater;
-    footprint.canBePlacedOnPath = properties.canBePlacedOnPath;
-    footprint.canBePlacedAnywhere = properties.canBePlacedAnywhere;
-    return footprint;
-}
 
 void LogGameplay(const AnalyticsEventBuilder &event)
 {

@@ -15,9 +15,6 @@
 
 namespace
 {
-// Pre-incremented for every Zorb, prototypes included.
-std::uint32_t s_lastZorbId = 0;
-
 // Rounds past this speed Zorbs up, reaching the top factor at the top round.
 constexpr float kLateRoundStart = 85.0f;
 constexpr float kLateRoundSpan = 115.0f;
@@ -65,7 +62,7 @@ const T *AtThreshold(const std::map<std::int32_t, T> &levels, float health)
 }
 
 CZorb::CZorb(SCompoundSprite *definition, float x, float y)
-      : CCompoundSprite(CVec2 {x, y}, definition, nullptr), m_id(++s_lastZorbId)
+      : CCompoundSprite(CVec2 {x, y}, definition, nullptr)
 {
 }
 

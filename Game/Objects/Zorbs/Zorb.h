@@ -105,13 +105,14 @@ public:
     static constexpr std::size_t kMaxAncestors = 16;
     static constexpr std::size_t kMaxHits = 20;
 
-    // Takes the next id of the process-wide counter: the first Zorb constructed gets 1.
+    // No id (0) until the Zorb joins a side: the side's Zorb manager gives it one.
     explicit CZorb(SCompoundSprite *definition = nullptr, float x = 0.0f, float y = 0.0f);
     ~CZorb() override;
     CZorb(const CZorb &) = delete;
     CZorb &operator=(const CZorb &) = delete;
 
     std::uint32_t GetId() const { return m_id; }
+    void SetId(std::uint32_t id) { m_id = id; }
     std::uint32_t GetZorbType() const;
     bool IsVAROClass() const { return GetZorbType() >= kVARO; }
     // The lives an escape costs, and the key of strength comparisons.
@@ -222,7 +223,7 @@ private:
     // OnRemove, then deletes the effect held under the key and clears the bits from the status flags.
     void RemoveEffect(std::uint64_t key, std::uint64_t bits);
 
-    std::uint32_t m_id;
+    std::uint32_t m_id = 0;
     std::uint32_t m_graphicsVariant = 0;
     // Walked in ascending key order; a key is the type its effect reported when it was added.
     std::map<std::uint64_t, std::unique_ptr<CStatusEffect>> m_statusEffects;

@@ -36,6 +36,21 @@ TEST(TowerManager, EachSideAllocatesTowerIdsFromTheSameStart)
     EXPECT_EQ(copy->GetId(), local.GetId() + 2);
 }
 
+// A side's managers are emptied between matches and kept: the next match's towers count from the start.
+TEST(TowerManager, AClearedSideCountsTowerIdsFromTheStartAgain)
+{
+    CTowerManager side;
+    std::uint32_t first = 0;
+    {
+        const CBaseTower tower(side.GetTowerIds());
+        const CBaseTower another(side.GetTowerIds());
+        first = tower.GetId();
+    }
+    side.Clear();
+    const CBaseTower nextMatch(side.GetTowerIds());
+    EXPECT_EQ(nextMatch.GetId(), first);
+}
+
 // Counts the tower events a side sends.
 class CTowerEventCounter : public CObserver<CTowerSpawnedEvent>,
                            public CObserver<CTowerRemovedEvent>,

@@ -177,6 +177,8 @@ protected:
             info.zoz = static_cast<std::int32_t>(at.type);
             info.radius = at.radius;
             auto *zorb = new CZorb;
+            // Put straight into the list: numbered here as the side would number it.
+            zorb->SetId(++m_lastZorbId);
             zorb->m_pInfo = &info;
             zorb->SetDistance(at.distance);
             zorb->SetPosition(at.x, at.y);
@@ -186,6 +188,7 @@ protected:
     }
 
     CZorb *m_other = nullptr;
+    std::uint32_t m_lastZorbId = 0;
 
     int IndexOf(const CZorb *zorb) const
     {
@@ -1144,5 +1147,49 @@ TEST_F(ZorbLayerEffectsTest, ZorbManager_TheFirstChildRegrowsOnTheParentsTimeThe
         EXPECT_EQ(grown->GetZorbType(), kCeramic);
         EXPECT_TRUE(grown->HasStatusEffect(CCamoStatusEffect::kType)) << "camouflage survives the regrowth";
     }
+}
+
+TEST_F(ZorbManagerTest, ZorbManager_ZorbsTakeTheirSidesIdsInTheOrderTheyJoinAndAMatchStartsThemOver)
+{
+    CZorb *red = Make(kRed);
+    CZorb *pink = Make(kPink);
+    m_manager.AddZorb(red, false, false);
+    m_manager.AddZorb(pink, false, false);
+    EXPECT_EQ(red->GetId(), 1u);
+    EXPECT_EQ(pink->GetId(), 2u);
+
+    // Children and replacements are numbered as they are made, before their events go out.
+    pink->m_health = 0.0f;
+    pink->m_popped = true;
+    Step();
+    ASSERT_EQ(m_log.firstChildren.size(), 1u);
+    ASSERT_NE(m_log.firstChildren[0], nullptr);
+    EXPECT_EQ(m_log.firstChildren[0]->GetId(), 3u);
+    std::vector<std::uint32_t> ids;
+    for (const CZorb *zorb : m_manager.m_objects)
+        ids.push_back(zorb->GetId());
+    EXPECT_EQ(ids, (std::vector<std::uint32_t> {1u, 3u, 4u, 5u}));
+    m_manager.UpgradeZorb(red, 1, 16384);
+    Step();
+    ASSERT_EQ(m_log.upgraded.size(), 1u);
+    EXPECT_EQ(m_log.upgraded[0]->GetId(), 6u);
+
+    // Side 1 counts from its own first id; a Zorb carried across keeps its id, which no Zorb of side 0 has.
+    CZorbManager other;
+    SZorbManagerSide otherSide;
+    otherSide.sideIndex = [] { return 1; };
+    other.SetSide(otherSide);
+    CZorb *crossing = Make(kRed);
+    other.AddZorb(crossing, false, false);
+    EXPECT_EQ(crossing->GetId(), CZorbIdAllocator::kSideOneFirst);
+    other.Remove(crossing);
+    m_manager.Add(crossing);
+    EXPECT_EQ(crossing->GetId(), CZorbIdAllocator::kSideOneFirst);
+    EXPECT_EQ(m_manager.FindZorb(CZorbIdAllocator::kSideOneFirst), crossing);
+
+    m_manager.Clear();
+    CZorb *next = Make(kRed);
+    m_manager.AddZorb(next, false, false);
+    EXPECT_EQ(next->GetId(), 1u) << "a new match numbers from the start";
 }
 }

@@ -64,6 +64,21 @@ std::string CompareRuns(const std::vector<SStepHashes> &expected, const std::vec
     return {};
 }
 
+// The golden per-step hashes of a fixture, as the match runner wrote them in a process of its own.
+std::vector<SStepHashes> ReadGoldenHashes(const std::string &name)
+{
+    std::vector<SStepHashes> expected;
+    std::ifstream golden(std::string(ZG_MATCH_DATA) + "/" + name + ".hashes");
+    EXPECT_TRUE(golden) << "no golden file; see tools/match_runner/MatchRunnerMain.cpp";
+    for (std::string line; std::getline(golden, line);)
+    {
+        SStepHashes entry {};
+        EXPECT_TRUE(ParseStepHashes(line, entry.step, entry.sides)) << line;
+        expected.push_back(entry);
+    }
+    return expected;
+}
+
 class HeadlessMatchTest : public testing::Test
 {
 protected:
@@ -177,18 +192,25 @@ TEST_F(HeadlessMatchTest, TheFixtureMatchRunsToItsEndAndHashesAsItsGoldenFile)
         const std::vector<SStepHashes> run = RunMatch(m_folder.Path().string(), start, 1, nullptr, nullptr, &over);
         EXPECT_TRUE(over) << "no side lost within " << kMatchStepLimit << " steps";
 
-        std::ifstream golden(std::string(ZG_MATCH_DATA) + "/" + name + ".hashes");
-        ASSERT_TRUE(golden) << "no golden file; see tools/match_runner/MatchRunnerMain.cpp";
-        std::vector<SStepHashes> expected;
-        for (std::string line; std::getline(golden, line);)
-        {
-            SStepHashes entry {};
-            ASSERT_TRUE(ParseStepHashes(line, entry.step, entry.sides)) << line;
-            expected.push_back(entry);
-        }
+        const std::vector<SStepHashes> expected = ReadGoldenHashes(name);
+        ASSERT_FALSE(expected.empty());
         const std::string difference = CompareRuns(expected, run);
         EXPECT_EQ(difference, "") << "first difference from the golden file";
     }
+}
+
+// Ids and generators belong to the match: a match run after another in the same process hashes as one run
+// alone, with the match's own Zorb and tower ids in the hashes.
+TEST_F(HeadlessMatchTest, TwoMatchesOneAfterTheOtherHashAsEachRunAlone)
+{
+    SMatchStart start;
+    ASSERT_TRUE(MatchFixture("command_list", start));
+    const std::vector<SStepHashes> expected = ReadGoldenHashes("command_list");
+    ASSERT_FALSE(expected.empty());
+    const std::vector<SStepHashes> first = RunMatch(m_folder.Path().string(), start, 1);
+    const std::vector<SStepHashes> second = RunMatch(m_folder.Path().string(), start, 1);
+    EXPECT_EQ(CompareRuns(expected, first), "");
+    EXPECT_EQ(CompareRuns(expected, second), "");
 }
 
 TEST_F(HeadlessMatchTest, ReplaysOfARecordingHashAlikeAtOneThreeAndSixStepsAFrame)

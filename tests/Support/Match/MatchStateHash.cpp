@@ -167,11 +167,6 @@ std::uint64_t SSideHash::Total() const
     return (static_cast<std::uint64_t>(high.Folded()) << 32) | hash.Folded();
 }
 
-std::uint64_t CMatchStateHasher::ZorbOrdinal(std::uint32_t id)
-{
-    return m_zorbs.try_emplace(id, m_zorbs.size() + 1).first->second;
-}
-
 std::uint64_t CMatchStateHasher::Ordinal(const void *object)
 {
     if (object == nullptr)
@@ -242,7 +237,7 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
         {
             if (zorb == nullptr)
                 continue;
-            zorbs.Add(ZorbOrdinal(zorb->GetId()));
+            zorbs.Add(zorb->GetId());
             zorbs.Add(zorb->GetZorbType());
             zorbs.Add(zorb->m_health);
             zorbs.Add(zorb->m_maxHealth);
@@ -291,7 +286,7 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
             tasks.Add(task->IsTerminated());
             tasks.Add(task->GetPosition());
             const CZorb *target = task->GetTarget();
-            tasks.Add(target != nullptr ? ZorbOrdinal(target->GetId()) : 0u);
+            tasks.Add(target != nullptr ? target->GetId() : 0u);
             const CBaseTower *tower = task->GetTower();
             tasks.Add(tower != nullptr ? tower->GetId() : 0u);
             tasks.Add(task->m_weaponType);

@@ -35,20 +35,18 @@ struct SSideHash
 };
 
 // Hashes one side of a match step after step. Animation, particles, pop text, audio, analytics and wall-clock
-// values are left out; process-wide ids and addresses are replaced by the order this hasher first met them
-// in (creation order, since every list is walked in its own order), so two runs in one process or in two
-// processes hash alike. One hasher per side and run.
+// values are left out. Zorb and tower ids are the match's own and are hashed as they are; addresses are
+// replaced by the order this hasher first met them in (creation order, since every list is walked in its own
+// order), so two runs in one process or in two processes hash alike. One hasher per side and run.
 class CMatchStateHasher
 {
 public:
     SSideHash Hash(const CGame &game);
 
 private:
-    std::uint64_t ZorbOrdinal(std::uint32_t id);
     // For objects that live the whole match (paths), whose addresses are never reused while it runs.
     std::uint64_t Ordinal(const void *object);
 
-    std::map<std::uint32_t, std::uint64_t> m_zorbs;
     std::map<const void *, std::uint64_t> m_objects;
 };
 

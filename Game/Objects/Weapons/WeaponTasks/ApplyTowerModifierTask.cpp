@@ -1,6 +1,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/ApplyTowerModifierTask.h"
 
 #include "Game/Managers/TowerManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Weapons/Weapon.h"

@@ -1,5 +1,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/Weapon.h"

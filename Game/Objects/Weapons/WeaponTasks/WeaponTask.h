@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Events/Observer.h"
-#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Events/WeaponTaskEvents.h"
 #include "Game/Objects/Towers/ModifierStack.h"
 #include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskMovement.h"

@@ -5,6 +5,7 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerFootprint.h"
 
 CTowerPlacementScreen::SPlacementResult CTowerPlacementScreen::CanPlaceTower(
     CGameSystemPointers *side, CBaseTower *tower, CMap *map, const std::vector<std::array<float, 4>> &noPlacement,
@@ -30,18 +31,7 @@ CTowerPlacementScreen::SPlacementResult CTowerPlacementScreen::CanPlaceTower(
     bool ok = true;
     if (map != nullptr)
     {
-        const STowerProperties &properties = tower->m_properties;
-        STowerFootprint footprint;
-        footprint.position = position;
-        footprint.useRadiusPlacement = properties.useRadiusPlacement;
-        footprint.radius = properties.placementRadius;
-        footprint.width = properties.placementWidth;
-        footprint.height = properties.placementHeight;
-        footprint.canBePlacedOnLand = properties.canBePlacedOnLand;
-        footprint.canBePlacedInWater = properties.canBePlacedInWater;
-        footprint.canBePlacedOnPath = properties.canBePlacedOnPath;
-        footprint.canBePlacedAnywhere = properties.canBePlacedAnywhere;
-        ok = map->CanPlaceAt(footprint, tower, &result.area);
+        ok = map->CanPlaceAt(FootprintOf(*tower), tower, &result.area);
     }
     // Powers are paid in energy, which the match profile does not hold: only towers are priced here.
     const bool affordable = isPower || profile.m_money >= static_cast<double>(cost);

@@ -72,6 +72,8 @@ protected:
         zorb->m_pInfo = &zorbInfo;
         zorb->m_health = 1.0f;
         zorb->SetPosition(at.x, at.y);
+        // Put straight into the list, off any path: numbered here as the side would number it.
+        zorb->SetId(++lastZorbId);
         zorbs.m_objects.push_back(zorb);
         GameTime time {};
         zorbs.Process(time);
@@ -100,6 +102,7 @@ protected:
     CTowerManager towers;
     CAircraftManager aircraft;
     CZorbManager zorbs;
+    std::uint32_t lastZorbId = 0;
     SZorbInfo zorbInfo;
     CMap *map = nullptr;
 };

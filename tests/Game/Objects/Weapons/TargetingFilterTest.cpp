@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -102,6 +103,10 @@ protected:
         m_immune.m_pInfo = &m_vuz;
         m_immune.m_damageImmunity = 2;
         m_immune.m_statusImmunity = 1;
+        // Numbered as a side numbers the Zorbs that join it.
+        std::uint32_t id = 0;
+        for (CZorb *zorb : {&m_plain, &m_camo, &m_blimp, &m_immune})
+            zorb->SetId(++id);
     }
 
     static constexpr std::uint64_t kCamo = 0x800;

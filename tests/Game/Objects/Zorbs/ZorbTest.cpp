@@ -4,13 +4,13 @@
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/StatusEffects/DamageMultiplierStatusEffect.h"
 #include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "Game/Objects/Zorbs/ZorbIdAllocator.h"
 #include "Game/Objects/Zorbs/ZorbInfo.h"
 #include "Graphics/Management/SpriteInfo.h"
 
 #include <boost/intrusive/list.hpp>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -106,24 +106,26 @@ protected:
     CTestEffect::SLog m_log;
 };
 
-TEST(ZorbIds, TheFirstZorbOfTheProcessHasIdOne)
+// A side's ids count from its first id, whatever other sides or earlier matches handed out.
+TEST(ZorbIds, EachSideCountsFromItsFirstIdAndAMatchStartsOver)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const CZorb first;
-            const CZorb second;
-            std::exit(first.GetId() == 1 && second.GetId() == 2 ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    CZorbIdAllocator side0;
+    CZorbIdAllocator side1;
+    EXPECT_EQ(side0.Next(0), 1u);
+    EXPECT_EQ(side1.Next(1), CZorbIdAllocator::kSideOneFirst);
+    EXPECT_EQ(side0.Next(0), 2u);
+    EXPECT_EQ(side1.Next(1), CZorbIdAllocator::kSideOneFirst + 1);
+    side0.Restart();
+    EXPECT_EQ(side0.Next(0), 1u);
+    CZorbIdAllocator unknownSide;
+    EXPECT_EQ(unknownSide.Next(-1), 1u);
 }
 
 TEST(Zorb, ConstructorDefaults)
 {
     const CZorb zorb;
-    const CZorb next;
 
-    EXPECT_EQ(next.GetId(), zorb.GetId() + 1);
+    EXPECT_EQ(zorb.GetId(), 0u) << "no id until a side takes the Zorb";
     EXPECT_EQ(zorb.m_pInfo, nullptr);
     EXPECT_EQ(zorb.m_drawLayer, 1u);
     EXPECT_FLOAT_EQ(zorb.m_health, 1.0f);

@@ -91,6 +91,8 @@ struct STaskWorld
             info->initialHealth = 1.0f;
         }
         auto *zorb = new CZorb;
+        // Put straight into the list: numbered here as the side would number it.
+        zorb->SetId(++lastZorbId);
         zorb->m_pInfo = info.get();
         zorb->SetDistance(distance);
         zorb->SetPosition(at.x, at.y);
@@ -133,6 +135,7 @@ struct STaskWorld
     CBaseTower tower {towerIds};
     CWeapon *weapon = new CWeapon(nullptr);
     CZorbManager zorbs;
+    std::uint32_t lastZorbId = 0;
     SWeaponTaskSide side;
     std::vector<std::unique_ptr<CWeaponTask>> children;
     STaskWorldSource source {children};

@@ -107,6 +107,7 @@ protected:
             info->radius = 5.0f;
             info->initialHealth = 1.0f;
             auto *zorb = new CZorb;
+            zorb->SetId(++m_lastZorbId); // as the side would number it
             zorb->m_pInfo = info.get();
             zorb->SetDistance(at.distance);
             zorb->SetPosition(at.x, at.y);
@@ -155,6 +156,7 @@ protected:
 
     std::vector<std::unique_ptr<SZorbInfo>> m_infos;
     CZorbManager m_zorbs;
+    std::uint32_t m_lastZorbId = 0;
     CWeaponTaskManager m_tasks;
     CRecordingTaskSource m_source;
     SWeaponTaskSide m_side;
