@@ -186,17 +186,19 @@ function(qf_tests)
   endif()
   target_compile_definitions(${T_NAME} PRIVATE QF_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                                QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  # One label, since the discovered tests' properties take no lists: "threaded" or "unit", with "-plain"
-  # added for PLAIN; `ctest -L` matches a pattern, so `-L threaded` and `-L plain` each find theirs.
-  set(label unit)
+  set(labels unit)
   if(T_THREADED)
-    set(label threaded)
+    set(labels threaded)
     set_property(GLOBAL APPEND PROPERTY QF_THREADED_TESTS ${T_NAME})
   endif()
   if(T_PLAIN)
-    string(APPEND label -plain)
+    list(APPEND labels plain)
     set_property(GLOBAL APPEND PROPERTY QF_PLAIN_TESTS ${T_NAME})
   endif()
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS ${label} TIMEOUT 300)
+  # The whole binary in one process: a process per test case costs more than most cases (a sanitized game
+  # binary takes about a second to start). Each run writes its cases' results to test-results/, which
+  # tools/test.sh counts; --gtest_filter picks cases when a binary is run by hand.
+  add_test(NAME ${T_NAME}
+           COMMAND ${T_NAME} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${T_NAME}.xml)
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 1500)
 endfunction()

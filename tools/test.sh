@@ -14,8 +14,8 @@ export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # Tests never need a sound card; OpenAL's loopback device still renders.
 export ALSOFT_DRIVERS=null
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 # Debug information is line tables only: backtraces and sanitizer reports keep files, lines and functions,
 # and compiling costs 15-30% less than with full debug information.
 line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
@@ -47,22 +47,25 @@ configure build/normal RelWithDebInfo -DQF_WERROR=ON
 python3 tools/check_layering.py build/normal
 cmake --build build/normal -j "$jobs" --target zorbstdvorn qf_benchmarks qf_plain_tests zg_match_runner
 stage "normal tests"
-ctest --test-dir build/normal -j "$jobs" -L plain --no-tests=error --output-on-failure | tee -a "$log"
+rm -rf build/normal/test-results
+ctest --test-dir build/normal -j "$jobs" -L plain --no-tests=error --output-on-failure | tee "$logs/normal"
 bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
 
 stage "ASan+UBSan build"
 configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF -DQF_WERROR=ON
 cmake --build build/asan -j "$jobs"
 stage "ASan+UBSan tests"
+rm -rf build/asan/test-results
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan -j "$jobs" --no-tests=error --output-on-failure | tee -a "$log"
+  ctest --test-dir build/asan -j "$jobs" --no-tests=error --output-on-failure | tee "$logs/asan"
 
 stage "TSan build (threaded tests)"
 configure build/tsan Debug -DQF_SANITIZE=thread -DQF_BUILD_BENCH=OFF
 cmake --build build/tsan -j "$jobs" --target qf_threaded_tests
 stage "TSan tests"
+rm -rf build/tsan/test-results
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
-  ctest --test-dir build/tsan -j "$jobs" -L threaded --no-tests=error --output-on-failure | tee -a "$log"
+  ctest --test-dir build/tsan -j "$jobs" -L threaded --no-tests=error --output-on-failure | tee "$logs/tsan"
 
 stage "fuzz build (clang + libFuzzer)"
 CC=clang CXX=clang++ configure build/fuzz Debug -DQF_BUILD_FUZZ=ON -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF
@@ -93,7 +96,7 @@ report_fuzzer() {
 }
 # Targets run $jobs at a time, each for its full time on its own core; results are reported in target order.
 fuzz_work=$(mktemp -d)
-trap 'rm -f "$log"; rm -rf "$fuzz_work"' EXIT
+trap 'rm -rf "$logs" "$fuzz_work"' EXIT
 fuzzers=($(tr ';' ' ' < build/fuzz/fuzzers.txt))
 declare -A fuzz_pid
 for fuzzer in "${fuzzers[@]}"; do
@@ -117,6 +120,6 @@ echo "== wall time per stage"
 printf '%s\n' "${stages[@]}"
 printf '%-36s %5ds\n' "total" "$SECONDS"
 
-# One closing line over the three ctest runs.
-awk '/tests passed, [0-9]+ tests failed out of/ { failed += $4; total += $NF }
-     END { printf "Tests: %d passed, %d failed\n", total - failed, failed }' "$log"
+# One closing line over the three ctest runs, counting the test cases of each binary.
+python3 tools/test_results.py "$logs/normal" build/normal/test-results "$logs/asan" build/asan/test-results \
+  "$logs/tsan" build/tsan/test-results
