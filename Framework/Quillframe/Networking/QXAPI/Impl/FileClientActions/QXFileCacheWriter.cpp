@@ -3,34 +3,20 @@
 #include "IO/File/BaseFileIO.h"
 #include "Networking/QXAPI/Impl/FileClientActions/QXAction_FileWebRequest.h"
 #include "Networking/QXAPI/Impl/QXFileClientImpl.h"
+#include "Networking/QXAPI/Impl/QXFileReplacer.h"
 #include "Utilities/Strings/StringHelper.h"
 
-#include <memory>
 #include <stdexcept>
-
-namespace
-{
-struct SWrittenFileCloser
-{
-    void operator()(IFile *file) const
-    {
-        file->Close(IFile::Sync);
-        delete file;
-    }
-};
-}
 
 bool WriteCacheFile(CBaseFileIO *fileIO, const std::string &cachePath, const std::string &content,
                     const char *openFailure, const char *writeFailure, SQXFileClientBlackboard &blackboard)
 {
-    std::unique_ptr<IFile, SWrittenFileCloser> file(
-        fileIO != nullptr ? fileIO->OpenFile(cachePath, fileIO->m_cachePolicy, Write) : nullptr);
-    if (!file)
+    if (fileIO == nullptr)
         throw std::runtime_error(openFailure);
-    // Opening for writing already left an empty file: an empty copy is valid and needs no write.
-    if (content.empty())
-        return true;
-    const SFileIOResult result = file->WriteStringWithResult(content, IFile::Sync);
+    bool opened = false;
+    const SFileIOResult result = ReplaceFileContent(*fileIO, cachePath, fileIO->m_cachePolicy, content, &opened);
+    if (!opened)
+        throw std::runtime_error(openFailure);
     if (result.code == 0)
         return true;
 
