@@ -144,9 +144,10 @@ bool ReadOrigin(const char *base, const std::string &url, std::string &origin, s
     return read;
 }
 
+// Every 3xx answer with a location but 304 is one libcurl follows.
 bool IsRedirectStatus(long status)
 {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    return status >= 300 && status < 400 && status != 304;
 }
 
 std::string Trimmed(const std::string &text)
