@@ -7,8 +7,8 @@
 #include "Networking/QXAPI/QXLoginWebViewHeadless.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Desktop/QXAPI/QXLoginWebView_Desktop.h"
-#include "platform/desktop/ShellOptions.h"
 #include "Support/WebAPI/LoopbackWebAPI.h"
+#include "platform/desktop/ShellOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +44,18 @@ class CAccountPage
 public:
     CAccountPage() : m_api("DE5C0FFEE0000002")
     {
-        m_api.HandlePublic("/sdk/", [this](const SLoopbackRequest &) {
-            ++m_requests;
-            SLoopbackResponse response;
-            response.headerLines = {"Content-Type: text/html; charset=utf-8"};
-            response.body = "<!doctype html><html><body><p>Account</p><script>"
-                            "window.addEventListener('load', function () { location.href = 'http://loaded'; });"
-                            "</script></body></html>";
-            return response;
-        });
+        m_api.HandlePublic("/sdk/",
+                           [this](const SLoopbackRequest &)
+                           {
+                               ++m_requests;
+                               SLoopbackResponse response;
+                               response.headerLines = {"Content-Type: text/html; charset=utf-8"};
+                               response.body =
+                                   "<!doctype html><html><body><p>Account</p><script>"
+                                   "window.addEventListener('load', function () { location.href = 'http://loaded'; });"
+                                   "</script></body></html>";
+                               return response;
+                           });
         C_QXLoginWebView_Desktop::SetExtraTrustedCAFile(m_api.GetCAFile());
     }
     ~CAccountPage() { C_QXLoginWebView_Desktop::SetExtraTrustedCAFile(""); }
@@ -70,7 +73,7 @@ public:
 
 private:
     CLoopbackWebAPI m_api;
-    std::atomic<int> m_requests {0};
+    std::atomic<int> m_requests{0};
 };
 
 // What a session's show-web-view action made of the account page while the program ran.
@@ -102,29 +105,31 @@ SViewRun RunShowWebView(const CAccountPage &page, eGraphicsMode graphics)
     {
         CZorbsXR9Game game;
         CDesktopShell shell(options);
-        shell.SetLoopObserver([&](CDesktopShell &s, uint64_t framesRun) {
-            if (framesRun == 0)
-                return;
-            if (!run.created)
+        shell.SetLoopObserver(
+            [&](CDesktopShell &s, uint64_t framesRun)
             {
-                page.UseAsAccountPages();
-                action = std::make_unique<BA_ShowWebView>(nullptr, QXEndpoints::GetLoginPageURL(kViewEnvironment),
-                                                          320, 240);
-                action->Start(board.get());
-                run.created = board->m_WebView != nullptr;
-                run.desktop = dynamic_cast<C_QXLoginWebView_Desktop *>(board->m_WebView.get()) != nullptr;
-                run.headless = dynamic_cast<C_QXLoginWebViewHeadless *>(board->m_WebView.get()) != nullptr;
-                if (!run.desktop)
-                {
-                    s.RequestQuit();
+                if (framesRun == 0)
                     return;
+                if (!run.created)
+                {
+                    page.UseAsAccountPages();
+                    action = std::make_unique<BA_ShowWebView>(nullptr, QXEndpoints::GetLoginPageURL(kViewEnvironment),
+                                                              320, 240);
+                    action->Start(board.get());
+                    run.created = board->m_WebView != nullptr;
+                    run.desktop = dynamic_cast<C_QXLoginWebView_Desktop *>(board->m_WebView.get()) != nullptr;
+                    run.headless = dynamic_cast<C_QXLoginWebViewHeadless *>(board->m_WebView.get()) != nullptr;
+                    if (!run.desktop)
+                    {
+                        s.RequestQuit();
+                        return;
+                    }
+                    board->m_WebView->AddListener(&listener);
                 }
-                board->m_WebView->AddListener(&listener);
-            }
-            action->Update(board.get(), kViewFrame);
-            if (listener.loaded || listener.error)
-                s.RequestQuit();
-        });
+                action->Update(board.get(), kViewFrame);
+                if (listener.loaded || listener.error)
+                    s.RequestQuit();
+            });
         EXPECT_EQ(shell.Run(game), 0);
         if (action)
             action->Abort(board.get());

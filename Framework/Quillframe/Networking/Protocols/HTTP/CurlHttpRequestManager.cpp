@@ -13,12 +13,12 @@
 #include <openssl/x509.h>
 #include <sys/select.h>
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -443,8 +443,8 @@ void CCurlHttpRequestManager::CConsumer::Configure(SHttpRequest &request, CurlRe
     data.bodyLimit = request.maxResponseBytes != 0 ? request.maxResponseBytes : kDefaultMaxResponseBytes;
     // A declared length over the limit ends the transfer before the body; the write functions hold the
     // limit for bodies without one and for decoded bodies.
-    SetEasyOption(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<uint64_t>(data.bodyLimit, INT64_MAX)),
-                  "CURLOPT_MAXFILESIZE_LARGE");
+    SetEasyOption(easy, CURLOPT_MAXFILESIZE_LARGE,
+                  static_cast<curl_off_t>(std::min<uint64_t>(data.bodyLimit, INT64_MAX)), "CURLOPT_MAXFILESIZE_LARGE");
     SetEasyOption(easy, CURLOPT_HEADERFUNCTION, &ReceiveHeader, "CURLOPT_HEADERFUNCTION");
     SetEasyOption(easy, CURLOPT_WRITEHEADER, static_cast<void *>(&data), "CURLOPT_WRITEHEADER");
 

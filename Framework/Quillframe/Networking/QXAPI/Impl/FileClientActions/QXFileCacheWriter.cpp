@@ -23,8 +23,9 @@ bool WriteCacheFile(CBaseFileIO *fileIO, const std::string &cachePath, const std
     blackboard.error = QXError(10, result.message, writeFailure, "", -1);
     const QXError &error = blackboard.error;
     BA_FileWebRequest::ReportNetworkingError("HTTP:FileWrite",
-                                     StringHelper::Format("Code: %d\nType: %s\nReason: %s\nFix: %s", error.code,
-                                                          error.type.c_str(), error.reason.c_str(), error.fix.c_str()),
-                                     cachePath);
+                                             StringHelper::Format("Code: %d\nType: %s\nReason: %s\nFix: %s", error.code,
+                                                                  error.type.c_str(), error.reason.c_str(),
+                                                                  error.fix.c_str()),
+                                             cachePath);
     return false;
 }
