@@ -244,8 +244,8 @@ void QXFileClientImpl::SaveCachedFileData()
     // Written beside the index and moved over it, so a failed write never leaves half an index.
     bool opened = false;
     const SFileIOResult written =
-        ReplaceFileContent(*m_FileIO, IndexPath(), cache, WriteCacheIndex(m_CachedFileData), &opened,
-                           kIndexTemporarySuffix);
+        ReplaceFileContent(*m_FileIO, IndexPath(), IndexPath() + kIndexTemporarySuffix, cache,
+                           WriteCacheIndex(m_CachedFileData), &opened);
     if (!opened)
         QX_PRINT("Failed to open meta.data file for writing");
     else if (written.code != 0)

@@ -35,10 +35,9 @@ bool HoldsExactly(CBaseFileIO &fileIO, const std::string &name, const CFilePolic
 }
 }
 
-SFileIOResult ReplaceFileContent(CBaseFileIO &fileIO, const std::string &name, const CFilePolicy &policy,
-                                 const std::string &content, bool *opened, const char *suffix)
+SFileIOResult ReplaceFileContent(CBaseFileIO &fileIO, const std::string &name, const std::string &temporary,
+                                 const CFilePolicy &policy, const std::string &content, bool *opened)
 {
-    const std::string temporary = name + suffix;
     SFileIOResult result;
     result.code = 0;
     {

@@ -4,6 +4,7 @@
 #include "Analytics/QFAnalytics.h"
 #include "IO/File/BaseFileIO.h"
 #include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
+#include "Networking/QXAPI/Impl/FileClientActions/QXFileCacheWriter.h"
 #include "Networking/QXAPI/Impl/QXFileClientImpl.h"
 #include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
 #include "Networking/QXAPI/Impl/QXSessionImpl.h"
@@ -89,7 +90,7 @@ public:
     void Arm(eCacheWriteFault fault, const std::string &cachePath)
     {
         m_fault = fault;
-        m_temporary = cachePath + ".part";
+        m_temporary = GetCacheTemporaryName(cachePath);
         m_accesses = 0;
     }
 
@@ -757,7 +758,7 @@ TEST_F(QXFileClientTest, FailedCacheWriteKeepsTheOldCopyAndItsIndexEntry)
         EXPECT_EQ(downloaded.error->code, test.code);
         EXPECT_EQ(ReadWhole(OnDisk(SavePath())), "old copy");
         // What stood in the temporary copy's way is left alone; a copy that was made is removed.
-        const std::string temporary = OnDisk(SavePath() + ".part");
+        const std::string temporary = OnDisk(GetCacheTemporaryName(SavePath()));
         EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(temporary)),
                   test.fault == eCacheWriteFault::OpenTemporary);
         std::filesystem::remove(temporary);
@@ -775,7 +776,7 @@ TEST_F(QXFileClientTest, FailedCacheWriteKeepsTheOldCopyAndItsIndexEntry)
     EXPECT_FALSE(downloaded.error);
     EXPECT_EQ(ReadWhole(OnDisk(SavePath())).size(), 20u + 1u);
     EXPECT_EQ(Client().GetCachedEtag(SavePath()), m_storage->Get(kAppID, kUser, kSave)->etag);
-    EXPECT_FALSE(std::filesystem::exists(OnDisk(SavePath() + ".part")));
+    EXPECT_FALSE(std::filesystem::exists(OnDisk(GetCacheTemporaryName(SavePath()))));
 }
 
 TEST_F(QXFileClientTest, DownloadLargerThanTheFileLimitFailsAndKeepsTheOldCopy)

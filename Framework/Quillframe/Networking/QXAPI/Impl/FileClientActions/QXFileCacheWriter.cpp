@@ -4,17 +4,35 @@
 #include "Networking/QXAPI/Impl/FileClientActions/QXAction_FileWebRequest.h"
 #include "Networking/QXAPI/Impl/QXFileClientImpl.h"
 #include "Networking/QXAPI/Impl/QXFileReplacer.h"
+#include "Networking/QXAPI/QXEndpoints.h"
+#include "Utilities/Checksum/Digest.h"
 #include "Utilities/Strings/StringHelper.h"
 
 #include <stdexcept>
+
+namespace
+{
+// Beside the cache's folders; its files are named by digests, as no cached file is.
+constexpr const char *kTemporaryFolder = ".partial/";
+}
+
+std::string GetCacheTemporaryName(const std::string &cachePath)
+{
+    return QXEndpoints::GetCacheKeyPrefix() + kTemporaryFolder + Md5Hex(cachePath);
+}
 
 bool WriteCacheFile(CBaseFileIO *fileIO, const std::string &cachePath, const std::string &content,
                     const char *openFailure, const char *writeFailure, SQXFileClientBlackboard &blackboard)
 {
     if (fileIO == nullptr)
         throw std::runtime_error(openFailure);
+    // The copy is moved into the cached file's folder, which the first file of a folder must make.
+    const size_t slash = cachePath.rfind('/');
+    if (slash != std::string::npos && CBaseFileIO::IsSafeRelativeName(cachePath))
+        fileIO->CreateDirectoryForPath(fileIO->GetFullPath(Cache, cachePath.substr(0, slash)));
     bool opened = false;
-    const SFileIOResult result = ReplaceFileContent(*fileIO, cachePath, fileIO->m_cachePolicy, content, &opened);
+    const SFileIOResult result = ReplaceFileContent(*fileIO, cachePath, GetCacheTemporaryName(cachePath),
+                                                    fileIO->m_cachePolicy, content, &opened);
     if (!opened)
         throw std::runtime_error(openFailure);
     if (result.code == 0)

@@ -31,7 +31,7 @@ void BA_CacheSession::Start(BehaviourTree::IBlackboard *blackboard)
         const std::string container = QFDataContainer::Wrap(json_spirit::write(json_spirit::mValue(object)));
 
         const std::string name = QXEndpoints::GetSessionFileName(session->m_Environment);
-        if (ReplaceFileContent(*m_FileIO, name, m_FileIO->m_documentPolicy, container, nullptr, kTemporarySuffix)
+        if (ReplaceFileContent(*m_FileIO, name, name + kTemporarySuffix, m_FileIO->m_documentPolicy, container)
                 .code == 0)
             m_state = BehaviourTree::Success;
     }
