@@ -31,5 +31,9 @@ endif()
 
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 
-# The desktop account web view (only its platform library links it).
-pkg_check_modules(WEBKIT2GTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+# The desktop account web view (only its platform library links it): on where WebKitGTK is installed.
+pkg_check_modules(WEBKIT2GTK IMPORTED_TARGET webkit2gtk-4.1)
+option(QF_DESKTOP_WEBVIEW "Build the desktop account web view (WebKitGTK) into the program" ${WEBKIT2GTK_FOUND})
+if(QF_DESKTOP_WEBVIEW AND NOT WEBKIT2GTK_FOUND)
+  message(FATAL_ERROR "QF_DESKTOP_WEBVIEW needs webkit2gtk-4.1 (libwebkit2gtk-4.1-dev)")
+endif()

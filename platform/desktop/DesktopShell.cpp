@@ -8,12 +8,16 @@
 #include "Graphics/Render/RenderSystem.h"
 #include "IO/File/BaseFileIO.h"
 #include "Networking/QXAPI/QXEndpoints.h"
+#include "Networking/QXAPI/QXLoginWebView.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Utilities/Config/ConfigRegistry.h"
 #include "Utilities/Config/IniConfigReader.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/DesktopView.h"
 #include "platform/desktop/SdlInputFeed.h"
+#if QF_DESKTOP_WEBVIEW
+#include "Platform/Desktop/QXAPI/QXLoginWebView_Desktop.h"
+#endif
 
 #include <SDL.h>
 #include <unistd.h>
@@ -155,6 +159,7 @@ int CDesktopShell::Run(CApp &app)
 
     if (!m_options.assetFolder.empty())
         CDesktopFileIO::SetDefaultAssetFolder(m_options.assetFolder);
+    const bool accountView = RegisterAccountView();
 
     // Launch order: version, platform texts and screen metrics, PreInit, render thread, content.
     FillScreenMetrics(app, width, height);
@@ -209,6 +214,8 @@ int CDesktopShell::Run(CApp &app)
     app.OnTerminate();
     m_inputFeed.reset();
     app.StopRenderThread();
+    if (accountView)
+        C_QXLoginWebView::SetPlatformFactory(nullptr);
     QX_PRINT("Stopped after %llu frames", static_cast<unsigned long long>(m_framesRun));
     CloseWindow();
     // SDL's per-thread data (its error text) is freed on exit only for threads SDL started itself.
@@ -217,6 +224,19 @@ int CDesktopShell::Run(CApp &app)
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
     return 0;
+}
+
+bool CDesktopShell::RegisterAccountView() const
+{
+#if QF_DESKTOP_WEBVIEW
+    // A headless run keeps the headless view, even where a display could be opened.
+    if (m_options.graphics == eGraphicsMode_Window)
+    {
+        C_QXLoginWebView_Desktop::Register();
+        return true;
+    }
+#endif
+    return false;
 }
 
 void CDesktopShell::OnWindowResized(CApp &app)

@@ -56,6 +56,8 @@ private:
     // "Assets/config.ini", read once between PreInit and the render thread.
     void ReadLaunchConfiguration(CApp &app);
     void ReadWebAPISettings(const IConfigReader *reader);
+    // With a window (and the desktop web view built in) installs it as the account view; true when it did.
+    bool RegisterAccountView() const;
     void OnWindowResized(CApp &app);
     // Window and system events; applies the requests.
     void HandleEvents(CApp &app);

@@ -52,6 +52,17 @@ bool IsSchemeChar(char c, bool first)
     return letter || (!first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
 }
 
+constexpr unsigned long kHighestPort = 65535;
+
+std::string DefaultPort(const std::string &scheme)
+{
+    if (scheme == "https")
+        return "443";
+    if (scheme == "http")
+        return "80";
+    return std::string();
+}
+
 bool IsHostChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
@@ -119,10 +130,15 @@ bool QXEndpoints::ParseURLOrigin(const std::string &url, SURLOrigin &out)
     if (colon != std::string::npos &&
         (port.empty() || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })))
         return false;
+    // Leading zeros dropped; the scheme's default port is the same origin as none.
+    const size_t digits = std::min(port.find_first_not_of('0'), port.size());
+    const std::string number = port.empty() ? port : digits == port.size() ? std::string("0") : port.substr(digits);
+    if (number.size() > 5 || (!number.empty() && std::stoul(number) > kHighestPort))
+        return false;
     const size_t pathEnd = std::min(url.find_first_of("?#", authorityEnd), url.size());
     out.scheme = StringHelper::ToLower(url.substr(0, schemeEnd));
     out.host = StringHelper::ToLower(host);
-    out.port = port;
+    out.port = number == DefaultPort(out.scheme) ? std::string() : number;
     out.path = pathEnd > authorityEnd ? url.substr(authorityEnd, pathEnd - authorityEnd) : std::string("/");
     return true;
 }
@@ -217,7 +233,7 @@ QXEndpoints::Endpoint QXEndpoints::GetTimeEndpoint()
 
 int32_t QXEndpoints::SendRequest(const std::string &url, const std::map<std::string, std::string> &headers,
                                  const std::string &body, const std::string &callbackKey, int method,
-                                 IHttpCallback *callback, SHttpTimeoutOptions &options)
+                                 IHttpCallback *callback, SHttpTimeoutOptions &options, uint64_t maxResponseBytes)
 {
     if (g_httpManager == nullptr)
         return 0;
@@ -230,6 +246,9 @@ int32_t QXEndpoints::SendRequest(const std::string &url, const std::map<std::str
     request.url = url;
     request.failOnError = false;
     request.callerValue = kRequestCallerValue;
+    // A signed envelope (session, signature) must never be re-sent to another host.
+    request.redirects = body.empty() ? HTTP_REDIRECT_HTTPS : HTTP_REDIRECT_SAME_ORIGIN;
+    request.maxResponseBytes = maxResponseBytes != 0 ? maxResponseBytes : Settings().GetMaxAnswerBytes();
 
     DefaultIfZero(options.connectTimeout, kDefaultConnectTimeout);
     DefaultIfZero(options.lowSpeedLimit, kDefaultLowSpeedLimit);

@@ -27,8 +27,9 @@ public:
     static void SetSettings(const SQXWebAPISettings &settings);
     static const SQXWebAPISettings &GetSettings();
 
-    // The parts of an absolute URL that decide where it points: scheme and host lower-cased, the port ("" when
-    // none is written), the path ("/" when none is written).
+    // The parts of an absolute URL that decide where it points: scheme and host lower-cased, the port in decimal
+    // ("" when none is written or it is the scheme's default: 443 for https, 80 for http), the path ("/" when
+    // none is written).
     struct SURLOrigin
     {
         std::string scheme;
@@ -36,8 +37,8 @@ public:
         std::string port;
         std::string path;
     };
-    // False for anything but "scheme://host[:port][path][?query][#fragment]" with a plain host: user info,
-    // backslashes, blanks and control characters are refused.
+    // False for anything but "scheme://host[:port][path][?query][#fragment]" with a plain host and a port up to
+    // 65535: user info, backslashes, blanks and control characters are refused.
     static bool ParseURLOrigin(const std::string &url, SURLOrigin &out);
     // Both parse, and scheme, host and port are equal.
     static bool IsSameHost(const std::string &first, const std::string &second);
@@ -64,11 +65,14 @@ public:
     static Endpoint GetTimeEndpoint();
 
     // Queues a JSON body with the device's language in "qx-locale". Zeros in the caller's options become the
-    // defaults (connect 15 s, 1024 bytes/s for 10 s; no total limit) and are written back. Returns the
-    // request id, 0 when no HTTP manager is set.
+    // defaults (connect 15 s, 1024 bytes/s for 10 s; no total limit) and are written back. A request with a
+    // body (a signed envelope) follows redirects only within its own origin. The answer is limited to
+    // maxResponseBytes, 0 meaning the settings' limit for web-API answers. Returns the request id, 0 when no
+    // HTTP manager is set.
     static int32_t SendRequest(const std::string &url, const std::map<std::string, std::string> &headers,
                                const std::string &body, const std::string &callbackKey, int method,
-                               IHttpCallback *callback, SHttpTimeoutOptions &options);
+                               IHttpCallback *callback, SHttpTimeoutOptions &options,
+                               uint64_t maxResponseBytes = 0);
 
     static constexpr const char *kPathPubsubUserRead = "/pubsub/user/read";
     static constexpr const char *kPathPubsubGlobalSend = "/pubsub/global/send";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,18 @@ struct SQXWebAPISettings
     std::string appSecret;
     // Twenty-two letters and digits.
     std::string confirmationSalt;
+    // Largest answer body taken, in KiB: of a web-API call, and of a downloaded file. A value below 1 counts
+    // as the default.
+    static constexpr int kDefaultMaxAnswerKiB = 4 * 1024;
+    static constexpr int kDefaultMaxFileKiB = 64 * 1024;
+    int maxAnswerKiB = kDefaultMaxAnswerKiB;
+    int maxFileKiB = kDefaultMaxFileKiB;
+
+    uint64_t GetMaxAnswerBytes() const { return KiB(maxAnswerKiB, kDefaultMaxAnswerKiB); }
+    uint64_t GetMaxFileBytes() const { return KiB(maxFileKiB, kDefaultMaxFileKiB); }
+
+private:
+    static uint64_t KiB(int value, int fallback) { return static_cast<uint64_t>(value > 0 ? value : fallback) * 1024; }
 };
 
 // Looks up an environment variable; null when unset.

@@ -13,9 +13,12 @@
 #include <openssl/x509.h>
 #include <sys/select.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -111,41 +114,48 @@ CURLcode AddExtraTrustedCAs(CURL *, void *sslContext, void *userData)
     return CURLE_OK;
 }
 
-size_t ReceiveHeader(char *buffer, size_t size, size_t count, void *userData)
+// Scheme, host and port of url, resolved against base when base is not null; the port is the scheme's default
+// when none is written. False when the URL cannot be read.
+bool ReadOrigin(const char *base, const std::string &url, std::string &origin, std::string *resolved)
 {
-    auto *request = static_cast<SHttpRequest *>(userData);
-    const size_t length = size * count;
-    const std::string line(buffer, length);
-    // The status line and the blank line that ends the headers have no colon.
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos)
-        return length;
-
-    std::string value;
-    for (size_t i = colon + 1; i < line.size(); ++i)
+    CURLU *handle = curl_url();
+    if (handle == nullptr)
+        return false;
+    bool read = (base == nullptr || curl_url_set(handle, CURLUPART_URL, base, 0) == CURLUE_OK) &&
+                curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    const CURLUPart parts[] = {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT};
+    origin.clear();
+    for (const CURLUPart part : parts)
     {
-        if (!std::isspace(static_cast<unsigned char>(line[i])))
-            value += line[i];
+        char *value = nullptr;
+        read = read && curl_url_get(handle, part, &value, CURLU_DEFAULT_PORT) == CURLUE_OK;
+        if (value != nullptr)
+            origin += StringHelper::ToLower(value) + "|";
+        curl_free(value);
     }
-    request->responseHeaders[StringHelper::ToLower(line.substr(0, colon))] = value;
-    return length;
+    if (read && resolved != nullptr)
+    {
+        char *value = nullptr;
+        if (curl_url_get(handle, CURLUPART_URL, &value, 0) == CURLUE_OK)
+            *resolved = value;
+        curl_free(value);
+    }
+    curl_url_cleanup(handle);
+    return read;
 }
 
-size_t WriteToMemory(char *buffer, size_t size, size_t count, void *userData)
+// Every 3xx answer with a location but 304 is one libcurl follows.
+bool IsRedirectStatus(long status)
 {
-    auto *request = static_cast<SHttpRequest *>(userData);
-    const size_t length = size * count;
-    request->responseData.insert(request->responseData.end(), buffer, buffer + length);
-    return length;
+    return status >= 300 && status < 400 && status != 304;
 }
 
-// Reports what the file really took: anything short makes libcurl fail the transfer.
-size_t WriteToStream(char *buffer, size_t size, size_t count, void *userData)
+std::string Trimmed(const std::string &text)
 {
-    auto *file = static_cast<IFile *>(userData);
-    const size_t length = size * count;
-    const uint64_t written = file->WriteBytes(reinterpret_cast<uint8_t *>(buffer), length, IFile::Sync);
-    return written < length ? static_cast<size_t>(written) : length;
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 }
 
@@ -155,7 +165,7 @@ class CurlRequestData : public IHttpRequestData_CRTP<CurlRequestData>
 public:
     CurlRequestData() = default;
     // A copy carries the outcome only: the handle and the header lines belong to the one transfer.
-    CurlRequestData(const CurlRequestData &other) : result(other.result) {}
+    CurlRequestData(const CurlRequestData &other) : result(other.result), message(other.message) {}
     CurlRequestData &operator=(const CurlRequestData &) = delete;
     ~CurlRequestData() override { Release(); }
 
@@ -172,9 +182,102 @@ public:
     CURL *easy = nullptr;
     curl_slist *headerLines = nullptr;
     int32_t result = CURLE_OK;
+    // Replaces libcurl's text for failures the manager itself decided.
+    std::string message;
     // PEM of the extra trusted authorities, read by libcurl while the transfer connects.
     std::string extraCAs;
+
+    // Consumer thread, while the transfer runs.
+    SHttpRequest *request = nullptr;
+    uint64_t bodyLimit = 0;
+    uint64_t bodyReceived = 0;
+    long status = 0; // of the response whose headers arrive
+    bool tooLarge = false;
+    bool redirectRefused = false;
 };
+
+namespace
+{
+// Counts the body against the limit; false (after marking the transfer) when length more would pass it.
+bool TakeBody(CurlRequestData &data, size_t length)
+{
+    if (length > data.bodyLimit - data.bodyReceived)
+    {
+        data.tooLarge = true;
+        return false;
+    }
+    data.bodyReceived += length;
+    return true;
+}
+
+// A redirect of a same-origin request to another origin: refused before libcurl follows it.
+bool RefusesRedirect(CurlRequestData &data, const std::string &location)
+{
+    const SHttpRequest &request = *data.request;
+    if (request.redirects != HTTP_REDIRECT_SAME_ORIGIN || !IsRedirectStatus(data.status))
+        return false;
+    const char *current = nullptr;
+    if (curl_easy_getinfo(data.easy, CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || current == nullptr)
+        current = request.url.c_str();
+    std::string own;
+    std::string target;
+    std::string resolved = location;
+    if (ReadOrigin(nullptr, request.url, own, nullptr) && ReadOrigin(current, location, target, &resolved) &&
+        own == target)
+        return false;
+    data.redirectRefused = true;
+    data.message = "Redirect to another origin refused: " + resolved;
+    return true;
+}
+
+size_t ReceiveHeader(char *buffer, size_t size, size_t count, void *userData)
+{
+    auto *data = static_cast<CurlRequestData *>(userData);
+    SHttpRequest *request = data->request;
+    const size_t length = size * count;
+    const std::string line(buffer, length);
+    if (line.rfind("HTTP/", 0) == 0)
+    {
+        const size_t space = line.find(' ');
+        data->status = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
+    }
+    // The status line and the blank line that ends the headers have no colon.
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos)
+        return length;
+
+    const std::string name = StringHelper::ToLower(line.substr(0, colon));
+    // Returning less than the line aborts the transfer before the redirect is followed.
+    if (name == "location" && RefusesRedirect(*data, Trimmed(line.substr(colon + 1))))
+        return 0;
+    std::string value;
+    for (size_t i = colon + 1; i < line.size(); ++i)
+    {
+        if (!std::isspace(static_cast<unsigned char>(line[i])))
+            value += line[i];
+    }
+    request->responseHeaders[name] = value;
+    return length;
+}
+
+// Into responseData, or into the output stream reporting what the file really took: anything short makes
+// libcurl fail the transfer.
+size_t WriteBody(char *buffer, size_t size, size_t count, void *userData)
+{
+    auto *data = static_cast<CurlRequestData *>(userData);
+    const size_t length = size * count;
+    if (!TakeBody(*data, length))
+        return 0;
+    SHttpRequest &request = *data->request;
+    if (request.outputMode != HTTP_FILE)
+    {
+        request.responseData.insert(request.responseData.end(), buffer, buffer + length);
+        return length;
+    }
+    const uint64_t written = request.outputStream->WriteBytes(reinterpret_cast<uint8_t *>(buffer), length, IFile::Sync);
+    return written < length ? static_cast<size_t>(written) : length;
+}
+}
 
 // Consumer thread: the multi handle, the share handles and the requests in transfer.
 class CCurlHttpRequestManager::CConsumer
@@ -278,7 +381,8 @@ void CCurlHttpRequestManager::CConsumer::Configure(SHttpRequest &request, CurlRe
     SetEasyOption(easy, CURLOPT_USERAGENT, request.userAgent.c_str(), "CURLOPT_USERAGENT");
     SetEasyOption(easy, CURLOPT_ACCEPT_ENCODING, "deflate", "CURLOPT_ACCEPT_ENCODING");
     SetEasyOption(easy, CURLOPT_PROTOCOLS_STR, "http,https", "CURLOPT_PROTOCOLS_STR");
-    // Requests may be signed: a redirect must never carry one to plain http.
+    // Requests may be signed: a redirect must never carry one to plain http; same-origin requests are also held
+    // to their origin by the header function.
     SetEasyOption(easy, CURLOPT_FOLLOWLOCATION, 1L, "CURLOPT_FOLLOWLOCATION");
     SetEasyOption(easy, CURLOPT_MAXREDIRS, kMaxRedirects, "CURLOPT_MAXREDIRS");
     SetEasyOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https", "CURLOPT_REDIR_PROTOCOLS_STR");
@@ -335,22 +439,22 @@ void CCurlHttpRequestManager::CConsumer::Configure(SHttpRequest &request, CurlRe
     }
     SetEasyOption(easy, CURLOPT_HTTPHEADER, data.headerLines, "CURLOPT_HTTPHEADER");
 
+    data.request = &request;
+    data.bodyLimit = request.maxResponseBytes != 0 ? request.maxResponseBytes : kDefaultMaxResponseBytes;
+    // A declared length over the limit ends the transfer before the body; the write functions hold the
+    // limit for bodies without one and for decoded bodies.
+    SetEasyOption(easy, CURLOPT_MAXFILESIZE_LARGE,
+                  static_cast<curl_off_t>(std::min<uint64_t>(data.bodyLimit, INT64_MAX)), "CURLOPT_MAXFILESIZE_LARGE");
     SetEasyOption(easy, CURLOPT_HEADERFUNCTION, &ReceiveHeader, "CURLOPT_HEADERFUNCTION");
-    SetEasyOption(easy, CURLOPT_WRITEHEADER, static_cast<void *>(&request), "CURLOPT_WRITEHEADER");
+    SetEasyOption(easy, CURLOPT_WRITEHEADER, static_cast<void *>(&data), "CURLOPT_WRITEHEADER");
 
-    if (request.outputMode == HTTP_FILE)
-    {
-        SetEasyOption(easy, CURLOPT_WRITEFUNCTION, &WriteToStream, "CURLOPT_WRITEFUNCTION (HTTP_FILE)");
-        SetEasyOption(easy, CURLOPT_WRITEDATA, static_cast<void *>(request.outputStream),
-                      "CURLOPT_WRITEDATA (HTTP_FILE)");
-    }
-    else
+    if (request.outputMode != HTTP_FILE)
     {
         delete request.outputStream;
         request.outputStream = nullptr;
-        SetEasyOption(easy, CURLOPT_WRITEFUNCTION, &WriteToMemory, "CURLOPT_WRITEFUNCTION (HTTP_MEMORY)");
-        SetEasyOption(easy, CURLOPT_WRITEDATA, static_cast<void *>(&request), "CURLOPT_WRITEDATA (HTTP_MEMORY)");
     }
+    SetEasyOption(easy, CURLOPT_WRITEFUNCTION, &WriteBody, "CURLOPT_WRITEFUNCTION");
+    SetEasyOption(easy, CURLOPT_WRITEDATA, static_cast<void *>(&data), "CURLOPT_WRITEDATA");
 }
 
 void CCurlHttpRequestManager::CConsumer::AttachShare(CURL *easy, const std::string &url)
@@ -458,8 +562,22 @@ void CCurlHttpRequestManager::CConsumer::Complete(CURL *easy, CURLcode result)
         return;
 
     SHttpRequest &request = *transfer->request;
-    transfer->data->result = result;
+    CurlRequestData &data = *transfer->data;
+    data.result = result;
     request.error = ToHttpError(result);
+    if (data.redirectRefused)
+    {
+        request.error = HTTP_ERROR_REDIRECT;
+        QX_PRINT("Request %d: %s", request.id, data.message.c_str());
+    }
+    else if (data.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+    {
+        request.error = HTTP_ERROR_TOO_LARGE;
+        data.message = StringHelper::Format("The answer is larger than the limit of %llu bytes",
+                                            static_cast<unsigned long long>(data.bodyLimit));
+        QX_PRINT("Request %d: %s", request.id, data.message.c_str());
+    }
+    data.request = nullptr;
 
     long responseCode = 0;
     const CURLcode infoResult = curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &responseCode);
@@ -699,5 +817,7 @@ void CCurlHttpRequestManager::RunConsumer()
 std::string GetHttpErrorString(const SHttpRequest &request)
 {
     const auto data = std::dynamic_pointer_cast<const CurlRequestData>(request.transferData);
+    if (data != nullptr && !data->message.empty())
+        return data->message;
     return curl_easy_strerror(static_cast<CURLcode>(data != nullptr ? data->result : CURLE_OK));
 }

@@ -13,11 +13,14 @@
 // The HTTP client over libcurl's multi interface. Transfers run on a consumer thread of
 // the manager's own; finished requests reach their callbacks on the owner's thread in
 // ProcessCompletedRequests, in the order in which they were sent. Redirects are followed
-// only to https and at most kMaxRedirects times; TLS peers are always verified.
+// only to https, at most kMaxRedirects times, and for HTTP_REDIRECT_SAME_ORIGIN requests only
+// within their origin; TLS peers are always verified. Answer bodies are bounded by the request's
+// limit (kDefaultMaxResponseBytes when it sets none).
 class CCurlHttpRequestManager : public IHttpRequestManager
 {
 public:
     static constexpr long kMaxRedirects = 5;
+    static constexpr uint64_t kDefaultMaxResponseBytes = 64ULL * 1024 * 1024;
 
     static std::unique_ptr<CCurlHttpRequestManager> Create();
     // Stops the consumer thread (within about two seconds) and drops every request that
@@ -87,5 +90,6 @@ private:
     STransferSettings m_settings;
 };
 
-// libcurl's text for the transfer's result code ("No error" before it has run).
+// The manager's text for a refused redirect or an answer over its limit; otherwise libcurl's text for the
+// transfer's result code ("No error" before it has run).
 std::string GetHttpErrorString(const SHttpRequest &request);

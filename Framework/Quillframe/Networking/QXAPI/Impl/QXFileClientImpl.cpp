@@ -10,6 +10,7 @@
 #include "Networking/QXAPI/Impl/FileClientActions/QXAction_FileClientCallback.h"
 #include "Networking/QXAPI/Impl/FileClientActions/QXAction_FileConflict.h"
 #include "Networking/QXAPI/Impl/FileClientActions/QXAction_UploadFile.h"
+#include "Networking/QXAPI/Impl/QXFileReplacer.h"
 #include "Networking/QXAPI/Impl/QXMessageReading.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -241,21 +242,14 @@ void QXFileClientImpl::SaveCachedFileData()
         return;
     const CFilePolicy &cache = m_FileIO->m_cachePolicy;
     // Written beside the index and moved over it, so a failed write never leaves half an index.
-    const std::string temporary = IndexPath() + kIndexTemporarySuffix;
-    IFile *file = m_FileIO->OpenFile(temporary, cache, Write);
-    if (file == nullptr)
-    {
+    bool opened = false;
+    const SFileIOResult written =
+        ReplaceFileContent(*m_FileIO, IndexPath(), IndexPath() + kIndexTemporarySuffix, cache,
+                           WriteCacheIndex(m_CachedFileData), &opened);
+    if (!opened)
         QX_PRINT("Failed to open meta.data file for writing");
-        return;
-    }
-    const SFileIOResult written = file->WriteStringWithResult(WriteCacheIndex(m_CachedFileData), IFile::Sync);
-    file->Close(IFile::Sync);
-    delete file;
-    if (written.code != 0 || !m_FileIO->FileRename(temporary, IndexPath(), cache))
-    {
+    else if (written.code != 0)
         QX_PRINT("Failed to write the cache index: %s", written.message.c_str());
-        m_FileIO->FileDelete(temporary, cache);
-    }
 }
 
 std::string QXFileClientImpl::MakeCacheDirectory(const std::string &owner, const std::string &user) const

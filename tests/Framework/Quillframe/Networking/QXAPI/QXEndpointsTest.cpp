@@ -86,6 +86,36 @@ TEST_F(QXEndpointsTest, BaseAndAccountPages)
     EXPECT_EQ(QXEndpoints::GetCacheKeyPrefix(), "org.test.webapi/");
 }
 
+TEST_F(QXEndpointsTest, DefaultPortIsTheSameOriginAsNone)
+{
+    struct Case
+    {
+        const char *url;
+        bool accountPage;
+    };
+    const Case cases[] = {
+        {"https://api3.test:443/sdk/", true},
+        {"https://API3.test:0443/sdk/profile.html", true},
+        {"https://api3.test:8443/sdk/", false},
+        {"http://api3.test:80/sdk/", false},
+        {"https://api3.test:65536/sdk/", false},
+        {"https://api3.test:/sdk/", false},
+    };
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.url);
+        EXPECT_EQ(QXEndpoints::IsAccountPageURL(test.url, 3), test.accountPage);
+    }
+
+    // A base URL written with its default port matches pages written without one.
+    SQXWebAPISettings settings = QXEndpoints::GetSettings();
+    settings.baseURL[3] = "https://api3.test:443";
+    QXEndpoints::SetSettings(settings);
+    EXPECT_TRUE(QXEndpoints::IsAccountPageURL("https://api3.test/sdk/", 3));
+    EXPECT_TRUE(QXEndpoints::IsSameHost("http://host:80/a", "http://host/b"));
+    EXPECT_FALSE(QXEndpoints::IsSameHost("http://host:443/a", "https://host/b"));
+}
+
 TEST_F(QXEndpointsTest, PathsOfTheTable)
 {
     EXPECT_STREQ(QXEndpoints::kPathPubsubUserRead, "/pubsub/user/read");
@@ -125,6 +155,15 @@ TEST_F(QXEndpointsTest, SendRequestFillsDefaultsAndLocale)
     EXPECT_EQ(sent.postData, "{\"a\":1}");
     EXPECT_EQ(sent.contentType, HTTP_CONTENT_JSON);
     EXPECT_EQ(sent.callerValue, 60);
+    // A signed body stays on its origin; the answer is bounded by the settings' limit.
+    EXPECT_EQ(sent.redirects, HTTP_REDIRECT_SAME_ORIGIN);
+    EXPECT_EQ(sent.maxResponseBytes, SQXWebAPISettings().GetMaxAnswerBytes());
+
+    // A bodiless download may follow https redirects, with the limit its caller gives.
+    QXEndpoints::SendRequest("https://files3.test/f", {}, "", "QX-load-public", HTTP_GET, nullptr, options, 99);
+    EXPECT_EQ(http.sent.back().redirects, HTTP_REDIRECT_HTTPS);
+    EXPECT_EQ(http.sent.back().maxResponseBytes, 99u);
+    http.sent.pop_back();
 
     SHttpTimeoutOptions given {3, 4, 5, 6};
     QXEndpoints::SendRequest("https://api3.test/x", {}, "{}", "", HTTP_POST, nullptr, given);

@@ -4,6 +4,7 @@
 #include "Analytics/QFAnalytics.h"
 #include "IO/File/BaseFileIO.h"
 #include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
+#include "Networking/QXAPI/Impl/FileClientActions/QXFileCacheWriter.h"
 #include "Networking/QXAPI/Impl/QXFileClientImpl.h"
 #include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
 #include "Networking/QXAPI/Impl/QXSessionImpl.h"
@@ -72,6 +73,55 @@ std::string ReadWhole(const std::string &path)
     text << in.rdbuf();
     return text.str();
 }
+
+// One step of replacing a cached file that fails, watched on one cache path.
+enum class eCacheWriteFault
+{
+    None,
+    OpenTemporary, // the temporary copy cannot be opened
+    FullDisk,      // the temporary copy is a full device
+    ReadBack,      // the temporary copy changes before it is read back
+    Rename,        // the temporary copy cannot be moved into place
+};
+
+class CFaultyCacheFileIO : public CTempFolderFileIO
+{
+public:
+    void Arm(eCacheWriteFault fault, const std::string &cachePath)
+    {
+        m_fault = fault;
+        m_temporary = GetCacheTemporaryName(cachePath);
+        m_accesses = 0;
+    }
+
+    void OnFileAccess(const std::string &name, const CFilePolicy &policy) override
+    {
+        CTempFolderFileIO::OnFileAccess(name, policy);
+        if (name != m_temporary)
+            return;
+        const std::filesystem::path path = PathOf(Cache, name);
+        // The first access opens the copy for writing, the second reads it back.
+        ++m_accesses;
+        if (m_fault == eCacheWriteFault::OpenTemporary && m_accesses == 1)
+            std::filesystem::create_directories(path);
+        if (m_fault == eCacheWriteFault::FullDisk && m_accesses == 1)
+            std::filesystem::create_symlink("/dev/full", path);
+        if (m_fault == eCacheWriteFault::ReadBack && m_accesses == 2)
+            std::ofstream(path, std::ios::binary | std::ios::app) << "!";
+    }
+
+    int RenamePath(const std::string &from, const std::string &to) override
+    {
+        if (m_fault == eCacheWriteFault::Rename && from == PathOf(Cache, m_temporary))
+            return -1;
+        return CTempFolderFileIO::RenamePath(from, to);
+    }
+
+private:
+    eCacheWriteFault m_fault = eCacheWriteFault::None;
+    std::string m_temporary;
+    int m_accesses = 0;
+};
 
 class QXFileClientTest : public ::testing::Test
 {
@@ -658,4 +708,103 @@ TEST_F(QXFileClientTest, IndexIsReplacedOnlyThroughItsTemporaryFile)
     ASSERT_TRUE(Pump([&] { return second.calls > 0; }));
     EXPECT_EQ(ReadWhole(index), before);
     EXPECT_NE(m_client.GetCachedEtag(QXEndpoints::GetCacheKeyPrefix() + kUser + "/Other.save"), "");
+}
+
+TEST_F(QXFileClientTest, FailedCacheWriteKeepsTheOldCopyAndItsIndexEntry)
+{
+    auto faulty = std::make_unique<CFaultyCacheFileIO>();
+    CFaultyCacheFileIO &fileIO = *faulty;
+    m_fileIO = std::move(faulty);
+    m_caseClient = std::make_unique<QXFileClient>();
+    ASSERT_TRUE(m_caseClient->Init(m_fileIO.get(), nullptr));
+    SOutcome uploaded;
+    UploadAndWait("old copy", uploaded);
+    ASSERT_TRUE(uploaded.success);
+    const std::string oldEtag = Client().GetCachedEtag(SavePath());
+    const std::string index = OnDisk(QXEndpoints::GetCacheKeyPrefix() + "cache.files");
+    const std::string oldIndex = ReadWhole(index);
+    ASSERT_FALSE(oldEtag.empty());
+
+    struct Case
+    {
+        const char *name;
+        eCacheWriteFault fault;
+        size_t size;
+        int code;
+    };
+    // Larger than the file layer's buffer, so the full disk refuses the write itself; smaller, so it takes the
+    // write and drops it at the sync.
+    constexpr size_t kLarge = 100 * 1024;
+    const Case cases[] = {
+        {"temporary copy cannot be opened", eCacheWriteFault::OpenTemporary, 20, 4},
+        {"full disk, large file", eCacheWriteFault::FullDisk, kLarge, 10},
+        {"full disk, small file", eCacheWriteFault::FullDisk, 20, 10},
+        {"copy changed before it is read back", eCacheWriteFault::ReadBack, kLarge, 10},
+        {"copy cannot be moved into place", eCacheWriteFault::Rename, 20, 10},
+    };
+    int round = 0;
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const std::string fresh = std::string(test.size, 'n') + std::to_string(++round);
+        m_storage->ChangeFromAnotherDevice(kAppID, kUser, kSave, fresh);
+        fileIO.Arm(test.fault, SavePath());
+        SOutcome downloaded;
+        ASSERT_TRUE(Client().Download(kSave, QXFileClientFilePermissionsPrivate, downloaded.Callback()));
+        ASSERT_TRUE(Pump([&] { return downloaded.calls > 0; }));
+
+        EXPECT_FALSE(downloaded.success);
+        ASSERT_TRUE(downloaded.error);
+        EXPECT_EQ(downloaded.error->code, test.code);
+        EXPECT_EQ(ReadWhole(OnDisk(SavePath())), "old copy");
+        // What stood in the temporary copy's way is left alone; a copy that was made is removed.
+        const std::string temporary = OnDisk(GetCacheTemporaryName(SavePath()));
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(temporary)),
+                  test.fault == eCacheWriteFault::OpenTemporary);
+        std::filesystem::remove(temporary);
+        EXPECT_EQ(Client().GetCachedEtag(SavePath()), oldEtag);
+        EXPECT_EQ(Client().GetCachedFileDigest(SavePath()), SaltedFileDigest("old copy"));
+        EXPECT_EQ(ReadWhole(index), oldIndex);
+    }
+
+    // Without a fault the new copy and its entry replace the old ones.
+    fileIO.Arm(eCacheWriteFault::None, SavePath());
+    SOutcome downloaded;
+    ASSERT_TRUE(Client().Download(kSave, QXFileClientFilePermissionsPrivate, downloaded.Callback()));
+    ASSERT_TRUE(Pump([&] { return downloaded.calls > 0; }));
+    EXPECT_TRUE(downloaded.success);
+    EXPECT_FALSE(downloaded.error);
+    EXPECT_EQ(ReadWhole(OnDisk(SavePath())).size(), 20u + 1u);
+    EXPECT_EQ(Client().GetCachedEtag(SavePath()), m_storage->Get(kAppID, kUser, kSave)->etag);
+    EXPECT_FALSE(std::filesystem::exists(OnDisk(GetCacheTemporaryName(SavePath()))));
+}
+
+TEST_F(QXFileClientTest, DownloadLargerThanTheFileLimitFailsAndKeepsTheOldCopy)
+{
+    SOutcome uploaded;
+    UploadAndWait("small", uploaded);
+    const std::string oldEtag = m_client.GetCachedEtag(SavePath());
+    SQXWebAPISettings settings = QXEndpoints::GetSettings();
+    settings.maxFileKiB = 1;
+    QXEndpoints::SetSettings(settings);
+    // Two kilobytes that do not compress: well over one in the signed answer.
+    std::string bytes(2048, '\0');
+    uint32_t state = 7;
+    for (char &byte : bytes)
+    {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>('a' + (state >> 24) % 26);
+    }
+    m_storage->ChangeFromAnotherDevice(kAppID, kUser, kSave, bytes);
+
+    SOutcome downloaded;
+    ASSERT_TRUE(m_client.Download(kSave, QXFileClientFilePermissionsPrivate, downloaded.Callback()));
+    ASSERT_TRUE(Pump([&] { return downloaded.calls > 0; }));
+
+    EXPECT_FALSE(downloaded.success);
+    ASSERT_TRUE(downloaded.error);
+    EXPECT_EQ(downloaded.error->code, 2);
+    EXPECT_EQ(downloaded.error->reason, "The answer is larger than the limit of 1024 bytes");
+    EXPECT_EQ(ReadWhole(OnDisk(SavePath())), "small");
+    EXPECT_EQ(m_client.GetCachedEtag(SavePath()), oldEtag);
 }

@@ -5,12 +5,18 @@
 #include "Networking/QXAPI/QXSignedRequest.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 
+#include "Framework/Quillframe/Networking/Protocols/HTTP/LoopbackHttpServer.h"
+#include "Framework/Quillframe/Networking/Protocols/HTTP/TestCertificateAuthority.h"
 #include "Support/WebAPI/LoopbackWebAPI.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <optional>
 #include <thread>
 
@@ -231,4 +237,43 @@ TEST_F(QXLoopbackWebAPITest, StateOfHandlersIsSharedUnderTheLock)
     Send(QXEndpoints::kPathUserSearch, "{}");
     Send(QXEndpoints::kPathUserSearch, "{}");
     EXPECT_EQ(m_api->WithState([&] { return searches; }), 2);
+}
+
+TEST_F(QXLoopbackWebAPITest, SignedCallIsNotRedirectedToAnotherOrigin)
+{
+    // A second server, on another port, that sends every call on to the web API with a 307.
+    CTestCertificateAuthority authority;
+    const STestIdentity identity = authority.Issue("IP:127.0.0.1");
+    const std::string target = m_api->GetBaseURL() + QXEndpoints::kPathUserSearch;
+    CLoopbackHttpServer redirector(
+        [&target](const SLoopbackRequest &) {
+            SLoopbackResponse response;
+            response.status = 307;
+            response.reason = "Temporary Redirect";
+            response.headerLines = {"Location: " + target};
+            return response;
+        },
+        &identity);
+    char path[] = "/tmp/qf-redirect-ca-XXXXXX";
+    const int descriptor = mkstemp(path);
+    ASSERT_GE(descriptor, 0);
+    close(descriptor);
+    std::stringstream both;
+    both << std::ifstream(m_api->GetCAFile(), std::ios::binary).rdbuf() << authority.GetCertificatePem();
+    std::ofstream(path, std::ios::binary) << both.str();
+    ASSERT_TRUE(m_http->SetExtraTrustedCAFile(path));
+    std::remove(path);
+
+    CDelivery delivery;
+    ASSERT_NE(BuildSignedRequest(redirector.GetBaseURL() + QXEndpoints::kPathUserSearch, "{}", HTTP_POST, &delivery,
+                                 -1),
+              0);
+    ASSERT_TRUE(Pump(delivery));
+    EXPECT_FALSE(delivery.complete);
+    EXPECT_EQ(delivery.request->error, HTTP_ERROR_REDIRECT);
+    EXPECT_EQ(GetHttpErrorString(*delivery.request), "Redirect to another origin refused: " + target);
+    EXPECT_EQ(redirector.GetRequests().size(), 1u);
+    // The envelope, session included, never reached the other origin.
+    EXPECT_TRUE(m_api->GetCalls().empty());
+    EXPECT_TRUE(m_api->GetRejections().empty());
 }

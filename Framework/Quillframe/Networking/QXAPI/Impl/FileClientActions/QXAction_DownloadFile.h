@@ -53,6 +53,7 @@ protected:
     bool HasEncodedFileData() const override { return m_dataIsEncoded; }
     bool UsesEnvelope() const override { return IsPrivate(); }
     int GetMethod() const override;
+    bool CarriesFile() const override { return true; }
 
 private:
     bool IsPrivate() const;

@@ -9,8 +9,12 @@ void BA_FileClientCallback::Start(BehaviourTree::IBlackboard *blackboard)
     m_state = BehaviourTree::Running;
     auto *board = dynamic_cast<SQXFileClientBlackboard *>(blackboard);
     if (board != nullptr && m_callback)
-        m_callback(board->m_Response.success, board->m_CacheDirectory, board->m_FileName + board->m_SaveSuffix,
-                   board->error.code != 0 ? &board->error : nullptr);
+    {
+        // A task that ended with an error (the answer read, its copy not stored) is no success.
+        const bool failed = board->error.code != 0;
+        m_callback(board->m_Response.success && !failed, board->m_CacheDirectory,
+                   board->m_FileName + board->m_SaveSuffix, failed ? &board->error : nullptr);
+    }
     m_state = BehaviourTree::Success;
     if (board != nullptr)
         WakeFileTask(board);

@@ -3,7 +3,8 @@
 #include "BehaviourTree/Leaf.h"
 #include "Networking/QXAPI/QXFileClient.h"
 
-// The last leaf of every file task: tells the caller the outcome. Always succeeds.
+// The last leaf of every file task: tells the caller the outcome, success only when the answer said so and no
+// error was recorded. Always succeeds.
 class BA_FileClientCallback : public BehaviourTree::Leaf
 {
 public:

@@ -7,6 +7,7 @@
 #include "Networking/QXAPI/Impl/QXMessageReading.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXSignedRequest.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Utilities/Encoding/Base64.h"
 #include "Utilities/Encoding/PackedText.h"
 
@@ -115,8 +116,9 @@ void BA_FileWebRequest::Start(BehaviourTree::IBlackboard *blackboard)
     {
         Detach();
         auto delivery = std::make_unique<CDelivery>(this);
+        const uint64_t limit = CarriesFile() ? QXEndpoints::GetSettings().GetMaxFileBytes() : 0;
         const int32_t id = QXEndpoints::SendRequest(GetURL(), headers, body, GetCallbackKey(), GetMethod(),
-                                                    delivery.get(), board.m_TimeoutOptions);
+                                                    delivery.get(), board.m_TimeoutOptions, limit);
         if (id == 0)
             SetError(1, "Sending a message gave an invalid request ID");
         else
@@ -227,7 +229,7 @@ void BA_FileWebRequest::Fail(const SHttpRequest &request)
             TakeEnvelopeError(board->error, envelope);
         if (request.error == HTTP_ERROR_NONE)
             ReportNetworkingError("HTTP:Request", std::to_string(status), request.url);
-        else if (request.error == HTTP_ERROR_OTHER)
+        else if (request.error >= HTTP_ERROR_OTHER)
             ReportNetworkingError("HTTP:Error", board->error.reason, request.url);
     }
 }

@@ -46,6 +46,8 @@ protected:
     virtual bool HasEncodedFileData() const = 0;
     virtual bool UsesEnvelope() const = 0;
     virtual int GetMethod() const { return HTTP_POST; }
+    // Whether the answer carries a stored file (the larger answer limit applies).
+    virtual bool CarriesFile() const { return false; }
 
     // Sets the entry of a cache path to the response's etag and the digest, and saves the index.
     void UpdateCacheEntry(const std::string &cachePath, const SQXFileResponse &response, const std::string &digest);

@@ -3,42 +3,47 @@
 #include "IO/File/BaseFileIO.h"
 #include "Networking/QXAPI/Impl/FileClientActions/QXAction_FileWebRequest.h"
 #include "Networking/QXAPI/Impl/QXFileClientImpl.h"
+#include "Networking/QXAPI/Impl/QXFileReplacer.h"
+#include "Networking/QXAPI/QXEndpoints.h"
+#include "Utilities/Checksum/Digest.h"
 #include "Utilities/Strings/StringHelper.h"
 
-#include <memory>
 #include <stdexcept>
 
 namespace
 {
-struct SWrittenFileCloser
+// Beside the cache's folders; its files are named by digests, as no cached file is.
+constexpr const char *kTemporaryFolder = ".partial/";
+}
+
+std::string GetCacheTemporaryName(const std::string &cachePath)
 {
-    void operator()(IFile *file) const
-    {
-        file->Close(IFile::Sync);
-        delete file;
-    }
-};
+    return QXEndpoints::GetCacheKeyPrefix() + kTemporaryFolder + Md5Hex(cachePath);
 }
 
 bool WriteCacheFile(CBaseFileIO *fileIO, const std::string &cachePath, const std::string &content,
                     const char *openFailure, const char *writeFailure, SQXFileClientBlackboard &blackboard)
 {
-    std::unique_ptr<IFile, SWrittenFileCloser> file(
-        fileIO != nullptr ? fileIO->OpenFile(cachePath, fileIO->m_cachePolicy, Write) : nullptr);
-    if (!file)
+    if (fileIO == nullptr)
         throw std::runtime_error(openFailure);
-    // Opening for writing already left an empty file: an empty copy is valid and needs no write.
-    if (content.empty())
-        return true;
-    const SFileIOResult result = file->WriteStringWithResult(content, IFile::Sync);
+    // The copy is moved into the cached file's folder, which the first file of a folder must make.
+    const size_t slash = cachePath.rfind('/');
+    if (slash != std::string::npos && CBaseFileIO::IsSafeRelativeName(cachePath))
+        fileIO->CreateDirectoryForPath(fileIO->GetFullPath(Cache, cachePath.substr(0, slash)));
+    bool opened = false;
+    const SFileIOResult result = ReplaceFileContent(*fileIO, cachePath, GetCacheTemporaryName(cachePath),
+                                                    fileIO->m_cachePolicy, content, &opened);
+    if (!opened)
+        throw std::runtime_error(openFailure);
     if (result.code == 0)
         return true;
 
     blackboard.error = QXError(10, result.message, writeFailure, "", -1);
     const QXError &error = blackboard.error;
     BA_FileWebRequest::ReportNetworkingError("HTTP:FileWrite",
-                                     StringHelper::Format("Code: %d\nType: %s\nReason: %s\nFix: %s", error.code,
-                                                          error.type.c_str(), error.reason.c_str(), error.fix.c_str()),
-                                     cachePath);
+                                             StringHelper::Format("Code: %d\nType: %s\nReason: %s\nFix: %s", error.code,
+                                                                  error.type.c_str(), error.reason.c_str(),
+                                                                  error.fix.c_str()),
+                                             cachePath);
     return false;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
+#include <zlib.h>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <netinet/in.h>
@@ -737,6 +738,132 @@ TEST_F(CurlHttpRequestManagerTest, RedirectsStayOnHttpsAndAreLimited)
     EXPECT_FALSE(delivery.complete);
     EXPECT_EQ(GetHttpErrorString(delivery.request), curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS));
     EXPECT_EQ(secure.GetRequests().size() - before, static_cast<size_t>(CCurlHttpRequestManager::kMaxRedirects) + 1);
+}
+
+TEST_F(CurlHttpRequestManagerTest, SameOriginRequestsFollowNoRedirectToAnotherOrigin)
+{
+    const STestIdentity identity = s_authority->Issue("IP:127.0.0.1,DNS:localhost");
+    CLoopbackHttpServer other(Route, &identity);
+    const std::string otherEcho = other.GetBaseURL() + "/echo";
+    uint16_t ownPort = 0;
+    const auto redirecting = [&otherEcho, &ownPort](const SLoopbackRequest &request) {
+        SLoopbackResponse response;
+        response.reason = "Redirect";
+        if (request.target == "/other-307")
+            response.headerLines = {"Location: " + otherEcho};
+        else if (request.target == "/other-308")
+            response.headerLines = {"Location: " + otherEcho};
+        else if (request.target == "/other-302")
+            response.headerLines = {"Location: " + otherEcho};
+        else if (request.target == "/other-host-name")
+            response.headerLines = {"Location: https://localhost:" + std::to_string(ownPort) + "/echo"};
+        else if (request.target == "/same-307")
+            response.headerLines = {"Location: /echo"};
+        else
+            return Route(request);
+        response.status = request.target == "/other-308" ? 308 : request.target == "/other-302" ? 302 : 307;
+        return response;
+    };
+    CLoopbackHttpServer own(redirecting, &identity);
+    ownPort = own.GetPort();
+    ASSERT_TRUE(m_manager->SetExtraTrustedCAFile(s_caFile));
+
+    struct Case
+    {
+        const char *target;
+        HTTP_REDIRECT_POLICY policy;
+        bool expectComplete;
+        size_t expectOtherRequests;
+    };
+    const Case cases[] = {
+        {"/other-307", HTTP_REDIRECT_SAME_ORIGIN, false, 0},
+        {"/other-308", HTTP_REDIRECT_SAME_ORIGIN, false, 0},
+        {"/other-302", HTTP_REDIRECT_SAME_ORIGIN, false, 0},
+        {"/other-host-name", HTTP_REDIRECT_SAME_ORIGIN, false, 0},
+        {"/same-307", HTTP_REDIRECT_SAME_ORIGIN, true, 0},
+        // Requests that carry nothing to protect may go to any https host, as before.
+        {"/other-307", HTTP_REDIRECT_HTTPS, true, 1},
+    };
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(std::string(test.target) + (test.policy == HTTP_REDIRECT_HTTPS ? " (https)" : " (same origin)"));
+        const size_t otherBefore = other.GetRequests().size();
+        const size_t ownBefore = own.GetRequests().size();
+        SHttpRequest request = MakeRequest(own.GetBaseURL() + test.target, HTTP_POST);
+        request.postData = "signed envelope";
+        request.redirects = test.policy;
+        const CRecorder::SDelivery delivery = Run(request);
+
+        EXPECT_EQ(delivery.complete, test.expectComplete) << GetHttpErrorString(delivery.request);
+        EXPECT_EQ(other.GetRequests().size() - otherBefore, test.expectOtherRequests);
+        if (test.expectComplete)
+        {
+            EXPECT_EQ(delivery.request.GetResponseBody(), "signed envelope");
+            continue;
+        }
+        EXPECT_EQ(delivery.request.error, HTTP_ERROR_REDIRECT);
+        EXPECT_EQ(GetHttpErrorString(delivery.request).rfind("Redirect to another origin refused: ", 0), 0U);
+        // Refused at the redirect itself: the envelope reached only the first server, once.
+        EXPECT_EQ(own.GetRequests().size() - ownBefore, 1U);
+    }
+    EXPECT_TRUE(s_log->Contains("Redirect to another origin refused: " + otherEcho));
+}
+
+TEST_F(CurlHttpRequestManagerTest, AnswersOverTheLimitStopTheTransfer)
+{
+    // Four megabytes of zeros sent deflated: a short declared length, a long body.
+    const std::string inflated(4 * 1024 * 1024, '\0');
+    uLongf deflatedSize = compressBound(static_cast<uLong>(inflated.size()));
+    std::string deflated(deflatedSize, '\0');
+    ASSERT_EQ(compress(reinterpret_cast<Bytef *>(deflated.data()), &deflatedSize,
+                       reinterpret_cast<const Bytef *>(inflated.data()), static_cast<uLong>(inflated.size())),
+              Z_OK);
+    deflated.resize(deflatedSize);
+    CLoopbackHttpServer server([&deflated](const SLoopbackRequest &request) {
+        if (request.target != "/deflated")
+            return Route(request);
+        SLoopbackResponse response;
+        response.headerLines = {"Content-Encoding: deflate"};
+        response.body = deflated;
+        return response;
+    });
+    constexpr uint64_t kLimit = 1024 * 1024;
+
+    struct Case
+    {
+        const char *name;
+        const char *target;
+        HTTP_OUTPUT_TYPE output;
+        uint64_t limit;
+        bool expectComplete;
+    };
+    const Case cases[] = {
+        {"declared length over the limit", "/big", HTTP_MEMORY, kLimit, false},
+        {"decoded body over the limit", "/deflated", HTTP_MEMORY, kLimit, false},
+        {"decoded body over the limit, to a file", "/deflated", HTTP_FILE, kLimit, false},
+        {"body exactly at the limit", "/big", HTTP_MEMORY, kFiveMegabytes, true},
+        {"no limit of the request's own: the manager's", "/deflated", HTTP_MEMORY, 0, true},
+    };
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        auto record = std::make_shared<SFileRecord>();
+        SHttpRequest request = MakeRequest(server.GetBaseURL() + test.target);
+        request.maxResponseBytes = test.limit;
+        request.outputMode = test.output;
+        if (test.output == HTTP_FILE)
+            request.outputStream = new CMemoryFile(record);
+        const CRecorder::SDelivery delivery = Run(request);
+
+        EXPECT_EQ(delivery.complete, test.expectComplete) << GetHttpErrorString(delivery.request);
+        if (test.expectComplete)
+            continue;
+        EXPECT_EQ(delivery.request.error, HTTP_ERROR_TOO_LARGE);
+        EXPECT_EQ(GetHttpErrorString(delivery.request), "The answer is larger than the limit of 1048576 bytes");
+        // What was kept stays within the limit.
+        EXPECT_LE(delivery.request.responseData.size(), kLimit);
+        EXPECT_LE(record->data.size(), kLimit);
+    }
 }
 
 TEST_F(CurlHttpRequestManagerTest, ProxySettingCarriesTheRequest)
