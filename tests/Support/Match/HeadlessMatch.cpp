@@ -94,6 +94,30 @@ private:
     std::vector<SMatchMessage> m_pending;
 };
 
+// The placement's confirmation of a local tower: added, its aircraft handed over at placement added with it,
+// the placement lists cleared, the towers sorted and the aircraft set off round their pad.
+void ConfirmLocalTower(CGameSystemPointers &local, CBaseTower *tower)
+{
+    CTowerManager &towers = *local.m_pTowerManager;
+    CAircraftManager *aircraft = local.m_pAircraftManager;
+    towers.Add(tower);
+    if (!tower->m_subTowers.empty())
+    {
+        const CVec2 position = tower->GetPosition();
+        tower->SetSubTowersPosition(position.x, position.y);
+        tower->SetSubTowersAngle(90.0f);
+        if (aircraft != nullptr)
+            aircraft->AddBeginPlaced();
+    }
+    towers.ClearBeginPlaced();
+    towers.ClearPlacementFlags();
+    if (aircraft != nullptr)
+        aircraft->ClearBeginPlaced();
+    towers.SortTowers();
+    tower->PlaceSubTowers();
+    towers.PlayPlaceSound();
+}
+
 // One side's bundle with the managers and the factories a match builds from.
 std::unique_ptr<CGameSystemPointers> MakeSide(const IBasePointers &engine, CGiftingManager &gifting)
 {
@@ -354,10 +378,12 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
             if (!CTowerPlacementScreen::CanPlaceTower(&local, tower, local.m_pMap, {}, 0, false).placeable)
             {
                 QX_PRINT("Local tower '%s' refused where it was placed", command.tower.c_str());
+                if (local.m_pAircraftManager != nullptr)
+                    local.m_pAircraftManager->DiscardWaiting(*tower);
                 delete tower;
                 continue;
             }
-            local.m_pTowerManager->Add(tower);
+            ConfirmLocalTower(local, tower);
         }
         else if (command.action == "upgrade")
         {
