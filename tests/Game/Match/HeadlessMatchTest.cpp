@@ -4,8 +4,13 @@
 #include "Support/Match/MatchStateHash.h"
 #include "Support/TempFolder.h"
 
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/GameScreen.h"
 
 #include <gtest/gtest.h>
@@ -224,4 +229,40 @@ TEST_F(HeadlessMatchTest, ReplaysOfARecordingHashAlikeAtOneThreeAndSixStepsAFram
         EXPECT_FALSE(upToEnd(recording.messages).empty());
         EXPECT_EQ(upToEnd(replayed.messages), upToEnd(recording.messages));
     }
+}
+
+// A command list names no sub-tower ids: its pad keeps its own aircraft, which are added and fly.
+TEST(HeadlessMatchSides, ACommandListOpponentBuildsAPadWhoseAircraftFly)
+{
+    CTempFolder folder {"zg_match_pad"};
+    SMatchStart start;
+    start.towers = {"ZoziRavud"};
+    start.opponentCommands = "tests/Data/Match/PadOpponent.json";
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+    for (int frame = 0; frame < 60 * 3; ++frame)
+        ASSERT_EQ(match.RunFrame(1), 1);
+
+    const CGameSystemPointers &opponent = *match.GetScreen().GetBundle(1);
+    const CBaseTower *pad = opponent.m_pTowerManager->GetTowerByID(1);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(pad->m_subTowers.size(), 1u);
+    EXPECT_TRUE(opponent.m_pAircraftManager->GetBeginPlaced().empty());
+    ASSERT_EQ(opponent.m_pAircraftManager->GetObjects().size(), 1u);
+    const auto *plane = dynamic_cast<const CAircraft *>(opponent.m_pAircraftManager->GetObjects().front());
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->GetOwner(), pad);
+    EXPECT_NE(plane->GetPosition(), pad->GetPosition()) << "the aircraft took off";
+}
+
+// A side whose map is not known refuses the match: nothing runs.
+TEST(HeadlessMatchSides, AMatchOnAnUnknownMapDoesNotStart)
+{
+    CTempFolder folder {"zg_match_nomap"};
+    SMatchStart start;
+    start.mapName = "NoSuchMap";
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+    EXPECT_TRUE(match.IsOver());
+    EXPECT_EQ(match.RunToEnd(1, 600), 0u);
+    for (std::int32_t side = 0; side < 2; ++side)
+        EXPECT_TRUE(match.GetScreen().GetGame(side)->IsStopped());
 }
