@@ -108,7 +108,9 @@ TEST(MatchRecording, AWrittenRecordingReadsBackAsItWas)
     recording.seeds = {7, 8, 2147483646u};
     recording.frames = {1, 3, 6, 0};
     recording.messages = {{0, 0, false, std::string("\x01\x00\xff", 3)}, {4, 1, true, "GE"}, {10, 0, false, ""}};
-    recording.commands = {{2, "build", "ZadiDaviv", 60.0f, -50.5f, 0, 0}, {9, "upgrade", "", 0.0f, 0.0f, 3, 1}};
+    recording.commands = {{2, "build", "ZadiDaviv", 60.0f, -50.5f, 0, 0},
+                          {9, "upgrade", "", 0.0f, 0.0f, 3, 1},
+                          {9, "send", "RedGroup1", 0.0f, 0.0f, 0, 0}};
     const std::string text = WriteRecording(recording);
 
     SMatchRecording read;
@@ -121,8 +123,9 @@ TEST(MatchRecording, AWrittenRecordingReadsBackAsItWas)
     ASSERT_EQ(read.messages.size(), 3u);
     EXPECT_EQ(read.messages[0].bytes, std::string("\x01\x00\xff", 3));
     EXPECT_TRUE(read.messages[1].received);
-    ASSERT_EQ(read.commands.size(), 2u);
+    ASSERT_EQ(read.commands.size(), 3u);
     EXPECT_EQ(read.commands[0].y, -50.5f);
+    EXPECT_EQ(read.commands[2].tower, "RedGroup1");
     EXPECT_EQ(read.commands[1].towerId, 3);
 }
 
@@ -158,6 +161,8 @@ TEST(MatchRecording, RecordingsThatDoNotFitAreRefusedWithTheirLine)
         {head + "frame 2\ncommand 1 upgrade 1 2\nend\n", "bad upgrade command"},
         {head + "frame 2\ncommand 1 build ../x 0 0\nend\n", "bad build command"},
         {head + "frame 2\ncommand 1 build Z 7fc00000 00000000\nend\n", "bad build command"},
+        {head + "frame 2\ncommand 1 send ../Red\nend\n", "bad send command"},
+        {head + "frame 2\ncommand 1 send\nend\n", "bad send command"},
         {head + "frame 2\ncommand 1 sell 1\nend\n", "unknown command"},
     };
     for (const auto &entry : cases)

@@ -119,8 +119,12 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
     devices[0]->QueueCommand({200, "upgrade", "", 0.0f, 0.0f, 1, 0});
     devices[1]->QueueCommand({90, "build", "ZadiDaviv", 20.0f, 30.0f, 0, 0});
     devices[1]->QueueCommand({95, "build", "ZadiDaviv", -60.0f, -50.0f, 0, 0});
-
+    // Waves sent late enough to wait in the receiving queue at the end on both devices.
     constexpr std::uint64_t kPlaySteps = 60 * 40;
+    devices[0]->QueueCommand({kPlaySteps - 60, "send", "RedGroup1", 0.0f, 0.0f, 0, 0});
+    devices[1]->QueueCommand({kPlaySteps - 50, "send", "RedGroup1", 0.0f, 0.0f, 0, 0});
+    devices[1]->QueueCommand({kPlaySteps - 45, "send", "BlueSpaced1", 0.0f, 0.0f, 0, 0});
+
     for (std::uint64_t step = 0; step < kPlaySteps; ++step)
         for (const auto &device : devices)
             ASSERT_EQ(device->RunFrame(1), 1);
@@ -145,6 +149,7 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
         EXPECT_EQ(Towers(copy, side), Towers(own, side));
         EXPECT_EQ(Lives(copy, side), Lives(own, side));
         EXPECT_EQ(Waves(copy, side), Waves(own, side));
+        EXPECT_GT(Waves(own, side).size(), 1u) << "a sent wave waits in the queue";
     }
     // The upgrade reached the other device.
     ASSERT_FALSE(Towers(*devices[1], 0).empty());
