@@ -621,7 +621,11 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentRedeploy> *event, b
         QX_PRINT("Opponent redeploy of aircraft %d refused: it holds no redeploy weapon", record.TowerID);
         return;
     }
-    plane->StartRedeploy(static_cast<std::uint32_t>(record.TargetTowerID), target, plane->GetFlightMode());
+    // A redeployment that replaces one under way returns to the mode that one would have returned to: taking
+    // the redeploy mode itself as the one to return to would carry the tower again and again.
+    const std::uint32_t current = plane->GetFlightMode();
+    const std::uint32_t previous = current == CAircraft::kRedeployTower ? plane->m_previousFlightMode : current;
+    plane->StartRedeploy(static_cast<std::uint32_t>(record.TargetTowerID), target, previous);
 }
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentOverclock> *event, bool &)

@@ -239,11 +239,17 @@ void CAircraft::SetFlightMode(std::uint32_t mode, bool apply)
 
 void CAircraft::StartRedeploy(std::uint32_t towerId, CVec2 target, std::uint32_t previousMode)
 {
-    // A tower still carried is put down where it was going, or it would stay disabled.
-    if (m_flightMode == kRedeployTower && m_carrying)
+    // The redeployment under way lets go of its tower: a carried one is put down where it was going (or it
+    // would stay disabled), one not yet picked up gets its upgrade menu back.
+    if (m_flightMode == kRedeployTower)
     {
-        if (CBaseTower *carried = FindRedeployTower())
-            DropTower(*carried);
+        if (CBaseTower *previous = FindRedeployTower())
+        {
+            if (m_carrying)
+                DropTower(*previous);
+            else
+                previous->m_properties.canUpgradeInMenu = m_savedCanUpgradeInMenu;
+        }
     }
     RemoveRedeployMask();
     m_redeployTowerId = towerId;

@@ -98,8 +98,8 @@ public:
     }
     const std::array<CVec2, 2> &GetPatrolPoints() const { return m_patrolPoints; }
     std::int32_t GetPatrolIndex() const { return m_patrolIndex; }
-    // Carry the side's tower of that id to the point, then return to the previous mode. A tower still being
-    // carried is put down at its own target first.
+    // Carry the side's tower of that id to the point, then return to the previous mode. A redeployment under
+    // way ends first: its carried tower is put down at its target, a tower not yet picked up keeps its menu.
     void StartRedeploy(std::uint32_t towerId, CVec2 target, std::uint32_t previousMode);
     bool IsCarrying() const { return m_carrying; }
     bool IsPausedForPickup() const { return m_pickupPause; }

@@ -732,6 +732,15 @@ TEST_F(CReceivedPadTest, ARedeployCoolsTheFirstReadyRedeployWeaponAndCarriesTheN
     EXPECT_EQ(Plane().m_previousFlightMode, CAircraft::kFollowPath);
     EXPECT_FALSE(Plane().IsCarrying());
     EXPECT_FALSE(Tower(5)->m_properties.canUpgradeInMenu);
+
+    // A second redeployment before the first ended still returns to the path afterwards.
+    Post<eNET_OpponentRedeploy>(record);
+    EXPECT_EQ(second->m_state, CWeapon::kCoolingDown);
+    EXPECT_EQ(Plane().GetFlightMode(), CAircraft::kRedeployTower);
+    EXPECT_EQ(Plane().m_previousFlightMode, CAircraft::kFollowPath);
+    EXPECT_FALSE(Tower(5)->m_properties.canUpgradeInMenu);
+    Plane().StartRedeploy(0, CVec2(), CAircraft::kFollowPath);
+    EXPECT_TRUE(Tower(5)->m_properties.canUpgradeInMenu) << "a replaced redeployment gives the menu back";
 }
 
 TEST_F(CReceivedPadTest, ARedeployOfAnAircraftWithoutARedeployWeaponIsRefused)
