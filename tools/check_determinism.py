@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Fails on what makes a match differ between devices or runs: the C library's random numbers and clocks, a
-random device, and walks over unordered containers, in the folders the match simulation is built from.
+"""Fails on what makes a match differ between devices or runs: the C library's random numbers and clocks, the
+standard library's clocks, a random device, walks over unordered containers and over ordered ones keyed by
+pointers (their order is the addresses'), and unstable sorts, in the folders the match simulation is built
+from.
 
 Usage: check_determinism.py SOURCE_DIR [--allow FILE]
 
@@ -30,10 +32,29 @@ CALL_RULES = {
     "clock": re.compile(r"(?<![\w.>])(?:std\s*::\s*|::\s*)?clock\s*\("),
     "time": re.compile(r"(?<![\w.>])(?:std\s*::\s*|::\s*)?time\s*\("),
     "random_device": re.compile(r"\brandom_device\b"),
+    "chrono_clock": re.compile(r"\b(?:system|steady|high_resolution|utc|tai|gps|file)_clock\b"),
+    # Equal elements may land in any order: std::stable_sort with a tie-break keeps both devices alike.
+    "unstable_sort": re.compile(r"\bstd\s*::\s*(?:ranges\s*::\s*)?(?:sort|partial_sort|nth_element)\s*\("),
 }
 UNORDERED_DECL = re.compile(
     r"\bunordered_(?:multi)?(?:map|set)\s*<(?:[^<>;]|<(?:[^<>;]|<[^<>;]*>)*>)*>\s*[&*]?\s*(\w+)\s*[;={(,)]")
 UNORDERED_ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*(?:std\s*::\s*)?unordered_")
+# An ordered map or set whose key is a pointer: walking it follows the addresses.
+POINTER_KEYED_DECL = re.compile(
+    r"(?<![\w])(?:std\s*::\s*)?(?:multi)?(?:map|set)\s*<\s*(?:const\s+)?[\w:]+\s*(?:const\s*)?\*"
+    r"(?:[^<>;]|<(?:[^<>;]|<[^<>;]*>)*>)*>\s*[&*]?\s*(\w+)\s*[;={(,)]")
+
+
+def walk_patterns(names):
+    """Range-for loops and iterator walks over any of the names."""
+    if not names:
+        return []
+    joined = "|".join(sorted(names))
+    return [
+        re.compile(r"\bfor\s*\([^;{}]*:\s*(?:[\w.>-]*[.>])?(?:" + joined + r")\s*\)"),
+        re.compile(r"\b(?:" + joined + r")\s*(?:\.|->)\s*c?r?begin\s*\("),
+        re.compile(r"\bstd\s*::\s*c?begin\s*\(\s*(?:" + joined + r")\s*\)"),
+    ]
 
 
 def strip_code(text):
@@ -123,12 +144,11 @@ def scan(root):
         alias_decl = re.compile(r"\b(?:" + "|".join(sorted(aliases)) + r")\s*[&*]?\s*(\w+)\s*[;={(,)]")
         for text in stripped.values():
             unordered.update(alias_decl.findall(text))
-    walks = []
-    if unordered:
-        names = "|".join(sorted(unordered))
-        walks.append(re.compile(r"\bfor\s*\([^;{}]*:\s*(?:[\w.>-]*[.>])?(?:" + names + r")\s*\)"))
-        walks.append(re.compile(r"\b(?:" + names + r")\s*(?:\.|->)\s*c?r?begin\s*\("))
-        walks.append(re.compile(r"\bstd\s*::\s*c?begin\s*\(\s*(?:" + names + r")\s*\)"))
+    walks = walk_patterns(unordered)
+    pointer_keyed = set()
+    for text in stripped.values():
+        pointer_keyed.update(POINTER_KEYED_DECL.findall(text))
+    pointer_walks = walk_patterns(pointer_keyed)
     findings = []
     for path, text in stripped.items():
         lines = text.split("\n")
@@ -138,6 +158,8 @@ def scan(root):
                     findings.append((path, number, rule, line.strip()))
             if any(walk.search(line) for walk in walks):
                 findings.append((path, number, "unordered_walk", line.strip()))
+            if any(walk.search(line) for walk in pointer_walks):
+                findings.append((path, number, "pointer_walk", line.strip()))
     return findings
 
 
@@ -151,9 +173,15 @@ struct SNames { std::unordered_map<int, std::vector<int>> m_byId; std::unordered
 void Walk(SNames &names) { for (const auto &entry : names.m_byId) {} }
 bool Has(const SNames &names) { return names.m_seen.find(1) != names.m_seen.end(); }
 auto First(const SNames &names) { return names.m_seen.begin(); }
+struct SHeld { std::map<const CZorb *, int> m_byZorb; std::set<CTower*> m_towers; std::map<int, CZorb *> m_zorbsById; };
+void Visit(SHeld &held) { for (auto &entry : held.m_byZorb) {} for (auto &entry : held.m_zorbsById) {} }
+bool Holds(const SHeld &held) { return held.m_towers.count(nullptr) != 0 || held.m_towers.begin() == held.m_towers.end(); }
+auto Stamp() { return std::chrono::steady_clock::now(); }
+void Order(std::vector<int> &v) { std::sort(v.begin(), v.end()); std::stable_sort(v.begin(), v.end()); }
 """
 SELF_TEST_EXPECTED = [(2, "rand"), (3, "srand"), (4, "clock"), (4, "time"), (5, "random_device"),
-                      (7, "unordered_walk"), (9, "unordered_walk")]
+                      (7, "unordered_walk"), (9, "unordered_walk"), (11, "pointer_walk"), (12, "pointer_walk"),
+                      (13, "chrono_clock"), (14, "unstable_sort")]
 
 
 def self_test():

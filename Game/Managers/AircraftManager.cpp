@@ -102,6 +102,20 @@ void CAircraftManager::Clear()
     CTowerManager::Clear();
 }
 
+void CAircraftManager::DiscardWaiting(CBaseTower &pad)
+{
+    // Deleting an aircraft takes it out of its pad's sub-towers: walk a copy.
+    const std::vector<CBaseTower *> subTowers = pad.m_subTowers;
+    for (CBaseTower *subTower : subTowers)
+    {
+        const auto found = std::find(m_beginPlaced.begin(), m_beginPlaced.end(), subTower);
+        if (found == m_beginPlaced.end())
+            continue;
+        m_beginPlaced.erase(found);
+        delete subTower;
+    }
+}
+
 CPath *CAircraftManager::CreateFlightPath() const
 {
     return new CPath(&m_flightPatterns);

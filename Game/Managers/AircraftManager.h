@@ -32,6 +32,9 @@ public:
     // The tower factory's hand-over of a pad's aircraft: placement begins, and the manager owns the aircraft
     // until it is added.
     void QueueAdd(CAircraft *aircraft);
+    // Takes the pad's aircraft that wait to be added out of the waiting list and deletes them (they were
+    // never added), for a pad that is not placed after all.
+    void DiscardWaiting(CBaseTower &pad);
     // A new path over the flight patterns, owned by the caller.
     CPath *CreateFlightPath() const;
     const CSparseGraph &GetFlightPatterns() const { return m_flightPatterns; }

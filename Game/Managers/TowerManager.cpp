@@ -488,7 +488,16 @@ bool CTowerManager::UpgradeTower(CBaseTower *tower, int path, bool addPrice, boo
         return false;
     tower->IncrementUpgradeLevel(path);
     if (m_side.updateSprite)
+    {
         m_side.updateSprite(*tower);
+        // The sub-towers' levels rose with the tower's.
+        const std::vector<CBaseTower *> levelled = tower->m_subTowers;
+        for (CBaseTower *subTower : levelled)
+        {
+            if (subTower != nullptr)
+                m_side.updateSprite(*subTower);
+        }
+    }
     // The level before the upgrade indexes the price list.
     if (addPrice && m_side.upgradePrice)
         tower->m_moneySpent += m_side.upgradePrice(*tower, path, level);

@@ -169,6 +169,19 @@ void CWeaponTaskManager::GetTasksOfType(std::int32_t type, std::vector<CWeaponTa
     }
 }
 
+void CWeaponTaskManager::GetTasksNear(std::int32_t type, CVec2 point, std::vector<CWeaponTask *> &out,
+                                      float radius) const
+{
+    for (CWeaponTask *task : m_objects)
+    {
+        if (task == nullptr || task->m_typeIndex != static_cast<std::uint32_t>(type))
+            continue;
+        const CVec2 offset = task->GetPosition() - point;
+        if (offset.x * offset.x + offset.y * offset.y <= radius * radius)
+            out.push_back(task);
+    }
+}
+
 bool CWeaponTaskManager::AddPendingCollectable(std::uint64_t id)
 {
     if (m_pendingCollectables.size() >= kMaxPendingCollectables)

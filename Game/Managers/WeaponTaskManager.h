@@ -3,6 +3,7 @@
 #include "Events/EventManager.h"
 #include "Game/Events/WeaponTaskEvents.h"
 #include "Game/Managers/ObjectManager.h"
+#include "Math/MathematicTypes/Vec2.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +48,8 @@ public:
     void DrawLayer(std::uint32_t layerMask);
     // Appends the tasks of the type, in list order.
     void GetTasksOfType(std::int32_t type, std::vector<CWeaponTask *> &out) const;
+    // Appends, in list order, the tasks of the type lying within the radius of the point (on it included).
+    void GetTasksNear(std::int32_t type, CVec2 point, std::vector<CWeaponTask *> &out, float radius) const;
 
     // The most ids the pending list holds; ids beyond it are refused.
     static constexpr std::size_t kMaxPendingCollectables = 1024;

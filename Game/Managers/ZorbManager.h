@@ -169,6 +169,7 @@ public:
     void LowerAdjustmentLevel();
     // Both devices must hold the same seed for a side; see MakeAdjustmentSeed.
     void SetAdjustmentSeed(std::uint32_t seed) { m_adjustmentSeed = seed; }
+    std::uint32_t GetAdjustmentSeed() const { return m_adjustmentSeed; }
     // The seed of a side of a match: FNV-1a of the match's id, plus the side index.
     static std::uint32_t MakeAdjustmentSeed(const std::string &matchId, std::int32_t side);
     std::uint32_t GetSpawnCount() const { return m_spawnCount; }

@@ -80,7 +80,7 @@ CGameController *CGameScreen::GetController(std::int32_t side) const
     return IsSide(side) ? m_controllers[side].get() : nullptr;
 }
 
-void CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t localSide,
+bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t localSide,
                              const std::array<std::array<float, 4>, 2> &boards, tSeedSource seeds)
 {
     m_packet = packet;
@@ -113,11 +113,13 @@ void CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
             if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
                 bundle->m_pRoundFactory->SetSeed(roundSeed);
     }
+    bool started = true;
     for (std::unique_ptr<CGame> &game : m_games)
-        if (game != nullptr)
-            game->StartGame();
+        if (game != nullptr && !game->StartGame())
+            started = false;
     if (IsSide(m_matchSides.localSide) && m_games[m_matchSides.localSide] != nullptr)
         SetController(m_matchSides.localSide, std::make_unique<CPlayerGameController>());
+    return started;
 }
 
 void CGameScreen::Step()

@@ -49,8 +49,9 @@ public:
     // Makes both sides' models from the packet, each with its own copy holding its side index and board
     // rectangle, seeds both sides' round generators from the seed source (until the host's seed arrives),
     // starts side 0 then side 1 and gives the local side the player's controller. The bundles must be set;
-    // a side that is not local (both while watching) gets its controller from the caller.
-    void StartMatch(const SGameScreenPacket &packet, std::int32_t localSide,
+    // a side that is not local (both while watching) gets its controller from the caller. False when a side
+    // refused the match (its map did not load): that side is stopped and its match over, so nothing runs.
+    bool StartMatch(const SGameScreenPacket &packet, std::int32_t localSide,
                     const std::array<std::array<float, 4>, 2> &boards, tSeedSource seeds);
     const SGameScreenPacket &GetPacket() const { return m_packet; }
     // Starts a side's next round as soon as it is between rounds, as an offline match does.

@@ -29,6 +29,7 @@
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Platform/Shared/Assert.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
 #include "Platform/Shared/SharedConstants.h"
 #include "Utilities/Strings/StringHelper.h"
@@ -166,13 +167,28 @@ void CGame::Unsubscribe()
     CObserver<CCollectedCollectablesEvent>::Subscribe(nullptr);
 }
 
-void CGame::StartGame()
+bool CGame::StartGame()
 {
     m_pSide->ResetManagers();
     SetupRules();
     SetupGame();
-    SetupMap();
+    // A side given no map name (a test's or a tool's) runs without a map; a named map that did not load
+    // refuses the match.
+    const bool mapLoaded = SetupMap() || m_packet.mapName.empty();
     SetupProfile();
+    if (m_pSide->m_pZorbManager != nullptr)
+        m_pSide->m_pZorbManager->SetAdjustmentSeed(
+            CZorbManager::MakeAdjustmentSeed(m_packet.matchData.matchId, m_packet.sideIndex));
+    if (!mapLoaded)
+    {
+        QX_PRINT("ERROR: side %d refuses the match: its map '%s' did not load", m_packet.sideIndex,
+                 m_packet.mapName.c_str());
+        m_stopped = true;
+        m_matchOver = true;
+        m_pProfile->m_matchEnded = true;
+        m_pSide->RefreshTaskSide();
+        return false;
+    }
 
     CRoundManager &rounds = *m_pSide->m_pRoundManager;
     if (const SPowerInfo *track = m_pProfile->FindPowerInfoById(FlagNames::PowerCategory::kTrack))
@@ -198,6 +214,7 @@ void CGame::StartGame()
     m_matchOver = false;
     m_pProfile->m_matchEnded = false;
     m_pSide->RefreshTaskSide();
+    return true;
 }
 
 void CGame::SetupRules()
@@ -286,7 +303,7 @@ void CGame::BuildPresetTowers()
     }
 }
 
-void CGame::SetupMap()
+bool CGame::SetupMap()
 {
     delete m_pMap;
     m_pMap = new CMap();
@@ -297,7 +314,9 @@ void CGame::SetupMap()
     {
         m_pSide->m_pMap = m_pMap;
         BuildSectionEnds();
+        return true;
     }
+    return false;
 }
 
 void CGame::SetupProfile()

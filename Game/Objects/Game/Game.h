@@ -80,8 +80,10 @@ public:
     // Takes the side's copy of the packet (its side index and board rectangle set) and subscribes to the
     // side's events; the collectables only on a local side.
     void Init(const SGameScreenPacket &packet);
-    // Rules, setup, map and per-match profile for the match; the side is put before its first round.
-    void StartGame();
+    // Rules, setup, map and per-match profile for the match; the side is put before its first round. False
+    // (with an error line) when the packet names a map that did not load: the side is then stopped and its
+    // match over. The Zorb adjustments are seeded from the match's id and the side.
+    bool StartGame();
     // One fixed step: nothing while stopped; the world, then on a local side the timed senders.
     virtual void Update(const float &stepSeconds);
     void UpdateWorld(const float &stepSeconds);
@@ -160,7 +162,8 @@ public:
 private:
     void SetupRules();
     void SetupGame();
-    void SetupMap();
+    // False when the packet's map did not load; the bundle then has no map.
+    bool SetupMap();
     void SetupProfile();
     void BuildSectionEnds();
     void BuildPresetTowers();

@@ -9,6 +9,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/SimulationMetrics.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Objects/Zorbs/Zorb.h"
@@ -61,8 +62,10 @@ void CGhostGameController::StepUpdate(const GameTime &time)
     if (GetBundle() == nullptr || GetBundle()->m_pWeaponTaskManager == nullptr)
         return;
     std::vector<CWeaponTask *> collectables;
-    GetBundle()->m_pWeaponTaskManager->GetTasksOfType(FlagNames::TaskType::kCollectable, collectables);
-    // The collection circle (1000 around the logical screen's centre) holds the whole board: every one.
+    const CVec2 centre(static_cast<float>(SimulationMetrics::kLogicalWidth) / 2.0f,
+                       static_cast<float>(SimulationMetrics::kLogicalHeight) / 2.0f);
+    GetBundle()->m_pWeaponTaskManager->GetTasksNear(FlagNames::TaskType::kCollectable, centre, collectables,
+                                                    kCollectRadius);
     for (CWeaponTask *task : collectables)
     {
         auto *collectable = static_cast<CCollectableTask *>(task);

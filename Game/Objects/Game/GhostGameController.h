@@ -21,6 +21,8 @@ class CGhostGameController : public CNetworkGameController,
 public:
     // Seconds between automatic collections; a step must take the timer beyond it.
     static constexpr float kCollectInterval = 2.0f;
+    // Collectables within this of the logical screen's centre are collected.
+    static constexpr float kCollectRadius = 1000.0f;
 
     CGhostGameController(std::int32_t side, INetworkEventDelegate *delegate);
     ~CGhostGameController() override;

@@ -39,6 +39,8 @@ constexpr int kGameplayGroup = 2;
 constexpr unsigned kBackEndFlags = 2;
 // A target point one unit off the tower, for the manual targeting modes.
 constexpr float kTargetPointOffset = 1.0f;
+// A placed tower's aircraft start facing up the board.
+constexpr float kSubTowerPlacedAngle = 90.0f;
 // How near a mode-128 tower's point must be to count as hitting it.
 constexpr float kManualAimScale = 1.0f;
 constexpr float kManualAimSlop = 20.0f;
@@ -46,6 +48,13 @@ constexpr std::uint32_t kTowerTypeTable = 0;
 constexpr std::uint32_t kPowerTypeTable = 0;
 
 bool IsFinite(const CVec2 &point) { return std::isfinite(point.x) && std::isfinite(point.y); }
+
+// An id a player's placement can carry: not negative, and below the range of towers that weapon tasks create
+// on both devices (those are never sent).
+bool IsPlacedTowerId(std::int32_t id)
+{
+    return id >= 0 && static_cast<std::uint32_t>(id) < CBaseTower::kCreatedIdBase;
+}
 
 void LogGameplay(const AnalyticsEventBuilder &event)
 {
@@ -200,13 +209,13 @@ std::string CNetworkGameController::CheckBuiltTower(const SOpponentBuiltATower &
     const std::vector<std::string> &loadout = GetLoadout(false);
     if (std::find(loadout.begin(), loadout.end(), typeName) == loadout.end())
         return "loadout";
-    if (record.TowerID < 0 || IsTowerIdInUse(record.TowerID))
+    if (!IsPlacedTowerId(record.TowerID) || IsTowerIdInUse(record.TowerID))
         return "id";
-    // The built tower names each of its sub-towers; checked against the tower once it is made.
+    // Sub-towers the record does not name keep their own ids; those it names must be new and distinct.
     std::set<std::int32_t> subTowerIds;
     for (const std::int32_t id : record.SubTowerIDs)
     {
-        if (id < 0 || id == record.TowerID || !subTowerIds.insert(id).second || IsTowerIdInUse(id))
+        if (!IsPlacedTowerId(id) || id == record.TowerID || !subTowerIds.insert(id).second || IsTowerIdInUse(id))
             return "id";
     }
     if (record.MoneySpent < 0)
@@ -220,21 +229,8 @@ std::string CNetworkGameController::CheckBuiltTower(const SOpponentBuiltATower &
 
 void CNetworkGameController::DiscardTower(CBaseTower *tower)
 {
-    // The sub-tower aircraft the tower queued are the aircraft manager's until added: take them back out and
-    // delete them, which also detaches them from the tower.
     if (CAircraftManager *aircraft = m_pBundle->m_pAircraftManager)
-    {
-        std::vector<CBaseTower *> &waiting = aircraft->m_beginPlaced;
-        const std::vector<CBaseTower *> subTowers = tower->m_subTowers;
-        for (CBaseTower *subTower : subTowers)
-        {
-            const auto found = std::find(waiting.begin(), waiting.end(), subTower);
-            if (found == waiting.end())
-                continue;
-            waiting.erase(found);
-            delete subTower;
-        }
-    }
+        aircraft->DiscardWaiting(*tower);
     delete tower;
 }
 
@@ -282,11 +278,10 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentBuiltATower> *event
     }
     const CVec2 position = m_pBundle->m_pMap->GetBoardCentre() + record->Position;
     tower->SetPosition(position.x, position.y);
-    const bool placed = m_pBundle->m_pMap->CanPlaceAt(FootprintOf(*tower), tower);
-    if (!placed || record->SubTowerIDs.size() < tower->m_subTowers.size())
+    if (!m_pBundle->m_pMap->CanPlaceAt(FootprintOf(*tower), tower))
     {
         DiscardTower(tower);
-        RefuseTower(*record, typeName, placed ? "id" : "placement");
+        RefuseTower(*record, typeName, "placement");
         return;
     }
     const std::uint32_t seed = CGame::NormaliseSeed(static_cast<std::uint32_t>(record->RandSeed));
@@ -295,25 +290,33 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentBuiltATower> *event
     tower->m_moneySpent = static_cast<std::uint32_t>(record->MoneySpent);
 
     CTowerManager &towers = *m_pBundle->m_pTowerManager;
+    CAircraftManager *aircraft = m_pBundle->m_pAircraftManager;
     towers.Add(tower);
     if (!tower->m_subTowers.empty())
     {
         tower->SetSubTowersPosition(position.x, position.y);
-        tower->SetSubTowersAngle(90.0f);
+        tower->SetSubTowersAngle(kSubTowerPlacedAngle);
+        if (aircraft != nullptr)
+            aircraft->AddBeginPlaced();
     }
     if (CGameProfile *profile = GetGameProfile())
     {
         profile->UseLimitedTower(record->TowerType);
         profile->UseInventoryTower(record->TowerType);
     }
-    for (std::size_t i = 0; i < tower->m_subTowers.size(); ++i)
+    // Sub-towers the record names take its ids; the rest keep their own.
+    const std::size_t named = std::min(tower->m_subTowers.size(), record->SubTowerIDs.size());
+    for (std::size_t i = 0; i < named; ++i)
     {
         tower->m_subTowers[i]->SetSeed(seed);
         tower->m_subTowers[i]->SetId(static_cast<std::uint32_t>(record->SubTowerIDs[i]));
     }
     towers.ClearBeginPlaced();
     towers.ClearPlacementFlags();
+    if (aircraft != nullptr)
+        aircraft->ClearBeginPlaced();
     towers.SortTowers();
+    tower->PlaceSubTowers();
 
     if (tower->m_properties.targetingMode == CBaseTower::kTargetManualActive)
         tower->SetTargetPosition(true, position.x, position.y - kTargetPointOffset);
@@ -323,6 +326,7 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentBuiltATower> *event
     // The sent money already holds the upgrades' prices.
     for (int path = 0; path < CBaseTower::kPathCount; ++path)
         UpgradeTo(*tower, path, record->Levels[path], false);
+    towers.PlayPlaceSound();
 }
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentSoldATower> *event, bool &)
@@ -392,8 +396,36 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentTowerSwitchedHand> 
         tower->SwitchHand();
 }
 
-void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentFlightPathChanged> *, bool &)
+void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentFlightPathChanged> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
+    const SOpponentFlightPathChanged &record = *event->GetRecord();
+    CAircraft *plane = FindAircraft(record.TowerID);
+    if (plane == nullptr)
+        return;
+    if (plane->GetFlightMode() == CAircraft::kFollowPath)
+    {
+        const CAircraftManager *aircraft = m_pBundle->m_pAircraftManager;
+        if (record.FlightPath < 0 || record.FlightPath >= aircraft->GetFlightPatterns().GetNodeCount())
+        {
+            QX_PRINT("Opponent flight path %d of aircraft %d refused: no such path", record.FlightPath,
+                     record.TowerID);
+            return;
+        }
+        plane->SetFlightPath(record.FlightPath, true);
+        plane->SetPathProgress(0.0f);
+        return;
+    }
+    const auto mode = static_cast<std::uint32_t>(record.FlightPath);
+    if (record.FlightPath <= 0 || !std::has_single_bit(mode) || mode > CAircraft::kPursuit)
+    {
+        QX_PRINT("Opponent flight mode %d of aircraft %d refused: no such mode", record.FlightPath, record.TowerID);
+        return;
+    }
+    const CVec2 here = plane->GetPosition();
+    plane->SetPatrolPoints(here, here);
+    plane->SetFlightMode(mode, true);
 }
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentSyncRetrieved> *event, bool &)
@@ -406,6 +438,11 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentSyncRetrieved> *eve
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentEcoData> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+    {
+        QX_PRINT("Opponent economy event refused: it carries no record");
+        return;
+    }
     CGameProfile *profile = GetGameProfile();
     const SOpponentEcoData &record = *event->GetRecord();
     const bool sane = std::isfinite(record.Cash) && std::isfinite(record.Income) && record.Cash >= 0.0 &&
@@ -485,12 +522,47 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentTargetPositionChang
     }
 }
 
-void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentMovementPositionChanged> *, bool &)
+void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentMovementPositionChanged> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
+    const SOpponentMovementPositionChanged &record = *event->GetRecord();
+    CAircraft *plane = FindAircraft(record.TowerID);
+    CVec2 point;
+    if (plane == nullptr || !PointFromOwner(*plane, record.Position, point))
+        return;
+    plane->SetMovementTarget(true, point.x, point.y);
 }
 
-void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentPatrolPositionChanged> *, bool &)
+void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentPatrolPositionChanged> *event, bool &)
 {
+    if (event->GetRecord() == nullptr)
+        return;
+    const SOpponentPatrolPositionChanged &record = *event->GetRecord();
+    CAircraft *plane = FindAircraft(record.TowerID);
+    CVec2 first;
+    CVec2 second;
+    if (plane == nullptr || !PointFromOwner(*plane, record.PatrolPoint1, first) ||
+        !PointFromOwner(*plane, record.PatrolPoint2, second))
+        return;
+    plane->SetPatrolPoints(first, second);
+}
+
+bool CNetworkGameController::PointFromOwner(const CAircraft &plane, CVec2 offset, CVec2 &point) const
+{
+    const CBaseTower *owner = plane.GetOwner();
+    if (owner == nullptr || !IsFinite(offset))
+    {
+        QX_PRINT("Opponent point of aircraft %u refused: no pad or no finite offset", plane.GetId());
+        return false;
+    }
+    point = owner->GetPosition() + offset;
+    if (m_pBundle->m_pMap == nullptr || m_pBundle->m_pMap->IsOutsideBoard(point, 0.0f))
+    {
+        QX_PRINT("Opponent point of aircraft %u refused: the point is off the board", plane.GetId());
+        return false;
+    }
+    return true;
 }
 
 CAircraft *CNetworkGameController::FindAircraft(std::int32_t id) const
@@ -510,20 +582,35 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentRedeploy> *event, b
 {
     if (event->GetRecord() == nullptr)
         return;
-    CAircraft *plane = FindAircraft(event->GetRecord()->TowerID);
-    if (plane == nullptr)
+    const SOpponentRedeploy &record = *event->GetRecord();
+    CAircraft *plane = FindAircraft(record.TowerID);
+    CVec2 target;
+    if (plane == nullptr || record.TargetTowerID < 0 || !PointFromOwner(*plane, record.Position, target))
         return;
-    // Only the first redeploy weapon that is not already cooling down.
+    // Only an aircraft that carries towers; of its redeploy weapons, the first not already cooling down.
+    bool carrier = false;
     for (const CWeaponSlot *slot : plane->m_weaponSlots)
     {
         CWeapon *weapon = slot != nullptr ? slot->GetWeapon() : nullptr;
-        if (weapon != nullptr && weapon->m_properties.typeIndex == FlagNames::WeaponName::kRedeploy &&
-            weapon->m_state != CWeapon::kCoolingDown)
+        if (weapon == nullptr || weapon->m_properties.typeIndex != FlagNames::WeaponName::kRedeploy)
+            continue;
+        carrier = true;
+        if (weapon->m_state != CWeapon::kCoolingDown)
         {
             weapon->StartCooldown();
-            return;
+            break;
         }
     }
+    if (!carrier)
+    {
+        QX_PRINT("Opponent redeploy of aircraft %d refused: it holds no redeploy weapon", record.TowerID);
+        return;
+    }
+    // A redeployment that replaces one under way returns to the mode that one would have returned to: taking
+    // the redeploy mode itself as the one to return to would carry the tower again and again.
+    const std::uint32_t current = plane->GetFlightMode();
+    const std::uint32_t previous = current == CAircraft::kRedeployTower ? plane->m_previousFlightMode : current;
+    plane->StartRedeploy(static_cast<std::uint32_t>(record.TargetTowerID), target, previous);
 }
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentOverclock> *event, bool &)

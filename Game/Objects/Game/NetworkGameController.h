@@ -5,6 +5,7 @@
 #include "Game/Objects/Game/GameController.h"
 #include "Game/Objects/Game/IncomeTimer.h"
 #include "Game/Objects/Game/NetTickGuard.h"
+#include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
 #include <optional>
@@ -120,9 +121,7 @@ public:
     void HandleEvent(tEvent<eNET_OpponentUpgradedATower> *event, bool &stop) override;
     void HandleEvent(tEvent<eNET_OpponentTowerTargetModeChanged> *event, bool &stop) override;
     void HandleEvent(tEvent<eNET_OpponentTowerSwitchedHand> *event, bool &stop) override;
-    // Stand-in: the aircraft's flight modes, movement and patrol points and redeployment data are not built
-    // yet, so the flight-path, movement and patrol records change nothing and a redeploy only starts the
-    // cooldown of the aircraft's first redeploy weapon.
+    // A path index for an aircraft following its path (a pattern of the aircraft manager), else a flight mode.
     void HandleEvent(tEvent<eNET_OpponentFlightPathChanged> *event, bool &stop) override;
     void HandleEvent(tEvent<eNET_OpponentSyncRetrieved> *event, bool &stop) override;
     void HandleEvent(tEvent<eNET_OpponentUsedAbility> *event, bool &stop) override;
@@ -195,6 +194,9 @@ private:
     void DiscardTower(CBaseTower *tower);
     CBaseTower *FindTower(std::int32_t id) const;
     CAircraft *FindAircraft(std::int32_t id) const;
+    // The aircraft's pad position plus the offset; false (logged) without a pad, for an offset that is not
+    // finite or a point off the side's board.
+    bool PointFromOwner(const CAircraft &plane, CVec2 offset, CVec2 &point) const;
     // Upgrades the path until it reaches the level or an upgrade is refused; false when one was refused.
     bool UpgradeTo(CBaseTower &tower, int path, std::int32_t level, bool addPrice);
     void UsePowerTracker(std::uint64_t category);

@@ -87,6 +87,7 @@ void SPursuitInfo::Start(CEventManager *eventManager, CAircraft *aircraft)
     CObserver<CZorbEscapedEvent>::Subscribe(eventManager);
     CObserver<CZorbPoppedEvent>::Subscribe(eventManager);
     CObserver<CZorbUpgradedEvent>::Subscribe(eventManager);
+    CObserver<CZorbMisdirectedEvent>::Subscribe(eventManager);
 }
 
 namespace
@@ -106,6 +107,7 @@ void SPursuitInfo::Stop()
     LeaveManager<CZorbEscapedEvent>(*this);
     LeaveManager<CZorbPoppedEvent>(*this);
     LeaveManager<CZorbUpgradedEvent>(*this);
+    LeaveManager<CZorbMisdirectedEvent>(*this);
 }
 
 void SPursuitInfo::HandleEvent(CZorbEscapedEvent *event, bool &)
@@ -134,6 +136,12 @@ void SPursuitInfo::HandleEvent(CZorbUpgradedEvent *event, bool &)
 {
     if (IsTarget(event->m_zorb, targetId))
         targetId = IdOf(event->m_newZorb);
+}
+
+void SPursuitInfo::HandleEvent(CZorbMisdirectedEvent *event, bool &)
+{
+    if (IsTarget(event->m_zorb, targetId))
+        targetId = 0;
 }
 
 CAircraft::CAircraft(CTowerIdAllocator &ids) : CBaseTower(ids)
@@ -231,11 +239,26 @@ void CAircraft::SetFlightMode(std::uint32_t mode, bool apply)
 
 void CAircraft::StartRedeploy(std::uint32_t towerId, CVec2 target, std::uint32_t previousMode)
 {
+    // The redeployment under way lets go of its tower: a carried one is put down where it was going (or it
+    // would stay disabled), one not yet picked up gets its upgrade menu back.
+    if (m_flightMode == kRedeployTower)
+    {
+        if (CBaseTower *previous = FindRedeployTower())
+        {
+            if (m_carrying)
+                DropTower(*previous);
+            else
+                previous->m_properties.canUpgradeInMenu = m_savedCanUpgradeInMenu;
+        }
+    }
+    RemoveRedeployMask();
     m_redeployTowerId = towerId;
     m_redeployTarget = target;
     m_previousFlightMode = previousMode;
     m_carrying = false;
     m_pickupPause = false;
+    m_pickupPauseTimer = 0.0f;
+    m_savedCanUpgradeInMenu = true;
     SetFlightMode(kRedeployTower, true);
 }
 
@@ -594,11 +617,10 @@ CZorb *CAircraft::FindSortieTarget() const
     }
 }
 
-// Out from the owner in a dive to the target and back. The owner's fire position is its position until
-// towers have one of their own.
+// Out from the owner's fire position in a dive to the target and back.
 void CAircraft::BuildSortieCurves(const CZorb &target)
 {
-    const CVec2 from = m_pOwner != nullptr ? m_pOwner->GetPosition() : GetPosition();
+    const CVec2 from = m_pOwner != nullptr ? m_pOwner->GetFirePosition() : GetPosition();
     const CVec2 to = target.GetPosition();
     m_sortieCurves.clear();
     m_sortieCurves.emplace_back(from, from + kSortieOutControl, to + kSortieSide, to);

@@ -17,11 +17,12 @@ class CPath;
 class CSparseGraph;
 
 // Keeps a pursuing aircraft's target Zorb valid while it is started: an escaped target is dropped (with the
-// owner's weapons aiming at it), a popped or upgraded one hands over to its replacement.
-// Not built yet: misdirected Zorbs (no such event yet).
+// owner's weapons aiming at it), a popped or upgraded one hands over to its replacement, a misdirected one is
+// dropped.
 struct SPursuitInfo : public CObserver<CZorbEscapedEvent>,
                       public CObserver<CZorbPoppedEvent>,
-                      public CObserver<CZorbUpgradedEvent>
+                      public CObserver<CZorbUpgradedEvent>,
+                      public CObserver<CZorbMisdirectedEvent>
 {
     void Start(CEventManager *eventManager, CAircraft *owner);
     // Leaves the event manager it was started on.
@@ -29,6 +30,7 @@ struct SPursuitInfo : public CObserver<CZorbEscapedEvent>,
     void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
     void HandleEvent(CZorbPoppedEvent *event, bool &stop) override;
     void HandleEvent(CZorbUpgradedEvent *event, bool &stop) override;
+    void HandleEvent(CZorbMisdirectedEvent *event, bool &stop) override;
 
     // The target's id (0: none): the Zorb is looked up each step, as it may leave without an event.
     std::uint32_t targetId = 0;
@@ -88,9 +90,16 @@ public:
     void SetMovementTarget(bool silent, float x, float y);
     CVec2 GetMovementTarget() const { return m_movementPoint; }
     bool HasMovementChanged() const { return m_movementChanged; }
-    void SetPatrolPoints(CVec2 first, CVec2 second) { m_patrolPoints = {first, second}; }
+    // The patrol starts again from the first point.
+    void SetPatrolPoints(CVec2 first, CVec2 second)
+    {
+        m_patrolPoints = {first, second};
+        m_patrolIndex = 0;
+    }
+    const std::array<CVec2, 2> &GetPatrolPoints() const { return m_patrolPoints; }
     std::int32_t GetPatrolIndex() const { return m_patrolIndex; }
-    // Carry the side's tower of that id to the point, then return to the previous mode.
+    // Carry the side's tower of that id to the point, then return to the previous mode. A redeployment under
+    // way ends first: its carried tower is put down at its target, a tower not yet picked up keeps its menu.
     void StartRedeploy(std::uint32_t towerId, CVec2 target, std::uint32_t previousMode);
     bool IsCarrying() const { return m_carrying; }
     bool IsPausedForPickup() const { return m_pickupPause; }

@@ -3,6 +3,7 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Maps/SimulationMetrics.h"
+#include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/TowerAngles.h"
 #include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Game/Objects/Weapons/Weapon.h"
@@ -83,6 +84,16 @@ void CBaseTower::BindToSide(CGameSystemPointers *systemPointers)
 void CBaseTower::SetGraphic(CCompoundSprite *graphic)
 {
     m_pGraphic.reset(graphic);
+    const CBasePositionableObject *fireNode = graphic != nullptr ? graphic->FindPartByName("FirePosition") : nullptr;
+    m_firePosition = fireNode != nullptr ? fireNode->GetPosition() : CVec2();
+    m_firePositionAngle = fireNode != nullptr ? WrapPositive(Atan2(m_firePosition)) : 0.0f;
+}
+
+CVec2 CBaseTower::GetFirePosition() const
+{
+    const float length = m_firePosition.Length();
+    const float angle = m_firePositionAngle + MathHelper::DegreesToRadians(GetAngle());
+    return GetPosition() + CVec2(length * MathHelper::Cos(angle), length * MathHelper::Sin(angle));
 }
 
 void CBaseTower::SetHighlighted(bool on)
@@ -112,6 +123,9 @@ void CBaseTower::SwitchHand()
         return;
     if (m_pGraphic != nullptr)
         m_pGraphic->SetScaleX(-m_pGraphic->GetScale().x);
+    m_firePosition.x = -m_firePosition.x;
+    if (m_firePosition.x != 0.0f || m_firePosition.y != 0.0f)
+        m_firePositionAngle = WrapPositive(Atan2(m_firePosition));
     m_mirrored = !m_mirrored;
 }
 
@@ -142,8 +156,14 @@ void CBaseTower::IncrementUpgradeLevel(int path)
     if (!QXAssert(path >= 0 && path < kPathCount, "Invalid upgrade path"))
         return;
     std::int32_t &level = m_upgradeLevels[static_cast<std::size_t>(path)];
-    if (QXAssert(level < kMaxUpgradeLevel, "Upgrade path already at its last level"))
-        ++level;
+    if (!QXAssert(level < kMaxUpgradeLevel, "Upgrade path already at its last level"))
+        return;
+    ++level;
+    for (CBaseTower *subTower : m_subTowers)
+    {
+        if (subTower != nullptr && subTower->GetUpgradeLevel(path) < kMaxUpgradeLevel)
+            subTower->IncrementUpgradeLevel(path);
+    }
 }
 
 std::int32_t CBaseTower::GetUpgradeLevel(int path) const
@@ -405,6 +425,20 @@ void CBaseTower::SetSubTowersPosition(float x, float y)
 {
     for (CBaseTower *subTower : m_subTowers)
         subTower->SetPosition(x, y);
+}
+
+void CBaseTower::PlaceSubTowers()
+{
+    const CVec2 pad = GetPosition();
+    const std::vector<CBaseTower *> subTowers = m_subTowers;
+    for (CBaseTower *subTower : subTowers)
+    {
+        if (auto *aircraft = dynamic_cast<CAircraft *>(subTower))
+        {
+            aircraft->ResetAircraft();
+            aircraft->SetPadPosition(pad.x, pad.y);
+        }
+    }
 }
 
 void CBaseTower::SetSubTowersAngle(float degrees)

@@ -127,7 +127,8 @@ public:
     void SetAvailableTargetingModes(std::vector<std::uint32_t> modes) { m_availableTargetingModes = std::move(modes); }
     // Stores the mode; with refresh the placement sequence fires again.
     void SetTargetingMode(std::uint32_t mode, bool refresh);
-    // Adds one to the level of path 0 or 1; other paths and level 4 are refused with an assertion.
+    // Adds one to the level of path 0 or 1, and to the same path of every sub-tower, so that upgrades gated
+    // on the levels reach the aircraft; other paths and level 4 are refused with an assertion.
     void IncrementUpgradeLevel(int path);
     // The next value of the tower's random sequence: s = s * 48271 mod (2^31 - 1).
     std::uint32_t NextRandom();
@@ -199,6 +200,10 @@ public:
     virtual void ReleaseSubTowers();
     void SetSubTowersPosition(float x, float y);
     void SetSubTowersAngle(float degrees);
+    // Every sub-tower aircraft returns to its start state with this tower's position as its pad.
+    void PlaceSubTowers();
+    // Where the tower's shots leave: the sprite's "FirePosition" offset turned with the facing.
+    CVec2 GetFirePosition() const;
     // The rectangular footprint after the modifiers, centred on the tower.
     SPlacementRect GetPlacementRect() const;
     // Ignores null.
@@ -214,6 +219,7 @@ public:
     const std::vector<std::uint32_t> &GetSequencePositions() const { return m_sequencePositions; }
     std::uint32_t GetShotCount() const { return m_shotCount; }
     // Takes ownership of the graphic (null: none), deleting the previous one.
+    // The graphic's "FirePosition" part, if it has one, becomes the fire position offset.
     void SetGraphic(CCompoundSprite *graphic);
     CCompoundSprite *GetGraphic() const { return m_pGraphic.get(); }
     // Enlarges the graphic to the tower's scale x highlightScale (each axis keeping the graphic's sign, so a
@@ -294,6 +300,8 @@ private:
     CBaseTower *m_pSpotter = nullptr; // during one weapon's fire step
     CBaseTower *m_pParentTower = nullptr;
     std::uint32_t m_createdCount = 0;
+    CVec2 m_firePosition;            // offset from the centre, unturned
+    float m_firePositionAngle = 0.0f; // radians, direction of that offset in [0, 2 pi)
     std::vector<std::uint32_t> m_sequencePositions;
     std::uint32_t m_shotCount = 0;
     bool m_highlighted = false;

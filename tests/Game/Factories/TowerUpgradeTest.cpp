@@ -219,6 +219,28 @@ TEST_F(CTowerUpgradeTest, AnAircraftUpgradeChangesEveryAircraftAndNotTheTower)
     EXPECT_EQ(aircraft->m_availableFlightModes, expected);
 }
 
+TEST_F(CTowerUpgradeTest, ThePadsLevelsReachItsAircraftSoAGatedAircraftUpgradeApplies)
+{
+    WriteUpgrades(R"({"Name": "a", "TowerUpgrade": {"Adjust": {"InitialAngle": 1}}},
+                     {"Name": "b", "TowerUpgrade": {"Adjust": {"InitialAngle": 1}}},
+                     {"Name": "c", "IsAircraftUpgrade": true,
+                      "TowerUpgrade": {"RequiresMinUpgradeCounters": [2, 0], "Replace": {"AircraftSpeed": 7}}})");
+    const std::unique_ptr<CBaseTower> tower = MakeTower();
+    ASSERT_EQ(tower->m_subTowers.size(), 1u);
+    auto *aircraft = dynamic_cast<CAircraft *>(tower->m_subTowers[0]);
+    ASSERT_NE(aircraft, nullptr);
+
+    ASSERT_TRUE(Buy(*tower, 0));
+    ASSERT_TRUE(Buy(*tower, 0));
+    EXPECT_EQ(aircraft->GetUpgradeLevel(0), 2);
+    EXPECT_EQ(aircraft->GetUpgradeLevel(1), 0);
+    EXPECT_EQ(aircraft->m_speed, 120.0f);
+
+    ASSERT_TRUE(Buy(*tower, 0));
+    EXPECT_EQ(aircraft->m_speed, 7.0f);
+    EXPECT_EQ(aircraft->GetUpgradeLevel(0), 3);
+}
+
 // Everything the first objects changed is undone when a later one fails: properties, modes, angle, weapons
 // and slots, sub-towers and the task upgrades recorded in the weapon definitions.
 TEST_F(CTowerUpgradeTest, AFailingUpgradeLeavesTheTowerExactlyAsBefore)

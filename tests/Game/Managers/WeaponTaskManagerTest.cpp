@@ -196,3 +196,34 @@ TEST_F(CWeaponTaskManagerTest, PendingCollectablesArePrunedByRound)
     EXPECT_TRUE(m_manager.GetPendingCollectables().empty());
 }
 } // namespace
+
+namespace
+{
+TEST_F(CWeaponTaskManagerTest, TasksNearAPointIncludeThoseExactlyAtTheRadius)
+{
+    struct SPlaced
+    {
+        const char *name;
+        std::uint32_t type;
+        CVec2 position;
+    };
+    const SPlaced placed[] = {
+        {"on the radius", 13, CVec2(13.0f, 24.0f)},
+        {"beyond it", 13, CVec2(13.0f, 24.5f)},
+        {"another type", 12, CVec2(10.0f, 20.0f)},
+        {"inside", 13, CVec2(9.0f, 21.0f)},
+    };
+    for (const SPlaced &task : placed)
+    {
+        CJournalTask *added = Add(task.name);
+        added->m_typeIndex = task.type;
+        added->SetPosition(task.position);
+    }
+    std::vector<CWeaponTask *> near;
+    m_manager.GetTasksNear(13, CVec2(10.0f, 20.0f), near, 5.0f);
+    std::vector<std::string> names;
+    for (CWeaponTask *task : near)
+        names.push_back(static_cast<CJournalTask *>(task)->m_name);
+    EXPECT_EQ(names, (std::vector<std::string> {"on the radius", "inside"}));
+}
+} // namespace

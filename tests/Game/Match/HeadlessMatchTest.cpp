@@ -4,8 +4,13 @@
 #include "Support/Match/MatchStateHash.h"
 #include "Support/TempFolder.h"
 
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/GameScreen.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +123,9 @@ TEST(MatchRecording, AWrittenRecordingReadsBackAsItWas)
     recording.seeds = {7, 8, 2147483646u};
     recording.frames = {1, 3, 6, 0};
     recording.messages = {{0, 0, false, std::string("\x01\x00\xff", 3)}, {4, 1, true, "GE"}, {10, 0, false, ""}};
-    recording.commands = {{2, "build", "ZadiDaviv", 60.0f, -50.5f, 0, 0}, {9, "upgrade", "", 0.0f, 0.0f, 3, 1}};
+    recording.commands = {{2, "build", "ZadiDaviv", 60.0f, -50.5f, 0, 0},
+                          {9, "upgrade", "", 0.0f, 0.0f, 3, 1},
+                          {9, "send", "RedGroup1", 0.0f, 0.0f, 0, 0}};
     const std::string text = WriteRecording(recording);
 
     SMatchRecording read;
@@ -131,8 +138,9 @@ TEST(MatchRecording, AWrittenRecordingReadsBackAsItWas)
     ASSERT_EQ(read.messages.size(), 3u);
     EXPECT_EQ(read.messages[0].bytes, std::string("\x01\x00\xff", 3));
     EXPECT_TRUE(read.messages[1].received);
-    ASSERT_EQ(read.commands.size(), 2u);
+    ASSERT_EQ(read.commands.size(), 3u);
     EXPECT_EQ(read.commands[0].y, -50.5f);
+    EXPECT_EQ(read.commands[2].tower, "RedGroup1");
     EXPECT_EQ(read.commands[1].towerId, 3);
 }
 
@@ -168,6 +176,8 @@ TEST(MatchRecording, RecordingsThatDoNotFitAreRefusedWithTheirLine)
         {head + "frame 2\ncommand 1 upgrade 1 2\nend\n", "bad upgrade command"},
         {head + "frame 2\ncommand 1 build ../x 0 0\nend\n", "bad build command"},
         {head + "frame 2\ncommand 1 build Z 7fc00000 00000000\nend\n", "bad build command"},
+        {head + "frame 2\ncommand 1 send ../Red\nend\n", "bad send command"},
+        {head + "frame 2\ncommand 1 send\nend\n", "bad send command"},
         {head + "frame 2\ncommand 1 sell 1\nend\n", "unknown command"},
     };
     for (const auto &entry : cases)
@@ -246,4 +256,40 @@ TEST_F(HeadlessMatchTest, ReplaysOfARecordingHashAlikeAtOneThreeAndSixStepsAFram
         EXPECT_FALSE(upToEnd(recording.messages).empty());
         EXPECT_EQ(upToEnd(replayed.messages), upToEnd(recording.messages));
     }
+}
+
+// A command list names no sub-tower ids: its pad keeps its own aircraft, which are added and fly.
+TEST(HeadlessMatchSides, ACommandListOpponentBuildsAPadWhoseAircraftFly)
+{
+    CTempFolder folder {"zg_match_pad"};
+    SMatchStart start;
+    start.towers = {"ZoziRavud"};
+    start.opponentCommands = "tests/Data/Match/PadOpponent.json";
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+    for (int frame = 0; frame < 60 * 3; ++frame)
+        ASSERT_EQ(match.RunFrame(1), 1);
+
+    const CGameSystemPointers &opponent = *match.GetScreen().GetBundle(1);
+    const CBaseTower *pad = opponent.m_pTowerManager->GetTowerByID(1);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(pad->m_subTowers.size(), 1u);
+    EXPECT_TRUE(opponent.m_pAircraftManager->GetBeginPlaced().empty());
+    ASSERT_EQ(opponent.m_pAircraftManager->GetObjects().size(), 1u);
+    const auto *plane = dynamic_cast<const CAircraft *>(opponent.m_pAircraftManager->GetObjects().front());
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->GetOwner(), pad);
+    EXPECT_NE(plane->GetPosition(), pad->GetPosition()) << "the aircraft took off";
+}
+
+// A side whose map is not known refuses the match: nothing runs.
+TEST(HeadlessMatchSides, AMatchOnAnUnknownMapDoesNotStart)
+{
+    CTempFolder folder {"zg_match_nomap"};
+    SMatchStart start;
+    start.mapName = "NoSuchMap";
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+    EXPECT_TRUE(match.IsOver());
+    EXPECT_EQ(match.RunToEnd(1, 600), 0u);
+    for (std::int32_t side = 0; side < 2; ++side)
+        EXPECT_TRUE(match.GetScreen().GetGame(side)->IsStopped());
 }

@@ -2,9 +2,11 @@
 #include "Support/TempFolder.h"
 
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Waves/ZorbWave.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -47,27 +50,46 @@ std::vector<std::uint32_t> Waves(const CHeadlessMatch &device, std::int32_t side
     return ids;
 }
 
+using tAircraftState = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::int32_t, float, float, float, float>;
+
+// Id, pad id, flight mode, path index, pad position and movement point of each aircraft of the side, by id.
+// Where each flies on its pattern is left out: the copy's aircraft took off a relay delay later.
+std::vector<tAircraftState> Aircraft(const CHeadlessMatch &device, std::int32_t side)
+{
+    std::vector<tAircraftState> aircraft;
+    for (const CBaseTower *tower : device.GetScreen().GetBundle(side)->m_pAircraftManager->GetObjects())
+    {
+        const auto *plane = dynamic_cast<const CAircraft *>(tower);
+        if (plane == nullptr || plane->GetOwner() == nullptr)
+            continue;
+        const CVec2 pad = plane->GetOwner()->GetPosition();
+        aircraft.emplace_back(plane->GetId(), plane->GetOwner()->GetId(), plane->GetFlightMode(),
+                              plane->m_defaultFlightPath, pad.x, pad.y, plane->GetMovementTarget().x,
+                              plane->GetMovementTarget().y);
+    }
+    std::sort(aircraft.begin(), aircraft.end());
+    return aircraft;
+}
+
 std::int32_t Lives(const CHeadlessMatch &device, std::int32_t side)
 {
     return device.GetScreen().GetGame(side)->GetGameProfile()->m_lives;
 }
-} // namespace
 
-// Two devices, each playing its own side and mirroring the other's from the records it receives through an
-// in-memory relay that holds every record for a fixed number of steps.
-TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
+using tDevices = std::array<std::unique_ptr<CHeadlessMatch>, 2>;
+
+// Two devices, each playing its own side (of the loadout) and mirroring the other's from the records it
+// receives through an in-memory relay that holds every record for kRelayDelay steps; relayed counts them.
+tDevices RelayedDevices(const CTempFolder &folder, const std::vector<std::string> &towers, std::size_t &relayed)
 {
-    CTempFolder folder {"zg_loopback"};
-    SMatchStart start;
-    start.towers = {"ZadiDaviv"};
-    std::array<std::unique_ptr<CHeadlessMatch>, 2> devices;
+    tDevices devices;
     for (std::int32_t side = 0; side < 2; ++side)
     {
-        SMatchStart own = start;
+        SMatchStart own;
+        own.towers = towers;
         own.localSide = side;
         devices[side] = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, folder / ("device" + std::to_string(side)), own);
     }
-    std::size_t relayed = 0;
     for (std::int32_t side = 0; side < 2; ++side)
     {
         CHeadlessMatch &other = *devices[1 - side];
@@ -81,13 +103,28 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
             ++relayed;
         });
     }
+    return devices;
+}
+} // namespace
+
+// Two devices, each playing its own side and mirroring the other's from the records it receives through an
+// in-memory relay that holds every record for a fixed number of steps.
+TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
+{
+    CTempFolder folder {"zg_loopback"};
+    std::size_t relayed = 0;
+    const tDevices devices = RelayedDevices(folder, {"ZadiDaviv"}, relayed);
     // Offsets from each board's centre where the maps take the tower (the boards are mirrored).
     devices[0]->QueueCommand({60, "build", "ZadiDaviv", 60.0f, -50.0f, 0, 0});
     devices[0]->QueueCommand({200, "upgrade", "", 0.0f, 0.0f, 1, 0});
     devices[1]->QueueCommand({90, "build", "ZadiDaviv", 20.0f, 30.0f, 0, 0});
     devices[1]->QueueCommand({95, "build", "ZadiDaviv", -60.0f, -50.0f, 0, 0});
-
+    // Waves sent late enough to wait in the receiving queue at the end on both devices.
     constexpr std::uint64_t kPlaySteps = 60 * 40;
+    devices[0]->QueueCommand({kPlaySteps - 60, "send", "RedGroup1", 0.0f, 0.0f, 0, 0});
+    devices[1]->QueueCommand({kPlaySteps - 50, "send", "RedGroup1", 0.0f, 0.0f, 0, 0});
+    devices[1]->QueueCommand({kPlaySteps - 45, "send", "BlueSpaced1", 0.0f, 0.0f, 0, 0});
+
     for (std::uint64_t step = 0; step < kPlaySteps; ++step)
         for (const auto &device : devices)
             ASSERT_EQ(device->RunFrame(1), 1);
@@ -112,8 +149,49 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
         EXPECT_EQ(Towers(copy, side), Towers(own, side));
         EXPECT_EQ(Lives(copy, side), Lives(own, side));
         EXPECT_EQ(Waves(copy, side), Waves(own, side));
+        EXPECT_GT(Waves(own, side).size(), 1u) << "a sent wave waits in the queue";
     }
     // The upgrade reached the other device.
     ASSERT_FALSE(Towers(*devices[1], 0).empty());
     EXPECT_EQ(std::get<2>(Towers(*devices[1], 0)[0]), 1);
+}
+
+// Both players build an aircraft pad: every device flies both sides' aircraft, and nothing stays waiting.
+TEST(LoopbackMatch, PadsOnBothSidesFlyTheirAircraftOnBothDevices)
+{
+    CTempFolder folder {"zg_loopback_pads"};
+    std::size_t relayed = 0;
+    const tDevices devices = RelayedDevices(folder, {"ZadiDaviv", "ZoziRavud"}, relayed);
+    devices[0]->QueueCommand({60, "build", "ZoziRavud", 60.0f, -50.0f, 0, 0});
+    devices[1]->QueueCommand({90, "build", "ZoziRavud", -60.0f, -50.0f, 0, 0});
+
+    for (std::uint64_t step = 0; step < 60 * 10; ++step)
+        for (const auto &device : devices)
+            ASSERT_EQ(device->RunFrame(1), 1);
+    for (std::int32_t side = 0; side < 2; ++side)
+        devices[side]->GetScreen().GetGame(side)->SetStopped(true);
+    for (std::uint64_t step = 0; step <= kRelayDelay + 1; ++step)
+        for (const auto &device : devices)
+            device->RunFrame(1);
+
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        SCOPED_TRACE(side);
+        const CHeadlessMatch &own = *devices[side];
+        const CHeadlessMatch &copy = *devices[1 - side];
+        const std::vector<tAircraftState> flying = Aircraft(own, side);
+        ASSERT_EQ(flying.size(), 1u);
+        EXPECT_EQ(std::get<2>(flying[0]), CAircraft::kFollowPath);
+        EXPECT_EQ(Aircraft(copy, side), flying);
+        EXPECT_EQ(Towers(copy, side), Towers(own, side));
+        for (const CHeadlessMatch *device : {&own, &copy})
+        {
+            const CAircraftManager &aircraft = *device->GetScreen().GetBundle(side)->m_pAircraftManager;
+            EXPECT_TRUE(aircraft.GetBeginPlaced().empty());
+            const auto *plane = dynamic_cast<const CAircraft *>(aircraft.GetObjects().front());
+            ASSERT_NE(plane, nullptr);
+            EXPECT_GT(plane->GetPathLength(), 0.0f);
+            EXPECT_NE(plane->GetPosition(), plane->GetOwner()->GetPosition()) << "the aircraft took off";
+        }
+    }
 }

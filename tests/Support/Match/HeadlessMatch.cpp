@@ -11,6 +11,8 @@
 #include "Game/Factories/UpgradeFactory.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/ZorbFactory.h"
+#include "Game/Factories/ZorbSetFactory.h"
+#include "Game/Factories/FlagTables.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GiftingManager.h"
@@ -57,8 +59,9 @@ namespace
 class CReceivingOpponentController : public CNetworkGameController
 {
 public:
-    CReceivingOpponentController(std::int32_t side, const CGameScreen &screen, SMatchRecording *record)
-        : CNetworkGameController(side, nullptr), m_screen(screen), m_record(record)
+    CReceivingOpponentController(std::int32_t side, const CGameScreen &screen, SMatchRecording *record,
+                                 INetworkEventDelegate *delegate)
+        : CNetworkGameController(side, delegate), m_screen(screen), m_record(record)
     {
     }
 
@@ -93,6 +96,78 @@ private:
     SMatchRecording *m_record;
     std::vector<SMatchMessage> m_pending;
 };
+
+// What the match screen does with the opponent's sends: each wave joins the receiving side's incoming queue
+// with the sender's wave id. The screen's other whole-match events change nothing in a headless match.
+class CSendingDelegate : public INetworkEventDelegate
+{
+public:
+    CSendingDelegate(std::array<std::unique_ptr<CGameSystemPointers>, 2> &sides, CZorbSetFactory &sets)
+        : m_sides(sides), m_sets(sets)
+    {
+    }
+
+    void HandleSentZorbWave(std::int32_t side, const SOpponentSentZorbWave &record) override
+    {
+        const std::string name =
+            m_sets.FlagToString(FlagNames::kZorbSetTable_ZorbSetType, static_cast<std::uint32_t>(record.ZorbSetType));
+        const SZorbSetInfo *set = name.empty() ? nullptr : m_sets.GetInfo(name + ".zorbset");
+        CGameSystemPointers *receiving = side == 0 || side == 1 ? m_sides[static_cast<std::size_t>(1 - side)].get() : nullptr;
+        if (set == nullptr || receiving == nullptr || record.WaveID < 0)
+        {
+            QX_PRINT("Opponent wave %d of set %d refused", record.WaveID, record.ZorbSetType);
+            return;
+        }
+        receiving->m_pRoundManager->SendZorbWave(static_cast<std::uint32_t>(record.WaveID), *set, record.IsRegen != 0,
+                                                 record.IsCamo != 0, false, false);
+    }
+    void HandleActivatedTowerBoost(std::int32_t, const SOpponentActivatedTowerBoost &) override {}
+    void HandleActivatedTowerMegaBoost(std::int32_t, const SOpponentActivatedTowerMegaBoost &) override {}
+    void HandleActivatedZorbBoost(std::int32_t, const SOpponentActivatedZorbBoost &) override {}
+    void HandleOpponentDied(std::int32_t) override {}
+    void HandleOpponentDisconnected(std::int32_t) override {}
+    void HandleOpponentDisconnectGone(std::int32_t) override {}
+    void HandleOpponentSurrendered(std::int32_t, const SOpponentSurrendered &) override {}
+    void HandleHostStartingARound(std::int32_t, const SHostStartingARound &) override {}
+    void HandleOpponentRoundComplete(std::int32_t, const SOpponentRoundComplete &) override {}
+    void HandleGameNetTick(std::int32_t, const LegacyNet::CGameNetTickMessage &) override {}
+    void HandleDisconnectHostResume(std::int32_t, const SDisconnectHostResume &) override {}
+    void HandleOpponentLoaded(std::int32_t, const SOpponentLoaded &) override {}
+    void HandleSentCardZorbWave(std::int32_t, const SOpponentSentCardZorbWave &) override {}
+    void HandleRemovedZorbWave(std::int32_t, const SOpponentRemovedZorbWave &) override {}
+    void HandleDeclaredEmptyRegions(std::int32_t, const SOpponentDeclaredEmptyRegions &) override {}
+    void HandleDeclaredLoadout(std::int32_t, const SOpponentDeclaredLoadout &) override {}
+    void HandleRoundLimitHit(std::int32_t, const SOpponentRoundLimitHit &) override {}
+    void HandleMatchDesync(std::int32_t) override {}
+
+private:
+    std::array<std::unique_ptr<CGameSystemPointers>, 2> &m_sides;
+    CZorbSetFactory &m_sets;
+};
+
+// The placement's confirmation of a local tower: added, its aircraft handed over at placement added with it,
+// the placement lists cleared, the towers sorted and the aircraft set off round their pad.
+void ConfirmLocalTower(CGameSystemPointers &local, CBaseTower *tower)
+{
+    CTowerManager &towers = *local.m_pTowerManager;
+    CAircraftManager *aircraft = local.m_pAircraftManager;
+    towers.Add(tower);
+    if (!tower->m_subTowers.empty())
+    {
+        const CVec2 position = tower->GetPosition();
+        tower->SetSubTowersPosition(position.x, position.y);
+        tower->SetSubTowersAngle(90.0f);
+        if (aircraft != nullptr)
+            aircraft->AddBeginPlaced();
+    }
+    towers.ClearBeginPlaced();
+    towers.ClearPlacementFlags();
+    if (aircraft != nullptr)
+        aircraft->ClearBeginPlaced();
+    towers.SortTowers();
+    tower->PlaceSubTowers();
+    towers.PlayPlaceSound();
+}
 
 // One side's bundle with the managers and the factories a match builds from.
 std::unique_ptr<CGameSystemPointers> MakeSide(const IBasePointers &engine, CGiftingManager &gifting)
@@ -131,6 +206,11 @@ struct CHeadlessMatch::SImpl
     std::vector<SLocalCommand> commands; // not yet applied, by step
     std::size_t nextCommand = 0;
     std::function<void(const SMatchMessage &)> sentObserver;
+    // The local side's records, as its model sends them.
+    std::function<void(const SNetworkEventData &)> sendLocal;
+    CZorbSetFactory zorbSets;
+    std::unique_ptr<CSendingDelegate> sending;
+    std::uint32_t lastWaveId = 0;
 
     void ApplyCommands(std::uint64_t step);
     std::size_t nextSeed = 0;
@@ -162,6 +242,8 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     engine.m_pTextureManager = impl.textures.get();
     for (std::size_t side = 0; side < 2; ++side)
         impl.sides[side] = MakeSide(engine, impl.gifting[side]);
+    impl.zorbSets.Equip(nullptr, nullptr, impl.fileIO.get());
+    impl.sending = std::make_unique<CSendingDelegate>(impl.sides, impl.zorbSets);
 
     CardShuffleGenerator().seed(impl.start.cardShuffleSeed);
     SGameScreenPacket packet;
@@ -208,7 +290,7 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     const std::int32_t opponent = 1 - local;
     for (std::int32_t side = 0; side < 2; ++side)
     {
-        impl.screen->GetGame(side)->SetRecordSink([self, side](const SNetworkEventData &sent) {
+        auto sink = [self, side](const SNetworkEventData &sent) {
             std::ostringstream bytes;
             sent.WriteBinary(bytes);
             // The screen counts a step from its start: records sent in a step carry its number.
@@ -217,7 +299,10 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
                 self->record->messages.push_back(message);
             if (self->sentObserver)
                 self->sentObserver(message);
-        });
+        };
+        if (side == impl.start.localSide)
+            impl.sendLocal = sink;
+        impl.screen->GetGame(side)->SetRecordSink(sink);
     }
     impl.screen->GetGame(local)->SetEmptyRegionSync(impl.start.regionSync, impl.start.regionSyncInterval,
                                                     impl.start.regionSyncMinTowers);
@@ -235,7 +320,8 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     }
     else
     {
-        auto receiving = std::make_unique<CReceivingOpponentController>(opponent, *impl.screen, record);
+        auto receiving =
+            std::make_unique<CReceivingOpponentController>(opponent, *impl.screen, record, impl.sending.get());
         if (replay != nullptr)
             for (const SMatchMessage &message : replay->messages)
                 if (message.received && message.side == opponent)
@@ -354,10 +440,31 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
             if (!CTowerPlacementScreen::CanPlaceTower(&local, tower, local.m_pMap, {}, 0, false).placeable)
             {
                 QX_PRINT("Local tower '%s' refused where it was placed", command.tower.c_str());
+                if (local.m_pAircraftManager != nullptr)
+                    local.m_pAircraftManager->DiscardWaiting(*tower);
                 delete tower;
                 continue;
             }
-            local.m_pTowerManager->Add(tower);
+            ConfirmLocalTower(local, tower);
+        }
+        else if (command.action == "send")
+        {
+            // The send panel's send onto the opponent's side, reported to the other device; the price is not
+            // taken.
+            const SZorbSetInfo *set = zorbSets.GetInfo(command.tower + ".zorbset");
+            CGameSystemPointers &opponent = *sides[static_cast<std::size_t>(1 - start.localSide)];
+            if (set == nullptr)
+            {
+                QX_PRINT("Local send of '%s' refused: no such Zorb set", command.tower.c_str());
+                continue;
+            }
+            const std::uint32_t waveId = ++lastWaveId;
+            opponent.m_pRoundManager->SendZorbWave(waveId, *set, false, false, false, false);
+            SOpponentSentZorbWave sent;
+            sent.ZorbSetType = static_cast<std::int32_t>(set->type);
+            sent.WaveID = static_cast<std::int32_t>(waveId);
+            if (sendLocal)
+                sendLocal(sent);
         }
         else if (command.action == "upgrade")
         {

@@ -134,6 +134,8 @@ std::string WriteRecording(const SMatchRecording &recording)
             out << "command " << command.step << ' ' << command.action << ' ';
             if (command.action == "build")
                 out << command.tower << ' ' << Bits(command.x) << ' ' << Bits(command.y) << '\n';
+            else if (command.action == "send")
+                out << command.tower << '\n';
             else
                 out << command.towerId << ' ' << command.path << '\n';
         }
@@ -305,6 +307,13 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                     all[2].find('/') != std::string::npos || !FloatBits(all[3], command.x) ||
                     !FloatBits(all[4], command.y) || !std::isfinite(command.x) || !std::isfinite(command.y))
                     return fail("bad build command");
+                command.tower = all[2];
+            }
+            else if (command.action == "send")
+            {
+                if (all.size() != 3 || !IsName(all[2]) || all[2].find("..") != std::string::npos ||
+                    all[2].find('/') != std::string::npos)
+                    return fail("bad send command");
                 command.tower = all[2];
             }
             else if (command.action == "upgrade")

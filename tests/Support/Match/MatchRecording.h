@@ -35,12 +35,12 @@ struct SMatchMessage
 
 // One action of the local player, applied to the local side right after the step's sides have run:
 // "build" places a tower of the type at the offset from the board's centre, "upgrade" upgrades the tower of
-// the id on the path.
+// the id on the path, "send" sends a wave of the Zorb set onto the opponent's side.
 struct SLocalCommand
 {
     std::uint64_t step = 0;
-    std::string action; // "build" or "upgrade"
-    std::string tower;  // build: the tower type's name
+    std::string action; // "build", "upgrade" or "send"
+    std::string tower;  // build: the tower type's name; send: the Zorb set's name
     float x = 0.0f;
     float y = 0.0f;
     std::int32_t towerId = 0; // upgrade

@@ -2,6 +2,7 @@
 
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
+#include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Managers/ZorbManager.h"
@@ -97,6 +98,31 @@ void AddModifierStack(CFnv &hash, const CModifierStack &stack)
     hash.Add(stack.ModifyDamage(1.0f));
     hash.Add(stack.ModifyCanTargetCamo(false));
     hash.Add(stack.ModifyIsEnabled(true));
+}
+
+// What flying adds to a tower: mode, path, points and the redeployment under way.
+void AddFlight(CFnv &hash, const std::vector<CBaseTower *> &towers)
+{
+    for (const CBaseTower *tower : towers)
+    {
+        const auto *plane = dynamic_cast<const CAircraft *>(tower);
+        if (plane == nullptr)
+            continue;
+        hash.Add(plane->GetFlightMode());
+        hash.Add(plane->m_previousFlightMode);
+        hash.Add(plane->m_defaultFlightPath);
+        hash.Add(plane->IsOnPath());
+        hash.Add(plane->GetPathProgress());
+        hash.Add(plane->GetDirection());
+        hash.Add(plane->GetMovementTarget());
+        hash.Add(plane->GetPatrolPoints()[0]);
+        hash.Add(plane->GetPatrolPoints()[1]);
+        hash.Add(plane->GetPatrolIndex());
+        hash.Add(plane->IsCarrying());
+        hash.Add(plane->IsPausedForPickup());
+        const CBaseTower *owner = plane->GetOwner();
+        hash.Add(owner != nullptr ? owner->GetId() : 0u);
+    }
 }
 
 void AddTowers(CFnv &hash, const std::vector<CBaseTower *> &towers)
@@ -270,7 +296,14 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
 
     CFnv aircraft;
     if (side != nullptr && side->m_pAircraftManager != nullptr)
-        AddTowers(aircraft, side->m_pAircraftManager->GetObjects());
+    {
+        const CAircraftManager &planes = *side->m_pAircraftManager;
+        AddTowers(aircraft, planes.GetObjects());
+        AddFlight(aircraft, planes.GetObjects());
+        // Aircraft handed over and not yet added: a pad whose aircraft never fly leaves them here.
+        AddTowers(aircraft, planes.GetBeginPlaced());
+        AddTowers(aircraft, planes.m_queuedTowers);
+    }
     store(eHashPart::Aircraft, aircraft);
 
     CFnv tasks;

@@ -38,7 +38,10 @@ void CCreateTowerTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
         return;
     }
     m_pCreatedTower = created;
-    created->SetId(created->GetId() + kCreatedIdOffset);
+    // The firing tower's own count names the created tower alike on both devices, whatever ids either
+    // device's allocator handed out before (a placement one of them refused, say).
+    if (parent != nullptr)
+        created->SetId(parent->NextCreatedTowerId());
     const CVec2 at = position + direction;
     created->SetPosition(at);
     created->SetTint(CRGBA(0, 0, 0, 64));

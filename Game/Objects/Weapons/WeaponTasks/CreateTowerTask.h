@@ -11,12 +11,10 @@ class CBaseTower;
 
 // "CreateTower": places a new tower of a type on its side through the side's tower factory, optionally a
 // child of the firing tower with its upgrade levels, optionally for a limited life counted in round steps.
+// A created tower takes the firing tower's next created id (CBaseTower::NextCreatedTowerId).
 class CCreateTowerTask : public CWeaponTask, public CObserver<CTowerRemovedEvent>
 {
 public:
-    // Created towers never share an id with placed ones.
-    static constexpr std::uint32_t kCreatedIdOffset = 10000;
-
     CCreateTowerTask() = default;
     CCreateTowerTask &operator=(const CCreateTowerTask &) = delete;
 

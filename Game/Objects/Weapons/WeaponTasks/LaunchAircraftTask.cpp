@@ -29,7 +29,7 @@ CWeaponTask *CLaunchAircraftTask::Clone() const
 float CLaunchAircraftTask::SpacedPosition(std::vector<float> positions, float length, std::int32_t maxAircraft)
 {
     const float spacing = length / static_cast<float>(maxAircraft);
-    std::sort(positions.begin(), positions.end());
+    std::stable_sort(positions.begin(), positions.end());
     for (std::size_t i = 0; i + 1 < positions.size(); ++i)
     {
         if (positions[i + 1] - positions[i] > spacing * kGapFactor)

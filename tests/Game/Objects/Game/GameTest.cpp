@@ -182,6 +182,39 @@ TEST_F(GameSide, StartsFromTheDefaultPacketAtRoundOneWithItsMoneyAndLives)
     EXPECT_FALSE(game.IsStopped());
 }
 
+TEST_F(GameSide, ASideWhoseNamedMapDoesNotLoadRefusesTheMatch)
+{
+    CLogCapture log;
+    SGameScreenPacket packet = DefaultPacket();
+    packet.mapName = "NoSuchMap";
+    m_game = std::make_unique<CGame>(m_side.get(), 0, &m_player);
+    m_game->Init(packet);
+    m_game->SetSeedSource([](eSeedKind) { return 1u; });
+
+    EXPECT_FALSE(m_game->StartGame());
+    EXPECT_TRUE(m_game->IsStopped());
+    EXPECT_TRUE(m_game->IsMatchOver());
+    EXPECT_EQ(m_side->m_pMap, nullptr);
+    EXPECT_TRUE(log.Contains("refuses the match: its map 'NoSuchMap' did not load")) << log.Text();
+}
+
+// Both copies of a side of one match draw the same adjustments; another match draws others.
+TEST_F(GameSide, TheAdjustmentSeedComesFromTheMatchAndTheSide)
+{
+    const auto seedOf = [this](const std::string &matchId, std::int32_t side) {
+        SGameScreenPacket packet = DefaultPacket();
+        packet.matchData.matchId = matchId;
+        packet.sideIndex = side;
+        Start(0, packet);
+        return m_zorbs->GetAdjustmentSeed();
+    };
+    const std::uint32_t first = seedOf("match-1", 1);
+    EXPECT_EQ(seedOf("match-1", 1), first);
+    EXPECT_NE(seedOf("match-2", 1), first);
+    EXPECT_NE(seedOf("match-1", 0), first);
+    EXPECT_EQ(first, CZorbManager::MakeAdjustmentSeed("match-1", 1));
+}
+
 TEST_F(GameSide, LosingLivesOnlyOnALocalSideSendingTheLivesRecord)
 {
     Start(1);

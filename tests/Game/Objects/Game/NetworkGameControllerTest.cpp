@@ -17,6 +17,7 @@
 #include "NetworkControllerFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -525,8 +526,8 @@ TEST_F(CNetworkControllerTest, ARefusedTowerTakesItsQueuedAircraftWithIt)
         const char *reason;
     };
     const SCase cases[] = {
-        {"fewer sub-tower ids than sub-towers", {20}, true, "id"},
-        {"no sub-tower ids", {}, true, "id"},
+        {"a sub-tower id repeated", {20, 20}, true, "id"},
+        {"a sub-tower id in the created towers' range", {20, -3}, true, "id"},
         {"unplaceable", {20, 21}, false, "placement"},
     };
     for (const SCase &test : cases)
@@ -551,6 +552,207 @@ TEST_F(CNetworkControllerTest, ARefusedTowerTakesItsQueuedAircraftWithIt)
     ASSERT_NE(Tower(4), nullptr);
     ASSERT_EQ(Tower(4)->m_subTowers.size(), 2u);
     EXPECT_EQ(Tower(4)->m_subTowers[1]->GetId(), 21u);
+}
+
+TEST_F(CNetworkControllerTest, AShortSubTowerListLetsTheOtherAircraftKeepTheirOwnAndAllOfThemFly)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    m_recipe.aircraft = 3;
+    SOpponentBuiltATower record = Built(4);
+    record.SubTowerIDs = {20, 21};
+    Post<eNET_OpponentBuiltATower>(record);
+
+    const CBaseTower *pad = Tower(4);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(pad->m_subTowers.size(), 3u);
+    EXPECT_EQ(pad->m_subTowers[0]->GetId(), 20u);
+    EXPECT_EQ(pad->m_subTowers[1]->GetId(), 21u);
+    EXPECT_EQ(pad->m_subTowers[0]->GetSeed(), 7u);
+    EXPECT_NE(pad->m_subTowers[2]->GetId(), 20u);
+    EXPECT_NE(pad->m_subTowers[2]->GetId(), 21u);
+    EXPECT_NE(pad->m_subTowers[2]->GetSeed(), 7u);
+    // Added, none left waiting, each set off round the pad.
+    const CAircraftManager &aircraft = *m_side->m_pAircraftManager;
+    EXPECT_TRUE(aircraft.GetBeginPlaced().empty());
+    ASSERT_EQ(aircraft.GetObjects().size(), 3u);
+    for (const CBaseTower *tower : aircraft.GetObjects())
+    {
+        const auto *plane = dynamic_cast<const CAircraft *>(tower);
+        ASSERT_NE(plane, nullptr);
+        EXPECT_EQ(plane->GetOwner(), pad);
+        EXPECT_EQ(plane->GetPosition(), pad->GetPosition());
+        EXPECT_EQ(plane->GetAngle(), 90.0f);
+        EXPECT_GT(plane->GetPathLength(), 0.0f);
+    }
+}
+
+// A received pad (tower 4 at (30, 40) on a board of 0 to 240 by 0 to 320) whose one aircraft is 20.
+class CReceivedPadTest : public CNetworkControllerTest
+{
+protected:
+    CReceivedPadTest()
+    {
+        DeclareTowers({TowerName(TowerType::kTestTower)});
+        m_recipe.aircraft = 1;
+        SOpponentBuiltATower record = Built(4);
+        record.SubTowerIDs = {20};
+        Post<eNET_OpponentBuiltATower>(record);
+        m_recipe.aircraft = 0;
+        m_side->m_pMap->SetBoard({0.0f, 240.0f, 0.0f, 320.0f});
+    }
+
+    CAircraft &Plane() const
+    {
+        auto *plane = dynamic_cast<CAircraft *>(m_side->m_pAircraftManager->GetTowerByID(20));
+        EXPECT_NE(plane, nullptr);
+        return *plane;
+    }
+
+    CWeapon *GiveWeapon(CBaseTower &tower, std::uint32_t type) const
+    {
+        auto *weapon = new CWeapon(m_side.get());
+        weapon->m_properties.typeIndex = type;
+        tower.m_weaponSlots.push_back(new CWeaponSlot(weapon));
+        return weapon;
+    }
+};
+
+TEST_F(CReceivedPadTest, EachAircraftRecordMovesTheReceivedAircraft)
+{
+    struct SCase
+    {
+        const char *what;
+        std::function<void()> post;
+        std::function<void(const CAircraft &)> check;
+    };
+    const SCase cases[] = {
+        {"movement point, from the pad and silent",
+         [this] {
+             Plane().SendTargetPosition(); // reports the point its take-off set
+             SOpponentMovementPositionChanged record;
+             record.TowerID = 20;
+             record.Position = CVec2(10.0f, -5.0f);
+             Post<eNET_OpponentMovementPositionChanged>(record);
+         },
+         [](const CAircraft &plane) {
+             EXPECT_EQ(plane.GetMovementTarget(), CVec2(40.0f, 35.0f));
+             EXPECT_FALSE(plane.HasMovementChanged());
+         }},
+        {"patrol points, from the pad, from the first end",
+         [this] {
+             SOpponentPatrolPositionChanged record;
+             record.TowerID = 20;
+             record.PatrolPoint1 = CVec2(5.0f, 5.0f);
+             record.PatrolPoint2 = CVec2(-5.0f, -5.0f);
+             Post<eNET_OpponentPatrolPositionChanged>(record);
+         },
+         [](const CAircraft &plane) {
+             EXPECT_EQ(plane.GetPatrolPoints()[0], CVec2(35.0f, 45.0f));
+             EXPECT_EQ(plane.GetPatrolPoints()[1], CVec2(25.0f, 35.0f));
+             EXPECT_EQ(plane.GetPatrolIndex(), 0);
+         }},
+        {"path index while following the path",
+         [this] {
+             Plane().SetPathProgress(12.0f);
+             SOpponentFlightPathChanged record;
+             record.TowerID = 20;
+             record.FlightPath = 2;
+             Post<eNET_OpponentFlightPathChanged>(record);
+         },
+         [](const CAircraft &plane) {
+             EXPECT_EQ(plane.m_defaultFlightPath, 2);
+             EXPECT_EQ(plane.GetPathProgress(), 0.0f);
+             EXPECT_EQ(plane.GetFlightMode(), CAircraft::kFollowPath);
+             EXPECT_GT(plane.GetPathLength(), 0.0f);
+         }},
+        {"flight mode otherwise, patrolling where it is",
+         [this] {
+             Plane().SetFlightMode(CAircraft::kPatrol, true);
+             SOpponentFlightPathChanged record;
+             record.TowerID = 20;
+             record.FlightPath = static_cast<std::int32_t>(CAircraft::kPursuit);
+             Post<eNET_OpponentFlightPathChanged>(record);
+         },
+         [](const CAircraft &plane) {
+             EXPECT_EQ(plane.GetFlightMode(), CAircraft::kPursuit);
+             EXPECT_EQ(plane.GetPatrolPoints()[0], plane.GetPosition());
+             EXPECT_EQ(plane.GetPatrolPoints()[1], plane.GetPosition());
+         }},
+    };
+    for (const SCase &test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        test.post();
+        test.check(Plane());
+    }
+}
+
+TEST_F(CReceivedPadTest, AircraftRecordsThatDoNotFitAreDropped)
+{
+    CLogCapture log;
+    SOpponentFlightPathChanged noPath;
+    noPath.TowerID = 20;
+    noPath.FlightPath = 7;
+    Post<eNET_OpponentFlightPathChanged>(noPath);
+    EXPECT_EQ(Plane().m_defaultFlightPath, 0);
+    Plane().SetFlightMode(CAircraft::kPatrol, false);
+    SOpponentFlightPathChanged twoModes = noPath;
+    twoModes.FlightPath = 3;
+    Post<eNET_OpponentFlightPathChanged>(twoModes);
+    EXPECT_EQ(Plane().GetFlightMode(), CAircraft::kPatrol);
+    SOpponentMovementPositionChanged offBoard;
+    offBoard.TowerID = 20;
+    offBoard.Position = CVec2(1000.0f, 0.0f);
+    Post<eNET_OpponentMovementPositionChanged>(offBoard);
+    SOpponentMovementPositionChanged notAPlane = offBoard;
+    notAPlane.TowerID = 4;
+    notAPlane.Position = CVec2(1.0f, 1.0f);
+    Post<eNET_OpponentMovementPositionChanged>(notAPlane);
+    EXPECT_EQ(Plane().GetMovementTarget(), CVec2(30.0f, 40.0f - CAircraftManager::kStartDrop));
+    EXPECT_EQ(log.Count("refused"), 3u) << log.Text();
+}
+
+TEST_F(CReceivedPadTest, ARedeployCoolsTheFirstReadyRedeployWeaponAndCarriesTheNamedTower)
+{
+    Post<eNET_OpponentBuiltATower>(Built(5));
+    ASSERT_NE(Tower(5), nullptr);
+    Tower(5)->m_properties.canUpgradeInMenu = true;
+    CWeapon *first = GiveWeapon(Plane(), WeaponName::kRedeploy);
+    CWeapon *second = GiveWeapon(Plane(), WeaponName::kRedeploy);
+    SOpponentRedeploy record;
+    record.TowerID = 20;
+    record.TargetTowerID = 5;
+    record.Position = CVec2(10.0f, 0.0f);
+
+    Post<eNET_OpponentRedeploy>(record);
+
+    EXPECT_EQ(first->m_state, CWeapon::kCoolingDown);
+    EXPECT_NE(second->m_state, CWeapon::kCoolingDown);
+    EXPECT_EQ(Plane().GetFlightMode(), CAircraft::kRedeployTower);
+    EXPECT_EQ(Plane().m_previousFlightMode, CAircraft::kFollowPath);
+    EXPECT_FALSE(Plane().IsCarrying());
+    EXPECT_FALSE(Tower(5)->m_properties.canUpgradeInMenu);
+
+    // A second redeployment before the first ended still returns to the path afterwards.
+    Post<eNET_OpponentRedeploy>(record);
+    EXPECT_EQ(second->m_state, CWeapon::kCoolingDown);
+    EXPECT_EQ(Plane().GetFlightMode(), CAircraft::kRedeployTower);
+    EXPECT_EQ(Plane().m_previousFlightMode, CAircraft::kFollowPath);
+    EXPECT_FALSE(Tower(5)->m_properties.canUpgradeInMenu);
+    Plane().StartRedeploy(0, CVec2(), CAircraft::kFollowPath);
+    EXPECT_TRUE(Tower(5)->m_properties.canUpgradeInMenu) << "a replaced redeployment gives the menu back";
+}
+
+TEST_F(CReceivedPadTest, ARedeployOfAnAircraftWithoutARedeployWeaponIsRefused)
+{
+    Post<eNET_OpponentBuiltATower>(Built(5));
+    CLogCapture log;
+    SOpponentRedeploy record;
+    record.TowerID = 20;
+    record.TargetTowerID = 5;
+    Post<eNET_OpponentRedeploy>(record);
+    EXPECT_EQ(Plane().GetFlightMode(), CAircraft::kFollowPath);
+    EXPECT_TRUE(log.Contains("holds no redeploy weapon")) << log.Text();
 }
 
 TEST_F(CNetworkControllerTest, AnAbilityFiresOnlyAReadyManualWeapon)
@@ -642,6 +844,12 @@ TEST_F(CNetworkControllerTest, EventsWithoutARecordAreIgnored)
     SNullRecord<eNET_CannedChatMessage>::Post(m_stream);
     SNullRecord<eNET_SpectatorStats>::Post(m_stream);
     SNullRecord<eNET_OpponentDeclaredLoadout>::Post(m_stream);
+    SNullRecord<eNET_OpponentFlightPathChanged>::Post(m_stream);
+    SNullRecord<eNET_OpponentMovementPositionChanged>::Post(m_stream);
+    SNullRecord<eNET_OpponentPatrolPositionChanged>::Post(m_stream);
+    CLogCapture log;
+    SNullRecord<eNET_OpponentEcoData>::Post(m_stream);
+    EXPECT_TRUE(log.Contains("Opponent economy event refused: it carries no record")) << log.Text();
     EXPECT_NE(Tower(0), nullptr);
 }
 } // namespace

@@ -387,6 +387,38 @@ TEST_F(AircraftOnHarbour, TheDropPlaceIsFreedWhenTheCarriedTowerLeft)
     EXPECT_EQ(carrier->GetFlightMode(), CAircraft::kFollowPlayer);
     EXPECT_TRUE(harbour.CanPlaceAt(other, nullptr));
 }
+
+// A new redeployment while a tower is carried puts that tower down at its target first.
+TEST_F(AircraftOnHarbour, ANewRedeploymentPutsTheCarriedTowerDown)
+{
+    ASSERT_TRUE(loaded);
+    auto *carried = new CBaseTower(towers.GetTowerIds());
+    carried->SetPosition(CVec2(60.0f, 100.0f));
+    carried->m_properties.canBePlacedAnywhere = true;
+    carried->m_properties.placementRadius = 14.0f;
+    towers.Add(carried);
+    const CVec2 target(150.0f, 200.0f);
+    CAircraft *carrier = Fly(CVec2(60.0f, 160.0f), CAircraft::kFollowPlayer, 400.0f);
+    carrier->StartRedeploy(carried->GetId(), target, CAircraft::kFollowPlayer);
+    for (int steps = 0; steps < 600 && !carrier->IsCarrying(); ++steps)
+        Step();
+    ASSERT_TRUE(carrier->IsCarrying());
+    ASSERT_FALSE(carried->m_enabled);
+
+    carrier->StartRedeploy(carried->GetId(), CVec2(100.0f, 100.0f), CAircraft::kPatrol);
+
+    EXPECT_TRUE(carried->m_enabled);
+    EXPECT_EQ(carried->GetPosition(), target);
+    EXPECT_FALSE(carrier->IsCarrying());
+    EXPECT_FALSE(carrier->IsPausedForPickup());
+    STowerFootprint other;
+    other.position = target;
+    other.radius = 5.0f;
+    other.canBePlacedAnywhere = false;
+    other.canBePlacedOnPath = true;
+    other.canBePlacedInWater = true;
+    EXPECT_TRUE(harbour.CanPlaceAt(other, nullptr));
+}
 } // namespace
 
 namespace
@@ -423,7 +455,7 @@ TEST_F(AircraftOnHarbour, TouchesOffTheBoardAreIgnored)
 }
 
 // A pursued Zorb that pops hands the pursuit to its first child, an upgraded one to its replacement; an
-// escaped one ends it, with the owner's weapons' aim at it.
+// escaped one ends it, with the owner's weapons' aim at it; a misdirected one ends it.
 TEST(PursuitInfo, FollowsTheTargetsReplacements)
 {
     CEventManager events;
@@ -443,6 +475,11 @@ TEST(PursuitInfo, FollowsTheTargetsReplacements)
     events.SendEvent(new CZorbUpgradedEvent(child, stronger));
     EXPECT_EQ(pursuit.targetId, stronger->GetId());
     events.SendEvent(new CZorbEscapedEvent(stronger));
+    EXPECT_EQ(pursuit.targetId, 0u);
+    pursuit.targetId = other->GetId();
+    events.SendEvent(new CZorbMisdirectedEvent(target));
+    EXPECT_EQ(pursuit.targetId, other->GetId());
+    events.SendEvent(new CZorbMisdirectedEvent(other));
     EXPECT_EQ(pursuit.targetId, 0u);
 
     pursuit.targetId = target->GetId();

@@ -507,6 +507,34 @@ TEST(BaseTowerUpdate, DurationAndEveryNShots)
     EXPECT_TRUE(tower.m_removeMe);
 }
 
+// An upgrade level of a pad reaches its aircraft, which stop at the last level with it.
+TEST(BaseTowerSubTowers, UpgradeLevelsReachTheSubTowers)
+{
+    CTowerIdAllocator ids;
+    CBaseTower pad(ids);
+    CAircraft plane(ids);
+    plane.SetOwner(&pad);
+    pad.IncrementUpgradeLevel(0);
+    pad.IncrementUpgradeLevel(0);
+    pad.IncrementUpgradeLevel(1);
+    EXPECT_EQ(plane.GetUpgradeLevel(0), 2);
+    EXPECT_EQ(plane.GetUpgradeLevel(1), 1);
+    for (int i = 0; i < 2; ++i)
+        pad.IncrementUpgradeLevel(0);
+    EXPECT_EQ(plane.GetUpgradeLevel(0), CBaseTower::kMaxUpgradeLevel);
+    plane.SetOwner(nullptr);
+}
+
+// Without a sprite's fire position node a tower fires from its centre, whichever way it faces.
+TEST(BaseTowerSubTowers, TheFirePositionIsTheCentreWithoutASpriteNode)
+{
+    CTowerIdAllocator ids;
+    CBaseTower tower(ids);
+    tower.SetPosition(30.0f, 40.0f);
+    tower.SetAngle(135.0f);
+    EXPECT_EQ(tower.GetFirePosition(), CVec2(30.0f, 40.0f));
+}
+
 TEST(BaseTowerSubTowers, ReleasePlaceAndFootprint)
 {
     CTowerIdAllocator ids;

@@ -87,6 +87,9 @@ TEST(CreateTowerTask, AChildCopiesItsParentsLevelsAndTakesTheSameIdOnBothCopies)
     {
         SCreateSide &copy = *copies[i];
         CBaseTower *parent = copy.Parent(2, 1);
+        // The second device made and refused a tower the first never saw: its allocator is one ahead.
+        if (i == 1)
+            delete new CBaseTower(copy.towers.GetTowerIds());
         auto task = copy.Task();
         task->m_hasParentTower = true;
         task->m_useParentTowerUpgradeLevel = true;
@@ -103,7 +106,8 @@ TEST(CreateTowerTask, AChildCopiesItsParentsLevelsAndTakesTheSameIdOnBothCopies)
         EXPECT_EQ(copy.towers.GetTowerByID(ids[i]), created);
     }
     EXPECT_EQ(ids[0], ids[1]);
-    EXPECT_EQ(ids[0], 2u + CCreateTowerTask::kCreatedIdOffset); // the side's next id, offset
+    // The parent's first created id: the reserved range, the parent's id (1) and its count (1).
+    EXPECT_EQ(ids[0], CBaseTower::kCreatedIdBase | (1u << 8) | 1u);
 }
 
 TEST(CreateTowerTask, AChildOfAParentBeingRemovedIsNeverCreated)
