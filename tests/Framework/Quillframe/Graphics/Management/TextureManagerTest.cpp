@@ -380,3 +380,39 @@ TEST_F(TextureManagerTest, TheProgramsOwnErrorSheetLoadsInEverySizeClass)
         textures.ProcessLoader();
     }
 }
+
+// A manager destroyed before its loader takes its textures out of the loader's queue, whether the thread is
+// decoding them or not: the loader never reaches them again.
+TEST(TextureManagerLifetime, DestroyingTheManagerFirstDetachesItsTexturesFromTheLoader)
+{
+    GetScreenMetrics()->textureQuality = SScreenMetrics::kTextureQualityLow;
+    std::unique_ptr<CDesktopFileIO> fileIO = MakeFileIO();
+    CTextureLoader loader(fileIO.get());
+    CEventLog events;
+    loader.AddListener(&events);
+    auto textureEvents = [&events] {
+        std::vector<std::string> named;
+        for (const std::string &event : events.events)
+            if (event.back() != '-')
+                named.push_back(event);
+        return named;
+    };
+    {
+        CTextureManager manager(&loader, fileIO.get());
+        ASSERT_TRUE(manager.LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+        manager.LoadTexture("ui");
+        EXPECT_EQ(loader.GetQueueLength(), 1u);
+    }
+    EXPECT_EQ(loader.GetQueueLength(), 0u);
+    loader.Process();
+    EXPECT_TRUE(textureEvents().empty());
+
+    // The loader still serves a manager made after it.
+    CTextureManager next(&loader, fileIO.get());
+    ASSERT_TRUE(next.LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+    next.LoadTexture("ui", eTextureLoadMethod_Now);
+    EXPECT_EQ(next.GetTexture("ui")->GetState(), eTextureState_Decoded);
+    next.ProcessLoader();
+    EXPECT_EQ(loader.GetQueueLength(), 0u);
+    EXPECT_EQ(textureEvents(), (std::vector<std::string>{"0 ui"}));
+}
