@@ -27,8 +27,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
 SOURCE_SUFFIXES = ('.cpp', '.h', '.hpp')
 
-# Rules owning only folders under these allow exactly what they list.
-DIRECT_ROOTS = ('Framework/',)
+# Rules owning only these folders or folders under them allow exactly what they list.
+DIRECT_ROOTS = ('Framework',)
 
 # System header families: (name, include pattern, the libraries that may include them).
 SYSTEM_HEADERS = [
@@ -54,8 +54,11 @@ def load_rules(root, build):
 
 
 def is_direct(rule, direct_roots):
+    def under_root(folder):
+        return any(folder == root or folder.startswith(root + '/') for root in direct_roots)
+
     folders = rule['dirs']
-    return bool(folders) and all(folder.startswith(direct_roots) for folder in folders)
+    return bool(folders) and all(under_root(folder) for folder in folders)
 
 
 def allowed_sets(rules, direct_roots):
