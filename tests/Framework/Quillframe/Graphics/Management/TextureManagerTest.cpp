@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <mutex>
 
 using namespace texture_test;
 
@@ -381,6 +382,31 @@ TEST_F(TextureManagerTest, TheProgramsOwnErrorSheetLoadsInEverySizeClass)
     }
 }
 
+namespace
+{
+// Events naming a texture, from any thread.
+class CLockedTextureEventLog : public ITextureLoaderListener
+{
+public:
+    void TextureEvent(eTextureLoaderEvent event, CTexture *texture) override
+    {
+        if (texture == nullptr)
+            return;
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_events.push_back(std::to_string(event) + " " + texture->m_name);
+    }
+    std::vector<std::string> Events()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_events;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_events;
+};
+}
+
 // A manager destroyed before its loader takes its textures out of the loader's queue, whether the thread is
 // decoding them or not: the loader never reaches them again.
 TEST(TextureManagerLifetime, DestroyingTheManagerFirstDetachesItsTexturesFromTheLoader)
@@ -388,15 +414,8 @@ TEST(TextureManagerLifetime, DestroyingTheManagerFirstDetachesItsTexturesFromThe
     GetScreenMetrics()->textureQuality = SScreenMetrics::kTextureQualityLow;
     std::unique_ptr<CDesktopFileIO> fileIO = MakeFileIO();
     CTextureLoader loader(fileIO.get());
-    CEventLog events;
+    CLockedTextureEventLog events;
     loader.AddListener(&events);
-    auto textureEvents = [&events] {
-        std::vector<std::string> named;
-        for (const std::string &event : events.events)
-            if (event.back() != '-')
-                named.push_back(event);
-        return named;
-    };
     {
         CTextureManager manager(&loader, fileIO.get());
         ASSERT_TRUE(manager.LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
@@ -405,7 +424,7 @@ TEST(TextureManagerLifetime, DestroyingTheManagerFirstDetachesItsTexturesFromThe
     }
     EXPECT_EQ(loader.GetQueueLength(), 0u);
     loader.Process();
-    EXPECT_TRUE(textureEvents().empty());
+    EXPECT_TRUE(events.Events().empty());
 
     // The loader still serves a manager made after it.
     CTextureManager next(&loader, fileIO.get());
@@ -414,5 +433,5 @@ TEST(TextureManagerLifetime, DestroyingTheManagerFirstDetachesItsTexturesFromThe
     EXPECT_EQ(next.GetTexture("ui")->GetState(), eTextureState_Decoded);
     next.ProcessLoader();
     EXPECT_EQ(loader.GetQueueLength(), 0u);
-    EXPECT_EQ(textureEvents(), (std::vector<std::string>{"0 ui"}));
+    EXPECT_EQ(events.Events(), (std::vector<std::string>{"0 ui"}));
 }
