@@ -54,6 +54,8 @@ damage() {
     done ;;
   deep-language)
     python3 -c 'import sys; sys.stdout.write("<LocData><Language>" + "<T>" * 100000)' > "$assets/Loc/en.xml" ;;
+  stray-end-language)
+    python3 -c 'import sys; sys.stdout.write("</T>" * 100000 + "<T>" * 100000)' > "$assets/Loc/en.xml" ;;
   missing-assets)
     rm -rf "$assets" ;;
   esac
@@ -71,6 +73,7 @@ cases=(
   "sheet-huge-texture|huge\.png|Couldn't decode PNG file \(.*huge.png\): image of 16384 x 16384 pixels is too large"
   "hostile-font|DejaVuSans|Failed to import font definition '[^']+'"
   "deep-language||Assets/Loc/en.xml': Elements nested deeper than [0-9]+ levels \(line 1, column [0-9]+\)"
+  "stray-end-language||Assets/Loc/en.xml': Elements nested deeper than [0-9]+ levels \(line 1, column [0-9]+\)"
   "missing-assets||No usable Assets folder at '.*/Assets': No such file or directory"
 )
 

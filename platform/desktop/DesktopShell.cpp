@@ -175,8 +175,9 @@ int CDesktopShell::Run(CApp &app)
         m_view->SetScreenshot(m_options.screenshotPath,
                               m_options.frames > 0 ? static_cast<uint64_t>(m_options.frames) : 1);
     app.StartRenderThread(m_view.get());
-    if (!app.LoadContent())
-        QX_PRINT("Loading the content failed");
+    const bool loaded = app.LoadContent();
+    if (!loaded)
+        QX_PRINT("Loading the content failed: stopping");
     // Input events flow with and without a window (tests inject them headless).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     m_sdlEvents = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
@@ -191,7 +192,7 @@ int CDesktopShell::Run(CApp &app)
              m_options.graphics != eGraphicsMode_None && !m_view->HasContext() ? " without a GL context" : "", width,
              height);
 
-    m_running = true;
+    m_running = loaded;
     m_nextFrameTime = CCore::GetCurrentMediaTime();
     while (m_running)
     {
@@ -223,7 +224,7 @@ int CDesktopShell::Run(CApp &app)
 
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    return 0;
+    return loaded ? 0 : 1;
 }
 
 bool CDesktopShell::RegisterAccountView() const

@@ -31,7 +31,8 @@ public:
     CDesktopShell(const CDesktopShell &) = delete;
     CDesktopShell &operator=(const CDesktopShell &) = delete;
 
-    // Launch, frame loop and clean stop (the render thread is joined). Returns the process exit code.
+    // Launch, frame loop and clean stop (the render thread is joined). Returns the process exit code: 1 when
+    // the content cannot be loaded, and no frame runs then.
     int Run(CApp &app);
 
     // Any thread: handled by the loop before its next frame.

@@ -1,4 +1,5 @@
 #include "Game/ZorbsXR9Game.h"
+#include "Loc/Loc.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "platform/desktop/DesktopShell.h"
@@ -38,7 +39,19 @@ int main(int argc, char **argv)
     {
         CDesktopShell shell(options);
         auto game = std::make_unique<CZorbsXR9Game>();
+        // Without a language the game has no texts to show: the language reader has logged each file's fault.
+        bool noLanguage = false;
+        shell.SetLoopObserver([&](CDesktopShell &running, uint64_t framesRun) {
+            const bool hasLanguage = game->m_pLoc != nullptr && game->m_pLoc->GetCurrentLanguage() != nullptr;
+            if (framesRun != 0 || noLanguage || hasLanguage)
+                return;
+            QX_PRINT("No language could be loaded from Assets/Loc: stopping");
+            noLanguage = true;
+            running.RequestQuit();
+        });
         exitCode = shell.Run(*game);
+        if (noLanguage)
+            exitCode = 1;
     }
 
     CDebugStream::Instance()->RemoveComponent(&logOutput);

@@ -147,9 +147,12 @@ void CTextureLoader::ThreadMain()
             head->SetState(eTextureState_Failed);
             continue;
         }
+        m_decoding = head;
         lock.unlock();
         LoadTexture(head, *policy);
         lock.lock();
+        m_decoding = nullptr;
+        m_queueChanged.notify_all();
     }
 
     const bool stopping = m_stopping;
@@ -339,6 +342,19 @@ void CTextureLoader::RemoveTexture(CTexture *texture)
     }
     m_queueChanged.notify_all();
     NotifyListeners(eTextureLoaderEvent_Unloaded, texture);
+}
+
+void CTextureLoader::DetachTextures(const std::vector<const CTexture *> &textures)
+{
+    auto detached = [&textures](const CTexture *texture) {
+        return std::find(textures.begin(), textures.end(), texture) != textures.end();
+    };
+    {
+        std::unique_lock<std::mutex> lock(m_queueLock);
+        m_queueChanged.wait(lock, [&] { return m_decoding == nullptr || !detached(m_decoding); });
+        m_queue.remove_if(detached);
+    }
+    m_queueChanged.notify_all();
 }
 
 void CTextureLoader::AddListener(ITextureLoaderListener *listener)

@@ -77,6 +77,10 @@ public:
     // the unloaded event.
     void RemoveTexture(CTexture *texture);
 
+    // Drops every queued entry of the textures without reading them or telling the listeners, after waiting
+    // for a decode of one of them to end: their owner is about to destroy them. The thread runs on for others.
+    void DetachTextures(const std::vector<const CTexture *> &textures);
+
     // Listeners are not owned; the same one may be added twice.
     void AddListener(ITextureLoaderListener *listener);
     // Removes every registration of the listener.
@@ -99,6 +103,8 @@ private:
     std::condition_variable m_queueChanged;
     std::list<CTexture *> m_queue;
     std::thread m_thread;
+    // The texture the thread decodes outside the queue lock, or null.
+    const CTexture *m_decoding = nullptr;
     bool m_threadRunning = false;
     bool m_stopping = false;
 

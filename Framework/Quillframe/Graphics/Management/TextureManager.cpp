@@ -27,7 +27,20 @@ CTextureManager::CTextureManager(CTextureLoader *loader, CBaseFileIO *fileIO) : 
 {
 }
 
-CTextureManager::~CTextureManager() = default;
+CTextureManager::~CTextureManager()
+{
+    // The loader may outlive the manager: it must not reach the textures destroyed with it.
+    if (m_loader == nullptr)
+        return;
+    std::vector<const CTexture *> textures;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        textures.reserve(m_textures.size());
+        for (const auto &entry : m_textures)
+            textures.push_back(entry.second->texture.get());
+    }
+    m_loader->DetachTextures(textures);
+}
 
 eTextureSize CTextureManager::GetTextureSizeForDevice()
 {

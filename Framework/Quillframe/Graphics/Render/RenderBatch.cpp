@@ -31,7 +31,9 @@ void IRenderBatch::Reuse(const SVertexElement *format, eRenderMode mode, eRender
     m_renderMode = mode;
     m_primitive = primitive;
     m_vertexFormat = format;
-    m_matrix.SetIdentity();
+    // Only object-space batches read their matrix.
+    if (mode == eRenderMode_ObjectSpaceTextured)
+        m_matrix.SetIdentity();
     // The arena's room of the last frame now belongs to others.
     if (m_arena != nullptr)
     {

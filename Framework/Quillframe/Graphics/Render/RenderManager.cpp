@@ -130,6 +130,16 @@ size_t RenderManager::GetColouredShaderId()
 
 IRenderBatch *RenderManager::GetBatchFor(CBasePositionableObject &object)
 {
+    // Sprites and most drawables: their kind fixes everything but the shader and the texture.
+    if (object.GetObjectType() == eBaseObjectType_Textured)
+    {
+        const auto &textured = static_cast<const CRenderableTextureObject &>(object);
+        SBatchState state;
+        state.shaderId = textured.GetShaderId();
+        state.textures[0] = textured.GetTexture();
+        state.textureCount = 1;
+        return GetBatch(eRenderMode_Textured, eRenderPrimitive_Triangles, g_VertexFormatTextured2D, state);
+    }
     const eRenderMode mode = GetObjectTypeRenderMode(object.GetObjectType());
     const eRenderPrimitive primitive = GetRenderModePrimitive(mode);
     SBatchState state;
@@ -152,12 +162,16 @@ IRenderBatch *RenderManager::GetBatch(eRenderMode mode, eRenderPrimitive primiti
     // The common case while batching: nothing to queue, keep appending.
     if (!newBatch && IsStateApplied(state))
         return m_currentBatch;
-    SRenderCommand changes[1 + SBatchState::kMaxTextures];
-    const size_t count = MakeStateCommands(state, changes);
-    if (!newBatch && count == 0)
+    // The open batch's draw, then the state changes: held together.
+    SRenderCommand commands[2 + SBatchState::kMaxTextures];
+    const bool drawOpen = m_currentBatch != nullptr && m_currentBatch->m_vertexCount > 0;
+    if (drawOpen)
+        commands[0] = {eRenderCommand_DrawBatch, m_currentBatch};
+    const size_t changes = MakeStateCommands(state, commands + (drawOpen ? 1 : 0));
+    if (!newBatch && changes == 0)
         return m_currentBatch;
-    CloseBatch();
-    Hold(changes, count);
+    m_currentBatch = nullptr;
+    Hold(commands, changes + (drawOpen ? 1 : 0));
     CRenderQueue &queue = CRenderQueue::Get();
     if (mode == eRenderMode_BufferObjects)
         m_currentBatch = queue.GetVBOBatch(format, primitive);

@@ -121,6 +121,8 @@ void CSprite::BakeToParentSpace()
     m_inParentSpace = true;
     // Always from the frame: vertices baked before must not take the transform twice.
     UpdateVerts();
+    // A clean matrix may already hold the parent's product (after a draw): only the local one is baked.
+    SetDirty();
     CalculateLocalMatrix();
     for (uint32_t i = 0; i < m_vertexCount; ++i)
     {
@@ -129,6 +131,8 @@ void CSprite::BakeToParentSpace()
         m_vertices[i].x = point.x;
         m_vertices[i].y = point.y;
     }
+    // The matrix now holds the local transform alone; children need the parent's product again.
+    SetDirty();
 }
 
 void CSprite::Render(bool withChildren)

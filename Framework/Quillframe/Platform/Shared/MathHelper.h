@@ -37,12 +37,12 @@ inline float Fmod(const float &x, const float &y) { return std::fmod(x, y); }
 
 inline float Max(const float &a, const float &b) { return a < b ? b : a; }
 
-// Raised to lower first, then cut to upper: upper wins when lower > upper.
+// Raised to lower first, then cut to upper: upper wins when lower > upper. NaN is raised to lower.
 namespace Detail
 {
 template <typename T> inline T Clamp(const T &value, const T &lower, const T &upper)
 {
-    const T raised = value < lower ? lower : value;
+    const T raised = value >= lower ? value : lower;
     return upper < raised ? upper : raised;
 }
 }

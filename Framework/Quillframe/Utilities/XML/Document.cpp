@@ -45,7 +45,8 @@ STextPosition PositionOf(std::string_view text, size_t offset)
 
 // The offset of the first start tag that goes deeper than kMaxNestingDepth, or
 // npos. Comments, CDATA, declarations and quoted attribute values are skipped,
-// so only real tags count.
+// so only real tags count. A stray end tag never takes the depth below zero:
+// otherwise end tags ahead of the elements would buy room for as many levels.
 size_t FindTooDeepTag(std::string_view text)
 {
     int depth = 0;
@@ -67,7 +68,7 @@ size_t FindTooDeepTag(std::string_view text)
         }
         else if (rest.substr(0, 2) == "</")
         {
-            --depth;
+            depth = std::max(depth - 1, 0);
             i = text.find('>', i + 2);
         }
         else

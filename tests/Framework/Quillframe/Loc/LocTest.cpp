@@ -417,20 +417,35 @@ TEST(LocFiles, UnreadableFilesSayWhy)
     EXPECT_FALSE(log.Contains("Could not find"));
 }
 
-// Nesting deep enough to exhaust the parser's stack is refused with the file's name.
+// Nesting deep enough to exhaust the parser's stack is refused with the file's name, also when stray end tags
+// come first.
 TEST(LocFiles, DeeplyNestedFileIsRefused)
 {
-    CTempLocFolder folder;
-    folder.Write("Languages.xml", "<Languages><L lang=\"en\" file=\"en\">English</L></Languages>");
-    std::string deep = "<LocData><Language>";
-    for (int i = 0; i < 100000; ++i)
-        deep += "<T>";
-    folder.Write("en.xml", deep);
-    CLogCapture log;
-    CFolderFileIO fileIO(folder.Root());
-    CLoc loc(&fileIO);
-    EXPECT_EQ(loc.GetCurrentLanguage(), nullptr);
-    EXPECT_TRUE(log.Contains("Exception while parsing xml in file 'Assets/Loc/en.xml': Elements nested deeper than"));
+    struct Case
+    {
+        const char *name;
+        int strayEndTags;
+    };
+    const Case cases[] = {{"only start tags", 0}, {"stray end tags first", 100000}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempLocFolder folder;
+        folder.Write("Languages.xml", "<Languages><L lang=\"en\" file=\"en\">English</L></Languages>");
+        std::string deep;
+        for (int i = 0; i < c.strayEndTags; ++i)
+            deep += "</T>";
+        deep += "<LocData><Language>";
+        for (int i = 0; i < 100000; ++i)
+            deep += "<T>";
+        folder.Write("en.xml", deep);
+        CLogCapture log;
+        CFolderFileIO fileIO(folder.Root());
+        CLoc loc(&fileIO);
+        EXPECT_EQ(loc.GetCurrentLanguage(), nullptr);
+        EXPECT_TRUE(
+            log.Contains("Exception while parsing xml in file 'Assets/Loc/en.xml': Elements nested deeper than"));
+    }
 }
 
 TEST(LocFiles, ParseErrorLeavesLanguageUnloaded)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <mutex>
 
 using namespace texture_test;
 
@@ -379,4 +380,58 @@ TEST_F(TextureManagerTest, TheProgramsOwnErrorSheetLoadsInEverySizeClass)
         EXPECT_EQ(textures.GetTexture("error")->GetState(), eTextureState_Decoded);
         textures.ProcessLoader();
     }
+}
+
+namespace
+{
+// Events naming a texture, from any thread.
+class CLockedTextureEventLog : public ITextureLoaderListener
+{
+public:
+    void TextureEvent(eTextureLoaderEvent event, CTexture *texture) override
+    {
+        if (texture == nullptr)
+            return;
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_events.push_back(std::to_string(event) + " " + texture->m_name);
+    }
+    std::vector<std::string> Events()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_events;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_events;
+};
+}
+
+// A manager destroyed before its loader takes its textures out of the loader's queue, whether the thread is
+// decoding them or not: the loader never reaches them again.
+TEST(TextureManagerLifetime, DestroyingTheManagerFirstDetachesItsTexturesFromTheLoader)
+{
+    GetScreenMetrics()->textureQuality = SScreenMetrics::kTextureQualityLow;
+    std::unique_ptr<CDesktopFileIO> fileIO = MakeFileIO();
+    CTextureLoader loader(fileIO.get());
+    CLockedTextureEventLog events;
+    loader.AddListener(&events);
+    {
+        CTextureManager manager(&loader, fileIO.get());
+        ASSERT_TRUE(manager.LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+        manager.LoadTexture("ui");
+        EXPECT_EQ(loader.GetQueueLength(), 1u);
+    }
+    EXPECT_EQ(loader.GetQueueLength(), 0u);
+    loader.Process();
+    EXPECT_TRUE(events.Events().empty());
+
+    // The loader still serves a manager made after it.
+    CTextureManager next(&loader, fileIO.get());
+    ASSERT_TRUE(next.LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+    next.LoadTexture("ui", eTextureLoadMethod_Now);
+    EXPECT_EQ(next.GetTexture("ui")->GetState(), eTextureState_Decoded);
+    next.ProcessLoader();
+    EXPECT_EQ(loader.GetQueueLength(), 0u);
+    EXPECT_EQ(events.Events(), (std::vector<std::string>{"0 ui"}));
 }

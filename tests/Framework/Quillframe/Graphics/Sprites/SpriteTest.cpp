@@ -233,6 +233,34 @@ TEST_F(SpriteTest, BakedSpriteUsesOnlyItsParentsMatrix)
     }
 }
 
+// Drawn once under a parent, the sprite's matrix holds the parent's product; baking takes the local one only,
+// and a child of the baked sprite is still placed through both.
+TEST_F(SpriteTest, BakeAfterDrawingUnderAParentTakesTheLocalTransform)
+{
+    CBasePositionableObject parent;
+    parent.SetPosition(100.0f, 0.0f);
+    CSprite sprite(&frame, false, 30.0f, 0.0f);
+    CSprite child(&frame, false, 5.0f, 0.0f);
+    parent.AddChild(&sprite);
+    sprite.AddChild(&child);
+    parent.Render(true);
+    FinishFrame();
+
+    sprite.BakeToParentSpace();
+    EXPECT_FLOAT_EQ(sprite.GetVertices()[0].x, -2.0f);
+    EXPECT_FLOAT_EQ(sprite.GetVertices()[2].x, 62.0f);
+    EXPECT_FLOAT_EQ(child.GetWorldPosition().x, 135.0f);
+
+    parent.Render(true);
+    SCapturedFrame captured = FinishFrame();
+    const auto drawn = DrawnVertices<STexturedVertex>(captured);
+    sprite.RemoveChild(&child);
+    parent.RemoveChild(&sprite);
+    ASSERT_EQ(drawn.size(), 12u);
+    EXPECT_FLOAT_EQ(drawn[0].x, 98.0f);
+    EXPECT_FLOAT_EQ(drawn[6].x, 103.0f);
+}
+
 TEST_F(SpriteTest, SetSpriteInfoKeepsColoursForTheSameVertexCount)
 {
     CSprite sprite(&frame);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 TEST(MathHelper, RoundFloat_HalvesGoUp)
 {
@@ -67,6 +68,18 @@ TEST(MathHelper, Clamp_UpperWinsWhenBoundsCross)
     EXPECT_EQ(MathHelper::Clamp(-1.0f, 0.0f, 1.0f), 0.0f);
     EXPECT_EQ(MathHelper::Clamp(0.25f, 0.0f, 1.0f), 0.25f);
     EXPECT_EQ(MathHelper::Clamp(7, 0, 5), 5);
+}
+
+TEST(MathHelper, Clamp_NotANumberComesOutAsTheLowBound)
+{
+    const float nanF = std::numeric_limits<float>::quiet_NaN();
+    const double nanD = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(MathHelper::Clamp(nanF, -2.0f, 3.0f), -2.0f);
+    EXPECT_EQ(MathHelper::Clamp(nanD, 0.5, 1.0), 0.5);
+    EXPECT_EQ(MathHelper::Clamp(-nanF, 1.0f, 4.0f), 1.0f);
+    // Then cut to the high bound, as every value is.
+    EXPECT_EQ(MathHelper::Clamp(nanF, 5.0f, 2.0f), 2.0f);
+    EXPECT_EQ(MathHelper::Clamp(std::numeric_limits<float>::infinity(), 0.0f, 1.0f), 1.0f);
 }
 
 TEST(MathHelper, FastInvSqrt_MatchesTheBitTrickExactly)

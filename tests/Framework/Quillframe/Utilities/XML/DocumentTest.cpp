@@ -181,6 +181,18 @@ TEST(XmlDocument, DeepNestingIsRefusedBeforeParsing)
     for (int i = 0; i < 200; ++i)
         nested += "</a>";
     EXPECT_EQ(ParseError(nested), "");
+
+    // Stray end tags before the first element do not make room for deeper nesting.
+    std::string strayFirst;
+    for (int i = 0; i < 100000; ++i)
+        strayFirst += "</a>";
+    const size_t firstOpen = strayFirst.size();
+    for (int i = 0; i < 100000; ++i)
+        strayFirst += "<a>";
+    const std::string strayError = ParseError(strayFirst);
+    EXPECT_NE(strayError.find("nested deeper than"), std::string::npos) << strayError;
+    EXPECT_NE(strayError.find("column " + std::to_string(firstOpen + 256 * 3 + 1) + ")"), std::string::npos)
+        << strayError;
 }
 
 TEST(XmlDocument, ParseErrorsGiveTheirPosition)

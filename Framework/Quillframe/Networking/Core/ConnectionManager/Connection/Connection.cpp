@@ -48,9 +48,9 @@ bool CConnection::QueueMessage(const CNetworkMessage &message)
 {
     if (!CanCarry(protocol, isUDP, message))
     {
-        QX_PRINT("## Connection - Message of %zu bytes cannot travel on connection %llu - message was dropped",
+        QX_PRINT("## Connection - Message of %zu bytes cannot travel on connection %llu - message was refused",
                  message.GetSize(), (unsigned long long)handle);
-        return true;
+        return false;
     }
     return deliveryQueue->QueueMessage(message);
 }

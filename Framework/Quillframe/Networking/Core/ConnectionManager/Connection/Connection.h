@@ -66,8 +66,8 @@ public:
     CConnection(const CConnection &) = delete;
     CConnection &operator=(const CConnection &) = delete;
 
-    // Hands the message to the delivery queue; false when its send queue is full. A message that this
-    // connection's framing cannot carry is logged and dropped (true), so that it does not block the ones behind.
+    // Hands the message to the delivery queue; false when its send queue is full, and (logged) for a message
+    // that this connection's framing cannot carry (CanCarry), which no retry will ever take.
     bool QueueMessage(const CNetworkMessage &message);
     // Encodes queued messages into the send buffer; false when the buffer filled before all were encoded.
     bool FlushSend();

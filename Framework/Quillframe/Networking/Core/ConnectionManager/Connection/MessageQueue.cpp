@@ -163,7 +163,12 @@ bool CMessageQueue::FlushSendQueueToConnection(CConnection *connection)
         auto queue = m_sendQueues.find(connection->handle);
         while (queue != m_sendQueues.end() && !queue->second.empty())
         {
-            if (!connection->QueueMessage(queue->second.front()))
+            // A message the connection can never carry is dropped here, or it would hold up the ones behind it.
+            const CNetworkMessage &message = queue->second.front();
+            if (!CConnection::CanCarry(connection->protocol, connection->isUDP, message))
+                QX_PRINT("Message of %zu bytes cannot travel on connection %llu - dropped from its send queue",
+                         message.GetSize(), (unsigned long long)connection->handle);
+            else if (!connection->QueueMessage(message))
                 break;
             queue->second.pop_front();
         }

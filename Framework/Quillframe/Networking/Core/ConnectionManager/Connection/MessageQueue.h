@@ -35,7 +35,8 @@ public:
     uint32_t GetReceiveQueueLength(const tConnectionHandle handle);
 
     // Network thread: hands queued messages to the connection until it refuses one, then lets it encode them.
-    // True when the connection encoded everything it holds.
+    // A message the connection's framing can never carry is logged and dropped. True when the connection
+    // encoded everything it holds.
     bool FlushSendQueueToConnection(CConnection *connection);
     // Moves both queues of the handle into the target, replacing what the target held for it.
     void TransferConnectionToMessageQueue(CMessageQueue &target, const tConnectionHandle handle);

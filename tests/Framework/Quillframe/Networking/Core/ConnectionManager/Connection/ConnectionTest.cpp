@@ -448,25 +448,32 @@ TEST(Connection, UnlengthedAndV1FramesAreDecodedIntoTheMessageQueue)
     }
 }
 
-TEST(Connection, MessagesTheTransportCannotCarryAreDroppedWithoutBlockingTheQueue)
+TEST(Connection, MessagesTheTransportCannotCarryAreRefused)
 {
     CLogCapture log;
     struct Case
     {
         bool udp;
-        size_t size;
+        eRealtimeProtocol protocol;
+        std::string payload;
         bool queued;
     };
-    const Case cases[] = {{true, CConnection::kMaxUdpPayload, true}, {true, CConnection::kMaxUdpPayload + 1, false},
-                          {false, 32768, true}, {false, 32769, false}};
+    const Case cases[] = {
+        {true, eRealtimeProtocol_QXMultiV2, std::string(CConnection::kMaxUdpPayload, 'p'), true},
+        {true, eRealtimeProtocol_QXMultiV2, std::string(CConnection::kMaxUdpPayload + 1, 'p'), false},
+        {false, eRealtimeProtocol_QXMultiV2, std::string(32768, 'p'), true},
+        {false, eRealtimeProtocol_QXMultiV2, std::string(32769, 'p'), false},
+        {false, eRealtimeProtocol_ZUVO, "FN", false},
+        {false, eRealtimeProtocol_ZUVO, "aFNa", false},
+        {false, eRealtimeProtocol_ZUVO, "F N", true},
+        {false, eRealtimeProtocol_QXMultiV1, "FN", true},
+    };
     for (const Case &c : cases)
     {
-        SCOPED_TRACE(c.size);
-        auto connection = Make(false, c.udp, "s");
-        CNetworkMessage message;
-        message.SetBytes(std::vector<uint8_t>(c.size, 'p'));
-        EXPECT_TRUE(connection->QueueMessage(message));
+        SCOPED_TRACE(c.payload.size() < 8 ? c.payload : std::to_string(c.payload.size()));
+        auto connection = Make(false, c.udp, "s", c.protocol);
+        EXPECT_EQ(connection->QueueMessage(Message(c.payload)), c.queued);
         EXPECT_EQ(connection->deliveryQueue->GetUnsentCount(), c.queued ? 1u : 0u);
     }
-    EXPECT_EQ(log.Count("cannot travel on connection"), 2u);
+    EXPECT_EQ(log.Count("cannot travel on connection 1 - message was refused"), 4u);
 }

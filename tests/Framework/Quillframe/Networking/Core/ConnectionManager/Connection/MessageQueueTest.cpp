@@ -197,6 +197,23 @@ TEST(MessageQueue, FlushStopsAtTheFirstMessageTheConnectionRefuses)
     EXPECT_EQ(connection->sendBuffer.GetLength(), 2u);
 }
 
+// A message the connection's framing can never carry is dropped with a log line; the ones behind it go out.
+TEST(MessageQueue, FlushDropsWhatTheConnectionCanNeverCarry)
+{
+    CLogCapture log;
+    auto connection = std::make_unique<CConnection>(false, false, eRealtimeProtocol_ZUVO, "");
+    connection->handle = 12;
+    CMessageQueue queue;
+    queue.AddSendQueue(12);
+    ASSERT_TRUE(queue.Send(12, Message("before")));
+    ASSERT_TRUE(queue.Send(12, Message("ends FN early")));
+    ASSERT_TRUE(queue.Send(12, Message("after")));
+    EXPECT_TRUE(queue.FlushSendQueueToConnection(connection.get()));
+    EXPECT_EQ(queue.GetSendQueueLength(12), 0u);
+    EXPECT_EQ(connection->sendBuffer.GetLength(), 2u);
+    EXPECT_EQ(log.Count("Message of 13 bytes cannot travel on connection 12 - dropped from its send queue"), 1u);
+}
+
 TEST(MessageQueue, FlushToHandleZeroIsRefused)
 {
     CLogCapture log;
