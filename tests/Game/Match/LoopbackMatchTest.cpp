@@ -1,13 +1,16 @@
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/TempFolder.h"
 
+#include "Game/Events/OpponentEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Waves/ZorbWave.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyPlayerDamageTask.h"
 #include "Game/Screens/GameScreen.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -51,15 +55,12 @@ std::int32_t Lives(const CHeadlessMatch &device, std::int32_t side)
 {
     return device.GetScreen().GetGame(side)->GetGameProfile()->m_lives;
 }
-} // namespace
 
 // Two devices, each playing its own side and mirroring the other's from the records it receives through an
-// in-memory relay that holds every record for a fixed number of steps.
-TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
+// in-memory relay that holds every record for a fixed number of steps; relayed counts the records.
+std::array<std::unique_ptr<CHeadlessMatch>, 2> RelayedDevices(const CTempFolder &folder, const SMatchStart &start,
+                                                             std::size_t &relayed)
 {
-    CTempFolder folder {"zg_loopback"};
-    SMatchStart start;
-    start.towers = {"ZadiDaviv"};
     std::array<std::unique_ptr<CHeadlessMatch>, 2> devices;
     for (std::int32_t side = 0; side < 2; ++side)
     {
@@ -67,7 +68,6 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
         own.localSide = side;
         devices[side] = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, folder / ("device" + std::to_string(side)), own);
     }
-    std::size_t relayed = 0;
     for (std::int32_t side = 0; side < 2; ++side)
     {
         CHeadlessMatch &other = *devices[1 - side];
@@ -81,6 +81,24 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
             ++relayed;
         });
     }
+    return devices;
+}
+
+// The drains side 0's player-damage firings took, as side 0's events announce them.
+struct SAnnouncedDrains : CObserver<CAddLifeVampireEffect>
+{
+    void HandleEvent(CAddLifeVampireEffect *event, bool &) override { drains.emplace_back(event->m_side, event->m_amount); }
+    std::vector<std::pair<std::int32_t, std::int32_t>> drains;
+};
+} // namespace
+
+TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
+{
+    CTempFolder folder {"zg_loopback"};
+    SMatchStart start;
+    start.towers = {"ZadiDaviv"};
+    std::size_t relayed = 0;
+    std::array<std::unique_ptr<CHeadlessMatch>, 2> devices = RelayedDevices(folder, start, relayed);
     // Offsets from each board's centre where the maps take the tower (the boards are mirrored).
     devices[0]->QueueCommand({60, "build", "ZadiDaviv", 60.0f, -50.0f, 0, 0});
     devices[0]->QueueCommand({200, "upgrade", "", 0.0f, 0.0f, 1, 0});
@@ -116,4 +134,47 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
     // The upgrade reached the other device.
     ASSERT_FALSE(Towers(*devices[1], 0).empty());
     EXPECT_EQ(std::get<2>(Towers(*devices[1], 0)[0]), 1);
+}
+
+// Side 0 drains side 1 just after side 1 lost lives that side 0's device has not heard of yet: the drained
+// device decides, and both copies take the same drain and end with the same lives.
+TEST(LoopbackMatch, APlayerDamageNearTheFloorIsDecidedOnceForBothCopies)
+{
+    CTempFolder folder {"zg_loopback_drain"};
+    std::size_t relayed = 0;
+    std::array<std::unique_ptr<CHeadlessMatch>, 2> devices = RelayedDevices(folder, SMatchStart(), relayed);
+    std::array<SAnnouncedDrains, 2> announced;
+    for (std::int32_t device = 0; device < 2; ++device)
+        announced[device].Subscribe(devices[device]->GetScreen().GetBundle(0)->m_pEventManager);
+    for (std::uint64_t step = 0; step < 120; ++step)
+        for (const auto &device : devices)
+            ASSERT_EQ(device->RunFrame(1), 1);
+
+    const std::int32_t lives = Lives(*devices[1], 1);
+    ASSERT_EQ(Lives(*devices[0], 1), lives);
+    ASSERT_GT(lives, 5);
+    devices[1]->GetScreen().GetGame(1)->LoseLives(3, "test"); // side 0's device hears of it later
+    std::array<CApplyPlayerDamageTask *, 2> fired {};
+    for (std::int32_t device = 0; device < 2; ++device)
+    {
+        CGameSystemPointers &firing = *devices[device]->GetScreen().GetBundle(0);
+        auto *task = new CApplyPlayerDamageTask;
+        task->m_amount = 5;
+        task->m_minHealth = lives - 4; // one life above the floor on the drained device, four on the other
+        task->m_pSide = &firing.GetTaskSide();
+        firing.m_pWeaponTaskManager->Add(task);
+        task->FireAt(nullptr, CVec2(), CVec2(1.0f, 0.0f));
+        fired[device] = task;
+    }
+    EXPECT_TRUE(fired[1]->IsTerminated()) << "the drained device decides at once";
+    EXPECT_TRUE(fired[0]->IsWaitingForDrain()) << "the other waits for its record";
+
+    for (std::uint64_t step = 0; step <= 2 * kRelayDelay + 2; ++step)
+        for (const auto &device : devices)
+            ASSERT_EQ(device->RunFrame(1), 1);
+    const std::vector<std::pair<std::int32_t, std::int32_t>> expected {{1, 1}};
+    EXPECT_EQ(announced[1].drains, expected);
+    EXPECT_EQ(announced[0].drains, expected);
+    EXPECT_EQ(Lives(*devices[1], 1), lives - 4);
+    EXPECT_EQ(Lives(*devices[0], 1), lives - 4);
 }
