@@ -97,6 +97,20 @@ protected:
     SCompoundSprite m_sprite;
 };
 
+// Clears the slots of tasks the side reports terminated, while they are still alive: the manager deletes them
+// in its next step.
+struct STaskEnds : CObserver<CWeaponTasksTerminatedEvent>
+{
+    void HandleEvent(CWeaponTasksTerminatedEvent *event, bool &) override
+    {
+        for (CWeaponTask *ended : *event->m_tasks)
+            for (CWeaponTask **slot : slots)
+                if (*slot == ended)
+                    *slot = nullptr;
+    }
+    std::vector<CWeaponTask **> slots;
+};
+
 // A holder takes its holds on the Zorb when started and gives them back when ended.
 struct SHolder
 {
@@ -111,7 +125,7 @@ protected:
     std::vector<SHolder> Holders()
     {
         const auto removing = [](std::uint64_t type) { return [type](CZorb &zorb) { zorb.RemoveStatusEffects(type); }; };
-        const auto terminating = [this](CWeaponTask *&task) {
+        const auto terminating = [](CWeaponTask *&task) {
             return [&task](CZorb &) {
                 if (task != nullptr)
                     task->Terminate();
@@ -135,7 +149,15 @@ protected:
         };
     }
 
+    CHolderTable()
+    {
+        for (CWeaponTask *&slot : m_tasks)
+            m_ends.slots.push_back(&slot);
+        m_ends.Subscribe(&m_own.events);
+    }
+
     CWeaponTask *m_tasks[3] = {nullptr, nullptr, nullptr};
+    STaskEnds m_ends;
 };
 
 TEST_F(CHolderTable, EveryPairOfHoldersInEitherOrderLeavesTheZorbInPlay)
@@ -209,11 +231,15 @@ TEST_F(ZorbHoldersTest, HoldersOfAZorbCarriedToTheOtherSideAndPoppedThereLetGoCl
 {
     CZorb *zorb = m_own.Place(STaskWorld::kRed, CVec2(-20.0f, kLaneY));
     const std::uint32_t id = zorb->GetId();
-    CHarpoon *harpoon = Harpoon(*zorb);
+    CWeaponTask *harpoon = Harpoon(*zorb);
     CEffectTask *effect = FollowingEffect(*zorb);
     m_own.Step();
     ASSERT_TRUE(zorb->IsCaptured());
     CTransferGameTask *transfer = Transfer(*zorb);
+    CWeaponTask *carrier = transfer;
+    STaskEnds ends;
+    ends.slots = {&harpoon, &carrier};
+    ends.Subscribe(&m_own.events);
     for (int step = 0; step < 30 && !transfer->IsHandedOver(); ++step)
         m_own.Step();
     ASSERT_TRUE(transfer->IsHandedOver());
@@ -221,6 +247,7 @@ TEST_F(ZorbHoldersTest, HoldersOfAZorbCarriedToTheOtherSideAndPoppedThereLetGoCl
     ASSERT_EQ(m_other.zorbs.FindZorb(id), zorb);
     EXPECT_FALSE(zorb->IsCaptured()) << "the side it left holds it no more";
     EXPECT_FALSE(zorb->IsTargetable()) << "the carry holds it until it lands";
+    ASSERT_NE(harpoon, nullptr);
     EXPECT_EQ(harpoon->GetTarget(), nullptr) << "tasks that keep it by pointer let go at the hand-over";
 
     zorb->Damage(0, true, 100.0f);
@@ -232,8 +259,8 @@ TEST_F(ZorbHoldersTest, HoldersOfAZorbCarriedToTheOtherSideAndPoppedThereLetGoCl
         m_own.Step();
         m_own.tasks.CheckZorbReferences();
     }
-    EXPECT_TRUE(harpoon->IsTerminated());
-    EXPECT_TRUE(transfer->IsTerminated());
+    EXPECT_EQ(harpoon, nullptr) << "the harpoon ended and was deleted";
+    EXPECT_EQ(carrier, nullptr) << "the carry ended and was deleted";
     EXPECT_EQ(effect->GetFollowedTarget(), nullptr);
 }
 } // namespace ZorbHoldersTest
