@@ -300,10 +300,14 @@ void CGameSystemPointers::RefreshTaskSide()
     // Set each time: a copied bundle must not answer through the original.
     m_taskSide.firstChildHealth = [this](const CZorb &zorb) { return FirstChildHealth(zorb); };
     m_taskSide.loseLives = [this](std::uint32_t amount, const std::string &reason) {
-        if (m_pGame != nullptr)
-            m_pGame->LoseLives(amount, reason);
+        if (CGame *game = ActiveGame())
+            game->LoseLives(amount, reason);
     };
     m_taskSide.sendOverclock = [this](const SOpponentOverclock &record) { SendNetworkEvent(record, m_pNetworkQueue); };
+    m_taskSide.sendPlayerDamage = [this](const SOpponentPlayerDamage &record) {
+        if (CGame *game = ActiveGame())
+            game->SendRecord(record);
+    };
     m_taskSide.createTower = [this](std::uint64_t type) -> CBaseTower * {
         STowerInfo *info = m_pTowerFactory != nullptr ? m_pTowerFactory->GetInfoForType(type) : nullptr;
         return info != nullptr ? m_pTowerFactory->Instantiate(info) : nullptr;

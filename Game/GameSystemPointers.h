@@ -107,6 +107,8 @@ public:
     // Copies the side's managers, match profile (and its side number), rules and map into the task side;
     // the match the side plays in is left as the match screen set it.
     void RefreshTaskSide();
+    // The match model the side's tasks act through: the live one, else the owned one; null without either.
+    CGame *ActiveGame() const { return m_pActiveGame != nullptr ? m_pActiveGame : m_pGame; }
     // What the side's weapons and their tasks reach; refreshed each step and when the match changes.
     const SWeaponTaskSide &GetTaskSide() const { return m_taskSide; }
     void CreateZorbPopEffects();
@@ -152,6 +154,9 @@ public:
 
     // The side's match: the model and the map are owned, the rules and the match profile are not.
     CGame *m_pGame = nullptr;
+    // The side's match model while it lives, owned by the match screen (or m_pGame); it sets and clears this
+    // itself. The side's tasks reach the model through ActiveGame.
+    CGame *m_pActiveGame = nullptr;
     CGameRules *m_pGameRules = nullptr;
     CMap *m_pMap = nullptr;
     CGameProfile *m_pGameProfile = nullptr;

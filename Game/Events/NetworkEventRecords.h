@@ -85,7 +85,8 @@ enum eNetworkEventType : std::int32_t
     eNET_OpponentRoomCRC = 64,
     eNET_OpponentTowerSwitchedHand = 65,
     eNET_OpponentEcoData = 66,
-    eNET_Count = 67,
+    eNET_OpponentPlayerDamage = 67,
+    eNET_Count = 68,
 };
 
 // The most items a received list may hold (texts are bounded by CRecordReader::kMaxTextBytes).
@@ -754,6 +755,20 @@ struct SOpponentEcoData : TNetworkEventRecord<SOpponentEcoData, eNET_OpponentEco
     }
 };
 
+// What a player-damage firing of the receiver's side took from the sender's side, decided on the sender's
+// device from its own lives: DamageID counts the firing side's player-damage firings from 1, the same on both
+// devices; a Drain of 0 means nothing could be taken.
+struct SOpponentPlayerDamage : TNetworkEventRecord<SOpponentPlayerDamage, eNET_OpponentPlayerDamage>
+{
+    std::uint32_t DamageID = 0;
+    std::int32_t Drain = 0;
+    static void Fields(auto &self, auto &io)
+    {
+        io(self.DamageID);
+        io(self.Drain);
+    }
+};
+
 // The record kind of each type: SNetworkEventData for the kinds without fields of their own.
 template <eNetworkEventType kType> struct SNetworkEventRecordOf
 {
@@ -815,6 +830,7 @@ template <> struct SNetworkEventRecordOf<eNET_OpponentZorbLeaks> { using type = 
 template <> struct SNetworkEventRecordOf<eNET_OpponentRoomCRC> { using type = SOpponentRoomCRC; };
 template <> struct SNetworkEventRecordOf<eNET_OpponentTowerSwitchedHand> { using type = SOpponentTowerSwitchedHand; };
 template <> struct SNetworkEventRecordOf<eNET_OpponentEcoData> { using type = SOpponentEcoData; };
+template <> struct SNetworkEventRecordOf<eNET_OpponentPlayerDamage> { using type = SOpponentPlayerDamage; };
 // clang-format on
 
 // True for the types 1 to 66.

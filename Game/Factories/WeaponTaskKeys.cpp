@@ -497,6 +497,8 @@ void ReadKeys(CTaskKeyReader &keys, CDamageSpreadTask &task)
 {
     keys.Distance("Range", task.m_range, true);
     keys.Integer("Amount", task.m_amount, true);
+    if (task.m_amount > CDamageSpreadTask::kMaxAmount)
+        throw JSON_PropertyException("Amount", "a damage spread counts at most 16777216 (2^24) points");
     keys.Names("DamageType", task.m_damageType, keys.GetTables().targeting.damageTypes);
 }
 

@@ -71,6 +71,7 @@ void CWeaponTaskManager::Remove(CWeaponTask *task)
 void CWeaponTaskManager::Clear()
 {
     m_pendingCollectables.clear();
+    m_pendingDrains.clear();
     for (CWeaponTask *task : m_objects)
         Unregister(task);
     ObjectManager::Clear();
@@ -138,6 +139,18 @@ void CWeaponTaskManager::CheckZorbReferences()
     }
 }
 
+void CWeaponTaskManager::ForgetZorb(const CZorb &zorb)
+{
+    for (const std::vector<CWeaponTask *> *tasks : {&m_objects, &m_deferred})
+    {
+        for (CWeaponTask *task : *tasks)
+        {
+            if (task != nullptr)
+                task->ForgetZorb(zorb);
+        }
+    }
+}
+
 void CWeaponTaskManager::ReleaseZorbReferences()
 {
     for (CWeaponTask *task : m_objects)
@@ -196,6 +209,26 @@ bool CWeaponTaskManager::TakePendingCollectable(std::uint64_t id)
     if (found == m_pendingCollectables.end())
         return false;
     m_pendingCollectables.erase(found);
+    return true;
+}
+
+bool CWeaponTaskManager::AddPlayerDamageDrain(std::uint32_t id, std::int32_t drain)
+{
+    const auto same = [id](const auto &pending) { return pending.first == id; };
+    if (m_pendingDrains.size() >= kMaxPendingDrains || std::any_of(m_pendingDrains.begin(), m_pendingDrains.end(), same))
+        return false;
+    m_pendingDrains.emplace_back(id, drain);
+    return true;
+}
+
+bool CWeaponTaskManager::TakePlayerDamageDrain(std::uint32_t id, std::int32_t &drain)
+{
+    const auto found = std::find_if(m_pendingDrains.begin(), m_pendingDrains.end(),
+                                    [id](const auto &pending) { return pending.first == id; });
+    if (found == m_pendingDrains.end())
+        return false;
+    drain = found->second;
+    m_pendingDrains.erase(found);
     return true;
 }
 

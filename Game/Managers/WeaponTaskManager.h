@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CWeaponTask;
+class CZorb;
 
 template <>
 struct SManagedObject<CWeaponTask *>
@@ -35,13 +37,15 @@ public:
     void Add(CWeaponTask *task) override;
     // During a step only terminates the task; otherwise unregisters it and takes it out without deleting it.
     void Remove(CWeaponTask *task) override;
-    // Forgets the pending collectable ids, unregisters and deletes every task.
+    // Forgets the pending collectable ids and drains, unregisters and deletes every task.
     void Clear() override;
     void Process(const GameTime &time) override;
 
     // Clears the Zorb references of live tasks to Zorbs that popped, reached the end or are about to be
     // replaced.
     virtual void CheckZorbReferences();
+    // Tasks, live or waiting to join, that keep the Zorb by pointer let go of it (it leaves this side).
+    void ForgetZorb(const CZorb &zorb);
     // Live tasks let go of their Zorbs unconditionally (the board is being cleared).
     void ReleaseZorbReferences();
     // Draws the tasks whose draw-layer flags share a bit with the mask, newest first.
@@ -62,11 +66,20 @@ public:
     const std::vector<std::uint64_t> &GetPendingCollectables() const { return m_pendingCollectables; }
     const std::vector<CWeaponTask *> &GetDeferredTasks() const { return m_deferred; }
 
+    // The most player-damage drains kept waiting for their firing; more are refused.
+    static constexpr std::size_t kMaxPendingDrains = 64;
+    // A drain the opponent's device decided for the player-damage firing of the id on this side, kept until
+    // the firing takes it. Whether it was kept: a full list or a second drain for the id refuses it.
+    bool AddPlayerDamageDrain(std::uint32_t id, std::int32_t drain);
+    // Takes the drain of the id; false while none has arrived.
+    bool TakePlayerDamageDrain(std::uint32_t id, std::int32_t &drain);
+
 private:
     static void Unregister(CWeaponTask *task);
     void PrunePendingCollectables();
 
     std::vector<CWeaponTask *> m_deferred;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> m_pendingDrains; // by id, in arrival order
     bool m_processing = false;
     std::vector<std::uint64_t> m_pendingCollectables;
     CEventManager *m_pEventManager = nullptr;

@@ -433,6 +433,14 @@ void CZorbManager::Remove(CZorb *zorb)
     TakeOutOfLists(zorb);
 }
 
+void CZorbManager::AddPopBountyLevel(std::int32_t delta)
+{
+    const std::int64_t level = static_cast<std::int64_t>(m_popBountyLevel) + delta;
+    m_popBountyLevel = static_cast<std::int32_t>(std::clamp<std::int64_t>(level, 0, kMaxPopBountyLevel));
+    if (m_popText)
+        m_popText->SetBountyLevel(static_cast<std::uint32_t>(m_popBountyLevel));
+}
+
 CZorb *CZorbManager::FindZorb(std::uint32_t id) const
 {
     for (CZorb *zorb : m_objects)
@@ -781,7 +789,7 @@ bool CZorbManager::InCircle(const CZorb &zorb, const CVec2 &point, float range)
 
 bool CZorbManager::IsCandidate(const CZorb &zorb) const
 {
-    return !zorb.m_popped && !zorb.m_captured && zorb.m_targetable && m_filter->Passes(zorb);
+    return !zorb.m_popped && !zorb.IsCaptured() && zorb.IsTargetable() && m_filter->Passes(zorb);
 }
 
 CZorbManager::SCellRange CZorbManager::CellsAround(const CVec2 &point, float range) const
@@ -1020,8 +1028,8 @@ void CZorbManager::CollideProjectile(CProjectile *projectile)
 void CZorbManager::TryHit(CProjectile &projectile, CZorb &zorb)
 {
     const bool once = (projectile.m_collisionType & CProjectile::kCollideOnce) != 0;
-    if (projectile.m_collisionType == CProjectile::kCollideNone || zorb.m_popped || zorb.m_captured ||
-        !zorb.m_targetable || zorb.IsUnderground())
+    if (projectile.m_collisionType == CProjectile::kCollideNone || zorb.m_popped || zorb.IsCaptured() ||
+        !zorb.IsTargetable() || zorb.IsUnderground())
         return;
     if (zorb.HasStatusEffect(kCamo) && !projectile.m_canSeeCamo)
         return;

@@ -117,6 +117,11 @@ public:
     // Creates the pool of pop and bounty effects from the side's textures.
     virtual void CreatePopText();
     CFloatingPopText *GetPopText() const { return m_popText.get(); }
+    // The side's pop-bounty level: level + delta, kept between 0 and kMaxPopBountyLevel. A level above 0 shows
+    // the bounty label of that level over each pop.
+    void AddPopBountyLevel(std::int32_t delta);
+    std::int32_t GetPopBountyLevel() const { return m_popBountyLevel; }
+    static constexpr std::int32_t kMaxPopBountyLevel = 4;
 
     // Applies the spawn modifiers meant for it, places it at the start of its path and takes it.
     void AddZorb(CZorb *zorb, bool sent, bool ownDecal);
@@ -259,6 +264,7 @@ private:
     std::int32_t m_varoHitSound = -1;
     std::int32_t m_varoDestroySound = -1;
     std::unique_ptr<CFloatingPopText> m_popText;
+    std::int32_t m_popBountyLevel = 0;
     std::vector<CZorb *> m_pendingDeletes;
     std::string m_opponentDecal;
     std::string m_ownDecal;

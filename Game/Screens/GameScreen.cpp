@@ -91,6 +91,9 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
         m_games[side].reset();
         if (m_bundles[side] == nullptr)
             continue;
+        // Until a network controller says the side is played on the other device.
+        m_bundles[side]->m_taskSide.decidedOnPeer = false;
+        m_bundles[side]->m_taskSide.lastPlayerDamageId = 0;
         const std::int32_t remote = side == m_matchSides.localSide ? 0 : 1;
         // The opponent's towers and aircraft act on its records, not on this device's input.
         for (CTowerManager *towers : {m_bundles[side]->m_pTowerManager,

@@ -37,6 +37,10 @@ public:
 
     std::size_t GetPendingCount() const { return m_commands.size() - m_next; }
 
+protected:
+    // The side is played out on this device from its command list.
+    bool IsPlayedOnPeer() const override { return false; }
+
 private:
     // Applies the record as if received: its bytes in a "GE" message through the translator.
     void Apply(const SNetworkEventData &record);

@@ -86,6 +86,8 @@ void SeedTowerAndSubTowers(CBaseTower &tower, std::uint32_t seed)
 CGame::CGame(CGameSystemPointers *side, std::int32_t remote, SPlayerMatchInfo *player)
     : m_pSide(side), m_remote(remote), m_pPlayer(player)
 {
+    if (m_pSide != nullptr)
+        m_pSide->m_pActiveGame = this;
     if (m_remote != 0)
         return;
     const json_spirit::mValue settings = QXSKUSettings::Instance().GetSetting("settings", false);
@@ -111,6 +113,8 @@ CGame::~CGame()
     Unsubscribe();
     if (m_pSide != nullptr)
     {
+        if (m_pSide->m_pActiveGame == this)
+            m_pSide->m_pActiveGame = nullptr;
         m_pSide->ResetManagers();
         if (m_pSide->m_pGameProfile == m_pProfile)
             m_pSide->m_pGameProfile = nullptr;

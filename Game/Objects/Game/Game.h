@@ -111,6 +111,8 @@ public:
     std::uint32_t DrawSeed(eSeedKind kind);
     const std::vector<SSeedDraw> &GetSeedDraws() const { return m_seedDraws; }
     // Where records go; by default the bundle's network queue. Tests and replays watch them here.
+    // Sends the record to the other device: to the record sink when one is set, else through the network queue.
+    void SendRecord(const SNetworkEventData &record);
     void SetRecordSink(std::function<void(const SNetworkEventData &)> sink) { m_recordSink = std::move(sink); }
 
     // A received seed, as the receiver reduces it: unsigned, modulo 2^31 - 1, 0 and 1 made 1.
@@ -169,7 +171,6 @@ private:
     void BuildPresetTowers();
     void Subscribe(CEventManager *events);
     void Unsubscribe();
-    void SendRecord(const SNetworkEventData &record);
     void SendLives();
     void SendTimedRecords(float stepSeconds);
     void SendEmptyRegions(float stepSeconds);

@@ -24,6 +24,7 @@
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/OverclockTowerTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
 #include "Utilities/Strings/StringHelper.h"
@@ -94,6 +95,7 @@ void CNetworkGameController::SetGame(CGame *game)
     CGameController::SetGame(game);
     if (game != nullptr)
         m_pBundle = game->GetSide();
+    MarkPlayedOnPeer();
 }
 
 void CNetworkGameController::StepUpdate(const GameTime &time)
@@ -139,13 +141,14 @@ using tHandlerTypes =
                   eNET_OpponentActivatedTowerMegaBoost, eNET_DisconnectHostResume, eNET_OpponentLoaded,
                   eNET_OpponentCardsChanged, eNET_OpponentDeclaredEmptyRegions, eNET_CannedChatMessage,
                   eNET_SpectatorStats, eNET_OpponentDeclaredLoadout, eNET_OpponentRoundLimitHit,
-                  eNET_OpponentEcoData>;
+                  eNET_OpponentEcoData, eNET_OpponentPlayerDamage>;
 } // namespace
 
 void CNetworkGameController::Subscribe(CEventManager *eventManager)
 {
     m_pEventManager = eventManager;
     tHandlerTypes::Subscribe(*this, eventManager, nullptr);
+    MarkPlayedOnPeer();
 }
 
 void CNetworkGameController::SubscribeHandlers(CEventManager *eventManager,
@@ -153,6 +156,18 @@ void CNetworkGameController::SubscribeHandlers(CEventManager *eventManager,
 {
     m_pEventManager = eventManager;
     tHandlerTypes::Subscribe(*this, eventManager, &types);
+    MarkPlayedOnPeer();
+}
+
+bool CNetworkGameController::IsPlayedOnPeer() const
+{
+    return CObserver<CGameNetworkEvent<eNET_OpponentPlayerDamage>>::GetSubscribedManager() != nullptr;
+}
+
+void CNetworkGameController::MarkPlayedOnPeer()
+{
+    if (m_pBundle != nullptr)
+        m_pBundle->m_taskSide.decidedOnPeer = IsPlayedOnPeer();
 }
 
 CBaseTower *CNetworkGameController::CreateTower(std::uint64_t type)
@@ -434,6 +449,24 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentSyncRetrieved> *eve
         return;
     if (CGameProfile *profile = GetGameProfile())
         profile->m_lives = event->GetRecord()->Lives;
+}
+
+void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentPlayerDamage> *event, bool &)
+{
+    const SOpponentPlayerDamage *record = event->GetRecord();
+    if (record == nullptr || m_pBundle == nullptr)
+        return;
+    if (record->DamageID == 0 || record->Drain < 0)
+    {
+        QX_PRINT("Dropped a player-damage record: firing %u, drain %d", record->DamageID, record->Drain);
+        return;
+    }
+    const SWeaponTaskSide &side = m_pBundle->m_taskSide;
+    const SWeaponTaskSide *firing = side.match != nullptr ? side.match->Opposite(side) : nullptr;
+    if (firing == nullptr || firing->weaponTaskManager == nullptr ||
+        !firing->weaponTaskManager->AddPlayerDamageDrain(record->DamageID, record->Drain))
+        QX_PRINT("Dropped a player-damage record: firing %u has no side to wait on it or is already known",
+                 record->DamageID);
 }
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentEcoData> *event, bool &)

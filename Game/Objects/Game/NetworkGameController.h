@@ -92,7 +92,8 @@ class CNetworkGameController : public CGameController,
                                public CObserver<CGameNetworkEvent<eNET_SpectatorStats>>,
                                public CObserver<CGameNetworkEvent<eNET_OpponentDeclaredLoadout>>,
                                public CObserver<CGameNetworkEvent<eNET_OpponentRoundLimitHit>>,
-                               public CObserver<CGameNetworkEvent<eNET_OpponentEcoData>>
+                               public CObserver<CGameNetworkEvent<eNET_OpponentEcoData>>,
+                               public CObserver<CGameNetworkEvent<eNET_OpponentPlayerDamage>>
 {
 public:
     template <eNetworkEventType kType> using tEvent = CGameNetworkEvent<kType>;
@@ -157,6 +158,9 @@ public:
     // The side's money and income (base income times its multiplier) as the other device has them; a record
     // with a value that is not finite or lies outside kMaxSyncedAmount (money below 0) is dropped.
     void HandleEvent(tEvent<eNET_OpponentEcoData> *event, bool &stop) override;
+    // The drain the side took from a player-damage firing of the other side, kept for that firing; a record
+    // with no firing id or a negative drain is dropped.
+    void HandleEvent(tEvent<eNET_OpponentPlayerDamage> *event, bool &stop) override;
 
     // The largest money or income, either way, that an economy record may set.
     static constexpr double kMaxSyncedAmount = 1.0e12;
@@ -165,6 +169,9 @@ protected:
     // Makes a tower of the type, owned by the caller; null when the type has no definition. The side's tower
     // factory by default.
     virtual CBaseTower *CreateTower(std::uint64_t type);
+    // Whether what befalls the side is decided on the other device and arrives in its records: true when the
+    // player-damage records are heard; a side this device plays out itself overrides it with false.
+    virtual bool IsPlayedOnPeer() const;
 
     // Subscribes only the handlers of these types; the others stay unsubscribed.
     void SubscribeHandlers(CEventManager *eventManager, const std::vector<eNetworkEventType> &types);
@@ -200,6 +207,8 @@ private:
     // Upgrades the path until it reaches the level or an upgrade is refused; false when one was refused.
     bool UpgradeTo(CBaseTower &tower, int path, std::int32_t level, bool addPrice);
     void UsePowerTracker(std::uint64_t category);
+    // Tells the side's tasks whether the side is played on the other device.
+    void MarkPlayedOnPeer();
 
     std::int32_t m_side;
     CGameSystemPointers *m_pBundle = nullptr;

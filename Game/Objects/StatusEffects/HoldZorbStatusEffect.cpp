@@ -23,11 +23,8 @@ void CHoldZorbStatusEffect::OnApply()
     CZorb *zorb = m_pOwner;
     if (zorb == nullptr)
         return;
-    m_savedTargetable = zorb->m_targetable;
-    m_savedExternallyMoved = zorb->m_externallyMoved;
-    m_applied = true;
-    zorb->m_targetable = false;
-    zorb->m_externallyMoved = true;
+    m_holds.Take(*zorb, EZorbHold::kUntargetable);
+    m_holds.Take(*zorb, EZorbHold::kExternallyMoved);
 }
 
 void CHoldZorbStatusEffect::Update(const float &dt)
@@ -40,11 +37,6 @@ void CHoldZorbStatusEffect::Update(const float &dt)
 void CHoldZorbStatusEffect::OnRemove()
 {
     CZorb *zorb = m_pOwner;
-    if (zorb == nullptr || !m_applied)
-        return;
-    // Only what the hold itself still holds: a flag another effect has changed since stays as it is.
-    if (!zorb->m_targetable)
-        zorb->m_targetable = m_savedTargetable;
-    if (zorb->m_externallyMoved)
-        zorb->m_externallyMoved = m_savedExternallyMoved;
+    if (zorb != nullptr)
+        m_holds.ReleaseAll(*zorb);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "Game/Objects/Zorbs/ZorbHolds.h"
 
 // "HoldZorb": keeps the Zorb where it stands and out of reach of shots for its duration (or until removed by
-// pops or a task). Whatever ends it, the Zorb gets back the targetable and path-walk flags it had.
+// pops or a task). Whatever ends it, it gives back its untargetable and externally-moved holds.
 class CHoldZorbStatusEffect : public CStatusEffect
 {
 public:
@@ -21,7 +22,5 @@ public:
 
 private:
     std::uint64_t m_typeBit;
-    bool m_applied = false;
-    bool m_savedTargetable = true;
-    bool m_savedExternallyMoved = false;
+    CZorbHolds m_holds;
 };

@@ -65,7 +65,7 @@ void CMoveOnCurveStatusEffect::OnApply()
         m_hasCurve = true;
         PlaceOwner();
     }
-    zorb->m_externallyMoved = true;
+    m_holds.Take(*zorb, EZorbHold::kExternallyMoved);
     m_savedDrawLayer = zorb->m_drawLayer;
     zorb->m_drawLayer = kFlightLayer;
 }
@@ -88,12 +88,12 @@ void CMoveOnCurveStatusEffect::PlaceOwner()
 void CMoveOnCurveStatusEffect::OnRemove()
 {
     CZorb *zorb = m_pOwner;
+    if (zorb != nullptr)
+        m_holds.ReleaseAll(*zorb);
     if (zorb == nullptr || zorb->m_popped || zorb->IsLeavingPlay())
         return;
     zorb->RemoveStatusEffects(CZorbChipperSuckStatusEffect::kType);
     zorb->m_drawLayer = m_savedDrawLayer;
-    zorb->m_externallyMoved = false;
-    zorb->m_stopped = false;
     if (!m_finished)
         zorb->Move(0.0f, 0.0f);
 }

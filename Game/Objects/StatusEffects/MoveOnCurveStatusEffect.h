@@ -2,6 +2,7 @@
 
 #include "Game/Objects/StatusEffects/StatusEffect.h"
 #include "Game/Objects/Zorbs/BezierCurve.h"
+#include "Game/Objects/Zorbs/ZorbHolds.h"
 
 // "MoveOnCurve": throws the Zorb out of its source tower along a curve back onto its path, at its path distance
 // plus the offset; it walks on from there once the effect ends. Draws twice from the tower's seed at apply.
@@ -33,4 +34,5 @@ private:
     std::uint32_t m_savedDrawLayer = 0;
     float m_elapsed = 0.0f;
     float m_pathOffset;
+    CZorbHolds m_holds;
 };

@@ -49,6 +49,7 @@ void CMoveToPathStatusEffect::OnApply()
         m_initialised = true;
         zorb->RemoveStatusEffects(m_removeMask);
     }
+    m_holds.Take(*zorb, EZorbHold::kExternallyMoved);
     m_savedDrawLayer = zorb->m_drawLayer;
     zorb->m_drawLayer = m_drawLayerWhileMoving;
     zorb->SetPosition(m_position);
@@ -79,6 +80,5 @@ void CMoveToPathStatusEffect::OnRemove()
         return;
     if (!zorb->m_popped)
         zorb->m_drawLayer = m_savedDrawLayer;
-    zorb->m_externallyMoved = false;
-    zorb->m_stopped = false;
+    m_holds.ReleaseAll(*zorb);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "Game/Objects/Zorbs/ZorbHolds.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 // "MoveToPath": sets the Zorb back to a fraction of its path distance, drawn once from the source tower's seed
@@ -40,4 +41,5 @@ private:
     float m_minFraction;
     float m_maxFraction;
     float m_speed;
+    CZorbHolds m_holds;
 };

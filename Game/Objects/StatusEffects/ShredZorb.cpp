@@ -98,10 +98,9 @@ void CShredZorb::OnApply()
         LoadDestructionSprite(*tower);
     }
     zorb->SetShown(false);
-    zorb->m_externallyMoved = true;
-    zorb->m_stopped = false;
-    zorb->m_captured = false;
-    zorb->m_targetable = zorb->IsVAROClass();
+    m_holds.Take(*zorb, EZorbHold::kExternallyMoved);
+    if (!zorb->IsVAROClass())
+        m_holds.Take(*zorb, EZorbHold::kUntargetable);
     if (tower != nullptr)
         zorb->SetPosition(tower->GetPosition());
     PlanHits();
@@ -228,15 +227,14 @@ void CShredZorb::HandleEvent(CTowerRemovedEvent *event, bool &)
 void CShredZorb::OnRemove()
 {
     CZorb *zorb = m_pOwner;
+    if (zorb != nullptr)
+        m_holds.ReleaseAll(*zorb);
     if (zorb == nullptr || zorb->m_popped || zorb->IsLeavingPlay())
         return;
     CBaseTower *tower = GetSourceTower();
     if (CEventManager *events = TowerEvents(tower))
         events->SendEvent(new CZorbLeftStoreEvent(zorb));
     zorb->SetShown(true);
-    zorb->m_stopped = false;
-    zorb->m_captured = false;
-    zorb->m_targetable = true;
     const float pathOffset = zorb->IsVAROClass() ? m_owedDistance * kVAROOwedShare : 0.0f;
     auto throwBack = std::make_unique<CMoveOnCurveStatusEffect>(kThrowDuration, pathOffset);
     throwBack->SetSourceTower(tower);

@@ -4,6 +4,7 @@
 #include "Game/Events/TowerEvents.h"
 #include "Game/Events/ZorbEvents.h"
 #include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "Game/Objects/Zorbs/ZorbHolds.h"
 
 #include <memory>
 
@@ -62,4 +63,5 @@ private:
     bool m_shredsMultipleLayers;
     std::unique_ptr<CCompoundSprite> m_destructionSprite; // a child of the tower's sprite while it lives
     float m_owedDistance = 0.0f;
+    CZorbHolds m_holds;
 };

@@ -1,5 +1,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 
+#include "Events/EventManager.h"
+#include "Game/Events/MatchEvents.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -335,6 +337,15 @@ void CWeapon::Aim()
     if (degrees < 0.0f)
         degrees += 360.0f;
     m_pTower->SetAngle(degrees + 90.0f);
+}
+
+void CWeapon::WithdrawMoney()
+{
+    CEventManager *events = m_pSide != nullptr ? m_pSide->eventManager : nullptr;
+    if (m_money == 0 || events == nullptr)
+        return;
+    events->SendEvent(new CGiveMoneyEvent(m_money));
+    m_money = 0;
 }
 
 void CWeapon::AddToBank(std::int32_t amount)

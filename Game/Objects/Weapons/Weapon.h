@@ -156,6 +156,9 @@ public:
     void Aim();
     // The weapon's bank: money += amount, capped at MaxMoney; a negative amount takes no more than is held.
     void AddToBank(std::int32_t amount);
+    // Hands the banked money to the side at once (a CGiveMoneyEvent on its event manager) and empties the bank;
+    // nothing when the bank is empty or the side has no event manager to take it.
+    void WithdrawMoney();
     std::uint32_t GetMoney() const { return m_money; }
     // Round start: interest, target dropped, reload, and the round's shots spread over its duration (seconds).
     void OnRoundStarted(float roundDuration);

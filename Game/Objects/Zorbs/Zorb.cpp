@@ -113,7 +113,7 @@ float CZorb::GetBaseSpeed() const
 
 float CZorb::GetCurrentSpeed() const
 {
-    if (m_stopped)
+    if (IsStopped())
         return 0.0f;
     float speed = GetBaseSpeed();
     for (const auto &[key, effect] : m_statusEffects)
@@ -297,6 +297,24 @@ void CZorb::ReleaseFreezeImmunity()
         m_damageImmunity &= ~kPiercingDamage;
 }
 
+void CZorb::TakeHold(EZorbHold kind)
+{
+    ++m_holds[static_cast<std::size_t>(kind)];
+}
+
+void CZorb::ReleaseHold(EZorbHold kind)
+{
+    std::int32_t &count = m_holds[static_cast<std::size_t>(kind)];
+    if (count > 0)
+        --count;
+}
+
+void CZorb::DropHolds()
+{
+    m_holds.fill(0);
+    ++m_holdEra;
+}
+
 void CZorb::PlaySound(std::int32_t id) const
 {
     if (id >= 0 && m_pSide != nullptr && m_pSide->playSound)
@@ -314,11 +332,11 @@ void CZorb::ShowDamageLevel()
 void CZorb::Process(const float &dt)
 {
     CCompoundSprite::Process(dt);
-    if (m_captured)
+    if (IsCaptured())
         return;
     const float baseSpeed = GetBaseSpeed();
     float speed = baseSpeed;
-    bool blocked = m_stopped;
+    bool blocked = IsStopped();
     bool stunned = false;
     // By key: an effect's step may add or remove effects of its owner.
     auto entry = m_statusEffects.begin();
@@ -342,7 +360,7 @@ void CZorb::Process(const float &dt)
             blocked = true;
         entry = m_statusEffects.upper_bound(key);
     }
-    if (blocked || m_externallyMoved || stunned)
+    if (blocked || IsExternallyMoved() || stunned)
         return;
     if (GetZorbType() == kVUVO && speed < baseSpeed * 0.5f)
         speed = baseSpeed * 0.5f;

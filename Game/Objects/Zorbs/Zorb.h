@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Objects/Maps/Paths/Path.h"
+#include "Game/Objects/Zorbs/ZorbHolds.h"
 #include "Graphics/Animation/CompoundSprite.h"
 
 #include <boost/intrusive/list_hook.hpp>
@@ -156,6 +157,19 @@ public:
     // unless the Zorb had it before the first hold. Freezes on one Zorb may overlap and end in any order.
     void HoldFreezeImmunity();
     void ReleaseFreezeImmunity();
+    // Counted holds; see EZorbHold. Most holders go through a CZorbHolds record. A release with none held
+    // does nothing.
+    void TakeHold(EZorbHold kind);
+    void ReleaseHold(EZorbHold kind);
+    std::int32_t GetHoldCount(EZorbHold kind) const { return m_holds[static_cast<std::size_t>(kind)]; }
+    // Drops every hold and starts a new era: the Zorb is handed to the other side, whose holders it left
+    // can no longer reach it to give theirs back.
+    void DropHolds();
+    std::uint32_t GetHoldEra() const { return m_holdEra; }
+    bool IsCaptured() const { return GetHoldCount(EZorbHold::kCaptured) > 0; }
+    bool IsTargetable() const { return GetHoldCount(EZorbHold::kUntargetable) == 0; }
+    bool IsExternallyMoved() const { return GetHoldCount(EZorbHold::kExternallyMoved) > 0; }
+    bool IsStopped() const { return GetHoldCount(EZorbHold::kStopped) > 0; }
     bool HasRegrowLook() const { return (m_lookFlags & kRegrowLook) != 0; }
     // Stores the look flags; each look is a band of the animation's frames, shown like a graphics variant
     // (a Zorb with level sprites keeps its picture).
@@ -202,10 +216,6 @@ public:
     float m_boundsMinY = 0.0f;
     float m_boundsMaxX = 0.0f;
     float m_boundsMaxY = 0.0f;
-    bool m_captured = false; // taken out of play: not processed beyond its animation, targeted or hit
-    bool m_targetable = true;
-    bool m_externallyMoved = false; // an effect moves it
-    bool m_stopped = false;         // an effect holds it in place
     bool m_popped = false;
     float m_health = 1.0f;
     float m_maxHealth = 1.0f; // the health of a fresh layer
@@ -233,6 +243,8 @@ private:
     std::int32_t m_previousSegmentFlags = 0;
     std::unique_ptr<CSprite> m_decal; // a child of the Zorb
     std::int32_t m_freezeHolds = 0;
+    std::array<std::int32_t, static_cast<std::size_t>(EZorbHold::kCount)> m_holds {};
+    std::uint32_t m_holdEra = 0;
     bool m_leavingPlay = false;
     bool m_piercingImmuneBeforeFreeze = false;
 };

@@ -92,7 +92,7 @@ TEST(NetworkEventRecords, KindsWithoutFieldsAreTheirTypeAlone)
     EXPECT_EQ(Write(tick), (tBytes{38, 0, 0, 0}));
     EXPECT_EQ(Write(resume), (tBytes{42, 0, 0, 0}));
     EXPECT_EQ(CreateNetworkEventRecord(0), nullptr);
-    EXPECT_EQ(CreateNetworkEventRecord(67), nullptr);
+    EXPECT_EQ(CreateNetworkEventRecord(eNET_Count), nullptr);
     EXPECT_EQ(CreateNetworkEventRecord(-1), nullptr);
 }
 

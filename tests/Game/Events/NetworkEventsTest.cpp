@@ -308,7 +308,7 @@ TEST_F(NetworkEvents, GameEventPayloadsThatAreNotRecords)
     const Case cases[] = {
         {"tick type", std::string("\x26\0\0\0", 4), "Unsupported network event type", 38},
         {"empty payload", std::string(), "Unsupported network event type", 0},
-        {"type 67", std::string("\x43\0\0\0", 4), "Unsupported network event type", 67},
+        {"type 68", std::string("\x44\0\0\0", 4), "Unsupported network event type", eNET_Count},
         {"negative type", std::string("\xff\xff\xff\xff", 4), "Unsupported network event type", -1},
         // The single byte names type 15, but the record behind it is missing: it is dropped, not built with
         // defaults.
@@ -416,7 +416,7 @@ TEST(NetworkEventsJSON, TypesOutsideTheRecordsGiveNothing)
     };
     const Case cases[] = {
         {"tick", 38, false, nullptr},
-        {"above the types", 67, false, nullptr},
+        {"above the types", static_cast<std::int64_t>(eNET_Count), false, nullptr},
         {"none", 0, false, nullptr},
         {"above 32 bits", static_cast<std::int64_t>(1) << 32 | 15, false, nullptr},
         {"text", std::string("15"), false, nullptr},

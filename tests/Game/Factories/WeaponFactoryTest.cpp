@@ -4,6 +4,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/ApplyPlayerDamageTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/AreaOfEffectTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/CreateTowerTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/DamageSpreadTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/ForwardMovement.h"
 #include "Game/Objects/Weapons/WeaponTasks/LaunchAircraftTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/MotionCurveMovement.h"
@@ -244,6 +245,17 @@ TEST_F(CWeaponFactoryTest, ABadTaskStopsOnlyItself)
     const auto &next = dynamic_cast<const CApplyDamageTask &>(*root.children[1]->task);
     EXPECT_EQ(next.m_amount, 2);
     EXPECT_EQ(next.m_typeIndex, FlagNames::TaskType::kDamage);
+    EXPECT_EQ(log.Count("\"Amount\""), 1u) << log.Text();
+}
+
+// Above 2^24 a float no longer tells whole points apart and the spread would never use its amount up.
+TEST_F(CWeaponFactoryTest, ADamageSpreadAmountAboveTwoToThe24IsRefused)
+{
+    CLogCapture log;
+    const std::unique_ptr<SNode> largest = Task(R"({"Type": "DamageSpread", "Range": 10, "Amount": 16777216})");
+    EXPECT_EQ(As<CDamageSpreadTask>(largest).m_amount, CDamageSpreadTask::kMaxAmount);
+    EXPECT_EQ(log.Count("\"Amount\""), 0u) << log.Text();
+    const std::unique_ptr<SNode> huge = Task(R"({"Type": "DamageSpread", "Range": 10, "Amount": 16777217})");
     EXPECT_EQ(log.Count("\"Amount\""), 1u) << log.Text();
 }
 

@@ -270,8 +270,8 @@ TEST_F(ZorbQueryTest, ZorbManager_QueriesSkipPoppedCapturedUntargetableAndFilter
 {
     Place({{kRed, 10, 100, 100}, {kRed, 20, 101, 100}, {kRed, 30, 102, 100}, {kBlue, 40, 103, 100}, {kRed, 5, 104, 100}});
     m_manager.m_objects[0]->m_popped = true;
-    m_manager.m_objects[1]->m_captured = true;
-    m_manager.m_objects[2]->m_targetable = false;
+    m_manager.m_objects[1]->TakeHold(EZorbHold::kCaptured);
+    m_manager.m_objects[2]->TakeHold(EZorbHold::kUntargetable);
     CZorbTargetingFilter onlyRed;
     onlyRed.SetEntry(STargetingFilterEntry::kConditionList, {CZorbTargetingFilter::kKindType, kRed, 0});
     m_manager.SetFilter(&onlyRed);
@@ -338,7 +338,7 @@ TEST_F(ZorbQueryTest, ZorbManager_AProjectileSkipsWhatItMayNotHit)
         {"never collides", [](CZorb &, CProjectile &p) { p.m_collisionType = CProjectile::kCollideNone; }, false},
         {"another target", [this](CZorb &, CProjectile &p) { p.m_collidesOnlyWithTarget = true; p.m_target = m_other; }, false},
         {"its target", [](CZorb &z, CProjectile &p) { p.m_collidesOnlyWithTarget = true; p.m_target = &z; }, true},
-        {"captured", [](CZorb &z, CProjectile &) { z.m_captured = true; }, false},
+        {"captured", [](CZorb &z, CProjectile &) { z.TakeHold(EZorbHold::kCaptured); }, false},
         {"passed through it this step", [](CZorb &, CProjectile &p) { p.SetPosition({120, 100}); p.m_lastPosition = {80, 100}; }, true},
         {"moving away from it", [](CZorb &, CProjectile &p) { p.SetPosition({125, 100}); p.m_lastPosition = {130, 100}; }, false},
         // Only the cells around the current position are searched.
@@ -373,7 +373,7 @@ TEST_F(ZorbManagerTest, ZorbManager_ChildrenAreNotHitAgainByTheProjectileThatPop
     ASSERT_EQ(projectile->m_numPersists, 9);
     pink->m_health = 0.0f;
     pink->m_popped = true;
-    pink->m_captured = true;
+    pink->TakeHold(EZorbHold::kCaptured);
     Step();
     ASSERT_EQ(m_manager.m_objects.size(), 3u);
 
@@ -412,7 +412,7 @@ TEST_F(ZorbManagerTest, ZorbManager_ChildrenStandAroundTheParentAndInheritItsLin
         parent->m_popped = true;
 
         // Popped before its step runs: it pops in this one and its children join at the end.
-        parent->m_captured = true;
+        parent->TakeHold(EZorbHold::kCaptured);
         Step();
 
         ASSERT_EQ(m_manager.m_objects.size(), c.offsets.size());
@@ -468,7 +468,7 @@ TEST_F(ZorbManagerTest, ZorbManager_AVAROClassParentIsAnAncestorOfItsChildren)
     const std::uint32_t id = varo->GetId();
     varo->m_health = -1.0f;
     varo->m_popped = true;
-    varo->m_captured = true;
+    varo->TakeHold(EZorbHold::kCaptured);
     Step();
 
     ASSERT_EQ(m_manager.m_objects.size(), 1u);
@@ -485,7 +485,7 @@ TEST_F(ZorbManagerTest, ZorbManager_ChildrenAlreadyPoppedPopOnInTheSameStep)
     m_infos[kBlue]->initialHealth = -1.0f; // the Blue child is born popped
     green->m_health = 0.0f;
     green->m_popped = true;
-    green->m_captured = true;
+    green->TakeHold(EZorbHold::kCaptured);
     Step();
 
     ASSERT_EQ(m_manager.m_objects.size(), 1u);
@@ -956,7 +956,7 @@ TEST_F(ZorbDecalTest, ZorbManager_ChildrenOfADecoratedZorbWearItToo)
     ASSERT_NE(m_manager.GetPopText(), nullptr);
     pink->m_health = 0.0f;
     pink->m_popped = true;
-    pink->m_captured = true;
+    pink->TakeHold(EZorbHold::kCaptured);
     Step();
 
     ASSERT_EQ(m_manager.m_objects.size(), 3u);
@@ -1025,7 +1025,7 @@ protected:
         zorb->m_health = health;
         zorb->AddStatusEffect(std::move(effect), false, false);
         zorb->m_popped = true;
-        zorb->m_captured = true;
+        zorb->TakeHold(EZorbHold::kCaptured);
         Step();
         return zorb;
     }
@@ -1119,7 +1119,7 @@ TEST_F(ZorbLayerEffectsTest, ZorbManager_TheFirstChildRegrowsOnTheParentsTimeThe
     static_cast<CRegenStatusEffect *>(ceramic->GetStatusEffect(CRegenStatusEffect::kType))->m_regrowthTimer = 2.0f;
     ceramic->m_health = 0.0f;
     ceramic->m_popped = true;
-    ceramic->m_captured = true;
+    ceramic->TakeHold(EZorbHold::kCaptured);
     Step();
     ASSERT_EQ(m_manager.m_objects.size(), 2u);
     for (const CZorb *red : m_manager.m_objects)

@@ -1,8 +1,10 @@
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/TempFolder.h"
 
+#include "Game/Events/OpponentEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -10,6 +12,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Waves/ZorbWave.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyPlayerDamageTask.h"
 #include "Game/Screens/GameScreen.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <array>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -78,9 +82,9 @@ std::int32_t Lives(const CHeadlessMatch &device, std::int32_t side)
 
 using tDevices = std::array<std::unique_ptr<CHeadlessMatch>, 2>;
 
-// Two devices, each playing its own side (of the loadout) and mirroring the other's from the records it
-// receives through an in-memory relay that holds every record for kRelayDelay steps; relayed counts them.
-tDevices RelayedDevices(const CTempFolder &folder, const std::vector<std::string> &towers, std::size_t &relayed)
+// Two devices, each playing its own side and mirroring the other's from the records it receives through an
+// in-memory relay that holds every record for a fixed number of steps; relayed counts the records.
+tDevices RelayedDevices(const CTempFolder &folder, const SMatchStart &start, std::size_t &relayed)
 {
     tDevices devices;
     for (std::int32_t side = 0; side < 2; ++side)
@@ -105,15 +109,22 @@ tDevices RelayedDevices(const CTempFolder &folder, const std::vector<std::string
     }
     return devices;
 }
+
+// The drains side 0's player-damage firings took, as side 0's events announce them.
+struct SAnnouncedDrains : CObserver<CAddLifeVampireEffect>
+{
+    void HandleEvent(CAddLifeVampireEffect *event, bool &) override { drains.emplace_back(event->m_side, event->m_amount); }
+    std::vector<std::pair<std::int32_t, std::int32_t>> drains;
+};
 } // namespace
 
-// Two devices, each playing its own side and mirroring the other's from the records it receives through an
-// in-memory relay that holds every record for a fixed number of steps.
 TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
 {
     CTempFolder folder {"zg_loopback"};
+    SMatchStart start;
+    start.towers = {"ZadiDaviv"};
     std::size_t relayed = 0;
-    const tDevices devices = RelayedDevices(folder, {"ZadiDaviv"}, relayed);
+    const tDevices devices = RelayedDevices(folder, start, relayed);
     // Offsets from each board's centre where the maps take the tower (the boards are mirrored).
     devices[0]->QueueCommand({60, "build", "ZadiDaviv", 60.0f, -50.0f, 0, 0});
     devices[0]->QueueCommand({200, "upgrade", "", 0.0f, 0.0f, 1, 0});
@@ -160,8 +171,10 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
 TEST(LoopbackMatch, PadsOnBothSidesFlyTheirAircraftOnBothDevices)
 {
     CTempFolder folder {"zg_loopback_pads"};
+    SMatchStart start;
+    start.towers = {"ZadiDaviv", "ZoziRavud"};
     std::size_t relayed = 0;
-    const tDevices devices = RelayedDevices(folder, {"ZadiDaviv", "ZoziRavud"}, relayed);
+    const tDevices devices = RelayedDevices(folder, start, relayed);
     devices[0]->QueueCommand({60, "build", "ZoziRavud", 60.0f, -50.0f, 0, 0});
     devices[1]->QueueCommand({90, "build", "ZoziRavud", -60.0f, -50.0f, 0, 0});
 
@@ -194,4 +207,47 @@ TEST(LoopbackMatch, PadsOnBothSidesFlyTheirAircraftOnBothDevices)
             EXPECT_NE(plane->GetPosition(), plane->GetOwner()->GetPosition()) << "the aircraft took off";
         }
     }
+}
+
+// Side 0 drains side 1 just after side 1 lost lives that side 0's device has not heard of yet: the drained
+// device decides, and both copies take the same drain and end with the same lives.
+TEST(LoopbackMatch, APlayerDamageNearTheFloorIsDecidedOnceForBothCopies)
+{
+    CTempFolder folder {"zg_loopback_drain"};
+    std::size_t relayed = 0;
+    const tDevices devices = RelayedDevices(folder, SMatchStart(), relayed);
+    std::array<SAnnouncedDrains, 2> announced;
+    for (std::int32_t device = 0; device < 2; ++device)
+        announced[device].Subscribe(devices[device]->GetScreen().GetBundle(0)->m_pEventManager);
+    for (std::uint64_t step = 0; step < 120; ++step)
+        for (const auto &device : devices)
+            ASSERT_EQ(device->RunFrame(1), 1);
+
+    const std::int32_t lives = Lives(*devices[1], 1);
+    ASSERT_EQ(Lives(*devices[0], 1), lives);
+    ASSERT_GT(lives, 5);
+    devices[1]->GetScreen().GetGame(1)->LoseLives(3, "test"); // side 0's device hears of it later
+    std::array<CApplyPlayerDamageTask *, 2> fired {};
+    for (std::int32_t device = 0; device < 2; ++device)
+    {
+        CGameSystemPointers &firing = *devices[device]->GetScreen().GetBundle(0);
+        auto *task = new CApplyPlayerDamageTask;
+        task->m_amount = 5;
+        task->m_minHealth = lives - 4; // one life above the floor on the drained device, four on the other
+        task->m_pSide = &firing.GetTaskSide();
+        firing.m_pWeaponTaskManager->Add(task);
+        task->FireAt(nullptr, CVec2(), CVec2(1.0f, 0.0f));
+        fired[device] = task;
+    }
+    EXPECT_TRUE(fired[1]->IsTerminated()) << "the drained device decides at once";
+    EXPECT_TRUE(fired[0]->IsWaitingForDrain()) << "the other waits for its record";
+
+    for (std::uint64_t step = 0; step <= 2 * kRelayDelay + 2; ++step)
+        for (const auto &device : devices)
+            ASSERT_EQ(device->RunFrame(1), 1);
+    const std::vector<std::pair<std::int32_t, std::int32_t>> expected {{1, 1}};
+    EXPECT_EQ(announced[1].drains, expected);
+    EXPECT_EQ(announced[0].drains, expected);
+    EXPECT_EQ(Lives(*devices[1], 1), lives - 4);
+    EXPECT_EQ(Lives(*devices[0], 1), lives - 4);
 }

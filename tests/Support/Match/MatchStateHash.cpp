@@ -271,8 +271,8 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
             zorbs.Add(Ordinal(zorb->GetPath()));
             zorbs.Add(zorb->GetPosition());
             zorbs.Add(zorb->m_popped);
-            zorbs.Add(zorb->m_captured);
-            zorbs.Add(zorb->m_stopped);
+            zorbs.Add(zorb->IsCaptured());
+            zorbs.Add(zorb->IsStopped());
             zorbs.Add(zorb->m_statusImmunity);
             const std::uint64_t flags = zorb->GetStatusFlags();
             zorbs.Add(flags);

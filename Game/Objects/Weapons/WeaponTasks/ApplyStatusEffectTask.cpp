@@ -133,9 +133,11 @@ void CApplyStatusEffectTask::FireAt(CZorb *target, CVec2 position, CVec2)
             if (CBaseTower *tower = GetTower())
                 range = tower->m_modifierStack.ModifyTargetRange(range);
             std::vector<CZorb *> inRange;
-            zorbs->SetFilter(&m_targetingFilter);
-            zorbs->GetZorbsInRange(position.x, position.y, range, inRange);
-            zorbs->SetFilter(nullptr);
+            {
+                // The filter the search ran with before comes back, also inside another search's scope.
+                const CZorbFilterScope scope(*zorbs, &m_targetingFilter);
+                zorbs->GetZorbsInRange(position.x, position.y, range, inRange);
+            }
             for (CZorb *zorb : inRange)
                 ApplyTo(zorb);
         }

@@ -9,6 +9,7 @@
 #include "Game/Objects/Zorbs/ZorbInfo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -68,6 +69,13 @@ float CDamageSpreadTask::NextLayerHealth(const CZorb &zorb) const
     return std::max(m_pSide->firstChildHealth(zorb), 0.0f);
 }
 
+void CDamageSpreadTask::Spend(float dealt)
+{
+    // Whole points: a part of a point counts as one, so every pass that deals damage uses some up.
+    const auto spent = static_cast<std::int64_t>(std::ceil(dealt));
+    m_amount = static_cast<std::int32_t>(std::max<std::int64_t>(m_amount - spent, 0));
+}
+
 bool CDamageSpreadTask::SpreadOnce(std::vector<CZorb *> &zorbs)
 {
     const auto damageTypes = static_cast<std::uint32_t>(m_damageType);
@@ -76,7 +84,7 @@ bool CDamageSpreadTask::SpreadOnce(std::vector<CZorb *> &zorbs)
     {
         if (m_amount <= 0)
             break;
-        if (zorb->m_captured)
+        if (zorb->IsCaptured())
             continue;
         const float left = static_cast<float>(m_amount);
         if (!zorb->m_popped)
@@ -86,7 +94,7 @@ bool CDamageSpreadTask::SpreadOnce(std::vector<CZorb *> &zorbs)
             if (dealt <= 0.0f)
                 continue;
             zorb->Damage(damageTypes, false, dealt);
-            m_amount = static_cast<std::int32_t>(left - dealt);
+            Spend(dealt);
             CBaseTower *tower = GetTower();
             if (zorb->m_popped && tower != nullptr)
                 tower->AddPops(1);
@@ -99,7 +107,7 @@ bool CDamageSpreadTask::SpreadOnce(std::vector<CZorb *> &zorbs)
             continue;
         zorb->Damage(damageTypes, false, dealt);
         zorb->AddStatusEffect(std::make_unique<CMultiLayerDamageEffect>(true, true, 0.0f), false, false);
-        m_amount = static_cast<std::int32_t>(left - dealt);
+        Spend(dealt);
         progress = true;
     }
     return progress;

@@ -13,6 +13,9 @@
 class CDamageSpreadTask : public CWeaponTask
 {
 public:
+    // The largest "Amount" read: above 2^24 a float no longer tells whole points apart.
+    static constexpr std::int32_t kMaxAmount = 1 << 24;
+
     CWeaponTask *Clone() const override;
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
 
@@ -28,6 +31,8 @@ public:
 private:
     // One pass over the Zorbs; whether any damage was dealt.
     bool SpreadOnce(std::vector<CZorb *> &zorbs);
+    // Takes the damage dealt off the amount left, a started point as a whole one.
+    void Spend(float dealt);
     // Health the Zorb, popped, still holds in its next layer; 0 when nothing is left to hit.
     float NextLayerHealth(const CZorb &zorb) const;
 

@@ -113,8 +113,7 @@ void CEffectTask::ReadJSON(JSON_PropertyReader &reader, const json_spirit::mObje
 
 void CEffectTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
 {
-    m_target = target;
-    m_targetWasCaptured = target != nullptr && target->m_captured;
+    m_target.Set(target);
     if (m_pSide != nullptr && m_pSide->eventManager != nullptr)
     {
         CObserver<CZorbPoppedEvent>::Subscribe(m_pSide->eventManager);
@@ -196,11 +195,12 @@ void CEffectTask::Process(const float &dt)
             m_pSprite->SetPosition(m_pAppliedTower->GetPosition());
             m_pSprite->SetAngle(m_pAppliedTower->GetAngle());
         }
-        if (m_followTarget && m_target != nullptr)
+        CZorb *target = m_followTarget ? m_target.Find(m_pSide) : nullptr;
+        if (target != nullptr)
         {
-            m_pSprite->SetPosition(m_target->GetPosition());
+            m_pSprite->SetPosition(target->GetPosition());
             // Held out of play (no walk, no hits, no targeting) while the effect follows it.
-            m_target->m_captured = true;
+            m_target.Hold(*target, EZorbHold::kCaptured);
         }
         m_pSprite->Process(dt);
         CAnimationSystem *animation = m_pSprite->GetAnimation();
@@ -237,10 +237,14 @@ void CEffectTask::Process(const float &dt)
     }
 }
 
+CZorb *CEffectTask::GetFollowedTarget() const
+{
+    return m_target.Find(m_pSide);
+}
+
 void CEffectTask::ReleaseTarget()
 {
-    if (m_followTarget && m_target != nullptr)
-        m_target->m_captured = m_targetWasCaptured;
+    m_target.Release(m_pSide);
 }
 
 void CEffectTask::OnTerminate()
@@ -248,7 +252,7 @@ void CEffectTask::OnTerminate()
     ReleaseTarget();
     const float angle = m_pSprite ? m_pSprite->GetAngle() : 0.0f;
     const float radians = MathHelper::DegreesToRadians(angle - 90.0f);
-    StartChildTasks(m_target, GetPosition(), CVec2(MathHelper::Cos(radians), MathHelper::Sin(radians)));
+    StartChildTasks(m_target.Find(m_pSide), GetPosition(), CVec2(MathHelper::Cos(radians), MathHelper::Sin(radians)));
 }
 
 void CEffectTask::Draw()
@@ -268,21 +272,21 @@ void CEffectTask::HandleEvent(CTowerRemovedEvent *event, bool &)
 
 void CEffectTask::HandleEvent(CZorbPoppedEvent *event, bool &)
 {
-    if (event != nullptr && event->m_zorb == m_target)
-        m_target = nullptr;
+    if (event != nullptr && m_target.Is(event->m_zorb))
+        m_target.Set(nullptr);
 }
 
 void CEffectTask::HandleEvent(CZorbEscapedEvent *event, bool &)
 {
-    if (event != nullptr && event->m_zorb == m_target)
-        m_target = nullptr;
+    if (event != nullptr && m_target.Is(event->m_zorb))
+        m_target.Set(nullptr);
 }
 
 void CEffectTask::HandleEvent(CZorbUpgradedEvent *event, bool &)
 {
-    if (event == nullptr || event->m_zorb != m_target || m_target == nullptr)
+    if (event == nullptr || event->m_zorb == nullptr || !m_target.Is(event->m_zorb))
         return;
-    // The old Zorb is deleted in the next step; its own flag goes with it.
-    m_target = event->m_newZorb;
-    m_targetWasCaptured = m_target != nullptr && m_target->m_captured;
+    // The old Zorb is deleted in the next step; the new one is held from the next step on.
+    m_target.Release(*event->m_zorb);
+    m_target.Set(event->m_newZorb);
 }

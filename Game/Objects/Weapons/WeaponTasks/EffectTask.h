@@ -3,6 +3,7 @@
 #include "Events/Observer.h"
 #include "Game/Events/TowerEvents.h"
 #include "Game/Events/ZorbEvents.h"
+#include "Game/Objects/Weapons/WeaponTasks/HeldZorb.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "Math/MathematicTypes/Vec2.h"
 
@@ -49,7 +50,8 @@ public:
     void HandleEvent(CZorbUpgradedEvent *event, bool &stop) override;
 
     CCompoundSprite *GetSprite() const { return m_pSprite.get(); }
-    CZorb *GetFollowedTarget() const { return m_target; }
+    // The kept target while its side has it; null otherwise.
+    CZorb *GetFollowedTarget() const;
 
     // The sprite's definition; looked up from "SpriteFile" through the side's textures when fired, unless
     // already given. Not owned.
@@ -84,11 +86,10 @@ protected:
     void OnTerminate() override;
 
 private:
-    // Gives the followed target its own out-of-play flag back.
+    // Gives back the followed target's captured hold.
     void ReleaseTarget();
 
     std::unique_ptr<CCompoundSprite> m_pSprite;
     CBaseTower *m_pAppliedTower = nullptr; // not owned; cleared by its removal
-    CZorb *m_target = nullptr;             // not owned; cleared when it pops or escapes, moved on upgrade
-    bool m_targetWasCaptured = false;      // the followed target's flag before the effect held it
+    CHeldZorb m_target; // cleared when it pops or escapes, moved on upgrade
 };

@@ -3,8 +3,11 @@
 #include "Events/EventManager.h"
 #include "Game/Data/GameTypes.h"
 #include "Game/Events/MatchEvents.h"
+#include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
+
+#include <algorithm>
 
 CGrantCashPerPopTask::CGrantCashPerPopTask(const CGrantCashPerPopTask &other)
       : CWeaponTask(other), CObserver<CZorbPoppedEvent>(), m_amount(other.m_amount), m_duration(other.m_duration),
@@ -26,6 +29,12 @@ void CGrantCashPerPopTask::FireAt(CZorb *target, CVec2 position, CVec2)
     m_firePosition = position;
     m_totalEarned = 0.0f;
     m_capped = false;
+    if (m_pSide != nullptr && m_pSide->zorbManager != nullptr)
+    {
+        // Whole money per pop; no more than the highest level, and nothing for a negative or unset amount.
+        m_bountyRaise = m_amount >= 0.0f ? static_cast<std::int32_t>(std::min(m_amount, kMaxBountyRaise)) : 0;
+        m_pSide->zorbManager->AddPopBountyLevel(m_bountyRaise);
+    }
     CEventManager *events = m_pSide != nullptr ? m_pSide->eventManager : nullptr;
     if (events == nullptr)
         return;
@@ -63,6 +72,9 @@ void CGrantCashPerPopTask::Process(const float &dt)
 
 void CGrantCashPerPopTask::OnTerminate()
 {
+    if (m_bountyRaise != 0 && m_pSide != nullptr && m_pSide->zorbManager != nullptr)
+        m_pSide->zorbManager->AddPopBountyLevel(-m_bountyRaise);
+    m_bountyRaise = 0;
     if (m_pSide != nullptr && m_pSide->eventManager != nullptr)
         m_pSide->eventManager->SendEvent(new CHighlightCashGain(false, -1));
 }

@@ -5,11 +5,14 @@
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "Math/MathematicTypes/Vec2.h"
 
-// "GrantCashPerPop": pays the side for every Zorb popped on its track, up to a total, while it lasts.
+// "GrantCashPerPop": pays the side for every Zorb popped on its track, up to a total, while it lasts, and
+// raises the side's pop-bounty level by the whole money per pop meanwhile.
 class CGrantCashPerPopTask : public CWeaponTask, public CObserver<CZorbPoppedEvent>
 {
 public:
     static constexpr float kDefaultMaxReward = 50000.0f;
+    // The most the task raises the pop-bounty level by: its highest level.
+    static constexpr float kMaxBountyRaise = 4.0f;
 
     CGrantCashPerPopTask() = default;
     CWeaponTask *Clone() const override;
@@ -31,6 +34,7 @@ public:
     bool m_capped = false;
     CVec2 m_firePosition;
     CZorb *m_fireZorb = nullptr; // not owned; cleared when it leaves the board
+    std::int32_t m_bountyRaise = 0; // what the task adds to the side's pop-bounty level while it runs
 
 protected:
     // Every field; a copy listens to nothing until it is fired.

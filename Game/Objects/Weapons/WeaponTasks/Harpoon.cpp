@@ -58,6 +58,13 @@ void CHarpoon::OnCollision(CZorb *zorb)
     SpendPierce(zorb, false);
 }
 
+void CHarpoon::ForgetZorb(const CZorb &zorb)
+{
+    CProjectile::ForgetZorb(zorb);
+    if (m_target == &zorb)
+        m_target = nullptr;
+}
+
 void CHarpoon::OnMovementFinished()
 {
     if (m_harpoonTarget == nullptr)

@@ -22,6 +22,8 @@ public:
     void OnMovementFinished() override;
     CZorb *GetTarget() const override { return m_harpoonTarget; }
     CZorb **GetZorbReference() override { return &m_harpoonTarget; }
+    // Both the harpoon's and the projectile's reference.
+    void ForgetZorb(const CZorb &zorb) override;
 
     CVec2 m_launchPoint;
     CZorb *m_harpoonTarget = nullptr; // not owned; the Zorb it was fired at

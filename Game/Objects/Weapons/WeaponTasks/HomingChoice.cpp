@@ -8,7 +8,7 @@ namespace HomingChoice
 {
 bool IsValid(const CZorb &zorb, const CWeaponTask &owner)
 {
-    return !zorb.m_popped && !zorb.m_captured && zorb.m_targetable && !zorb.IsUnderground() && !WasHitBy(zorb, owner);
+    return !zorb.m_popped && !zorb.IsCaptured() && zorb.IsTargetable() && !zorb.IsUnderground() && !WasHitBy(zorb, owner);
 }
 
 std::vector<CZorb *> ZorbsAround(CZorbManager &manager, CZorbTargetingFilter &filter, const CVec2 &point, float range)

@@ -8,9 +8,9 @@ CReturnToSenderMovement::~CReturnToSenderMovement() = default;
 
 CWeaponTaskMovement *CReturnToSenderMovement::Clone() const
 {
+    // The copy keeps the Zorb but not the hold: only the movement that seized it gives it back.
     auto *clone = new CReturnToSenderMovement(*this);
-    // Only the movement that seized a Zorb gives it back.
-    clone->m_holding = false;
+    clone->m_layerSaved = false;
     return clone;
 }
 
@@ -19,7 +19,7 @@ void CReturnToSenderMovement::Attach(CWeaponTask *owner, CZorb *target, const CV
 {
     CWeaponTaskMovement::Attach(owner, target, position, direction);
     SubscribeToSide();
-    m_target = target;
+    m_target.Set(target);
     m_direction = NormalisedOrZero(direction);
     if (owner == nullptr)
         return;
@@ -27,29 +27,28 @@ void CReturnToSenderMovement::Attach(CWeaponTask *owner, CZorb *target, const CV
     owner->SetDirection(m_direction.x, m_direction.y);
     if (target == nullptr)
         return;
-    m_wasCaptured = target->m_captured;
     m_previousLayer = target->m_drawLayer;
-    m_holding = true;
-    target->m_captured = true;
+    m_layerSaved = true;
+    m_target.Hold(*target, EZorbHold::kCaptured);
     if (m_startOnTarget)
     {
         owner->SetPosition(target->GetPosition());
         if (auto *projectile = dynamic_cast<CProjectile *>(owner))
             projectile->OnCollision(target);
-        StartReturning();
+        StartReturning(*target);
     }
 }
 
-void CReturnToSenderMovement::StartReturning()
+void CReturnToSenderMovement::StartReturning(CZorb &target)
 {
-    if (m_pOwner == nullptr || m_target == nullptr)
+    if (m_pOwner == nullptr)
         return;
     m_direction = NormalisedOrZero(m_home - m_pOwner->GetPosition());
     m_returning = true;
-    m_target->m_drawLayer = kAirLayer;
-    if (m_targetShouldFaceWeapon && m_target->IsVAROClass())
+    target.m_drawLayer = kAirLayer;
+    if (m_targetShouldFaceWeapon && target.IsVAROClass())
     {
-        m_target->SetAngle(DirectionDegrees(m_direction) + 90.0f);
+        target.SetAngle(DirectionDegrees(m_direction) + 90.0f);
     }
 }
 
@@ -57,21 +56,25 @@ void CReturnToSenderMovement::Update(const float &dt)
 {
     if (!OwnerRuns())
         return;
-    if (m_target == nullptr)
+    CZorb *target = GetTarget();
+    if (target == nullptr)
     {
+        // Popped, or carried to the other side: there is nothing left to drag.
+        m_target.Set(nullptr);
+        m_layerSaved = false;
         m_pOwner->Terminate();
         return;
     }
     if (!m_returning)
-        m_direction = NormalisedOrZero(m_target->GetPosition() - m_pOwner->GetPosition());
+        m_direction = NormalisedOrZero(target->GetPosition() - m_pOwner->GetPosition());
     const CVec2 step = m_direction * ((m_returning ? m_returnSpeed : m_speed) * dt);
     m_pOwner->SetPosition(m_pOwner->GetPosition() + step);
     const CVec2 position = m_pOwner->GetPosition();
 
     if (m_returning)
     {
-        const CVec2 zorbAt = m_target->GetPosition() + step;
-        m_target->SetPosition((m_home - position).Dot(step) <= 0.0f ? m_home : zorbAt);
+        const CVec2 zorbAt = target->GetPosition() + step;
+        target->SetPosition((m_home - position).Dot(step) <= 0.0f ? m_home : zorbAt);
         const bool arrived = m_hasTargetSize ? (position - m_home).LengthSquared() <= m_targetSize * m_targetSize
                                              : m_direction.Dot(m_home - position) <= 0.0f;
         if (arrived)
@@ -82,27 +85,29 @@ void CReturnToSenderMovement::Update(const float &dt)
         }
         return;
     }
-    const CVec2 toZorb = m_target->GetPosition() - position;
+    const CVec2 toZorb = target->GetPosition() - position;
     if (toZorb.LengthSquared() <= m_targetSizeFactor * m_targetSizeFactor || m_direction.Dot(toZorb) <= 0.0f)
-        StartReturning();
+        StartReturning(*target);
 }
 
 void CReturnToSenderMovement::Release()
 {
-    if (!m_holding)
-        return;
-    m_holding = false;
-    if (m_target == nullptr)
-        return;
-    m_target->m_captured = m_wasCaptured;
-    m_target->m_drawLayer = m_previousLayer;
+    if (CZorb *target = GetTarget())
+    {
+        if (m_layerSaved)
+            target->m_drawLayer = m_previousLayer;
+        m_target.Release(*target);
+    }
+    // A Zorb the side no longer has keeps nothing of this movement.
+    m_target.Release(OwnerSide());
+    m_layerSaved = false;
 }
 
 void CReturnToSenderMovement::OnTargetLost()
 {
-    // Still alive while the side is told of it: it gets its flags back before it is let go.
+    // Still alive while the side is told of it: it gets its hold back before it is let go.
     Release();
-    m_target = nullptr;
+    m_target.Set(nullptr);
     if (m_pOwner != nullptr)
         m_pOwner->Terminate();
 }

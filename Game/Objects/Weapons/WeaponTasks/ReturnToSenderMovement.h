@@ -6,8 +6,9 @@
 #include <cstdint>
 
 // "ReturnToSender": flies out to the Zorb it was fired at, seizes it and drags it back to where it was
-// fired from. The seized Zorb is held (out of collisions and targeting) and flies on the air layer until the
-// owner ends, whatever ends it; then it gets its own flags back.
+// fired from. The seized Zorb is held captured (out of collisions and targeting) and flies on the air layer
+// until the owner ends, whatever ends it; then the hold is given back. A Zorb that pops or is carried to the
+// other side on the way ends the owner.
 class CReturnToSenderMovement : public CZorbFollowingMovement
 {
 public:
@@ -37,11 +38,10 @@ public:
     bool m_returning = false;
 
 private:
-    void StartReturning();
-    // Gives a held Zorb its own held flag and layer back; nothing when none is held.
+    void StartReturning(CZorb &target);
+    // Gives a held Zorb its hold and layer back; nothing when none is held.
     void Release();
 
-    bool m_holding = false; // this movement set the Zorb's flags and must give them back
-    bool m_wasCaptured = false;
+    bool m_layerSaved = false; // this movement seized the Zorb and gives its layer back
     std::uint32_t m_previousLayer = 0;
 };

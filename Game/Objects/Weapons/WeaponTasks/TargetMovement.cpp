@@ -58,7 +58,7 @@ void CTargetMovement::Attach(CWeaponTask *owner, CZorb *target, const CVec2 &pos
     }
     SubscribeToSide();
     if (target != nullptr && !m_seekNewTarget && WithinSeekAngle(target->GetPosition()))
-        m_target = target;
+        m_target.Set(target);
 }
 
 CZorb *CTargetMovement::ChooseTarget() const
@@ -126,10 +126,13 @@ void CTargetMovement::Update(const float &dt)
 {
     if (!OwnerRuns())
         return;
-    CZorbManager::ClearIfLeaving(m_target);
-    if (m_target != nullptr && HomingChoice::WasHitBy(*m_target, *m_pOwner))
-        m_target = nullptr;
-    CZorb *aim = m_target != nullptr ? m_target : ChooseTarget();
+    CZorb *kept = GetTarget();
+    CZorbManager::ClearIfLeaving(kept);
+    if (kept != nullptr && HomingChoice::WasHitBy(*kept, *m_pOwner))
+        kept = nullptr;
+    if (kept == nullptr)
+        m_target.Set(nullptr);
+    CZorb *aim = kept != nullptr ? kept : ChooseTarget();
     if (aim != nullptr)
         TurnToward(aim->GetPosition(), dt);
     else if (m_terminateOnNoTarget)
@@ -156,14 +159,14 @@ void CTargetMovement::Update(const float &dt)
 
 void CTargetMovement::OnCollision(CZorb *)
 {
-    m_target = nullptr;
+    m_target.Set(nullptr);
     if (m_activateCutOffFromSpotter)
         m_travelled = 0.0f;
 }
 
 void CTargetMovement::OnTargetLost()
 {
-    m_target = nullptr;
+    m_target.Set(nullptr);
     if (m_activateCutOffFromSpotter)
         m_travelled = 0.0f;
     if (m_terminateOnNoTarget && m_pOwner != nullptr)
@@ -172,12 +175,12 @@ void CTargetMovement::OnTargetLost()
 
 void CTargetMovement::HandleZorbPopped(const CZorbPoppedEvent &event)
 {
-    if (m_target != nullptr && event.m_zorb == m_target)
-        m_target = event.m_firstChild;
+    if (m_target.Is(event.m_zorb))
+        m_target.Set(event.m_firstChild);
 }
 
 void CTargetMovement::HandleZorbUpgraded(const CZorbUpgradedEvent &event)
 {
-    if (m_target != nullptr && event.m_zorb == m_target)
-        m_target = event.m_newZorb;
+    if (m_target.Is(event.m_zorb))
+        m_target.Set(event.m_newZorb);
 }

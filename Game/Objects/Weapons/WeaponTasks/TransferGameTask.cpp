@@ -2,6 +2,7 @@
 
 #include "Events/EventManager.h"
 #include "Game/Events/ZorbEvents.h"
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/StatusEffects/StatusEffectPictures.h"
@@ -84,8 +85,8 @@ void CTransferGameTask::FireAt(CZorb *target, CVec2, CVec2)
     if (cooldown != m_cooldownTimes.end() && m_pWeapon != nullptr)
         m_pWeapon->m_properties.cooldownTime = cooldown->second;
 
-    target->m_targetable = false;
-    target->m_externallyMoved = true;
+    m_holds.Take(*target, EZorbHold::kUntargetable);
+    m_holds.Take(*target, EZorbHold::kExternallyMoved);
     m_handedOver = false;
     m_startPosition = target->GetPosition();
 }
@@ -121,10 +122,15 @@ void CTransferGameTask::Process(const float &dt)
         return;
     }
     zorb->SetPosition(m_pathStart);
-    zorb->m_targetable = true;
-    zorb->m_externallyMoved = false;
     zorb->RemoveStatusEffects(~kKeptEffects);
     Terminate();
+}
+
+void CTransferGameTask::OnTerminate()
+{
+    if (CZorb *zorb = FindZorb())
+        m_holds.ReleaseAll(*zorb);
+    m_holds.Forget();
 }
 
 void CTransferGameTask::HandOver(CZorb &zorb)
@@ -135,9 +141,16 @@ void CTransferGameTask::HandOver(CZorb &zorb)
         Terminate();
         return;
     }
+    // Tasks of this side that keep the Zorb by pointer let go of it while it is still alive.
+    if (m_pSide->weaponTaskManager != nullptr)
+        m_pSide->weaponTaskManager->ForgetZorb(zorb);
     m_handedOver = true;
     const CVec2 at = zorb.GetPosition();
     m_pSide->zorbManager->Remove(&zorb);
+    // Holders of this side can no longer reach it to give their holds back; the carry holds it anew.
+    zorb.DropHolds();
+    m_holds.Take(zorb, EZorbHold::kUntargetable);
+    m_holds.Take(zorb, EZorbHold::kExternallyMoved);
     // The Zorb reads the rounds and rules of the side it now walks on.
     zorb.m_pSide = nullptr;
     other->zorbManager->Add(&zorb);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Objects/Zorbs/ZorbHolds.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
@@ -8,8 +9,9 @@
 
 // "TransferGame": lifts the Zorb it is fired at off its track, flies it over the edge of the board into the
 // other side and puts it on that side's track, where it goes on as one of the other side's Zorbs. While it
-// flies it is untargetable, carries a misdirection marker and does not walk. The Zorb is followed by id on
-// the side that holds it, so one that pops or leaves play on the way simply ends the task.
+// flies it is held untargetable and externally moved, carries a misdirection marker and does not walk. The
+// Zorb is followed by id on the side that holds it, so one that pops or leaves play on the way simply ends
+// the task; on the hand-over it drops the holds of the side it left. The holds go back whatever ends the task.
 class CTransferGameTask : public CWeaponTask
 {
 public:
@@ -28,6 +30,9 @@ public:
 
     std::map<std::uint64_t, float> m_cooldownTimes; // by Zorb-type flag
 
+protected:
+    void OnTerminate() override;
+
 private:
     // The carried Zorb on the side that holds it now, or null once it is gone.
     CZorb *FindZorb() const;
@@ -40,4 +45,5 @@ private:
     CVec2 m_edgePoint;
     CVec2 m_pathStart;
     bool m_handedOver = false;
+    CZorbHolds m_holds;
 };

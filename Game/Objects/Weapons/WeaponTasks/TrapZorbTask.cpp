@@ -1,5 +1,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/TrapZorbTask.h"
 
+#include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 
@@ -15,8 +16,14 @@ void CTrapZorbTask::FireAt(CZorb *target, CVec2, CVec2)
     {
         const std::uint32_t lives = target->GetLeakDamage();
         tower->AddPops(lives);
-        target->m_captured = true;
+        // Out of play and without regrowth, so neither it nor its children come back before they pop.
+        CZorbHolds hold;
+        hold.Take(*target, EZorbHold::kCaptured);
+        target->RemoveStatusEffects(CRegenStatusEffect::kType);
         target->Damage(kPlasmaDamage, true, static_cast<float>(lives) * kDamagePerLife);
+        // A Zorb the damage could not pop goes back into play.
+        if (target->m_health > 0.0f)
+            hold.ReleaseAll(*target);
     }
     Terminate();
 }

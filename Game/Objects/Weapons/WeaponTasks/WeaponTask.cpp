@@ -93,6 +93,13 @@ CZorb **CWeaponTask::GetZorbReference()
     return nullptr;
 }
 
+void CWeaponTask::ForgetZorb(const CZorb &zorb)
+{
+    CZorb **reference = GetZorbReference();
+    if (reference != nullptr && *reference == &zorb)
+        *reference = nullptr;
+}
+
 void CWeaponTask::SetTower(CBaseTower *tower)
 {
     if (tower != nullptr)

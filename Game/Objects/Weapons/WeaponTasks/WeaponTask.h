@@ -93,6 +93,9 @@ public:
     virtual CZorb *GetTarget() const;
     // The address of the task's reference to a target Zorb, or null when it holds none.
     virtual CZorb **GetZorbReference();
+    // Lets go of the Zorb wherever the task keeps it by pointer (it leaves the side); the default clears the
+    // Zorb reference when it is this Zorb.
+    virtual void ForgetZorb(const CZorb &zorb);
 
     // Holds one reference on the tower (released by the destructor or the next call); null lets go.
     void SetTower(CBaseTower *tower);

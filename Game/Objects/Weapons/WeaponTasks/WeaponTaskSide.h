@@ -25,6 +25,7 @@ class CZorb;
 class CZorbManager;
 struct SMatchSides;
 struct SOpponentOverclock;
+struct SOpponentPlayerDamage;
 
 // Where fired tasks come from: clones of the task prototypes of a weapon's definition. The caller owns what is
 // appended.
@@ -71,6 +72,11 @@ struct SWeaponTaskSide
     std::function<void(std::uint32_t amount, const std::string &reason)> loseLives;
     // Sends the overclock record to the opponent; none: nothing is sent.
     std::function<void(const SOpponentOverclock &record)> sendOverclock;
+    // Sends the drain this side took from a player-damage firing of the opponent; none: nothing is sent.
+    std::function<void(const SOpponentPlayerDamage &record)> sendPlayerDamage;
+    // The side is played on the other device of a network match: what befalls it (a player-damage drain) is
+    // decided there from its own lives and arrives in its records.
+    bool decidedOnPeer = false;
     // Opens the tower-target screen for the overclock task with the prompt (the screen sets the task's target);
     // none: the task waits.
     std::function<void(CWeaponTask &task, const char *prompt)> pickTowerTarget;
@@ -85,6 +91,8 @@ struct SWeaponTaskSide
     mutable std::uint32_t lastProjectileId = 0;
     // The last spawn-modifier id handed out on this side, the same way.
     mutable std::int32_t lastSpawnModifierId = 0;
+    // The last player-damage firing counted on this side, the same way; the drained device's record names it.
+    mutable std::uint32_t lastPlayerDamageId = 0;
 };
 
 // The two sides of a match, by side number, and the side played on this device (-1: only watching). The

@@ -9,10 +9,20 @@ CZorbFollowingMovement::CZorbFollowingMovement(const CZorbFollowingMovement &oth
 {
 }
 
+const SWeaponTaskSide *CZorbFollowingMovement::OwnerSide() const
+{
+    return m_pOwner != nullptr ? m_pOwner->m_pSide : nullptr;
+}
+
+CZorb *CZorbFollowingMovement::GetTarget() const
+{
+    return m_target.Find(OwnerSide());
+}
+
 void CZorbFollowingMovement::SubscribeToSide()
 {
-    CEventManager *events = m_pOwner != nullptr && m_pOwner->m_pSide != nullptr ? m_pOwner->m_pSide->eventManager
-                                                                                : nullptr;
+    const SWeaponTaskSide *side = OwnerSide();
+    CEventManager *events = side != nullptr ? side->eventManager : nullptr;
     if (events == nullptr)
         return;
     CObserver<CZorbPoppedEvent>::Subscribe(events);
@@ -40,18 +50,18 @@ void CZorbFollowingMovement::HandleEvent(CZorbUpgradedEvent *event, bool &)
 
 void CZorbFollowingMovement::HandleZorbPopped(const CZorbPoppedEvent &event)
 {
-    if (m_target != nullptr && event.m_zorb == m_target)
+    if (m_target.Is(event.m_zorb))
         OnTargetLost();
 }
 
 void CZorbFollowingMovement::HandleZorbEscaped(const CZorbEscapedEvent &event)
 {
-    if (m_target != nullptr && event.m_zorb == m_target)
+    if (m_target.Is(event.m_zorb))
         OnTargetLost();
 }
 
 void CZorbFollowingMovement::HandleZorbUpgraded(const CZorbUpgradedEvent &event)
 {
-    if (m_target != nullptr && event.m_zorb == m_target)
+    if (m_target.Is(event.m_zorb))
         OnTargetLost();
 }

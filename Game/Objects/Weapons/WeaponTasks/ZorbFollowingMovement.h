@@ -2,12 +2,14 @@
 
 #include "Events/Observer.h"
 #include "Game/Events/ZorbEvents.h"
+#include "Game/Objects/Weapons/WeaponTasks/HeldZorb.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskMovement.h"
 
 #include <cstdint>
 
-// A movement that keeps a Zorb: it watches the side's pops, escapes and upgrades to keep its pointer valid.
-// A copy is not subscribed until its own Attach.
+// A movement that keeps a Zorb: by id, found through the owner side's Zorb manager each step, so a Zorb that
+// popped or was carried to the other side is no longer found. It watches the side's pops, escapes and
+// upgrades to react to them. A copy is not subscribed until its own Attach.
 class CZorbFollowingMovement : public CWeaponTaskMovement,
                                public CObserver<CZorbPoppedEvent>,
                                public CObserver<CZorbEscapedEvent>,
@@ -18,9 +20,8 @@ public:
     void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
     void HandleEvent(CZorbUpgradedEvent *event, bool &stop) override;
 
-    // Where the movement keeps its Zorb.
-    CZorb **GetTargetSlot() { return &m_target; }
-    CZorb *GetTarget() const { return m_target; }
+    // The kept Zorb, or null when none is kept or the owner's side no longer has it.
+    CZorb *GetTarget() const;
 
 protected:
     explicit CZorbFollowingMovement(std::uint32_t kind) : CWeaponTaskMovement(kind) {}
@@ -28,9 +29,11 @@ protected:
 
     // Subscribes to the owner side's Zorb events.
     void SubscribeToSide();
+    // The owner's side; null without an owner.
+    const SWeaponTaskSide *OwnerSide() const;
     virtual void HandleZorbPopped(const CZorbPoppedEvent &event);
     virtual void HandleZorbEscaped(const CZorbEscapedEvent &event);
     virtual void HandleZorbUpgraded(const CZorbUpgradedEvent &event);
 
-    CZorb *m_target = nullptr; // not owned
+    CHeldZorb m_target;
 };

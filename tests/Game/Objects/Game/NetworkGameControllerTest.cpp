@@ -11,6 +11,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Platform/Shared/GameTime.h"
 #include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
@@ -361,6 +362,38 @@ TEST_F(CNetworkControllerTest, EconomyRecordsSetMoneyAndIncomeWhenTheirValuesAre
         EXPECT_EQ(m_profile.m_money, 1234.0) << cash << " " << income;
         EXPECT_EQ(m_profile.GetIncome(), 150.0) << cash << " " << income;
     }
+}
+
+// What this side took from a player-damage firing of side 0 waits on side 0's task manager for that firing;
+// a record without a firing or with a negative drain is dropped with a log line.
+TEST_F(CNetworkControllerTest, PlayerDamageRecordsWaitForTheirFiringOnTheOtherSide)
+{
+    EXPECT_TRUE(m_side->m_taskSide.decidedOnPeer) << "a network controller's side is played on the other device";
+    CWeaponTaskManager firingTasks;
+    SWeaponTaskSide firing;
+    firing.weaponTaskManager = &firingTasks;
+    SMatchSides match;
+    match.sides[0] = &firing;
+    match.sides[1] = &m_side->m_taskSide;
+    m_side->m_taskSide.sideIndex = kSide;
+    m_side->m_taskSide.match = &match;
+
+    CLogCapture log;
+    SOpponentPlayerDamage record;
+    record.DamageID = 0;
+    record.Drain = 2;
+    Post<eNET_OpponentPlayerDamage>(record);
+    record.DamageID = 3;
+    record.Drain = -1;
+    Post<eNET_OpponentPlayerDamage>(record);
+    EXPECT_EQ(log.Count("Dropped a player-damage record"), 2u) << log.Text();
+    record.Drain = 2;
+    Post<eNET_OpponentPlayerDamage>(record);
+    std::int32_t drain = -1;
+    EXPECT_FALSE(firingTasks.TakePlayerDamageDrain(1, drain));
+    EXPECT_TRUE(firingTasks.TakePlayerDamageDrain(3, drain));
+    EXPECT_EQ(drain, 2);
+    m_side->m_taskSide.match = nullptr;
 }
 
 TEST_F(CNetworkControllerTest, MatchEventsGoToTheDelegateWithTheSide)

@@ -106,7 +106,7 @@ TEST_F(CaptureStatusEffectsTest, AShredPlansItsHitsByTheZorbsType)
         EXPECT_FLOAT_EQ(shred->GetHitInterval(), test.interval);
         EXPECT_FLOAT_EQ(shred->m_timeRemaining, test.timeRemaining);
         EXPECT_FALSE(m_zorb->IsShown());
-        EXPECT_EQ(m_zorb->m_targetable, test.targetable);
+        EXPECT_EQ(m_zorb->IsTargetable(), test.targetable);
         EXPECT_FLOAT_EQ(m_zorb->GetPosition().x, 100.0f);
         EXPECT_FLOAT_EQ(m_zorb->GetPosition().y, 100.0f);
     }
@@ -139,7 +139,7 @@ TEST_F(CaptureStatusEffectsTest, ATowerSoldMidShredThrowsTheVAROBackFurtherOn)
     EXPECT_FALSE(m_zorb->HasStatusEffect(CShredZorb::kType));
     EXPECT_EQ(m_left.count, 1);
     EXPECT_TRUE(m_zorb->IsShown());
-    EXPECT_TRUE(m_zorb->m_targetable);
+    EXPECT_TRUE(m_zorb->IsTargetable());
     ASSERT_TRUE(m_zorb->HasStatusEffect(CMoveOnCurveStatusEffect::kType));
     EXPECT_NEAR(m_zorb->GetDistance(), kTakenAt + 0.75f * owed, 0.01f);
 }

@@ -59,7 +59,7 @@ TEST_F(MovementStatusEffectsTest, ACurveFliesTheZorbFromTheTowerBackToItsPath)
 
     EXPECT_FLOAT_EQ(m_zorb->GetDistance(), kStartDistance + 20.0f);
     EXPECT_EQ(m_zorb->m_drawLayer, CMoveOnCurveStatusEffect::kFlightLayer);
-    EXPECT_TRUE(m_zorb->m_externallyMoved);
+    EXPECT_TRUE(m_zorb->IsExternallyMoved());
     // It starts 30 units from the tower.
     const CVec2 start = m_zorb->GetPosition() - m_tower.GetPosition();
     EXPECT_NEAR(start.x * start.x + start.y * start.y, 900.0f, 0.5f);
@@ -72,7 +72,7 @@ TEST_F(MovementStatusEffectsTest, ACurveFliesTheZorbFromTheTowerBackToItsPath)
     RunSteps(12);
     EXPECT_FALSE(m_zorb->HasStatusEffect(CMoveOnCurveStatusEffect::kType));
     EXPECT_EQ(m_zorb->m_drawLayer, kGroundLayer);
-    EXPECT_FALSE(m_zorb->m_externallyMoved);
+    EXPECT_FALSE(m_zorb->IsExternallyMoved());
     RunSteps(1);
     EXPECT_GT(m_zorb->GetDistance(), kStartDistance + 20.0f);
     ExpectOnPath();
@@ -97,13 +97,14 @@ TEST_F(MovementStatusEffectsTest, ACurveOrHoldEndedEarlyLeavesTheZorbOnItsPathAn
         m_zorb = m_zorbs.Make(kRed);
         m_zorb->SetDistance(kStartDistance);
         m_zorb->Move(0.0f, 0.0f);
-        m_zorb->m_targetable = !test.untargetableBefore;
+        if (test.untargetableBefore)
+            m_zorb->TakeHold(EZorbHold::kUntargetable);
         std::uint64_t type = CMoveOnCurveStatusEffect::kType;
         if (test.hold)
         {
             type = CHoldZorbStatusEffect::kType;
             m_zorb->AddStatusEffect(std::make_unique<CHoldZorbStatusEffect>(type, 0, 10.0f), false, false);
-            EXPECT_FALSE(m_zorb->m_targetable);
+            EXPECT_FALSE(m_zorb->IsTargetable());
         }
         else
         {
@@ -114,8 +115,8 @@ TEST_F(MovementStatusEffectsTest, ACurveOrHoldEndedEarlyLeavesTheZorbOnItsPathAn
         RunSteps(10);
         m_zorb->RemoveStatusEffects(type);
 
-        EXPECT_EQ(m_zorb->m_targetable, !test.untargetableBefore);
-        EXPECT_FALSE(m_zorb->m_externallyMoved);
+        EXPECT_EQ(m_zorb->IsTargetable(), !test.untargetableBefore);
+        EXPECT_FALSE(m_zorb->IsExternallyMoved());
         EXPECT_EQ(m_zorb->m_drawLayer, kGroundLayer);
         ExpectOnPath();
         const float before = m_zorb->GetDistance();
@@ -133,7 +134,7 @@ TEST_F(MovementStatusEffectsTest, AHoldRunsOutAfterItsDurationEvenWithoutPersist
     EXPECT_FLOAT_EQ(m_zorb->GetDistance(), kStartDistance);
     RunSteps(3);
     EXPECT_FALSE(m_zorb->HasStatusEffect(CHoldZorbStatusEffect::kType));
-    EXPECT_TRUE(m_zorb->m_targetable);
+    EXPECT_TRUE(m_zorb->IsTargetable());
     RunSteps(1);
     EXPECT_GT(m_zorb->GetDistance(), kStartDistance);
 }

@@ -4,10 +4,15 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Game/Objects/Zorbs/Zorb.h"
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Game/Events/MatchEvents.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -112,6 +117,29 @@ TEST(WeaponFiring, BankInterestIsCappedAndNeverNegative)
     weapon.AddToBank(50);
     weapon.m_properties.interestMultiplier = -2.0f;
     weapon.OnRoundStarted(20.0f);
+    EXPECT_EQ(weapon.GetMoney(), 0u);
+}
+
+TEST(WeaponFiring, WithdrawingHandsTheBankToTheSideOnce)
+{
+    struct SGiven : CObserver<CGiveMoneyEvent>
+    {
+        void HandleEvent(CGiveMoneyEvent *event, bool &) override { amounts.push_back(event->m_amount); }
+        std::vector<std::uint32_t> amounts;
+    } given;
+    CEventManager events;
+    given.Subscribe(&events);
+    SWeaponTaskSide side;
+    CWeapon weapon(nullptr);
+    weapon.m_properties.maxMoney = 500;
+    weapon.AddToBank(120);
+    weapon.WithdrawMoney();
+    EXPECT_EQ(weapon.GetMoney(), 120u) << "without an event manager the bank keeps its money";
+    side.eventManager = &events;
+    weapon.SetSide(&side);
+    weapon.WithdrawMoney();
+    weapon.WithdrawMoney();
+    EXPECT_EQ(given.amounts, std::vector<std::uint32_t> {120});
     EXPECT_EQ(weapon.GetMoney(), 0u);
 }
 

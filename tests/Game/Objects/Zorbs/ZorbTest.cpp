@@ -133,7 +133,7 @@ TEST(Zorb, ConstructorDefaults)
     EXPECT_EQ(zorb.m_statusImmunity, 0u);
     EXPECT_EQ(zorb.m_damageImmunity, 0u);
     EXPECT_EQ(zorb.m_activeStatusEffects, 0u);
-    EXPECT_TRUE(zorb.m_targetable);
+    EXPECT_TRUE(zorb.IsTargetable());
     EXPECT_FALSE(zorb.m_popped);
     EXPECT_EQ(zorb.GetPath(), nullptr);
 }
@@ -344,15 +344,15 @@ TEST_F(ZorbTest, StunAndStoppingEffectsHoldTheZorb)
     EXPECT_EQ(held->GetStatusFlags(), 0u);
     EXPECT_EQ(held->GetDistance(), 10.0f) << "and no longer holds the Zorb";
 
-    held->m_captured = true;
+    held->TakeHold(EZorbHold::kCaptured);
     held->Process(1.0f);
     EXPECT_EQ(held->GetDistance(), 10.0f);
-    held->m_captured = false;
-    held->m_externallyMoved = true;
+    held->ReleaseHold(EZorbHold::kCaptured);
+    held->TakeHold(EZorbHold::kExternallyMoved);
     held->Process(1.0f);
     EXPECT_EQ(held->GetDistance(), 10.0f);
-    held->m_externallyMoved = false;
-    held->m_stopped = true;
+    held->ReleaseHold(EZorbHold::kExternallyMoved);
+    held->TakeHold(EZorbHold::kStopped);
     EXPECT_EQ(held->GetCurrentSpeed(), 0.0f);
     held->Process(1.0f);
     EXPECT_EQ(held->GetDistance(), 10.0f);

@@ -56,6 +56,20 @@ TEST_F(CashPerPopTask, PaysEachPopUpToTheTotal)
     EXPECT_EQ(highlights.states, std::vector<bool>({true, false}));
 }
 
+TEST_F(CashPerPopTask, RaisesThePopBountyWhileItRuns)
+{
+    CGrantCashPerPopTask &first = FirePerPop(2.5f, 10.0f, 100.0f);
+    EXPECT_EQ(side.zorbs.GetPopBountyLevel(), 2) << "the whole money per pop";
+    CGrantCashPerPopTask &second = FirePerPop(3.0f, 10.0f, 100.0f);
+    EXPECT_EQ(side.zorbs.GetPopBountyLevel(), CZorbManager::kMaxPopBountyLevel);
+    first.Terminate();
+    EXPECT_EQ(side.zorbs.GetPopBountyLevel(), 2);
+    second.Terminate();
+    EXPECT_EQ(side.zorbs.GetPopBountyLevel(), 0);
+    FirePerPop(-7.0f, 10.0f, 100.0f);
+    EXPECT_EQ(side.zorbs.GetPopBountyLevel(), 0) << "a negative amount raises nothing";
+}
+
 TEST_F(CashPerPopTask, ZeroDurationEndsAtTheFirstStep)
 {
     CGrantCashPerPopTask &task = FirePerPop(1.0f, 0.0f, CGrantCashPerPopTask::kDefaultMaxReward);

@@ -123,4 +123,18 @@ TEST_F(DamageSpreadTaskTest, NothingInRangeOrOnlyCamoWithoutDetectionIsUntouched
     EXPECT_FLOAT_EQ(far->m_health, 4.0f);
     EXPECT_FLOAT_EQ(camo->m_health, 4.0f);
 }
+// Each pass takes a whole point for a part of one, so the amount is used up even where a float could not
+// tell a part of a point off it.
+TEST_F(DamageSpreadTaskTest, APartOfAPointUsesUpAWholeOne)
+{
+    m_childHealth = 0.25f;
+    CZorb *zorb = WithChild(m_world.Place(kBlueType, 0.0f, 0.0f, 0.5f, 1, 100.0f));
+    m_world.Refile();
+
+    CDamageSpreadTask *task = Spread(3);
+
+    EXPECT_TRUE(task->IsTerminated());
+    EXPECT_EQ(task->m_amount, 0);
+    EXPECT_FLOAT_EQ(zorb->m_health, -0.5f) << "0.5, then 0.25 into the layer below in each of two passes";
+}
 }

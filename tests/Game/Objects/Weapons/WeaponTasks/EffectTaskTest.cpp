@@ -192,9 +192,9 @@ TEST_F(EffectTaskTest, AnUpgradedTargetIsFollowedOnToItsReplacement)
     replacement->SetPosition(50.0f, 60.0f);
     m_world.Step();
     EXPECT_EQ(task->GetSprite()->GetPosition(), CVec2(50.0f, 60.0f));
-    EXPECT_TRUE(replacement->m_captured);
+    EXPECT_TRUE(replacement->IsCaptured());
     task->Terminate();
-    EXPECT_FALSE(replacement->m_captured);
+    EXPECT_FALSE(replacement->IsCaptured());
 }
 
 TEST_F(EffectTaskTest, AFollowedTargetIsHeldOutOfPlayOnlyWhileTheEffectLasts)
@@ -205,9 +205,9 @@ TEST_F(EffectTaskTest, AFollowedTargetIsHeldOutOfPlayOnlyWhileTheEffectLasts)
     task->m_followTarget = true;
     Fire(task, CVec2(), zorb);
     m_world.Step();
-    EXPECT_TRUE(zorb->m_captured);
+    EXPECT_TRUE(zorb->IsCaptured());
     ASSERT_GT(StepsToEnd(task), 0);
-    EXPECT_FALSE(zorb->m_captured) << "the end gives the Zorb back";
+    EXPECT_FALSE(zorb->IsCaptured()) << "the end gives the Zorb back";
 }
 
 TEST_F(EffectTaskTest, WithoutSpriteOrSoundItLivesUntilItsParentEndsIt)

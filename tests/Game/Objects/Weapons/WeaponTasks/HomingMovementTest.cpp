@@ -153,7 +153,7 @@ TEST_F(HarpoonTest, DragsItsZorbHomeThenStartsItsChildrenThereAndLetsGo)
     CZorb *varo = m_world.Place(STaskWorld::kVARO, {100.0f, 100.0f}, 0.0f, 20.0f);
     const std::uint32_t layer = varo->m_drawLayer;
     CHarpoon *harpoon = Fire(varo);
-    EXPECT_TRUE(varo->m_captured);
+    EXPECT_TRUE(varo->IsCaptured());
 
     int steps = 0;
     while (!harpoon->IsTerminated() && steps < 100)
@@ -170,7 +170,7 @@ TEST_F(HarpoonTest, DragsItsZorbHomeThenStartsItsChildrenThereAndLetsGo)
     ASSERT_EQ(m_starts->size(), 1u);
     EXPECT_EQ((*m_starts)[0].target, varo);
     EXPECT_EQ((*m_starts)[0].position, CVec2(0.0f, 100.0f));
-    EXPECT_FALSE(varo->m_captured);
+    EXPECT_FALSE(varo->IsCaptured());
     EXPECT_EQ(varo->m_drawLayer, layer);
 }
 
@@ -202,11 +202,11 @@ TEST_F(HarpoonTest, AnyEndOfItsOwnerLetsTheZorbGo)
         };
         CHarpoon *harpoon = Fire(zorb, setUp);
         m_world.Step();
-        ASSERT_TRUE(zorb->m_captured);
+        ASSERT_TRUE(zorb->IsCaptured());
         ASSERT_EQ(zorb->m_drawLayer, CReturnToSenderMovement::kAirLayer);
         c.end(m_world, *harpoon);
         EXPECT_TRUE(harpoon->IsTerminated());
-        EXPECT_FALSE(zorb->m_captured);
+        EXPECT_FALSE(zorb->IsCaptured());
         EXPECT_EQ(zorb->m_drawLayer, CZorb::kGroundLayer);
     }
 }

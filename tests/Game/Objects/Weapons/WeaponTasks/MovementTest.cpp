@@ -111,7 +111,7 @@ TEST(Movement, GoToTargetTurnsToTheNearestZorbAfterAHit)
     goTo->m_nextTargetRange = 100.0f;
     CMovedTask *task = Launch(world, goTo, {0.0f, 0.0f}, {1.0f, 0.0f}, first);
     task->SetPosition({30.0f, 0.0f});
-    first->m_captured = true; // the Zorb it stands on may not be taken again
+    first->TakeHold(EZorbHold::kCaptured); // the Zorb it stands on may not be taken again
     goTo->OnCollision(first);
     EXPECT_EQ(goTo->m_destination, near->GetPosition());
 }

@@ -1,4 +1,5 @@
 #include "Events/Observer.h"
+#include "Game/Events/NetworkEventRecords.h"
 #include "Game/Events/OpponentEvents.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyPlayerDamageTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
@@ -54,7 +55,7 @@ protected:
         m_events.CObserver<CFlashHealthBar>::Subscribe(&m_match[0].events);
     }
 
-    void Fire(std::int32_t amount, std::int32_t minHealth)
+    CApplyPlayerDamageTask *Fire(std::int32_t amount, std::int32_t minHealth, bool ends = true)
     {
         auto *task = new CApplyPlayerDamageTask;
         task->m_amount = amount;
@@ -62,7 +63,15 @@ protected:
         task->m_pSide = &m_match[0].side;
         m_match[0].tasks.Add(task);
         task->FireAt(nullptr, CVec2(3.0f, 4.0f), CVec2(0.0f, 1.0f));
-        EXPECT_TRUE(task->IsTerminated());
+        EXPECT_EQ(task->IsTerminated(), ends);
+        return task;
+    }
+
+    void StepFiringSide()
+    {
+        GameTime time;
+        time.elapsed = STaskWorld::kStep;
+        m_match[0].tasks.Process(time);
     }
 
     STestTaskMatch m_match {1}; // this device plays the drained side
@@ -159,5 +168,53 @@ TEST_F(PlayerDamageTaskTest, OutsideAMatchDoesNothing)
     EXPECT_TRUE(m_starts->empty());
     EXPECT_TRUE(m_events.drains.empty());
     EXPECT_TRUE(m_lost.empty());
+}
+// A network match seen from the drained player's device: it decides from its own lives, subtracts them and
+// tells the firing player's device what it took from which firing.
+TEST_F(PlayerDamageTaskTest, TheDrainedDeviceDecidesAndSendsItsDrainByFiring)
+{
+    std::vector<std::pair<std::uint32_t, std::int32_t>> sent;
+    m_match[0].side.decidedOnPeer = true;
+    m_match[1].side.sendPlayerDamage = [&sent](const SOpponentPlayerDamage &record) {
+        sent.emplace_back(record.DamageID, record.Drain);
+    };
+    m_match[1].profile.m_lives = 12;
+    Fire(5, 10);
+    m_match[1].profile.m_lives = 10;
+    Fire(5, 10);
+    EXPECT_EQ(sent, (std::vector<std::pair<std::uint32_t, std::int32_t>> {{1, 2}, {2, 0}}));
+    EXPECT_EQ(m_lost, std::vector<std::uint32_t> {2});
+}
+
+// The firing player's device knows the drained lives only as last reported: its copy waits for the drained
+// device's record and then does what that device did.
+TEST_F(PlayerDamageTaskTest, TheFiringDevicesCopyWaitsForTheDrainedDevicesRecord)
+{
+    m_match.match.localSide = 0;
+    m_match[1].side.decidedOnPeer = true;
+    m_match[1].profile.m_lives = 20; // out of date: the drained side is near its floor by now
+    CApplyPlayerDamageTask *waiting = Fire(5, 10, false);
+    EXPECT_TRUE(waiting->IsWaitingForDrain());
+    StepFiringSide();
+    EXPECT_TRUE(m_ranges->empty());
+    EXPECT_TRUE(m_starts->empty());
+
+    EXPECT_TRUE(m_match[0].tasks.AddPlayerDamageDrain(1, 9)) << "more than the firing can take";
+    StepFiringSide();
+    EXPECT_FALSE(waiting->IsTerminated()) << "an impossible drain is dropped";
+
+    EXPECT_TRUE(m_match[0].tasks.AddPlayerDamageDrain(1, 2));
+    EXPECT_FALSE(m_match[0].tasks.AddPlayerDamageDrain(1, 2)) << "one drain per firing";
+    StepFiringSide();
+    EXPECT_TRUE(waiting->IsTerminated());
+    ASSERT_EQ(m_ranges->size(), 1u);
+    EXPECT_EQ((*m_ranges)[0], CVec2(2.0f, 2.0f));
+    EXPECT_EQ(m_events.drains, (std::vector<std::pair<std::int32_t, std::int32_t>> {{1, 2}}));
+    EXPECT_TRUE(m_lost.empty()) << "the drained device subtracts and reports";
+
+    // A record that came before its firing is applied when the firing comes.
+    EXPECT_TRUE(m_match[0].tasks.AddPlayerDamageDrain(2, 0));
+    Fire(5, 10);
+    ASSERT_EQ(m_starts->size(), 1u);
 }
 } // namespace

@@ -1,11 +1,8 @@
 #include "Game/Objects/Weapons/WeaponTasks/TransferGameTask.h"
 
-#include "Game/Objects/Maps/Map.h"
-#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
-#include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/StatusEffects/IceStatusEffect.h"
 #include "Game/Objects/StatusEffects/VisualStatusEffect.h"
-#include "TaskWorld.h"
+#include "TransferWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +12,7 @@ namespace
 {
 constexpr std::uint64_t kRegrowthBit = 1024;
 constexpr std::uint64_t kCamoBit = 2048;
-constexpr float kFlightY = 50.0f;
+constexpr float kFlightY = STransferWorld::kLaneY;
 
 class CMisdirectionCounter : public CObserver<CZorbMisdirectedEvent>
 {
@@ -30,25 +27,11 @@ bool Holds(const CZorbManager &manager, const CZorb *zorb)
     return std::find(objects.begin(), objects.end(), zorb) != objects.end();
 }
 
-// Side 0 carries a Zorb to side 1, whose round path starts left of side 0's right board edge (x 0).
+// Side 0 carries a Zorb to side 1.
 class TransferGameTaskTest : public testing::Test
 {
 protected:
-    TransferGameTaskTest()
-    {
-        SGraphNode node;
-        node.points = {{-100.0f, kFlightY}, {500.0f, kFlightY}};
-        m_graph.AddNode(node);
-        m_path.SetNodes({0});
-        m_other.zorbs.m_roundPath = &m_path;
-        m_other.side.sideIndex = 1;
-        m_own.side.map = &m_map;
-        m_match.sides[0] = &m_own.side;
-        m_match.sides[1] = &m_other.side;
-        m_own.side.match = &m_match;
-        m_other.side.match = &m_match;
-        m_misdirected.Subscribe(&m_own.events);
-    }
+    TransferGameTaskTest() { m_misdirected.Subscribe(&m_own.events); }
 
     CTransferGameTask *Fire(CZorb *zorb)
     {
@@ -58,12 +41,10 @@ protected:
         return task;
     }
 
-    CSparseGraph m_graph;
-    CPath m_path {&m_graph};
-    CMap m_map;
-    STaskWorld m_own;
-    STaskWorld m_other;
-    SMatchSides m_match;
+    STransferWorld m_world;
+    STaskWorld &m_own = m_world.own;
+    STaskWorld &m_other = m_world.other;
+    CPath &m_path = m_world.path;
     CMisdirectionCounter m_misdirected;
 };
 
@@ -77,8 +58,8 @@ TEST_F(TransferGameTaskTest, AZorbFliesToTheEdgeCrossesOverAndStartsTheOtherPath
 
     EXPECT_EQ(m_misdirected.zorbs, std::vector<CZorb *> {zorb});
     EXPECT_EQ(zorb->GetStatusFlags(), kCamoBit | kRegrowthBit | CTransferGameTask::kMisdirectionEffect);
-    EXPECT_FALSE(zorb->m_targetable);
-    EXPECT_TRUE(zorb->m_externallyMoved);
+    EXPECT_FALSE(zorb->IsTargetable());
+    EXPECT_TRUE(zorb->IsExternallyMoved());
     EXPECT_FLOAT_EQ(m_own.weapon->m_properties.cooldownTime, 7.0f);
     EXPECT_FLOAT_EQ(task->GetEdgePoint().x, 0.0f);
     EXPECT_FLOAT_EQ(task->GetEdgePoint().y, kFlightY);
@@ -102,8 +83,8 @@ TEST_F(TransferGameTaskTest, AZorbFliesToTheEdgeCrossesOverAndStartsTheOtherPath
     ASSERT_TRUE(task->IsTerminated());
     EXPECT_FLOAT_EQ(zorb->GetPosition().x, -100.0f);
     EXPECT_FLOAT_EQ(zorb->GetPosition().y, kFlightY);
-    EXPECT_TRUE(zorb->m_targetable);
-    EXPECT_FALSE(zorb->m_externallyMoved);
+    EXPECT_TRUE(zorb->IsTargetable());
+    EXPECT_FALSE(zorb->IsExternallyMoved());
     EXPECT_EQ(zorb->GetStatusFlags(), kCamoBit | kRegrowthBit);
 }
 
@@ -126,7 +107,7 @@ TEST_F(TransferGameTaskTest, WithoutAMatchNothingIsCarried)
     CZorb *zorb = m_own.Place(STaskWorld::kRed, CVec2(-630.0f, kFlightY));
     CTransferGameTask *task = Fire(zorb);
     EXPECT_TRUE(m_misdirected.zorbs.empty());
-    EXPECT_TRUE(zorb->m_targetable);
+    EXPECT_TRUE(zorb->IsTargetable());
     m_own.Step();
     EXPECT_TRUE(task->IsTerminated());
     EXPECT_FLOAT_EQ(zorb->GetPosition().x, -630.0f);

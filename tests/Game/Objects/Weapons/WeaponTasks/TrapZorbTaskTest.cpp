@@ -37,7 +37,7 @@ TEST(TrapZorbTask, TrapsAnImmuneZorbAndCreditsItsLives)
             EXPECT_TRUE(task.IsTerminated());
         }
         EXPECT_EQ(zorb.m_popped, c.trapped);
-        EXPECT_EQ(zorb.m_captured, c.trapped);
+        EXPECT_EQ(zorb.IsCaptured(), c.trapped);
         EXPECT_EQ(tower.GetPops(), c.trapped ? 1u : 0u);
     }
 }
