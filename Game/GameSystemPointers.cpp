@@ -91,6 +91,7 @@ public:
         CAircraftManager *aircraft = m_aircraft.get();
         side.queueAircraft = [aircraft](CAircraft *subTower) { aircraft->QueueAdd(subTower); };
         side.sideIndex = [] { return 0; };
+        side.profileSavable = [] { return false; };
     }
     ~CTowerWarmUpCopy() override
     {

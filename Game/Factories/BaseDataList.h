@@ -31,7 +31,8 @@ std::string BaseName(const std::string &fileName);
 
 // Ordered, keyed records of one kind, built at once from an array (the server's settings) or from a
 // definition folder, looked up by key or by position. The list owns its records; pointers handed out stay
-// valid until the next Clear (every rebuild that is not skipped starts with one). Main thread only.
+// valid until the next Clear (every rebuild that is not skipped starts with one), unless the list keeps
+// retired records alive (RetireRecords). Main thread only.
 template <class InfoType>
 class CBaseDataList
 {
@@ -201,11 +202,14 @@ public:
         return added;
     }
 
-    // Deletes every record and forgets the last array, so that the next rebuild runs whatever it is given.
+    // Drops every record (RetireRecords decides their end) and forgets the last array, so that the next
+    // rebuild runs whatever it is given.
     virtual void Clear()
     {
         m_keys.clear();
-        m_records.clear();
+        std::vector<std::unique_ptr<InfoType>> records;
+        records.swap(m_records);
+        RetireRecords(records);
         m_initialised = false;
         m_dataDigest.clear();
     }
@@ -220,6 +224,10 @@ public:
     const std::string &GetListName() const { return m_listName; }
 
 protected:
+    // Takes the records a Clear drops; they are deleted unless a list keeps them alive for their users. The
+    // base destructor's Clear always deletes them.
+    virtual void RetireRecords(std::vector<std::unique_ptr<InfoType>> &records) { records.clear(); }
+
     // Puts the record at the position under the key in place of the one there, which it hands back; the
     // record is handed back itself for a position past the end.
     std::unique_ptr<InfoType> SwapRecord(std::uint32_t position, const std::string &key,

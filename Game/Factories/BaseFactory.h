@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IO/File/BaseFileIO.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/JSONWrapper.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
@@ -8,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ template <class InfoType>
 struct SFactoryData
 {
     std::map<std::string, std::unique_ptr<InfoType>> records;
+    // Names read once without a record (no file, a file that does not parse, a definition Create refused):
+    // later requests answer null without reading or logging again.
+    std::set<std::string> unavailable;
     // The factory lock, shared by every factory over this cache: held over look-up, file read, Create and
     // insertion, and by the factory operations that read or change records or the factory's reader.
     std::recursive_mutex mutex;
@@ -53,10 +58,12 @@ public:
         const tLock lock(GetLock());
         if (InfoType *cached = Find(name))
             return cached;
-        return Store(name, Create(definition));
+        return Store(name, Create(definition), false);
     }
 
-    // The record for the name, read from the definition folder followed by the name when not cached yet.
+    // The record for the name, read from the definition folder followed by the name when not cached yet. A
+    // name without a file is a silent absence; a file that does not parse or that Create refuses is logged
+    // once with its path and reason. Either is remembered: the file is not read again.
     virtual InfoType *GetInfo(const std::string &name)
     {
         if (name.empty())
@@ -64,8 +71,26 @@ public:
         const tLock lock(GetLock());
         if (InfoType *cached = Find(name))
             return cached;
-        const json_spirit::mObject definition = m_fileReader.ReadObject(m_definitionFolder + name, false);
-        return Store(name, Create(definition));
+        if (m_pCache->unavailable.count(name) != 0)
+            return nullptr;
+        const std::string path = m_definitionFolder + name;
+        if (m_pFileAccess != nullptr && !m_pFileAccess->FileExists(path, m_pFileAccess->m_assetPolicy))
+        {
+            m_pCache->unavailable.insert(name);
+            return nullptr;
+        }
+        CJSONWrapper quietReader = m_fileReader;
+        quietReader.quietFailures = m_pFileAccess != nullptr;
+        const json_spirit::mValue value = quietReader.ReadValue(path, false);
+        if (value.type() != json_spirit::obj_type)
+        {
+            const std::string reason =
+                quietReader.lastFailure.empty() ? std::string("not a JSON object") : quietReader.lastFailure;
+            QX_PRINT("Definition %s not loaded: %s", path.c_str(), reason.c_str());
+            m_pCache->unavailable.insert(name);
+            return nullptr;
+        }
+        return Store(name, Create(value.get_obj()), true);
     }
 
     // Loads every definition the folder's list names that is not cached yet. A missing or malformed list is
@@ -108,6 +133,7 @@ public:
     {
         m_pSystemPointers = bundle;
         m_pTextureManager = textureManager;
+        m_pFileAccess = fileAccess;
         m_fileReader = CJSONWrapper(fileAccess);
     }
 
@@ -132,6 +158,7 @@ protected:
         m_propertyReader = original.m_propertyReader;
         m_pSystemPointers = original.m_pSystemPointers;
         m_pTextureManager = original.m_pTextureManager;
+        m_pFileAccess = original.m_pFileAccess;
         m_fileReader = original.m_fileReader;
         m_definitionFolder = original.m_definitionFolder;
     }
@@ -139,6 +166,7 @@ protected:
     JSON_PropertyReader m_propertyReader;
     CGameSystemPointers *m_pSystemPointers = nullptr;
     CTextureManager *m_pTextureManager = nullptr;
+    CBaseFileIO *m_pFileAccess = nullptr;
     CJSONWrapper m_fileReader {nullptr};
     std::shared_ptr<tCache> m_pCache;
     std::string m_definitionFolder;
@@ -150,12 +178,14 @@ private:
         return found == m_pCache->records.end() ? nullptr : found->second.get();
     }
 
-    // A null record is reported and not cached, so the next request reads the definition again.
-    InfoType *Store(const std::string &name, InfoType *created)
+    // A null record is reported; one read from a file is remembered, so that the file is not read again.
+    InfoType *Store(const std::string &name, InfoType *created, bool fromFile)
     {
         if (created == nullptr)
         {
-            QX_PRINT("CBaseFactory::Create() returned invalid Info pointer (NULL)");
+            QX_PRINT("Definition %s%s not loaded: its factory refused it", m_definitionFolder.c_str(), name.c_str());
+            if (fromFile)
+                m_pCache->unavailable.insert(name);
             return nullptr;
         }
         std::unique_ptr<InfoType> owned(created);

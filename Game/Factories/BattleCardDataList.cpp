@@ -94,6 +94,27 @@ CBattleCardDataList::CBattleCardDataList(const SBattleCardListSide &side) : m_si
     Register(*this, kTable_UnlockMethod, kUnlockMethods, kIndexTable);
 }
 
+CBattleCardDataList::~CBattleCardDataList()
+{
+    // Here, not in the base destructor, so that held cards are retired rather than deleted.
+    Clear();
+}
+
+void CBattleCardDataList::RetireRecords(std::vector<std::unique_ptr<SBattleCardInfo>> &records)
+{
+    if (m_retired.use_count() > 1)
+    {
+        for (std::unique_ptr<SBattleCardInfo> &card : records)
+            m_retired->cards.push_back(std::move(card));
+    }
+    else
+    {
+        // Nobody holds: the cards retired earlier go as well.
+        m_retired->cards.clear();
+    }
+    records.clear();
+}
+
 void CBattleCardDataList::Clear()
 {
     m_unlockMethodLists.clear();

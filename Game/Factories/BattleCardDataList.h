@@ -135,6 +135,13 @@ public:
     using CBaseDataList::GetInfo;
 
     explicit CBattleCardDataList(const SBattleCardListSide &side = {});
+    ~CBattleCardDataList() override;
+
+    // Keeps the cards alive while the hold lives: a rebuild while any hold lives retires the cards it drops
+    // instead of deleting them; they go at the first rebuild without a hold, or with the last hold once the
+    // list is gone. A match's hand and waves point to cards for the whole match, so its side takes one.
+    using tRecordHold = std::shared_ptr<const void>;
+    tRecordHold HoldRecords() const { return m_retired; }
 
     // Empties the unlock-method lists and the visible cards too.
     void Clear() override;
@@ -168,7 +175,16 @@ public:
     // has not unlocked yet.
     std::vector<std::string> GetCardsUnlockedByTower(std::uint64_t towerType, std::uint32_t tier);
 
+protected:
+    void RetireRecords(std::vector<std::unique_ptr<SBattleCardInfo>> &records) override;
+
 private:
+    // The cards rebuilds dropped while a hold was alive.
+    struct SRetiredCards
+    {
+        std::vector<std::unique_ptr<SBattleCardInfo>> cards;
+    };
+
     const CFlagStringConvertor *OwningFactory(std::int32_t sectionType) const;
     void ReadSection(const json_spirit::mObject &definition, std::int32_t sectionType, SBattleCardInfo &card);
     void ComputeZorbTexts(SBattleCardZorbSection &section) const;
@@ -183,4 +199,6 @@ private:
     std::map<std::int32_t, std::vector<SBattleCardInfo *>> m_unlockMethodLists;
     // Looked up only, never walked.
     std::set<const SBattleCardInfo *> m_visibleCards;
+    // Shared with every hold.
+    std::shared_ptr<SRetiredCards> m_retired = std::make_shared<SRetiredCards>();
 };

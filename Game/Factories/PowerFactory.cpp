@@ -300,7 +300,8 @@ void CPowerFactory::ChooseTarget(CWeapon &weapon, const CBaseTower &carrier, con
     if (selfMode == FlagNames::TargetingMode::kManualActive || selfMode == FlagNames::TargetingMode::kManualPassive ||
         selfMode == FlagNames::TargetingMode::kNone || side.zorbManager == nullptr)
         return;
-    const float range = weapon.m_properties.targetRange;
+    // The carrier's stat modifiers (a range boost on it) widen or narrow the weapon's range.
+    const float range = carrier.m_modifierStack.ModifyTargetRange(weapon.m_properties.targetRange);
     CZorbManager &zorbs = *side.zorbManager;
     switch (carrier.m_properties.targetingMode)
     {

@@ -8,6 +8,7 @@
 #include "Game/Objects/Waves/ZorbWave.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace
@@ -129,10 +130,17 @@ SWaveInfo CRoundFactory::Adjusted(const SWaveInfo &wave, const CGameRules *rules
     return adjusted;
 }
 
+std::int32_t CRoundFactory::ZOZProduct(std::int32_t count, std::int32_t zoz)
+{
+    const std::int64_t product = static_cast<std::int64_t>(count) * zoz;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(product, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
 void CRoundFactory::AddWave(CRound &round, const SWaveInfo &wave, CZorbFactory *zorbs) const
 {
     const SZorbInfo *definition = zorbs == nullptr ? nullptr : zorbs->GetInfoForType(wave.type);
-    const std::int32_t zoz = definition == nullptr ? 0 : wave.count * definition->zoz;
+    const std::int32_t zoz = definition == nullptr ? 0 : ZOZProduct(wave.count, definition->zoz);
     round.AddWave(new CZorbWave(0, wave, m_pSystemPointers, nullptr), zoz);
 }
 

@@ -57,6 +57,8 @@ public:
 
     // Level offsets, forced camo and disabled regrowth of the rules.
     static void ApplyRulesToWave(SWaveInfo &wave, const CGameRules &rules);
+    // A wave's ZOZ: count × the Zorb's ZOZ in 64 bits, saturated to the 32-bit range.
+    static std::int32_t ZOZProduct(std::int32_t count, std::int32_t zoz);
 
     std::uint32_t m_currentRoundIndex = 0; // written by the side's send queue before each round
 
@@ -66,7 +68,6 @@ private:
     // once, a generated one's one after the other.
     static SWaveInfo Adjusted(const SWaveInfo &wave, const CGameRules *rules, bool fromFile);
     void AddWave(CRound &round, const SWaveInfo &wave, CZorbFactory *zorbs) const;
-
     std::int32_t m_seed = 1;
     std::int32_t m_lastValue = 1;
 };

@@ -430,7 +430,11 @@ CWeapon *CTowerFactory::CreateWeaponInSlot(const STowerInfo &info, CBaseTower *t
         return nullptr;
     CWeapon *weapon = m_side.weaponFactory->InstantiateByName(typeName + "/" + weaponName);
     if (weapon == nullptr)
+    {
+        // A name the tower or its upgrade gives: its absence is a fault of the definitions.
+        QX_PRINT("Weapon %s/%s not made: no usable definition", typeName.c_str(), weaponName.c_str());
         return nullptr;
+    }
     weapon->SetSystemPointers(tower->m_pSystemPointers);
     weapon->SetSide(m_side.taskSide);
     weapon->AttachToTower(tower, !m_warmingUp);
@@ -590,6 +594,8 @@ void CTowerFactory::RemoveSkin()
 CTowerFactory *CTowerFactory::Clone(CGameSystemPointers *bundle) const
 {
     auto *clone = new CTowerFactory(m_pCache);
+    if (m_side.profileSavable && !m_side.profileSavable())
+        QXAssert(false, "Trying to clone with bad profile");
     const tLock lock(GetLock());
     clone->CopySettingsFrom(*this);
     if (bundle != nullptr)

@@ -47,6 +47,8 @@ struct STowerFactorySide
     std::function<std::int32_t()> sideIndex;
     // Makes the private world of a cache warm-up pass; none: no warm-up starts.
     std::function<std::unique_ptr<CTowerWarmUpWorld>()> makeWarmUpWorld;
+    // Whether the bundle's player profile may be saved (false for a warm-up's throwaway profile); none: it may.
+    std::function<bool()> profileSavable;
 };
 
 // What the towers of a cache warm-up pass are made in, owned by the pass and discarded at its end: a copy of
@@ -101,7 +103,7 @@ public:
 
     // Puts a new weapon, typeName + "/" + weaponName, in slot index of the tower (the slot list grows with
     // empty inactive slots as needed). Null when the tower is null, the side has no weapon factory or the
-    // weapon cannot be made.
+    // weapon cannot be made (logged with its name).
     CWeapon *CreateWeaponInSlot(const STowerInfo &info, CBaseTower *tower, const std::string &typeName,
                                 const std::string &weaponName, std::int32_t index, bool active);
     // Makes the definition prefix + name, attaches it to the parent and queues it with the aircraft manager.
@@ -134,6 +136,7 @@ public:
     // A factory over the same definition cache, owned by the caller, with this one's reader, texture manager,
     // file access and folder. A null bundle keeps this one's bundle and side; a given bundle replaces them,
     // and its owner equips the clone with its texture manager and file access and sets the side it serves.
+    // Cloning a factory whose bundle's profile may not be saved asserts, and the clone is made anyway.
     CTowerFactory *Clone(CGameSystemPointers *bundle) const;
 
     // Fills the modifier (and, when given, the targeting filter) from a modifier definition. Catches

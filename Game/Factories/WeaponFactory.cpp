@@ -126,6 +126,19 @@ void ReadFirePosition(CTextureManager *textures, CWeapon &weapon)
     properties.launchOffsetY = offset.y;
     properties.launchAngle = WeaponTaskKeys::AngleOf(offset);
 }
+
+// A new projectile without "Radius" whose graphic is a sprite of "InGame" takes half the sprite's width; one
+// drawn from "SpriteFile", or whose sprite is not registered, keeps the default radius.
+void SizeProjectileFromSprite(CTextureManager *textures, const json_spirit::mObject &object, CWeaponTask &task)
+{
+    constexpr const char *kProjectileSheet = "InGame";
+    auto *projectile = dynamic_cast<CProjectile *>(&task);
+    if (textures == nullptr || projectile == nullptr || object.count("Radius") != 0 ||
+        projectile->m_graphicName.empty() || !textures->HasSprite(kProjectileSheet, projectile->m_graphicName))
+        return;
+    if (const SSpriteInfo *sprite = textures->GetSpriteInfoPtr(kProjectileSheet, projectile->m_graphicName))
+        projectile->m_radius = sprite->width / 2.0f;
+}
 } // namespace
 
 SWeaponInfo *CWeaponFactory::Create(const json_spirit::mObject &definition)
@@ -312,6 +325,8 @@ bool CWeaponFactory::ReadTask(const json_spirit::mObject &object, WeaponTaskHier
         CTaskKeyReader keys(reader, object, operation, m_names);
         if (!WeaponTaskKeys::ReadKeysOfType(keys, task, type))
             task.ReadJSON(reader, object, &node, existing, operation);
+        if (!existing)
+            SizeProjectileFromSprite(m_pTextureManager, object, task);
         PositionOn(object, existing, operation);
 
         const auto movement = object.find("Movement");

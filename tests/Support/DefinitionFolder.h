@@ -8,6 +8,16 @@
 #include <string>
 #include <vector>
 
+// The definitions only tests read (weapon variants, status rows, a test Zorb, a server's room settings), kept
+// out of the program's tree under the same names ("Assets/JSON/...").
+inline const std::string kTestDefinitionRoot = std::string(QF_SOURCE_DIR) + "/tests/fixtures/definitions/";
+
+// Lets the file access find those test definitions before the program's own assets.
+inline void AddTestDefinitions(CBaseFileIO &fileAccess)
+{
+    fileAccess.m_assetPolicy.AddLocation(Folder, kTestDefinitionRoot);
+}
+
 // A temp folder that the file access reads "Assets" from, for definitions a test writes itself.
 class CDefinitionFolder
 {

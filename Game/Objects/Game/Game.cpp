@@ -330,6 +330,7 @@ void CGame::SetupProfile()
     side.eventManager = m_pSide->m_pEventManager;
     side.powerFactory = m_pSide->m_pPowerFactory;
     side.rules = m_pRules;
+    side.battleCards = m_pSide->m_pBattleCardList;
     m_pProfile = new CGameProfile(side);
     m_pSide->m_pGameProfile = m_pProfile;
     m_pProfile->m_sideIndex = static_cast<std::uint32_t>(m_packet.sideIndex);

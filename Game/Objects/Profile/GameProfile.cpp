@@ -1,6 +1,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 
 #include "Events/EventManager.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/GameSetupFactory.h"
@@ -129,6 +130,8 @@ CGameProfile::CGameProfile(const SGameProfileSide &side)
       m_versionPatch(side.appVersion % kVersionMinorUnit),
       m_side(side)
 {
+    if (m_side.battleCards != nullptr)
+        m_cardHold = m_side.battleCards->HoldRecords();
     if (m_side.eventManager != nullptr)
     {
         CObserver<CAddUITowerMultEvent>::Subscribe(m_side.eventManager);

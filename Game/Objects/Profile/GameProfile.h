@@ -9,9 +9,11 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CBattleCardDataList;
 class CEventManager;
 class CGameRules;
 class CPowerFactory;
@@ -40,7 +42,8 @@ class CChangedMoneyMultEvent : public IEvent
 {
 };
 
-// Front is the top of the pile. The cards belong to the battle-card list.
+// Front is the top of the pile. The cards belong to the battle-card list, which keeps them alive for the
+// profile's life when the profile's side names it.
 using tCardPile = std::deque<const SBattleCardInfo *>;
 
 // One power of a side's loadout during a match: its charge towards its cooldown and its uses.
@@ -91,6 +94,9 @@ struct SGameProfileSide
     // Wall-clock seconds (UTC) for the match-start label analytics reads; the profile itself reads no clock.
     // Null leaves the label empty.
     std::time_t (*wallClock)() = nullptr;
+    // The list the hand's cards come from; the profile holds its cards (HoldRecords) for its whole life, so a
+    // rebuild of the list during the match deletes none of them. Null: nothing is held.
+    const CBattleCardDataList *battleCards = nullptr;
 };
 
 // The per-match record of one side: money, income, lives, round, the towers it may place, the power
@@ -254,6 +260,7 @@ private:
     void SendMoneyMultipliersChanged();
 
     SGameProfileSide m_side;
+    std::shared_ptr<const void> m_cardHold; // keeps the battle-card list's cards alive
     std::map<std::uint32_t, std::vector<float>> m_moneyMultipliers; // by money source
     double m_income = 0.0;
     float m_incomeMultiplier = 1.0f;

@@ -2,6 +2,10 @@
 
 #include "Game/Objects/Waves/ZorbWave.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 CRound::CRound() = default;
 
 CRound::~CRound() = default;
@@ -11,7 +15,10 @@ void CRound::AddWave(CZorbWave *wave, std::int32_t zoz)
     if (wave == nullptr)
         return;
     m_waves.emplace_back(wave);
-    m_zozTotal += zoz;
+    // Saturating: a round of huge waves must not overflow the total.
+    const std::int64_t total = static_cast<std::int64_t>(m_zozTotal) + zoz;
+    m_zozTotal = static_cast<std::int32_t>(std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
+                                                                    std::numeric_limits<std::int32_t>::max()));
 }
 
 void CRound::Process(const GameTime &time)

@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr const char *kNullCreate = "CBaseFactory::Create() returned invalid Info pointer (NULL)";
+constexpr const char *kNullCreate = "not loaded: its factory refused it";
 constexpr const char *kFolder = "Assets/JSON/TestDefinitions/";
 
 struct STestInfo
@@ -105,17 +105,64 @@ TEST_F(CBaseFactoryTest, NamesDifferingInCaseAreTwoEntries)
     EXPECT_EQ(m_factory.creates, 2);
 }
 
-TEST_F(CBaseFactoryTest, ANullCreateIsReadAndLoggedEveryTime)
+// A refused file is logged once with its path and not read again.
+TEST_F(CBaseFactoryTest, ANullCreateIsLoggedOnceAndRemembered)
 {
     WriteDefinition("Bad.test", R"({"Other": 1})");
     CLogCapture log;
 
     EXPECT_EQ(m_factory.GetInfo("Bad.test"), nullptr);
+    WriteDefinition("Bad.test", R"({"Value": 1})");
     EXPECT_EQ(m_factory.GetInfo("Bad.test"), nullptr);
 
-    EXPECT_EQ(m_factory.creates, 2);
-    EXPECT_EQ(log.Count(kNullCreate), 2u);
+    EXPECT_EQ(m_factory.creates, 1);
+    EXPECT_EQ(log.Count(std::string(kFolder) + "Bad.test " + kNullCreate), 1u) << log.Text();
     EXPECT_TRUE(m_factory.GetCache()->records.empty());
+}
+
+// A file that does not parse, or is not an object, is logged once with its path and the reason; Create never
+// sees it.
+TEST_F(CBaseFactoryTest, AMalformedFileIsLoggedOnceWithItsReason)
+{
+    struct Case
+    {
+        const char *name;
+        const char *text;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"Broken.test", R"({"Value": )", "Error reading JSON object"},
+        {"Array.test", "[1, 2]", "not a JSON object"},
+        {"Empty.test", "", "Error reading JSON object"},
+    };
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        WriteDefinition(test.name, test.text);
+        CLogCapture log;
+
+        EXPECT_EQ(m_factory.GetInfo(test.name), nullptr);
+        EXPECT_EQ(m_factory.GetInfo(test.name), nullptr);
+
+        ASSERT_EQ(log.Size(), 1u) << log.Text();
+        EXPECT_TRUE(log.Contains(std::string("Definition ") + kFolder + test.name + " not loaded: " + test.reason))
+            << log.Text();
+    }
+    EXPECT_EQ(m_factory.creates, 0);
+}
+
+// Objects handed in are not files: a refusal is logged each time and blocks no later file read.
+TEST_F(CBaseFactoryTest, AGivenObjectThatIsRefusedIsTriedAgain)
+{
+    CLogCapture log;
+
+    EXPECT_EQ(m_factory.GetInfo(json_spirit::mObject {{"Other", 1}}, "Given.test"), nullptr);
+    EXPECT_EQ(m_factory.GetInfo(json_spirit::mObject {{"Other", 1}}, "Given.test"), nullptr);
+    WriteDefinition("Given.test", R"({"Value": 4})");
+
+    EXPECT_EQ(log.Count(kNullCreate), 2u) << log.Text();
+    ASSERT_NE(m_factory.GetInfo("Given.test"), nullptr);
+    EXPECT_EQ(m_factory.GetInfo("Given.test")->value, 4);
 }
 
 TEST_F(CBaseFactoryTest, AnEmptyNameGivesNullWithoutCreate)
@@ -139,15 +186,22 @@ TEST_F(CBaseFactoryTest, AGivenObjectIsUsedOnlyOnAMiss)
     EXPECT_EQ(first->value, 3);
 }
 
-TEST_F(CBaseFactoryTest, AMissingFileIsLoggedAndCreateSeesAnEmptyObject)
+// A name without a file is a silent absence, remembered by the cache every factory over it shares.
+TEST_F(CBaseFactoryTest, AMissingFileIsASilentRememberedAbsence)
 {
     CLogCapture log;
 
     EXPECT_EQ(m_factory.GetInfo("Missing.test"), nullptr);
+    WriteDefinition("Missing.test", R"({"Value": 1})");
+    EXPECT_EQ(m_factory.GetInfo("Missing.test"), nullptr);
+    EXPECT_EQ(m_factory.Clone()->GetInfo("Missing.test"), nullptr);
 
-    EXPECT_EQ(m_factory.creates, 1);
-    EXPECT_TRUE(log.Contains("Error loading file (Assets/JSON/TestDefinitions/Missing.test)")) << log.Text();
-    EXPECT_TRUE(log.Contains(kNullCreate));
+    EXPECT_EQ(m_factory.creates, 0);
+    EXPECT_TRUE(log.Empty()) << log.Text();
+    // A factory over a new cache reads the file written since.
+    CTestFactory fresh;
+    fresh.Equip(nullptr, nullptr, m_fileIO.get());
+    ASSERT_NE(fresh.GetInfo("Missing.test"), nullptr);
 }
 
 TEST_F(CBaseFactoryTest, WithoutFileAccessNothingIsRead)

@@ -297,7 +297,7 @@ TEST_F(CDefinitionTreeTest, TowerFactoryReadsAndBuildsTheProgramsTowers)
     const std::unique_ptr<CBaseTower> carrier(towers.Instantiate(towers.GetInfoForType(FlagNames::TowerType::kTowerPower)));
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    EXPECT_EQ(towers.GetCache()->records.size(), 5u);
+    EXPECT_EQ(towers.GetCache()->records.size(), 6u);
     ASSERT_NE(roda, nullptr);
     EXPECT_EQ(roda->upgrades[0].size(), 4u);
     EXPECT_EQ(roda->upgrades[1].size(), 4u);

@@ -8,6 +8,7 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerStatModifier.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Platform/Desktop/DesktopFileIO.h"
@@ -276,13 +277,33 @@ public:
     mutable CVec2 m_lastPoint;
     CZorb *m_answer = nullptr;
 
+    // Above 0: the answer lies this far away and is found only by a query that reaches it.
+    float m_answerDistance = 0.0f;
+
 private:
     CZorb *Note(const char *kind, const CVec2 &point, float radius) const
     {
         m_queries.push_back(kind + std::string(":") + std::to_string(static_cast<int>(radius)));
         m_lastPoint = point;
-        return m_answer;
+        return m_answerDistance > 0.0f && radius < m_answerDistance ? nullptr : m_answer;
     }
+};
+
+// Gives every tower it takes a range boost, as a neighbouring tower's aura would, when one is set.
+class CBoostingTowerManager : public CTowerManager
+{
+public:
+    void Add(CBaseTower *tower) override
+    {
+        if (m_rangeMultiplier != 1.0f)
+        {
+            CTowerStatModifier boost;
+            boost.m_stats[CTowerStatModifier::kStat_TargetRange].multiplier = m_rangeMultiplier;
+            tower->m_modifierStack.AddModifier(boost);
+        }
+        CTowerManager::Add(tower);
+    }
+    float m_rangeMultiplier = 1.0f;
 };
 
 template <class Event>
@@ -366,7 +387,7 @@ protected:
     CWeaponFactory m_weapons;
     CTaskKeepingPowerFactory m_factory;
     CTowerFactory m_towerFactory;
-    std::array<CTowerManager, 2> m_towers;
+    std::array<CBoostingTowerManager, 2> m_towers;
     std::array<CQueriedZorbs, 2> m_zorbs;
     CEventManager m_sideEvents;
     CEventManager m_matchEvents;
@@ -462,6 +483,24 @@ TEST_F(CFirePowerTest, WeaponsTargetByTheCarriersModeUnlessTheyTargetThemselves)
     EXPECT_EQ(weapon->m_pTarget, m_zorbs[1].m_answer);
     EXPECT_EQ(weapon->GetTower(), Carrier(1));
     EXPECT_EQ(weapon->GetShotsFired(), 1);
+}
+
+// The weapon's range of 25 misses a Zorb 27 away; a 1.2 range boost on the carrier reaches it.
+TEST_F(CFirePowerTest, TheCarriersRangeModifiersWidenThePowersReach)
+{
+    WritePower("Bounty", R"(, "Weapon": "Spikes.weapon", "TargetingMode": "Last")");
+    m_zorbs[1].m_answer = reinterpret_cast<CZorb *>(&m_zorbs[1]);
+    m_zorbs[1].m_answerDistance = 27.0f;
+    m_factory.m_keepTasks = true;
+
+    m_factory.FirePowerTasks(PowerName::kBounty, {100, 50}, 0, 1, 3, false);
+    m_towers[1].m_rangeMultiplier = 1.2f;
+    m_factory.FirePowerTasks(PowerName::kBounty, {100, 50}, 0, 1, 3, false);
+
+    ASSERT_EQ(m_factory.m_weapons.size(), 2u);
+    EXPECT_EQ(m_zorbs[1].m_queries, std::vector<std::string>({"Last:25", "Last:30"}));
+    EXPECT_EQ(m_factory.m_weapons[0]->m_pTarget, nullptr);
+    EXPECT_EQ(m_factory.m_weapons[1]->m_pTarget, m_zorbs[1].m_answer);
 }
 
 TEST_F(CFirePowerTest, ASelfTargetingWeaponFiresWithoutATarget)

@@ -7,6 +7,7 @@
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Platform/Desktop/DesktopFileIO.h"
+#include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
 #include "Utilities/JSON/JSONWrapper.h"
@@ -31,7 +32,7 @@ json_spirit::mArray ParseRooms(const std::string &text)
     return value.get_array();
 }
 
-// The program's room settings document over the program's rule sets, with a clock the test sets.
+// A server's room settings document (a test definition) over the program's rule sets, with a clock the test sets.
 class CRoomDataListTest : public testing::Test
 {
 protected:
@@ -40,6 +41,7 @@ protected:
         setenv("XDG_DATA_HOME", (m_temp / "data").c_str(), 1);
         setenv("XDG_CACHE_HOME", (m_temp / "cache").c_str(), 1);
         m_fileIO = std::make_unique<CDesktopFileIO>("zgtest", QF_SOURCE_DIR);
+        AddTestDefinitions(*m_fileIO);
         m_document = CJSONWrapper(m_fileIO.get()).ReadObject(kRoomSettings, false);
         m_ruleSets.BuildFromFolderData(kRuleSetFolder, m_fileIO.get());
         m_rooms.SetRuleSetList(&m_ruleSets);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,25 @@ TEST_F(CRoundFactoryTest, TimingFactorsAndZOZ)
     EXPECT_EQ(round->GetWaves()[0]->GetInfo().duration, 3.0f * 0.1f);
     EXPECT_EQ(round->GetWaves()[1]->GetInfo().duration, 1.5f);
     EXPECT_EQ(round->GetZOZTotal(), 18);
+}
+
+TEST(CRoundFactoryZOZ, TheProductSaturatesInsteadOfOverflowing)
+{
+    struct Case
+    {
+        std::int32_t count;
+        std::int32_t zoz;
+        std::int32_t product;
+    };
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const Case cases[] = {{6, 3, 18},           {0, 7, 0},          {65536, 65536, kMax}, {kMax, 2, kMax},
+                          {-65536, 65536, kMin}, {kMax, 1, kMax},   {46341, 46340, 2147441940}};
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(std::to_string(test.count) + " x " + std::to_string(test.zoz));
+        EXPECT_EQ(CRoundFactory::ZOZProduct(test.count, test.zoz), test.product);
+    }
 }
 
 TEST(CRoundFactoryRules, LevelOffsetsCamoAndRegrowth)

@@ -24,12 +24,14 @@ namespace Status = FlagNames::StatusEffect;
 
 constexpr const char *kRowFolder = "Assets/JSON/WeaponDefinitions/StatusEffects/";
 
-// The program's status-effect task trees (one per status row) and Zorbs, read through the factories.
+// The status-effect task trees of the test definitions (one per status row) and the program's Zorbs, read
+// through the factories.
 class StatusEffectDefinitionsTest : public testing::Test
 {
 protected:
     StatusEffectDefinitionsTest() : m_fileIO("zgtest", QF_SOURCE_DIR)
     {
+        AddTestDefinitions(m_fileIO);
         m_weapons.Equip(nullptr, nullptr, &m_fileIO);
         m_zorbs.Equip(nullptr, nullptr, &m_fileIO);
     }
@@ -39,7 +41,7 @@ protected:
     std::vector<std::unique_ptr<CApplyStatusEffectTask>> Tasks(const std::string &row)
     {
         std::vector<std::unique_ptr<CApplyStatusEffectTask>> tasks;
-        std::ifstream file(std::string(QF_SOURCE_DIR) + "/" + kRowFolder + row + ".json");
+        std::ifstream file(kTestDefinitionRoot + kRowFolder + row + ".json");
         const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         json_spirit::mValue tree;
         if (!json_spirit::read(text, tree) || tree.type() != json_spirit::obj_type)

@@ -228,7 +228,7 @@ TEST_F(CTowerFactoryTest, MistypedIsAircraftGivesAPlainPrototype)
     EXPECT_NE(tower, nullptr);
 }
 
-TEST_F(CTowerFactoryTest, MissingDefinitionGivesNothingAndIsNotCached)
+TEST_F(CTowerFactoryTest, MissingDefinitionGivesNothingSilentlyAndIsNotCached)
 {
     CLogCapture log;
 
@@ -238,9 +238,11 @@ TEST_F(CTowerFactoryTest, MissingDefinitionGivesNothingAndIsNotCached)
     EXPECT_EQ(m_factory.InstantiateByName(""), nullptr);
     EXPECT_EQ(m_factory.GetInfo("../RodaReraru.tower"), nullptr);
 
-    EXPECT_TRUE(log.Contains("Tower definition missing or empty")) << log.Text();
+    // An absent type is no error: only the unsafe name is logged.
+    EXPECT_FALSE(log.Contains("SniperRaziri")) << log.Text();
     EXPECT_TRUE(log.Contains("Refused definition name")) << log.Text();
     EXPECT_TRUE(m_factory.GetCache()->records.empty());
+    EXPECT_EQ(m_factory.GetCache()->unavailable.count("SniperRaziri.tower"), 1u);
 }
 
 TEST_F(CTowerFactoryTest, GatewayXPTruncatesOnPathOneAndStopsOnPathZero)
@@ -548,6 +550,25 @@ TEST_F(CTowerFactoryTest, CloneSharesTheCacheAndTheSide)
     EXPECT_EQ(tower->m_weaponSlots.size(), 1u);
     EXPECT_EQ(tower->GetId(), 1u);
     EXPECT_EQ(m_ids.Next(), 2u);
+}
+
+// A factory serving a profile that may not be saved (a warm-up's) asserts when cloned; the clone is made.
+TEST_F(CTowerFactoryTest, CloningWithAnUnsavableProfileAssertsAndStillClones)
+{
+    STowerFactorySide side = m_factory.GetSide();
+    bool savable = true;
+    side.profileSavable = [&savable] { return savable; };
+    m_factory.SetSide(side);
+    CLogCapture log;
+
+    const std::unique_ptr<CTowerFactory> good(m_factory.Clone(nullptr));
+    EXPECT_FALSE(log.Contains("Trying to clone with bad profile")) << log.Text();
+    savable = false;
+    const std::unique_ptr<CTowerFactory> bad(m_factory.Clone(nullptr));
+
+    EXPECT_EQ(log.Count("Trying to clone with bad profile"), 1u) << log.Text();
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->GetCache(), m_factory.GetCache());
 }
 
 TEST_F(CTowerFactoryTest, UpgradeQueries)

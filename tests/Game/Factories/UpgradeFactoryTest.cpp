@@ -142,9 +142,16 @@ TEST(CUpgradeFactoryTest, TheDefinitionTreeDescribesEveryListedUpgrade)
     for (const auto &path : rodaTower->upgrades)
         for (const std::string &name : path)
             EXPECT_EQ(roda->count(name), 1u) << name;
+    // Every upgrade of the helipad acts on its aircraft.
     const tUpgradeMap *zozi = upgrades.GetInfo("ZoziRavud.upgrades");
+    const STowerInfo *zoziTower = towers.GetInfo("ZoziRavud.tower");
     ASSERT_NE(zozi, nullptr);
-    ASSERT_EQ(zozi->size(), 1u);
-    EXPECT_TRUE(zozi->begin()->second.isAircraftUpgrade);
+    ASSERT_NE(zoziTower, nullptr);
+    EXPECT_EQ(zozi->size(), 8u);
+    for (const auto &path : zoziTower->upgrades)
+        for (const std::string &name : path)
+            EXPECT_EQ(zozi->count(name), 1u) << name;
+    for (const auto &[name, upgrade] : *zozi)
+        EXPECT_TRUE(upgrade.isAircraftUpgrade) << name;
 }
 }

@@ -16,6 +16,8 @@
 #include "Game/Objects/Weapons/WeaponTasks/TextEffectTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/TimerFireTask.h"
 #include "Game/Objects/Weapons/ZorbStore.h"
+#include "Graphics/Management/SpriteInfo.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Support/LogCapture.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
@@ -181,7 +183,7 @@ TEST_F(CWeaponFactoryTest, UnusableDefinitionsGiveNullAndAreReadAgain)
     CLogCapture log;
     EXPECT_EQ(m_factory.GetInfo(noTasks, "RodaReraru/NoTasks.weapon"), nullptr);
     EXPECT_EQ(m_factory.GetInfo(noTasks, "RodaReraru/NoTasks.weapon"), nullptr);
-    EXPECT_EQ(log.Count("CBaseFactory::Create() returned invalid Info pointer (NULL)"), 2u) << log.Text();
+    EXPECT_EQ(log.Count("RodaReraru/NoTasks.weapon not loaded: its factory refused it"), 2u) << log.Text();
     EXPECT_EQ(log.Count("\"Tasks\""), 2u);
     EXPECT_TRUE(m_factory.GetCache()->records.empty());
 }
@@ -283,6 +285,44 @@ TEST_F(CWeaponFactoryTest, AProjectileIsReadInKeyOrderUpToTheFailingKey)
     EXPECT_EQ(projectile.m_collisionType, 0u) << "after the missing \"TerminateOnZeroPersists\"";
     EXPECT_EQ(projectile.m_drawLayers, 0u);
     EXPECT_FLOAT_EQ(projectile.m_radius, 0.0f);
+}
+
+// Without "Radius", a projectile drawn from a sprite of "InGame" takes half its size; one drawn from a
+// compound sprite file, or from a sprite that is not registered, takes the default.
+TEST_F(CWeaponFactoryTest, AProjectileWithoutRadiusTakesHalfItsSpritesSize)
+{
+    CTextureManager textures(nullptr, nullptr);
+    textures.CreateTexture("InGame", "ingame.png", eTextureType_None, eTextureSize_Low, false);
+    auto sprite = std::make_unique<SSpriteInfo>();
+    sprite->width = 30.0f;
+    sprite->height = 30.0f;
+    textures.AddSpriteInfoStruct("InGame", "boulder", std::move(sprite));
+    m_factory.Equip(nullptr, &textures, nullptr);
+    struct Case
+    {
+        const char *keys;
+        float radius;
+    };
+    const Case cases[] = {
+        {R"("GraphicName": "boulder")", 15.0f},
+        {R"("SpriteFile": "boulder.json")", CProjectile::kDefaultRadius},
+        {R"("GraphicName": "boulder", "Radius": 9)", 9.0f},
+        {R"("GraphicName": "pebble")", CProjectile::kDefaultRadius},
+    };
+    CLogCapture log;
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.keys);
+        const std::unique_ptr<SNode> node = Task(std::string(R"({"Type": "Projectile", "NumPersists": 1,
+            "TerminateOnZeroPersists": true, )") + test.keys + "}");
+        EXPECT_FLOAT_EQ(As<CProjectile>(node).m_radius, test.radius);
+    }
+    // An upgrade that names the sprite keeps the radius it has.
+    const std::unique_ptr<SNode> node = Task(R"({"Type": "Projectile", "NumPersists": 1,
+        "TerminateOnZeroPersists": true})");
+    Change(*node, R"({"GraphicName": "boulder"})", CWeaponTask::kReplace);
+    EXPECT_FLOAT_EQ(As<CProjectile>(node).m_radius, CProjectile::kDefaultRadius);
+    EXPECT_TRUE(log.Empty()) << log.Text();
 }
 
 TEST_F(CWeaponFactoryTest, AProjectileIsDrawnInTheLayersItNames)

@@ -14,6 +14,7 @@
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
+#include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
@@ -26,7 +27,7 @@
 
 namespace
 {
-// The weapon variants of the definition tree, read with the tower sprites' metadata (no upload): the frames
+// The weapon variants of the test definitions, read with the tower sprites' metadata (no upload): the frames
 // the sprite files name are registered by hand on a sheet "towers".
 class CWeaponVariantsTest : public testing::Test
 {
@@ -35,6 +36,7 @@ protected:
         : m_fileIO(std::make_unique<CDesktopFileIO>("zgtest", QF_SOURCE_DIR)), m_loader(m_fileIO.get()),
           m_textures(&m_loader, m_fileIO.get())
     {
+        AddTestDefinitions(*m_fileIO);
         m_textures.CreateTexture("towers", "towers.png", eTextureType_None, eTextureSize_Low, false);
         for (const char *name : {"FirePosition", "roda_reraru_02"})
         {

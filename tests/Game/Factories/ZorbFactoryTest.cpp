@@ -132,7 +132,9 @@ TEST_F(CZorbFactoryTest, ReadingStopsAtAMissingRequiredKey)
     EXPECT_EQ(info->baseSpeed, 0.0f);
 }
 
-TEST_F(CZorbFactoryTest, MissingDefinitionsGiveNullAndAreNotCached)
+// A definition without a file is a silent absence the cache remembers; a factory over a new cache reads the
+// file written since.
+TEST_F(CZorbFactoryTest, MissingDefinitionsGiveNullSilentlyAndAreRemembered)
 {
     CLogCapture log;
 
@@ -142,12 +144,28 @@ TEST_F(CZorbFactoryTest, MissingDefinitionsGiveNullAndAreNotCached)
     EXPECT_EQ(m_factory.InstantiateByName("Red.zorb"), nullptr);
     EXPECT_EQ(m_factory.Instantiate(nullptr), nullptr);
     EXPECT_TRUE(m_factory.GetCache()->records.empty());
-    EXPECT_NE(log.Text().find("Zorb definition missing or empty"), std::string::npos);
+    EXPECT_TRUE(log.Empty()) << log.Text();
 
     WriteZorb("Red.zorb", kRedZorb);
-    const SZorbInfo *info = m_factory.GetInfoForType(static_cast<std::uint32_t>(FlagNames::ZorbType::kRed));
+    EXPECT_EQ(m_factory.GetInfo("Red.zorb"), nullptr);
+    CZorbFactory fresh;
+    fresh.Equip(nullptr, nullptr, m_folder.FileIO());
+    const SZorbInfo *info = fresh.GetInfoForType(static_cast<std::uint32_t>(FlagNames::ZorbType::kRed));
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->type, FlagNames::ZorbType::kRed);
+}
+
+// An empty definition file is refused by the factory and logged once, with its path.
+TEST_F(CZorbFactoryTest, AnEmptyDefinitionIsLoggedOnce)
+{
+    WriteZorb("Red.zorb", "{}");
+    CLogCapture log;
+
+    EXPECT_EQ(m_factory.GetInfo("Red.zorb"), nullptr);
+    EXPECT_EQ(m_factory.GetInfo("Red.zorb"), nullptr);
+
+    EXPECT_EQ(log.Count("Zorb definition missing or empty"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("ZorbDefinitions/Red.zorb not loaded: its factory refused it"), 1u) << log.Text();
 }
 
 TEST_F(CZorbFactoryTest, InstantiationCopiesThePrototypeAndScalesHealthByTheRules)

@@ -9,6 +9,8 @@
 #include "Utilities/Strings/StringHelper.h"
 
 #include <atomic>
+#include <shared_mutex>
+#include <vector>
 
 namespace
 {
@@ -165,6 +167,7 @@ CTexture *CTextureManager::CreateTexture(const std::string &name, const std::str
     entry->texture = std::make_unique<CTexture>(name, path, type, sizeClass, premultiply, m_fallbackTexture);
     CTexture *texture = entry->texture.get();
     m_textures[name] = std::move(entry);
+    const std::unique_lock<std::shared_mutex> sprites(m_spriteLock);
     m_sprites[name];
     m_animations[name];
     return texture;
@@ -373,42 +376,61 @@ SSpriteInfo *CTextureManager::FollowReplacements(SSpriteInfo *info) const
     return info;
 }
 
+SSpriteInfo *CTextureManager::FindSprite(const std::string &texture, const std::string &sprite, bool &sheetFound)
+{
+    const std::shared_lock<std::shared_mutex> sprites(m_spriteLock);
+    auto sheet = m_sprites.find(texture);
+    sheetFound = sheet != m_sprites.end();
+    if (!sheetFound)
+        return nullptr;
+    auto found = sheet->second.find(sprite);
+    return found == sheet->second.end() ? nullptr : FollowReplacements(found->second);
+}
+
+bool CTextureManager::HasErrorSheet()
+{
+    const std::shared_lock<std::shared_mutex> sprites(m_spriteLock);
+    return m_sprites.find(kErrorTexture) != m_sprites.end();
+}
+
 SSpriteInfo *CTextureManager::GetSpriteInfoPtr(const std::string &texture, const std::string &sprite)
 {
-    auto sheet = m_sprites.find(texture);
-    if (sheet == m_sprites.end())
+    bool sheetFound = false;
+    if (SSpriteInfo *found = FindSprite(texture, sprite, sheetFound))
+        return found;
+    if (!sheetFound)
     {
         QX_PRINT("No texture found with name '%s' while searching for sprite '%s'.", texture.c_str(),
                  sprite.c_str());
-        if (texture == kErrorTexture || m_sprites.find(kErrorTexture) == m_sprites.end())
+        if (texture == kErrorTexture || !HasErrorSheet())
             return nullptr;
         return GetSpriteInfoPtr(kErrorTexture, kTextureNotFound);
     }
 
-    auto found = sheet->second.find(sprite);
-    if (found != sheet->second.end())
-        return FollowReplacements(found->second);
-
     if (IsLegacySpriteFallback())
     {
+        // The names first, under the registry lock alone: the sprite lock is never taken before it.
         const std::string prefix = texture.substr(0, texture.find('_'));
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
-        for (const auto &candidate : m_textures)
+        std::vector<std::string> candidates;
         {
-            if (candidate.first.find(prefix) == std::string::npos)
+            std::lock_guard<std::recursive_mutex> lock(m_lock);
+            for (const auto &candidate : m_textures)
+            {
+                if (candidate.first.find(prefix) != std::string::npos)
+                    candidates.push_back(candidate.first);
+            }
+        }
+        for (const std::string &candidate : candidates)
+        {
+            bool otherFound = false;
+            SSpriteInfo *info = FindSprite(candidate, sprite, otherFound);
+            if (info == nullptr)
                 continue;
-            auto other = m_sprites.find(candidate.first);
-            if (other == m_sprites.end())
-                continue;
-            auto match = other->second.find(sprite);
-            if (match == other->second.end())
-                continue;
-            SSpriteInfo *info = FollowReplacements(match->second);
             if (info->texture)
             {
                 const std::string message =
                     StringHelper::Format("Found sprite '%s' in '%s' NOT '%s' through legacy fallback",
-                                         info->name.c_str(), candidate.first.c_str(), texture.c_str());
+                                         info->name.c_str(), candidate.c_str(), texture.c_str());
                 QXAssert(false, message.c_str());
             }
             return info;
@@ -416,13 +438,14 @@ SSpriteInfo *CTextureManager::GetSpriteInfoPtr(const std::string &texture, const
     }
 
     QX_PRINT("No SSpriteInfo found by the name '%s' in texture '%s'.", sprite.c_str(), texture.c_str());
-    if (texture == kErrorTexture || m_sprites.find(kErrorTexture) == m_sprites.end())
+    if (texture == kErrorTexture || !HasErrorSheet())
         return nullptr;
     return GetSpriteInfoPtr(kErrorTexture, kSpriteNotFound);
 }
 
 bool CTextureManager::HasSprite(const std::string &texture, const std::string &sprite)
 {
+    const std::shared_lock<std::shared_mutex> sprites(m_spriteLock);
     auto sheet = m_sprites.find(texture);
     return sheet != m_sprites.end() && sheet->second.count(sprite) != 0;
 }
@@ -438,6 +461,7 @@ CTextureManager::tMapStringSpriteInfo CTextureManager::GetSpritesInTexture(const
             return tMapStringSpriteInfo();
         }
     }
+    const std::shared_lock<std::shared_mutex> sprites(m_spriteLock);
     auto sheet = m_sprites.find(texture);
     return sheet == m_sprites.end() ? tMapStringSpriteInfo() : sheet->second;
 }
@@ -445,6 +469,7 @@ CTextureManager::tMapStringSpriteInfo CTextureManager::GetSpritesInTexture(const
 SSpriteInfo *CTextureManager::AddSpriteInfoStruct(const std::string &texture, const std::string &sprite,
                                                   std::unique_ptr<SSpriteInfo> info)
 {
+    const std::unique_lock<std::shared_mutex> sprites(m_spriteLock);
     auto sheet = m_sprites.find(texture);
     if (sheet == m_sprites.end())
     {
@@ -471,6 +496,7 @@ SSpriteInfo *CTextureManager::AddSpriteInfoStruct(const std::string &texture, co
 void CTextureManager::AddAnimationStruct(const std::string &texture, const std::string &animation,
                                          std::unique_ptr<SAnimationInfo> info)
 {
+    const std::unique_lock<std::shared_mutex> sprites(m_spriteLock);
     auto sheet = m_animations.find(texture);
     if (sheet == m_animations.end())
     {
@@ -488,6 +514,7 @@ void CTextureManager::AddAnimationStruct(const std::string &texture, const std::
 
 SAnimationInfo *CTextureManager::GetAnimationInfoPtr(const std::string &texture, const std::string &animation)
 {
+    const std::shared_lock<std::shared_mutex> sprites(m_spriteLock);
     auto sheet = m_animations.find(texture);
     if (sheet == m_animations.end())
         return nullptr;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,9 +45,13 @@ enum eTextureCommand
 // Registration, use counts and sheet loading run on the main thread. The
 // registry lock (recursive) guards textures, their loaded flags and the loaded
 // set; the render thread holds it for its whole texture pass. An asset bag's
-// lock is taken before it, the loader's locks after it (see CTextureLoader). The sprite and
-// animation maps have no lock: they are filled during set-up, and a lookup
-// from another thread must never overlap a registration.
+// lock is taken before it, the loader's locks after it (see CTextureLoader).
+// The sprite lock guards the sprite and animation maps: look-ups share it, so
+// other threads (the tower warm-up) read frame metadata while the main thread
+// registers frames, which takes it alone. It is taken after the registry lock,
+// never before it, and never twice on one thread. A registered record
+// is never freed before the manager; re-registering a name rewrites its record
+// in place, which a reader on another thread must not overlap.
 class CTextureManager
 {
 public:
@@ -181,6 +186,9 @@ private:
     bool ParseNestedXmlFile(std::string &folder, const std::string &path);
     void ApplyTargetFormat(CTexture *texture, const std::string &format);
     SSpriteInfo *FollowReplacements(SSpriteInfo *info) const;
+    // Exact look-up under the sprite lock; sheetFound tells whether the texture has a sprite map.
+    SSpriteInfo *FindSprite(const std::string &texture, const std::string &sprite, bool &sheetFound);
+    bool HasErrorSheet();
 
     CTextureLoader *m_loader;
     CBaseFileIO *m_fileIO;
@@ -191,6 +199,7 @@ private:
     boost::unordered_map<std::string, std::unique_ptr<STextureEntry>> m_textures;
     boost::unordered_map<std::string, STextureEntry *> m_loadedTextures;
 
+    std::shared_mutex m_spriteLock; // the four members below
     boost::unordered_map<std::string, tMapStringSpriteInfo> m_sprites;
     boost::unordered_map<std::string, tMapStringAnimationInfo> m_animations;
     std::vector<std::unique_ptr<SSpriteInfo>> m_ownedSprites;

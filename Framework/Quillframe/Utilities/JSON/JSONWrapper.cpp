@@ -61,6 +61,13 @@ SFileIOResult CJSONWrapper::WriteWithResult(const json_spirit::Object &object, c
     return result;
 }
 
+void CJSONWrapper::Fail(bool quietCall, const std::string &reason)
+{
+    lastFailure = reason;
+    if (!quietCall && !quietFailures)
+        QX_PRINT("%s", reason.c_str());
+}
+
 CFilePolicy *CJSONWrapper::PolicyFor(bool inDocuments) const
 {
     return inDocuments ? &m_fileAccess->m_documentPolicy : &m_fileAccess->m_assetPolicy;
@@ -73,9 +80,13 @@ json_spirit::mValue CJSONWrapper::ReadValue(const std::string &name, const CFile
         QX_PRINT("Couldn't load file %s: No file manager has been set in CJSONWrapper instance.", name.c_str());
         return json_spirit::mValue(json_spirit::mObject());
     }
+    lastFailure.clear();
     IFile *file = m_fileAccess->OpenFile(name, policy, eFileOpenMode::Read);
     if (file == nullptr)
+    {
+        lastFailure = "the file does not open";
         return json_spirit::mValue(json_spirit::mObject());
+    }
 
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(file->GetFileLength()));
     std::size_t length = 0;
@@ -118,7 +129,7 @@ json_spirit::mObject CJSONWrapper::ReadObject(const std::string &name, bool inDo
 }
 
 bool CJSONWrapper::Unwrap(std::uint8_t *data, std::size_t length, const char *&text, std::size_t &textLength,
-                          bool quiet) const
+                          bool quiet)
 {
     switch (QFDataContainer::Unwrap(data, length))
     {
@@ -127,17 +138,16 @@ bool CJSONWrapper::Unwrap(std::uint8_t *data, std::size_t length, const char *&t
         textLength = length - QFDataContainer::kHeaderLength;
         return true;
     case QFDataContainer::eUnwrapResult::Invalid:
-        if (!quiet)
-            QX_PRINT("Error reading JSON object: the QFDATA container is damaged (%zu bytes)", length);
+        Fail(quiet, StringHelper::Format("Error reading JSON object: the QFDATA container is damaged (%zu bytes)", length));
         return false;
     case QFDataContainer::eUnwrapResult::Plain:
         break;
     }
     if (encryptedOnly)
     {
-        if (!quiet)
-            QX_PRINT("Error reading JSON object: plain data refused, a QFDATA container is required (%zu bytes)",
-                     length);
+        Fail(quiet, StringHelper::Format(
+                        "Error reading JSON object: plain data refused, a QFDATA container is required (%zu bytes)",
+                        length));
         return false;
     }
     text = reinterpret_cast<const char *>(data);
@@ -175,8 +185,8 @@ bool CJSONWrapper::ParseJSONData(std::uint8_t *data, std::size_t length, Json::V
         errors = error.what();
     }
     // jsoncpp's messages give line and column, never the document.
-    if (!parsed && !quiet)
-        QX_PRINT("Error reading JSON object: %s(%zu bytes)", errors.c_str(), textLength);
+    if (!parsed)
+        Fail(quiet, StringHelper::Format("Error reading JSON object: %s(%zu bytes)", errors.c_str(), textLength));
     return parsed;
 }
 
@@ -189,14 +199,13 @@ bool CJSONWrapper::ParseUnencryptedJSONData(const std::string &text, json_spirit
     }
     catch (const json_spirit::Error_position &error)
     {
-        if (!quiet)
-            QX_PRINT("Error reading JSON object: %s at line %u, column %u (offset %zu of %zu bytes)",
-                     error.reason_.c_str(), error.line_, error.column_, error.offset_, text.size());
+        Fail(quiet, StringHelper::Format("Error reading JSON object: %s at line %u, column %u (offset %zu of %zu bytes)",
+                                         error.reason_.c_str(), error.line_, error.column_, error.offset_,
+                                         text.size()));
     }
     catch (const std::exception &error)
     {
-        if (!quiet)
-            QX_PRINT("Error reading JSON object: %s (%zu bytes)", error.what(), text.size());
+        Fail(quiet, StringHelper::Format("Error reading JSON object: %s (%zu bytes)", error.what(), text.size()));
     }
     return false;
 }

@@ -51,11 +51,17 @@ public:
 
     // Set right after construction to refuse anything but a valid container.
     bool encryptedOnly = false;
+    // Set to keep read and parse failures out of the log; the caller reports lastFailure itself.
+    bool quietFailures = false;
+    // Why the last read or parse failed (never the text itself); empty after a success.
+    std::string lastFailure;
 
 private:
     // The text of the data, or false when the container is refused.
-    bool Unwrap(std::uint8_t *data, std::size_t length, const char *&text, std::size_t &textLength, bool quiet) const;
+    bool Unwrap(std::uint8_t *data, std::size_t length, const char *&text, std::size_t &textLength, bool quiet);
     CFilePolicy *PolicyFor(bool inDocuments) const;
+    // Records the failure and logs it unless either quiet is set.
+    void Fail(bool quietCall, const std::string &reason);
 
     CBaseFileIO *m_fileAccess;
 };

@@ -8,6 +8,9 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Management/SpriteInfo.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Support/DefinitionFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -262,6 +267,8 @@ protected:
     static inline char s_worldToken = 0;
 
     CDefinitionFolder m_folder;
+    // Reads sheets and compounds from the folder; only the test that gives it to the factories uses it.
+    CTextureManager m_textures {nullptr, m_folder.FileIO()};
     CSlowWeaponFactory m_weapons;
     CUpgradeFactory m_upgrades;
     CTowerIdAllocator m_ids;
@@ -394,5 +401,56 @@ TEST_F(CTowerWarmUpTest, MainThreadWorksBesideThePass)
     // Only the main thread's RodaReraru towers queued their aircraft live.
     EXPECT_EQ(m_liveQueue.size(), towers.size() / 2);
     EXPECT_EQ(BuiltPairs("ZadiDaviv"), AllowedPairs());
+}
+// The towers and their weapons drawn from compounds over the sheet "towers", read for the first time by the
+// pass, while the main thread keeps registering frames in that sheet and looking frames up: the pass reads
+// the sprite maps (the compounds' frames, the weapons' "FirePosition") beside the registrations.
+TEST_F(CTowerWarmUpTest, ThePassReadsSpriteMetadataWhileTheMainThreadRegistersFrames)
+{
+    m_textures.CreateTexture("towers", "towers.png", eTextureType_None, eTextureSize_Low, false);
+    // The program's compound of a body frame "zadi_daviv" and a "FirePosition" at (0, -12), under each type's name.
+    std::ifstream compoundFile(std::string(QF_SOURCE_DIR) + "/" + kTowerSpriteFolder + "zadi_daviv.json");
+    const std::string compound {std::istreambuf_iterator<char>(compoundFile), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(compound.empty());
+    m_textures.AddSpriteInfoStruct("towers", "zadi_daviv", std::make_unique<SSpriteInfo>());
+    for (const char *type : {"RodaReraru", "ZadiDaviv"})
+    {
+        Write(std::string(kTowerSpriteFolder) + type + ".json", compound);
+        WriteTower(type, std::string(R"(, "DefaultSprite": ")") + type + R"(.json")" +
+                             (std::string(type) == "RodaReraru" ? R"(, "AircraftList": ["ZoziRavudAircraft.tower"])"
+                                                                : ""));
+        Write(std::string(CWeaponFactory::kDefinitionFolder) + type + "/TestWeapon.weapon",
+              R"({"Type": "TestWeapon", "TargetRange": 10, "CooldownTime": 1, "FireDelayTime": 0,
+                  "DefaultSprite": ")" + std::string(type) + R"(.json", "Tasks": [{"Type": "Projectile"}]})");
+    }
+    m_textures.AddSpriteInfoStruct("towers", "FirePosition", std::make_unique<SSpriteInfo>());
+    m_factory.Equip(MainBundle(), &m_textures, m_folder.FileIO());
+    m_weapons.Equip(nullptr, &m_textures, m_folder.FileIO());
+
+    m_factory.StartWarmUp();
+    int registered = 0;
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    while (!m_worlds.destroyed.IsSet() && std::chrono::steady_clock::now() < end)
+    {
+        const std::string name = "frame_" + std::to_string(registered++);
+        m_textures.AddSpriteInfoStruct("towers", name, std::make_unique<SSpriteInfo>());
+        EXPECT_TRUE(m_textures.HasSprite("towers", name));
+        EXPECT_NE(m_textures.GetSpriteInfoPtr("towers", "FirePosition"), nullptr);
+    }
+    ASSERT_TRUE(m_worlds.destroyed.Wait());
+    m_factory.StopWarmUp();
+
+    EXPECT_GT(registered, 0);
+    EXPECT_TRUE(m_textures.HasSprite("towers", "frame_0"));
+    EXPECT_EQ(BuiltPairs("RodaReraru"), AllowedPairs());
+    EXPECT_EQ(BuiltPairs("ZadiDaviv"), AllowedPairs());
+    // What the pass read stays for the main thread: the graphic and the weapon's fire position.
+    const std::unique_ptr<CBaseTower> tower = MainTower(TowerType::kZadiDaviv, 1, 0);
+    ASSERT_NE(tower, nullptr);
+    ASSERT_NE(tower->GetGraphic(), nullptr);
+    EXPECT_EQ(tower->GetGraphic()->GetPartCount(), 2u);
+    const CWeapon *weapon = tower->m_weaponSlots.at(0)->GetWeapon();
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_FLOAT_EQ(weapon->m_properties.launchOffsetY, -12.0f);
 }
 } // namespace tower_warm_up_test

@@ -4,11 +4,13 @@
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Objects/Profile/CardShuffle.h"
 #include "Support/LogCapture.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -194,5 +196,71 @@ TEST_F(GameProfileHand, StartGameClearsTheSlotTimersOnly)
     EXPECT_TRUE(m_profile.IsHandSlotReady(0));
     EXPECT_EQ(Hand(), Cards({0, 1, 2, 3, 4}));
     EXPECT_EQ(m_profile.m_drawPile.size(), 2u);
+}
+
+json_spirit::mArray HandCardArray(const std::string &prefix, std::size_t count)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i)
+        text += (i == 0 ? "" : ", ") + std::string(R"({"Name": ")") + prefix + std::to_string(i) +
+                R"(", "DiscardCost": 1})";
+    json_spirit::mValue cards;
+    EXPECT_TRUE(json_spirit::read(text + "]", cards)) << text;
+    return cards.get_array();
+}
+
+// A settings pass rebuilds the cards with a changed array while a match's hand is dealt from them: the hand
+// and the piles keep the cards they hold, whole, until the profile goes.
+TEST(GameProfileHandRebuild, TheHandKeepsItsCardsThroughACardRebuild)
+{
+    CBattleCardDataList list;
+    ASSERT_TRUE(list.RebuildCache(HandCardArray("old", 8), false));
+    SGameProfileSide side;
+    side.battleCards = &list;
+    auto profile = std::make_unique<CGameProfile>(side);
+    for (std::uint32_t i = 0; i < list.GetCount(); ++i)
+        profile->m_drawPile.push_back(list.GetInfo(i));
+    profile->DrawHandFromDeck({}, nullptr, false);
+
+    ASSERT_TRUE(list.RebuildCache(HandCardArray("new", 3), false));
+    ASSERT_TRUE(list.RebuildCache(HandCardArray("newer", 2), false));
+
+    EXPECT_EQ(list.GetInfo("old0", false), nullptr);
+    for (std::size_t slot = 0; slot < CGameProfile::kHandSlotCount; ++slot)
+    {
+        ASSERT_NE(profile->GetHandCard(slot), nullptr);
+        EXPECT_EQ(profile->GetHandCard(slot)->name, "old" + std::to_string(slot));
+        EXPECT_EQ(profile->GetHandCard(slot)->discardCost, 1);
+    }
+    ASSERT_NE(profile->GetNextCard(), nullptr);
+    EXPECT_EQ(profile->GetNextCard()->name, "old5");
+    profile->DiscardFromHandSlot(0);
+    EXPECT_EQ(profile->GetHandCard(0)->name, "old5");
+    EXPECT_EQ(profile->GetNextCard()->name, "old6");
+
+    // The match over, the next rebuild frees what was kept; the list itself stays whole.
+    profile.reset();
+    ASSERT_TRUE(list.RebuildCache(HandCardArray("last", 4), false));
+    EXPECT_EQ(list.GetCount(), 4u);
+    EXPECT_EQ(list.GetInfo("last3", true)->name, "last3");
+}
+
+// A hold that outlives the list keeps the cards the list had.
+TEST(GameProfileHandRebuild, AHoldOutlivingTheListKeepsItsCards)
+{
+    auto list = std::make_unique<CBattleCardDataList>();
+    ASSERT_TRUE(list->RebuildCache(HandCardArray("c", 6), false));
+    SGameProfileSide side;
+    side.battleCards = list.get();
+    CGameProfile profile(side);
+    for (std::uint32_t i = 0; i < list->GetCount(); ++i)
+        profile.m_drawPile.push_back(list->GetInfo(i));
+    profile.DrawHandFromDeck({}, nullptr, false);
+
+    list.reset();
+
+    ASSERT_NE(profile.GetHandCard(4), nullptr);
+    EXPECT_EQ(profile.GetHandCard(4)->name, "c4");
+    EXPECT_EQ(profile.GetNextCard()->name, "c5");
 }
 } // namespace

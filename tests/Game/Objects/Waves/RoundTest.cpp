@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 SWaveInfo Wave(std::int32_t count, float startTime, float duration)
@@ -30,6 +32,10 @@ TEST(Round, StartsEmptyAndAddsWavesWithTheirZOZ)
     ASSERT_EQ(round.GetWaves().size(), 2u);
     EXPECT_EQ(round.GetWaves()[1]->GetId(), 1u);
     EXPECT_EQ(round.GetZOZTotal(), 15);
+
+    // The total saturates instead of overflowing.
+    round.AddWave(new CZorbWave(2, Wave(1, 0.0f, 0.0f), nullptr, nullptr), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(round.GetZOZTotal(), std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(ZorbWave, ClockStartsBeforeTheWaveAndSpawnsEvenly)

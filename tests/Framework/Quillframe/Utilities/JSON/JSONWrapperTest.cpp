@@ -183,6 +183,21 @@ TEST_F(JSONWrapperTest, FailedParse_LogsPositionNotDocument)
     EXPECT_NE(output.Lines()[1].find("(37 bytes)"), std::string::npos) << output.Lines()[1];
 }
 
+// A wrapper with quiet failures logs nothing and keeps the reason, without the document, for its caller.
+TEST_F(JSONWrapperTest, QuietFailuresKeepTheReasonForTheCaller)
+{
+    CJSONWrapper wrapper(fileIO.get());
+    wrapper.quietFailures = true;
+    std::string secret = R"({"sessionToken":"s3cr3t-t0ken", oops})";
+    json_spirit::mValue value;
+
+    EXPECT_FALSE(wrapper.ParseJSONData(reinterpret_cast<std::uint8_t *>(secret.data()), secret.size(), value, false));
+
+    EXPECT_TRUE(output.Empty()) << output.Text();
+    EXPECT_NE(wrapper.lastFailure.find("at line 1, column 33"), std::string::npos) << wrapper.lastFailure;
+    EXPECT_EQ(wrapper.lastFailure.find("s3cr3t"), std::string::npos) << wrapper.lastFailure;
+}
+
 TEST_F(JSONWrapperTest, ParseJSONData_JsoncppForm)
 {
     CJSONWrapper wrapper(fileIO.get());
