@@ -89,8 +89,7 @@ tDevices RelayedDevices(const CTempFolder &folder, const SMatchStart &start, std
     tDevices devices;
     for (std::int32_t side = 0; side < 2; ++side)
     {
-        SMatchStart own;
-        own.towers = towers;
+        SMatchStart own = start;
         own.localSide = side;
         devices[side] = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, folder / ("device" + std::to_string(side)), own);
     }
