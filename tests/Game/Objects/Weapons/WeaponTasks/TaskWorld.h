@@ -91,7 +91,8 @@ struct STaskWorld
             info->initialHealth = 1.0f;
         }
         auto *zorb = new CZorb;
-        // Put straight into the list: numbered here as the side would number it.
+        // Put straight into the list: numbered here, from a range the manager's own numbering (replacements,
+        // children) never reaches in a test.
         zorb->SetId(++lastZorbId);
         zorb->m_pInfo = info.get();
         zorb->SetDistance(distance);
@@ -135,7 +136,7 @@ struct STaskWorld
     CBaseTower tower {towerIds};
     CWeapon *weapon = new CWeapon(nullptr);
     CZorbManager zorbs;
-    std::uint32_t lastZorbId = 0;
+    std::uint32_t lastZorbId = 1u << 30;
     SWeaponTaskSide side;
     std::vector<std::unique_ptr<CWeaponTask>> children;
     STaskWorldSource source {children};
