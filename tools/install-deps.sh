@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev lld
   libboost1.81-dev libboost-thread1.81-dev libboost-system1.81-dev
   libboost-date-time1.81-dev libboost-random1.81-dev libboost-json1.81-dev
   libboost-filesystem1.81-dev

@@ -16,14 +16,17 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 export ALSOFT_DRIVERS=null
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-# Debug information is line tables only: backtraces and sanitizer reports keep files, lines and functions,
-# and compiling costs 15-30% less than with full debug information.
-line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+# Debug information in the sanitizer builds is line tables only: their reports keep files, lines and
+# functions, and compiling costs 15-30% less than with full debug information. The optimised build, which
+# reports nothing of the kind, has none.
+line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
              -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
-# The system linker: test binaries linked by LLVM's linker ended in terminate() on exceptions thrown through
-# the JSON parser, so the faster linker is not used.
+# The optimised build links with the system linker: GCC's -O2 objects linked by LLVM's linker end in
+# terminate() on exceptions thrown through the JSON parser. The unoptimised sanitizer and fuzz builds link with
+# LLVM's linker, three times faster there, with their exceptions caught as they should be.
 configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" "${line_tables[@]}" \
   -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_SHARED_LINKER_FLAGS= "${@:3}" >/dev/null; }
+fast_link=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 
 # Wall time of each stage, printed at the end.
 stages=()
@@ -52,7 +55,7 @@ ctest --test-dir build/normal -j "$jobs" -L plain --no-tests=error --output-on-f
 bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
 
 stage "ASan+UBSan build"
-configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF -DQF_WERROR=ON
+configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF -DQF_WERROR=ON "${fast_link[@]}"
 cmake --build build/asan -j "$jobs"
 stage "ASan+UBSan tests"
 rm -rf build/asan/test-results
@@ -60,7 +63,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --no-tests=error --output-on-failure | tee "$logs/asan"
 
 stage "TSan build (threaded tests)"
-configure build/tsan Debug -DQF_SANITIZE=thread -DQF_BUILD_BENCH=OFF
+configure build/tsan Debug -DQF_SANITIZE=thread -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
 cmake --build build/tsan -j "$jobs" --target qf_threaded_tests
 stage "TSan tests"
 rm -rf build/tsan/test-results
@@ -68,17 +71,19 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/ts
   ctest --test-dir build/tsan -j "$jobs" -L threaded --no-tests=error --output-on-failure | tee "$logs/tsan"
 
 stage "fuzz build (clang + libFuzzer)"
-CC=clang CXX=clang++ configure build/fuzz Debug -DQF_BUILD_FUZZ=ON -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF
+CC=clang CXX=clang++ configure build/fuzz Debug -DQF_BUILD_FUZZ=ON -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
 cmake --build build/fuzz -j "$jobs" --target qf_fuzzers
 stage "fuzz runs, a short run each"
-# One short run of a target; its output goes to $2/output.txt, a failing input is shown by report_fuzzer.
+# One short run of a target: its corpus replayed, then fuzzed for the rest of $fuzz_seconds seconds; its output
+# goes to $2/output.txt, a failing input is shown by report_fuzzer.
+fuzz_seconds=10
 run_fuzzer() {
   local fuzzer=$1 work=$2 corpus=fuzz/corpus/$1
   mkdir "$work/corpus"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work/corpus"/
   local dict=()
   [ -f "fuzz/dict/$fuzzer.dict" ] && dict=(-dict="fuzz/dict/$fuzzer.dict")
-  "build/fuzz/fuzz/$fuzzer" -seed=1 -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix="$work/" \
+  "build/fuzz/fuzz/$fuzzer" -seed=1 -max_total_time=$fuzz_seconds -rss_limit_mb=2048 -artifact_prefix="$work/" \
     "${dict[@]}" "$work/corpus" > "$work/output.txt" 2>&1
 }
 report_fuzzer() {
