@@ -57,6 +57,9 @@ void CDesktopView::RenderThreadEntry(CApp &app)
     RenderThreadLoop(handOver);
     handOver.SetResourceHandler(nullptr);
     TearDownContext();
+    // SDL's per-thread data (the current GL context, the error text) is freed on exit only for threads SDL
+    // started itself.
+    SDL_TLSCleanup();
 
     CCore::ClearThreadID();
 }

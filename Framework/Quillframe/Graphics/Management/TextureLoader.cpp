@@ -5,6 +5,7 @@
 #include "Graphics/Management/PNG/load_png.h"
 #include "Graphics/Management/PVR/PVRTextures.h"
 #include "Graphics/Management/Texture.h"
+#include "Graphics/Management/TextureManager.h"
 #include "IO/File/BaseFileIO.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
@@ -36,6 +37,18 @@ CTextureLoader::CTextureLoader(CBaseFileIO *fileIO) : m_fileIO(fileIO)
 CTextureLoader::~CTextureLoader()
 {
     Stop();
+    for (CTextureManager *manager : m_managers)
+        manager->ForgetLoader();
+}
+
+void CTextureLoader::AttachManager(CTextureManager *manager)
+{
+    m_managers.push_back(manager);
+}
+
+void CTextureLoader::DetachManager(CTextureManager *manager)
+{
+    m_managers.erase(std::remove(m_managers.begin(), m_managers.end(), manager), m_managers.end());
 }
 
 void CTextureLoader::Stop()

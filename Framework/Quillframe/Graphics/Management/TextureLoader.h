@@ -12,6 +12,7 @@
 #include <vector>
 
 class CBaseFileIO;
+class CTextureManager;
 class CFilePolicy;
 class CTexture;
 
@@ -81,6 +82,11 @@ public:
     // for a decode of one of them to end: their owner is about to destroy them. The thread runs on for others.
     void DetachTextures(const std::vector<const CTexture *> &textures);
 
+    // Managers that use this loader, main thread only: a loader destroyed first tells each to forget it, so a
+    // manager's own destruction never reaches a freed loader, whichever its owner destroys first.
+    void AttachManager(CTextureManager *manager);
+    void DetachManager(CTextureManager *manager);
+
     // Listeners are not owned; the same one may be added twice.
     void AddListener(ITextureLoaderListener *listener);
     // Removes every registration of the listener.
@@ -96,6 +102,7 @@ private:
     const CFilePolicy *PolicyForLocation(int location) const;
 
     CBaseFileIO *m_fileIO;
+    std::vector<CTextureManager *> m_managers;
     std::unique_ptr<ITextureLoaderListener> m_platformLoader;
 
     std::mutex m_queueLock;

@@ -27,6 +27,8 @@ std::atomic<bool> g_legacySpriteFallback {false};
 
 CTextureManager::CTextureManager(CTextureLoader *loader, CBaseFileIO *fileIO) : m_loader(loader), m_fileIO(fileIO)
 {
+    if (m_loader != nullptr)
+        m_loader->AttachManager(this);
 }
 
 CTextureManager::~CTextureManager()
@@ -34,6 +36,7 @@ CTextureManager::~CTextureManager()
     // The loader may outlive the manager: it must not reach the textures destroyed with it.
     if (m_loader == nullptr)
         return;
+    m_loader->DetachManager(this);
     std::vector<const CTexture *> textures;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);

@@ -166,6 +166,9 @@ public:
     // The registry lock; the render thread holds it through its texture pass.
     std::recursive_mutex &GetLock() { return m_lock; }
 
+    // Called by a loader destroyed before this manager: nothing reaches it afterwards.
+    void ForgetLoader() { m_loader = nullptr; }
+
 private:
     struct STextureEntry
     {

@@ -435,3 +435,19 @@ TEST(TextureManagerLifetime, DestroyingTheManagerFirstDetachesItsTexturesFromThe
     EXPECT_EQ(loader.GetQueueLength(), 0u);
     EXPECT_EQ(events.Events(), (std::vector<std::string>{"0 ui"}));
 }
+
+// A loader destroyed before its manager leaves the manager without a loader: the manager's own destruction,
+// and its use until then, never reach the freed loader (ASan holds the first).
+TEST(TextureManagerLifetime, DestroyingTheLoaderFirstLeavesTheManagerWithoutIt)
+{
+    GetScreenMetrics()->textureQuality = SScreenMetrics::kTextureQualityLow;
+    std::unique_ptr<CDesktopFileIO> fileIO = MakeFileIO();
+    auto loader = std::make_unique<CTextureLoader>(fileIO.get());
+    CTextureManager manager(loader.get(), fileIO.get());
+    ASSERT_TRUE(manager.LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+    manager.LoadTexture("ui");
+    EXPECT_EQ(loader->GetQueueLength(), 1u);
+    loader.reset();
+    manager.ProcessLoader();
+    manager.LoadTexture("ui");
+}
