@@ -472,47 +472,62 @@ CTextureManager::tMapStringSpriteInfo CTextureManager::GetSpritesInTexture(const
 SSpriteInfo *CTextureManager::AddSpriteInfoStruct(const std::string &texture, const std::string &sprite,
                                                   std::unique_ptr<SSpriteInfo> info)
 {
-    const std::unique_lock<std::shared_mutex> sprites(m_spriteLock);
-    auto sheet = m_sprites.find(texture);
-    if (sheet == m_sprites.end())
+    // Logged after the sprite lock is released: the log's own locks are never taken under it.
+    bool sheetMissing = false;
+    bool duplicate = false;
+    SSpriteInfo *registered = nullptr;
     {
+        const std::unique_lock<std::shared_mutex> sprites(m_spriteLock);
+        auto sheet = m_sprites.find(texture);
+        sheetMissing = sheet == m_sprites.end();
+        if (!sheetMissing)
+        {
+            auto found = sheet->second.find(sprite);
+            duplicate = found != sheet->second.end();
+            if (duplicate)
+            {
+                registered = found->second;
+                const std::string name = registered->name;
+                *registered = std::move(*info);
+                registered->name = name;
+            }
+            else
+            {
+                info->name = sprite;
+                registered = info.get();
+                m_ownedSprites.push_back(std::move(info));
+                sheet->second[sprite] = registered;
+            }
+        }
+    }
+    if (sheetMissing)
         QX_PRINT("Texture Not Found ('%s').", texture.c_str());
-        return nullptr;
-    }
-    auto found = sheet->second.find(sprite);
-    if (found != sheet->second.end())
-    {
+    else if (duplicate)
         QX_PRINT("Duplicate sprite info id ('%s').", sprite.c_str());
-        SSpriteInfo *registered = found->second;
-        const std::string name = registered->name;
-        *registered = std::move(*info);
-        registered->name = name;
-        return registered;
-    }
-    info->name = sprite;
-    SSpriteInfo *registered = info.get();
-    m_ownedSprites.push_back(std::move(info));
-    sheet->second[sprite] = registered;
     return registered;
 }
 
 void CTextureManager::AddAnimationStruct(const std::string &texture, const std::string &animation,
                                          std::unique_ptr<SAnimationInfo> info)
 {
-    const std::unique_lock<std::shared_mutex> sprites(m_spriteLock);
-    auto sheet = m_animations.find(texture);
-    if (sheet == m_animations.end())
+    // Logged after the sprite lock is released, as for sprites.
+    bool sheetMissing = false;
+    bool duplicate = false;
     {
+        const std::unique_lock<std::shared_mutex> sprites(m_spriteLock);
+        auto sheet = m_animations.find(texture);
+        sheetMissing = sheet == m_animations.end();
+        duplicate = !sheetMissing && sheet->second.count(animation) != 0;
+        if (!sheetMissing && !duplicate)
+        {
+            sheet->second[animation] = info.get();
+            m_ownedAnimations.push_back(std::move(info));
+        }
+    }
+    if (sheetMissing)
         QX_PRINT("Texture Not Found ('%s').", texture.c_str());
-        return;
-    }
-    if (sheet->second.count(animation))
-    {
+    else if (duplicate)
         QX_PRINT("Duplicate animation info id ('%s').", animation.c_str());
-        return;
-    }
-    sheet->second[animation] = info.get();
-    m_ownedAnimations.push_back(std::move(info));
 }
 
 SAnimationInfo *CTextureManager::GetAnimationInfoPtr(const std::string &texture, const std::string &animation)
