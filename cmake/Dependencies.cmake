@@ -23,7 +23,6 @@ target_include_directories(utf8cpp SYSTEM INTERFACE ${UTF8CPP_INCLUDE_DIR})
 
 if(QF_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
 if(QF_BUILD_BENCH)
   find_package(benchmark REQUIRED)

@@ -304,6 +304,29 @@ protected:
     }
     ~AircraftOnHarbour() override { map = nullptr; }
 
+    // A tower placeable anywhere, for an aircraft to carry.
+    CBaseTower *AddCarriedTower()
+    {
+        auto *carried = new CBaseTower(towers.GetTowerIds());
+        carried->SetPosition(CVec2(60.0f, 100.0f));
+        carried->m_properties.canBePlacedAnywhere = true;
+        carried->m_properties.placementRadius = 14.0f;
+        towers.Add(carried);
+        return carried;
+    }
+
+    // Another small tower's footprint at a carried tower's drop place.
+    static STowerFootprint SmallFootprintAt(CVec2 target)
+    {
+        STowerFootprint footprint;
+        footprint.position = target;
+        footprint.radius = 5.0f;
+        footprint.canBePlacedAnywhere = false;
+        footprint.canBePlacedOnPath = true;
+        footprint.canBePlacedInWater = true;
+        return footprint;
+    }
+
     std::unique_ptr<CDesktopFileIO> fileIO;
     CTextureLoader loader;
     CTextureManager textures;
@@ -319,11 +342,7 @@ protected:
 TEST_F(AircraftOnHarbour, TheRedeploymentCycle)
 {
     ASSERT_TRUE(loaded);
-    auto *carried = new CBaseTower(towers.GetTowerIds());
-    carried->SetPosition(CVec2(60.0f, 100.0f));
-    carried->m_properties.canBePlacedAnywhere = true;
-    carried->m_properties.placementRadius = 14.0f;
-    towers.Add(carried);
+    CBaseTower *carried = AddCarriedTower();
     CMovedTowers moves(events);
     const CVec2 target(150.0f, 200.0f);
     CAircraft *carrier = Fly(CVec2(60.0f, 160.0f), CAircraft::kFollowPlayer, 400.0f);
@@ -335,12 +354,7 @@ TEST_F(AircraftOnHarbour, TheRedeploymentCycle)
     ASSERT_TRUE(carrier->IsCarrying());
     EXPECT_TRUE(carrier->IsPausedForPickup());
     EXPECT_FALSE(carried->m_enabled);
-    STowerFootprint other;
-    other.position = target;
-    other.radius = 5.0f;
-    other.canBePlacedAnywhere = false;
-    other.canBePlacedOnPath = true;
-    other.canBePlacedInWater = true;
+    const STowerFootprint other = SmallFootprintAt(target);
     EXPECT_FALSE(harbour.CanPlaceAt(other, nullptr)); // the drop place is held
 
     const CVec2 held = carrier->GetPosition();
@@ -362,23 +376,14 @@ TEST_F(AircraftOnHarbour, TheRedeploymentCycle)
 TEST_F(AircraftOnHarbour, TheDropPlaceIsFreedWhenTheCarriedTowerLeft)
 {
     ASSERT_TRUE(loaded);
-    auto *carried = new CBaseTower(towers.GetTowerIds());
-    carried->SetPosition(CVec2(60.0f, 100.0f));
-    carried->m_properties.canBePlacedAnywhere = true;
-    carried->m_properties.placementRadius = 14.0f;
-    towers.Add(carried);
+    CBaseTower *carried = AddCarriedTower();
     const CVec2 target(150.0f, 200.0f);
     CAircraft *carrier = Fly(CVec2(60.0f, 160.0f), CAircraft::kFollowPlayer, 400.0f);
     carrier->StartRedeploy(carried->GetId(), target, CAircraft::kFollowPlayer);
     for (int steps = 0; steps < 600 && !carrier->IsCarrying(); ++steps)
         Step();
     ASSERT_TRUE(carrier->IsCarrying());
-    STowerFootprint other;
-    other.position = target;
-    other.radius = 5.0f;
-    other.canBePlacedAnywhere = false;
-    other.canBePlacedOnPath = true;
-    other.canBePlacedInWater = true;
+    const STowerFootprint other = SmallFootprintAt(target);
     ASSERT_FALSE(harbour.CanPlaceAt(other, nullptr));
 
     towers.Remove(carried);
@@ -392,11 +397,7 @@ TEST_F(AircraftOnHarbour, TheDropPlaceIsFreedWhenTheCarriedTowerLeft)
 TEST_F(AircraftOnHarbour, ANewRedeploymentPutsTheCarriedTowerDown)
 {
     ASSERT_TRUE(loaded);
-    auto *carried = new CBaseTower(towers.GetTowerIds());
-    carried->SetPosition(CVec2(60.0f, 100.0f));
-    carried->m_properties.canBePlacedAnywhere = true;
-    carried->m_properties.placementRadius = 14.0f;
-    towers.Add(carried);
+    CBaseTower *carried = AddCarriedTower();
     const CVec2 target(150.0f, 200.0f);
     CAircraft *carrier = Fly(CVec2(60.0f, 160.0f), CAircraft::kFollowPlayer, 400.0f);
     carrier->StartRedeploy(carried->GetId(), target, CAircraft::kFollowPlayer);
@@ -411,12 +412,7 @@ TEST_F(AircraftOnHarbour, ANewRedeploymentPutsTheCarriedTowerDown)
     EXPECT_EQ(carried->GetPosition(), target);
     EXPECT_FALSE(carrier->IsCarrying());
     EXPECT_FALSE(carrier->IsPausedForPickup());
-    STowerFootprint other;
-    other.position = target;
-    other.radius = 5.0f;
-    other.canBePlacedAnywhere = false;
-    other.canBePlacedOnPath = true;
-    other.canBePlacedInWater = true;
+    const STowerFootprint other = SmallFootprintAt(target);
     EXPECT_TRUE(harbour.CanPlaceAt(other, nullptr));
 }
 } // namespace
