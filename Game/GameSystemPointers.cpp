@@ -64,6 +64,13 @@ void DeleteOwned(T *&system)
     delete system;
     system = nullptr;
 }
+
+// What the player profile reaches of the bundle, as it stands now.
+SPlayerProfileSystems ProfileSystemsOf(const CGameSystemPointers &bundle)
+{
+    return {bundle.m_pEventManager, bundle.m_pGameCenterInterface, bundle.m_pProfanityFilterConfig,
+            bundle.m_pBattleCardList, bundle.m_pApp != nullptr ? bundle.m_pApp->GetVersion().GetValue() : 0};
+}
 } // namespace
 
 class CGameSystemPointers::CTowerWarmUpCopy final : public CTowerWarmUpWorld
@@ -81,7 +88,10 @@ public:
         m_copy->m_pAircraftManager = m_aircraft.get();
         // No match of a live side: its profile and side number stay out of the pass.
         m_copy->m_pGameProfile = nullptr;
-        m_profile->m_pSystemPointers = m_copy.get();
+        // A scratch profile: the pass never saves it.
+        m_profile->SetSavable(false);
+        m_profile->SetDeviceFilesEnabled(false);
+        m_profile->SetSystemPointers(m_copy.get(), ProfileSystemsOf(*m_copy));
         m_aircraft->SetSystemPointers(m_copy.get());
         bundle = m_copy.get();
         side.weaponFactory = original.m_pWeaponFactory;
@@ -234,7 +244,7 @@ void CGameSystemPointers::AttachSystems()
     m_pManualWeaponManager->Subscribe(m_pEventManager);
     m_pRoundManager->m_pSystemPointers = this;
     AttachRoundSide();
-    m_pProfile->m_pSystemPointers = this;
+    m_pProfile->SetSystemPointers(this, ProfileSystemsOf(*this));
     m_pGiftingManager->m_pSystemPointers = this;
     m_pPremiumItemsManager->m_pSystemPointers = this;
     m_pDisconnectHelper->SetSystemPointers(this);

@@ -1,33 +1,324 @@
 #pragma once
 
 #include "Game/Factories/BattleCardUnlocks.h"
+#include "Game/Objects/Profile/PlayerProfileRecords.h"
+#include "Networking/QXAPI/QXFileClient.h"
 
+#include <array>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
+class CBaseFileIO;
 class CBattleCardDataList;
+class CEventManager;
+class CGameCenterInterface;
 class CGameSystemPointers;
+class CProfanityFilterConfig;
+class IEvent;
 struct SBattleCardInfo;
 
-// Stand-in: loads and saves no profile yet; answers only whether a battle card is unlocked.
+// What the profile reaches of the game's systems. The game fills it from its bundle, which the profile cannot
+// include; every pointer may be null (nothing is sent, looked up or masked then).
+struct SPlayerProfileSystems
+{
+    CEventManager *eventManager = nullptr;
+    CGameCenterInterface *gameCenter = nullptr;
+    CProfanityFilterConfig *profanityFilter = nullptr;
+    CBattleCardDataList *battleCards = nullptr;
+    // The running application's version, major * 10000 + minor * 100 + patch.
+    std::int32_t appVersion = 0;
+};
+
+// The clocks the profile reads; tests inject their own.
+struct SPlayerProfileClocks
+{
+    using tClock = std::function<std::int64_t()>;
+
+    // Wall clock, milliseconds since 1970 (UTC). Empty: the system clock.
+    tClock localMS;
+    // Server clock, milliseconds since 1970. Empty: the web API's estimate of the server's clock.
+    tClock serverMS;
+};
+
+// The persistent record of one player: currencies, counters of play, unlocks, inventories, decks, clans,
+// purchases and device settings, with the bookkeeping that decides when it is saved and uploaded. One
+// instance is the local player's; every other one (a non-local side, the tower warm-up copy, the save-conflict
+// view) is a scratch record that is never saved. Main thread only, except that the warm-up thread constructs
+// and uses a scratch profile of its own: construction reads no process-wide value.
+//
+// Validity: a new profile is not valid. Only a successful load makes it valid (MarkValid, for the load path);
+// an invalid profile is never applied, saved or uploaded, so a default record can never replace a player's
+// saved one.
 class CPlayerProfileV1 : public IBattleCardUnlocks
 {
 public:
-    ~CPlayerProfileV1() override;
+    // The routine upload interval when the server settings give none, in seconds.
+    static constexpr double kDefaultUploadIntervalSeconds = 300.0;
+    // Upload levels of RequestUpload, applied by the next save.
+    static constexpr std::int32_t kUploadRoutine = 0;
+    static constexpr std::int32_t kUploadNone = 1;
+    static constexpr std::int32_t kUploadPriority = 2;
+    static constexpr std::int32_t kUploadNow = 3;
+    static constexpr std::size_t kMaxGuildMemberships = 10;
+    static constexpr std::uint32_t kMaxAgeYears = 30;
 
+    explicit CPlayerProfileV1(double uploadIntervalSeconds = kDefaultUploadIntervalSeconds);
+    ~CPlayerProfileV1() override;
+    CPlayerProfileV1(const CPlayerProfileV1 &) = delete;
+    CPlayerProfileV1 &operator=(const CPlayerProfileV1 &) = delete;
+
+    // Puts every value of play back to a fresh profile's. Leaves the version record, the kept newer document,
+    // the file name and place, the storage flags, validity, dirty, the pending upload level and the upload times.
+    void Reset();
+    // A fresh profile whose saved version is still 0 takes the running version as saved and higher version.
+    void SetSystemPointers(CGameSystemPointers *bundle, const SPlayerProfileSystems &systems);
+    CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
+    const SPlayerProfileSystems &GetSystems() const { return m_systems; }
+    void SetClocks(SPlayerProfileClocks clocks) { m_clocks = std::move(clocks); }
+    // Whether "local.settings" exists in the "Document" storage.
+    static bool HasLocalSettings(CBaseFileIO *fileIO);
+
+    // Validity and loading.
+    bool IsValid() const { return m_valid; }
+    // The reason is not stored.
+    void MarkInvalid(const std::string &reason);
+    bool IsLoading() const { return m_loading; }
+    // Clears the loading flag; the reason is not used.
+    void EndLoad(const std::string &reason);
+    // The menu's mark that it works from this profile; purchases and menu services wait for IsLoaded.
+    void SetLoaded() { m_loaded = true; }
+    // Marked loaded and valid: nothing is granted into a profile that cannot be saved.
+    bool IsLoaded() const { return m_loaded && m_valid; }
+
+    // Saving and uploading.
+    // pending level = max(pending, level); see the kUpload levels.
+    void RequestUpload(std::int32_t level);
+    std::int32_t GetPendingUploadLevel() const { return m_pendingUploadLevel; }
+    bool IsDirty() const { return m_dirty; }
+    void MarkDirty() { m_dirty = true; }
+    // True at once when clean; otherwise saves and tells whether the profile is clean afterwards.
+    bool SaveIfDirty(CBaseFileIO *fileIO, QXFileClientConflictCallback_t conflictCallback);
+    // Stand-in: writes no file yet. Refuses a scratch profile (with an assertion), a missing file access and an
+    // invalid profile, keeping dirty and the pending level; false whenever nothing was written.
+    bool Save(CBaseFileIO *fileIO, QXFileClientConflictCallback_t conflictCallback);
+    // Stand-in: uploads nothing yet. False for an invalid profile.
+    bool UploadProfile(bool priority, QXFileClientConflictCallback_t conflictCallback);
+    void EnableSaving() { m_savingEnabled = true; }
+    void DisableSaving() { m_savingEnabled = false; }
+    bool IsSavingEnabled() const { return m_savingEnabled; }
+    // A scratch profile is made not savable once, before use.
+    void SetSavable(bool savable) { m_savable = savable; }
+    bool IsSavable() const { return m_savable; }
+    void SetDeviceFilesEnabled(bool enabled) { m_deviceFilesEnabled = enabled; }
+    bool AreDeviceFilesEnabled() const { return m_deviceFilesEnabled; }
+    void SetUploadInterval(double seconds) { m_uploadInterval = seconds; }
+    double GetUploadInterval() const { return m_uploadInterval; }
+    void SetFileName(const std::string &name) { m_fileName = name; }
+    const std::string &GetFileName() const { return m_fileName; }
+    const std::string &GetDirectory() const { return m_directory; }
+    std::int32_t GetStorageLocation() const { return m_storageLocation; }
+    // directory + "/" + prefix + name (no "/" under the empty directory); the profile's file name for "".
+    std::string GetFilePath(const std::string &name = std::string(), const std::string &prefix = std::string()) const;
+    // Whether the profile file exists in the storage its location names (1 "Cache", else "Document").
+    bool ProfileFileExists(CBaseFileIO *fileIO) const;
+    // Enables saving and loads the profile file of the current directory; sets the loading flag.
+    bool LoadFromCurrentDirectory(CBaseFileIO *fileIO, bool allowFallback);
+
+    // Makes a just-loaded profile the running game's one. Refused, with an assertion and no change, for an
+    // invalid profile, one whose saving is disabled and a scratch profile.
+    void Apply();
+    // "total_spent_in_usd" and "num_purchases" as analytics custom values.
+    void ReportPurchaseTotals() const;
+
+    // Small accessors.
+    std::int32_t GetTowerInventoryCount(std::uint64_t towerType) const;
+    // Takes one one-use tower; false, changing nothing, when none is owned.
+    bool UseTowerFromInventory(std::uint64_t towerType);
+    // Card-battle counts for game type 3, standard ones otherwise.
+    std::uint64_t GetWins(eGameType type) const;
+    std::uint64_t GetLosses(eGameType type) const;
+    // Wins / losses, each taken as 1 when it is 0 or 1.
+    float GetWinLossRatio() const;
+    void SetFeatureSeen(const std::string &feature, std::int32_t seen);
+    bool HasFeatureEntry(const std::string &feature) const;
+    void SetPlayedInfo(const std::string &opponent, const SPlayedInfo &info);
+
+    // Currency ledger. Adding never wraps (a sum past 2^64 - 1 leaves the counter), spending stops at 0; every
+    // change is reported to analytics as "CurrencyAdd" or "CurrencySpend". Game type 3 counts as card battle.
+    void AddBattleScore(const std::uint64_t &amount, const std::string &description);
+    // No upper limit; does not mark the profile dirty.
+    void AddEnergy(const std::uint64_t &amount, const std::string &description, bool markAsPurchase);
+    // Starts the recharge clock when the energy first drops below the maximum; does not mark dirty.
+    void SpendEnergy(const std::uint64_t &amount, const std::string &description);
+    // Seconds per energy point: the interval, divided by the power-cell divisor while "PowerCell" is owned.
+    std::uint64_t GetEnergyRechargeRate() const;
+    void SetEnergyRechargeInterval(std::uint64_t seconds) { m_items.EnergyRechargeRate = seconds; }
+    void SetPowerCellDivisor(std::uint64_t divisor) { m_items.powerCellDivisor = divisor; }
+    void AddMedallions(const std::uint64_t &amount, const std::string &description, bool markAsPurchase);
+    void SpendMedallions(const std::uint64_t &amount, const std::string &description);
+    void SetMedallionWinsWeekly(const std::uint64_t &value, const std::string &description);
+    void AddMedallionWinsTotal(const std::uint64_t &amount);
+    // keepStreak leaves the win streak alone, as tournaments do.
+    void AddWins(std::uint32_t count, const std::string &description, eGameType type, bool tournament, bool keepStreak);
+    void AddLosses(std::uint32_t count, const std::string &description, eGameType type, bool tournament);
+    // Takes back one provisional loss ("TemporaryLoss") and restores the win streak it ended. Counters stop at 0.
+    void RemoveTemporaryLoss(eGameType type, bool tournament);
+    void RemoveLosses(std::uint32_t count, const std::string &description);
+    void AddWholeTournamentWins(std::uint32_t count, const std::string &description, eGameType type);
+    void AddWholeTournamentLosses(std::uint32_t count, const std::string &description, eGameType type);
+    // The eighteen win and loss counters; "Played", the streaks and the battle counters stay.
+    void ResetWinsAndLosses();
+
+    // Unlocks, premiums, decals and inventory. None marks the profile dirty: callers save.
+    // Tower type 0 is refused with an assertion. The first unlock of the Cobra tower grants "CobraTower".
+    void UnlockTower(const std::uint64_t &towerType, bool unlock);
+    // A tier never goes down.
+    void UnlockTowerUpgrade(const std::uint64_t &towerType, std::uint32_t tier);
+    bool IsTowerLocked(const std::uint64_t &towerType) const;
+    // True without a record or below the tier.
+    bool IsTowerUpgradeLocked(const std::uint64_t &towerType, std::uint32_t tier) const;
+    void AddDecal(const std::string &decal);
+    bool IsDecalLocked(const std::string &decal) const;
+    void AddDecalBundle(const std::string &bundle);
+    bool IsDecalBundleLocked(const std::string &bundle) const;
+    // Remembers a bundle whose purchase is under way, with the decals on offer; a bundle of the same name that
+    // was pending is replaced, others stay pending.
+    void SetPendingDecalBundle(const std::string &bundle, const std::vector<std::string> &decals);
+    // Grants the named pending bundle and its decals, sends CDecalBundleUnlocked; false when it is not pending,
+    // so a repeated delivery grants nothing.
+    bool UnlockPendingDecalBundle(const std::string &bundle);
+    // Grants every pending bundle; false when none was pending.
+    bool UnlockPendingDecalBundle();
+    bool HasPremium(const std::string &premium) const;
+    void SetPremium(const std::string &premium, bool owned);
+    bool HasClubRoomEntryPremium() const;
+    // Changes this profile only, unlocks cards the membership earns, sends CClubPurchased.
+    void SetClubRoomEntryPremium(bool owned);
+    void AddTowerToInventory(std::uint64_t towerType);
+    void UnlockProjectileSkin(const std::string &skin);
+    void UnlockTowerSkin(const std::string &skin);
+    void SetTowerSkinActive(const std::string &skin, bool active);
+
+    // Battle cards.
     // False, with an assertion, for a card the battle-card list does not hold.
     bool IsCardUnlocked(const std::string &card) override;
     bool MeetsCardUnlockRequirements(const SBattleCardInfo &card) const;
+    // Stand-in: card progress is not counted yet, so no card is earned.
+    void UnlockEarnedCards();
+
+    // New items and features. None of the markers marks the profile dirty.
+    void AddNewItem(const std::string &category, std::int32_t id);
+    bool IsItemNew(const std::string &category, std::int32_t id) const;
+    // Erases the category once it is empty.
+    void RemoveNewItem(const std::string &category, std::int32_t id);
+    // Items of every category, plus each powers feature that is listed and not seen.
+    std::uint32_t GetNumNewItems() const;
+    bool HasNewItems() const;
+    // True unless listed and not seen.
+    bool IsNewFeatureSeen(const std::string &feature) const;
+    // True only when listed and seen.
+    bool HasSeenFeature(const std::string &feature) const;
+    void MarkFeatureSeen(const std::string &feature);
+    void MarkFeatureUnseen(const std::string &feature);
+
+    // Seen lists and markers.
+    void SetTimeLimitItemFirstSeen(const std::string &item, std::uint64_t time);
+    std::uint64_t GetTimeLimitItemFirstSeen(const std::string &item) const;
+    bool HasViewedScreenHelp(const std::string &name) const;
+    void SetViewedScreenHelp(const std::string &name, bool viewed);
+    bool HasViewedRuleSet(const std::string &name) const;
+    void SetViewedRuleSet(const std::string &name, bool viewed);
+    bool HasSeenOfferInitial(const std::string &offer) const;
+    void SetOfferSeenInitial(const std::string &offer, bool seen);
+    bool HasSeenOffer24HRemain(const std::string &offer) const;
+    void SetOfferSeen24HRemain(const std::string &offer, bool seen);
+    // "EventID_<id>" and "EventGiftID_<id>" in "OfferSeen_Initial".
+    bool IsEventSeen(const std::string &event) const;
+    void SetEventSeen(const std::string &event, bool seen);
+    bool IsEventGiftClaimed(const std::string &event) const;
+    void SetEventGiftClaimed(const std::string &event, bool claimed);
+
+    // Opponents, following, clans and other records.
+    void AddPlayedOpponent(const std::string &opponent);
+    bool HasPlayedOpponent(const std::string &opponent) const;
+    std::uint32_t GetWinStreakAgainst(const std::string &opponent) const;
+    void RecordWinAgainst(const std::string &opponent);
+    void ResetWinStreakAgainst(const std::string &opponent);
+    // An empty id is ignored.
+    void AddFollowing(const std::string &player);
+    void RemoveFollowing(const std::string &player);
+    bool IsFollowing(const std::string &player) const;
+    // At most ten entries, newest first; a pending request is lapsed by the next membership.
+    void AddGuildMembership(const std::string &id, const std::string &name, bool pending);
+    // The newest entry of the clan is marked left unless the flag is set.
+    void EndGuildMembership(const std::string &id, bool flag);
+    // "SyncClock" = now moved back min(age, 30) calendar years; 29 February becomes 28 February.
+    void SetAgeYears(std::uint32_t age);
+    bool HasProviderLinkTry(std::int32_t provider) const;
+    // The player name masked, else the open web-API account's display name, else the signed-in Game Center
+    // alias masked, else "PLAYER".
+    std::string GetDisplayName() const;
+
+    // Version record.
+    std::array<std::int32_t, 3> m_originalVersion{}; // major, minor, patch of the creating program
+    std::string m_lastWelcomeSeen = "1.0";
+    std::int32_t m_savedVersion = 0;
+    std::int32_t m_higherVersion = 0;
+    // A newer program's whole document ("HigherVersionProfile"), kept as text.
+    std::string m_higherVersionProfile;
+    // True after construction and Reset; false once a non-empty document has been read.
+    bool m_fresh = true;
+    // "IAPHistory": 32 lower-case hexadecimal digits.
+    std::string m_profileId;
+
+    // Values of play, by document group.
+    SProfileLevels m_levels;
+    SProfileItems m_items;
+    SProfileUnlocks m_unlocks;
+    SProfileTracking m_tracking;
+    SProfileFeatures m_features;
+    SProfileSocial m_social;
+    // "TotalZorbsPopped": Zorbs popped on the local side over every match.
+    std::uint64_t m_lifetimePops = 0;
+    // "DateTime": seconds since 1970 (UTC) of the last write.
+    std::int64_t m_dateTime = 0;
+    SProfileDevice m_device;
+    // "MatchmakingWaitTime", seconds; a construction value only, not a value of play.
+    float m_matchmakingWaitTime = -1.0f;
+
+protected:
+    // The load path's mark of a successfully loaded (or rightly empty) profile.
+    void MarkValid() { m_valid = true; }
+
+private:
+    std::int64_t LocalNowMS() const;
+    std::int64_t ServerNowMS() const;
+    // Stand-in for the file reader: reads nothing yet.
+    bool InternalLoad(CBaseFileIO *fileIO, const std::string &fileName, bool allowFallback);
+    void UnlockStarterTowers();
+    // Sent at once; deleted when there is no event manager.
+    void SendProfileEvent(IEvent *event) const;
+    void GrantDecalBundle(const std::string &bundle, const std::vector<std::string> &decals);
 
     CGameSystemPointers *m_pSystemPointers = nullptr;
-    // The game's battle cards; null until the game has made them.
-    CBattleCardDataList *m_pBattleCardList = nullptr;
-    // "UnlockedCards": cards granted or won.
-    std::vector<std::string> m_unlockedCards;
-    // "Towers" with their "TowerUpgrades" tier, by tower type flag.
-    std::map<std::uint64_t, std::uint32_t> m_towerTiers;
-    // Zorbs popped on the local side over every match.
-    std::uint64_t m_lifetimePops = 0;
+    SPlayerProfileSystems m_systems;
+    SPlayerProfileClocks m_clocks;
+
+    // Storage and life cycle.
+    std::string m_fileName = "TestProfile";
+    std::string m_directory;
+    std::int32_t m_storageLocation = 0; // 1 "Cache", else "Document"
+    bool m_savingEnabled = false;
+    bool m_savable = true;
+    bool m_deviceFilesEnabled = true;
+    bool m_dirty = false;
+    std::int32_t m_pendingUploadLevel = kUploadRoutine;
+    double m_lastUploadTime = 0.0; // seconds of the media clock
+    double m_uploadInterval = kDefaultUploadIntervalSeconds;
+    bool m_publicStatsChanged = false;
+    bool m_valid = false;
+    bool m_loading = false;
+    bool m_loaded = false;
 };
