@@ -430,7 +430,7 @@ TEST(GameSystemPointers, HandsItselfToTheSystemsThatPointBack)
          {systems.zorbs->m_pSystemPointers, systems.weaponTasks->m_pSystemPointers, systems.towers->m_pSystemPointers,
           systems.paths->m_pSystemPointers, systems.aircraft->m_pSystemPointers,
           systems.manualWeapons->m_pSystemPointers, systems.rounds->m_pSystemPointers,
-          systems.profile->m_pSystemPointers, systems.gifting.m_pSystemPointers,
+          systems.profile->GetSystemPointers(), systems.gifting.m_pSystemPointers,
           systems.premiumItems->m_pSystemPointers, systems.disconnectHelper->m_pSystemPointers})
         EXPECT_EQ(pointer, bundle);
     EXPECT_NE(bundle->m_pTournamentSeasonData, nullptr);

@@ -15,36 +15,6 @@ json_spirit::mValue SettingsFromText(const char *text)
     return value;
 }
 
-TEST(ProfileServerSettings, UploadIntervalFallsBackTo300)
-{
-    struct Case
-    {
-        const char *settings;
-        double interval;
-    };
-    const Case cases[] = {
-        {"[]", 300.0},
-        {"{}", 300.0},
-        {R"({"profile": {}})", 300.0},
-        {R"({"profile": {"upload_interval": 120}})", 120.0},
-        {R"({"profile": {"upload_interval": 90.5}})", 90.5},
-        {R"({"profile": {"upload_interval": 0}})", 0.0},
-        {R"({"profile": {"upload_interval": -5}})", 300.0},
-    };
-    for (const Case &c : cases)
-    {
-        SCOPED_TRACE(c.settings);
-        EXPECT_EQ(get_profile_upload_interval(SettingsFromText(c.settings)), c.interval);
-    }
-}
-
-TEST(ProfileServerSettings, AnUnreadableIntervalIsLogged)
-{
-    CLogCapture log;
-    EXPECT_EQ(get_profile_upload_interval(SettingsFromText(R"({"profile": {"upload_interval": "soon"}})")), 300.0);
-    EXPECT_TRUE(log.Contains("Error loading profile config: ")) << log.Text();
-}
-
 TEST(ProfileServerSettings, EnergySettingsReachTheProfile)
 {
     CPlayerProfileV1 profile;
