@@ -123,7 +123,8 @@ public:
     std::string GetFilePath(const std::string &name = std::string(), const std::string &prefix = std::string()) const;
     // Whether the profile file exists in the storage its location names (1 "Cache", else "Document").
     bool ProfileFileExists(CBaseFileIO *fileIO) const;
-    // Enables saving and loads the profile file of the current directory; sets the loading flag.
+    // Enables saving and loads the profile file of the current directory; sets the loading flag. The file reader
+    // is a stand-in that reads nothing yet, so the profile stays invalid and the result is false.
     bool LoadFromCurrentDirectory(CBaseFileIO *fileIO, bool allowFallback);
 
     // Makes a just-loaded profile the running game's one. Refused, with an assertion and no change, for an
