@@ -59,7 +59,7 @@ TEST_F(CPowerFactoryTest, ProgramPowersLoadFromTheCacheList)
     powers.LoadCacheList();
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    ASSERT_EQ(powers.GetCache()->records.size(), 4u);
+    ASSERT_EQ(powers.GetCache()->records.size(), 9u);
     const SPowerInfo *spikes = powers.GetInfoForType(PowerName::kTrackPower_RedHotSpikes);
     ASSERT_NE(spikes, nullptr);
     EXPECT_EQ(spikes->towerType, TowerType::kPower);
