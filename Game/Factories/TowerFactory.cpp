@@ -677,11 +677,12 @@ void CTowerFactory::ReadTowerModifier(const json_spirit::mObject &definition, CT
     values.Read(definition, modifier);
 
     JSON_PropertyReader &reader = m_propertyReader;
-    reader.Reset();
-    reader.properties = &definition;
     json_spirit::mObject targeting;
-    if (filter == nullptr || !reader.TryRead("TargetingFilter", targeting))
-        return;
+    {
+        const DefinitionReading::CRepositionedReader on(reader, definition);
+        if (filter == nullptr || !reader.TryRead("TargetingFilter", targeting))
+            return;
+    }
     if (m_side.weaponFactory == nullptr)
     {
         QX_PRINT("Tower modifier targeting filter not read: no weapon factory");
@@ -694,10 +695,13 @@ void CTowerFactory::ReadTowerModifier(const json_spirit::mObject &definition, CT
     } parts[] = {{"Include", STargetingFilterEntry::kInclude}, {"Exclude", STargetingFilterEntry::kExclude}};
     for (const auto &part : parts)
     {
-        reader.Reset();
-        reader.properties = &targeting;
         json_spirit::mObject entries;
-        if (reader.TryRead(part.key, entries))
+        bool present = false;
+        {
+            const DefinitionReading::CRepositionedReader on(reader, targeting);
+            present = reader.TryRead(part.key, entries);
+        }
+        if (present)
             m_side.weaponFactory->ReadTargetingFilter(entries, *filter, part.mode);
     }
 }
