@@ -291,6 +291,7 @@ TEST_F(FirePatternTest, RandomFireOnPlacementSpotsTriesATemporaryTowerOfTheType)
         }
     }
     m_world.side.createTower = nullptr;
+    m_map->SetSide(SMapSide());
 }
 
 TEST_F(FirePatternTest, TimerFireBurnsItsFuseThenStartsItsChildrenWithoutATarget)
