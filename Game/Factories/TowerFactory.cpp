@@ -10,7 +10,9 @@
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/DefinitionReading.h"
 #include "Game/Objects/Towers/TowerStatModifier.h"
+#include "Game/Objects/Weapons/TowerModifierReader.h"
 #include "Game/Objects/Weapons/TowerTargetingFilter.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
@@ -33,32 +35,8 @@ constexpr std::int32_t kMaxSubTowerDepth = 4;
 
 using namespace FlagNames;
 
-// Element i of the array, which must itself be an array.
-const json_spirit::mArray &ArrayAt(const json_spirit::mArray &array, std::size_t index, const std::string &key)
-{
-    const std::string name = key + "[" + std::to_string(index) + "]";
-    if (index >= array.size())
-        throw JSON_PropertyException(name, "No property or adjustment could be found at this index");
-    if (array[index].type() != json_spirit::array_type)
-        throw JSON_IncompatibleTypeException(name, "not an array");
-    return array[index].get_array();
-}
-
-// Every element of the array read as T; a mistyped element raises the reader's exception.
-template <class T>
-std::vector<T> ValuesOf(const json_spirit::mArray &array)
-{
-    JSON_PropertyReader reader;
-    reader.propertyArray = &array;
-    std::vector<T> values(array.size());
-    for (std::size_t index = 0; index < array.size(); ++index)
-    {
-        T value {};
-        reader.Read(static_cast<int>(index), value);
-        values[index] = value;
-    }
-    return values;
-}
+using DefinitionReading::ArrayAt;
+using DefinitionReading::ValuesOf;
 
 // An optional list of integers under the key; the list replaces the target when present.
 void TryReadInts(JSON_PropertyReader &reader, const std::string &key, std::vector<std::int32_t> &target)
@@ -688,79 +666,23 @@ std::uint8_t CTowerFactory::FilterAllowedTowers(std::vector<std::uint64_t> &towe
     return kAllowedTowers_Some;
 }
 
-namespace
-{
-// Puts the reader back on the definition when the modifier reading ends, also by an exception.
-class CRepositionOn
-{
-public:
-    CRepositionOn(JSON_PropertyReader &reader, const json_spirit::mObject &definition)
-        : m_reader(reader), m_definition(definition)
-    {
-    }
-    ~CRepositionOn()
-    {
-        m_reader.Reset();
-        m_reader.properties = &m_definition;
-    }
-    CRepositionOn(const CRepositionOn &) = delete;
-    CRepositionOn &operator=(const CRepositionOn &) = delete;
-
-private:
-    JSON_PropertyReader &m_reader;
-    const json_spirit::mObject &m_definition;
-};
-
-// [multiplier, addend] from the first two of the array's numbers.
-CTowerStatModifier::SStatPair StatPair(const json_spirit::mArray &array, const std::string &key)
-{
-    const std::vector<double> numbers = ValuesOf<double>(array);
-    if (numbers.size() < 2)
-        throw JSON_PropertyException(key + "[" + std::to_string(numbers.size()) + "]",
-                                     "No property or adjustment could be found at this index");
-    return {static_cast<float>(numbers[0]), static_cast<float>(numbers[1])};
-}
-
-const char *const kStatKeys[CTowerStatModifier::kStatCount] = {
-    "Cost", "TargetRange", "FireDelay", "Cooldown", "ProjectileLifetime", "ProjectileCutOff", "StatusDuration",
-    "StatusSpeedScale", "WeaponTargetingArc", "CashPerPop", "Damage", "MotionCurveLoops", "AbilityCooldown",
-    "PoppingPower", "DoublePierceChance", "AircraftSpeed", "CollectableMoney"};
-const char *const kFlagKeys[CTowerStatModifier::kFlagCount] = {"CanTargetCamo", "CanPopAllZorbs", "IsEnabled",
-                                                                "IsFunctionallyEnabled"};
-}
-
 void CTowerFactory::ReadTowerModifier(const json_spirit::mObject &definition, CTowerStatModifier &modifier,
                                       CTowerTargetingFilter *filter)
 {
     const tLock lock(GetLock());
-    const CRepositionOn reposition(m_propertyReader, definition);
+    CTowerModifierReader values(m_propertyReader, {this, kTowerTable_TowerType}, {this, kTowerTable_TargetingMode});
+    values.SetDisplayMaker([this](const std::string &name) -> CCompoundSprite * {
+        return LoadTowerCompound(name) != nullptr ? BuildSprite(name) : nullptr;
+    });
+    values.Read(definition, modifier);
+
     JSON_PropertyReader &reader = m_propertyReader;
-    reader.Reset();
-    reader.properties = &definition;
-    json_spirit::mObject values;
-    if (reader.TryRead("Modifier", values))
-    {
-        reader.properties = &values;
-        ReadModifierValues(modifier);
-    }
-
-    reader.Reset();
-    reader.properties = &definition;
-    json_spirit::mObject requirement;
-    if (reader.TryRead("ActiveTowerRequirement", requirement))
-    {
-        reader.properties = &requirement;
-        std::string type;
-        reader.Read("TowerType", type);
-        modifier.m_requiredTowerType = StringToFlag(kTowerTable_TowerType, type);
-        reader.Read("NumRequired", modifier.m_requiredCount);
-    }
-
-    reader.Reset();
-    reader.properties = &definition;
     json_spirit::mObject targeting;
-    if (filter == nullptr || !reader.TryRead("TargetingFilter", targeting))
-        return;
+    {
+        const DefinitionReading::CRepositionedReader on(reader, definition);
+        if (filter == nullptr || !reader.TryRead("TargetingFilter", targeting))
+            return;
+    }
     if (m_side.weaponFactory == nullptr)
     {
         QX_PRINT("Tower modifier targeting filter not read: no weapon factory");
@@ -773,81 +695,14 @@ void CTowerFactory::ReadTowerModifier(const json_spirit::mObject &definition, CT
     } parts[] = {{"Include", STargetingFilterEntry::kInclude}, {"Exclude", STargetingFilterEntry::kExclude}};
     for (const auto &part : parts)
     {
-        reader.Reset();
-        reader.properties = &targeting;
         json_spirit::mObject entries;
-        if (reader.TryRead(part.key, entries))
+        bool present = false;
+        {
+            const DefinitionReading::CRepositionedReader on(reader, targeting);
+            present = reader.TryRead(part.key, entries);
+        }
+        if (present)
             m_side.weaponFactory->ReadTargetingFilter(entries, *filter, part.mode);
-    }
-}
-
-void CTowerFactory::ReadModifierValues(CTowerStatModifier &modifier)
-{
-    JSON_PropertyReader &reader = m_propertyReader;
-    json_spirit::mArray array;
-    const auto stat = [&](CTowerStatModifier::eStat index)
-    {
-        if (reader.TryRead(kStatKeys[index], array))
-            modifier.m_stats[index] = StatPair(array, kStatKeys[index]);
-    };
-    const auto flag = [&](CTowerStatModifier::eFlag index)
-    {
-        if (!reader.TryRead(kFlagKeys[index], array))
-            return;
-        // A missing second element counts as false.
-        const std::vector<bool> pair = ValuesOf<bool>(array);
-        if (pair.empty())
-            throw JSON_PropertyException(std::string(kFlagKeys[index]) + "[0]",
-                                         "No property or adjustment could be found at this index");
-        modifier.m_flags[index] = {pair[0], pair.size() > 1 && pair[1]};
-    };
-    for (std::uint32_t index = CTowerStatModifier::kStat_Cost; index <= CTowerStatModifier::kStat_AircraftSpeed; ++index)
-        stat(static_cast<CTowerStatModifier::eStat>(index));
-    reader.TryReadFlags("TargetMode", modifier.m_targetMode, this, kTowerTable_TargetingMode);
-    flag(CTowerStatModifier::kFlag_CanTargetCamo);
-    flag(CTowerStatModifier::kFlag_CanPopAllZorbs);
-    if (reader.TryRead("PlacementRect", array))
-    {
-        for (std::size_t index = 0; index < modifier.m_placementRect.size(); ++index)
-            modifier.m_placementRect[index] = StatPair(ArrayAt(array, index, "PlacementRect"), "PlacementRect");
-    }
-    stat(CTowerStatModifier::kStat_CollectableMoney);
-    flag(CTowerStatModifier::kFlag_IsEnabled);
-    flag(CTowerStatModifier::kFlag_IsFunctionallyEnabled);
-    if (reader.TryRead("EnabledSubtasks", array))
-    {
-        JSON_PropertyReader entry;
-        for (std::size_t index = 0; index < array.size(); ++index)
-        {
-            entry.propertyArray = &ArrayAt(array, index, "EnabledSubtasks");
-            CTowerStatModifier::SSubtask subtask;
-            json_spirit::mArray path;
-            bool enabled = false;
-            entry.Read(0, subtask.slot);
-            entry.Read(1, path);
-            subtask.path = ValuesOf<std::int32_t>(path);
-            entry.Read(2, enabled);
-            modifier.SetSubtaskEnabled(subtask, enabled);
-        }
-    }
-    std::string display;
-    if (reader.TryRead("Display", display) && LoadTowerCompound(display) != nullptr)
-        modifier.SetDisplay(BuildSprite(display));
-    if (reader.TryRead("BaseDisplay", display) && LoadTowerCompound(display) != nullptr)
-        modifier.SetBaseDisplay(BuildSprite(display));
-    if (reader.TryRead("ActiveWeapon", array))
-    {
-        JSON_PropertyReader entry;
-        std::vector<std::pair<std::uint32_t, bool>> active;
-        for (std::size_t index = 0; index < array.size(); ++index)
-        {
-            entry.propertyArray = &ArrayAt(array, index, "ActiveWeapon");
-            std::pair<std::uint32_t, bool> slot;
-            entry.Read(0, slot.first);
-            entry.Read(1, slot.second);
-            active.push_back(slot);
-        }
-        modifier.m_activeWeapons = std::move(active);
     }
 }
 

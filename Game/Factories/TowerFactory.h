@@ -139,9 +139,9 @@ public:
     // Cloning a factory whose bundle's profile may not be saved asserts, and the clone is made anyway.
     CTowerFactory *Clone(CGameSystemPointers *bundle) const;
 
-    // Fills the modifier (and, when given, the targeting filter) from a modifier definition. Catches
-    // nothing: a missing required value or a mistyped one raises the reader's exception, the modifier
-    // filled up to that key.
+    // Fills the modifier (through CTowerModifierReader) and, when given, the targeting filter from a modifier
+    // definition. Catches nothing: a missing required value or a mistyped one raises the reader's exception,
+    // the modifier filled up to that key.
     void ReadTowerModifier(const json_spirit::mObject &definition, CTowerStatModifier &modifier,
                            CTowerTargetingFilter *filter);
 
@@ -196,8 +196,6 @@ private:
     using tUpgradeFrames = std::array<std::vector<SSpriteInfo *>, STowerInfo::kPathCount>;
     // Frame [path][level] of the icons or avatars; null beyond either list.
     SSpriteInfo *GetUpgradeFrame(std::uint64_t type, SUpgradeId upgrade, tUpgradeFrames STowerInfo::*frames);
-    // The values of a "Modifier" object, the reader positioned on it.
-    void ReadModifierValues(CTowerStatModifier &modifier);
     // The compound of that name from the tower sprite folder; null without a texture manager or file.
     SCompoundSprite *LoadTowerCompound(const std::string &name);
     // The keys of "Replace" and "Adjust" of a tower-upgrade object, the reader positioned on them.

@@ -298,6 +298,25 @@ void CAircraft::SetCustomFlightGraph(std::unique_ptr<CSparseGraph> graph)
     m_flightPath->SetNodes({0});
 }
 
+void CAircraft::SetCustomPath(const std::vector<CVec2> &points)
+{
+    if (points.empty())
+    {
+        SetCustomFlightGraph(nullptr);
+        return;
+    }
+    m_padPosition = CVec2();
+    // Without a scale no path is ridden; the points are kept as they are.
+    const float scale = m_radius > 0.0f ? m_radius : 1.0f;
+    SGraphNode route;
+    route.points.reserve(points.size());
+    for (const CVec2 &point : points)
+        route.points.push_back(point / scale);
+    auto graph = std::make_unique<CSparseGraph>();
+    graph->AddNode(route);
+    SetCustomFlightGraph(std::move(graph));
+}
+
 float CAircraft::GetPathLength() const
 {
     return m_flightPath != nullptr ? m_flightPath->GetLength() : 0.0f;

@@ -82,6 +82,10 @@ public:
     void SetFlightPath(std::int32_t index, bool onPath);
     // A graph of the aircraft's own (taken over), followed from route 0.
     void SetCustomFlightGraph(std::unique_ptr<CSparseGraph> graph);
+    // A flight path through the board points in order, as one route of a graph of the aircraft's own: the pad
+    // moves to the board's origin and the points are kept at the aircraft's scale, so riding the path passes
+    // through them. No points: no path (the aircraft parks on its owner).
+    void SetCustomPath(const std::vector<CVec2> &points);
     float GetPathLength() const;
     // Distance flown along the flight path.
     float GetPathProgress() const { return m_pathProgress; }

@@ -29,6 +29,8 @@ public:
     virtual float ModifyStatusSpeedScale(float value) const = 0;
     virtual float ModifyWeaponTargetingArc(float value) const = 0;
     virtual float ModifyAircraftSpeed(float value) const = 0;
+    // The speed of the tower's projectiles' movements, board units per second.
+    virtual float ModifyProjectileSpeed(float value) const = 0;
     virtual float ModifyExtraFloat(float value) const = 0;
     virtual float ModifyCashPerPop(float value) const = 0;
     virtual std::uint32_t ModifyPoppingPower(float value) const = 0;
@@ -38,6 +40,8 @@ public:
     virtual std::uint32_t ModifyTargetMode(std::uint32_t mode) const = 0;
     virtual bool ModifyCanTargetCamo(bool value) const = 0;
     virtual bool ModifyCanPopAllZorbs(bool value) const = 0;
+    // Whether the tower's status effects take hold of Zorbs immune to them.
+    virtual bool ModifyIgnoreStatusImmunity(bool value) const = 0;
     virtual CCompoundSprite *GetDisplay(CCompoundSprite *sprite) const = 0;
     virtual CCompoundSprite *GetBaseDisplay(CCompoundSprite *sprite) const = 0;
     virtual bool HasDisplay(bool value) const = 0;

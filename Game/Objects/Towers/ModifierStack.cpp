@@ -150,6 +150,7 @@ QF_FOLD_FLOAT(ModifyStatusDuration)
 QF_FOLD_FLOAT(ModifyStatusSpeedScale)
 QF_FOLD_FLOAT(ModifyWeaponTargetingArc)
 QF_FOLD_FLOAT(ModifyAircraftSpeed)
+QF_FOLD_FLOAT(ModifyProjectileSpeed)
 QF_FOLD_FLOAT(ModifyExtraFloat)
 QF_FOLD_FLOAT(ModifyCashPerPop)
 QF_FOLD_FLOAT(ModifyPlacementW)
@@ -197,6 +198,11 @@ bool CModifierStack::ModifyCanTargetCamo(bool value) const
 bool CModifierStack::ModifyCanPopAllZorbs(bool value) const
 {
     return Fold(value, [](const CTowerStatModifier &m, bool v) { return m.ModifyCanPopAllZorbs(v); });
+}
+
+bool CModifierStack::ModifyIgnoreStatusImmunity(bool value) const
+{
+    return Fold(value, [](const CTowerStatModifier &m, bool v) { return m.ModifyIgnoreStatusImmunity(v); });
 }
 
 bool CModifierStack::ModifyIsEnabled(bool value) const

@@ -57,6 +57,7 @@ public:
     float ModifyStatusSpeedScale(float value) const override;
     float ModifyWeaponTargetingArc(float value) const override;
     float ModifyAircraftSpeed(float value) const override;
+    float ModifyProjectileSpeed(float value) const override;
     float ModifyExtraFloat(float value) const override;
     float ModifyCashPerPop(float value) const override;
     // At least 1.
@@ -67,6 +68,7 @@ public:
     std::uint32_t ModifyTargetMode(std::uint32_t mode) const override;
     bool ModifyCanTargetCamo(bool value) const override;
     bool ModifyCanPopAllZorbs(bool value) const override;
+    bool ModifyIgnoreStatusImmunity(bool value) const override;
     CCompoundSprite *GetDisplay(CCompoundSprite *sprite) const override;
     CCompoundSprite *GetBaseDisplay(CCompoundSprite *sprite) const override;
     bool HasDisplay(bool value) const override;

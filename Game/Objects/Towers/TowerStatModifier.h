@@ -37,6 +37,7 @@ public:
         kStat_DoublePierceChance,
         kStat_AircraftSpeed,
         kStat_CollectableMoney,
+        kStat_ProjectileSpeed,
         kStatCount
     };
 
@@ -46,6 +47,7 @@ public:
         kFlag_CanPopAllZorbs,
         kFlag_IsEnabled,
         kFlag_IsFunctionallyEnabled,
+        kFlag_IgnoreStatusImmunity,
         kFlagCount
     };
 
@@ -100,6 +102,7 @@ public:
     float ModifyStatusSpeedScale(float value) const override { return Apply(kStat_StatusSpeedScale, value); }
     float ModifyWeaponTargetingArc(float value) const override { return Apply(kStat_WeaponTargetingArc, value); }
     float ModifyAircraftSpeed(float value) const override { return Apply(kStat_AircraftSpeed, value); }
+    float ModifyProjectileSpeed(float value) const override { return Apply(kStat_ProjectileSpeed, value); }
     float ModifyExtraFloat(float value) const override { return Apply(m_extraFloat, value); }
     float ModifyCashPerPop(float value) const override { return Apply(kStat_CashPerPop, value); }
     std::uint32_t ModifyPoppingPower(float value) const override;
@@ -109,6 +112,10 @@ public:
     std::uint32_t ModifyTargetMode(std::uint32_t mode) const override;
     bool ModifyCanTargetCamo(bool value) const override { return Override(kFlag_CanTargetCamo, value); }
     bool ModifyCanPopAllZorbs(bool value) const override { return Override(kFlag_CanPopAllZorbs, value); }
+    bool ModifyIgnoreStatusImmunity(bool value) const override
+    {
+        return Override(kFlag_IgnoreStatusImmunity, value);
+    }
     CCompoundSprite *GetDisplay(CCompoundSprite *sprite) const override;
     CCompoundSprite *GetBaseDisplay(CCompoundSprite *sprite) const override;
     bool HasDisplay(bool value) const override { return m_pDisplay != nullptr || value; }

@@ -1,5 +1,6 @@
 #include "Game/Objects/Weapons/TargetingFilter.h"
 
+#include "Game/Objects/Towers/DefinitionReading.h"
 #include "Game/Objects/Weapons/TowerTargetingFilter.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 
@@ -17,31 +18,6 @@ constexpr std::uint32_t kKindUpgradePair = 2;
 
 constexpr int kMinPathElements = 2;
 constexpr std::size_t kReservedEntries = 5;
-
-// Points the reader at one object only, and back at what it read before when done.
-class CRepositionedReader
-{
-public:
-    CRepositionedReader(JSON_PropertyReader &reader, const json_spirit::mObject &object)
-          : m_reader(reader), m_saved(reader)
-    {
-        reader.Reset();
-        reader.properties = &object;
-    }
-    ~CRepositionedReader()
-    {
-        m_reader.properties = m_saved.properties;
-        m_reader.adjustments = m_saved.adjustments;
-        m_reader.propertyArray = m_saved.propertyArray;
-        m_reader.adjustmentArray = m_saved.adjustmentArray;
-    }
-    CRepositionedReader(const CRepositionedReader &) = delete;
-    CRepositionedReader &operator=(const CRepositionedReader &) = delete;
-
-private:
-    JSON_PropertyReader &m_reader;
-    JSON_PropertyReader m_saved;
-};
 }
 
 CTargetingFilter::CTargetingFilter()
@@ -157,7 +133,7 @@ bool CTargetingFilter::ReadDefinitionFilter(JSON_PropertyReader &reader, const j
     const auto found = definition.find("TargetingFilter");
     if (found == definition.end())
         return false;
-    CRepositionedReader restore(reader, definition);
+    DefinitionReading::CRepositionedReader restore(reader, definition);
     json_spirit::mObject filter;
     reader.Read("TargetingFilter", filter);
     for (const auto &[key, mode] :

@@ -10,8 +10,10 @@
 #include "Game/Factories/ZorbSetFactory.h"
 #include "Game/Factories/ZorbFactory.h"
 #include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Towers/TowerStatModifier.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyTowerModifierTask.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Animation/CompoundSpriteDefinition.h"
@@ -256,6 +258,14 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
         const CWeaponTaskMovement *movement = first.GetMovement();
         EXPECT_EQ(movement == nullptr ? 0u : movement->GetKind(), test.movement);
     }
+    // The boost power's modifier task carries its authored modifier: fire delay and cooldown halved.
+    const auto *boost = dynamic_cast<const CApplyTowerModifierTask *>(
+        weapons.GetInfo("TowerPower/TowerPower_Boost.weapon")->taskTree->children[0]->task.get());
+    ASSERT_NE(boost, nullptr);
+    EXPECT_EQ(boost->m_modifier.m_stats[CTowerStatModifier::kStat_FireDelay],
+              (CTowerStatModifier::SStatPair {0.5f, 0.0f}));
+    EXPECT_EQ(boost->m_modifier.m_stats[CTowerStatModifier::kStat_Cooldown],
+              (CTowerStatModifier::SStatPair {0.5f, 0.0f}));
     // Asked by tower type and weapon type, the same record: the file is read once.
     EXPECT_EQ(weapons.GetWeaponInfo(FlagNames::TowerType::kRodaReraru, FlagNames::WeaponName::kTripleDarts),
               weapons.GetInfo("RodaReraru/TripleDarts.weapon"));

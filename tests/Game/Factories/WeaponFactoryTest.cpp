@@ -2,6 +2,7 @@
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyPlayerDamageTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyTowerModifierTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/AreaOfEffectTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/CreateTowerTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/DamageSpreadTask.h"
@@ -594,5 +595,34 @@ TEST_F(CWeaponFactoryTest, InstancesAndClonedRecords)
     EXPECT_EQ(copy->taskTree->children.size(), 1u);
     EXPECT_NE(copy->taskTree->children[0]->task.get(), info->taskTree->children[0]->task.get());
     EXPECT_EQ(copy->targetingFilter.GetEntries(1), info->targetingFilter.GetEntries(1));
+}
+
+// A tower-modifier task reads its "Modifier" object, the new stats included.
+TEST_F(CWeaponFactoryTest, TowerModifierTaskReadsItsModifier)
+{
+    const std::unique_ptr<SNode> node = Task(R"({"Type": "TowerModifier", "Range": 50, "Modifier": {
+        "TargetRange": [2, 5], "ProjectileSpeed": [1.5, 0], "IgnoreStatusImmunity": [true, true],
+        "TargetMode": "First"}})");
+    const auto &read = As<CApplyTowerModifierTask>(node);
+    using M = CTowerStatModifier;
+    EXPECT_EQ(read.m_modifier.m_stats[M::kStat_TargetRange], (M::SStatPair {2.0f, 5.0f}));
+    EXPECT_EQ(read.m_modifier.m_stats[M::kStat_ProjectileSpeed], (M::SStatPair {1.5f, 0.0f}));
+    EXPECT_EQ(read.m_modifier.m_flags[M::kFlag_IgnoreStatusImmunity], (M::SFlagPair {true, true}));
+    EXPECT_EQ(read.m_modifier.m_targetMode, FlagNames::TargetingMode::kFirst);
+}
+
+// An upgrade reads "Modifier" keys over the task's modifier; a replacement starts from the neutral one.
+TEST_F(CWeaponFactoryTest, TowerModifierUpgradesAdjustOrReplaceTheModifier)
+{
+    using M = CTowerStatModifier;
+    const std::unique_ptr<SNode> node =
+        Task(R"({"Type": "TowerModifier", "Range": 50, "Modifier": {"TargetRange": [2, 0]}})");
+    Change(*node, R"({"Modifier": {"Cost": [0.5, 0]}})", CWeaponTask::kAdjust);
+    EXPECT_EQ(As<CApplyTowerModifierTask>(node).m_modifier.m_stats[M::kStat_TargetRange], (M::SStatPair {2.0f, 0.0f}));
+    EXPECT_EQ(As<CApplyTowerModifierTask>(node).m_modifier.m_stats[M::kStat_Cost], (M::SStatPair {0.5f, 0.0f}));
+
+    Change(*node, R"({"Modifier": {"Damage": [3, 0]}})", CWeaponTask::kReplace);
+    EXPECT_EQ(As<CApplyTowerModifierTask>(node).m_modifier.m_stats[M::kStat_TargetRange], (M::SStatPair {}));
+    EXPECT_EQ(As<CApplyTowerModifierTask>(node).m_modifier.m_stats[M::kStat_Damage], (M::SStatPair {3.0f, 0.0f}));
 }
 }

@@ -323,5 +323,8 @@ void CApplyStatusEffectTask::ApplyTo(CZorb *zorb)
         return;
     if (tower != nullptr)
         effect->SetSourceTower(tower);
-    zorb->AddStatusEffect(std::move(effect), m_ignoreImmunity, m_allowTimeRemainingOverride);
+    // The tower's stat lets its effects through immunity, but never onto the VARO class.
+    const bool force =
+        m_ignoreImmunity || (m_modifiers.ModifyIgnoreStatusImmunity(false) && !zorb->IsVAROClass());
+    zorb->AddStatusEffect(std::move(effect), force, m_allowTimeRemainingOverride);
 }

@@ -4,6 +4,7 @@
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Weapons/TowerModifierReader.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/TaskKeyReader.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
@@ -87,6 +88,9 @@ void CApplyTowerModifierTask::ReadJSON(JSON_PropertyReader &reader, const json_s
     keys.Bool("Stackable", m_stackable);
     keys.Bool("TaskPersistsWithDuration", m_taskPersistsWithDuration);
     keys.Number("Duration", m_duration);
+    // Sprites need the tower factory's sheets: a task's modifier shows no "Display".
+    const CTowerModifierReader modifier(reader, m_pNameTables->targeting.towerTypes, m_pNameTables->targetingModes);
+    modifier.Read(object, m_modifier);
     m_filter.ReadDefinitionFilter(reader, object, m_pNameTables->targeting);
     SetEndRound();
 }

@@ -57,8 +57,9 @@ void CForwardMovement::Update(const float &dt)
 {
     if (!OwnerRuns())
         return;
-    // No tower stat scales projectile speed: the definition's speed is flown.
-    const CVec2 step = m_direction * (m_speed * dt);
+    const CModifierStack *modifiers = Modifiers();
+    const float speed = modifiers != nullptr ? modifiers->ModifyProjectileSpeed(m_speed) : m_speed;
+    const CVec2 step = m_direction * (speed * dt);
     CVec2 next = m_pOwner->GetPosition() + step;
     if (m_keepOnScreen)
         Bounce(next);

@@ -92,6 +92,7 @@ void CLaunchAircraftTask::Launch(CAircraft &aircraft, CBaseTower &tower)
             m_drawnPath.emplace_back(left + (right - left) * MathHelper::Lerp(xs.x, xs.y, u),
                                      top + (bottom - top) * MathHelper::Lerp(ys.x, ys.y, v));
         }
+        aircraft.SetCustomPath(m_drawnPath);
     }
     else if (!m_useTargetPath)
     {

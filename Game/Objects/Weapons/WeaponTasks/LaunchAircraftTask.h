@@ -36,8 +36,7 @@ public:
     bool m_hasPathOrigin = false;
     std::vector<CVec2> m_path; // two points per entry: (x min, x max), (y min, y max)
     bool m_hasPath = false;
-    // The custom path drawn at the last launch, in board units. Aircraft take flight graphs only, so it is
-    // not flown yet.
+    // The custom path drawn at the last launch, in board units; the launched aircraft flies it.
     std::vector<CVec2> m_drawnPath;
 
 private:

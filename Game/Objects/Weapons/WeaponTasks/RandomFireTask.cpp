@@ -1,14 +1,19 @@
 #include "Game/Objects/Weapons/WeaponTasks/RandomFireTask.h"
 
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerFootprint.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/MathHelper.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -123,6 +128,31 @@ CVec2 CRandomFireTask::SnapToPath(CVec2 offset, float range)
     return offset;
 }
 
+CVec2 CRandomFireTask::FindPlacement(CVec2 offset, float range)
+{
+    const CMap *map = m_pSide != nullptr ? m_pSide->map : nullptr;
+    if (map == nullptr || !m_pSide->createTower)
+        return offset;
+    // A tower of the type stands in for the one the children will make; it never joins the side.
+    std::unique_ptr<CBaseTower> probe(m_pSide->createTower(m_placementTowerType));
+    if (probe == nullptr)
+    {
+        QX_PRINT("RandomFire: no tower of placement type %llu to test spots with; the first point is used",
+                 static_cast<unsigned long long>(m_placementTowerType));
+        return offset;
+    }
+    for (std::int32_t draw = 0;; ++draw)
+    {
+        probe->SetPosition(m_firePosition + offset);
+        if (draw >= kPlacementRedraws || map->CanPlaceAt(FootprintOf(*probe), probe.get()))
+            break;
+        offset = GetRandomOffset(range);
+    }
+    if (m_pSide->aircraftManager != nullptr)
+        m_pSide->aircraftManager->DiscardWaiting(*probe);
+    return offset;
+}
+
 void CRandomFireTask::FireOnce()
 {
     float range = m_useRangeModifier ? m_modifiers.ModifyTargetRange(m_range) : m_range;
@@ -130,7 +160,8 @@ void CRandomFireTask::FireOnce()
     CVec2 offset = GetRandomOffset(range);
     if (m_onlyTargetPathLocations)
         offset = SnapToPath(offset, range);
-    // Placement spots need the side's tower factory, which tasks do not reach: the first offset stays.
+    else if (m_onlyTargetPlacementLocations)
+        offset = FindPlacement(offset, range);
     std::vector<CWeaponTask *> children;
     CreateChildTasks(children);
     for (CWeaponTask *child : children)

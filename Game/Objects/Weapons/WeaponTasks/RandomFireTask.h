@@ -19,6 +19,8 @@ public:
     static constexpr float kPathSnapDistance = 15.0f;
     // Taken off the range before a distance is drawn.
     static constexpr float kRangeMargin = 15.0f;
+    // New offsets drawn at most when the point must be a spot where the placement tower could stand.
+    static constexpr std::int32_t kPlacementRedraws = 30;
 
     CWeaponTask *Clone() const override;
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
@@ -54,4 +56,7 @@ public:
 private:
     // The offset moved onto the nearest path; the remembered offset, jittered, when no path is near.
     CVec2 SnapToPath(CVec2 offset, float range);
+    // The offset redrawn until a temporary tower of the placement type could stand there (the side's map
+    // and create-tower hook decide), at most kPlacementRedraws times; the last offset is kept either way.
+    CVec2 FindPlacement(CVec2 offset, float range);
 };

@@ -1,5 +1,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/ScreenWipeTask.h"
 
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
@@ -52,14 +53,20 @@ void CScreenWipeTask::ShuffleLanes()
 
 void CScreenWipeTask::FireLane(float x, float y, float speed)
 {
+    CWeaponTaskManager *manager = m_pSide != nullptr ? m_pSide->weaponTaskManager : nullptr;
+    if (manager == nullptr)
+        return;
     std::vector<CWeaponTask *> children;
     CreateChildTasks(children);
+    CTowerStatModifier lane;
+    lane.m_stats[CTowerStatModifier::kStat_ProjectileSpeed] = {speed, 0.0f};
     for (CWeaponTask *child : children)
     {
-        // The lane's speed is the movement's: no stat of the modifier stack scales a movement's speed.
-        if (CWeaponTaskMovement *movement = child->GetMovement())
-            movement->m_speed *= speed;
-        StartChildTask(child, nullptr, m_origin + CVec2(x, y), m_direction);
+        CopyCommonProperties(child);
+        manager->Add(child);
+        // The lane's speed scales the child's projectile speed on top of the tower's stats.
+        child->m_modifiers.AddModifier(lane, kLaneSpeedLevel);
+        child->FireAt(nullptr, m_origin + CVec2(x, y), m_direction);
     }
 }
 

@@ -14,13 +14,16 @@ class CZorb;
 class CScreenWipeTask : public CWeaponTask
 {
 public:
+    // The children's modifier level that carries the lane's speed.
+    static constexpr std::uint32_t kLaneSpeedLevel = 1;
+
     CWeaponTask *Clone() const override;
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
     void Process(const float &dt) override;
 
     // Shuffles the lane offsets with the tower's seed.
     void ShuffleLanes();
-    // Starts the children at origin + (x, y), their movement's speed scaled by speed.
+    // Starts the children at origin + (x, y), their projectile speed scaled by speed.
     void FireLane(float x, float y, float speed);
 
     float m_duration = 0.0f;

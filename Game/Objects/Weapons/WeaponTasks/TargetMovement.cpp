@@ -2,6 +2,7 @@
 
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/ModifierStack.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/HomingChoice.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
@@ -141,8 +142,8 @@ void CTargetMovement::Update(const float &dt)
         return;
     }
 
-    // No tower stat scales projectile speed: the definition's speed is flown.
-    const float step = m_speed * dt;
+    const CModifierStack *modifiers = Modifiers();
+    const float step = (modifiers != nullptr ? modifiers->ModifyProjectileSpeed(m_speed) : m_speed) * dt;
     if (m_travelled >= 0.0f)
         m_travelled += step;
     else if (m_activateCutOffFromSpotter &&

@@ -195,6 +195,26 @@ TEST_F(AircraftFlight, ThePathLoopsUnlessItTerminates)
     }
 }
 
+// A custom path is ridden through its board points themselves, at the aircraft's speed.
+TEST_F(AircraftFlight, ACustomPathIsFlownThroughItsPoints)
+{
+    CAircraft *flier = Fly(CVec2(0.0f, 0.0f), CAircraft::kFollowPath, 50.0f);
+    flier->m_radius = 25.0f;
+    flier->SetCustomPath({CVec2(100.0f, 160.0f), CVec2(300.0f, 160.0f), CVec2(300.0f, 60.0f)});
+    EXPECT_FLOAT_EQ(flier->GetPathLength() * flier->m_radius, 300.0f);
+    for (int i = 0; i < 60; ++i)
+        Step();
+    EXPECT_NEAR(flier->GetPosition().x, 150.0f, 0.01f);
+    EXPECT_NEAR(flier->GetPosition().y, 160.0f, 0.01f);
+    for (int i = 0; i < 4 * 60; ++i)
+        Step();
+    EXPECT_NEAR(flier->GetPosition().x, 300.0f, 0.01f);
+    EXPECT_NEAR(flier->GetPosition().y, 110.0f, 0.01f);
+
+    flier->SetCustomPath({});
+    EXPECT_EQ(flier->GetPathLength(), 0.0f) << "no points, no path";
+}
+
 // A sortie aircraft that finds no Zorb on its side leaves at the end of its sortie.
 TEST_F(AircraftFlight, ASortieWithoutZorbsEnds)
 {

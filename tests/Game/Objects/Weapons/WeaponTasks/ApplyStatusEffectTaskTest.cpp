@@ -8,6 +8,7 @@
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Towers/TowerIdAllocator.h"
+#include "Game/Objects/Towers/TowerStatModifier.h"
 #include "Game/Objects/Weapons/WeaponTasks/RemoveStatusEffectTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Support/TestZorbs.h"
@@ -226,6 +227,31 @@ TEST_F(ApplyStatusEffectTaskTest, ImmunityRefreshAndSourceTower)
     refreshing->m_allowTimeRemainingOverride = true;
     refreshing->FireAt(zorb.get(), CVec2(), CVec2());
     EXPECT_FLOAT_EQ(zorb->GetStatusEffect(kStatusSlow)->m_timeRemaining, 4.0f);
+}
+
+// A tower's ignore-immunity stat in the task's modifiers forces its effects onto immune Zorbs, except the
+// VARO class.
+TEST_F(ApplyStatusEffectTaskTest, AnIgnoreImmunityStatForcesEffectsExceptOntoTheVAROClass)
+{
+    struct Case
+    {
+        std::uint32_t zorbType;
+        bool stat;
+        bool held;
+    };
+    const Case cases[] = {{2, false, false}, {2, true, true}, {CZorb::kVARO, true, false}};
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << test.zorbType << (test.stat ? " with the stat" : ""));
+        std::unique_ptr<CZorb> immune = m_zorbs.Make(test.zorbType);
+        immune->m_statusImmunity = kStatusSlow;
+        std::unique_ptr<CApplyStatusEffectTask> task = Task(kStatusSlow);
+        CTowerStatModifier modifier;
+        modifier.m_flags[CTowerStatModifier::kFlag_IgnoreStatusImmunity] = {test.stat, true};
+        task->m_modifiers.AddModifier(modifier);
+        task->FireAt(immune.get(), CVec2(), CVec2());
+        EXPECT_EQ(immune->HasStatusEffect(kStatusSlow), test.held);
+    }
 }
 
 TEST_F(ApplyStatusEffectTaskTest, ATaskThatAppliesForItsDurationEndsInTheStepAfter)

@@ -6,7 +6,10 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/WeaponTasks/TaskKeyReader.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
+#include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,38 @@ TEST(TowerModifierOrder, OutsideTerminationTakesModifiersBackInTheOrderReachedWh
     const std::vector<std::uint32_t> expected = {1, 2, 3, 4};
     EXPECT_EQ(TerminationOrder(false), expected);
     EXPECT_EQ(TerminationOrder(true), expected);
+}
+
+// A task read from a definition lays its "Modifier" on the towers it covers and takes it back when its
+// duration ends.
+TEST_F(CTowerModifierSide, ATaskReadFromADefinitionChangesACoveredTowersRangeAndTakesItBack)
+{
+    json_spirit::mValue value;
+    ASSERT_TRUE(json_spirit::read(R"({"Range": 50, "PriorityLevel": 2, "Duration": 1.0,
+        "Modifier": {"TargetRange": [2, 5]}})",
+                                  value));
+    const json_spirit::mObject &definition = value.get_obj();
+    STaskNameTables tables;
+    JSON_PropertyReader reader;
+    reader.properties = &definition;
+    CApplyTowerModifierTask prototype;
+    prototype.m_pNameTables = &tables;
+    prototype.ReadJSON(reader, definition, nullptr, false, CWeaponTask::kNewTask);
+
+    CBaseTower *origin = Place(0.0f, 0.0f);
+    CBaseTower *covered = Place(30.0f, 0.0f);
+    CBaseTower *outside = Place(80.0f, 0.0f);
+    auto *task = static_cast<CApplyTowerModifierTask *>(prototype.Clone());
+    task->m_pSide = &m_side;
+    task->SetTower(origin);
+    m_tasks.m_objects.push_back(task);
+    task->FireAt(nullptr, CVec2(0.0f, 0.0f), CVec2());
+    EXPECT_FLOAT_EQ(Range(covered), 25.0f);
+    EXPECT_FLOAT_EQ(Range(outside), 10.0f);
+
+    task->Process(1.0f);
+    EXPECT_TRUE(task->IsTerminated());
+    EXPECT_FLOAT_EQ(Range(covered), 10.0f);
 }
 
 TEST_F(CTowerModifierSide, CircleCoversTowersStrictlyInsideAndOutsideTerminationRemovesTheBuff)

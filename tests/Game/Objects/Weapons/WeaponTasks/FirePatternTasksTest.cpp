@@ -8,6 +8,8 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
@@ -242,6 +244,56 @@ TEST_F(FirePatternTest, RandomFireOnAPathMovesThePointOntoItAndTheTowerRemembers
     EXPECT_EQ(m_world.tower.GetRememberedFireOffset(), m_log->front().position);
 }
 
+// A spot for a tower: a temporary tower of the placement type from the side's hook is tried at each drawn
+// point until the map lets it stand (at most 30 redraws, the last point kept either way) and never joins
+// the side.
+TEST_F(FirePatternTest, RandomFireOnPlacementSpotsTriesATemporaryTowerOfTheType)
+{
+    UseRoot(m_folder.Path().string());
+    struct Case
+    {
+        const char *name;
+        bool refuseAll;
+        int tests; // at least
+    };
+    for (const Case &test : {Case {"left half refused", false, 1}, Case {"every spot refused", true, 30}})
+    {
+        SCOPED_TRACE(test.name);
+        m_log->clear();
+        int tested = 0;
+        std::vector<std::uint64_t> made;
+        SMapSide side;
+        side.overlapsPlacedTower = [&tested, &test](const CBaseTower *tower) {
+            ++tested;
+            return test.refuseAll || tower->GetPosition().x < 0.0f;
+        };
+        m_map->SetSide(side);
+        CTowerIdAllocator ids;
+        m_world.side.createTower = [&ids, &made](std::uint64_t type) {
+            made.push_back(type);
+            auto *tower = new CBaseTower(ids);
+            tower->m_properties.canBePlacedAnywhere = true;
+            return tower;
+        };
+        CRandomFireTask *task = RandomFire(60.0f, 5.0f);
+        task->m_onlyTargetPlacementLocations = true;
+        task->m_placementTowerType = 8;
+        task->m_targetIsWeaponTaskOrigin = true;
+        Fire(task);
+        EXPECT_TRUE(task->IsTerminated());
+        EXPECT_EQ(made, std::vector<std::uint64_t> {8});
+        EXPECT_GE(tested, test.tests);
+        EXPECT_LE(tested, 31);
+        ASSERT_EQ(m_log->size(), 1u) << "the children start whether or not a spot was found";
+        if (!test.refuseAll)
+        {
+            EXPECT_GE(m_log->front().position.x, 0.0f);
+        }
+    }
+    m_world.side.createTower = nullptr;
+    m_map->SetSide(SMapSide());
+}
+
 TEST_F(FirePatternTest, TimerFireBurnsItsFuseThenStartsItsChildrenWithoutATarget)
 {
     auto *task = new CTimerFireTask;
@@ -389,8 +441,10 @@ TEST_F(FirePatternTest, ScreenWipeLaysShuffledLanesOnePerStepAcrossTheField)
         std::vector<float> xs;
         for (int step = 1; step <= 3; ++step)
         {
+            const float laneSpeed = task->m_laneSpeeds.front();
             m_world.Step();
             ASSERT_EQ(m_log->size(), static_cast<std::size_t>(step));
+            EXPECT_EQ(m_log->back().speedScale, laneSpeed) << "the lane's speed scales the child's projectile speed";
             xs.push_back(m_log->back().position.x);
             EXPECT_EQ(m_log->back().position.y, 320.0f);
             EXPECT_EQ(m_log->back().direction, CVec2(0.0f, 1.0f));

@@ -2,6 +2,7 @@
 
 #include "Events/EventManager.h"
 #include "Game/Managers/AircraftManager.h"
+#include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
@@ -88,6 +89,25 @@ TEST_F(CLaunchAircraftTest, ACustomPathOfThreeRangesTakesSevenStepsOfTheTowersSe
     EXPECT_EQ(m_tower->GetSeed(), seed);
     ASSERT_EQ(task->m_drawnPath.size(), 3u);
     EXPECT_TRUE(task->IsTerminated());
+}
+
+// The drawn custom path is the launched aircraft's flight path, over the side's board.
+TEST_F(CLaunchAircraftTest, TheLaunchedAircraftFliesTheDrawnCustomPath)
+{
+    CMap map;
+    map.SetBoard({0.0f, 400.0f, 0.0f, 320.0f});
+    m_side.map = &map;
+    auto task = Task();
+    task->m_hasPath = true;
+    // Ranges of no width: (100, 160) then (300, 160).
+    task->m_path = {CVec2(0.25f, 0.25f), CVec2(0.5f, 0.5f), CVec2(0.75f, 0.75f), CVec2(0.5f, 0.5f)};
+    task->FireAt(nullptr, CVec2(), CVec2());
+    ASSERT_EQ(m_tower->m_subTowers.size(), 1u);
+    EXPECT_EQ(task->m_drawnPath, (std::vector<CVec2> {CVec2(100.0f, 160.0f), CVec2(300.0f, 160.0f)}));
+    const auto *aircraft = dynamic_cast<const CAircraft *>(m_tower->m_subTowers[0]);
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_FLOAT_EQ(aircraft->GetPathLength(), 200.0f) << "an aircraft without a scale keeps the points as they are";
+    m_side.map = nullptr;
 }
 
 TEST_F(CLaunchAircraftTest, AFullTowerLaunchesNothingButStillResetsItsWeapon)

@@ -4,6 +4,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/MoveToTouchMovement.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Weapons/WeaponTasks/RotateAroundTowerMovement.h"
+#include "Game/Objects/Weapons/WeaponTasks/TargetMovement.h"
 
 #include "Game/Objects/Towers/TowerStatModifier.h"
 
@@ -79,6 +80,56 @@ TEST(Movement, ForwardWithoutTerminationFinishesEveryStepPastItsCutOff)
         EXPECT_EQ(task->m_finished, finished);
     }
     EXPECT_FALSE(task->IsTerminated());
+}
+
+// A projectile-speed stat in the task's modifiers (a tower's speed upgrade) shortens the flight to the
+// cut-off; the movements that fly the definition's speed alone keep it.
+TEST(Movement, ProjectileSpeedStatShortensTheFlightToTheCutOff)
+{
+    struct Case
+    {
+        const char *name;
+        CWeaponTaskMovement *(*make)();
+        float multiplier;
+        int steps;
+    };
+    const auto forward = []() -> CWeaponTaskMovement * {
+        auto *movement = new CForwardMovement;
+        movement->m_speed = 60.0f * 10.0f; // 10 a step
+        movement->m_cutOffDistance = 100.0f;
+        return movement;
+    };
+    const auto homing = []() -> CWeaponTaskMovement * {
+        auto *movement = new CTargetMovement;
+        movement->m_speed = 60.0f * 10.0f;
+        movement->m_cutOffDistance = 100.0f;
+        return movement;
+    };
+    const Case cases[] = {
+        {"forward", forward, 1.0f, 10},
+        {"forward upgraded", forward, 2.0f, 5},
+        {"homing", homing, 1.0f, 10},
+        {"homing upgraded", homing, 2.5f, 4},
+    };
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        STaskWorld world;
+        auto *task = world.Bind(new CMovedTask);
+        CTowerStatModifier upgrade;
+        upgrade.m_stats[CTowerStatModifier::kStat_ProjectileSpeed] = {test.multiplier, 0.0f};
+        task->m_modifiers.AddModifier(upgrade, 1);
+        task->SetMovement(std::unique_ptr<CWeaponTaskMovement>(test.make()));
+        task->FireAt(nullptr, {0.0f, 0.0f}, {1.0f, 0.0f});
+        int steps = 0;
+        while (task->m_finished == 0 && steps < 50)
+        {
+            world.Step();
+            ++steps;
+        }
+        EXPECT_EQ(steps, test.steps);
+        EXPECT_NEAR(task->GetPosition().x, 100.0f, 1e-3f);
+    }
 }
 
 TEST(Movement, GoToTargetKeepsItsPointWhenAHitFindsNoZorbAndFinishesThere)

@@ -7,13 +7,15 @@
 
 class CZorb;
 
-// A child task that notes where it was started: which prototype (its tag), at which Zorb, point and direction.
+// A child task that notes where it was started: which prototype (its tag), at which Zorb, point and direction,
+// and the projectile speed its modifiers give it.
 struct STaskStart
 {
     int tag;
     CZorb *target;
     CVec2 position;
     CVec2 direction;
+    float speedScale = 1.0f; // what the child's modifiers make of a projectile speed of 1
 };
 
 class CRecordingTask : public CWeaponTask
@@ -24,7 +26,7 @@ public:
     CWeaponTask *Clone() const override { return new CRecordingTask(*this); }
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override
     {
-        m_log->push_back({m_tag, target, position, direction});
+        m_log->push_back({m_tag, target, position, direction, m_modifiers.ModifyProjectileSpeed(1.0f)});
     }
 
 private:
