@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace PlayerProfileUnlocksTests
 {
 using PlayerProfileTests::CAnalyticsRecords;
