@@ -105,7 +105,7 @@ long long TruncatedWhole(float value)
     return static_cast<long long>(value);
 }
 
-void Refuse(const char *key, const json_spirit::mValue &value, const char *expected)
+[[noreturn]] void Refuse(const char *key, const json_spirit::mValue &value, const char *expected)
 {
     throw std::runtime_error(StringHelper::Format("Gift refused: \"%s\" is %s, expected %s", key,
                                                   json_spirit::value_type_to_string(value.type()), expected));
@@ -131,10 +131,10 @@ float ReadFloat(const char *key, const json_spirit::mValue &value)
 {
     if (value.type() != json_spirit::int_type && value.type() != json_spirit::real_type)
         Refuse(key, value, "a number");
-    const double number = value.type() == json_spirit::real_type
-                              ? value.get_real()
-                              : (value.is_uint64() ? static_cast<double>(value.get_uint64())
-                                                   : static_cast<double>(value.get_int64()));
+    const double number =
+        value.type() == json_spirit::real_type
+            ? value.get_real()
+            : (value.is_uint64() ? static_cast<double>(value.get_uint64()) : static_cast<double>(value.get_int64()));
     if (!std::isfinite(number) || std::fabs(number) > FLT_MAX)
         Refuse(key, value, "a float");
     return static_cast<float>(number);
@@ -145,7 +145,8 @@ void ReadField(SGiftData &gift, const SGiftField &entry, const json_spirit::mVal
 {
     const char *key = entry.key;
     std::visit(
-        [&](auto field) {
+        [&](auto field)
+        {
             using tField = decltype(field);
             if constexpr (std::is_same_v<tField, tIntField>)
                 gift.*field = static_cast<std::int32_t>(ReadSigned(key, value, std::numeric_limits<std::int32_t>::min(),
@@ -180,7 +181,8 @@ void ReadField(SGiftData &gift, const SGiftField &entry, const json_spirit::mVal
 void WriteField(const SGiftData &gift, const SGiftField &entry, json_spirit::Object &out)
 {
     std::visit(
-        [&](auto field) {
+        [&](auto field)
+        {
             using tField = decltype(field);
             if constexpr (std::is_same_v<tField, tFloatField>)
                 out.emplace_back(entry.key, TruncatedWhole(gift.*field));
@@ -192,57 +194,214 @@ void WriteField(const SGiftData &gift, const SGiftField &entry, json_spirit::Obj
         entry.field);
 }
 
-std::string Hex8(std::uint32_t value)
-{
-    return StringHelper::Format("%08x", static_cast<unsigned int>(value));
-}
+std::string Hex8(std::uint32_t value) { return StringHelper::Format("%08x", static_cast<unsigned int>(value)); }
 } // namespace
 
-void SGiftData::SetTitle(const std::string &value) { title = value; Mark("title"); }
-void SGiftData::SetMsg(const std::string &value) { msg = value; Mark("msg"); }
-void SGiftData::SetTimestamp(std::uint64_t value) { timestamp = value; Mark("timestamp"); }
-void SGiftData::SetId(const std::string &value) { id = value; Mark("id"); }
-void SGiftData::SetMedallions(std::int32_t value) { medallions = value; Mark("Medallions"); }
-void SGiftData::SetLossRemoval(std::int32_t value) { lossRemoval = value; Mark("LossRemoval"); }
-void SGiftData::SetEnergy(std::int32_t value) { energy = value; Mark("Energy"); }
-void SGiftData::SetBattleScore(std::int32_t value) { battleScore = value; Mark("VornCore"); }
-void SGiftData::SetWins(std::int32_t value) { wins = value; Mark("Wins"); }
-void SGiftData::SetLosses(std::int32_t value) { losses = value; Mark("Losses"); }
-void SGiftData::SetRemoveAds(std::int32_t value) { removeAds = value; Mark("RemoveAds"); }
-void SGiftData::SetClubAccess(std::int32_t value) { clubAccess = value; Mark("ClubAccess"); }
-void SGiftData::SetClubDailyAccess(std::int32_t value) { clubDailyAccess = value; Mark("ClubDailyAccess"); }
-void SGiftData::SetDeckSlot(std::int32_t value) { deckSlot = value; Mark("DeckSlot"); }
-void SGiftData::SetWinsCard(std::int32_t value) { winsCard = value; Mark("WinsCard"); }
-void SGiftData::SetLossesCard(std::int32_t value) { lossesCard = value; Mark("LossesCard"); }
-void SGiftData::SetLossRemovalCard(std::int32_t value) { lossRemovalCard = value; Mark("LossRemovalCard"); }
-void SGiftData::SetVORNSpin(std::int32_t value) { vornSpin = value; Mark("VORNSpin"); }
-void SGiftData::SetKeys(std::int32_t value) { keysReward = value; Mark("Keys"); }
-void SGiftData::SetChatAccess(std::int32_t value) { chatAccess = value; Mark("ChatAccess"); }
-void SGiftData::SetPrestige(std::int32_t value) { prestige = value; Mark("Prestige"); }
-void SGiftData::SetVORNSpinReset(bool value) { vornSpinReset = value ? 1 : 0; Mark("VORNSpinReset"); }
-void SGiftData::SetWarchestMult(float value) { warchestMult = value; Mark("WarchestMult"); }
-void SGiftData::SetCard(const std::string &value) { card = value; Mark("Card"); }
-void SGiftData::SetChatPack(const std::string &value) { chatPack = value; Mark("ChatPack"); }
-void SGiftData::SetTowerSkin(const std::string &value) { towerSkin = value; Mark("TowerSkin"); }
-void SGiftData::SetProjectileSkin(const std::string &value) { projectileSkin = value; Mark("ProjectileSkin"); }
-void SGiftData::SetZorbDecal(const std::string &value) { zorbDecal = value; Mark("ZorbDecal"); }
-void SGiftData::SetZorbDecalBundle(const std::string &value) { zorbDecalBundle = value; Mark("ZorbDecalBundle"); }
-void SGiftData::SetProfileSkin(const std::string &value) { profileSkin = value; Mark("ProfileSkin"); }
-void SGiftData::SetGuildSymbol(const std::string &value) { guildSymbol = value; Mark("GuildSymbol"); }
-void SGiftData::SetClearActiveTournament(bool value) { clearActiveTournament = value; Mark("ClearActiveTournament"); }
+void SGiftData::SetTitle(const std::string &value)
+{
+    title = value;
+    Mark("title");
+}
+void SGiftData::SetMsg(const std::string &value)
+{
+    msg = value;
+    Mark("msg");
+}
+void SGiftData::SetTimestamp(std::uint64_t value)
+{
+    timestamp = value;
+    Mark("timestamp");
+}
+void SGiftData::SetId(const std::string &value)
+{
+    id = value;
+    Mark("id");
+}
+void SGiftData::SetMedallions(std::int32_t value)
+{
+    medallions = value;
+    Mark("Medallions");
+}
+void SGiftData::SetLossRemoval(std::int32_t value)
+{
+    lossRemoval = value;
+    Mark("LossRemoval");
+}
+void SGiftData::SetEnergy(std::int32_t value)
+{
+    energy = value;
+    Mark("Energy");
+}
+void SGiftData::SetBattleScore(std::int32_t value)
+{
+    battleScore = value;
+    Mark("VornCore");
+}
+void SGiftData::SetWins(std::int32_t value)
+{
+    wins = value;
+    Mark("Wins");
+}
+void SGiftData::SetLosses(std::int32_t value)
+{
+    losses = value;
+    Mark("Losses");
+}
+void SGiftData::SetRemoveAds(std::int32_t value)
+{
+    removeAds = value;
+    Mark("RemoveAds");
+}
+void SGiftData::SetClubAccess(std::int32_t value)
+{
+    clubAccess = value;
+    Mark("ClubAccess");
+}
+void SGiftData::SetClubDailyAccess(std::int32_t value)
+{
+    clubDailyAccess = value;
+    Mark("ClubDailyAccess");
+}
+void SGiftData::SetDeckSlot(std::int32_t value)
+{
+    deckSlot = value;
+    Mark("DeckSlot");
+}
+void SGiftData::SetWinsCard(std::int32_t value)
+{
+    winsCard = value;
+    Mark("WinsCard");
+}
+void SGiftData::SetLossesCard(std::int32_t value)
+{
+    lossesCard = value;
+    Mark("LossesCard");
+}
+void SGiftData::SetLossRemovalCard(std::int32_t value)
+{
+    lossRemovalCard = value;
+    Mark("LossRemovalCard");
+}
+void SGiftData::SetVORNSpin(std::int32_t value)
+{
+    vornSpin = value;
+    Mark("VORNSpin");
+}
+void SGiftData::SetKeys(std::int32_t value)
+{
+    keysReward = value;
+    Mark("Keys");
+}
+void SGiftData::SetChatAccess(std::int32_t value)
+{
+    chatAccess = value;
+    Mark("ChatAccess");
+}
+void SGiftData::SetPrestige(std::int32_t value)
+{
+    prestige = value;
+    Mark("Prestige");
+}
+void SGiftData::SetVORNSpinReset(bool value)
+{
+    vornSpinReset = value ? 1 : 0;
+    Mark("VORNSpinReset");
+}
+void SGiftData::SetWarchestMult(float value)
+{
+    warchestMult = value;
+    Mark("WarchestMult");
+}
+void SGiftData::SetCard(const std::string &value)
+{
+    card = value;
+    Mark("Card");
+}
+void SGiftData::SetChatPack(const std::string &value)
+{
+    chatPack = value;
+    Mark("ChatPack");
+}
+void SGiftData::SetTowerSkin(const std::string &value)
+{
+    towerSkin = value;
+    Mark("TowerSkin");
+}
+void SGiftData::SetProjectileSkin(const std::string &value)
+{
+    projectileSkin = value;
+    Mark("ProjectileSkin");
+}
+void SGiftData::SetZorbDecal(const std::string &value)
+{
+    zorbDecal = value;
+    Mark("ZorbDecal");
+}
+void SGiftData::SetZorbDecalBundle(const std::string &value)
+{
+    zorbDecalBundle = value;
+    Mark("ZorbDecalBundle");
+}
+void SGiftData::SetProfileSkin(const std::string &value)
+{
+    profileSkin = value;
+    Mark("ProfileSkin");
+}
+void SGiftData::SetGuildSymbol(const std::string &value)
+{
+    guildSymbol = value;
+    Mark("GuildSymbol");
+}
+void SGiftData::SetClearActiveTournament(bool value)
+{
+    clearActiveTournament = value;
+    Mark("ClearActiveTournament");
+}
 void SGiftData::SetClearActiveOpenTournament(bool value)
 {
     clearActiveOpenTournament = value;
     Mark("ClearActiveOpenTournament");
 }
-void SGiftData::SetOpenTokens(std::uint64_t value) { openTokens = value; Mark("OpenTokens"); }
-void SGiftData::SetDavoZovere(std::uint64_t value) { davoZovere = value; Mark("DavoZovere"); }
-void SGiftData::SetPowerXP_Track(std::uint64_t value) { powerXPTrack = value; Mark("PowerXP_Track"); }
-void SGiftData::SetPowerXP_Tower(std::uint64_t value) { powerXPTower = value; Mark("PowerXP_Tower"); }
-void SGiftData::SetPowerXP_Zorb(std::uint64_t value) { powerXPZorb = value; Mark("PowerXP_Zorb"); }
-void SGiftData::SetPowerXP_Sabotage(std::uint64_t value) { powerXPSabotage = value; Mark("PowerXP_Sabotage"); }
-void SGiftData::SetPowerXP_Economy(std::uint64_t value) { powerXPEconomy = value; Mark("PowerXP_Economy"); }
-void SGiftData::SetPowerXP_Universal(std::uint64_t value) { powerXPUniversal = value; Mark("PowerXP_Universal"); }
+void SGiftData::SetOpenTokens(std::uint64_t value)
+{
+    openTokens = value;
+    Mark("OpenTokens");
+}
+void SGiftData::SetDavoZovere(std::uint64_t value)
+{
+    davoZovere = value;
+    Mark("DavoZovere");
+}
+void SGiftData::SetPowerXP_Track(std::uint64_t value)
+{
+    powerXPTrack = value;
+    Mark("PowerXP_Track");
+}
+void SGiftData::SetPowerXP_Tower(std::uint64_t value)
+{
+    powerXPTower = value;
+    Mark("PowerXP_Tower");
+}
+void SGiftData::SetPowerXP_Zorb(std::uint64_t value)
+{
+    powerXPZorb = value;
+    Mark("PowerXP_Zorb");
+}
+void SGiftData::SetPowerXP_Sabotage(std::uint64_t value)
+{
+    powerXPSabotage = value;
+    Mark("PowerXP_Sabotage");
+}
+void SGiftData::SetPowerXP_Economy(std::uint64_t value)
+{
+    powerXPEconomy = value;
+    Mark("PowerXP_Economy");
+}
+void SGiftData::SetPowerXP_Universal(std::uint64_t value)
+{
+    powerXPUniversal = value;
+    Mark("PowerXP_Universal");
+}
 
 void SGiftData::SetPowerXPMultiplier(float value, std::int32_t winCount)
 {
@@ -268,10 +427,10 @@ bool SGiftData::IsSet(const std::string &key) const
 
 bool SGiftData::IsEmpty() const
 {
-    const std::int32_t signedRewards[] = {medallions, lossRemoval, energy,          battleScore, wins,
-                                          losses,     removeAds,   clubAccess,      clubDailyAccess,
-                                          deckSlot,   winsCard,    lossesCard,      lossRemovalCard,
-                                          vornSpin,   vornSpinReset, keysReward,    chatAccess,  prestige};
+    const std::int32_t signedRewards[] = {medallions, lossRemoval, energy,          battleScore,     wins,
+                                          losses,     removeAds,   clubAccess,      clubDailyAccess, deckSlot,
+                                          winsCard,   lossesCard,  lossRemovalCard, vornSpin,        vornSpinReset,
+                                          keysReward, chatAccess,  prestige};
     for (std::int32_t reward : signedRewards)
         if (reward != 0)
             return false;
@@ -280,7 +439,7 @@ bool SGiftData::IsEmpty() const
     for (const std::string *reward : textRewards)
         if (!reward->empty())
             return false;
-    const std::uint64_t unsignedRewards[] = {openTokens,     powerXPTrack,    powerXPTower,    powerXPZorb,
+    const std::uint64_t unsignedRewards[] = {openTokens,      powerXPTrack,   powerXPTower,     powerXPZorb,
                                              powerXPSabotage, powerXPEconomy, powerXPUniversal, davoZovere};
     for (std::uint64_t reward : unsignedRewards)
         if (reward != 0)

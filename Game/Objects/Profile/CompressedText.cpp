@@ -3,7 +3,6 @@
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/Encoding/PackedText.h"
 
-
 namespace
 {
 constexpr unsigned kByteBits = 8;

@@ -133,10 +133,7 @@ std::vector<SPowerXPBonus> ReadBonuses(const Json::Value &value)
     return bonuses;
 }
 
-std::string Word(std::size_t index, const char *suffix)
-{
-    return std::string(kCategoryWords[index]) + suffix;
-}
+std::string Word(std::size_t index, const char *suffix) { return std::string(kCategoryWords[index]) + suffix; }
 } // namespace
 
 CPowerTreesModule::CPowerTreesModule() : CSaveModule(kModuleName)
@@ -186,7 +183,7 @@ std::int64_t CPowerTreesModule::GetPowerXPForCategory(std::uint64_t category) co
 std::vector<std::uint64_t> CPowerTreesModule::GetPowersUnlockedForCategory(std::uint64_t category) const
 {
     const SPowerCategoryProgress *progress = FindCategory(category);
-    return progress == nullptr ? std::vector<std::uint64_t> {} : progress->unlocked;
+    return progress == nullptr ? std::vector<std::uint64_t>{} : progress->unlocked;
 }
 
 void CPowerTreesModule::SetPowersUnlockedForCategory(std::uint64_t category, const std::vector<std::uint64_t> &powers)
@@ -342,7 +339,8 @@ std::int64_t CPowerTreesModule::GetPowerUnlockCost(const SPowerInfo &definition,
         for (const SPowerInfo *other : factory.GetPowersInCategory(static_cast<std::uint32_t>(category)))
         {
             const std::uint64_t otherType = other->typeName;
-            if (otherType == type || otherType == defaultPower || ((otherType - defaultPower - 1) & kBranchMask) != branch)
+            if (otherType == type || otherType == defaultPower ||
+                ((otherType - defaultPower - 1) & kBranchMask) != branch)
                 continue;
             if (Contains(unlocked, otherType))
                 ++onBranch;
@@ -381,15 +379,13 @@ std::vector<std::uint64_t> CPowerTreesModule::GetUnlockablePowers(const CPowerFa
     return unlockable;
 }
 
-void CPowerTreesModule::AddXP(std::int64_t amount)
-{
-    m_universalXP = SaturatingAdd(m_universalXP, amount);
-}
+void CPowerTreesModule::AddXP(std::int64_t amount) { m_universalXP = SaturatingAdd(m_universalXP, amount); }
 
 void CPowerTreesModule::AddXPBonus(const SPowerXPBonus &bonus)
 {
-    const auto same = std::find_if(m_bonuses.begin(), m_bonuses.end(),
-                                   [&bonus](const SPowerXPBonus &entry) { return entry.multiplier == bonus.multiplier; });
+    const auto same =
+        std::find_if(m_bonuses.begin(), m_bonuses.end(),
+                     [&bonus](const SPowerXPBonus &entry) { return entry.multiplier == bonus.multiplier; });
     if (same != m_bonuses.end())
     {
         const std::int64_t wins = static_cast<std::int64_t>(same->remainingWins) + bonus.remainingWins;
@@ -545,7 +541,7 @@ bool CPowerTreesModule::InternalLoad(const std::string &text, std::int32_t dataV
             {
                 const Json::Value &slots = root["selected_power_categories"];
                 const std::vector<std::uint64_t> categories =
-                    slots.isNull() ? std::vector<std::uint64_t> {} : ReadUInt64List(slots, "selected_power_categories");
+                    slots.isNull() ? std::vector<std::uint64_t>{} : ReadUInt64List(slots, "selected_power_categories");
                 if (QXAssert(categories.size() <= kSlotCount, "too many selecetd powers!"))
                     std::copy(categories.begin(), categories.end(), scratch.m_slots.begin());
             }
@@ -558,7 +554,7 @@ bool CPowerTreesModule::InternalLoad(const std::string &text, std::int32_t dataV
     }
     if (!read)
     {
-        m_unreadRecord = SUnreadRecord {text, dataVersion};
+        m_unreadRecord = SUnreadRecord{text, dataVersion};
         return false;
     }
 

@@ -125,7 +125,7 @@ private:
     void RepairLoadedSelections();
     void RepairLoadedSlots();
 
-    tSlots m_slots {2, 3, 4};
+    tSlots m_slots{2, 3, 4};
     std::vector<SPowerXPBonus> m_bonuses;
     std::int64_t m_universalXP = 0;
     std::array<SPowerCategoryProgress, 5> m_categories; // categories 2 to 6

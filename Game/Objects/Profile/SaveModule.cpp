@@ -61,7 +61,7 @@ std::pair<std::string, std::int32_t> ReadRecord(const json_spirit::mValue &value
     const std::int64_t version = data[0].is_uint64() ? std::numeric_limits<std::int64_t>::max() : data[0].get_int64();
     if (version < std::numeric_limits<std::int32_t>::min() || version > std::numeric_limits<std::int32_t>::max())
         throw std::runtime_error("Save module record's data version is out of range");
-    CSaveModule::tCounterBlock counter {};
+    CSaveModule::tCounterBlock counter{};
     for (std::size_t index = 0; index < counter.size(); ++index)
         counter[index] = static_cast<std::uint8_t>(data[index + 1].get_uint64() & 0xffu);
 
@@ -81,9 +81,7 @@ std::pair<std::string, std::int32_t> ReadRecord(const json_spirit::mValue &value
 }
 } // namespace
 
-CSaveModule::CSaveModule(std::string name) : m_name(std::move(name))
-{
-}
+CSaveModule::CSaveModule(std::string name) : m_name(std::move(name)) {}
 
 bool CSaveModule::Save(json_spirit::Object &parent, bool encipher)
 {
@@ -93,7 +91,7 @@ bool CSaveModule::Save(json_spirit::Object &parent, bool encipher)
     if (encipher)
     {
         const std::int32_t dataVersion = GetVersion();
-        tCounterBlock counter {};
+        tCounterBlock counter{};
         if (!MakeRandomCounterBlock(counter))
         {
             QX_PRINT("Save module \"%s\" not written: no random counter block", m_name.c_str());
@@ -145,35 +143,20 @@ bool CSaveModule::Load(json_spirit::mObject &parent)
     return InternalLoad(read.first, read.second);
 }
 
-std::string CSaveModule::Serialize()
-{
-    return {};
-}
+std::string CSaveModule::Serialize() { return {}; }
 
-bool CSaveModule::InternalLoad(const std::string & /*text*/, std::int32_t /*dataVersion*/)
-{
-    return true;
-}
+bool CSaveModule::InternalLoad(const std::string & /*text*/, std::int32_t /*dataVersion*/) { return true; }
 
-CSaveModule::tDataKey CSaveModule::GetDataKey(std::int32_t /*dataVersion*/)
-{
-    return MakeDataKey(0);
-}
+CSaveModule::tDataKey CSaveModule::GetDataKey(std::int32_t /*dataVersion*/) { return MakeDataKey(0); }
 
-std::int32_t CSaveModule::GetVersion()
-{
-    return m_recordVersion;
-}
+std::int32_t CSaveModule::GetVersion() { return m_recordVersion; }
 
-bool CSaveModule::MakeRandomCounterBlock(tCounterBlock &block)
-{
-    return AesCtrRandomCounter(block.data());
-}
+bool CSaveModule::MakeRandomCounterBlock(tCounterBlock &block) { return AesCtrRandomCounter(block.data()); }
 
 CSaveModule::tDataKey CSaveModule::MakeDataKey(std::uint32_t range)
 {
     std::uint64_t state = kSaveModuleKeySeed ^ (static_cast<std::uint64_t>(range) << 32);
-    tDataKey key {};
+    tDataKey key{};
     for (std::size_t half = 0; half < 2; ++half)
     {
         const std::uint64_t bits = SplitMix64(state);

@@ -20,7 +20,7 @@ json_spirit::mObject GiftObject(const std::string &text)
 {
     json_spirit::mValue value;
     EXPECT_TRUE(json_spirit::read(text, value)) << text;
-    return value.type() == json_spirit::obj_type ? value.get_obj() : json_spirit::mObject {};
+    return value.type() == json_spirit::obj_type ? value.get_obj() : json_spirit::mObject{};
 }
 
 // Every key set, with values that differ from the defaults.
@@ -92,25 +92,33 @@ TEST(GiftDataTest, EdgeCases)
         std::string expected;
     };
     const Case cases[] = {
-        {"new record", [] {
+        {"new record",
+         []
+         {
              const SGiftData gift;
              return std::to_string(gift.IsEmpty()) + GiftText(gift) + std::to_string(gift.IsSet("title")) +
                     std::to_string(gift.IsSet("anything"));
          },
          "1{}00"},
-        {"zero medallions", [] {
+        {"zero medallions",
+         []
+         {
              SGiftData gift;
              gift.SetMedallions(0);
              return std::to_string(gift.IsEmpty()) + GiftText(gift);
          },
          R"(1{"Medallions":0})"},
-        {"negative medallions", [] {
+        {"negative medallions",
+         []
+         {
              SGiftData gift;
              gift.SetMedallions(-5);
              return std::to_string(gift.IsEmpty());
          },
          "0"},
-        {"badge without a count", [] {
+        {"badge without a count",
+         []
+         {
              SGiftData gift;
              SBadgeWinData badge;
              badge.id = "friends_1";
@@ -119,7 +127,9 @@ TEST(GiftDataTest, EdgeCases)
              return std::to_string(gift.IsEmpty()) + GiftText(gift);
          },
          R"(1{"BadgeID":"friends_1","BadgeType":"FRIENDS","BadgeCC":"","BadgeRank":-1,"BadgeScore":0,"BadgeNUM":0})"},
-        {"id only with withId, after the timestamp", [] {
+        {"id only with withId, after the timestamp",
+         []
+         {
              SGiftData gift;
              gift.SetMedallions(3);
              gift.SetId("abc");
@@ -128,7 +138,9 @@ TEST(GiftDataTest, EdgeCases)
              return GiftText(gift, false) + " " + GiftText(gift, true);
          },
          R"({"title":"T","timestamp":9,"Medallions":3} {"title":"T","timestamp":9,"id":"abc","Medallions":3})"},
-        {"war chest multiplier truncated", [] {
+        {"war chest multiplier truncated",
+         []
+         {
              SGiftData gift;
              gift.SetWarchestMult(2.7f);
              const std::string text = GiftText(gift);
@@ -136,25 +148,33 @@ TEST(GiftDataTest, EdgeCases)
              return text + " " + std::to_string(read->warchestMult);
          },
          R"({"WarchestMult":2} 2.000000)"},
-        {"multiplier value without wins", [] {
+        {"multiplier value without wins",
+         []
+         {
              const std::optional<SGiftData> read =
                  SGiftData::FromJSON(GiftObject(R"({"PowerXP_MultiplierValue":1.5})"));
              return std::to_string(read->powerXPMultiplierValue) + " " +
                     std::to_string(read->IsSet("PowerXP_Multiplier")) + " " + GiftText(*read);
          },
          "1.500000 0 {}"},
-        {"multiplier written wins first", [] {
+        {"multiplier written wins first",
+         []
+         {
              SGiftData gift;
              gift.SetPowerXPMultiplier(2.0f, 4);
              return GiftText(gift);
          },
          R"({"PowerXP_MultiplierWins":4,"PowerXP_MultiplierValue":2.0})"},
-        {"defaults of a read record", [] {
+        {"defaults of a read record",
+         []
+         {
              const std::optional<SGiftData> read = SGiftData::FromJSON(GiftObject(R"({"Energy":2})"));
              return read->title + "|" + read->msg + "|" + std::to_string(read->IsSet("title"));
          },
          "YOU HAVE BEEN SENT A GIFT!|You have received a gift!|0"},
-        {"ids differ by message", [] {
+        {"ids differ by message",
+         []
+         {
              SGiftData first;
              first.SetMedallions(10);
              first.SetMsg("one");
@@ -163,7 +183,9 @@ TEST(GiftDataTest, EdgeCases)
              return std::to_string(first.MakeId() != second.MakeId()) + std::to_string(first.MakeId().size());
          },
          "132"},
-        {"id stable over SetId", [] {
+        {"id stable over SetId",
+         []
+         {
              SGiftData gift;
              gift.SetMedallions(10);
              const std::string id = gift.MakeId();
@@ -172,7 +194,9 @@ TEST(GiftDataTest, EdgeCases)
                     std::to_string(id.find_first_not_of("0123456789abcdef") == std::string::npos);
          },
          "11"},
-        {"deck slot alone", [] {
+        {"deck slot alone",
+         []
+         {
              SGiftData gift;
              gift.SetDeckSlot(2);
              return std::to_string(gift.keys.size()) + GiftText(gift);

@@ -4,8 +4,8 @@
 
 namespace
 {
-constexpr std::array<const char *, NBadges::kBadgeCategoryCount> kBadgeCategoryNames = {
-    "FRIENDS", "REGION", "WORLD", "LADDER_RATING", "qx_open"};
+constexpr std::array<const char *, NBadges::kBadgeCategoryCount> kBadgeCategoryNames = {"FRIENDS", "REGION", "WORLD",
+                                                                                        "LADDER_RATING", "qx_open"};
 }
 
 namespace NBadges

@@ -8,10 +8,7 @@
 namespace compressed_text_test
 {
 // The payload of an encoded text: what follows "xa".
-std::string Payload(const std::string &encoded)
-{
-    return encoded.substr(encoded.find("xa") + 2);
-}
+std::string Payload(const std::string &encoded) { return encoded.substr(encoded.find("xa") + 2); }
 
 const std::vector<std::string> kSampleTexts = {
     "",
@@ -95,11 +92,11 @@ TEST(CompressedTextTest, NonEncodedTextsDecodeToEmpty)
         {"64x"},
         {"64xa"},
         {"xa"},
-        {"64xahai0000004z"},    // not a zlib stream
-        {"16xahai0000000000"},  // a stream cut short
+        {"64xahai0000004z"},   // not a zlib stream
+        {"16xahai0000000000"}, // a stream cut short
         {"1000000000xahai00000040"},
         {"99999999999999999999999999999xahai00000040"},
-        {"90xahai00000040"},    // more bits than the payload and one missing character hold
+        {"90xahai00000040"}, // more bits than the payload and one missing character hold
     };
     for (const Case &entry : cases)
     {

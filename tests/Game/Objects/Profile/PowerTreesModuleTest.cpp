@@ -62,7 +62,7 @@ class CPowerSettingsScope
 {
 public:
     CPowerSettingsScope(float increase, float multiplier)
-        : m_increase(Powers::Settings::xp_unlock_increase), m_multiplier(Powers::Settings::xp_unlock_multiplier)
+          : m_increase(Powers::Settings::xp_unlock_increase), m_multiplier(Powers::Settings::xp_unlock_multiplier)
     {
         Powers::Settings::xp_unlock_increase = increase;
         Powers::Settings::xp_unlock_multiplier = multiplier;
@@ -107,62 +107,71 @@ TEST(PowerTreesModuleTableTest, SlotsBonusesAndTexts)
     const Case cases[] = {
         {"new slots", [](CPowerTreesModule &m, CLogCapture &) { return SlotsText(m); }, "[2,3,4]"},
         {"slots after a reset",
-         [](CPowerTreesModule &m, CLogCapture &) {
+         [](CPowerTreesModule &m, CLogCapture &)
+         {
              m.ResetPowerTrees();
              return SlotsText(m);
          },
          "[3,2,4]"},
         {"loaded [4,4,0]",
-         [](CPowerTreesModule &m, CLogCapture &) {
+         [](CPowerTreesModule &m, CLogCapture &)
+         {
              EXPECT_TRUE(m.InternalLoad(TextWith("selected_power_categories", "[4,4,0]"), 5));
              return SlotsText(m);
          },
          "[4,2,3]"},
         {"loaded [6] over [2,3,4]",
-         [](CPowerTreesModule &m, CLogCapture &) {
+         [](CPowerTreesModule &m, CLogCapture &)
+         {
              EXPECT_TRUE(m.InternalLoad(TextWith("selected_power_categories", "[6]"), 5));
              return SlotsText(m);
          },
          "[6,3,4]"},
         {"loaded [9,2,2]",
-         [](CPowerTreesModule &m, CLogCapture &) {
+         [](CPowerTreesModule &m, CLogCapture &)
+         {
              EXPECT_TRUE(m.InternalLoad(TextWith("selected_power_categories", "[9,2,2]"), 5));
              return SlotsText(m);
          },
          "[3,2,4]"},
         {"too many slots kept",
-         [](CPowerTreesModule &m, CLogCapture &log) {
+         [](CPowerTreesModule &m, CLogCapture &log)
+         {
              EXPECT_TRUE(m.InternalLoad(TextWith("selected_power_categories", "[5,6,4,3]"), 5));
              return SlotsText(m) + std::to_string(log.Count("too many selecetd powers!"));
          },
          "[2,3,4]1"},
         {"category 3 into slot 0 refused",
-         [](CPowerTreesModule &m, CLogCapture &log) {
+         [](CPowerTreesModule &m, CLogCapture &log)
+         {
              m.SetPowerCategoryForSlot(3, 0);
-             return SlotsText(m) +
-                    std::to_string(log.Count("two slots with the same category"));
+             return SlotsText(m) + std::to_string(log.Count("two slots with the same category"));
          },
          "[2,3,4]1"},
         {"category 5 into slot 0",
-         [](CPowerTreesModule &m, CLogCapture &) {
+         [](CPowerTreesModule &m, CLogCapture &)
+         {
              m.SetPowerCategoryForSlot(5, 0);
              return SlotsText(m);
          },
          "[5,3,4]"},
         {"category 5 into slot 3 refused",
-         [](CPowerTreesModule &m, CLogCapture &log) {
+         [](CPowerTreesModule &m, CLogCapture &log)
+         {
              m.SetPowerCategoryForSlot(5, 3);
              return SlotsText(m) + std::to_string(log.Count("slot_index out of range: 3 vs max 2"));
          },
          "[2,3,4]1"},
         {"wanted slots then the rest",
-         [](CPowerTreesModule &m, CLogCapture &) {
+         [](CPowerTreesModule &m, CLogCapture &)
+         {
              m.SetPowerCategoriesForSlots({{1, 6}, {2, 6}, {7, 5}});
              return SlotsText(m);
          },
          "[2,6,3]"},
         {"selected powers by slot",
-         [](CPowerTreesModule &m, CLogCapture &) {
+         [](CPowerTreesModule &m, CLogCapture &)
+         {
              m.ResetPowerTrees();
              std::string text;
              for (std::uint64_t power : m.GetSelectedPowers())
@@ -171,21 +180,24 @@ TEST(PowerTreesModuleTableTest, SlotsBonusesAndTexts)
          },
          "38 10 24 "},
         {"same multiplier merges",
-         [](CPowerTreesModule &m, CLogCapture &) {
+         [](CPowerTreesModule &m, CLogCapture &)
+         {
              m.AddXPBonus({2.0f, 1});
              m.AddXPBonus({2.0f, 3});
              return BonusesText(m);
          },
          "2:4 "},
         {"largest multiplier first",
-         [](CPowerTreesModule &m, CLogCapture &) {
+         [](CPowerTreesModule &m, CLogCapture &)
+         {
              m.AddXPBonus({1.5f, 2});
              m.AddXPBonus({3.0f, 1});
              return BonusesText(m);
          },
          "3:1 1.5:2 "},
         {"take the last win",
-         [](CPowerTreesModule &m, CLogCapture &) {
+         [](CPowerTreesModule &m, CLogCapture &)
+         {
              m.AddXPBonus({3.0f, 1});
              const std::optional<SPowerXPBonus> taken = m.TakeXPBonus();
              EXPECT_TRUE(taken.has_value());
@@ -196,7 +208,8 @@ TEST(PowerTreesModuleTableTest, SlotsBonusesAndTexts)
          },
          "3:1 left 0"},
         {"spent first bonus dropped",
-         [](CPowerTreesModule &m, CLogCapture &) {
+         [](CPowerTreesModule &m, CLogCapture &)
+         {
              m.AddXPBonus({4.0f, 0});
              m.AddXPBonus({2.0f, 2});
              const std::optional<SPowerXPBonus> taken = m.TakeXPBonus();
@@ -204,7 +217,8 @@ TEST(PowerTreesModuleTableTest, SlotsBonusesAndTexts)
          },
          "2 2:1 "},
         {"wins by rounded multiplier",
-         [](CPowerTreesModule &m, CLogCapture &) {
+         [](CPowerTreesModule &m, CLogCapture &)
+         {
              m.AddXPBonus({1.5f, 1});
              m.AddXPBonus({2.5f, 2});
              m.AddXPBonus({2.0f, 4});
@@ -216,7 +230,8 @@ TEST(PowerTreesModuleTableTest, SlotsBonusesAndTexts)
          "7 8 16"},
         {"new text", [](CPowerTreesModule &m, CLogCapture &) { return m.Serialize(); }, kNewModuleText},
         {"text with every field",
-         [](CPowerTreesModule &m, CLogCapture &) {
+         [](CPowerTreesModule &m, CLogCapture &)
+         {
              m.AddXPBonus({1.5f, 2});
              m.AddXPBonus({0.1f, 1});
              m.AddXP(-7);

@@ -121,7 +121,7 @@ TEST(SaveModuleTest, UnreadableRecords_LoadAsFalseWithoutReachingTheModule)
     json_spirit::mObject textCounter = good;
     textCounter["data"].get_array()[3] = "3";
     json_spirit::mObject hugeVersion = good;
-    hugeVersion["data"].get_array()[0] = std::int64_t {1} << 40;
+    hugeVersion["data"].get_array()[0] = std::int64_t{1} << 40;
     const Case cases[] = {
         {"bad base64", badBase64, "couldn't decode base64 string\nnot*base64"},
         {"no data", noData, "\"data\""},
@@ -196,7 +196,7 @@ TEST(SaveModuleTest, KeysAreFixedPerModuleAndBaseDefaultsHold)
 {
     CRecordingModule module;
     EXPECT_EQ(module.GetDataKey(1), module.GetDataKey(9));
-    const CSaveModule::tDataKey zero {};
+    const CSaveModule::tDataKey zero{};
     EXPECT_NE(module.GetDataKey(1), zero);
     EXPECT_EQ(module.CSaveModule::GetVersion(), CSaveModule::kRecordVersion);
     EXPECT_EQ(module.CSaveModule::Serialize(), "");

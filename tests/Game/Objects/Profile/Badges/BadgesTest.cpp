@@ -11,8 +11,8 @@ TEST(BadgesTest, CategoriesOfTypesAndNames)
         const char *type;
         std::int32_t category;
     };
-    const Case cases[] = {{"FRIENDS", 0},  {"REGION", 1}, {"WORLD", 2},       {"LADDER_RATING", 3},
-                          {"qx_open", 4},  {"QX_OPEN", -1}, {"friends", -1}, {"", -1}};
+    const Case cases[] = {{"FRIENDS", 0}, {"REGION", 1},   {"WORLD", 2},    {"LADDER_RATING", 3},
+                          {"qx_open", 4}, {"QX_OPEN", -1}, {"friends", -1}, {"", -1}};
     for (const Case &entry : cases)
     {
         SCOPED_TRACE(entry.type);
