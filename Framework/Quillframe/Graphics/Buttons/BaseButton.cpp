@@ -399,3 +399,21 @@ void CBaseButton::UpdateHoverLook(CBasePositionableObject &drawable)
         m_hoverLookApplied = false;
     }
 }
+
+bool CBaseButton::GetWorldCentre(CVec2 &out) const
+{
+    const CBoundingGeometryBase *geometry = GetHitGeometry();
+    CMatrix44 toWorld;
+    if (geometry == nullptr || !m_touchMatrixValid || !CMatrix44::Invert(m_touchMatrix, toWorld))
+        return false;
+    std::vector<CVec2> points;
+    geometry->GetPoints(points);
+    if (points.empty())
+        return false;
+    CVec2 sum(0.0f, 0.0f);
+    for (const CVec2 &point : points)
+        sum = sum + point;
+    const float count = static_cast<float>(points.size());
+    out = toWorld.TransformPoint(CVec2(sum.x / count, sum.y / count));
+    return true;
+}
