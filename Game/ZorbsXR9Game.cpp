@@ -31,6 +31,7 @@
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Font/FontManager.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Render/RenderStates.h"
 #include "Graphics/Render/RenderSystem.h"
@@ -67,6 +68,7 @@ constexpr const char *kBundleIdentifier = "com.tavro.zorbstdvorn";
 constexpr int kWebAPIEnvironment = 3;
 constexpr int kStagingEnvironment = 2;
 constexpr float kSplashPriority = -1.0f;
+constexpr float kTransitionPriority = -20.0f;
 constexpr const char *kSplashPicture = "zuvo_splash";
 constexpr const char *kGameFont = "verodizu_20_black_stroke";
 // What the desktop reports for the hardware model and the operating system.
@@ -294,9 +296,11 @@ struct SGameObservers
 };
 
 using tGameObservers =
-    SGameObservers<QXSKUSettingsAvailableEvent, QXSKUSettingsUpdatedEvent, CAdRewardEvent, CFrameworkAnalyticsEvent,
-                   CEvent_ReachabilityChanged_iOSOnly, CEvent_ScreenChange, CGameNetworkEvent<eNET_GameNetTick>,
-                   CTransitionHelperEvent_TransitionEnded>;
+    SGameObservers<QXSKUSettingsAvailableEvent, QXSKUSettingsUpdatedEvent, CAdRewardEvent, LoginCompleted,
+                   CFrameworkAnalyticsEvent, CBankDataAvailable, CInitialProfileLoadEvent,
+                   CEvent_ReachabilityChanged_iOSOnly, CEvent_ScreenChange, CInviteToPrivateGameEvent,
+                   CGameNetworkEvent<eNET_GameNetTick>, CTransitionHelperEvent_TransitionEnded, CQueueNotificationEvent,
+                   QXLinearTasks::CQXRetrievedUDIDEvent, CConsentRequestComplete>;
 }
 
 void CZorbsXR9Game::SubscribeObservers()
@@ -330,6 +334,31 @@ void CZorbsXR9Game::HandleAdReward(CAdRewardEvent *) {}
 // The presence reaction to screen changes and the notification banners are not part of the game yet.
 void CZorbsXR9Game::HandleScreenChange(CEvent_ScreenChange *) {}
 void CZorbsXR9Game::HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded *) {}
+// The bank reaction, the special events and the private-match invitations are not part of the game yet.
+void CZorbsXR9Game::HandleBankDataAvailable(CBankDataAvailable *) {}
+void CZorbsXR9Game::HandleInitialProfileLoad(CInitialProfileLoadEvent *) {}
+void CZorbsXR9Game::HandleInviteToPrivateGame(CInviteToPrivateGameEvent *) {}
+// Without an ad handler there are no settings to reload.
+void CZorbsXR9Game::HandleRetrievedUDID(QXLinearTasks::CQXRetrievedUDIDEvent *) {}
+// Without an ad manager there is no consent interface to ask.
+void CZorbsXR9Game::HandleConsentRequestComplete(CConsentRequestComplete *) {}
+
+void CZorbsXR9Game::HandleLoginCompleted(LoginCompleted *)
+{
+    // The first completed sign-in lets engine analytics through.
+    m_bFrameworkAnalyticsReady = true;
+}
+
+void CZorbsXR9Game::HandleQueueNotification(CQueueNotificationEvent *event)
+{
+    // No banner queue yet: the banner handed over with the event is freed, not leaked.
+    if (event != nullptr)
+    {
+        delete event->m_banner;
+        event->m_banner = nullptr;
+    }
+}
+
 // The tick record carries no fields yet.
 void CZorbsXR9Game::HandleGameNetTick(CGameNetworkEvent<eNET_GameNetTick> *) {}
 
@@ -378,6 +407,23 @@ void CZorbsXR9Game::HandleReachabilityChanged(CEvent_ReachabilityChanged_iOSOnly
     QXManager *manager = QXManager::Instance();
     if (!manager->IsServerTimeSynced() && state != 0)
         manager->SyncServerTime(true);
+}
+
+bool CZorbsXR9Game::ReturnToMainMenu()
+{
+    if (m_pScreenManager == nullptr)
+        return false;
+    const CBaseScreen *menu = m_pScreenManager->FindChildScreen("MainMenuScreen");
+    if (menu != nullptr && menu->GetState() < CBaseScreen::eState_CloseRequested)
+        return false;
+    // The loading screen that would play between them is not part of the game yet: the menu opens at once,
+    // where the loading screen would have been added.
+    CZorbsBaseScreen *newMenu =
+        GetScreenForParadigm("MainMenuScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (newMenu == nullptr)
+        return false;
+    m_pScreenManager->AddScreen(newMenu, nullptr, 0, kTransitionPriority);
+    return true;
 }
 
 std::string MakeVersionLabel(const std::string &versionText, int environment, bool withBuild)

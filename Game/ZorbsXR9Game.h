@@ -6,6 +6,7 @@
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Utilities/TransitionHelper/TransitionHelper.h"
 
@@ -31,17 +32,24 @@ class CZorbsXR9Game : public CApp,
                       public CObserver<QXSKUSettingsAvailableEvent>,
                       public CObserver<QXSKUSettingsUpdatedEvent>,
                       public CObserver<CAdRewardEvent>,
+                      public CObserver<LoginCompleted>,
                       public CObserver<CFrameworkAnalyticsEvent>,
+                      public CObserver<CBankDataAvailable>,
+                      public CObserver<CInitialProfileLoadEvent>,
                       public CObserver<CEvent_ReachabilityChanged_iOSOnly>,
                       public CObserver<CEvent_ScreenChange>,
+                      public CObserver<CInviteToPrivateGameEvent>,
                       public CObserver<CGameNetworkEvent<eNET_GameNetTick>>,
-                      public CObserver<CTransitionHelperEvent_TransitionEnded>
+                      public CObserver<CTransitionHelperEvent_TransitionEnded>,
+                      public CObserver<CQueueNotificationEvent>,
+                      public CObserver<QXLinearTasks::CQXRetrievedUDIDEvent>,
+                      public CObserver<CConsentRequestComplete>
 {
 public:
     // Engine analytics held back before the first sign-in, at most this many; the oldest go first.
     static constexpr std::size_t kMaxHeldAnalytics = 256;
     // The number of observers LoadContent subscribes.
-    static constexpr int kObserverCount = 8;
+    static constexpr int kObserverCount = 15;
 
     CZorbsXR9Game();
     ~CZorbsXR9Game() override;
@@ -59,6 +67,9 @@ public:
     std::string ReadExpectedDataArchiveDigest();
     const std::string &GetComputedDataArchiveDigest() const { return m_sComputedDigest; }
     const std::string &GetExpectedDataArchiveDigest() const { return m_sExpectedDigest; }
+
+    // Opens the main menu unless one is up (new, loading or running): false then, and nothing is added.
+    bool ReturnToMainMenu();
 
     // Null until LoadContent has made it; the game owns it.
     CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
@@ -85,11 +96,18 @@ protected:
     virtual void HandleSKUSettingsAvailable(QXSKUSettingsAvailableEvent *event);
     virtual void HandleSKUSettingsUpdated(QXSKUSettingsUpdatedEvent *event);
     virtual void HandleAdReward(CAdRewardEvent *event);
+    virtual void HandleLoginCompleted(LoginCompleted *event);
     virtual void HandleFrameworkAnalyticsEvent(CFrameworkAnalyticsEvent *event);
+    virtual void HandleBankDataAvailable(CBankDataAvailable *event);
+    virtual void HandleInitialProfileLoad(CInitialProfileLoadEvent *event);
     virtual void HandleReachabilityChanged(CEvent_ReachabilityChanged_iOSOnly *event);
     virtual void HandleScreenChange(CEvent_ScreenChange *event);
+    virtual void HandleInviteToPrivateGame(CInviteToPrivateGameEvent *event);
     virtual void HandleGameNetTick(CGameNetworkEvent<eNET_GameNetTick> *event);
     virtual void HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded *event);
+    virtual void HandleQueueNotification(CQueueNotificationEvent *event);
+    virtual void HandleRetrievedUDID(QXLinearTasks::CQXRetrievedUDIDEvent *event);
+    virtual void HandleConsentRequestComplete(CConsentRequestComplete *event);
 
     void HandleEvent(QXSKUSettingsAvailableEvent *event, bool &) override { HandleSKUSettingsAvailable(event); }
     void HandleEvent(QXSKUSettingsUpdatedEvent *event, bool &) override { HandleSKUSettingsUpdated(event); }
@@ -99,6 +117,13 @@ protected:
     void HandleEvent(CEvent_ScreenChange *event, bool &) override { HandleScreenChange(event); }
     void HandleEvent(CGameNetworkEvent<eNET_GameNetTick> *event, bool &) override { HandleGameNetTick(event); }
     void HandleEvent(CTransitionHelperEvent_TransitionEnded *event, bool &) override { HandleTransitionEnded(event); }
+    void HandleEvent(LoginCompleted *event, bool &) override { HandleLoginCompleted(event); }
+    void HandleEvent(CBankDataAvailable *event, bool &) override { HandleBankDataAvailable(event); }
+    void HandleEvent(CInitialProfileLoadEvent *event, bool &) override { HandleInitialProfileLoad(event); }
+    void HandleEvent(CInviteToPrivateGameEvent *event, bool &) override { HandleInviteToPrivateGame(event); }
+    void HandleEvent(CQueueNotificationEvent *event, bool &) override { HandleQueueNotification(event); }
+    void HandleEvent(QXLinearTasks::CQXRetrievedUDIDEvent *event, bool &) override { HandleRetrievedUDID(event); }
+    void HandleEvent(CConsentRequestComplete *event, bool &) override { HandleConsentRequestComplete(event); }
 
 private:
     struct SHeldAnalytics

@@ -5,7 +5,9 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Game/Data/GameValues.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 #include "Platform/Desktop/DesktopFileIO.h"
+#include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -139,14 +141,63 @@ TEST(ZorbsXR9Game, HeldAnalyticsAreCappedDroppingTheOldest)
     EXPECT_EQ(analytics.sent.front().name, "e" + std::to_string(extra));
 }
 
-TEST(ZorbsXR9Game, ReachabilityIsRecordedByName)
+TEST(ZorbsXR9Game, ReachabilityIsRecordedByNameAndAsksForTheServerTime)
 {
     CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
     ASSERT_TRUE(game.m_game.LoadContent());
-    game.m_game.SetConnectivity(2);
-    EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("Reachability"), "eREACH_ReachableViaWifi");
+    // Without a utility module the request for the server time is logged instead of sent.
+    CLogCapture log;
     game.m_game.SetConnectivity(0);
     EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("Reachability"), "eREACH_None");
+    EXPECT_EQ(log.Count("to ask for the server time"), 0u);
+    game.m_game.SetConnectivity(2);
+    EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("Reachability"), "eREACH_ReachableViaWifi");
+    EXPECT_EQ(log.Count("to ask for the server time"), 1u);
+}
+
+TEST(ZorbsXR9Game, TheFirstSignInReleasesHeldAnalytics)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    CAnalyticsRecorder analytics;
+    CEventManager *events = game.m_game.m_pEventManager;
+    events->SendEvent(new CFrameworkAnalyticsEvent(new AnalyticsEventBuilder("held"), true, true));
+    events->SendEvent(new LoginCompleted(1));
+    EXPECT_TRUE(game.m_game.IsFrameworkAnalyticsReady());
+    game.m_game.Update();
+    EXPECT_EQ(analytics.Count("held"), 1u);
+}
+
+TEST(ZorbsXR9Game, EventsWithoutATargetSystemChangeNothing)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    CEventManager *events = game.m_game.m_pEventManager;
+    events->SendEvent(new CAdRewardEvent("offers", "medallions", 5));
+    events->SendEvent(new CInviteToPrivateGameEvent());
+    events->SendEvent(new CConsentRequestComplete());
+    events->SendEvent(new CConsentRequestComplete());
+    // The banner is taken over (and freed while no banner queue exists).
+    events->SendEvent(new CQueueNotificationEvent(2.0f, new CBasePositionableObject()));
+    EXPECT_FALSE(game.m_game.IsFrameworkAnalyticsReady());
+    EXPECT_EQ(game.m_game.GetHeldAnalyticsCount(), 0u);
+}
+
+TEST(ZorbsXR9Game, ReturnToMainMenuOnlyWhenNoneIsUp)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    CScreenManager *screens = game.m_game.m_pScreenManager;
+    ASSERT_TRUE(game.m_game.ReturnToMainMenu());
+    CBaseScreen *menu = screens->FindChildScreen("MainMenuScreen");
+    ASSERT_NE(menu, nullptr);
+    menu->SetState(CBaseScreen::eState_Running);
+    EXPECT_FALSE(game.m_game.ReturnToMainMenu());
+    EXPECT_EQ(screens->CountScreensNamed("MainMenuScreen"), 1u);
+    // A closing menu does not count.
+    menu->SetState(CBaseScreen::eState_CloseRequested);
+    EXPECT_TRUE(game.m_game.ReturnToMainMenu());
+    EXPECT_EQ(screens->CountScreensNamed("MainMenuScreen"), 2u);
 }
 
 TEST(ZorbsXR9Game, AnalyticsSampleValue)
