@@ -4,10 +4,14 @@
 #include "Analytics/QFAnalytics.h"
 #include "BaseApplication/LegacyFeatures.h"
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Data/BankData.h"
 #include "Game/Data/GameValues.h"
 #include "Game/Data/TrackList.h"
 #include "Game/DataArchive.h"
+#include "Game/Factories/CannedChatDataList.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/ProfileSkinDataList.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/RoundFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/UpgradeFactory.h"
@@ -265,6 +269,17 @@ void CZorbsXR9Game::CreateGameSystems()
     bundle->m_pPowerFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pRoundFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pUpgradeFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
+    for (std::size_t index = 0; index < CGameSystemPointers::kBankDataCount; ++index)
+        bundle->m_pBankData[index] = new CBankData();
+    // Definition folders read through their cache lists; a missing one is reported by the list.
+    bundle->m_pProjectileSkinList = new CProjectileSkinDataList();
+    bundle->m_pProjectileSkinList->BuildFromFolderData("Assets/JSON/ProjectileSkinDefinitions/", m_pFileIO);
+    bundle->m_pTowerSkinList = new CProjectileSkinDataList();
+    bundle->m_pTowerSkinList->BuildFromFolderData("Assets/JSON/TowerSkinDefinitions/", m_pFileIO);
+    bundle->m_pProfileSkinList = new CProfileSkinDataList();
+    bundle->m_pProfileSkinList->BuildFromFolderData("Assets/JSON/ProfileSkinDefinitions/", m_pFileIO);
+    bundle->m_pCannedChatList = new CCannedChatDataList();
+    bundle->m_pCannedChatList->BuildFromFolderData("Assets/JSON/ChatPacks/", m_pFileIO);
     bundle->m_pTrackList = new CTrackList();
     try
     {
