@@ -4,11 +4,14 @@
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Graphics/Buttons/ColouredButton.h"
+#include "BaseApplication/Screens/ScreenManager.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -101,6 +104,42 @@ TEST(SplashLaunch, SplashFadesInAndHandsOverToTheMainMenu)
     driver.PressBack();
     driver.RunFrames(2);
     EXPECT_EQ(driver.FindScreen("MainMenuScreen"), nullptr);
+}
+
+// A game screen with one named button, counting its clicks.
+class CTapTargetScreen : public CZorbsBaseScreen
+{
+public:
+    CTapTargetScreen() : CZorbsBaseScreen("TapTargetScreen", nullptr) {}
+    void Init(IScreenData *data) override
+    {
+        CZorbsBaseScreen::Init(data);
+        m_button = std::make_unique<CColouredButton>(m_pInput, "ok", true, 400.0f, 100.0f, 60.0f, 30.0f);
+        m_button->AddDelegate({0xF, eButtonEvent_Clicked, this});
+        AddButton(m_button.get());
+    }
+    void HandleInput(const GameTime &) override { ProcessButtons(this); }
+    void ButtonPressed(CBaseButton *button, SButtonCB &) override { clicks += button == m_button.get(); }
+    int clicks = 0;
+
+private:
+    std::unique_ptr<CColouredButton> m_button;
+};
+
+TEST(SplashLaunch, ATapPressesTheNamedButtonThroughTheInputState)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    auto *target = new CTapTargetScreen();
+    driver.GetGame().m_pScreenManager->AddScreen(target, nullptr, 0, -5.0f);
+    ASSERT_TRUE(driver.RunUntilScreenRunning("TapTargetScreen", kLoadFrameLimit));
+    ASSERT_NE(driver.FindButton("TapTargetScreen", "ok"), nullptr);
+    EXPECT_EQ(driver.FindButton("TapTargetScreen", "missing"), nullptr);
+    ASSERT_TRUE(driver.Tap("TapTargetScreen", "ok"));
+    EXPECT_EQ(target->clicks, 1);
+    // A tap beside the button clicks nothing.
+    driver.TapAt(CVec2(300.0f, 100.0f));
+    EXPECT_EQ(target->clicks, 1);
 }
 
 TEST(SplashLaunch, WithoutGraphicsNothingIsDrawnOrSaved)

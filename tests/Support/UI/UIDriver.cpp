@@ -168,6 +168,8 @@ void CUIDriver::TapAt(const CVec2 &point)
 
 bool CUIDriver::Tap(const std::string &screen, const std::string &button)
 {
+    // Buttons take their place from their drawing in their screen's input pass: one frame settles it.
+    RunFrame();
     const CBaseButton *found = FindButton(screen, button);
     CVec2 centre;
     if (found == nullptr || !found->GetWorldCentre(centre))

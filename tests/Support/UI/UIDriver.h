@@ -57,8 +57,8 @@ public:
     // The text of a named text of the screen; empty when either is missing.
     std::string ReadText(const std::string &screen, const std::string &text) const;
 
-    // A touch pressed at the button's centre in one frame and released in the next; false when the button
-    // cannot be found or has no place on screen.
+    // One frame (buttons settle their places), then a touch pressed at the button's centre in one frame and
+    // released in the next; false when the button cannot be found or has no place on screen.
     bool Tap(const std::string &screen, const std::string &button);
     // The same at a point in logical units.
     void TapAt(const CVec2 &point);
