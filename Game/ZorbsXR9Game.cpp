@@ -250,6 +250,23 @@ bool CZorbsXR9Game::LoadContent()
     return true;
 }
 
+namespace
+{
+// A content reader's fault is logged and loading goes on without that content.
+template <typename tRead>
+void ReadGameContent(const char *what, tRead read)
+{
+    try
+    {
+        read();
+    }
+    catch (const std::exception &error)
+    {
+        QX_PRINT("Game content not read (%s): %s", what, error.what());
+    }
+}
+}
+
 void CZorbsXR9Game::CreateGameSystems()
 {
     m_giftingManager = std::make_unique<CGiftingManager>();
@@ -273,23 +290,22 @@ void CZorbsXR9Game::CreateGameSystems()
         bundle->m_pBankData[index] = new CBankData();
     // Definition folders read through their cache lists; a missing one is reported by the list.
     bundle->m_pProjectileSkinList = new CProjectileSkinDataList();
-    bundle->m_pProjectileSkinList->BuildFromFolderData("Assets/JSON/ProjectileSkinDefinitions/", m_pFileIO);
     bundle->m_pTowerSkinList = new CProjectileSkinDataList();
-    bundle->m_pTowerSkinList->BuildFromFolderData("Assets/JSON/TowerSkinDefinitions/", m_pFileIO);
     bundle->m_pProfileSkinList = new CProfileSkinDataList();
-    bundle->m_pProfileSkinList->BuildFromFolderData("Assets/JSON/ProfileSkinDefinitions/", m_pFileIO);
     bundle->m_pCannedChatList = new CCannedChatDataList();
-    bundle->m_pCannedChatList->BuildFromFolderData("Assets/JSON/ChatPacks/", m_pFileIO);
     bundle->m_pTrackList = new CTrackList();
-    try
-    {
-        bundle->m_pTrackList->Load(m_pFileIO);
-    }
-    catch (const std::exception &error)
-    {
-        // A content reader's fault is logged; loading goes on.
-        QX_PRINT("Track list not loaded: %s", error.what());
-    }
+    ReadGameContent("projectile skins", [&] {
+        bundle->m_pProjectileSkinList->BuildFromFolderData("Assets/JSON/ProjectileSkinDefinitions/", m_pFileIO);
+    });
+    ReadGameContent("tower skins", [&] {
+        bundle->m_pTowerSkinList->BuildFromFolderData("Assets/JSON/TowerSkinDefinitions/", m_pFileIO);
+    });
+    ReadGameContent("profile skins", [&] {
+        bundle->m_pProfileSkinList->BuildFromFolderData("Assets/JSON/ProfileSkinDefinitions/", m_pFileIO);
+    });
+    ReadGameContent("chat packs",
+                    [&] { bundle->m_pCannedChatList->BuildFromFolderData("Assets/JSON/ChatPacks/", m_pFileIO); });
+    ReadGameContent("track list", [&] { bundle->m_pTrackList->Load(m_pFileIO); });
     m_transitionHelper = std::make_unique<CTransitionHelper>(m_pTransitions, "Application", m_pEventManager);
     bundle->CreateZorbPopEffects();
 }
