@@ -410,10 +410,14 @@ bool CBaseButton::GetWorldCentre(CVec2 &out) const
     geometry->GetPoints(points);
     if (points.empty())
         return false;
-    CVec2 sum(0.0f, 0.0f);
+    // The middle of the points' extent (outlines may repeat their first point).
+    CVec2 low = points.front();
+    CVec2 high = points.front();
     for (const CVec2 &point : points)
-        sum = sum + point;
-    const float count = static_cast<float>(points.size());
-    out = toWorld.TransformPoint(CVec2(sum.x / count, sum.y / count));
+    {
+        low = CVec2(std::min(low.x, point.x), std::min(low.y, point.y));
+        high = CVec2(std::max(high.x, point.x), std::max(high.y, point.y));
+    }
+    out = toWorld.TransformPoint(CVec2((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f));
     return true;
 }
