@@ -1,17 +1,106 @@
 #include "Game/ZorbsXR9Game.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "BaseApplication/LegacyFeatures.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Data/BankData.h"
+#include "Game/Data/GameValues.h"
+#include "Game/Data/TrackList.h"
+#include "Game/DataArchive.h"
+#include "Game/Factories/CannedChatDataList.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/ProfileSkinDataList.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/RoundFactory.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/UpgradeFactory.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/Factories/ZorbFactory.h"
+#include "Game/Factories/ZorbSetFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GameMusicManager.h"
-#include "Platform/Shared/GameTime.h"
-
+#include "Game/Managers/GiftingManager.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Managers/ReplayManager.h"
+#include "Game/Managers/SFXManager.h"
+#include "Game/Managers/TournamentSearch.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Managers/ZorbManager.h"
+#include "Game/Objects/Game/DisconnectHelper.h"
+#include "Game/Objects/Game/DisconnectTracker.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/ZorbsBaseScreen.h"
+#include "Graphics/Font/FontManager.h"
+#include "Graphics/Objects/BasePositionableObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Render/RenderStates.h"
+#include "Graphics/Render/RenderSystem.h"
+#include "IO/File/BaseFileIO.h"
+#include "IO/File/FileCloser.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXMassUserLookup.h"
+#include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/LogBuffer.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "Utilities/Misc/AssetBag.h"
+#include "Utilities/Strings/StringHelper.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <typeinfo>
+
+// Objects the game creates whose headers the bundle only forward-declares.
+#include "Game/Objects/Maps/Paths/PathManager.h"
+#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Objects/Weapons/ManualWeaponManager.h"
+#include "Graphics/Font/TextObject.h"
+
+namespace
+{
+// The build architecture tag of the banner and the version label.
+constexpr const char *kBuildArchitecture = "A64";
+constexpr const char *kBuildNumber = "12132";
+constexpr const char *kCompanyName = "Tavro";
+constexpr const char *kBundleIdentifier = "com.tavro.zorbstdvorn";
+// The web-API environment the game talks to; only environment 2 marks the version label.
+constexpr int kWebAPIEnvironment = 3;
+constexpr int kStagingEnvironment = 2;
+constexpr float kSplashPriority = -1.0f;
+constexpr float kTransitionPriority = -20.0f;
+constexpr const char *kSplashPicture = "zuvo_splash";
+constexpr const char *kGameFont = "verodizu_20_black_stroke";
+// What the desktop reports for the hardware model and the operating system.
+constexpr const char *kDeviceModel = "desktop";
+constexpr const char *kOSVersion = "linux";
+
+const char *const kReachabilityNames[] = {"eREACH_None", "eREACH_ReachableViaEthernet", "eREACH_ReachableViaWifi",
+                                          "eREACH_ReachableViaWWAN"};
+}
 
 CZorbsXR9Game::CZorbsXR9Game() = default;
 
 CZorbsXR9Game::~CZorbsXR9Game()
 {
+    UnsubscribeObservers();
+    m_heldAnalytics.clear();
+    m_transitionHelper.reset();
+    // The screens hold the bundle: they go first.
+    if (m_pScreenManager != nullptr)
+        m_pScreenManager->CloseChildrenExcept(std::vector<std::string>());
+    m_assetBag.reset();
+    // The game-wide sound managers point at this application's switches and managers.
+    C_GameSFXManager::GetInstance()->Init(nullptr, nullptr, nullptr);
+    C_GameMusicManager::GetInstance()->Init(nullptr, nullptr, false, nullptr);
+    delete m_pSystemPointers;
+    m_pSystemPointers = nullptr;
+    m_massUserLookup.reset();
+    m_giftingManager.reset();
     // The debug stream outlives us; it must not keep a pointer to our buffer.
     if (m_logBuffer)
         CDebugStream::Instance()->RemoveComponent(m_logBuffer.get());
@@ -20,6 +109,11 @@ CZorbsXR9Game::~CZorbsXR9Game()
 void CZorbsXR9Game::PreInit()
 {
     CApp::PreInit();
+    // The game's pictures carry straight (not premultiplied) alpha.
+    SetRenderState(eRenderState_Blend, 1);
+    SetRenderState(eRenderState_BlendFunction, eBlendFunc_SrcAlpha << 16 | eBlendFunc_OneMinusSrcAlpha);
+    if (m_pFileIO != nullptr)
+        m_pFileIO->SetArchivePassword(DataArchive::GetPassword());
     if (CDebugStream::Instance()->FindComponent(typeid(CLogBuffer)) == nullptr)
     {
         m_logBuffer = std::make_unique<CLogBuffer>();
@@ -27,8 +121,354 @@ void CZorbsXR9Game::PreInit()
     }
 }
 
+std::string CZorbsXR9Game::ComputeDataArchiveDigest()
+{
+    return m_pFileIO != nullptr ? DataArchive::ComputeDigest(*m_pFileIO) : DataArchive::kCannotOpen;
+}
+
+std::string CZorbsXR9Game::ReadExpectedDataArchiveDigest()
+{
+    return m_pFileIO != nullptr ? DataArchive::ReadExpectedDigest(*m_pFileIO) : std::string();
+}
+
+std::string CZorbsXR9Game::GetPlatformNameForParadigm(bool tablet)
+{
+    return tablet ? "iphoneos-hd" : "iphoneos";
+}
+
+std::vector<std::string> CZorbsXR9Game::GetSettingsBranches(const std::string &versionText, int major, int minor)
+{
+    std::vector<std::string> branches = {versionText};
+    const std::string majorMinor = StringHelper::Format("%d.%d", major, minor);
+    if (majorMinor != versionText)
+        branches.push_back(majorMinor);
+    branches.emplace_back("Default");
+    return branches;
+}
+
+std::int32_t CZorbsXR9Game::ChooseAnalyticsSample(std::int32_t storedThrottle, int randomNumber)
+{
+    if (storedThrottle != 0)
+        return storedThrottle;
+    const long magnitude = std::labs(static_cast<long>(randomNumber));
+    return static_cast<std::int32_t>(magnitude % 100 + 1);
+}
+
+bool CZorbsXR9Game::LoadContent()
+{
+    CDebugStream::Instance()->PrintRaw("\n=====================\n Game Info: %s %s %s \n=====================\n",
+                                       kBundleIdentifier, GetVersion().ToString().c_str(), kBuildArchitecture);
+    CCore::SetThreadName("MainThread");
+    CCore::SetThreadID(THREAD_ID_MAIN);
+    LegacyFeatures::SetUseLegacyNetworking(true);
+    CTextObject::SetLegacyTextFlooring(true);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    // The archive is checked before it is mounted; a mismatch does not stop loading.
+    m_sComputedDigest = ComputeDataArchiveDigest();
+    m_sExpectedDigest = ReadExpectedDataArchiveDigest();
+    if (m_pFileIO == nullptr)
+        return false;
+    const std::string archivePath = m_pFileIO->GetFullPath(Asset, DataArchive::kArchiveName);
+    {
+        // Only whether it opens: the file is closed again at once.
+        std::unique_ptr<IFile, SFileCloser> probe(
+            m_pFileIO->OpenFile(archivePath, m_pFileIO->m_externalPolicy, Read));
+        if (!probe)
+        {
+            QX_PRINT("The data archive '%s' cannot be opened: %s", DataArchive::kArchiveName,
+                     m_pFileIO->DescribeReadFailure(archivePath, m_pFileIO->m_externalPolicy).c_str());
+            return false;
+        }
+    }
+    const std::uint64_t bundleError = DataArchive::BundleErrorCode(m_sComputedDigest, m_sExpectedDigest);
+    if (m_pFileIO->OpenArchive(archivePath, 0, Read) != nullptr)
+        m_pFileIO->m_assetPolicy.AddLocation(Archive, archivePath);
+    else
+        QX_PRINT("The data archive '%s' is not a readable zip archive", DataArchive::kArchiveName);
+    SetBundleErrorCode(bundleError);
+    QFAnalytics::Instance()->SetCustomValue("Build", std::to_string(bundleError));
+    if (bundleError != 0)
+        QX_PRINT("The data archive does not match its expected digest: bundle error code %llu",
+                 static_cast<unsigned long long>(bundleError));
+
+    if (!Init(false))
+        return false;
+    SetupSprites();
+    CreateGameSystems();
+
+    // The analytics sample value: no local settings are stored yet, so it is drawn.
+    const std::int32_t sample = ChooseAnalyticsSample(0, std::rand());
+    SetAnalyticsSampleValue(sample);
+
+    AnalyticsEventBuilder gameLoad("gameLoad");
+    gameLoad.AddAnalyticsString("client_version",
+                                StringHelper::Format("%s:%i", GetVersion().ToString().c_str(), GetVersion().GetValue()))
+        .AddAnalyticsString("platform", "iOS")
+        .AddAnalyticsString("device", kDeviceModel)
+        .AddAnalyticsString("device_id", QFAnalytics::Instance()->GetUnlinkedUserID())
+        .AddAnalyticsString("ip_address", "")
+        .AddAnalyticsString("os_language", CCore::GetPreferredLanguage());
+    QFAnalytics::Instance()->LogEvent(gameLoad, true, 0, 2);
+
+    SetupFonts();
+    if (m_pFontManager != nullptr)
+        m_pFontManager->SetUseFallbackCharacter(true);
+
+    m_assetBag = std::make_shared<CAssetBag>(m_pSystemPointers, "ZorbsXR9");
+    m_assetBag->StartUsing(CAssetBag::eAssetType_Font, kGameFont);
+    m_assetBag->StartUsing(CAssetBag::eAssetType_Texture, "error");
+    m_assetBag->StartUsing(CAssetBag::eAssetType_Texture, "shared_sheet");
+
+    CZorbsBaseScreen *splash =
+        GetScreenForParadigm("QFSplashScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (splash != nullptr)
+        m_pScreenManager->AddScreen(splash, nullptr, 0, kSplashPriority);
+    if (m_pTextureManager != nullptr)
+        m_pTextureManager->LoadTexture(kSplashPicture, 1);
+
+    SubscribeObservers();
+
+    if (m_sComputedDigest != m_sExpectedDigest)
+    {
+        AnalyticsEventBuilder bundleErrorEvent("bundleError");
+        bundleErrorEvent.AddAnalyticsString("id", m_sComputedDigest)
+            .AddAnalyticsString("platform", "iOS")
+            .AddAnalyticsString("device", kDeviceModel)
+            .AddAnalyticsString("device_id", QFAnalytics::Instance()->GetUnlinkedUserID());
+        QFAnalytics::Instance()->LogEvent(bundleErrorEvent, true, 0, 2);
+    }
+
+    AnalyticsEventBuilder deviceInfo("DeviceInfo");
+    deviceInfo.AddAnalyticsString("game", GetApplicationName())
+        .AddAnalyticsString("devicename", kDeviceModel)
+        .AddAnalyticsString("OSver", kOSVersion)
+        .AddAnalyticsString("lang", CCore::GetPreferredLanguage())
+        .AddAnalyticsInt("appID", 2)
+        .AddAnalyticsInt("skuID", 5);
+    QFAnalytics::Instance()->LogEvent(deviceInfo, true, 6, 2);
+    return true;
+}
+
+namespace
+{
+// A content reader's fault is logged and loading goes on without that content.
+template <typename tRead>
+void ReadGameContent(const char *what, tRead read)
+{
+    try
+    {
+        read();
+    }
+    catch (const std::exception &error)
+    {
+        QX_PRINT("Game content not read (%s): %s", what, error.what());
+    }
+}
+}
+
+void CZorbsXR9Game::CreateGameSystems()
+{
+    m_giftingManager = std::make_unique<CGiftingManager>();
+    m_massUserLookup = std::make_unique<QXMassUserLookup>();
+    auto *bundle = new CGameSystemPointers(
+        *this, new CPlayerProfileV1(), nullptr, new CZorbManager(), new CWeaponTaskManager(), new CTowerManager(),
+        new CRoundManager(), new CPathManager(), new CAircraftManager(), new CManualWeaponManager(), nullptr,
+        new CTowerFactory(), new CWeaponFactory(), new CZorbFactory(), new CZorbSetFactory(), new CPowerFactory(),
+        new CRoundFactory(), new CUpgradeFactory(), nullptr, nullptr, nullptr, m_massUserLookup.get(),
+        m_giftingManager.get(), new CPremiumItemsManager(), new CDisconnectTracker(), new CDisconnectHelper(),
+        new CChatSystemManager(), new Replays::CReplayManager(), new CTournamentSearch());
+    m_pSystemPointers = bundle;
+    bundle->m_pTowerFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
+    bundle->m_pWeaponFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
+    bundle->m_pZorbFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
+    bundle->m_pZorbSetFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
+    bundle->m_pPowerFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
+    bundle->m_pRoundFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
+    bundle->m_pUpgradeFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
+    for (std::size_t index = 0; index < CGameSystemPointers::kBankDataCount; ++index)
+        bundle->m_pBankData[index] = new CBankData();
+    // Definition folders read through their cache lists; a missing one is reported by the list.
+    bundle->m_pProjectileSkinList = new CProjectileSkinDataList();
+    bundle->m_pTowerSkinList = new CProjectileSkinDataList();
+    bundle->m_pProfileSkinList = new CProfileSkinDataList();
+    bundle->m_pCannedChatList = new CCannedChatDataList();
+    bundle->m_pTrackList = new CTrackList();
+    ReadGameContent("projectile skins", [&] {
+        bundle->m_pProjectileSkinList->BuildFromFolderData("Assets/JSON/ProjectileSkinDefinitions/", m_pFileIO);
+    });
+    ReadGameContent("tower skins", [&] {
+        bundle->m_pTowerSkinList->BuildFromFolderData("Assets/JSON/TowerSkinDefinitions/", m_pFileIO);
+    });
+    ReadGameContent("profile skins", [&] {
+        bundle->m_pProfileSkinList->BuildFromFolderData("Assets/JSON/ProfileSkinDefinitions/", m_pFileIO);
+    });
+    ReadGameContent("chat packs",
+                    [&] { bundle->m_pCannedChatList->BuildFromFolderData("Assets/JSON/ChatPacks/", m_pFileIO); });
+    ReadGameContent("track list", [&] { bundle->m_pTrackList->Load(m_pFileIO); });
+    m_transitionHelper = std::make_unique<CTransitionHelper>(m_pTransitions, "Application", m_pEventManager);
+    bundle->CreateZorbPopEffects();
+}
+
+namespace
+{
+// The game's observed events, in the order of its bases.
+template <typename... tEvents>
+struct SGameObservers
+{
+    static void Subscribe(CZorbsXR9Game &game, CEventManager *manager)
+    {
+        (game.CObserver<tEvents>::Subscribe(manager), ...);
+    }
+    static int CountSubscribed(const CZorbsXR9Game &game, const CEventManager *manager)
+    {
+        return (static_cast<int>(game.CObserver<tEvents>::GetSubscribedManager() == manager) + ...);
+    }
+};
+
+using tGameObservers =
+    SGameObservers<QXSKUSettingsAvailableEvent, QXSKUSettingsUpdatedEvent, CAdRewardEvent, LoginCompleted,
+                   CFrameworkAnalyticsEvent, CBankDataAvailable, CInitialProfileLoadEvent,
+                   CEvent_ReachabilityChanged_iOSOnly, CEvent_ScreenChange, CInviteToPrivateGameEvent,
+                   CGameNetworkEvent<eNET_GameNetTick>, CTransitionHelperEvent_TransitionEnded, CQueueNotificationEvent,
+                   QXLinearTasks::CQXRetrievedUDIDEvent, CConsentRequestComplete>;
+}
+
+void CZorbsXR9Game::SubscribeObservers()
+{
+    tGameObservers::Subscribe(*this, m_pEventManager);
+}
+
+void CZorbsXR9Game::UnsubscribeObservers()
+{
+    // A null manager only leaves the current one.
+    tGameObservers::Subscribe(*this, nullptr);
+}
+
+int CZorbsXR9Game::GetSubscribedObserverCount() const
+{
+    return m_pEventManager != nullptr ? tGameObservers::CountSubscribed(*this, m_pEventManager) : 0;
+}
+
 void CZorbsXR9Game::Update()
 {
     C_GameMusicManager::GetInstance()->Update(g_GameTime.elapsed);
     CApp::Update();
+    if (m_bFrameworkAnalyticsReady && !m_heldAnalytics.empty())
+        SendHeldAnalytics();
+}
+
+// The server settings are processed by the settings pass, which is not part of the game yet.
+void CZorbsXR9Game::HandleSKUSettingsAvailable(QXSKUSettingsAvailableEvent *) {}
+void CZorbsXR9Game::HandleSKUSettingsUpdated(QXSKUSettingsUpdatedEvent *) {}
+void CZorbsXR9Game::HandleAdReward(CAdRewardEvent *) {}
+// The presence reaction to screen changes and the notification banners are not part of the game yet.
+void CZorbsXR9Game::HandleScreenChange(CEvent_ScreenChange *) {}
+void CZorbsXR9Game::HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded *) {}
+// The bank reaction, the special events and the private-match invitations are not part of the game yet.
+void CZorbsXR9Game::HandleBankDataAvailable(CBankDataAvailable *) {}
+void CZorbsXR9Game::HandleInitialProfileLoad(CInitialProfileLoadEvent *) {}
+void CZorbsXR9Game::HandleInviteToPrivateGame(CInviteToPrivateGameEvent *) {}
+// Without an ad handler there are no settings to reload.
+void CZorbsXR9Game::HandleRetrievedUDID(QXLinearTasks::CQXRetrievedUDIDEvent *) {}
+// Without an ad manager there is no consent interface to ask.
+void CZorbsXR9Game::HandleConsentRequestComplete(CConsentRequestComplete *) {}
+
+void CZorbsXR9Game::HandleLoginCompleted(LoginCompleted *)
+{
+    // The first completed sign-in lets engine analytics through.
+    m_bFrameworkAnalyticsReady = true;
+}
+
+void CZorbsXR9Game::HandleQueueNotification(CQueueNotificationEvent *event)
+{
+    // No banner queue yet: the banner handed over with the event is freed, not leaked.
+    if (event != nullptr)
+    {
+        delete event->m_banner;
+        event->m_banner = nullptr;
+    }
+}
+
+// The tick record carries no fields yet.
+void CZorbsXR9Game::HandleGameNetTick(CGameNetworkEvent<eNET_GameNetTick> *) {}
+
+void CZorbsXR9Game::HandleFrameworkAnalyticsEvent(CFrameworkAnalyticsEvent *event)
+{
+    if (event == nullptr || event->m_record == nullptr)
+        return;
+    if (m_bFrameworkAnalyticsReady)
+    {
+        QFAnalytics::Instance()->LogEvent(*event->m_record, event->m_sendAsNamedEvent, 0, 2);
+        if (event->m_ownsRecord)
+            delete event->m_record;
+        event->m_record = nullptr;
+        return;
+    }
+    // Held until the first sign-in, at most kMaxHeldAnalytics: the oldest are dropped and counted.
+    SHeldAnalytics held;
+    held.record.reset(event->m_ownsRecord ? event->m_record : new AnalyticsEventBuilder(*event->m_record));
+    held.named = event->m_sendAsNamedEvent;
+    event->m_record = nullptr;
+    if (m_heldAnalytics.size() >= kMaxHeldAnalytics)
+    {
+        m_heldAnalytics.pop_front();
+        if (m_uDroppedAnalytics++ == 0)
+            QX_PRINT("Engine analytics held before sign-in exceed %zu events: dropping the oldest",
+                     kMaxHeldAnalytics);
+    }
+    m_heldAnalytics.push_back(std::move(held));
+}
+
+void CZorbsXR9Game::SendHeldAnalytics()
+{
+    std::deque<SHeldAnalytics> held;
+    held.swap(m_heldAnalytics);
+    for (const SHeldAnalytics &entry : held)
+        QFAnalytics::Instance()->LogEvent(*entry.record, entry.named, 0, 2);
+}
+
+void CZorbsXR9Game::HandleReachabilityChanged(CEvent_ReachabilityChanged_iOSOnly *event)
+{
+    if (event == nullptr)
+        return;
+    const int state = event->GetConnectivity();
+    const bool known = state >= 0 && state < static_cast<int>(std::size(kReachabilityNames));
+    QFAnalytics::Instance()->SetCustomValue("Reachability", known ? kReachabilityNames[state] : "eREACH_None");
+    QXManager *manager = QXManager::Instance();
+    if (!manager->IsServerTimeSynced() && state != 0)
+        manager->SyncServerTime(true);
+}
+
+bool CZorbsXR9Game::ReturnToMainMenu()
+{
+    if (m_pScreenManager == nullptr)
+        return false;
+    const CBaseScreen *menu = m_pScreenManager->FindChildScreen("MainMenuScreen");
+    if (menu != nullptr && menu->GetState() < CBaseScreen::eState_CloseRequested)
+        return false;
+    // The loading screen that would play between them is not part of the game yet: the menu opens at once,
+    // where the loading screen would have been added.
+    CZorbsBaseScreen *newMenu =
+        GetScreenForParadigm("MainMenuScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (newMenu == nullptr)
+        return false;
+    m_pScreenManager->AddScreen(newMenu, nullptr, 0, kTransitionPriority);
+    return true;
+}
+
+std::string MakeVersionLabel(const std::string &versionText, int environment, bool withBuild)
+{
+    std::string label = std::string(kCompanyName) + " Ltd. v" + versionText;
+    if (environment == kStagingEnvironment)
+        label += " S";
+    if (withBuild)
+        label += std::string("(") + kBuildNumber + ")" + kBuildArchitecture;
+    return label;
+}
+
+void GetVersionLabel(CZorbsXR9Game *game, std::string &out, bool withBuild)
+{
+    const std::string version = game != nullptr ? game->GetVersion().ToString() : std::string();
+    out = MakeVersionLabel(version, kWebAPIEnvironment, withBuild);
 }

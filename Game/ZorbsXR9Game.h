@@ -1,27 +1,158 @@
 #pragma once
 
 #include "BaseApplication/AppClass.h"
+#include "BaseApplication/ReachabilityChangedEvent.h"
+#include "Events/FrameworkAnalyticsEvent.h"
+#include "Events/Observer.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
+#include "Networking/QXAPI/QXSKUSettings.h"
+#include "Utilities/TransitionHelper/TransitionHelper.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
+class AnalyticsEventBuilder;
+class CAssetBag;
+class CGameSystemPointers;
+class CGiftingManager;
 class CLogBuffer;
+class QXMassUserLookup;
 
-// Stand-in: the game's application class with only what the engine's start-up needs; no game content yet.
-class CZorbsXR9Game : public CApp
+// The game's application: the engine's application with the game's content loading (the data-archive check,
+// every game system gathered in the bundle, the splash screen) and the observers through which engine and
+// online services reach the game. The platform shell creates one, calls PreInit, then LoadContent once, then
+// runs its frames. Main thread only.
+class CZorbsXR9Game : public CApp,
+                      public CObserver<QXSKUSettingsAvailableEvent>,
+                      public CObserver<QXSKUSettingsUpdatedEvent>,
+                      public CObserver<CAdRewardEvent>,
+                      public CObserver<LoginCompleted>,
+                      public CObserver<CFrameworkAnalyticsEvent>,
+                      public CObserver<CBankDataAvailable>,
+                      public CObserver<CInitialProfileLoadEvent>,
+                      public CObserver<CEvent_ReachabilityChanged_iOSOnly>,
+                      public CObserver<CEvent_ScreenChange>,
+                      public CObserver<CInviteToPrivateGameEvent>,
+                      public CObserver<CGameNetworkEvent<eNET_GameNetTick>>,
+                      public CObserver<CTransitionHelperEvent_TransitionEnded>,
+                      public CObserver<CQueueNotificationEvent>,
+                      public CObserver<QXLinearTasks::CQXRetrievedUDIDEvent>,
+                      public CObserver<CConsentRequestComplete>
 {
 public:
+    // Engine analytics held back before the first sign-in, at most this many; the oldest go first.
+    static constexpr std::size_t kMaxHeldAnalytics = 256;
+    // The number of observers LoadContent subscribes.
+    static constexpr int kObserverCount = 15;
+
     CZorbsXR9Game();
     ~CZorbsXR9Game() override;
 
     std::string GetApplicationName() override { return "zorbstdvorn"; }
-    // Keeps the newest log lines for support e-mails.
+    // The engine's pre-initialisation, the archive password, and the log buffer for support e-mails.
     void PreInit() override;
-    // Networking is set up later by the game, never by the engine.
-    bool LoadContent() override { return Init(false); }
-    // The game's part of the frame (the music's fade), then the engine's.
+    // False (nothing opened, no game system made) when the data archive cannot be opened.
+    bool LoadContent() override;
+    // The game's part of the frame (the music's fade, held analytics), then the engine's.
     void Update() override;
 
+    // The data-archive check (the values kept from LoadContent).
+    std::string ComputeDataArchiveDigest();
+    std::string ReadExpectedDataArchiveDigest();
+    const std::string &GetComputedDataArchiveDigest() const { return m_sComputedDigest; }
+    const std::string &GetExpectedDataArchiveDigest() const { return m_sExpectedDigest; }
+
+    // Opens the main menu unless one is up (new, loading or running): false then, and nothing is added.
+    bool ReturnToMainMenu();
+
+    // Null until LoadContent has made it; the game owns it.
+    CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
+    // "iphoneos", or "iphoneos-hd" on the tablet paradigm.
+    static std::string GetPlatformNameForParadigm(bool tablet);
+    // The version text, then the major and minor text when it differs, then "Default".
+    static std::vector<std::string> GetSettingsBranches(const std::string &versionText, int major, int minor);
+    // The analytics sample value from the stored throttle: kept when 1..(anything), drawn (1..100) when 0.
+    static std::int32_t ChooseAnalyticsSample(std::int32_t storedThrottle, int randomNumber);
+    static bool AnalyticsSendingEnabled(std::int32_t sample) { return sample < 101; }
+
+    // The sign-in has completed: engine analytics go straight through from now on, held ones next frame.
+    void SetFrameworkAnalyticsReady(bool ready) { m_bFrameworkAnalyticsReady = ready; }
+    bool IsFrameworkAnalyticsReady() const { return m_bFrameworkAnalyticsReady; }
+    std::size_t GetHeldAnalyticsCount() const { return m_heldAnalytics.size(); }
+    std::uint64_t GetDroppedAnalyticsCount() const { return m_uDroppedAnalytics; }
+    int GetSubscribedObserverCount() const;
+
+    // The sound switches the splash applies (from the local settings when they exist).
+    bool m_bSoundEffectsOn = true;
+    bool m_bMusicOn = true;
+
+protected:
+    virtual void HandleSKUSettingsAvailable(QXSKUSettingsAvailableEvent *event);
+    virtual void HandleSKUSettingsUpdated(QXSKUSettingsUpdatedEvent *event);
+    virtual void HandleAdReward(CAdRewardEvent *event);
+    virtual void HandleLoginCompleted(LoginCompleted *event);
+    virtual void HandleFrameworkAnalyticsEvent(CFrameworkAnalyticsEvent *event);
+    virtual void HandleBankDataAvailable(CBankDataAvailable *event);
+    virtual void HandleInitialProfileLoad(CInitialProfileLoadEvent *event);
+    virtual void HandleReachabilityChanged(CEvent_ReachabilityChanged_iOSOnly *event);
+    virtual void HandleScreenChange(CEvent_ScreenChange *event);
+    virtual void HandleInviteToPrivateGame(CInviteToPrivateGameEvent *event);
+    virtual void HandleGameNetTick(CGameNetworkEvent<eNET_GameNetTick> *event);
+    virtual void HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded *event);
+    virtual void HandleQueueNotification(CQueueNotificationEvent *event);
+    virtual void HandleRetrievedUDID(QXLinearTasks::CQXRetrievedUDIDEvent *event);
+    virtual void HandleConsentRequestComplete(CConsentRequestComplete *event);
+
+    void HandleEvent(QXSKUSettingsAvailableEvent *event, bool &) override { HandleSKUSettingsAvailable(event); }
+    void HandleEvent(QXSKUSettingsUpdatedEvent *event, bool &) override { HandleSKUSettingsUpdated(event); }
+    void HandleEvent(CAdRewardEvent *event, bool &) override { HandleAdReward(event); }
+    void HandleEvent(CFrameworkAnalyticsEvent *event, bool &) override { HandleFrameworkAnalyticsEvent(event); }
+    void HandleEvent(CEvent_ReachabilityChanged_iOSOnly *event, bool &) override { HandleReachabilityChanged(event); }
+    void HandleEvent(CEvent_ScreenChange *event, bool &) override { HandleScreenChange(event); }
+    void HandleEvent(CGameNetworkEvent<eNET_GameNetTick> *event, bool &) override { HandleGameNetTick(event); }
+    void HandleEvent(CTransitionHelperEvent_TransitionEnded *event, bool &) override { HandleTransitionEnded(event); }
+    void HandleEvent(LoginCompleted *event, bool &) override { HandleLoginCompleted(event); }
+    void HandleEvent(CBankDataAvailable *event, bool &) override { HandleBankDataAvailable(event); }
+    void HandleEvent(CInitialProfileLoadEvent *event, bool &) override { HandleInitialProfileLoad(event); }
+    void HandleEvent(CInviteToPrivateGameEvent *event, bool &) override { HandleInviteToPrivateGame(event); }
+    void HandleEvent(CQueueNotificationEvent *event, bool &) override { HandleQueueNotification(event); }
+    void HandleEvent(QXLinearTasks::CQXRetrievedUDIDEvent *event, bool &) override { HandleRetrievedUDID(event); }
+    void HandleEvent(CConsentRequestComplete *event, bool &) override { HandleConsentRequestComplete(event); }
+
 private:
+    struct SHeldAnalytics
+    {
+        std::unique_ptr<AnalyticsEventBuilder> record;
+        bool named = false;
+    };
+
+    // Content loading after the archive is mounted and the engine initialised.
+    void CreateGameSystems();
+    void SubscribeObservers();
+    void UnsubscribeObservers();
+    void SendHeldAnalytics();
+
     std::unique_ptr<CLogBuffer> m_logBuffer;
+    CGameSystemPointers *m_pSystemPointers = nullptr;
+    // Systems the bundle points at without owning them.
+    std::unique_ptr<CGiftingManager> m_giftingManager;
+    std::unique_ptr<QXMassUserLookup> m_massUserLookup;
+    std::unique_ptr<CTransitionHelper> m_transitionHelper;
+    std::shared_ptr<CAssetBag> m_assetBag;
+    std::string m_sComputedDigest;
+    std::string m_sExpectedDigest;
+    bool m_bFrameworkAnalyticsReady = false;
+    std::deque<SHeldAnalytics> m_heldAnalytics;
+    std::uint64_t m_uDroppedAnalytics = 0;
 };
+
+// "<company> Ltd. v<version>", " S" in web-API environment 2, then with the build part "(12132)A64".
+void GetVersionLabel(CZorbsXR9Game *game, std::string &out, bool withBuild);
+// The same from its parts (what GetVersionLabel reads of the game).
+std::string MakeVersionLabel(const std::string &versionText, int environment, bool withBuild);

@@ -1,10 +1,12 @@
-// A translated pattern that passes the check must format three ints safely.
+// A translated pattern that passes the check must format three ints safely, and any pattern must format a
+// mix of numbers and texts (chosen by the first byte) safely or not at all.
 #include "Loc/LocFormat.h"
 #include "Utilities/Strings/StringHelper.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -13,6 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t count = data[0] % 4;
     // The formatter reads up to the first NUL, as printf does.
     std::string pattern(reinterpret_cast<const char *>(data + 1), size - 1);
+    // Mixed arguments: bit i of the first byte makes argument i a text; the formatter never uses printf on
+    // the pattern, so NUL bytes stay in.
+    std::vector<LocFormat::SArgument> mixed;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if ((data[0] >> (2 + i)) & 1)
+            mixed.emplace_back(std::string("t\xC3\xA9%s%n", 7));
+        else
+            mixed.emplace_back(static_cast<int>(i) - 1);
+    }
+    const std::string formatted = LocFormat::FormatArguments(pattern, mixed);
+    if (!formatted.empty() && !LocFormat::FitsArguments(pattern, mixed))
+        __builtin_trap();
     pattern = pattern.c_str();
     if (pattern.empty() || !LocFormat::FitsIntArguments(pattern, count))
         return 0;

@@ -56,6 +56,17 @@ damage() {
     python3 -c 'import sys; sys.stdout.write("<LocData><Language>" + "<T>" * 100000)' > "$assets/Loc/en.xml" ;;
   stray-end-language)
     python3 -c 'import sys; sys.stdout.write("</T>" * 100000 + "<T>" * 100000)' > "$assets/Loc/en.xml" ;;
+  changed-archive)
+    python3 - "$assets/data.jet" <<'EOF2'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+data[len(data) // 2] ^= 0x01
+open(path, 'wb').write(bytes(data))
+EOF2
+    ;;
+  missing-archive)
+    rm "$assets/data.jet" ;;
   missing-assets)
     rm -rf "$assets" ;;
   esac
@@ -69,11 +80,13 @@ cases=(
   "truncated-png|error\.png|DejaVuSans[^ ]*\.png|Couldn't decode PNG file \(.*\.png\): "
   "garbage-config||Settings file '.*Assets/config.ini' is malformed at line [0-9]+"
   "pipe-config||Launch settings not read.*Assets/config.ini'\) : Not a regular file"
-  "sheet-missing-texture|absent|Texture file 'Assets/Textures/absent.png' cannot be read: .*No such file"
+  "sheet-missing-texture|absent|Texture file 'Assets/Textures/absent.png' cannot be read: 'Assets/Textures/absent.png' is not in archive '.*data.jet'"
   "sheet-huge-texture|huge\.png|Couldn't decode PNG file \(.*huge.png\): image of 16384 x 16384 pixels is too large"
   "hostile-font|DejaVuSans|Failed to import font definition '[^']+'"
   "deep-language||Assets/Loc/en.xml': Elements nested deeper than [0-9]+ levels \(line 1, column [0-9]+\)"
   "stray-end-language||Assets/Loc/en.xml': Elements nested deeper than [0-9]+ levels \(line 1, column [0-9]+\)"
+  "changed-archive||The data archive does not match its expected digest: bundle error code [1-9][0-9]*"
+  "missing-archive||The data archive 'Assets/data.jet' cannot be opened: .*No such file"
   "missing-assets||No usable Assets folder at '.*/Assets': No such file or directory"
 )
 

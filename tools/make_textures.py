@@ -72,6 +72,7 @@ ERROR_SHEET = """<?xml version="1.0" encoding="UTF-8"?>
 TOP_LEVEL = """<?xml version="1.0" encoding="UTF-8"?>
 <SpriteInformation>
   <SpriteInfoXml name="error"/>
+  <SubXMLFile name="Assets/Textures/Screens.xml"/>
 </SpriteInformation>
 """
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+class CBasePositionableObject;
 struct QXError;
 
 // Events of the game application layer. The sender allocates them; the event manager deletes them after
@@ -156,4 +157,37 @@ public:
     std::string m_returnScreen;
     // Set when the relay reported the loss; the side's own game sends it clear.
     bool m_confirmed;
+};
+
+// The bank data of an account holder arrived (the flag set: nothing changed).
+class CBankDataAvailable : public IEvent
+{
+public:
+    CBankDataAvailable(std::string accountHolder, bool flag) : m_accountHolder(std::move(accountHolder)), m_flag(flag) {}
+    std::string m_accountHolder;
+    bool m_flag;
+};
+
+// The player's profile was loaded for the first time in this run.
+class CInitialProfileLoadEvent : public IEvent
+{
+};
+
+// A friend invited the player to a private match.
+class CInviteToPrivateGameEvent : public IEvent
+{
+};
+
+// A banner to show at the top of the screen for a while. Whoever takes the event takes the banner.
+class CQueueNotificationEvent : public IEvent
+{
+public:
+    CQueueNotificationEvent(float duration, CBasePositionableObject *banner) : m_duration(duration), m_banner(banner) {}
+    float m_duration;
+    CBasePositionableObject *m_banner;
+};
+
+// The consent dialog has finished.
+class CConsentRequestComplete : public IEvent
+{
 };

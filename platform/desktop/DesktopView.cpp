@@ -165,11 +165,25 @@ void CDesktopView::DrawFrame()
     }
     m_layer->BeginFrame();
     m_layer->Draw(&commands);
-    if (!m_screenshotPath.empty() && m_framesDrawn + 1 == m_screenshotFrame)
+    std::string screenshotPath;
+    uint64_t screenshotFrame = 0;
     {
-        if (m_layer->SaveFrameAsPNG(m_screenshotPath))
-            QX_PRINT("Saved frame %llu as '%s'", static_cast<unsigned long long>(m_screenshotFrame),
-                     m_screenshotPath.c_str());
+        std::lock_guard<std::mutex> lock(m_screenshotMutex);
+        if (!m_screenshotPath.empty() && m_framesDrawn + 1 == m_screenshotFrame)
+        {
+            screenshotPath = m_screenshotPath;
+            screenshotFrame = m_screenshotFrame;
+            m_screenshotSaved = false;
+        }
+    }
+    if (!screenshotPath.empty())
+    {
+        if (m_layer->SaveFrameAsPNG(screenshotPath))
+        {
+            m_screenshotSaved = true;
+            QX_PRINT("Saved frame %llu as '%s'", static_cast<unsigned long long>(screenshotFrame),
+                     screenshotPath.c_str());
+        }
     }
     m_layer->EndFrame();
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class CDesktopRenderLayer;
@@ -33,9 +34,16 @@ public:
     // from 1) is saved as a PNG file at path.
     void SetScreenshot(const std::string &path, uint64_t frame)
     {
+        std::lock_guard<std::mutex> lock(m_screenshotMutex);
         m_screenshotPath = path;
         m_screenshotFrame = frame;
+        m_screenshotSaved = false;
     }
+    // Any thread: the picture of the given frame (counted from 1, as GetFramesDrawn counts) replaces any
+    // earlier request.
+    void RequestScreenshot(const std::string &path, uint64_t frame) { SetScreenshot(path, frame); }
+    // Any thread: whether the last requested picture was written.
+    bool HasSavedScreenshot() const { return m_screenshotSaved.load(); }
 
     // Any thread.
     uint64_t GetFramesDrawn() const { return m_framesDrawn.load(); }
@@ -59,8 +67,10 @@ private:
     std::unique_ptr<SContext> m_context;
     std::unique_ptr<CDesktopRenderLayer> m_layer;
     std::unique_ptr<CGLResourceHandler> m_resources;
+    std::mutex m_screenshotMutex;
     std::string m_screenshotPath;
     uint64_t m_screenshotFrame = 0;
+    std::atomic<bool> m_screenshotSaved {false};
     std::atomic<uint64_t> m_framesDrawn {0};
     std::atomic<bool> m_hasContext {false};
 };

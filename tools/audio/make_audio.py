@@ -118,6 +118,8 @@ def main():
         "error.wav": tone([180, 190], 0.25, 0.35, "square"),
         "tower_place.wav": tone([220, 330], 0.18, 0.5, slide=0.3),
         "coin.wav": concat(tone([1320], 0.05, 0.35), tone([1760], 0.12, 0.35)),
+        # The splash logo's sweep (Assets/JSON/Audio/global.json).
+        "schwing.wav": mix(tone([1760, 2637], 0.35, 0.3, slide=0.6), noise(0.35, 0.2, 61, smooth=0.3)),
         # The match's effects (Assets/JSON/Audio/game_sfx.json).
         "pop1.wav": mix(tone([880], 0.05, 0.4, slide=-1.0), noise(0.03, 0.25, 11)),
         "pop2.wav": mix(tone([990], 0.05, 0.4, slide=-1.0), noise(0.03, 0.25, 12)),

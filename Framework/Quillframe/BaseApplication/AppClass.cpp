@@ -213,7 +213,7 @@ void CApp::BeginFrame()
     const double now = CCore::GetCurrentMediaTime();
     if (m_previousFrameTime < 0.0)
         m_previousFrameTime = now;
-    const double step = std::min(now - m_previousFrameTime, m_maxTimeStep);
+    const double step = m_fixedTimeStep > 0.0 ? m_fixedTimeStep : std::min(now - m_previousFrameTime, m_maxTimeStep);
     m_previousFrameTime = now;
 
     g_GameTime.elapsed = static_cast<float>(step);

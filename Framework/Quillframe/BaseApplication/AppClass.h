@@ -112,6 +112,10 @@ public:
     bool IsActive() const { return m_active; }
     uint32_t GetFrameCounter() const { return m_frameCounter; }
     double GetMaxTimeStep() const { return m_maxTimeStep; }
+    // Every frame advances by this many seconds instead of the media clock's step (tests, recordings); 0 or
+    // less returns to the clock.
+    void SetFixedTimeStep(double seconds) { m_fixedTimeStep = seconds; }
+    double GetFixedTimeStep() const { return m_fixedTimeStep; }
 
     // Filled in by the shell before PreInit.
     // packed: major * 10000 + minor * 100 + patch.
@@ -138,6 +142,7 @@ private:
     uint32_t m_frameCounter = 0;
     bool m_lowMemoryTextures = false;
     double m_maxTimeStep = std::numeric_limits<double>::max();
+    double m_fixedTimeStep = 0.0;
     SVersionNumber m_version;
     std::string m_platformText;
     std::string m_platformName;

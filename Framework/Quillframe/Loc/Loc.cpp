@@ -473,6 +473,20 @@ std::string CLoc::FormatChecked(const char *key, const std::string &pattern, std
     return std::string();
 }
 
+std::string CLoc::FormatChecked(const char *key, const std::string &pattern,
+                                const std::vector<LocFormat::SArgument> &args) const
+{
+    if (LocFormat::FitsArguments(pattern, args))
+        return LocFormat::FormatArguments(pattern, args);
+
+    const std::string english = m_defaultLanguage ? GetText(key, m_defaultLanguage) : std::string();
+    QX_PRINT("Text '%s' does not fit its %zu argument(s); using the English text.", key, args.size());
+    if (LocFormat::FitsArguments(english, args))
+        return LocFormat::FormatArguments(english, args);
+    QX_PRINT("English text '%s' does not fit its %zu argument(s) either.", key, args.size());
+    return std::string();
+}
+
 std::string CLoc::FormatDurationUnit(int seconds, bool shortForm) const
 {
     struct SUnit

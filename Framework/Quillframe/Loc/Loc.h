@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Loc/LocFormat.h"
 #include "Math/MathematicTypes/RGBA.h"
 
 #include <cstdint>
@@ -71,6 +72,11 @@ public:
     // Without a language these use the current one ("en" in force-default mode).
     std::string GetText(const std::string &key, const SLanguage *language = nullptr) const;
     std::string GetText(uint32_t id, const SLanguage *language = nullptr) const;
+    // Pattern (the text of key) with its conversions filled from numbers and texts when they fit them, else
+    // the English text of key when that fits, else empty; each fallback is logged. A text from a file or a
+    // server is never used as a printf format.
+    std::string FormatChecked(const char *key, const std::string &pattern,
+                              const std::vector<LocFormat::SArgument> &args) const;
     const std::vector<SLanguageFont> *GetFontDefinitions(const SLanguage *language = nullptr) const;
 
     std::string FormatDurationUnit(int seconds, bool shortForm) const;

@@ -93,6 +93,7 @@ SCycleResult RunWithBackgroundCycle(eGraphicsMode graphics, int64_t frames, uint
     options.graphics = graphics;
     options.frames = frames;
     options.maxFrameRate = 0.0;
+    options.assetFolder = QF_SOURCE_DIR;
 
     SCycleResult result;
     auto run = std::async(std::launch::async, [&] {
@@ -191,6 +192,7 @@ TEST(DesktopShell, QuitWhileInTheBackgroundStopsCleanly)
     SShellOptions options;
     options.graphics = eGraphicsMode_None;
     options.maxFrameRate = 0.0;
+    options.assetFolder = QF_SOURCE_DIR;
     auto run = std::async(std::launch::async, [&] {
         CZorbsXR9Game game;
         CDesktopShell shell(options);
@@ -216,6 +218,7 @@ TEST(DesktopShell, FrameRateIsCapped)
     options.graphics = eGraphicsMode_None;
     options.frames = 30;
     options.maxFrameRate = 60.0;
+    options.assetFolder = QF_SOURCE_DIR;
     CZorbsXR9Game game;
     CDesktopShell shell(options);
     const double start = CCore::GetCurrentMediaTime();
@@ -231,6 +234,7 @@ TEST(DesktopShell, LaunchFillsTheScreenMetrics)
     SShellOptions options;
     options.graphics = eGraphicsMode_None;
     options.frames = 1;
+    options.assetFolder = QF_SOURCE_DIR;
     CZorbsXR9Game game;
     CDesktopShell shell(options);
     EXPECT_EQ(shell.Run(game), 0);
@@ -246,6 +250,16 @@ TEST(DesktopShell, LaunchFillsTheScreenMetrics)
     EXPECT_EQ(game.GetPlatformName(), "ios");
 }
 
+namespace
+{
+class CShellTextureTestApp : public CApp
+{
+public:
+    std::string GetApplicationName() override { return "shelltexturetest"; }
+    bool LoadContent() override { return Init(false); }
+};
+}
+
 TEST(DesktopShell, HeadlessRunQuitsCleanlyWhileTexturesAreStillLoading)
 {
     setenv("LP_NUM_THREADS", "0", 1);
@@ -257,7 +271,8 @@ TEST(DesktopShell, HeadlessRunQuitsCleanlyWhileTexturesAreStillLoading)
     size_t queuedAtQuit = 0;
     bool hadContext = false;
     auto run = std::async(std::launch::async, [&] {
-        CZorbsXR9Game game;
+        // The fixture folder holds textures only, no game data: the engine alone.
+        CShellTextureTestApp game;
         CDesktopShell shell(options);
         shell.SetLoopObserver([&](CDesktopShell &s, uint64_t framesRun) {
             if (framesRun == 0)

@@ -37,6 +37,7 @@ TEST(ShellScreenshot, HeadlessRunWritesThePictureOfItsLastFrame)
     options.frames = 3;
     options.maxFrameRate = 0.0;
     options.screenshotPath = path.string();
+    options.assetFolder = QF_SOURCE_DIR;
     bool hadContext = false;
     {
         CDesktopShell shell(options);

@@ -399,3 +399,25 @@ void CBaseButton::UpdateHoverLook(CBasePositionableObject &drawable)
         m_hoverLookApplied = false;
     }
 }
+
+bool CBaseButton::GetWorldCentre(CVec2 &out) const
+{
+    const CBoundingGeometryBase *geometry = GetHitGeometry();
+    CMatrix44 toWorld;
+    if (geometry == nullptr || !m_touchMatrixValid || !CMatrix44::Invert(m_touchMatrix, toWorld))
+        return false;
+    std::vector<CVec2> points;
+    geometry->GetPoints(points);
+    if (points.empty())
+        return false;
+    // The middle of the points' extent (outlines may repeat their first point).
+    CVec2 low = points.front();
+    CVec2 high = points.front();
+    for (const CVec2 &point : points)
+    {
+        low = CVec2(std::min(low.x, point.x), std::min(low.y, point.y));
+        high = CVec2(std::max(high.x, point.x), std::max(high.y, point.y));
+    }
+    out = toWorld.TransformPoint(CVec2((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f));
+    return true;
+}

@@ -130,6 +130,9 @@ public:
     bool CheckHotkey(int key);
 
     const std::string &GetName() const { return m_name; }
+    // The centre of the hit area in the input state's logical units (where a touch presses it); false when
+    // the button has no hit area or its drawable cannot be hit.
+    bool GetWorldCentre(CVec2 &out) const;
     bool IsDisabled() const { return (m_flags & kFlagDisabled) != 0; }
     bool IsHovered() const { return m_hovered; }
     bool IsHoveredOrTouched() const { return m_hoveredOrTouched; }

@@ -64,11 +64,26 @@ std::string ResourceFolder(const std::string &assetFolder)
     if (folder.empty())
         folder = CDesktopFileIO::GetDefaultAssetFolder();
     if (folder.empty())
-        return ExecutableFolder();
-    folder = WithoutTrailingSlashes(folder);
-    const fs::path path(folder);
-    if (path.filename() == "Assets")
-        return path.has_parent_path() ? path.parent_path().string() : std::string(".");
+    {
+        folder = ExecutableFolder();
+    }
+    else
+    {
+        folder = WithoutTrailingSlashes(folder);
+        const fs::path path(folder);
+        if (path.filename() == "Assets")
+            folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+    }
+    // A build links its Assets folder beside the program: the root is where that folder really lies, so
+    // that files inside it (archives) pass the check that a path stays inside its root.
+    std::error_code error;
+    const fs::path assets = fs::path(folder) / "Assets";
+    if (fs::is_symlink(assets, error))
+    {
+        const fs::path target = fs::canonical(assets, error);
+        if (!error && target.filename() == "Assets" && target.has_parent_path())
+            return target.parent_path().string();
+    }
     return folder;
 }
 

@@ -51,3 +51,37 @@ TEST(LocFormat, PatternsCheckedAgainstIntArguments)
         EXPECT_EQ(LocFormat::FitsIntArguments(testCase.pattern, testCase.count), testCase.fits);
     }
 }
+
+TEST(LocFormat, TextArgumentsAreCheckedAndCopiedNeverFormatted)
+{
+    using LocFormat::SArgument;
+    struct Case
+    {
+        const char *pattern;
+        std::vector<SArgument> args;
+        const char *expected; // empty: does not fit
+    };
+    const Case cases[] = {
+        {"Hello %s!", {"Ann"}, "Hello Ann!"},
+        {"%s has %d coins", {"Bo", 12}, "Bo has 12 coins"},
+        {"%2$d coins for %1$s", {"Bo", 12}, "12 coins for Bo"},
+        {"%s", {"100% %s %n %x"}, "100% %s %n %x"},
+        {"[%5s|%-5s]", {"ab", "cd"}, "[   ab|cd   ]"},
+        {"%.2s", {"\xC3\xA9t\xC3\xA9"}, "\xC3\xA9"},
+        {"%.1s", {"\xC3\xA9t\xC3\xA9"}, ""},
+        {"%3s|", {"\xC3\xA9t"}, " \xC3\xA9t|"},
+        {"%05.2d%%", {7}, "   07%"},
+        {"%d", {"text"}, ""},
+        {"%s", {3}, ""},
+        {"%s %s", {"one"}, ""},
+        {"%n", {"x"}, ""},
+        {"%1234s", {"x"}, ""},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.pattern);
+        const bool fits = *c.expected != '\0' || std::string(c.pattern) == "%.1s";
+        EXPECT_EQ(LocFormat::FitsArguments(c.pattern, c.args), fits);
+        EXPECT_EQ(LocFormat::FormatArguments(c.pattern, c.args), c.expected);
+    }
+}

@@ -336,6 +336,21 @@ TEST_F(LocTest, TimesAndDatesInTwoLanguages)
     }
 }
 
+TEST_F(LocTest, TextArgumentsFallBackToEnglishWhenTheTranslationDoesNotFit)
+{
+    ASSERT_TRUE(m_loc->LoadLanguage("hx", false));
+    ASSERT_TRUE(m_loc->SetLanguage("hx", false));
+    const char *key = "LOC_DURATIONFORMAT_Minute";
+    // The translation reads a text where the call passes a number: the English pattern takes the number.
+    EXPECT_EQ(m_loc->FormatChecked(key, m_loc->GetText(key), std::vector<LocFormat::SArgument> {1}), "1 minute");
+    // A text that looks like a format is copied, never read as one.
+    EXPECT_EQ(m_loc->FormatChecked(key, m_loc->GetText(key), {std::string("%n")}), "%n minute");
+    // A text where both patterns want a number fits neither.
+    EXPECT_EQ(m_loc->FormatChecked(key, "%q", {std::string("a")}), "");
+    EXPECT_TRUE(m_log.Contains("English text 'LOC_DURATIONFORMAT_Minute' does not fit its 1 argument(s) either."));
+    EXPECT_EQ(m_loc->FormatChecked(key, "%s and %d", {std::string("Ann"), 2}), "Ann and 2");
+}
+
 TEST_F(LocTest, PatternsThatDoNotFitFallBackToEnglish)
 {
     ASSERT_TRUE(m_loc->LoadLanguage("hx", false));

@@ -130,3 +130,26 @@ TEST_F(ColouredButtonTest, ButtonScaledToNearlyNothingIsNeverHit)
     button.SetScale(1.0f, 1.0f);
     EXPECT_TRUE(Clicked(Tap(CVec2(50.0f, 60.0f))));
 }
+
+TEST_F(ColouredButtonTest, WorldCentreIsWhereATapPressesIt)
+{
+    // Its place is known once its delegate has processed it.
+    Frame();
+    CVec2 centre;
+    ASSERT_TRUE(button.GetWorldCentre(centre));
+    EXPECT_NEAR(centre.x, 50.0f, 0.01f);
+    EXPECT_NEAR(centre.y, 60.0f, 0.01f);
+    EXPECT_TRUE(Clicked(Tap(centre)));
+
+    button.SetPosition(200.0f, 100.0f);
+    button.SetAngle(90.0f);
+    Frame();
+    ASSERT_TRUE(button.GetWorldCentre(centre));
+    EXPECT_NEAR(centre.x, 200.0f, 0.01f);
+    EXPECT_NEAR(centre.y, 100.0f, 0.01f);
+
+    // A button that cannot be hit has no centre.
+    button.SetScale(1e-4f, 1e-4f);
+    Frame();
+    EXPECT_FALSE(button.GetWorldCentre(centre));
+}

@@ -1,0 +1,184 @@
+#include "Game/Screens/Screens.h"
+
+#include "Game/Screens/QFSplashScreen.h"
+#include "Game/Screens/StandInScreen.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <array>
+#include <cstring>
+
+namespace
+{
+struct SVariantScreen
+{
+    const char *name;
+    const char *phone;
+    const char *widePhone; // null: no widescreen test, the phone class on every phone
+    const char *tablet;
+};
+
+constexpr std::array<SVariantScreen, 7> kVariantScreens = {{
+    {"GameHudScreen", "CGameHudScreen_Phone", nullptr, "CGameHudScreen_Tablet"},
+    {"SpectatorHudScreen", "CSpectatorHudScreen_Phone", nullptr, "CSpectatorHudScreen_Tablet"},
+    {"TowerUpgradeMenu", "CTowerUpgradeScreen_Phone", nullptr, "CTowerUpgradeScreen_Tablet"},
+    {"AbilitiesSelectionScreen", "CAbilitiesSelectionScreen_Phone", "CAbilitiesSelectionScreen_Phone5",
+     "CAbilitiesSelectionScreen_Tablet"},
+    {"TowerSelectionScreen", "CTowerSelectionScreen_Phone", "CTowerSelectionScreen_Widescreen",
+     "CTowerSelectionScreen_Tablet"},
+    {"ZorbSpawningScreen", "CZorbSpawningScreen_Phone", "CZorbSpawningScreen_Widescreen",
+     "CZorbSpawningScreen_Tablet"},
+    {"IncomeBoostScreen", "CIncomeBoostScreen_Phone", "CIncomeBoostScreen_Widescreen", "CIncomeBoostScreen_Tablet"},
+}};
+
+constexpr std::array<const char *, 111> kCommonScreens = {
+    "MainMenuScreen", "VeLOMatchmakingScreen", "LobbyScreen", "PowerSelectPopup", "SelectPlayScreen",
+    "SocialPlayScreen", "PlayWithFriendsScreen", "JoinPrivateMatchPopup", "TournamentsMenuScreen",
+    "PowersTowersZorbsMenuScreen", "TowersShopScreen", "DecalShopScreen", "PowersManagementScreen", "StoreScreen",
+    "PlayerStatsOverlayScreen", "TitleOverlayScreen", "GameScreen", "TowerPlacementScreen",
+    "BattleCardPlacementScreen", "TipsPopup", "SaveDataScreen", "ManualTargetScreen", "QFSplashScreen",
+    "LoginScreen", "TransitionScreen", "SpectatorCardLoadoutScreen", "SpectatorTowerLoadoutScreen",
+    "InGameTowerSelectionScreen", "TowerTargetScreen", "AircraftPathScreen", "EndGameScreen", "InfoBoxPopUp",
+    "ConfirmationScreen", "SettingsScreen", "AlertScreen", "StarterPackPopup", "EventInfoPopup", "RoomSelectScreen",
+    "PlayerStatsScreen", "LeaderboardScreen", "PrivateGameInviteScreen", "DisconnectScreen", "GiftScreen",
+    "TutorialQuitConfirmationScreen", "AlreadyOnlineScreen", "QXLoginInputBlockingScreen",
+    "PrivateGameInviteReceivedScreen", "MedallionBuyPopup", "SignInPopup", "LinkAccountPopup", "CrossPromoPopup",
+    "AchievementScreen", "LeaderboardRewardScreen", "BadgeInfoScreen", "EventsPanelPopup", "RuleSetInfoScreen",
+    "ClubJoinPopup", "ExistingAccountPopup", "ReportPlayerScreen", "CustomClubScreen",
+    "CustomClubAdvancedRulesScreen", "TournamentAdvancedSettingsScreen", "CannedChatScreen", "InputBlockScreen",
+    "BattleCardDeckScreen", "CardLockedPopupScreen", "CardInformationPopupScreen", "PowerUnlockPopupScreen",
+    "ConvertXpPopupScreen", "BonusXpAdPopupScreen", "TrainingScreen", "CardPromotionPopup", "NewCardPopup",
+    "BuyOneUseTowerPopup", "DailySpinPopup", "LinkPromptPopup", "OfferwallPromptPopup", "GuildTOCScreen",
+    "GuildListScreen", "GuildCreateScreen", "GuildInfoScreen", "GuildMembersScreen", "GuildChatScreen",
+    "GuildWarChestScreen", "GuildOptionsScreen", "GuildMigrationScreen", "GuildSymbolCreatorScreen",
+    "GuildManagementScreen", "GuildLeaderboardsScreen", "GuildWarChestRewardScreen", "GuildRemoteMembersScreen",
+    "SpectateWaitScreen", "ReplaySelectScreen", "SharePopup", "TournamentSelectScreen", "TournamentScreen",
+    "TournamentScreen_StagingArea", "TournamentScreen_LiveArea", "TournamentScreen_BaseSetup",
+    "TournamentGamePendingScreen", "TournamentRuleInfoPopup", "TournamentOpenScreen",
+    "TournamentOpenSubScreen_StagingArea", "TournamentOpenSubScreen_LiveArea", "TournamentOpen_BadgeRewardScreen",
+    "TournamentOpenHallOfFameScreen", "PowerInfoPopup", "AgeGatePromptPopup", "ChallengePopUp", "SandboxHud",
+    "Editor",
+};
+
+struct SNamePair
+{
+    const char *name;
+    const char *other;
+};
+
+// Common names whose class is not the name with a leading "C".
+constexpr std::array<SNamePair, 5> kOddClasses = {{
+    {"TipsPopup", "CTipsScreen"},
+    {"RuleSetInfoScreen", "CRuleSetPopup"},
+    {"ChallengePopUp", "CChallengePopup"},
+    {"ReplaySelectScreen", "Replays::CReplaySelectScreen"},
+    {"Editor", "CEditorScreen"},
+}};
+
+// Classes named exactly as their factory name, without a leading "C".
+constexpr std::array<const char *, 14> kClassesWithoutPrefix = {
+    "BattleCardPlacementScreen", "CustomClubAdvancedRulesScreen", "TournamentAdvancedSettingsScreen",
+    "TournamentRuleInfoPopup", "TournamentOpen_BadgeRewardScreen", "CardLockedPopupScreen",
+    "CardInformationPopupScreen", "PowerUnlockPopupScreen", "ConvertXpPopupScreen", "BonusXpAdPopupScreen",
+    "CardPromotionPopup", "DailySpinPopup", "LinkPromptPopup", "OfferwallPromptPopup",
+};
+
+// Screens whose registered name differs from their factory name.
+constexpr std::array<SNamePair, 5> kRegisteredNames = {{
+    {"TransitionScreen", "LoadingScreen"},
+    {"SocialPlayScreen", "PlayWithFriendsScreen"},
+    {"CrossPromoPopup", "CrossPromoPopUp"},
+    {"RuleSetInfoScreen", "RuleSetPopup"},
+    {"TowerUpgradeMenu", "TowerUpgradeScreen"},
+}};
+
+template <typename tTable>
+const SNamePair *FindPair(const tTable &table, const std::string &name)
+{
+    for (const SNamePair &pair : table)
+        if (name == pair.name)
+            return &pair;
+    return nullptr;
+}
+
+std::string CommonScreenClass(const std::string &name)
+{
+    for (const char *common : kCommonScreens)
+    {
+        if (name != common)
+            continue;
+        if (const SNamePair *odd = FindPair(kOddClasses, name))
+            return odd->other;
+        for (const char *plain : kClassesWithoutPrefix)
+            if (name == plain)
+                return name;
+        return "C" + name;
+    }
+    return {};
+}
+}
+
+const char *GetUserInterfaceParadigmName(eUserInterfaceParadigm paradigm)
+{
+    switch (paradigm)
+    {
+    case eUserInterfaceParadigm_Phone:
+        return "Phone";
+    case eUserInterfaceParadigm_Tablet:
+        return "Tablet";
+    default:
+        return "Undefined";
+    }
+}
+
+eUserInterfaceParadigm GetDeviceUserInterfaceParadigm()
+{
+    return GetScreenMetrics()->deviceClass == SScreenMetrics::kDeviceTablet ? eUserInterfaceParadigm_Tablet
+                                                                           : eUserInterfaceParadigm_Phone;
+}
+
+bool IsWidescreenPhone()
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    if (metrics->deviceClass != SScreenMetrics::kDevicePhone)
+        return false;
+    const float scale = metrics->interfaceScale != 0.0f ? metrics->interfaceScale : 1.0f;
+    return static_cast<float>(metrics->logicalWidth) / scale >= static_cast<float>(metrics->widescreenThreshold);
+}
+
+std::string GetScreenClassForParadigm(const std::string &name, eUserInterfaceParadigm paradigm)
+{
+    if (paradigm == eUserInterfaceParadigm_Phone || paradigm == eUserInterfaceParadigm_Tablet)
+    {
+        for (const SVariantScreen &variant : kVariantScreens)
+        {
+            if (name != variant.name)
+                continue;
+            if (paradigm == eUserInterfaceParadigm_Tablet)
+                return variant.tablet;
+            return variant.widePhone != nullptr && IsWidescreenPhone() ? variant.widePhone : variant.phone;
+        }
+    }
+    return CommonScreenClass(name);
+}
+
+std::string GetRegisteredScreenName(const std::string &factoryName)
+{
+    const SNamePair *pair = FindPair(kRegisteredNames, factoryName);
+    return pair != nullptr ? pair->other : factoryName;
+}
+
+CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfaceParadigm paradigm,
+                                       CGameSystemPointers *bundle)
+{
+    const std::string className = GetScreenClassForParadigm(name, paradigm);
+    if (className.empty())
+    {
+        CDebugStream::Instance()->Print(__FILE__, __func__, __LINE__, "No screen by name %s for paradigm %s",
+                                        name.c_str(), GetUserInterfaceParadigmName(paradigm));
+        return nullptr;
+    }
+    if (className == "CQFSplashScreen")
+        return new CQFSplashScreen(bundle);
+    return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
+}

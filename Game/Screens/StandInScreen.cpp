@@ -1,0 +1,98 @@
+#include "Game/Screens/StandInScreen.h"
+
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Font/FontManager.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <mutex>
+#include <set>
+
+namespace
+{
+// Names already reported in this run: each stand-in name is logged once.
+bool StandInFirstReport(const std::string &name)
+{
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> lock(mutex);
+    return reported.insert(name).second;
+}
+}
+
+CStandInScreen::CStandInScreen(const std::string &registeredName, const std::string &className,
+                               CGameSystemPointers *bundle)
+    : CZorbsBaseScreen(registeredName, bundle), m_className(className)
+{
+    if (StandInFirstReport(registeredName))
+        QX_PRINT("Screen '%s' (%s) is not built yet: a stand-in shows its name", registeredName.c_str(),
+                 className.c_str());
+}
+
+CStandInScreen::~CStandInScreen() = default;
+
+void CStandInScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet");
+    StartUsingAsset(CAssetBag::eAssetType_Font, kFontName);
+}
+
+void CStandInScreen::Init(IScreenData *data)
+{
+    CZorbsBaseScreen::Init(data);
+    m_pScreenData = data;
+    if (m_pTextureManager != nullptr)
+        if (SCompoundSprite *definition = m_pTextureManager->LoadCompound(kLayoutFolder, kLayoutFile))
+            m_layout = std::make_unique<CCompoundSprite>(CVec2(), definition, nullptr);
+    boost::shared_ptr<CFont> font;
+    if (m_pFontManager != nullptr)
+        font = m_pFontManager->GetFont(kFontName);
+    m_nameText = std::make_unique<CTextObject>();
+    if (font)
+        m_nameText->SetFont(font);
+    m_nameText->SetText(GetName());
+    RegisterText(kNameTextName, m_nameText.get());
+    m_nameText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    Place();
+}
+
+void CStandInScreen::Uninit()
+{
+    CZorbsBaseScreen::Uninit();
+    UnregisterText(kNameTextName);
+    m_layout.reset();
+    m_nameText.reset();
+}
+
+void CStandInScreen::Place()
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const CVec2 centre(static_cast<float>(metrics->logicalWidth / 2), static_cast<float>(metrics->logicalHeight / 2));
+    if (m_layout)
+        m_layout->SetPosition(centre);
+    if (m_nameText)
+        m_nameText->SetPosition(centre);
+}
+
+void CStandInScreen::Process(const GameTime &time)
+{
+    Place();
+    if (m_layout)
+        m_layout->ProcessAll(time.elapsed);
+}
+
+void CStandInScreen::Draw()
+{
+    if (m_layout)
+        m_layout->Render(true);
+    if (m_nameText)
+        m_nameText->Render(true);
+}
+
+bool CStandInScreen::HandleBackButton()
+{
+    MarkForClose(this);
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Game/Screens/ZorbsBaseScreen.h"
+
+#include <memory>
+#include <string>
+
+class CCompoundSprite;
+class CTextObject;
+
+// What the screen factory makes for a screen whose class is not built yet: a framed panel showing the screen's
+// registered name, which closes on a back request. It keeps the screen data it was handed (not owned) for the
+// screen that will replace it.
+class CStandInScreen : public CZorbsBaseScreen
+{
+public:
+    static constexpr const char *kLayoutFolder = "Assets/JSON/ScreenDefinitions/StandInScreen/";
+    static constexpr const char *kLayoutFile = "stand_in.json";
+    static constexpr const char *kFontName = "body";
+    // The name of the text object that shows the screen's name.
+    static constexpr const char *kNameTextName = "name";
+
+    CStandInScreen(const std::string &registeredName, const std::string &className, CGameSystemPointers *bundle);
+    ~CStandInScreen() override;
+
+    void RequestAssets() override;
+    void Init(IScreenData *data) override;
+    void Uninit() override;
+    void Process(const GameTime &time) override;
+    void Draw() override;
+    bool HandleBackButton() override;
+
+    const std::string &GetClassName() const { return m_className; }
+    IScreenData *GetScreenData() const { return m_pScreenData; }
+    CTextObject *GetNameText() const { return m_nameText.get(); }
+
+private:
+    void Place();
+
+    std::string m_className;
+    IScreenData *m_pScreenData = nullptr;
+    std::unique_ptr<CCompoundSprite> m_layout;
+    std::unique_ptr<CTextObject> m_nameText;
+};

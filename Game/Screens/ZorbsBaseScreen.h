@@ -1,0 +1,48 @@
+#pragma once
+
+#include "BaseApplication/Screens/BaseScreen.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
+
+#include <map>
+#include <string>
+
+class CTextObject;
+
+class CGameSystemPointers;
+
+// Base of every game screen: a screen of the engine's tree that owns buttons and reaches the game's systems
+// through the bundle (not owned). Logs its registered name when it starts running and when it closes; a back
+// request is ignored while an alert or a confirmation is anywhere in the tree (except by that screen itself).
+class CZorbsBaseScreen : public CBaseScreen, public IButtonDelegate
+{
+public:
+    CZorbsBaseScreen(const std::string &name, CGameSystemPointers *bundle);
+    ~CZorbsBaseScreen() override;
+
+    void Activate() override;
+    void Close() override;
+    void OnBackRequested() override;
+
+    // The screen's own reaction to a back request; true when it handled it (a "TAP" sound then plays).
+    virtual bool HandleBackButton() { return false; }
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override
+    {
+        (void)button;
+        (void)info;
+    }
+
+    CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
+    // The screen's texts that tools and tests read by name; null for a name not registered.
+    CTextObject *FindText(const std::string &name) const;
+    const std::map<std::string, CTextObject *> &GetNamedTexts() const { return m_namedTexts; }
+
+protected:
+    // Not owned; a screen unregisters a text before deleting it.
+    void RegisterText(const std::string &name, CTextObject *text) { m_namedTexts[name] = text; }
+    void UnregisterText(const std::string &name) { m_namedTexts.erase(name); }
+
+    CGameSystemPointers *m_pSystemPointers;
+
+private:
+    std::map<std::string, CTextObject *> m_namedTexts;
+};

@@ -1,0 +1,89 @@
+#include "Game/Screens/ZorbsBaseScreen.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ZorbsBaseScreenTestDetail
+{
+// Counts its own back handling; answers with the given result.
+class CBackCountingScreen : public CZorbsBaseScreen
+{
+public:
+    CBackCountingScreen(const std::string &name, bool handles) : CZorbsBaseScreen(name, nullptr), m_handles(handles)
+    {
+    }
+    bool HandleBackButton() override
+    {
+        ++handled;
+        return m_handles;
+    }
+    int handled = 0;
+
+private:
+    bool m_handles;
+};
+
+class CZorbsBaseScreenTest : public ::testing::Test
+{
+protected:
+    CBackCountingScreen *Add(const std::string &name, bool handles = false)
+    {
+        auto *screen = new CBackCountingScreen(name, handles);
+        m_manager.AddScreen(screen, nullptr, 0, 0.0f);
+        return screen;
+    }
+
+    IBasePointers m_base;
+    CScreenManager m_manager {&m_base};
+};
+
+TEST_F(CZorbsBaseScreenTest, AnAlertOrConfirmationBlocksOthersButNotItself)
+{
+    struct Case
+    {
+        const char *blocker;
+        const char *other;
+    };
+    const Case cases[] = {{"AlertScreen", "ConfirmationScreen"}, {"ConfirmationScreen", "AlertScreen"}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.blocker);
+        CBackCountingScreen *menu = Add("MainMenuScreen");
+        CBackCountingScreen *blocker = Add(c.blocker);
+        menu->OnBackRequested();
+        EXPECT_EQ(menu->handled, 0);
+        blocker->OnBackRequested();
+        EXPECT_EQ(blocker->handled, 1);
+
+        // The blocker itself still honours the other kind.
+        CBackCountingScreen *other = Add(c.other);
+        blocker->OnBackRequested();
+        EXPECT_EQ(blocker->handled, 1);
+        EXPECT_EQ(other->handled, 0);
+        m_manager.CloseChildrenExcept(std::vector<std::string>());
+        for (CBaseScreen *child : m_manager.GetChildren())
+            m_manager.RemoveChild(child), delete child;
+    }
+}
+
+TEST_F(CZorbsBaseScreenTest, WithoutBlockersTheScreenHandlesBack)
+{
+    CBackCountingScreen *menu = Add("MainMenuScreen", true);
+    menu->OnBackRequested();
+    EXPECT_EQ(menu->handled, 1);
+}
+
+TEST_F(CZorbsBaseScreenTest, ActivateAndCloseLogTheRegisteredNameOnce)
+{
+    CBackCountingScreen *menu = Add("MainMenuScreen");
+    CLogCapture log;
+    menu->Activate();
+    EXPECT_EQ(log.Count("(MainMenuScreen)"), 1u);
+    menu->Close();
+    EXPECT_EQ(log.Count("(MainMenuScreen)"), 2u);
+}
+}

@@ -1,0 +1,236 @@
+#include "Game/ZorbsXR9Game.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/EventManager.h"
+#include "Game/Data/GameValues.h"
+#include "Graphics/Objects/BasePositionableObject.h"
+#include "Platform/Desktop/DesktopFileIO.h"
+#include "Support/LogCapture.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ZorbsXR9GameTestDetail
+{
+struct SSentAnalytics
+{
+    std::string name;
+    bool named;
+    int group;
+};
+
+// The game over a file access of the given asset folder, without a platform (no sound, no drawing).
+class CGameOverAssets
+{
+public:
+    explicit CGameOverAssets(const std::string &assetFolder)
+        : m_fileIO(std::make_unique<CDesktopFileIO>("zggametest", assetFolder))
+    {
+        m_game.m_pFileIO = m_fileIO.get();
+        m_game.PreInit();
+    }
+    ~CGameOverAssets() { m_game.OnTerminate(); }
+
+    CZorbsXR9Game m_game;
+
+private:
+    std::unique_ptr<CDesktopFileIO> m_fileIO;
+};
+
+class CAnalyticsRecorder
+{
+public:
+    CAnalyticsRecorder()
+    {
+        QFAnalytics::Instance()->SetEventSink(
+            [this](const AnalyticsEventBuilder &event, bool named, int group, unsigned) {
+                sent.push_back({event.GetName(), named, group});
+            });
+    }
+    ~CAnalyticsRecorder() { QFAnalytics::Instance()->SetEventSink(nullptr); }
+    size_t Count(const std::string &name) const
+    {
+        size_t count = 0;
+        for (const SSentAnalytics &entry : sent)
+            count += entry.name == name;
+        return count;
+    }
+    std::vector<SSentAnalytics> sent;
+};
+
+TEST(ZorbsXR9Game, LoadContentOpensTheSplashAndSubscribesItsObservers)
+{
+    CAnalyticsRecorder analytics;
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    EXPECT_NE(game.m_game.GetSystemPointers(), nullptr);
+    EXPECT_EQ(game.m_game.GetSubscribedObserverCount(), CZorbsXR9Game::kObserverCount);
+    ASSERT_NE(game.m_game.m_pScreenManager, nullptr);
+    EXPECT_NE(game.m_game.m_pScreenManager->FindChildScreen("QFSplashScreen"), nullptr);
+    // The committed archive matches its digest.
+    EXPECT_EQ(GetBundleErrorCode(), 0u);
+    EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("Build"), "0");
+    EXPECT_EQ(analytics.Count("bundleError"), 0u);
+    EXPECT_EQ(analytics.Count("gameLoad"), 1u);
+    EXPECT_EQ(analytics.Count("DeviceInfo"), 1u);
+}
+
+TEST(ZorbsXR9Game, WithoutTheDataArchiveLoadContentFailsAndOpensNothing)
+{
+    CTempFolder folder("zg_noarchive");
+    std::filesystem::create_directories(folder / "Assets");
+    CGameOverAssets game(folder.Path().string());
+    EXPECT_FALSE(game.m_game.LoadContent());
+    EXPECT_EQ(game.m_game.GetSystemPointers(), nullptr);
+    EXPECT_EQ(game.m_game.m_pScreenManager, nullptr);
+    EXPECT_EQ(game.m_game.GetSubscribedObserverCount(), 0);
+    EXPECT_EQ(game.m_game.GetComputedDataArchiveDigest(), "Couldn't open data file");
+}
+
+TEST(ZorbsXR9Game, EngineAnalyticsAreHeldUntilTheFirstSignInAndSentOnce)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    CAnalyticsRecorder analytics;
+    CEventManager *events = game.m_game.m_pEventManager;
+    AnalyticsEventBuilder borrowed("borrowed");
+    events->SendEvent(new CFrameworkAnalyticsEvent(new AnalyticsEventBuilder("owned1"), true, true));
+    events->SendEvent(new CFrameworkAnalyticsEvent(&borrowed, false, false));
+    events->SendEvent(new CFrameworkAnalyticsEvent(new AnalyticsEventBuilder("owned2"), true, true));
+    EXPECT_EQ(game.m_game.GetHeldAnalyticsCount(), 3u);
+    game.m_game.Update();
+    EXPECT_TRUE(analytics.sent.empty());
+
+    game.m_game.SetFrameworkAnalyticsReady(true);
+    game.m_game.Update();
+    game.m_game.Update();
+    ASSERT_EQ(analytics.sent.size(), 3u);
+    EXPECT_EQ(analytics.sent[0].name, "owned1");
+    EXPECT_EQ(analytics.sent[1].name, "borrowed");
+    EXPECT_FALSE(analytics.sent[1].named);
+    EXPECT_EQ(analytics.sent[2].name, "owned2");
+    EXPECT_EQ(analytics.sent[2].group, 0);
+    EXPECT_EQ(game.m_game.GetHeldAnalyticsCount(), 0u);
+
+    // Once ready, an event goes straight through.
+    events->SendEvent(new CFrameworkAnalyticsEvent(new AnalyticsEventBuilder("direct"), true, true));
+    EXPECT_EQ(analytics.Count("direct"), 1u);
+}
+
+TEST(ZorbsXR9Game, HeldAnalyticsAreCappedDroppingTheOldest)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    CAnalyticsRecorder analytics;
+    const size_t extra = 5;
+    for (size_t i = 0; i < CZorbsXR9Game::kMaxHeldAnalytics + extra; ++i)
+        game.m_game.m_pEventManager->SendEvent(
+            new CFrameworkAnalyticsEvent(new AnalyticsEventBuilder("e" + std::to_string(i)), true, true));
+    EXPECT_EQ(game.m_game.GetHeldAnalyticsCount(), CZorbsXR9Game::kMaxHeldAnalytics);
+    EXPECT_EQ(game.m_game.GetDroppedAnalyticsCount(), extra);
+    game.m_game.SetFrameworkAnalyticsReady(true);
+    game.m_game.Update();
+    ASSERT_EQ(analytics.sent.size(), CZorbsXR9Game::kMaxHeldAnalytics);
+    EXPECT_EQ(analytics.sent.front().name, "e" + std::to_string(extra));
+}
+
+TEST(ZorbsXR9Game, ReachabilityIsRecordedByNameAndAsksForTheServerTime)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    // Without a utility module the request for the server time is logged instead of sent.
+    CLogCapture log;
+    game.m_game.SetConnectivity(0);
+    EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("Reachability"), "eREACH_None");
+    EXPECT_EQ(log.Count("to ask for the server time"), 0u);
+    game.m_game.SetConnectivity(2);
+    EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("Reachability"), "eREACH_ReachableViaWifi");
+    EXPECT_EQ(log.Count("to ask for the server time"), 1u);
+}
+
+TEST(ZorbsXR9Game, TheFirstSignInReleasesHeldAnalytics)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    CAnalyticsRecorder analytics;
+    CEventManager *events = game.m_game.m_pEventManager;
+    events->SendEvent(new CFrameworkAnalyticsEvent(new AnalyticsEventBuilder("held"), true, true));
+    events->SendEvent(new LoginCompleted(1));
+    EXPECT_TRUE(game.m_game.IsFrameworkAnalyticsReady());
+    game.m_game.Update();
+    EXPECT_EQ(analytics.Count("held"), 1u);
+}
+
+TEST(ZorbsXR9Game, EventsWithoutATargetSystemChangeNothing)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    CEventManager *events = game.m_game.m_pEventManager;
+    events->SendEvent(new CAdRewardEvent("offers", "medallions", 5));
+    events->SendEvent(new CInviteToPrivateGameEvent());
+    events->SendEvent(new CConsentRequestComplete());
+    events->SendEvent(new CConsentRequestComplete());
+    // The banner is taken over (and freed while no banner queue exists).
+    events->SendEvent(new CQueueNotificationEvent(2.0f, new CBasePositionableObject()));
+    EXPECT_FALSE(game.m_game.IsFrameworkAnalyticsReady());
+    EXPECT_EQ(game.m_game.GetHeldAnalyticsCount(), 0u);
+}
+
+TEST(ZorbsXR9Game, ReturnToMainMenuOnlyWhenNoneIsUp)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    CScreenManager *screens = game.m_game.m_pScreenManager;
+    ASSERT_TRUE(game.m_game.ReturnToMainMenu());
+    CBaseScreen *menu = screens->FindChildScreen("MainMenuScreen");
+    ASSERT_NE(menu, nullptr);
+    menu->SetState(CBaseScreen::eState_Running);
+    EXPECT_FALSE(game.m_game.ReturnToMainMenu());
+    EXPECT_EQ(screens->CountScreensNamed("MainMenuScreen"), 1u);
+    // A closing menu does not count.
+    menu->SetState(CBaseScreen::eState_CloseRequested);
+    EXPECT_TRUE(game.m_game.ReturnToMainMenu());
+    EXPECT_EQ(screens->CountScreensNamed("MainMenuScreen"), 2u);
+}
+
+TEST(ZorbsXR9Game, AnalyticsSampleValue)
+{
+    struct Case
+    {
+        int stored;
+        int random;
+        int expected;
+    };
+    const Case cases[] = {{57, 12345, 57}, {0, 0, 1}, {0, 99, 100}, {0, 100, 1}, {0, -250, 51}, {101, 3, 101}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.stored) + " / " + std::to_string(c.random));
+        EXPECT_EQ(CZorbsXR9Game::ChooseAnalyticsSample(c.stored, c.random), c.expected);
+    }
+    EXPECT_TRUE(CZorbsXR9Game::AnalyticsSendingEnabled(100));
+    EXPECT_FALSE(CZorbsXR9Game::AnalyticsSendingEnabled(101));
+}
+
+TEST(ZorbsXR9Game, PlatformNameAndSettingsBranches)
+{
+    EXPECT_EQ(CZorbsXR9Game::GetPlatformNameForParadigm(false), "iphoneos");
+    EXPECT_EQ(CZorbsXR9Game::GetPlatformNameForParadigm(true), "iphoneos-hd");
+    EXPECT_EQ(CZorbsXR9Game::GetSettingsBranches("3.2", 3, 2), (std::vector<std::string> {"3.2", "Default"}));
+    EXPECT_EQ(CZorbsXR9Game::GetSettingsBranches("3.2.1", 3, 2),
+              (std::vector<std::string> {"3.2.1", "3.2", "Default"}));
+}
+
+TEST(ZorbsXR9Game, VersionLabels)
+{
+    EXPECT_EQ(MakeVersionLabel("1.2.3", 2, true), "Tavro Ltd. v1.2.3 S(12132)A64");
+    EXPECT_EQ(MakeVersionLabel("1.2.3", 0, false), "Tavro Ltd. v1.2.3");
+    EXPECT_EQ(MakeVersionLabel("1.2.3", 3, true), "Tavro Ltd. v1.2.3(12132)A64");
+}
+}

@@ -1,0 +1,199 @@
+#include "Support/UI/UIDriver.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Screens/QFSplashScreen.h"
+#include "Game/Screens/ZorbsBaseScreen.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Font/TextObject.h"
+#include "Input/Input.h"
+#include "Platform/Desktop/DesktopFileIO.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/DesktopView.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr const char *kDriverVersion = "1.0.0";
+}
+
+CUIDriver::CUIDriver() : CUIDriver(SOptions()) {}
+
+CUIDriver::CUIDriver(const SOptions &options) : m_options(options)
+{
+    if (m_options.assetFolder.empty())
+        m_options.assetFolder = std::string(QF_SOURCE_DIR) + "/Assets";
+    // No test opens the machine's audio device, and the game's saved data stays in the test's own folder.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const std::string scratch = GetTestOutputFolder() + "/ui-driver-data";
+    setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (scratch + "/cache").c_str(), 1);
+    std::error_code error;
+    fs::create_directories(scratch + "/cache", error);
+    m_game = std::make_unique<CZorbsXR9Game>();
+}
+
+CUIDriver::~CUIDriver()
+{
+    if (m_game)
+        m_game->OnTerminate();
+    if (m_renderThreadStarted)
+        m_game->StopRenderThread();
+    m_game.reset();
+    m_view.reset();
+    CDesktopFileIO::SetDefaultAssetFolder("");
+}
+
+std::string CUIDriver::GetTestOutputFolder()
+{
+#ifdef QF_TEST_OUTPUT_DIR
+    const fs::path folder(QF_TEST_OUTPUT_DIR);
+#else
+    const fs::path folder = fs::temp_directory_path() / "qf-test-output";
+#endif
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return folder.string();
+}
+
+bool CUIDriver::Launch()
+{
+    CDesktopFileIO::SetDefaultAssetFolder(m_options.assetFolder);
+    SScreenMetrics *metrics = GetScreenMetrics();
+    metrics->SetDevice(false, static_cast<float>(std::min(m_options.width, m_options.height)), 1.0f);
+    metrics->SetViewSize(static_cast<float>(m_options.width) / metrics->pixelsPerLogicalUnit,
+                         static_cast<float>(m_options.height) / metrics->pixelsPerLogicalUnit);
+    m_game->SetVersion(SVersionNumber::ValueFromText(kDriverVersion));
+    m_game->SetPlatformText(m_game->GetApplicationName());
+    m_game->SetPlatformName("ios");
+    m_game->SetPlatform(std::make_unique<CDesktopPlatform>(m_options.graphics));
+    m_game->SetFixedTimeStep(m_options.timeStep);
+    // Each launch is a new run for the splash.
+    CQFSplashScreen::ResetRunFlags();
+    m_game->PreInit();
+    m_view = std::make_unique<CDesktopView>(m_options.graphics ? eGraphicsMode_Surfaceless : eGraphicsMode_None,
+                                            nullptr, m_options.width, m_options.height);
+    m_game->StartRenderThread(m_view.get());
+    m_renderThreadStarted = true;
+    return m_game->LoadContent();
+}
+
+bool CUIDriver::HasGraphics() const
+{
+    return m_view && m_view->HasContext();
+}
+
+void CUIDriver::RunFrame()
+{
+    m_game->BeginFrame();
+    m_game->Update();
+    m_game->EndFrame();
+    ++m_framesRun;
+}
+
+void CUIDriver::RunFrames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        RunFrame();
+}
+
+bool CUIDriver::RunUntil(const std::function<bool()> &condition, int maxFrames)
+{
+    for (int i = 0; i < maxFrames; ++i)
+    {
+        if (condition())
+            return true;
+        RunFrame();
+    }
+    return condition();
+}
+
+bool CUIDriver::RunUntilScreenRunning(const std::string &name, int maxFrames)
+{
+    return RunUntil(
+        [&] {
+            const CBaseScreen *screen = FindScreen(name);
+            return screen != nullptr && screen->GetState() == CBaseScreen::eState_Running;
+        },
+        maxFrames);
+}
+
+CBaseScreen *CUIDriver::FindScreen(const std::string &name) const
+{
+    CScreenManager *manager = m_game ? m_game->m_pScreenManager : nullptr;
+    return manager != nullptr ? manager->FindChildScreen(name) : nullptr;
+}
+
+CZorbsBaseScreen *CUIDriver::FindGameScreen(const std::string &name) const
+{
+    return dynamic_cast<CZorbsBaseScreen *>(FindScreen(name));
+}
+
+CBaseButton *CUIDriver::FindButton(const std::string &screen, const std::string &button) const
+{
+    CZorbsBaseScreen *found = FindGameScreen(screen);
+    if (found == nullptr)
+        return nullptr;
+    for (CBaseButton *candidate : found->GetButtons())
+        if (candidate != nullptr && candidate->GetName() == button)
+            return candidate;
+    return nullptr;
+}
+
+std::string CUIDriver::ReadText(const std::string &screen, const std::string &text) const
+{
+    CZorbsBaseScreen *found = FindGameScreen(screen);
+    const CTextObject *object = found != nullptr ? found->FindText(text) : nullptr;
+    return object != nullptr ? object->GetText() : std::string();
+}
+
+void CUIDriver::TapAt(const CVec2 &point)
+{
+    CInput *input = m_game->m_pInput;
+    if (input == nullptr)
+        return;
+    // A touch identity of the driver's own, distinct from the shell's.
+    void *touch = &m_touchToken;
+    input->TouchBegan(0, touch, CInput::eTouchKind_Finger, point.x, point.y, 1.0f);
+    RunFrame();
+    input->TouchEnded(0, touch, CInput::eTouchKind_Finger, point.x, point.y);
+    RunFrame();
+}
+
+bool CUIDriver::Tap(const std::string &screen, const std::string &button)
+{
+    // Buttons take their place from their drawing in their screen's input pass: one frame settles it.
+    RunFrame();
+    const CBaseButton *found = FindButton(screen, button);
+    CVec2 centre;
+    if (found == nullptr || !found->GetWorldCentre(centre))
+        return false;
+    TapAt(centre);
+    return true;
+}
+
+void CUIDriver::PressBack()
+{
+    m_game->OnBackRequested();
+    RunFrame();
+}
+
+std::string CUIDriver::SaveScreenshot(const std::string &fileName)
+{
+    if (!HasGraphics())
+        return {};
+    const std::string path = (fs::path(GetTestOutputFolder()) / fileName).string();
+    std::error_code error;
+    fs::remove(path, error);
+    // The render thread draws a frame's commands while the next frame runs, and has finished when that frame
+    // ends: draw number n + 1 shows the state after frame n.
+    m_view->RequestScreenshot(path, m_framesRun + 1);
+    RunFrame();
+    return fs::exists(path, error) && m_view->HasSavedScreenshot() ? path : std::string();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Math/MathematicTypes/Vec2.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CBaseButton;
+class CBaseScreen;
+class CDesktopView;
+class CZorbsBaseScreen;
+class CZorbsXR9Game;
+
+// Runs the real game application headless for UI tests: launched in the platform shell's order (metrics,
+// PreInit, render thread, LoadContent), then stepped frame by frame with a fixed time step. Screens are found
+// by their registered names, buttons and texts by their names; a tap is a touch pressed and released through
+// the input state at the button's place, never a direct call of the screen's handler. Main thread only.
+class CUIDriver
+{
+public:
+    struct SOptions
+    {
+        // The folder holding "Assets" (or the Assets folder itself); the source tree's by default.
+        std::string assetFolder;
+        // Draws into an offscreen buffer (screenshots) when true; nothing is drawn otherwise.
+        bool graphics = true;
+        int width = 1136;
+        int height = 640;
+        double timeStep = 1.0 / 60.0;
+    };
+
+    CUIDriver();
+    explicit CUIDriver(const SOptions &options);
+    // Stops the render thread and destroys the game.
+    ~CUIDriver();
+    CUIDriver(const CUIDriver &) = delete;
+    CUIDriver &operator=(const CUIDriver &) = delete;
+
+    // LoadContent's result; the game exists either way.
+    bool Launch();
+    CZorbsXR9Game &GetGame() { return *m_game; }
+    bool HasGraphics() const;
+
+    void RunFrames(int count);
+    // Runs frames until the condition holds (checked before each frame) or maxFrames have run; true when it held.
+    bool RunUntil(const std::function<bool()> &condition, int maxFrames);
+    // Runs frames until a screen of that registered name is running.
+    bool RunUntilScreenRunning(const std::string &name, int maxFrames);
+    uint64_t GetFramesRun() const { return m_framesRun; }
+
+    // Anywhere in the screen tree; null when there is none.
+    CBaseScreen *FindScreen(const std::string &name) const;
+    CZorbsBaseScreen *FindGameScreen(const std::string &name) const;
+    CBaseButton *FindButton(const std::string &screen, const std::string &button) const;
+    // The text of a named text of the screen; empty when either is missing.
+    std::string ReadText(const std::string &screen, const std::string &text) const;
+
+    // One frame (buttons settle their places), then a touch pressed at the button's centre in one frame and
+    // released in the next; false when the button cannot be found or has no place on screen.
+    bool Tap(const std::string &screen, const std::string &button);
+    // The same at a point in logical units.
+    void TapAt(const CVec2 &point);
+    // The platform's back request, then one frame.
+    void PressBack();
+
+    // Runs one frame and writes its picture as a PNG named fileName in the test output folder; the full path,
+    // or empty when nothing could be drawn or written.
+    std::string SaveScreenshot(const std::string &fileName);
+    // The folder where tests leave their pictures (made on first use).
+    static std::string GetTestOutputFolder();
+
+private:
+    void RunFrame();
+
+    SOptions m_options;
+    std::unique_ptr<CZorbsXR9Game> m_game;
+    std::unique_ptr<CDesktopView> m_view;
+    uint64_t m_framesRun = 0;
+    bool m_renderThreadStarted = false;
+    int m_touchToken = 0;
+};

@@ -1,0 +1,298 @@
+#!/usr/bin/env python3
+"""Generates the game's screen assets and its data archive.
+
+Writes
+- Assets/Textures/Screens.xml and, in every size class, the sheets "shared_sheet" and "lobby_screen" and
+  the picture "zuvo_splash";
+- Assets/data.jet: a zip whose entries (the screen layouts under Assets/JSON/ScreenDefinitions/) are
+  enciphered with the traditional zip cipher under the game's archive password;
+- Assets/data.qxz: the text whose fourth line holds, after 13 characters, the archive's expected digest.
+
+The key number and the two salts are read from Game/DataArchive.h, so the game and this script share them.
+Standard library only; the output is deterministic (fixed dates, stored entries, cipher headers derived from
+the entry's name and contents), so running it again leaves the committed files unchanged.
+"""
+
+import hashlib
+import json
+import os
+import re
+import struct
+import sys
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SIZE_CLASSES = [("Low", 1), ("High", 2), ("Tablet", 2), ("Ultra", 4)]
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+from make_textures import rgba_png, write  # noqa: E402
+
+
+# --- Values shared with the game ------------------------------------------------------------------
+
+def archive_values():
+    with open(os.path.join(ROOT, "Game", "DataArchive.h"), encoding="utf-8") as header:
+        text = header.read()
+
+    def number(name):
+        match = re.search(r"%s = 0x([0-9A-Fa-f]+)" % name, text)
+        if match is None:
+            raise SystemExit("Game/DataArchive.h has no %s" % name)
+        return int(match.group(1), 16)
+
+    return number("kKeyNumber"), number("kPrefixSalt"), number("kSuffixSalt")
+
+
+# --- Sheets ----------------------------------------------------------------------------------------
+
+SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
+<!-- The game's screen sheets and pictures (tools/make_screens.py). -->
+<SpriteInformation>
+  <SpriteInfoXml name="shared_sheet"/>
+  <SpriteInfoXml name="lobby_screen"/>
+  <Textures>
+    <Texture name="zuvo_splash" type="png"/>
+  </Textures>
+</SpriteInformation>
+"""
+
+
+def clamp(value):
+    return max(0, min(255, int(round(value))))
+
+
+def disc(radius, inner, colour_at):
+    """A filled disc (inner 0) or ring of the given radius, antialiased over one pixel."""
+    size = 2 * radius
+
+    def pixel(x, y):
+        dx, dy = x + 0.5 - radius, y + 0.5 - radius
+        d = (dx * dx + dy * dy) ** 0.5
+        cover = max(0.0, min(1.0, radius - d)) * (max(0.0, min(1.0, d - inner)) if inner > 0 else 1.0)
+        r, g, b = colour_at(dx / radius, dy / radius)
+        return (clamp(r), clamp(g), clamp(b), clamp(255 * cover))
+
+    return size, size, pixel
+
+
+def rounded(width, height, corner, colour_at):
+    def pixel(x, y):
+        cx = min(max(x + 0.5, corner), width - corner)
+        cy = min(max(y + 0.5, corner), height - corner)
+        d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
+        cover = max(0.0, min(1.0, corner - d + 0.5))
+        r, g, b = colour_at(x / max(1, width - 1), y / max(1, height - 1))
+        return (clamp(r), clamp(g), clamp(b), clamp(255 * cover))
+
+    return width, height, pixel
+
+
+def solid(width, height, colour):
+    return width, height, lambda x, y: colour
+
+
+def pack(cells, factor):
+    """Places the cells (name, (w, h, pixel) at factor 1 scale) in one row each; returns the sheet's size,
+    its pixel function and the cell rectangles."""
+    placed = []
+    y = 0
+    width = 0
+    for name, make in cells:
+        w, h, pixel = make(factor)
+        placed.append((name, 0, y, w, h, pixel))
+        y += h + 2 * factor
+        width = max(width, w)
+    height = y
+
+    def pixel(x, yy):
+        for _, px, py, w, h, p in placed:
+            if px <= x < px + w and py <= yy < py + h:
+                return p(x - px, yy - py)
+        return (0, 0, 0, 0)
+
+    return width, height, pixel, [(n, px, py, w, h) for n, px, py, w, h, _ in placed]
+
+
+SHEET_XML = """<?xml version="1.0" encoding="UTF-8"?>
+<SpriteInformation>
+  <FrameInformation name="{name}" type="png" texw="{w}" texh="{h}">
+{cells}  </FrameInformation>
+</SpriteInformation>
+"""
+
+
+def write_sheet(base, size_class, factor, name, cells):
+    width, height, pixel, rects = pack(cells, factor)
+    lines = "".join('    <Cell name="%s" x="%d" y="%d" w="%d" h="%d"/>\n' % r for r in rects)
+    write(os.path.join(base, size_class, name + ".png"), rgba_png(width, height, pixel))
+    write(os.path.join(base, size_class, name + ".xml"), SHEET_XML.format(name=name, w=width, h=height, cells=lines))
+
+
+def shared_cells():
+    return [
+        ("white_square", lambda f: solid(8 * f, 8 * f, (255, 255, 255, 255))),
+        ("panel", lambda f: rounded(96 * f, 64 * f, 10 * f,
+                                    lambda u, v: (34 + 20 * (1 - v), 52 + 24 * (1 - v), 92 + 40 * (1 - v)))),
+        ("button", lambda f: rounded(96 * f, 32 * f, 12 * f,
+                                     lambda u, v: (70 + 60 * (1 - v), 170 + 50 * (1 - v), 60 + 30 * (1 - v)))),
+    ]
+
+
+def lobby_cells():
+    def logo_colour(u, v):
+        return (250 - 60 * v, 196 - 90 * v, 40 + 30 * u)
+
+    def ring_colour(x, y):
+        return (90 + 80 * (x + 1) / 2, 200, 255)
+
+    return [
+        ("splash_logo", lambda f: rounded(160 * f, 64 * f, 18 * f, logo_colour)),
+        ("splash_ring", lambda f: disc(48 * f, 40 * f, ring_colour)),
+        ("splash_core", lambda f: disc(20 * f, 0, lambda x, y: (255, 240 - 60 * (x * x + y * y), 200))),
+        ("splash_streak", lambda f: rounded(128 * f, 6 * f, 3 * f, lambda u, v: (255, 255, 255 - 80 * u))),
+    ]
+
+
+def make_textures():
+    base = os.path.join(ROOT, "Assets", "Textures")
+    write(os.path.join(base, "Screens.xml"), SCREENS_XML)
+    for size_class, factor in SIZE_CLASSES:
+        write_sheet(base, size_class, factor, "shared_sheet", shared_cells())
+        write_sheet(base, size_class, factor, "lobby_screen", lobby_cells())
+        side = 64 * factor
+        splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
+        write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
+
+
+# --- Layouts ---------------------------------------------------------------------------------------
+
+def actor(uid, sprite, position, scale=(1, 1), alpha=1.0, texture=None):
+    return {"type": 1, "uid": uid, "sprite": sprite, "Position": list(position), "Scale": list(scale),
+            "Alignment": [0, 0], "Angle": 0.0, "Alpha": alpha, "Shown": True}
+
+
+def key(time, position, scale=(1, 1), angle=0.0, alpha=1.0):
+    return {"Time": round(time, 4), "Position": [round(v, 4) for v in position],
+            "Scale": [round(v, 4) for v in scale], "Angle": round(angle, 4), "Alpha": round(alpha, 4)}
+
+
+def stage(length, sprites, actors, timelines):
+    return {
+        "stageOptions": {"Version": 1, "StageLength": length,
+                         "SpriteInfo": [{"SpriteInfo": s, "Texture": t} for s, t in sprites]},
+        "actors": actors,
+        "timelines": sorted(timelines, key=lambda t: t["spriteuid"]),
+        "events": [],
+        "customvariables": [],
+    }
+
+
+def tavro_splash():
+    # The logo grows in, its ring turns up behind it, and a streak crosses it after 0.8 s (the "SCHWING").
+    sprites = [("splash_ring", "lobby_screen"), ("splash_logo", "lobby_screen"), ("splash_core", "lobby_screen"),
+               ("splash_streak", "lobby_screen")]
+    actors = [actor(1, "splash_ring", (0, 0)), actor(2, "splash_logo", (0, 0)), actor(3, "splash_core", (0, 0)),
+              actor(4, "splash_streak", (-140, 0), alpha=0.0)]
+    timelines = [
+        {"spriteuid": 1, "stage": [key(0.0, (0, 0), (0.2, 0.2), alpha=0.0), key(0.5, (0, 0), (1.6, 1.6), alpha=0.8),
+                                   key(1.6, (0, 0), (1.8, 1.8), angle=30.0, alpha=0.6)]},
+        {"spriteuid": 2, "stage": [key(0.0, (0, 0), (0.6, 0.6)), key(0.4, (0, 0), (1.1, 1.1)),
+                                   key(0.6, (0, 0), (1.0, 1.0)), key(1.6, (0, 0), (1.0, 1.0))]},
+        {"spriteuid": 3, "stage": [key(0.0, (0, 0), (0.0, 0.0)), key(0.6, (0, 0), (1.0, 1.0)),
+                                   key(1.6, (0, 0), (1.0, 1.0))]},
+        {"spriteuid": 4, "stage": [key(0.0, (-140, 0), alpha=0.0), key(0.75, (-140, 0), alpha=0.0),
+                                   key(0.85, (-60, 0), alpha=1.0), key(1.05, (140, 0), alpha=0.0),
+                                   key(1.6, (140, 0), alpha=0.0)]},
+    ]
+    return stage(1.6, sprites, actors, timelines)
+
+
+def stand_in():
+    # The frame behind a stand-in screen's name.
+    sprites = [("panel", "shared_sheet")]
+    actors = [actor(1, "panel", (0, 0), scale=(3.5, 2.5))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0), (3.5, 2.5))]}]
+    return stage(0.1, sprites, actors, timelines)
+
+
+LAYOUTS = [
+    ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
+    ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
+]
+
+
+# --- The archive -----------------------------------------------------------------------------------
+
+def crc_step(crc, byte):
+    return zlib.crc32(bytes([byte]), crc ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
+
+
+class ZipCipher:
+    """The traditional (PKWARE) zip cipher."""
+
+    def __init__(self, password):
+        self.keys = [0x12345678, 0x23456789, 0x34567890]
+        for c in password:
+            self.update(c)
+
+    def update(self, byte):
+        k0, k1, k2 = self.keys
+        k0 = crc_step(k0, byte)
+        k1 = ((k1 + (k0 & 0xFF)) * 134775813 + 1) & 0xFFFFFFFF
+        k2 = crc_step(k2, k1 >> 24)
+        self.keys = [k0, k1, k2]
+
+    def encipher(self, data):
+        out = bytearray()
+        for byte in data:
+            temp = (self.keys[2] | 2) & 0xFFFF
+            out.append(byte ^ (((temp * (temp ^ 1)) >> 8) & 0xFF))
+            self.update(byte)
+        return bytes(out)
+
+
+def zip_archive(entries, password):
+    local = bytearray()
+    central = bytearray()
+    for name, data in entries:
+        raw_name = name.encode("utf-8")
+        crc = zlib.crc32(data) & 0xFFFFFFFF
+        # Eleven header bytes from the entry itself, then the check byte: the CRC's high byte.
+        header = hashlib.sha256(raw_name + data).digest()[:11] + bytes([crc >> 24])
+        body = ZipCipher(password).encipher(header + data)
+        offset = len(local)
+        # Version 2.0, flag 1 (enciphered), stored, 1980-01-01 00:00.
+        fields = struct.pack("<HHHHHIIIHH", 20, 1, 0, 0, 0x21, crc, len(body), len(data), len(raw_name), 0)
+        local += b"PK\x03\x04" + fields + raw_name + body
+        central += (b"PK\x01\x02" + struct.pack("<H", 20) + fields +
+                    struct.pack("<HHHII", 0, 0, 0, 0, offset) + raw_name)
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central), len(local), 0)
+    return bytes(local + central + end)
+
+
+def digest(archive, key_number, prefix, suffix):
+    text = "%08x%016x%s%08x" % (prefix, key_number, hashlib.md5(archive).hexdigest(), suffix)
+    return hashlib.md5(text.encode("ascii")).hexdigest()
+
+
+def make_archive():
+    key_number, prefix, suffix = archive_values()
+    password = ("%016X" % key_number).encode("ascii")
+    entries = []
+    for name, make in LAYOUTS:
+        entries.append((name, (json.dumps(make(), indent=2) + "\n").encode("utf-8")))
+    archive = zip_archive(entries, password)
+    write(os.path.join(ROOT, "Assets", "data.jet"), archive)
+    qxz = ("# Zorbs TD data check\n"
+           "format: 1\n"
+           "archive: data.jet\n"
+           "bundle_hash: %s\n" % digest(archive, key_number, prefix, suffix))
+    write(os.path.join(ROOT, "Assets", "data.qxz"), qxz)
+
+
+def main():
+    make_textures()
+    make_archive()
+
+
+if __name__ == "__main__":
+    main()
