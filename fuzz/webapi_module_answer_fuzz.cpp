@@ -3,8 +3,11 @@
 // one outcome without fault.
 
 #include "Networking/Protocols/HTTP/HttpRequestManager.h"
+#include "Networking/QXAPI/Modules/QXModuleIAPVerification.h"
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
 #include "Networking/QXAPI/Modules/QXModuleScheduler.h"
+#include "Networking/QXAPI/Modules/QXModuleStorage.h"
+#include "Networking/QXAPI/Modules/QXModuleUser.h"
 #include "Networking/QXAPI/Modules/QXModuleUtility.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -68,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QXModuleScheduler scheduler([] { return int64_t {0}; }, 1);
     QXModuleMatchMaker matchMaker(&scheduler);
     QXModuleUtility utility(&scheduler);
+    QXModuleUser user(&scheduler);
+    QXModuleStorage storage(&scheduler);
+    QXModuleIAPVerification payment(&scheduler);
     int outcomes = 0;
     const auto count = [&outcomes](const QXError *, auto) { ++outcomes; };
     const std::vector<std::function<void()>> calls = {
@@ -80,6 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         [&] { utility.Time(count); },              [&] { utility.GeoIP({}, count); },
         [&] { utility.Country(count); },           [&] { utility.SsSearch({}, count); },
         [&] { utility.SsCreate({}, count); },      [&] { utility.SsUpdate({}, count); },
+        [&] { user.Online({}, count); },           [&] { user.OnlineGamestate({}, count); },
+        [&] { user.CheckOnline({}, count); },      [&] { user.Search({}, count); },
+        [&] { user.SearchUsers("{}", count); },    [&] { storage.SaveBuffer({}, count); },
+        [&] { payment.VerifyIos({}, count); },     [&] { payment.AppleAttribution({}, count); },
     };
     http.completion = nullptr;
     calls[pick % calls.size()]();
@@ -101,7 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     finished.responseData.assign(body.begin(), body.end());
     http.completion->HttpComplete(finished);
     // An unavailable answer waits for its re-send, which never comes here; anything else ends the call.
-    if (outcomes > 1 || (outcomes == 0 && matchMaker.GetOutstandingCount() + utility.GetOutstandingCount() != 1))
+    const size_t outstanding = matchMaker.GetOutstandingCount() + utility.GetOutstandingCount() +
+                               user.GetOutstandingCount() + storage.GetOutstandingCount() +
+                               payment.GetOutstandingCount();
+    if (outcomes > 1 || (outcomes == 0 && outstanding != 1))
         std::abort();
     return 0;
 }

@@ -97,6 +97,14 @@ protected:
                 timeout, 0);
     }
 
+    // The common request to a path under the base URL of the session's environment.
+    template <typename TResponse>
+    void Send(const char *path, const std::string &payload, QXResponseCallback<TResponse> callback,
+              tReader<TResponse> read, int64_t timeout = kDefaultTimeout)
+    {
+        Send(QXEndpoints::Endpoint {path, false}, payload, std::move(callback), read, timeout);
+    }
+
     // One line per answer read in part; the answer itself is never logged (it may carry the session).
     static void LogPartialAnswer(const RequestContext &context);
 

@@ -1,109 +1,93 @@
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
 
-#include "Networking/QXAPI/Impl/QXMessageReading.h"
-#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+#include "Networking/QXAPI/Modules/QXModuleData.h"
 
 namespace
 {
-template <typename TRequest> std::string MatchMakerData(const TRequest &request)
-{
-    json_spirit::mObject written;
-    QXJSON::Write(request, written);
-    return json_spirit::write(json_spirit::mValue(written));
-}
+using QXModuleData::ReadSpirit;
+using QXModuleData::WriteSpirit;
 
 std::string MatchOnlyData(const std::string &matchID)
 {
-    return MatchMakerData(QXMessageMatchmakingRemove {matchID});
-}
-
-template <typename TResponse> bool ReadMatchMakerAnswer(TResponse &record, const std::string &data)
-{
-    json_spirit::mValue value;
-    return QXReading::ParseObjectText(data, value) && QXJSON::TryParse(record, value.get_obj());
-}
-
-QXEndpoints::Endpoint MatchMakerPath(const char *path)
-{
-    return QXEndpoints::Endpoint {path, false};
+    return WriteSpirit(QXMessageMatchmakingRemove {matchID});
 }
 }
 
 void QXModuleMatchMaker::Create(const QXMessageMatchmakingCreate &request, QXResponseCallback<QXMatch> callback)
 {
-    Send(MatchMakerPath(QXEndpoints::kPathMatchmakingAnonCreate), MatchMakerData(request), std::move(callback),
-         &ReadMatchMakerAnswer<QXMatch>);
+    Send(QXEndpoints::kPathMatchmakingAnonCreate, WriteSpirit(request), std::move(callback),
+         &ReadSpirit<QXMatch>);
 }
 
 void QXModuleMatchMaker::Find(const QXMessageMatchmakingFind &request,
                               QXResponseCallback<QXResponseMatchmakingFindMatch> callback)
 {
-    Send(MatchMakerPath(QXEndpoints::kPathMatchmakingFind), MatchMakerData(request), std::move(callback),
-         &ReadMatchMakerAnswer<QXResponseMatchmakingFindMatch>, kFindTimeoutSeconds);
+    Send(QXEndpoints::kPathMatchmakingFind, WriteSpirit(request), std::move(callback),
+         &ReadSpirit<QXResponseMatchmakingFindMatch>, kFindTimeoutSeconds);
 }
 
 void QXModuleMatchMaker::Join(const QXMessageMatchmakingJoin &request, QXResponseCallback<QXMatch> callback)
 {
-    Send(MatchMakerPath(QXEndpoints::kPathMatchmakingAnonJoin), MatchMakerData(request), std::move(callback),
-         &ReadMatchMakerAnswer<QXMatch>);
+    Send(QXEndpoints::kPathMatchmakingAnonJoin, WriteSpirit(request), std::move(callback),
+         &ReadSpirit<QXMatch>);
 }
 
 void QXModuleMatchMaker::Remove(const std::string &matchID,
                                 QXResponseCallback<QXResponseMatchmakingRemoveMatch> callback)
 {
-    Send(MatchMakerPath(QXEndpoints::kPathMatchmakingRemove), MatchOnlyData(matchID), std::move(callback),
-         &ReadMatchMakerAnswer<QXResponseMatchmakingRemoveMatch>);
+    Send(QXEndpoints::kPathMatchmakingRemove, MatchOnlyData(matchID), std::move(callback),
+         &ReadSpirit<QXResponseMatchmakingRemoveMatch>);
 }
 
 void QXModuleMatchMaker::Leave(const QXMessageMatchmakingLeave &request,
                                QXResponseCallback<QXResponseMatchmakingLeave> callback)
 {
-    Send(MatchMakerPath(QXEndpoints::kPathMatchmakingAnonLeave), MatchMakerData(request), std::move(callback),
-         &ReadMatchMakerAnswer<QXResponseMatchmakingLeave>);
+    Send(QXEndpoints::kPathMatchmakingAnonLeave, WriteSpirit(request), std::move(callback),
+         &ReadSpirit<QXResponseMatchmakingLeave>);
 }
 
 void QXModuleMatchMaker::Region(QXResponseCallback<QXResponseMatchmakingRegion> callback)
 {
-    Send(MatchMakerPath(QXEndpoints::kPathMatchmakingRegion), "{}", std::move(callback),
-         &ReadMatchMakerAnswer<QXResponseMatchmakingRegion>);
+    Send(QXEndpoints::kPathMatchmakingRegion, "{}", std::move(callback),
+         &ReadSpirit<QXResponseMatchmakingRegion>);
 }
 
 void QXModuleMatchMaker::InviteSet(const QXMessageMatchmakingInviteSet &request,
                                    QXResponseCallback<QXResponseMatchmakingInviteSet> callback)
 {
-    Send(MatchMakerPath(QXEndpoints::kPathMatchmakingInviteSet), MatchMakerData(request), std::move(callback),
-         &ReadMatchMakerAnswer<QXResponseMatchmakingInviteSet>);
+    Send(QXEndpoints::kPathMatchmakingInviteSet, WriteSpirit(request), std::move(callback),
+         &ReadSpirit<QXResponseMatchmakingInviteSet>);
 }
 
 void QXModuleMatchMaker::InviteGet(const QXMessageMatchmakingInviteGet &request,
                                    QXResponseCallback<QXResponseMatchmakingInviteGet> callback)
 {
-    Send(MatchMakerPath(QXEndpoints::kPathMatchmakingInviteGet), MatchMakerData(request), std::move(callback),
-         &ReadMatchMakerAnswer<QXResponseMatchmakingInviteGet>);
+    Send(QXEndpoints::kPathMatchmakingInviteGet, WriteSpirit(request), std::move(callback),
+         &ReadSpirit<QXResponseMatchmakingInviteGet>);
 }
 
 void QXModuleMatchMaker::InviteRemove(const QXMessageMatchmakingInviteRemove &request,
                                       QXResponseCallback<QXResponseMatchmakingInviteRemove> callback)
 {
-    Send(MatchMakerPath(QXEndpoints::kPathMatchmakingInviteRemove), MatchMakerData(request), std::move(callback),
-         &ReadMatchMakerAnswer<QXResponseMatchmakingInviteRemove>);
+    Send(QXEndpoints::kPathMatchmakingInviteRemove, WriteSpirit(request), std::move(callback),
+         &ReadSpirit<QXResponseMatchmakingInviteRemove>);
 }
 
 void QXModuleMatchMaker::Start(const std::string &matchID, QXResponseCallback<QXResponseMatchmakingStart> callback)
 {
-    Send(MatchMakerPath(QXEndpoints::kPathMatchmakingStart), MatchOnlyData(matchID), std::move(callback),
-         &ReadMatchMakerAnswer<QXResponseMatchmakingStart>);
+    Send(QXEndpoints::kPathMatchmakingStart, MatchOnlyData(matchID), std::move(callback),
+         &ReadSpirit<QXResponseMatchmakingStart>);
 }
 
 void QXModuleMatchMaker::Update(const QXMessageMatchmakingUpdate &request,
                                 QXResponseCallback<QXResponseMatchmakingUpdate> callback)
 {
-    Send(MatchMakerPath(QXEndpoints::kPathMatchmakingUpdate), MatchMakerData(request), std::move(callback),
-         &ReadMatchMakerAnswer<QXResponseMatchmakingUpdate>);
+    Send(QXEndpoints::kPathMatchmakingUpdate, WriteSpirit(request), std::move(callback),
+         &ReadSpirit<QXResponseMatchmakingUpdate>);
 }
 
 void QXModuleMatchMaker::Get(const std::string &matchID, QXResponseCallback<QXResponseMatchmakingGet> callback)
 {
-    Send(MatchMakerPath(QXEndpoints::kPathMatchmakingGet), MatchOnlyData(matchID), std::move(callback),
-         &ReadMatchMakerAnswer<QXResponseMatchmakingGet>);
+    Send(QXEndpoints::kPathMatchmakingGet, MatchOnlyData(matchID), std::move(callback),
+         &ReadSpirit<QXResponseMatchmakingGet>);
 }

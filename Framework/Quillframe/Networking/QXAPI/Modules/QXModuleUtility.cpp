@@ -1,74 +1,33 @@
 #include "Networking/QXAPI/Modules/QXModuleUtility.h"
 
-#include "Networking/QXAPI/Impl/QXMessageReading.h"
+#include "Networking/QXAPI/Modules/QXModuleData.h"
 #include "Networking/QXAPI/QXError.h"
 #include "Platform/Shared/DebugStream.h"
-#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
-
-#include <json/reader.h>
 
 #include <atomic>
-#include <exception>
 
 namespace
 {
+using QXModuleData::ReadJsonCpp;
+using QXModuleData::ReadSpirit;
+using QXModuleData::WriteJsonCpp;
+using QXModuleData::WriteSpirit;
+
 std::atomic<bool> g_fastTime {true};
 
 constexpr const char *kFastTimeSetting = "use_fast_time";
-
-template <typename TRequest> std::string UtilitySpiritData(const TRequest &request)
-{
-    json_spirit::mObject written;
-    QXJSON::Write(request, written);
-    return json_spirit::write(json_spirit::mValue(written));
-}
-
-template <typename TRequest> std::string UtilityJsonCppData(const TRequest &request)
-{
-    Json::Value written(Json::objectValue);
-    QXJSONCPP::Write(request, written);
-    return QXJSONCPP::DataText(written);
-}
-
-template <typename TResponse> bool ReadUtilitySpiritAnswer(TResponse &record, const std::string &data)
-{
-    json_spirit::mValue value;
-    return QXReading::ParseObjectText(data, value) && QXJSON::TryParse(record, value.get_obj());
-}
-
-template <typename TResponse> bool ReadUtilityJsonCppAnswer(TResponse &record, const std::string &data)
-{
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    bool parsed = false;
-    try
-    {
-        parsed = reader->parse(data.data(), data.data() + data.size(), &value, nullptr);
-    }
-    catch (const std::exception &)
-    {
-        // Nesting deeper than the reader allows.
-    }
-    return parsed && value.isObject() && QXJSONCPP::TryParse(record, value);
-}
-
-QXEndpoints::Endpoint UtilityPath(const char *path)
-{
-    return QXEndpoints::Endpoint {path, false};
-}
 }
 
 void QXModuleUtility::Time(QXResponseCallback<QXResponseUtilityTime> callback)
 {
     const QXEndpoints::Endpoint target =
-        IsFastTimeOn() ? QXEndpoints::GetTimeEndpoint() : UtilityPath(QXEndpoints::kPathUtilityTime);
+        IsFastTimeOn() ? QXEndpoints::GetTimeEndpoint() : QXEndpoints::Endpoint {QXEndpoints::kPathUtilityTime, false};
     auto shared = std::make_shared<QXResponseCallback<QXResponseUtilityTime>>(std::move(callback));
     Request(target, "{}", HTTP_POST,
             [shared](const QXError *error, const QXMessageResponse &response, const RequestContext &context)
             {
                 QXResponseUtilityTime record;
-                const bool whole = ReadUtilitySpiritAnswer(record, response.data);
+                const bool whole = ReadSpirit(record, response.data);
                 if (!*shared)
                     return;
                 if (error != nullptr || whole)
@@ -86,34 +45,34 @@ void QXModuleUtility::Time(QXResponseCallback<QXResponseUtilityTime> callback)
 
 void QXModuleUtility::GeoIP(const QXMessageUtilityGeoIP &request, QXResponseCallback<QXResponseUtilityGeoIP> callback)
 {
-    Send(UtilityPath(QXEndpoints::kPathUtilityGeoIP), UtilitySpiritData(request), std::move(callback),
-         &ReadUtilitySpiritAnswer<QXResponseUtilityGeoIP>);
+    Send(QXEndpoints::kPathUtilityGeoIP, WriteSpirit(request), std::move(callback),
+         &ReadSpirit<QXResponseUtilityGeoIP>);
 }
 
 void QXModuleUtility::Country(QXResponseCallback<QXResponseUtilityCountry> callback)
 {
-    Send(UtilityPath(QXEndpoints::kPathUtilityCountry), UtilityJsonCppData(QXMessageUtilityCountry {}),
-         std::move(callback), &ReadUtilityJsonCppAnswer<QXResponseUtilityCountry>);
+    Send(QXEndpoints::kPathUtilityCountry, WriteJsonCpp(QXMessageUtilityCountry {}),
+         std::move(callback), &ReadJsonCpp<QXResponseUtilityCountry>);
 }
 
 void QXModuleUtility::SsSearch(const QXMessageUtilitySsSearch &request,
                                QXResponseCallback<QXResponseUtilitySearch> callback)
 {
-    Send(UtilityPath(QXEndpoints::kPathUtilitySsSearch), UtilitySpiritData(request), std::move(callback),
-         &ReadUtilitySpiritAnswer<QXResponseUtilitySearch>);
+    Send(QXEndpoints::kPathUtilitySsSearch, WriteSpirit(request), std::move(callback),
+         &ReadSpirit<QXResponseUtilitySearch>);
 }
 
 void QXModuleUtility::SsCreate(const QXMessageUtilitySsCreate &request, tUtilitySsCreateResponseCallback callback)
 {
-    Send(UtilityPath(QXEndpoints::kPathUtilitySsCreate), UtilityJsonCppData(request), std::move(callback),
-         &ReadUtilityJsonCppAnswer<QXResponseUtilitySsCreate>);
+    Send(QXEndpoints::kPathUtilitySsCreate, WriteJsonCpp(request), std::move(callback),
+         &ReadJsonCpp<QXResponseUtilitySsCreate>);
 }
 
 void QXModuleUtility::SsUpdate(const QXMessageUtilitySsUpdate &request,
                                QXResponseCallback<QXResponseUtilitySsUpdate> callback)
 {
-    Send(UtilityPath(QXEndpoints::kPathUtilitySsUpdate), UtilityJsonCppData(request), std::move(callback),
-         &ReadUtilityJsonCppAnswer<QXResponseUtilitySsUpdate>);
+    Send(QXEndpoints::kPathUtilitySsUpdate, WriteJsonCpp(request), std::move(callback),
+         &ReadJsonCpp<QXResponseUtilitySsUpdate>);
 }
 
 void QXModuleUtility::RequestServerTime(tCallback callback)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The modules' requests kept by a recording HTTP manager, with canned answers handed back as the manager
@@ -57,6 +58,19 @@ protected:
         if (!json_spirit::read(http.sent.at(index).postData, envelope) || envelope.type() != json_spirit::obj_type)
             return "(not an envelope)";
         return envelope.get_obj().at("data").get_str();
+    }
+
+    // Every request sent so far went to its path under the base URL with its data text, in this order.
+    void ExpectSent(const std::vector<std::pair<std::string, std::string>> &pathAndData) const
+    {
+        ASSERT_EQ(http.sent.size(), pathAndData.size());
+        for (size_t i = 0; i < http.sent.size(); ++i)
+        {
+            SCOPED_TRACE(pathAndData[i].first);
+            EXPECT_EQ(http.sent[i].url, kRecordingBaseURL + pathAndData[i].first);
+            EXPECT_EQ(SentData(i), pathAndData[i].second);
+            EXPECT_EQ(http.sent[i].timeouts.timeout, 15);
+        }
     }
 
     // Answers request index with status 200 and data signed as the web API signs it.

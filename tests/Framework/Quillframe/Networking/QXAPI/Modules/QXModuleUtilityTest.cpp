@@ -75,22 +75,14 @@ TEST_F(QXModuleUtilityTest, EachCallGoesToItsPathWithItsData)
     update.modify["open"] = false;
     module.SsUpdate(update, [](const QXError *, QXResponseUtilitySsUpdate) {});
 
-    const std::pair<const char *, const char *> expected[] = {
+    ExpectSent({
         {"/utility/country", "{}\n"},
         {"/utility/geoIP", "{\"distances\":false,\"ips\":[\"10.0.0.1\"],\"ownIP\":true}"},
         {"/utility/ss/search",
          "{\"hint\":\"\",\"index\":\"replays\",\"limit\":10,\"offset\":0,\"options\":{},\"query\":\"map:meadow\"}"},
         {"/utility/ss/create", "{\"index\":\"tournaments\",\"payload\":{\"name\":\"Spring\"}}\n"},
         {"/utility/ss/update", "{\"id\":\"t1\",\"index\":\"tournaments\",\"modify\":{\"open\":false}}\n"},
-    };
-    ASSERT_EQ(http.sent.size(), std::size(expected));
-    for (size_t i = 0; i < http.sent.size(); ++i)
-    {
-        SCOPED_TRACE(expected[i].first);
-        EXPECT_EQ(http.sent[i].url, std::string(kRecordingBaseURL) + expected[i].first);
-        EXPECT_EQ(SentData(i), expected[i].second);
-        EXPECT_EQ(http.sent[i].timeouts.timeout, 15);
-    }
+    });
 }
 
 TEST_F(QXModuleUtilityTest, AThirteenDigitTimeArrivesUnchanged)
