@@ -1,6 +1,9 @@
 #include "Networking/QXAPI/Modules/QXModuleUser.h"
 
 #include "Networking/QXAPI/Modules/QXModuleData.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXModules.h"
+#include "Platform/Shared/GameCenterManager.h"
 
 void QXModuleUser::Online(const QXMessageUserOnline &request, QXResponseCallback<QXResponseUserOnline> callback)
 {
@@ -41,4 +44,17 @@ void QXModuleUser::SearchUsers(const std::string &requestData, tCallback callbac
                     callback(error, error == nullptr ? response.data : std::string());
             },
             kDefaultTimeout, 0);
+}
+
+void QXModuleUser::InstallGameCenterMerge()
+{
+    CGameCenterManager::SetMergeSender(
+        [](const std::string &first, const std::string &second)
+        {
+            QXManager *manager = QXManager::Instance();
+            if (manager->GetSession()->GetState() != QXSessionStateOpen || manager->GetModules() == nullptr)
+                return;
+            if (auto *user = dynamic_cast<QXModuleUser *>(manager->GetModules()->GetModule(eQXModule::User)))
+                user->MergeGameCenterIds({first, second});
+        });
 }

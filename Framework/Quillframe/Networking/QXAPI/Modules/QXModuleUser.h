@@ -25,4 +25,8 @@ public:
 
     // IQXUserSearch: the search's data texts as they are; the answer's text only on success.
     void SearchUsers(const std::string &requestData, tCallback callback) override;
+
+    // Sends the Game Center glue's identifier merges through the web-API manager's user module, each only
+    // while the session is open.
+    static void InstallGameCenterMerge();
 };

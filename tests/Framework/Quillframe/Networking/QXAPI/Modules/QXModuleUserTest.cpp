@@ -1,5 +1,8 @@
 #include "Networking/QXAPI/Modules/QXModuleUser.h"
 
+#include "Platform/Shared/GameCenterInterface.h"
+#include "Platform/Shared/GameCenterManager.h"
+
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleRecording.h"
 
 namespace user_module_test
@@ -94,5 +97,20 @@ TEST_F(QXModuleUserTest, TheSearchSeamHandsBackTheAnswersDataText)
     EXPECT_EQ(SentData(0), "{\"keys\":[\"gc_G:1\"],\"method\":\"gc\"}");
     AnswerData(0, "{\"users\":{}}");
     EXPECT_EQ(answer, "{\"users\":{}}");
+}
+}
+
+namespace user_module_test
+{
+// Nobody is signed in to the web API here: the installed merge sends nothing.
+TEST_F(QXModuleUserTest, TheInstalledMergeWaitsForAnOpenSession)
+{
+    QXModuleUser::InstallGameCenterMerge();
+    SGameCenterPlayer player;
+    player.playerID = "G:1";
+    player.teamPlayerID = "T:1";
+    CGameCenterManager::UserLinkGamecenterMerge(player);
+    CGameCenterManager::SetMergeSender(nullptr);
+    EXPECT_TRUE(http.sent.empty());
 }
 }
