@@ -313,6 +313,8 @@ SLoopbackResponse CLoopbackWebAPI::Answer(const SWebAPIReply &reply, eWebAPIFaul
             response.headerLines.push_back("ETag: " + sent.etag);
         return response;
     }
+    if (fault == eWebAPIFault::EmptyBody)
+        return response;
     std::string sig = MakeAnswerSignature(m_secret, sent.data);
     if (fault == eWebAPIFault::BadSignature)
         std::transform(sig.begin(), sig.end(), sig.begin(), [](unsigned char c) { return std::toupper(c); });

@@ -50,6 +50,7 @@ enum class eWebAPIFault
     NotJSON,          // a body that is not JSON
     MissingETag,      // the answer without its ETag header
     Held,             // the answer waits for ReleaseHeld
+    EmptyBody,        // the handler's status with no body at all
 };
 
 // The web API on 127.0.0.1 over TLS, with a certificate authority made for it: hand GetCAFile to the HTTP

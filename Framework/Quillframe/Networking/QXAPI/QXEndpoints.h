@@ -112,6 +112,7 @@ public:
     static constexpr const char *kPathBankGlobalUpdate = "/bank/global/update";
     static constexpr const char *kPathPushRegister = "/push/register";
     static constexpr const char *kPathPaymentAppleAttribution = "/payment/apple/attribution";
+    static constexpr const char *kPathPaymentVerifyIos = "/payment/verify/ios";
     static constexpr const char *kPathGuildCreate = "/guild/create";
     static constexpr const char *kPathGuildUpdate = "/guild/update";
     static constexpr const char *kPathGuildSearch = "/guild/search";

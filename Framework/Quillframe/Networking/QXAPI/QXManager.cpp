@@ -56,6 +56,8 @@ QXSession *QXManager::GetSession()
 void QXManager::Update(const float &frameTime)
 {
     GetSession()->Update(frameTime);
+    if (m_moduleRegistry != nullptr)
+        m_moduleRegistry->Update();
 }
 
 void QXManager::SyncServerTime(bool resetSynced)

@@ -46,6 +46,7 @@ public:
 
     // Created on first use, also before Init.
     QXSession *GetSession();
+    // Once per frame: the session, then the module registry's deferred work.
     void Update(const float &frameTime);
 
     SQXModules *GetModules() { return m_modules.get(); }

@@ -61,6 +61,8 @@ public:
     virtual ~IQXModuleRegistry() = default;
     // Null when the module is not available.
     virtual std::unique_ptr<IQXModule> CreateModule(eQXModule module) = 0;
+    // Once per frame, from QXManager::Update: releases the modules' deferred work.
+    virtual void Update() {}
 };
 
 // The module holder: each module is made on first use and kept. Main thread only.

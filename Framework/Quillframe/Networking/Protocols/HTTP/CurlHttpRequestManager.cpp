@@ -821,3 +821,9 @@ std::string GetHttpErrorString(const SHttpRequest &request)
         return data->message;
     return curl_easy_strerror(static_cast<CURLcode>(data != nullptr ? data->result : CURLE_OK));
 }
+
+int GetHttpResultCode(const SHttpRequest &request)
+{
+    const auto data = std::dynamic_pointer_cast<const CurlRequestData>(request.transferData);
+    return data != nullptr ? static_cast<int>(data->result) : 0;
+}

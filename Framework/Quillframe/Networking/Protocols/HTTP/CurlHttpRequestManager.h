@@ -93,3 +93,5 @@ private:
 // The manager's text for a refused redirect or an answer over its limit; otherwise libcurl's text for the
 // transfer's result code ("No error" before it has run).
 std::string GetHttpErrorString(const SHttpRequest &request);
+// libcurl's result code of the transfer (1 to 99 for a failed one); 0 before it has run or when it completed.
+int GetHttpResultCode(const SHttpRequest &request);

@@ -77,7 +77,8 @@ void A_QXLoginViaGameCenter::OnPlayerAuthenticated()
 {
     SendAnalyticsEvent("connectToGameCenter");
     NotifyObservers(kResultSucceeded);
-    CGameCenterManager::UserLinkGamecenterMerge();
+    CGameCenterManager::UserLinkGamecenterMerge(m_GameCenter != nullptr ? m_GameCenter->GetLocalPlayer()
+                                                                       : SGameCenterPlayer());
 }
 
 void A_QXLoginViaGameCenter::OnPlayerAuthenticationFailed() { NotifyObservers(kResultFailed); }

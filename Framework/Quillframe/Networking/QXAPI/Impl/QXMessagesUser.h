@@ -30,7 +30,12 @@ struct QXResponseUserOnline
     QXResponseUserOnlineOnline online;
 };
 
-// "/user/online/gamestate" (request data "{}"): every member of "gamestate" by name.
+// "/user/online/gamestate": whatever the record holds, the request's data is "{}".
+struct QXMessageUserOnlineGamestate
+{
+};
+
+// Every member of "gamestate" by name.
 struct QXResponseUserOnlineGamestateGamestate
 {
     std::map<std::string, uint64_t> values;

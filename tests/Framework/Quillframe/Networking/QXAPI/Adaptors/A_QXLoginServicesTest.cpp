@@ -5,11 +5,15 @@
 #include "Events/FrameworkAnalyticsEvent.h"
 #include "Events/Observer.h"
 #include "Networking/QXAPI/QXSession.h"
+#include "Platform/Shared/GameCenterManager.h"
 #include "Utilities/Checksum/Digest.h"
 
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -214,6 +218,22 @@ TEST_F(A_QXLoginServicesTest, GameCenterIsSignedOutUnlessScripted)
     service.Authenticate(0);
     EXPECT_EQ(m_gameCenter.GetSignInAttempts(), attempts);
     EXPECT_EQ(m_results.results, std::vector<int>({1, 0, 0}));
+}
+
+TEST_F(A_QXLoginServicesTest, AScriptedGameCenterSignInAsksForOneIdentifierMerge)
+{
+    std::vector<std::pair<std::string, std::string>> merges;
+    CGameCenterManager::SetMergeSender([&merges](const std::string &first, const std::string &second)
+                                       { merges.emplace_back(first, second); });
+    A_QXLoginViaGameCenter service(&m_gameCenter, &m_events, kAdaptorSalt);
+    service.Authenticate(0);
+    EXPECT_TRUE(merges.empty());
+
+    m_gameCenter.ScriptSignIn(CGameCenterInterface::eSignInScript::Accept, {"G:9", "T:9", "Bea"});
+    service.Authenticate(1);
+    CGameCenterManager::SetMergeSender(nullptr);
+    ASSERT_EQ(merges.size(), 1u);
+    EXPECT_EQ(merges[0], std::make_pair(std::string("G:9"), std::string("T:9")));
 }
 
 TEST_F(A_QXLoginServicesTest, GameCenterServiceLeavesTheInterfaceWhenDeleted)
