@@ -32,7 +32,6 @@
 #include "Game/Objects/Maps/Paths/PathManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Maps/SimulationMetrics.h"
-#include "Game/Objects/Profile/CardShuffle.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -145,30 +144,6 @@ private:
     CZorbSetFactory &m_sets;
 };
 
-// The placement's confirmation of a local tower: added, its aircraft handed over at placement added with it,
-// the placement lists cleared, the towers sorted and the aircraft set off round their pad.
-void ConfirmLocalTower(CGameSystemPointers &local, CBaseTower *tower)
-{
-    CTowerManager &towers = *local.m_pTowerManager;
-    CAircraftManager *aircraft = local.m_pAircraftManager;
-    towers.Add(tower);
-    if (!tower->m_subTowers.empty())
-    {
-        const CVec2 position = tower->GetPosition();
-        tower->SetSubTowersPosition(position.x, position.y);
-        tower->SetSubTowersAngle(90.0f);
-        if (aircraft != nullptr)
-            aircraft->AddBeginPlaced();
-    }
-    towers.ClearBeginPlaced();
-    towers.ClearPlacementFlags();
-    if (aircraft != nullptr)
-        aircraft->ClearBeginPlaced();
-    towers.SortTowers();
-    tower->PlaceSubTowers();
-    towers.PlayPlaceSound();
-}
-
 // One side's bundle with the managers and the factories a match builds from.
 std::unique_ptr<CGameSystemPointers> MakeSide(const IBasePointers &engine, CGiftingManager &gifting)
 {
@@ -245,7 +220,6 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     impl.zorbSets.Equip(nullptr, nullptr, impl.fileIO.get());
     impl.sending = std::make_unique<CSendingDelegate>(impl.sides, impl.zorbSets);
 
-    CardShuffleGenerator().seed(impl.start.cardShuffleSeed);
     SGameScreenPacket packet;
     packet.gameModeFiles = impl.start.modeFiles;
     packet.mapName = impl.start.mapName;
@@ -445,7 +419,8 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
                 delete tower;
                 continue;
             }
-            ConfirmLocalTower(local, tower);
+            local.m_pTowerManager->ConfirmPlacement(*tower, local.m_pAircraftManager);
+            local.m_pTowerManager->PlayPlaceSound();
         }
         else if (command.action == "send")
         {

@@ -110,7 +110,6 @@ std::string WriteRecording(const SMatchRecording &recording)
         out << "tower " << tower << '\n';
     if (!start.opponentCommands.empty())
         out << "opponent " << start.opponentCommands << '\n';
-    out << "shuffle " << start.cardShuffleSeed << '\n';
     out << "first " << start.firstSeed << '\n';
     out << "sync " << (start.regionSync ? 1 : 0) << ' ' << Bits(start.regionSyncInterval) << ' '
         << start.regionSyncMinTowers << '\n';
@@ -244,14 +243,12 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
             if (!count(1) || !Number(fields[0], start.localSide) || start.localSide < 0 || start.localSide > 1)
                 return fail("bad local side");
         }
-        else if (key == "shuffle" || key == "first" || key == "seed")
+        else if (key == "first" || key == "seed")
         {
             std::uint32_t value = 0;
             if (!count(1) || !Number(fields[0], value))
                 return fail("bad " + key);
-            if (key == "shuffle")
-                start.cardShuffleSeed = value;
-            else if (key == "first")
+            if (key == "first")
                 start.firstSeed = value;
             else
                 recording.seeds.push_back(value);

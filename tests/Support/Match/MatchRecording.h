@@ -15,7 +15,6 @@ struct SMatchStart
     // Command list (under the source folder) the opponent plays from; empty: the opponent's side applies
     // the recording's received messages.
     std::string opponentCommands;
-    std::uint32_t cardShuffleSeed = 5489; // the process-wide card shuffle generator is seeded with it
     std::uint32_t firstSeed = 7;          // a live run's seeds count up from here
     // Settings values the sides read: the empty-region sync of the local side.
     bool regionSync = false;
@@ -62,7 +61,7 @@ struct SMatchRecording
 //   zgrec 1
 //   metrics <width> <height> <content scale bits, hex>
 //   map <name> | mode <file> | rules <json> | local <side> | tower <name> | opponent <commands file>
-//   shuffle <seed> | first <seed> | sync <0|1> <interval bits, hex> <min towers>
+//   first <seed> | sync <0|1> <interval bits, hex> <min towers>
 //   seed <value> | frame <steps> [<frames of that many steps>]
 //   sent <step> <side> <hex bytes, - for none> | received <step> <side> <hex bytes, - for none>
 //   command <step> build <tower> <x bits, hex> <y bits, hex> | command <step> upgrade <tower id> <path>
