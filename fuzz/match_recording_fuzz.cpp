@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!ReadRecording(std::string(reinterpret_cast<const char *>(data), size), recording, error))
     {
         if (error.empty() || !recording.frames.empty() || !recording.messages.empty() || !recording.seeds.empty() ||
-            !recording.commands.empty())
+            !recording.commands.empty() || !recording.hashes.empty())
             std::abort();
         return 0;
     }

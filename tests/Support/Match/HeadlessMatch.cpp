@@ -46,8 +46,11 @@
 #include "Platform/Shared/GameTime.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
+#include "Game/Factories/ModeFactory.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace
@@ -190,6 +193,11 @@ struct CHeadlessMatch::SImpl
     void ApplyCommands(std::uint64_t step);
     std::size_t nextSeed = 0;
     std::uint32_t liveSeed = 0;
+    std::string sourceDir;
+    std::uint32_t hashEvery = 0;  // recording
+    std::size_t nextHash = 0;     // replay: the next recorded hashes to check
+    std::size_t nextSent = 0;     // replay: the next recorded sent record
+    std::vector<const SMatchMessage *> expectedSent;
 };
 
 CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &scratchDir,
@@ -201,11 +209,18 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     impl.record = record;
     impl.replay = replay;
     impl.liveSeed = impl.start.firstSeed;
+    impl.sourceDir = sourceDir;
     if (record != nullptr)
     {
+        impl.hashEvery = record->hashEvery;
         *record = SMatchRecording();
         record->start = impl.start;
+        record->hashEvery = impl.hashEvery;
     }
+    if (replay != nullptr)
+        for (const SMatchMessage &message : replay->messages)
+            if (!message.received)
+                impl.expectedSent.push_back(&message);
 
     setenv("XDG_DATA_HOME", (scratchDir + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (scratchDir + "/cache").c_str(), 1);
@@ -231,7 +246,15 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         json_spirit::mValue rules;
         if (json_spirit::read(impl.start.rulesJson, rules) && rules.type() == json_spirit::obj_type)
             packet.additionalRules = rules.get_obj();
+        else
+            m_startError = "the rules are no JSON object";
     }
+    for (const std::string &mode : impl.start.modeFiles)
+        if (m_startError.empty() && !std::filesystem::is_regular_file(sourceDir + "/" + kGameModeFolder + mode))
+            m_startError = "no mode file '" + mode + "'";
+    if (m_startError.empty() && !impl.start.opponentCommands.empty() &&
+        !std::filesystem::is_regular_file(sourceDir + "/" + impl.start.opponentCommands))
+        m_startError = "no opponent command list '" + impl.start.opponentCommands + "'";
 
     impl.screen = std::make_unique<CGameScreen>();
     impl.screen->SetBundle(0, impl.sides[0].get());
@@ -241,7 +264,7 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     const std::array<std::array<float, 4>, 2> boards {
         {{0.0f, width / 2.0f, 0.0f, height}, {width / 2.0f, width, 0.0f, height}}};
     SImpl *self = &impl;
-    impl.screen->StartMatch(packet, impl.start.localSide, boards, [this, self](eSeedKind) {
+    const bool started = impl.screen->StartMatch(packet, impl.start.localSide, boards, [this, self](eSeedKind) {
         std::uint32_t seed = 1;
         if (self->replay != nullptr)
         {
@@ -259,18 +282,34 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         return seed;
     });
     impl.screen->SetAutoStartRounds(true);
+    if (m_startError.empty() && !started)
+        m_startError = "the map '" + impl.start.mapName + "' did not load";
+    for (const std::string &tower : impl.start.towers)
+        if (m_startError.empty() && impl.sides[0]->m_pTowerFactory->GetInfo(tower + ".tower") == nullptr)
+            m_startError = "no loadout tower '" + tower + "'";
+    if (!m_startError.empty())
+    {
+        QX_PRINT("Headless match refused: %s", m_startError.c_str());
+        for (std::int32_t side = 0; side < 2; ++side)
+            if (CGame *game = impl.screen->GetGame(side))
+            {
+                game->SetStopped(true);
+                game->EndMatch();
+            }
+    }
 
     const std::int32_t local = impl.start.localSide;
     const std::int32_t opponent = 1 - local;
     for (std::int32_t side = 0; side < 2; ++side)
     {
-        auto sink = [self, side](const SNetworkEventData &sent) {
+        auto sink = [this, self, side](const SNetworkEventData &sent) {
             std::ostringstream bytes;
             sent.WriteBinary(bytes);
             // The screen counts a step from its start: records sent in a step carry its number.
             const SMatchMessage message {self->screen->GetStepCount(), side, false, bytes.str()};
             if (self->record != nullptr)
                 self->record->messages.push_back(message);
+            CheckSent(message);
             if (self->sentObserver)
                 self->sentObserver(message);
         };
@@ -310,12 +349,24 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
 
     impl.screen->SetStepObserver([this, self](std::uint64_t step) {
         self->ApplyCommands(step);
-        if (!m_stepObserver)
+        const bool recordHash = self->record != nullptr && self->hashEvery != 0 && step % self->hashEvery == 0;
+        const bool checkHash = self->replay != nullptr && self->nextHash < self->replay->hashes.size() &&
+                               self->replay->hashes[self->nextHash].step == step;
+        if (!m_stepObserver && !recordHash && !checkHash)
             return;
         std::array<SSideHash, 2> hashes;
         for (std::int32_t side = 0; side < 2; ++side)
             hashes[side] = self->hashers[side].Hash(*self->screen->GetGame(side));
-        m_stepObserver(self->screen->GetStepCount(), hashes);
+        if (recordHash)
+            self->record->hashes.push_back({step, hashes});
+        if (checkHash)
+        {
+            const std::string part = FirstDifference(self->replay->hashes[self->nextHash++].sides, hashes);
+            if (!part.empty())
+                Depart(step, part);
+        }
+        if (m_stepObserver)
+            m_stepObserver(step, hashes);
     });
 }
 
@@ -339,6 +390,58 @@ std::int32_t CHeadlessMatch::RunFrame(std::int32_t steps)
     return ran;
 }
 
+void CHeadlessMatch::Depart(std::uint64_t step, const std::string &part)
+{
+    if (m_departureStep != 0)
+        return;
+    m_departureStep = step;
+    m_departurePart = part;
+}
+
+void CHeadlessMatch::CheckSent(const SMatchMessage &sent)
+{
+    SImpl &impl = *m_impl;
+    if (impl.replay == nullptr)
+        return;
+    if (impl.nextSent >= impl.expectedSent.size())
+    {
+        Depart(sent.step, "sent record (none recorded)");
+        return;
+    }
+    const SMatchMessage &expected = *impl.expectedSent[impl.nextSent++];
+    if (expected.step != sent.step || expected.side != sent.side || expected.bytes != sent.bytes)
+        Depart(sent.step, "sent record");
+}
+
+std::size_t CHeadlessMatch::GetUncheckedHashes() const
+{
+    const SImpl &impl = *m_impl;
+    return impl.replay != nullptr ? impl.replay->hashes.size() - impl.nextHash : 0;
+}
+
+std::uint64_t CHeadlessMatch::RunRecordedFrames(std::uint64_t stepLimit)
+{
+    SImpl &impl = *m_impl;
+    std::uint64_t steps = 0;
+    if (impl.replay == nullptr)
+        return 0;
+    for (std::size_t frame = 0; frame < impl.replay->frames.size() && !IsOver() && steps < stepLimit; ++frame)
+    {
+        const std::int32_t wanted = impl.replay->frames[frame];
+        // A frame that ran no step still runs the controllers' frame update.
+        if (wanted == 0)
+        {
+            GameTime idle;
+            impl.screen->RunFrame(idle);
+            if (impl.record != nullptr)
+                impl.record->frames.push_back(0);
+            continue;
+        }
+        steps += static_cast<std::uint64_t>(RunFrame(wanted));
+    }
+    return steps;
+}
+
 std::uint64_t CHeadlessMatch::RunToEnd(std::int32_t stepsPerFrame, std::uint64_t stepLimit)
 {
     std::uint64_t steps = 0;
@@ -354,6 +457,8 @@ std::uint64_t CHeadlessMatch::RunToEnd(std::int32_t stepsPerFrame, std::uint64_t
 
 bool CHeadlessMatch::IsOver() const
 {
+    if (!m_startError.empty() || m_departureStep != 0)
+        return true;
     for (std::int32_t side = 0; side < 2; ++side)
     {
         const CGame *game = m_impl->screen->GetGame(side);

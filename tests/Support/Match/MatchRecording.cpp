@@ -113,11 +113,13 @@ std::string WriteRecording(const SMatchRecording &recording)
     out << "first " << start.firstSeed << '\n';
     out << "sync " << (start.regionSync ? 1 : 0) << ' ' << Bits(start.regionSyncInterval) << ' '
         << start.regionSyncMinTowers << '\n';
+    out << "hashes " << recording.hashEvery << '\n';
     for (std::uint32_t seed : recording.seeds)
         out << "seed " << seed << '\n';
     // Messages go after the frame whose steps they belong to, so the file reads in match order.
     std::size_t next = 0;
     std::size_t nextCommand = 0;
+    std::size_t nextHash = 0;
     std::uint64_t stepsSoFar = 0;
     auto flushUpTo = [&](std::uint64_t lastStep) {
         for (; next < recording.messages.size() && recording.messages[next].step <= lastStep; ++next)
@@ -138,6 +140,9 @@ std::string WriteRecording(const SMatchRecording &recording)
             else
                 out << command.towerId << ' ' << command.path << '\n';
         }
+        for (; nextHash < recording.hashes.size() && recording.hashes[nextHash].step <= lastStep; ++nextHash)
+            out << "hash " << FormatStepHashes(recording.hashes[nextHash].step, recording.hashes[nextHash].sides)
+                << '\n';
     };
     // Runs of frames of equal steps share a line.
     for (std::size_t frame = 0; frame < recording.frames.size();)
@@ -252,6 +257,21 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                 start.firstSeed = value;
             else
                 recording.seeds.push_back(value);
+        }
+        else if (key == "hashes")
+        {
+            if (!count(1) || !Number(fields[0], recording.hashEvery))
+                return fail("bad hashes");
+        }
+        else if (key == "hash")
+        {
+            SRecordedHashes hashes;
+            if (!ParseStepHashes(rest, hashes.step, hashes.sides) || rest.find("  ") != std::string::npos)
+                return fail("bad hash");
+            if (hashes.step > stepsSoFar || hashes.step == 0 ||
+                (!recording.hashes.empty() && hashes.step <= recording.hashes.back().step))
+                return fail("hash outside the recorded steps or out of order");
+            recording.hashes.push_back(hashes);
         }
         else if (key == "sync")
         {

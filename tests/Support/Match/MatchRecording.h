@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Support/Match/MatchStateHash.h"
+
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,25 +49,37 @@ struct SLocalCommand
     std::int32_t path = 0;    // upgrade: 0 or 1
 };
 
-// A whole match: the start, every seed drawn in order, the frames (steps each ran), the local commands and
-// the messages.
+// Both sides' hashes after a step, as a recording carries them.
+struct SRecordedHashes
+{
+    std::uint64_t step = 0;
+    std::array<SSideHash, 2> sides;
+};
+
+// A whole match: the start, every seed drawn in order, the frames (steps each ran), the local commands, the
+// messages and, every hashEvery steps, both sides' hashes (0: none), which a replay checks itself against.
 struct SMatchRecording
 {
+    static constexpr std::uint32_t kDefaultHashEvery = 30;
+
     SMatchStart start;
     std::vector<std::uint32_t> seeds;
     std::vector<std::int32_t> frames;
     std::vector<SMatchMessage> messages;
     std::vector<SLocalCommand> commands;
+    std::uint32_t hashEvery = kDefaultHashEvery;
+    std::vector<SRecordedHashes> hashes;
 };
 
 // Text form, one item a line:
 //   zgrec 1
 //   metrics <width> <height> <content scale bits, hex>
 //   map <name> | mode <file> | rules <json> | local <side> | tower <name> | opponent <commands file>
-//   first <seed> | sync <0|1> <interval bits, hex> <min towers>
+//   first <seed> | sync <0|1> <interval bits, hex> <min towers> | hashes <every N steps>
 //   seed <value> | frame <steps> [<frames of that many steps>]
 //   sent <step> <side> <hex bytes, - for none> | received <step> <side> <hex bytes, - for none>
 //   command <step> build <tower> <x bits, hex> <y bits, hex> | command <step> upgrade <tower id> <path>
+//   hash <step> <side 0's parts> <side 1's parts> (hexadecimal, as FormatStepHashes writes them)
 //   end
 std::string WriteRecording(const SMatchRecording &recording);
 // Checks every line (known item, counts and lengths in range, steps inside the recorded frames, the fixed

@@ -170,32 +170,6 @@ void AddTowers(CWordHash &hash, const std::vector<CBaseTower *> &towers)
 }
 } // namespace
 
-const char *HashPartName(eHashPart part)
-{
-    switch (part)
-    {
-    case eHashPart::Profile: return "profile";
-    case eHashPart::Rounds: return "rounds";
-    case eHashPart::Zorbs: return "zorbs";
-    case eHashPart::Towers: return "towers";
-    case eHashPart::Aircraft: return "aircraft";
-    case eHashPart::Tasks: return "tasks";
-    case eHashPart::Senders: return "senders";
-    case eHashPart::Count: break;
-    }
-    return "?";
-}
-
-std::uint64_t SSideHash::Total() const
-{
-    CWordHash hash;
-    for (std::uint32_t part : parts)
-        hash.Add(part);
-    CWordHash high;
-    high.Add(hash.Folded());
-    return (static_cast<std::uint64_t>(high.Folded()) << 32) | hash.Folded();
-}
-
 std::uint64_t CMatchStateHasher::Ordinal(const void *object)
 {
     if (object == nullptr)
@@ -361,51 +335,4 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
     }
     store(eHashPart::Senders, senders);
     return out;
-}
-
-std::string FormatStepHashes(std::uint64_t step, const std::array<SSideHash, 2> &sides)
-{
-    std::string line = std::to_string(step);
-    char word[16];
-    for (const SSideHash &side : sides)
-    {
-        for (std::uint32_t part : side.parts)
-        {
-            std::snprintf(word, sizeof(word), " %08" PRIx32, part);
-            line += word;
-        }
-    }
-    return line;
-}
-
-bool ParseStepHashes(const std::string &line, std::uint64_t &step, std::array<SSideHash, 2> &sides)
-{
-    std::istringstream in(line);
-    if (!(in >> step))
-        return false;
-    for (SSideHash &side : sides)
-    {
-        for (std::uint32_t &part : side.parts)
-        {
-            std::string word;
-            if (!(in >> word) || word.size() != 8 || word.find_first_not_of("0123456789abcdef") != std::string::npos)
-                return false;
-            part = static_cast<std::uint32_t>(std::stoul(word, nullptr, 16));
-        }
-    }
-    std::string rest;
-    return !(in >> rest);
-}
-
-std::string FirstDifference(const std::array<SSideHash, 2> &expected, const std::array<SSideHash, 2> &actual)
-{
-    for (std::size_t side = 0; side < 2; ++side)
-    {
-        for (std::size_t part = 0; part < kHashPartCount; ++part)
-        {
-            if (expected[side].parts[part] != actual[side].parts[part])
-                return "side " + std::to_string(side) + " part " + HashPartName(static_cast<eHashPart>(part));
-        }
-    }
-    return {};
 }
