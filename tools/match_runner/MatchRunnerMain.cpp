@@ -9,9 +9,13 @@
 //
 // The golden hash files of the tests are made with (from the source folder, after a build):
 //   build/normal/tests/zg_match_runner --source . --fixture command_list --hashes tests/Data/Match/command_list.hashes
+// and the golden recording with:
+//   build/normal/tests/zg_match_runner --source . --fixture local_actions --record tests/Data/Match/local_actions.zgrec
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/Match/MatchFixtures.h"
 #include "Support/Match/MatchRecording.h"
+
+#include "Platform/Shared/DebugStream.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +28,13 @@
 
 namespace
 {
+// The match's log lines, to the error stream.
+class CErrorStreamLog : public ILoggingComponent
+{
+public:
+    void Write(const char *line) override { std::fprintf(stderr, "%s\n", line); }
+};
+
 int Usage()
 {
     std::fprintf(stderr, "usage: zg_match_runner --source DIR (--fixture NAME | --replay FILE) [--steps-per-frame N]"
@@ -68,6 +79,7 @@ int main(int argc, char **argv)
         stepsPerFrame = 1;
 
     SMatchStart start;
+    std::vector<SLocalCommand> commands;
     SMatchRecording replay;
     if (!replayPath.empty())
     {
@@ -81,12 +93,19 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    else if (!MatchFixture(fixture, start))
+    else if (!MatchFixture(fixture, start, &commands))
     {
         std::fprintf(stderr, "no fixture '%s'\n", fixture.c_str());
         return 1;
     }
 
+    CErrorStreamLog log;
+    CDebugStream::Instance()->AddComponent(&log);
+    struct SDetach
+    {
+        CErrorStreamLog &log;
+        ~SDetach() { CDebugStream::Instance()->RemoveComponent(&log); }
+    } detach {log};
     char scratch[] = "/tmp/zg_match_runner.XXXXXX";
     if (mkdtemp(scratch) == nullptr)
         return 1;
@@ -108,6 +127,8 @@ int main(int argc, char **argv)
             match.SetStepObserver([&hashes](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
                 hashes << FormatStepHashes(step, sides) << '\n';
             });
+        for (const SLocalCommand &command : commands)
+            match.QueueCommand(command);
         startError = match.GetStartError();
         if (startError.empty())
             steps = stepsPerFrame == 0 ? match.RunRecordedFrames(stepLimit)

@@ -455,3 +455,35 @@ TEST(HeadlessMatchSides, StartItemsThatDoNotLoadAreRefused)
         EXPECT_EQ(match.RunToEnd(1, 600), 0u);
     }
 }
+
+// The golden recording of a match with every kind of local action (towers, upgrades, sent waves, a power)
+// replays to its recorded hashes and sent records, at one and six steps a frame and frame by frame.
+TEST_F(HeadlessMatchTest, TheGoldenRecordingReplaysToItsHashes)
+{
+    std::ifstream file(std::string(ZG_MATCH_DATA) + "/local_actions.zgrec", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    SMatchRecording golden;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(text.str(), golden, error)) << error << "; see tools/match_runner/MatchRunnerMain.cpp";
+    ASSERT_GT(golden.hashes.size(), 100u);
+    std::vector<std::string> actions;
+    for (const SLocalCommand &command : golden.commands)
+        actions.push_back(command.action);
+    for (const char *action : {"build", "upgrade", "send", "power"})
+        EXPECT_NE(std::find(actions.begin(), actions.end(), action), actions.end()) << action;
+
+    for (std::int32_t stepsPerFrame : {0, 1, 6})
+    {
+        SCOPED_TRACE(stepsPerFrame);
+        CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), golden.start, nullptr, &golden);
+        if (stepsPerFrame == 0)
+            match.RunRecordedFrames(kMatchStepLimit);
+        else
+            match.RunToEnd(stepsPerFrame, kMatchStepLimit);
+        EXPECT_EQ(match.GetDepartureStep(), 0u) << match.GetDeparturePart();
+        EXPECT_EQ(match.GetUncheckedHashes(), 0u);
+        EXPECT_FALSE(match.RanOutOfSeeds());
+        EXPECT_TRUE(match.IsOver());
+    }
+}

@@ -47,6 +47,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include "Game/Factories/ModeFactory.h"
+#include "Game/Factories/PowerFactory.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,6 +56,8 @@
 
 namespace
 {
+constexpr std::uint32_t kPowerTypeTable = 0;
+
 // The opponent's side applying the messages it receives (a relay's or a recording's), each in the first step
 // at or after the one it is due in, after the side's own step (where a live or recorded opponent's records are
 // applied too). Applied messages are recorded with the step they were applied in.
@@ -99,8 +102,10 @@ private:
     std::vector<SMatchMessage> m_pending;
 };
 
-// What the match screen does with the opponent's sends: each wave joins the receiving side's incoming queue
-// with the sender's wave id. The screen's other whole-match events change nothing in a headless match.
+// What the match screen does with a side's reports: each sent wave joins the receiving side's incoming queue
+// with the sender's wave id, a removed wave leaves it, declared empty regions reach the side's model, and a
+// side's death ends both sides' matches (the local player won). Boosts, ticks and the screen's other
+// whole-match events change nothing in a headless match.
 class CSendingDelegate : public INetworkEventDelegate
 {
 public:
@@ -108,13 +113,14 @@ public:
         : m_sides(sides), m_sets(sets)
     {
     }
+    void SetScreen(CGameScreen *screen) { m_screen = screen; }
 
     void HandleSentZorbWave(std::int32_t side, const SOpponentSentZorbWave &record) override
     {
         const std::string name =
             m_sets.FlagToString(FlagNames::kZorbSetTable_ZorbSetType, static_cast<std::uint32_t>(record.ZorbSetType));
         const SZorbSetInfo *set = name.empty() ? nullptr : m_sets.GetInfo(name + ".zorbset");
-        CGameSystemPointers *receiving = side == 0 || side == 1 ? m_sides[static_cast<std::size_t>(1 - side)].get() : nullptr;
+        CGameSystemPointers *receiving = Receiving(side);
         if (set == nullptr || receiving == nullptr || record.WaveID < 0)
         {
             QX_PRINT("Opponent wave %d of set %d refused", record.WaveID, record.ZorbSetType);
@@ -123,10 +129,25 @@ public:
         receiving->m_pRoundManager->SendZorbWave(static_cast<std::uint32_t>(record.WaveID), *set, record.IsRegen != 0,
                                                  record.IsCamo != 0, false, false);
     }
+    void HandleRemovedZorbWave(std::int32_t side, const SOpponentRemovedZorbWave &record) override
+    {
+        if (CGameSystemPointers *receiving = Receiving(side); receiving != nullptr && record.WaveID >= 0)
+            receiving->m_pRoundManager->RemoveWave(static_cast<std::uint32_t>(record.WaveID));
+    }
+    void HandleDeclaredEmptyRegions(std::int32_t side, const SOpponentDeclaredEmptyRegions &record) override
+    {
+        if (CGame *game = m_screen != nullptr ? m_screen->GetGame(side) : nullptr)
+            game->HandleDeclaredEmptyRegions(record);
+    }
+    void HandleOpponentDied(std::int32_t) override
+    {
+        for (std::int32_t side = 0; side < 2 && m_screen != nullptr; ++side)
+            if (CGame *game = m_screen->GetGame(side))
+                game->EndMatch();
+    }
     void HandleActivatedTowerBoost(std::int32_t, const SOpponentActivatedTowerBoost &) override {}
     void HandleActivatedTowerMegaBoost(std::int32_t, const SOpponentActivatedTowerMegaBoost &) override {}
     void HandleActivatedZorbBoost(std::int32_t, const SOpponentActivatedZorbBoost &) override {}
-    void HandleOpponentDied(std::int32_t) override {}
     void HandleOpponentDisconnected(std::int32_t) override {}
     void HandleOpponentDisconnectGone(std::int32_t) override {}
     void HandleOpponentSurrendered(std::int32_t, const SOpponentSurrendered &) override {}
@@ -135,13 +156,21 @@ public:
     void HandleGameNetTick(std::int32_t, const LegacyNet::CGameNetTickMessage &) override {}
     void HandleDisconnectHostResume(std::int32_t, const SDisconnectHostResume &) override {}
     void HandleOpponentLoaded(std::int32_t, const SOpponentLoaded &) override {}
-    void HandleSentCardZorbWave(std::int32_t, const SOpponentSentCardZorbWave &) override {}
-    void HandleRemovedZorbWave(std::int32_t, const SOpponentRemovedZorbWave &) override {}
-    void HandleDeclaredEmptyRegions(std::int32_t, const SOpponentDeclaredEmptyRegions &) override {}
+    void HandleSentCardZorbWave(std::int32_t side, const SOpponentSentCardZorbWave &record) override
+    {
+        QX_PRINT("Card wave %d of side %d not queued: the headless match has no card list", record.WaveID, side);
+    }
     void HandleDeclaredLoadout(std::int32_t, const SOpponentDeclaredLoadout &) override {}
     void HandleRoundLimitHit(std::int32_t, const SOpponentRoundLimitHit &) override {}
     void HandleMatchDesync(std::int32_t) override {}
 
+private:
+    CGameSystemPointers *Receiving(std::int32_t side) const
+    {
+        return side == 0 || side == 1 ? m_sides[static_cast<std::size_t>(1 - side)].get() : nullptr;
+    }
+
+    CGameScreen *m_screen = nullptr;
 private:
     std::array<std::unique_ptr<CGameSystemPointers>, 2> &m_sides;
     CZorbSetFactory &m_sets;
@@ -155,7 +184,7 @@ std::unique_ptr<CGameSystemPointers> MakeSide(const IBasePointers &engine, CGift
     auto bundle = std::make_unique<CGameSystemPointers>(
         base, new CPlayerProfileV1(), nullptr, new CZorbManager(), new CWeaponTaskManager(), new CTowerManager(),
         new CRoundManager(), new CPathManager(), new CAircraftManager(), new CManualWeaponManager(), nullptr,
-        new CTowerFactory(), new CWeaponFactory(), new CZorbFactory(), nullptr, nullptr, new CRoundFactory(),
+        new CTowerFactory(), new CWeaponFactory(), new CZorbFactory(), nullptr, new CPowerFactory(), new CRoundFactory(),
         new CUpgradeFactory(), nullptr, nullptr, nullptr, nullptr, &gifting, new CPremiumItemsManager(),
         new CDisconnectTracker(), new CDisconnectHelper(), new CChatSystemManager(), new Replays::CReplayManager(),
         new CTournamentSearch());
@@ -198,6 +227,7 @@ struct CHeadlessMatch::SImpl
     std::size_t nextHash = 0;     // replay: the next recorded hashes to check
     std::size_t nextSent = 0;     // replay: the next recorded sent record
     std::vector<const SMatchMessage *> expectedSent;
+    SPowerMatch powerMatch; // where either side's powers play
 };
 
 CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &scratchDir,
@@ -257,6 +287,7 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         m_startError = "no opponent command list '" + impl.start.opponentCommands + "'";
 
     impl.screen = std::make_unique<CGameScreen>();
+    impl.sending->SetScreen(impl.screen.get());
     impl.screen->SetBundle(0, impl.sides[0].get());
     impl.screen->SetBundle(1, impl.sides[1].get());
     const float width = static_cast<float>(SimulationMetrics::kLogicalWidth);
@@ -282,6 +313,14 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         return seed;
     });
     impl.screen->SetAutoStartRounds(true);
+    for (std::size_t side = 0; side < 2; ++side)
+    {
+        CGameSystemPointers &bundle = *impl.sides[side];
+        impl.powerMatch.sides[side] = {&bundle, &bundle.GetTaskSide(), bundle.m_pTowerFactory, bundle.m_pTowerManager,
+                                       bundle.m_pZorbManager, boards[side]};
+    }
+    for (const std::unique_ptr<CGameSystemPointers> &bundle : impl.sides)
+        bundle->m_pPowerFactory->SetMatch(&impl.powerMatch);
     if (m_startError.empty() && !started)
         m_startError = "the map '" + impl.start.mapName + "' did not load";
     for (const std::string &tower : impl.start.towers)
@@ -329,7 +368,8 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     std::unique_ptr<CNetworkGameController> controller;
     if (!impl.start.opponentCommands.empty())
     {
-        controller = std::make_unique<CCommandQueueGameController>(opponent, nullptr, impl.start.opponentCommands);
+        controller =
+            std::make_unique<CCommandQueueGameController>(opponent, impl.sending.get(), impl.start.opponentCommands);
     }
     else
     {
@@ -545,6 +585,25 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
             sent.WaveID = static_cast<std::int32_t>(waveId);
             if (sendLocal)
                 sendLocal(sent);
+        }
+        else if (command.action == "power")
+        {
+            // The power bar's play at the offset from the target board's centre; its charge is not taken.
+            CPowerFactory *powers = local.m_pPowerFactory;
+            const std::uint64_t type = powers != nullptr ? powers->StringToFlag(kPowerTypeTable, command.tower) : 0;
+            CGameSystemPointers &target = *sides[static_cast<std::size_t>(command.targetSide)];
+            if (type == 0 || powers->GetInfoForType(type) == nullptr || target.m_pMap == nullptr)
+            {
+                QX_PRINT("Local power '%s' refused: no such power", command.tower.c_str());
+                continue;
+            }
+            const CVec2 position = target.m_pMap->GetBoardCentre() + CVec2(command.x, command.y);
+            powers->FirePowerTasks(type, position, start.localSide, command.targetSide, 0, true);
+        }
+        else if (command.action == "claim")
+        {
+            if (auto *player = dynamic_cast<CPlayerGameController *>(screen->GetController(start.localSide)))
+                player->ClaimCollectables({command.collectable});
         }
         else if (command.action == "upgrade")
         {

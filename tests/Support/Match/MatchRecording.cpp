@@ -137,6 +137,11 @@ std::string WriteRecording(const SMatchRecording &recording)
                 out << command.tower << ' ' << Bits(command.x) << ' ' << Bits(command.y) << '\n';
             else if (command.action == "send")
                 out << command.tower << '\n';
+            else if (command.action == "power")
+                out << command.tower << ' ' << Bits(command.x) << ' ' << Bits(command.y) << ' ' << command.targetSide
+                    << '\n';
+            else if (command.action == "claim")
+                out << command.collectable << '\n';
             else
                 out << command.towerId << ' ' << command.path << '\n';
         }
@@ -312,7 +317,7 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
             SLocalCommand command;
             std::istringstream parts(rest);
             std::vector<std::string> all;
-            for (std::string word; parts >> word && all.size() < 6;)
+            for (std::string word; parts >> word && all.size() < 7;)
                 all.push_back(word);
             if (all.size() < 2 || !Number(all[0], command.step) || command.step > stepsSoFar ||
                 (!recording.commands.empty() && command.step < recording.commands.back().step))
@@ -332,6 +337,20 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                     all[2].find('/') != std::string::npos)
                     return fail("bad send command");
                 command.tower = all[2];
+            }
+            else if (command.action == "power")
+            {
+                if (all.size() != 6 || !IsName(all[2]) || all[2].find("..") != std::string::npos ||
+                    all[2].find('/') != std::string::npos || !FloatBits(all[3], command.x) ||
+                    !FloatBits(all[4], command.y) || !std::isfinite(command.x) || !std::isfinite(command.y) ||
+                    !Number(all[5], command.targetSide) || (command.targetSide != 0 && command.targetSide != 1))
+                    return fail("bad power command");
+                command.tower = all[2];
+            }
+            else if (command.action == "claim")
+            {
+                if (all.size() != 3 || !Number(all[2], command.collectable))
+                    return fail("bad claim command");
             }
             else if (command.action == "upgrade")
             {

@@ -37,16 +37,19 @@ struct SMatchMessage
 
 // One action of the local player, applied to the local side right after the step's sides have run:
 // "build" places a tower of the type at the offset from the board's centre, "upgrade" upgrades the tower of
-// the id on the path, "send" sends a wave of the Zorb set onto the opponent's side.
+// the id on the path, "send" sends a wave of the Zorb set onto the opponent's side, "power" plays the power
+// at the offset from the target side's board centre, "claim" claims a collectable by its id.
 struct SLocalCommand
 {
     std::uint64_t step = 0;
-    std::string action; // "build", "upgrade" or "send"
-    std::string tower;  // build: the tower type's name; send: the Zorb set's name
-    float x = 0.0f;
+    std::string action; // "build", "upgrade", "send", "power" or "claim"
+    std::string tower;  // build: the tower type's name; send: the Zorb set's name; power: the power's name
+    float x = 0.0f;     // build, power
     float y = 0.0f;
-    std::int32_t towerId = 0; // upgrade
-    std::int32_t path = 0;    // upgrade: 0 or 1
+    std::int32_t towerId = 0;     // upgrade
+    std::int32_t path = 0;        // upgrade: 0 or 1
+    std::int32_t targetSide = 0;  // power: 0 or 1
+    std::uint64_t collectable = 0; // claim
 };
 
 // Both sides' hashes after a step, as a recording carries them.
@@ -79,6 +82,8 @@ struct SMatchRecording
 //   seed <value> | frame <steps> [<frames of that many steps>]
 //   sent <step> <side> <hex bytes, - for none> | received <step> <side> <hex bytes, - for none>
 //   command <step> build <tower> <x bits, hex> <y bits, hex> | command <step> upgrade <tower id> <path>
+//   command <step> send <Zorb set> | command <step> power <power> <x bits> <y bits> <target side>
+//   command <step> claim <collectable id>
 //   hash <step> <side 0's parts> <side 1's parts> (hexadecimal, as FormatStepHashes writes them)
 //   end
 std::string WriteRecording(const SMatchRecording &recording);
