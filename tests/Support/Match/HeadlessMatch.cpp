@@ -534,6 +534,17 @@ void CHeadlessMatch::QueueCommand(const SLocalCommand &command)
     impl.commands.insert(later, command);
 }
 
+bool CHeadlessMatch::QueueWave(std::int32_t side, const std::string &zorbSet, bool ownSideQueue)
+{
+    SImpl &impl = *m_impl;
+    const SZorbSetInfo *set = impl.zorbSets.GetInfo(zorbSet + ".zorbset");
+    if (set == nullptr || (side != 0 && side != 1))
+        return false;
+    impl.sides[static_cast<std::size_t>(side)]->m_pRoundManager->SendZorbWave(++impl.lastWaveId, *set, false, false,
+                                                                              false, ownSideQueue);
+    return true;
+}
+
 void CHeadlessMatch::SetSentObserver(std::function<void(const SMatchMessage &)> observer)
 {
     m_impl->sentObserver = std::move(observer);

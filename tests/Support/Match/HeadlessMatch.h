@@ -63,6 +63,9 @@ public:
     void Deliver(const SMatchMessage &message);
     // A local player's action, applied right after its step has run (or the next step run after that).
     void QueueCommand(const SLocalCommand &command);
+    // A wave of the Zorb set queued now on the side's incoming queue (or its own-side queue), as a scenario
+    // sets up a crowded track; false for an unknown set or side.
+    bool QueueWave(std::int32_t side, const std::string &zorbSet, bool ownSideQueue = false);
     // Told every record a side sends, with its step.
     void SetSentObserver(std::function<void(const SMatchMessage &)> observer);
 
