@@ -1,5 +1,5 @@
-// Whole two-sided matches simulated headless, reported as simulated seconds per wall second. Building the
-// sides from the assets is left out of the timing.
+// Whole two-sided matches simulated headless, reported as simulated seconds per CPU second of the running
+// thread. Building the sides from the assets is left out of the timing.
 //   BM_FullMatchHeadless: the command-list fixture (the opponent builds and upgrades towers, rounds run on both
 //   tracks until the local side has lost).
 //   BM_CrowdedMatch: the same start in a sandbox, with about 50 towers on the two boards and about 700 Zorbs on
@@ -24,7 +24,7 @@ namespace
 {
 constexpr std::uint64_t kStepLimit = 60ull * 60ull * 30ull;
 constexpr std::uint64_t kCrowdedSteps = 60ull * 60ull;
-constexpr int kCrowdedWaves = 23; // of 8 Zorbs each, on each of four queues
+constexpr int kCrowdedWaves = 26; // of 8 Zorbs each, on each of four queues
 
 class CScratchFolder
 {
@@ -71,9 +71,9 @@ void BM_FullMatchHeadless(benchmark::State &state)
         match.reset();
         state.ResumeTiming();
     }
-    state.counters["simulated_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["simulated_s_per_cpu_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullMatchHeadless)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullMatchHeadless)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 // Towers on a grid over the local board (the places the map refuses are left out), copied to the opponent's
 // board as its own, and waves queued on both queues of both tracks before the first step.
@@ -145,9 +145,10 @@ void BM_CrowdedMatch(benchmark::State &state)
         match.reset();
         state.ResumeTiming();
     }
-    state.counters["simulated_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["simulated_s_per_cpu_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["towers"] = static_cast<double>(towers);
     state.counters["most_zorbs"] = static_cast<double>(mostZorbs);
 }
-BENCHMARK(BM_CrowdedMatch)->ArgName("hashed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Per CPU second, as the machine may be shared.
+BENCHMARK(BM_CrowdedMatch)->ArgName("hashed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -128,7 +128,10 @@ TEST(MatchRecording, AWrittenRecordingReadsBackAsItWas)
     recording.messages = {{0, 0, false, std::string("\x01\x00\xff", 3)}, {4, 1, true, "GE"}, {10, 0, false, ""}};
     recording.commands = {{2, "build", "ZadiDaviv", 60.0f, -50.5f, 0, 0},
                           {9, "upgrade", "", 0.0f, 0.0f, 3, 1},
-                          {9, "send", "RedGroup1", 0.0f, 0.0f, 0, 0}};
+                          {9, "send", "RedGroup1", 0.0f, 0.0f, 0, 0},
+                          {9, "power", "TowerPower_Boost", -3.5f, 2.0f, 0, 0, 1},
+                          {10, "claim", "", 0.0f, 0.0f, 0, 0, 0, 18446744073709551615ull},
+                          {10, "touch", "", 7.0f, -8.0f, 0, 0, 0, 0, 4, true}};
     recording.hashEvery = 5;
     recording.hashes.resize(2);
     recording.hashes[0].step = 5;
@@ -146,8 +149,13 @@ TEST(MatchRecording, AWrittenRecordingReadsBackAsItWas)
     ASSERT_EQ(read.messages.size(), 3u);
     EXPECT_EQ(read.messages[0].bytes, std::string("\x01\x00\xff", 3));
     EXPECT_TRUE(read.messages[1].received);
-    ASSERT_EQ(read.commands.size(), 3u);
+    ASSERT_EQ(read.commands.size(), 6u);
     EXPECT_EQ(read.commands[0].y, -50.5f);
+    EXPECT_EQ(read.commands[3].targetSide, 1);
+    EXPECT_EQ(read.commands[3].x, -3.5f);
+    EXPECT_EQ(read.commands[4].collectable, 18446744073709551615ull);
+    EXPECT_EQ(read.commands[5].touchMode, 4);
+    EXPECT_TRUE(read.commands[5].released);
     EXPECT_EQ(read.commands[2].tower, "RedGroup1");
     EXPECT_EQ(read.commands[1].towerId, 3);
     EXPECT_EQ(read.hashEvery, 5u);
@@ -191,6 +199,11 @@ TEST(MatchRecording, RecordingsThatDoNotFitAreRefusedWithTheirLine)
         {head + "frame 2\ncommand 1 send ../Red\nend\n", "bad send command"},
         {head + "frame 2\ncommand 1 send\nend\n", "bad send command"},
         {head + "frame 2\ncommand 1 sell 1\nend\n", "unknown command"},
+        {head + "frame 2\ncommand 1 power P 00000000 00000000 2\nend\n", "bad power command"},
+        {head + "frame 2\ncommand 1 power ../P 00000000 00000000 0\nend\n", "bad power command"},
+        {head + "frame 2\ncommand 1 claim -1\nend\n", "bad claim command"},
+        {head + "frame 2\ncommand 1 touch 7f800000 00000000 1 0\nend\n", "bad touch command"},
+        {head + "frame 2\ncommand 1 touch 00000000 00000000 1 2\nend\n", "bad touch command"},
         {head + "hashes -1\nend\n", "bad hashes"},
         {head + "frame 2\nhash 1 00\nend\n", "bad hash"},
         {head + "frame 1\nhash " + FormatStepHashes(2, {}) + "\nend\n", "hash outside the recorded steps"},
@@ -456,7 +469,7 @@ TEST(HeadlessMatchSides, StartItemsThatDoNotLoadAreRefused)
     }
 }
 
-// The golden recording of a match with every kind of local action (towers, upgrades, sent waves, a power)
+// The golden recording of a match with towers, upgrades, sent waves, a power and a card play
 // replays to its recorded hashes and sent records, at one and six steps a frame and frame by frame.
 TEST_F(HeadlessMatchTest, TheGoldenRecordingReplaysToItsHashes)
 {
@@ -470,7 +483,7 @@ TEST_F(HeadlessMatchTest, TheGoldenRecordingReplaysToItsHashes)
     std::vector<std::string> actions;
     for (const SLocalCommand &command : golden.commands)
         actions.push_back(command.action);
-    for (const char *action : {"build", "upgrade", "send", "power"})
+    for (const char *action : {"build", "upgrade", "send", "power", "card"})
         EXPECT_NE(std::find(actions.begin(), actions.end(), action), actions.end()) << action;
 
     for (std::int32_t stepsPerFrame : {0, 1, 6})

@@ -132,6 +132,7 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
     // Waves sent late enough to wait in the receiving queue at the end on both devices.
     constexpr std::uint64_t kPlaySteps = 60 * 40;
     devices[0]->QueueCommand({kPlaySteps - 60, "send", "RedGroup1", 0.0f, 0.0f, 0, 0});
+    devices[0]->QueueCommand({kPlaySteps - 58, "card", "2"});
     devices[1]->QueueCommand({kPlaySteps - 50, "send", "RedGroup1", 0.0f, 0.0f, 0, 0});
     devices[1]->QueueCommand({kPlaySteps - 45, "send", "BlueSpaced1", 0.0f, 0.0f, 0, 0});
 
@@ -161,6 +162,7 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
         EXPECT_EQ(Waves(copy, side), Waves(own, side));
         EXPECT_GT(Waves(own, side).size(), 1u) << "a sent wave waits in the queue";
     }
+    EXPECT_EQ(Waves(*devices[0], 1).size(), 3u) << "the round, the sent wave and the card's wave";
     const std::vector<tTowerState> side1 = Towers(*devices[1], 1);
     ASSERT_EQ(side1.size(), 2u);
     EXPECT_GT(std::get<0>(side1[0]), std::get<0>(side1[1])) << "the later, higher tower is listed first";

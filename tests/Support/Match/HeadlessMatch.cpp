@@ -46,12 +46,14 @@
 #include "Platform/Shared/GameTime.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/ModeFactory.h"
 #include "Game/Factories/PowerFactory.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace
@@ -109,8 +111,9 @@ private:
 class CSendingDelegate : public INetworkEventDelegate
 {
 public:
-    CSendingDelegate(std::array<std::unique_ptr<CGameSystemPointers>, 2> &sides, CZorbSetFactory &sets)
-        : m_sides(sides), m_sets(sets)
+    CSendingDelegate(std::array<std::unique_ptr<CGameSystemPointers>, 2> &sides, CZorbSetFactory &sets,
+                     CBattleCardDataList &cards)
+        : m_sides(sides), m_sets(sets), m_cards(cards)
     {
     }
     void SetScreen(CGameScreen *screen) { m_screen = screen; }
@@ -158,7 +161,14 @@ public:
     void HandleOpponentLoaded(std::int32_t, const SOpponentLoaded &) override {}
     void HandleSentCardZorbWave(std::int32_t side, const SOpponentSentCardZorbWave &record) override
     {
-        QX_PRINT("Card wave %d of side %d not queued: the headless match has no card list", record.WaveID, side);
+        const SBattleCardInfo *card = record.CardName.empty() ? nullptr : m_cards.GetInfo(record.CardName, false);
+        CGameSystemPointers *receiving = Receiving(side);
+        if (card == nullptr || receiving == nullptr || record.WaveID < 0)
+        {
+            QX_PRINT("Opponent card wave %d of card '%s' refused", record.WaveID, record.CardName.c_str());
+            return;
+        }
+        receiving->m_pRoundManager->SendCardZorbWave(static_cast<std::uint32_t>(record.WaveID), card, false, false);
     }
     void HandleDeclaredLoadout(std::int32_t, const SOpponentDeclaredLoadout &) override {}
     void HandleRoundLimitHit(std::int32_t, const SOpponentRoundLimitHit &) override {}
@@ -174,7 +184,33 @@ private:
 private:
     std::array<std::unique_ptr<CGameSystemPointers>, 2> &m_sides;
     CZorbSetFactory &m_sets;
+    CBattleCardDataList &m_cards;
 };
+
+// The definitions the program's card list names, in its order; a card that does not read is left out.
+json_spirit::mArray ReadBattleCards(const std::string &sourceDir)
+{
+    const auto readObject = [](const std::string &path, json_spirit::mValue &value) {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return file && json_spirit::read(text.str(), value) && value.type() == json_spirit::obj_type;
+    };
+    json_spirit::mArray cards;
+    json_spirit::mValue list;
+    const std::string folder = sourceDir + "/" + kBattleCardFolder;
+    if (!readObject(folder + "CacheList.json", list) || list.get_obj().count("Files") == 0 ||
+        list.get_obj().at("Files").type() != json_spirit::array_type)
+        return cards;
+    for (const json_spirit::mValue &name : list.get_obj().at("Files").get_array())
+    {
+        json_spirit::mValue card;
+        if (name.type() == json_spirit::str_type && name.get_str().find('/') == std::string::npos &&
+            readObject(folder + name.get_str(), card))
+            cards.push_back(card);
+    }
+    return cards;
+}
 
 // One side's bundle with the managers and the factories a match builds from.
 std::unique_ptr<CGameSystemPointers> MakeSide(const IBasePointers &engine, CGiftingManager &gifting)
@@ -216,6 +252,7 @@ struct CHeadlessMatch::SImpl
     // The local side's records, as its model sends them.
     std::function<void(const SNetworkEventData &)> sendLocal;
     CZorbSetFactory zorbSets;
+    std::unique_ptr<CBattleCardDataList> cards; // the program's battle cards, by name
     std::unique_ptr<CSendingDelegate> sending;
     std::uint32_t lastWaveId = 0;
 
@@ -263,7 +300,10 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     for (std::size_t side = 0; side < 2; ++side)
         impl.sides[side] = MakeSide(engine, impl.gifting[side]);
     impl.zorbSets.Equip(nullptr, nullptr, impl.fileIO.get());
-    impl.sending = std::make_unique<CSendingDelegate>(impl.sides, impl.zorbSets);
+    impl.cards = std::make_unique<CBattleCardDataList>(SBattleCardListSide {
+        impl.sides[0]->m_pTowerFactory, impl.sides[0]->m_pZorbFactory, impl.sides[0]->m_pPowerFactory});
+    impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
+    impl.sending = std::make_unique<CSendingDelegate>(impl.sides, impl.zorbSets, *impl.cards);
 
     SGameScreenPacket packet;
     packet.gameModeFiles = impl.start.modeFiles;
@@ -597,6 +637,30 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
             if (sendLocal)
                 sendLocal(sent);
         }
+        else if (command.action == "card")
+        {
+            // A Zorb card of the hand played onto the opponent's side and reported; the hand is not drawn.
+            const SBattleCardInfo *card = cards->GetInfo(command.tower, false);
+            CGameSystemPointers &opponent = *sides[static_cast<std::size_t>(1 - start.localSide)];
+            if (card == nullptr)
+            {
+                QX_PRINT("Local card '%s' refused: no such card", command.tower.c_str());
+                continue;
+            }
+            const std::uint32_t waveId = ++lastWaveId;
+            const std::size_t queued = opponent.m_pRoundManager->GetIncomingQueue().size();
+            opponent.m_pRoundManager->SendCardZorbWave(waveId, card, false, false);
+            if (opponent.m_pRoundManager->GetIncomingQueue().size() == queued)
+            {
+                QX_PRINT("Local card '%s' refused: it sends no Zorbs", command.tower.c_str());
+                continue;
+            }
+            SOpponentSentCardZorbWave sent;
+            sent.WaveID = static_cast<std::int32_t>(waveId);
+            sent.CardName = card->name;
+            if (sendLocal)
+                sendLocal(sent);
+        }
         else if (command.action == "power")
         {
             // The power bar's play at the offset from the target board's centre; its charge is not taken.
@@ -610,6 +674,19 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
             }
             const CVec2 position = target.m_pMap->GetBoardCentre() + CVec2(command.x, command.y);
             powers->FirePowerTasks(type, position, start.localSide, command.targetSide, 0, true);
+        }
+        else if (command.action == "touch")
+        {
+            if (local.m_pMap == nullptr)
+                continue;
+            STowerTouch touch;
+            touch.position = local.m_pMap->GetBoardCentre() + CVec2(command.x, command.y);
+            touch.releasePosition = touch.position;
+            touch.released = command.released;
+            touch.mode = command.touchMode;
+            local.m_pTowerManager->HandleInput(touch);
+            if (local.m_pAircraftManager != nullptr)
+                local.m_pAircraftManager->SteerToTouch(touch);
         }
         else if (command.action == "claim")
         {

@@ -24,6 +24,7 @@ bool MatchFixture(const std::string &name, SMatchStart &start, std::vector<SLoca
             {900, "power", "TowerPower_Boost", 0.0f, 0.0f, 0, 0, 0},
             {1200, "upgrade", "", 0.0f, 0.0f, 2, 1},
             {1500, "send", "BlueSpaced1"},
+            {1800, "card", "2"},
         };
     return true;
 }

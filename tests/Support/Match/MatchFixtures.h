@@ -10,7 +10,7 @@
 //   building and upgrading two towers from tests/Data/Match/Opponent.json, both loadouts ZadiDaviv; runs
 //   until the local side has lost.
 //   "local_actions": as "command_list", with the local player building two towers, upgrading both, sending two
-//   waves and playing a power (the commands, queued before the first step). Its golden file is its recording,
+//   waves, playing a power and a Zorb card (the commands, queued before the first step). Its golden file is its recording,
 //   with hashes every 30 steps (tests/Data/Match/local_actions.zgrec).
 // False for an unknown name.
 bool MatchFixture(const std::string &name, SMatchStart &start, std::vector<SLocalCommand> *commands = nullptr);

@@ -135,13 +135,16 @@ std::string WriteRecording(const SMatchRecording &recording)
             out << "command " << command.step << ' ' << command.action << ' ';
             if (command.action == "build")
                 out << command.tower << ' ' << Bits(command.x) << ' ' << Bits(command.y) << '\n';
-            else if (command.action == "send")
+            else if (command.action == "send" || command.action == "card")
                 out << command.tower << '\n';
             else if (command.action == "power")
                 out << command.tower << ' ' << Bits(command.x) << ' ' << Bits(command.y) << ' ' << command.targetSide
                     << '\n';
             else if (command.action == "claim")
                 out << command.collectable << '\n';
+            else if (command.action == "touch")
+                out << Bits(command.x) << ' ' << Bits(command.y) << ' ' << command.touchMode << ' '
+                    << (command.released ? 1 : 0) << '\n';
             else
                 out << command.towerId << ' ' << command.path << '\n';
         }
@@ -331,11 +334,11 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                     return fail("bad build command");
                 command.tower = all[2];
             }
-            else if (command.action == "send")
+            else if (command.action == "send" || command.action == "card")
             {
                 if (all.size() != 3 || !IsName(all[2]) || all[2].find("..") != std::string::npos ||
                     all[2].find('/') != std::string::npos)
-                    return fail("bad send command");
+                    return fail("bad " + command.action + " command");
                 command.tower = all[2];
             }
             else if (command.action == "power")
@@ -346,6 +349,15 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                     !Number(all[5], command.targetSide) || (command.targetSide != 0 && command.targetSide != 1))
                     return fail("bad power command");
                 command.tower = all[2];
+            }
+            else if (command.action == "touch")
+            {
+                std::int32_t released = 0;
+                if (all.size() != 6 || !FloatBits(all[2], command.x) || !FloatBits(all[3], command.y) ||
+                    !std::isfinite(command.x) || !std::isfinite(command.y) || !Number(all[4], command.touchMode) ||
+                    !Number(all[5], released) || (released != 0 && released != 1))
+                    return fail("bad touch command");
+                command.released = released == 1;
             }
             else if (command.action == "claim")
             {
