@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -32,7 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     for (const SLocalCommand &command : recording.commands)
     {
-        if (command.step > steps || (command.action != "build" && command.action != "upgrade"))
+        static const std::set<std::string> kActions {"build", "upgrade", "send", "card", "power", "claim", "touch"};
+        if (command.step > steps || kActions.count(command.action) == 0)
+            std::abort();
+    }
+    for (const SRecordedHashes &hashes : recording.hashes)
+    {
+        if (hashes.step == 0 || hashes.step > steps)
             std::abort();
     }
     const std::string text = WriteRecording(recording);

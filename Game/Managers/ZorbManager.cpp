@@ -806,7 +806,7 @@ void CZorbManager::RebuildGrid()
     m_cellHeight = static_cast<float>(SimulationMetrics::kLogicalHeight / kRows);
     EmptyGrid();
 
-    // Each Zorb's cell (kCells for the large ones) and sort keys, read once: the comparisons below read the
+    // Each Zorb's cell (kLarge for the large ones) and sort keys, read once: the comparisons below read the
     // copies, never the path.
     using SFiled = SFiledZorb;
     constexpr int kLarge = kColumns * kRows;
