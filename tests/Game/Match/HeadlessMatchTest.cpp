@@ -131,7 +131,8 @@ TEST(MatchRecording, AWrittenRecordingReadsBackAsItWas)
                           {9, "send", "RedGroup1", 0.0f, 0.0f, 0, 0},
                           {9, "power", "TowerPower_Boost", -3.5f, 2.0f, 0, 0, 1},
                           {10, "claim", "", 0.0f, 0.0f, 0, 0, 0, 18446744073709551615ull},
-                          {10, "touch", "", 7.0f, -8.0f, 0, 0, 0, 0, 4, true}};
+                          {10, "touch", "", 7.0f, -8.0f, 0, 0, 0, 0, 4, true},
+                          {10, "ability", "", 0.0f, 0.0f, 5, 1, 2}};
     recording.hashEvery = 5;
     recording.hashes.resize(2);
     recording.hashes[0].step = 5;
@@ -149,13 +150,16 @@ TEST(MatchRecording, AWrittenRecordingReadsBackAsItWas)
     ASSERT_EQ(read.messages.size(), 3u);
     EXPECT_EQ(read.messages[0].bytes, std::string("\x01\x00\xff", 3));
     EXPECT_TRUE(read.messages[1].received);
-    ASSERT_EQ(read.commands.size(), 6u);
+    ASSERT_EQ(read.commands.size(), 7u);
     EXPECT_EQ(read.commands[0].y, -50.5f);
     EXPECT_EQ(read.commands[3].targetSide, 1);
     EXPECT_EQ(read.commands[3].x, -3.5f);
     EXPECT_EQ(read.commands[4].collectable, 18446744073709551615ull);
     EXPECT_EQ(read.commands[5].touchMode, 4);
     EXPECT_TRUE(read.commands[5].released);
+    EXPECT_EQ(read.commands[6].towerId, 5);
+    EXPECT_EQ(read.commands[6].path, 1);
+    EXPECT_EQ(read.commands[6].targetSide, 2);
     EXPECT_EQ(read.commands[2].tower, "RedGroup1");
     EXPECT_EQ(read.commands[1].towerId, 3);
     EXPECT_EQ(read.hashEvery, 5u);
@@ -202,6 +206,8 @@ TEST(MatchRecording, RecordingsThatDoNotFitAreRefusedWithTheirLine)
         {head + "frame 2\ncommand 1 power P 00000000 00000000 2\nend\n", "bad power command"},
         {head + "frame 2\ncommand 1 power ../P 00000000 00000000 0\nend\n", "bad power command"},
         {head + "frame 2\ncommand 1 claim -1\nend\n", "bad claim command"},
+        {head + "frame 2\ncommand 1 ability 1 0 2\nend\n", "bad ability command"},
+        {head + "frame 2\ncommand 1 ability 1 -1 0\nend\n", "bad ability command"},
         {head + "frame 2\ncommand 1 touch 7f800000 00000000 1 0\nend\n", "bad touch command"},
         {head + "frame 2\ncommand 1 touch 00000000 00000000 1 2\nend\n", "bad touch command"},
         {head + "hashes -1\nend\n", "bad hashes"},

@@ -36,6 +36,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Screens/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Graphics/Management/TextureLoader.h"
@@ -674,6 +676,30 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
             }
             const CVec2 position = target.m_pMap->GetBoardCentre() + CVec2(command.x, command.y);
             powers->FirePowerTasks(type, position, start.localSide, command.targetSide, 0, true);
+        }
+        else if (command.action == "ability")
+        {
+            // The ability button of a tower's (or aircraft's) weapon slot: a ready manual weapon fires and the
+            // other device is told.
+            CTowerManager *manager = command.path != 0 ? local.m_pAircraftManager : local.m_pTowerManager;
+            CBaseTower *tower = manager != nullptr ? manager->GetTowerByID(static_cast<std::uint32_t>(command.towerId))
+                                                   : nullptr;
+            const std::size_t slot = static_cast<std::size_t>(command.targetSide);
+            CWeapon *weapon = tower != nullptr && slot < tower->m_weaponSlots.size() && tower->m_weaponSlots[slot] != nullptr
+                                  ? tower->m_weaponSlots[slot]->GetWeapon()
+                                  : nullptr;
+            if (weapon == nullptr || !weapon->m_properties.manuallyFired || weapon->m_state != CWeapon::kReady ||
+                !weapon->TryFire())
+            {
+                QX_PRINT("Local ability of tower %d slot %zu refused: no ready manual weapon", command.towerId, slot);
+                continue;
+            }
+            SOpponentUsedAbility used;
+            used.TowerID = command.towerId;
+            used.Slot = static_cast<std::int32_t>(slot);
+            used.IsAircraft = command.path != 0 ? 1 : 0;
+            if (sendLocal)
+                sendLocal(used);
         }
         else if (command.action == "touch")
         {

@@ -142,6 +142,8 @@ std::string WriteRecording(const SMatchRecording &recording)
                     << '\n';
             else if (command.action == "claim")
                 out << command.collectable << '\n';
+            else if (command.action == "ability")
+                out << command.towerId << ' ' << command.targetSide << ' ' << command.path << '\n';
             else if (command.action == "touch")
                 out << Bits(command.x) << ' ' << Bits(command.y) << ' ' << command.touchMode << ' '
                     << (command.released ? 1 : 0) << '\n';
@@ -349,6 +351,14 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                     !Number(all[5], command.targetSide) || (command.targetSide != 0 && command.targetSide != 1))
                     return fail("bad power command");
                 command.tower = all[2];
+            }
+            else if (command.action == "ability")
+            {
+                constexpr std::int32_t kMaxSlot = 64;
+                if (all.size() != 5 || !Number(all[2], command.towerId) || command.towerId < 0 ||
+                    !Number(all[3], command.targetSide) || command.targetSide < 0 || command.targetSide > kMaxSlot ||
+                    !Number(all[4], command.path) || (command.path != 0 && command.path != 1))
+                    return fail("bad ability command");
             }
             else if (command.action == "touch")
             {

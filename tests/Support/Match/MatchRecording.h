@@ -38,20 +38,21 @@ struct SMatchMessage
 // One action of the local player, applied to the local side right after the step's sides have run:
 // "build" places a tower of the type at the offset from the board's centre, "upgrade" upgrades the tower of
 // the id on the path, "send" sends a wave of the Zorb set onto the opponent's side, "card" plays the Zorb card
-// of the name onto the opponent's side, "power" plays the power
+// of the name onto the opponent's side, "ability" fires the ready manual weapon in a slot of a tower (path 1:
+// of an aircraft; the slot in targetSide), "power" plays the power
 // at the offset from the target side's board centre, "claim" claims a collectable by its id, "touch" hands a
 // touch at the offset from the board's centre to the tower and aircraft managers, as the match HUD does.
 struct SLocalCommand
 {
     std::uint64_t step = 0;
-    std::string action; // "build", "upgrade", "send", "card", "power", "claim" or "touch"
+    std::string action; // "build", "upgrade", "send", "card", "ability", "power", "claim" or "touch"
     // build: the tower type's name; send: the Zorb set's name; card: the card's name; power: the power's name
     std::string tower;
     float x = 0.0f;     // build, power, touch
     float y = 0.0f;
-    std::int32_t towerId = 0;     // upgrade
-    std::int32_t path = 0;        // upgrade: 0 or 1
-    std::int32_t targetSide = 0;  // power: 0 or 1
+    std::int32_t towerId = 0;     // upgrade, ability
+    std::int32_t path = 0;        // upgrade: 0 or 1; ability: 1 for an aircraft
+    std::int32_t targetSide = 0;  // power: 0 or 1; ability: the weapon slot
     std::uint64_t collectable = 0; // claim
     std::int32_t touchMode = 0;    // touch
     bool released = false;         // touch: a released touch, at its release point
@@ -88,7 +89,7 @@ struct SMatchRecording
 //   sent <step> <side> <hex bytes, - for none> | received <step> <side> <hex bytes, - for none>
 //   command <step> build <tower> <x bits, hex> <y bits, hex> | command <step> upgrade <tower id> <path>
 //   command <step> send <Zorb set> | command <step> card <card> | command <step> power <power> <x bits> <y bits> <target side>
-//   command <step> claim <collectable id> | command <step> touch <x bits> <y bits> <mode> <released 0|1>
+//   command <step> ability <tower id> <slot> <aircraft 0|1> | command <step> claim <collectable id> | command <step> touch <x bits> <y bits> <mode> <released 0|1>
 //   hash <step> <side 0's parts> <side 1's parts> (hexadecimal, as FormatStepHashes writes them)
 //   end
 std::string WriteRecording(const SMatchRecording &recording);
