@@ -1,13 +1,20 @@
-// A whole two-sided match simulated headless (the command-list fixture: the opponent builds and upgrades
-// towers, rounds run on both tracks until the local side has lost), reported as simulated seconds per wall
-// second. Building the sides from the assets is left out of the timing.
+// Whole two-sided matches simulated headless, reported as simulated seconds per CPU second of the running
+// thread. Building the sides from the assets is left out of the timing.
+//   BM_FullMatchHeadless: the command-list fixture (the opponent builds and upgrades towers, rounds run on both
+//   tracks until the local side has lost).
+//   BM_CrowdedMatch: the same start in a sandbox, with about 50 towers on the two boards and about 700 Zorbs on
+//   the two tracks at the peak, for a fixed minute of match time; with and without both sides hashed every step.
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/Match/MatchFixtures.h"
 
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Managers/ZorbManager.h"
 #include "Game/Screens/GameScreen.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,19 +23,37 @@
 namespace
 {
 constexpr std::uint64_t kStepLimit = 60ull * 60ull * 30ull;
+constexpr std::uint64_t kCrowdedSteps = 60ull * 60ull;
+constexpr int kCrowdedWaves = 26; // of 8 Zorbs each, on each of four queues
+
+class CScratchFolder
+{
+public:
+    CScratchFolder()
+    {
+        char path[] = "/tmp/zg_match_bench.XXXXXX";
+        if (mkdtemp(path) != nullptr)
+            m_path = path;
+    }
+    ~CScratchFolder()
+    {
+        std::error_code removed;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, removed);
+    }
+    const std::string &Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 void BM_FullMatchHeadless(benchmark::State &state)
 {
     SMatchStart start;
-    if (!MatchFixture("command_list", start))
+    const CScratchFolder scratch;
+    if (!MatchFixture("command_list", start) || scratch.Path().empty())
     {
-        state.SkipWithError("no fixture");
-        return;
-    }
-    char scratch[] = "/tmp/zg_match_bench.XXXXXX";
-    if (mkdtemp(scratch) == nullptr)
-    {
-        state.SkipWithError("no scratch folder");
+        state.SkipWithError("no fixture or scratch folder");
         return;
     }
     const std::int32_t stepsPerFrame = static_cast<std::int32_t>(state.range(0));
@@ -36,7 +61,7 @@ void BM_FullMatchHeadless(benchmark::State &state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto match = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, scratch, start);
+        auto match = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, scratch.Path(), start);
         state.ResumeTiming();
         const std::uint64_t steps = match->RunToEnd(stepsPerFrame, kStepLimit);
         simulated += static_cast<double>(steps) * static_cast<double>(CGameScreen::kStepSeconds);
@@ -46,9 +71,84 @@ void BM_FullMatchHeadless(benchmark::State &state)
         match.reset();
         state.ResumeTiming();
     }
-    state.counters["simulated_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-    std::error_code removed;
-    std::filesystem::remove_all(scratch, removed);
+    state.counters["simulated_s_per_cpu_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullMatchHeadless)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullMatchHeadless)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// Towers on a grid over the local board (the places the map refuses are left out), copied to the opponent's
+// board as its own, and waves queued on both queues of both tracks before the first step.
+std::unique_ptr<CHeadlessMatch> MakeCrowdedMatch(const std::string &scratch)
+{
+    SMatchStart start;
+    MatchFixture("command_list", start);
+    start.opponentCommands.clear();
+    // Zorbs that come fast and last: the crowd builds up on the tracks.
+    start.rulesJson =
+        R"({"Rules":{"SandboxGame":1,"ZorbSpawnGapMul":0.05,"ZorbInitialHealthModifier":{"Red":1000}}})";
+    auto match = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, scratch, start);
+    CHeadlessMatch *self = match.get();
+    match->SetSentObserver([self](const SMatchMessage &sent) {
+        constexpr char kTowerBuilt = 15;
+        if (sent.side == 0 && !sent.received && !sent.bytes.empty() && sent.bytes[0] == kTowerBuilt)
+            self->Deliver({sent.step + 1, 1, true, sent.bytes});
+    });
+    for (float y = -160.0f; y <= 160.0f; y += 10.0f)
+        for (float x = -120.0f; x <= 120.0f; x += 10.0f)
+            match->QueueCommand({1, "build", "ZadiDaviv", x, y});
+    for (int wave = 0; wave < kCrowdedWaves; ++wave)
+        for (std::int32_t side = 0; side < 2; ++side)
+            for (const bool ownSide : {false, true})
+                match->QueueWave(side, "RedGroup1", ownSide);
+    return match;
+}
+
+void BM_CrowdedMatch(benchmark::State &state)
+{
+    const CScratchFolder scratch;
+    const bool hashed = state.range(0) != 0;
+    double simulated = 0.0;
+    std::size_t towers = 0;
+    std::size_t mostZorbs = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<CHeadlessMatch> match = MakeCrowdedMatch(scratch.Path());
+        std::uint64_t hashedSteps = 0;
+        if (hashed)
+            match->SetStepObserver([&hashedSteps](std::uint64_t, const std::array<SSideHash, 2> &) { ++hashedSteps; });
+        const CGameSystemPointers &local = *match->GetScreen().GetBundle(0);
+        const CGameSystemPointers &opponent = *match->GetScreen().GetBundle(1);
+        state.ResumeTiming();
+        std::uint64_t steps = 0;
+        // Frames of one step, with the crowd counted now and then outside the timing.
+        while (steps < kCrowdedSteps && !match->IsOver())
+        {
+            steps += static_cast<std::uint64_t>(match->RunFrame(1));
+            if (steps % 60 == 0)
+            {
+                state.PauseTiming();
+                std::size_t zorbs = 0;
+                towers = 0;
+                for (const CGameSystemPointers *side : {&local, &opponent})
+                {
+                    zorbs += side->m_pZorbManager->GetObjects().size();
+                    towers += side->m_pTowerManager->GetObjects().size();
+                }
+                mostZorbs = std::max(mostZorbs, zorbs);
+                state.ResumeTiming();
+            }
+        }
+        simulated += static_cast<double>(steps) * static_cast<double>(CGameScreen::kStepSeconds);
+        state.PauseTiming();
+        if (steps < kCrowdedSteps)
+            state.SkipWithError("the crowded match ended early");
+        match.reset();
+        state.ResumeTiming();
+    }
+    state.counters["simulated_s_per_cpu_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["towers"] = static_cast<double>(towers);
+    state.counters["most_zorbs"] = static_cast<double>(mostZorbs);
+}
+// Per CPU second, as the machine may be shared.
+BENCHMARK(BM_CrowdedMatch)->ArgName("hashed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace

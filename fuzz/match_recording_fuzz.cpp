@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!ReadRecording(std::string(reinterpret_cast<const char *>(data), size), recording, error))
     {
         if (error.empty() || !recording.frames.empty() || !recording.messages.empty() || !recording.seeds.empty() ||
-            !recording.commands.empty())
+            !recording.commands.empty() || !recording.hashes.empty())
             std::abort();
         return 0;
     }
@@ -32,7 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     for (const SLocalCommand &command : recording.commands)
     {
-        if (command.step > steps || (command.action != "build" && command.action != "upgrade"))
+        static const std::set<std::string> kActions {"build",  "upgrade", "send", "card",
+                                                   "ability", "power", "claim", "touch"};
+        if (command.step > steps || kActions.count(command.action) == 0)
+            std::abort();
+    }
+    for (const SRecordedHashes &hashes : recording.hashes)
+    {
+        if (hashes.step == 0 || hashes.step > steps)
             std::abort();
     }
     const std::string text = WriteRecording(recording);

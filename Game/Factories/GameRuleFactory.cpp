@@ -124,6 +124,35 @@ const SKey<SRewardRules> kRewardKeys[] = {
     {"RewardKeysPerRoundMinRound", &SRewardRules::rewardKeysPerRoundMinRound},
 };
 
+// Whole-number rules that arithmetic runs on, with the values they may take (-1: off). A value read outside its
+// range is refused with a line naming the key, and the layer below keeps its value.
+struct SRuleRange
+{
+    const char *name;
+    std::int32_t SGameRulesInfo::*member;
+    std::int32_t least;
+    std::int32_t most;
+};
+constexpr std::int32_t kMaxRuleSeconds = 24 * 60 * 60;
+constexpr std::int32_t kMaxLivesAmount = 1000000;
+const SRuleRange kRuleRanges[] = {
+    {"LoseLivesGracePeriod", &SGameRulesInfo::loseLivesGracePeriod, -1, kMaxRuleSeconds},
+    {"LoseLivesTimer", &SGameRulesInfo::loseLivesTimer, -1, kMaxRuleSeconds},
+    {"LoseLivesAmount", &SGameRulesInfo::loseLivesAmount, -1, kMaxLivesAmount},
+};
+
+void RefuseOutOfRange(const SGameRulesInfo &before, SGameRulesInfo &info)
+{
+    for (const SRuleRange &range : kRuleRanges)
+    {
+        const std::int32_t value = info.*range.member;
+        if (value >= range.least && value <= range.most)
+            continue;
+        QX_PRINT("Rule \"%s\" %d refused: outside %d to %d", range.name, value, range.least, range.most);
+        info.*range.member = before.*range.member;
+    }
+}
+
 template <class Record, std::size_t Count>
 void ReadKeys(JSON_PropertyReader &reader, const SKey<Record> (&keys)[Count], Record &record)
 {
@@ -142,6 +171,7 @@ SGameRulesInfo *CGameRuleFactory::Create(const json_spirit::mObject &definition)
 {
     auto *info = m_pBaseRecord == nullptr ? new SGameRulesInfo : new SGameRulesInfo(*m_pBaseRecord);
     m_propertyReader.Reset();
+    const SGameRulesInfo before = *info;
     try
     {
         m_propertyReader.properties = &definition;
@@ -163,6 +193,7 @@ SGameRulesInfo *CGameRuleFactory::Create(const json_spirit::mObject &definition)
     {
         QX_PRINT("%s", error.what());
     }
+    RefuseOutOfRange(before, *info);
     m_propertyReader.Reset();
     return info;
 }

@@ -106,6 +106,28 @@ void CTowerManager::AddBeginPlaced()
         Add(m_beginPlaced[i]);
 }
 
+void CTowerManager::ConfirmPlacement(CBaseTower &tower, CTowerManager *aircraft, const std::function<void()> &added)
+{
+    constexpr float kSubTowerPlacedAngle = 90.0f;
+    Add(&tower);
+    if (!tower.m_subTowers.empty())
+    {
+        const CVec2 position = tower.GetPosition();
+        tower.SetSubTowersPosition(position.x, position.y);
+        tower.SetSubTowersAngle(kSubTowerPlacedAngle);
+        if (aircraft != nullptr)
+            aircraft->AddBeginPlaced();
+    }
+    if (added)
+        added();
+    ClearBeginPlaced();
+    ClearPlacementFlags();
+    if (aircraft != nullptr)
+        aircraft->ClearBeginPlaced();
+    SortTowers();
+    tower.PlaceSubTowers();
+}
+
 void CTowerManager::ClearPlacementFlags()
 {
     for (CBaseTower *tower : m_objects)

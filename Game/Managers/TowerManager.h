@@ -99,6 +99,11 @@ public:
 
     void AddBeginPlaced();
     void ClearBeginPlaced() { m_beginPlaced.clear(); }
+    // A confirmed placement, as the owner's placement and the opponent's copy both make it, so both list the
+    // side's towers in one order: the tower is added, its aircraft set at its position and angle and added to
+    // the aircraft manager (when given), then `added` runs, the placement lists are cleared, the list sorted
+    // and the sub-towers placed.
+    void ConfirmPlacement(CBaseTower &tower, CTowerManager *aircraft, const std::function<void()> &added = {});
     void ClearPlacementFlags();
     void SortTowers();
     // Overlappable towers first, then by y, then by id: a total order independent of insertion and addresses.

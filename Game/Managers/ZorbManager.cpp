@@ -806,32 +806,58 @@ void CZorbManager::RebuildGrid()
     m_cellHeight = static_cast<float>(SimulationMetrics::kLogicalHeight / kRows);
     EmptyGrid();
 
+    // Each Zorb's cell (kLarge for the large ones) and sort keys, read once: the comparisons below read the
+    // copies, never the path.
+    using SFiled = SFiledZorb;
+    constexpr int kLarge = kColumns * kRows;
+    std::vector<SFiled> &filed = m_filedScratch;
+    filed.clear();
+    filed.reserve(m_objects.size());
     const float smallerCell = std::min(m_cellWidth, m_cellHeight);
     for (CZorb *zorb : m_objects)
     {
-        if (zorb->GetRadius() > smallerCell)
+        int cell = kLarge;
+        if (zorb->GetRadius() <= smallerCell)
         {
-            m_lists->largeByDistance.push_back(*zorb);
-            m_lists->largeByStrength.push_back(*zorb);
-            continue;
+            const CVec2 at = zorb->GetPosition();
+            cell = CellIndex(ClampedCell(at.x, m_cellWidth, 0, kColumns - 1),
+                             ClampedCell(at.y, m_cellHeight, 0, kRows - 1));
         }
-        const CVec2 at = zorb->GetPosition();
-        const int cell = CellIndex(ClampedCell(at.x, m_cellWidth, 0, kColumns - 1),
-                                   ClampedCell(at.y, m_cellHeight, 0, kRows - 1));
-        m_lists->byDistanceCells[cell].push_back(*zorb);
-        m_lists->byStrengthCells[cell].push_back(*zorb);
+        filed.push_back({zorb, zorb->GetRemainingDistance(), zorb->GetLeakDamage(), cell});
     }
 
-    // The lists' own merge sort: stable, and the same code on every standard library, so Zorbs equal in
-    // both keys keep their list order on both devices.
-    const auto byDistance = [](const CZorb &a, const CZorb &b) { return IsAhead(a, b); };
-    const auto byStrength = [](const CZorb &a, const CZorb &b) { return IsStronger(a, b); };
-    for (tByDistance &cell : m_lists->byDistanceCells)
-        cell.sort(byDistance);
-    for (tByStrength &cell : m_lists->byStrengthCells)
-        cell.sort(byStrength);
-    m_lists->largeByDistance.sort(byDistance);
-    m_lists->largeByStrength.sort(byStrength);
+    // Stable sorts by cell, then by the key, as IsAhead and IsStronger order them: Zorbs equal in every key
+    // keep their list order, the same on every standard library and both devices.
+    const auto byCellThenDistance = [](const SFiled &a, const SFiled &b) {
+        if (a.cell != b.cell)
+            return a.cell < b.cell;
+        if (a.remaining == b.remaining)
+            return a.leakDamage > b.leakDamage;
+        return a.remaining < b.remaining;
+    };
+    const auto byCellThenStrength = [](const SFiled &a, const SFiled &b) {
+        if (a.cell != b.cell)
+            return a.cell < b.cell;
+        if (a.leakDamage == b.leakDamage)
+            return a.remaining < b.remaining;
+        return a.leakDamage > b.leakDamage;
+    };
+    std::stable_sort(filed.begin(), filed.end(), byCellThenDistance);
+    for (const SFiled &entry : filed)
+    {
+        if (entry.cell == kLarge)
+            m_lists->largeByDistance.push_back(*entry.zorb);
+        else
+            m_lists->byDistanceCells[entry.cell].push_back(*entry.zorb);
+    }
+    std::stable_sort(filed.begin(), filed.end(), byCellThenStrength);
+    for (const SFiled &entry : filed)
+    {
+        if (entry.cell == kLarge)
+            m_lists->largeByStrength.push_back(*entry.zorb);
+        else
+            m_lists->byStrengthCells[entry.cell].push_back(*entry.zorb);
+    }
 }
 
 template <class TVisit>
@@ -857,7 +883,8 @@ CZorb *CZorbManager::FirstCandidate(TList &list, bool stopAtRejected, const CVec
                 return nullptr;
             continue;
         }
-        if (IsCandidate(zorb) && (point == nullptr || InCircle(zorb, *point, range)))
+        // The circle first: it is cheaper than the targeting filter, and both are free of effects.
+        if ((point == nullptr || InCircle(zorb, *point, range)) && IsCandidate(zorb))
             return &zorb;
     }
     return nullptr;
@@ -919,12 +946,14 @@ CZorb *CZorbManager::GetClosestZorbInRange(const CVec2 &point, float range)
     CZorb *result = nullptr;
     float best = kFarAway;
     const auto measure = [&](CZorb &zorb) {
-        if (!IsCandidate(zorb) || !InCircle(zorb, point, range))
-            return;
+        // InCircle's test on the one reading of the position, then the filter.
         const CVec2 at = zorb.GetPosition();
         const float dx = at.x - point.x;
         const float dy = at.y - point.y;
         const float squared = dx * dx + dy * dy;
+        const float reach = range + zorb.GetHitAddon();
+        if (squared > reach * reach || !IsCandidate(zorb))
+            return;
         if (squared <= best)
         {
             best = squared;
@@ -946,7 +975,7 @@ void CZorbManager::AppendInRange(TList &list, const CVec2 &point, float range, s
 {
     for (CZorb &zorb : list)
     {
-        if (IsCandidate(zorb) && InCircle(zorb, point, range))
+        if (InCircle(zorb, point, range) && IsCandidate(zorb))
             out.push_back(&zorb);
     }
 }

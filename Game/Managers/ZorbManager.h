@@ -255,6 +255,15 @@ private:
     CZorbTargetingFilter m_defaultFilter;
     CZorbIdAllocator m_zorbIds;
     std::unique_ptr<SLists> m_lists;
+    // A Zorb as the grid rebuild files it: its cell (the cell count for a large Zorb) and its sort keys.
+    struct SFiledZorb
+    {
+        CZorb *zorb;
+        float remaining;
+        std::uint32_t leakDamage;
+        int cell;
+    };
+    std::vector<SFiledZorb> m_filedScratch; // kept between rebuilds for its capacity
     float m_cellWidth = 0.0f;
     float m_cellHeight = 0.0f;
     std::int32_t m_popSound = -1;

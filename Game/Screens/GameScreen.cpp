@@ -120,8 +120,11 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
     for (std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr && !game->StartGame())
             started = false;
-    if (IsSide(m_matchSides.localSide) && m_games[m_matchSides.localSide] != nullptr)
-        SetController(m_matchSides.localSide, std::make_unique<CPlayerGameController>());
+    const std::int32_t local = m_matchSides.localSide;
+    CObserver<CLostGameEvent>::Subscribe(IsSide(local) && m_bundles[local] != nullptr ? m_bundles[local]->m_pEventManager
+                                                                                     : nullptr);
+    if (IsSide(local) && m_games[local] != nullptr)
+        SetController(local, std::make_unique<CPlayerGameController>());
     return started;
 }
 
@@ -163,6 +166,19 @@ std::int32_t CGameScreen::RunFrame(const GameTime &frame)
         if (controller != nullptr)
             controller->FrameUpdate(frame);
     return steps;
+}
+
+void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
+{
+    constexpr std::uint32_t kDisconnected = 3;
+    if (event == nullptr || !IsSide(m_matchSides.localSide))
+        return;
+    // An online loss is final only once the relay confirms it; a disconnection never waits.
+    if (m_packet.onlineMatch && !event->m_confirmed && event->m_reason != kDisconnected)
+        return;
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr)
+            game->EndMatch();
 }
 
 void CGameScreen::Process(const GameTime &time)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "BaseApplication/Screens/BaseScreen.h"
+#include "Events/Observer.h"
+#include "Game/Events/GameEvents.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
@@ -17,8 +19,10 @@ class CGameSystemPointers;
 // board, 1 the right), the side's model and its controller, and the side played on this device (-1 while
 // only watching). It steps the match in fixed steps of 1/60 s, side 0 first, each side's model followed by
 // its controller, at most six steps a frame, and runs each controller's frame update once a frame. Only the
-// steps advance the match, so a test or a replay drives a whole match headless through RunFrame.
-class CGameScreen : public CBaseScreen
+// steps advance the match, so a test or a replay drives a whole match headless through RunFrame. A loss of
+// the local side (its lives at 0) ends both sides' matches at once, unless an online match leaves it to the
+// relay's answer.
+class CGameScreen : public CBaseScreen, public CObserver<CLostGameEvent>
 {
 public:
     static constexpr const char *kScreenName = "GameScreen";
@@ -66,6 +70,7 @@ public:
     void SetStepObserver(std::function<void(std::uint64_t step)> observer) { m_stepObserver = std::move(observer); }
 
     void Process(const GameTime &time) override;
+    void HandleEvent(CLostGameEvent *event, bool &stop) override;
 
 private:
     static bool IsSide(std::int32_t side) { return side == 0 || side == 1; }

@@ -1,14 +1,21 @@
-// Runs a match headless: a named fixture or a recording, with a number of steps per frame, until a side has
-// lost or the step limit. Writes the per-step hash file and the match's recording when asked.
+// Runs a match headless: a named fixture or a recording, with a number of steps per frame (a replay without
+// one runs its recorded frames), until a side has lost or the step limit. Writes the per-step hash file and
+// the match's recording (with both sides' hashes every --hash-every steps) when asked. A replay checks itself
+// against its recording: it stops at the first step whose hashes or sent records depart and exits with 3,
+// naming the step and the part; a start that does not load exits with 1.
 //
 //   zg_match_runner --source DIR (--fixture NAME | --replay FILE) [--steps-per-frame N] [--step-limit N]
-//                   [--hashes OUT] [--record OUT]
+//                   [--hashes OUT] [--record OUT] [--hash-every N]
 //
 // The golden hash files of the tests are made with (from the source folder, after a build):
 //   build/normal/tests/zg_match_runner --source . --fixture command_list --hashes tests/Data/Match/command_list.hashes
+// and the golden recording with:
+//   build/normal/tests/zg_match_runner --source . --fixture local_actions --record tests/Data/Match/local_actions.zgrec
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/Match/MatchFixtures.h"
 #include "Support/Match/MatchRecording.h"
+
+#include "Platform/Shared/DebugStream.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +28,17 @@
 
 namespace
 {
+// The match's log lines, to the error stream.
+class CErrorStreamLog : public ILoggingComponent
+{
+public:
+    void Write(const char *line) override { std::fprintf(stderr, "%s\n", line); }
+};
+
 int Usage()
 {
     std::fprintf(stderr, "usage: zg_match_runner --source DIR (--fixture NAME | --replay FILE) [--steps-per-frame N]"
-                         " [--step-limit N] [--hashes OUT] [--record OUT]\n");
+                         " [--step-limit N] [--hashes OUT] [--record OUT] [--hash-every N]\n");
     return 2;
 }
 } // namespace
@@ -32,7 +46,8 @@ int Usage()
 int main(int argc, char **argv)
 {
     std::string source, fixture, replayPath, hashesPath, recordPath;
-    long stepsPerFrame = 1;
+    long stepsPerFrame = 0; // 0: 1, or a replay's recorded frames
+    unsigned long hashEvery = SMatchRecording::kDefaultHashEvery;
     unsigned long long stepLimit = 60ull * 60ull * 60ull;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -52,14 +67,19 @@ int main(int argc, char **argv)
             stepsPerFrame = std::strtol(value.c_str(), nullptr, 10);
         else if (option == "--step-limit")
             stepLimit = std::strtoull(value.c_str(), nullptr, 10);
+        else if (option == "--hash-every")
+            hashEvery = std::strtoul(value.c_str(), nullptr, 10);
         else
             return Usage();
     }
-    if (argc % 2 == 0 || source.empty() || fixture.empty() == replayPath.empty() || stepsPerFrame < 1 ||
-        stepsPerFrame > 6)
+    if (argc % 2 == 0 || source.empty() || fixture.empty() == replayPath.empty() || stepsPerFrame < 0 ||
+        stepsPerFrame > 6 || hashEvery > 1000000)
         return Usage();
+    if (stepsPerFrame == 0 && replayPath.empty())
+        stepsPerFrame = 1;
 
     SMatchStart start;
+    std::vector<SLocalCommand> commands;
     SMatchRecording replay;
     if (!replayPath.empty())
     {
@@ -73,21 +93,33 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    else if (!MatchFixture(fixture, start))
+    else if (!MatchFixture(fixture, start, &commands))
     {
         std::fprintf(stderr, "no fixture '%s'\n", fixture.c_str());
         return 1;
     }
 
+    CErrorStreamLog log;
+    CDebugStream::Instance()->AddComponent(&log);
+    struct SDetach
+    {
+        CErrorStreamLog &log;
+        ~SDetach() { CDebugStream::Instance()->RemoveComponent(&log); }
+    } detach {log};
     char scratch[] = "/tmp/zg_match_runner.XXXXXX";
     if (mkdtemp(scratch) == nullptr)
         return 1;
     SMatchRecording record;
+    record.hashEvery = static_cast<std::uint32_t>(hashEvery);
     std::ofstream hashes;
     if (!hashesPath.empty())
         hashes.open(hashesPath, std::ios::binary);
     std::uint64_t steps = 0;
     bool seedsMissing = false;
+    std::string startError;
+    std::uint64_t departureStep = 0;
+    std::string departurePart;
+    std::size_t unchecked = 0;
     {
         CHeadlessMatch match(source, scratch, start, recordPath.empty() ? nullptr : &record,
                              replayPath.empty() ? nullptr : &replay);
@@ -95,8 +127,16 @@ int main(int argc, char **argv)
             match.SetStepObserver([&hashes](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
                 hashes << FormatStepHashes(step, sides) << '\n';
             });
-        steps = match.RunToEnd(static_cast<std::int32_t>(stepsPerFrame), stepLimit);
+        for (const SLocalCommand &command : commands)
+            match.QueueCommand(command);
+        startError = match.GetStartError();
+        if (startError.empty())
+            steps = stepsPerFrame == 0 ? match.RunRecordedFrames(stepLimit)
+                                       : match.RunToEnd(static_cast<std::int32_t>(stepsPerFrame), stepLimit);
         seedsMissing = match.RanOutOfSeeds();
+        departureStep = match.GetDepartureStep();
+        departurePart = match.GetDeparturePart();
+        unchecked = match.GetUncheckedHashes();
         std::printf("steps %llu over %d\n", static_cast<unsigned long long>(steps), match.IsOver() ? 1 : 0);
     }
     std::error_code removed;
@@ -105,6 +145,23 @@ int main(int argc, char **argv)
     {
         std::ofstream out(recordPath, std::ios::binary);
         out << WriteRecording(record);
+    }
+    if (!startError.empty())
+    {
+        std::fprintf(stderr, "the match does not start: %s\n", startError.c_str());
+        return 1;
+    }
+    if (departureStep != 0)
+    {
+        std::fprintf(stderr, "the replay departs from its recording at step %llu: %s\n",
+                     static_cast<unsigned long long>(departureStep), departurePart.c_str());
+        return 3;
+    }
+    if (unchecked != 0 && steps < stepLimit)
+    {
+        std::fprintf(stderr, "the replay ended at step %llu before %zu recorded hashes\n",
+                     static_cast<unsigned long long>(steps), unchecked);
+        return 3;
     }
     if (seedsMissing)
     {

@@ -194,6 +194,10 @@ bool CGame::StartGame()
         return false;
     }
 
+    // The hand of the side played here is its own; the opponent's comes by name.
+    if (m_remote == 0 && m_pRules->m_values.useCards)
+        m_pProfile->SeedCardShuffle(DrawSeed(eSeedKind::CardShuffle));
+
     CRoundManager &rounds = *m_pSide->m_pRoundManager;
     if (const SPowerInfo *track = m_pProfile->FindPowerInfoById(FlagNames::PowerCategory::kTrack))
     {
@@ -406,7 +410,9 @@ void CGame::DrainLives(float stepSeconds)
     m_drainTimer -= stepSeconds;
     if (m_drainTimer >= 0.0f || m_pProfile->m_lives < 1)
         return;
-    m_pProfile->m_lives -= m_pRules->m_values.loseLivesAmount;
+    // The rules keep the amount in range; the drain never adds lives and never goes below 0.
+    const std::int32_t amount = std::max(m_pRules->m_values.loseLivesAmount, 0);
+    m_pProfile->m_lives = m_pProfile->m_lives > amount ? m_pProfile->m_lives - amount : 0;
     SendLives();
     if (m_pProfile->m_lives >= 1)
     {

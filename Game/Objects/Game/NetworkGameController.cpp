@@ -40,8 +40,6 @@ constexpr int kGameplayGroup = 2;
 constexpr unsigned kBackEndFlags = 2;
 // A target point one unit off the tower, for the manual targeting modes.
 constexpr float kTargetPointOffset = 1.0f;
-// A placed tower's aircraft start facing up the board.
-constexpr float kSubTowerPlacedAngle = 90.0f;
 // How near a mode-128 tower's point must be to count as hitting it.
 constexpr float kManualAimScale = 1.0f;
 constexpr float kManualAimSlop = 20.0f;
@@ -305,33 +303,20 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentBuiltATower> *event
     tower->m_moneySpent = static_cast<std::uint32_t>(record->MoneySpent);
 
     CTowerManager &towers = *m_pBundle->m_pTowerManager;
-    CAircraftManager *aircraft = m_pBundle->m_pAircraftManager;
-    towers.Add(tower);
-    if (!tower->m_subTowers.empty())
-    {
-        tower->SetSubTowersPosition(position.x, position.y);
-        tower->SetSubTowersAngle(kSubTowerPlacedAngle);
-        if (aircraft != nullptr)
-            aircraft->AddBeginPlaced();
-    }
-    if (CGameProfile *profile = GetGameProfile())
-    {
-        profile->UseLimitedTower(record->TowerType);
-        profile->UseInventoryTower(record->TowerType);
-    }
-    // Sub-towers the record names take its ids; the rest keep their own.
-    const std::size_t named = std::min(tower->m_subTowers.size(), record->SubTowerIDs.size());
-    for (std::size_t i = 0; i < named; ++i)
-    {
-        tower->m_subTowers[i]->SetSeed(seed);
-        tower->m_subTowers[i]->SetId(static_cast<std::uint32_t>(record->SubTowerIDs[i]));
-    }
-    towers.ClearBeginPlaced();
-    towers.ClearPlacementFlags();
-    if (aircraft != nullptr)
-        aircraft->ClearBeginPlaced();
-    towers.SortTowers();
-    tower->PlaceSubTowers();
+    towers.ConfirmPlacement(*tower, m_pBundle->m_pAircraftManager, [&] {
+        if (CGameProfile *profile = GetGameProfile())
+        {
+            profile->UseLimitedTower(record->TowerType);
+            profile->UseInventoryTower(record->TowerType);
+        }
+        // Sub-towers the record names take its ids; the rest keep their own.
+        const std::size_t named = std::min(tower->m_subTowers.size(), record->SubTowerIDs.size());
+        for (std::size_t i = 0; i < named; ++i)
+        {
+            tower->m_subTowers[i]->SetSeed(seed);
+            tower->m_subTowers[i]->SetId(static_cast<std::uint32_t>(record->SubTowerIDs[i]));
+        }
+    });
 
     if (tower->m_properties.targetingMode == CBaseTower::kTargetManualActive)
         tower->SetTargetPosition(true, position.x, position.y - kTargetPointOffset);

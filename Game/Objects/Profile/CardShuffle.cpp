@@ -22,17 +22,6 @@ std::uint64_t DrawUpTo(std::mt19937 &generator, std::uint64_t bound)
 }
 } // namespace
 
-std::mt19937 &CardShuffleGenerator()
-{
-    static std::mt19937 generator;
-    return generator;
-}
-
-void ShuffleCards(tCardPile::iterator first, tCardPile::iterator last)
-{
-    ShuffleCards(first, last, CardShuffleGenerator());
-}
-
 void ShuffleCards(tCardPile::iterator first, tCardPile::iterator last, std::mt19937 &generator)
 {
     const auto count = static_cast<std::uint64_t>(last - first);

@@ -470,7 +470,7 @@ void CGameProfile::DrawHandFromDeck(const std::vector<const SBattleCardInfo *> &
                                     const SBattleCardInfo *forcedNext, bool shuffle)
 {
     if (shuffle)
-        ShuffleCards(m_drawPile.begin(), m_drawPile.end());
+        ShuffleCards(m_drawPile.begin(), m_drawPile.end(), m_cardShuffle);
     m_hand.fill(nullptr);
     std::copy_n(startingHand.begin(), std::min(startingHand.size(), kHandSlotCount), m_hand.begin());
     m_nextCard = nullptr;
@@ -492,7 +492,7 @@ void CGameProfile::DrawNextCard()
     if (m_drawPile.empty())
     {
         m_drawPile.swap(m_discardPile);
-        ShuffleCards(m_drawPile.begin(), m_drawPile.end());
+        ShuffleCards(m_drawPile.begin(), m_drawPile.end(), m_cardShuffle);
     }
     if (m_forcedNextCard != nullptr)
     {

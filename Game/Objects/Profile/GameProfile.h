@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,10 @@ public:
     void DrawHandFromDeck(const std::vector<const SBattleCardInfo *> &startingHand,
                           const SBattleCardInfo *forcedNext, bool shuffle);
     void DrawNextCard();
+    // This side's own card shuffle generator for the match (default-seeded until seeded): one side's draws
+    // never move another's.
+    void SeedCardShuffle(std::uint32_t seed) { m_cardShuffle.seed(seed); }
+    const std::mt19937 &GetCardShuffle() const { return m_cardShuffle; }
     void FillEmptyHandSlots();
     // Slots run 0..4; every slot operation ignores other numbers.
     void DiscardFromHandSlot(std::size_t slot);
@@ -248,6 +253,7 @@ public:
     std::int32_t m_disabledTowerSelling = 0;
 
 private:
+    std::mt19937 m_cardShuffle;
     struct SSlotTimer
     {
         double start = 0.0;

@@ -396,6 +396,45 @@ TEST_F(CGameRuleFactoryTest, ABadValueEndsTheLayerAndKeepsWhatCameBefore)
     EXPECT_TRUE(log.Contains("PriceModifier")) << log.Text();
 }
 
+// The lives drain's numbers are range-checked where they are read: a value outside is refused with a line
+// naming the key and the layer below keeps its value; the values around the edges pass.
+TEST_F(CGameRuleFactoryTest, LivesDrainNumbersOutsideTheirRangeAreRefusedByName)
+{
+    struct Case
+    {
+        const char *key;
+        std::int32_t SGameRulesInfo::*member;
+        std::int64_t value;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"LoseLivesAmount", &SGameRulesInfo::loseLivesAmount, -2000000000, false},
+        {"LoseLivesAmount", &SGameRulesInfo::loseLivesAmount, -2, false},
+        {"LoseLivesAmount", &SGameRulesInfo::loseLivesAmount, 2147483647, false},
+        {"LoseLivesAmount", &SGameRulesInfo::loseLivesAmount, -1, true},
+        {"LoseLivesAmount", &SGameRulesInfo::loseLivesAmount, 1000000, true},
+        {"LoseLivesTimer", &SGameRulesInfo::loseLivesTimer, 2147483647, false},
+        {"LoseLivesTimer", &SGameRulesInfo::loseLivesTimer, 86400, true},
+        {"LoseLivesGracePeriod", &SGameRulesInfo::loseLivesGracePeriod, -5, false},
+        {"LoseLivesGracePeriod", &SGameRulesInfo::loseLivesGracePeriod, 0, true},
+    };
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(std::string(entry.key) + " " + std::to_string(entry.value));
+        CGameRuleFactory factory;
+        factory.AddObjectLayer(Parse(std::string(R"({"Rules": {")") + entry.key + R"(": 3}})"), "Below");
+        CLogCapture log;
+        const SGameRulesInfo *top = factory.AddObjectLayer(
+            Parse(std::string(R"({"Rules": {")") + entry.key + "\": " + std::to_string(entry.value) +
+                  R"(, "TargetRound": 9}})"),
+            "Layer");
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->*entry.member, entry.kept ? entry.value : 3);
+        EXPECT_EQ(top->targetRound, 9) << "the layer's other keys stay";
+        EXPECT_EQ(log.Contains(entry.key), !entry.kept) << log.Text();
+    }
+}
+
 TEST_F(CGameRuleFactoryTest, ALayerWithoutRulesIsAnUnchangedCopy)
 {
     SGameRulesInfo *first = Layer(R"({"TargetRound": 40})");

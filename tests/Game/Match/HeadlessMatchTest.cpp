@@ -2,6 +2,7 @@
 #include "Support/Match/MatchFixtures.h"
 #include "Support/Match/MatchRecording.h"
 #include "Support/Match/MatchStateHash.h"
+#include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
 
 #include "Game/GameSystemPointers.h"
@@ -45,6 +46,8 @@ std::vector<SStepHashes> RunMatch(const std::string &scratch, const SMatchStart 
     match.RunToEnd(stepsPerFrame, kMatchStepLimit);
     EXPECT_FALSE(match.RanOutOfSeeds());
     EXPECT_EQ(match.GetUnappliedMessages(), 0u);
+    EXPECT_EQ(match.GetDepartureStep(), 0u) << match.GetDeparturePart();
+    EXPECT_EQ(match.GetStartError(), "");
     if (over != nullptr)
         *over = match.IsOver();
     return steps;
@@ -125,7 +128,16 @@ TEST(MatchRecording, AWrittenRecordingReadsBackAsItWas)
     recording.messages = {{0, 0, false, std::string("\x01\x00\xff", 3)}, {4, 1, true, "GE"}, {10, 0, false, ""}};
     recording.commands = {{2, "build", "ZadiDaviv", 60.0f, -50.5f, 0, 0},
                           {9, "upgrade", "", 0.0f, 0.0f, 3, 1},
-                          {9, "send", "RedGroup1", 0.0f, 0.0f, 0, 0}};
+                          {9, "send", "RedGroup1", 0.0f, 0.0f, 0, 0},
+                          {9, "power", "TowerPower_Boost", -3.5f, 2.0f, 0, 0, 1},
+                          {10, "claim", "", 0.0f, 0.0f, 0, 0, 0, 18446744073709551615ull},
+                          {10, "touch", "", 7.0f, -8.0f, 0, 0, 0, 0, 4, true},
+                          {10, "ability", "", 0.0f, 0.0f, 5, 1, 2}};
+    recording.hashEvery = 5;
+    recording.hashes.resize(2);
+    recording.hashes[0].step = 5;
+    recording.hashes[0].sides[1].parts[3] = 0xdeadbeefu;
+    recording.hashes[1].step = 10;
     const std::string text = WriteRecording(recording);
 
     SMatchRecording read;
@@ -138,10 +150,22 @@ TEST(MatchRecording, AWrittenRecordingReadsBackAsItWas)
     ASSERT_EQ(read.messages.size(), 3u);
     EXPECT_EQ(read.messages[0].bytes, std::string("\x01\x00\xff", 3));
     EXPECT_TRUE(read.messages[1].received);
-    ASSERT_EQ(read.commands.size(), 3u);
+    ASSERT_EQ(read.commands.size(), 7u);
     EXPECT_EQ(read.commands[0].y, -50.5f);
+    EXPECT_EQ(read.commands[3].targetSide, 1);
+    EXPECT_EQ(read.commands[3].x, -3.5f);
+    EXPECT_EQ(read.commands[4].collectable, 18446744073709551615ull);
+    EXPECT_EQ(read.commands[5].touchMode, 4);
+    EXPECT_TRUE(read.commands[5].released);
+    EXPECT_EQ(read.commands[6].towerId, 5);
+    EXPECT_EQ(read.commands[6].path, 1);
+    EXPECT_EQ(read.commands[6].targetSide, 2);
     EXPECT_EQ(read.commands[2].tower, "RedGroup1");
     EXPECT_EQ(read.commands[1].towerId, 3);
+    EXPECT_EQ(read.hashEvery, 5u);
+    ASSERT_EQ(read.hashes.size(), 2u);
+    EXPECT_EQ(read.hashes[0].sides, recording.hashes[0].sides);
+    EXPECT_EQ(read.hashes[1].step, 10u);
 }
 
 TEST(MatchRecording, RecordingsThatDoNotFitAreRefusedWithTheirLine)
@@ -179,6 +203,18 @@ TEST(MatchRecording, RecordingsThatDoNotFitAreRefusedWithTheirLine)
         {head + "frame 2\ncommand 1 send ../Red\nend\n", "bad send command"},
         {head + "frame 2\ncommand 1 send\nend\n", "bad send command"},
         {head + "frame 2\ncommand 1 sell 1\nend\n", "unknown command"},
+        {head + "frame 2\ncommand 1 power P 00000000 00000000 2\nend\n", "bad power command"},
+        {head + "frame 2\ncommand 1 power ../P 00000000 00000000 0\nend\n", "bad power command"},
+        {head + "frame 2\ncommand 1 claim -1\nend\n", "bad claim command"},
+        {head + "frame 2\ncommand 1 ability 1 0 2\nend\n", "bad ability command"},
+        {head + "frame 2\ncommand 1 ability 1 -1 0\nend\n", "bad ability command"},
+        {head + "frame 2\ncommand 1 touch 7f800000 00000000 1 0\nend\n", "bad touch command"},
+        {head + "frame 2\ncommand 1 touch 00000000 00000000 1 2\nend\n", "bad touch command"},
+        {head + "hashes -1\nend\n", "bad hashes"},
+        {head + "frame 2\nhash 1 00\nend\n", "bad hash"},
+        {head + "frame 1\nhash " + FormatStepHashes(2, {}) + "\nend\n", "hash outside the recorded steps"},
+        {head + "frame 3\nhash " + FormatStepHashes(2, {}) + "\nhash " + FormatStepHashes(1, {}) + "\nend\n",
+         "out of order"},
     };
     for (const auto &entry : cases)
     {
@@ -292,4 +328,181 @@ TEST(HeadlessMatchSides, AMatchOnAnUnknownMapDoesNotStart)
     EXPECT_EQ(match.RunToEnd(1, 600), 0u);
     for (std::int32_t side = 0; side < 2; ++side)
         EXPECT_TRUE(match.GetScreen().GetGame(side)->IsStopped());
+}
+
+// Without the drain rules a side whose lives run out from leaks loses, and the loss ends both sides' matches.
+TEST(HeadlessMatchEnd, ASideThatLeaksItsLastLifeEndsTheMatch)
+{
+    CTempFolder folder {"zg_match_leaks"};
+    SMatchStart start;
+    start.towers = {"ZadiDaviv"};
+    start.opponentCommands = "tests/Data/Match/Opponent.json";
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+    match.RunToEnd(6, kMatchStepLimit);
+    ASSERT_TRUE(match.IsOver()) << "the match ran to the step limit";
+    EXPECT_EQ(match.GetScreen().GetGame(0)->GetGameProfile()->m_lives, 0);
+    for (std::int32_t side = 0; side < 2; ++side)
+        EXPECT_TRUE(match.GetScreen().GetGame(side)->IsMatchOver()) << side;
+}
+
+// Drain rules arrive in the match's packet as well as in files: numbers out of their range are refused by
+// name where the rules are read, and the match runs on the layer below's values without overflowing.
+TEST(HeadlessMatchEnd, DrainRulesOutOfRangeAreRefusedByNameThroughAShortMatch)
+{
+    struct Case
+    {
+        const char *rules;
+        const char *refused;
+        bool livesLost;
+    };
+    const Case cases[] = {
+        {R"({"Rules":{"LoseLivesGracePeriod":1,"LoseLivesTimer":1,"LoseLivesAmount":-2000000000}})", "LoseLivesAmount", false},
+        {R"({"Rules":{"LoseLivesGracePeriod":1,"LoseLivesTimer":1,"LoseLivesAmount":2147483647}})", "LoseLivesAmount", false},
+        {R"({"Rules":{"LoseLivesGracePeriod":2147483647,"LoseLivesTimer":2147483647,"LoseLivesAmount":3}})", "LoseLivesTimer", false},
+        {R"({"Rules":{"LoseLivesGracePeriod":1,"LoseLivesTimer":1,"LoseLivesAmount":3}})", nullptr, true},
+    };
+    CTempFolder folder {"zg_match_rules"};
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.rules);
+        SMatchStart start;
+        start.towers = {"ZadiDaviv"};
+        start.rulesJson = entry.rules;
+        CLogCapture log;
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+        const std::int32_t before = match.GetScreen().GetGame(0)->GetGameProfile()->m_lives;
+        match.RunToEnd(6, 60 * 30);
+        const std::int32_t after = match.GetScreen().GetGame(0)->GetGameProfile()->m_lives;
+        EXPECT_GE(after, 0);
+        EXPECT_EQ(after < before, entry.livesLost);
+        if (entry.refused != nullptr)
+            EXPECT_TRUE(log.Contains(entry.refused)) << log.Text();
+        else
+            EXPECT_FALSE(log.Contains("refused: outside")) << log.Text();
+    }
+}
+
+// A recording checks itself: replayed as recorded it follows to its end, frame by frame; edited, the replay
+// stops at the first step whose hashes or sent records depart and names the part.
+TEST_F(HeadlessMatchTest, AnEditedRecordingStopsAtTheFirstDepartingStep)
+{
+    SMatchStart start;
+    ASSERT_TRUE(MatchFixture("command_list", start));
+    SMatchRecording recording;
+    recording.hashEvery = 10;
+    const std::vector<SStepHashes> recorded = RunMatch(m_folder.Path().string(), start, 3, &recording);
+    ASSERT_FALSE(recording.hashes.empty());
+    const std::string text = WriteRecording(recording);
+    {
+        SMatchRecording read;
+        std::string error;
+        ASSERT_TRUE(ReadRecording(text, read, error)) << error;
+        CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), start, nullptr, &read);
+        std::vector<SStepHashes> replayed;
+        match.SetStepObserver([&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            replayed.push_back({step, sides});
+        });
+        EXPECT_EQ(match.RunRecordedFrames(kMatchStepLimit), recorded.size()) << "the recorded frames, exactly";
+        EXPECT_EQ(match.GetDepartureStep(), 0u) << match.GetDeparturePart();
+        EXPECT_EQ(match.GetUncheckedHashes(), 0u);
+        EXPECT_EQ(CompareRuns(recorded, replayed), "");
+    }
+
+    struct Case
+    {
+        const char *from;
+        const char *to;
+        const char *part;
+    };
+    const Case cases[] = {
+        {"\"LoseLivesAmount\":5", "\"LoseLivesAmount\":6", "sent record"},
+        {"\nseed 7\n", "\nseed 8\n", "part rounds"},
+        {"\nhash 30 ", nullptr, "side 0 part profile"}, // its first digit changed
+    };
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.from);
+        std::string edited = text;
+        const std::size_t at = edited.find(entry.from);
+        ASSERT_NE(at, std::string::npos);
+        if (entry.to != nullptr)
+        {
+            edited.replace(at, std::string(entry.from).size(), entry.to);
+        }
+        else
+        {
+            char &digit = edited[at + std::string(entry.from).size()];
+            digit = digit == '0' ? '1' : '0';
+        }
+        SMatchRecording read;
+        std::string error;
+        ASSERT_TRUE(ReadRecording(edited, read, error)) << error;
+        CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), start, nullptr, &read);
+        match.RunRecordedFrames(kMatchStepLimit);
+        EXPECT_GT(match.GetDepartureStep(), 0u);
+        EXPECT_NE(match.GetDeparturePart().find(entry.part), std::string::npos) << match.GetDeparturePart();
+        EXPECT_LT(match.GetStepCount(), recorded.size()) << "the replay stopped there";
+        EXPECT_LE(match.GetStepCount(), match.GetDepartureStep() + 2);
+    }
+}
+
+// Start items that do not load refuse the match before a step runs.
+TEST(HeadlessMatchSides, StartItemsThatDoNotLoadAreRefused)
+{
+    struct Case
+    {
+        void (*edit)(SMatchStart &);
+        const char *error;
+    };
+    const Case cases[] = {
+        {[](SMatchStart &start) { start.mapName = "Nowhere"; }, "map 'Nowhere'"},
+        {[](SMatchStart &start) { start.modeFiles.push_back("Modes/None.mode"); }, "mode file 'Modes/None.mode'"},
+        {[](SMatchStart &start) { start.opponentCommands = "tests/Data/Match/None.json"; }, "opponent command list"},
+        {[](SMatchStart &start) { start.towers.push_back("NoSuchTower"); }, "loadout tower 'NoSuchTower'"},
+        {[](SMatchStart &start) { start.rulesJson = "{\"Rules\":"; }, "rules"},
+    };
+    CTempFolder folder {"zg_match_refused"};
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.error);
+        SMatchStart start;
+        start.towers = {"ZadiDaviv"};
+        entry.edit(start);
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+        EXPECT_NE(match.GetStartError().find(entry.error), std::string::npos) << match.GetStartError();
+        EXPECT_TRUE(match.IsOver());
+        EXPECT_EQ(match.RunToEnd(1, 600), 0u);
+    }
+}
+
+// The golden recording of a match with towers, upgrades, sent waves, a power and a card play
+// replays to its recorded hashes and sent records, at one and six steps a frame and frame by frame.
+TEST_F(HeadlessMatchTest, TheGoldenRecordingReplaysToItsHashes)
+{
+    std::ifstream file(std::string(ZG_MATCH_DATA) + "/local_actions.zgrec", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    SMatchRecording golden;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(text.str(), golden, error)) << error << "; see tools/match_runner/MatchRunnerMain.cpp";
+    ASSERT_GT(golden.hashes.size(), 100u);
+    std::vector<std::string> actions;
+    for (const SLocalCommand &command : golden.commands)
+        actions.push_back(command.action);
+    for (const char *action : {"build", "upgrade", "send", "power", "card"})
+        EXPECT_NE(std::find(actions.begin(), actions.end(), action), actions.end()) << action;
+
+    for (std::int32_t stepsPerFrame : {0, 1, 6})
+    {
+        SCOPED_TRACE(stepsPerFrame);
+        CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), golden.start, nullptr, &golden);
+        if (stepsPerFrame == 0)
+            match.RunRecordedFrames(kMatchStepLimit);
+        else
+            match.RunToEnd(stepsPerFrame, kMatchStepLimit);
+        EXPECT_EQ(match.GetDepartureStep(), 0u) << match.GetDeparturePart();
+        EXPECT_EQ(match.GetUncheckedHashes(), 0u);
+        EXPECT_FALSE(match.RanOutOfSeeds());
+        EXPECT_TRUE(match.IsOver());
+    }
 }

@@ -31,15 +31,14 @@ constexpr std::uint64_t kRelayDelay = 9;
 
 using tTowerState = std::tuple<std::uint32_t, std::uint64_t, std::int32_t, std::int32_t, std::uint32_t>;
 
-// Id, type, both levels and seed of each tower of the side, by id: a copy adds towers in the order their
-// records arrive, not always the order the owner built them in.
+// Id, type, both levels and seed of each tower of the side, in list order: the order the towers step in
+// decides which fires first, so the owner and its copy must list them alike.
 std::vector<tTowerState> Towers(const CHeadlessMatch &device, std::int32_t side)
 {
     std::vector<tTowerState> towers;
     for (const CBaseTower *tower : device.GetScreen().GetBundle(side)->m_pTowerManager->GetObjects())
         towers.emplace_back(tower->GetId(), tower->m_properties.type, tower->GetUpgradeLevel(0),
                             tower->GetUpgradeLevel(1), tower->GetSeed());
-    std::sort(towers.begin(), towers.end());
     return towers;
 }
 
@@ -127,11 +126,13 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
     // Offsets from each board's centre where the maps take the tower (the boards are mirrored).
     devices[0]->QueueCommand({60, "build", "ZadiDaviv", 60.0f, -50.0f, 0, 0});
     devices[0]->QueueCommand({200, "upgrade", "", 0.0f, 0.0f, 1, 0});
+    // Side 1 builds its lower tower first: its list is not in id order.
     devices[1]->QueueCommand({90, "build", "ZadiDaviv", 20.0f, 30.0f, 0, 0});
     devices[1]->QueueCommand({95, "build", "ZadiDaviv", -60.0f, -50.0f, 0, 0});
     // Waves sent late enough to wait in the receiving queue at the end on both devices.
     constexpr std::uint64_t kPlaySteps = 60 * 40;
     devices[0]->QueueCommand({kPlaySteps - 60, "send", "RedGroup1", 0.0f, 0.0f, 0, 0});
+    devices[0]->QueueCommand({kPlaySteps - 58, "card", "2"});
     devices[1]->QueueCommand({kPlaySteps - 50, "send", "RedGroup1", 0.0f, 0.0f, 0, 0});
     devices[1]->QueueCommand({kPlaySteps - 45, "send", "BlueSpaced1", 0.0f, 0.0f, 0, 0});
 
@@ -161,6 +162,10 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
         EXPECT_EQ(Waves(copy, side), Waves(own, side));
         EXPECT_GT(Waves(own, side).size(), 1u) << "a sent wave waits in the queue";
     }
+    EXPECT_EQ(Waves(*devices[0], 1).size(), 3u) << "the round, the sent wave and the card's wave";
+    const std::vector<tTowerState> side1 = Towers(*devices[1], 1);
+    ASSERT_EQ(side1.size(), 2u);
+    EXPECT_GT(std::get<0>(side1[0]), std::get<0>(side1[1])) << "the later, higher tower is listed first";
     // The upgrade reached the other device.
     ASSERT_FALSE(Towers(*devices[1], 0).empty());
     EXPECT_EQ(std::get<2>(Towers(*devices[1], 0)[0]), 1);

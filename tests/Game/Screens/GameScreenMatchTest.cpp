@@ -76,6 +76,8 @@ protected:
         packet.gameModeFiles = {"Default/Default.mode"};
         packet.mapName = "Meadow";
         packet.onlineMatch = false;
+        // Nothing defends the tracks: a sandbox keeps a side at 0 lives from losing, so the rounds run on.
+        packet.additionalRules["Rules"] = json_spirit::mObject {{"SandboxGame", 1}};
         std::uint32_t next = 7;
         m_screen->StartMatch(packet, 0, {{{0.0f, 240.0f, 0.0f, 320.0f}, {240.0f, 480.0f, 0.0f, 320.0f}}},
                              [next](eSeedKind) mutable { return next++; });

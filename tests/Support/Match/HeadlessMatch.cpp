@@ -32,11 +32,12 @@
 #include "Game/Objects/Maps/Paths/PathManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Maps/SimulationMetrics.h"
-#include "Game/Objects/Profile/CardShuffle.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Screens/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Graphics/Management/TextureLoader.h"
@@ -47,12 +48,20 @@
 #include "Platform/Shared/GameTime.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/ModeFactory.h"
+#include "Game/Factories/PowerFactory.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace
 {
+constexpr std::uint32_t kPowerTypeTable = 0;
+
 // The opponent's side applying the messages it receives (a relay's or a recording's), each in the first step
 // at or after the one it is due in, after the side's own step (where a live or recorded opponent's records are
 // applied too). Applied messages are recorded with the step they were applied in.
@@ -97,22 +106,26 @@ private:
     std::vector<SMatchMessage> m_pending;
 };
 
-// What the match screen does with the opponent's sends: each wave joins the receiving side's incoming queue
-// with the sender's wave id. The screen's other whole-match events change nothing in a headless match.
+// What the match screen does with a side's reports: each sent wave joins the receiving side's incoming queue
+// with the sender's wave id, a removed wave leaves it, declared empty regions reach the side's model, and a
+// side's death ends both sides' matches (the local player won). Boosts, ticks and the screen's other
+// whole-match events change nothing in a headless match.
 class CSendingDelegate : public INetworkEventDelegate
 {
 public:
-    CSendingDelegate(std::array<std::unique_ptr<CGameSystemPointers>, 2> &sides, CZorbSetFactory &sets)
-        : m_sides(sides), m_sets(sets)
+    CSendingDelegate(std::array<std::unique_ptr<CGameSystemPointers>, 2> &sides, CZorbSetFactory &sets,
+                     CBattleCardDataList &cards)
+        : m_sides(sides), m_sets(sets), m_cards(cards)
     {
     }
+    void SetScreen(CGameScreen *screen) { m_screen = screen; }
 
     void HandleSentZorbWave(std::int32_t side, const SOpponentSentZorbWave &record) override
     {
         const std::string name =
             m_sets.FlagToString(FlagNames::kZorbSetTable_ZorbSetType, static_cast<std::uint32_t>(record.ZorbSetType));
         const SZorbSetInfo *set = name.empty() ? nullptr : m_sets.GetInfo(name + ".zorbset");
-        CGameSystemPointers *receiving = side == 0 || side == 1 ? m_sides[static_cast<std::size_t>(1 - side)].get() : nullptr;
+        CGameSystemPointers *receiving = Receiving(side);
         if (set == nullptr || receiving == nullptr || record.WaveID < 0)
         {
             QX_PRINT("Opponent wave %d of set %d refused", record.WaveID, record.ZorbSetType);
@@ -121,10 +134,25 @@ public:
         receiving->m_pRoundManager->SendZorbWave(static_cast<std::uint32_t>(record.WaveID), *set, record.IsRegen != 0,
                                                  record.IsCamo != 0, false, false);
     }
+    void HandleRemovedZorbWave(std::int32_t side, const SOpponentRemovedZorbWave &record) override
+    {
+        if (CGameSystemPointers *receiving = Receiving(side); receiving != nullptr && record.WaveID >= 0)
+            receiving->m_pRoundManager->RemoveWave(static_cast<std::uint32_t>(record.WaveID));
+    }
+    void HandleDeclaredEmptyRegions(std::int32_t side, const SOpponentDeclaredEmptyRegions &record) override
+    {
+        if (CGame *game = m_screen != nullptr ? m_screen->GetGame(side) : nullptr)
+            game->HandleDeclaredEmptyRegions(record);
+    }
+    void HandleOpponentDied(std::int32_t) override
+    {
+        for (std::int32_t side = 0; side < 2 && m_screen != nullptr; ++side)
+            if (CGame *game = m_screen->GetGame(side))
+                game->EndMatch();
+    }
     void HandleActivatedTowerBoost(std::int32_t, const SOpponentActivatedTowerBoost &) override {}
     void HandleActivatedTowerMegaBoost(std::int32_t, const SOpponentActivatedTowerMegaBoost &) override {}
     void HandleActivatedZorbBoost(std::int32_t, const SOpponentActivatedZorbBoost &) override {}
-    void HandleOpponentDied(std::int32_t) override {}
     void HandleOpponentDisconnected(std::int32_t) override {}
     void HandleOpponentDisconnectGone(std::int32_t) override {}
     void HandleOpponentSurrendered(std::int32_t, const SOpponentSurrendered &) override {}
@@ -133,40 +161,57 @@ public:
     void HandleGameNetTick(std::int32_t, const LegacyNet::CGameNetTickMessage &) override {}
     void HandleDisconnectHostResume(std::int32_t, const SDisconnectHostResume &) override {}
     void HandleOpponentLoaded(std::int32_t, const SOpponentLoaded &) override {}
-    void HandleSentCardZorbWave(std::int32_t, const SOpponentSentCardZorbWave &) override {}
-    void HandleRemovedZorbWave(std::int32_t, const SOpponentRemovedZorbWave &) override {}
-    void HandleDeclaredEmptyRegions(std::int32_t, const SOpponentDeclaredEmptyRegions &) override {}
+    void HandleSentCardZorbWave(std::int32_t side, const SOpponentSentCardZorbWave &record) override
+    {
+        const SBattleCardInfo *card = record.CardName.empty() ? nullptr : m_cards.GetInfo(record.CardName, false);
+        CGameSystemPointers *receiving = Receiving(side);
+        if (card == nullptr || receiving == nullptr || record.WaveID < 0)
+        {
+            QX_PRINT("Opponent card wave %d of card '%s' refused", record.WaveID, record.CardName.c_str());
+            return;
+        }
+        receiving->m_pRoundManager->SendCardZorbWave(static_cast<std::uint32_t>(record.WaveID), card, false, false);
+    }
     void HandleDeclaredLoadout(std::int32_t, const SOpponentDeclaredLoadout &) override {}
     void HandleRoundLimitHit(std::int32_t, const SOpponentRoundLimitHit &) override {}
     void HandleMatchDesync(std::int32_t) override {}
 
 private:
+    CGameSystemPointers *Receiving(std::int32_t side) const
+    {
+        return side == 0 || side == 1 ? m_sides[static_cast<std::size_t>(1 - side)].get() : nullptr;
+    }
+
+    CGameScreen *m_screen = nullptr;
+private:
     std::array<std::unique_ptr<CGameSystemPointers>, 2> &m_sides;
     CZorbSetFactory &m_sets;
+    CBattleCardDataList &m_cards;
 };
 
-// The placement's confirmation of a local tower: added, its aircraft handed over at placement added with it,
-// the placement lists cleared, the towers sorted and the aircraft set off round their pad.
-void ConfirmLocalTower(CGameSystemPointers &local, CBaseTower *tower)
+// The definitions the program's card list names, in its order; a card that does not read is left out.
+json_spirit::mArray ReadBattleCards(const std::string &sourceDir)
 {
-    CTowerManager &towers = *local.m_pTowerManager;
-    CAircraftManager *aircraft = local.m_pAircraftManager;
-    towers.Add(tower);
-    if (!tower->m_subTowers.empty())
+    const auto readObject = [](const std::string &path, json_spirit::mValue &value) {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return file && json_spirit::read(text.str(), value) && value.type() == json_spirit::obj_type;
+    };
+    json_spirit::mArray cards;
+    json_spirit::mValue list;
+    const std::string folder = sourceDir + "/" + kBattleCardFolder;
+    if (!readObject(folder + "CacheList.json", list) || list.get_obj().count("Files") == 0 ||
+        list.get_obj().at("Files").type() != json_spirit::array_type)
+        return cards;
+    for (const json_spirit::mValue &name : list.get_obj().at("Files").get_array())
     {
-        const CVec2 position = tower->GetPosition();
-        tower->SetSubTowersPosition(position.x, position.y);
-        tower->SetSubTowersAngle(90.0f);
-        if (aircraft != nullptr)
-            aircraft->AddBeginPlaced();
+        json_spirit::mValue card;
+        if (name.type() == json_spirit::str_type && name.get_str().find('/') == std::string::npos &&
+            readObject(folder + name.get_str(), card))
+            cards.push_back(card);
     }
-    towers.ClearBeginPlaced();
-    towers.ClearPlacementFlags();
-    if (aircraft != nullptr)
-        aircraft->ClearBeginPlaced();
-    towers.SortTowers();
-    tower->PlaceSubTowers();
-    towers.PlayPlaceSound();
+    return cards;
 }
 
 // One side's bundle with the managers and the factories a match builds from.
@@ -177,7 +222,7 @@ std::unique_ptr<CGameSystemPointers> MakeSide(const IBasePointers &engine, CGift
     auto bundle = std::make_unique<CGameSystemPointers>(
         base, new CPlayerProfileV1(), nullptr, new CZorbManager(), new CWeaponTaskManager(), new CTowerManager(),
         new CRoundManager(), new CPathManager(), new CAircraftManager(), new CManualWeaponManager(), nullptr,
-        new CTowerFactory(), new CWeaponFactory(), new CZorbFactory(), nullptr, nullptr, new CRoundFactory(),
+        new CTowerFactory(), new CWeaponFactory(), new CZorbFactory(), nullptr, new CPowerFactory(), new CRoundFactory(),
         new CUpgradeFactory(), nullptr, nullptr, nullptr, nullptr, &gifting, new CPremiumItemsManager(),
         new CDisconnectTracker(), new CDisconnectHelper(), new CChatSystemManager(), new Replays::CReplayManager(),
         new CTournamentSearch());
@@ -209,12 +254,19 @@ struct CHeadlessMatch::SImpl
     // The local side's records, as its model sends them.
     std::function<void(const SNetworkEventData &)> sendLocal;
     CZorbSetFactory zorbSets;
+    std::unique_ptr<CBattleCardDataList> cards; // the program's battle cards, by name
     std::unique_ptr<CSendingDelegate> sending;
     std::uint32_t lastWaveId = 0;
 
     void ApplyCommands(std::uint64_t step);
     std::size_t nextSeed = 0;
     std::uint32_t liveSeed = 0;
+    std::string sourceDir;
+    std::uint32_t hashEvery = 0;  // recording
+    std::size_t nextHash = 0;     // replay: the next recorded hashes to check
+    std::size_t nextSent = 0;     // replay: the next recorded sent record
+    std::vector<const SMatchMessage *> expectedSent;
+    SPowerMatch powerMatch; // where either side's powers play
 };
 
 CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &scratchDir,
@@ -226,11 +278,18 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     impl.record = record;
     impl.replay = replay;
     impl.liveSeed = impl.start.firstSeed;
+    impl.sourceDir = sourceDir;
     if (record != nullptr)
     {
+        impl.hashEvery = record->hashEvery;
         *record = SMatchRecording();
         record->start = impl.start;
+        record->hashEvery = impl.hashEvery;
     }
+    if (replay != nullptr)
+        for (const SMatchMessage &message : replay->messages)
+            if (!message.received)
+                impl.expectedSent.push_back(&message);
 
     setenv("XDG_DATA_HOME", (scratchDir + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (scratchDir + "/cache").c_str(), 1);
@@ -243,9 +302,11 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     for (std::size_t side = 0; side < 2; ++side)
         impl.sides[side] = MakeSide(engine, impl.gifting[side]);
     impl.zorbSets.Equip(nullptr, nullptr, impl.fileIO.get());
-    impl.sending = std::make_unique<CSendingDelegate>(impl.sides, impl.zorbSets);
+    impl.cards = std::make_unique<CBattleCardDataList>(SBattleCardListSide {
+        impl.sides[0]->m_pTowerFactory, impl.sides[0]->m_pZorbFactory, impl.sides[0]->m_pPowerFactory});
+    impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
+    impl.sending = std::make_unique<CSendingDelegate>(impl.sides, impl.zorbSets, *impl.cards);
 
-    CardShuffleGenerator().seed(impl.start.cardShuffleSeed);
     SGameScreenPacket packet;
     packet.gameModeFiles = impl.start.modeFiles;
     packet.mapName = impl.start.mapName;
@@ -257,9 +318,18 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         json_spirit::mValue rules;
         if (json_spirit::read(impl.start.rulesJson, rules) && rules.type() == json_spirit::obj_type)
             packet.additionalRules = rules.get_obj();
+        else
+            m_startError = "the rules are no JSON object";
     }
+    for (const std::string &mode : impl.start.modeFiles)
+        if (m_startError.empty() && !std::filesystem::is_regular_file(sourceDir + "/" + kGameModeFolder + mode))
+            m_startError = "no mode file '" + mode + "'";
+    if (m_startError.empty() && !impl.start.opponentCommands.empty() &&
+        !std::filesystem::is_regular_file(sourceDir + "/" + impl.start.opponentCommands))
+        m_startError = "no opponent command list '" + impl.start.opponentCommands + "'";
 
     impl.screen = std::make_unique<CGameScreen>();
+    impl.sending->SetScreen(impl.screen.get());
     impl.screen->SetBundle(0, impl.sides[0].get());
     impl.screen->SetBundle(1, impl.sides[1].get());
     const float width = static_cast<float>(SimulationMetrics::kLogicalWidth);
@@ -267,7 +337,7 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     const std::array<std::array<float, 4>, 2> boards {
         {{0.0f, width / 2.0f, 0.0f, height}, {width / 2.0f, width, 0.0f, height}}};
     SImpl *self = &impl;
-    impl.screen->StartMatch(packet, impl.start.localSide, boards, [this, self](eSeedKind) {
+    const bool started = impl.screen->StartMatch(packet, impl.start.localSide, boards, [this, self](eSeedKind) {
         std::uint32_t seed = 1;
         if (self->replay != nullptr)
         {
@@ -285,18 +355,42 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         return seed;
     });
     impl.screen->SetAutoStartRounds(true);
+    for (std::size_t side = 0; side < 2; ++side)
+    {
+        CGameSystemPointers &bundle = *impl.sides[side];
+        impl.powerMatch.sides[side] = {&bundle, &bundle.GetTaskSide(), bundle.m_pTowerFactory, bundle.m_pTowerManager,
+                                       bundle.m_pZorbManager, boards[side]};
+    }
+    for (const std::unique_ptr<CGameSystemPointers> &bundle : impl.sides)
+        bundle->m_pPowerFactory->SetMatch(&impl.powerMatch);
+    if (m_startError.empty() && !started)
+        m_startError = "the map '" + impl.start.mapName + "' did not load";
+    for (const std::string &tower : impl.start.towers)
+        if (m_startError.empty() && impl.sides[0]->m_pTowerFactory->GetInfo(tower + ".tower") == nullptr)
+            m_startError = "no loadout tower '" + tower + "'";
+    if (!m_startError.empty())
+    {
+        QX_PRINT("Headless match refused: %s", m_startError.c_str());
+        for (std::int32_t side = 0; side < 2; ++side)
+            if (CGame *game = impl.screen->GetGame(side))
+            {
+                game->SetStopped(true);
+                game->EndMatch();
+            }
+    }
 
     const std::int32_t local = impl.start.localSide;
     const std::int32_t opponent = 1 - local;
     for (std::int32_t side = 0; side < 2; ++side)
     {
-        auto sink = [self, side](const SNetworkEventData &sent) {
+        auto sink = [this, self, side](const SNetworkEventData &sent) {
             std::ostringstream bytes;
             sent.WriteBinary(bytes);
             // The screen counts a step from its start: records sent in a step carry its number.
             const SMatchMessage message {self->screen->GetStepCount(), side, false, bytes.str()};
             if (self->record != nullptr)
                 self->record->messages.push_back(message);
+            CheckSent(message);
             if (self->sentObserver)
                 self->sentObserver(message);
         };
@@ -316,7 +410,8 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     std::unique_ptr<CNetworkGameController> controller;
     if (!impl.start.opponentCommands.empty())
     {
-        controller = std::make_unique<CCommandQueueGameController>(opponent, nullptr, impl.start.opponentCommands);
+        controller =
+            std::make_unique<CCommandQueueGameController>(opponent, impl.sending.get(), impl.start.opponentCommands);
     }
     else
     {
@@ -336,12 +431,24 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
 
     impl.screen->SetStepObserver([this, self](std::uint64_t step) {
         self->ApplyCommands(step);
-        if (!m_stepObserver)
+        const bool recordHash = self->record != nullptr && self->hashEvery != 0 && step % self->hashEvery == 0;
+        const bool checkHash = self->replay != nullptr && self->nextHash < self->replay->hashes.size() &&
+                               self->replay->hashes[self->nextHash].step == step;
+        if (!m_stepObserver && !recordHash && !checkHash)
             return;
         std::array<SSideHash, 2> hashes;
         for (std::int32_t side = 0; side < 2; ++side)
             hashes[side] = self->hashers[side].Hash(*self->screen->GetGame(side));
-        m_stepObserver(self->screen->GetStepCount(), hashes);
+        if (recordHash)
+            self->record->hashes.push_back({step, hashes});
+        if (checkHash)
+        {
+            const std::string part = FirstDifference(self->replay->hashes[self->nextHash++].sides, hashes);
+            if (!part.empty())
+                Depart(step, part);
+        }
+        if (m_stepObserver)
+            m_stepObserver(step, hashes);
     });
 }
 
@@ -365,6 +472,58 @@ std::int32_t CHeadlessMatch::RunFrame(std::int32_t steps)
     return ran;
 }
 
+void CHeadlessMatch::Depart(std::uint64_t step, const std::string &part)
+{
+    if (m_departureStep != 0)
+        return;
+    m_departureStep = step;
+    m_departurePart = part;
+}
+
+void CHeadlessMatch::CheckSent(const SMatchMessage &sent)
+{
+    SImpl &impl = *m_impl;
+    if (impl.replay == nullptr)
+        return;
+    if (impl.nextSent >= impl.expectedSent.size())
+    {
+        Depart(sent.step, "sent record (none recorded)");
+        return;
+    }
+    const SMatchMessage &expected = *impl.expectedSent[impl.nextSent++];
+    if (expected.step != sent.step || expected.side != sent.side || expected.bytes != sent.bytes)
+        Depart(sent.step, "sent record");
+}
+
+std::size_t CHeadlessMatch::GetUncheckedHashes() const
+{
+    const SImpl &impl = *m_impl;
+    return impl.replay != nullptr ? impl.replay->hashes.size() - impl.nextHash : 0;
+}
+
+std::uint64_t CHeadlessMatch::RunRecordedFrames(std::uint64_t stepLimit)
+{
+    SImpl &impl = *m_impl;
+    std::uint64_t steps = 0;
+    if (impl.replay == nullptr)
+        return 0;
+    for (std::size_t frame = 0; frame < impl.replay->frames.size() && !IsOver() && steps < stepLimit; ++frame)
+    {
+        const std::int32_t wanted = impl.replay->frames[frame];
+        // A frame that ran no step still runs the controllers' frame update.
+        if (wanted == 0)
+        {
+            GameTime idle;
+            impl.screen->RunFrame(idle);
+            if (impl.record != nullptr)
+                impl.record->frames.push_back(0);
+            continue;
+        }
+        steps += static_cast<std::uint64_t>(RunFrame(wanted));
+    }
+    return steps;
+}
+
 std::uint64_t CHeadlessMatch::RunToEnd(std::int32_t stepsPerFrame, std::uint64_t stepLimit)
 {
     std::uint64_t steps = 0;
@@ -380,6 +539,8 @@ std::uint64_t CHeadlessMatch::RunToEnd(std::int32_t stepsPerFrame, std::uint64_t
 
 bool CHeadlessMatch::IsOver() const
 {
+    if (!m_startError.empty() || m_departureStep != 0)
+        return true;
     for (std::int32_t side = 0; side < 2; ++side)
     {
         const CGame *game = m_impl->screen->GetGame(side);
@@ -415,6 +576,17 @@ void CHeadlessMatch::QueueCommand(const SLocalCommand &command)
     impl.commands.insert(later, command);
 }
 
+bool CHeadlessMatch::QueueWave(std::int32_t side, const std::string &zorbSet, bool ownSideQueue)
+{
+    SImpl &impl = *m_impl;
+    const SZorbSetInfo *set = impl.zorbSets.GetInfo(zorbSet + ".zorbset");
+    if (set == nullptr || (side != 0 && side != 1))
+        return false;
+    impl.sides[static_cast<std::size_t>(side)]->m_pRoundManager->SendZorbWave(++impl.lastWaveId, *set, false, false,
+                                                                              false, ownSideQueue);
+    return true;
+}
+
 void CHeadlessMatch::SetSentObserver(std::function<void(const SMatchMessage &)> observer)
 {
     m_impl->sentObserver = std::move(observer);
@@ -445,7 +617,8 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
                 delete tower;
                 continue;
             }
-            ConfirmLocalTower(local, tower);
+            local.m_pTowerManager->ConfirmPlacement(*tower, local.m_pAircraftManager);
+            local.m_pTowerManager->PlayPlaceSound();
         }
         else if (command.action == "send")
         {
@@ -465,6 +638,86 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
             sent.WaveID = static_cast<std::int32_t>(waveId);
             if (sendLocal)
                 sendLocal(sent);
+        }
+        else if (command.action == "card")
+        {
+            // A Zorb card of the hand played onto the opponent's side and reported; the hand is not drawn.
+            const SBattleCardInfo *card = cards->GetInfo(command.tower, false);
+            CGameSystemPointers &opponent = *sides[static_cast<std::size_t>(1 - start.localSide)];
+            if (card == nullptr)
+            {
+                QX_PRINT("Local card '%s' refused: no such card", command.tower.c_str());
+                continue;
+            }
+            const std::uint32_t waveId = ++lastWaveId;
+            const std::size_t queued = opponent.m_pRoundManager->GetIncomingQueue().size();
+            opponent.m_pRoundManager->SendCardZorbWave(waveId, card, false, false);
+            if (opponent.m_pRoundManager->GetIncomingQueue().size() == queued)
+            {
+                QX_PRINT("Local card '%s' refused: it sends no Zorbs", command.tower.c_str());
+                continue;
+            }
+            SOpponentSentCardZorbWave sent;
+            sent.WaveID = static_cast<std::int32_t>(waveId);
+            sent.CardName = card->name;
+            if (sendLocal)
+                sendLocal(sent);
+        }
+        else if (command.action == "power")
+        {
+            // The power bar's play at the offset from the target board's centre; its charge is not taken.
+            CPowerFactory *powers = local.m_pPowerFactory;
+            const std::uint64_t type = powers != nullptr ? powers->StringToFlag(kPowerTypeTable, command.tower) : 0;
+            CGameSystemPointers &target = *sides[static_cast<std::size_t>(command.targetSide)];
+            if (type == 0 || powers->GetInfoForType(type) == nullptr || target.m_pMap == nullptr)
+            {
+                QX_PRINT("Local power '%s' refused: no such power", command.tower.c_str());
+                continue;
+            }
+            const CVec2 position = target.m_pMap->GetBoardCentre() + CVec2(command.x, command.y);
+            powers->FirePowerTasks(type, position, start.localSide, command.targetSide, 0, true);
+        }
+        else if (command.action == "ability")
+        {
+            // The ability button of a tower's (or aircraft's) weapon slot: a ready manual weapon fires and the
+            // other device is told.
+            CTowerManager *manager = command.path != 0 ? local.m_pAircraftManager : local.m_pTowerManager;
+            CBaseTower *tower = manager != nullptr ? manager->GetTowerByID(static_cast<std::uint32_t>(command.towerId))
+                                                   : nullptr;
+            const std::size_t slot = static_cast<std::size_t>(command.targetSide);
+            CWeapon *weapon = tower != nullptr && slot < tower->m_weaponSlots.size() && tower->m_weaponSlots[slot] != nullptr
+                                  ? tower->m_weaponSlots[slot]->GetWeapon()
+                                  : nullptr;
+            if (weapon == nullptr || !weapon->m_properties.manuallyFired || weapon->m_state != CWeapon::kReady ||
+                !weapon->TryFire())
+            {
+                QX_PRINT("Local ability of tower %d slot %zu refused: no ready manual weapon", command.towerId, slot);
+                continue;
+            }
+            SOpponentUsedAbility used;
+            used.TowerID = command.towerId;
+            used.Slot = static_cast<std::int32_t>(slot);
+            used.IsAircraft = command.path != 0 ? 1 : 0;
+            if (sendLocal)
+                sendLocal(used);
+        }
+        else if (command.action == "touch")
+        {
+            if (local.m_pMap == nullptr)
+                continue;
+            STowerTouch touch;
+            touch.position = local.m_pMap->GetBoardCentre() + CVec2(command.x, command.y);
+            touch.releasePosition = touch.position;
+            touch.released = command.released;
+            touch.mode = command.touchMode;
+            local.m_pTowerManager->HandleInput(touch);
+            if (local.m_pAircraftManager != nullptr)
+                local.m_pAircraftManager->SteerToTouch(touch);
+        }
+        else if (command.action == "claim")
+        {
+            if (auto *player = dynamic_cast<CPlayerGameController *>(screen->GetController(start.localSide)))
+                player->ClaimCollectables({command.collectable});
         }
         else if (command.action == "upgrade")
         {

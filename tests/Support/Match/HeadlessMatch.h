@@ -15,8 +15,10 @@ class CGameScreen;
 // assets (no window, audio or display metrics), the local player's controller on the local side and, on the
 // other, the opponent's command list or the messages it receives (from a relay or a recording). The local
 // player's actions are commands applied after their step. Frames run the steps they are
-// given; every step is hashed per side. With a recording to fill, the run records its start, seeds, frames
-// and messages; with one to replay, the seeds and received messages come from it.
+// given; every step is hashed per side. With a recording to fill, the run records its start, seeds, frames,
+// messages and a hash every few steps; with one to replay, the seeds, commands and received messages come
+// from it and the replay checks itself against the recorded hashes and sent records, stopping at the first
+// step that departs.
 class CHeadlessMatch
 {
 public:
@@ -31,8 +33,21 @@ public:
     std::int32_t RunFrame(std::int32_t steps);
     // Frames of stepsPerFrame steps until the match is over or the step limit is reached; returns the steps.
     std::uint64_t RunToEnd(std::int32_t stepsPerFrame, std::uint64_t stepLimit);
-    // Either side's match is over or the side stopped (it lost its lives).
+    // A replay's frames as they were recorded, until the match is over, the frames end or the step limit is
+    // reached; returns the steps.
+    std::uint64_t RunRecordedFrames(std::uint64_t stepLimit);
+    // Either side's match is over or the side stopped (it lost its lives), the start was refused or a replay
+    // departed from its recording.
     bool IsOver() const;
+    // Why the start was refused (a start item that does not load: map, mode file, opponent list, loadout
+    // tower, rules); empty when it was not.
+    const std::string &GetStartError() const { return m_startError; }
+    // The first step where a replay departed from its recording's hashes or sent records, and the part
+    // ("side S part P" or "sent record"); step 0 while it follows.
+    std::uint64_t GetDepartureStep() const { return m_departureStep; }
+    const std::string &GetDeparturePart() const { return m_departurePart; }
+    // After a replay ran to its end: recorded hashes of steps it never reached (the match ended sooner).
+    std::size_t GetUncheckedHashes() const;
     std::uint64_t GetStepCount() const;
     // Called after every step with the step count and both sides' hashes.
     void SetStepObserver(std::function<void(std::uint64_t, const std::array<SSideHash, 2> &)> observer)
@@ -48,14 +63,24 @@ public:
     void Deliver(const SMatchMessage &message);
     // A local player's action, applied right after its step has run (or the next step run after that).
     void QueueCommand(const SLocalCommand &command);
+    // A wave of the Zorb set queued now on the side's incoming queue (or its own-side queue), as a scenario
+    // sets up a crowded track; false for an unknown set or side.
+    bool QueueWave(std::int32_t side, const std::string &zorbSet, bool ownSideQueue = false);
     // Told every record a side sends, with its step.
     void SetSentObserver(std::function<void(const SMatchMessage &)> observer);
 
     CGameScreen &GetScreen() const;
 
 private:
+    void Depart(std::uint64_t step, const std::string &part);
+    // A replay's sent record against the recording's next one.
+    void CheckSent(const SMatchMessage &sent);
+
     struct SImpl;
     std::unique_ptr<SImpl> m_impl;
     std::function<void(std::uint64_t, const std::array<SSideHash, 2> &)> m_stepObserver;
     bool m_seedsMissing = false;
+    std::string m_startError;
+    std::uint64_t m_departureStep = 0;
+    std::string m_departurePart;
 };

@@ -1,16 +1,32 @@
 #include "Support/Match/MatchFixtures.h"
 
-bool MatchFixture(const std::string &name, SMatchStart &start)
+bool MatchFixture(const std::string &name, SMatchStart &start, std::vector<SLocalCommand> *commands)
 {
     start = SMatchStart();
-    if (name == "command_list")
+    if (commands != nullptr)
+        commands->clear();
+    if (name == "command_list" || name == "local_actions")
     {
         start.rulesJson = R"({"Rules":{"LoseLivesGracePeriod":40,"LoseLivesTimer":1,"LoseLivesAmount":5}})";
         start.towers = {"ZadiDaviv"};
         start.opponentCommands = "tests/Data/Match/Opponent.json";
-        return true;
     }
-    return false;
+    else
+    {
+        return false;
+    }
+    if (name == "local_actions" && commands != nullptr)
+        *commands = {
+            {60, "build", "ZadiDaviv", 60.0f, -50.0f},
+            {120, "build", "ZadiDaviv", 20.0f, 30.0f},
+            {300, "upgrade", "", 0.0f, 0.0f, 1, 0},
+            {600, "send", "RedGroup1"},
+            {900, "power", "TowerPower_Boost", 0.0f, 0.0f, 0, 0, 0},
+            {1200, "upgrade", "", 0.0f, 0.0f, 2, 1},
+            {1500, "send", "BlueSpaced1"},
+            {1800, "card", "2"},
+        };
+    return true;
 }
 
 std::vector<std::string> MatchFixtureNames()

@@ -9,6 +9,10 @@
 //   "command_list": Meadow, the default mode with lives draining from 40 s on (5 each second), the opponent
 //   building and upgrading two towers from tests/Data/Match/Opponent.json, both loadouts ZadiDaviv; runs
 //   until the local side has lost.
+//   "local_actions": as "command_list", with the local player building two towers, upgrading both, sending two
+//   waves, playing a power and a Zorb card (the commands, queued before the first step). Its golden file is its recording,
+//   with hashes every 30 steps (tests/Data/Match/local_actions.zgrec).
 // False for an unknown name.
-bool MatchFixture(const std::string &name, SMatchStart &start);
+bool MatchFixture(const std::string &name, SMatchStart &start, std::vector<SLocalCommand> *commands = nullptr);
+// The fixtures with a golden hash file.
 std::vector<std::string> MatchFixtureNames();

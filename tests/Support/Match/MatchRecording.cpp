@@ -110,15 +110,16 @@ std::string WriteRecording(const SMatchRecording &recording)
         out << "tower " << tower << '\n';
     if (!start.opponentCommands.empty())
         out << "opponent " << start.opponentCommands << '\n';
-    out << "shuffle " << start.cardShuffleSeed << '\n';
     out << "first " << start.firstSeed << '\n';
     out << "sync " << (start.regionSync ? 1 : 0) << ' ' << Bits(start.regionSyncInterval) << ' '
         << start.regionSyncMinTowers << '\n';
+    out << "hashes " << recording.hashEvery << '\n';
     for (std::uint32_t seed : recording.seeds)
         out << "seed " << seed << '\n';
     // Messages go after the frame whose steps they belong to, so the file reads in match order.
     std::size_t next = 0;
     std::size_t nextCommand = 0;
+    std::size_t nextHash = 0;
     std::uint64_t stepsSoFar = 0;
     auto flushUpTo = [&](std::uint64_t lastStep) {
         for (; next < recording.messages.size() && recording.messages[next].step <= lastStep; ++next)
@@ -134,11 +135,24 @@ std::string WriteRecording(const SMatchRecording &recording)
             out << "command " << command.step << ' ' << command.action << ' ';
             if (command.action == "build")
                 out << command.tower << ' ' << Bits(command.x) << ' ' << Bits(command.y) << '\n';
-            else if (command.action == "send")
+            else if (command.action == "send" || command.action == "card")
                 out << command.tower << '\n';
+            else if (command.action == "power")
+                out << command.tower << ' ' << Bits(command.x) << ' ' << Bits(command.y) << ' ' << command.targetSide
+                    << '\n';
+            else if (command.action == "claim")
+                out << command.collectable << '\n';
+            else if (command.action == "ability")
+                out << command.towerId << ' ' << command.targetSide << ' ' << command.path << '\n';
+            else if (command.action == "touch")
+                out << Bits(command.x) << ' ' << Bits(command.y) << ' ' << command.touchMode << ' '
+                    << (command.released ? 1 : 0) << '\n';
             else
                 out << command.towerId << ' ' << command.path << '\n';
         }
+        for (; nextHash < recording.hashes.size() && recording.hashes[nextHash].step <= lastStep; ++nextHash)
+            out << "hash " << FormatStepHashes(recording.hashes[nextHash].step, recording.hashes[nextHash].sides)
+                << '\n';
     };
     // Runs of frames of equal steps share a line.
     for (std::size_t frame = 0; frame < recording.frames.size();)
@@ -244,17 +258,30 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
             if (!count(1) || !Number(fields[0], start.localSide) || start.localSide < 0 || start.localSide > 1)
                 return fail("bad local side");
         }
-        else if (key == "shuffle" || key == "first" || key == "seed")
+        else if (key == "first" || key == "seed")
         {
             std::uint32_t value = 0;
             if (!count(1) || !Number(fields[0], value))
                 return fail("bad " + key);
-            if (key == "shuffle")
-                start.cardShuffleSeed = value;
-            else if (key == "first")
+            if (key == "first")
                 start.firstSeed = value;
             else
                 recording.seeds.push_back(value);
+        }
+        else if (key == "hashes")
+        {
+            if (!count(1) || !Number(fields[0], recording.hashEvery))
+                return fail("bad hashes");
+        }
+        else if (key == "hash")
+        {
+            SRecordedHashes hashes;
+            if (!ParseStepHashes(rest, hashes.step, hashes.sides) || rest.find("  ") != std::string::npos)
+                return fail("bad hash");
+            if (hashes.step > stepsSoFar || hashes.step == 0 ||
+                (!recording.hashes.empty() && hashes.step <= recording.hashes.back().step))
+                return fail("hash outside the recorded steps or out of order");
+            recording.hashes.push_back(hashes);
         }
         else if (key == "sync")
         {
@@ -295,7 +322,7 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
             SLocalCommand command;
             std::istringstream parts(rest);
             std::vector<std::string> all;
-            for (std::string word; parts >> word && all.size() < 6;)
+            for (std::string word; parts >> word && all.size() < 7;)
                 all.push_back(word);
             if (all.size() < 2 || !Number(all[0], command.step) || command.step > stepsSoFar ||
                 (!recording.commands.empty() && command.step < recording.commands.back().step))
@@ -309,12 +336,43 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                     return fail("bad build command");
                 command.tower = all[2];
             }
-            else if (command.action == "send")
+            else if (command.action == "send" || command.action == "card")
             {
                 if (all.size() != 3 || !IsName(all[2]) || all[2].find("..") != std::string::npos ||
                     all[2].find('/') != std::string::npos)
-                    return fail("bad send command");
+                    return fail("bad " + command.action + " command");
                 command.tower = all[2];
+            }
+            else if (command.action == "power")
+            {
+                if (all.size() != 6 || !IsName(all[2]) || all[2].find("..") != std::string::npos ||
+                    all[2].find('/') != std::string::npos || !FloatBits(all[3], command.x) ||
+                    !FloatBits(all[4], command.y) || !std::isfinite(command.x) || !std::isfinite(command.y) ||
+                    !Number(all[5], command.targetSide) || (command.targetSide != 0 && command.targetSide != 1))
+                    return fail("bad power command");
+                command.tower = all[2];
+            }
+            else if (command.action == "ability")
+            {
+                constexpr std::int32_t kMaxSlot = 64;
+                if (all.size() != 5 || !Number(all[2], command.towerId) || command.towerId < 0 ||
+                    !Number(all[3], command.targetSide) || command.targetSide < 0 || command.targetSide > kMaxSlot ||
+                    !Number(all[4], command.path) || (command.path != 0 && command.path != 1))
+                    return fail("bad ability command");
+            }
+            else if (command.action == "touch")
+            {
+                std::int32_t released = 0;
+                if (all.size() != 6 || !FloatBits(all[2], command.x) || !FloatBits(all[3], command.y) ||
+                    !std::isfinite(command.x) || !std::isfinite(command.y) || !Number(all[4], command.touchMode) ||
+                    !Number(all[5], released) || (released != 0 && released != 1))
+                    return fail("bad touch command");
+                command.released = released == 1;
+            }
+            else if (command.action == "claim")
+            {
+                if (all.size() != 3 || !Number(all[2], command.collectable))
+                    return fail("bad claim command");
             }
             else if (command.action == "upgrade")
             {

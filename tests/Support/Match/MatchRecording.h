@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Support/Match/MatchStateHash.h"
+
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +18,6 @@ struct SMatchStart
     // Command list (under the source folder) the opponent plays from; empty: the opponent's side applies
     // the recording's received messages.
     std::string opponentCommands;
-    std::uint32_t cardShuffleSeed = 5489; // the process-wide card shuffle generator is seeded with it
     std::uint32_t firstSeed = 7;          // a live run's seeds count up from here
     // Settings values the sides read: the empty-region sync of the local side.
     bool regionSync = false;
@@ -35,37 +37,60 @@ struct SMatchMessage
 
 // One action of the local player, applied to the local side right after the step's sides have run:
 // "build" places a tower of the type at the offset from the board's centre, "upgrade" upgrades the tower of
-// the id on the path, "send" sends a wave of the Zorb set onto the opponent's side.
+// the id on the path, "send" sends a wave of the Zorb set onto the opponent's side, "card" plays the Zorb card
+// of the name onto the opponent's side, "ability" fires the ready manual weapon in a slot of a tower (path 1:
+// of an aircraft; the slot in targetSide), "power" plays the power
+// at the offset from the target side's board centre, "claim" claims a collectable by its id, "touch" hands a
+// touch at the offset from the board's centre to the tower and aircraft managers, as the match HUD does.
 struct SLocalCommand
 {
     std::uint64_t step = 0;
-    std::string action; // "build", "upgrade" or "send"
-    std::string tower;  // build: the tower type's name; send: the Zorb set's name
-    float x = 0.0f;
+    std::string action; // "build", "upgrade", "send", "card", "ability", "power", "claim" or "touch"
+    // build: the tower type's name; send: the Zorb set's name; card: the card's name; power: the power's name
+    std::string tower;
+    float x = 0.0f;     // build, power, touch
     float y = 0.0f;
-    std::int32_t towerId = 0; // upgrade
-    std::int32_t path = 0;    // upgrade: 0 or 1
+    std::int32_t towerId = 0;     // upgrade, ability
+    std::int32_t path = 0;        // upgrade: 0 or 1; ability: 1 for an aircraft
+    std::int32_t targetSide = 0;  // power: 0 or 1; ability: the weapon slot
+    std::uint64_t collectable = 0; // claim
+    std::int32_t touchMode = 0;    // touch
+    bool released = false;         // touch: a released touch, at its release point
 };
 
-// A whole match: the start, every seed drawn in order, the frames (steps each ran), the local commands and
-// the messages.
+// Both sides' hashes after a step, as a recording carries them.
+struct SRecordedHashes
+{
+    std::uint64_t step = 0;
+    std::array<SSideHash, 2> sides;
+};
+
+// A whole match: the start, every seed drawn in order, the frames (steps each ran), the local commands, the
+// messages and, every hashEvery steps, both sides' hashes (0: none), which a replay checks itself against.
 struct SMatchRecording
 {
+    static constexpr std::uint32_t kDefaultHashEvery = 30;
+
     SMatchStart start;
     std::vector<std::uint32_t> seeds;
     std::vector<std::int32_t> frames;
     std::vector<SMatchMessage> messages;
     std::vector<SLocalCommand> commands;
+    std::uint32_t hashEvery = kDefaultHashEvery;
+    std::vector<SRecordedHashes> hashes;
 };
 
 // Text form, one item a line:
 //   zgrec 1
 //   metrics <width> <height> <content scale bits, hex>
 //   map <name> | mode <file> | rules <json> | local <side> | tower <name> | opponent <commands file>
-//   shuffle <seed> | first <seed> | sync <0|1> <interval bits, hex> <min towers>
+//   first <seed> | sync <0|1> <interval bits, hex> <min towers> | hashes <every N steps>
 //   seed <value> | frame <steps> [<frames of that many steps>]
 //   sent <step> <side> <hex bytes, - for none> | received <step> <side> <hex bytes, - for none>
 //   command <step> build <tower> <x bits, hex> <y bits, hex> | command <step> upgrade <tower id> <path>
+//   command <step> send <Zorb set> | command <step> card <card> | command <step> power <power> <x bits> <y bits> <target side>
+//   command <step> ability <tower id> <slot> <aircraft 0|1> | command <step> claim <collectable id> | command <step> touch <x bits> <y bits> <mode> <released 0|1>
+//   hash <step> <side 0's parts> <side 1's parts> (hexadecimal, as FormatStepHashes writes them)
 //   end
 std::string WriteRecording(const SMatchRecording &recording);
 // Checks every line (known item, counts and lengths in range, steps inside the recorded frames, the fixed

@@ -13,6 +13,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/StatusEffects/StatusEffect.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Waves/Round.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Waves/ZorbWave.h"
 #include "Game/Objects/Weapons/Weapon.h"
@@ -28,17 +29,16 @@
 
 namespace
 {
-// FNV-1a over the values' bytes; floating values by their bit patterns.
-class CFnv
+// Whole 64-bit words mixed in one multiply and shift each (floating values by their bit patterns): the low
+// and high halves of every word reach the whole state.
+class CWordHash
 {
 public:
     void Add(std::uint64_t value)
     {
-        for (int byte = 0; byte < 8; ++byte)
-        {
-            m_value ^= (value >> (8 * byte)) & 0xffu;
-            m_value *= 1099511628211ull;
-        }
+        m_value ^= value;
+        m_value *= 0x9e3779b97f4a7c15ull;
+        m_value ^= m_value >> 29;
     }
     void Add(std::int64_t value) { Add(static_cast<std::uint64_t>(value)); }
     void Add(std::uint32_t value) { Add(static_cast<std::uint64_t>(value)); }
@@ -48,8 +48,8 @@ public:
     void Add(double value) { Add(std::bit_cast<std::uint64_t>(value)); }
     void Add(const CVec2 &value)
     {
-        Add(value.x);
-        Add(value.y);
+        Add((static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value.x)) << 32) |
+            std::bit_cast<std::uint32_t>(value.y));
     }
     void AddCount(std::size_t count) { Add(static_cast<std::uint64_t>(count)); }
 
@@ -59,31 +59,34 @@ private:
     std::uint64_t m_value = 14695981039346656037ull;
 };
 
-void AddWaves(CFnv &hash, const std::vector<CZorbWave *> &waves)
+void AddWave(CWordHash &hash, const CZorbWave *wave)
+{
+    if (wave == nullptr)
+        return;
+    const SWaveInfo &info = wave->GetInfo();
+    hash.Add(wave->GetId());
+    hash.Add(info.type);
+    hash.Add(info.camo);
+    hash.Add(info.regen);
+    hash.Add(info.count);
+    hash.Add(info.startTime);
+    hash.Add(info.duration);
+    hash.Add(info.sent);
+    hash.Add(wave->GetClock());
+    hash.Add(wave->GetSpawnInterval());
+    hash.Add(wave->GetSpawnedCount());
+    hash.AddCount(wave->GetSpawnModifiers().size());
+}
+
+void AddWaves(CWordHash &hash, const std::vector<CZorbWave *> &waves)
 {
     hash.AddCount(waves.size());
     for (const CZorbWave *wave : waves)
-    {
-        if (wave == nullptr)
-            continue;
-        const SWaveInfo &info = wave->GetInfo();
-        hash.Add(wave->GetId());
-        hash.Add(info.type);
-        hash.Add(info.camo);
-        hash.Add(info.regen);
-        hash.Add(info.count);
-        hash.Add(info.startTime);
-        hash.Add(info.duration);
-        hash.Add(info.sent);
-        hash.Add(wave->GetClock());
-        hash.Add(wave->GetSpawnInterval());
-        hash.Add(wave->GetSpawnedCount());
-        hash.AddCount(wave->GetSpawnModifiers().size());
-    }
+        AddWave(hash, wave);
 }
 
 // A modifier stack by what it does to each stat of a unit value, and its size.
-void AddModifierStack(CFnv &hash, const CModifierStack &stack)
+void AddModifierStack(CWordHash &hash, const CModifierStack &stack)
 {
     hash.AddCount(stack.GetBucketCount());
     hash.Add(stack.ModifyCost(1.0f));
@@ -101,7 +104,7 @@ void AddModifierStack(CFnv &hash, const CModifierStack &stack)
 }
 
 // What flying adds to a tower: mode, path, points and the redeployment under way.
-void AddFlight(CFnv &hash, const std::vector<CBaseTower *> &towers)
+void AddFlight(CWordHash &hash, const std::vector<CBaseTower *> &towers)
 {
     for (const CBaseTower *tower : towers)
     {
@@ -125,7 +128,7 @@ void AddFlight(CFnv &hash, const std::vector<CBaseTower *> &towers)
     }
 }
 
-void AddTowers(CFnv &hash, const std::vector<CBaseTower *> &towers)
+void AddTowers(CWordHash &hash, const std::vector<CBaseTower *> &towers)
 {
     hash.AddCount(towers.size());
     for (const CBaseTower *tower : towers)
@@ -167,32 +170,6 @@ void AddTowers(CFnv &hash, const std::vector<CBaseTower *> &towers)
 }
 } // namespace
 
-const char *HashPartName(eHashPart part)
-{
-    switch (part)
-    {
-    case eHashPart::Profile: return "profile";
-    case eHashPart::Rounds: return "rounds";
-    case eHashPart::Zorbs: return "zorbs";
-    case eHashPart::Towers: return "towers";
-    case eHashPart::Aircraft: return "aircraft";
-    case eHashPart::Tasks: return "tasks";
-    case eHashPart::Senders: return "senders";
-    case eHashPart::Count: break;
-    }
-    return "?";
-}
-
-std::uint64_t SSideHash::Total() const
-{
-    CFnv hash;
-    for (std::uint32_t part : parts)
-        hash.Add(part);
-    CFnv high;
-    high.Add(hash.Folded());
-    return (static_cast<std::uint64_t>(high.Folded()) << 32) | hash.Folded();
-}
-
 std::uint64_t CMatchStateHasher::Ordinal(const void *object)
 {
     if (object == nullptr)
@@ -204,11 +181,11 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
 {
     SSideHash out;
     const CGameSystemPointers *side = game.GetSide();
-    auto store = [&out](eHashPart part, const CFnv &hash) {
+    auto store = [&out](eHashPart part, const CWordHash &hash) {
         out.parts[static_cast<std::size_t>(part)] = hash.Folded();
     };
 
-    CFnv profile;
+    CWordHash profile;
     if (const CGameProfile *match = game.GetGameProfile())
     {
         profile.Add(match->m_lives);
@@ -240,7 +217,7 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
     profile.Add(game.IsBetweenRounds());
     store(eHashPart::Profile, profile);
 
-    CFnv rounds;
+    CWordHash rounds;
     if (side != nullptr && side->m_pRoundManager != nullptr)
     {
         const CRoundManager &manager = *side->m_pRoundManager;
@@ -249,12 +226,21 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
         rounds.Add(manager.GetRoundLength());
         rounds.Add(manager.IsRoundRunning());
         rounds.Add(manager.IsEnabled());
+        // The running round: each wave's clock and spawned count.
+        const CRound *round = manager.GetCurrentRound();
+        rounds.Add(round != nullptr);
+        if (round != nullptr)
+        {
+            rounds.AddCount(round->GetWaves().size());
+            for (const std::unique_ptr<CZorbWave> &wave : round->GetWaves())
+                AddWave(rounds, wave.get());
+        }
         AddWaves(rounds, manager.GetIncomingQueue());
         AddWaves(rounds, manager.GetOwnSideQueue());
     }
     store(eHashPart::Rounds, rounds);
 
-    CFnv zorbs;
+    CWordHash zorbs;
     if (side != nullptr && side->m_pZorbManager != nullptr)
     {
         const std::vector<CZorb *> &list = side->m_pZorbManager->GetObjects();
@@ -276,11 +262,10 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
             zorbs.Add(zorb->m_statusImmunity);
             const std::uint64_t flags = zorb->GetStatusFlags();
             zorbs.Add(flags);
-            for (int bit = 0; bit < 64; ++bit)
+            // The set bits only, lowest first.
+            for (std::uint64_t rest = flags; rest != 0; rest &= rest - 1)
             {
-                const std::uint64_t type = std::uint64_t {1} << bit;
-                if ((flags & type) == 0)
-                    continue;
+                const std::uint64_t type = rest & (~rest + 1);
                 const CStatusEffect *effect = zorb->GetStatusEffect(type);
                 const CBaseTower *source = effect != nullptr ? effect->GetSourceTower() : nullptr;
                 zorbs.Add(source != nullptr ? source->GetId() : 0u);
@@ -289,12 +274,12 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
     }
     store(eHashPart::Zorbs, zorbs);
 
-    CFnv towers;
+    CWordHash towers;
     if (side != nullptr && side->m_pTowerManager != nullptr)
         AddTowers(towers, side->m_pTowerManager->GetObjects());
     store(eHashPart::Towers, towers);
 
-    CFnv aircraft;
+    CWordHash aircraft;
     if (side != nullptr && side->m_pAircraftManager != nullptr)
     {
         const CAircraftManager &planes = *side->m_pAircraftManager;
@@ -306,7 +291,7 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
     }
     store(eHashPart::Aircraft, aircraft);
 
-    CFnv tasks;
+    CWordHash tasks;
     if (side != nullptr && side->m_pWeaponTaskManager != nullptr)
     {
         const std::vector<CWeaponTask *> &list = side->m_pWeaponTaskManager->GetObjects();
@@ -327,7 +312,7 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
     }
     store(eHashPart::Tasks, tasks);
 
-    CFnv senders;
+    CWordHash senders;
     senders.Add(game.GetCollectableTimer());
     senders.Add(game.GetEconomyTimer());
     senders.Add(game.GetSyncTimer());
@@ -350,51 +335,4 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
     }
     store(eHashPart::Senders, senders);
     return out;
-}
-
-std::string FormatStepHashes(std::uint64_t step, const std::array<SSideHash, 2> &sides)
-{
-    std::string line = std::to_string(step);
-    char word[16];
-    for (const SSideHash &side : sides)
-    {
-        for (std::uint32_t part : side.parts)
-        {
-            std::snprintf(word, sizeof(word), " %08" PRIx32, part);
-            line += word;
-        }
-    }
-    return line;
-}
-
-bool ParseStepHashes(const std::string &line, std::uint64_t &step, std::array<SSideHash, 2> &sides)
-{
-    std::istringstream in(line);
-    if (!(in >> step))
-        return false;
-    for (SSideHash &side : sides)
-    {
-        for (std::uint32_t &part : side.parts)
-        {
-            std::string word;
-            if (!(in >> word) || word.size() != 8 || word.find_first_not_of("0123456789abcdef") != std::string::npos)
-                return false;
-            part = static_cast<std::uint32_t>(std::stoul(word, nullptr, 16));
-        }
-    }
-    std::string rest;
-    return !(in >> rest);
-}
-
-std::string FirstDifference(const std::array<SSideHash, 2> &expected, const std::array<SSideHash, 2> &actual)
-{
-    for (std::size_t side = 0; side < 2; ++side)
-    {
-        for (std::size_t part = 0; part < kHashPartCount; ++part)
-        {
-            if (expected[side].parts[part] != actual[side].parts[part])
-                return "side " + std::to_string(side) + " part " + HashPartName(static_cast<eHashPart>(part));
-        }
-    }
-    return {};
 }

@@ -13,7 +13,7 @@ enum class eHashPart : std::int32_t
     // Lives, money, income and its factors (bit patterns), round, flags, clocks, power trackers; not the card
     // hand, which the other device is sent by name.
     Profile = 0,
-    Rounds,      // round manager: round, length, running flag, the incoming and own-side wave queues
+    Rounds,      // round manager: round, length, running flag, the running round's waves, both wave queues
     Zorbs,       // type, health, distance, path, position, status bits and their effects' sources
     Towers,      // id, type, position, levels, money spent, seed, targeting, modifier stack, weapons
     Aircraft,    // as towers, from the aircraft manager

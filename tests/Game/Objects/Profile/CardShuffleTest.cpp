@@ -83,17 +83,4 @@ TEST_F(CardShuffle, FewerThanTwoCardsDrawNothing)
         EXPECT_EQ(generator, before);
     }
 }
-
-TEST_F(CardShuffle, PlainFormDrawsFromTheProcessGenerator)
-{
-    std::mt19937 copy = CardShuffleGenerator();
-    tCardPile expected = Pile(kCardCount);
-    ShuffleCards(expected.begin(), expected.end(), copy);
-
-    tCardPile pile = Pile(kCardCount);
-    ShuffleCards(pile.begin(), pile.end());
-
-    EXPECT_EQ(Order(pile), Order(expected));
-    EXPECT_EQ(CardShuffleGenerator(), copy);
-}
 } // namespace

@@ -73,10 +73,11 @@ TEST_F(GameProfileHand, StartingHandFillsTheFirstSlots)
     EXPECT_EQ(m_profile.GetNextCard(), Card(3));
 }
 
-TEST_F(GameProfileHand, ShuffleUsesTheProcessGenerator)
+TEST_F(GameProfileHand, ShuffleUsesTheProfilesOwnGenerator)
 {
     FillDrawPile(8);
-    std::mt19937 copy = CardShuffleGenerator();
+    m_profile.SeedCardShuffle(99);
+    std::mt19937 copy = m_profile.GetCardShuffle();
     tCardPile expected = m_profile.m_drawPile;
     ShuffleCards(expected.begin(), expected.end(), copy);
 
@@ -85,6 +86,19 @@ TEST_F(GameProfileHand, ShuffleUsesTheProcessGenerator)
     const std::vector<const SBattleCardInfo *> hand = Hand();
     EXPECT_EQ(hand, std::vector<const SBattleCardInfo *>(expected.begin(), expected.begin() + 5));
     EXPECT_EQ(m_profile.GetNextCard(), expected[5]);
+}
+
+// Two sides' profiles: one side's shuffles leave the other's generator where it was.
+TEST_F(GameProfileHand, OneSidesShufflesDoNotMoveTheOtherSidesGenerator)
+{
+    CGameProfile other {SGameProfileSide {}};
+    other.SeedCardShuffle(5);
+    const std::mt19937 before = other.GetCardShuffle();
+    FillDrawPile(8);
+    m_profile.SeedCardShuffle(5);
+    m_profile.DrawHandFromDeck({}, nullptr, true);
+    EXPECT_EQ(other.GetCardShuffle(), before);
+    EXPECT_NE(m_profile.GetCardShuffle(), before);
 }
 
 TEST_F(GameProfileHand, SmallDeckIsLaidOutAsItStands)
@@ -120,7 +134,7 @@ TEST_F(GameProfileHand, EmptyDrawPileTakesTheShuffledDiscardsFirst)
     ASSERT_TRUE(m_profile.m_drawPile.empty());
     EXPECT_EQ(m_profile.GetHandCard(0), Card(5));
 
-    std::mt19937 copy = CardShuffleGenerator();
+    std::mt19937 copy = m_profile.GetCardShuffle();
     tCardPile expected = {Card(0), Card(1)};
     ShuffleCards(expected.begin(), expected.end(), copy);
 

@@ -1,0 +1,14 @@
+# Replays a copy of a recording with its drain amount edited: the runner must exit 3 and name the step.
+file(READ ${RECORDING} text)
+string(REPLACE "\"LoseLivesAmount\":5" "\"LoseLivesAmount\":6" edited "${text}")
+if(edited STREQUAL text)
+  message(FATAL_ERROR "the recording holds no drain amount to edit")
+endif()
+set(copy ${SCRATCH}/edited_replay.zgrec)
+file(WRITE ${copy} "${edited}")
+execute_process(COMMAND ${RUNNER} --source ${SOURCE} --replay ${copy} RESULT_VARIABLE result ERROR_VARIABLE errors
+                OUTPUT_QUIET TIMEOUT 60)
+file(REMOVE ${copy})
+if(NOT result EQUAL 3 OR NOT errors MATCHES "departs from its recording at step [0-9]+: ")
+  message(FATAL_ERROR "exit ${result}: ${errors}")
+endif()
