@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ProfileDocument
 {
@@ -502,7 +504,11 @@ void ReadProgress(const char *key, const json_spirit::mValue &value, SReadState 
     {
         const json_spirit::mObject &entry = AsObject(element, "AchievementProgressArray");
         const std::string id = GetString(entry, "Identifier");
-        state.profile->m_tracking.AchievementProgress[id] = static_cast<float>(GetReal(entry, "Progress"));
+        const double amount = GetReal(entry, "Progress");
+        // A progress that a 32-bit float cannot hold would be written as text that is not JSON.
+        if (!(std::fabs(amount) <= static_cast<double>(std::numeric_limits<float>::max())))
+            ThrowMistyped("Progress");
+        state.profile->m_tracking.AchievementProgress[id] = static_cast<float>(amount);
     }
 }
 

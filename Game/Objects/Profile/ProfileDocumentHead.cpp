@@ -72,7 +72,9 @@ std::int32_t CPlayerProfileV1::GetVersionFromJSON(const json_spirit::mObject &do
     if (found == version.end())
         ProfileDocument::ThrowMissing("LastGame");
     const auto parts = ProfileDocumentHead::ReadVersionArray(found->second, "LastGame");
-    return parts[0] * 10000 + parts[1] * 100 + parts[2];
+    // Computed wide: outside numbers must not overflow.
+    const std::int64_t wide = std::int64_t{parts[0]} * 10000 + std::int64_t{parts[1]} * 100 + parts[2];
+    return static_cast<std::int32_t>(wide);
 }
 
 std::int32_t CPlayerProfileV1::GetHigherVersionProfileVersion(CPlayerProfileV1 &profile,
@@ -160,7 +162,7 @@ bool CPlayerProfileV1::LoadFromJSON(const json_spirit::mObject &document)
         ProfileDocument::ReadTracking(document, state);
         ProfileDocument::ReadFeatures(document, state);
     }
-    catch (const JSON_PropertyException &error)
+    catch (const std::exception &error)
     {
         QX_PRINT("Profile document refused: %s", error.what());
         return false;

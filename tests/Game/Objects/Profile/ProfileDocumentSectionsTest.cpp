@@ -413,3 +413,53 @@ TEST(ProfileDocumentFeatures, EdgeCases)
     });
 }
 } // namespace ProfileDocumentSectionTests
+
+namespace ProfileDocumentSectionTests
+{
+// Every member of every section, replaced by every other JSON type, is refused or read without harm; a document
+// that loads always saves a document that loads again.
+TEST(ProfileDocumentSections, MistypedMembersNeverHarm)
+{
+    const std::vector<mValue> replacements = {mValue(),          mValue(1.5), mValue("x"), mValue(mArray{}),
+                                              mValue(mObject{}), mValue(-1),  mValue(true)};
+    const Doc fresh = ProfileDocumentTests::FreshDocument();
+    std::vector<std::pair<std::string, std::string>> paths;
+    for (const auto &[key, value] : fresh)
+    {
+        paths.emplace_back(key, "");
+        if (value.type() == json_spirit::obj_type)
+            for (const auto &member : value.get_obj())
+                paths.emplace_back(key, member.first);
+    }
+    for (const auto &[outer, inner] : paths)
+    {
+        for (const mValue &replacement : replacements)
+        {
+            Doc document = fresh;
+            if (inner.empty())
+                document[outer] = replacement;
+            else
+                document[outer].get_obj()[inner] = replacement;
+            SCOPED_TRACE(outer + "." + inner + " = " + json_spirit::write(replacement));
+            auto profile = ProfileDocumentTests::MakeProfile();
+            if (!profile->LoadFromJSON(document))
+                continue;
+            auto again = ProfileDocumentTests::MakeProfile();
+            EXPECT_TRUE(again->LoadDocumentText(ProfileDocumentTests::SaveText(*profile)));
+        }
+    }
+}
+
+TEST(ProfileDocumentTracking, ProgressBeyondAFloatIsRefused)
+{
+    RunCases({
+        {"huge progress", nullptr,
+         [](Doc &d)
+         {
+             Sub(d, "AchievementProgressObject")["AchievementProgressArray"] =
+                 mArray{Entry({{"Identifier", "a"}, {"Progress", 1e300}})};
+         },
+         false, [](const P &p) { EXPECT_EQ(p.m_tracking.AchievementProgress.count("a"), 0u); }},
+    });
+}
+} // namespace ProfileDocumentSectionTests
