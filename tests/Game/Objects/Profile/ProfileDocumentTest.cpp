@@ -1,5 +1,6 @@
 #include "ProfileDocumentTestSupport.h"
 
+#include "Analytics/QFAnalytics.h"
 #include "Game/Objects/Profile/ProfileDocument.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
@@ -17,6 +18,15 @@ TEST(ProfileDocumentHead, WritesTheRunningVersion)
     EXPECT_EQ(version.count("velo"), 0u);
     EXPECT_EQ(version.count("analytics"), 1u);
     EXPECT_EQ(version.count("skuID"), 1u);
+}
+
+TEST(ProfileDocumentHead, AnalyticsIdOnceTheDeviceIdIsKnown)
+{
+    auto profile = MakeProfile();
+    QFAnalytics::Instance()->SetVendorIdentifier("device42");
+    const json_spirit::mObject document = Parse(SaveText(*profile));
+    QFAnalytics::Instance()->SetVendorIdentifier("");
+    EXPECT_EQ(document.at("Version").get_obj().at("analytics").get_str(), "NO_VELOdevice42");
 }
 
 TEST(ProfileDocumentHead, WritesMembersInTheDocumentOrder)
