@@ -12,6 +12,7 @@
 
 class CBaseFileIO;
 class CBattleCardDataList;
+class CFlagStringConvertor;
 class CEventManager;
 class CGameCenterInterface;
 class CGameSystemPointers;
@@ -29,6 +30,8 @@ struct SPlayerProfileSystems
     CBattleCardDataList *battleCards = nullptr;
     // The running application's version, major * 10000 + minor * 100 + patch.
     std::int32_t appVersion = 0;
+    // The tower factory's name tables: the document names tower types. Null: no type has a name.
+    const CFlagStringConvertor *towerNames = nullptr;
 };
 
 // The clocks the profile reads; tests inject their own.
@@ -261,6 +264,32 @@ public:
     // The player name masked, else the open web-API account's display name, else the signed-in Game Center
     // alias masked, else "PLAYER".
     std::string GetDisplayName() const;
+
+    // The profile document.
+    // The values the integrity digest covers: medallions, battle score, energy, wins, losses, card-battle wins
+    // and losses; the flag is the ownership of "ClubRoomEntry".
+    struct sDataForHash
+    {
+        std::array<std::uint64_t, 7> values{};
+        bool flag = false;
+    };
+    static std::string GetHashForSelectDataV1(const sDataForHash &data);
+    // "Version"."LastGame" as major * 10000 + minor * 100 + patch; throws JSON_PropertyException.
+    static std::int32_t GetVersionFromJSON(const json_spirit::mObject &document);
+    // Keeps "HigherVersionProfile" (when present) in the profile; the kept document's version, 0 without one.
+    static std::int32_t GetHigherVersionProfileVersion(CPlayerProfileV1 &profile, const json_spirit::mObject &document);
+    // Loads the kept newer document into the profile and empties the kept text.
+    static void ApplyHigherVersionProfile(CPlayerProfileV1 &profile, const json_spirit::mObject &document);
+    // Reads the head and the sections over the profile's values, then checks "StreamID". False, with a log line,
+    // for a refused document, and with "Invalid Data" for a digest that does not match; the profile is never
+    // reset here, and what was read before a refusal stays.
+    bool LoadFromJSON(const json_spirit::mObject &document);
+    // A profile file's text: the version handling of a load, then LoadFromJSON. A document of a newer program is
+    // kept byte for byte. The caller resets the profile first.
+    bool LoadDocumentText(const std::string &text);
+    // Builds the document and stores the new digest. False, after an assertion for each, when a tower type has
+    // no name: such a document would lose that type, so it must not be saved.
+    bool WriteDocument(json_spirit::Object &document);
 
     // Version record.
     std::array<std::int32_t, 3> m_originalVersion{}; // major, minor, patch of the creating program
