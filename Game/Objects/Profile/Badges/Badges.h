@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Objects/Profile/Badges/BadgeWinData.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,4 +23,9 @@ enum eBadgeCategory : std::int32_t
 std::int32_t GetBadgeCategoryForType(const std::string &type);
 // The type text of a category; "INVALID" outside 0 to 4.
 std::string GetBadgeCategoryName(std::int32_t category);
+
+// The badge order: category of the type (larger first, unknown types last), rank ascending, count descending.
+bool SortBadgesByImportance(const SBadgeWinData &a, const SBadgeWinData &b);
+// The same, but entries of different country codes go by country code (ascending) in place of the count.
+bool SortBadgesForDuplicates(const SBadgeWinData &a, const SBadgeWinData &b);
 } // namespace NBadges
