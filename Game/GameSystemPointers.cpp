@@ -75,6 +75,7 @@ SPlayerProfileSystems ProfileSystemsOf(const CGameSystemPointers &bundle)
     systems.profanityFilter = bundle.m_pProfanityFilterConfig;
     systems.battleCards = bundle.m_pBattleCardList;
     systems.towerFactory = bundle.m_pTowerFactory;
+    systems.badgeDefinitions = &bundle.m_badgeDefinitions;
     for (std::size_t kind = 0; kind < NLeaderboard::kLeaderboardKindCount; ++kind)
         systems.leaderboards[kind] = &bundle.m_leaderboards[kind];
     systems.appVersion = bundle.m_pApp != nullptr ? bundle.m_pApp->GetVersion().GetValue() : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Towers/TowerSide.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
@@ -145,6 +146,7 @@ public:
     std::array<CWeeklyAwardsDataList *, kWeeklyAwardListCount> m_pWeeklyAwardLists {};
     // One per leaderboard kind 0 to 9, each with the id of its current leaderboard.
     std::array<NLeaderboard::CLeaderboard, NLeaderboard::kLeaderboardKindCount> m_leaderboards {};
+    NBadges::CBadgeDefinitions m_badgeDefinitions;
 
     QFAnalytics_Batch *m_pAnalyticsBatch = nullptr; // owned
     CPlayerProfileV1 *m_pProfile = nullptr;         // owned

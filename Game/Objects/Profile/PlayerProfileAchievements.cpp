@@ -217,3 +217,48 @@ bool CPlayerProfileV1::RemoveDuplicateBadges()
     std::stable_sort(list.begin(), list.end(), NBadges::SortBadgesByImportance);
     return removed;
 }
+
+bool CPlayerProfileV1::ConvertLegacyBadges()
+{
+    const std::map<std::uint64_t, std::uint64_t> legacy = std::move(m_social.Badges);
+    m_social.Badges.clear();
+    for (const auto &[number, count] : legacy)
+    {
+        SBadgeWinData badge;
+        badge.count = static_cast<long long>(
+            std::min<std::uint64_t>(count, static_cast<std::uint64_t>(std::numeric_limits<long long>::max())));
+        if (const NBadges::CBadgeDefinitions *definitions = m_systems.badgeDefinitions)
+        {
+            const NBadges::CBadgeDefinitions::SLegacyBadge known = definitions->GetLegacyBadge(number);
+            badge.id = known.id;
+            badge.cc = known.cc;
+            const std::int32_t category = definitions->GetBadgeCategoryForID(badge.id);
+            if (const NBadges::CBadgeLeaderboard *leaderboard = definitions->FindLeaderboard(category))
+            {
+                badge.type = NBadges::GetBadgeCategoryName(category);
+                badge.rank = leaderboard->GetRank(badge.id);
+            }
+        }
+        // A number the definitions do not know has no id and is refused by AddBadge.
+        AddBadge(badge);
+    }
+    return !legacy.empty();
+}
+
+bool CPlayerProfileV1::RepairBadgeTypes()
+{
+    if (m_systems.badgeDefinitions == nullptr)
+        return false;
+    bool changed = false;
+    for (SBadgeWinData &badge : m_social.BadgesList)
+    {
+        if (NBadges::GetBadgeCategoryForType(badge.type) != NBadges::kBadgeCategory_Invalid)
+            continue;
+        const std::int32_t category = m_systems.badgeDefinitions->GetBadgeCategoryForID(badge.id);
+        if (category == NBadges::kBadgeCategory_Invalid)
+            continue;
+        badge.type = NBadges::GetBadgeCategoryName(category);
+        changed = true;
+    }
+    return changed;
+}

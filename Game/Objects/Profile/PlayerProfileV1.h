@@ -17,6 +17,10 @@ class CEventManager;
 class CGameCenterInterface;
 class CGameSystemPointers;
 class CProfanityFilterConfig;
+namespace NBadges
+{
+class CBadgeDefinitions;
+}
 class QFAnalytics_Batch;
 class CTowerFactory;
 class IEvent;
@@ -43,6 +47,8 @@ struct SPlayerProfileSystems
     QFAnalytics_Batch *analyticsBatch = nullptr;
     CProfanityFilterConfig *profanityFilter = nullptr;
     CBattleCardDataList *battleCards = nullptr;
+    // The badge categories of badge ids and the legacy badge numbers.
+    const NBadges::CBadgeDefinitions *badgeDefinitions = nullptr;
     // Gives the battle score a tower card's tier needs.
     CTowerFactory *towerFactory = nullptr;
     // The leaderboard object of each kind; null ones give empty ids.
@@ -300,6 +306,11 @@ public:
     void RemoveBadge(const SBadgeWinData &badge);
     // Keeps the first of neighbouring badges equal in id, rank and country code; true when any went.
     bool RemoveDuplicateBadges();
+    // Adds each legacy badge as a badge and empties the legacy map; true when it held entries.
+    bool ConvertLegacyBadges();
+    // Gives badges of an unknown type the name of the category the definitions place them in; true when any
+    // changed. Neither sorts nor marks dirty.
+    bool RepairBadgeTypes();
 
     // Purchase log. Entries are "<item> - <local time>", at most kMaxPurchaseLog of each, oldest first.
     // Neither marks the profile dirty; the purchase handler saves.

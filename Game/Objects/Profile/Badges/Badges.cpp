@@ -1,5 +1,6 @@
 #include "Game/Objects/Profile/Badges/Badges.h"
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -48,5 +49,37 @@ bool SortBadgesForDuplicates(const SBadgeWinData &a, const SBadgeWinData &b)
     if (CompareCategoryAndRank(a, b) != 0 || a.cc == b.cc)
         return SortBadgesByImportance(a, b);
     return a.cc < b.cc;
+}
+
+long long CBadgeLeaderboard::GetRank(const std::string &badgeId) const
+{
+    const auto found = m_ranks.find(badgeId);
+    return found == m_ranks.end() ? -1 : found->second;
+}
+
+CBadgeLeaderboard &CBadgeDefinitions::GetLeaderboard(std::int32_t category)
+{
+    return m_leaderboards[static_cast<std::size_t>(std::clamp<std::int32_t>(category, 0, kBadgeCategoryCount - 1))];
+}
+
+const CBadgeLeaderboard *CBadgeDefinitions::FindLeaderboard(std::int32_t category) const
+{
+    if (category < 0 || category >= kBadgeCategoryCount)
+        return nullptr;
+    return &m_leaderboards[static_cast<std::size_t>(category)];
+}
+
+std::int32_t CBadgeDefinitions::GetBadgeCategoryForID(const std::string &badgeId) const
+{
+    for (std::int32_t category = 0; category < kBadgeCategoryCount; ++category)
+        if (m_leaderboards[static_cast<std::size_t>(category)].HasEntry(badgeId))
+            return category;
+    return kBadgeCategory_Invalid;
+}
+
+CBadgeDefinitions::SLegacyBadge CBadgeDefinitions::GetLegacyBadge(std::uint64_t number) const
+{
+    const auto found = m_legacy.find(number);
+    return found == m_legacy.end() ? SLegacyBadge() : found->second;
 }
 } // namespace NBadges

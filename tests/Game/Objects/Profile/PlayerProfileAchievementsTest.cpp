@@ -173,4 +173,29 @@ TEST_F(CPlayerProfileAchievementsTest, DuplicatesKeepTheFirstOfARun)
     EXPECT_EQ(m_profile.m_social.BadgesList[0], MakeBadge("A", "WORLD", "C", 2, 0, 4));
     EXPECT_FALSE(m_profile.RemoveDuplicateBadges());
 }
+TEST_F(CPlayerProfileAchievementsTest, LegacyBadgesBecomeBadgesWithTheirDefinitions)
+{
+    NBadges::CBadgeDefinitions definitions;
+    definitions.SetLegacyBadge(7, {"L7", "GB"});
+    definitions.SetLegacyBadge(8, {"L8", ""});
+    definitions.GetLeaderboard(NBadges::kBadgeCategory_Region).SetRank("L7", 4);
+    SPlayerProfileSystems systems = m_profile.GetSystems();
+    systems.badgeDefinitions = &definitions;
+    m_profile.SetSystemPointers(nullptr, systems);
+
+    EXPECT_FALSE(m_profile.ConvertLegacyBadges());
+    m_profile.m_social.Badges = {{7, 2}, {8, 1}};
+    EXPECT_TRUE(m_profile.ConvertLegacyBadges());
+    EXPECT_TRUE(m_profile.m_social.Badges.empty());
+    ASSERT_EQ(m_profile.m_social.BadgesList.size(), 2u);
+    EXPECT_EQ(m_profile.m_social.BadgesList[0], MakeBadge("L7", "REGION", "GB", 4, 0, 2));
+    EXPECT_EQ(m_profile.m_social.BadgesList[1], MakeBadge("L8", "", "", -1, 0, 1));
+
+    // Once the definitions place L8, its type is repaired; known types stay.
+    definitions.GetLeaderboard(NBadges::kBadgeCategory_World).SetRank("L8", 1);
+    EXPECT_TRUE(m_profile.RepairBadgeTypes());
+    EXPECT_EQ(m_profile.m_social.BadgesList[1].type, "WORLD");
+    EXPECT_EQ(m_profile.m_social.BadgesList[0].type, "REGION");
+    EXPECT_FALSE(m_profile.RepairBadgeTypes());
+}
 } // namespace PlayerProfileAchievementsTests
