@@ -68,8 +68,18 @@ void DeleteOwned(T *&system)
 // What the player profile reaches of the bundle, as it stands now.
 SPlayerProfileSystems ProfileSystemsOf(const CGameSystemPointers &bundle)
 {
-    return {bundle.m_pEventManager, bundle.m_pGameCenterInterface, bundle.m_pProfanityFilterConfig,
-            bundle.m_pBattleCardList, bundle.m_pApp != nullptr ? bundle.m_pApp->GetVersion().GetValue() : 0};
+    SPlayerProfileSystems systems;
+    systems.eventManager = bundle.m_pEventManager;
+    systems.gameCenter = bundle.m_pGameCenterInterface;
+    systems.analyticsBatch = bundle.m_pAnalyticsBatch;
+    systems.profanityFilter = bundle.m_pProfanityFilterConfig;
+    systems.battleCards = bundle.m_pBattleCardList;
+    systems.towerFactory = bundle.m_pTowerFactory;
+    systems.badgeDefinitions = &bundle.m_badgeDefinitions;
+    for (std::size_t kind = 0; kind < NLeaderboard::kLeaderboardKindCount; ++kind)
+        systems.leaderboards[kind] = &bundle.m_leaderboards[kind];
+    systems.appVersion = bundle.m_pApp != nullptr ? bundle.m_pApp->GetVersion().GetValue() : 0;
+    return systems;
 }
 } // namespace
 

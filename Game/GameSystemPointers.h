@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Objects/Profile/Badges/Badges.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Towers/TowerSide.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Platform/Shared/BasePointers.h"
@@ -142,6 +144,9 @@ public:
     CRoomDataList *m_pRoomList = nullptr;
     CRuleSetDataList *m_pRuleSetList = nullptr;
     std::array<CWeeklyAwardsDataList *, kWeeklyAwardListCount> m_pWeeklyAwardLists {};
+    // One per leaderboard kind 0 to 9, each with the id of its current leaderboard.
+    std::array<NLeaderboard::CLeaderboard, NLeaderboard::kLeaderboardKindCount> m_leaderboards {};
+    NBadges::CBadgeDefinitions m_badgeDefinitions;
 
     QFAnalytics_Batch *m_pAnalyticsBatch = nullptr; // owned
     CPlayerProfileV1 *m_pProfile = nullptr;         // owned

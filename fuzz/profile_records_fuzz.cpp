@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     CPlayerProfileV1 profile;
     ReadProfileEnergySettings(value, profile);
+    ReadProfileAllowanceSettings(value, profile);
     if (value.type() != json_spirit::obj_type)
         return 0;
     SGuildMembership entry;

@@ -600,7 +600,7 @@ std::int32_t CGame::AutoUpgradePath(std::int32_t level0, std::int32_t level1)
 void CGame::HandleEvent(CZorbPoppedEvent *, bool &)
 {
     if (m_remote == 0 && !m_matchOver && m_pSide->m_pProfile != nullptr)
-        ++m_pSide->m_pProfile->m_lifetimePops;
+        m_pSide->m_pProfile->IncrementZorbsPopped();
 }
 
 void CGame::HandleEvent(CZorbEscapedEvent *event, bool &)

@@ -2,6 +2,9 @@
 
 #include "Events/EventManager.h"
 
+#include <string>
+#include <utility>
+
 // A pending decal bundle and its decals were granted. Sent at once, so observers see the new state.
 class CDecalBundleUnlocked : public IEvent
 {
@@ -10,4 +13,15 @@ class CDecalBundleUnlocked : public IEvent
 // The club-room membership was granted or removed. Sent at once.
 class CClubPurchased : public IEvent
 {
+};
+
+// A battle card was granted (also again). Sent at once, after the profile holds it.
+class CCardUnlocked : public IEvent
+{
+public:
+    explicit CCardUnlocked(std::string card) : m_card(std::move(card)) {}
+    const std::string &GetCard() const { return m_card; }
+
+private:
+    std::string m_card;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Data/GameTypes.h"
+#include "Game/Objects/Profile/Badges/BadgeWinData.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <array>
@@ -32,6 +33,22 @@ struct SGuildMembership
     bool pending = false;      // a request to join, not yet accepted
     bool left = false;
 };
+
+namespace NLadder
+{
+// A ladder season ("CurrentSeason", "PendingSeason"); times are server milliseconds.
+struct SLadderSeason
+{
+    bool operator==(const SLadderSeason &) const = default;
+
+    std::string Name;
+    std::string EventId;
+    std::string Id;
+    std::uint64_t StartTime = 0;
+    std::uint64_t EndTime = 0;
+    std::string Banding;
+};
+} // namespace NLadder
 
 // "TowerUpgrades": the highest unlocked upgrade tier of one tower type.
 struct STowerUpgrade
@@ -178,8 +195,7 @@ struct SProfileUnlocks
     std::vector<std::string> ActiveTowerSkins;
 };
 
-// "AchievementAndScoreTracking" and "AchievementProgressObject". "TotalZorbsPopped" is the profile's
-// lifetime pop count.
+// "AchievementAndScoreTracking" and "AchievementProgressObject".
 struct SProfileTracking
 {
     std::uint64_t QuickPlayBattlesWon = 0;
@@ -197,6 +213,7 @@ struct SProfileTracking
     std::uint64_t BattlesSinceSignInPrompt = 0;
     std::uint64_t SignInPromptCount = 0;
     std::uint64_t TotalZorbsSent = 0;
+    std::uint64_t TotalZorbsPopped = 0; // on the local side, over every match
     std::uint64_t TimesUsedBoosts = 0;
     bool AttemptedAccountCreation = false;
     std::map<std::string, float> AchievementProgress; // achievement id -> percent
@@ -229,6 +246,8 @@ struct SProfileSocial
     SAdTrackingData AdTrackingData;
     std::vector<std::int32_t> ProviderLinkTries;
     std::map<std::uint64_t, std::uint64_t> Badges; // legacy badge number -> count
+    std::vector<SBadgeWinData> BadgesList;         // one per (id, country code), in badge order
+    SBadgeWinData BadgeFeatured;                   // empty id: none
     std::int64_t AdTimerNextTime = 0;
     std::uint64_t SpendConsumableInCents = 0;
     std::uint64_t SpendNonConsumableInCents = 0;
@@ -238,6 +257,8 @@ struct SProfileSocial
     std::array<std::string, kWeeklyRewardSlots> CurrentWeeklyRewards;
     std::array<std::string, kWeeklyRewardSlots> PreviousWeeklyRewards;
     std::int32_t NewsContentHash = 0;
+    NLadder::SLadderSeason CurrentSeason;
+    NLadder::SLadderSeason PendingSeason;
     std::vector<std::string> AttemptedPurchases;
     std::vector<std::string> CompletedPurchases;
     std::vector<std::vector<std::string>> BattleCardDecks; // "" is an empty position

@@ -71,8 +71,9 @@ void CPlayerProfileV1::Reset()
     m_features = {};
     m_social = {};
     m_device = {};
-    m_lifetimePops = 0;
+    m_currentLeaderboard = {};
     UnlockStarterTowers();
+    EnsureDefaultDecks();
     m_fresh = true;
 }
 
@@ -107,6 +108,16 @@ std::int64_t CPlayerProfileV1::LocalNowMS() const { return m_clocks.localMS ? m_
 std::int64_t CPlayerProfileV1::ServerNowMS() const
 {
     return m_clocks.serverMS ? m_clocks.serverMS() : QXManager::Instance()->GetServerTime();
+}
+
+bool CPlayerProfileV1::IsServerTimeSynced() const
+{
+    return m_clocks.serverSynced ? m_clocks.serverSynced() : QXManager::Instance()->IsServerTimeSynced();
+}
+
+std::uint64_t CPlayerProfileV1::ServerNowUnsigned() const
+{
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(ServerNowMS(), 0));
 }
 
 void CPlayerProfileV1::SendProfileEvent(IEvent *event) const
@@ -291,4 +302,3 @@ bool CPlayerProfileV1::MeetsCardUnlockRequirements(const SBattleCardInfo &card) 
     }
 }
 
-void CPlayerProfileV1::UnlockEarnedCards() {}

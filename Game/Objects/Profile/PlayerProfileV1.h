@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Factories/BattleCardUnlocks.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileRecords.h"
 #include "Networking/QXAPI/QXFileClient.h"
 
@@ -17,8 +18,25 @@ class CEventManager;
 class CGameCenterInterface;
 class CGameSystemPointers;
 class CProfanityFilterConfig;
+namespace NBadges
+{
+class CBadgeDefinitions;
+}
+class QFAnalytics_Batch;
+class CTowerFactory;
 class IEvent;
 struct SBattleCardInfo;
+
+// A battle-card deck: kDeckSlots card ids, "" marking an empty slot.
+using tBattleCardDeck = std::vector<std::string>;
+
+// How far a battle card is from use.
+enum eBattleCardLockType : std::int32_t
+{
+    eBattleCardLock_Unlocked = 0,
+    eBattleCardLock_Affordable = 1, // locked, but the battle score reaches the unlock requirement
+    eBattleCardLock_Locked = 2,
+};
 
 // What the profile reaches of the game's systems. The game fills it from its bundle, which the profile cannot
 // include; every pointer may be null (nothing is sent, looked up or masked then).
@@ -26,8 +44,16 @@ struct SPlayerProfileSystems
 {
     CEventManager *eventManager = nullptr;
     CGameCenterInterface *gameCenter = nullptr;
+    // Only checked: first completions go to analytics while the batch back end exists.
+    QFAnalytics_Batch *analyticsBatch = nullptr;
     CProfanityFilterConfig *profanityFilter = nullptr;
     CBattleCardDataList *battleCards = nullptr;
+    // The badge categories of badge ids and the legacy badge numbers.
+    const NBadges::CBadgeDefinitions *badgeDefinitions = nullptr;
+    // Gives the battle score a tower card's tier needs.
+    CTowerFactory *towerFactory = nullptr;
+    // The leaderboard object of each kind; null ones give empty ids.
+    std::array<const NLeaderboard::CLeaderboard *, NLeaderboard::kLeaderboardKindCount> leaderboards{};
     // The running application's version, major * 10000 + minor * 100 + patch.
     std::int32_t appVersion = 0;
     // The tower factory's name tables: the document names tower types. Null: no type has a name.
@@ -43,6 +69,17 @@ struct SPlayerProfileClocks
     tClock localMS;
     // Server clock, milliseconds since 1970. Empty: the web API's estimate of the server's clock.
     tClock serverMS;
+    // Whether the server clock is synchronised. Empty: the web API's flag.
+    std::function<bool()> serverSynced;
+};
+
+// The timed allowances' server settings, in server milliseconds; 0 until read.
+struct SAllowanceSettings
+{
+    std::uint64_t spinIntervalMS = 0;      // "DailySpinner" "SpinResetDurationMS"
+    std::uint64_t adTokenIntervalMS = 0;   // "DailySpinner" "AdTokenResetDurationMS"
+    std::uint64_t maxAdTokens = 0;         // "DailySpinner" "MaxAdTokens"
+    std::uint64_t freeClubEntryPeriodMS = 0; // "freeClubEntryResetHours" in ms; 0: no free entries
 };
 
 // The persistent record of one player: currencies, counters of play, unlocks, inventories, decks, clans,
@@ -66,6 +103,10 @@ public:
     static constexpr std::int32_t kUploadNow = 3;
     static constexpr std::size_t kMaxGuildMemberships = 10;
     static constexpr std::uint32_t kMaxAgeYears = 30;
+    static constexpr std::size_t kDeckSlots = 15;
+    static constexpr std::size_t kMaxPurchaseLog = 20;
+    static constexpr std::size_t kMaxDecks = 5;
+    static constexpr std::size_t kDefaultDeckCount = 3;
 
     explicit CPlayerProfileV1(double uploadIntervalSeconds = kDefaultUploadIntervalSeconds);
     ~CPlayerProfileV1() override;
@@ -209,8 +250,125 @@ public:
     // False, with an assertion, for a card the battle-card list does not hold.
     bool IsCardUnlocked(const std::string &card) override;
     bool MeetsCardUnlockRequirements(const SBattleCardInfo &card) const;
-    // Stand-in: card progress is not counted yet, so no card is earned.
+    // Unlocks the cards earned by wins (and the spotlight card) whose stored progress, with a club member's
+    // bonus outside the spotlight, reaches their requirement.
     void UnlockEarnedCards();
+
+    // Battle-card decks. A deck index or slot out of range asserts and answers a neutral value, changing
+    // nothing. None of them marks the profile dirty.
+    // Deck 0 the list's default deck, decks 1 and 2 as many empty slots; only with a list and no deck yet.
+    void EnsureDefaultDecks();
+    // Asserts at kMaxDecks.
+    void AddDeck();
+    void ClearDeck(std::int32_t deck);
+    void ReplaceDeck(std::int32_t deck, const tBattleCardDeck &cards);
+    // The list's default deck when out of range.
+    tBattleCardDeck GetDeck(std::int32_t deck) const;
+    std::string GetCard(std::int32_t deck, std::int32_t slot) const;
+    // The id is not looked up; it may stand in two slots.
+    bool AddCardToDeck(std::int32_t deck, const std::string &card, std::int32_t slot);
+    // An empty id is found in a deck with an empty slot.
+    bool IsCardInDeck(std::int32_t deck, const std::string &card) const;
+    std::int32_t GetNumCardsInDeck(std::int32_t deck) const;
+    std::size_t GetNumDecks() const { return m_social.BattleCardDecks.size(); }
+    std::uint32_t GetCurrentDeckIndex() const { return static_cast<std::uint32_t>(m_social.CurrentBattleCardDeck); }
+    // Not compared with the number of decks.
+    void SetCurrentDeckIndex(std::uint32_t deck) { m_social.CurrentBattleCardDeck = static_cast<std::int32_t>(deck); }
+    // Repairs every deck through the list; the current deck becomes 0 unless it is full.
+    void ValidateDecks();
+
+    // Card unlocks.
+    // Locked (2), with an assertion, for a card the list does not hold.
+    eBattleCardLockType GetCardUnlockState(const std::string &card) const;
+    eBattleCardLockType GetCardLockState(const SBattleCardInfo &card) const;
+    std::uint32_t GetNumUnlockedCards() const;
+    // Grants the card (once) and sends CCardUnlocked, also for a card granted before.
+    void UnlockCard(const std::string &card);
+    void SetCardNew(const std::string &card, bool isNew);
+    bool IsCardNew(const std::string &card) const;
+    bool HasSeenUnlockPopupCard(const std::string &card) const;
+    std::uint32_t GetCardUnlockProgress(const std::string &card) const;
+    // Stores the sum only when it grows (an amount of 0 or a wrap-around leaves it); returns the stored value.
+    std::uint32_t AddCardUnlockProgress(const SBattleCardInfo &card, std::uint32_t amount);
+
+    // Achievements and badges.
+    static constexpr std::size_t kAchievementCount = 16;
+    // Recomputes the sixteen achievements, stores them and reports them to a signed-in game service, then
+    // hands it the built-in list. With newlyCompleted, a complete one is held at 100, listed there, and its
+    // first completion sent to analytics once ("SentAchievementData").
+    void UpdateAchievements(CGameCenterInterface *gameCenter, std::vector<std::string> *newlyCompleted);
+    void ReportAchievementList(CGameCenterInterface *gameCenter) const;
+    float GetAchievementProgress(const std::string &id) const;
+    void SetAchievementDataSent(const std::string &id, bool sent);
+    std::uint64_t GetQuickPlayBattlesWon(std::int32_t gameType) const;
+    // "TotalZorbsPopped" += 1.
+    void IncrementZorbsPopped() { ++m_tracking.TotalZorbsPopped; }
+    // Adds or merges a badge (same id and country code), keeps the list in badge order; marks dirty.
+    void AddBadge(SBadgeWinData badge);
+    // Takes |count| from the badge, erasing it (and un-featuring it) when nothing remains; marks dirty.
+    void RemoveBadge(const SBadgeWinData &badge);
+    // Keeps the first of neighbouring badges equal in id, rank and country code; true when any went.
+    bool RemoveDuplicateBadges();
+    // Adds each legacy badge as a badge and empties the legacy map; true when it held entries.
+    bool ConvertLegacyBadges();
+    // Gives badges of an unknown type the name of the category the definitions place them in; true when any
+    // changed. Neither sorts nor marks dirty.
+    bool RepairBadgeTypes();
+
+    // Purchase log. Entries are "<item> - <local time>", at most kMaxPurchaseLog of each, oldest first.
+    // Neither marks the profile dirty; the purchase handler saves.
+    void AddAttemptedPurchase(const std::string &item);
+    // Takes an item id, not a transaction: the purchase handler calls it once per transaction, keyed by the
+    // transaction id, so a re-delivered purchase is never counted twice. A failure is reported, not logged.
+    void AddCompletedPurchase(const std::string &item, bool success, const std::string &reason);
+
+    // Leaderboard periods and ladder seasons.
+    // Starts a new period when the id changed (or when forced) and keeps the event; true when the id changed.
+    bool OnCurrentLeaderboardID(const NLeaderboard::CCurrentLeaderboardIDEvent &event, bool force);
+    const NLeaderboard::CCurrentLeaderboardIDEvent &GetCurrentLeaderboardInfo() const { return m_currentLeaderboard; }
+    // Empty above kind 9.
+    std::string GetCurrentLeaderboardID(std::uint32_t kind) const;
+    std::string GetPreviousLeaderboardID(std::uint32_t kind) const;
+    void SetLeaderboardRewardClaimed(std::uint32_t kind);
+    bool IsLeaderboardRewardClaimed(std::uint32_t kind) const;
+    void SetWarChestRewardClaimed();
+    // Clears the awaiting-reward ids once the war chest and every kind but 4 are claimed.
+    void CheckLeaderboardRewardsClaimed();
+    // The clan setting "USCentToMultiplier": the period's purchase spend in US cents that earns the clan
+    // war-chest hero multiplier.
+    void SetUSCentToMultiplier(std::uint64_t cents) { m_usCentToMultiplier = cents; }
+    // True when this spend takes the period's sum to the hero threshold. The sum saturates at INT32_MAX.
+    bool AddWarChestHeroSpend(std::int32_t cents);
+    // A season with another Id (or any, forced) becomes current; a current one with an Id goes to pending.
+    void StartSeason(const NLadder::SLadderSeason &season, bool force);
+    // Refreshes the current season when the Ids match, or when forced.
+    void UpdateCurrentSeason(const NLadder::SLadderSeason &season, bool force);
+    bool IsPendingSeasonDifferent(const std::string &seasonId) const { return m_social.PendingSeason.Id != seasonId; }
+    void ClearPendingSeason() { m_social.PendingSeason = {}; }
+
+    // Timed allowances, on the server clock. None marks the profile dirty. A stored stamp later than now counts
+    // as now, so a clock that went back grants nothing.
+    void SetAllowanceSettings(const SAllowanceSettings &settings) { m_allowances = settings; }
+    const SAllowanceSettings &GetAllowanceSettings() const { return m_allowances; }
+    bool CanSpin() const;
+    std::uint64_t GetTimeUntilNextSpin() const;
+    // A stored spin first, else the free daily spin.
+    bool UseSpin();
+    void UpdateSpinAdTokens();
+    bool HasSpinAdToken();
+    bool UseSpinAdToken();
+    std::uint64_t GetTimeUntilNextSpinAdToken() const;
+    // Periods are whole multiples of the period from time 0 (a 24-hour period starts at midnight UTC).
+    bool IsFreeClubEntryAvailable() const;
+    std::uint64_t GetTimeUntilFreeClubEntry() const;
+    // A club member enters without using anything; else a stored entry, else the period's free entry.
+    bool UseClubEntry();
+    bool HasUsedFreeClubEntry() const { return m_features.LastFreeClubEntry != 0; }
+    void AddArenaTickets(const std::string &arena, std::int32_t count);
+    // An entry applies when its name is empty or occurs in the text; the last applying entry in name order.
+    std::int32_t GetArenaTickets(const std::string &text) const;
+    // Takes one ticket from the first applying entry in name order, erasing it when none remain.
+    void UseArenaTicket(const std::string &text);
 
     // New items and features. None of the markers marks the profile dirty.
     void AddNewItem(const std::string &category, std::int32_t id);
@@ -310,8 +468,6 @@ public:
     SProfileTracking m_tracking;
     SProfileFeatures m_features;
     SProfileSocial m_social;
-    // "TotalZorbsPopped": Zorbs popped on the local side over every match.
-    std::uint64_t m_lifetimePops = 0;
     // "DateTime": seconds since 1970 (UTC) of the last write.
     std::int64_t m_dateTime = 0;
     SProfileDevice m_device;
@@ -325,6 +481,14 @@ protected:
 private:
     std::int64_t LocalNowMS() const;
     std::int64_t ServerNowMS() const;
+    bool IsServerTimeSynced() const;
+    // The server time as unsigned milliseconds; a negative clock counts as 0.
+    std::uint64_t ServerNowUnsigned() const;
+    // "<item> - <server time as local time>".
+    std::string PurchaseLogEntry(const std::string &item) const;
+    // The list's default deck, empty without a list.
+    tBattleCardDeck DefaultDeck() const;
+    bool DeckInRange(std::int32_t deck) const;
     // Stand-in for the file reader: reads nothing yet.
     bool InternalLoad(CBaseFileIO *fileIO, const std::string &fileName, bool allowFallback);
     void UnlockStarterTowers();
@@ -335,6 +499,11 @@ private:
     CGameSystemPointers *m_pSystemPointers = nullptr;
     SPlayerProfileSystems m_systems;
     SPlayerProfileClocks m_clocks;
+    SAllowanceSettings m_allowances;
+    // Complete achievements that UpdateAchievements leaves out of newlyCompleted; nothing adds to it yet.
+    std::vector<std::string> m_announcedAchievements;
+    NLeaderboard::CCurrentLeaderboardIDEvent m_currentLeaderboard;
+    std::uint64_t m_usCentToMultiplier = 0;
 
     // Storage and life cycle.
     std::string m_fileName = "TestProfile";

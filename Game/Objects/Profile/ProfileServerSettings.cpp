@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <limits>
 
 void ReadProfileEnergySettings(const json_spirit::mValue &settings, CPlayerProfileV1 &profile)
 {
@@ -25,4 +26,36 @@ void ReadProfileEnergySettings(const json_spirit::mValue &settings, CPlayerProfi
     {
         QX_PRINT("Error reading the energy settings: %s", error.what());
     }
+}
+
+void ReadProfileAllowanceSettings(const json_spirit::mValue &settings, CPlayerProfileV1 &profile)
+{
+    if (settings.type() != json_spirit::obj_type)
+        return;
+    constexpr std::uint64_t kHourMS = 3600000;
+    SAllowanceSettings allowances = profile.GetAllowanceSettings();
+    JSON_PropertyReader reader;
+    reader.properties = &settings.get_obj();
+    try
+    {
+        std::uint64_t hours = 0;
+        if (reader.TryRead("freeClubEntryResetHours", hours))
+            allowances.freeClubEntryPeriodMS = hours > std::numeric_limits<std::uint64_t>::max() / kHourMS
+                                                   ? std::numeric_limits<std::uint64_t>::max()
+                                                   : hours * kHourMS;
+        const auto spinner = settings.get_obj().find("DailySpinner");
+        if (spinner != settings.get_obj().end() && spinner->second.type() == json_spirit::obj_type)
+        {
+            JSON_PropertyReader section;
+            section.properties = &spinner->second.get_obj();
+            section.TryRead("SpinResetDurationMS", allowances.spinIntervalMS);
+            section.TryRead("AdTokenResetDurationMS", allowances.adTokenIntervalMS);
+            section.TryRead("MaxAdTokens", allowances.maxAdTokens);
+        }
+    }
+    catch (const std::exception &error)
+    {
+        QX_PRINT("Error reading the allowance settings: %s", error.what());
+    }
+    profile.SetAllowanceSettings(allowances);
 }

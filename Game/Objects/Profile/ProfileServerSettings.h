@@ -8,3 +8,8 @@ class CPlayerProfileV1;
 // divisor while "PowerCell" is owned) into the profile; a missing or mistyped key keeps the profile's value (a
 // mistyped one is logged). The routine upload interval is get_profile_upload_interval (Game/Data/GameValues.h).
 void ReadProfileEnergySettings(const json_spirit::mValue &settings, CPlayerProfileV1 &profile);
+
+// The timed allowances' settings into the profile: "DailySpinner" {"SpinResetDurationMS",
+// "AdTokenResetDurationMS", "MaxAdTokens"} and "freeClubEntryResetHours", each unsigned; a missing or mistyped
+// key keeps the profile's value (a mistyped one is logged).
+void ReadProfileAllowanceSettings(const json_spirit::mValue &settings, CPlayerProfileV1 &profile);

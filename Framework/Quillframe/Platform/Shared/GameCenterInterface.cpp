@@ -60,3 +60,11 @@ void CGameCenterInterface::NotifyDelegates(bool authenticated)
             delegate->OnPlayerAuthenticationFailed();
     }
 }
+
+void CGameCenterInterface::ReportAchievementProgress(const SAchievementProgress &progress)
+{
+    const auto last = std::find_if(m_reportedProgress.rbegin(), m_reportedProgress.rend(),
+                                   [&progress](const SAchievementProgress &report) { return report.id == progress.id; });
+    if (last == m_reportedProgress.rend() || !(*last == progress))
+        m_reportedProgress.push_back(progress);
+}

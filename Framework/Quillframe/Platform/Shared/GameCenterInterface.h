@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,28 @@ struct SGameCenterPlayer
     std::string playerID;
     std::string teamPlayerID;
     std::string alias;
+};
+
+// The progress of one achievement, as reported.
+struct SAchievementProgress
+{
+    bool operator==(const SAchievementProgress &) const = default;
+
+    std::string id;
+    float progress = 0.0f; // percent
+    std::int32_t value = -1; // the count behind it; -1 when the achievement has no count
+};
+
+// One achievement as the game describes it to the service.
+struct SAchievementDescription
+{
+    bool operator==(const SAchievementDescription &) const = default;
+
+    std::string name;
+    std::string description;
+    std::uint64_t progress = 0;
+    std::uint64_t target = 0;
+    std::string icon; // file name
 };
 
 // Told of the game service's sign-in; every notification does nothing unless overridden.
@@ -50,6 +73,13 @@ public:
     // Empty texts while nobody is signed in.
     SGameCenterPlayer GetLocalPlayer() const;
 
+    // The desktop sends nothing anywhere: reports are recorded, in order, for tests to read. Like the service,
+    // it keeps a progress report only when it changes what the achievement last showed.
+    void ReportAchievementProgress(const SAchievementProgress &progress);
+    void ReportAchievementList(const std::vector<SAchievementDescription> &list) { m_reportedLists.push_back(list); }
+    const std::vector<SAchievementProgress> &GetReportedProgress() const { return m_reportedProgress; }
+    const std::vector<std::vector<SAchievementDescription>> &GetReportedLists() const { return m_reportedLists; }
+
     // Desktop and tests: the answer of later sign-ins.
     void ScriptSignIn(eSignInScript script, const SGameCenterPlayer &player = SGameCenterPlayer());
     int GetSignInAttempts() const { return m_signInAttempts; }
@@ -63,4 +93,6 @@ private:
     SGameCenterPlayer m_player;
     int m_signInAttempts = 0;
     std::vector<CAchievementScoreDelegate *> m_delegates;
+    std::vector<SAchievementProgress> m_reportedProgress;
+    std::vector<std::vector<SAchievementDescription>> m_reportedLists;
 };

@@ -475,11 +475,11 @@ TEST_F(GameSide, FeatureCountersAndGifts)
     EXPECT_EQ(std::count(m_records.begin(), m_records.end(), eNET_OpponentSyncRetrieved), 2);
 
     Events().SendEvent(new CZorbPoppedEvent(nullptr, nullptr, false));
-    EXPECT_EQ(m_side->m_pProfile->m_lifetimePops, 1u);
+    EXPECT_EQ(m_side->m_pProfile->m_tracking.TotalZorbsPopped, 1u);
     m_game->EndMatch();
     Events().SendEvent(new CZorbPoppedEvent(nullptr, nullptr, false));
     Events().SendEvent(new CGiveMoneyEvent(25));
-    EXPECT_EQ(m_side->m_pProfile->m_lifetimePops, 1u);
+    EXPECT_EQ(m_side->m_pProfile->m_tracking.TotalZorbsPopped, 1u);
     EXPECT_DOUBLE_EQ(Profile().m_money, money + 25.0);
     EXPECT_TRUE(Profile().m_matchEnded);
 }

@@ -112,7 +112,7 @@ TEST(PlayerProfileMarkers, ElevenMembershipsLeaveTenNewestFirst)
 {
     CPlayerProfileV1 profile;
     std::int64_t now = 1000;
-    profile.SetClocks({nullptr, [&now] { return now; }});
+    profile.SetClocks({nullptr, [&now] { return now; }, nullptr});
     for (int i = 0; i < 11; ++i)
     {
         profile.AddGuildMembership("g" + std::to_string(i), "Clan", i == 9);

@@ -55,9 +55,9 @@ public:
     int count = 0;
 };
 
-// A fixed wall and server clock.
+// A fixed wall and server clock; the server clock is synchronised.
 inline SPlayerProfileClocks FixedProfileClocks(std::int64_t localMS, std::int64_t serverMS)
 {
-    return {[localMS] { return localMS; }, [serverMS] { return serverMS; }};
+    return {[localMS] { return localMS; }, [serverMS] { return serverMS; }, [] { return true; }};
 }
 } // namespace PlayerProfileTests

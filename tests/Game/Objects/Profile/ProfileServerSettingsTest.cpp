@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ProfileServerSettingsTests
 {
 json_spirit::mValue SettingsFromText(const char *text)
@@ -31,5 +33,24 @@ TEST(ProfileServerSettings, EnergySettingsReachTheProfile)
     ReadProfileEnergySettings(SettingsFromText(R"({"energy_recharge": "x"})"), profile);
     EXPECT_EQ(profile.GetEnergyRechargeRate(), 150u);
     EXPECT_FALSE(log.Empty());
+}
+TEST(ProfileServerSettings, AllowanceSettingsReachTheProfile)
+{
+    CPlayerProfileV1 profile;
+    ReadProfileAllowanceSettings(SettingsFromText(R"({"freeClubEntryResetHours": 24, "DailySpinner":
+        {"SpinResetDurationMS": 86400000, "AdTokenResetDurationMS": 3600000, "MaxAdTokens": 3}})"),
+                                 profile);
+    EXPECT_EQ(profile.GetAllowanceSettings().freeClubEntryPeriodMS, 86400000u);
+    EXPECT_EQ(profile.GetAllowanceSettings().spinIntervalMS, 86400000u);
+    EXPECT_EQ(profile.GetAllowanceSettings().adTokenIntervalMS, 3600000u);
+    EXPECT_EQ(profile.GetAllowanceSettings().maxAdTokens, 3u);
+
+    // A mistyped value is logged and keeps what the profile had; a huge period stops at the largest time.
+    CLogCapture log;
+    ReadProfileAllowanceSettings(SettingsFromText(R"({"DailySpinner": {"MaxAdTokens": "x"}})"), profile);
+    EXPECT_EQ(profile.GetAllowanceSettings().maxAdTokens, 3u);
+    EXPECT_FALSE(log.Empty());
+    ReadProfileAllowanceSettings(SettingsFromText(R"({"freeClubEntryResetHours": 10000000000000})"), profile);
+    EXPECT_EQ(profile.GetAllowanceSettings().freeClubEntryPeriodMS, std::numeric_limits<std::uint64_t>::max());
 }
 } // namespace ProfileServerSettingsTests
