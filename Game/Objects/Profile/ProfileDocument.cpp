@@ -486,13 +486,13 @@ json_spirit::Value WriteLostByType(SWriteState &state, std::int32_t type)
     return state.profile->m_tracking.QuickPlayBattlesLostByType[static_cast<eGameType>(type)];
 }
 
-// "TotalZorbsPopped" is the profile's lifetime pop count, outside the group.
+// "TotalZorbsPopped" is the profile's lifetime pop count.
 void ReadPopped(const char *key, const json_spirit::mValue &value, SReadState &state, std::int32_t)
 {
-    state.profile->m_lifetimePops = AsUnsigned(value, key);
+    state.profile->m_tracking.TotalZorbsPopped = AsUnsigned(value, key);
 }
 
-json_spirit::Value WritePopped(SWriteState &state, std::int32_t) { return state.profile->m_lifetimePops; }
+json_spirit::Value WritePopped(SWriteState &state, std::int32_t) { return state.profile->m_tracking.TotalZorbsPopped; }
 
 void ReadProgress(const char *key, const json_spirit::mValue &value, SReadState &state, std::int32_t)
 {
