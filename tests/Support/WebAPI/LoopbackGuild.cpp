@@ -1,5 +1,7 @@
 #include "Support/WebAPI/LoopbackGuild.h"
 
+#include "Support/WebAPI/LoopbackCanned.h"
+
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
@@ -65,6 +67,14 @@ SWebAPIReply GuildError(const char *type)
     return CLoopbackWebAPI::MakeErrorReply(200, type, "Refused by the loopback clan service");
 }
 
+json_spirit::mObject MemberRecord(const std::string &member, uint64_t permissions)
+{
+    json_spirit::mObject record;
+    record["qxapiID"] = member;
+    record["permissions"] = permissions;
+    return record;
+}
+
 std::string LowerGuildName(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -76,20 +86,20 @@ std::string LowerGuildName(std::string text)
 CLoopbackGuild::CLoopbackGuild(CLoopbackWebAPI &api) : m_api(api)
 {
     Register("/guild/create", &CLoopbackGuild::Create);
-    Register("/guild/update", &CLoopbackGuild::Update);
+    RegisterClanCall("/guild/update", &CLoopbackGuild::Update, true);
     Register("/guild/search", &CLoopbackGuild::Search);
     Register("/guild/get/id/multi", &CLoopbackGuild::GetIdMulti);
     Register("/guild/get/member", &CLoopbackGuild::GetMember);
     Register("/guild/valid/name", &CLoopbackGuild::ValidName);
-    Register("/guild/owner/update", &CLoopbackGuild::OwnerUpdate);
-    Register("/guild/members/join", &CLoopbackGuild::Join);
-    Register("/guild/members/find", &CLoopbackGuild::Find);
-    Register("/guild/members/list", &CLoopbackGuild::List);
-    Register("/guild/members/remove", &CLoopbackGuild::Remove);
-    Register("/guild/members/accept", &CLoopbackGuild::Accept);
-    Register("/guild/members/accept/multi", &CLoopbackGuild::AcceptMulti);
-    Register("/guild/members/permissions", &CLoopbackGuild::Permissions);
-    Register("/guild/members/permissions/remove", &CLoopbackGuild::PermissionsRemove);
+    RegisterClanCall("/guild/owner/update", &CLoopbackGuild::OwnerUpdate, true);
+    RegisterClanCall("/guild/members/join", &CLoopbackGuild::Join, false);
+    RegisterClanCall("/guild/members/find", &CLoopbackGuild::Find, false);
+    RegisterClanCall("/guild/members/list", &CLoopbackGuild::List, false);
+    RegisterClanCall("/guild/members/remove", &CLoopbackGuild::Remove, false);
+    RegisterClanCall("/guild/members/accept", &CLoopbackGuild::Accept, true);
+    RegisterClanCall("/guild/members/accept/multi", &CLoopbackGuild::AcceptMulti, true);
+    RegisterClanCall("/guild/members/permissions", &CLoopbackGuild::Permissions, true);
+    RegisterClanCall("/guild/members/permissions/remove", &CLoopbackGuild::PermissionsRemove, true);
     Register("/guild/migrate/status", &CLoopbackGuild::Migrate);
     Register("/guild/migrate/create", &CLoopbackGuild::Migrate);
 }
@@ -146,18 +156,34 @@ void CLoopbackGuild::Register(const std::string &path, tOperation operation)
                      const auto error = m_errorTypes.find(path);
                      if (error != m_errorTypes.end() && !error->second.empty())
                          return GuildError(error->second.c_str());
-                     const auto canned = m_cannedData.find(path);
-                     if (canned != m_cannedData.end() && !canned->second.empty())
-                     {
-                         SWebAPIReply reply;
-                         reply.data = canned->second;
+                     SWebAPIReply reply;
+                     if (FindCannedReply(m_cannedData, path, reply))
                          return reply;
-                     }
                      const auto user = m_sessions.find(call.session);
                      if (user == m_sessions.end())
                          return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "No such session");
                      return (this->*operation)(user->second, call);
                  });
+}
+
+void CLoopbackGuild::RegisterClanCall(const std::string &path, tClanOperation operation, bool ownerOnly)
+{
+    m_clanOperations[path] = {operation, ownerOnly};
+    Register(path, &CLoopbackGuild::RunClanCall);
+}
+
+SWebAPIReply CLoopbackGuild::RunClanCall(const std::string &user, const SWebAPICall &call)
+{
+    const json_spirit::mObject data = GuildCallData(call);
+    const std::string clanID = GuildText(data, "guildID");
+    const auto found = m_clans.find(clanID);
+    if (found == m_clans.end())
+        return GuildError("ERR_GUILD_DOES_NOT_EXIST");
+    const auto &[operation, ownerOnly] = m_clanOperations.at(call.path);
+    if (ownerOnly && found->second.owner != user)
+        return GuildError(call.path == "/guild/update" ? "ERR_GUILD_CANNOT_UPDATE_GUILD_NOT_OWNER"
+                                                       : "ERR_GUILD_PERMISSION_DENIED");
+    return (this->*operation)(user, clanID, found->second, data);
 }
 
 std::string CLoopbackGuild::NewClan(SClan clan)
@@ -232,21 +258,15 @@ SWebAPIReply CLoopbackGuild::Create(const std::string &user, const SWebAPICall &
     return GuildData(answer);
 }
 
-SWebAPIReply CLoopbackGuild::Update(const std::string &user, const SWebAPICall &call)
+SWebAPIReply CLoopbackGuild::Update(const std::string &, const std::string &clanID, SClan &clan,
+                                    const json_spirit::mObject &data)
 {
-    const json_spirit::mObject data = GuildCallData(call);
-    const std::string id = GuildText(data, "guildID");
-    const auto found = m_clans.find(id);
-    if (found == m_clans.end())
-        return GuildError("ERR_GUILD_DOES_NOT_EXIST");
-    if (found->second.owner != user)
-        return GuildError("ERR_GUILD_CANNOT_UPDATE_GUILD_NOT_OWNER");
-    found->second.name = GuildText(data, "name");
-    found->second.status = GuildText(data, "status");
-    found->second.maximumMembers = GuildNumber(data, "maximumMembers", found->second.maximumMembers);
-    found->second.tagline = GuildText(data, "tagline");
+    clan.name = GuildText(data, "name");
+    clan.status = GuildText(data, "status");
+    clan.maximumMembers = GuildNumber(data, "maximumMembers", clan.maximumMembers);
+    clan.tagline = GuildText(data, "tagline");
     json_spirit::mObject answer;
-    answer["guild"] = GuildRecordValue(ClanText(id));
+    answer["guild"] = GuildRecordValue(ClanText(clanID));
     return GuildData(answer);
 }
 
@@ -313,107 +333,77 @@ SWebAPIReply CLoopbackGuild::ValidName(const std::string &, const SWebAPICall &c
     return GuildData(answer);
 }
 
-SWebAPIReply CLoopbackGuild::OwnerUpdate(const std::string &user, const SWebAPICall &call)
+SWebAPIReply CLoopbackGuild::OwnerUpdate(const std::string &user, const std::string &clanID, SClan &clan,
+                                         const json_spirit::mObject &data)
 {
-    const json_spirit::mObject data = GuildCallData(call);
-    const std::string id = GuildText(data, "guildID");
-    const auto found = m_clans.find(id);
-    if (found == m_clans.end())
-        return GuildError("ERR_GUILD_DOES_NOT_EXIST");
-    SClan &clan = found->second;
     const std::string newOwner = GuildText(data, "newOwnerID");
-    if (clan.owner != user)
-        return GuildError("ERR_GUILD_PERMISSION_DENIED");
     if (clan.members.count(newOwner) == 0)
         return GuildError("ERR_GUILD_BAD_PARAMETERS");
     clan.members[user] = GuildNumber(data, "oldOwnerPermissions");
     clan.members[newOwner] = kOwnerPermissions;
     clan.owner = newOwner;
     SWebAPIReply reply;
-    reply.data = ClanText(id);
+    reply.data = ClanText(clanID);
     return reply;
 }
 
-SWebAPIReply CLoopbackGuild::Join(const std::string &user, const SWebAPICall &call)
+SWebAPIReply CLoopbackGuild::Join(const std::string &user, const std::string &, SClan &clan,
+                                  const json_spirit::mObject &)
 {
-    const auto found = m_clans.find(GuildText(GuildCallData(call), "guildID"));
-    if (found == m_clans.end())
-        return GuildError("ERR_GUILD_DOES_NOT_EXIST");
-    SClan &clan = found->second;
     if (clan.members.size() >= clan.maximumMembers)
         return GuildError("ERR_GUILD_FULL");
-    json_spirit::mObject answer;
-    if (clan.status == "OPEN")
-    {
+    const bool open = clan.status == "OPEN";
+    if (open)
         clan.members[user] = 0;
-        answer["joinStatus"] = static_cast<uint64_t>(1);
-    }
     else
-    {
         clan.pending.insert(user);
-        answer["joinStatus"] = static_cast<uint64_t>(2);
-    }
+    json_spirit::mObject answer;
+    answer["joinStatus"] = static_cast<uint64_t>(open ? 1 : 2);
     return GuildData(answer);
 }
 
-SWebAPIReply CLoopbackGuild::Find(const std::string &, const SWebAPICall &call)
+SWebAPIReply CLoopbackGuild::Find(const std::string &, const std::string &, SClan &clan,
+                                  const json_spirit::mObject &data)
 {
-    const json_spirit::mObject data = GuildCallData(call);
-    const auto found = m_clans.find(GuildText(data, "guildID"));
-    if (found == m_clans.end())
-        return GuildError("ERR_GUILD_DOES_NOT_EXIST");
     json_spirit::mObject members;
     for (const std::string &member : GuildTexts(data, "qxapiIDs"))
     {
-        const auto permissions = found->second.members.find(member);
-        if (permissions == found->second.members.end())
-            continue;
-        json_spirit::mObject record;
-        record["qxapiID"] = member;
-        record["permissions"] = permissions->second;
-        members[member] = record;
+        const auto permissions = clan.members.find(member);
+        if (permissions != clan.members.end())
+            members[member] = MemberRecord(member, permissions->second);
     }
     json_spirit::mObject answer;
     answer["members"] = members;
     return GuildData(answer);
 }
 
-SWebAPIReply CLoopbackGuild::List(const std::string &, const SWebAPICall &call)
+SWebAPIReply CLoopbackGuild::List(const std::string &, const std::string &, SClan &clan,
+                                  const json_spirit::mObject &data)
 {
-    const json_spirit::mObject data = GuildCallData(call);
-    const auto found = m_clans.find(GuildText(data, "guildID"));
-    if (found == m_clans.end())
-        return GuildError("ERR_GUILD_DOES_NOT_EXIST");
     const uint64_t offset = GuildNumber(data, "offset");
     const uint64_t limit = GuildNumber(data, "limit", 10);
     json_spirit::mArray members;
     uint64_t index = 0;
-    for (const auto &[member, permissions] : found->second.members)
+    for (const auto &[member, permissions] : clan.members)
     {
         if (index++ < offset || members.size() >= limit)
             continue;
-        json_spirit::mObject record;
-        record["qxapiID"] = member;
-        record["permissions"] = permissions;
+        const json_spirit::mObject record = MemberRecord(member, permissions);
         members.push_back(record);
     }
     json_spirit::mObject result;
     result["offset"] = offset;
     result["limit"] = limit;
     result["members"] = members;
-    result["total"] = static_cast<uint64_t>(found->second.members.size());
+    result["total"] = static_cast<uint64_t>(clan.members.size());
     json_spirit::mObject answer;
     answer["result"] = result;
     return GuildData(answer);
 }
 
-SWebAPIReply CLoopbackGuild::Remove(const std::string &user, const SWebAPICall &call)
+SWebAPIReply CLoopbackGuild::Remove(const std::string &user, const std::string &clanID, SClan &clan,
+                                    const json_spirit::mObject &data)
 {
-    const json_spirit::mObject data = GuildCallData(call);
-    const auto found = m_clans.find(GuildText(data, "guildID"));
-    if (found == m_clans.end())
-        return GuildError("ERR_GUILD_DOES_NOT_EXIST");
-    SClan &clan = found->second;
     const std::string member = GuildText(data, "qxapiID");
     if (member != user && clan.owner != user)
         return GuildError("ERR_GUILD_PERMISSION_DENIED");
@@ -426,87 +416,65 @@ SWebAPIReply CLoopbackGuild::Remove(const std::string &user, const SWebAPICall &
     }
     const bool removed = clan.members.erase(member) != 0;
     if (clan.members.empty())
-        m_clans.erase(found);
+        m_clans.erase(clanID);
     json_spirit::mObject answer;
     answer["success"] = removed;
     answer["qxapiID"] = member;
     return GuildData(answer);
 }
 
-SWebAPIReply CLoopbackGuild::Accept(const std::string &user, const SWebAPICall &call)
+SWebAPIReply CLoopbackGuild::Accept(const std::string &, const std::string &, SClan &clan,
+                                    const json_spirit::mObject &data)
 {
-    const json_spirit::mObject data = GuildCallData(call);
-    const auto found = m_clans.find(GuildText(data, "guildID"));
-    if (found == m_clans.end())
-        return GuildError("ERR_GUILD_DOES_NOT_EXIST");
-    if (found->second.owner != user)
-        return GuildError("ERR_GUILD_PERMISSION_DENIED");
-    const std::string applicant = GuildText(data, "qxapiID");
-    const bool wasPending = found->second.pending.erase(applicant) != 0;
-    if (wasPending && GuildFlag(data, "accept"))
-        found->second.members[applicant] = 0;
     json_spirit::mObject answer;
-    answer["success"] = wasPending;
+    answer["success"] = Settle(clan, GuildText(data, "qxapiID"), GuildFlag(data, "accept"));
     return GuildData(answer);
 }
 
-SWebAPIReply CLoopbackGuild::AcceptMulti(const std::string &user, const SWebAPICall &call)
+SWebAPIReply CLoopbackGuild::AcceptMulti(const std::string &, const std::string &, SClan &clan,
+                                         const json_spirit::mObject &data)
 {
-    const json_spirit::mObject data = GuildCallData(call);
-    const auto found = m_clans.find(GuildText(data, "guildID"));
-    if (found == m_clans.end())
-        return GuildError("ERR_GUILD_DOES_NOT_EXIST");
-    if (found->second.owner != user)
-        return GuildError("ERR_GUILD_PERMISSION_DENIED");
     const bool accept = GuildFlag(data, "accept");
-    json_spirit::mArray accepted;
-    json_spirit::mArray rejected;
+    json_spirit::mArray settled;
     for (const std::string &applicant : GuildTexts(data, "qxapiIDs"))
     {
-        if (found->second.pending.erase(applicant) == 0)
-            continue;
-        if (accept)
-        {
-            found->second.members[applicant] = 0;
-            accepted.push_back(applicant);
-        }
-        else
-        {
-            rejected.push_back(applicant);
-        }
+        if (Settle(clan, applicant, accept))
+            settled.push_back(applicant);
     }
     json_spirit::mObject answer;
-    answer["acceptedMembers"] = accepted;
-    answer["rejectedMembers"] = rejected;
+    answer["acceptedMembers"] = accept ? settled : json_spirit::mArray();
+    answer["rejectedMembers"] = accept ? json_spirit::mArray() : settled;
     return GuildData(answer);
 }
 
-SWebAPIReply CLoopbackGuild::Permissions(const std::string &user, const SWebAPICall &call)
+bool CLoopbackGuild::Settle(SClan &clan, const std::string &applicant, bool accept)
 {
-    const json_spirit::mObject data = GuildCallData(call);
-    const auto found = m_clans.find(GuildText(data, "guildID"));
-    if (found == m_clans.end())
-        return GuildError("ERR_GUILD_DOES_NOT_EXIST");
-    const auto member = found->second.members.find(GuildText(data, "qxapiID"));
-    if (found->second.owner != user || member == found->second.members.end())
-        return GuildError("ERR_GUILD_PERMISSION_DENIED");
-    member->second |= GuildNumber(data, "permissions");
-    json_spirit::mObject answer;
-    answer["success"] = true;
-    answer["newPermission"] = member->second;
-    return GuildData(answer);
+    if (clan.pending.erase(applicant) == 0)
+        return false;
+    if (accept)
+        clan.members[applicant] = 0;
+    return true;
 }
 
-SWebAPIReply CLoopbackGuild::PermissionsRemove(const std::string &user, const SWebAPICall &call)
+SWebAPIReply CLoopbackGuild::Permissions(const std::string &, const std::string &, SClan &clan,
+                                         const json_spirit::mObject &data)
 {
-    const json_spirit::mObject data = GuildCallData(call);
-    const auto found = m_clans.find(GuildText(data, "guildID"));
-    if (found == m_clans.end())
-        return GuildError("ERR_GUILD_DOES_NOT_EXIST");
-    const auto member = found->second.members.find(GuildText(data, "qxapiID"));
-    if (found->second.owner != user || member == found->second.members.end())
-        return GuildError("ERR_GUILD_PERMISSION_DENIED");
-    member->second &= ~GuildNumber(data, "permissions");
+    return ChangePermissions(clan, data, true);
+}
+
+SWebAPIReply CLoopbackGuild::PermissionsRemove(const std::string &, const std::string &, SClan &clan,
+                                               const json_spirit::mObject &data)
+{
+    return ChangePermissions(clan, data, false);
+}
+
+SWebAPIReply CLoopbackGuild::ChangePermissions(SClan &clan, const json_spirit::mObject &data, bool grant)
+{
+    const auto member = clan.members.find(GuildText(data, "qxapiID"));
+    if (member == clan.members.end())
+        return GuildError("ERR_GUILD_BAD_PARAMETERS");
+    const uint64_t permissions = GuildNumber(data, "permissions");
+    member->second = grant ? member->second | permissions : member->second & ~permissions;
     json_spirit::mObject answer;
     answer["success"] = true;
     answer["newPermission"] = member->second;

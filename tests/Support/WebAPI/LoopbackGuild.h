@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Support/WebAPI/LoopbackWebAPI.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 // The clan calls ("/guild/...") of the loopback web API, all 17 of them, for the users of known sessions:
 // create (a taken name answers "ERR_GUILD_NAME_EXISTS", a name holding the profanity word
@@ -48,24 +50,42 @@ private:
     };
 
     using tOperation = SWebAPIReply (CLoopbackGuild::*)(const std::string &user, const SWebAPICall &call);
+    // A call on one existing clan, found by the data's "guildID".
+    using tClanOperation = SWebAPIReply (CLoopbackGuild::*)(const std::string &user, const std::string &clanID,
+                                                            SClan &clan, const json_spirit::mObject &data);
 
     void Register(const std::string &path, tOperation operation);
+    void RegisterClanCall(const std::string &path, tClanOperation operation, bool ownerOnly);
+    SWebAPIReply RunClanCall(const std::string &user, const SWebAPICall &call);
     SWebAPIReply Create(const std::string &user, const SWebAPICall &call);
-    SWebAPIReply Update(const std::string &user, const SWebAPICall &call);
     SWebAPIReply Search(const std::string &user, const SWebAPICall &call);
     SWebAPIReply GetIdMulti(const std::string &user, const SWebAPICall &call);
     SWebAPIReply GetMember(const std::string &user, const SWebAPICall &call);
     SWebAPIReply ValidName(const std::string &user, const SWebAPICall &call);
-    SWebAPIReply OwnerUpdate(const std::string &user, const SWebAPICall &call);
-    SWebAPIReply Join(const std::string &user, const SWebAPICall &call);
-    SWebAPIReply Find(const std::string &user, const SWebAPICall &call);
-    SWebAPIReply List(const std::string &user, const SWebAPICall &call);
-    SWebAPIReply Remove(const std::string &user, const SWebAPICall &call);
-    SWebAPIReply Accept(const std::string &user, const SWebAPICall &call);
-    SWebAPIReply AcceptMulti(const std::string &user, const SWebAPICall &call);
-    SWebAPIReply Permissions(const std::string &user, const SWebAPICall &call);
-    SWebAPIReply PermissionsRemove(const std::string &user, const SWebAPICall &call);
     SWebAPIReply Migrate(const std::string &user, const SWebAPICall &call);
+    SWebAPIReply Update(const std::string &user, const std::string &clanID, SClan &clan,
+                        const json_spirit::mObject &data);
+    SWebAPIReply OwnerUpdate(const std::string &user, const std::string &clanID, SClan &clan,
+                             const json_spirit::mObject &data);
+    SWebAPIReply Join(const std::string &user, const std::string &clanID, SClan &clan,
+                      const json_spirit::mObject &data);
+    SWebAPIReply Find(const std::string &user, const std::string &clanID, SClan &clan,
+                      const json_spirit::mObject &data);
+    SWebAPIReply List(const std::string &user, const std::string &clanID, SClan &clan,
+                      const json_spirit::mObject &data);
+    SWebAPIReply Remove(const std::string &user, const std::string &clanID, SClan &clan,
+                        const json_spirit::mObject &data);
+    SWebAPIReply Accept(const std::string &user, const std::string &clanID, SClan &clan,
+                        const json_spirit::mObject &data);
+    SWebAPIReply AcceptMulti(const std::string &user, const std::string &clanID, SClan &clan,
+                             const json_spirit::mObject &data);
+    SWebAPIReply Permissions(const std::string &user, const std::string &clanID, SClan &clan,
+                             const json_spirit::mObject &data);
+    SWebAPIReply PermissionsRemove(const std::string &user, const std::string &clanID, SClan &clan,
+                                   const json_spirit::mObject &data);
+    // Settles a pending applicant; false when there was none.
+    static bool Settle(SClan &clan, const std::string &applicant, bool accept);
+    static SWebAPIReply ChangePermissions(SClan &clan, const json_spirit::mObject &data, bool grant);
 
     std::string NewClan(SClan clan);
     std::string ClanText(const std::string &clanID) const;
@@ -77,5 +97,6 @@ private:
     std::map<std::string, SClan> m_clans;
     std::map<std::string, std::string> m_errorTypes;
     std::map<std::string, std::string> m_cannedData;
+    std::map<std::string, std::pair<tClanOperation, bool>> m_clanOperations; // path -> operation, owner only
     int m_clanCount = 0;
 };

@@ -1,5 +1,7 @@
 #include "Support/WebAPI/LoopbackTournament.h"
 
+#include "Support/WebAPI/LoopbackCanned.h"
+
 #include <json/reader.h>
 #include <json/writer.h>
 
@@ -41,13 +43,9 @@ CLoopbackTournament::CLoopbackTournament(CLoopbackWebAPI &api) : m_api(api)
         m_api.Handle(path,
                      [this, path = std::string(path), operation = operation](const SWebAPICall &call)
                      {
-                         const auto canned = m_cannedData.find(path);
-                         if (canned != m_cannedData.end() && !canned->second.empty())
-                         {
-                             SWebAPIReply reply;
-                             reply.data = canned->second;
+                         SWebAPIReply reply;
+                         if (FindCannedReply(m_cannedData, path, reply))
                              return reply;
-                         }
                          const auto user = m_sessions.find(call.session);
                          if (user == m_sessions.end())
                              return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "No such session");
