@@ -3,10 +3,13 @@
 // one outcome without fault.
 
 #include "Networking/Protocols/HTTP/HttpRequestManager.h"
+#include "Networking/QXAPI/Modules/QXModuleBank.h"
+#include "Networking/QXAPI/Modules/QXModuleGuild.h"
 #include "Networking/QXAPI/Modules/QXModuleIAPVerification.h"
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
 #include "Networking/QXAPI/Modules/QXModuleScheduler.h"
 #include "Networking/QXAPI/Modules/QXModuleStorage.h"
+#include "Networking/QXAPI/Modules/QXModuleTournament.h"
 #include "Networking/QXAPI/Modules/QXModuleUser.h"
 #include "Networking/QXAPI/Modules/QXModuleUtility.h"
 #include "Networking/QXAPI/QXEndpoints.h"
@@ -74,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QXModuleUser user(&scheduler);
     QXModuleStorage storage(&scheduler);
     QXModuleIAPVerification payment(&scheduler);
+    QXModuleGuild guild(&scheduler);
+    QXModuleTournament tournament(&scheduler);
+    QXModuleBank bank(&scheduler);
     int outcomes = 0;
     const auto count = [&outcomes](const QXError *, auto) { ++outcomes; };
     const std::vector<std::function<void()>> calls = {
@@ -90,6 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         [&] { user.CheckOnline({}, count); },      [&] { user.Search({}, count); },
         [&] { user.SearchUsers("{}", count); },    [&] { storage.SaveBuffer({}, count); },
         [&] { payment.VerifyIos({}, count); },     [&] { payment.AppleAttribution({}, count); },
+        [&] { guild.Create({}, count); },          [&] { guild.Search({}, count); },
+        [&] { guild.GetMember({}, count); },       [&] { guild.OwnerUpdate({}, count); },
+        [&] { guild.MembersFind({}, count); },     [&] { guild.MembersList({}, count); },
+        [&] { guild.MembersAcceptMulti({}, count); }, [&] { guild.MigrateStatus({}, count); },
+        [&] { tournament.SeasonOpenJoin({}, count); }, [&] { tournament.SeasonOpenLeave({}, count); },
+        [&] { tournament.SeasonOpenView({}, count); }, [&] { bank.Balances({}, count); },
+        [&] { bank.Update({}, count); },           [&] { bank.GlobalUpdate({}, count); },
     };
     http.completion = nullptr;
     calls[pick % calls.size()]();
@@ -113,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // An unavailable answer waits for its re-send, which never comes here; anything else ends the call.
     const size_t outstanding = matchMaker.GetOutstandingCount() + utility.GetOutstandingCount() +
                                user.GetOutstandingCount() + storage.GetOutstandingCount() +
-                               payment.GetOutstandingCount();
+                               payment.GetOutstandingCount() + guild.GetOutstandingCount() +
+                               tournament.GetOutstandingCount() + bank.GetOutstandingCount();
     if (outcomes > 1 || (outcomes == 0 && outstanding != 1))
         std::abort();
     return 0;

@@ -116,6 +116,14 @@ struct QXMessageGuildOwnerUpdate
     uint64_t oldOwnerPermissions = 0;
 };
 
+// "/guild/migrate/status" and "/guild/migrate/create": no members, the data sent is "{}".
+struct QXMessageGuildMigrateStatus
+{
+};
+struct QXMessageGuildMigrateCreate
+{
+};
+
 struct QXResponseGuildStatusInfo
 {
     uint64_t id = 0;

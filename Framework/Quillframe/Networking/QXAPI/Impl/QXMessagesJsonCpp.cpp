@@ -39,16 +39,15 @@ const Json::Value &ListOrNull(const Json::Value &in, const char *key)
     return list;
 }
 
-// Reads each element into a fresh record; one that does not read whole is logged and left out.
+// Reads each element into a fresh record and keeps it, also one read only in part (its reading logs what
+// stopped it): a player with broken metadata still has an id and a score.
 template <typename TRecord> void ReadEach(const Json::Value &elements, std::vector<TRecord> &out)
 {
     for (Json::ArrayIndex i = 0; i < elements.size(); ++i)
     {
         TRecord record;
-        if (QXJSONCPP::TryParse(record, elements[i]))
-            out.push_back(std::move(record));
-        else
-            QX_PRINT("A list element did not read whole and is left out");
+        QXJSONCPP::TryParse(record, elements[i]);
+        out.push_back(std::move(record));
     }
 }
 

@@ -96,7 +96,7 @@ struct QXResponseTournamentSeasonOpenStageTournament
     uint64_t playerCount = 0;
 };
 
-// One stage: its tournaments that read whole.
+// One stage: its tournaments, also those read only in part.
 struct QXResponseTournamentSeasonOpenStage
 {
     std::vector<QXResponseTournamentSeasonOpenStageTournament> tournaments;
@@ -111,7 +111,7 @@ struct QXResponseTournamentSeasonOpenPlayer
     std::string displayName; // from the player's metadata text
 };
 
-// An open tournament season; the lists hold only entries that read whole and are read only when loaded.
+// An open tournament season; the lists keep entries read only in part and are read only when loaded.
 struct QXResponseTournamentSeasonOpen
 {
     std::vector<QXResponseTournamentSeasonOpenStage> stages;

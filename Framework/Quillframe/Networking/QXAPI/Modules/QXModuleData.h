@@ -4,6 +4,8 @@
 // the writers and readers below are found where these templates are defined.
 #include "Networking/QXAPI/Impl/QXMessageReading.h"
 #include "Networking/QXAPI/Impl/QXMessages.h"
+#include "Networking/QXAPI/Impl/QXMessagesBank.h"
+#include "Networking/QXAPI/Impl/QXMessagesGuild.h"
 #include "Networking/QXAPI/Impl/QXMessagesJsonCpp.h"
 #include "Networking/QXAPI/Impl/QXMessagesPayment.h"
 #include "Networking/QXAPI/Impl/QXMessagesUser.h"

@@ -1,9 +1,12 @@
 #include "Networking/QXAPI/Modules/QXModuleRegistry.h"
 
+#include "Networking/QXAPI/Modules/QXModuleBank.h"
+#include "Networking/QXAPI/Modules/QXModuleGuild.h"
 #include "Networking/QXAPI/Modules/QXModuleIAPVerification.h"
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
 #include "Networking/QXAPI/Modules/QXModuleScheduler.h"
 #include "Networking/QXAPI/Modules/QXModuleStorage.h"
+#include "Networking/QXAPI/Modules/QXModuleTournament.h"
 #include "Networking/QXAPI/Modules/QXModuleUser.h"
 #include "Networking/QXAPI/Modules/QXModuleUtility.h"
 
@@ -26,6 +29,12 @@ std::unique_ptr<IQXModule> QXModuleRegistry::CreateModule(eQXModule module)
         return std::make_unique<QXModuleStorage>(m_scheduler);
     case eQXModule::IAPVerification:
         return std::make_unique<QXModuleIAPVerification>(m_scheduler);
+    case eQXModule::Guild:
+        return std::make_unique<QXModuleGuild>(m_scheduler);
+    case eQXModule::Tournament:
+        return std::make_unique<QXModuleTournament>(m_scheduler);
+    case eQXModule::Bank:
+        return std::make_unique<QXModuleBank>(m_scheduler);
     default:
         return nullptr;
     }

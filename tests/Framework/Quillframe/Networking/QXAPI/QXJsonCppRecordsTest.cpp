@@ -175,15 +175,18 @@ TEST(QXJsonCppRecords, SeasonTournaments)
         }
     }
 
-    // A tournament that does not read whole is left out; the stage still reads.
+    // A tournament that does not read whole is kept with what it read; the stage still reads.
     QXResponseTournamentSeasonOpenStage stage;
     EXPECT_TRUE(
         QXJSONCPP::TryParse(stage, JsonCppValue("[" + SeasonTournament("a") + "," + SeasonTournament("b", false) + "," +
                                                 SeasonTournament("c") + "]")));
-    ASSERT_EQ(stage.tournaments.size(), 2u);
+    ASSERT_EQ(stage.tournaments.size(), 3u);
     EXPECT_EQ(stage.tournaments[0].id, "a");
-    EXPECT_EQ(stage.tournaments[1].id, "c");
-    EXPECT_EQ(stage.tournaments[1].tournamentState, "running");
+    EXPECT_EQ(stage.tournaments[1].id, "b");
+    EXPECT_EQ(stage.tournaments[1].startAt, 12u);
+    EXPECT_EQ(stage.tournaments[1].tournamentState, "");
+    EXPECT_EQ(stage.tournaments[2].id, "c");
+    EXPECT_EQ(stage.tournaments[2].tournamentState, "running");
 
     QXResponseTournamentSeasonOpenStage notAnArray;
     EXPECT_FALSE(QXJSONCPP::TryParse(notAnArray, JsonCppValue(SeasonTournament("a"))));
@@ -246,10 +249,10 @@ TEST(QXJsonCppRecords, SeasonViewReportsWhatItsSeasonRead)
     const Case cases[] = {
         {"not loaded", R"({"open":{"loaded":false,"stages":[[]],"maximumPlayers":3}})", true, false, 0, 0, 0, nullptr},
         {"loaded without lists", R"({"open":{"loaded":true}})", true, true, 0, 0, 0, nullptr},
-        // The second player's metadata is not an object: that player is left out.
+        // The second player's metadata is not an object: that player is kept without status and name.
         {"loaded season",
          R"({"open":{"loaded":true,"stages":)" + stages + R"(,"players":)" + players + R"(,"maximumPlayers":50}})",
-         true, true, 2, 1, 50, nullptr},
+         true, true, 2, 2, 50, nullptr},
         {"null lists", R"({"open":{"loaded":true,"stages":null,"players":null,"maximumPlayers":null}})", true, true, 0,
          0, 0, nullptr},
         // A broken member of the season fails the view.

@@ -208,6 +208,6 @@ TEST_F(QXModuleUtilityTest, TheRegistryMakesTheBuiltModulesOnly)
     QXModuleRegistry registry(&scheduler);
     EXPECT_NE(dynamic_cast<QXModuleUtility *>(registry.CreateModule(eQXModule::Utility).get()), nullptr);
     EXPECT_NE(registry.CreateModule(eQXModule::MatchMaker), nullptr);
-    EXPECT_EQ(registry.CreateModule(eQXModule::Guild), nullptr);
+    EXPECT_EQ(registry.CreateModule(eQXModule::Count), nullptr);
 }
 }
