@@ -134,7 +134,29 @@ def shared_cells():
                                     lambda u, v: (34 + 20 * (1 - v), 52 + 24 * (1 - v), 92 + 40 * (1 - v)))),
         ("button", lambda f: rounded(96 * f, 32 * f, 12 * f,
                                      lambda u, v: (70 + 60 * (1 - v), 170 + 50 * (1 - v), 60 + 30 * (1 - v)))),
+    ] + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
+        corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140))
+
+
+def corner_frame_cells(prefix, corner_a, corner_b, paper, rim):
+    """The pieces of a corner frame: two corner shapes (A square, B one pixel taller), one top, one edge,
+    one bottom and the fill."""
+    return [
+        (prefix + "corner_01", lambda f: solid(corner_a * f, corner_a * f, rim + (255,))),
+        (prefix + "corner_02", lambda f: solid(corner_b * f, (corner_b + 1) * f, rim + (255,))),
+        (prefix + "top", lambda f: solid(8 * f, corner_a * f, rim + (255,))),
+        (prefix + "edge", lambda f: solid(corner_a * f, 8 * f, rim + (255,))),
+        (prefix + "bottom", lambda f: solid(8 * f, (corner_b + 1) * f, rim + (255,))),
+        (prefix + "mid", lambda f: solid(8 * f, 8 * f, paper + (255,))),
     ]
+
+
+def nine_slice_cells(prefix, size, face, rim):
+    """The nine pieces of a recessed box: darker rim pieces around a flat fill."""
+    parts = ["top_left", "top_mid", "top_right", "mid_left", "mid_right", "bottom_left", "bottom_mid",
+             "bottom_right"]
+    cells = [("%s_%s" % (prefix, part), lambda f: solid(size * f, size * f, rim + (255,))) for part in parts]
+    return cells + [(prefix + "_fill", lambda f: solid(size * f, size * f, face + (255,)))]
 
 
 def lobby_cells():
@@ -149,7 +171,8 @@ def lobby_cells():
         ("splash_ring", lambda f: disc(48 * f, 40 * f, ring_colour)),
         ("splash_core", lambda f: disc(20 * f, 0, lambda x, y: (255, 240 - 60 * (x * x + y * y), 200))),
         ("splash_streak", lambda f: rounded(128 * f, 6 * f, 3 * f, lambda u, v: (255, 255, 255 - 80 * u))),
-    ]
+    ] + nine_slice_cells("recess_blue", 10, (40, 70, 130), (20, 36, 80)) + \
+        nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160))
 
 
 def make_textures():
