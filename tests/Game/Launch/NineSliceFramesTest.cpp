@@ -41,6 +41,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_driver.Launch());
+        // After the hand-over, which closes every other screen.
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", 100000));
         m_holder = new CFrameHolderScreen();
         m_driver.GetGame().m_pScreenManager->AddScreen(m_holder, nullptr, 0, -10.0f);
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("BlankScreen", 100000));
@@ -55,7 +57,7 @@ protected:
 
 TEST_F(CNineSliceFramesTest, ARecessedBoxReadsItsNinePiecesFromTheSheet)
 {
-    CNineSlice *frame = CreateNineSliceFrame(Textures(), "lobby_screen", "recess_blue", 40.0f, 30.0f, 200.0f, 90.0f);
+    CNineSlice *frame = CreateNineSliceFrame(Textures(), "lobby_screen", "recess_blue", 140.0f, 80.0f, 200.0f, 90.0f);
     m_holder->GetRoot().AddChild(frame);
     struct Case
     {
@@ -74,14 +76,16 @@ TEST_F(CNineSliceFramesTest, ARecessedBoxReadsItsNinePiecesFromTheSheet)
         ASSERT_TRUE(Textures()->HasSprite("lobby_screen", name));
         EXPECT_EQ(PieceFrame(*frame, c.piece), Textures()->GetSpriteInfoPtr("lobby_screen", name));
     }
-    EXPECT_EQ(frame->GetPosition(), CVec2(40.0f, 30.0f));
+    EXPECT_EQ(frame->GetPosition(), CVec2(140.0f, 80.0f));
     EXPECT_FLOAT_EQ(frame->GetWidth(), 200.0f);
     EXPECT_FLOAT_EQ(frame->GetHeight(), 90.0f);
     EXPECT_EQ(frame->GetPiece(CNineSlice::ePiece_BottomRight)->GetHorizontalAlignment(), SPRITE_ALIGNMENT_RIGHT);
     EXPECT_EQ(frame->GetPiece(CNineSlice::ePiece_BottomRight)->GetVerticalAlignment(), SPRITE_ALIGNMENT_BOTTOM);
 
     m_holder->GetRoot().AddChild(
-        CreateCornerFrame(Textures(), "shared_sheet", "notes_", 300.0f, 60.0f, 160.0f, 120.0f));
+        CreateCornerFrame(Textures(), "shared_sheet", "notes_", 400.0f, 230.0f, 160.0f, 120.0f));
+    // A few frames for the new pieces to reach the drawing.
+    m_driver.RunFrames(3);
     if (m_driver.HasGraphics())
     {
         EXPECT_FALSE(m_driver.SaveScreenshot("nine_slice_frames.png").empty());
