@@ -134,6 +134,12 @@ def shared_cells():
                                     lambda u, v: (34 + 20 * (1 - v), 52 + 24 * (1 - v), 92 + 40 * (1 - v)))),
         ("button", lambda f: rounded(96 * f, 32 * f, 12 * f,
                                      lambda u, v: (70 + 60 * (1 - v), 170 + 50 * (1 - v), 60 + 30 * (1 - v)))),
+        ("large_wooden_panel", lambda f: rounded(300 * f, 180 * f, 14 * f,
+                                                 lambda u, v: (150 - 30 * v, 96 - 20 * v, 52 - 10 * v))),
+        ("close_icon_shared", lambda f: disc(12 * f, 0, lambda x, y: (220, 60, 50))),
+        ("smallest_white_bg_box_shared", lambda f: rounded(32 * f, 32 * f, 6 * f, lambda u, v: (245, 245, 245))),
+        ("buy_icon_shared", lambda f: disc(10 * f, 0, lambda x, y: (250, 200, 40))),
+        ("buy_text_shared", lambda f: rounded(40 * f, 16 * f, 4 * f, lambda u, v: (60, 170, 70))),
     ] + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
         corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140))
 
@@ -237,7 +243,16 @@ def stand_in():
     return stage(0.1, sprites, actors, timelines)
 
 
+def large_wooden_panel():
+    # The info box's panel: one wooden board, 300 by 180.
+    sprites = [("large_wooden_panel", "shared_sheet")]
+    actors = [actor(1, "large_wooden_panel", (0, 0))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}]
+    return stage(0.1, sprites, actors, timelines)
+
+
 LAYOUTS = [
+    ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
 ]
