@@ -134,7 +134,35 @@ def shared_cells():
                                     lambda u, v: (34 + 20 * (1 - v), 52 + 24 * (1 - v), 92 + 40 * (1 - v)))),
         ("button", lambda f: rounded(96 * f, 32 * f, 12 * f,
                                      lambda u, v: (70 + 60 * (1 - v), 170 + 50 * (1 - v), 60 + 30 * (1 - v)))),
+        ("large_wooden_panel", lambda f: rounded(300 * f, 180 * f, 14 * f,
+                                                 lambda u, v: (150 - 30 * v, 96 - 20 * v, 52 - 10 * v))),
+        ("close_icon_shared", lambda f: disc(12 * f, 0, lambda x, y: (220, 60, 50))),
+        ("smallest_white_bg_box_shared", lambda f: rounded(32 * f, 32 * f, 6 * f, lambda u, v: (245, 245, 245))),
+        ("buy_icon_shared", lambda f: disc(10 * f, 0, lambda x, y: (250, 200, 40))),
+        ("buy_text_shared", lambda f: rounded(40 * f, 16 * f, 4 * f, lambda u, v: (60, 170, 70))),
+    ] + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
+        corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140))
+
+
+def corner_frame_cells(prefix, corner_a, corner_b, paper, rim):
+    """The pieces of a corner frame: two corner shapes (A square, B one pixel taller), one top, one edge,
+    one bottom and the fill."""
+    return [
+        (prefix + "corner_01", lambda f: solid(corner_a * f, corner_a * f, rim + (255,))),
+        (prefix + "corner_02", lambda f: solid(corner_b * f, (corner_b + 1) * f, rim + (255,))),
+        (prefix + "top", lambda f: solid(8 * f, corner_a * f, rim + (255,))),
+        (prefix + "edge", lambda f: solid(corner_a * f, 8 * f, rim + (255,))),
+        (prefix + "bottom", lambda f: solid(8 * f, (corner_b + 1) * f, rim + (255,))),
+        (prefix + "mid", lambda f: solid(8 * f, 8 * f, paper + (255,))),
     ]
+
+
+def nine_slice_cells(prefix, size, face, rim):
+    """The nine pieces of a recessed box: darker rim pieces around a flat fill."""
+    parts = ["top_left", "top_mid", "top_right", "mid_left", "mid_right", "bottom_left", "bottom_mid",
+             "bottom_right"]
+    cells = [("%s_%s" % (prefix, part), lambda f: solid(size * f, size * f, rim + (255,))) for part in parts]
+    return cells + [(prefix + "_fill", lambda f: solid(size * f, size * f, face + (255,)))]
 
 
 def lobby_cells():
@@ -149,7 +177,8 @@ def lobby_cells():
         ("splash_ring", lambda f: disc(48 * f, 40 * f, ring_colour)),
         ("splash_core", lambda f: disc(20 * f, 0, lambda x, y: (255, 240 - 60 * (x * x + y * y), 200))),
         ("splash_streak", lambda f: rounded(128 * f, 6 * f, 3 * f, lambda u, v: (255, 255, 255 - 80 * u))),
-    ]
+    ] + nine_slice_cells("recess_blue", 10, (40, 70, 130), (20, 36, 80)) + \
+        nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160))
 
 
 def make_textures():
@@ -214,7 +243,16 @@ def stand_in():
     return stage(0.1, sprites, actors, timelines)
 
 
+def large_wooden_panel():
+    # The info box's panel: one wooden board, 300 by 180.
+    sprites = [("large_wooden_panel", "shared_sheet")]
+    actors = [actor(1, "large_wooden_panel", (0, 0))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}]
+    return stage(0.1, sprites, actors, timelines)
+
+
 LAYOUTS = [
+    ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
 ]

@@ -142,6 +142,8 @@ bool C_GameSFXManager::IsEffectGlobal(std::int32_t id) const
 
 void C_GameSFXManager::Play(std::int32_t id)
 {
+    if (id >= 0 && m_playObserver)
+        m_playObserver(id);
     if (id < 0 || !m_enabled || static_cast<std::size_t>(id) >= m_effects.size())
         return;
     SEffect &effect = m_effects[static_cast<std::size_t>(id)];

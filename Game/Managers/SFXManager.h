@@ -59,6 +59,9 @@ public:
     void UnloadAll();
 
     void SetClock(tClock clock) { m_clock = std::move(clock); }
+    // Told of every Play request with an id other than -1, before it is filtered (tools and tests).
+    using tPlayObserver = std::function<void(std::int32_t)>;
+    void SetPlayObserver(tPlayObserver observer) { m_playObserver = std::move(observer); }
     void SeedVariants(std::uint32_t seed) { m_variants.seed(seed); }
 
     std::size_t GetEffectCount() const { return m_effects.size(); }
@@ -87,6 +90,7 @@ private:
     std::vector<SEffect> m_effects;
     bool m_loaded = false;
     tClock m_clock;
+    tPlayObserver m_playObserver;
     std::minstd_rand m_variants;
 };
 

@@ -1,5 +1,6 @@
 #include "Game/Screens/Screens.h"
 
+#include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Platform/Shared/DebugStream.h"
@@ -180,5 +181,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
     }
     if (className == "CQFSplashScreen")
         return new CQFSplashScreen(bundle);
+    if (className == "CInfoBoxPopUp")
+        return new CInfoBoxPopUp(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

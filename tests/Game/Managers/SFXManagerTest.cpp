@@ -120,6 +120,22 @@ TEST_F(SFXManagerTest, DisabledPlaysAreNotRemembered)
     EXPECT_EQ(m_sounds.played.size(), 1u);
 }
 
+TEST_F(SFXManagerTest, TheObserverHearsEveryRequestButNone)
+{
+    ASSERT_TRUE(m_manager.LoadSet(R"({"SFX": [["TICK", 5, ["tick.wav"]]]})", eSFXFiles_Game));
+    std::vector<std::int32_t> heard;
+    m_manager.SetPlayObserver([&](std::int32_t id) { heard.push_back(id); });
+    m_manager.SetEnabled(false);
+    m_manager.Play(Id("TICK"));
+    m_manager.Play(-1);
+    m_manager.SetEnabled(true);
+    m_manager.Play(Id("TICK"));
+    m_manager.Play(Id("TICK"));
+    EXPECT_EQ(heard, (std::vector<std::int32_t> {Id("TICK"), Id("TICK"), Id("TICK")}));
+    EXPECT_EQ(m_sounds.played.size(), 1u);
+    m_manager.SetPlayObserver(nullptr);
+}
+
 TEST_F(SFXManagerTest, SwappingSetsKeepsTheGlobalEffects)
 {
     CDefinitionFolder folder;

@@ -5,9 +5,13 @@
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Support/LogCapture.h"
 
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <typeinfo>
 #include <string>
 
 namespace ScreensTestDetail
@@ -30,6 +34,222 @@ protected:
 
     SScreenMetrics m_saved;
 };
+
+// The class a made screen stands for: a stand-in's intended class, otherwise the screen's own.
+std::string FactoryMadeClass(CZorbsBaseScreen &screen)
+{
+    if (auto *standIn = dynamic_cast<CStandInScreen *>(&screen))
+        return standIn->GetClassName();
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(typeid(screen).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : typeid(screen).name();
+    std::free(demangled);
+    return name;
+}
+
+struct SCommonScreenRow
+{
+    const char *name;
+    const char *className;
+    const char *registered;
+};
+
+const SCommonScreenRow kFactoryCommonRows[] = {
+    {"MainMenuScreen", "CMainMenuScreen", "MainMenuScreen"},
+    {"VeLOMatchmakingScreen", "CVeLOMatchmakingScreen", "VeLOMatchmakingScreen"},
+    {"LobbyScreen", "CLobbyScreen", "LobbyScreen"},
+    {"PowerSelectPopup", "CPowerSelectPopup", "PowerSelectPopup"},
+    {"SelectPlayScreen", "CSelectPlayScreen", "SelectPlayScreen"},
+    {"SocialPlayScreen", "CSocialPlayScreen", "PlayWithFriendsScreen"},
+    {"PlayWithFriendsScreen", "CPlayWithFriendsScreen", "PlayWithFriendsScreen"},
+    {"JoinPrivateMatchPopup", "CJoinPrivateMatchPopup", "JoinPrivateMatchPopup"},
+    {"TournamentsMenuScreen", "CTournamentsMenuScreen", "TournamentsMenuScreen"},
+    {"PowersTowersZorbsMenuScreen", "CPowersTowersZorbsMenuScreen", "PowersTowersZorbsMenuScreen"},
+    {"TowersShopScreen", "CTowersShopScreen", "TowersShopScreen"},
+    {"DecalShopScreen", "CDecalShopScreen", "DecalShopScreen"},
+    {"PowersManagementScreen", "CPowersManagementScreen", "PowersManagementScreen"},
+    {"StoreScreen", "CStoreScreen", "StoreScreen"},
+    {"PlayerStatsOverlayScreen", "CPlayerStatsOverlayScreen", "PlayerStatsOverlayScreen"},
+    {"TitleOverlayScreen", "CTitleOverlayScreen", "TitleOverlayScreen"},
+    {"GameScreen", "CGameScreen", "GameScreen"},
+    {"TowerPlacementScreen", "CTowerPlacementScreen", "TowerPlacementScreen"},
+    {"BattleCardPlacementScreen", "BattleCardPlacementScreen", "BattleCardPlacementScreen"},
+    {"TipsPopup", "CTipsScreen", "TipsPopup"},
+    {"SaveDataScreen", "CSaveDataScreen", "SaveDataScreen"},
+    {"ManualTargetScreen", "CManualTargetScreen", "ManualTargetScreen"},
+    {"QFSplashScreen", "CQFSplashScreen", "QFSplashScreen"},
+    {"LoginScreen", "CLoginScreen", "LoginScreen"},
+    {"TransitionScreen", "CTransitionScreen", "LoadingScreen"},
+    {"SpectatorCardLoadoutScreen", "CSpectatorCardLoadoutScreen", "SpectatorCardLoadoutScreen"},
+    {"SpectatorTowerLoadoutScreen", "CSpectatorTowerLoadoutScreen", "SpectatorTowerLoadoutScreen"},
+    {"InGameTowerSelectionScreen", "CInGameTowerSelectionScreen", "InGameTowerSelectionScreen"},
+    {"TowerTargetScreen", "CTowerTargetScreen", "TowerTargetScreen"},
+    {"AircraftPathScreen", "CAircraftPathScreen", "AircraftPathScreen"},
+    {"EndGameScreen", "CEndGameScreen", "EndGameScreen"},
+    {"InfoBoxPopUp", "CInfoBoxPopUp", "InfoBoxPopUp"},
+    {"ConfirmationScreen", "CConfirmationScreen", "ConfirmationScreen"},
+    {"SettingsScreen", "CSettingsScreen", "SettingsScreen"},
+    {"AlertScreen", "CAlertScreen", "AlertScreen"},
+    {"StarterPackPopup", "CStarterPackPopup", "StarterPackPopup"},
+    {"EventInfoPopup", "CEventInfoPopup", "EventInfoPopup"},
+    {"RoomSelectScreen", "CRoomSelectScreen", "RoomSelectScreen"},
+    {"PlayerStatsScreen", "CPlayerStatsScreen", "PlayerStatsScreen"},
+    {"LeaderboardScreen", "CLeaderboardScreen", "LeaderboardScreen"},
+    {"PrivateGameInviteScreen", "CPrivateGameInviteScreen", "PrivateGameInviteScreen"},
+    {"DisconnectScreen", "CDisconnectScreen", "DisconnectScreen"},
+    {"GiftScreen", "CGiftScreen", "GiftScreen"},
+    {"TutorialQuitConfirmationScreen", "CTutorialQuitConfirmationScreen", "TutorialQuitConfirmationScreen"},
+    {"AlreadyOnlineScreen", "CAlreadyOnlineScreen", "AlreadyOnlineScreen"},
+    {"QXLoginInputBlockingScreen", "CQXLoginInputBlockingScreen", "QXLoginInputBlockingScreen"},
+    {"PrivateGameInviteReceivedScreen", "CPrivateGameInviteReceivedScreen", "PrivateGameInviteReceivedScreen"},
+    {"MedallionBuyPopup", "CMedallionBuyPopup", "MedallionBuyPopup"},
+    {"SignInPopup", "CSignInPopup", "SignInPopup"},
+    {"LinkAccountPopup", "CLinkAccountPopup", "LinkAccountPopup"},
+    {"CrossPromoPopup", "CCrossPromoPopup", "CrossPromoPopUp"},
+    {"AchievementScreen", "CAchievementScreen", "AchievementScreen"},
+    {"LeaderboardRewardScreen", "CLeaderboardRewardScreen", "LeaderboardRewardScreen"},
+    {"BadgeInfoScreen", "CBadgeInfoScreen", "BadgeInfoScreen"},
+    {"EventsPanelPopup", "CEventsPanelPopup", "EventsPanelPopup"},
+    {"RuleSetInfoScreen", "CRuleSetPopup", "RuleSetPopup"},
+    {"ClubJoinPopup", "CClubJoinPopup", "ClubJoinPopup"},
+    {"ExistingAccountPopup", "CExistingAccountPopup", "ExistingAccountPopup"},
+    {"ReportPlayerScreen", "CReportPlayerScreen", "ReportPlayerScreen"},
+    {"CustomClubScreen", "CCustomClubScreen", "CustomClubScreen"},
+    {"CustomClubAdvancedRulesScreen", "CustomClubAdvancedRulesScreen", "CustomClubAdvancedRulesScreen"},
+    {"TournamentAdvancedSettingsScreen", "TournamentAdvancedSettingsScreen", "TournamentAdvancedSettingsScreen"},
+    {"CannedChatScreen", "CCannedChatScreen", "CannedChatScreen"},
+    {"InputBlockScreen", "CInputBlockScreen", "InputBlockScreen"},
+    {"BattleCardDeckScreen", "CBattleCardDeckScreen", "BattleCardDeckScreen"},
+    {"CardLockedPopupScreen", "CardLockedPopupScreen", "CardLockedPopupScreen"},
+    {"CardInformationPopupScreen", "CardInformationPopupScreen", "CardInformationPopupScreen"},
+    {"PowerUnlockPopupScreen", "PowerUnlockPopupScreen", "PowerUnlockPopupScreen"},
+    {"ConvertXpPopupScreen", "ConvertXpPopupScreen", "ConvertXpPopupScreen"},
+    {"BonusXpAdPopupScreen", "BonusXpAdPopupScreen", "BonusXpAdPopupScreen"},
+    {"TrainingScreen", "CTrainingScreen", "TrainingScreen"},
+    {"CardPromotionPopup", "CardPromotionPopup", "CardPromotionPopup"},
+    {"NewCardPopup", "CNewCardPopup", "NewCardPopup"},
+    {"BuyOneUseTowerPopup", "CBuyOneUseTowerPopup", "BuyOneUseTowerPopup"},
+    {"DailySpinPopup", "DailySpinPopup", "DailySpinPopup"},
+    {"LinkPromptPopup", "LinkPromptPopup", "LinkPromptPopup"},
+    {"OfferwallPromptPopup", "OfferwallPromptPopup", "OfferwallPromptPopup"},
+    {"GuildTOCScreen", "CGuildTOCScreen", "GuildTOCScreen"},
+    {"GuildListScreen", "CGuildListScreen", "GuildListScreen"},
+    {"GuildCreateScreen", "CGuildCreateScreen", "GuildCreateScreen"},
+    {"GuildInfoScreen", "CGuildInfoScreen", "GuildInfoScreen"},
+    {"GuildMembersScreen", "CGuildMembersScreen", "GuildMembersScreen"},
+    {"GuildChatScreen", "CGuildChatScreen", "GuildChatScreen"},
+    {"GuildWarChestScreen", "CGuildWarChestScreen", "GuildWarChestScreen"},
+    {"GuildOptionsScreen", "CGuildOptionsScreen", "GuildOptionsScreen"},
+    {"GuildMigrationScreen", "CGuildMigrationScreen", "GuildMigrationScreen"},
+    {"GuildSymbolCreatorScreen", "CGuildSymbolCreatorScreen", "GuildSymbolCreatorScreen"},
+    {"GuildManagementScreen", "CGuildManagementScreen", "GuildManagementScreen"},
+    {"GuildLeaderboardsScreen", "CGuildLeaderboardsScreen", "GuildLeaderboardsScreen"},
+    {"GuildWarChestRewardScreen", "CGuildWarChestRewardScreen", "GuildWarChestRewardScreen"},
+    {"GuildRemoteMembersScreen", "CGuildRemoteMembersScreen", "GuildRemoteMembersScreen"},
+    {"SpectateWaitScreen", "CSpectateWaitScreen", "SpectateWaitScreen"},
+    {"ReplaySelectScreen", "Replays::CReplaySelectScreen", "ReplaySelectScreen"},
+    {"SharePopup", "CSharePopup", "SharePopup"},
+    {"TournamentSelectScreen", "CTournamentSelectScreen", "TournamentSelectScreen"},
+    {"TournamentScreen", "CTournamentScreen", "TournamentScreen"},
+    {"TournamentScreen_StagingArea", "CTournamentScreen_StagingArea", "TournamentScreen_StagingArea"},
+    {"TournamentScreen_LiveArea", "CTournamentScreen_LiveArea", "TournamentScreen_LiveArea"},
+    {"TournamentScreen_BaseSetup", "CTournamentScreen_BaseSetup", "TournamentScreen_BaseSetup"},
+    {"TournamentGamePendingScreen", "CTournamentGamePendingScreen", "TournamentGamePendingScreen"},
+    {"TournamentRuleInfoPopup", "TournamentRuleInfoPopup", "TournamentRuleInfoPopup"},
+    {"TournamentOpenScreen", "CTournamentOpenScreen", "TournamentOpenScreen"},
+    {"TournamentOpenSubScreen_StagingArea", "CTournamentOpenSubScreen_StagingArea", "TournamentOpenSubScreen_StagingArea"},
+    {"TournamentOpenSubScreen_LiveArea", "CTournamentOpenSubScreen_LiveArea", "TournamentOpenSubScreen_LiveArea"},
+    {"TournamentOpen_BadgeRewardScreen", "TournamentOpen_BadgeRewardScreen", "TournamentOpen_BadgeRewardScreen"},
+    {"TournamentOpenHallOfFameScreen", "CTournamentOpenHallOfFameScreen", "TournamentOpenHallOfFameScreen"},
+    {"PowerInfoPopup", "CPowerInfoPopup", "PowerInfoPopup"},
+    {"AgeGatePromptPopup", "CAgeGatePromptPopup", "AgeGatePromptPopup"},
+    {"ChallengePopUp", "CChallengePopup", "ChallengePopUp"},
+    {"SandboxHud", "CSandboxHud", "SandboxHud"},
+    {"Editor", "CEditorScreen", "Editor"},
+};
+
+struct SVariantScreenRow
+{
+    const char *name;
+    const char *registered;
+    // Phone 480 wide, phone exactly at the threshold, phone 568 wide, tablet, undefined paradigm.
+    const char *classes[5];
+};
+
+const SVariantScreenRow kFactoryVariantRows[] = {
+    {"GameHudScreen", "GameHudScreen",
+     {"CGameHudScreen_Phone", "CGameHudScreen_Phone", "CGameHudScreen_Phone", "CGameHudScreen_Tablet", ""}},
+    {"SpectatorHudScreen", "SpectatorHudScreen",
+     {"CSpectatorHudScreen_Phone", "CSpectatorHudScreen_Phone", "CSpectatorHudScreen_Phone",
+      "CSpectatorHudScreen_Tablet", ""}},
+    {"TowerUpgradeMenu", "TowerUpgradeScreen",
+     {"CTowerUpgradeScreen_Phone", "CTowerUpgradeScreen_Phone", "CTowerUpgradeScreen_Phone",
+      "CTowerUpgradeScreen_Tablet", ""}},
+    {"AbilitiesSelectionScreen", "AbilitiesSelectionScreen",
+     {"CAbilitiesSelectionScreen_Phone", "CAbilitiesSelectionScreen_Phone5", "CAbilitiesSelectionScreen_Phone5",
+      "CAbilitiesSelectionScreen_Tablet", ""}},
+    {"TowerSelectionScreen", "TowerSelectionScreen",
+     {"CTowerSelectionScreen_Phone", "CTowerSelectionScreen_Widescreen", "CTowerSelectionScreen_Widescreen",
+      "CTowerSelectionScreen_Tablet", ""}},
+    {"ZorbSpawningScreen", "ZorbSpawningScreen",
+     {"CZorbSpawningScreen_Phone", "CZorbSpawningScreen_Widescreen", "CZorbSpawningScreen_Widescreen",
+      "CZorbSpawningScreen_Tablet", ""}},
+    {"IncomeBoostScreen", "IncomeBoostScreen",
+     {"CIncomeBoostScreen_Phone", "CIncomeBoostScreen_Widescreen", "CIncomeBoostScreen_Widescreen",
+      "CIncomeBoostScreen_Tablet", ""}},
+    // Not names: another letter case and a trailing blank.
+    {"towerSelectionScreen", "", {"", "", "", "", ""}},
+    {"TowerSelectionScreen ", "", {"", "", "", "", ""}},
+};
+
+struct SFactoryDevice
+{
+    const char *label;
+    int paradigm;
+    int deviceClass;
+    int width;
+};
+
+const SFactoryDevice kFactoryDevices[5] = {
+    {"phone 480", eUserInterfaceParadigm_Phone, SScreenMetrics::kDevicePhone, 480},
+    {"phone 512", eUserInterfaceParadigm_Phone, SScreenMetrics::kDevicePhone, 512},
+    {"phone 568", eUserInterfaceParadigm_Phone, SScreenMetrics::kDevicePhone, 568},
+    {"tablet", eUserInterfaceParadigm_Tablet, SScreenMetrics::kDeviceTablet, 1024},
+    {"paradigm 2", 2, SScreenMetrics::kDevicePhone, 568},
+};
+
+TEST_F(CScreenFactoryTest, EveryNameOnEveryDeviceGivesItsClassAndRegisteredName)
+{
+    ASSERT_EQ(std::size(kFactoryCommonRows), 111u);
+    for (const SFactoryDevice &device : kFactoryDevices)
+    {
+        SCOPED_TRACE(device.label);
+        SetPhone(device.width);
+        GetScreenMetrics()->deviceClass = device.deviceClass;
+        const auto paradigm = static_cast<eUserInterfaceParadigm>(device.paradigm);
+        const auto check = [&](const char *name, const std::string &className, const char *registered) {
+            SCOPED_TRACE(std::string("\"") + name + "\"");
+            CLogCapture log;
+            std::unique_ptr<CZorbsBaseScreen> screen(GetScreenForParadigm(name, paradigm, nullptr));
+            if (className.empty())
+            {
+                EXPECT_EQ(screen, nullptr);
+                EXPECT_EQ(log.Count(std::string("No screen by name ") + name + " for paradigm " +
+                                    GetUserInterfaceParadigmName(paradigm)),
+                          1u);
+                return;
+            }
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(FactoryMadeClass(*screen), className);
+            EXPECT_EQ(screen->GetName(), registered);
+            EXPECT_EQ(log.Count("No screen by name"), 0u);
+        };
+        for (const SCommonScreenRow &row : kFactoryCommonRows)
+            check(row.name, row.className, row.registered);
+        for (const SVariantScreenRow &row : kFactoryVariantRows)
+            check(row.name, row.classes[&device - kFactoryDevices], row.registered);
+    }
+}
 
 TEST_F(CScreenFactoryTest, DeviceVariantsByParadigmAndWidth)
 {

@@ -1,6 +1,7 @@
 #include "Game/Screens/ZorbsBaseScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Managers/SFXManager.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -70,11 +71,64 @@ TEST_F(CZorbsBaseScreenTest, AnAlertOrConfirmationBlocksOthersButNotItself)
     }
 }
 
+// Counts the "TAP" requests made of the game's sound effects while it lives.
+class CTapSoundCounter
+{
+public:
+    CTapSoundCounter()
+    {
+        C_GameSFXManager::GetInstance()->SetPlayObserver([this](std::int32_t id) {
+            taps += id == C_GameSFXManager::GetSoundIndex("TAP");
+        });
+    }
+    ~CTapSoundCounter() { C_GameSFXManager::GetInstance()->SetPlayObserver(nullptr); }
+    int taps = 0;
+};
+
+TEST_F(CZorbsBaseScreenTest, AnAlertEvenWhileClosingSilencesEveryOtherBackButItsOwn)
+{
+    struct Case
+    {
+        const char *label;
+        bool closing;
+    };
+    const Case cases[] = {{"running", false}, {"closing", true}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CTapSoundCounter sounds;
+        CBackCountingScreen *menu = Add("MainMenuScreen", true);
+        CBackCountingScreen *alert = Add("AlertScreen", true);
+        if (c.closing)
+            CBaseScreen::MarkForClose(alert);
+        // The manager passes the request down the tree as the platform does.
+        m_manager.OnBackRequested();
+        EXPECT_EQ(menu->handled, 0);
+        EXPECT_EQ(alert->handled, 1);
+        EXPECT_EQ(sounds.taps, 1);
+        for (CBaseScreen *child : m_manager.GetChildren())
+            m_manager.RemoveChild(child), delete child;
+    }
+}
+
+TEST_F(CZorbsBaseScreenTest, AnUnhandledBackIsSilent)
+{
+    CTapSoundCounter sounds;
+    CBackCountingScreen *menu = Add("MainMenuScreen", false);
+    m_manager.OnBackRequested();
+    EXPECT_EQ(menu->handled, 1);
+    EXPECT_EQ(sounds.taps, 0);
+    menu->OnBackRequested();
+    EXPECT_EQ(sounds.taps, 0);
+}
+
 TEST_F(CZorbsBaseScreenTest, WithoutBlockersTheScreenHandlesBack)
 {
+    CTapSoundCounter sounds;
     CBackCountingScreen *menu = Add("MainMenuScreen", true);
     menu->OnBackRequested();
     EXPECT_EQ(menu->handled, 1);
+    EXPECT_EQ(sounds.taps, 1);
 }
 
 TEST_F(CZorbsBaseScreenTest, ActivateAndCloseLogTheRegisteredNameOnce)

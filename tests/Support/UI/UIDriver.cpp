@@ -153,16 +153,26 @@ std::string CUIDriver::ReadText(const std::string &screen, const std::string &te
     return object != nullptr ? object->GetText() : std::string();
 }
 
+void CUIDriver::PressAt(const CVec2 &point)
+{
+    // A touch identity of the driver's own, distinct from the shell's.
+    if (CInput *input = m_game->m_pInput)
+        input->TouchBegan(0, &m_touchToken, CInput::eTouchKind_Finger, point.x, point.y, 1.0f);
+}
+
+void CUIDriver::ReleaseAt(const CVec2 &point)
+{
+    if (CInput *input = m_game->m_pInput)
+        input->TouchEnded(0, &m_touchToken, CInput::eTouchKind_Finger, point.x, point.y);
+}
+
 void CUIDriver::TapAt(const CVec2 &point)
 {
-    CInput *input = m_game->m_pInput;
-    if (input == nullptr)
+    if (m_game->m_pInput == nullptr)
         return;
-    // A touch identity of the driver's own, distinct from the shell's.
-    void *touch = &m_touchToken;
-    input->TouchBegan(0, touch, CInput::eTouchKind_Finger, point.x, point.y, 1.0f);
+    PressAt(point);
     RunFrame();
-    input->TouchEnded(0, touch, CInput::eTouchKind_Finger, point.x, point.y);
+    ReleaseAt(point);
     RunFrame();
 }
 

@@ -62,6 +62,9 @@ public:
     bool Tap(const std::string &screen, const std::string &button);
     // The same at a point in logical units.
     void TapAt(const CVec2 &point);
+    // The halves of a tap, without running a frame: a touch pressed (and held) or released at the point.
+    void PressAt(const CVec2 &point);
+    void ReleaseAt(const CVec2 &point);
     // The platform's back request, then one frame.
     void PressBack();
 
