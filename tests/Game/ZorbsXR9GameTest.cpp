@@ -95,7 +95,11 @@ TEST(ZorbsXR9Game, LoadContentStartsTheServicesWithTheirKeys)
 {
     CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
     EXPECT_NE(game.m_game.m_pScreenRecorder, nullptr);
+    CLogCapture log;
     ASSERT_TRUE(game.m_game.LoadContent());
+    const SGameServiceKeys &keys = game.m_game.GetServiceKeys();
+    for (const std::string *key : {&keys.analyticsKey, &keys.adApplicationKey, &keys.consentKey, &keys.signInKey})
+        EXPECT_EQ(log.Text().find(*key), std::string::npos);
     const CGameSystemPointers *bundle = game.m_game.GetSystemPointers();
     ASSERT_NE(bundle, nullptr);
     ASSERT_NE(bundle->m_pAdManager, nullptr);
