@@ -4,6 +4,8 @@
 #include "Analytics/QFAnalytics.h"
 #include "BaseApplication/LegacyFeatures.h"
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Analytics/QFAnalytics_Batch.h"
+#include "Game/AdHandler.h"
 #include "Game/Data/BankData.h"
 #include "Game/Data/GameValues.h"
 #include "Game/Data/TrackList.h"
@@ -19,6 +21,7 @@
 #include "Game/Factories/ZorbFactory.h"
 #include "Game/Factories/ZorbSetFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/MatchmakingManager.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/Managers/GiftingManager.h"
@@ -41,9 +44,21 @@
 #include "Graphics/Render/RenderSystem.h"
 #include "IO/File/BaseFileIO.h"
 #include "IO/File/FileCloser.h"
+#include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
+#include "Networking/QXAPI/Adaptors/A_QXApplication.h"
+#include "Networking/QXAPI/Adaptors/A_QXLoginViaAppleSignIn.h"
+#include "Networking/QXAPI/Adaptors/A_QXLoginViaGameCenter.h"
+#include "Networking/QXAPI/Modules/QXModuleRegistry.h"
+#include "Networking/QXAPI/QXEndpoints.h"
+#include "Networking/QXAPI/QXFileClient.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
+#include "Utilities/Config/IniConfigReader.h"
 #include "Networking/QXAPI/QXMassUserLookup.h"
+#include "Platform/Shared/AdManager.h"
+#include "Platform/Shared/Assert.h"
 #include "Platform/Shared/Core.h"
+#include "Platform/Shared/ReplayKitInterface.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/LogBuffer.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -87,6 +102,7 @@ CZorbsXR9Game::CZorbsXR9Game() = default;
 
 CZorbsXR9Game::~CZorbsXR9Game()
 {
+    StopWebAPI();
     UnsubscribeObservers();
     m_heldAnalytics.clear();
     m_transitionHelper.reset();
@@ -99,15 +115,24 @@ CZorbsXR9Game::~CZorbsXR9Game()
     C_GameMusicManager::GetInstance()->Init(nullptr, nullptr, false, nullptr);
     delete m_pSystemPointers;
     m_pSystemPointers = nullptr;
+    // Systems the bundle pointed at without owning them.
+    m_matchmakingManager.reset();
+    m_adHandler.reset();
+    m_adManager.reset();
     m_massUserLookup.reset();
     m_giftingManager.reset();
+    CCore::ClearThreadID();
     // The debug stream outlives us; it must not keep a pointer to our buffer.
     if (m_logBuffer)
         CDebugStream::Instance()->RemoveComponent(m_logBuffer.get());
+    m_pScreenRecorder = nullptr;
+    m_replayKit.reset();
 }
 
 void CZorbsXR9Game::PreInit()
 {
+    m_replayKit = std::make_unique<CReplayKitInterface>();
+    m_pScreenRecorder = m_replayKit.get();
     CApp::PreInit();
     // The game's pictures carry straight (not premultiplied) alpha.
     SetRenderState(eRenderState_Blend, 1);
@@ -154,6 +179,13 @@ std::int32_t CZorbsXR9Game::ChooseAnalyticsSample(std::int32_t storedThrottle, i
     return static_cast<std::int32_t>(magnitude % 100 + 1);
 }
 
+std::int32_t CZorbsXR9Game::DetermineAnalyticsSample(CBaseFileIO *fileIO, const std::function<int()> &draw)
+{
+    LocalSettings settings;
+    const std::int32_t stored = LoadLocalSettings(fileIO, settings) ? settings.AnalyticsThrottle : 0;
+    return stored != 0 ? stored : ChooseAnalyticsSample(0, draw());
+}
+
 bool CZorbsXR9Game::LoadContent()
 {
     CDebugStream::Instance()->PrintRaw("\n=====================\n Game Info: %s %s %s \n=====================\n",
@@ -194,12 +226,25 @@ bool CZorbsXR9Game::LoadContent()
 
     if (!Init(false))
         return false;
+    {
+        // The service keys come from the launch settings; a missing file keeps the defaults.
+        std::unique_ptr<IFile> launchSettings(m_pFileIO->OpenFile("Assets/config.ini", m_pFileIO->m_assetPolicy, Read));
+        const CIniConfigReader reader(std::move(launchSettings));
+        m_serviceKeys = LoadGameServiceKeys(&reader, QXEndpoints::GetSettings().confirmationSalt);
+    }
+    if (m_pInstallAttribution != nullptr && !m_pInstallAttribution->Initialise())
+        QX_PRINT("The install attribution did not start");
     SetupSprites();
     CreateGameSystems();
 
-    // The analytics sample value: no local settings are stored yet, so it is drawn.
-    const std::int32_t sample = ChooseAnalyticsSample(0, std::rand());
+    const std::int32_t sample = DetermineAnalyticsSample(m_pFileIO, [] { return std::rand(); });
     SetAnalyticsSampleValue(sample);
+    auto *batch = new QFAnalytics_Batch(m_pHttpRequestManager, m_pEventManager, true, AnalyticsSendingEnabled(sample),
+                                        true);
+    m_pSystemPointers->m_pAnalyticsBatch = batch;
+    batch->SetEndpoint(m_serviceKeys.analyticsEndpoint, "vorn", m_serviceKeys.analyticsKey);
+    batch->SetGroupName(1, "framework");
+    batch->SetGroupName(2, "velo");
 
     AnalyticsEventBuilder gameLoad("gameLoad");
     gameLoad.AddAnalyticsString("client_version",
@@ -215,6 +260,9 @@ bool CZorbsXR9Game::LoadContent()
     if (m_pFontManager != nullptr)
         m_pFontManager->SetUseFallbackCharacter(true);
 
+    m_adHandler = std::make_unique<C_AdHandler>(m_pSystemPointers);
+    m_pSystemPointers->m_pAdHandler = m_adHandler.get();
+
     m_assetBag = std::make_shared<CAssetBag>(m_pSystemPointers, "ZorbsXR9");
     m_assetBag->StartUsing(CAssetBag::eAssetType_Font, kGameFont);
     m_assetBag->StartUsing(CAssetBag::eAssetType_Texture, "error");
@@ -228,6 +276,7 @@ bool CZorbsXR9Game::LoadContent()
         m_pTextureManager->LoadTexture(kSplashPicture, 1);
 
     SubscribeObservers();
+    StartWebAPI();
 
     if (m_sComputedDigest != m_sExpectedDigest)
     {
@@ -271,8 +320,9 @@ void CZorbsXR9Game::CreateGameSystems()
 {
     m_giftingManager = std::make_unique<CGiftingManager>();
     m_massUserLookup = std::make_unique<QXMassUserLookup>();
+    m_adManager = std::make_unique<C_AdManager>(this, m_pEventManager);
     auto *bundle = new CGameSystemPointers(
-        *this, new CPlayerProfileV1(), nullptr, new CZorbManager(), new CWeaponTaskManager(), new CTowerManager(),
+        *this, new CPlayerProfileV1(), m_adManager.get(), new CZorbManager(), new CWeaponTaskManager(), new CTowerManager(),
         new CRoundManager(), new CPathManager(), new CAircraftManager(), new CManualWeaponManager(), nullptr,
         new CTowerFactory(), new CWeaponFactory(), new CZorbFactory(), new CZorbSetFactory(), new CPowerFactory(),
         new CRoundFactory(), new CUpgradeFactory(), nullptr, nullptr, nullptr, m_massUserLookup.get(),
@@ -350,9 +400,76 @@ int CZorbsXR9Game::GetSubscribedObserverCount() const
     return m_pEventManager != nullptr ? tGameObservers::CountSubscribed(*this, m_pEventManager) : 0;
 }
 
+namespace
+{
+// One for the process, as the web-API manager it serves: modules it made may outlive an application object.
+QXModuleRegistry &GameModuleRegistry()
+{
+    static QXModuleRegistry registry;
+    return registry;
+}
+}
+
+void CZorbsXR9Game::StartWebAPI()
+{
+    // "Cache" is not put before the bundle's assets: the web-API layer reads what it downloaded through its own
+    // cache location, and layouts, shaders and definitions come only from the archive and the bundle.
+    const SQXWebAPISettings &settings = QXEndpoints::GetSettings();
+    if (!settings.extraCAFile.empty())
+    {
+        if (m_pHttpRequestManager == nullptr || !m_pHttpRequestManager->SetExtraTrustedCAFile(settings.extraCAFile))
+            QX_PRINT("The web API's extra trusted CA file '%s' is not in use", settings.extraCAFile.c_str());
+    }
+    QXEndpoints::SetHttpRequestManager(m_pHttpRequestManager);
+
+    QXManager *manager = QXManager::Instance();
+    manager->SetModuleRegistry(&GameModuleRegistry());
+    const std::string platformName =
+        GetPlatformNameForParadigm(GetDeviceUserInterfaceParadigm() == eUserInterfaceParadigm_Tablet);
+    manager->Init(settings.appID, settings.skuID, settings.appSecret, kWebAPIEnvironment, m_pFileIO,
+                  m_pTextureManager, m_pEventManager, platformName, QXSessionCallback_t());
+    QXFileClient::Instance().Init(m_pFileIO, m_pEventManager);
+    if (m_adManager)
+    {
+        m_adManager->LogPrivacyStatus();
+        m_adManager->SetAppKey(m_serviceKeys.adApplicationKey);
+        m_adManager->InitConsentManagement(m_serviceKeys.consentKey, true);
+    }
+
+    QXSession *session = manager->GetSession();
+    session->SetApplication(new A_QXApplication(this));
+    session->AddLoginService(eQXLoginService_GameCenter,
+                             new A_QXLoginViaGameCenter(m_pGameCenterInterface, m_pEventManager,
+                                                        m_serviceKeys.signInKey));
+    session->AddLoginService(eQXLoginService_Apple,
+                             new A_QXLoginViaAppleSignIn(m_pEventManager, m_serviceKeys.signInKey));
+    m_bWebAPIStarted = true;
+    session->Open(false, false, true);
+
+    QXSKUSettings::Instance().Init(*this, static_cast<std::uint32_t>(settings.appID),
+                                   static_cast<std::uint32_t>(settings.skuID),
+                                   GetSettingsBranches(GetVersion().ToString(), GetVersion().major, GetVersion().minor));
+    manager->SyncServerTime(true);
+}
+
+void CZorbsXR9Game::StopWebAPI()
+{
+    if (!m_bWebAPIStarted)
+        return;
+    m_bWebAPIStarted = false;
+    // The session outlives this application: its services and adaptor must not point into it.
+    QXSession *session = QXManager::Instance()->GetSession();
+    session->AddLoginService(eQXLoginService_GameCenter, new A_QXLoginViaGameCenter(nullptr, nullptr, ""));
+    session->AddLoginService(eQXLoginService_Apple, new A_QXLoginViaAppleSignIn(nullptr, ""));
+    session->SetApplication(nullptr);
+    QXEndpoints::SetHttpRequestManager(nullptr);
+}
+
 void CZorbsXR9Game::Update()
 {
     C_GameMusicManager::GetInstance()->Update(g_GameTime.elapsed);
+    if (m_bWebAPIStarted)
+        QXManager::Instance()->Update(g_GameTime.elapsed);
     CApp::Update();
     if (m_bFrameworkAnalyticsReady && !m_heldAnalytics.empty())
         SendHeldAnalytics();
@@ -369,8 +486,11 @@ void CZorbsXR9Game::HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded
 void CZorbsXR9Game::HandleBankDataAvailable(CBankDataAvailable *) {}
 void CZorbsXR9Game::HandleInitialProfileLoad(CInitialProfileLoadEvent *) {}
 void CZorbsXR9Game::HandleInviteToPrivateGame(CInviteToPrivateGameEvent *) {}
-// Without an ad handler there are no settings to reload.
-void CZorbsXR9Game::HandleRetrievedUDID(QXLinearTasks::CQXRetrievedUDIDEvent *) {}
+void CZorbsXR9Game::HandleRetrievedUDID(QXLinearTasks::CQXRetrievedUDIDEvent *)
+{
+    if (m_adHandler)
+        m_adHandler->LoadSettings();
+}
 // Without an ad manager there is no consent interface to ask.
 void CZorbsXR9Game::HandleConsentRequestComplete(CConsentRequestComplete *) {}
 
@@ -438,6 +558,23 @@ void CZorbsXR9Game::HandleReachabilityChanged(CEvent_ReachabilityChanged_iOSOnly
     QXManager *manager = QXManager::Instance();
     if (!manager->IsServerTimeSynced() && state != 0)
         manager->SyncServerTime(true);
+}
+
+void CZorbsXR9Game::InitMatchmaking()
+{
+    if (m_pSystemPointers == nullptr)
+        return;
+    auto manager = std::make_unique<CMatchmakingManager>(
+        std::make_unique<QXModuleMatchMaker>(), m_pSystemPointers->m_pEventManager,
+        m_pSystemPointers->m_pDisconnectHelper, m_pSystemPointers->m_pProfile, m_pNetworkQueue);
+    if (m_pSystemPointers->m_pMatchmakingManager != nullptr)
+    {
+        QXAssert(false, "Have a matchmaking manager already!");
+        m_pSystemPointers->m_pMatchmakingManager = nullptr;
+        m_matchmakingManager.reset();
+    }
+    m_matchmakingManager = std::move(manager);
+    m_pSystemPointers->m_pMatchmakingManager = m_matchmakingManager.get();
 }
 
 bool CZorbsXR9Game::ReturnToMainMenu()

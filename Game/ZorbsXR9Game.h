@@ -6,6 +6,7 @@
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/ServiceKeys.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Utilities/TransitionHelper/TransitionHelper.h"
@@ -13,12 +14,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class AnalyticsEventBuilder;
+class C_AdHandler;
+class C_AdManager;
 class CAssetBag;
+class CMatchmakingManager;
+class CRecordingInterface;
+class CBaseFileIO;
 class CGameSystemPointers;
 class CGiftingManager;
 class CLogBuffer;
@@ -68,6 +75,10 @@ public:
     const std::string &GetComputedDataArchiveDigest() const { return m_sComputedDigest; }
     const std::string &GetExpectedDataArchiveDigest() const { return m_sExpectedDigest; }
 
+    // Makes the matchmaking manager (once networking exists) and puts it in the bundle; a second call replaces
+    // the first after an assertion.
+    void InitMatchmaking();
+
     // Opens the main menu unless one is up (new, loading or running): false then, and nothing is added.
     bool ReturnToMainMenu();
 
@@ -80,6 +91,10 @@ public:
     // The analytics sample value from the stored throttle: kept when 1..(anything), drawn (1..100) when 0.
     static std::int32_t ChooseAnalyticsSample(std::int32_t storedThrottle, int randomNumber);
     static bool AnalyticsSendingEnabled(std::int32_t sample) { return sample < 101; }
+    // The analytics, ad, consent and sign-in keys and the analytics address in use (never logged).
+    const SGameServiceKeys &GetServiceKeys() const { return m_serviceKeys; }
+    // The stored throttle of "local.settings" when it is there and not 0; otherwise one draw, 1..100.
+    static std::int32_t DetermineAnalyticsSample(CBaseFileIO *fileIO, const std::function<int()> &draw);
 
     // The sign-in has completed: engine analytics go straight through from now on, held ones next frame.
     void SetFrameworkAnalyticsReady(bool ready) { m_bFrameworkAnalyticsReady = ready; }
@@ -137,17 +152,28 @@ private:
     void SubscribeObservers();
     void UnsubscribeObservers();
     void SendHeldAnalytics();
+    // The web API, its file client, the sign-in services, the server settings and the server time.
+    void StartWebAPI();
+    // Hands the process-wide web-API objects nothing of this application any more.
+    void StopWebAPI();
 
     std::unique_ptr<CLogBuffer> m_logBuffer;
     CGameSystemPointers *m_pSystemPointers = nullptr;
     // Systems the bundle points at without owning them.
     std::unique_ptr<CGiftingManager> m_giftingManager;
+    std::unique_ptr<C_AdManager> m_adManager;
+    std::unique_ptr<C_AdHandler> m_adHandler;
+    std::unique_ptr<CMatchmakingManager> m_matchmakingManager;
+    // The screen recorder the engine record points at.
+    std::unique_ptr<CRecordingInterface> m_replayKit;
     std::unique_ptr<QXMassUserLookup> m_massUserLookup;
     std::unique_ptr<CTransitionHelper> m_transitionHelper;
     std::shared_ptr<CAssetBag> m_assetBag;
     std::string m_sComputedDigest;
     std::string m_sExpectedDigest;
     bool m_bFrameworkAnalyticsReady = false;
+    bool m_bWebAPIStarted = false;
+    SGameServiceKeys m_serviceKeys;
     std::deque<SHeldAnalytics> m_heldAnalytics;
     std::uint64_t m_uDroppedAnalytics = 0;
 };

@@ -1,5 +1,6 @@
 #include "Game/Data/GameValues.h"
 
+#include "IO/File/BaseFileIO.h"
 #include "Networking/IPv4_Helper.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Platform/Shared/DebugStream.h"
@@ -33,6 +34,21 @@ std::uint32_t ShaderIdOf(const char *name)
 const std::uint32_t g_SaturationDefaultAlphaShaderId = ShaderIdOf("saturation_default_alpha");
 const std::uint32_t g_DefaultShaderId = ShaderIdOf("default");
 const char *const g_LocalSettingsFileName = "local.settings";
+
+bool LoadLocalSettings(CBaseFileIO *fileIO, LocalSettings &settings)
+{
+    CFilePolicy *document = fileIO == nullptr ? nullptr : fileIO->GetPolicy("Document");
+    if (document == nullptr || !fileIO->FileExists(g_LocalSettingsFileName, *document))
+        return false;
+    LocalSettings read;
+    if (!decrypt_and_deserialize(read, fileIO, g_LocalSettingsFileName, *document, true))
+    {
+        QX_PRINT("The local settings '%s' are unreadable: defaults kept", g_LocalSettingsFileName);
+        return false;
+    }
+    settings = read;
+    return true;
+}
 
 void SetBundleErrorCode(std::uint64_t code)
 {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Serialization/ArchiveUtilities.h"
+
 #include <cstdint>
 #include <string>
+
+class CBaseFileIO;
 
 // Values of the game that many subsystems read, with the small helpers beside them. Main thread only.
 
@@ -39,3 +43,27 @@ extern const std::uint32_t g_DefaultShaderId;
 
 // The local settings record, in the "Document" storage.
 extern const char *const g_LocalSettingsFileName;
+
+// The record of "local.settings"; a reader starts from these defaults, so a missing key keeps its default.
+struct LocalSettings
+{
+    bool Music = true;
+    bool SFX = true;
+    // The analytics sample value; 0 means none stored.
+    std::int32_t AnalyticsThrottle = 0;
+    unsigned long long SyncClock = 0;
+    bool SeenAgeGate = false;
+    bool SeenCMP = false;
+
+    template <class Archive>
+    void serialize(Archive &archive, float)
+    {
+        archive & oArchiveRef("Music", Music) & oArchiveRef("SFX", SFX) &
+            oArchiveRef("AnalyticsThrottle", AnalyticsThrottle) & oArchiveRef("SyncClock", SyncClock) &
+            oArchiveRef("SeenAgeGate", SeenAgeGate) & oArchiveRef("SeenCMP", SeenCMP);
+    }
+};
+
+// Reads "local.settings" from the "Document" storage into settings; false, with settings untouched, when the
+// file is missing or unreadable.
+bool LoadLocalSettings(CBaseFileIO *fileIO, LocalSettings &settings);

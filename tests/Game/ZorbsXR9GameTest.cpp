@@ -4,15 +4,24 @@
 #include "Analytics/QFAnalytics.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
+#include "Analytics/QFAnalytics_Batch.h"
+#include "Game/AdHandler.h"
 #include "Game/Data/GameValues.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/MatchmakingManager.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Platform/Shared/AdManager.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
+#include "Support/TempFolderFileIO.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +91,54 @@ TEST(ZorbsXR9Game, LoadContentOpensTheSplashAndSubscribesItsObservers)
     EXPECT_EQ(analytics.Count("DeviceInfo"), 1u);
 }
 
+TEST(ZorbsXR9Game, LoadContentStartsTheServicesWithTheirKeys)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    EXPECT_NE(game.m_game.m_pScreenRecorder, nullptr);
+    CLogCapture log;
+    ASSERT_TRUE(game.m_game.LoadContent());
+    const SGameServiceKeys &keys = game.m_game.GetServiceKeys();
+    for (const std::string *key : {&keys.analyticsKey, &keys.adApplicationKey, &keys.consentKey, &keys.signInKey})
+        EXPECT_EQ(log.Text().find(*key), std::string::npos);
+    const CGameSystemPointers *bundle = game.m_game.GetSystemPointers();
+    ASSERT_NE(bundle, nullptr);
+    ASSERT_NE(bundle->m_pAdManager, nullptr);
+    EXPECT_TRUE(bundle->m_pAdManager->HasAppKey());
+    EXPECT_TRUE(bundle->m_pAdManager->IsConsentInitialised());
+    ASSERT_NE(bundle->m_pAnalyticsBatch, nullptr);
+    EXPECT_EQ(bundle->m_pAnalyticsBatch->GetApplicationName(), "vorn");
+    EXPECT_EQ(bundle->m_pAnalyticsBatch->GetEndpoint(), game.m_game.GetServiceKeys().analyticsEndpoint);
+    EXPECT_EQ(bundle->m_pAnalyticsBatch->GetGroupName(1), "framework");
+    EXPECT_EQ(bundle->m_pAnalyticsBatch->GetGroupName(2), "velo");
+    EXPECT_EQ(bundle->m_pAnalyticsBatch->IsSendingEnabled(),
+              CZorbsXR9Game::AnalyticsSendingEnabled(GetAnalyticsSampleValue()));
+    EXPECT_EQ(QXManager::Instance()->GetAppID(), 2);
+    EXPECT_EQ(QXManager::Instance()->GetSkuID(), 5);
+
+    // The device identifier reloads the ad handler's settings.
+    ASSERT_NE(bundle->m_pAdHandler, nullptr);
+    game.m_game.m_pEventManager->SendEvent(new QXLinearTasks::CQXRetrievedUDIDEvent());
+    EXPECT_EQ(bundle->m_pAdHandler->GetSettingsLoadCount(), 1);
+    // Frames run the web API's update too.
+    game.m_game.Update();
+}
+
+TEST(ZorbsXR9Game, ASecondInitMatchmakingLeavesOnlyTheNewestManager)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    const CGameSystemPointers *bundle = game.m_game.GetSystemPointers();
+    EXPECT_EQ(bundle->m_pMatchmakingManager, nullptr);
+    game.m_game.InitMatchmaking();
+    const CMatchmakingManager *first = bundle->m_pMatchmakingManager;
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->GetModule(), nullptr);
+    CLogCapture log;
+    game.m_game.InitMatchmaking();
+    ASSERT_NE(bundle->m_pMatchmakingManager, nullptr);
+    EXPECT_NE(log.Text().find("Have a matchmaking manager already!"), std::string::npos);
+}
+
 TEST(ZorbsXR9Game, WithoutTheDataArchiveLoadContentFailsAndOpensNothing)
 {
     CTempFolder folder("zg_noarchive");
@@ -145,14 +202,15 @@ TEST(ZorbsXR9Game, ReachabilityIsRecordedByNameAndAsksForTheServerTime)
 {
     CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
     ASSERT_TRUE(game.m_game.LoadContent());
-    // Without a utility module the request for the server time is logged instead of sent.
+    // The installed module registry gives the web-API manager its utility module: the server time is asked of
+    // it (its answer is still outstanding here), never dropped for want of one.
     CLogCapture log;
     game.m_game.SetConnectivity(0);
     EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("Reachability"), "eREACH_None");
-    EXPECT_EQ(log.Count("to ask for the server time"), 0u);
     game.m_game.SetConnectivity(2);
     EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("Reachability"), "eREACH_ReachableViaWifi");
-    EXPECT_EQ(log.Count("to ask for the server time"), 1u);
+    EXPECT_EQ(log.Count("No utility module to ask for the server time"), 0u);
+    EXPECT_FALSE(QXManager::Instance()->IsServerTimeSynced());
 }
 
 TEST(ZorbsXR9Game, TheFirstSignInReleasesHeldAnalytics)
@@ -216,6 +274,64 @@ TEST(ZorbsXR9Game, AnalyticsSampleValue)
     }
     EXPECT_TRUE(CZorbsXR9Game::AnalyticsSendingEnabled(100));
     EXPECT_FALSE(CZorbsXR9Game::AnalyticsSendingEnabled(101));
+}
+
+TEST(ZorbsXR9Game, AnalyticsSampleFromTheLocalSettings)
+{
+    struct Case
+    {
+        const char *what;
+        bool writeFile;
+        std::int32_t throttle;
+        std::int32_t expectedLow;
+        std::int32_t expectedHigh;
+        int expectedDraws;
+        bool sending;
+    };
+    const Case cases[] = {
+        {"stored 57", true, 57, 57, 57, 0, true},
+        {"stored 0", true, 0, 1, 100, 1, true},
+        {"stored 101", true, 101, 101, 101, 0, false},
+        {"no file", false, 0, 1, 100, 1, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CTempFolderFileIO files;
+        if (c.writeFile)
+        {
+            LocalSettings settings;
+            settings.AnalyticsThrottle = c.throttle;
+            std::string container;
+            ASSERT_TRUE(serialize_and_encrypt(settings, container));
+            std::filesystem::create_directories(files.PathOf(Document, ""));
+            std::ofstream(files.PathOf(Document, g_LocalSettingsFileName), std::ios::binary) << container;
+        }
+        int draws = 0;
+        const std::int32_t sample = CZorbsXR9Game::DetermineAnalyticsSample(&files, [&draws] {
+            ++draws;
+            return 4242;
+        });
+        EXPECT_GE(sample, c.expectedLow);
+        EXPECT_LE(sample, c.expectedHigh);
+        EXPECT_EQ(draws, c.expectedDraws);
+        EXPECT_EQ(CZorbsXR9Game::AnalyticsSendingEnabled(sample), c.sending);
+    }
+}
+
+TEST(ZorbsXR9Game, AnalyticsSampleWithADamagedLocalSettingsFileIsDrawn)
+{
+    CLogCapture log;
+    CTempFolderFileIO files;
+    std::filesystem::create_directories(files.PathOf(Document, ""));
+    std::ofstream(files.PathOf(Document, g_LocalSettingsFileName), std::ios::binary) << "QFDATA00000000garbage";
+    int draws = 0;
+    const std::int32_t sample = CZorbsXR9Game::DetermineAnalyticsSample(&files, [&draws] {
+        ++draws;
+        return 56;
+    });
+    EXPECT_EQ(sample, 57);
+    EXPECT_EQ(draws, 1);
 }
 
 TEST(ZorbsXR9Game, PlatformNameAndSettingsBranches)

@@ -39,6 +39,9 @@ void QXManager::Init(const int &appID, const int &skuID, const std::string &appS
     m_skuID = skuID;
     m_appSecret = appSecret;
     m_fileIO = fileIO;
+    // A time request of an earlier initialisation went through modules replaced here: its answer never comes.
+    m_syncInProgress = false;
+    m_resetPending = false;
     m_blackboard = std::make_unique<SQXManagerBlackboard>();
     m_modules = std::make_unique<SQXModules>(m_moduleRegistry);
     m_crossPromo =

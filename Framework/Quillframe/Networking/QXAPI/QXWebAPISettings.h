@@ -28,6 +28,9 @@ struct SQXWebAPISettings
     std::string appSecret;
     // Twenty-two letters and digits.
     std::string confirmationSalt;
+    // A PEM file of one more certificate authority the HTTP manager trusts, beside the system's; verification
+    // stays on. Empty: the system's authorities only.
+    std::string extraCAFile;
     // Largest answer body taken, in KiB: of a web-API call, and of a downloaded file. A value below 1 counts
     // as the default.
     static constexpr int kDefaultMaxAnswerKiB = 4 * 1024;

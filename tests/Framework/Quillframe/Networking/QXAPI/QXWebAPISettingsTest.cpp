@@ -55,12 +55,14 @@ TEST(QXWebAPISettings, DefaultsThenFileThenEnvironment)
     EXPECT_EQ(defaults.appID, 2);
     EXPECT_EQ(defaults.skuID, 5);
     EXPECT_EQ(defaults.baseURL[3], "");
+    EXPECT_EQ(defaults.extraCAFile, "");
 
     const CMapConfigReader file({{"webapi.base_url_3", "https://file.test"},
                                  {"webapi.base_url_2", "https://staging.test"},
                                  {"webapi.app_id", "7"},
                                  {"webapi.app_secret", "FFFFFFFFFFFFFFFF"},
-                                 {"webapi.cache_key_prefix", "org.file.test/"}});
+                                 {"webapi.cache_key_prefix", "org.file.test/"},
+                                 {"webapi.extra_ca_file", "/etc/file-ca.pem"}});
     const SQXWebAPISettings settings = LoadWebAPISettings(
         &file, Environment({{"QF_WEBAPI_BASE_URL_3", "https://env.test"},
                             {"QF_WEBAPI_APP_SECRET", kTestSecret},
@@ -73,6 +75,10 @@ TEST(QXWebAPISettings, DefaultsThenFileThenEnvironment)
     EXPECT_EQ(settings.appSecret, kTestSecret);
     EXPECT_EQ(settings.confirmationSalt, kTestSalt);
     EXPECT_EQ(settings.cacheKeyPrefix, "org.file.test/");
+    EXPECT_EQ(settings.extraCAFile, "/etc/file-ca.pem");
+    const SQXWebAPISettings fromEnvironment =
+        LoadWebAPISettings(nullptr, Environment({{"QF_WEBAPI_EXTRA_CA_FILE", "/tmp/env-ca.pem"}}));
+    EXPECT_EQ(fromEnvironment.extraCAFile, "/tmp/env-ca.pem");
 }
 
 TEST(QXWebAPISettings, FormsOfSecretAndSalt)
