@@ -51,6 +51,7 @@
 #include "Networking/QXAPI/Modules/QXModuleRegistry.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXFileClient.h"
+#include "Networking/QXAPI/QXSKUSettings.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Utilities/Config/IniConfigReader.h"
@@ -463,6 +464,8 @@ void CZorbsXR9Game::StopWebAPI()
     session->AddLoginService(eQXLoginService_Apple, new A_QXLoginViaAppleSignIn(nullptr, ""));
     session->SetApplication(nullptr);
     QXEndpoints::SetHttpRequestManager(nullptr);
+    // The settings client outlives this application too: a download under way would answer into it.
+    QXSKUSettings::Instance().Reset();
 }
 
 void CZorbsXR9Game::Update()

@@ -12,6 +12,7 @@
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Render/RenderManager.h"
+#include "Graphics/Render/RenderQueue.h"
 #include "IAP/StoreInterface.h"
 #include "IO/File/BaseFileIO.h"
 #include "Input/GameController.h"
@@ -62,6 +63,7 @@ CApp::CApp() : m_frameHandOver(std::make_unique<CFrameHandOver>())
 
 CApp::~CApp()
 {
+    StopRenderThread();
     m_frameHandOver.reset();
     if (m_pConnectionManager)
         m_pConnectionManager->StopNetworkThread();
@@ -462,5 +464,9 @@ void CApp::StartRenderThread(IRenderView *view)
 
 void CApp::StopRenderThread()
 {
+    if (!m_frameHandOver->IsRunning())
+        return;
     m_frameHandOver->Stop();
+    // The frame handed over last was never drawn; a later render thread must not draw this application's objects.
+    CRenderQueue::Get().Clear();
 }

@@ -97,10 +97,17 @@ CRenderQueue::CRenderQueue() = default;
 
 CRenderQueue::~CRenderQueue()
 {
+    Clear();
+}
+
+void CRenderQueue::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
     for (tRenderQueue &commands : m_commands)
     {
         for (const SRenderCommand &command : commands)
             DeleteRenderCommandPayload(command);
+        commands.clear();
     }
     for (std::vector<SRenderResourceRequest> &requests : m_requests)
     {
@@ -128,6 +135,7 @@ CRenderQueue::~CRenderQueue()
                 break;
             }
         }
+        requests.clear();
     }
 }
 

@@ -221,6 +221,10 @@ public:
     CRenderQueue &operator=(const CRenderQueue &) = delete;
     ~CRenderQueue();
 
+    // Main thread, with no render thread running: frees the commands and requests never drawn or run, so a
+    // later render thread never reaches objects of an application that is gone.
+    void Clear();
+
     // Main thread.
     void QueueCommand(const SRenderCommand &command);
     // Main thread: in order, under one lock.

@@ -620,7 +620,14 @@ CCurlHttpRequestManager::~CCurlHttpRequestManager()
         delete completion.request->outputStream;
         completion.request->outputStream = nullptr;
     }
-    m_completions.clear();
+    // Taken out first: a callback told of its drop may release objects that end other requests.
+    std::list<SCompletion> dropped;
+    dropped.swap(m_completions);
+    for (SCompletion &completion : dropped)
+    {
+        if (completion.callback != nullptr)
+            completion.callback->HttpDropped();
+    }
     m_pending.clear();
     curl_global_cleanup();
 }

@@ -138,6 +138,9 @@ public:
     virtual ~IHttpCallback() = default;
     virtual void HttpComplete(const SHttpRequest &request) = 0;
     virtual void HttpFailed(const SHttpRequest &request) = 0;
+    // The manager is destroyed before the request was delivered: no completion will come. Nothing may be
+    // sent from here.
+    virtual void HttpDropped() {}
 };
 
 // The HTTP client. Every call is made on the owner's thread, and SendRequest and

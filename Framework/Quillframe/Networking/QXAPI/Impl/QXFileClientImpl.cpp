@@ -175,7 +175,13 @@ bool QXFileClientImpl::IsUsableCachePath(const std::string &path) const
 bool QXFileClientImpl::Init(CBaseFileIO *fileIO, CEventManager *eventManager)
 {
     if (m_Initialised)
+    {
+        // A later application (tests run several in one process) takes the client over.
+        if (fileIO != nullptr)
+            m_FileIO = fileIO;
+        m_EventManager = eventManager;
         return true;
+    }
     m_FileIO = fileIO;
     m_EventManager = eventManager;
     LoadMetaData();

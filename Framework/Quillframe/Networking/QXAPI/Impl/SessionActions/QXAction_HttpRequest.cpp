@@ -71,6 +71,13 @@ void HttpCallbackFunctor::Deliver(const SHttpRequest &request)
         function(request);
 }
 
+void HttpCallbackFunctor::HttpDropped()
+{
+    m_Function = nullptr;
+    // Releasing the self-reference may destroy this; nothing is touched after it.
+    const std::shared_ptr<HttpCallbackFunctor> self = std::move(m_Self);
+}
+
 BA_HttpRequestAction::~BA_HttpRequestAction() { Disarm(); }
 
 void BA_HttpRequestAction::Start(BehaviourTree::IBlackboard *blackboard)

@@ -30,6 +30,8 @@ public:
     void HttpFailed(const SHttpRequest &request) override { Deliver(request); }
     // A later completion reaches nobody.
     void Disarm() { m_Function = nullptr; }
+    // No completion will come: the functor stops holding itself, and its function never runs.
+    void HttpDropped() override;
 
 private:
     explicit HttpCallbackFunctor(tFunction function) : m_Function(std::move(function)) {}
