@@ -176,10 +176,14 @@ bool QXFileClientImpl::Init(CBaseFileIO *fileIO, CEventManager *eventManager)
 {
     if (m_Initialised)
     {
-        // A later application (tests run several in one process) takes the client over.
-        if (fileIO != nullptr)
-            m_FileIO = fileIO;
+        // A later application (tests run several in one process) takes the client over, with the cache index
+        // of its own file access.
         m_EventManager = eventManager;
+        if (fileIO != nullptr && fileIO != m_FileIO)
+        {
+            m_FileIO = fileIO;
+            LoadMetaData();
+        }
         return true;
     }
     m_FileIO = fileIO;

@@ -669,14 +669,17 @@ TEST_F(QXFileClientTest, DeleteCachedFileRemovesOnlyKnownFiles)
     EXPECT_EQ(ReadWhole(OnDisk(QXEndpoints::GetCacheKeyPrefix() + "cache.files")), "{}");
 }
 
-TEST_F(QXFileClientTest, InitKeepsTheFirstSuccessfulSetup)
+TEST_F(QXFileClientTest, ALaterInitTakesTheClientOverAndANullOneKeepsIt)
 {
     QXFileClient client;
     EXPECT_FALSE(client.Init(nullptr, nullptr));
     EXPECT_TRUE(client.Init(m_fileIO.get(), nullptr));
+    EXPECT_TRUE(client.Init(nullptr, nullptr));
+    EXPECT_EQ(client.GetImpl()->GetFileIO(), m_fileIO.get());
+    // A later application's file access replaces one that may be gone.
     CTempFolderFileIO other;
     EXPECT_TRUE(client.Init(&other, nullptr));
-    EXPECT_EQ(client.GetImpl()->GetFileIO(), m_fileIO.get());
+    EXPECT_EQ(client.GetImpl()->GetFileIO(), &other);
 }
 
 TEST_F(QXFileClientTest, MalformedIndexEntryIsDroppedAloneAtInit)
