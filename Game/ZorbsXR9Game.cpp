@@ -66,8 +66,7 @@
 #include "Utilities/Misc/AssetBag.h"
 #include "Utilities/Strings/StringHelper.h"
 
-#include <cstdlib>
-#include <ctime>
+#include <random>
 #include <typeinfo>
 
 // Objects the game creates whose headers the bundle only forward-declares.
@@ -195,7 +194,6 @@ bool CZorbsXR9Game::LoadContent()
     CCore::SetThreadID(THREAD_ID_MAIN);
     LegacyFeatures::SetUseLegacyNetworking(true);
     CTextObject::SetLegacyTextFlooring(true);
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     // The archive is checked before it is mounted; a mismatch does not stop loading.
     m_sComputedDigest = ComputeDataArchiveDigest();
@@ -238,7 +236,10 @@ bool CZorbsXR9Game::LoadContent()
     SetupSprites();
     CreateGameSystems();
 
-    const std::int32_t sample = DetermineAnalyticsSample(m_pFileIO, [] { return std::rand(); });
+    // A start-up draw of the application's own, never the process-wide rand the simulation must not share.
+    std::minstd_rand analyticsDraw(std::random_device {}());
+    const std::int32_t sample =
+        DetermineAnalyticsSample(m_pFileIO, [&analyticsDraw] { return static_cast<int>(analyticsDraw()); });
     SetAnalyticsSampleValue(sample);
     auto *batch = new QFAnalytics_Batch(m_pHttpRequestManager, m_pEventManager, true, AnalyticsSendingEnabled(sample),
                                         true);
