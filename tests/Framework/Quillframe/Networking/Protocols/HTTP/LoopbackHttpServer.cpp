@@ -266,12 +266,14 @@ void CLoopbackHttpServer::Serve(int socket)
         request.body.append(buffer, static_cast<size_t>(count));
     }
 
+    // The answer is decided before the request counts as arrived: a test that waits for it may then change the
+    // faults without changing this answer.
+    const SLoopbackResponse response = m_handler(request);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(request);
         m_changed.notify_all();
     }
-    const SLoopbackResponse response = m_handler(request);
     if (response.hold)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
