@@ -16,6 +16,13 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 export ALSOFT_DRIVERS=null
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
+# With QF_PRUNE_BUILDS=1 (CI) a build folder is emptied, its test results kept, once its tests have run: the
+# four builds together need about 15 GB, one at a time about 8.
+prune_build() {
+  [ "${QF_PRUNE_BUILDS:-0}" = 1 ] || return 0
+  find "$1" -mindepth 1 -maxdepth 1 ! -name test-results -exec rm -rf {} +
+}
+echo "== disk: $(df -h --output=avail . | tail -1 | tr -d ' ') free"
 # Debug information in the sanitizer builds is line tables only: their reports keep files, lines and
 # functions, and compiling costs 15-30% less than with full debug information. The optimised build, which
 # reports nothing of the kind, has none.
@@ -53,6 +60,7 @@ stage "normal tests"
 rm -rf build/normal/test-results
 ctest --test-dir build/normal -j "$jobs" -L plain --no-tests=error --output-on-failure | tee "$logs/normal"
 bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
+prune_build build/normal
 
 stage "ASan+UBSan build"
 configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF -DQF_WERROR=ON "${fast_link[@]}"
@@ -61,6 +69,7 @@ stage "ASan+UBSan tests"
 rm -rf build/asan/test-results
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --no-tests=error --output-on-failure | tee "$logs/asan"
+prune_build build/asan
 
 stage "TSan build (threaded tests)"
 configure build/tsan Debug -DQF_SANITIZE=thread -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
@@ -69,6 +78,7 @@ stage "TSan tests"
 rm -rf build/tsan/test-results
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
   ctest --test-dir build/tsan -j "$jobs" -L threaded --no-tests=error --output-on-failure | tee "$logs/tsan"
+prune_build build/tsan
 
 stage "fuzz build (clang + libFuzzer)"
 CC=clang CXX=clang++ configure build/fuzz Debug -DQF_BUILD_FUZZ=ON -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
@@ -119,6 +129,7 @@ for fuzzer in "${fuzzers[@]}"; do
   report_fuzzer "$fuzzer" "$fuzz_work/$fuzzer" "$status" || fuzz_failed=1
 done
 [ "$fuzz_failed" = 0 ] || exit 1
+prune_build build/fuzz
 
 stage ""
 echo "== wall time per stage"
