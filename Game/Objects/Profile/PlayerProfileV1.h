@@ -26,6 +26,7 @@ class QFAnalytics_Batch;
 class CTowerFactory;
 class IEvent;
 struct SBattleCardInfo;
+struct SZorbSetInfo;
 
 // A battle-card deck: kDeckSlots card ids, "" marking an empty slot.
 using tBattleCardDeck = std::vector<std::string>;
@@ -303,6 +304,8 @@ public:
     std::uint64_t GetQuickPlayBattlesWon(std::int32_t gameType) const;
     // "TotalZorbsPopped" += 1.
     void IncrementZorbsPopped() { ++m_tracking.TotalZorbsPopped; }
+    // "TotalZorbsSent" += the set's quantity; a negative quantity adds nothing.
+    void AddZorbsSent(const SZorbSetInfo &set);
     // Adds or merges a badge (same id and country code), keeps the list in badge order; marks dirty.
     void AddBadge(SBadgeWinData badge);
     // Takes |count| from the badge, erasing it (and un-featuring it) when nothing remains; marks dirty.
@@ -337,6 +340,7 @@ public:
     // The clan setting "USCentToMultiplier": the period's purchase spend in US cents that earns the clan
     // war-chest hero multiplier.
     void SetUSCentToMultiplier(std::uint64_t cents) { m_usCentToMultiplier = cents; }
+    std::uint64_t GetUSCentToMultiplier() const { return m_usCentToMultiplier; }
     // True when this spend takes the period's sum to the hero threshold. The sum saturates at INT32_MAX.
     bool AddWarChestHeroSpend(std::int32_t cents);
     // A season with another Id (or any, forced) becomes current; a current one with an Id goes to pending.
