@@ -3,8 +3,8 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
-#include "Game/Factories/ZorbSetFactory.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
+#include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/GameCenterInterface.h"
 

@@ -1,8 +1,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 #include "Analytics/QFAnalytics_Batch.h"
-#include "Game/Factories/ZorbSetFactory.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
+#include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Platform/Shared/GameCenterInterface.h"
 #include "PlayerProfileTestSupport.h"
 #include "Support/LogCapture.h"
