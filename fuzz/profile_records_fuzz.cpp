@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CPlayerProfileV1 profile;
     ReadProfileEnergySettings(value, profile);
     ReadProfileAllowanceSettings(value, profile);
+    ReadProfileClanSettings(value, profile);
     if (value.type() != json_spirit::obj_type)
         return 0;
     SGuildMembership entry;

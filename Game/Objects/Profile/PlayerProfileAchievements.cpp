@@ -4,6 +4,7 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
+#include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/GameCenterInterface.h"
 
@@ -55,6 +56,12 @@ std::uint64_t CPlayerProfileV1::GetQuickPlayBattlesWon(std::int32_t gameType) co
 {
     const auto found = m_tracking.QuickPlayBattlesWonByType.find(static_cast<eGameType>(gameType));
     return found == m_tracking.QuickPlayBattlesWonByType.end() ? 0 : found->second;
+}
+
+void CPlayerProfileV1::AddZorbsSent(const SZorbSetInfo &set)
+{
+    if (set.quantity > 0)
+        m_tracking.TotalZorbsSent += static_cast<std::uint64_t>(set.quantity);
 }
 
 float CPlayerProfileV1::GetAchievementProgress(const std::string &id) const

@@ -157,3 +157,13 @@ void CPlayerProfileV1::UpdateCurrentSeason(const NLadder::SLadderSeason &season,
     if (m_social.CurrentSeason.Id == season.Id || force)
         m_social.CurrentSeason = season;
 }
+
+bool CPlayerProfileV1::RecordGrantedPurchaseTransaction(const std::string &transaction)
+{
+    return m_social.GrantedPurchaseTransactions.insert(transaction).second;
+}
+
+bool CPlayerProfileV1::IsPurchaseTransactionGranted(const std::string &transaction) const
+{
+    return m_social.GrantedPurchaseTransactions.count(transaction) != 0;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Data/GameTypes.h"
+#include "Game/Managers/GiftData.h"
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
@@ -241,6 +242,7 @@ struct SProfileSocial
     static constexpr std::size_t kWeeklyRewardSlots = 10;
 
     std::string PlayerName;                    // the name shown to other players, before masking
+    std::vector<SGiftData> QXGifts;            // received and not yet accepted, oldest first
     std::vector<std::int32_t> PlayedOpponents; // hashes of opponent ids, this leaderboard period
     std::map<std::string, SPlayedInfo> CurrentPlayedInfo;
     SAdTrackingData AdTrackingData;
@@ -296,6 +298,8 @@ struct SProfileSocial
     std::uint64_t XpLastRefresh = 0;
     std::int32_t XpDeclinedGames = 0;
     std::uint64_t XpLastDecline = 0;
+    // Purchase transactions whose content was granted; saved in the same write as the grant.
+    std::set<std::string> GrantedPurchaseTransactions;
 };
 
 // "DeviceSpecificSave": kept beside the profile file, never uploaded.

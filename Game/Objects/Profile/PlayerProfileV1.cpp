@@ -72,6 +72,8 @@ void CPlayerProfileV1::Reset()
     m_social = {};
     m_device = {};
     m_currentLeaderboard = {};
+    m_powerTrees = CPowerTreesModule();
+    m_unreadPowerTrees = json_spirit::mValue();
     UnlockStarterTowers();
     EnsureDefaultDecks();
     m_fresh = true;
@@ -122,7 +124,9 @@ std::uint64_t CPlayerProfileV1::ServerNowUnsigned() const
 
 void CPlayerProfileV1::SendProfileEvent(IEvent *event) const
 {
-    if (m_systems.eventManager != nullptr)
+    if (m_heldEvents != nullptr)
+        m_heldEvents->emplace_back(event);
+    else if (m_systems.eventManager != nullptr)
         m_systems.eventManager->SendEvent(event);
     else
         delete event;

@@ -3,11 +3,13 @@
 #include "Game/Factories/BattleCardUnlocks.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileRecords.h"
+#include "Game/Objects/Profile/PowerTreesModule.h"
 #include "Networking/QXAPI/QXFileClient.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,11 @@ class QFAnalytics_Batch;
 class CTowerFactory;
 class IEvent;
 struct SBattleCardInfo;
+struct SZorbSetInfo;
+namespace ProfileDocument
+{
+struct SReadState;
+}
 
 // A battle-card deck: kDeckSlots card ids, "" marking an empty slot.
 using tBattleCardDeck = std::vector<std::string>;
@@ -303,6 +310,8 @@ public:
     std::uint64_t GetQuickPlayBattlesWon(std::int32_t gameType) const;
     // "TotalZorbsPopped" += 1.
     void IncrementZorbsPopped() { ++m_tracking.TotalZorbsPopped; }
+    // "TotalZorbsSent" += the set's quantity; a negative quantity adds nothing.
+    void AddZorbsSent(const SZorbSetInfo &set);
     // Adds or merges a badge (same id and country code), keeps the list in badge order; marks dirty.
     void AddBadge(SBadgeWinData badge);
     // Takes |count| from the badge, erasing it (and un-featuring it) when nothing remains; marks dirty.
@@ -337,6 +346,7 @@ public:
     // The clan setting "USCentToMultiplier": the period's purchase spend in US cents that earns the clan
     // war-chest hero multiplier.
     void SetUSCentToMultiplier(std::uint64_t cents) { m_usCentToMultiplier = cents; }
+    std::uint64_t GetUSCentToMultiplier() const { return m_usCentToMultiplier; }
     // True when this spend takes the period's sum to the hero threshold. The sum saturates at INT32_MAX.
     bool AddWarChestHeroSpend(std::int32_t cents);
     // A season with another Id (or any, forced) becomes current; a current one with an Id goes to pending.
@@ -449,6 +459,14 @@ public:
     // no name: such a document would lose that type, so it must not be saved.
     bool WriteDocument(json_spirit::Object &document);
 
+    // Seconds since 1970 on the profile's wall clock.
+    std::int64_t GetLocalTimeSeconds() const { return LocalNowMS() / 1000; }
+
+    // Purchase transactions: the purchase handler records each granted transaction id and saves it with the
+    // grant. False when the id was recorded before, so a re-delivered purchase is granted once.
+    bool RecordGrantedPurchaseTransaction(const std::string &transaction);
+    bool IsPurchaseTransactionGranted(const std::string &transaction) const;
+
     // Version record.
     std::array<std::int32_t, 3> m_originalVersion{}; // major, minor, patch of the creating program
     std::string m_lastWelcomeSeen = "1.0";
@@ -473,6 +491,11 @@ public:
     SProfileDevice m_device;
     // "MatchmakingWaitTime", seconds; a construction value only, not a value of play.
     float m_matchmakingWaitTime = -1.0f;
+    // "power_trees".
+    CPowerTreesModule m_powerTrees;
+    // A "power_trees" record the module could not load, as the document gave it: written back unchanged in
+    // its place until a record loads or the profile is reset. Null when none.
+    json_spirit::mValue m_unreadPowerTrees;
 
 protected:
     // The load path's mark of a successfully loaded (or rightly empty) profile.
@@ -495,6 +518,8 @@ private:
     // Sent at once; deleted when there is no event manager.
     void SendProfileEvent(IEvent *event) const;
     void GrantDecalBundle(const std::string &bundle, const std::vector<std::string> &decals);
+    // LoadFromJSON's reading, with the profile's events held back.
+    bool ReadDocument(const json_spirit::mObject &document, ProfileDocument::SReadState &state);
 
     CGameSystemPointers *m_pSystemPointers = nullptr;
     SPlayerProfileSystems m_systems;
@@ -504,6 +529,8 @@ private:
     std::vector<std::string> m_announcedAchievements;
     NLeaderboard::CCurrentLeaderboardIDEvent m_currentLeaderboard;
     std::uint64_t m_usCentToMultiplier = 0;
+    // While a document is read: events the profile sends wait here until the load succeeds.
+    std::vector<std::unique_ptr<IEvent>> *m_heldEvents = nullptr;
 
     // Storage and life cycle.
     std::string m_fileName = "TestProfile";

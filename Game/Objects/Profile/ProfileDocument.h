@@ -40,6 +40,8 @@ struct SReadState
     SProfileLevels levelsAfterRead;
     // Whether the document's own "Premiums" list names "ClubRoomEntry".
     bool documentClubRoomEntry = false;
+    // The chat-pack list lacked pack 0 and was repaired; reported once the load succeeds.
+    bool chatPackFixed = false;
 };
 
 struct SWriteState
@@ -55,7 +57,7 @@ struct SCustomField
 {
     // Given a present value; the key names it in errors.
     void (*read)(const char *key, const json_spirit::mValue &value, SReadState &state, std::int32_t arg);
-    // Null: the field is read only (an older document's key).
+    // Null: the field is read only (an older document's key). A null value leaves the member out.
     json_spirit::Value (*write)(SWriteState &state, std::int32_t arg);
     // Null: a missing optional value changes nothing.
     void (*readMissing)(SReadState &state, std::int32_t arg) = nullptr;
@@ -101,6 +103,8 @@ const std::vector<SField<SProfileItems>> &ItemsFields();
 const std::vector<SField<SProfileUnlocks>> &UnlocksFields();
 const std::vector<SField<SProfileTracking>> &TrackingFields();
 const std::vector<SField<SProfileFeatures>> &FeaturesFields();
+// "QXGifts" to "DateTime"; members of other groups and of the profile are custom fields.
+const std::vector<SField<SProfileSocial>> &SocialFields();
 
 // Section writers: each appends its members to the top-level object.
 void WriteLevels(json_spirit::Object &document, SWriteState &state);
@@ -108,6 +112,8 @@ void WriteItems(json_spirit::Object &document, SWriteState &state);
 void WriteUnlocks(json_spirit::Object &document, SWriteState &state);
 void WriteTracking(json_spirit::Object &document, SWriteState &state);
 void WriteFeatures(json_spirit::Object &document, SWriteState &state);
+// Also sets the profile's "DateTime" to the time of this write.
+void WriteSocial(json_spirit::Object &document, SWriteState &state);
 
 // Section readers over the top-level object; they throw JSON_PropertyException on a refused member.
 void ReadLevels(const json_spirit::mObject &document, SReadState &state);
@@ -115,7 +121,12 @@ void ReadUnlocks(const json_spirit::mObject &document, SReadState &state);
 void ReadItems(const json_spirit::mObject &document, SReadState &state);
 void ReadUpgrades(const json_spirit::mObject &document, SReadState &state);
 void ReadTracking(const json_spirit::mObject &document, SReadState &state);
+// Also reads "AdTimer", just before "PubSubStamps".
 void ReadFeatures(const json_spirit::mObject &document, SReadState &state);
+// "AdTimer", which the features read just before "PubSubStamps".
+void ReadAdTimer(const json_spirit::mObject &document, SReadState &state);
+// Runs the unlock pass of earned cards after the card members.
+void ReadSocial(const json_spirit::mObject &document, SReadState &state);
 
 // The fixed texts of the integrity digest. They must never change once shipped.
 namespace Digest

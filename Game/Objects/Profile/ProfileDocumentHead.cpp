@@ -2,7 +2,9 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileDocument.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "Events/EventManager.h"
 #include "Networking/QXAPI/Impl/QXMessages.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -15,6 +17,9 @@
 
 namespace ProfileDocumentHead
 {
+constexpr int kAnalyticsGroupGlobal = 0;
+constexpr unsigned kAnalyticsBackEndBatch = 2;
+
 json_spirit::Array VersionArray(std::int32_t major, std::int32_t minor, std::int32_t patch)
 {
     return json_spirit::Array{json_spirit::Value(static_cast<std::int64_t>(major)),
@@ -124,8 +129,29 @@ bool CPlayerProfileV1::LoadDocumentText(const std::string &text)
 
 bool CPlayerProfileV1::LoadFromJSON(const json_spirit::mObject &document)
 {
-    QXAssert(m_systems.towerNames != nullptr, "null factory");
+    // Events sent while reading (cards the document's progress unlocks) tell of a profile that loaded.
+    std::vector<std::unique_ptr<IEvent>> held;
+    std::vector<std::unique_ptr<IEvent>> *outer = m_heldEvents;
+    m_heldEvents = &held;
     ProfileDocument::SReadState state;
+    const bool loaded = ReadDocument(document, state);
+    m_heldEvents = outer;
+    if (!loaded)
+        return false;
+    if (state.chatPackFixed)
+    {
+        AnalyticsEventBuilder fixed("chatPackFixed");
+        QFAnalytics::Instance()->LogEvent(fixed, true, ProfileDocumentHead::kAnalyticsGroupGlobal,
+                                          ProfileDocumentHead::kAnalyticsBackEndBatch);
+    }
+    for (std::unique_ptr<IEvent> &event : held)
+        SendProfileEvent(event.release());
+    return true;
+}
+
+bool CPlayerProfileV1::ReadDocument(const json_spirit::mObject &document, ProfileDocument::SReadState &state)
+{
+    QXAssert(m_systems.towerNames != nullptr, "null factory");
     state.profile = this;
     state.towerNames = m_systems.towerNames;
     try
@@ -161,6 +187,7 @@ bool CPlayerProfileV1::LoadFromJSON(const json_spirit::mObject &document)
         ProfileDocument::ReadUpgrades(document, state);
         ProfileDocument::ReadTracking(document, state);
         ProfileDocument::ReadFeatures(document, state);
+        ProfileDocument::ReadSocial(document, state);
     }
     catch (const std::exception &error)
     {
@@ -208,6 +235,7 @@ bool CPlayerProfileV1::WriteDocument(json_spirit::Object &document)
     ProfileDocument::WriteUnlocks(document, state);
     ProfileDocument::WriteTracking(document, state);
     ProfileDocument::WriteFeatures(document, state);
+    ProfileDocument::WriteSocial(document, state);
     document.emplace_back("HigherVersionProfile", m_higherVersionProfile);
     return state.unnamedTowerTypes.empty();
 }

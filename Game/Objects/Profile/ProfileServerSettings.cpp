@@ -59,3 +59,24 @@ void ReadProfileAllowanceSettings(const json_spirit::mValue &settings, CPlayerPr
     }
     profile.SetAllowanceSettings(allowances);
 }
+
+void ReadProfileClanSettings(const json_spirit::mValue &settings, CPlayerProfileV1 &profile)
+{
+    if (settings.type() != json_spirit::obj_type)
+        return;
+    const auto clan = settings.get_obj().find("guildSettings");
+    if (clan == settings.get_obj().end() || clan->second.type() != json_spirit::obj_type)
+        return;
+    JSON_PropertyReader reader;
+    reader.properties = &clan->second.get_obj();
+    try
+    {
+        std::uint64_t cents = 0;
+        if (reader.TryRead("USCentToMultiplier", cents))
+            profile.SetUSCentToMultiplier(cents);
+    }
+    catch (const std::exception &error)
+    {
+        QX_PRINT("Error reading the clan settings: %s", error.what());
+    }
+}

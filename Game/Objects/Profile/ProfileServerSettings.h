@@ -13,3 +13,7 @@ void ReadProfileEnergySettings(const json_spirit::mValue &settings, CPlayerProfi
 // "AdTokenResetDurationMS", "MaxAdTokens"} and "freeClubEntryResetHours", each unsigned; a missing or mistyped
 // key keeps the profile's value (a mistyped one is logged).
 void ReadProfileAllowanceSettings(const json_spirit::mValue &settings, CPlayerProfileV1 &profile);
+
+// The clan setting "USCentToMultiplier" (unsigned, in "guildSettings") into the profile's war-chest hero
+// threshold; a missing or mistyped key keeps the profile's value (a mistyped one is logged).
+void ReadProfileClanSettings(const json_spirit::mValue &settings, CPlayerProfileV1 &profile);

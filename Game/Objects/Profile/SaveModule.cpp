@@ -92,7 +92,9 @@ bool CSaveModule::Save(json_spirit::Object &parent, bool encipher)
     {
         const std::int32_t dataVersion = GetVersion();
         tCounterBlock counter{};
-        if (!MakeRandomCounterBlock(counter))
+        if (m_fixedCounterBlock.has_value())
+            counter = *m_fixedCounterBlock;
+        else if (!MakeRandomCounterBlock(counter))
         {
             QX_PRINT("Save module \"%s\" not written: no random counter block", m_name.c_str());
             return false;

@@ -3,6 +3,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 
@@ -46,6 +47,10 @@ protected:
     static tDataKey MakeDataKey(std::uint32_t range);
 
 private:
+    // Tests fix the counter block so that written records are fixed; nothing else sets it.
+    friend class CSaveModuleTestAccess;
+    std::optional<tCounterBlock> m_fixedCounterBlock;
+
     std::string m_name;
     std::int32_t m_recordVersion = kRecordVersion;
 };

@@ -2,6 +2,7 @@
 
 #include "Analytics/QFAnalytics_Batch.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
+#include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Platform/Shared/GameCenterInterface.h"
 #include "PlayerProfileTestSupport.h"
 #include "Support/LogCapture.h"
@@ -92,6 +93,20 @@ TEST_F(CPlayerProfileAchievementsTest, NothingIsReportedWhileSignedOut)
     EXPECT_TRUE(signedOut.GetReportedProgress().empty());
     EXPECT_FLOAT_EQ(m_profile.GetAchievementProgress("ZWQY_Winner"), 100.0f);
     EXPECT_FLOAT_EQ(m_profile.GetAchievementProgress("ZWQY_Nothing"), 0.0f);
+}
+
+TEST_F(CPlayerProfileAchievementsTest, SentZorbsAddTheSetQuantityToTheSpawnerProgress)
+{
+    SZorbSetInfo set;
+    set.quantity = 40000;
+    m_profile.AddZorbsSent(set);
+    m_profile.AddZorbsSent(set);
+    set.quantity = -5;
+    m_profile.AddZorbsSent(set);
+    EXPECT_EQ(m_profile.m_tracking.TotalZorbsSent, 80000u);
+    m_profile.UpdateAchievements(&m_gameCenter, nullptr);
+    EXPECT_FLOAT_EQ(m_profile.GetAchievementProgress("ZWQY_Spawner"), 80.0f);
+    EXPECT_EQ(m_gameCenter.GetReportedLists().back()[4].progress, 80000u);
 }
 
 SBadgeWinData MakeBadge(const std::string &id, const std::string &type, const std::string &cc, long long rank,

@@ -4,6 +4,8 @@
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/TowerInfo.h"
+#include "Networking/Services/SpecialEvents.h"
 #include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Events/Observer.h"
 #include "PlayerProfileTestSupport.h"
@@ -26,7 +28,8 @@ const char *const kDeckTestCards = R"([
     {"Name": "S3", "StartingCard": true, "UnlockMethod": "Unlocked"},
     {"Name": "W1", "UnlockMethod": "Win", "UnlockWin": {"Type": "Assault", "Count": 5, "SpotlightCount": 3}},
     {"Name": "W2", "UnlockMethod": "Win", "UnlockWin": {"Type": "Assault", "Count": 7}},
-    {"Name": "T1", "UnlockMethod": "Tower", "Tower": {"Type": "CobraRaziri", "Upgrades": [3, 1]}}])";
+    {"Name": "T1", "UnlockMethod": "Tower", "Tower": {"Type": "CobraRaziri", "Upgrades": [3, 1]}},
+    {"Name": "T0", "UnlockMethod": "Tower", "Tower": {"Type": "CobraRaziri", "Upgrades": [0, 0]}}])";
 
 // Records the cards of CCardUnlocked.
 class CCardUnlockRecords : public CObserver<CCardUnlocked>
@@ -179,6 +182,80 @@ TEST_F(CPlayerProfileDecksTest, AGrantedTowerCardIsNotUnlockedWhileItsTowerIsLoc
     CLogCapture log;
     EXPECT_EQ(m_profile.GetCardUnlockState("nope"), eBattleCardLock_Locked);
     EXPECT_EQ(log.Count("not valid card id"), 1u);
+}
+
+TEST_F(CPlayerProfileDecksTest, ALockedTowerCardIsAffordableOnceTheBattleScoreReachesItsTier)
+{
+    // The Cobra tower's battle score per tier on path 0: 10, 20, 30.
+    auto cobra = std::make_unique<STowerInfo>();
+    cobra->upgradeGateway[0] = {{1, 10}, {2, 20}, {3, 30}};
+    m_towers.GetCache()->records["CobraRaziri.tower"] = std::move(cobra);
+    SPlayerProfileSystems systems;
+    systems.eventManager = &m_events;
+    systems.battleCards = &m_list;
+    systems.towerFactory = &m_towers;
+    m_profile.SetSystemPointers(nullptr, systems);
+    struct Case
+    {
+        const char *card;
+        std::uint64_t battleScore;
+        eBattleCardLockType state;
+    };
+    // T1 needs tier 3; T0 needs tier 0, which is priced as tier 1.
+    const Case cases[] = {{"T1", 29, eBattleCardLock_Locked},
+                          {"T1", 30, eBattleCardLock_Affordable},
+                          {"T0", 9, eBattleCardLock_Locked},
+                          {"T0", 10, eBattleCardLock_Affordable}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.card << " at " << c.battleScore);
+        m_profile.m_levels.VornCore = c.battleScore;
+        EXPECT_EQ(m_profile.GetCardUnlockState(c.card), c.state);
+        EXPECT_FALSE(m_profile.IsCardUnlocked(c.card));
+    }
+}
+
+TEST_F(CPlayerProfileDecksTest, TheSpotlightCardNeedsItsSpotlightCountWithoutAClubBonus)
+{
+    // The spotlight on W1 covers the profile's server time (1000); W1 needs 5 wins, or 3 in the spotlight.
+    struct SDeckSpotlight : public CSpecialEvents::SpecialEvent, public IBattleCardSpotlight
+    {
+        const std::string &GetCardID() const override { return card; }
+        void ApplyUnlockOverride(SBattleCardInfo::WinUnlockRequirements &) const override {}
+        std::string card = "W1";
+    };
+    CSpecialEvents registry;
+    auto event = std::make_unique<SDeckSpotlight>();
+    event->type = CBattleCardDataList::kSpotlightEventType;
+    event->start = 500;
+    event->end = 1500;
+    registry.AddEvent(std::move(event));
+    struct Case
+    {
+        const char *name;
+        bool clubMember;
+        std::uint32_t progress;
+        bool unlocked;
+    };
+    const Case cases[] = {{"below the spotlight count", false, 2, false},
+                          {"at the spotlight count, short of the count", false, 3, true},
+                          {"a club member gets no bonus in the spotlight", true, 2, false},
+                          {"a club member at the spotlight count", true, 3, true}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_profile.Reset();
+        m_profile.m_items.Premiums.clear();
+        if (c.clubMember)
+            m_profile.m_items.Premiums.insert("ClubRoomEntry");
+        CCardUnlockRecords unlocked(&m_events);
+        const SBattleCardInfo *card = m_list.GetInfo("W1", true);
+        ASSERT_NE(card, nullptr);
+        m_profile.AddCardUnlockProgress(*card, c.progress);
+        m_profile.UnlockEarnedCards();
+        EXPECT_EQ(m_profile.IsCardUnlocked("W1"), c.unlocked);
+        EXPECT_EQ(unlocked.cards, c.unlocked ? std::vector<std::string>{"W1"} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(CPlayerProfileDecksTest, WinCardsUnlockByProgressWithAClubMembersBonus)

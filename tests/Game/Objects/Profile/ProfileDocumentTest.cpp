@@ -37,7 +37,7 @@ TEST(ProfileDocumentHead, WritesMembersInTheDocumentOrder)
     std::vector<std::string> keys;
     for (const json_spirit::Pair &pair : document)
         keys.push_back(pair.name_);
-    const std::vector<std::string> expected = {"Version",
+    std::vector<std::string> expected = {"Version",
                                                "IAPHistory",
                                                "Levels",
                                                "Items",
@@ -55,8 +55,24 @@ TEST(ProfileDocumentHead, WritesMembersInTheDocumentOrder)
                                                "LastFreeClubEntry",
                                                "FreeClubRoomEntries",
                                                "ArenaTickets",
-                                               "PubSubStamps",
-                                               "HigherVersionProfile"};
+                                               "PubSubStamps"};
+    // The last group; a fresh profile has no featured badge, seasons, pending bundles or granted transactions.
+    expected.insert(expected.end(),
+                    {"QXGifts", "PlayedOpponents", "CurrentPlayedInfo", "AdTrackingData", "ProviderLinkTries", "Badges",
+                     "BadgesList", "AdTimer", "SpendConsumableInCents", "SpendNonConsumableInCents", "PurchaseCount",
+                     "RequiresStartingMedallions", "AnalyticsThrottle", "MatchIDAppend", "CurrentWeeklyRewardsArray",
+                     "PreviousWeeklyRewardsArray", "NewsContentHash", "AttemptedPurchases", "CompletedPurchases",
+                     "BattleCardDecksNew", "CurrentBattleCardDeckNew", "CardUnlockProgressNew", "NewCards",
+                     "SeenUnlockPopupCards", "UnlockedCards", "LastPromoPopupTime", "LastPromoPopupCard", "ChatPacks",
+                     "CannedChatEmoteUse", "HasSeenChatPackAd", "Guilds", "GuildTOC", "ChatEnabled",
+                     "ProcessedWarChest", "WarChestHeroSpend", "UnlockedGuildSymbolComponents", "Following",
+                     "HasSeenLinkNag", "HasReceivedLinkNagReward", "ProfileSkinUnlocks", "ProfileSkin",
+                     "ProjectileSkinUnlocks", "ProjectileSkin", "TowerSkinUnlocks", "ActiveTowerSkins",
+                     "LikedReplayMatchIDs", "ChallengeRewardsReceived", "ActiveTournamentID",
+                     "TournamentLastViewedTimestamp", "ActiveOpenTournamentID", "OpenTournamentLastViewedTimestamp",
+                     "TournamentInboxLastReadTimestamp", "MatchmakingWaitTime", "DAD", "Age", "XpInventory", "XpGames",
+                     "XpLastWatch", "XpLastRefresh", "XpDeclinedGames", "XpLastDecline", "power_trees", "DateTime",
+                     "HigherVersionProfile"});
     EXPECT_EQ(keys, expected);
 }
 
@@ -224,6 +240,8 @@ TEST(ProfileDocumentSections, RoundTripKeepsEveryValue)
     profile->m_features.PubSubStamps["inbox"] = 123456789012ull;
     profile->m_features.TimeLimitItemFirstSeen["Hat"] = 77;
     profile->m_features.SpinSeed = 31337;
+    // Pack 0 is always owned: a list without it would be repaired by the load.
+    profile->m_social.ChatPacks = {0};
     profile->m_profileId = "00112233445566778899aabbccddeeff";
     const std::string text = SaveText(*profile);
     EXPECT_NE(text.find("\"Avatar\":4294967293"), std::string::npos);

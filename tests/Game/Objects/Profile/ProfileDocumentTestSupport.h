@@ -4,6 +4,8 @@
 #include "Game/Factories/FlagTables.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileDocument.h"
+#include "PlayerProfileTestSupport.h"
+#include "SaveModuleTestAccess.h"
 #include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
@@ -18,6 +20,11 @@ namespace ProfileDocumentTests
 inline constexpr std::int32_t kVersion630 = 60300;
 inline constexpr std::int32_t kVersion700 = 70000;
 inline constexpr std::uint64_t kUnnamedTower = std::uint64_t{1} << 60;
+// The wall clock of the test profiles (2026-12-18 08:00:00 UTC) and their server clock.
+inline constexpr std::int64_t kDocumentLocalMS = 1797580800000;
+inline constexpr std::int64_t kDocumentServerMS = 1797580800500;
+inline constexpr CSaveModule::tCounterBlock kDocumentCounterBlock = {0x10, 0x32, 0x54, 0x76, 0x98, 0xba, 0xdc, 0xfe,
+                                                                     0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
 
 inline const CFlagStringConvertor &TowerNames()
 {
@@ -37,6 +44,8 @@ inline std::unique_ptr<CPlayerProfileV1> MakeProfile(std::int32_t version = kVer
     systems.appVersion = version;
     systems.towerNames = &TowerNames();
     profile->SetSystemPointers(nullptr, systems);
+    profile->SetClocks(PlayerProfileTests::FixedProfileClocks(kDocumentLocalMS, kDocumentServerMS));
+    CSaveModuleTestAccess::FixCounterBlock(profile->m_powerTrees, kDocumentCounterBlock);
     return profile;
 }
 

@@ -53,4 +53,21 @@ TEST(ProfileServerSettings, AllowanceSettingsReachTheProfile)
     ReadProfileAllowanceSettings(SettingsFromText(R"({"freeClubEntryResetHours": 10000000000000})"), profile);
     EXPECT_EQ(profile.GetAllowanceSettings().freeClubEntryPeriodMS, std::numeric_limits<std::uint64_t>::max());
 }
+
+TEST(ProfileServerSettings, TheClanSpendThresholdReachesTheProfile)
+{
+    CPlayerProfileV1 profile;
+    ReadProfileClanSettings(SettingsFromText(R"({"USCentToMultiplier": 900, "guildSettings": {}})"), profile);
+    EXPECT_EQ(profile.GetUSCentToMultiplier(), 0u);
+
+    ReadProfileClanSettings(SettingsFromText(R"({"guildSettings": {"USCentToMultiplier": 500}})"), profile);
+    EXPECT_EQ(profile.GetUSCentToMultiplier(), 500u);
+    EXPECT_FALSE(profile.AddWarChestHeroSpend(300));
+    EXPECT_TRUE(profile.AddWarChestHeroSpend(300));
+
+    CLogCapture log;
+    ReadProfileClanSettings(SettingsFromText(R"({"guildSettings": {"USCentToMultiplier": -1}})"), profile);
+    EXPECT_EQ(profile.GetUSCentToMultiplier(), 500u);
+    EXPECT_FALSE(log.Empty());
+}
 } // namespace ProfileServerSettingsTests
