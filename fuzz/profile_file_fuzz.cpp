@@ -1,9 +1,8 @@
 // Feeds outside bytes to the profile file loader as "Profile.save": it never crashes, a file it refuses is kept
 // aside byte for byte and leaves the profile invalid, and a file it loads saves a file that loads the same again.
-#include "Game/Factories/FlagTables.h"
+#include "ProfileFuzzSupport.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "IO/File/BaseFileIO.h"
-#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <cstddef>
@@ -42,22 +41,11 @@ const std::string &FuzzFolder()
     return folder;
 }
 
-const CFlagStringConvertor &FuzzFileTowerNames()
-{
-    static const CFlagStringConvertor names = []
-    {
-        CFlagStringConvertor built;
-        FlagNames::RegisterTowerTables(built);
-        return built;
-    }();
-    return names;
-}
-
 void PrepareFileProfile(CPlayerProfileV1 &profile)
 {
     SPlayerProfileSystems systems;
     systems.appVersion = 60300;
-    systems.towerNames = &FuzzFileTowerNames();
+    systems.towerNames = &FuzzTowerNames();
     profile.SetSystemPointers(nullptr, systems);
     profile.SetFileName("Profile.save");
     profile.SetDeviceFilesEnabled(false);

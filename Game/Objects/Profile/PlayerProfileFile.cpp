@@ -99,7 +99,7 @@ std::vector<long> DamagedCopyNumbers(CBaseFileIO &fileIO, const CFilePolicy &pol
     for (const std::string &file : files)
         if (const long number = DamagedCopyNumber(file, prefix); number >= 0)
             numbers.push_back(number);
-    std::sort(numbers.begin(), numbers.end());
+    std::stable_sort(numbers.begin(), numbers.end());
     return numbers;
 }
 } // namespace PlayerProfileFile
