@@ -97,9 +97,9 @@ struct SAllowanceSettings
 // view) is a scratch record that is never saved. Main thread only, except that the warm-up thread constructs
 // and uses a scratch profile of its own: construction reads no process-wide value.
 //
-// Validity: a new profile is not valid. Only a successful load makes it valid (MarkValid, for the load path);
-// an invalid profile is never applied, saved or uploaded, so a default record can never replace a player's
-// saved one.
+// Validity: a new profile is not valid. Only the load path makes it valid (MarkValid): a successful load, or a
+// folder that holds no profile file, previous or temporary copy; an invalid profile is never applied, saved or
+// uploaded, so a default record can never replace a player's saved one.
 class CPlayerProfileV1 : public IBattleCardUnlocks
 {
 public:
