@@ -75,6 +75,8 @@ SPlayerProfileSystems ProfileSystemsOf(const CGameSystemPointers &bundle)
     systems.profanityFilter = bundle.m_pProfanityFilterConfig;
     systems.battleCards = bundle.m_pBattleCardList;
     systems.towerFactory = bundle.m_pTowerFactory;
+    // The factory names the tower types the document writes; without names the profile cannot be saved.
+    systems.towerNames = bundle.m_pTowerFactory;
     systems.badgeDefinitions = &bundle.m_badgeDefinitions;
     for (std::size_t kind = 0; kind < NLeaderboard::kLeaderboardKindCount; ++kind)
         systems.leaderboards[kind] = &bundle.m_leaderboards[kind];

@@ -477,6 +477,18 @@ void CZorbsXR9Game::Update()
     CApp::Update();
     if (m_bFrameworkAnalyticsReady && !m_heldAnalytics.empty())
         SendHeldAnalytics();
+    PumpProfileSave(g_GameTime.elapsed);
+}
+
+void CZorbsXR9Game::PumpProfileSave(double elapsedSeconds)
+{
+    m_profileSavePumpSeconds += elapsedSeconds;
+    if (m_profileSavePumpSeconds < 1.0)
+        return;
+    m_profileSavePumpSeconds = 0.0;
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (profile != nullptr && m_pFileIO != nullptr && profile->IsValid() && profile->IsSavingEnabled())
+        profile->SaveIfDirty(m_pFileIO, nullptr);
 }
 
 // The server settings are processed by the settings pass, which is not part of the game yet.

@@ -66,8 +66,12 @@ public:
     void PreInit() override;
     // False (nothing opened, no game system made) when the data archive cannot be opened.
     bool LoadContent() override;
-    // The game's part of the frame (the music's fade, held analytics), then the engine's.
+    // The game's part of the frame (the music's fade, held analytics, the profile's save retry), then the
+    // engine's.
     void Update() override;
+    // Once a second of frame time: saves the local profile when it is dirty, valid and saving is enabled, so a
+    // save the once-a-second limit held back is retried.
+    void PumpProfileSave(double elapsedSeconds);
 
     // The data-archive check (the values kept from LoadContent).
     std::string ComputeDataArchiveDigest();
@@ -176,6 +180,7 @@ private:
     SGameServiceKeys m_serviceKeys;
     std::deque<SHeldAnalytics> m_heldAnalytics;
     std::uint64_t m_uDroppedAnalytics = 0;
+    double m_profileSavePumpSeconds = 0.0;
 };
 
 // "<company> Ltd. v<version>", " S" in web-API environment 2, then with the build part "(12132)A64".

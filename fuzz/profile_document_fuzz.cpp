@@ -1,8 +1,7 @@
 // Feeds outside JSON to the profile document reader: it never crashes, and a document it accepts writes a
 // document that it accepts again.
-#include "Game/Factories/FlagTables.h"
+#include "ProfileFuzzSupport.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
@@ -12,17 +11,6 @@
 
 namespace
 {
-const CFlagStringConvertor &FuzzTowerNames()
-{
-    static const CFlagStringConvertor names = []
-    {
-        CFlagStringConvertor built;
-        FlagNames::RegisterTowerTables(built);
-        return built;
-    }();
-    return names;
-}
-
 void PrepareProfile(CPlayerProfileV1 &profile)
 {
     SPlayerProfileSystems systems;

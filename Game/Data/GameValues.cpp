@@ -146,6 +146,14 @@ double get_profile_upload_interval()
                           "Error loading profile config: %s");
 }
 
+std::uint64_t get_upload_buffer_duration()
+{
+    constexpr double kDefaultUploadBufferMS = 900000.0;
+    return static_cast<std::uint64_t>(
+        SettingsNumber("profile", "buffer_interval_ms", kDefaultUploadBufferMS,
+                       "const uint64_t (anonymous namespace)::get_upload_buffer_duration(): %s"));
+}
+
 double get_manual_targeting_sync_interval()
 {
     return SettingsNumber("network", "manual_targeting_sync_interval", kDefaultManualTargetingSyncInterval,

@@ -29,6 +29,9 @@ std::int32_t GetAnalyticsSampleValue();
 // Seconds between the profile's cloud uploads: the server settings' "profile"/"upload_interval" when it is
 // there and not negative, else 300.
 double get_profile_upload_interval();
+// Milliseconds the file client may hold a routine profile upload: the server settings' "profile"/
+// "buffer_interval_ms" when it is there and not negative, else 900000. Read at every call.
+std::uint64_t get_upload_buffer_duration();
 // Seconds between two sends of a manual target point: the server settings' "network"/
 // "manual_targeting_sync_interval" when it is there and not negative, else 0.2.
 double get_manual_targeting_sync_interval();

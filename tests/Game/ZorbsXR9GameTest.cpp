@@ -9,6 +9,7 @@
 #include "Game/Data/GameValues.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/MatchmakingManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Platform/Shared/AdManager.h"
@@ -348,5 +349,32 @@ TEST(ZorbsXR9Game, VersionLabels)
     EXPECT_EQ(MakeVersionLabel("1.2.3", 2, true), "Tavro Ltd. v1.2.3 S(12132)A64");
     EXPECT_EQ(MakeVersionLabel("1.2.3", 0, false), "Tavro Ltd. v1.2.3");
     EXPECT_EQ(MakeVersionLabel("1.2.3", 3, true), "Tavro Ltd. v1.2.3(12132)A64");
+}
+TEST(ZorbsXR9Game, TheFramePumpSavesADirtyProfileOnceASecond)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    CPlayerProfileV1 *profile = game.m_game.GetSystemPointers()->m_pProfile;
+    CTempFolderFileIO files;
+    CBaseFileIO *programFiles = game.m_game.m_pFileIO;
+    game.m_game.m_pFileIO = &files;
+    profile->SetFileName("Profile.save");
+    // An empty folder: the first start, a valid fresh profile.
+    profile->LoadFromCurrentDirectory(&files, true);
+    ASSERT_TRUE(profile->IsValid());
+    profile->MarkDirty();
+
+    game.m_game.PumpProfileSave(0.6);
+    EXPECT_TRUE(profile->IsDirty());
+    game.m_game.PumpProfileSave(0.6);
+    EXPECT_FALSE(profile->IsDirty());
+    EXPECT_TRUE(profile->ProfileFileExists(&files));
+
+    // Not while saving is disabled.
+    profile->DisableSaving();
+    profile->MarkDirty();
+    game.m_game.PumpProfileSave(1.0);
+    EXPECT_TRUE(profile->IsDirty());
+    game.m_game.m_pFileIO = programFiles;
 }
 }

@@ -25,3 +25,18 @@ public:
 private:
     std::string m_card;
 };
+
+// A save of the profile starts. Sent at once.
+class CLocalSaveEvent : public IEvent
+{
+};
+
+// The profile's local write failed: the profile stays dirty. Sent at once.
+class CLocalSaveErrorEvent : public IEvent
+{
+};
+
+// A saved profile was handed to the cloud storage for upload. Sent at once.
+class CSaveUploadEvent : public IEvent
+{
+};

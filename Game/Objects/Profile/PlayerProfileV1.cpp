@@ -149,30 +149,6 @@ bool CPlayerProfileV1::SaveIfDirty(CBaseFileIO *fileIO, QXFileClientConflictCall
     return !m_dirty;
 }
 
-bool CPlayerProfileV1::Save(CBaseFileIO *fileIO, QXFileClientConflictCallback_t)
-{
-    if (!m_savable)
-    {
-        QXAssert(false, "Tried to save with fake profile");
-        return false;
-    }
-    if (fileIO == nullptr)
-    {
-        QX_PRINT("\tfileIO == NULL");
-        return false;
-    }
-    if (!m_valid)
-    {
-        // A default or damaged record must never replace the player's saved one.
-        QX_PRINT("Not saving profile %s: it holds no loaded state", m_fileName.c_str());
-        return false;
-    }
-    // No document writer yet: nothing is written, so the profile stays dirty and the level pending.
-    return false;
-}
-
-bool CPlayerProfileV1::UploadProfile(bool, QXFileClientConflictCallback_t) { return false; }
-
 std::string CPlayerProfileV1::GetFilePath(const std::string &name, const std::string &prefix) const
 {
     const std::string file = prefix + (name.empty() ? m_fileName : name);
@@ -194,8 +170,6 @@ bool CPlayerProfileV1::LoadFromCurrentDirectory(CBaseFileIO *fileIO, bool allowF
     m_loading = true;
     return InternalLoad(fileIO, m_fileName, allowFallback);
 }
-
-bool CPlayerProfileV1::InternalLoad(CBaseFileIO *, const std::string &, bool) { return false; }
 
 void CPlayerProfileV1::Apply()
 {

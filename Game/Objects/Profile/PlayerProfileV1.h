@@ -14,6 +14,8 @@
 #include <vector>
 
 class CBaseFileIO;
+class CFilePolicy;
+struct SFileIOResult;
 class CBattleCardDataList;
 class CFlagStringConvertor;
 class CEventManager;
@@ -27,6 +29,7 @@ class CBadgeDefinitions;
 class QFAnalytics_Batch;
 class CTowerFactory;
 class IEvent;
+class IFile;
 struct SBattleCardInfo;
 struct SZorbSetInfo;
 namespace ProfileDocument
@@ -80,6 +83,12 @@ struct SPlayerProfileClocks
     std::function<bool()> serverSynced;
 };
 
+// Hands a file to the player's cloud storage (the file client's upload): name without folder, the open file,
+// completion, conflict, buffer duration in milliseconds, buffering. True when the upload was accepted.
+using tProfileUploader = std::function<bool(const std::string &name, IFile *file, QXFileClientCallback_t completion,
+                                            QXFileClientConflictCallback_t conflict, std::uint64_t bufferMS,
+                                            bool buffered)>;
+
 // The timed allowances' server settings, in server milliseconds; 0 until read.
 struct SAllowanceSettings
 {
@@ -95,9 +104,9 @@ struct SAllowanceSettings
 // view) is a scratch record that is never saved. Main thread only, except that the warm-up thread constructs
 // and uses a scratch profile of its own: construction reads no process-wide value.
 //
-// Validity: a new profile is not valid. Only a successful load makes it valid (MarkValid, for the load path);
-// an invalid profile is never applied, saved or uploaded, so a default record can never replace a player's
-// saved one.
+// Validity: a new profile is not valid. Only the load path makes it valid (MarkValid): a successful load, or a
+// folder that holds no profile file, previous or temporary copy; an invalid profile is never applied, saved or
+// uploaded, so a default record can never replace a player's saved one.
 class CPlayerProfileV1 : public IBattleCardUnlocks
 {
 public:
@@ -128,6 +137,8 @@ public:
     CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
     const SPlayerProfileSystems &GetSystems() const { return m_systems; }
     void SetClocks(SPlayerProfileClocks clocks) { m_clocks = std::move(clocks); }
+    // The media clock of upload intervals, seconds on a monotonic clock. Empty: the platform's media clock.
+    void SetMediaClock(std::function<double()> clock) { m_mediaClock = std::move(clock); }
     // Whether "local.settings" exists in the "Document" storage.
     static bool HasLocalSettings(CBaseFileIO *fileIO);
 
@@ -151,11 +162,21 @@ public:
     void MarkDirty() { m_dirty = true; }
     // True at once when clean; otherwise saves and tells whether the profile is clean afterwards.
     bool SaveIfDirty(CBaseFileIO *fileIO, QXFileClientConflictCallback_t conflictCallback);
-    // Stand-in: writes no file yet. Refuses a scratch profile (with an assertion), a missing file access and an
-    // invalid profile, keeping dirty and the pending level; false whenever nothing was written.
+    // Builds the document and writes it: "Temp"+name written and synced, read back and compared, "Old"+name
+    // refreshed from the current file when that one verifies, "Temp"+name renamed over the file, the folder
+    // synced; then the upload the pending level asks for, "DeviceSpecificSave" and "local.settings". False when
+    // it did not run: a scratch profile (asserted), no file access, an invalid profile, a second save within one
+    // wall-clock second (unless an immediate upload is pending) or a document that cannot be built; dirty and the
+    // pending level are then kept. After it ran it is true even when the write failed: dirty stays set and
+    // CLocalSaveErrorEvent is sent. While saving is disabled nothing is written and dirty stays set.
     bool Save(CBaseFileIO *fileIO, QXFileClientConflictCallback_t conflictCallback);
-    // Stand-in: uploads nothing yet. False for an invalid profile.
+    // Hands the profile file to the cloud storage. True only when a non-priority upload was accepted; false and
+    // nothing sent for an invalid profile.
     bool UploadProfile(bool priority, QXFileClientConflictCallback_t conflictCallback);
+    // Empty: the file client's upload.
+    void SetUploader(tProfileUploader uploader) { m_uploader = std::move(uploader); }
+    // Saves are limited to one per wall-clock second across all profiles; this forgets the last one.
+    static void ForgetLastSaveSecond();
     void EnableSaving() { m_savingEnabled = true; }
     void DisableSaving() { m_savingEnabled = false; }
     bool IsSavingEnabled() const { return m_savingEnabled; }
@@ -169,13 +190,14 @@ public:
     void SetFileName(const std::string &name) { m_fileName = name; }
     const std::string &GetFileName() const { return m_fileName; }
     const std::string &GetDirectory() const { return m_directory; }
+    // A new directory or storage location disables saving; the same ones change nothing.
+    void SetDirectory(const std::string &directory, std::int32_t storageLocation);
     std::int32_t GetStorageLocation() const { return m_storageLocation; }
     // directory + "/" + prefix + name (no "/" under the empty directory); the profile's file name for "".
     std::string GetFilePath(const std::string &name = std::string(), const std::string &prefix = std::string()) const;
     // Whether the profile file exists in the storage its location names (1 "Cache", else "Document").
     bool ProfileFileExists(CBaseFileIO *fileIO) const;
-    // Enables saving and loads the profile file of the current directory; sets the loading flag. The file reader
-    // is a stand-in that reads nothing yet, so the profile stays invalid and the result is false.
+    // Enables saving and loads the profile file of the current directory (InternalLoad); sets the loading flag.
     bool LoadFromCurrentDirectory(CBaseFileIO *fileIO, bool allowFallback);
 
     // Makes a just-loaded profile the running game's one. Refused, with an assertion and no change, for an
@@ -512,8 +534,36 @@ private:
     // The list's default deck, empty without a list.
     tBattleCardDeck DefaultDeck() const;
     bool DeckInRange(std::int32_t deck) const;
-    // Stand-in for the file reader: reads nothing yet.
+    // Loads the first file that verifies of fileName, then (with the fallback) "Old" and "Temp" + fileName: each
+    // is checked in a scratch profile and only a good one is loaded into this one, so a failure never leaves a
+    // mix. A file that fails (or belongs to another account) is first copied aside as "Damaged"+name+".N" (the
+    // last three kept). A good copy other than fileName is copied over fileName. Valid after a load, and when
+    // none of the three files exists (true only after a load); invalid when files exist but none loads.
     bool InternalLoad(CBaseFileIO *fileIO, const std::string &fileName, bool allowFallback);
+    enum class eProfileFileCheck
+    {
+        Good,
+        Damaged,
+        Foreign,
+    };
+    // Whether a profile file's bytes hold a document this account can load; text receives the document text.
+    eProfileFileCheck CheckProfileFile(const std::string &bytes, std::string &text, std::string &reason) const;
+    // Reset, the device settings of "local.settings", then the document: the live load of a checked text.
+    bool AdoptDocumentText(CBaseFileIO &fileIO, const std::string &text);
+    // Copies a failed file aside unless the newest copy already holds it; false when it could not be kept.
+    bool KeepAside(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::string &name, const std::string &bytes);
+    void PruneDamagedCopies(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::string &name);
+    // Save steps: the verified file moved over the profile file, the unverified write's report, the device files.
+    void CommitVerifiedSave(CBaseFileIO &fileIO, QXFileClientConflictCallback_t &conflictCallback);
+    void RefreshOldCopy(CBaseFileIO &fileIO);
+    void ReportUnverifiedWrite(CBaseFileIO &fileIO, const std::string &text, const SFileIOResult &written);
+    void WriteDeviceFiles(CBaseFileIO &fileIO);
+    void LoadDeviceSpecificFile(CBaseFileIO &fileIO, const CFilePolicy &policy);
+    // Hands the profile file over; true when the uploader accepted it.
+    bool StartUpload(bool priority, QXFileClientConflictCallback_t conflictCallback);
+    tProfileUploader Uploader() const;
+    double MediaNowSeconds() const;
+    CFilePolicy &StoragePolicy(CBaseFileIO &fileIO) const;
     void UnlockStarterTowers();
     // Sent at once; deleted when there is no event manager.
     void SendProfileEvent(IEvent *event) const;
@@ -524,6 +574,10 @@ private:
     CGameSystemPointers *m_pSystemPointers = nullptr;
     SPlayerProfileSystems m_systems;
     SPlayerProfileClocks m_clocks;
+    tProfileUploader m_uploader;
+    std::function<double()> m_mediaClock;
+    // The file access of the last save or load; uploads read the profile file through it.
+    CBaseFileIO *m_fileAccess = nullptr;
     SAllowanceSettings m_allowances;
     // Complete achievements that UpdateAchievements leaves out of newlyCompleted; nothing adds to it yet.
     std::vector<std::string> m_announcedAchievements;

@@ -70,6 +70,32 @@ TEST_F(CUploadInterval, ReadingErrorIsLoggedAndGivesTheDefault)
     EXPECT_TRUE(log.Contains("Error loading profile config: "));
 }
 
+TEST_F(CUploadInterval, TheUploadBufferComesFromTheProfileSettings)
+{
+    struct Case
+    {
+        const char *settings;
+        std::uint64_t duration;
+    } cases[] = {
+        {nullptr, 900000},
+        {R"({"settings": {"profile": {"buffer_interval_ms": 60000}}})", 60000},
+        {R"({"settings": {"profile": {"buffer_interval_ms": -1}}})", 900000},
+        {R"({"settings": {"profile": {"upload_interval": 10}}})", 900000},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.settings != nullptr ? c.settings : "no settings yet");
+        QXSKUSettings::Instance().Reset();
+        if (c.settings != nullptr)
+            SetSettings(c.settings);
+        EXPECT_EQ(get_upload_buffer_duration(), c.duration);
+    }
+    SetSettings(R"({"settings": {"profile": {"buffer_interval_ms": "later"}}})");
+    CLogCapture log;
+    EXPECT_EQ(get_upload_buffer_duration(), 900000u);
+    EXPECT_TRUE(log.Contains("get_upload_buffer_duration()")) << log.Text();
+}
+
 TEST_F(CUploadInterval, ManualTargetingSyncComesFromTheNetworkSettings)
 {
     struct Case

@@ -6,11 +6,14 @@
 #include "Utilities/Compression/ZipCpp.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -127,6 +130,23 @@ void CBaseFileIO::OnFileAccess(const std::string &, const CFilePolicy &) {}
 int CBaseFileIO::RenamePath(const std::string &from, const std::string &to)
 {
     return std::rename(from.c_str(), to.c_str());
+}
+
+int CBaseFileIO::RemovePath(const std::string &path)
+{
+    return std::remove(path.c_str());
+}
+
+int CBaseFileIO::SyncFolderPath(const std::string &path)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    const int result = fsync(descriptor);
+    const int error = errno;
+    close(descriptor);
+    errno = error;
+    return result;
 }
 
 bool CBaseFileIO::ListDirectory(const std::string &path, const std::string &extension,
@@ -331,7 +351,7 @@ bool CBaseFileIO::FileDelete(const std::string &name, const CFilePolicy &policy)
         if (!IsDeviceLocation(location))
             continue;
         const std::string path = ConcretePath(location, name);
-        if (!path.empty() && std::remove(path.c_str()) == 0)
+        if (!path.empty() && RemovePath(path) == 0)
             removedAny = true;
     }
     if (!removedAny)
@@ -427,6 +447,31 @@ bool CBaseFileIO::FileRename(const std::string &from, const std::string &to, con
         QX_PRINT("Unable to rename file (%s) to (%s) using %s policy.", from.c_str(), to.c_str(),
                  policy.m_name.c_str());
     return renamedAny;
+}
+
+bool CBaseFileIO::SyncFolderOf(const std::string &name, const CFilePolicy &policy)
+{
+    OnFileAccess(name, policy);
+    const size_t slash = name.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : name.substr(0, slash);
+    bool syncedAny = false;
+    for (const SFileLocation &location : policy.GetLocations())
+    {
+        if (!IsDeviceLocation(location))
+            continue;
+        const std::string path = ConcretePath(location, folder);
+        struct stat status;
+        if (path.empty() || stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            continue;
+        if (SyncFolderPath(path) != 0)
+        {
+            QX_PRINT("Unable to sync the folder of (%s) using %s policy: %s", name.c_str(), policy.m_name.c_str(),
+                     std::strerror(errno));
+            return false;
+        }
+        syncedAny = true;
+    }
+    return syncedAny;
 }
 
 void CBaseFileIO::FilesAndFoldersInDirectory(const std::string &directory, const CFilePolicy &policy,

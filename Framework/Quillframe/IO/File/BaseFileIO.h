@@ -38,6 +38,10 @@ public:
     virtual void OnFileAccess(const std::string &name, const CFilePolicy &policy);
     // 0 on success.
     virtual int RenamePath(const std::string &from, const std::string &to);
+    // 0 on success.
+    virtual int RemovePath(const std::string &path);
+    // Forces the entries of a device folder (creations, renames, removals) to the storage device; 0 on success.
+    virtual int SyncFolderPath(const std::string &path);
     // Appends the regular files (matching the extension by plain suffix) and the
     // sub-folders of one device folder; true when a file was appended.
     virtual bool ListDirectory(const std::string &path, const std::string &extension,
@@ -65,6 +69,9 @@ public:
                   const CFilePolicy &toPolicy, IFile::eWriteSyncBehaviour behaviour);
     // True when the file was renamed at at least one location.
     bool FileRename(const std::string &from, const std::string &to, const CFilePolicy &policy);
+    // Syncs the folder that holds the name at every device location of the policy where that folder exists, so
+    // that a rename or creation there survives a power cut. False when one of them failed or none exists.
+    bool SyncFolderOf(const std::string &name, const CFilePolicy &policy);
     // Either list may be null. Names found at several locations are kept once.
     void FilesAndFoldersInDirectory(const std::string &directory, const CFilePolicy &policy,
                                     std::vector<std::string> *files, const std::string &extension,
@@ -95,7 +102,7 @@ protected:
     // would leave the location's folder.
     std::string ConcretePath(const SFileLocation &location, const std::string &name) const;
     // Opens a concrete path; for writing, creates its folder first.
-    IFile *OpenConcretePath(const std::string &path, eFileOpenMode mode, bool privateFile);
+    virtual IFile *OpenConcretePath(const std::string &path, eFileOpenMode mode, bool privateFile);
 
 private:
     // Opens the concrete path of a name at a device location; Document files are private.

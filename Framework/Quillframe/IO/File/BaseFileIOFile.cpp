@@ -349,8 +349,14 @@ SFileIOResult CBaseFileIO::CFile::WriteBytesWithResult(uint8_t *const buffer, co
 
     m_position += written;
     MeasureLength();
-    if (behaviour == Sync)
-        SyncToDevice();
+    // A write the device did not take is no success: the bytes may be lost at a power cut.
+    if (behaviour == Sync && !SyncToDevice())
+    {
+        result.code = 7;
+        result.message = StringHelper::Format("WriteBytesWithResult() Written but not synced to the device. ('%s')",
+                                              m_path.c_str());
+        return result;
+    }
     result.code = 0;
     result.message = StringHelper::Format("Successful write to: %s", m_path.c_str());
     return result;

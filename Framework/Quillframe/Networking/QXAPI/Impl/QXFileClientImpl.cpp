@@ -10,7 +10,7 @@
 #include "Networking/QXAPI/Impl/FileClientActions/QXAction_FileClientCallback.h"
 #include "Networking/QXAPI/Impl/FileClientActions/QXAction_FileConflict.h"
 #include "Networking/QXAPI/Impl/FileClientActions/QXAction_UploadFile.h"
-#include "Networking/QXAPI/Impl/QXFileReplacer.h"
+#include "IO/File/FileReplacer.h"
 #include "Networking/QXAPI/Impl/QXMessageReading.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXSession.h"

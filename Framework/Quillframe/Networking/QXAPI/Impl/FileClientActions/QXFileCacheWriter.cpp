@@ -3,7 +3,7 @@
 #include "IO/File/BaseFileIO.h"
 #include "Networking/QXAPI/Impl/FileClientActions/QXAction_FileWebRequest.h"
 #include "Networking/QXAPI/Impl/QXFileClientImpl.h"
-#include "Networking/QXAPI/Impl/QXFileReplacer.h"
+#include "IO/File/FileReplacer.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Utilities/Checksum/Digest.h"
 #include "Utilities/Strings/StringHelper.h"

@@ -1,7 +1,7 @@
 #include "Networking/QXAPI/Impl/SessionActions/QXAction_CacheSession.h"
 
 #include "IO/File/BaseFileIO.h"
-#include "Networking/QXAPI/Impl/QXFileReplacer.h"
+#include "IO/File/FileReplacer.h"
 #include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Utilities/JSON/QFDataContainer.h"
