@@ -64,6 +64,8 @@ std::unique_ptr<CFileProfile> NewProfile(SClocks &clocks, SUploads *uploads = nu
     profileClocks.serverSynced = [] { return true; };
     profile->SetClocks(profileClocks);
     profile->SetMediaClock([&clocks] { return clocks.mediaSeconds; });
+    // Documents are compared whole: the power-trees record is enciphered with one counter block.
+    CSaveModuleTestAccess::FixCounterBlock(profile->m_powerTrees, ProfileDocumentTests::kDocumentCounterBlock);
     profile->SetUploader(
         [uploads](const std::string &name, IFile *file, QXFileClientCallback_t, QXFileClientConflictCallback_t,
                   std::uint64_t, bool buffered)
@@ -85,6 +87,8 @@ std::unique_ptr<CFileProfile> SavedState(SClocks &clocks, std::uint64_t medallio
     profile->MarkValid();
     profile->EnableSaving();
     profile->m_levels.Medallions = medallions;
+    // A load gives chat pack 0 to a profile without it; a saved state has it already, so it loads unchanged.
+    profile->m_social.ChatPacks = {0};
     profile->MarkDirty();
     return profile;
 }
@@ -105,6 +109,8 @@ std::unique_ptr<CFileProfile> Restart(SClocks &clocks, CBaseFileIO &files, SUplo
 {
     auto profile = NewProfile(clocks, uploads);
     profile->LoadFromCurrentDirectory(&files, true);
+    // The load resets the power-trees module, and with it the counter block.
+    CSaveModuleTestAccess::FixCounterBlock(profile->m_powerTrees, ProfileDocumentTests::kDocumentCounterBlock);
     return profile;
 }
 
