@@ -3,6 +3,7 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Game/Data/BankData.h"
+#include "Networking/QXAPI/QXManager.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
@@ -20,6 +21,9 @@ constexpr const char *kAuto = "AUTO";
 // In category order: track 2, tower 3, Zorb 4, sabotage 5, economy 6.
 constexpr const char *kForcedPowerKeys[] = {"forcedPower_Track", "forcedPower_Tower", "forcedPower_Zorb",
                                             "forcedPower_Sabotage", "forcedPower_Economy"};
+
+// Pointers into the global registry's records; main thread only.
+std::vector<CVornSpecialEvents::BattleCardSpotlightEvent *> g_spotlightCache;
 
 std::mutex g_allowedHostsMutex;
 std::set<std::string> g_allowedHosts;
@@ -278,6 +282,32 @@ CVornSpecialEvents::IAPSaleEvent::IAPSaleEvent(const json_spirit::mObject &entry
         EventActionInfo = focusID;
 }
 
+CVornSpecialEvents::BattleCardSpotlightEvent::BattleCardSpotlightEvent(const json_spirit::mObject &entry)
+    : VornSpecialEvent(entry)
+{
+    JSON_PropertyReader reader = MetadataReader(*this);
+    reader.TryRead("cardID", cardID);
+    SWinUnlockRequirements requirements;
+    ParseWinUnlockRequirements(metadata, requirements);
+    if (requirements.typeName != "DefaultUnlock")
+    {
+        unlockOverride = requirements;
+        hasUnlockOverride = true;
+    }
+}
+
+void CVornSpecialEvents::BattleCardSpotlightEvent::ApplyUnlockOverride(SWinUnlockRequirements &requirements) const
+{
+    if (!hasUnlockOverride)
+        return;
+    if (unlockOverride.count > 0)
+        requirements.count = unlockOverride.count;
+    if (unlockOverride.spotlightCount > 0)
+        requirements.spotlightCount = unlockOverride.spotlightCount;
+    requirements.typeName = unlockOverride.typeName;
+    requirements.gameType = unlockOverride.gameType;
+}
+
 CVornSpecialEvents::LadderSeasonEvent::LadderSeasonEvent(const json_spirit::mObject &entry) : VornSpecialEvent(entry)
 {
     JSON_PropertyReader reader = MetadataReader(*this);
@@ -313,6 +343,41 @@ CVornSpecialEvents::QXClanMigration::QXClanMigration(const json_spirit::mObject 
     reader.TryRead("minAccountAgeS", minAccountAgeS);
     reader.TryRead("showVorn2Button", showVorn2Button);
     KeepAllowedURL(imageURL, "imageURL", id);
+}
+
+CVornSpecialEvents::~CVornSpecialEvents()
+{
+    if (Instance() == this)
+        g_spotlightCache.clear();
+}
+
+void CVornSpecialEvents::OnEventsReplaced()
+{
+    if (Instance() == this)
+        g_spotlightCache.clear();
+}
+
+void CVornSpecialEvents::RefreshSpotlightCache(std::int64_t serverTime)
+{
+    g_spotlightCache.clear();
+    const CSpecialEvents *registry = Instance();
+    if (registry == nullptr)
+        return;
+    for (SpecialEvent *event : registry->GetStartedEvents(BattleCardSpotlightEvent::kType, serverTime))
+    {
+        if (auto *spotlight = dynamic_cast<BattleCardSpotlightEvent *>(event))
+            g_spotlightCache.push_back(spotlight);
+    }
+}
+
+void CVornSpecialEvents::RefreshSpotlightCache()
+{
+    RefreshSpotlightCache(QXManager::Instance()->GetServerTime());
+}
+
+const std::vector<CVornSpecialEvents::BattleCardSpotlightEvent *> &CVornSpecialEvents::GetSpotlightCache()
+{
+    return g_spotlightCache;
 }
 
 void CVornSpecialEvents::SetAllowedURLHosts(std::set<std::string> hosts)
@@ -365,6 +430,8 @@ std::unique_ptr<CSpecialEvents::SpecialEvent> CVornSpecialEvents::CreateEvent(co
         return std::make_unique<LeaderboardOutageEvent>(entry);
     if (type == IAPSaleEvent::kType)
         return std::make_unique<IAPSaleEvent>(entry);
+    if (type == BattleCardSpotlightEvent::kType)
+        return std::make_unique<BattleCardSpotlightEvent>(entry);
     if (type == WelcomeEvent::kType)
         return std::make_unique<WelcomeEvent>(entry);
     if (type == LadderSeasonEvent::kType)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Data/BattleCardUnlock.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
@@ -161,6 +162,20 @@ public:
         std::set<std::string> productIDs;
     };
 
+    // A battle card in the spotlight, with the win requirements it imposes ("Type" "DefaultUnlock": none).
+    struct BattleCardSpotlightEvent : public VornSpecialEvent, public IBattleCardSpotlight
+    {
+        static constexpr const char *kType = "zwqy_battleCardSpotlight";
+        explicit BattleCardSpotlightEvent(const json_spirit::mObject &entry);
+        const std::string &GetCardID() const override { return cardID; }
+        // Nothing without an override; else the counts above 0, the kind and its name.
+        void ApplyUnlockOverride(SWinUnlockRequirements &requirements) const override;
+
+        std::string cardID;
+        bool hasUnlockOverride = false;
+        SWinUnlockRequirements unlockOverride;
+    };
+
     struct LadderSeasonEvent : public VornSpecialEvent
     {
         static constexpr const char *kType = "zwqy_ladderSeason";
@@ -205,11 +220,23 @@ public:
     // A name without "/", "\\", "..", NUL or a leading drive, to be resolved under a fixed folder.
     static bool IsPlainName(const std::string &name);
 
+    ~CVornSpecialEvents() override;
+
     std::unique_ptr<SpecialEvent> CreateEvent(const std::string &type, const json_spirit::mObject &entry) override;
+
+    // Every spotlight event of the global registry that has started by the server time, ended or not, in start
+    // order; called after every settings pass. The cache is emptied whenever the registry's records go.
+    static void RefreshSpotlightCache(std::int64_t serverTime);
+    // The web API's server time.
+    static void RefreshSpotlightCache();
+    static const std::vector<BattleCardSpotlightEvent *> &GetSpotlightCache();
 
     // Gives the player open-tournament tokens on the user bank, times the largest factor of the active token
     // events that list the room (1 without a room); nothing when the result is not positive. Events are judged
     // by the given server time.
     static void AwardOpenTokens(std::int32_t amount, const std::string &roomId, const std::string &description,
                                 CBankData *userBank, std::int64_t serverTime);
+
+protected:
+    void OnEventsReplaced() override;
 };

@@ -300,3 +300,49 @@ TEST(SpecialEventsTable, OpenTokensTakeTheLargestFactorOfTheRoom)
     QFAnalytics::Instance()->SetEventSink(nullptr);
 }
 } // namespace SpecialEventsTableTestDetail
+
+namespace SpecialEventsTableTestDetail
+{
+TEST(SpecialEventsTable, SpotlightOverridesAndTheirCache)
+{
+    {
+        CVornSpecialEvents events;
+        events.LoadSpecialEventList(EventsValue(
+            Entry("zwqy_battleCardSpotlight", "none", R"({"cardID": "C1", "Type": "DefaultUnlock", "Count": 9})",
+                  10, 20) +
+            "," + Entry("zwqy_battleCardSpotlight", "some", R"({"cardID": "C2", "Count": 0, "SpotlightCount": 2})",
+                        30, 200) +
+            "," + Entry("zwqy_battleCardSpotlight", "later", R"({"cardID": "C3"})", 500, 600)));
+        SWinUnlockRequirements requirements;
+        requirements.gameType = 1;
+        requirements.count = 7;
+        requirements.spotlightCount = 5;
+        const auto *none = dynamic_cast<const IBattleCardSpotlight *>(events.FindEventByID("none"));
+        ASSERT_NE(none, nullptr);
+        none->ApplyUnlockOverride(requirements);
+        EXPECT_EQ(requirements.gameType, 1);
+        EXPECT_EQ(requirements.count, 7);
+        EXPECT_EQ(requirements.spotlightCount, 5);
+        const auto *some = dynamic_cast<const IBattleCardSpotlight *>(events.FindEventByID("some"));
+        ASSERT_NE(some, nullptr);
+        EXPECT_EQ(some->GetCardID(), "C2");
+        some->ApplyUnlockOverride(requirements);
+        EXPECT_EQ(requirements.count, 7);
+        EXPECT_EQ(requirements.spotlightCount, 2);
+        EXPECT_EQ(requirements.gameType, 3);
+        EXPECT_EQ(requirements.typeName, "");
+
+        // The ended one stays; the one not started yet is not there.
+        CVornSpecialEvents::RefreshSpotlightCache(100);
+        ASSERT_EQ(CVornSpecialEvents::GetSpotlightCache().size(), 2u);
+        EXPECT_EQ(CVornSpecialEvents::GetSpotlightCache()[0]->cardID, "C1");
+        // A new list drops the pointers at once.
+        events.LoadSpecialEventList(EventsValue(""));
+        EXPECT_TRUE(CVornSpecialEvents::GetSpotlightCache().empty());
+        events.LoadSpecialEventList(EventsValue(Entry("zwqy_battleCardSpotlight", "x", R"({"cardID": "C9"})")));
+        CVornSpecialEvents::RefreshSpotlightCache(100);
+        EXPECT_EQ(CVornSpecialEvents::GetSpotlightCache().size(), 1u);
+    }
+    EXPECT_TRUE(CVornSpecialEvents::GetSpotlightCache().empty());
+}
+} // namespace SpecialEventsTableTestDetail

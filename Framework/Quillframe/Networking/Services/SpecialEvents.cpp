@@ -79,6 +79,7 @@ std::set<std::string> CSpecialEvents::LoadSpecialEventList(const json_spirit::mV
     if (m_hasLastText && text == m_lastText)
         return {};
     std::set<std::string> changed;
+    OnEventsReplaced();
     m_events.clear();
     if (events.type() != json_spirit::array_type)
     {

@@ -82,6 +82,10 @@ public:
     SpecialEvent *FindActiveEventByID(const std::string &id, std::int64_t time) const;
     size_t GetEventCount() const { return m_events.size(); }
 
+protected:
+    // The records are about to be deleted (a list that is read in their place).
+    virtual void OnEventsReplaced() {}
+
 private:
     std::vector<std::unique_ptr<SpecialEvent>> m_events;
     // The accepted list's text and each type's entries' texts, by which changes are found.
