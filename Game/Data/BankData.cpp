@@ -429,8 +429,10 @@ void CBankData::LoadPending()
     const auto records = object != nullptr ? object->find("pending") : json_spirit::mObject::const_iterator();
     if (object == nullptr || records == object->end() || records->second.type() != json_spirit::array_type)
     {
-        // Kept aside, never deleted: a later look can still recover it.
-        const std::string aside = m_pendingFile + ".damaged";
+        // Kept aside, never deleted (nor an earlier copy kept aside): a later look can still recover it.
+        std::string aside = m_pendingFile + ".damaged";
+        for (int copy = 1; copy < 100 && m_fileIO->FileExists(aside, m_fileIO->m_documentPolicy); ++copy)
+            aside = m_pendingFile + ".damaged" + std::to_string(copy);
         QX_PRINT("Bank changes file '%s' is damaged: kept aside as '%s'", m_pendingFile.c_str(), aside.c_str());
         m_fileIO->FileRename(m_pendingFile, aside, m_fileIO->m_documentPolicy);
         return;

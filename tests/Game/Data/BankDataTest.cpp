@@ -209,6 +209,12 @@ TEST_F(CBankDataTest, ADamagedPendingFileIsKeptAside)
     EXPECT_TRUE(bank->GetPendingUpdates().empty());
     EXPECT_TRUE(files.FileExists("bank.pending.damaged", files.m_documentPolicy));
     EXPECT_NE(log.Text().find("damaged"), std::string::npos);
+    // A second damaged file does not replace the first one kept aside.
+    std::ofstream(path) << "[]";
+    auto again = MakeBank();
+    again->SetPendingFile(&files, "bank.pending");
+    EXPECT_TRUE(files.FileExists("bank.pending.damaged1", files.m_documentPolicy));
+    EXPECT_TRUE(files.FileExists("bank.pending.damaged", files.m_documentPolicy));
 }
 
 TEST_F(CBankDataTest, ARefreshStoresTheValuesSkipsNullsAndAnnounces)
