@@ -125,7 +125,7 @@ void CQFSplashScreen::StartUpStepB()
     }
     catch (const std::exception &error)
     {
-        QX_PRINT("The hints and tips are not all read: %s", error.what());
+        QX_PRINT("The hints and tips of '%s' are not all read: %s", CHintsAndTips::kFileName, error.what());
     }
 }
 
