@@ -37,7 +37,7 @@ private:
     bool m_enabled;
 };
 
-// The hub is process-wide: each test leaves it without back ends.
+// The hub is process-wide: each test lets go of its back ends before they go; TearDown only makes sure.
 class CQFAnalyticsHubTest : public ::testing::Test
 {
 protected:
@@ -94,5 +94,8 @@ TEST_F(CQFAnalyticsHubTest, ASecondBackEndUnderTheSameKeyReplacesTheFirst)
     EXPECT_TRUE(second.IsInitialised());
     hub.AddBackEnd(nullptr, "null", "1.0", true);
     EXPECT_EQ(hub.GetBackEndCount(), 1u);
+    // The back ends are not the hub's: it lets go of them before they go.
+    hub.FlushAndClear();
+    EXPECT_EQ(second.GetFlushCount(), 1);
 }
 } // namespace QFAnalyticsTestDetail
