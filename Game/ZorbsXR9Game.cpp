@@ -9,6 +9,7 @@
 #include "Game/Data/BankData.h"
 #include "Game/Data/GameValues.h"
 #include "Game/Data/TrackList.h"
+#include "Game/Data/VornSpecialEvents.h"
 #include "Game/DataArchive.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Factories/PowerFactory.h"
@@ -21,6 +22,7 @@
 #include "Game/Factories/ZorbFactory.h"
 #include "Game/Factories/ZorbSetFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/LoginCallback.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GameMusicManager.h"
@@ -55,6 +57,7 @@
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Utilities/Config/IniConfigReader.h"
+#include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 #include "Networking/QXAPI/QXMassUserLookup.h"
 #include "Platform/Shared/AdManager.h"
 #include "Platform/Shared/Assert.h"
@@ -102,6 +105,15 @@ CZorbsXR9Game::CZorbsXR9Game() = default;
 
 CZorbsXR9Game::~CZorbsXR9Game()
 {
+    if (m_pSystemPointers != nullptr)
+    {
+        if (m_pGameCenterInterface != nullptr)
+            m_pGameCenterInterface->RemoveDelegate(this);
+        if (m_pStoreInterface != nullptr)
+            m_pStoreInterface->RemoveDelegate(this);
+    }
+    // The hub forgets the back ends before the bundle deletes the batch one.
+    QFAnalytics::Instance()->FlushAndClear();
     StopWebAPI();
     UnsubscribeObservers();
     m_heldAnalytics.clear();
@@ -110,6 +122,7 @@ CZorbsXR9Game::~CZorbsXR9Game()
     if (m_pScreenManager != nullptr)
         m_pScreenManager->CloseChildrenExcept(std::vector<std::string>());
     m_assetBag.reset();
+    m_specialEvents.reset();
     // The game-wide sound managers point at this application's switches and managers.
     C_GameSFXManager::GetInstance()->Init(nullptr, nullptr, nullptr);
     C_GameMusicManager::GetInstance()->Init(nullptr, nullptr, false, nullptr);
@@ -230,6 +243,12 @@ bool CZorbsXR9Game::LoadContent()
         std::unique_ptr<IFile> launchSettings(m_pFileIO->OpenFile("Assets/config.ini", m_pFileIO->m_assetPolicy, Read));
         const CIniConfigReader reader(std::move(launchSettings));
         m_serviceKeys = LoadGameServiceKeys(&reader, QXEndpoints::GetSettings().confirmationSalt);
+        // The hosts whose https addresses special events may carry: "events.url_hosts", comma-separated.
+        std::string hosts;
+        std::vector<std::string> hostList;
+        if (reader.GetString(hosts, "events.url_hosts"))
+            StringHelper::Tokenize(hosts, ", ", hostList);
+        CVornSpecialEvents::SetAllowedURLHosts({hostList.begin(), hostList.end()});
     }
     if (m_pInstallAttribution != nullptr && !m_pInstallAttribution->Initialise())
         QX_PRINT("The install attribution did not start");
@@ -247,6 +266,9 @@ bool CZorbsXR9Game::LoadContent()
     batch->SetEndpoint(m_serviceKeys.analyticsEndpoint, "vorn", m_serviceKeys.analyticsKey);
     batch->SetGroupName(1, "framework");
     batch->SetGroupName(2, "velo");
+    batch->SetSessionNumber(static_cast<int>(analyticsDraw() & 0x7FFFFFFF));
+    QFAnalytics::Instance()->AddBackEnd(batch, m_serviceKeys.analyticsKey, GetVersion().ToString(), true);
+    QFAnalytics::Instance()->SetSessionID(batch->GetSessionNumber());
 
     AnalyticsEventBuilder gameLoad("gameLoad");
     gameLoad.AddAnalyticsString("client_version",
@@ -262,6 +284,12 @@ bool CZorbsXR9Game::LoadContent()
     if (m_pFontManager != nullptr)
         m_pFontManager->SetUseFallbackCharacter(true);
 
+    if (m_pStoreInterface != nullptr)
+    {
+        m_pStoreInterface->AddDelegate(this);
+        m_pStoreInterface->Start("");
+    }
+
     m_adHandler = std::make_unique<C_AdHandler>(m_pSystemPointers);
     m_pSystemPointers->m_pAdHandler = m_adHandler.get();
 
@@ -276,6 +304,8 @@ bool CZorbsXR9Game::LoadContent()
         m_pScreenManager->AddScreen(splash, nullptr, 0, kSplashPriority);
     if (m_pTextureManager != nullptr)
         m_pTextureManager->LoadTexture(kSplashPicture, 1);
+    // The global special-events registry from now on.
+    m_specialEvents = std::make_unique<CVornSpecialEvents>();
 
     SubscribeObservers();
     StartWebAPI();
@@ -339,7 +369,11 @@ void CZorbsXR9Game::CreateGameSystems()
     bundle->m_pRoundFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pUpgradeFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     for (std::size_t index = 0; index < CGameSystemPointers::kBankDataCount; ++index)
-        bundle->m_pBankData[index] = new CBankData();
+    {
+        // Instance 1 is the device's advertising bank.
+        bundle->m_pBankData[index] = new CBankData(index == 1);
+        bundle->m_pBankData[index]->SetPendingFile(m_pFileIO, index == 0 ? "bank.pending" : "adbank.pending");
+    }
     // Definition folders read through their cache lists; a missing one is reported by the list.
     bundle->m_pProjectileSkinList = new CProjectileSkinDataList();
     bundle->m_pTowerSkinList = new CProjectileSkinDataList();
@@ -428,14 +462,30 @@ void CZorbsXR9Game::StartWebAPI()
     manager->SetModuleRegistry(&GameModuleRegistry());
     const std::string platformName =
         GetPlatformNameForParadigm(GetDeviceUserInterfaceParadigm() == eUserInterfaceParadigm_Tablet);
+    // The session outlives this application: its callback reaches the bundle only while the game is alive.
+    const ProfileCloudSync::LoginCallback loginCallback(m_pSystemPointers);
     manager->Init(settings.appID, settings.skuID, settings.appSecret, kWebAPIEnvironment, m_pFileIO,
-                  m_pTextureManager, m_pEventManager, platformName, QXSessionCallback_t());
+                  m_pTextureManager, m_pEventManager, platformName,
+                  [alive = std::weak_ptr<int>(m_lifetimeToken), loginCallback](
+                      QXSession *session, eQXSessionState state, const QXError *error) {
+                      if (!alive.expired())
+                          loginCallback(session, state, error);
+                  });
     QXFileClient::Instance().Init(m_pFileIO, m_pEventManager);
+    if (m_pSystemPointers->m_pPremiumItemsManager != nullptr)
+        m_pSystemPointers->m_pPremiumItemsManager->Load(m_pFileIO);
     if (m_adManager)
     {
         m_adManager->LogPrivacyStatus();
         m_adManager->SetAppKey(m_serviceKeys.adApplicationKey);
         m_adManager->InitConsentManagement(m_serviceKeys.consentKey, true);
+    }
+    if (m_pGameCenterInterface != nullptr)
+    {
+        m_pGameCenterInterface->Start();
+        m_pGameCenterInterface->SetApplication(this);
+        m_pGameCenterInterface->Authenticate(false);
+        m_pGameCenterInterface->AddDelegate(this);
     }
 
     QXSession *session = manager->GetSession();
@@ -451,7 +501,54 @@ void CZorbsXR9Game::StartWebAPI()
     QXSKUSettings::Instance().Init(*this, static_cast<std::uint32_t>(settings.appID),
                                    static_cast<std::uint32_t>(settings.skuID),
                                    GetSettingsBranches(GetVersion().ToString(), GetVersion().major, GetVersion().minor));
+    m_fOnlineInterval = MarkOnlineTimerFromSettings(QXSKUSettings::Instance().IsDownloadComplete(),
+                                                    QXSKUSettings::Instance().GetSettings());
     manager->SyncServerTime(true);
+}
+
+namespace
+{
+// "settings"."always_online"[key] of the settings document; false when it is not there. A section of the wrong
+// shape is logged.
+template <typename tValue>
+bool ReadAlwaysOnlineValue(const json_spirit::mObject &document, const char *key, tValue &out)
+{
+    try
+    {
+        JSON_PropertyReader top;
+        top.properties = &document;
+        json_spirit::mObject settings;
+        top.Read("settings", settings);
+        JSON_PropertyReader section;
+        section.properties = &settings;
+        json_spirit::mObject alwaysOnline;
+        section.Read("always_online", alwaysOnline);
+        JSON_PropertyReader values;
+        values.properties = &alwaysOnline;
+        return values.TryRead(key, out);
+    }
+    catch (const std::exception &error)
+    {
+        QX_PRINT("Presence settings not read (%s): %s", key, error.what());
+        return false;
+    }
+}
+} // namespace
+
+float CZorbsXR9Game::MarkOnlineTimerFromSettings(bool downloadComplete, const json_spirit::mObject &document)
+{
+    if (!downloadComplete)
+        return kDefaultMarkOnlineTimer;
+    float seconds = 0.0f;
+    return ReadAlwaysOnlineValue(document, "mark_timer_seconds", seconds) && seconds > 0.0f ? seconds
+                                                                                           : kDefaultMarkOnlineTimer;
+}
+
+std::uint64_t CZorbsXR9Game::MarkOnlineDurationFromSettings(const json_spirit::mObject &document)
+{
+    std::uint64_t seconds = 0;
+    return ReadAlwaysOnlineValue(document, "mark_duration_seconds", seconds) ? seconds * 1000
+                                                                             : kDefaultMarkOnlineDurationMs;
 }
 
 void CZorbsXR9Game::StopWebAPI()
@@ -474,6 +571,14 @@ void CZorbsXR9Game::Update()
     C_GameMusicManager::GetInstance()->Update(g_GameTime.elapsed);
     if (m_bWebAPIStarted)
         QXManager::Instance()->Update(g_GameTime.elapsed);
+    if (m_pSystemPointers != nullptr)
+    {
+        for (CBankData *bank : m_pSystemPointers->m_pBankData)
+        {
+            if (bank != nullptr)
+                bank->Update();
+        }
+    }
     CApp::Update();
     if (m_bFrameworkAnalyticsReady && !m_heldAnalytics.empty())
         SendHeldAnalytics();
@@ -618,6 +723,14 @@ std::string MakeVersionLabel(const std::string &versionText, int environment, bo
     if (withBuild)
         label += std::string("(") + kBuildNumber + ")" + kBuildArchitecture;
     return label;
+}
+
+void AwardOpenTokens(std::int32_t amount, const std::string &roomId, const std::string &description,
+                     CGameSystemPointers *pointers)
+{
+    CVornSpecialEvents::AwardOpenTokens(amount, roomId, description,
+                                        pointers != nullptr ? pointers->m_pBankData[0] : nullptr,
+                                        QXManager::Instance()->GetServerTime());
 }
 
 void GetVersionLabel(CZorbsXR9Game *game, std::string &out, bool withBuild)

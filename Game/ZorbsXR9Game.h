@@ -4,11 +4,14 @@
 #include "BaseApplication/ReachabilityChangedEvent.h"
 #include "Events/FrameworkAnalyticsEvent.h"
 #include "Events/Observer.h"
+#include "Game/Data/BankData.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/ServiceKeys.h"
+#include "IAP/StoreInterface.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
+#include "Platform/Shared/GameCenterInterface.h"
 #include "Utilities/TransitionHelper/TransitionHelper.h"
 
 #include <cstddef>
@@ -29,6 +32,7 @@ class CBaseFileIO;
 class CGameSystemPointers;
 class CGiftingManager;
 class CLogBuffer;
+class CVornSpecialEvents;
 class QXMassUserLookup;
 
 // The game's application: the engine's application with the game's content loading (the data-archive check,
@@ -36,6 +40,8 @@ class QXMassUserLookup;
 // online services reach the game. The platform shell creates one, calls PreInit, then LoadContent once, then
 // runs its frames. Main thread only.
 class CZorbsXR9Game : public CApp,
+                      public CStoreInterfaceDelegate,
+                      public CAchievementScoreDelegate,
                       public CObserver<QXSKUSettingsAvailableEvent>,
                       public CObserver<QXSKUSettingsUpdatedEvent>,
                       public CObserver<CAdRewardEvent>,
@@ -57,6 +63,9 @@ public:
     static constexpr std::size_t kMaxHeldAnalytics = 256;
     // The number of observers LoadContent subscribes.
     static constexpr int kObserverCount = 15;
+    // The mark-online interval and the mark's duration without (usable) server settings.
+    static constexpr float kDefaultMarkOnlineTimer = 120.0f;
+    static constexpr std::uint64_t kDefaultMarkOnlineDurationMs = 30000;
 
     CZorbsXR9Game();
     ~CZorbsXR9Game() override;
@@ -99,6 +108,14 @@ public:
     const SGameServiceKeys &GetServiceKeys() const { return m_serviceKeys; }
     // The stored throttle of "local.settings" when it is there and not 0; otherwise one draw, 1..100.
     static std::int32_t DetermineAnalyticsSample(CBaseFileIO *fileIO, const std::function<int()> &draw);
+
+    // The presence check's interval from the server settings document ("settings"."always_online"."mark_timer_seconds"
+    // when the download of this run completed and it is above 0), else kDefaultMarkOnlineTimer.
+    static float MarkOnlineTimerFromSettings(bool downloadComplete, const json_spirit::mObject &document);
+    // "mark_duration_seconds" of the same section in milliseconds, else kDefaultMarkOnlineDurationMs.
+    static std::uint64_t MarkOnlineDurationFromSettings(const json_spirit::mObject &document);
+    float GetOnlineInterval() const { return m_fOnlineInterval; }
+    float GetOnlineTimer() const { return m_fOnlineTimer; }
 
     // The sign-in has completed: engine analytics go straight through from now on, held ones next frame.
     void SetFrameworkAnalyticsReady(bool ready) { m_bFrameworkAnalyticsReady = ready; }
@@ -173,16 +190,26 @@ private:
     std::unique_ptr<QXMassUserLookup> m_massUserLookup;
     std::unique_ptr<CTransitionHelper> m_transitionHelper;
     std::shared_ptr<CAssetBag> m_assetBag;
+    std::unique_ptr<CVornSpecialEvents> m_specialEvents;
     std::string m_sComputedDigest;
     std::string m_sExpectedDigest;
     bool m_bFrameworkAnalyticsReady = false;
     bool m_bWebAPIStarted = false;
+    // Countdown of the presence check (negative: stopped) and its reload value.
+    float m_fOnlineTimer = -1.0f;
+    float m_fOnlineInterval = 60.0f;
     SGameServiceKeys m_serviceKeys;
+    // Callbacks that outlive the game (the web-API session's) hold it weakly and do nothing once it is gone.
+    std::shared_ptr<int> m_lifetimeToken = std::make_shared<int>(0);
     std::deque<SHeldAnalytics> m_heldAnalytics;
     std::uint64_t m_uDroppedAnalytics = 0;
     double m_profileSavePumpSeconds = 0.0;
 };
 
+// Open-tournament tokens on the player's bank, times the largest token-event factor of the room, judged by the
+// web API's server time.
+void AwardOpenTokens(std::int32_t amount, const std::string &roomId, const std::string &description,
+                     CGameSystemPointers *pointers);
 // "<company> Ltd. v<version>", " S" in web-API environment 2, then with the build part "(12132)A64".
 void GetVersionLabel(CZorbsXR9Game *game, std::string &out, bool withBuild);
 // The same from its parts (what GetVersionLabel reads of the game).

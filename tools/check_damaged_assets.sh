@@ -65,6 +65,8 @@ data[len(data) // 2] ^= 0x01
 open(path, 'wb').write(bytes(data))
 EOF2
     ;;
+  malformed-hints)
+    printf '{"Hints": [[1, "one"]], "Tips": [["a", "b"]]' > "$assets/JSON/hints.json" ;;
   missing-archive)
     rm "$assets/data.jet" ;;
   missing-assets)
@@ -86,6 +88,7 @@ cases=(
   "deep-language||Assets/Loc/en.xml': Elements nested deeper than [0-9]+ levels \(line 1, column [0-9]+\)"
   "stray-end-language||Assets/Loc/en.xml': Elements nested deeper than [0-9]+ levels \(line 1, column [0-9]+\)"
   "changed-archive||The data archive does not match its expected digest: bundle error code [1-9][0-9]*"
+  "malformed-hints|hints\.json|hints and tips of 'Assets/JSON/hints\.json' are not all read: "
   "missing-archive||The data archive 'Assets/data.jet' cannot be opened: .*No such file"
   "missing-assets||No usable Assets folder at '.*/Assets': No such file or directory"
 )

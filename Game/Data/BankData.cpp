@@ -1,3 +1,465 @@
 #include "Game/Data/BankData.h"
 
+#include "Analytics/QFAnalytics.h"
+#include "IO/File/BaseFileIO.h"
+#include "Networking/QXAPI/Impl/QXFileReplacer.h"
+#include "Networking/QXAPI/Modules/QXModuleAccess.h"
+#include "Networking/QXAPI/Modules/QXModuleBank.h"
+#include "Networking/QXAPI/QXError.h"
+#include "Platform/Shared/Core.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Utilities/JSON/JSONWrapper.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+namespace
+{
+constexpr const char *kLocalHolder = "LOCAL";
+
+// A stored value plus a change, kept inside the 32-bit range the bank counts in.
+std::int32_t BankSum(std::int32_t value, std::int32_t change)
+{
+    const std::int64_t sum = static_cast<std::int64_t>(value) + change;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+bool BankText(const json_spirit::mObject &object, const char *key, std::string &out)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || found->second.type() != json_spirit::str_type)
+        return false;
+    out = found->second.get_str();
+    return true;
+}
+} // namespace
+
+CBankData::CBankData(bool keyByAdvertisingIdentifier)
+    : m_keyByAdvertisingIdentifier(keyByAdvertisingIdentifier), m_clock([] { return std::chrono::steady_clock::now(); }),
+      m_self(std::make_shared<CBankData *>(this))
+{
+}
+
 CBankData::~CBankData() = default;
+
+std::string CBankData::GetAccountHolder() const
+{
+    if (m_keyByAdvertisingIdentifier)
+    {
+        std::string identifier = CCore::GetAdvertisingIdentifier();
+        std::transform(identifier.begin(), identifier.end(), identifier.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        return identifier;
+    }
+    const std::string user = QFAnalytics::Instance()->GetUserID();
+    return user.empty() ? kLocalHolder : user;
+}
+
+void CBankData::CarryLocalValuesOver(const std::string &holder)
+{
+    if (holder == kLocalHolder)
+        return;
+    const auto local = m_values.find(kLocalHolder);
+    if (local != m_values.end())
+    {
+        tWallets wallets = std::move(local->second);
+        m_values.erase(local);
+        m_values[holder] = std::move(wallets);
+    }
+    const std::string anonymous = QFAnalytics::Instance()->GetUnlinkedUserID();
+    if (anonymous.empty() || holder == anonymous)
+        return;
+    const auto earlier = m_values.find(anonymous);
+    if (earlier != m_values.end())
+    {
+        tWallets wallets = std::move(earlier->second);
+        m_values.erase(earlier);
+        m_values[holder] = std::move(wallets);
+    }
+}
+
+void CBankData::AddWallet(const std::string &wallet)
+{
+    m_knownWallets.insert(wallet);
+}
+
+void CBankData::AddCurrency(const std::string &wallet, const std::string &currency, std::int32_t amount)
+{
+    AddCurrency(GetAccountHolder(), wallet, currency, amount, true);
+}
+
+void CBankData::AddCurrency(const std::string &wallet, const std::string &currency, std::int32_t amount, bool queue)
+{
+    AddCurrency(GetAccountHolder(), wallet, currency, amount, queue);
+}
+
+void CBankData::AddCurrency(const std::string &holder, const std::string &wallet, const std::string &currency,
+                            std::int32_t amount, bool queue)
+{
+    CarryLocalValuesOver(GetAccountHolder());
+    tWallets &wallets = m_values[holder];
+    const auto found = wallets.find(wallet);
+    if (found == wallets.end())
+    {
+        m_knownWallets.insert(wallet);
+        wallets[wallet][currency] = amount;
+    }
+    else
+    {
+        const auto value = found->second.find(currency);
+        if (value == found->second.end())
+            found->second[currency] = amount;
+        else
+            value->second = BankSum(value->second, amount);
+    }
+    if (queue)
+        Enqueue({holder, wallet, currency, amount, false});
+}
+
+void CBankData::SetCurrency(const std::string &holder, const std::string &wallet, const std::string &currency,
+                            std::int32_t value, bool queue)
+{
+    CarryLocalValuesOver(GetAccountHolder());
+    tWallets &wallets = m_values[holder];
+    std::int64_t change = value;
+    const auto found = wallets.find(wallet);
+    if (found == wallets.end())
+    {
+        m_knownWallets.insert(wallet);
+    }
+    else
+    {
+        const auto stored = found->second.find(currency);
+        if (stored != found->second.end())
+            change = static_cast<std::int64_t>(value) - stored->second;
+    }
+    wallets[wallet][currency] = value;
+    if (queue && change != 0)
+    {
+        const auto clamped = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            change, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        Enqueue({holder, wallet, currency, clamped, false});
+    }
+}
+
+std::int32_t CBankData::GetCurrency(const std::string &wallet, const std::string &currency)
+{
+    bool exists = false;
+    return GetCurrency(GetAccountHolder(), wallet, currency, exists);
+}
+
+std::int32_t CBankData::GetCurrency(const std::string &holder, const std::string &wallet, const std::string &currency)
+{
+    bool exists = false;
+    return GetCurrency(holder, wallet, currency, exists);
+}
+
+std::int32_t CBankData::GetCurrency(const std::string &wallet, const std::string &currency, bool &exists)
+{
+    return GetCurrency(GetAccountHolder(), wallet, currency, exists);
+}
+
+std::int32_t CBankData::GetCurrency(const std::string &holder, const std::string &wallet, const std::string &currency,
+                                    bool &exists)
+{
+    CarryLocalValuesOver(GetAccountHolder());
+    exists = false;
+    const auto wallets = m_values.find(holder);
+    if (wallets == m_values.end())
+        return 0;
+    const auto found = wallets->second.find(wallet);
+    if (found == wallets->second.end())
+        return 0;
+    const auto value = found->second.find(currency);
+    if (value == found->second.end())
+        return 0;
+    exists = true;
+    return value->second;
+}
+
+void CBankData::AddToGlobal(const std::string &counter, std::int32_t amount)
+{
+    const auto tally = m_globalTallies.find(counter);
+    if (tally == m_globalTallies.end())
+        m_globalTallies[counter] = amount;
+    else
+        tally->second = BankSum(tally->second, amount);
+    Enqueue({"", "", counter, amount, true});
+}
+
+std::int32_t CBankData::GetGlobalTally(const std::string &counter) const
+{
+    const auto tally = m_globalTallies.find(counter);
+    return tally != m_globalTallies.end() ? tally->second : 0;
+}
+
+void CBankData::Enqueue(SUpdate update)
+{
+    m_pending.push_back(std::move(update));
+    // The one in flight is the oldest: it is never the one dropped.
+    while (m_pending.size() > kMaxPendingUpdates)
+    {
+        m_pending.erase(m_pending.begin() + (m_updateInFlight ? 1 : 0));
+        if (m_droppedUpdates++ == 0)
+            QX_PRINT("Bank changes pending exceed %zu: dropping the oldest", kMaxPendingUpdates);
+    }
+    SavePending();
+    Flush();
+}
+
+QXModuleBank *CBankData::Module() const
+{
+    return m_module != nullptr ? m_module : GetModule<QXModuleBank>();
+}
+
+void CBankData::Flush()
+{
+    if (m_pending.empty() || m_updateInFlight || m_retryPending)
+        return;
+    QXModuleBank *module = Module();
+    if (module == nullptr)
+        return;
+    m_batch.clear();
+    const std::weak_ptr<CBankData *> self = m_self;
+    if (m_pending.front().global)
+    {
+        json_spirit::mObject currencies;
+        for (const SUpdate &update : m_pending)
+        {
+            if (!update.global)
+                continue;
+            m_batch.push_back(update);
+            // Several records of one counter travel as one member holding their sum.
+            auto member = currencies.find(update.currency);
+            if (member == currencies.end())
+                currencies[update.currency] = json_spirit::mValue(static_cast<std::int64_t>(update.amount));
+            else
+                member->second = json_spirit::mValue(member->second.get_int64() + update.amount);
+        }
+        m_updateInFlight = true;
+        QXMessageBankGlobalUpdate request;
+        request.currencies = std::move(currencies);
+        module->GlobalUpdate(request, [self, batch = m_batch](const QXError *error, QXResponseBankGlobalUpdate) {
+            if (const auto bank = self.lock())
+                (*bank)->OnGlobalUpdateAnswer(error, batch);
+        });
+        return;
+    }
+    const SUpdate &oldest = m_pending.front();
+    m_batch.push_back(oldest);
+    json_spirit::mObject currency;
+    currency[oldest.currency] = json_spirit::mValue(static_cast<std::int64_t>(oldest.amount));
+    QXMessageBankUpdate request;
+    request.accountHolder = oldest.holder;
+    request.wallets[oldest.wallet] = currency;
+    m_updateInFlight = true;
+    module->Update(request, [self](const QXError *error, QXResponseBankUpdate) {
+        if (const auto bank = self.lock())
+            (*bank)->OnUpdateAnswer(error);
+    });
+}
+
+void CBankData::OnGlobalUpdateAnswer(const QXError *error, std::vector<SUpdate> batch)
+{
+    m_updateInFlight = false;
+    if (error != nullptr)
+    {
+        ScheduleRetry();
+        return;
+    }
+    m_retryDelay = std::chrono::milliseconds(0);
+    // Only the records sent: those queued meanwhile under the same name go with the next request.
+    for (const SUpdate &sent : batch)
+    {
+        const auto found = std::find(m_pending.begin(), m_pending.end(), sent);
+        if (found != m_pending.end())
+            m_pending.erase(found);
+    }
+    m_batch.clear();
+    SavePending();
+    Flush();
+}
+
+void CBankData::OnUpdateAnswer(const QXError *error)
+{
+    m_updateInFlight = false;
+    if (error != nullptr)
+    {
+        ScheduleRetry();
+        return;
+    }
+    m_retryDelay = std::chrono::milliseconds(0);
+    if (!m_batch.empty())
+    {
+        const auto found = std::find(m_pending.begin(), m_pending.end(), m_batch.front());
+        if (found != m_pending.end())
+            m_pending.erase(found);
+    }
+    m_batch.clear();
+    SavePending();
+    Flush();
+}
+
+void CBankData::ScheduleRetry()
+{
+    m_retryDelay = m_retryDelay.count() == 0 ? kFirstRetryDelay : std::min(m_retryDelay * 2, kMaxRetryDelay);
+    m_retryAt = m_clock() + m_retryDelay;
+    m_retryPending = true;
+}
+
+void CBankData::Update()
+{
+    if (m_retryPending && m_clock() >= m_retryAt)
+        m_retryPending = false;
+    // Also what an earlier run left pending, once the web API is there.
+    Flush();
+}
+
+void CBankData::Refresh(CEventManager *manager)
+{
+    const std::string holder = GetAccountHolder();
+    if (holder.empty() || m_refreshInFlight)
+        return;
+    m_refreshInFlight = true;
+    RefreshWallet(manager, holder, "");
+}
+
+void CBankData::RefreshWallet(CEventManager *manager, const std::string &holder, const std::string &wallet)
+{
+    QXModuleBank *module = Module();
+    m_refreshManager = manager;
+    Subscribe(manager);
+    QXMessageBankBalances request;
+    request.accountHolder = holder;
+    if (wallet.empty())
+        request.wallets.assign(m_knownWallets.begin(), m_knownWallets.end());
+    else
+        request.wallets.push_back(wallet);
+    if (module == nullptr)
+    {
+        m_refreshInFlight = false;
+        return;
+    }
+    const std::weak_ptr<CBankData *> self = m_self;
+    module->Balances(request, [self, holder, manager](const QXError *error, QXResponseBankBalances answer) {
+        // The manager belongs to the game, which deletes it after its banks.
+        if (!self.expired() && manager != nullptr)
+            manager->SendEvent(new CBankDataReceived(holder, error, std::move(answer.wallets)));
+    });
+}
+
+void CBankData::HandleEvent(CBankDataReceived *event, bool &)
+{
+    if (event != nullptr)
+        BankBalancesResponse(event->m_error, event->m_wallets, event->m_accountHolder);
+}
+
+void CBankData::BankBalancesResponse(const QXError *error, const QXResponseBankBalancesWallets &wallets,
+                                     const std::string &holder)
+{
+    m_refreshInFlight = false;
+    if (error != nullptr)
+    {
+        QX_PRINT("Failed to download wallets!");
+        return;
+    }
+    for (const auto &[key, wallet] : wallets.wallets)
+    {
+        for (const auto &[currency, value] : wallet.currencies)
+        {
+            if (value.type() != json_spirit::int_type)
+                continue;
+            const std::int64_t number = value.get_int64();
+            if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
+            {
+                QX_PRINT("Bank value of %s/%s out of range: skipped", wallet.walletName.c_str(), currency.c_str());
+                continue;
+            }
+            SetCurrency(holder, wallet.walletName, currency, static_cast<std::int32_t>(number), false);
+        }
+    }
+    m_dataReceived = true;
+    if (m_refreshManager != nullptr)
+        m_refreshManager->SendEvent(new CBankDataAvailable(holder, false));
+}
+
+void CBankData::SetPendingFile(CBaseFileIO *fileIO, const std::string &fileName)
+{
+    m_fileIO = fileIO;
+    m_pendingFile = fileName;
+    LoadPending();
+    Flush();
+}
+
+void CBankData::SavePending()
+{
+    if (m_fileIO == nullptr || m_pendingFile.empty())
+        return;
+    json_spirit::mArray records;
+    for (const SUpdate &update : m_pending)
+    {
+        json_spirit::mObject record;
+        record["holder"] = update.holder;
+        record["wallet"] = update.wallet;
+        record["currency"] = update.currency;
+        record["amount"] = static_cast<std::int64_t>(update.amount);
+        record["global"] = update.global;
+        records.emplace_back(std::move(record));
+    }
+    json_spirit::mObject document;
+    document["pending"] = std::move(records);
+    const std::string text = json_spirit::write(json_spirit::mValue(document));
+    const SFileIOResult result =
+        ReplaceFileContent(*m_fileIO, m_pendingFile, "Temp" + m_pendingFile, m_fileIO->m_documentPolicy, text);
+    if (result.code != 0)
+        QX_PRINT("Bank changes not saved to '%s': %s", m_pendingFile.c_str(), result.message.c_str());
+}
+
+void CBankData::LoadPending()
+{
+    if (m_fileIO == nullptr || m_pendingFile.empty() || !m_fileIO->FileExists(m_pendingFile, m_fileIO->m_documentPolicy))
+        return;
+    CJSONWrapper reader(m_fileIO);
+    reader.quietFailures = true;
+    const json_spirit::mValue document = reader.ReadValue(m_pendingFile, m_fileIO->m_documentPolicy);
+    const json_spirit::mObject *object = document.type() == json_spirit::obj_type ? &document.get_obj() : nullptr;
+    const auto records = object != nullptr ? object->find("pending") : json_spirit::mObject::const_iterator();
+    if (object == nullptr || records == object->end() || records->second.type() != json_spirit::array_type)
+    {
+        // Kept aside, never deleted (nor an earlier copy kept aside): a later look can still recover it.
+        std::string aside = m_pendingFile + ".damaged";
+        for (int copy = 1; copy < 100 && m_fileIO->FileExists(aside, m_fileIO->m_documentPolicy); ++copy)
+            aside = m_pendingFile + ".damaged" + std::to_string(copy);
+        QX_PRINT("Bank changes file '%s' is damaged: kept aside as '%s'", m_pendingFile.c_str(), aside.c_str());
+        m_fileIO->FileRename(m_pendingFile, aside, m_fileIO->m_documentPolicy);
+        return;
+    }
+    std::size_t skipped = 0;
+    for (const json_spirit::mValue &entry : records->second.get_array())
+    {
+        SUpdate update;
+        const json_spirit::mObject *record = entry.type() == json_spirit::obj_type ? &entry.get_obj() : nullptr;
+        const auto amount = record != nullptr ? record->find("amount") : json_spirit::mObject::const_iterator();
+        const auto global = record != nullptr ? record->find("global") : json_spirit::mObject::const_iterator();
+        if (record == nullptr || !BankText(*record, "holder", update.holder) ||
+            !BankText(*record, "wallet", update.wallet) || !BankText(*record, "currency", update.currency) ||
+            amount == record->end() || amount->second.type() != json_spirit::int_type ||
+            amount->second.get_int64() < std::numeric_limits<std::int32_t>::min() ||
+            amount->second.get_int64() > std::numeric_limits<std::int32_t>::max() || global == record->end() ||
+            global->second.type() != json_spirit::bool_type || update.currency.empty())
+        {
+            ++skipped;
+            continue;
+        }
+        update.amount = static_cast<std::int32_t>(amount->second.get_int64());
+        update.global = global->second.get_bool();
+        m_pending.push_back(std::move(update));
+    }
+    if (skipped != 0)
+        QX_PRINT("Bank changes file '%s': %zu unreadable records skipped", m_pendingFile.c_str(), skipped);
+    while (m_pending.size() > kMaxPendingUpdates)
+        m_pending.pop_front();
+}

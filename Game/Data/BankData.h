@@ -1,8 +1,154 @@
 #pragma once
 
-// Stand-in: keeps no wallets and talks to no bank yet.
-class CBankData
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Networking/QXAPI/Impl/QXMessagesBank.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class CBaseFileIO;
+class QXModuleBank;
+struct QXError;
+
+// The values of a bank request arrived (sent at once through the refreshing bank's event manager). The error
+// is null on success and valid only while the event is delivered.
+class CBankDataReceived : public IEvent
 {
 public:
-    virtual ~CBankData();
+    CBankDataReceived(std::string accountHolder, const QXError *error, QXResponseBankBalancesWallets wallets)
+        : m_accountHolder(std::move(accountHolder)), m_error(error), m_wallets(std::move(wallets))
+    {
+    }
+    std::string m_accountHolder;
+    const QXError *m_error;
+    QXResponseBankBalancesWallets m_wallets;
+};
+
+// The bank data of an account holder arrived (the flag set: nothing changed).
+class CBankDataAvailable : public IEvent
+{
+public:
+    CBankDataAvailable(std::string accountHolder, bool flag) : m_accountHolder(std::move(accountHolder)), m_flag(flag) {}
+    std::string m_accountHolder;
+    bool m_flag;
+};
+
+// The game's local copy of the web API's bank: wallets of currencies per account holder, and global counters.
+// Every change applies locally at once and goes to the server afterwards, one request at a time, oldest first.
+// Changes not yet confirmed are kept in a file of the Document storage when one is set, so that a change made
+// just before the program ends is sent after the next start. Main thread only.
+class CBankData : public CObserver<CBankDataReceived>
+{
+public:
+    // One change waiting for the server. A global record has empty holder and wallet; its name is the counter.
+    struct SUpdate
+    {
+        bool operator==(const SUpdate &) const = default;
+
+        std::string holder;
+        std::string wallet;
+        std::string currency;
+        std::int32_t amount = 0;
+        bool global = false;
+    };
+
+    using tClock = std::function<std::chrono::steady_clock::time_point()>;
+    // Where a failed change request waits before it is sent again: doubling from the first, capped.
+    static constexpr std::chrono::milliseconds kFirstRetryDelay {2000};
+    static constexpr std::chrono::milliseconds kMaxRetryDelay {60000};
+    // The most changes kept pending; past it the oldest are dropped (and counted).
+    static constexpr std::size_t kMaxPendingUpdates = 1000;
+
+    explicit CBankData(bool keyByAdvertisingIdentifier);
+    ~CBankData() override;
+    CBankData(const CBankData &) = delete;
+    CBankData &operator=(const CBankData &) = delete;
+
+    // The holder key of the current player: the device's advertising identifier in upper case for the
+    // advertising bank (empty without one); otherwise the analytics user id, or "LOCAL" when that is empty.
+    std::string GetAccountHolder() const;
+
+    void AddWallet(const std::string &wallet);
+    void AddCurrency(const std::string &wallet, const std::string &currency, std::int32_t amount);
+    void AddCurrency(const std::string &wallet, const std::string &currency, std::int32_t amount, bool queue);
+    void AddCurrency(const std::string &holder, const std::string &wallet, const std::string &currency,
+                     std::int32_t amount, bool queue);
+    void SetCurrency(const std::string &holder, const std::string &wallet, const std::string &currency,
+                     std::int32_t value, bool queue);
+    std::int32_t GetCurrency(const std::string &wallet, const std::string &currency);
+    std::int32_t GetCurrency(const std::string &holder, const std::string &wallet, const std::string &currency);
+    std::int32_t GetCurrency(const std::string &wallet, const std::string &currency, bool &exists);
+    std::int32_t GetCurrency(const std::string &holder, const std::string &wallet, const std::string &currency,
+                             bool &exists);
+    void AddToGlobal(const std::string &counter, std::int32_t amount);
+    std::int32_t GetGlobalTally(const std::string &counter) const;
+
+    // Downloads the current holder's known wallets; nothing without a key or while a refresh is in flight.
+    void Refresh(CEventManager *manager);
+    // Downloads one wallet of any holder.
+    void RefreshWallet(CEventManager *manager, const std::string &holder, const std::string &wallet);
+    void BankBalancesResponse(const QXError *error, const QXResponseBankBalancesWallets &wallets,
+                              const std::string &holder);
+
+    // Sends pending changes whose retry time has come; the game calls it every frame.
+    void Update();
+
+    // The pending changes are written (atomically) to this Document file after every change of the list, and
+    // read back now: what an earlier run left is sent again. Empty: kept in memory only.
+    void SetPendingFile(CBaseFileIO *fileIO, const std::string &fileName);
+    // The module the requests go through; null (the default) takes the web-API manager's.
+    void SetModule(QXModuleBank *module) { m_module = module; }
+    void SetClock(tClock clock) { m_clock = std::move(clock); }
+
+    const std::deque<SUpdate> &GetPendingUpdates() const { return m_pending; }
+    bool IsUpdateInFlight() const { return m_updateInFlight; }
+    bool IsRefreshInFlight() const { return m_refreshInFlight; }
+    bool HasReceivedData() const { return m_dataReceived; }
+    const std::set<std::string> &GetKnownWallets() const { return m_knownWallets; }
+    std::uint64_t GetDroppedUpdateCount() const { return m_droppedUpdates; }
+
+protected:
+    void HandleEvent(CBankDataReceived *event, bool &) override;
+
+private:
+    using tWallets = std::map<std::string, std::map<std::string, std::int32_t>>;
+
+    void CarryLocalValuesOver(const std::string &holder);
+    void Flush();
+    void OnGlobalUpdateAnswer(const QXError *error, std::vector<SUpdate> batch);
+    void OnUpdateAnswer(const QXError *error);
+    void ScheduleRetry();
+    void Enqueue(SUpdate update);
+    void SavePending();
+    void LoadPending();
+    QXModuleBank *Module() const;
+
+    std::map<std::string, tWallets> m_values;
+    std::deque<SUpdate> m_pending;
+    std::vector<SUpdate> m_batch;
+    std::set<std::string> m_knownWallets;
+    std::map<std::string, std::int32_t> m_globalTallies;
+    bool m_updateInFlight = false;
+    CEventManager *m_refreshManager = nullptr;
+    bool m_dataReceived = false;
+    bool m_refreshInFlight = false;
+    bool m_keyByAdvertisingIdentifier;
+
+    QXModuleBank *m_module = nullptr;
+    tClock m_clock;
+    std::chrono::milliseconds m_retryDelay {0};
+    std::chrono::steady_clock::time_point m_retryAt {};
+    bool m_retryPending = false;
+    CBaseFileIO *m_fileIO = nullptr;
+    std::string m_pendingFile;
+    std::uint64_t m_droppedUpdates = 0;
+    // Answers of requests sent by this bank reach it only while it lives.
+    std::shared_ptr<CBankData *> m_self;
 };

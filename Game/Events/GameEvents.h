@@ -159,15 +159,6 @@ public:
     bool m_confirmed;
 };
 
-// The bank data of an account holder arrived (the flag set: nothing changed).
-class CBankDataAvailable : public IEvent
-{
-public:
-    CBankDataAvailable(std::string accountHolder, bool flag) : m_accountHolder(std::move(accountHolder)), m_flag(flag) {}
-    std::string m_accountHolder;
-    bool m_flag;
-};
-
 // The player's profile was loaded for the first time in this run.
 class CInitialProfileLoadEvent : public IEvent
 {

@@ -366,32 +366,7 @@ void CBattleCardDataList::MergeCache(const json_spirit::mArray &modifiers)
 void CBattleCardDataList::ParseObjIntoUnlockStruct(const json_spirit::mObject &object,
                                                    SBattleCardInfo::WinUnlockRequirements &requirements)
 {
-    JSON_PropertyReader reader;
-    reader.properties = &object;
-    try
-    {
-        reader.TryRead("Count", requirements.count);
-        reader.TryRead("SpotlightCount", requirements.spotlightCount);
-        std::string type;
-        if (reader.TryRead("Type", type))
-        {
-            eGameType gameType = eGameType_CardBattle;
-            if (GameTypeFromString(type, gameType))
-            {
-                requirements.gameType = gameType;
-            }
-            else
-            {
-                requirements.typeName = type;
-                requirements.gameType = SBattleCardInfo::kNamedArena;
-            }
-        }
-    }
-    catch (const JSON_PropertyException &error)
-    {
-        QX_PRINT("%s", error.what());
-        QXAssert(false, "card that requires 'win' unlock has bad win parameters");
-    }
+    ParseWinUnlockRequirements(object, requirements);
 }
 
 std::vector<std::string> CBattleCardDataList::GetStartingCards()

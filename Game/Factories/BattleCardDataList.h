@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Data/BattleCardUnlock.h"
 #include "Game/Factories/BaseDataList.h"
 #include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
@@ -47,18 +48,12 @@ struct SBattleCardZorbSection : public SBattleCardSection
 struct SBattleCardInfo
 {
     static constexpr std::size_t kSectionCount = 3;
-    static constexpr std::int32_t kNamedArena = 6; // a win game type named by its text
+    static constexpr std::int32_t kNamedArena = SWinUnlockRequirements::kNamedArena;
     // Card-feature flags of a Zorb section (positions in the card-feature table).
     static constexpr std::uint64_t kFeatureRegen = 1u << 2;
     static constexpr std::uint64_t kFeatureCamo = 1u << 3;
 
-    struct WinUnlockRequirements
-    {
-        std::int32_t gameType = 3; // the game types "Assault" 0 to "Sandbox" 5, or kNamedArena
-        std::string typeName;      // kept for kNamedArena only
-        std::int32_t count = 0;
-        std::int32_t spotlightCount = 0; // wins needed while the card is in the spotlight
-    };
+    using WinUnlockRequirements = SWinUnlockRequirements;
 
     std::string name; // the list's key
     std::string description;
@@ -75,17 +70,6 @@ struct SBattleCardInfo
     // Half the count, rounded down, for a club member's card outside the spotlight; else 0.
     std::int32_t GetClubWinBonus(bool spotlight, bool clubMember) const;
     std::string GetWinGameTypeName() const;
-};
-
-// A special event that puts a battle card in the spotlight; the game's spotlight events implement it, so the
-// list reads them without knowing the game's event classes.
-class IBattleCardSpotlight
-{
-public:
-    virtual ~IBattleCardSpotlight() = default;
-    virtual const std::string &GetCardID() const = 0;
-    // Lays the event's own win requirements over the card's; does nothing for an event without them.
-    virtual void ApplyUnlockOverride(SBattleCardInfo::WinUnlockRequirements &requirements) const = 0;
 };
 
 // What the battle-card list reads around it; the game fills it from its bundle.

@@ -379,7 +379,7 @@ SAvailableTracks CLobbyRuleFactory::GetAvailableTracks(const SLobbySystems &syst
         bool offered = true;
         if (!room->specificMaps.empty())
             offered = room->specificMaps.count(track.name) != 0;
-        else if (rules != nullptr && rules->HasSelectableTracks())
+        else if (rules != nullptr && rules->HasSelectableTrackList())
             offered = rules->IsTrackSelectable(track.name);
         else if (exclusiveMaps != nullptr)
         {

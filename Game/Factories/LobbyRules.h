@@ -75,16 +75,22 @@ struct SLobbyRulesInfo
 };
 
 // The lobby rules of one match, which the lobby keeps; its values are those of the top layer, then changed
-// for the room, the tournament and a private match.
+// for the room, the tournament and a private match. It owns a copy of every value of the definition.
 class CLobbyRules
 {
 public:
     explicit CLobbyRules(const SLobbyRulesInfo &info) : m_values(info) {}
 
+    // False when a permitted lobby action costs something: the lottery (roll or re-roll above 0), a map skip
+    // (above 0) or spying (any cost but 0, a negative one too).
+    bool HasNoPaidActions() const;
+    // Slot 0, 1 or 2; another number gives a slot without limits.
+    SRandomTowerSlotInfo GetRandomTowerSlot(std::int32_t slot) const;
+
     // Appends the name unless it is listed already.
     void AddSelectableTrack(const std::string &name);
     std::int32_t GetSelectableTrackCount() const { return static_cast<std::int32_t>(m_values.selectableTrackList.size()); }
-    bool HasSelectableTracks() const { return !m_values.selectableTrackList.empty(); }
+    bool HasSelectableTrackList() const { return !m_values.selectableTrackList.empty(); }
     // True for an empty list or a listed name (exact).
     bool IsTrackSelectable(const std::string &name) const;
 

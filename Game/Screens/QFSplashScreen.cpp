@@ -3,6 +3,7 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/HintsAndTips.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/Managers/SFXManager.h"
 #include "Game/Screens/Screens.h"
@@ -12,9 +13,11 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Render/RenderSystem.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace
 {
@@ -113,6 +116,17 @@ void CQFSplashScreen::StartUpStepB()
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTowerFactory != nullptr)
         m_pSystemPointers->m_pTowerFactory->StartWarmUp();
     C_GameMusicManager::GetInstance()->PlayTrack("musicMain.mp3");
+    // A content error of the texts is logged; the game goes on with what was read.
+    CHintsAndTips *texts = CHintsAndTips::Instance();
+    texts->m_pSystemPointers = m_pSystemPointers;
+    try
+    {
+        texts->Load();
+    }
+    catch (const std::exception &error)
+    {
+        QX_PRINT("The hints and tips of '%s' are not all read: %s", CHintsAndTips::kFileName, error.what());
+    }
 }
 
 void CQFSplashScreen::OpenMainMenu()

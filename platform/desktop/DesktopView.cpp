@@ -13,6 +13,21 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include <memory>
+
+namespace
+{
+// Without a drawing context nothing is uploaded, but a decoded texture is still marked loaded, so screens that
+// wait for their pictures go on running.
+class CDesktopViewNoGLResources final : public CTextureResourceHandler
+{
+public:
+    using CTextureResourceHandler::CTextureResourceHandler;
+    void UpdateTextureRegion(const STextureRegionUpdate &) override {}
+    void CreateFrameBuffer(SFrameBufferSetup *setup) override { delete setup; }
+    void DeleteFrameBuffer(const std::string &) override {}
+};
+} // namespace
 
 // Handles of the drawing context; which ones are set depends on the mode.
 struct CDesktopView::SContext
@@ -51,6 +66,8 @@ void CDesktopView::RenderThreadEntry(CApp &app)
             m_resources = std::make_unique<CGLResourceHandler>(*app.m_pTextureManager, *app.m_pTextureLoader, *m_layer);
         }
     }
+    if (!m_hasContext && app.m_pTextureManager != nullptr && app.m_pTextureLoader != nullptr)
+        m_resources = std::make_unique<CDesktopViewNoGLResources>(*app.m_pTextureManager, *app.m_pTextureLoader);
     CFrameHandOver &handOver = app.GetFrameHandOver();
     handOver.SetResourceHandler(m_resources.get());
     handOver.SetUpDone();

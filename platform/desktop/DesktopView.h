@@ -11,7 +11,7 @@
 
 class CDesktopRenderLayer;
 class CFrameHandOver;
-class CGLResourceHandler;
+class CTextureResourceHandler;
 struct SDL_Window;
 
 // The desktop's view: owns the drawing context of the render thread and runs that thread's body.
@@ -66,7 +66,8 @@ private:
     int m_height;
     std::unique_ptr<SContext> m_context;
     std::unique_ptr<CDesktopRenderLayer> m_layer;
-    std::unique_ptr<CGLResourceHandler> m_resources;
+    // The GL pass with a context; without one a pass that only marks decoded textures loaded.
+    std::unique_ptr<CTextureResourceHandler> m_resources;
     std::mutex m_screenshotMutex;
     std::string m_screenshotPath;
     uint64_t m_screenshotFrame = 0;

@@ -218,8 +218,8 @@ void FillLateFields(CGameSystemPointers &bundle, tJournal &journal)
     bundle.m_pGame = new CRecorded<CGame>(journal, "Game", nullptr, 1, nullptr);
     bundle.m_pMap = new CRecorded<CMap>(journal, "Map");
     bundle.m_pAnalyticsBatch = new CRecorded<QFAnalytics_Batch>(journal, "AnalyticsBatch");
-    bundle.m_pBankData[0] = new CRecorded<CBankData>(journal, "Bank0");
-    bundle.m_pBankData[1] = new CRecorded<CBankData>(journal, "Bank1");
+    bundle.m_pBankData[0] = new CRecorded<CBankData>(journal, "Bank0", false);
+    bundle.m_pBankData[1] = new CRecorded<CBankData>(journal, "Bank1", true);
     bundle.m_pEventsPanelManager = new CRecorded<QXEventsPanelManager>(journal, "EventsPanel");
     bundle.m_pBattleCardList = new CRecorded<CBattleCardDataList>(journal, "BattleCards");
     bundle.m_pCannedChatList = new CRecorded<CCannedChatDataList>(journal, "CannedChat");

@@ -7,7 +7,14 @@
 #include "Analytics/QFAnalytics_Batch.h"
 #include "Game/AdHandler.h"
 #include "Game/Data/GameValues.h"
+#include "Game/Data/VornSpecialEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/LoginCallback.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "IAP/StoreInterface.h"
+#include "Networking/QXAPI/QXError.h"
+#include "Platform/Shared/GameCenterInterface.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
@@ -18,6 +25,7 @@
 #include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
 #include "Support/TempFolderFileIO.h"
+#include "Support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +146,102 @@ TEST(ZorbsXR9Game, ASecondInitMatchmakingLeavesOnlyTheNewestManager)
     game.m_game.InitMatchmaking();
     ASSERT_NE(bundle->m_pMatchmakingManager, nullptr);
     EXPECT_NE(log.Text().find("Have a matchmaking manager already!"), std::string::npos);
+}
+
+TEST(ZorbsXR9Game, LoadContentStartsTheStoreGameCenterAndAnalyticsBackEndAndTeardownUndoesThem)
+{
+    auto game = std::make_unique<CGameOverAssets>(std::string(QF_SOURCE_DIR) + "/Assets");
+    CZorbsXR9Game &app = game->m_game;
+    // A platform, so that the application has a store.
+    app.SetPlatform(std::make_unique<CTestPlatform>(std::string(QF_SOURCE_DIR) + "/Assets"));
+    ASSERT_TRUE(app.LoadContent());
+    ASSERT_NE(app.m_pStoreInterface, nullptr);
+    EXPECT_TRUE(app.m_pStoreInterface->IsStarted());
+    EXPECT_TRUE(app.m_pStoreInterface->HasDelegate(&app));
+    ASSERT_NE(app.m_pGameCenterInterface, nullptr);
+    EXPECT_TRUE(app.m_pGameCenterInterface->IsStarted());
+    EXPECT_EQ(app.m_pGameCenterInterface->GetApplication(), &app);
+    EXPECT_EQ(app.m_pGameCenterInterface->GetSignInAttempts(), 1);
+    EXPECT_TRUE(app.m_pGameCenterInterface->HasDelegate(&app));
+
+    const CGameSystemPointers *bundle = app.GetSystemPointers();
+    ASSERT_NE(bundle->m_pAnalyticsBatch, nullptr);
+    QFAnalytics &hub = *QFAnalytics::Instance();
+    EXPECT_EQ(hub.FindBackEnd(app.GetServiceKeys().analyticsKey), bundle->m_pAnalyticsBatch);
+    EXPECT_TRUE(bundle->m_pAnalyticsBatch->IsInitialised());
+    EXPECT_EQ(hub.GetSessionID(), bundle->m_pAnalyticsBatch->GetSessionNumber());
+    // "gameLoad" went out after the back end was added, "DeviceInfo" too.
+    EXPECT_GE(bundle->m_pAnalyticsBatch->GetReceivedEventCount(), 1u);
+    // No server settings downloaded yet: the presence interval is the fallback; the check is not running.
+    EXPECT_EQ(app.GetOnlineInterval(), CZorbsXR9Game::kDefaultMarkOnlineTimer);
+    EXPECT_LT(app.GetOnlineTimer(), 0.0f);
+    ASSERT_NE(bundle->m_pPremiumItemsManager, nullptr);
+    EXPECT_NE(dynamic_cast<CVornSpecialEvents *>(CSpecialEvents::Instance()), nullptr);
+    ASSERT_NE(bundle->m_pBankData[0], nullptr);
+    EXPECT_NE(bundle->m_pBankData[1], nullptr);
+
+    game.reset();
+    EXPECT_EQ(hub.GetBackEndCount(), 0u);
+    EXPECT_EQ(CSpecialEvents::Instance(), nullptr);
+}
+
+TEST(ZorbsXR9Game, TeardownAfterAFailedLoadTouchesNoDelegates)
+{
+    CTempFolder folder("zg_noarchive_teardown");
+    std::filesystem::create_directories(folder / "Assets");
+    auto game = std::make_unique<CGameOverAssets>(folder.Path().string());
+    EXPECT_FALSE(game->m_game.LoadContent());
+    EXPECT_EQ(game->m_game.m_pStoreInterface, nullptr);
+    game.reset();
+    EXPECT_EQ(QFAnalytics::Instance()->GetBackEndCount(), 0u);
+}
+
+TEST(ZorbsXR9Game, MarkOnlineTimerAndDurationFromTheSettings)
+{
+    struct Case
+    {
+        const char *document;
+        bool downloaded;
+        float timer;
+        std::uint64_t duration;
+    };
+    const Case cases[] = {
+        {R"({"settings": {"always_online": {"mark_timer_seconds": 45.5, "mark_duration_seconds": 12}}})", true,
+         45.5f, 12000},
+        {R"({"settings": {"always_online": {"mark_timer_seconds": 45, "mark_duration_seconds": 12}}})", false,
+         120.0f, 12000},
+        {R"({"settings": {"always_online": {"mark_timer_seconds": 0}}})", true, 120.0f, 30000},
+        {R"({"settings": {"always_online": {"mark_timer_seconds": -3}}})", true, 120.0f, 30000},
+        {R"({"settings": {}})", true, 120.0f, 30000},
+        {R"({"settings": 4})", true, 120.0f, 30000},
+        {R"({"settings": {"always_online": {"mark_timer_seconds": "x", "mark_duration_seconds": "y"}}})", true,
+         120.0f, 30000},
+        {R"({})", true, 120.0f, 30000},
+    };
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.document);
+        json_spirit::mValue value;
+        ASSERT_TRUE(json_spirit::read(entry.document, value));
+        EXPECT_EQ(CZorbsXR9Game::MarkOnlineTimerFromSettings(entry.downloaded, value.get_obj()), entry.timer);
+        EXPECT_EQ(CZorbsXR9Game::MarkOnlineDurationFromSettings(value.get_obj()), entry.duration);
+    }
+}
+
+TEST(ZorbsXR9Game, TheLoginCallbackRecordsTheStateAndQueuesLoginCompleted)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    const ProfileCloudSync::LoginCallback callback(game.m_game.GetSystemPointers());
+    const QXError error(2, "no route", "transfer", "", -1);
+    callback(nullptr, QXSessionStateClosedLoginFailed, &error);
+    EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("Last LoginCallback state"), "QXSessionStateClosedLoginFailed");
+    // Queued, not sent: the game hears it in the next frame's event pass.
+    EXPECT_FALSE(game.m_game.IsFrameworkAnalyticsReady());
+    game.m_game.m_pEventManager->ProcessQueuedEvents();
+    EXPECT_TRUE(game.m_game.IsFrameworkAnalyticsReady());
+    EXPECT_STREQ(ProfileCloudSync::GetSessionStateName(0), "QXSessionStateOpening");
+    EXPECT_STREQ(ProfileCloudSync::GetSessionStateName(8), "");
 }
 
 TEST(ZorbsXR9Game, WithoutTheDataArchiveLoadContentFailsAndOpensNothing)

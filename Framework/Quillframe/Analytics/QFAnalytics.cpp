@@ -1,7 +1,9 @@
 #include "Analytics/QFAnalytics.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalyticsBackEnd.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -17,12 +19,109 @@ void QFAnalytics::LogEvent(const AnalyticsEventBuilder &event, bool named, int g
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_eventSink)
         m_eventSink(event, named, group, backEndFlags);
+    for (const auto &[key, backEnd] : m_backEnds)
+    {
+        if (backEnd->IsEnabled() && (backEnd->GetBackEndFlag() & backEndFlags) != 0)
+            backEnd->LogEvent(event, named, group);
+    }
 }
 
 void QFAnalytics::SetCustomValue(const std::string &key, const std::string &value)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_customValues[key] = value;
+    for (const auto &entry : m_backEnds)
+    {
+        if (entry.second->IsEnabled())
+            entry.second->SetCustomValue(key, value);
+    }
+}
+
+void QFAnalytics::AddBackEnd(QFAnalyticsBackEnd *backEnd, const std::string &key, const std::string &version,
+                             bool initialise)
+{
+    if (backEnd == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto same = std::find_if(m_backEnds.begin(), m_backEnds.end(),
+                                   [&key](const auto &entry) { return entry.first == key; });
+    if (same != m_backEnds.end())
+        same->second = backEnd;
+    else
+        m_backEnds.emplace_back(key, backEnd);
+    if (initialise)
+        backEnd->Initialise(key, version);
+}
+
+QFAnalyticsBackEnd *QFAnalytics::FindBackEnd(const std::string &key)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto &entry : m_backEnds)
+    {
+        if (entry.first == key)
+            return entry.second;
+    }
+    return nullptr;
+}
+
+size_t QFAnalytics::GetBackEndCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_backEnds.size();
+}
+
+void QFAnalytics::FlushAndClear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto &entry : m_backEnds)
+    {
+        if (entry.second->IsEnabled())
+            entry.second->Flush();
+    }
+    m_backEnds.clear();
+}
+
+std::string QFAnalytics::GetUserID()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_userID.empty())
+            return m_userID;
+    }
+    return GetUnlinkedUserID();
+}
+
+void QFAnalytics::SetUserID(const std::string &userID)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_userID = userID;
+    for (const auto &entry : m_backEnds)
+    {
+        if (entry.second->IsEnabled())
+            entry.second->SetUserID(userID);
+    }
+}
+
+void QFAnalytics::OnMemoryWarning()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto &entry : m_backEnds)
+    {
+        if (entry.second->IsEnabled())
+            entry.second->OnMemoryWarning();
+    }
+}
+
+void QFAnalytics::SetSessionID(int sessionID)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sessionID = sessionID;
+}
+
+int QFAnalytics::GetSessionID()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sessionID;
 }
 
 std::string QFAnalytics::GetCustomValue(const std::string &key)

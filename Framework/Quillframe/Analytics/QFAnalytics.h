@@ -4,11 +4,13 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class AnalyticsEventBuilder;
+class QFAnalyticsBackEnd;
 
-// Stand-in for the analytics hub: it has no back ends yet. Events and log lines
-// go to an optional sink, so callers and tests can see what would be sent.
+// The analytics hub: events and custom values go to the back ends added to it (not owned) and to an optional
+// sink, so callers and tests can see what is sent.
 class QFAnalytics
 {
 public:
@@ -17,8 +19,9 @@ public:
 
     static QFAnalytics *Instance();
 
+    // To the sink and to every enabled back end whose flag is in backEndFlags.
     void LogEvent(const AnalyticsEventBuilder &event, bool named, int group, unsigned backEndFlags);
-    // A crash-report value: kept by key, the last one set wins.
+    // A crash-report value: kept by key, the last one set wins; every enabled back end is given it.
     void SetCustomValue(const std::string &key, const std::string &value);
     // Empty when the key was never set.
     std::string GetCustomValue(const std::string &key);
@@ -29,6 +32,22 @@ public:
     std::string GetUnlinkedUserID();
     // The platform hands in the vendor identifier once it knows it (the desktop has none).
     void SetVendorIdentifier(const std::string &identifier);
+
+    // Not owned: it stays in the hub until FlushAndClear, so its owner clears the hub before deleting it. A key
+    // already in use replaces that back end. With initialise, it is initialised at once with the key.
+    void AddBackEnd(QFAnalyticsBackEnd *backEnd, const std::string &key, const std::string &version, bool initialise);
+    // Null when no back end was added under the key.
+    QFAnalyticsBackEnd *FindBackEnd(const std::string &key);
+    size_t GetBackEndCount();
+    // Every enabled back end flushes; then the hub forgets them all.
+    void FlushAndClear();
+    // Kept, and given to every enabled back end.
+    void SetUserID(const std::string &userID);
+    // The signed-in user's id, or the device-based id while none was set.
+    std::string GetUserID();
+    void OnMemoryWarning();
+    void SetSessionID(int sessionID);
+    int GetSessionID();
 
     void SetEventSink(tEventSink sink);
     void SetLogSink(tLogSink sink);
@@ -41,4 +60,7 @@ private:
     tLogSink m_logSink;
     std::string m_vendorIdentifier;
     std::map<std::string, std::string> m_customValues;
+    std::vector<std::pair<std::string, QFAnalyticsBackEnd *>> m_backEnds;
+    int m_sessionID = 0;
+    std::string m_userID;
 };

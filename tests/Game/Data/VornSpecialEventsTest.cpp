@@ -14,7 +14,7 @@ json_spirit::mObject EventEntry(const std::string &metadata)
 {
     json_spirit::mValue value;
     const std::string text =
-        R"({"type": "zwqy_limitedTimeArena", "id": "e1", "start": 5, "end": 9, "metadata": )" + metadata + "}";
+        R"({"type": "zwqy_limitedTimeArena", "id": "e1", "start": 5, "end": 9, "rewards": [], "metadata": )" + metadata + "}";
     EXPECT_TRUE(json_spirit::read(text, value)) << text;
     return value.get_obj();
 }
@@ -49,7 +49,8 @@ TEST(LimitedTimeRoomEvent, AFourthForcedPowerIsReportedAndDropped)
     ASSERT_TRUE(event.ReadEntry(EventEntry(R"({"forcedPower_Track": "A", "forcedPower_Zorb": "B",
         "forcedPower_Tower": "C", "forcedPower_Sabotage": "D", "forcedPower_Economy": "E"})")));
 
-    EXPECT_EQ(event.forcedPowers, std::vector<std::string>({"A", "B", "C"}));
+    // Category order: track, tower, Zorb.
+    EXPECT_EQ(event.forcedPowers, std::vector<std::string>({"A", "C", "B"}));
     EXPECT_EQ(log.Count("Too many forced powers set, max: 3."), 2u);
 }
 

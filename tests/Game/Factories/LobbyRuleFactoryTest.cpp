@@ -101,7 +101,7 @@ TEST_F(CLobbyRuleFactoryTest, AStackWithoutLobbySectionsGivesTheDefaults)
     EXPECT_TRUE(rules->m_values.canSkipMap);
     EXPECT_EQ(rules->m_values.maxLotteryRolls, -1);
     EXPECT_EQ(rules->m_values.randomTowerSlotInfo[2].minCost, -1);
-    EXPECT_FALSE(rules->HasSelectableTracks());
+    EXPECT_FALSE(rules->HasSelectableTrackList());
 }
 
 TEST_F(CLobbyRuleFactoryTest, LayersReplaceAddOrResetByKey)

@@ -148,11 +148,11 @@ TEST(SplashLaunch, WithoutGraphicsNothingIsDrawnOrSaved)
     options.graphics = false;
     CUIDriver driver(options);
     ASSERT_TRUE(driver.Launch());
-    driver.RunFrames(3);
-    // Without a drawing context no texture is uploaded, so the splash stays loading.
     ASSERT_NE(driver.FindScreen("QFSplashScreen"), nullptr);
-    EXPECT_EQ(driver.FindScreen("QFSplashScreen")->GetState(), CBaseScreen::eState_Loading);
     EXPECT_EQ(driver.SaveScreenshot("never.png"), "");
     EXPECT_FALSE(driver.Tap("QFSplashScreen", "no such button"));
+    // Nothing is uploaded, but decoded pictures count as loaded: the splash runs and hands over.
+    ASSERT_TRUE(driver.RunUntilScreenRunning("QFSplashScreen", kLoadFrameLimit));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLaunchFrameLimit));
 }
 }

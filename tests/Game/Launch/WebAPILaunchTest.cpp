@@ -1,8 +1,11 @@
 #include "Support/UI/UIDriver.h"
 #include "Support/WebAPI/LoopbackAppDocs.h"
+#include "Support/WebAPI/LoopbackBank.h"
 #include "Support/WebAPI/LoopbackLogin.h"
 #include "Support/WebAPI/LoopbackWebAPI.h"
 
+#include "Game/Data/BankData.h"
+#include "Game/GameSystemPointers.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -37,6 +40,7 @@ TEST(WebAPILaunch, TheProgramReachesTheLoopbackWebAPIThroughItsExtraAuthority)
     CLoopbackWebAPI api(kLaunchSecret);
     CLoopbackAppDocs docs(api, "/docs", kLaunchSecret);
     CLoopbackLogin login(api, kLaunchSalt);
+    CLoopbackBank bank(api);
     api.Handle(QXEndpoints::kPathUtilityTime, [](const SWebAPICall &) {
         SWebAPIReply reply;
         reply.data = R"({"date":{"time":1700000000000}})";
@@ -64,6 +68,19 @@ TEST(WebAPILaunch, TheProgramReachesTheLoopbackWebAPIThroughItsExtraAuthority)
         driver.RunUntil([&] { return reached() || std::chrono::steady_clock::now() > deadline; }, 1000000);
         EXPECT_TRUE(HasCall(api, QXEndpoints::kPathUtilityTime));
         EXPECT_GT(docs.CountRequests("skuBranch"), 0);
+        EXPECT_TRUE(api.GetRejections().empty());
+
+        // The player's bank sends through the game's module registry.
+        CBankData *userBank = driver.GetGame().GetSystemPointers()->m_pBankData[0];
+        ASSERT_NE(userBank, nullptr);
+        userBank->AddToGlobal("PLAYS", 1);
+        const auto bankDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        driver.RunUntil(
+            [&] { return bank.GetGlobal("PLAYS") == 1 || std::chrono::steady_clock::now() > bankDeadline; },
+            1000000);
+        EXPECT_EQ(bank.GetGlobal("PLAYS"), 1);
+        driver.RunUntil([&] { return userBank->GetPendingUpdates().empty(); }, 1000);
+        EXPECT_TRUE(userBank->GetPendingUpdates().empty());
         EXPECT_TRUE(api.GetRejections().empty());
     }
     QXEndpoints::SetSettings(SQXWebAPISettings());

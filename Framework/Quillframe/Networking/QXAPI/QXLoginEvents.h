@@ -1,15 +1,18 @@
 #pragma once
 
 #include "Events/EventManager.h"
+#include "Networking/QXAPI/QXError.h"
 
 // A login of the web-API session has completed; it waits in the queue until an observer takes it.
 class LoginCompleted : public IEvent
 {
 public:
     // The kind of login; 2 when the sign-in merged two accounts.
-    explicit LoginCompleted(int kind) : m_kind(kind) {}
+    explicit LoginCompleted(int kind, const QXError &error = QXError()) : m_kind(kind), m_Error(error) {}
     bool RequiresObserver() const override { return true; }
     int m_kind;
+    // A copy of the session's error record (code 0 when there was none).
+    QXError m_Error;
 };
 
 namespace QXLinearTasks

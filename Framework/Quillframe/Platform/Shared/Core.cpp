@@ -142,6 +142,24 @@ std::string CCore::PickPreferredLanguage(const char *language, const char *all, 
     return std::string();
 }
 
+namespace
+{
+std::mutex g_advertisingIdentifierMutex;
+std::string g_advertisingIdentifier;
+} // namespace
+
+std::string CCore::GetAdvertisingIdentifier()
+{
+    std::lock_guard<std::mutex> lock(g_advertisingIdentifierMutex);
+    return g_advertisingIdentifier;
+}
+
+void CCore::SetAdvertisingIdentifier(const std::string &identifier)
+{
+    std::lock_guard<std::mutex> lock(g_advertisingIdentifierMutex);
+    g_advertisingIdentifier = identifier;
+}
+
 std::string CCore::GetPreferredLanguage()
 {
     return PickPreferredLanguage(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),

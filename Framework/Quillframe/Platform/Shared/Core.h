@@ -42,6 +42,10 @@ public:
     // The first of the user's preferred languages ("de", "en_GB"), from LANGUAGE, LC_ALL, LC_MESSAGES or
     // LANG in that order, without encoding or modifier; empty when none is set or the locale is C/POSIX.
     static std::string GetPreferredLanguage();
+    // The system's advertising identifier (UUID form); empty where the system offers none (the desktop). The
+    // platform hands it in once it knows it.
+    static std::string GetAdvertisingIdentifier();
+    static void SetAdvertisingIdentifier(const std::string &identifier);
     // The same rule over given values of those variables, in that order (null for an unset one).
     static std::string PickPreferredLanguage(const char *language, const char *all, const char *messages,
                                              const char *lang);

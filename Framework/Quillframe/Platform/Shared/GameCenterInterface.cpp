@@ -13,6 +13,11 @@ void CGameCenterInterface::RemoveDelegate(CAchievementScoreDelegate *delegate)
     m_delegates.erase(std::remove(m_delegates.begin(), m_delegates.end(), delegate), m_delegates.end());
 }
 
+bool CGameCenterInterface::HasDelegate(const CAchievementScoreDelegate *delegate) const
+{
+    return std::find(m_delegates.begin(), m_delegates.end(), delegate) != m_delegates.end();
+}
+
 void CGameCenterInterface::Authenticate(bool /*canShowUI*/)
 {
     if (m_authenticated)

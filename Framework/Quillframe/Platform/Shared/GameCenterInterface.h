@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class CApp;
 // The local player as the game service knows it.
 struct SGameCenterPlayer
 {
@@ -59,6 +60,13 @@ public:
     };
 
     virtual ~CGameCenterInterface() = default;
+    // Starts the service's glue once; the desktop has no service to start.
+    virtual void Start() { m_started = true; }
+    bool IsStarted() const { return m_started; }
+    // The application the service reports to; not owned.
+    void SetApplication(CApp *app) { m_app = app; }
+    CApp *GetApplication() const { return m_app; }
+    bool HasDelegate(const CAchievementScoreDelegate *delegate) const;
     virtual void Suspend() { m_suspended = true; }
     virtual void Resume() { m_suspended = false; }
     bool IsSuspended() const { return m_suspended; }
@@ -88,6 +96,8 @@ private:
     void NotifyDelegates(bool authenticated);
 
     bool m_suspended = false;
+    bool m_started = false;
+    CApp *m_app = nullptr;
     bool m_authenticated = false;
     eSignInScript m_script = eSignInScript::Refuse;
     SGameCenterPlayer m_player;

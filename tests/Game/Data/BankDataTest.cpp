@@ -1,0 +1,286 @@
+#include "Game/Data/BankData.h"
+
+#include "Analytics/QFAnalytics.h"
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Networking/QXAPI/Modules/QXModuleBank.h"
+#include "Platform/Shared/Core.h"
+#include "Support/LogCapture.h"
+#include "Support/TempFolderFileIO.h"
+#include "Support/WebAPI/LoopbackBank.h"
+
+#include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace BankDataTestDetail
+{
+// The bank over the bank module against the loopback bank, with a clock the test steps; the player is signed in
+// as "user-1" unless a test says otherwise.
+class CBankDataTest : public CModuleLoopbackTest
+{
+protected:
+    void SetUp() override
+    {
+        CModuleLoopbackTest::SetUp();
+        loopbackBank = std::make_unique<CLoopbackBank>(Api());
+        QFAnalytics::Instance()->SetUserID("user-1");
+    }
+    void TearDown() override
+    {
+        QFAnalytics::Instance()->SetUserID("");
+        QFAnalytics::Instance()->SetVendorIdentifier("");
+        CCore::SetAdvertisingIdentifier("");
+        loopbackBank.reset();
+        CModuleLoopbackTest::TearDown();
+    }
+
+    std::unique_ptr<CBankData> MakeBank(bool advertising = false)
+    {
+        auto bank = std::make_unique<CBankData>(advertising);
+        bank->SetModule(&module);
+        bank->SetClock([this] { return clockNow; });
+        return bank;
+    }
+
+    // Frames (the bank's too) until nothing is pending or in flight.
+    bool Settle(CBankData &bank)
+    {
+        return RunModulesUntil([&bank] {
+            bank.Update();
+            return bank.GetPendingUpdates().empty() && !bank.IsUpdateInFlight();
+        });
+    }
+
+    std::chrono::steady_clock::time_point clockNow {};
+    QXModuleBank module {&scheduler};
+    std::unique_ptr<CLoopbackBank> loopbackBank;
+};
+
+// Counts what a bank announces.
+class CBankAvailableCounter : public CObserver<CBankDataAvailable>
+{
+public:
+    explicit CBankAvailableCounter(CEventManager &events) { Subscribe(&events); }
+    void HandleEvent(CBankDataAvailable *event, bool &) override { holders.push_back(event->m_accountHolder); }
+    std::vector<std::string> holders;
+};
+
+TEST_F(CBankDataTest, TwoAdditionsApplyAtOnceAndTravelInOrder)
+{
+    auto bank = MakeBank();
+    bank->AddCurrency("QX_OPEN", "Tokens", 5);
+    EXPECT_TRUE(bank->IsUpdateInFlight());
+    bank->AddCurrency("QX_OPEN", "Tokens", 3);
+    EXPECT_EQ(bank->GetCurrency("QX_OPEN", "Tokens"), 8);
+    ASSERT_TRUE(Settle(*bank));
+    EXPECT_EQ(loopbackBank->GetAppliedData("/bank/update"),
+              (std::vector<std::string> {R"({"accountHolder":"user-1","wallets":{"QX_OPEN":{"Tokens":5}}})",
+                                         R"({"accountHolder":"user-1","wallets":{"QX_OPEN":{"Tokens":3}}})"}));
+    EXPECT_EQ(loopbackBank->GetValue("user-1", "QX_OPEN", "Tokens"), 8);
+    EXPECT_TRUE(bank->GetKnownWallets().count("QX_OPEN") == 1);
+}
+
+TEST_F(CBankDataTest, SettingSendsOnlyTheDifference)
+{
+    struct Case
+    {
+        const char *name;
+        bool stored;
+        std::int32_t before;
+        std::int32_t value;
+        size_t queued;
+        std::int32_t amount;
+    };
+    const Case cases[] = {
+        {"equal value", true, 7, 7, 0, 0},
+        {"10 over 7", true, 7, 10, 1, 3},
+        {"new wallet", false, 0, 6, 1, 6},
+    };
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        auto bank = MakeBank();
+        bank->SetModule(nullptr);
+        bank->SetPendingFile(nullptr, "");
+        if (entry.stored)
+            bank->SetCurrency("user-1", "replay_stats", "likes", entry.before, false);
+        // No module: the changes stay pending where the test can see them.
+        bank->SetCurrency("user-1", "replay_stats", "likes", entry.value, true);
+        EXPECT_EQ(bank->GetCurrency("replay_stats", "likes"), entry.value);
+        ASSERT_EQ(bank->GetPendingUpdates().size(), entry.queued);
+        if (entry.queued != 0)
+        {
+            EXPECT_EQ(bank->GetPendingUpdates().front().amount, entry.amount);
+        }
+    }
+}
+
+TEST_F(CBankDataTest, GlobalAdditionsTravelAsOneMemberAndLaterOnesSurviveTheAnswer)
+{
+    auto bank = MakeBank();
+    // Held so that the first request is still in flight when the rest are queued.
+    Api().SetFault("/bank/global/update", eWebAPIFault::Held);
+    bank->AddToGlobal("PLAYS", 1);
+    ASSERT_TRUE(Api().WaitForRequests(1, std::chrono::seconds(10)));
+    bank->AddToGlobal("PLAYS", 1);
+    bank->AddToGlobal("ROUNDS", 4);
+    EXPECT_EQ(bank->GetGlobalTally("PLAYS"), 2);
+    Api().SetFault("/bank/global/update", eWebAPIFault::None);
+    Api().ReleaseHeld();
+    ASSERT_TRUE(Settle(*bank));
+    const std::vector<std::string> sent = loopbackBank->GetAppliedData("/bank/global/update");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], R"({"currencies":{"PLAYS":1}})");
+    // The two queued meanwhile went together, one member per counter.
+    EXPECT_EQ(sent[1], R"({"currencies":{"PLAYS":1,"ROUNDS":4}})");
+    EXPECT_EQ(loopbackBank->GetGlobal("PLAYS"), 2);
+    EXPECT_EQ(loopbackBank->GetGlobal("ROUNDS"), 4);
+}
+
+TEST_F(CBankDataTest, AFailedChangeIsRetriedAfterACappedBackOff)
+{
+    auto bank = MakeBank();
+    loopbackBank->FailNext("/bank/update", 2);
+    bank->AddCurrency("QX_OPEN", "Tokens", 4);
+    ASSERT_TRUE(RunModulesUntil([&] { return !bank->IsUpdateInFlight(); }));
+    EXPECT_EQ(bank->GetPendingUpdates().size(), 1u);
+    // Not before the first delay.
+    clockNow += CBankData::kFirstRetryDelay - std::chrono::milliseconds(1);
+    bank->Update();
+    EXPECT_FALSE(bank->IsUpdateInFlight());
+    clockNow += std::chrono::milliseconds(1);
+    bank->Update();
+    EXPECT_TRUE(bank->IsUpdateInFlight());
+    ASSERT_TRUE(RunModulesUntil([&] { return !bank->IsUpdateInFlight(); }));
+    // The second failure doubles the wait.
+    clockNow += CBankData::kFirstRetryDelay;
+    bank->Update();
+    EXPECT_FALSE(bank->IsUpdateInFlight());
+    clockNow += CBankData::kFirstRetryDelay;
+    ASSERT_TRUE(Settle(*bank));
+    EXPECT_EQ(loopbackBank->GetValue("user-1", "QX_OPEN", "Tokens"), 4);
+    EXPECT_EQ(loopbackBank->GetAppliedData("/bank/update").size(), 1u);
+}
+
+TEST_F(CBankDataTest, PendingChangesWrittenBeforeAnExitAreSentOnceAfterTheRestart)
+{
+    CTempFolderFileIO files;
+    {
+        auto bank = MakeBank();
+        bank->SetPendingFile(&files, "bank.pending");
+        loopbackBank->FailNext("/bank/update", 1);
+        bank->AddCurrency("QX_OPEN", "Tokens", 9);
+        bank->AddToGlobal("PLAYS", 1);
+        ASSERT_TRUE(RunModulesUntil([&] { return !bank->IsUpdateInFlight(); }));
+        EXPECT_EQ(bank->GetPendingUpdates().size(), 2u);
+        // The program ends here: nothing of it was confirmed.
+    }
+    EXPECT_EQ(loopbackBank->GetValue("user-1", "QX_OPEN", "Tokens"), 0);
+    {
+        auto bank = MakeBank();
+        bank->SetPendingFile(&files, "bank.pending");
+        EXPECT_EQ(bank->GetPendingUpdates().size(), 2u);
+        ASSERT_TRUE(Settle(*bank));
+    }
+    EXPECT_EQ(loopbackBank->GetValue("user-1", "QX_OPEN", "Tokens"), 9);
+    EXPECT_EQ(loopbackBank->GetGlobal("PLAYS"), 1);
+    // A third start finds nothing left to send.
+    auto bank = MakeBank();
+    bank->SetPendingFile(&files, "bank.pending");
+    EXPECT_TRUE(bank->GetPendingUpdates().empty());
+    EXPECT_EQ(loopbackBank->GetAppliedData("/bank/update").size(), 1u);
+}
+
+TEST_F(CBankDataTest, ADamagedPendingFileIsKeptAside)
+{
+    CTempFolderFileIO files;
+    const std::filesystem::path path = files.PathOf(Document, "bank.pending");
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "{\"pending\": 3";
+    CLogCapture log;
+    auto bank = MakeBank();
+    bank->SetPendingFile(&files, "bank.pending");
+    EXPECT_TRUE(bank->GetPendingUpdates().empty());
+    EXPECT_TRUE(files.FileExists("bank.pending.damaged", files.m_documentPolicy));
+    EXPECT_NE(log.Text().find("damaged"), std::string::npos);
+    // A second damaged file does not replace the first one kept aside.
+    std::ofstream(path) << "[]";
+    auto again = MakeBank();
+    again->SetPendingFile(&files, "bank.pending");
+    EXPECT_TRUE(files.FileExists("bank.pending.damaged1", files.m_documentPolicy));
+    EXPECT_TRUE(files.FileExists("bank.pending.damaged", files.m_documentPolicy));
+}
+
+TEST_F(CBankDataTest, ARefreshStoresTheValuesSkipsNullsAndAnnounces)
+{
+    CEventManager events;
+    CBankAvailableCounter available(events);
+    auto bank = MakeBank();
+    bank->SetCurrency("user-1", "QX_OPEN", "Tokens", 4, false);
+    bank->SetCurrency("user-1", "replay_stats", "likes", 2, false);
+    loopbackBank->SetNull("user-1", "QX_OPEN", "Tokens");
+    loopbackBank->SetValue("user-1", "replay_stats", "likes", 11);
+    bank->Refresh(&events);
+    EXPECT_TRUE(bank->IsRefreshInFlight());
+    // A second refresh while one is in flight asks nothing.
+    bank->Refresh(&events);
+    ASSERT_TRUE(RunModulesUntil([&] { return !bank->IsRefreshInFlight(); }));
+    EXPECT_EQ(bank->GetCurrency("QX_OPEN", "Tokens"), 4);
+    EXPECT_EQ(bank->GetCurrency("replay_stats", "likes"), 11);
+    EXPECT_TRUE(bank->HasReceivedData());
+    EXPECT_TRUE(bank->GetPendingUpdates().empty());
+    EXPECT_EQ(available.holders, (std::vector<std::string> {"user-1"}));
+    size_t balanceCalls = 0;
+    for (const SWebAPICall &call : Api().GetCalls())
+        balanceCalls += call.path == "/bank/balances";
+    EXPECT_EQ(balanceCalls, 1u);
+    bank->Subscribe(nullptr);
+}
+
+TEST_F(CBankDataTest, AFailedRefreshLogsAndAnnouncesNothing)
+{
+    CEventManager events;
+    CBankAvailableCounter available(events);
+    auto bank = MakeBank();
+    bank->AddWallet("QX_OPEN");
+    loopbackBank->FailNext("/bank/balances", 1);
+    CLogCapture log;
+    bank->Refresh(&events);
+    ASSERT_TRUE(RunModulesUntil([&] { return !bank->IsRefreshInFlight(); }));
+    EXPECT_NE(log.Text().find("Failed to download wallets!"), std::string::npos);
+    EXPECT_TRUE(available.holders.empty());
+    bank->Subscribe(nullptr);
+}
+
+TEST_F(CBankDataTest, HolderKeysAndValuesCarriedOverAtSignIn)
+{
+    QFAnalytics::Instance()->SetUserID("");
+    auto bank = MakeBank();
+    bank->SetModule(nullptr);
+    EXPECT_EQ(bank->GetAccountHolder(), "LOCAL");
+    bank->AddCurrency("QX_OPEN", "Tokens", 2, false);
+    QFAnalytics::Instance()->SetVendorIdentifier("dev9");
+    EXPECT_EQ(bank->GetAccountHolder(), "NO_VELOdev9");
+    // The first access moves the local values onto the new key.
+    EXPECT_EQ(bank->GetCurrency("QX_OPEN", "Tokens"), 2);
+    bank->SetCurrency("user-7", "QX_OPEN", "Tokens", 40, false);
+    QFAnalytics::Instance()->SetUserID("user-7");
+    // The anonymous values replace what the account held.
+    EXPECT_EQ(bank->GetCurrency("QX_OPEN", "Tokens"), 2);
+    EXPECT_EQ(bank->GetCurrency("NO_VELOdev9", "QX_OPEN", "Tokens"), 0);
+
+    auto advertising = MakeBank(true);
+    EXPECT_EQ(advertising->GetAccountHolder(), "");
+    CEventManager events;
+    advertising->Refresh(&events);
+    EXPECT_FALSE(advertising->IsRefreshInFlight());
+    CCore::SetAdvertisingIdentifier("ab-12");
+    EXPECT_EQ(advertising->GetAccountHolder(), "AB-12");
+}
+} // namespace BankDataTestDetail
