@@ -473,6 +473,9 @@ public:
     SProfileDevice m_device;
     // "MatchmakingWaitTime", seconds; a construction value only, not a value of play.
     float m_matchmakingWaitTime = -1.0f;
+    // Whether the next quick match raises the stored wait; not saved. The lobby clears it when the opponent
+    // leaves, the timed wait sets it again.
+    bool m_matchmakingWaitGrows = true;
 
 protected:
     // The load path's mark of a successfully loaded (or rightly empty) profile.
