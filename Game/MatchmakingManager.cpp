@@ -105,6 +105,10 @@ void CMatchmakingManager::ChangeState(eState id, CMatchmakingState *state)
     case eConnectToRelay:
         next->SetNetworkQueue(m_networkQueue);
         break;
+    case eInitialHandshake:
+        if (auto *handshake = dynamic_cast<CInitialHandshakeState *>(next.get()))
+            handshake->SetPlayerProfile(m_profile);
+        break;
     default:
         break;
     }
@@ -291,6 +295,29 @@ void CMatchmakingManager::UnlikeMatch(const std::string &matchID)
 void CMatchmakingManager::ViewMatch(const std::string &matchID)
 {
     SendMetadata(matchID, "metadata.views", "inc:1");
+}
+
+void CMatchmakingManager::StopInvites()
+{
+    if (IsBusy())
+        return;
+    if (m_stateID == eCheckForInvites)
+        ChangeState(eIdle, nullptr);
+    if (m_backgroundID == eCheckForInvites)
+        ChangeBackgroundState(eIdle, nullptr);
+}
+
+void CMatchmakingManager::TriggerNextInviteCheck()
+{
+    if (!m_state)
+    {
+        QXAssert(false, "m_pState is NULL in MatchmakingManager");
+        return;
+    }
+    if (m_stateID == eCheckForInvites)
+        m_state->TriggerAttempt();
+    else if (m_backgroundID == eCheckForInvites && m_backgroundState)
+        m_backgroundState->TriggerAttempt();
 }
 
 void CMatchmakingManager::Reset()

@@ -80,6 +80,10 @@ public:
     void LikeMatch(const std::string &matchID);
     void UnlikeMatch(const std::string &matchID);
     void ViewMatch(const std::string &matchID);
+    // Ends the invitation checks of the foreground and the background. Refused while busy.
+    void StopInvites();
+    // The running invitation check (the foreground's first) makes its next attempt at once.
+    void TriggerNextInviteCheck();
     // Ends whatever the foreground does and starts the internet test.
     void Reset();
 

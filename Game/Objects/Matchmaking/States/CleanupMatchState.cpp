@@ -1,5 +1,6 @@
 #include "Game/Objects/Matchmaking/States/CleanupMatchState.h"
 
+#include "Game/Objects/Matchmaking/States/PendingMatchStates.h"
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
 
 CCleanupMatchState::CCleanupMatchState(QXModuleMatchMaker *module, CEventManager *eventManager,
@@ -42,5 +43,29 @@ void CLeaveMatchState::Attempt()
                        ProcessQXError(error, false);
                        SetNextState(CMatchmakingManager::eTestInternetAccess, nullptr);
                        m_answered = true;
+                   });
+}
+
+CRemovePlayerFromMatchState::CRemovePlayerFromMatchState(QXModuleMatchMaker *module, CEventManager *eventManager,
+                                                         const CMatchmakingBlueprint *blueprint,
+                                                         CDisconnectHelper *disconnectHelper, CMatchData match,
+                                                         CLegacyNetworkQueue *networkQueue, std::string opponentID)
+    : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match)),
+      m_networkQueue(networkQueue), m_opponentID(std::move(opponentID))
+{
+    SetInfiniteAttempts(true);
+}
+
+void CRemovePlayerFromMatchState::Attempt()
+{
+    if (m_answered)
+        return;
+    Module().Leave({m_match.matchId, m_opponentID},
+                   [this](const QXError *, QXResponseMatchmakingLeave)
+                   {
+                       m_answered = true;
+                       SetNextState(CMatchmakingManager::eInitialHandshake,
+                                    new CInitialHandshakeState(&Module(), GetEventManager(), GetBlueprint(),
+                                                               GetDisconnectHelper(), m_match, m_networkQueue));
                    });
 }

@@ -43,3 +43,26 @@ private:
     CMatchData m_match;
     bool m_answered = false;
 };
+
+// Takes the opponent out of a private match whose creator stays, then waits on the same relay connection for
+// the next opponent (initial handshake). Sent again every 6 s until an answer arrives; the answer's error is
+// not examined.
+class CRemovePlayerFromMatchState : public CMatchmakingState
+{
+public:
+    static constexpr const char *kName = "remove_player_from_match";
+
+    CRemovePlayerFromMatchState(QXModuleMatchMaker *module, CEventManager *eventManager,
+                                const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper,
+                                CMatchData match, CLegacyNetworkQueue *networkQueue, std::string opponentID);
+
+    void Attempt() override;
+
+    const CMatchData &GetMatch() const { return m_match; }
+
+private:
+    CMatchData m_match;
+    CLegacyNetworkQueue *m_networkQueue;
+    std::string m_opponentID;
+    bool m_answered = false;
+};

@@ -94,3 +94,30 @@ private:
     int m_playerLocalID;
     CLegacyNetworkQueue *m_networkQueue = nullptr;
 };
+
+// Waits for the opponent on the relay connection of a match.
+class CInitialHandshakeState : public CMatchmakingState
+{
+public:
+    static constexpr const char *kName = "initial_handshake";
+
+    CInitialHandshakeState(QXModuleMatchMaker *module, CEventManager *eventManager,
+                           const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper, CMatchData match,
+                           CLegacyNetworkQueue *networkQueue)
+        : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match)),
+          m_networkQueue(networkQueue)
+    {
+        SetInfiniteAttempts(true);
+    }
+
+    void Attempt() override {}
+    void SetPlayerProfile(CPlayerProfileV1 *profile) { m_profile = profile; }
+    const CMatchData &GetMatch() const { return m_match; }
+    CLegacyNetworkQueue *GetNetworkQueue() const { return m_networkQueue; }
+    CPlayerProfileV1 *GetPlayerProfile() const { return m_profile; }
+
+private:
+    CMatchData m_match;
+    CLegacyNetworkQueue *m_networkQueue;
+    CPlayerProfileV1 *m_profile = nullptr;
+};

@@ -231,6 +231,18 @@ TEST_F(MatchmakingManagerTest, ABackgroundStateThatFindsForegroundWorkHandsItToT
     EXPECT_NE(manager->GetBackgroundStateObject(), nullptr);
 }
 
+TEST_F(MatchmakingManagerTest, StoppingInvitesEndsTheChecksOfBothSides)
+{
+    int answers = 0;
+    manager->ChangeBackgroundState(CMatchmakingManager::eCheckForInvites,
+                                   new CProbeState(manager->GetModule(), &events, &blueprint, "bg", answers));
+    manager->ChangeState(CMatchmakingManager::eCheckForInvites,
+                         new CProbeState(manager->GetModule(), &events, &blueprint, "fg", answers));
+    manager->StopInvites();
+    EXPECT_EQ(manager->GetState(), CMatchmakingManager::eIdle);
+    EXPECT_EQ(manager->GetBackgroundState(), CMatchmakingManager::eIdle);
+}
+
 TEST_F(MatchmakingManagerTest, TheRoomOverrideWinsOverTheSettingsSection)
 {
     json_spirit::mValue settings;

@@ -1,6 +1,7 @@
 #include "Game/Objects/Matchmaking/States/CleanupMatchState.h"
 
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Objects/Matchmaking/States/PendingMatchStates.h"
 
 #include "Game/Objects/Matchmaking/MatchmakingLoopback.h"
 #include "Support/LogCapture.h"
@@ -20,8 +21,8 @@ protected:
     CMatchmakingBlueprint blueprint;
 };
 
-// Remove and leave alike: an answer held past 6 s makes the state send again; the answer that arrives ends it,
-// and later attempts send nothing.
+// Remove, leave and remove-player alike: an answer held past 6 s makes the state send again; the answer that
+// arrives ends it, and later attempts send nothing.
 TEST_F(CleanupMatchStateTest, ARequestHeldPastSixSecondsIsSentAgainAndTheFirstAnswerEndsTheState)
 {
     CMatchData match;
@@ -34,13 +35,19 @@ TEST_F(CleanupMatchStateTest, ARequestHeldPastSixSecondsIsSentAgainAndTheFirstAn
         std::string data;
         std::set<std::string> playersLeft;
         size_t matchesLeft;
+        CMatchmakingManager::eState next;
     };
     const Case cases[] = {
         {"/matchmaking/remove",
          [&] { return new CCleanupMatchState(&shared, &events, &blueprint, nullptr, "m-1"); },
-         R"({"matchID":"m-1"})", {"joiner", "host"}, 1},
+         R"({"matchID":"m-1"})", {"joiner", "host"}, 1, CMatchmakingManager::eTestInternetAccess},
         {"/matchmaking/anon/leave", [&] { return new CLeaveMatchState(&shared, &events, &blueprint, nullptr, match); },
-         R"({"matchID":"m-2","playerGlobalID":"joiner"})", {"host"}, 2},
+         R"({"matchID":"m-2","playerGlobalID":"joiner"})", {"host"}, 2, CMatchmakingManager::eTestInternetAccess},
+        {"/matchmaking/anon/leave",
+         [&] {
+             return new CRemovePlayerFromMatchState(&shared, &events, &blueprint, nullptr, match, nullptr, "host");
+         },
+         R"({"matchID":"m-2","playerGlobalID":"host"})", {"joiner"}, 2, CMatchmakingManager::eInitialHandshake},
     };
     for (const Case &test : cases)
     {
@@ -49,25 +56,32 @@ TEST_F(CleanupMatchStateTest, ARequestHeldPastSixSecondsIsSentAgainAndTheFirstAn
         matchmaker->AddMatch("m-2", {"host", "joiner"});
         Api().SetFault(test.path, eWebAPIFault::Held);
         std::unique_ptr<CMatchmakingState> state(test.make());
-        const size_t before = Api().GetCalls().size();
+        const size_t before = CallsTo(test.path);
+        Frames(*state, 6);
+        EXPECT_EQ(CallsTo(test.path) - before, 1u);
         Frames(*state, 1);
-        ASSERT_TRUE(WaitForCalls(before + 1));
-        Frames(*state, 5);
-        EXPECT_EQ(CallsTo(test.path), 1u);
-        Frames(*state, 1);
-        ASSERT_TRUE(WaitForCalls(before + 2));
-        EXPECT_EQ(CallsTo(test.path), 2u);
+        EXPECT_EQ(CallsTo(test.path) - before, 2u);
 
         Api().SetFault(test.path, eWebAPIFault::None);
         Api().ReleaseHeld();
         ASSERT_TRUE(DeliverUntil([&] { return state->HasNextState(); }));
-        EXPECT_EQ(state->PeekNextState(), CMatchmakingManager::eTestInternetAccess);
+        CMatchmakingManager::eState next = CMatchmakingManager::eNone;
+        CMatchmakingState *nextState = nullptr;
+        ASSERT_TRUE(state->GetNextState(next, nextState));
+        const std::unique_ptr<CMatchmakingState> owned(nextState);
+        EXPECT_EQ(next, test.next);
+        if (next == CMatchmakingManager::eInitialHandshake)
+        {
+            const auto *handshake = dynamic_cast<const CInitialHandshakeState *>(nextState);
+            ASSERT_NE(handshake, nullptr);
+            EXPECT_EQ(handshake->GetMatch().matchId, "m-2");
+        }
         EXPECT_EQ(Api().GetCalls().back().data, test.data);
         const auto matches = matchmaker->GetMatches();
         EXPECT_EQ(matches.size(), test.matchesLeft);
         EXPECT_EQ(matches.count("m-2") != 0 ? matches.at("m-2") : std::set<std::string>(), test.playersLeft);
         Frames(*state, 12);
-        EXPECT_EQ(CallsTo(test.path), 2u);
+        EXPECT_EQ(CallsTo(test.path) - before, 2u);
         ASSERT_TRUE(DeliverAll());
         // The next case starts from a service without matches.
         state.reset();
