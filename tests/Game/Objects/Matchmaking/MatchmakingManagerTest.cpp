@@ -172,9 +172,8 @@ TEST_F(MatchmakingManagerTest, LostConnectivityStartsTheInternetTestInTheSameFra
     EXPECT_EQ(manager->GetState(), CMatchmakingManager::eTestInternetAccess);
 }
 
-// The foreground's retries do not cancel the background's request, and a replaced background state's held
-// answer reaches nobody.
-TEST_F(MatchmakingManagerTest, BackgroundRequestsOutliveForegroundRetriesAndEndWithTheirState)
+// The foreground's retries do not cancel the background's request.
+TEST_F(MatchmakingManagerTest, BackgroundRequestsOutliveForegroundRetries)
 {
     int foregroundAnswers = 0;
     int backgroundAnswers = 0;
@@ -196,7 +195,11 @@ TEST_F(MatchmakingManagerTest, BackgroundRequestsOutliveForegroundRetriesAndEndW
     ASSERT_TRUE(DeliverAll());
     EXPECT_EQ(backgroundAnswers, 1);
     EXPECT_EQ(foregroundAnswers, 1);
+}
 
+// A replaced background state's held answer reaches nobody: the state is deleted before it arrives.
+TEST_F(MatchmakingManagerTest, AReplacedBackgroundStatesHeldAnswerReachesNobody)
+{
     Api().SetFault("/matchmaking/remove", eWebAPIFault::Held);
     int replacedAnswers = 0;
     auto *replaced = new CProbeState(manager->GetModule(), &events, &blueprint, "bg-2", replacedAnswers);
@@ -204,7 +207,7 @@ TEST_F(MatchmakingManagerTest, BackgroundRequestsOutliveForegroundRetriesAndEndW
     replaced->TriggerAttempt();
     manager->ChangeBackgroundState(CMatchmakingManager::eInvitePlayer, replaced);
     Frames(1);
-    EXPECT_EQ(CallsTo("/matchmaking/remove"), 4u);
+    EXPECT_EQ(CallsTo("/matchmaking/remove"), 1u);
     manager->ChangeBackgroundState(CMatchmakingManager::eIdle, nullptr);
     Frames(1);
     Api().SetFault("/matchmaking/remove", eWebAPIFault::None);
