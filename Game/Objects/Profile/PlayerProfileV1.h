@@ -518,6 +518,9 @@ public:
     // A "power_trees" record the module could not load, as the document gave it: written back unchanged in
     // its place until a record loads or the profile is reset. Null when none.
     json_spirit::mValue m_unreadPowerTrees;
+    // Whether the next quick match raises the stored wait; not saved. The lobby clears it when the opponent
+    // leaves, the timed wait sets it again.
+    bool m_matchmakingWaitGrows = true;
 
 protected:
     // The load path's mark of a successfully loaded (or rightly empty) profile.

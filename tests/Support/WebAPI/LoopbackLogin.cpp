@@ -68,6 +68,7 @@ CLoopbackLogin::CLoopbackLogin(CLoopbackWebAPI &api, std::string salt) : m_api(a
     m_api.Handle("/user/link/provider/session", [this](const SWebAPICall &call) { return Link("", call); });
     m_api.Handle("/user/current", [this](const SWebAPICall &call) { return Current(call); });
     m_api.Handle("/user/search", [this](const SWebAPICall &call) { return Search(call); });
+    m_api.Handle("/user/link/gamecenter/merge", [this](const SWebAPICall &call) { return Merge(call); });
 }
 
 void CLoopbackLogin::AddAccount(const std::string &provider, const std::string &identifier, const std::string &userID)
@@ -128,6 +129,21 @@ void CLoopbackLogin::ServeAccountPage(const std::string &userID)
 std::set<std::string> CLoopbackLogin::GetProviders(const std::string &userID)
 {
     return m_api.WithState([&] { return UserRecord(userID).providers; });
+}
+
+std::string CLoopbackLogin::GetGameCenterUser(const std::string &identifier)
+{
+    return m_api.WithState(
+        [&]
+        {
+            const auto account = m_accounts.find("gc:" + identifier);
+            return account != m_accounts.end() ? account->second : std::string();
+        });
+}
+
+std::vector<std::pair<std::string, std::string>> CLoopbackLogin::GetMerges()
+{
+    return m_api.WithState([&] { return m_merges; });
 }
 
 CLoopbackLogin::SAccountUser &CLoopbackLogin::UserRecord(const std::string &userID)
@@ -271,4 +287,28 @@ SWebAPIReply CLoopbackLogin::Search(const SWebAPICall &call)
     json_spirit::mObject answer;
     answer["users"] = users;
     return DataReply(answer);
+}
+
+SWebAPIReply CLoopbackLogin::Merge(const SWebAPICall &call)
+{
+    const auto session = m_sessions.find(call.session);
+    if (session == m_sessions.end())
+        return Refusal(kForbidden, kNotLoggedIn, "No session");
+    const json_spirit::mObject data = DataObject(call);
+    const auto identifiers = data.find("identifiers");
+    if (identifiers == data.end() || identifiers->second.type() != json_spirit::array_type ||
+        identifiers->second.get_array().size() != 2)
+        return Refusal(kForbidden, "ERR_INVALID_DATA", "Two identifiers expected");
+    const json_spirit::mArray &pair = identifiers->second.get_array();
+    if (pair[0].type() != json_spirit::str_type || pair[1].type() != json_spirit::str_type)
+        return Refusal(kForbidden, "ERR_INVALID_DATA", "Identifiers are texts");
+    for (const json_spirit::mValue &identifier : pair)
+    {
+        if (identifier.get_str().empty())
+            continue;
+        m_accounts["gc:" + identifier.get_str()] = session->second;
+        UserRecord(session->second).providers.insert("gc");
+    }
+    m_merges.emplace_back(pair[0].get_str(), pair[1].get_str());
+    return DataReply(json_spirit::mObject());
 }

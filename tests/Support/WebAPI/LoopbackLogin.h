@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The account calls of the loopback web API:
 // - "/user/login/{gamecenter,apple}": a known identifier gets a new session and its user
@@ -16,7 +18,10 @@
 // - "/user/link/gamecenter/session", "/user/link/provider/session": the identifier joins the account of the
 //   call's session, which must be one this server handed out;
 // - "/user/current": the user of the call's session, or "ERR_NOT_LOGGED_IN";
-// - "/user/search": {"users":{key:user}} for the keys ("gc_" + identifier, ...) that name an account.
+// - "/user/search": {"users":{key:user}} for the keys ("gc_" + identifier, ...) that name an account;
+// - "/user/link/gamecenter/merge": {"identifiers":[older, team-scoped]} from a session this server handed out:
+//   each non-empty identifier joins the session's account as "gc", answered "{}"; kept for GetMerges. Anything
+//   else is refused with 403 ("ERR_NOT_LOGGED_IN" or "ERR_INVALID_DATA").
 // Every provider call checks the confirmation like the real service: "v2-" + md5(identifier + md5(salt)); a
 // tampered or missing one is refused with 403 "ERR_INVALID_CONFIRMATION". User records carry every field a
 // user must have. State is read and changed under the API's lock.
@@ -45,6 +50,10 @@ public:
     void ServeAccountPage(const std::string &userID);
     // The providers linked to the user's account.
     std::set<std::string> GetProviders(const std::string &userID);
+    // The user of the account the Game Center identifier reaches, "" for none.
+    std::string GetGameCenterUser(const std::string &identifier);
+    // The identifier pairs of the merges accepted so far, in order.
+    std::vector<std::pair<std::string, std::string>> GetMerges();
 
 private:
     struct SAccountUser
@@ -58,6 +67,7 @@ private:
     SWebAPIReply Link(const std::string &provider, const SWebAPICall &call);
     SWebAPIReply Current(const SWebAPICall &call);
     SWebAPIReply Search(const SWebAPICall &call);
+    SWebAPIReply Merge(const SWebAPICall &call);
     // The identifier of a call whose confirmation holds, or "" (with refusal set) when it does not.
     std::string ConfirmedIdentifier(const SWebAPICall &call, SWebAPIReply &refusal) const;
     SAccountUser &UserRecord(const std::string &userID);
@@ -76,4 +86,5 @@ private:
     int m_noAccountStatus = 503;
     int m_sessionCount = 0;
     int m_userCount = 0;
+    std::vector<std::pair<std::string, std::string>> m_merges;
 };

@@ -11,6 +11,8 @@ struct SBracketPosition
 {
     std::int32_t roundIndex = -1;
     std::int32_t matchupIndex = -1;
+    std::int32_t mapIndex = -1;
+    std::int32_t sideIndex = -1;
 };
 
 // Stand-in: the tournament rules the lobby and its checks read.

@@ -73,6 +73,8 @@ public:
     uint32_t CancelAllRequests();
     // Requests in flight or waiting to be re-sent or failed.
     size_t GetOutstandingCount() const { return m_requests.size() + m_waiting.size(); }
+    // Where this module's deferred work runs; a sibling module made on it shares the frame's clock.
+    QXModuleScheduler *GetScheduler() const { return m_scheduler; }
 
 protected:
     // Reads an answer's data text into a record; false when it was read only in part.

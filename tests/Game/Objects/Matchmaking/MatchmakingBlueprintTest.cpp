@@ -1,0 +1,29 @@
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+
+#include <gtest/gtest.h>
+
+TEST(MatchmakingBlueprint, DefaultsArePublicFirstRoundAndNoTournamentPlace)
+{
+    const CMatchmakingBlueprint blueprint;
+    EXPECT_FALSE(blueprint.isPrivate);
+    EXPECT_FALSE(blueprint.isPrivateMatchCreator);
+    EXPECT_FALSE(blueprint.isRematch);
+    EXPECT_FALSE(blueprint.tournament.IsValid());
+    EXPECT_EQ(blueprint.advancedRules.startingRound, 1);
+    EXPECT_EQ(blueprint.advancedRules.startingMoney, 650.0f);
+    EXPECT_TRUE(blueprint.advancedRules.globalPowerCooldown);
+    EXPECT_TRUE(blueprint.advancedRules.fourthTierTowers);
+    const Tournament::SBracketPosition &place = blueprint.tournamentPosition;
+    EXPECT_EQ((std::vector<int> {place.roundIndex, place.matchupIndex, place.mapIndex, place.sideIndex}),
+              (std::vector<int> {-1, -1, -1, -1}));
+}
+
+TEST(MatchmakingBlueprint, ACopyReplacesTheSkinList)
+{
+    CMatchmakingBlueprint held;
+    held.activeTowerSkins = {"gold", "ice", "neon"};
+    CMatchmakingBlueprint wish;
+    wish.activeTowerSkins = {"stone"};
+    held = wish;
+    EXPECT_EQ(held.activeTowerSkins, std::vector<std::string> {"stone"});
+}

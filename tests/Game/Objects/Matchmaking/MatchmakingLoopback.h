@@ -1,0 +1,135 @@
+#pragma once
+
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
+#include "Networking/QXAPI/Modules/QXModuleScheduler.h"
+#include "Networking/QXAPI/QXEndpoints.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
+#include "Platform/Shared/GameTime.h"
+
+#include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
+#include "Support/WebAPI/LoopbackClient.h"
+#include "Support/WebAPI/LoopbackMatchmaker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Counts the matchmaking events a test is told about.
+class CMatchmakingEventLog : public CObserver<MatchmakingEvents::CMatchmakingErrorEvent>,
+                             public CObserver<MatchmakingEvents::CFinishedMatchEvent>
+{
+public:
+    explicit CMatchmakingEventLog(CEventManager &events)
+    {
+        CObserver<MatchmakingEvents::CMatchmakingErrorEvent>::Subscribe(&events);
+        CObserver<MatchmakingEvents::CFinishedMatchEvent>::Subscribe(&events);
+    }
+    void HandleEvent(MatchmakingEvents::CMatchmakingErrorEvent *event, bool &) override
+    {
+        errors.push_back(event->m_stateName);
+    }
+    void HandleEvent(MatchmakingEvents::CFinishedMatchEvent *event, bool &) override
+    {
+        ++finished;
+        EXPECT_FALSE(event->m_hasMatch);
+    }
+
+    std::vector<std::string> errors;
+    int finished = 0;
+};
+
+// The loopback web API (matchmaking and time calls) as environment 3, the manager's signing identity, a module
+// scheduler on a clock the frames step, and the event manager the states use. Frames have a fixed step and
+// never sleep; waiting for the server is bounded.
+class CMatchmakingLoopbackTest : public ::testing::Test
+{
+protected:
+    static constexpr int kMatchmakingEnvironment = 3;
+    // A made-up secret of the right form, for tests only.
+    static constexpr const char *kMatchmakingSecret = "7A6B5C4D3E2F1009";
+
+    void SetUp() override
+    {
+        setenv("LANGUAGE", "en_GB.UTF-8", 1);
+        client = std::make_unique<CLoopbackClient>(kMatchmakingSecret, kMatchmakingEnvironment);
+        ASSERT_TRUE(client->trusted);
+        SQXWebAPISettings settings;
+        settings.baseURL[kMatchmakingEnvironment] = client->api.GetBaseURL();
+        settings.timeURL = client->api.GetBaseURL() + CLoopbackMatchmaker::kFastTimePath;
+        QXEndpoints::SetSettings(settings);
+        QXManager::Instance()->Init(2, 5, kMatchmakingSecret, kMatchmakingEnvironment, nullptr, nullptr, nullptr,
+                                    "iphoneos", {});
+        matchmaker = std::make_unique<CLoopbackMatchmaker>(client->api);
+        framed = std::make_unique<CClockedHttpManager>(client->counting, frame);
+        QXEndpoints::SetHttpRequestManager(framed.get());
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(client->api.GetRejections().empty());
+        QXEndpoints::SetHttpRequestManager(&client->counting);
+        matchmaker.reset();
+        client.reset();
+        framed.reset();
+    }
+
+    CLoopbackWebAPI &Api() { return client->api; }
+
+    // One frame of dt seconds: finished transfers are handed back, deferred module work runs, then step().
+    // Before the next frame the server has received every request sent so far (bounded), so their nonces
+    // arrive in order.
+    void Frame(float dt, const std::function<void(const GameTime &)> &step)
+    {
+        ++frame;
+        client->counting.ProcessCompletedRequests();
+        scheduler.Update();
+        GameTime time;
+        time.elapsed = dt;
+        step(time);
+        EXPECT_TRUE(WaitForCalls(framed->sentAtMS.size()));
+    }
+
+    // Hands back finished transfers until done() holds (bounded); no frame time passes.
+    bool DeliverUntil(const std::function<bool()> &done)
+    {
+        return client->RunUntil(done, [this] { scheduler.Update(); });
+    }
+
+    // Waits (bounded) until the server has received count calls.
+    bool WaitForCalls(size_t count) { return Api().WaitForRequests(count, std::chrono::seconds(20)); }
+
+    // The calls to a path so far.
+    size_t CallsTo(const std::string &path)
+    {
+        size_t count = 0;
+        for (const SWebAPICall &call : Api().GetCalls())
+            count += call.path == path ? 1 : 0;
+        return count;
+    }
+
+    // Every transfer sent so far has been handed back (bounded).
+    bool DeliverAll()
+    {
+        return DeliverUntil([this] { return client->counting.delivered == static_cast<int>(framed->sentAtMS.size()); });
+    }
+
+    int64_t nowMS = 0;
+    QXModuleScheduler scheduler {[this] { return nowMS; }, 9};
+    // The shared module the states are made with: they send through modules of their own on its scheduler.
+    QXModuleMatchMaker shared {&scheduler};
+    CEventManager events;
+    std::unique_ptr<CLoopbackClient> client;
+    std::unique_ptr<CLoopbackMatchmaker> matchmaker;
+    // The frame number, noted at every request passed on (in sentAtMS).
+    int64_t frame = 0;
+    std::unique_ptr<CClockedHttpManager> framed;
+};
