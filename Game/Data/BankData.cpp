@@ -2,7 +2,7 @@
 
 #include "Analytics/QFAnalytics.h"
 #include "IO/File/BaseFileIO.h"
-#include "Networking/QXAPI/Impl/QXFileReplacer.h"
+#include "IO/File/FileReplacer.h"
 #include "Networking/QXAPI/Modules/QXModuleAccess.h"
 #include "Networking/QXAPI/Modules/QXModuleBank.h"
 #include "Networking/QXAPI/QXError.h"
