@@ -26,6 +26,9 @@ void QXModulePubSub::GlobalSend(const QXMessagePubsubGlobalSend &request,
             [this, shared, queueOnFailure](const QXError *error, const QXMessageResponse &response,
                                            const RequestContext &context)
             {
+                // Captured before the callback runs: the callback may destroy this module.
+                if (error != nullptr && m_persistent && queueOnFailure)
+                    Capture(context);
                 if (*shared)
                 {
                     QXResponsePubsubUserSend record;
@@ -34,8 +37,6 @@ void QXModulePubSub::GlobalSend(const QXMessagePubsubGlobalSend &request,
                         LogPartialAnswer(context);
                     (*shared)(error, std::move(record));
                 }
-                if (error != nullptr && m_persistent && queueOnFailure)
-                    Capture(context);
             },
             kDefaultTimeout, 0);
 }

@@ -359,6 +359,19 @@ TEST_F(QXChatClientTest, UnsafeSettingsGiveAClientThatSendsNothing)
     UseSettings(missing);
     MakeClient();
     EXPECT_EQ(client->GetStatus(), CChatClient::eStatusSettingsError);
+
+    // Without a host list the web API's own hosts are allowed.
+    UseSettings(chat->MakeSettings(true, kChatPolling, kChatBackoff));
+    SQXWebAPISettings fallback = QXEndpoints::GetSettings();
+    fallback.chatHosts.clear();
+    fallback.baseURL[3] = "https://elsewhere.test";
+    QXEndpoints::SetSettings(fallback);
+    MakeClient();
+    EXPECT_EQ(client->GetStatus(), CChatClient::eStatusSettingsError);
+    fallback.baseURL[2] = "https://127.0.0.1:1/api";
+    QXEndpoints::SetSettings(fallback);
+    MakeClient();
+    EXPECT_EQ(client->GetStatus(), CChatClient::eStatusOK);
     client.reset();
     EXPECT_TRUE(chat->GetRequests().empty());
 }

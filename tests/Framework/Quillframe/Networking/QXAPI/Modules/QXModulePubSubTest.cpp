@@ -239,6 +239,26 @@ TEST_F(QXModulePubSubTest, QueueIsCappedDroppingTheOldest)
               QXModulePubSub::kMaxQueueEntries);
 }
 
+TEST_F(QXModulePubSubTest, CallbackMayDestroyTheModuleAfterItsFailureWasSaved)
+{
+    module->SetPersistence(true, fileIO.get());
+    Api().SetFault("/pubsub/global/send", eWebAPIFault::ServerError);
+    int calls = 0;
+    module->GlobalSend(Publication("last words"),
+                       [&](const QXError *error, QXResponsePubsubUserSend)
+                       {
+                           EXPECT_NE(error, nullptr);
+                           ++calls;
+                           module.reset();
+                       },
+                       true);
+    ASSERT_TRUE(RunModulesUntil([&] { return calls == 1; }));
+    EXPECT_EQ(module, nullptr);
+    CJSONWrapper reader(fileIO.get());
+    EXPECT_EQ(reader.ReadValue(QXModulePubSub::GetQueueFileName(), true).get_obj().at("").get_array().size(), 1u);
+    Api().SetFault("/pubsub/global/send", eWebAPIFault::None);
+}
+
 TEST_F(QXModulePubSubTest, PersistenceWithoutAFileAccessStaysOff)
 {
     module->SetPersistence(true, nullptr);
