@@ -62,6 +62,10 @@ void ReadJsonCppRecords(const uint8_t *data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ReadJsonCppRecords(data, size);
+    // A channel message's payload is outside text in its own right: the type-2 content is read from it.
+    QXResponsePubsubUserReadChannelMessage message;
+    message.messageData.payload.assign(reinterpret_cast<const char *>(data), size);
+    const QXResponsePubSubUserReadMessageType2 content(message, "fuzz");
     json_spirit::mValue value;
     if (!json_spirit::read(reinterpret_cast<const char *>(data), size, value) || value.type() != json_spirit::obj_type)
         return 0;

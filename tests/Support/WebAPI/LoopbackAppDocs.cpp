@@ -35,6 +35,16 @@ void CLoopbackAppDocs::SetFile(const std::string &path, const std::string &bytes
     m_api.WithState([&] { m_files[path] = bytes; });
 }
 
+void CLoopbackAppDocs::SetEnvelopedFile(const std::string &path, const std::string &text)
+{
+    m_api.WithState([&] { m_files[path] = MakeEnvelope(text); });
+}
+
+void CLoopbackAppDocs::SetMissingStatus(int status)
+{
+    m_api.WithState([&] { m_missingStatus = status; });
+}
+
 void CLoopbackAppDocs::RemoveFile(const std::string &path)
 {
     m_api.WithState([&] { m_files.erase(path); });
@@ -76,8 +86,8 @@ SLoopbackResponse CLoopbackAppDocs::Serve(const SLoopbackRequest &request)
     const auto found = m_files.find(request.target.substr(m_prefix.size()));
     if (request.method != "GET" || found == m_files.end())
     {
-        response.status = 404;
-        response.reason = "Not Found";
+        response.status = m_missingStatus;
+        response.reason = m_missingStatus == 403 ? "Forbidden" : "Not Found";
         return response;
     }
     const std::string etag = "\"" + Md5Hex(found->second) + "\"";

@@ -22,6 +22,10 @@ public:
     void SetSettings(const std::string &cacheName, const std::string &settingsJSON);
     // path follows the prefix, starting with "/".
     void SetFile(const std::string &path, const std::string &bytes);
+    // A file answered as a signed envelope whose data is the text, as leaderboard files are.
+    void SetEnvelopedFile(const std::string &path, const std::string &text);
+    // The status of an answer for a file not set: 404 by default; storage that hides its listing says 403.
+    void SetMissingStatus(int status);
     void RemoveFile(const std::string &path);
     // Every request answered 503, as a server that is down.
     void SetDown(bool down);
@@ -41,5 +45,6 @@ private:
     // path after the prefix -> body as sent
     std::map<std::string, std::string> m_files;
     bool m_down = false;
+    int m_missingStatus = 404;
     std::vector<std::string> m_requests;
 };

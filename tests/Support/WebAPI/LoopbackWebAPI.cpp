@@ -97,16 +97,7 @@ SWebAPIReply ErrorReply(int status, const std::string &type, const std::string &
 
 CLoopbackWebAPI::CLoopbackWebAPI(std::string secret) : m_secret(std::move(secret))
 {
-    char pattern[] = "/tmp/qf_webapi_ca_XXXXXX";
-    const int descriptor = mkstemp(pattern);
-    if (descriptor >= 0)
-    {
-        const std::string &pem = m_authority.GetCertificatePem();
-        const ssize_t written = write(descriptor, pem.data(), pem.size());
-        close(descriptor);
-        if (written == static_cast<ssize_t>(pem.size()))
-            m_caFile = pattern;
-    }
+    m_caFile = m_authority.WriteCertificateFile("qf_webapi_ca_");
     const STestIdentity identity = m_authority.Issue("IP:127.0.0.1");
     m_server = std::make_unique<CLoopbackHttpServer>([this](const SLoopbackRequest &request) { return Serve(request); },
                                                      &identity);

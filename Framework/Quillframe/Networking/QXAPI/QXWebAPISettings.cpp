@@ -89,6 +89,7 @@ SQXWebAPISettings LoadWebAPISettings(const IConfigReader *reader, const tQXEnvir
     source.Read(settings.appSecret, "app_secret");
     source.Read(settings.confirmationSalt, "confirmation_salt");
     source.Read(settings.extraCAFile, "extra_ca_file");
+    source.Read(settings.chatHosts, "chat_hosts");
     source.Read(settings.maxAnswerKiB, "max_answer_kib");
     source.Read(settings.maxFileKiB, "max_file_kib");
     return settings;

@@ -31,6 +31,9 @@ struct SQXWebAPISettings
     // A PEM file of one more certificate authority the HTTP manager trusts, beside the system's; verification
     // stays on. Empty: the system's authorities only.
     std::string extraCAFile;
+    // Hosts the chat service may live on, separated by commas; empty: the hosts of the base URLs above. The
+    // chat client sends the session id only to an https URL on one of them.
+    std::string chatHosts;
     // Largest answer body taken, in KiB: of a web-API call, and of a downloaded file. A value below 1 counts
     // as the default.
     static constexpr int kDefaultMaxAnswerKiB = 4 * 1024;

@@ -2,6 +2,10 @@
 
 #include "Networking/QXAPI/Impl/QXMessageReading.h"
 #include "Networking/QXAPI/Impl/QXMessages.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Utilities/JSON/JSONWrapper.h"
+
+#include <cstdint>
 
 namespace
 {
@@ -13,6 +17,22 @@ template <typename TData> bool ReadPayload(TData &data, const json_spirit::mObje
         return true;
     });
 }
+}
+
+QXResponsePubSubUserReadMessageType2::QXResponsePubSubUserReadMessageType2(
+    const QXResponsePubsubUserReadChannelMessage &channelMessage, const std::string &channel)
+{
+    std::string payload = channelMessage.messageData.payload;
+    json_spirit::mValue value;
+    CJSONWrapper reader(nullptr);
+    if (!reader.ParseJSONData(reinterpret_cast<std::uint8_t *>(payload.data()), payload.size(), value, true) ||
+        value.type() != json_spirit::obj_type)
+    {
+        QX_PRINT("A message on channel '%s' carries a payload that is not a JSON object; it reads as empty",
+                 channel.c_str());
+        return;
+    }
+    QXJSON::TryParse(*this, value.get_obj());
 }
 
 namespace QXJSON

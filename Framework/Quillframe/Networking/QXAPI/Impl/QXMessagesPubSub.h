@@ -88,6 +88,12 @@ struct QXResponsePubsubUserRead
 // The content of a type-2 message, read from the object its payload text parses to.
 struct QXResponsePubSubUserReadMessageType2
 {
+    QXResponsePubSubUserReadMessageType2() = default;
+    // Empty when the payload is not a JSON object (or a container of one); the log line then names the
+    // channel, never the payload. The message's type is the caller's to check.
+    QXResponsePubSubUserReadMessageType2(const QXResponsePubsubUserReadChannelMessage &channelMessage,
+                                         const std::string &channel);
+
     std::string message;
     json_spirit::mArray currencies;
 };

@@ -7,7 +7,9 @@
 #include "Networking/QXAPI/Impl/QXMessagesBank.h"
 #include "Networking/QXAPI/Impl/QXMessagesGuild.h"
 #include "Networking/QXAPI/Impl/QXMessagesJsonCpp.h"
+#include "Networking/QXAPI/Impl/QXMessagesLeaderboard.h"
 #include "Networking/QXAPI/Impl/QXMessagesPayment.h"
+#include "Networking/QXAPI/Impl/QXMessagesPubSub.h"
 #include "Networking/QXAPI/Impl/QXMessagesUser.h"
 #include "Networking/QXAPI/Impl/QXMessagesUtility.h"
 

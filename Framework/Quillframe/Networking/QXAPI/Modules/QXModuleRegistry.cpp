@@ -3,7 +3,9 @@
 #include "Networking/QXAPI/Modules/QXModuleBank.h"
 #include "Networking/QXAPI/Modules/QXModuleGuild.h"
 #include "Networking/QXAPI/Modules/QXModuleIAPVerification.h"
+#include "Networking/QXAPI/Modules/QXModuleLeaderboard.h"
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
+#include "Networking/QXAPI/Modules/QXModulePubSub.h"
 #include "Networking/QXAPI/Modules/QXModuleScheduler.h"
 #include "Networking/QXAPI/Modules/QXModuleStorage.h"
 #include "Networking/QXAPI/Modules/QXModuleTournament.h"
@@ -35,6 +37,10 @@ std::unique_ptr<IQXModule> QXModuleRegistry::CreateModule(eQXModule module)
         return std::make_unique<QXModuleTournament>(m_scheduler);
     case eQXModule::Bank:
         return std::make_unique<QXModuleBank>(m_scheduler);
+    case eQXModule::Leaderboard:
+        return std::make_unique<QXModuleLeaderboard>(m_scheduler);
+    case eQXModule::PubSub:
+        return std::make_unique<QXModulePubSub>(m_scheduler);
     default:
         return nullptr;
     }

@@ -281,6 +281,8 @@ void CLoopbackHttpServer::Serve(int socket)
         if (m_stopping)
             return;
     }
+    if (response.close)
+        return;
 
     std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
     for (const std::string &line : response.headerLines)

@@ -31,6 +31,8 @@ struct SLoopbackResponse
     std::string body;
     // Held responses wait for ReleaseHeld (or the server's end) before they are sent.
     bool hold = false;
+    // The connection is closed without an answer (after the hold, if any).
+    bool close = false;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 with a port of the system's choice, plain or TLS. One

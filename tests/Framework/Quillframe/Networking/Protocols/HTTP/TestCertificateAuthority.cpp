@@ -7,7 +7,10 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <vector>
 #include <memory>
 #include <stdexcept>
 
@@ -145,4 +148,23 @@ STestIdentity CTestCertificateAuthority::MakeSelfSigned(const std::string &subje
     tKey key = MakeKey();
     tCertificate certificate = MakeCertificate(key.get(), "loopback server", false, subjectAltName, nullptr, nullptr);
     return {ToPem(certificate.get()), ToPem(key.get())};
+}
+
+std::string CTestCertificateAuthority::WriteCertificateFile(const std::string &prefix) const
+{
+    std::string pattern = "/tmp/" + prefix + "XXXXXX";
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    const int descriptor = mkstemp(path.data());
+    if (descriptor < 0)
+        return std::string();
+    const std::string &pem = m_identity.certificatePem;
+    const ssize_t written = write(descriptor, pem.data(), pem.size());
+    close(descriptor);
+    if (written != static_cast<ssize_t>(pem.size()))
+    {
+        unlink(path.data());
+        return std::string();
+    }
+    return path.data();
 }
