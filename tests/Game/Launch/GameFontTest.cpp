@@ -23,14 +23,8 @@ protected:
         m_fonts = m_driver.GetGame().m_pFontManager;
         ASSERT_NE(m_fonts, nullptr);
     }
-    static CUIDriver::SOptions Headless()
-    {
-        CUIDriver::SOptions options;
-        options.graphics = false;
-        return options;
-    }
 
-    CUIDriver m_driver {Headless()};
+    CUIDriver m_driver {CUIDriver::Headless()};
     CFontManager *m_fonts = nullptr;
 };
 

@@ -31,6 +31,14 @@ public:
         double timeStep = 1.0 / 60.0;
     };
 
+    // Without graphics: nothing drawn, no texture uploaded.
+    static SOptions Headless()
+    {
+        SOptions options;
+        options.graphics = false;
+        return options;
+    }
+
     CUIDriver();
     explicit CUIDriver(const SOptions &options);
     // Stops and joins the tower warm-up thread, stops the render thread and destroys the game.
