@@ -27,6 +27,9 @@ CTransitionScreen::CTransitionScreen(CGameSystemPointers *bundle) : CZorbsBaseSc
 
 CTransitionScreen::~CTransitionScreen()
 {
+    // A screen deleted without Uninit (the application going) still owns the wheel, the text and its dots.
+    if (m_layout)
+        m_layout->DeleteChildren();
     // A target the screen never added is still the screen's to free.
     if (!m_targetAdded)
         delete m_data.target;

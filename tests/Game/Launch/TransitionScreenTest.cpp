@@ -128,8 +128,7 @@ TEST_F(CTransitionScreenTest, ALoaderHoldsTheWheelTurningAndTheTargetOpensBeside
     data.loader = &loader;
     data.priority = 1.0f;
     CTransitionScreen *screen = Open(data);
-    CBaseScreen *menu = m_driver.FindScreen("MainMenuScreen");
-    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(m_driver.FindScreen("MainMenuScreen"), nullptr);
 
     // Intro, settle frames, then loading.
     for (int i = 0; i < 5; ++i)
@@ -165,7 +164,9 @@ TEST_F(CTransitionScreenTest, ALoaderHoldsTheWheelTurningAndTheTargetOpensBeside
     m_driver.RunFrameWithStep(0.1);
     EXPECT_EQ(screen->GetPhase(), 4);
     EXPECT_EQ(target->GetParent(), screen->GetParent());
-    EXPECT_GE(menu->GetState(), CBaseScreen::eState_CloseRequested);
+    // The menu is marked for close (and may be gone already).
+    const CBaseScreen *menu = m_driver.FindScreen("MainMenuScreen");
+    EXPECT_TRUE(menu == nullptr || menu->GetState() >= CBaseScreen::eState_CloseRequested);
     EXPECT_EQ(debug->GetState(), CBaseScreen::eState_Running);
     EXPECT_NE(screen->GetState(), CBaseScreen::eState_CloseRequested);
 

@@ -24,6 +24,7 @@ TEST(Lightning, OneSegmentIsAStraightLineToTheTarget)
     bolt.m_target = CVec2(50.0f, 50.0f);
     bolt.Rebuild();
     EXPECT_EQ(BoltPoints(bolt), (std::vector<CVec2> {CVec2(0.0f, 0.0f), CVec2(40.0f, 30.0f)}));
+    bolt.DeleteChildren();
 }
 
 TEST(Lightning, ATargetAtTheOriginPutsEveryPointThere)
@@ -36,6 +37,7 @@ TEST(Lightning, ATargetAtTheOriginPutsEveryPointThere)
     // Without a direction the normal is zero: no bend moves a point.
     for (const CVec2 &point : points)
         EXPECT_EQ(point, CVec2(0.0f, 0.0f));
+    bolt.DeleteChildren();
 }
 
 TEST(Lightning, RegeneratesAtItsIntervalAndWhenTheTargetMovesAUnit)
@@ -54,6 +56,7 @@ TEST(Lightning, RegeneratesAtItsIntervalAndWhenTheTargetMovesAUnit)
     const std::vector<CVec2> moved = BoltPoints(bolt);
     bolt.Process(0.9f);
     EXPECT_NE(BoltPoints(bolt), moved) << "the interval passed: a new bolt";
+    bolt.DeleteChildren();
 }
 
 TEST(BouncyArrow, HidesAfterItsLifetimeAndANegativeOneKeepsIt)
