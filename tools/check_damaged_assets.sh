@@ -79,12 +79,12 @@ EOF2
 # regular expressions) the log must then match, naming the file and the reason.
 # Files read only when first drawn may go unread in a short run without graphics.
 cases=(
-  "truncated-png|error\.png|DejaVuSans[^ ]*\.png|Couldn't decode PNG file \(.*\.png\): "
+  "truncated-png|error\.png|DejaVuSans[^ ]*\.png|verodizu[^ ]*\.png|Couldn't decode PNG file \(.*\.png\): "
   "garbage-config||Settings file '.*Assets/config.ini' is malformed at line [0-9]+"
   "pipe-config||Launch settings not read.*Assets/config.ini'\) : Not a regular file"
   "sheet-missing-texture|absent|Texture file 'Assets/Textures/absent.png' cannot be read: 'Assets/Textures/absent.png' is not in archive '.*data.jet'"
   "sheet-huge-texture|huge\.png|Couldn't decode PNG file \(.*huge.png\): image of 16384 x 16384 pixels is too large"
-  "hostile-font|DejaVuSans|Failed to import font definition '[^']+'"
+  "hostile-font|DejaVuSans|verodizu|Failed to import font definition '[^']+'"
   "deep-language||Assets/Loc/en.xml': Elements nested deeper than [0-9]+ levels \(line 1, column [0-9]+\)"
   "stray-end-language||Assets/Loc/en.xml': Elements nested deeper than [0-9]+ levels \(line 1, column [0-9]+\)"
   "changed-archive||The data archive does not match its expected digest: bundle error code [1-9][0-9]*"

@@ -21,6 +21,8 @@ import shutil
 
 from PIL import Image, ImageDraw, ImageFont
 
+from make_game_font import pack  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "Assets", "Fonts")
 TTF = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -32,22 +34,6 @@ KERNING_PAIRS = ["AV", "VA", "AW", "WA", "AY", "YA", "AT", "TA", "LT", "LV", "LY
                  "Vo", "Va", "Ve", "Wo", "We", "Wa", "Yo", "Ye", "Ya", "Fa", "Fo", "P.", "P,", "T.", "T,",
                  "V.", "V,", "Y.", "Y,", "r.", "r,", "y.", "av", "ov", "yo"]
 PADDING = 1
-
-
-def pack(sizes, width):
-    """Shelf packing: positions for (w, h) boxes in order, and the power-of-two height used."""
-    x, y, shelf = 0, 0, 0
-    positions = []
-    for w, h in sizes:
-        if x + w > width:
-            x, y, shelf = 0, y + shelf, 0
-        positions.append((x, y))
-        x += w
-        shelf = max(shelf, h)
-    height = 1
-    while height < y + shelf:
-        height *= 2
-    return positions, height
 
 
 def glyph_metrics(font, ch):

@@ -15,6 +15,7 @@ the entry's name and contents), so running it again leaves the committed files u
 
 import hashlib
 import json
+import math
 import os
 import re
 import struct
@@ -25,6 +26,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZE_CLASSES = [("Low", 1), ("High", 2), ("Tablet", 2), ("Ultra", 4)]
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 from make_textures import rgba_png, write  # noqa: E402
+from make_game_font import text_cell  # noqa: E402
 
 
 # --- Values shared with the game ------------------------------------------------------------------
@@ -49,6 +51,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
 <SpriteInformation>
   <SpriteInfoXml name="shared_sheet"/>
   <SpriteInfoXml name="lobby_screen"/>
+  <SpriteInfoXml name="loading_screen"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -181,12 +184,39 @@ def lobby_cells():
         nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160))
 
 
+def wheel(radius, inner, colour):
+    """A ring that fades round its circumference, so that its turning shows."""
+    size = 2 * radius
+
+    def pixel(x, y):
+        dx, dy = x + 0.5 - radius, y + 0.5 - radius
+        d = (dx * dx + dy * dy) ** 0.5
+        cover = max(0.0, min(1.0, radius - d)) * max(0.0, min(1.0, d - inner))
+        turn = (math.atan2(dy, dx) / (2 * math.pi)) % 1.0
+        return colour + (clamp(255 * cover * (0.25 + 0.75 * turn)),)
+
+    return size, size, pixel
+
+
+def loading_cells():
+    return [
+        ("loading_backdrop", lambda f: solid(8 * f, 8 * f, (18, 24, 48, 255))),
+        ("loading_plate", lambda f: disc(44 * f, 0, lambda x, y: (40, 56, 104))),
+        ("loading_wheel", lambda f: wheel(28 * f, 20 * f, (255, 214, 64))),
+        ("loading_text", lambda f: text_cell("LOADING", 14 * f, (255, 255, 255))),
+        ("waiting_text", lambda f: text_cell("WAITING", 14 * f, (120, 220, 255))),
+        ("loading_dot", lambda f: disc(2 * f, 0, lambda x, y: (255, 255, 255))),
+        ("waiting_dot", lambda f: disc(2 * f, 0, lambda x, y: (120, 220, 255))),
+    ]
+
+
 def make_textures():
     base = os.path.join(ROOT, "Assets", "Textures")
     write(os.path.join(base, "Screens.xml"), SCREENS_XML)
     for size_class, factor in SIZE_CLASSES:
         write_sheet(base, size_class, factor, "shared_sheet", shared_cells())
         write_sheet(base, size_class, factor, "lobby_screen", lobby_cells())
+        write_sheet(base, size_class, factor, "loading_screen", loading_cells())
         side = 64 * factor
         splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
         write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
@@ -251,7 +281,36 @@ def large_wooden_panel():
     return stage(0.1, sprites, actors, timelines)
 
 
+def loading_screen():
+    # The intro dims the screen and grows the plate that holds the wheel and, as part 1, the text; the rest
+    # pose is at 0.2 s, and the reveal fades it all away by the end.
+    sprites = [("loading_backdrop", "loading_screen"), ("loading_plate", "loading_screen")]
+    actors = [actor(2, "loading_backdrop", (0, 0), scale=(200, 120), alpha=0.0),
+              actor(1, "loading_plate", (0, 0), scale=(0.2, 0.2), alpha=0.0)]
+    timelines = [
+        {"spriteuid": 1, "stage": [key(0.0, (0, 0), (0.2, 0.2), alpha=0.0), key(0.2, (0, 0), (1, 1)),
+                                   key(0.4, (0, 0), (1.3, 1.3), alpha=0.0)]},
+        {"spriteuid": 2, "stage": [key(0.0, (0, 0), (200, 120), alpha=0.0), key(0.2, (0, 0), (200, 120)),
+                                   key(0.4, (0, 0), (200, 120), alpha=0.0)]},
+    ]
+    return stage(0.4, sprites, actors, timelines)
+
+
+def card_flip():
+    # A card turn: part 1 (the face turning away) narrows to its edge, then part 2 (the face turning into
+    # view) widens from it.
+    sprites = [("panel", "shared_sheet")]
+    actors = [actor(1, "panel", (0, 0)), actor(2, "panel", (0, 0), scale=(0, 1))]
+    timelines = [
+        {"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.15, (0, 0), (0, 1)), key(0.3, (0, 0), (0, 1))]},
+        {"spriteuid": 2, "stage": [key(0.0, (0, 0), (0, 1)), key(0.15, (0, 0), (0, 1)), key(0.3, (0, 0))]},
+    ]
+    return stage(0.3, sprites, actors, timelines)
+
+
 LAYOUTS = [
+    ("Assets/JSON/UILayout/card_flip.json", card_flip),
+    ("Assets/JSON/UILayout/loading_screen.json", loading_screen),
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),

@@ -173,6 +173,8 @@ public:
     // True from the thread's start of the pass to its end.
     bool IsWarmingUp() const { return m_warmUpRunning.load(std::memory_order_acquire); }
     bool IsStopRequested() const { return m_stopRequested.load(std::memory_order_acquire); }
+    // True from StartWarmUp until StopWarmUp has joined the thread (the caller's thread only).
+    bool HasWarmUpThread() const { return m_pWarmUpThread != nullptr; }
 
 protected:
     // Set and cleared by the warm-up thread around its pass.

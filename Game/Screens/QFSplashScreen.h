@@ -32,6 +32,8 @@ public:
     void Draw() override;
 
     int GetPhase() const { return m_phase; }
+    float GetPhaseTimer() const { return m_timer; }
+    CColouredQuad *GetOverlay() const { return m_overlay.get(); }
     bool HasOpenedMainMenu() const { return m_mainMenuOpened; }
     CCompoundSprite *GetLayout() const { return m_layout.get(); }
     // A new launch in the same process (tests): the first splash frame runs with a zero step again and the

@@ -2,6 +2,7 @@
 
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/QFSplashScreen.h"
+#include "Game/Screens/TransitionScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -183,5 +184,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CQFSplashScreen(bundle);
     if (className == "CInfoBoxPopUp")
         return new CInfoBoxPopUp(bundle);
+    if (className == "CTransitionScreen")
+        return new CTransitionScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

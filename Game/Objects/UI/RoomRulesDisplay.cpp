@@ -145,9 +145,9 @@ CExplodedPoppingObject *RoomInfo::CreateRulesDisplay(CGameSystemPointers *bundle
     {
         const std::string &subtitle = subtitleOverride.empty() ? rules->displayInfo : subtitleOverride;
         if (!rules->displayName.empty())
-            display->AddPoppingText(build.MakeText(true, rules->displayName, 0.0f, subtitle.empty() ? -100.0f : -110.0f, 1.0f));
+            display->AddExplodedText(build.MakeText(true, rules->displayName, 0.0f, subtitle.empty() ? -100.0f : -110.0f, 1.0f));
         if (!subtitle.empty())
-            display->AddPoppingText(build.MakeText(true, subtitle, 0.0f, -95.0f, 1.0f));
+            display->AddExplodedText(build.MakeText(true, subtitle, 0.0f, -95.0f, 1.0f));
 
         std::string iconName = rules->displayIcon;
         if (iconName.empty() && !rules->rules.empty())
@@ -228,7 +228,7 @@ CExplodedPoppingObject *RoomInfo::CreateRulesDisplay(CGameSystemPointers *bundle
             }
             if (tags.centreY)
                 text->SetVerticalAlignment(SPRITE_ALIGNMENT_CENTRE);
-            display->AddPoppingText(text);
+            display->AddExplodedText(text);
             cursor = static_cast<int>(lineHeight * static_cast<float>(text->GetLineCount()) + static_cast<float>(y) +
                                       static_cast<float>(kEntryGap));
         }
@@ -280,11 +280,13 @@ CExplodedPoppingObject *RoomInfo::CreateRulesDisplay(CGameSystemPointers *bundle
     }
     else if (restrictedTowers.size() > kMaxListedRestrictedTowers)
     {
-        CSprite *restrictedIcon = build.AddSprite(kRuleIcons, "restricted_tower_icon", 40.0f - w / 2.0f, h / 2.0f - 50.0f, 1.0f);
-        CExplodedTextObject *text = build.MakeText(false, "Multiple restricted\ntowers", restrictedIcon->GetPosition().x + 20.0f,
-                                                   restrictedIcon->GetPosition().y, kEntryTextScale);
+        // The icon's popper takes its place: the text is placed from the icon's coordinates.
+        const CVec2 iconAt(40.0f - w / 2.0f, h / 2.0f - 50.0f);
+        build.AddSprite(kRuleIcons, "restricted_tower_icon", iconAt.x, iconAt.y, 1.0f);
+        CExplodedTextObject *text = build.MakeText(false, "Multiple restricted\ntowers", iconAt.x + 20.0f, iconAt.y,
+                                                   kEntryTextScale);
         text->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-        display->AddPoppingText(text);
+        display->AddExplodedText(text);
     }
     return display;
 }

@@ -6,15 +6,19 @@
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Font/Font.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace InfoBoxPopUpTestDetail
 {
@@ -32,6 +36,39 @@ public:
     int presses = 0;
     int taps = 0;
 };
+
+// The width of a text on one line, in the font of another text object.
+float InfoBoxLineWidth(const CTextObject &like, const std::string &text)
+{
+    CTextObject probe;
+    probe.SetFont(like.GetFont());
+    probe.SetText(text);
+    probe.RefreshVertices();
+    EXPECT_EQ(probe.GetLineCount(), 1u) << text;
+    return probe.GetLineWidth(0);
+}
+
+// Every line fits the wrap width (its whole part, as the layout takes it), and no line could have taken the
+// first word of the line after it.
+void ExpectWrappedExactlyAt(CTextObject &text, float wrapWidth)
+{
+    const float limit = std::floor(wrapWidth);
+    std::vector<std::string> lines;
+    std::istringstream wrapped(text.GetWrappedText());
+    for (std::string line; std::getline(wrapped, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 2u);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_LE(InfoBoxLineWidth(text, lines[i]), limit);
+        if (i + 1 < lines.size())
+        {
+            const std::string nextWord = lines[i + 1].substr(0, lines[i + 1].find(' '));
+            EXPECT_GT(InfoBoxLineWidth(text, lines[i] + " " + nextWord), limit);
+        }
+    }
+}
 
 class CInfoBoxPopUpTest : public ::testing::Test
 {
@@ -106,6 +143,28 @@ TEST_F(CInfoBoxPopUpTest, BackIsIgnoredWhileRisingAndClosesWithTapAtRest)
     EXPECT_EQ(m_opener.taps, tapsBefore + 1);
     EXPECT_FALSE(box->IsResting());
     EXPECT_TRUE(RunUntilGone());
+}
+
+TEST_F(CInfoBoxPopUpTest, TitleWrapsAtSixtyFiveAndBodyAtSeventyFiveHundredthsOfThePanel)
+{
+    CInfoBoxPopUp *box = Open(false);
+    const float panelWidth = box->GetPanel()->GetScaledWidth();
+    ASSERT_GT(panelWidth, 0.0f);
+    CTextObject *title = box->FindText("title");
+    CTextObject *body = box->FindText("body");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(body, nullptr);
+    // The generated face draws both texts.
+    EXPECT_EQ(title->GetFont()->GetName(), "verodizu_44");
+    EXPECT_EQ(body->GetFont()->GetName(), "verodizu_24");
+    {
+        SCOPED_TRACE("title");
+        ExpectWrappedExactlyAt(*title, 0.65f * panelWidth);
+    }
+    {
+        SCOPED_TRACE("body");
+        ExpectWrappedExactlyAt(*body, 0.75f * panelWidth);
+    }
 }
 
 TEST_F(CInfoBoxPopUpTest, CloseTappedAtRestSinksTheBoxWithOneButton)

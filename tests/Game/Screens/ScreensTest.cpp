@@ -2,6 +2,7 @@
 
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Game/Screens/TransitionScreen.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Support/LogCapture.h"
 
@@ -309,8 +310,7 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
         const char *factoryName;
         const char *registered;
     };
-    const Case cases[] = {{"TransitionScreen", "LoadingScreen"},
-                          {"TowerUpgradeMenu", "TowerUpgradeScreen"},
+    const Case cases[] = {{"TowerUpgradeMenu", "TowerUpgradeScreen"},
                           {"RuleSetInfoScreen", "RuleSetPopup"},
                           {"SocialPlayScreen", "PlayWithFriendsScreen"},
                           {"CrossPromoPopup", "CrossPromoPopUp"},
@@ -331,5 +331,14 @@ TEST_F(CScreenFactoryTest, TheSplashIsBuilt)
         GetScreenForParadigm("QFSplashScreen", eUserInterfaceParadigm_Tablet, nullptr));
     ASSERT_NE(dynamic_cast<CQFSplashScreen *>(splash.get()), nullptr);
     EXPECT_EQ(splash->GetName(), "QFSplashScreen");
+}
+
+TEST_F(CScreenFactoryTest, TheLoadingScreenIsBuiltAndFoundAsLoadingScreen)
+{
+    std::unique_ptr<CZorbsBaseScreen> loading(
+        GetScreenForParadigm("TransitionScreen", eUserInterfaceParadigm_Phone, nullptr));
+    ASSERT_NE(dynamic_cast<CTransitionScreen *>(loading.get()), nullptr);
+    EXPECT_EQ(loading->GetName(), "LoadingScreen");
+    EXPECT_NE(loading->GetFlags() & CBaseScreen::eFlag_BlocksInput, 0u);
 }
 }

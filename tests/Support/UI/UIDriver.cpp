@@ -1,6 +1,8 @@
 #include "Support/UI/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Game/ZorbsXR9Game.h"
@@ -41,6 +43,7 @@ CUIDriver::CUIDriver(const SOptions &options) : m_options(options)
 
 CUIDriver::~CUIDriver()
 {
+    StopWarmUp();
     if (m_game)
         m_game->OnTerminate();
     if (m_renderThreadStarted)
@@ -84,6 +87,13 @@ bool CUIDriver::Launch()
     return m_game->LoadContent();
 }
 
+void CUIDriver::StopWarmUp()
+{
+    CGameSystemPointers *bundle = m_game ? m_game->GetSystemPointers() : nullptr;
+    if (bundle != nullptr && bundle->m_pTowerFactory != nullptr)
+        bundle->m_pTowerFactory->StopWarmUp();
+}
+
 bool CUIDriver::HasGraphics() const
 {
     return m_view && m_view->HasContext();
@@ -95,6 +105,14 @@ void CUIDriver::RunFrame()
     m_game->Update();
     m_game->EndFrame();
     ++m_framesRun;
+}
+
+void CUIDriver::RunFrameWithStep(double seconds)
+{
+    const double fixed = m_game->GetFixedTimeStep();
+    m_game->SetFixedTimeStep(seconds);
+    RunFrame();
+    m_game->SetFixedTimeStep(fixed);
 }
 
 void CUIDriver::RunFrames(int count)

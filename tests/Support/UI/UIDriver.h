@@ -31,9 +31,17 @@ public:
         double timeStep = 1.0 / 60.0;
     };
 
+    // Without graphics: nothing drawn, no texture uploaded.
+    static SOptions Headless()
+    {
+        SOptions options;
+        options.graphics = false;
+        return options;
+    }
+
     CUIDriver();
     explicit CUIDriver(const SOptions &options);
-    // Stops the render thread and destroys the game.
+    // Stops and joins the tower warm-up thread, stops the render thread and destroys the game.
     ~CUIDriver();
     CUIDriver(const CUIDriver &) = delete;
     CUIDriver &operator=(const CUIDriver &) = delete;
@@ -42,8 +50,12 @@ public:
     bool Launch();
     CZorbsXR9Game &GetGame() { return *m_game; }
     bool HasGraphics() const;
+    // Stops the tower warm-up thread that the splash started and waits for it (nothing when there is none).
+    void StopWarmUp();
 
     void RunFrames(int count);
+    // One frame with another time step (a stall, or steps chosen by a test's table).
+    void RunFrameWithStep(double seconds);
     // Runs frames until the condition holds (checked before each frame) or maxFrames have run; true when it held.
     bool RunUntil(const std::function<bool()> &condition, int maxFrames);
     // Runs frames until a screen of that registered name is running.

@@ -76,8 +76,7 @@ boost::shared_ptr<const SFontDefinition> CXmlFontImporter::ImportText(const std:
         ticpp::Element *font = document.FirstChildElement("font");
 
         ticpp::Element *info = font->FirstChildElement("info");
-        std::string face;
-        info->GetAttribute("face", &face);
+        info->GetAttribute("face", &definition->face);
         info->GetAttribute("size", &definition->size);
         info->GetAttributeOrDefault("sdf", &definition->sdf, false);
 

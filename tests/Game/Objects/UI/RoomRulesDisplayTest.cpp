@@ -107,7 +107,7 @@ protected:
         m_display = m_room.CreateRulesDisplay(m_bundle.get(), &m_parent, inGame, plain, kCardWidth, kCardHeight);
         return m_display;
     }
-    // The parent's children of the type, in the order they were added.
+    // The parent's children of the type, in the order they were added, also those wrapped in a popper.
     template <class Object>
     std::vector<Object *> ChildrenOf()
     {
@@ -116,8 +116,18 @@ protected:
         {
             if (auto *object = dynamic_cast<Object *>(&child))
                 found.push_back(object);
+            else if (dynamic_cast<CPoppingObject *>(&child) != nullptr)
+                for (CBasePositionableObject &wrapped : child.GetChildren())
+                    if (auto *inner = dynamic_cast<Object *>(&wrapped))
+                        found.push_back(inner);
         }
         return found;
+    }
+    // Where an object stands in the parent: a wrapped object stands where its popper does.
+    static CVec2 PlaceOf(const CBasePositionableObject *object)
+    {
+        const auto *popper = dynamic_cast<const CPoppingObject *>(object->GetParent());
+        return popper != nullptr ? popper->GetPosition() : object->GetPosition();
     }
     std::vector<CExplodedTextObject *> Texts() { return ChildrenOf<CExplodedTextObject>(); }
     float LineHeight() const { return m_fonts.GetFont("verodizu_20_black_stroke")->GetLineHeight(); }
@@ -142,7 +152,7 @@ TEST_F(CRoomRulesDisplayTest, TitleSitsHigherWhenThereIsASubtitle)
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_EQ(Texts()[0]->GetPosition(), CVec2(0.0f, -100.0f));
     EXPECT_EQ(m_display->GetParent(), &m_parent);
-    EXPECT_EQ(m_display->GetSequence().size(), 5u) << "one popping letter per character";
+    EXPECT_EQ(m_display->GetPoppers().size(), 5u) << "one popping letter per character";
     m_parent.DeleteChildren();
 
     m_room.ruleSet = "Full";
@@ -200,11 +210,11 @@ TEST_F(CRoomRulesDisplayTest, EntryIconsPushTheirTextRightAndHonourTheirTags)
     const int x0 = static_cast<int>(30.0f - kCardWidth / 2.0f);
     const int y0 = static_cast<int>(35.0f - kCardHeight / 2.0f);
     const int half = static_cast<int>(LineHeight()) / 2;
-    EXPECT_EQ(sprites[0]->GetPosition(), CVec2(static_cast<float>(x0), static_cast<float>(half + y0) - 8.0f));
+    EXPECT_EQ(PlaceOf(sprites[0]), CVec2(static_cast<float>(x0), static_cast<float>(half + y0) - 8.0f));
     EXPECT_EQ(sprites[0]->GetVerticalAlignment(), SPRITE_ALIGNMENT_TOP);
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_EQ(Texts()[0]->GetPosition().x, static_cast<float>(x0 + 12)) << "the club room's gold frame";
-    EXPECT_EQ(sprites[1]->GetPosition().x, 0.0f);
+    EXPECT_EQ(PlaceOf(sprites[1]).x, 0.0f);
     EXPECT_EQ(sprites[1]->GetHorizontalAlignment(), SPRITE_ALIGNMENT_CENTRE);
     m_parent.DeleteChildren();
 
@@ -249,7 +259,7 @@ TEST_F(CRoomRulesDisplayTest, ARoomWithoutARuleSetShowsNoRuleTexts)
 
     EXPECT_TRUE(Texts().empty());
     ASSERT_EQ(ChildrenOf<CSprite>().size(), 1u);
-    EXPECT_EQ(ChildrenOf<CSprite>()[0]->GetPosition(), CVec2(kCardWidth / 2.0f - 25.0f, 15.0f - kCardHeight / 2.0f));
+    EXPECT_EQ(PlaceOf(ChildrenOf<CSprite>()[0]), CVec2(kCardWidth / 2.0f - 25.0f, 15.0f - kCardHeight / 2.0f));
     EXPECT_EQ(m_room.CreateRulesDisplay(nullptr, &m_parent, false, false, 1.0f, 1.0f), nullptr);
 }
 } // namespace
