@@ -1,7 +1,7 @@
 #include "Networking/QXAPI/Modules/QXModulePubSub.h"
 
 #include "IO/File/BaseFileIO.h"
-#include "Networking/QXAPI/Impl/QXFileReplacer.h"
+#include "IO/File/FileReplacer.h"
 #include "Networking/QXAPI/Modules/QXModuleData.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Serialization/JSONArchive.h"
