@@ -430,13 +430,14 @@ TEST_F(CTowerWarmUpTest, ThePassReadsSpriteMetadataWhileTheMainThreadRegistersFr
     m_factory.StartWarmUp();
     int registered = 0;
     const auto end = std::chrono::steady_clock::now() + kDeadline;
-    while (!m_worlds.destroyed.IsSet() && std::chrono::steady_clock::now() < end)
+    // At least one frame is registered, however soon the pass ends on a loaded machine.
+    do
     {
         const std::string name = "frame_" + std::to_string(registered++);
         m_textures.AddSpriteInfoStruct("towers", name, std::make_unique<SSpriteInfo>());
         EXPECT_TRUE(m_textures.HasSprite("towers", name));
         EXPECT_NE(m_textures.GetSpriteInfoPtr("towers", "FirePosition"), nullptr);
-    }
+    } while (!m_worlds.destroyed.IsSet() && std::chrono::steady_clock::now() < end);
     ASSERT_TRUE(m_worlds.destroyed.Wait());
     m_factory.StopWarmUp();
 
