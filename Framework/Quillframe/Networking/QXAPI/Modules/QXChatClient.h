@@ -81,7 +81,7 @@ public:
     int32_t GetPollState() const { return m_pollState; }
     uint32_t GetMessageCounter() const { return m_messageCounter; }
     uint64_t GetLastEvent() const { return m_lastEvent; }
-    size_t GetOutgoingCount() const { return m_outgoing.size(); }
+    size_t GetOutgoingCount() const { return m_outgoing.size() + m_failedSends.size(); }
 
     // The new message's id, "ERROR" while disabled or misconfigured, "EMPTY_MESSAGE" for an empty text.
     std::string SendMessage(const std::string &text);
@@ -130,8 +130,12 @@ private:
     std::vector<SChatMessage> m_outgoing;
     std::vector<SChatMessage> m_inFlight;
     std::vector<SChatMessage> m_received;
-    // Separate sends in flight by request id, so that a failed one can go out again with the next poll.
-    std::map<int32_t, SChatMessage> m_sending;
+    // Separate sends in flight by request id, with the order they were made in, so that a failed one can go
+    // out again with the next poll.
+    std::map<int32_t, std::pair<uint64_t, SChatMessage>> m_sending;
+    // Failed separate sends by the order they were made in: their failures may arrive in any order.
+    std::map<uint64_t, SChatMessage> m_failedSends;
+    uint64_t m_sendOrder = 0;
     eStatus m_status = eStatusOK;
     ePollState m_pollState = ePollHistoryNotAsked;
     uint32_t m_messageCounter = 0;
