@@ -68,6 +68,7 @@
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Utilities/Misc/AssetBag.h"
 #include "Utilities/Strings/StringHelper.h"
+#include "VeLOHelpers/QXEventsPanelManager.h"
 
 #include <random>
 #include <typeinfo>
@@ -306,6 +307,13 @@ bool CZorbsXR9Game::LoadContent()
         m_pTextureManager->LoadTexture(kSplashPicture, 1);
     // The global special-events registry from now on.
     m_specialEvents = std::make_unique<CVornSpecialEvents>();
+    // The events panel fetches pictures only from the allowed hosts; Ultra, Tablet and High devices take the High
+    // picture. The bundle owns it.
+    auto *eventsPanel = new QXEventsPanelManager(m_pSystemPointers);
+    eventsPanel->SetImageURLFilter(&CVornSpecialEvents::IsAllowedURL);
+    eventsPanel->SetTextureSizeOverride(eTextureSize_Ultra, eTextureSize_High);
+    eventsPanel->SetTextureSizeOverride(eTextureSize_Tablet, eTextureSize_High);
+    m_pSystemPointers->m_pEventsPanelManager = eventsPanel;
 
     SubscribeObservers();
     StartWebAPI();

@@ -25,7 +25,7 @@ public:
         static constexpr const char *kGiftMedallionsType = "zwqy_giftMedallions";
 
         VornSpecialEvent() = default;
-        // Throws (the JSON reader's exception, or EntryError) for an entry that cannot be read.
+        // Throws (the JSON reader's exceptions) for an entry that cannot be read.
         explicit VornSpecialEvent(const json_spirit::mObject &entry);
 
         std::string EventAction;

@@ -220,7 +220,7 @@ void FillLateFields(CGameSystemPointers &bundle, tJournal &journal)
     bundle.m_pAnalyticsBatch = new CRecorded<QFAnalytics_Batch>(journal, "AnalyticsBatch");
     bundle.m_pBankData[0] = new CRecorded<CBankData>(journal, "Bank0", false);
     bundle.m_pBankData[1] = new CRecorded<CBankData>(journal, "Bank1", true);
-    bundle.m_pEventsPanelManager = new CRecorded<QXEventsPanelManager>(journal, "EventsPanel");
+    bundle.m_pEventsPanelManager = new CRecorded<QXEventsPanelManager>(journal, "EventsPanel", nullptr);
     bundle.m_pBattleCardList = new CRecorded<CBattleCardDataList>(journal, "BattleCards");
     bundle.m_pCannedChatList = new CRecorded<CCannedChatDataList>(journal, "CannedChat");
     bundle.m_pProjectileSkinList = new CRecorded<CProjectileSkinDataList>(journal, "ProjectileSkins");

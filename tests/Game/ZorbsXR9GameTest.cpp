@@ -14,7 +14,9 @@
 #include "IAP/StoreInterface.h"
 #include "Networking/QXAPI/QXError.h"
 #include "Platform/Shared/GameCenterInterface.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "VeLOHelpers/QXEventsPanelManager.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
@@ -177,6 +179,9 @@ TEST(ZorbsXR9Game, LoadContentStartsTheStoreGameCenterAndAnalyticsBackEndAndTear
     EXPECT_LT(app.GetOnlineTimer(), 0.0f);
     ASSERT_NE(bundle->m_pPremiumItemsManager, nullptr);
     EXPECT_NE(dynamic_cast<CVornSpecialEvents *>(CSpecialEvents::Instance()), nullptr);
+    ASSERT_NE(bundle->m_pEventsPanelManager, nullptr);
+    EXPECT_EQ(bundle->m_pEventsPanelManager->ResolveImageUrl("{{RES}}"),
+              GetScreenMetrics()->textureQuality == SScreenMetrics::kTextureQualityLow ? "LOW" : "HIGH");
     ASSERT_NE(bundle->m_pBankData[0], nullptr);
     EXPECT_NE(bundle->m_pBankData[1], nullptr);
 

@@ -1,5 +1,6 @@
 #include "Networking/QXAPI/QXFileClient.h"
 
+#include "IO/File/BaseFileIO.h"
 #include "IO/File/IFile.h"
 #include "Networking/QXAPI/Impl/QXFileClientImpl.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -29,6 +30,18 @@ std::string QXFileClient::GetCachedEtag(const std::string &cachePath) const
 std::string QXFileClient::GetCachedFileDigest(const std::string &cachePath) const
 {
     return m_impl->GetCachedFileDigest(cachePath);
+}
+
+std::string QXFileClient::GetURLCacheFolder(const std::string &url)
+{
+    return QXFileClientImpl::MakeURLCacheDirectory(url);
+}
+
+bool QXFileClient::IsFileCached(const std::string &cachePath) const
+{
+    CBaseFileIO *fileIO = m_impl->GetFileIO();
+    return fileIO != nullptr && !m_impl->GetCachedFileDigest(cachePath).empty() &&
+           fileIO->FileExists(cachePath, fileIO->m_cachePolicy);
 }
 
 bool QXFileClient::Download(const std::string &fileName, eQXFileClientFilePermissions permissions,

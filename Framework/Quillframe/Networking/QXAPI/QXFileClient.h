@@ -87,6 +87,11 @@ public:
     // does not know stays on disk.
     void DeleteCachedFile(const std::string &name);
 
+    // The cache folder a download of the URL keeps its copy in; the local name is the URL's last segment.
+    static std::string GetURLCacheFolder(const std::string &url);
+    // The cache index knows a copy at cachePath (folder + "/" + local name) and the file is in the "Cache" policy.
+    bool IsFileCached(const std::string &cachePath) const;
+
     // A download (not an upload) of the signed-in user's own file of that name is running.
     bool IsDownloading(const std::string &fileName) const;
 

@@ -1,9 +1,12 @@
 #include "Networking/Services/SpecialEvents.h"
 
 #include "Platform/Shared/DebugStream.h"
+#include "Utilities/Checksum/Digest.h"
+#include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 
 namespace
@@ -17,11 +20,11 @@ const json_spirit::mValue *SpecialEventMember(const json_spirit::mObject &object
     if (found == object.end())
     {
         if (required)
-            throw CSpecialEvents::EntryError(std::string("special event without \"") + key + "\"");
+            throw JSON_PropertyException(key, "No property or adjustment could be found by this name");
         return nullptr;
     }
     if (found->second.type() != type)
-        throw CSpecialEvents::EntryError(std::string("special event member \"") + key + "\" has the wrong type");
+        throw JSON_IncompatibleTypeException(key, "the special event member has another JSON type");
     return &found->second;
 }
 
@@ -30,22 +33,35 @@ std::string SpecialEventText(const json_spirit::mObject &object, const char *key
     const json_spirit::mValue *value = SpecialEventMember(object, key, json_spirit::str_type, false);
     return value != nullptr ? value->get_str() : std::string();
 }
+
+std::int64_t SpecialEventTime(const json_spirit::mObject &object, const char *key)
+{
+    const json_spirit::mValue *value = SpecialEventMember(object, key, json_spirit::int_type, true);
+    if (value->is_uint64() ? value->get_uint64() > static_cast<std::uint64_t>(INT64_MAX) : value->get_int64() < 0)
+        throw JSON_IncompatibleTypeException(key, "a time must be a non-negative 64-bit signed integer");
+    return value->get_int64();
+}
 } // namespace
 
 CSpecialEvents::SpecialEvent::SpecialEvent(const json_spirit::mObject &entry)
 {
     type = SpecialEventMember(entry, "type", json_spirit::str_type, true)->get_str();
     id = SpecialEventMember(entry, "id", json_spirit::str_type, true)->get_str();
-    start = SpecialEventMember(entry, "start", json_spirit::int_type, true)->get_int64();
-    end = SpecialEventMember(entry, "end", json_spirit::int_type, true)->get_int64();
-    rewards = SpecialEventMember(entry, "rewards", json_spirit::array_type, true)->get_array();
     metadata = SpecialEventMember(entry, "metadata", json_spirit::obj_type, true)->get_obj();
+    rewards = SpecialEventMember(entry, "rewards", json_spirit::array_type, true)->get_array();
+    start = SpecialEventTime(entry, "start");
+    end = SpecialEventTime(entry, "end");
     frequency = SpecialEventText(entry, "frequency");
     rewardType = SpecialEventText(entry, "rewardType");
     description = SpecialEventText(entry, "description");
     icon = SpecialEventText(entry, "icon");
     if (const json_spirit::mValue *value = SpecialEventMember(entry, "priority", json_spirit::int_type, false))
+    {
+        if (value->is_uint64() ? value->get_uint64() > static_cast<std::uint64_t>(INT32_MAX)
+                               : value->get_int64() < INT32_MIN || value->get_int64() > INT32_MAX)
+            throw JSON_IncompatibleTypeException("priority", "the priority does not fit in 32 bits");
         priority = value->get_int64();
+    }
     targeturl = SpecialEventText(metadata, "targeturl");
 }
 
@@ -75,24 +91,28 @@ std::unique_ptr<CSpecialEvents::SpecialEvent> CSpecialEvents::CreateEvent(const 
 
 std::set<std::string> CSpecialEvents::LoadSpecialEventList(const json_spirit::mValue &events)
 {
-    const std::string text = json_spirit::write(events);
-    if (m_hasLastText && text == m_lastText)
-        return {};
     std::set<std::string> changed;
-    OnEventsReplaced();
-    m_events.clear();
     if (events.type() != json_spirit::array_type)
     {
-        // No text counts as accepted any more: the same list sent again is read again.
+        // Nothing counts as accepted any more: the same list sent again is read again.
         QX_PRINT("Special events: the list is not an array");
-        for (const auto &[type, entries] : m_typeTexts)
-            changed.insert(type);
-        m_typeTexts.clear();
-        m_hasLastText = false;
-        m_lastText.clear();
+        OnEventsReplaced();
+        m_events.clear();
+        m_listDigest.clear();
+        for (auto &[type, digest] : m_typeDigests)
+        {
+            if (!digest.empty())
+                changed.insert(type);
+            digest.clear();
+        }
         return changed;
     }
-    std::map<std::string, std::string> typeTexts;
+    const std::string digest = Md5Hex(json_spirit::write(events));
+    if (!m_listDigest.empty() && digest == m_listDigest)
+        return changed;
+    OnEventsReplaced();
+    m_events.clear();
+    std::map<std::string, std::string> typeDigests;
     for (const json_spirit::mValue &element : events.get_array())
     {
         if (element.type() != json_spirit::obj_type)
@@ -101,17 +121,13 @@ std::set<std::string> CSpecialEvents::LoadSpecialEventList(const json_spirit::mV
             continue;
         }
         const json_spirit::mObject &entry = element.get_obj();
-        const auto typeMember = entry.find("type");
-        const std::string type = typeMember != entry.end() && typeMember->second.type() == json_spirit::str_type
-                                     ? typeMember->second.get_str()
-                                     : std::string();
         try
         {
+            const std::string type = SpecialEventMember(entry, "type", json_spirit::str_type, true)->get_str();
+            typeDigests[type] += Md5Hex(json_spirit::write(element));
             std::unique_ptr<SpecialEvent> record = CreateEvent(type, entry);
-            if (record == nullptr)
-                continue;
-            typeTexts[type] += json_spirit::write(element) + "\n";
-            m_events.push_back(std::move(record));
+            if (record != nullptr)
+                m_events.push_back(std::move(record));
         }
         catch (const std::exception &error)
         {
@@ -122,20 +138,23 @@ std::set<std::string> CSpecialEvents::LoadSpecialEventList(const json_spirit::mV
                      [](const std::unique_ptr<SpecialEvent> &a, const std::unique_ptr<SpecialEvent> &b) {
                          return a->start < b->start;
                      });
-    for (const auto &[type, entries] : typeTexts)
+    m_listDigest = digest;
+    for (const auto &[type, entries] : typeDigests)
     {
-        const auto before = m_typeTexts.find(type);
-        if (before == m_typeTexts.end() || before->second != entries)
+        const auto before = m_typeDigests.find(type);
+        if (before == m_typeDigests.end() || before->second != entries)
             changed.insert(type);
     }
-    for (const auto &[type, entries] : m_typeTexts)
+    // A vanished type keeps an empty digest, so that it is reported once only.
+    for (auto &[type, entries] : m_typeDigests)
     {
-        if (typeTexts.count(type) == 0)
+        if (typeDigests.count(type) != 0)
+            continue;
+        if (!entries.empty())
             changed.insert(type);
+        typeDigests[type];
     }
-    m_typeTexts = std::move(typeTexts);
-    m_lastText = text;
-    m_hasLastText = true;
+    m_typeDigests = std::move(typeDigests);
     return changed;
 }
 
@@ -228,6 +247,17 @@ CSpecialEvents::SpecialEvent *CSpecialEvents::FindEventByID(const std::string &i
             return event.get();
     }
     return nullptr;
+}
+
+std::vector<CSpecialEvents::SpecialEvent *> CSpecialEvents::GetEventsWithIcon(std::int64_t time) const
+{
+    std::vector<SpecialEvent *> found;
+    for (const std::unique_ptr<SpecialEvent> &event : m_events)
+    {
+        if (!event->icon.empty() && event->end >= time)
+            found.push_back(event.get());
+    }
+    return found;
 }
 
 CSpecialEvents::SpecialEvent *CSpecialEvents::FindActiveEventByID(const std::string &id, std::int64_t time) const

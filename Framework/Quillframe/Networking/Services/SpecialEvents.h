@@ -6,30 +6,29 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 // The special-events registry: the time-windowed events of the server settings' "events" array, kept in start
-// order and looked up by type, id and time (server milliseconds, never the device clock). The game's subclass
+// order and looked up by type, id and time (server milliseconds, never the device clock). A load is skipped when
+// the MD5 of the array's compact text is the one accepted last; otherwise every record is replaced and the types
+// whose own entries changed (by the MD5s of their entries, in array order) are reported. The game's subclass
 // builds its own record kinds through CreateEvent. The newest registry is the global one while it lives. Main
 // thread only.
+//
+// Times are signed to match the web API's server clock, but every stored window is non-negative (an entry with a
+// negative "start" or "end" is refused), so the comparisons agree with unsigned ones for any time the clock gives.
 class CSpecialEvents
 {
 public:
-    // An entry that cannot be read as an event.
-    class EntryError : public std::runtime_error
-    {
-    public:
-        using std::runtime_error::runtime_error;
-    };
 
     // One time-windowed event; times are server milliseconds.
     struct SpecialEvent
     {
         SpecialEvent() = default;
-        // Reads the entry's own members; throws (EntryError) when "type", "id", "start", "end", "rewards" or
-        // "metadata" is missing or any member has the wrong type.
+        // Reads the entry's own members strictly: throws JSON_PropertyException when "type", "id", "start", "end",
+        // "rewards" or "metadata" is missing, JSON_IncompatibleTypeException when a member has the wrong type (or a
+        // time is negative). "targeturl" is read from "metadata" only.
         explicit SpecialEvent(const json_spirit::mObject &entry);
         virtual ~SpecialEvent();
 
@@ -60,10 +59,17 @@ public:
     // A record for one entry; null skips the entry. The default is a plain record.
     virtual std::unique_ptr<SpecialEvent> CreateEvent(const std::string &type, const json_spirit::mObject &entry);
 
-    // Replaces the events with those of the array, unless its text is the one accepted last (then nothing changes
-    // and the set is empty). Returns the types whose entries were added, removed or changed. An entry that cannot
-    // be read is logged and skipped; a value that is not an array leaves no events (and its types changed).
+    // Replaces the events with those of the array, unless its digest is the one accepted last (then nothing
+    // changes and the set is empty). Returns the types whose entries were added, removed, changed or reordered
+    // among themselves; a vanished type is reported once. An entry that cannot be read is logged and skipped, but
+    // still counts for its type when its "type" could be read. A value that is not an array leaves no events and
+    // reports every type known before.
     std::set<std::string> LoadSpecialEventList(const json_spirit::mValue &events);
+
+    // The MD5 (32 lower-case hex digits) of the last accepted array's compact text; empty before.
+    const std::string &GetListDigest() const { return m_listDigest; }
+    // Per type, the MD5s of its entries in array order at the last load; empty for a vanished type.
+    const std::map<std::string, std::string> &GetTypeDigests() const { return m_typeDigests; }
 
     // Adds one event in start order (after those starting at the same time).
     void AddEvent(std::unique_ptr<SpecialEvent> event);
@@ -80,6 +86,8 @@ public:
     std::vector<SpecialEvent *> GetStartedEvents(const std::string &type, std::int64_t time) const;
     SpecialEvent *FindEventByID(const std::string &id) const;
     SpecialEvent *FindActiveEventByID(const std::string &id, std::int64_t time) const;
+    // Every event, of any type, with an icon and end >= time (running or upcoming), in start order.
+    std::vector<SpecialEvent *> GetEventsWithIcon(std::int64_t time) const;
     size_t GetEventCount() const { return m_events.size(); }
 
 protected:
@@ -88,8 +96,6 @@ protected:
 
 private:
     std::vector<std::unique_ptr<SpecialEvent>> m_events;
-    // The accepted list's text and each type's entries' texts, by which changes are found.
-    std::string m_lastText;
-    bool m_hasLastText = false;
-    std::map<std::string, std::string> m_typeTexts;
+    std::string m_listDigest;
+    std::map<std::string, std::string> m_typeDigests;
 };

@@ -282,6 +282,23 @@ TEST_F(QXFileClientTest, DownloadFetchesAChangedFileAndRecordsIt)
     EXPECT_EQ(m_client.GetCachedEtag(SavePath()), m_storage->Get(kAppID, kUser, kSave)->etag);
 }
 
+TEST_F(QXFileClientTest, IsFileCachedNeedsTheIndexEntryAndTheFile)
+{
+    EXPECT_FALSE(m_client.IsFileCached(SavePath()));
+    m_storage->ChangeFromAnotherDevice(kAppID, kUser, kSave, "bytes");
+    SOutcome downloaded;
+    ASSERT_TRUE(m_client.Download(kSave, QXFileClientFilePermissionsPrivate, downloaded.Callback()));
+    ASSERT_TRUE(Pump([&] { return downloaded.calls > 0; }));
+    EXPECT_TRUE(m_client.IsFileCached(SavePath()));
+    std::filesystem::remove(OnDisk(SavePath()));
+    EXPECT_FALSE(m_client.IsFileCached(SavePath()));
+    // URL downloads keep the files of one folder together.
+    EXPECT_EQ(QXFileClient::GetURLCacheFolder("https://h.test/a/b.png"),
+              QXFileClient::GetURLCacheFolder("https://h.test/a/c.png"));
+    EXPECT_NE(QXFileClient::GetURLCacheFolder("https://h.test/a/b.png"),
+              QXFileClient::GetURLCacheFolder("https://h.test/z/b.png"));
+}
+
 TEST_F(QXFileClientTest, PublicFileIsFetchedUnsignedAndStoredAsContainer)
 {
     m_storage->ChangeFromAnotherDevice(kAppID, "u7", "board.json", "{\"rank\":1}", true);
