@@ -151,8 +151,9 @@ TEST(SplashLaunch, WithoutGraphicsNothingIsDrawnOrSaved)
     ASSERT_NE(driver.FindScreen("QFSplashScreen"), nullptr);
     EXPECT_EQ(driver.SaveScreenshot("never.png"), "");
     EXPECT_FALSE(driver.Tap("QFSplashScreen", "no such button"));
-    // Nothing is uploaded, but decoded pictures count as loaded: the splash runs and hands over.
+    // Nothing is uploaded, but decoded pictures count as loaded: the splash runs and hands over. Without drawing,
+    // frames run back to back while the loader thread still decodes the next screen's sheets.
     ASSERT_TRUE(driver.RunUntilScreenRunning("QFSplashScreen", kLoadFrameLimit));
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLaunchFrameLimit));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLoadFrameLimit));
 }
 }
