@@ -11,11 +11,14 @@
 #include "Game/Data/TrackList.h"
 #include "Game/Data/VornSpecialEvents.h"
 #include "Game/DataArchive.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RoundFactory.h"
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/UpgradeFactory.h"
 #include "Game/Factories/WeaponFactory.h"
@@ -23,6 +26,7 @@
 #include "Game/Factories/ZorbSetFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/LoginCallback.h"
+#include "Game/UrlParts.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GameMusicManager.h"
@@ -51,6 +55,7 @@
 #include "Networking/QXAPI/Adaptors/A_QXLoginViaAppleSignIn.h"
 #include "Networking/QXAPI/Adaptors/A_QXLoginViaGameCenter.h"
 #include "Networking/QXAPI/Modules/QXModuleRegistry.h"
+#include "Networking/QXAPI/Modules/QXModuleUser.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXFileClient.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
@@ -112,6 +117,8 @@ CZorbsXR9Game::~CZorbsXR9Game()
         if (m_pStoreInterface != nullptr)
             m_pStoreInterface->RemoveDelegate(this);
     }
+    // Presence answers still under way end here.
+    m_userModule.reset();
     // The hub forgets the back ends before the bundle deletes the batch one.
     QFAnalytics::Instance()->FlushAndClear();
     StopWebAPI();
@@ -249,6 +256,14 @@ bool CZorbsXR9Game::LoadContent()
         if (reader.GetString(hosts, "events.url_hosts"))
             StringHelper::Tokenize(hosts, ", ", hostList);
         CVornSpecialEvents::SetAllowedURLHosts({hostList.begin(), hostList.end()});
+        // The hosts the server may move analytics to: "analytics.url_hosts", and always the built-in one's.
+        m_analyticsURLHosts.clear();
+        std::string analyticsHosts;
+        if (reader.GetString(analyticsHosts, "analytics.url_hosts"))
+            StringHelper::Tokenize(analyticsHosts, ", ", m_analyticsURLHosts);
+        const SUrlParts builtIn = ParseUrl(m_serviceKeys.analyticsEndpoint);
+        if (!builtIn.host.empty())
+            m_analyticsURLHosts.push_back(builtIn.host);
     }
     if (m_pInstallAttribution != nullptr && !m_pInstallAttribution->Initialise())
         QX_PRINT("The install attribution did not start");
@@ -357,10 +372,13 @@ void CZorbsXR9Game::CreateGameSystems()
         *this, new CPlayerProfileV1(), m_adManager.get(), new CZorbManager(), new CWeaponTaskManager(), new CTowerManager(),
         new CRoundManager(), new CPathManager(), new CAircraftManager(), new CManualWeaponManager(), nullptr,
         new CTowerFactory(), new CWeaponFactory(), new CZorbFactory(), new CZorbSetFactory(), new CPowerFactory(),
-        new CRoundFactory(), new CUpgradeFactory(), nullptr, nullptr, nullptr, m_massUserLookup.get(),
+        new CRoundFactory(), new CUpgradeFactory(), nullptr, new CRoomDataList(), new CRuleSetDataList(),
+        m_massUserLookup.get(),
         m_giftingManager.get(), new CPremiumItemsManager(), new CDisconnectTracker(), new CDisconnectHelper(),
         new CChatSystemManager(), new Replays::CReplayManager(), new CTournamentSearch());
     m_pSystemPointers = bundle;
+    // Filled by the server settings (their local folders when the settings give none).
+    bundle->m_pBattleCardList = new CBattleCardDataList();
     bundle->m_pTowerFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pWeaponFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pZorbFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
@@ -568,9 +586,18 @@ void CZorbsXR9Game::StopWebAPI()
 
 void CZorbsXR9Game::Update()
 {
-    C_GameMusicManager::GetInstance()->Update(g_GameTime.elapsed);
+    const float frameTime = g_GameTime.elapsed;
+    CApp::Update();
+    if (m_pSystemPointers != nullptr)
+    {
+        if (m_bWebAPIStarted)
+            PollSKUSettings(frameTime);
+        if (m_bGameSKUSettingsPending && !IsInMatchFlow() && !IsInBusyMenu())
+            ProcessGameSKUSettings(true);
+    }
     if (m_bWebAPIStarted)
-        QXManager::Instance()->Update(g_GameTime.elapsed);
+        QXManager::Instance()->Update(frameTime);
+    C_GameMusicManager::GetInstance()->Update(frameTime);
     if (m_pSystemPointers != nullptr)
     {
         for (CBankData *bank : m_pSystemPointers->m_pBankData)
@@ -579,10 +606,41 @@ void CZorbsXR9Game::Update()
                 bank->Update();
         }
     }
-    CApp::Update();
+    if (m_pEventManager != nullptr)
+        m_pEventManager->ProcessQueuedEvents();
+    if (m_fOnlineTimer >= 0.0f)
+    {
+        m_fOnlineTimer -= frameTime;
+        if (m_fOnlineTimer <= 0.0f)
+        {
+            CheckOnline();
+            m_fOnlineTimer = m_fOnlineInterval;
+        }
+    }
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pMatchmakingManager != nullptr)
+    {
+        CMatchmakingManager *matchmaking = m_pSystemPointers->m_pMatchmakingManager;
+        matchmaking->Process(g_GameTime);
+        if (GetConnectivity() == 0 && matchmaking->GetState() != CMatchmakingManager::eTestInternetAccess)
+            matchmaking->Reset();
+    }
     if (m_bFrameworkAnalyticsReady && !m_heldAnalytics.empty())
         SendHeldAnalytics();
     PumpProfileSave(g_GameTime.elapsed);
+}
+
+void CZorbsXR9Game::PollSKUSettings(float frameTime)
+{
+    QXSKUSettings &client = QXSKUSettings::Instance();
+    const bool allowed = !client.IsDownloadComplete() || m_bSKUShouldPoll;
+    m_fSKUPollTimer -= frameTime;
+    const bool due = IsSKUPollDue(client.IsBusy(), client.IsRefreshQueued(), client.IsRetryPending(),
+                                  client.GetSecondsSinceRetryScheduled(), m_fSKUPollTimer);
+    if (allowed && due && !IsInMatchFlow() && !IsInBusyMenu() && GetConnectivity() != 0)
+    {
+        client.Refresh(client.GetRetryCount() + 1);
+        m_fSKUPollTimer = static_cast<float>(m_iSKURefreshTime);
+    }
 }
 
 void CZorbsXR9Game::PumpProfileSave(double elapsedSeconds)
@@ -596,12 +654,18 @@ void CZorbsXR9Game::PumpProfileSave(double elapsedSeconds)
         profile->SaveIfDirty(m_pFileIO, nullptr);
 }
 
-// The server settings are processed by the settings pass, which is not part of the game yet.
-void CZorbsXR9Game::HandleSKUSettingsAvailable(QXSKUSettingsAvailableEvent *) {}
-void CZorbsXR9Game::HandleSKUSettingsUpdated(QXSKUSettingsUpdatedEvent *) {}
+void CZorbsXR9Game::HandleSKUSettingsAvailable(QXSKUSettingsAvailableEvent *)
+{
+    ProcessSKUSettings(false);
+}
+
+void CZorbsXR9Game::HandleSKUSettingsUpdated(QXSKUSettingsUpdatedEvent *)
+{
+    ProcessSKUSettings(true);
+}
+
 void CZorbsXR9Game::HandleAdReward(CAdRewardEvent *) {}
-// The presence reaction to screen changes and the notification banners are not part of the game yet.
-void CZorbsXR9Game::HandleScreenChange(CEvent_ScreenChange *) {}
+// The notification banners are not part of the game yet.
 void CZorbsXR9Game::HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded *) {}
 // The bank reaction, the special events and the private-match invitations are not part of the game yet.
 void CZorbsXR9Game::HandleBankDataAvailable(CBankDataAvailable *) {}

@@ -187,6 +187,9 @@ public:
     bool AreDeviceFilesEnabled() const { return m_deviceFilesEnabled; }
     void SetUploadInterval(double seconds) { m_uploadInterval = seconds; }
     double GetUploadInterval() const { return m_uploadInterval; }
+    // The player has been marked online in this run (held in memory only).
+    void SetMarkedOnline() { m_markedOnline = true; }
+    bool IsMarkedOnline() const { return m_markedOnline; }
     void SetFileName(const std::string &name) { m_fileName = name; }
     const std::string &GetFileName() const { return m_fileName; }
     const std::string &GetDirectory() const { return m_directory; }
@@ -600,6 +603,7 @@ private:
     std::int32_t m_pendingUploadLevel = kUploadRoutine;
     double m_lastUploadTime = 0.0; // seconds of the media clock
     double m_uploadInterval = kDefaultUploadIntervalSeconds;
+    bool m_markedOnline = false;
     bool m_publicStatsChanged = false;
     bool m_valid = false;
     bool m_loading = false;
