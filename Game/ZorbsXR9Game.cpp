@@ -608,6 +608,18 @@ void CZorbsXR9Game::Update()
     }
     if (m_pEventManager != nullptr)
         m_pEventManager->ProcessQueuedEvents();
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr &&
+        QXManager::Instance()->IsServerTimeSynced())
+    {
+        CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
+        if (RechargeEnergy(*profile, QXManager::Instance()->GetServerTime() / 1000) > 0)
+        {
+            if (m_pFileIO != nullptr && profile->IsValid() && profile->IsSavingEnabled())
+                profile->Save(m_pFileIO, nullptr);
+            if (m_pEventManager != nullptr)
+                m_pEventManager->SendEvent(new CEnergyUpdated(profile->GetEnergy()));
+        }
+    }
     if (m_fOnlineTimer >= 0.0f)
     {
         m_fOnlineTimer -= frameTime;
@@ -667,8 +679,7 @@ void CZorbsXR9Game::HandleSKUSettingsUpdated(QXSKUSettingsUpdatedEvent *)
 void CZorbsXR9Game::HandleAdReward(CAdRewardEvent *) {}
 // The notification banners are not part of the game yet.
 void CZorbsXR9Game::HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded *) {}
-// The bank reaction, the special events and the private-match invitations are not part of the game yet.
-void CZorbsXR9Game::HandleBankDataAvailable(CBankDataAvailable *) {}
+// The private-match invitations are not part of the game yet.
 void CZorbsXR9Game::HandleInitialProfileLoad(CInitialProfileLoadEvent *) {}
 void CZorbsXR9Game::HandleInviteToPrivateGame(CInviteToPrivateGameEvent *) {}
 void CZorbsXR9Game::HandleRetrievedUDID(QXLinearTasks::CQXRetrievedUDIDEvent *)
@@ -679,11 +690,6 @@ void CZorbsXR9Game::HandleRetrievedUDID(QXLinearTasks::CQXRetrievedUDIDEvent *)
 // Without an ad manager there is no consent interface to ask.
 void CZorbsXR9Game::HandleConsentRequestComplete(CConsentRequestComplete *) {}
 
-void CZorbsXR9Game::HandleLoginCompleted(LoginCompleted *)
-{
-    // The first completed sign-in lets engine analytics through.
-    m_bFrameworkAnalyticsReady = true;
-}
 
 void CZorbsXR9Game::HandleQueueNotification(CQueueNotificationEvent *event)
 {

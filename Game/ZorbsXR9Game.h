@@ -32,6 +32,7 @@ class CBaseFileIO;
 class CGameSystemPointers;
 class CGiftingManager;
 class CLogBuffer;
+class CPlayerProfileV1;
 class CVornSpecialEvents;
 class QXMassUserLookup;
 class QXModuleUser;
@@ -155,12 +156,19 @@ public:
     static bool IsSKUPollDue(bool busy, bool refreshQueued, bool retryPending, std::uint32_t secondsSinceRetry,
                              float pollTimer);
 
+    // One recharge step at the server time (seconds): whole intervals since the last recharge, up to the
+    // maximum, are added and the recharge time advances by them; a clock set back restarts it at now. The
+    // energy added.
+    static std::uint64_t RechargeEnergy(CPlayerProfileV1 &profile, std::int64_t nowSeconds);
+
     // Presence: asks whether another session holds the account; marks this one online; their answers.
     void CheckOnline();
     void OnCheckOnlineCompleted(const QXError *error, const QXResponseUserOnlineCheck &response);
     void MarkOnline();
     void OnMarkOnlineCompleted(const QXError *error, const QXResponseUserOnline &response);
     const std::string &GetCurrentScreenName() const { return m_sCurrentScreenName; }
+    bool IsUserBankReady() const { return m_bUserBankReady; }
+    bool IsAdBankReady() const { return m_bAdBankReady; }
     void SetOnlineTimer(float seconds) { m_fOnlineTimer = seconds; }
 
     // The sign-in has completed: engine analytics go straight through from now on, held ones next frame.

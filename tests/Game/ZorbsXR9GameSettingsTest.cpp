@@ -5,7 +5,11 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
+#include "Game/Data/BankData.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
@@ -363,5 +367,127 @@ TEST(ZorbsXR9GameSettings, TheOnlineTimerFiresOnlyWhenRunning)
     run.game.SetOnlineTimer(-1.0f);
     run.Frame(0.5f);
     EXPECT_EQ(run.game.GetOnlineTimer(), -1.0f);
+}
+
+TEST(ZorbsXR9GameSettings, EnergyRechargesWholeIntervalsUpToTheMaximum)
+{
+    struct Case
+    {
+        const char *name;
+        bool powerCell;
+        std::int64_t gap; // seconds since the last recharge; negative: the clock went back
+        std::uint64_t added;
+        std::int64_t baseAdvance;
+    };
+    const Case cases[] = {
+        {"two of 2.17 intervals", false, 1300, 2, 1200},
+        {"four intervals clamped to two", true, 1300, 2, 600},
+        {"less than one interval", false, 599, 0, 0},
+        {"a clock set back restarts at now", false, -50, 0, -50},
+    };
+    constexpr std::int64_t kNow = 1700000000;
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        CPlayerProfileV1 profile;
+        profile.SetMaxEnergy(5);
+        profile.SpendEnergy(profile.GetEnergy() - 3, "test");
+        profile.SetEnergyRechargeInterval(600);
+        profile.SetPowerCellDivisor(2);
+        profile.SetPremium("PowerCell", entry.powerCell);
+        const auto base = static_cast<std::uint64_t>(kNow - entry.gap);
+        profile.SetEnergyRechargeBaseTime(base);
+        EXPECT_EQ(CZorbsXR9Game::RechargeEnergy(profile, kNow), entry.added);
+        EXPECT_EQ(profile.GetEnergy(), 3 + entry.added);
+        EXPECT_EQ(profile.GetEnergyRechargeBaseTime(), static_cast<std::uint64_t>(static_cast<std::int64_t>(base) +
+                                                                                   entry.baseAdvance));
+    }
+    // Full energy: nothing moves.
+    CPlayerProfileV1 full;
+    full.SetMaxEnergy(5);
+    full.SetEnergyRechargeBaseTime(1);
+    EXPECT_EQ(CZorbsXR9Game::RechargeEnergy(full, kNow), 0u);
+    EXPECT_EQ(full.GetEnergyRechargeBaseTime(), 1u);
+}
+
+// Records what the sign-in and the bank reactions send.
+class CReactionRecorder : public CObserver<CRefreshDebugMenu>, public CObserver<CEvent_ScreenChange>
+{
+public:
+    explicit CReactionRecorder(CEventManager *manager)
+    {
+        CObserver<CRefreshDebugMenu>::Subscribe(manager);
+        CObserver<CEvent_ScreenChange>::Subscribe(manager);
+    }
+    ~CReactionRecorder() override
+    {
+        CObserver<CRefreshDebugMenu>::Subscribe(nullptr);
+        CObserver<CEvent_ScreenChange>::Subscribe(nullptr);
+    }
+    int refreshes = 0;
+    std::vector<std::string> screens;
+
+private:
+    void HandleEvent(CRefreshDebugMenu *, bool &) override { ++refreshes; }
+    void HandleEvent(CEvent_ScreenChange *event, bool &) override { screens.push_back(event->m_screenName); }
+};
+
+TEST(ZorbsXR9GameSettings, SignInAddsThePlayersWalletsAndTheirDataMarksTheBankReady)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    CZorbsXR9Game &game = run.game;
+    CBankData *userBank = game.GetSystemPointers()->m_pBankData[0];
+    ASSERT_NE(userBank, nullptr);
+    game.m_pEventManager->SendEvent(new LoginCompleted(1));
+    EXPECT_TRUE(game.IsFrameworkAnalyticsReady());
+    EXPECT_EQ(userBank->GetKnownWallets().count("QX_OPEN"), 1u);
+    EXPECT_EQ(userBank->GetKnownWallets().count("replay_stats"), 1u);
+
+    CReactionRecorder recorder(game.m_pEventManager);
+    // Another holder's data, or a flagged arrival, changes nothing.
+    game.m_pEventManager->SendEvent(new CBankDataAvailable("SOMEONE_ELSE", false));
+    game.m_pEventManager->SendEvent(new CBankDataAvailable(userBank->GetAccountHolder(), true));
+    EXPECT_FALSE(game.IsUserBankReady());
+    EXPECT_EQ(recorder.refreshes, 0);
+    game.m_pEventManager->SendEvent(new CBankDataAvailable(userBank->GetAccountHolder(), false));
+    EXPECT_TRUE(game.IsUserBankReady());
+    EXPECT_FALSE(game.IsAdBankReady());
+    EXPECT_EQ(recorder.refreshes, 1);
+    EXPECT_EQ(recorder.screens, std::vector<std::string>({"menu"}));
+}
+
+TEST(ZorbsXR9GameSettings, RoomsAreAnnouncedOnUpdatePassesAndALimitedTimeArenaChangeForcesTheirRebuild)
+{
+    const std::string room = R"({"name":"R","entryCost":1,"payout":2,"enabled":true,"hidden":false,
+        "RuleSet":"Default","ImageIndex":0})";
+    const std::string otherRoom = R"({"name":"S","entryCost":1,"payout":2,"enabled":true,"hidden":false,
+        "RuleSet":"Default","ImageIndex":0})";
+    const auto document = [](const std::string &rooms, const std::string &events) {
+        return R"({"settings":{"Rooms":[)" + rooms + R"(]},"events":[)" + events + "]}";
+    };
+    const std::string arena = R"({"type":"zwqy_limitedTimeArena","id":"a1","start":5,"end":9,"rewards":[],
+        "metadata":{"roomID":"R"}})";
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    const CRoomDataList *rooms = run.game.GetSystemPointers()->m_pRoomList;
+    ASSERT_NE(rooms, nullptr);
+    run.Pass(document(room, ""), false);
+    EXPECT_EQ(rooms->GetCount(), 1u);
+    EXPECT_EQ(run.CountField("Rooms"), 0u);
+    run.Pass(document(room, ""), true);
+    EXPECT_EQ(run.CountField("Rooms"), 0u);
+    run.Pass(document(room + "," + otherRoom, ""), true);
+    EXPECT_EQ(rooms->GetCount(), 2u);
+    EXPECT_EQ(run.CountField("Rooms"), 1u);
+    // The same rooms, a changed arena event: rebuilt and announced.
+    run.Pass(document(room + "," + otherRoom, arena), true);
+    EXPECT_EQ(run.CountField("zwqy_limitedTimeArena"), 1u);
+    EXPECT_EQ(run.CountField("Rooms"), 2u);
+    // Another event type does not force it.
+    run.Pass(document(room + "," + otherRoom,
+                      arena + R"(,{"type":"zwqy_other","id":"o1","start":5,"end":9,"rewards":[],"metadata":{}})"),
+             true);
+    EXPECT_EQ(run.CountField("Rooms"), 2u);
 }
 } // namespace ZorbsXR9GameSettingsTestDetail

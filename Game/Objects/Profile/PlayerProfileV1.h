@@ -232,6 +232,12 @@ public:
     // Seconds per energy point: the interval, divided by the power-cell divisor while "PowerCell" is owned.
     std::uint64_t GetEnergyRechargeRate() const;
     void SetEnergyRechargeInterval(std::uint64_t seconds) { m_items.EnergyRechargeRate = seconds; }
+    std::uint64_t GetEnergy() const { return m_levels.Energy; }
+    std::uint64_t GetMaxEnergy() const { return m_levels.maxEnergy; }
+    void SetMaxEnergy(std::uint64_t maximum) { m_levels.maxEnergy = maximum; }
+    // Server seconds of the last recharge step.
+    std::uint64_t GetEnergyRechargeBaseTime() const { return m_items.EnergyRechargeBaseTime; }
+    void SetEnergyRechargeBaseTime(std::uint64_t seconds) { m_items.EnergyRechargeBaseTime = seconds; }
     void SetPowerCellDivisor(std::uint64_t divisor) { m_items.powerCellDivisor = divisor; }
     void AddMedallions(const std::uint64_t &amount, const std::string &description, bool markAsPurchase);
     void SpendMedallions(const std::uint64_t &amount, const std::string &description);
