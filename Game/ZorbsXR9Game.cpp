@@ -124,6 +124,8 @@ CZorbsXR9Game::~CZorbsXR9Game()
     StopWebAPI();
     UnsubscribeObservers();
     m_heldAnalytics.clear();
+    DeleteShownNotification();
+    m_vNotificationQueue.clear();
     m_transitionHelper.reset();
     // The screens hold the bundle: they go first.
     if (m_pScreenManager != nullptr)
@@ -588,6 +590,8 @@ void CZorbsXR9Game::Update()
 {
     const float frameTime = g_GameTime.elapsed;
     CApp::Update();
+    if (m_transitionHelper)
+        m_transitionHelper->Process(g_GameTime);
     if (m_pSystemPointers != nullptr)
     {
         if (m_bWebAPIStarted)
@@ -636,6 +640,9 @@ void CZorbsXR9Game::Update()
         if (GetConnectivity() == 0 && matchmaking->GetState() != CMatchmakingManager::eTestInternetAccess)
             matchmaking->Reset();
     }
+    ShowNextNotification();
+    if (m_pNotificationContainer)
+        m_pNotificationContainer->Render(true);
     if (m_bFrameworkAnalyticsReady && !m_heldAnalytics.empty())
         SendHeldAnalytics();
     PumpProfileSave(g_GameTime.elapsed);
@@ -677,8 +684,13 @@ void CZorbsXR9Game::HandleSKUSettingsUpdated(QXSKUSettingsUpdatedEvent *)
 }
 
 void CZorbsXR9Game::HandleAdReward(CAdRewardEvent *) {}
-// The notification banners are not part of the game yet.
-void CZorbsXR9Game::HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded *) {}
+
+void CZorbsXR9Game::HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded *event)
+{
+    if (event != nullptr && m_transitionHelper && event->m_helper == m_transitionHelper.get() &&
+        m_iNotificationGroup >= 0 && event->m_group == m_iNotificationGroup)
+        DeleteShownNotification();
+}
 // The private-match invitations are not part of the game yet.
 void CZorbsXR9Game::HandleInitialProfileLoad(CInitialProfileLoadEvent *) {}
 void CZorbsXR9Game::HandleInviteToPrivateGame(CInviteToPrivateGameEvent *) {}
@@ -693,12 +705,64 @@ void CZorbsXR9Game::HandleConsentRequestComplete(CConsentRequestComplete *) {}
 
 void CZorbsXR9Game::HandleQueueNotification(CQueueNotificationEvent *event)
 {
-    // No banner queue yet: the banner handed over with the event is freed, not leaked.
-    if (event != nullptr)
+    if (event == nullptr || event->m_banner == nullptr)
+        return;
+    QueueNotification(event->m_duration, event->m_banner, false);
+    event->m_banner = nullptr;
+}
+
+std::int32_t CZorbsXR9Game::QueueNotification(float duration, CBasePositionableObject *banner, bool atFront)
+{
+    SQueuedNotification entry;
+    entry.id = m_iNextNotificationId++;
+    entry.duration = duration;
+    entry.banner.reset(banner);
+    const std::int32_t id = entry.id;
+    if (atFront)
+        m_vNotificationQueue.push_front(std::move(entry));
+    else
+        m_vNotificationQueue.push_back(std::move(entry));
+    return id;
+}
+
+void CZorbsXR9Game::ShowNextNotification()
+{
+    if (m_vNotificationQueue.empty() || m_pNotificationContainer || !m_transitionHelper)
+        return;
+    SQueuedNotification &entry = m_vNotificationQueue.front();
+    const float duration = entry.duration;
+    m_iTransitionGroupCounter = m_iTransitionGroupCounter < 0 ? 10000 : m_iTransitionGroupCounter + 1;
+    m_iNotificationGroup = m_iTransitionGroupCounter;
+    m_pShownBanner = std::move(entry.banner);
+    m_vNotificationQueue.pop_front();
+    m_pNotificationContainer = std::make_unique<CBasePositionableObject>();
+    m_pNotificationContainer->SetShown(false);
+    if (m_pShownBanner)
     {
-        delete event->m_banner;
-        event->m_banner = nullptr;
+        m_pShownBanner->SetParent(m_pNotificationContainer.get());
+        const CVec2 size = m_pShownBanner->GetScaledSize();
+        m_pNotificationContainer->SetSize(size.x, size.y);
     }
+    const float x = static_cast<float>(GetScreenMetrics()->logicalWidth) * 0.5f;
+    const float height = m_pNotificationContainer->GetScaledSize().y;
+    const int group = m_iNotificationGroup;
+    CBasePositionableObject *container = m_pNotificationContainer.get();
+    m_transitionHelper->ClearGroup(group);
+    m_transitionHelper->AddShowAtEnd(group, container, 0.0f);
+    m_transitionHelper->AddMove(group, container, 0, true, 0.3f, 0.0f, x, -height, x, 0.0f);
+    m_transitionHelper->AddMove(group, container, 0, true, 0.3f, duration - 0.3f, x, 0.0f, x, -height);
+    m_transitionHelper->AddHideAtEnd(group, container, duration);
+    m_transitionHelper->StartOnce(group, 1.0f);
+}
+
+void CZorbsXR9Game::DeleteShownNotification()
+{
+    if (m_transitionHelper && m_iNotificationGroup >= 0)
+        m_transitionHelper->ClearGroup(m_iNotificationGroup);
+    m_iNotificationGroup = -1;
+    // The banner first: it is the container's child.
+    m_pShownBanner.reset();
+    m_pNotificationContainer.reset();
 }
 
 // The tick record carries no fields yet.

@@ -26,6 +26,7 @@ class AnalyticsEventBuilder;
 class C_AdHandler;
 class C_AdManager;
 class CAssetBag;
+class CBasePositionableObject;
 class CMatchmakingManager;
 class CRecordingInterface;
 class CBaseFileIO;
@@ -156,6 +157,14 @@ public:
     static bool IsSKUPollDue(bool busy, bool refreshQueued, bool retryPending, std::uint32_t secondsSinceRetry,
                              float pollTimer);
 
+    // A banner shown for duration seconds, sliding down from the top and back; the game owns it from now on.
+    // At the front of the queue when atFront. Its id.
+    std::int32_t QueueNotification(float duration, CBasePositionableObject *banner, bool atFront);
+    std::size_t GetQueuedNotificationCount() const { return m_vNotificationQueue.size(); }
+    // The container of the banner being shown, null when none is.
+    const CBasePositionableObject *GetShownNotification() const { return m_pNotificationContainer.get(); }
+    std::int32_t GetNotificationGroup() const { return m_iNotificationGroup; }
+
     // One recharge step at the server time (seconds): whole intervals since the last recharge, up to the
     // maximum, are added and the recharge time advances by them; a clock set back restarts it at now. The
     // energy added.
@@ -258,6 +267,23 @@ private:
     bool m_bUserBankReady = false;
     bool m_bAdBankReady = false;
     std::unique_ptr<QXModuleUser> m_userModule;
+    struct SQueuedNotification
+    {
+        std::int32_t id = 0;
+        float duration = 0.0f;
+        std::unique_ptr<CBasePositionableObject> banner;
+    };
+    // Starts the first queued banner when none is shown.
+    void ShowNextNotification();
+    void DeleteShownNotification();
+    std::deque<SQueuedNotification> m_vNotificationQueue;
+    std::int32_t m_iNextNotificationId = 0;
+    // The banner's container, which the banner is a child of while shown (both the game's).
+    std::unique_ptr<CBasePositionableObject> m_pNotificationContainer;
+    std::unique_ptr<CBasePositionableObject> m_pShownBanner;
+    std::int32_t m_iNotificationGroup = -1;
+    // The application helper's last group number handed out.
+    std::int32_t m_iTransitionGroupCounter = 0;
     // The server settings (see ProcessSKUSettings).
     std::int32_t m_iSKURefreshTime = 10;
     float m_fSKUPollTimer = 10.0f;

@@ -8,6 +8,7 @@
 #include "Game/Data/BankData.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Game/MatchmakingManager.h"
@@ -489,5 +490,59 @@ TEST(ZorbsXR9GameSettings, RoomsAreAnnouncedOnUpdatePassesAndALimitedTimeArenaCh
                       arena + R"(,{"type":"zwqy_other","id":"o1","start":5,"end":9,"rewards":[],"metadata":{}})"),
              true);
     EXPECT_EQ(run.CountField("Rooms"), 2u);
+}
+
+TEST(ZorbsXR9GameSettings, QueuedBannersShowOneAfterAnotherForTheirDurations)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    CZorbsXR9Game &game = run.game;
+    auto *first = new CBasePositionableObject();
+    first->SetSize(100.0f, 40.0f);
+    game.m_pEventManager->SendEvent(new CQueueNotificationEvent(2.0f, first));
+    game.m_pEventManager->SendEvent(new CQueueNotificationEvent(3.0f, new CBasePositionableObject()));
+    EXPECT_EQ(game.GetQueuedNotificationCount(), 2u);
+    run.Frame(0.05f);
+    const CBasePositionableObject *shown = game.GetShownNotification();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(game.GetQueuedNotificationCount(), 1u);
+    EXPECT_EQ(shown->GetScaledSize().y, 40.0f);
+    const int firstGroup = game.GetNotificationGroup();
+    EXPECT_GE(firstGroup, 1);
+
+    // Frames of 0.05 s until the first banner's group ends; the second starts on the frame after.
+    float elapsed = 0.0f;
+    while (game.GetNotificationGroup() == firstGroup && elapsed < 10.0f)
+    {
+        run.Frame(0.05f);
+        elapsed += 0.05f;
+    }
+    EXPECT_NEAR(elapsed, 2.0f, 0.2f);
+    EXPECT_EQ(game.GetQueuedNotificationCount(), 0u);
+    ASSERT_NE(game.GetShownNotification(), nullptr);
+    const int secondGroup = game.GetNotificationGroup();
+    EXPECT_EQ(secondGroup, firstGroup + 1);
+    elapsed = 0.0f;
+    while (game.GetShownNotification() != nullptr && elapsed < 10.0f)
+    {
+        run.Frame(0.05f);
+        elapsed += 0.05f;
+    }
+    EXPECT_NEAR(elapsed, 3.0f, 0.2f);
+    EXPECT_EQ(game.GetNotificationGroup(), -1);
+}
+
+TEST(ZorbsXR9GameSettings, ABannerQueuedAtTheFrontGoesFirst)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    EXPECT_EQ(run.game.QueueNotification(2.0f, new CBasePositionableObject(), false), 0);
+    auto *urgent = new CBasePositionableObject();
+    urgent->SetSize(10.0f, 77.0f);
+    EXPECT_EQ(run.game.QueueNotification(2.0f, urgent, true), 1);
+    run.Frame(0.05f);
+    ASSERT_NE(run.game.GetShownNotification(), nullptr);
+    EXPECT_EQ(run.game.GetShownNotification()->GetScaledSize().y, 77.0f);
+    // Torn down while a banner shows and another waits: both are the game's to free.
 }
 } // namespace ZorbsXR9GameSettingsTestDetail
