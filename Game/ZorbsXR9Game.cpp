@@ -610,8 +610,6 @@ void CZorbsXR9Game::Update()
                 bank->Update();
         }
     }
-    if (m_pEventManager != nullptr)
-        m_pEventManager->ProcessQueuedEvents();
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr &&
         QXManager::Instance()->IsServerTimeSynced())
     {
