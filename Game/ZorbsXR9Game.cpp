@@ -11,11 +11,14 @@
 #include "Game/Data/TrackList.h"
 #include "Game/Data/VornSpecialEvents.h"
 #include "Game/DataArchive.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RoundFactory.h"
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/UpgradeFactory.h"
 #include "Game/Factories/WeaponFactory.h"
@@ -23,6 +26,7 @@
 #include "Game/Factories/ZorbSetFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/LoginCallback.h"
+#include "Game/UrlParts.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GameMusicManager.h"
@@ -51,6 +55,7 @@
 #include "Networking/QXAPI/Adaptors/A_QXLoginViaAppleSignIn.h"
 #include "Networking/QXAPI/Adaptors/A_QXLoginViaGameCenter.h"
 #include "Networking/QXAPI/Modules/QXModuleRegistry.h"
+#include "Networking/QXAPI/Modules/QXModuleUser.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXFileClient.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
@@ -113,11 +118,15 @@ CZorbsXR9Game::~CZorbsXR9Game()
         if (m_pStoreInterface != nullptr)
             m_pStoreInterface->RemoveDelegate(this);
     }
+    // Presence answers still under way end here.
+    m_userModule.reset();
     // The hub forgets the back ends before the bundle deletes the batch one.
     QFAnalytics::Instance()->FlushAndClear();
     StopWebAPI();
     UnsubscribeObservers();
     m_heldAnalytics.clear();
+    DeleteShownNotification();
+    m_vNotificationQueue.clear();
     m_transitionHelper.reset();
     // The screens hold the bundle: they go first.
     if (m_pScreenManager != nullptr)
@@ -250,6 +259,14 @@ bool CZorbsXR9Game::LoadContent()
         if (reader.GetString(hosts, "events.url_hosts"))
             StringHelper::Tokenize(hosts, ", ", hostList);
         CVornSpecialEvents::SetAllowedURLHosts({hostList.begin(), hostList.end()});
+        // The hosts the server may move analytics to: "analytics.url_hosts", and always the built-in one's.
+        m_analyticsURLHosts.clear();
+        std::string analyticsHosts;
+        if (reader.GetString(analyticsHosts, "analytics.url_hosts"))
+            StringHelper::Tokenize(analyticsHosts, ", ", m_analyticsURLHosts);
+        const SUrlParts builtIn = ParseUrl(m_serviceKeys.analyticsEndpoint);
+        if (!builtIn.host.empty())
+            m_analyticsURLHosts.push_back(builtIn.host);
     }
     if (m_pInstallAttribution != nullptr && !m_pInstallAttribution->Initialise())
         QX_PRINT("The install attribution did not start");
@@ -365,10 +382,13 @@ void CZorbsXR9Game::CreateGameSystems()
         *this, new CPlayerProfileV1(), m_adManager.get(), new CZorbManager(), new CWeaponTaskManager(), new CTowerManager(),
         new CRoundManager(), new CPathManager(), new CAircraftManager(), new CManualWeaponManager(), nullptr,
         new CTowerFactory(), new CWeaponFactory(), new CZorbFactory(), new CZorbSetFactory(), new CPowerFactory(),
-        new CRoundFactory(), new CUpgradeFactory(), nullptr, nullptr, nullptr, m_massUserLookup.get(),
+        new CRoundFactory(), new CUpgradeFactory(), nullptr, new CRoomDataList(), new CRuleSetDataList(),
+        m_massUserLookup.get(),
         m_giftingManager.get(), new CPremiumItemsManager(), new CDisconnectTracker(), new CDisconnectHelper(),
         new CChatSystemManager(), new Replays::CReplayManager(), new CTournamentSearch());
     m_pSystemPointers = bundle;
+    // Filled by the server settings (their local folders when the settings give none).
+    bundle->m_pBattleCardList = new CBattleCardDataList();
     bundle->m_pTowerFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pWeaponFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pZorbFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
@@ -576,9 +596,20 @@ void CZorbsXR9Game::StopWebAPI()
 
 void CZorbsXR9Game::Update()
 {
-    C_GameMusicManager::GetInstance()->Update(g_GameTime.elapsed);
+    const float frameTime = g_GameTime.elapsed;
+    CApp::Update();
+    if (m_transitionHelper)
+        m_transitionHelper->Process(g_GameTime);
+    if (m_pSystemPointers != nullptr)
+    {
+        if (m_bWebAPIStarted)
+            PollSKUSettings(frameTime);
+        if (m_bGameSKUSettingsPending && !IsInMatchFlow() && !IsInBusyMenu())
+            ProcessGameSKUSettings(true);
+    }
     if (m_bWebAPIStarted)
-        QXManager::Instance()->Update(g_GameTime.elapsed);
+        QXManager::Instance()->Update(frameTime);
+    C_GameMusicManager::GetInstance()->Update(frameTime);
     if (m_pSystemPointers != nullptr)
     {
         for (CBankData *bank : m_pSystemPointers->m_pBankData)
@@ -587,10 +618,54 @@ void CZorbsXR9Game::Update()
                 bank->Update();
         }
     }
-    CApp::Update();
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr &&
+        QXManager::Instance()->IsServerTimeSynced())
+    {
+        CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
+        if (RechargeEnergy(*profile, QXManager::Instance()->GetServerTime() / 1000) > 0)
+        {
+            if (m_pFileIO != nullptr && profile->IsValid() && profile->IsSavingEnabled())
+                profile->Save(m_pFileIO, nullptr);
+            if (m_pEventManager != nullptr)
+                m_pEventManager->SendEvent(new CEnergyUpdated(profile->GetEnergy()));
+        }
+    }
+    if (m_fOnlineTimer >= 0.0f)
+    {
+        m_fOnlineTimer -= frameTime;
+        if (m_fOnlineTimer <= 0.0f)
+        {
+            CheckOnline();
+            m_fOnlineTimer = m_fOnlineInterval;
+        }
+    }
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pMatchmakingManager != nullptr)
+    {
+        CMatchmakingManager *matchmaking = m_pSystemPointers->m_pMatchmakingManager;
+        matchmaking->Process(g_GameTime);
+        if (GetConnectivity() == 0 && matchmaking->GetState() != CMatchmakingManager::eTestInternetAccess)
+            matchmaking->Reset();
+    }
+    ShowNextNotification();
+    if (m_pNotificationContainer)
+        m_pNotificationContainer->Render(true);
     if (m_bFrameworkAnalyticsReady && !m_heldAnalytics.empty())
         SendHeldAnalytics();
     PumpProfileSave(g_GameTime.elapsed);
+}
+
+void CZorbsXR9Game::PollSKUSettings(float frameTime)
+{
+    QXSKUSettings &client = QXSKUSettings::Instance();
+    const bool allowed = !client.IsDownloadComplete() || m_bSKUShouldPoll;
+    m_fSKUPollTimer -= frameTime;
+    const bool due = IsSKUPollDue(client.IsBusy(), client.IsRefreshQueued(), client.IsRetryPending(),
+                                  client.GetSecondsSinceRetryScheduled(), m_fSKUPollTimer);
+    if (allowed && due && !IsInMatchFlow() && !IsInBusyMenu() && GetConnectivity() != 0)
+    {
+        client.Refresh(client.GetRetryCount() + 1);
+        m_fSKUPollTimer = static_cast<float>(m_iSKURefreshTime);
+    }
 }
 
 void CZorbsXR9Game::PumpProfileSave(double elapsedSeconds)
@@ -604,15 +679,25 @@ void CZorbsXR9Game::PumpProfileSave(double elapsedSeconds)
         profile->SaveIfDirty(m_pFileIO, nullptr);
 }
 
-// The server settings are processed by the settings pass, which is not part of the game yet.
-void CZorbsXR9Game::HandleSKUSettingsAvailable(QXSKUSettingsAvailableEvent *) {}
-void CZorbsXR9Game::HandleSKUSettingsUpdated(QXSKUSettingsUpdatedEvent *) {}
+void CZorbsXR9Game::HandleSKUSettingsAvailable(QXSKUSettingsAvailableEvent *)
+{
+    ProcessSKUSettings(false);
+}
+
+void CZorbsXR9Game::HandleSKUSettingsUpdated(QXSKUSettingsUpdatedEvent *)
+{
+    ProcessSKUSettings(true);
+}
+
 void CZorbsXR9Game::HandleAdReward(CAdRewardEvent *) {}
-// The presence reaction to screen changes and the notification banners are not part of the game yet.
-void CZorbsXR9Game::HandleScreenChange(CEvent_ScreenChange *) {}
-void CZorbsXR9Game::HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded *) {}
-// The bank reaction, the special events and the private-match invitations are not part of the game yet.
-void CZorbsXR9Game::HandleBankDataAvailable(CBankDataAvailable *) {}
+
+void CZorbsXR9Game::HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded *event)
+{
+    if (event != nullptr && m_transitionHelper && event->m_helper == m_transitionHelper.get() &&
+        m_iNotificationGroup >= 0 && event->m_group == m_iNotificationGroup)
+        DeleteShownNotification();
+}
+// The private-match invitations are not part of the game yet.
 void CZorbsXR9Game::HandleInitialProfileLoad(CInitialProfileLoadEvent *) {}
 void CZorbsXR9Game::HandleInviteToPrivateGame(CInviteToPrivateGameEvent *) {}
 void CZorbsXR9Game::HandleRetrievedUDID(QXLinearTasks::CQXRetrievedUDIDEvent *)
@@ -623,20 +708,67 @@ void CZorbsXR9Game::HandleRetrievedUDID(QXLinearTasks::CQXRetrievedUDIDEvent *)
 // Without an ad manager there is no consent interface to ask.
 void CZorbsXR9Game::HandleConsentRequestComplete(CConsentRequestComplete *) {}
 
-void CZorbsXR9Game::HandleLoginCompleted(LoginCompleted *)
-{
-    // The first completed sign-in lets engine analytics through.
-    m_bFrameworkAnalyticsReady = true;
-}
 
 void CZorbsXR9Game::HandleQueueNotification(CQueueNotificationEvent *event)
 {
-    // No banner queue yet: the banner handed over with the event is freed, not leaked.
-    if (event != nullptr)
+    if (event == nullptr || event->m_banner == nullptr)
+        return;
+    QueueNotification(event->m_duration, event->m_banner, false);
+    event->m_banner = nullptr;
+}
+
+std::int32_t CZorbsXR9Game::QueueNotification(float duration, CBasePositionableObject *banner, bool atFront)
+{
+    SQueuedNotification entry;
+    entry.id = m_iNextNotificationId++;
+    entry.duration = duration;
+    entry.banner.reset(banner);
+    const std::int32_t id = entry.id;
+    if (atFront)
+        m_vNotificationQueue.push_front(std::move(entry));
+    else
+        m_vNotificationQueue.push_back(std::move(entry));
+    return id;
+}
+
+void CZorbsXR9Game::ShowNextNotification()
+{
+    if (m_vNotificationQueue.empty() || m_pNotificationContainer || !m_transitionHelper)
+        return;
+    SQueuedNotification &entry = m_vNotificationQueue.front();
+    const float duration = entry.duration;
+    m_iTransitionGroupCounter = m_iTransitionGroupCounter < 0 ? 10000 : m_iTransitionGroupCounter + 1;
+    m_iNotificationGroup = m_iTransitionGroupCounter;
+    m_pShownBanner = std::move(entry.banner);
+    m_vNotificationQueue.pop_front();
+    m_pNotificationContainer = std::make_unique<CBasePositionableObject>();
+    m_pNotificationContainer->SetShown(false);
+    if (m_pShownBanner)
     {
-        delete event->m_banner;
-        event->m_banner = nullptr;
+        m_pShownBanner->SetParent(m_pNotificationContainer.get());
+        const CVec2 size = m_pShownBanner->GetScaledSize();
+        m_pNotificationContainer->SetSize(size.x, size.y);
     }
+    const float x = static_cast<float>(GetScreenMetrics()->logicalWidth) * 0.5f;
+    const float height = m_pNotificationContainer->GetScaledSize().y;
+    const int group = m_iNotificationGroup;
+    CBasePositionableObject *container = m_pNotificationContainer.get();
+    m_transitionHelper->ClearGroup(group);
+    m_transitionHelper->AddShowAtEnd(group, container, 0.0f);
+    m_transitionHelper->AddMove(group, container, 0, true, 0.3f, 0.0f, x, -height, x, 0.0f);
+    m_transitionHelper->AddMove(group, container, 0, true, 0.3f, duration - 0.3f, x, 0.0f, x, -height);
+    m_transitionHelper->AddHideAtEnd(group, container, duration);
+    m_transitionHelper->StartOnce(group, 1.0f);
+}
+
+void CZorbsXR9Game::DeleteShownNotification()
+{
+    if (m_transitionHelper && m_iNotificationGroup >= 0)
+        m_transitionHelper->ClearGroup(m_iNotificationGroup);
+    m_iNotificationGroup = -1;
+    // The banner first: it is the container's child.
+    m_pShownBanner.reset();
+    m_pNotificationContainer.reset();
 }
 
 // The tick record carries no fields yet.

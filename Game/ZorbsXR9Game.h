@@ -26,14 +26,21 @@ class AnalyticsEventBuilder;
 class C_AdHandler;
 class C_AdManager;
 class CAssetBag;
+class CBasePositionableObject;
 class CMatchmakingManager;
 class CRecordingInterface;
 class CBaseFileIO;
 class CGameSystemPointers;
 class CGiftingManager;
 class CLogBuffer;
+class CPlayerProfileV1;
 class CVornSpecialEvents;
 class QXMassUserLookup;
+class QXModuleUser;
+struct QXError;
+struct QXResponseUserOnline;
+struct QXResponseUserOnlineCheck;
+struct SNetworkQueueSettings;
 
 // The game's application: the engine's application with the game's content loading (the data-archive check,
 // every game system gathered in the bundle, the splash screen) and the observers through which engine and
@@ -117,6 +124,62 @@ public:
     float GetOnlineInterval() const { return m_fOnlineInterval; }
     float GetOnlineTimer() const { return m_fOnlineTimer; }
 
+    // The server settings pass: every section of "settings" is read in a guard of its own (a wrong type is
+    // logged with the section's name and that section alone is skipped), then "analytics_settings", then the
+    // tail: networking while still pending, the game content (or pending while the player is busy), the
+    // presence interval and CSKUSettingsProcessed. postEvents: an update pass, which announces its sections.
+    void ProcessSKUSettings(bool postEvents);
+    // The game content of the settings: special events, rule sets, rooms, battle cards, the minimum version,
+    // the push-note switch. Clears the pending flag and ends with CSKUSettingsProcessed(true).
+    void ProcessGameSKUSettings(bool postEvents);
+    // Sets networking up once per run (the switches, then their lock, the queue, the matchmaking manager);
+    // later calls change nothing.
+    void ApplyNetworkSettings(bool useQXMulti, bool useLegacy, const SNetworkQueueSettings &settings);
+    // Announces "eventsPanel" after the special events changed.
+    void OnSpecialEventsChanged();
+    // A screen of the match flow is open (the room selection counts only when it is not idle).
+    bool IsInMatchFlow();
+    // A menu that a settings change must not disturb is open.
+    bool IsInBusyMenu();
+    bool IsNetworkingPending() const { return m_bNetworkingPending; }
+    bool IsGameSKUSettingsPending() const { return m_bGameSKUSettingsPending; }
+    bool GetUpdateGameStateOnChange() const { return m_bUpdateGameStateOnChange; }
+    bool GetCheckFriendOnline() const { return m_bCheckFriendOnline; }
+    std::int32_t GetFriendListRefresh() const { return m_iFriendListRefresh; }
+    bool GetPushNoteRegistration() const { return m_bPushNoteRegistration; }
+    std::int32_t GetSKURefreshTime() const { return m_iSKURefreshTime; }
+    float GetSKUPollTimer() const { return m_fSKUPollTimer; }
+    bool GetSKUShouldPoll() const { return m_bSKUShouldPoll; }
+    const std::string &GetStarterPackEventBanner() const { return m_sStarterPackEventBanner; }
+    const std::string &GetClubStarterPackEventBanner() const { return m_sClubStarterPackEventBanner; }
+    // Whether a settings download is due this frame: while one runs or none is waiting to be retried, when the
+    // countdown has run out; a queued refresh at once; a failed download once more than 5 whole seconds passed.
+    static bool IsSKUPollDue(bool busy, bool refreshQueued, bool retryPending, std::uint32_t secondsSinceRetry,
+                             float pollTimer);
+
+    // A banner shown for duration seconds, sliding down from the top and back; the game owns it from now on.
+    // At the front of the queue when atFront. Its id.
+    std::int32_t QueueNotification(float duration, CBasePositionableObject *banner, bool atFront);
+    std::size_t GetQueuedNotificationCount() const { return m_vNotificationQueue.size(); }
+    // The container of the banner being shown, null when none is.
+    const CBasePositionableObject *GetShownNotification() const { return m_pNotificationContainer.get(); }
+    std::int32_t GetNotificationGroup() const { return m_iNotificationGroup; }
+
+    // One recharge step at the server time (seconds): whole intervals since the last recharge, up to the
+    // maximum, are added and the recharge time advances by them; a clock set back restarts it at now. The
+    // energy added.
+    static std::uint64_t RechargeEnergy(CPlayerProfileV1 &profile, std::int64_t nowSeconds);
+
+    // Presence: asks whether another session holds the account; marks this one online; their answers.
+    void CheckOnline();
+    void OnCheckOnlineCompleted(const QXError *error, const QXResponseUserOnlineCheck &response);
+    void MarkOnline();
+    void OnMarkOnlineCompleted(const QXError *error, const QXResponseUserOnline &response);
+    const std::string &GetCurrentScreenName() const { return m_sCurrentScreenName; }
+    bool IsUserBankReady() const { return m_bUserBankReady; }
+    bool IsAdBankReady() const { return m_bAdBankReady; }
+    void SetOnlineTimer(float seconds) { m_fOnlineTimer = seconds; }
+
     // The sign-in has completed: engine analytics go straight through from now on, held ones next frame.
     void SetFrameworkAnalyticsReady(bool ready) { m_bFrameworkAnalyticsReady = ready; }
     bool IsFrameworkAnalyticsReady() const { return m_bFrameworkAnalyticsReady; }
@@ -173,6 +236,8 @@ private:
     void SubscribeObservers();
     void UnsubscribeObservers();
     void SendHeldAnalytics();
+    // The settings download's polling, once a frame.
+    void PollSKUSettings(float frameTime);
     // The web API, its file client, the sign-in services, the server settings and the server time.
     void StartWebAPI();
     // Hands the process-wide web-API objects nothing of this application any more.
@@ -198,6 +263,42 @@ private:
     // Countdown of the presence check (negative: stopped) and its reload value.
     float m_fOnlineTimer = -1.0f;
     float m_fOnlineInterval = 60.0f;
+    std::string m_sCurrentScreenName = "menu";
+    bool m_bUserBankReady = false;
+    bool m_bAdBankReady = false;
+    std::unique_ptr<QXModuleUser> m_userModule;
+    struct SQueuedNotification
+    {
+        std::int32_t id = 0;
+        float duration = 0.0f;
+        std::unique_ptr<CBasePositionableObject> banner;
+    };
+    // Starts the first queued banner when none is shown.
+    void ShowNextNotification();
+    void DeleteShownNotification();
+    std::deque<SQueuedNotification> m_vNotificationQueue;
+    std::int32_t m_iNextNotificationId = 0;
+    // The banner's container, which the banner is a child of while shown (both the game's).
+    std::unique_ptr<CBasePositionableObject> m_pNotificationContainer;
+    std::unique_ptr<CBasePositionableObject> m_pShownBanner;
+    std::int32_t m_iNotificationGroup = -1;
+    // The application helper's last group number handed out.
+    std::int32_t m_iTransitionGroupCounter = 0;
+    // The server settings (see ProcessSKUSettings).
+    std::int32_t m_iSKURefreshTime = 10;
+    float m_fSKUPollTimer = 10.0f;
+    bool m_bSKUShouldPoll = false;
+    std::string m_sStarterPackEventBanner;
+    std::string m_sClubStarterPackEventBanner;
+    bool m_bCheckFriendOnline = false;
+    bool m_bUpdateGameStateOnChange = false;
+    std::int32_t m_iFriendListRefresh = 0;
+    bool m_bGameSKUSettingsPending = false;
+    bool m_bNetworkingPending = true;
+    bool m_bPushNoteRegistration = false;
+    // The hosts an "analytics_settings" "url" may name (a launch setting; the built-in endpoint's host by
+    // default).
+    std::vector<std::string> m_analyticsURLHosts;
     SGameServiceKeys m_serviceKeys;
     // Callbacks that outlive the game (the web-API session's) hold it weakly and do nothing once it is gone.
     std::shared_ptr<int> m_lifetimeToken = std::make_shared<int>(0);

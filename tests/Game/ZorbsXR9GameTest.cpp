@@ -345,7 +345,7 @@ TEST(ZorbsXR9Game, EventsWithoutATargetSystemChangeNothing)
     events->SendEvent(new CInviteToPrivateGameEvent());
     events->SendEvent(new CConsentRequestComplete());
     events->SendEvent(new CConsentRequestComplete());
-    // The banner is taken over (and freed while no banner queue exists).
+    // The banner is taken over: the game queues and frees it.
     events->SendEvent(new CQueueNotificationEvent(2.0f, new CBasePositionableObject()));
     EXPECT_FALSE(game.m_game.IsFrameworkAnalyticsReady());
     EXPECT_EQ(game.m_game.GetHeldAnalyticsCount(), 0u);

@@ -51,6 +51,7 @@ public:
     }
 
     bool IsSendingEnabled() const { return m_sendingEnabled; }
+    void SetSendingEnabled(bool enabled) { m_sendingEnabled = enabled; }
     const std::string &GetEndpoint() const { return m_endpoint; }
     const std::string &GetApplicationName() const { return m_applicationName; }
     // The number of this analytics session.

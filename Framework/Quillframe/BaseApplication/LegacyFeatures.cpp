@@ -5,6 +5,7 @@
 bool LegacyFeatures::s_useLegacyNetworking = false;
 bool LegacyFeatures::s_useTransitionalNetworking = false;
 bool LegacyFeatures::s_useLegacyScreenBroadcasts = false;
+bool LegacyFeatures::s_useQXMultiProtocol = false;
 bool LegacyFeatures::s_locked = false;
 
 bool LegacyFeatures::LockCheck()
@@ -23,4 +24,10 @@ void LegacyFeatures::SetUseTransitionalNetworking(bool value)
 {
     if (LockCheck())
         s_useTransitionalNetworking = value;
+}
+
+void LegacyFeatures::SetUseQXMultiProtocol(bool value)
+{
+    if (LockCheck())
+        s_useQXMultiProtocol = value;
 }

@@ -187,6 +187,9 @@ public:
     bool AreDeviceFilesEnabled() const { return m_deviceFilesEnabled; }
     void SetUploadInterval(double seconds) { m_uploadInterval = seconds; }
     double GetUploadInterval() const { return m_uploadInterval; }
+    // The player has been marked online in this run (held in memory only).
+    void SetMarkedOnline() { m_markedOnline = true; }
+    bool IsMarkedOnline() const { return m_markedOnline; }
     void SetFileName(const std::string &name) { m_fileName = name; }
     const std::string &GetFileName() const { return m_fileName; }
     const std::string &GetDirectory() const { return m_directory; }
@@ -229,6 +232,12 @@ public:
     // Seconds per energy point: the interval, divided by the power-cell divisor while "PowerCell" is owned.
     std::uint64_t GetEnergyRechargeRate() const;
     void SetEnergyRechargeInterval(std::uint64_t seconds) { m_items.EnergyRechargeRate = seconds; }
+    std::uint64_t GetEnergy() const { return m_levels.Energy; }
+    std::uint64_t GetMaxEnergy() const { return m_levels.maxEnergy; }
+    void SetMaxEnergy(std::uint64_t maximum) { m_levels.maxEnergy = maximum; }
+    // Server seconds of the last recharge step.
+    std::uint64_t GetEnergyRechargeBaseTime() const { return m_items.EnergyRechargeBaseTime; }
+    void SetEnergyRechargeBaseTime(std::uint64_t seconds) { m_items.EnergyRechargeBaseTime = seconds; }
     void SetPowerCellDivisor(std::uint64_t divisor) { m_items.powerCellDivisor = divisor; }
     void AddMedallions(const std::uint64_t &amount, const std::string &description, bool markAsPurchase);
     void SpendMedallions(const std::uint64_t &amount, const std::string &description);
@@ -600,6 +609,7 @@ private:
     std::int32_t m_pendingUploadLevel = kUploadRoutine;
     double m_lastUploadTime = 0.0; // seconds of the media clock
     double m_uploadInterval = kDefaultUploadIntervalSeconds;
+    bool m_markedOnline = false;
     bool m_publicStatsChanged = false;
     bool m_valid = false;
     bool m_loading = false;

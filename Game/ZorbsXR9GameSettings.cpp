@@ -1,0 +1,396 @@
+// The server settings pass of the game application and its game-content part.
+#include "Game/ZorbsXR9Game.h"
+
+#include "Analytics/QFAnalytics_Batch.h"
+#include "BaseApplication/LegacyFeatures.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Data/GameValues.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/MatchmakingManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/ProfileServerSettings.h"
+#include "Game/Settings/AnalyticsSettings.h"
+#include "Game/Settings/BankSettings.h"
+#include "Game/Settings/GameSettings.h"
+#include "Game/Settings/PowersSettings.h"
+#include "Game/Settings/Vorn2CrossPromoSettings.h"
+#include "Game/UrlParts.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXSKUSettings.h"
+#include "Networking/Services/SpecialEvents.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
+
+#include <algorithm>
+#include <exception>
+#include <set>
+
+namespace SKUSettingsPass
+{
+constexpr float kDefaultReceiveTimeout = 60.0f;
+constexpr float kDefaultLatencyTestInterval = 2.0f;
+constexpr tPortNumber kDefaultConnectPort = 1446;
+constexpr const char *kSKURuleSetFolder = "Assets/JSON/GameModeDefinitions/RuleSets/";
+constexpr const char *kSKUBattleCardFolder = "Assets/JSON/BattleCardDefinitions/";
+constexpr const char *kLimitedTimeArenaEvent = "zwqy_limitedTimeArena";
+
+const char *const kMatchFlowScreens[] = {"VeLOMatchmakingScreen", "LobbyScreen",          "GameScreen",
+                                         "LoadingScreen",         "CardPromotionPopup",   "BattleCardDeckScreen",
+                                         "CustomClubScreen"};
+const char *const kBusyMenuScreens[] = {"DailySpinPopup", "GuildInfoScreen", "GuildListScreen"};
+
+// The member of that name when it is an object.
+const json_spirit::mObject *FindObject(const json_spirit::mObject &parent, const char *name)
+{
+    const auto found = parent.find(name);
+    return found != parent.end() && found->second.type() == json_spirit::obj_type ? &found->second.get_obj()
+                                                                                   : nullptr;
+}
+
+const json_spirit::mArray *FindArray(const json_spirit::mObject &parent, const char *name)
+{
+    const auto found = parent.find(name);
+    return found != parent.end() && found->second.type() == json_spirit::array_type ? &found->second.get_array()
+                                                                                     : nullptr;
+}
+
+// Reads one section; a reading error is logged with the section's name and only this section is left.
+template <typename tRead>
+void ReadSection(const char *section, tRead read)
+{
+    try
+    {
+        read();
+    }
+    catch (const std::exception &error)
+    {
+        QX_PRINT("Server settings: section \"%s\" not read: %s", section, error.what());
+    }
+}
+
+template <std::size_t tCount>
+bool AnyScreenOpen(CScreenManager *screens, const char *const (&names)[tCount])
+{
+    return screens != nullptr && std::any_of(std::begin(names), std::end(names), [screens](const char *name) {
+               return screens->FindChildScreen(name) != nullptr;
+           });
+}
+
+// An https address without user part, port or control characters, on one of the hosts.
+bool IsHttpsOnHost(const std::string &url, const std::vector<std::string> &hosts)
+{
+    const SUrlParts parts = ParseUrl(url);
+    if (parts.scheme != "https" || parts.host.empty() || parts.host.find_first_of("@:\\?#") != std::string::npos ||
+        std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+        return false;
+    return std::find(hosts.begin(), hosts.end(), parts.host) != hosts.end();
+}
+} // namespace SKUSettingsPass
+
+bool CZorbsXR9Game::IsSKUPollDue(bool busy, bool refreshQueued, bool retryPending, std::uint32_t secondsSinceRetry,
+                                 float pollTimer)
+{
+    if (busy)
+        return pollTimer <= 0.0f;
+    if (refreshQueued || (retryPending && secondsSinceRetry > 5))
+        return true;
+    return pollTimer <= 0.0f;
+}
+
+bool CZorbsXR9Game::IsInMatchFlow()
+{
+    // "RoomSelectScreen" counts only while it is not idle; the room selection is always idle so far.
+    return SKUSettingsPass::AnyScreenOpen(m_pScreenManager, SKUSettingsPass::kMatchFlowScreens);
+}
+
+bool CZorbsXR9Game::IsInBusyMenu()
+{
+    return SKUSettingsPass::AnyScreenOpen(m_pScreenManager, SKUSettingsPass::kBusyMenuScreens);
+}
+
+void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
+{
+    using namespace SKUSettingsPass;
+    QXSKUSettings &client = QXSKUSettings::Instance();
+    CGameSystemPointers *bundle = m_pSystemPointers;
+    CPlayerProfileV1 *profile = bundle != nullptr ? bundle->m_pProfile : nullptr;
+    const json_spirit::mValue settingsValue = client.GetSetting("settings", false);
+    bool useQXMulti = false;
+    bool useLegacy = true;
+    SNetworkQueueSettings network {kDefaultReceiveTimeout, kDefaultLatencyTestInterval, kDefaultConnectPort, true};
+
+    if (settingsValue.type() == json_spirit::obj_type)
+    {
+        const json_spirit::mObject &settings = settingsValue.get_obj();
+        if (const json_spirit::mObject *polling = FindObject(settings, "SKU_polling"))
+        {
+            ReadSection("SKU_polling", [&] {
+                JSON_PropertyReader reader;
+                reader.properties = polling;
+                std::int32_t refreshTime = m_iSKURefreshTime;
+                const bool hasRefreshTime = reader.TryRead("refresh_time", refreshTime);
+                bool shouldPoll = m_bSKUShouldPoll;
+                const bool hasShouldPoll = reader.TryRead("should_poll", shouldPoll);
+                if (hasRefreshTime)
+                    m_iSKURefreshTime = refreshTime;
+                m_fSKUPollTimer = static_cast<float>(m_iSKURefreshTime);
+                if (hasShouldPoll)
+                    m_bSKUShouldPoll = shouldPoll;
+            });
+        }
+        if (profile != nullptr)
+            ReadSection("energy_recharge", [&] { ReadProfileEnergySettings(settingsValue, *profile); });
+        if (const json_spirit::mObject *shop = FindObject(settings, "shop_settings"))
+        {
+            ReadSection("shop_settings", [&] {
+                JSON_PropertyReader reader;
+                reader.properties = shop;
+                std::string starterBanner = m_sStarterPackEventBanner;
+                std::string clubBanner = m_sClubStarterPackEventBanner;
+                reader.TryRead("starterPackEventBanner", starterBanner);
+                reader.TryRead("clubStarterPackEventBanner", clubBanner);
+                m_sStarterPackEventBanner = starterBanner;
+                m_sClubStarterPackEventBanner = clubBanner;
+            });
+        }
+        if (const json_spirit::mObject *rooms = FindObject(settings, "roomSettings"); rooms != nullptr && profile)
+        {
+            // The free club-entry period is written whenever the section is there: 0 when the key is not.
+            json_spirit::mObject withDefault = *rooms;
+            withDefault.emplace("freeClubEntryResetHours", std::uint64_t {0});
+            ReadSection("roomSettings",
+                        [&] { ReadProfileAllowanceSettings(json_spirit::mValue(withDefault), *profile); });
+        }
+        if (const json_spirit::mObject *section = FindObject(settings, "network"))
+        {
+            ReadSection("network", [&] {
+                JSON_PropertyReader reader;
+                reader.properties = section;
+                bool qxMulti = false;
+                bool legacy = true;
+                SNetworkQueueSettings read = network;
+                std::int32_t port = kDefaultConnectPort;
+                reader.TryRead("use_qxmulti_protocol", qxMulti);
+                reader.TryRead("use_legacy_networking", legacy);
+                reader.TryRead("message_receive_timeout", read.receiveTimeout);
+                reader.TryRead("latency_test_interval", read.latencyTestInterval);
+                reader.TryRead("reachability_can_trigger_disconnect", read.disconnectOnReachabilityChange);
+                if (reader.TryRead("qxmulti_connect_port", port))
+                {
+                    if (port >= 1 && port <= 65535)
+                        read.port = static_cast<tPortNumber>(port);
+                    else
+                        QX_PRINT("Server settings: \"qxmulti_connect_port\" %d is not a port (1..65535); %u kept",
+                                 port, static_cast<unsigned>(read.port));
+                }
+                // The whole section or nothing of it.
+                useQXMulti = qxMulti;
+                useLegacy = legacy;
+                network = read;
+            });
+        }
+        ApplyNetworkSettings(useQXMulti, useLegacy, network);
+        if (const json_spirit::mObject *matchmaking = FindObject(settings, "matchmaking");
+            matchmaking != nullptr && !matchmaking->empty() && bundle != nullptr &&
+            bundle->m_pMatchmakingManager != nullptr)
+            bundle->m_pMatchmakingManager->SetConfiguration(*matchmaking);
+        if (const json_spirit::mObject *privateMatches = FindObject(settings, "private_matches"))
+        {
+            ReadSection("private_matches", [&] {
+                JSON_PropertyReader reader;
+                reader.properties = privateMatches;
+                bool checkFriend = m_bCheckFriendOnline;
+                bool updateOnChange = m_bUpdateGameStateOnChange;
+                std::int32_t friendRefresh = m_iFriendListRefresh;
+                reader.TryRead("check_friend_online", checkFriend);
+                reader.TryRead("UpdateGameStateOnChange", updateOnChange);
+                reader.TryRead("friend_list_refresh", friendRefresh);
+                m_bCheckFriendOnline = checkFriend;
+                m_bUpdateGameStateOnChange = updateOnChange;
+                m_iFriendListRefresh = friendRefresh;
+            });
+        }
+        if (profile != nullptr && FindObject(settings, "DailySpinner") != nullptr)
+        {
+            // Only the spinner's keys: "freeClubEntryResetHours" belongs to "roomSettings".
+            json_spirit::mObject spinner;
+            spinner["DailySpinner"] = settings.at("DailySpinner");
+            ReadSection("DailySpinner", [&] { ReadProfileAllowanceSettings(json_spirit::mValue(spinner), *profile); });
+        }
+        const auto readFeature = [&](const char *name, bool (*read)(json_spirit::mObject, CGameSystemPointers *)) {
+            if (const json_spirit::mObject *section = FindObject(settings, name))
+                ReadSection(name, [&] { read(*section, bundle); });
+        };
+        readFeature("game_settings", &Game::Settings::ReadFromSKU);
+        readFeature("powers_settings", &Powers::Settings::ReadFromSKU);
+        readFeature("bank_settings", &Bank::Settings::ReadFromSKU);
+        readFeature("vorn_2_cross_promo", &Vorn2CrossPromo::Settings::ReadFromSKU);
+    }
+
+    const json_spirit::mValue analyticsValue = client.GetSetting("analytics_settings", false);
+    QFAnalytics_Batch *batch = bundle != nullptr ? bundle->m_pAnalyticsBatch : nullptr;
+    if (analyticsValue.type() == json_spirit::obj_type && batch != nullptr)
+    {
+        ReadSection("analytics_settings", [&] {
+            JSON_PropertyReader reader;
+            reader.properties = &analyticsValue.get_obj();
+            std::int32_t throttle = 100;
+            std::string url = m_serviceKeys.analyticsEndpoint;
+            reader.TryRead("throttle_percentage", throttle);
+            reader.TryRead("url", url);
+            batch->SetSendingEnabled(GetAnalyticsSampleValue() <= throttle);
+            if (IsHttpsOnHost(url, m_analyticsURLHosts))
+                batch->SetEndpoint(url, batch->GetApplicationName(), m_serviceKeys.analyticsKey);
+            else
+                QX_PRINT("Server settings: the analytics \"url\" is not https on an allowed host; the endpoint in "
+                         "use stays");
+            Analytics::Settings::ReadFromSKU(analyticsValue.get_obj(), bundle);
+        });
+    }
+
+    // The tail, whatever was read above.
+    if (IsInMatchFlow() || IsInBusyMenu())
+        m_bGameSKUSettingsPending = true;
+    else
+        ProcessGameSKUSettings(postEvents);
+    if (profile != nullptr)
+        profile->SetUploadInterval(get_profile_upload_interval());
+    m_fOnlineInterval = MarkOnlineTimerFromSettings(client.IsDownloadComplete(), client.GetSettings());
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CSKUSettingsProcessed(!m_bGameSKUSettingsPending));
+}
+
+void CZorbsXR9Game::ApplyNetworkSettings(bool useQXMulti, bool useLegacy, const SNetworkQueueSettings &settings)
+{
+    if (!m_bNetworkingPending)
+        return;
+    LegacyFeatures::SetUseQXMultiProtocol(useQXMulti);
+    LegacyFeatures::SetUseLegacyNetworking(useLegacy);
+    LegacyFeatures::SetUseTransitionalNetworking(!useLegacy);
+    LegacyFeatures::Lock();
+    SetupNetworking(settings);
+    if (m_pSystemPointers != nullptr)
+    {
+        m_pSystemPointers->m_pNetworkQueue = m_pNetworkQueue;
+        m_pSystemPointers->m_pLegacyConnectionManager = m_pLegacyConnectionManager;
+        m_pSystemPointers->m_pConnectionManager = m_pConnectionManager;
+    }
+    InitMatchmaking();
+    m_bNetworkingPending = false;
+}
+
+void CZorbsXR9Game::ProcessGameSKUSettings(bool postEvents)
+{
+    using namespace SKUSettingsPass;
+    QXSKUSettings &client = QXSKUSettings::Instance();
+    CGameSystemPointers *bundle = m_pSystemPointers;
+    const json_spirit::mValue settingsValue = client.GetSetting("settings", false);
+    const auto announce = [this](const std::string &name) {
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new CSKUFieldUpdatedEvent(name));
+    };
+    if (settingsValue.type() == json_spirit::obj_type && bundle != nullptr)
+    {
+        const json_spirit::mObject &settings = settingsValue.get_obj();
+        try
+        {
+            std::set<std::string> changedEvents;
+            const json_spirit::mValue events = client.GetSetting("events", false);
+            if (events.type() == json_spirit::array_type && CSpecialEvents::Instance() != nullptr)
+            {
+                changedEvents = CSpecialEvents::Instance()->LoadSpecialEventList(events);
+                if (!changedEvents.empty())
+                {
+                    OnSpecialEventsChanged();
+                    if (postEvents)
+                    {
+                        announce("events");
+                        for (const std::string &name : changedEvents)
+                            announce(name);
+                    }
+                }
+            }
+            CVornSpecialEvents::RefreshSpotlightCache();
+
+            if (CRuleSetDataList *rules = bundle->m_pRuleSetList)
+            {
+                const bool newRules = rules->CheckForRulesUpdate();
+                if (newRules)
+                {
+                    announce("gameRules");
+                    rules->Clear();
+                }
+                if (const json_spirit::mArray *array = FindArray(settings, "ruleSets"))
+                {
+                    if (rules->RebuildWithFolderData(*array, kSKURuleSetFolder, bundle, newRules) && postEvents)
+                        announce("ruleSets");
+                }
+                else if (rules->GetCount() == 0)
+                    rules->BuildFromFolderData(kSKURuleSetFolder, bundle);
+            }
+            if (CRoomDataList *rooms = bundle->m_pRoomList)
+            {
+                if (const json_spirit::mArray *array = FindArray(settings, "Rooms"))
+                {
+                    if (rooms->RebuildCache(*array, changedEvents.count(kLimitedTimeArenaEvent) != 0))
+                    {
+                        rooms->AddFromEvents();
+                        rooms->ProcessLimitedTimeRooms();
+                        if (postEvents)
+                            announce("Rooms");
+                    }
+                }
+            }
+            if (CBattleCardDataList *cards = bundle->m_pBattleCardList)
+            {
+                if (const json_spirit::mArray *array = FindArray(settings, "BattleCards"))
+                {
+                    if (cards->RebuildWithFolderData(*array, kSKUBattleCardFolder, bundle, false) && postEvents)
+                        announce("BattleCards");
+                }
+                else if (cards->GetCount() == 0)
+                    cards->BuildFromFolderData(kSKUBattleCardFolder, bundle);
+                if (const json_spirit::mArray *modifiers = FindArray(settings, "BattleCardModifiers"))
+                    cards->MergeCache(*modifiers);
+                if (QXManager::Instance()->IsServerTimeSynced())
+                    cards->RevealStartedSpotlightCards(
+                        static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime()));
+            }
+            if (CPlayerProfileV1 *profile = bundle->m_pProfile; profile != nullptr && m_pFileIO != nullptr &&
+                                                                profile->IsValid() && profile->IsSavingEnabled())
+                profile->Save(m_pFileIO, nullptr);
+
+            const json_spirit::mValue versions = client.GetSetting("versions", false);
+            if (versions.type() == json_spirit::obj_type)
+            {
+                JSON_PropertyReader reader;
+                reader.properties = &versions.get_obj();
+                std::int32_t minimum = 0;
+                reader.TryRead("minimum", minimum);
+                if (GetVersion().GetValue() < minimum)
+                    ReturnToMainMenu();
+            }
+            JSON_PropertyReader reader;
+            reader.properties = &settings;
+            reader.TryRead("PushNoteRegistration", m_bPushNoteRegistration);
+        }
+        catch (const std::exception &error)
+        {
+            QX_PRINT("ProcessGameSKUSettings: %s", error.what());
+        }
+    }
+    m_bGameSKUSettingsPending = false;
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CSKUSettingsProcessed(true));
+}
+
+void CZorbsXR9Game::OnSpecialEventsChanged()
+{
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CSKUFieldUpdatedEvent("eventsPanel"));
+}

@@ -1,0 +1,203 @@
+#include "Game/ZorbsXR9Game.h"
+
+#include "BaseApplication/LegacyFeatures.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Game/Data/BankData.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Networking/QXAPI/QXEndpoints.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
+#include "Platform/Desktop/DesktopFileIO.h"
+#include "Platform/Shared/GameTime.h"
+#include "Support/WebAPI/LoopbackPresence.h"
+#include "Support/WebAPI/LoopbackWebAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace ZorbsXR9GamePresenceTestDetail
+{
+// Made-up values of the right forms, for tests only.
+const std::string kPresenceSecret = "F1E2D3C4B5A69788";
+constexpr int kPresenceEnvironment = 3;
+
+// The game launched against a loopback web API that serves the presence calls, recording its mark answers.
+class CPresenceRun : public CObserver<CMarkOnlineCompleteEvent>
+{
+public:
+    CPresenceRun()
+    {
+        setenv("LANGUAGE", "en_GB.UTF-8", 1);
+        api = std::make_unique<CLoopbackWebAPI>(kPresenceSecret);
+        presence = std::make_unique<CLoopbackPresence>(*api);
+        SQXWebAPISettings settings;
+        settings.baseURL[kPresenceEnvironment] = api->GetBaseURL();
+        settings.storageURL[kPresenceEnvironment] = api->GetBaseURL() + "/docs";
+        settings.timeURL = api->GetBaseURL() + QXEndpoints::kPathUtilityTime;
+        settings.appSecret = kPresenceSecret;
+        settings.extraCAFile = api->GetCAFile();
+        QXEndpoints::SetSettings(settings);
+        LegacyFeatures::Unlock();
+        m_fileIO = std::make_unique<CDesktopFileIO>("zgpresencetest", std::string(QF_SOURCE_DIR) + "/Assets");
+        game = std::make_unique<CZorbsXR9Game>();
+        game->m_pFileIO = m_fileIO.get();
+        game->PreInit();
+        loaded = game->LoadContent();
+        if (loaded)
+            Subscribe(game->m_pEventManager);
+    }
+    ~CPresenceRun() override
+    {
+        Subscribe(nullptr);
+        game->OnTerminate();
+        game.reset();
+        m_fileIO.reset();
+        LegacyFeatures::Unlock();
+        QXEndpoints::SetSettings(SQXWebAPISettings());
+    }
+
+    // Frames of no time until done answers true; false after the deadline.
+    bool RunUntil(const std::function<bool()> &done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            g_GameTime.elapsed = 0.0f;
+            game->Update();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    // One frame of that many seconds.
+    void Frame(float seconds)
+    {
+        g_GameTime.elapsed = seconds;
+        game->Update();
+    }
+
+    std::unique_ptr<CLoopbackWebAPI> api;
+    std::unique_ptr<CLoopbackPresence> presence;
+    std::unique_ptr<CZorbsXR9Game> game;
+    bool loaded = false;
+    int markAnswers = 0;
+    int markErrors = 0;
+
+private:
+    void HandleEvent(CMarkOnlineCompleteEvent *event, bool &) override
+    {
+        ++markAnswers;
+        markErrors += event->m_error != nullptr;
+    }
+
+    std::unique_ptr<CDesktopFileIO> m_fileIO;
+};
+
+TEST(ZorbsXR9GamePresence, MarksCheckAndMarkAgainUntilAnotherDeviceHoldsTheAccount)
+{
+    CPresenceRun run;
+    ASSERT_TRUE(run.loaded);
+    CZorbsXR9Game &game = *run.game;
+    const float interval = game.GetOnlineInterval();
+    EXPECT_EQ(interval, CZorbsXR9Game::kDefaultMarkOnlineTimer);
+
+    game.MarkOnline();
+    ASSERT_TRUE(run.RunUntil([&] { return run.markAnswers == 1; }));
+    EXPECT_EQ(run.markErrors, 0);
+    EXPECT_EQ(run.presence->GetMarkedGamestates(), std::vector<std::string>({"menu"}));
+    EXPECT_EQ(run.presence->GetLastMarkDuration(), CZorbsXR9Game::kDefaultMarkOnlineDurationMs);
+    EXPECT_EQ(game.GetOnlineTimer(), interval);
+    const CGameSystemPointers *bundle = game.GetSystemPointers();
+    ASSERT_NE(bundle->m_pProfile, nullptr);
+    EXPECT_TRUE(bundle->m_pProfile->IsMarkedOnline());
+
+    // The timer runs out: the check finds this session and marks again.
+    run.Frame(interval - 1.0f);
+    EXPECT_EQ(run.presence->GetCheckCount(), 0);
+    run.Frame(1.0f);
+    ASSERT_TRUE(run.RunUntil([&] { return run.markAnswers == 2; }));
+    EXPECT_EQ(run.presence->GetCheckCount(), 1);
+    EXPECT_EQ(run.presence->GetMarkedGamestates().size(), 2u);
+
+    // Another device: the checks stop and the main menu opens, once.
+    run.presence->SwitchToAnotherDevice("another-device-session");
+    game.SetOnlineTimer(0.0f);
+    ASSERT_TRUE(run.RunUntil([&] { return game.GetOnlineTimer() < 0.0f; }));
+    EXPECT_EQ(game.m_pScreenManager->CountScreensNamed("MainMenuScreen"), 1u);
+    for (int frame = 0; frame < 5; ++frame)
+        run.Frame(interval);
+    EXPECT_EQ(run.presence->GetCheckCount(), 2);
+    EXPECT_EQ(run.presence->GetMarkedGamestates().size(), 2u);
+    EXPECT_EQ(game.m_pScreenManager->CountScreensNamed("MainMenuScreen"), 1u);
+}
+
+TEST(ZorbsXR9GamePresence, AFailedCheckOrMarkHalvesTheWait)
+{
+    CPresenceRun run;
+    ASSERT_TRUE(run.loaded);
+    CZorbsXR9Game &game = *run.game;
+    const float interval = game.GetOnlineInterval();
+    run.api->SetFault("/user/online/check", eWebAPIFault::ServerError);
+    game.SetOnlineTimer(0.0f);
+    run.Frame(0.0f);
+    // Reloaded with the whole interval when the check leaves, halved by its error.
+    EXPECT_EQ(game.GetOnlineTimer(), interval);
+    ASSERT_TRUE(run.RunUntil([&] { return game.GetOnlineTimer() == interval * 0.5f; }));
+    EXPECT_TRUE(run.presence->GetMarkedGamestates().empty());
+
+    run.api->SetFault("/user/online", eWebAPIFault::ServerError);
+    game.MarkOnline();
+    game.SetOnlineTimer(interval);
+    ASSERT_TRUE(run.RunUntil([&] { return run.markAnswers == 1; }));
+    EXPECT_EQ(run.markErrors, 1);
+    EXPECT_EQ(game.GetOnlineTimer(), interval * 0.5f);
+    EXPECT_FALSE(game.GetSystemPointers()->m_pProfile->IsMarkedOnline());
+}
+
+TEST(ZorbsXR9GamePresence, ASecondMarkAddsNoWallets)
+{
+    CPresenceRun run;
+    ASSERT_TRUE(run.loaded);
+    CZorbsXR9Game &game = *run.game;
+    CBankData *userBank = game.GetSystemPointers()->m_pBankData[0];
+    CBankData *deviceBank = game.GetSystemPointers()->m_pBankData[1];
+    ASSERT_NE(userBank, nullptr);
+    ASSERT_NE(deviceBank, nullptr);
+    game.MarkOnline();
+    ASSERT_TRUE(run.RunUntil([&] { return run.markAnswers == 1; }));
+    const std::set<std::string> userWallets = userBank->GetKnownWallets();
+    EXPECT_EQ(userWallets.count("QX_OPEN"), 1u);
+    EXPECT_EQ(userWallets.count("replay_stats"), 1u);
+    EXPECT_EQ(deviceBank->GetKnownWallets().count("offerwall"), 1u);
+    game.MarkOnline();
+    ASSERT_TRUE(run.RunUntil([&] { return run.markAnswers == 2; }));
+    EXPECT_EQ(userBank->GetKnownWallets(), userWallets);
+    EXPECT_TRUE(game.GetSystemPointers()->m_pProfile->IsMarkedOnline());
+}
+
+TEST(ZorbsXR9GamePresence, AScreenChangeRecordsTheNameAndMarksOnlyWithAnOpenSession)
+{
+    CPresenceRun run;
+    ASSERT_TRUE(run.loaded);
+    CZorbsXR9Game &game = *run.game;
+    EXPECT_EQ(game.GetCurrentScreenName(), "menu");
+    game.m_pEventManager->SendEvent(new CEvent_ScreenChange("StoreScreen"));
+    EXPECT_EQ(game.GetCurrentScreenName(), "StoreScreen");
+    // No session is open against this server: nothing is marked.
+    run.Frame(0.0f);
+    EXPECT_TRUE(run.presence->GetMarkedGamestates().empty());
+    game.MarkOnline();
+    ASSERT_TRUE(run.RunUntil([&] { return run.markAnswers == 1; }));
+    EXPECT_EQ(run.presence->GetMarkedGamestates(), std::vector<std::string>({"StoreScreen"}));
+}
+} // namespace ZorbsXR9GamePresenceTestDetail
