@@ -110,15 +110,17 @@ CPlayerProfileV1::eCloudAdopt CPlayerProfileV1::AdoptCloudCopy(CBaseFileIO *file
         return eCloudAdopt::Adopted;
     }
     reason = written.code != 0 ? "Error copying server file to local file" : "The adopted cloud copy did not load";
-    // The local file goes back as it was, and the profile is loaded from it again.
-    if (hadLocal)
+    // Before the rename the local file is untouched; after it, the local file goes back as it was. The profile
+    // is loaded from it again either way.
+    const bool renamed = written.code == 0 || written.code == kFileReplaceFolderNotSynced;
+    if (renamed && hadLocal)
     {
         const SFileIOResult restored =
             ReplaceFileContent(*fileIO, current, GetFilePath("", kTempPrefix), documents, localBytes);
         if (restored.code != 0)
             QX_PRINT("The local profile %s was not put back: %s", current.c_str(), restored.message.c_str());
     }
-    else
+    else if (renamed)
     {
         fileIO->FileDelete(current, documents);
     }
