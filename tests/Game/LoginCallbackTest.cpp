@@ -185,3 +185,20 @@ TEST(LoginCallback, UploadCompletionIsSentWithADefaultError)
     EXPECT_EQ(completed.seen[0].m_FileName, kSave);
     EXPECT_EQ(completed.seen[1].m_Error.code, 2);
 }
+
+TEST(LoginCallback, TheGamePumpsThePostLoginActions)
+{
+    CSyncGame game;
+    CEventManager *events = game.Pointers()->m_pEventManager;
+    EXPECT_EQ(game.Game().GetLoginHelper(), nullptr);
+    game.Game().ProcessPostLoginActions();
+    ASSERT_NE(game.Game().GetLoginHelper(), nullptr);
+    int runs = 0;
+    events->SendEvent(new QueuePostLoginActionEvent([&runs](SPostLoginData data) { runs += data.m_Uploaded ? 1 : 100; }));
+    game.Game().ProcessPostLoginActions();
+    EXPECT_EQ(runs, 0);
+    ProfileCloudSync::UploadCallback(game.Pointers())(true, "files/u1", kSave, nullptr);
+    game.Game().ProcessPostLoginActions();
+    game.Game().ProcessPostLoginActions();
+    EXPECT_EQ(runs, 1);
+}

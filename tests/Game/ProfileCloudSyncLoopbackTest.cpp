@@ -94,7 +94,24 @@ protected:
         return WithUser(bytes, "", user);
     }
 
+    // The user signed in with a profile of 30 wins uploaded; then another device stores one of 500 (m_cloud).
+    void UploadThenChangeElsewhere(const std::string &user, CSyncGame::SObserver<ProfileUploadCompleted> &uploads)
+    {
+        SignIn(user);
+        m_game->Profile().SetDirectory(user, 0);
+        m_game->Profile().SetCloudHasNoCopy(user);
+        m_game->Profile().LoadFromCurrentDirectory(&m_game->Files(), true);
+        uploads.Subscribe(m_game->Pointers()->m_pEventManager);
+        m_game->Profile().SetUploadCompletion(ProfileCloudSync::UploadCallback(m_game->Pointers()));
+        m_game->Profile().RequestUpload(CPlayerProfileV1::kUploadNow);
+        m_game->SaveWith(30);
+        ASSERT_TRUE(Pump([&] { return uploads.seen.size() == 1; }));
+        m_cloud = CloudCopyOf(user, 500);
+        m_storage->ChangeFromAnotherDevice(kSyncAppID, user, kSave, m_cloud);
+    }
+
     std::unique_ptr<CSyncGame> m_game;
+    std::string m_cloud;
     std::unique_ptr<CLoopbackWebAPI> m_api;
     std::unique_ptr<CLoopbackStorage> m_storage;
     std::unique_ptr<CCurlHttpRequestManager> m_http;
@@ -188,20 +205,10 @@ TEST_F(ProfileCloudSyncLoopbackTest, SignInWithoutALocalProfileDownloadsTheCloud
 
 TEST_F(ProfileCloudSyncLoopbackTest, AnAutomaticConflictAdoptsTheCloudCopyWithoutRestartingTheMenu)
 {
-    SignIn("u10");
-    m_game->Profile().SetDirectory("u10", 0);
-    m_game->Profile().SetCloudHasNoCopy("u10");
-    m_game->Profile().LoadFromCurrentDirectory(&m_game->Files(), true);
     CSyncGame::SObserver<ProfileUploadCompleted> uploads;
-    uploads.Subscribe(m_game->Pointers()->m_pEventManager);
-    m_game->Profile().SetUploadCompletion(ProfileCloudSync::UploadCallback(m_game->Pointers()));
+    ASSERT_NO_FATAL_FAILURE(UploadThenChangeElsewhere("u10", uploads));
+    const std::string cloud = m_cloud;
     const ProfileCloudSync::UploadConflictAutoResolverCallback resolver(m_game->Pointers(), false);
-
-    m_game->Profile().RequestUpload(CPlayerProfileV1::kUploadNow);
-    m_game->SaveWith(30);
-    ASSERT_TRUE(Pump([&] { return uploads.seen.size() == 1; }));
-    const std::string cloud = CloudCopyOf("u10", 500);
-    m_storage->ChangeFromAnotherDevice(kSyncAppID, "u10", kSave, cloud);
     const int saves = m_storage->GetSaveCount();
 
     m_game->Profile().RequestUpload(CPlayerProfileV1::kUploadNow);
@@ -221,20 +228,10 @@ TEST_F(ProfileCloudSyncLoopbackTest, AnAutomaticConflictAdoptsTheCloudCopyWithou
 
 TEST_F(ProfileCloudSyncLoopbackTest, ACloudCopyThatCannotBeWrittenIsNeverTakenAndStillConflicts)
 {
-    SignIn("u11");
-    m_game->Profile().SetDirectory("u11", 0);
-    m_game->Profile().SetCloudHasNoCopy("u11");
-    m_game->Profile().LoadFromCurrentDirectory(&m_game->Files(), true);
     CSyncGame::SObserver<ProfileUploadCompleted> uploads;
-    uploads.Subscribe(m_game->Pointers()->m_pEventManager);
-    m_game->Profile().SetUploadCompletion(ProfileCloudSync::UploadCallback(m_game->Pointers()));
+    ASSERT_NO_FATAL_FAILURE(UploadThenChangeElsewhere("u11", uploads));
+    const std::string cloud = m_cloud;
     const ProfileCloudSync::UploadConflictAutoResolverCallback resolver(m_game->Pointers(), false);
-
-    m_game->Profile().RequestUpload(CPlayerProfileV1::kUploadNow);
-    m_game->SaveWith(30);
-    ASSERT_TRUE(Pump([&] { return uploads.seen.size() == 1; }));
-    const std::string cloud = CloudCopyOf("u11", 500);
-    m_storage->ChangeFromAnotherDevice(kSyncAppID, "u11", kSave, cloud);
 
     m_game->SaveWith(31);
     const std::string local = m_game->Document(std::string("u11/") + kSave);

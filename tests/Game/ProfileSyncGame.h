@@ -7,6 +7,7 @@
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/LoginHelper.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Data/GameTypes.h"
@@ -74,6 +75,7 @@ public:
     }
 
     CPlayerProfileV1 &Profile() { return *m_pointers->m_pProfile; }
+    CZorbsXR9Game &Game() { return m_game; }
     CGameSystemPointers *Pointers() { return m_pointers; }
     CTempFolderFileIO &Files() { return m_files; }
 
