@@ -82,14 +82,15 @@ TEST(LoginCallback, TheAutoResolverAdoptsOnlyASafeCloudCopy)
         bool localPurchase;
         std::vector<int> answers;
         bool toPlayer;
-        std::uint64_t medallionsAfter;
+        std::uint64_t winsAfter;
+        bool cloudKeptAside;
     };
     const Case cases[] = {
-        {"valid copy", 500, "", false, false, {2}, false, 500},
-        {"tiny copy", -1, "abcd", false, false, {1}, false, 30},
-        {"damaged copy", -1, "QFDATA and nothing sound", false, false, {1}, false, 30},
-        {"foreign copy", 500, "", true, false, {1}, false, 30},
-        {"local purchase the copy lacks", 500, "", false, true, {}, true, 30},
+        {"valid copy", 500, "", false, false, {2}, false, 500, false},
+        {"tiny copy", -1, "abcd", false, false, {1}, false, 30, false},
+        {"damaged copy", -1, "QFDATA and nothing sound", false, false, {1}, false, 30, true},
+        {"foreign copy", 500, "", true, false, {1}, false, 30, true},
+        {"local purchase the copy lacks", 500, "", false, true, {}, true, 30, false},
     };
     for (const Case &c : cases)
     {
@@ -120,7 +121,12 @@ TEST(LoginCallback, TheAutoResolverAdoptsOnlyASafeCloudCopy)
 
         EXPECT_EQ(answers.given, c.answers);
         EXPECT_EQ(game.m_conflictObserver.seen.size(), c.toPlayer ? 1u : 0u);
-        EXPECT_EQ(game.Profile().GetWins(eGameType_Assault), c.medallionsAfter);
+        EXPECT_EQ(game.Profile().GetWins(eGameType_Assault), c.winsAfter);
+        EXPECT_EQ(game.DocumentExists(std::string("u1/DamagedCloud") + kSave + ".1"), c.cloudKeptAside);
+        if (c.cloudKeptAside)
+        {
+            EXPECT_TRUE(game.Document(std::string("u1/DamagedCloud") + kSave + ".1") == cloud);
+        }
         if (c.answers == std::vector<int>{2})
         {
             EXPECT_TRUE(game.Document(std::string("u1/") + kSave) == cloud);
