@@ -24,7 +24,7 @@ TEST(LoginCallback, SessionStatesMoveTheProfileFolder)
     EXPECT_FALSE(QXFileClient::Instance().IsDownloading(kSave));
     game.Deliver();
     ASSERT_EQ(game.m_loginObserver.seen.size(), 1u);
-    EXPECT_EQ(game.m_loginObserver.seen[0].m_kind, QXSessionStateOpenNewUser);
+    EXPECT_EQ(game.m_loginObserver.seen[0].m_State, QXSessionStateOpenNewUser);
 
     // A close: the folder becomes the root and nothing is saved before the root's profile is loaded.
     callback(QXSession::Instance(), QXSessionStateClosed, &none);
@@ -43,7 +43,7 @@ TEST(LoginCallback, SessionStatesMoveTheProfileFolder)
     EXPECT_TRUE(game.Document(std::string("u1/") + kSave) == guest);
     game.Deliver();
     ASSERT_EQ(game.m_loginObserver.seen.size(), 3u);
-    EXPECT_EQ(game.m_loginObserver.seen[2].m_kind, QXSessionStateSwitched);
+    EXPECT_EQ(game.m_loginObserver.seen[2].m_State, QXSessionStateSwitched);
 
     // A failed login without a session record: back to the root.
     CSyncGame::SignIn("");

@@ -138,7 +138,7 @@ TEST_F(ProfileCloudSyncLoopbackTest, FirstSignInWithACloudProfileKeepsBothAndAsk
     EXPECT_TRUE(m_storage->Get(kSyncAppID, "u7", kSave)->bytes == cloud);
     EXPECT_FALSE(m_game->Profile().IsSavingEnabled());
     ASSERT_EQ(m_game->m_loginObserver.seen.size(), 1u);
-    EXPECT_EQ(m_game->m_loginObserver.seen[0].m_kind, QXSessionStateOpen);
+    EXPECT_EQ(m_game->m_loginObserver.seen[0].m_State, QXSessionStateOpen);
 
     // Keeping the guest save moves it into the folder and uploads it.
     m_game->m_conflictObserver.seen[0].m_Resolve(QXConflictResolutionKeepLocal);
