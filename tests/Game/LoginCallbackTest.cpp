@@ -208,3 +208,17 @@ TEST(LoginCallback, TheGamePumpsThePostLoginActions)
     game.Game().ProcessPostLoginActions();
     EXPECT_EQ(runs, 1);
 }
+
+TEST(LoginCallback, ANewUserWithoutAGuestSaveDownloadsNothingAndStartsFresh)
+{
+    CSyncGame game;
+    ProfileCloudSync::LoginCallback callback(game.Pointers());
+    CSyncGame::SignIn("u3");
+    callback(QXSession::Instance(), QXSessionStateOpenNewUser, nullptr);
+    EXPECT_FALSE(QXFileClient::Instance().IsDownloading(kSave));
+    EXPECT_EQ(game.Profile().GetDirectory(), "u3");
+    // A new account has no cloud copy to lose: its empty folder loads as a valid fresh profile.
+    game.Profile().LoadFromCurrentDirectory(&game.Files(), true);
+    EXPECT_TRUE(game.Profile().IsValid());
+    EXPECT_TRUE(game.Profile().IsSavingEnabled());
+}
