@@ -27,6 +27,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/LoginCallback.h"
 #include "Game/UrlParts.h"
+#include "Game/Objects/Profile/LoginHelper.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GameMusicManager.h"
@@ -500,6 +501,14 @@ void CZorbsXR9Game::StartWebAPI()
                           loginCallback(session, state, error);
                   });
     QXFileClient::Instance().Init(m_pFileIO, m_pEventManager);
+    if (m_pSystemPointers->m_pProfile != nullptr)
+    {
+        // A save without a conflict callback of its own takes a safe cloud copy and reopens the menu.
+        m_pSystemPointers->m_pProfile->SetUploadCompletion(ProfileCloudSync::UploadCallback(m_pSystemPointers));
+        m_pSystemPointers->m_pProfile->SetDefaultConflictCallback(ProfileCloudSync::UploadConflictAutoResolverCallback(
+            m_pSystemPointers, true,
+            [this, alive = std::weak_ptr<int>(m_lifetimeToken)] { return !alive.expired() && ReturnToMainMenu(); }));
+    }
     if (m_pSystemPointers->m_pPremiumItemsManager != nullptr)
         m_pSystemPointers->m_pPremiumItemsManager->Load(m_pFileIO);
     if (m_adManager)
@@ -836,6 +845,15 @@ void CZorbsXR9Game::InitMatchmaking()
     }
     m_matchmakingManager = std::move(manager);
     m_pSystemPointers->m_pMatchmakingManager = m_matchmakingManager.get();
+}
+
+void CZorbsXR9Game::ProcessPostLoginActions()
+{
+    if (m_pEventManager == nullptr)
+        return;
+    if (!m_loginHelper)
+        m_loginHelper = std::make_unique<LoginHelper>(m_pEventManager);
+    m_loginHelper->Update();
 }
 
 bool CZorbsXR9Game::ReturnToMainMenu()

@@ -24,6 +24,7 @@
 
 class AnalyticsEventBuilder;
 class C_AdHandler;
+class LoginHelper;
 class C_AdManager;
 class CAssetBag;
 class CBasePositionableObject;
@@ -101,6 +102,10 @@ public:
 
     // Opens the main menu unless one is up (new, loading or running): false then, and nothing is added.
     bool ReturnToMainMenu();
+    // The main menu's pump of the post-login actions: makes the LoginHelper once the event manager exists, then
+    // updates it on every call.
+    void ProcessPostLoginActions();
+    LoginHelper *GetLoginHelper() const { return m_loginHelper.get(); }
 
     // Null until LoadContent has made it; the game owns it.
     CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
@@ -305,6 +310,7 @@ private:
     std::deque<SHeldAnalytics> m_heldAnalytics;
     std::uint64_t m_uDroppedAnalytics = 0;
     double m_profileSavePumpSeconds = 0.0;
+    std::unique_ptr<LoginHelper> m_loginHelper;
 };
 
 // Open-tournament tokens on the player's bank, times the largest token-event factor of the room, judged by the

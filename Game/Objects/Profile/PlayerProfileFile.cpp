@@ -31,7 +31,6 @@ constexpr const char *kTempPrefix = "Temp";
 constexpr const char *kOldPrefix = "Old";
 // The synced copy that becomes "Old" + name.
 constexpr const char *kOldTempPrefix = "TempOld";
-constexpr const char *kDamagedPrefix = "Damaged";
 constexpr const char *kDeviceFileName = "DeviceSpecificSave";
 constexpr const char *kBrokenUploadName = "Broken.data";
 constexpr std::size_t kDamagedCopiesKept = 3;
@@ -362,8 +361,13 @@ bool CPlayerProfileV1::StartUpload(bool priority, QXFileClientConflictCallback_t
     std::unique_ptr<IFile, SFileCloser> file(m_fileAccess->OpenFile(GetFilePath(), m_fileAccess->m_documentPolicy, Read));
     if (!file || file->GetFileLength() == 0)
         return false;
-    return Uploader()(m_fileName, file.get(), [](bool, const std::string &, const std::string &, const QXError *) {},
-                  std::move(conflictCallback), get_upload_buffer_duration(), !priority);
+    QXFileClientCallback_t completion = m_uploadCompletion;
+    if (!completion)
+        completion = [](bool, const std::string &, const std::string &, const QXError *) {};
+    if (!conflictCallback)
+        conflictCallback = m_defaultConflict;
+    return Uploader()(m_fileName, file.get(), std::move(completion), std::move(conflictCallback),
+                      get_upload_buffer_duration(), !priority);
 }
 
 bool CPlayerProfileV1::InternalLoad(CBaseFileIO *fileIO, const std::string &fileName, bool allowFallback)
@@ -441,6 +445,13 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO *fileIO, const std::string &file
         LoadDeviceSpecificFile(*fileIO, policy);
         return true;
     }
+    if (!anyPresent && !m_directory.empty() && m_storageLocation != PlayerProfileFile::kCacheStorageLocation &&
+        m_cloudEmptyDirectory != m_directory)
+    {
+        // Signed in, the account's cloud copy may exist: a fresh profile waits for the cloud's answer.
+        MarkInvalid("waiting for the cloud copy");
+        return false;
+    }
     if (!anyPresent)
     {
         // The first start: nothing to lose, so the fresh profile may be saved.
@@ -457,7 +468,8 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO *fileIO, const std::string &file
 }
 
 CPlayerProfileV1::eProfileFileCheck CPlayerProfileV1::CheckProfileFile(const std::string &bytes, std::string &text,
-                                                                      std::string &reason) const
+                                                                      std::string &reason,
+                                                                      CPlayerProfileV1 *scratchOut) const
 {
     if (bytes.empty())
     {
@@ -503,7 +515,8 @@ CPlayerProfileV1::eProfileFileCheck CPlayerProfileV1::CheckProfileFile(const std
             }
         }
     }
-    CPlayerProfileV1 scratch(m_uploadInterval);
+    CPlayerProfileV1 ownScratch(m_uploadInterval);
+    CPlayerProfileV1 &scratch = scratchOut != nullptr ? *scratchOut : ownScratch;
     scratch.SetSavable(false);
     SPlayerProfileSystems systems = m_systems;
     // The check must not be seen: nothing is sent or reported from the scratch copy.
@@ -537,9 +550,9 @@ bool CPlayerProfileV1::AdoptDocumentText(CBaseFileIO &fileIO, const std::string 
 }
 
 bool CPlayerProfileV1::KeepAside(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::string &name,
-                                 const std::string &bytes)
+                                 const std::string &bytes, const std::string &copyPrefix)
 {
-    const std::string prefix = std::string(PlayerProfileFile::kDamagedPrefix) + name + ".";
+    const std::string prefix = copyPrefix + name + ".";
     const std::vector<long> numbers = PlayerProfileFile::DamagedCopyNumbers(fileIO, policy, m_directory, prefix);
     const long newest = numbers.empty() ? 0 : numbers.back();
     std::string newestBytes;
@@ -556,13 +569,14 @@ bool CPlayerProfileV1::KeepAside(CBaseFileIO &fileIO, const CFilePolicy &policy,
                  kept.message.c_str());
         return false;
     }
-    QX_PRINT("The damaged profile file %s is kept as %s", GetFilePath(name).c_str(), GetFilePath(copy).c_str());
+    QX_PRINT("The profile file %s is kept as %s", GetFilePath(name).c_str(), GetFilePath(copy).c_str());
     return true;
 }
 
-void CPlayerProfileV1::PruneDamagedCopies(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::string &name)
+void CPlayerProfileV1::PruneDamagedCopies(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::string &name,
+                                          const std::string &copyPrefix)
 {
-    const std::string prefix = std::string(PlayerProfileFile::kDamagedPrefix) + name + ".";
+    const std::string prefix = copyPrefix + name + ".";
     const std::vector<long> numbers = PlayerProfileFile::DamagedCopyNumbers(fileIO, policy, m_directory, prefix);
     if (numbers.size() <= PlayerProfileFile::kDamagedCopiesKept)
         return;

@@ -175,6 +175,26 @@ public:
     bool UploadProfile(bool priority, QXFileClientConflictCallback_t conflictCallback);
     // Empty: the file client's upload.
     void SetUploader(tProfileUploader uploader) { m_uploader = std::move(uploader); }
+    // Called when a profile upload ends (the cloud sync's completion event). Empty: nothing is told.
+    void SetUploadCompletion(QXFileClientCallback_t completion) { m_uploadCompletion = std::move(completion); }
+    // The conflict handling of an upload whose caller gave none. Empty: the file client's own (an error).
+    void SetDefaultConflictCallback(QXFileClientConflictCallback_t conflict) { m_defaultConflict = std::move(conflict); }
+
+    // The cloud copy. A signed-in folder that holds no profile file makes the profile valid only after the
+    // cloud answered that it holds none for that folder's user: a fresh profile must never replace a cloud one.
+    void SetCloudHasNoCopy(const std::string &directory) { m_cloudEmptyDirectory = directory; }
+    enum class eCloudAdopt
+    {
+        Adopted,     // the copy is the profile now; the local file was kept aside first
+        Refused,     // the copy is tiny, damaged or another account's: kept aside, nothing else changed
+        Failed,      // writing or loading it failed: the local file was put back byte for byte
+        NeedsPlayer, // the local profile holds a completed purchase the copy lacks: nothing changed
+    };
+    // The one way a cloud copy (cachePath in the "Cache" storage) takes the place of the profile: the copy is
+    // verified (more than 4 bytes, save container and CRC, loads into a scratch profile, this account's), the
+    // local file kept aside as "Replaced"+name+".N", the copy written through "Temp" and renamed in, then
+    // loaded and applied. reason tells why it was not adopted.
+    eCloudAdopt AdoptCloudCopy(CBaseFileIO *fileIO, const std::string &cachePath, std::string &reason);
     // Saves are limited to one per wall-clock second across all profiles; this forgets the last one.
     static void ForgetLastSaveSecond();
     void EnableSaving() { m_savingEnabled = true; }
@@ -559,12 +579,18 @@ private:
         Foreign,
     };
     // Whether a profile file's bytes hold a document this account can load; text receives the document text.
-    eProfileFileCheck CheckProfileFile(const std::string &bytes, std::string &text, std::string &reason) const;
+    // scratch, when given, is a new unsavable profile that receives the checked document.
+    eProfileFileCheck CheckProfileFile(const std::string &bytes, std::string &text, std::string &reason,
+                                       CPlayerProfileV1 *scratch = nullptr) const;
     // Reset, the device settings of "local.settings", then the document: the live load of a checked text.
     bool AdoptDocumentText(CBaseFileIO &fileIO, const std::string &text);
     // Copies a failed file aside unless the newest copy already holds it; false when it could not be kept.
-    bool KeepAside(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::string &name, const std::string &bytes);
-    void PruneDamagedCopies(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::string &name);
+    bool KeepAside(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::string &name, const std::string &bytes,
+                   const std::string &prefix = "Damaged");
+    void PruneDamagedCopies(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::string &name,
+                            const std::string &prefix = "Damaged");
+    // A completed purchase of this profile that other lacks.
+    bool HasPurchaseMissingFrom(const CPlayerProfileV1 &other) const;
     // Save steps: the verified file moved over the profile file, the unverified write's report, the device files.
     void CommitVerifiedSave(CBaseFileIO &fileIO, QXFileClientConflictCallback_t &conflictCallback);
     void RefreshOldCopy(CBaseFileIO &fileIO);
@@ -587,6 +613,10 @@ private:
     SPlayerProfileSystems m_systems;
     SPlayerProfileClocks m_clocks;
     tProfileUploader m_uploader;
+    QXFileClientCallback_t m_uploadCompletion;
+    QXFileClientConflictCallback_t m_defaultConflict;
+    // The folder whose user the cloud answered to hold no profile.
+    std::string m_cloudEmptyDirectory;
     std::function<double()> m_mediaClock;
     // The file access of the last save or load; uploads read the profile file through it.
     CBaseFileIO *m_fileAccess = nullptr;

@@ -7,10 +7,10 @@
 class LoginCompleted : public IEvent
 {
 public:
-    // The kind of login; 2 when the sign-in merged two accounts.
-    explicit LoginCompleted(int kind, const QXError &error = QXError()) : m_kind(kind), m_Error(error) {}
+    // state: the session state (0 opening ... 7 closed after a failed login).
+    explicit LoginCompleted(int state, const QXError &error = QXError()) : m_State(state), m_Error(error) {}
     bool RequiresObserver() const override { return true; }
-    int m_kind;
+    int m_State;
     // A copy of the session's error record (code 0 when there was none).
     QXError m_Error;
 };

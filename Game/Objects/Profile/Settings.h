@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
+
+#include <cstdint>
+
+class CGameSystemPointers;
+
+namespace NProfile
+{
+// The server's switches for the account and the profile uploads around a sign-in, from the "profile" section
+// of the SKU settings. One set of values for the program; main thread only.
+struct SSettings
+{
+    // Open a session at once when the ad handler's back-up prompt comes due, in place of the sign-in popup.
+    static bool attempt_create_account;
+    // Block the main menu while the profile uploads after a sign-in to an existing account.
+    static bool block_while_uploading;
+    // Retries of a failed upload while the menu is blocked; -1 without limit.
+    static std::int32_t max_upload_retries;
+    // Ask the player to retry or keep the local profile once the retries are used up.
+    static bool show_help_on_failure;
+
+    // Reads the four keys that are present, in order; true when any value changed. A value of the wrong type
+    // is logged and ends the read (values read before it stay) with false. The bundle is not used.
+    static bool ReadFromSKU(json_spirit::mObject settings, CGameSystemPointers *pointers);
+    // The defaults, as at program start.
+    static void Reset();
+};
+} // namespace NProfile
