@@ -142,7 +142,7 @@ void CZorbsXR9Game::HandleLoginCompleted(LoginCompleted *event)
         }
         client.Refresh(0);
     }
-    if (event != nullptr && event->m_kind == 2)
+    if (event != nullptr && event->m_State == 2)
     {
         AnalyticsEventBuilder merged("accountmerged");
         merged.AddAnalyticsString("deprecated_userId", QFAnalytics::Instance()->GetUnlinkedUserID())

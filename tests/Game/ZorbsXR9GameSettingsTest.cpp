@@ -7,6 +7,7 @@
 #include "Events/Observer.h"
 #include "Game/Data/BankData.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
