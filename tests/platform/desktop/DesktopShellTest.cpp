@@ -85,6 +85,29 @@ struct SCycleResult
     int screenTerminate = 0;
 };
 
+// Reports its counts into a cycle's result, last as it is destroyed: the shell may end the screen's life
+// before Run returns.
+class CCycleScreen : public CountingScreen
+{
+public:
+    CCycleScreen(SCycleResult &result, bool &gone) : m_result(result), m_gone(gone) {}
+    ~CCycleScreen() override
+    {
+        Report();
+        m_gone = true;
+    }
+    void Report() const
+    {
+        m_result.screenBackground = background;
+        m_result.screenActive = active;
+        m_result.screenTerminate = terminate;
+    }
+
+private:
+    SCycleResult &m_result;
+    bool &m_gone;
+};
+
 // Runs the real shell for `frames` frames, sending it to the background at `backgroundAt` for a few loop
 // passes. Bounded: a hang aborts the test binary instead of blocking CI.
 SCycleResult RunWithBackgroundCycle(eGraphicsMode graphics, int64_t frames, uint64_t backgroundAt)
@@ -97,15 +120,17 @@ SCycleResult RunWithBackgroundCycle(eGraphicsMode graphics, int64_t frames, uint
 
     SCycleResult result;
     auto run = std::async(std::launch::async, [&] {
+        // Before the game, whose end may end the screen.
+        bool screenGone = false;
         CZorbsXR9Game game;
         CDesktopShell shell(options);
-        CountingScreen *screen = nullptr;
+        CCycleScreen *screen = nullptr;
         uint64_t runAtBackground = 0;
         uint64_t drawnAtBackground = 0;
         shell.SetLoopObserver([&](CDesktopShell &s, uint64_t framesRun) {
             if (screen == nullptr)
             {
-                screen = new CountingScreen();
+                screen = new CCycleScreen(result, screenGone);
                 game.m_pScreenManager->AddScreen(screen, nullptr, 0, 0.0f);
             }
             if (framesRun == backgroundAt && game.IsActive() && result.backgroundPasses == 0)
@@ -131,9 +156,8 @@ SCycleResult RunWithBackgroundCycle(eGraphicsMode graphics, int64_t frames, uint
         result.framesRun = shell.GetFramesRun();
         result.framesDrawn = shell.GetFramesDrawn();
         result.hadContext = shell.HasGraphicsContext() || graphics == eGraphicsMode_None;
-        result.screenBackground = screen->background;
-        result.screenActive = screen->active;
-        result.screenTerminate = screen->terminate;
+        if (screen != nullptr && !screenGone)
+            screen->Report();
     });
     if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
     {

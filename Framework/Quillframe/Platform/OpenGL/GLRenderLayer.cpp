@@ -30,6 +30,13 @@ constexpr GLenum kStencilOperations[eStencilOperation_Count] = {
 // Vertex attribute arrays the layer manages: indices 0-12.
 constexpr uint32_t kAttributeArrays = 13;
 
+// An attribute's address: a client pointer plus the offset, or with a bound vertex buffer (base null) the
+// offset into it, made without arithmetic on a null pointer.
+const void *OffsetPointer(const void *base, uintptr_t offset)
+{
+    return reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(base) + offset);
+}
+
 float FloatFromBits(uint32_t bits)
 {
     float value;
@@ -303,7 +310,7 @@ void GLRenderLayer::UseVertexFormat(const SVertexElement *format, const void *ba
         glVertexAttribPointer(element->attributeIndex, static_cast<GLint>(element->components),
                               ComponentTypeToGLType(element->componentType),
                               element->normalised ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(element->stride),
-                              static_cast<const uint8_t *>(base) + element->offset);
+                              OffsetPointer(base, element->offset));
     }
     SetEnabledAttributes(mask);
 }

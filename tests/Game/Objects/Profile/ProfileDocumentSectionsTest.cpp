@@ -217,12 +217,12 @@ TEST(ProfileDocumentUnlocks, EdgeCases)
     RunCases({
         {"lower tier kept", nullptr,
          [](Doc &d) {
-             Sub(d, "Unlocks")["TowerUpgrades"] = mArray{mArray{"RodaReraru", 1}};
+             Sub(d, "Unlocks")["TowerUpgrades"] = mArray{mValue(mArray{"RodaReraru", 1})};
          },
          true, [&](const P &p) { EXPECT_EQ(tierOf(p, TT::kRodaReraru), 2u); }},
         {"higher tier raised", nullptr,
          [](Doc &d) {
-             Sub(d, "Unlocks")["TowerUpgrades"] = mArray{mArray{"RodaReraru", 4}};
+             Sub(d, "Unlocks")["TowerUpgrades"] = mArray{mValue(mArray{"RodaReraru", 4})};
          },
          true, [&](const P &p) { EXPECT_EQ(tierOf(p, TT::kRodaReraru), 4u); }},
         {"tower named twice", nullptr,
@@ -253,11 +253,11 @@ TEST(ProfileDocumentUnlocks, EdgeCases)
          true, nullptr},
         {"no upgrades", nullptr, [](Doc &d) { d.erase("Upgrades"); }, false, nullptr},
         {"short upgrade element", nullptr,
-         [](Doc &d) { Sub(d, "Unlocks")["TowerUpgrades"] = mArray{mArray{"RodaReraru"}}; }, false, nullptr},
+         [](Doc &d) { Sub(d, "Unlocks")["TowerUpgrades"] = mArray{mValue(mArray{"RodaReraru"})}; }, false, nullptr},
         {"number among towers", nullptr, [](Doc &d) { Sub(d, "Unlocks")["Towers"] = mArray{2}; }, false, nullptr},
         {"string tier", nullptr,
          [](Doc &d) {
-             Sub(d, "Unlocks")["TowerUpgrades"] = mArray{mArray{"RodaReraru", "4"}};
+             Sub(d, "Unlocks")["TowerUpgrades"] = mArray{mValue(mArray{"RodaReraru", "4"})};
          },
          false, nullptr},
         {"new category not an array", nullptr,

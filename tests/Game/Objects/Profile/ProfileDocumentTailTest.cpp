@@ -281,7 +281,7 @@ TEST_F(CProfileDocumentTailTest, BattleCardsAndChatPacks)
              EXPECT_EQ(p.m_social.BattleCardDecks[1], empty15);
          }},
         {"a slot that is not a text is empty", nullptr,
-         [](Doc &d) { d["BattleCardDecksNew"] = mArray{mArray{mValue("a"), mValue(7), mValue("b")}}; }, true,
+         [](Doc &d) { d["BattleCardDecksNew"] = mArray{mValue(mArray{mValue("a"), mValue(7), mValue("b")})}; }, true,
          [](const P &p) { EXPECT_EQ(p.m_social.BattleCardDecks, (std::vector<tBattleCardDeck>{{"a", "", "b"}})); }},
         {"no decks at all", [](P &p) { p.m_social.BattleCardDecks = {{"x"}}; },
          [](Doc &d) { d["BattleCardDecksNew"] = mArray(); }, true,

@@ -282,6 +282,18 @@ TEST_F(QXFileClientTest, DownloadFetchesAChangedFileAndRecordsIt)
     EXPECT_EQ(m_client.GetCachedEtag(SavePath()), m_storage->Get(kAppID, kUser, kSave)->etag);
 }
 
+// A request still in flight when the HTTP manager goes away is dropped: no answer reaches the caller and
+// nothing of the request is left behind (the leak checker fails the binary otherwise).
+TEST_F(QXFileClientTest, ARequestDroppedWithTheManagerAnswersNothingAndFreesItsDelivery)
+{
+    m_storage->ChangeFromAnotherDevice(kAppID, kUser, kSave, "from elsewhere");
+    SOutcome downloaded;
+    ASSERT_TRUE(m_client.Download(kSave, QXFileClientFilePermissionsPrivate, downloaded.Callback()));
+    QXEndpoints::SetHttpRequestManager(nullptr);
+    m_http.reset();
+    EXPECT_EQ(downloaded.calls, 0);
+}
+
 TEST_F(QXFileClientTest, IsFileCachedNeedsTheIndexEntryAndTheFile)
 {
     EXPECT_FALSE(m_client.IsFileCached(SavePath()));

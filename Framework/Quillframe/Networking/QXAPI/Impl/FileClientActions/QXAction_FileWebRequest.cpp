@@ -41,7 +41,7 @@ void TakeEnvelopeError(QXError &error, const QXMessageResponse &envelope)
 }
 
 // Handed to the HTTP manager in place of the leaf, so a completion that arrives after the leaf is gone (its task
-// torn down at shutdown) reaches nothing. Deletes itself once the completion is delivered.
+// torn down at shutdown) reaches nothing. Deletes itself once the completion is delivered or dropped.
 class BA_FileWebRequest::CDelivery : public IHttpCallback
 {
 public:
@@ -49,6 +49,13 @@ public:
 
     void HttpComplete(const SHttpRequest &request) override { Deliver(request, true); }
     void HttpFailed(const SHttpRequest &request) override { Deliver(request, false); }
+    // The manager went away with the request undelivered: nothing will come.
+    void HttpDropped() override
+    {
+        if (m_leaf != nullptr)
+            m_leaf->m_delivery = nullptr;
+        delete this;
+    }
     void Detach() { m_leaf = nullptr; }
 
 private:
