@@ -83,6 +83,7 @@
 #include "Utilities/Strings/StringHelper.h"
 #include "VeLOHelpers/QXEventsPanelManager.h"
 
+#include <algorithm>
 #include <random>
 #include <typeinfo>
 
@@ -636,6 +637,8 @@ void CZorbsXR9Game::Update()
         if (m_bGameSKUSettingsPending && !IsInMatchFlow() && !IsInBusyMenu())
             ProcessGameSKUSettings(true);
     }
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pChatSystemManager != nullptr)
+        ProcessClanChat(*m_pSystemPointers->m_pChatSystemManager, frameTime);
     if (m_bWebAPIStarted)
         QXManager::Instance()->Update(frameTime);
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventsPanelManager != nullptr)
@@ -697,6 +700,20 @@ void CZorbsXR9Game::Update()
     if (m_bFrameworkAnalyticsReady && !m_heldAnalytics.empty())
         SendHeldAnalytics();
     PumpProfileSave(g_GameTime.elapsed);
+}
+
+void CZorbsXR9Game::ProcessClanChat(CChatSystemManager &chat, float frameTime)
+{
+    chat.Process(frameTime);
+    std::vector<CChatMessage> messages;
+    m_uLastChatMessageTime = chat.GetMessagesSince(messages, m_uLastChatMessageTime);
+    // The game's own announcements have come back.
+    for (const CChatMessage &message : messages)
+    {
+        const auto own = std::find(m_vOwnChatMessageIds.begin(), m_vOwnChatMessageIds.end(), message.m_id);
+        if (own != m_vOwnChatMessageIds.end())
+            m_vOwnChatMessageIds.erase(own);
+    }
 }
 
 void CZorbsXR9Game::RetryLeaderboardSubmission()

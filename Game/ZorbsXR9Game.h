@@ -29,6 +29,7 @@ class LoginHelper;
 class C_AdManager;
 class CAssetBag;
 class CBasePositionableObject;
+class CChatSystemManager;
 class CMatchmakingManager;
 class CRecordingInterface;
 class CBaseFileIO;
@@ -180,6 +181,11 @@ public:
     const CBasePositionableObject *GetShownNotification() const { return m_pNotificationContainer.get(); }
     std::int32_t GetNotificationGroup() const { return m_iNotificationGroup; }
 
+    // A clan-chat message the game posted: its id is kept until the message comes back through the chat.
+    void RecordOwnChatMessageId(const std::string &id) { m_vOwnChatMessageIds.push_back(id); }
+    const std::vector<std::string> &GetOwnChatMessageIds() const { return m_vOwnChatMessageIds; }
+    std::uint64_t GetLastChatMessageTime() const { return m_uLastChatMessageTime; }
+
     // One recharge step at the server time (seconds): whole intervals since the last recharge, up to the
     // maximum, are added and the recharge time advances by them; a clock set back restarts it at now. The
     // energy added.
@@ -255,6 +261,8 @@ private:
     void PollSKUSettings(float frameTime);
     // Starts the cross-promotion document's download from the environment's static-file host once.
     void StartCrossPromoDownload();
+    // Steps the clan chat and forgets the ids of the game's own messages that came back.
+    void ProcessClanChat(CChatSystemManager &chat, float frameTime);
     // Resubmits a failed leaderboard score and reports it to analytics.
     void RetryLeaderboardSubmission();
     // Hands the realtime match messages received to the event manager, unless a transition screen is up or
@@ -310,6 +318,10 @@ private:
     std::int32_t m_iNotificationGroup = -1;
     // The application helper's last group number handed out.
     std::int32_t m_iTransitionGroupCounter = 0;
+    // Ids of clan-chat messages the game posted and has not yet seen come back, and the newest message time
+    // already examined.
+    std::vector<std::string> m_vOwnChatMessageIds;
+    std::uint64_t m_uLastChatMessageTime = 0;
     // Frames until the next check of the tower factory's tables.
     std::int32_t m_iFactoryCheckCountdown = 0;
     // Frame time summed up to the once-a-second tick.

@@ -5,6 +5,7 @@
 #include "Analytics/QFAnalytics_Batch.h"
 #include "BaseApplication/LegacyFeatures.h"
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/AdHandler.h"
 #include "Game/Data/GameValues.h"
 #include "Game/Data/TournamentSeasonData.h"
 #include "Game/Data/VornSpecialEvents.h"
@@ -25,6 +26,8 @@
 #include "Game/Settings/GameSettings.h"
 #include "Game/Settings/PowersSettings.h"
 #include "Game/Settings/Vorn2CrossPromoSettings.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "Game/UrlParts.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Networking/QXAPI/Modules/QXModuleUtility.h"
@@ -336,6 +339,8 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
             if (const json_spirit::mObject *section = FindObject(settings, name))
                 ReadSection(name, [&] { read(*section, bundle); });
         };
+        readFeature("replay_settings", &Replays::Settings::ReadFromSKU);
+        readFeature("tournament_settings", &Tournament::Settings::ReadFromSKU);
         readFeature("game_settings", &Game::Settings::ReadFromSKU);
         readFeature("powers_settings", &Powers::Settings::ReadFromSKU);
         readFeature("bank_settings", &Bank::Settings::ReadFromSKU);
@@ -523,9 +528,21 @@ void CZorbsXR9Game::ProcessGameSKUSettings(bool postEvents)
 
 void CZorbsXR9Game::OnSpecialEventsChanged()
 {
+    constexpr std::uint64_t kStarterPackPanelMs = 604800000;
     QXEventsPanelManager *panels = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventsPanelManager : nullptr;
-    if (panels != nullptr && QXManager::Instance()->IsServerTimeSynced())
+    const bool timeKnown = QXManager::Instance()->IsServerTimeSynced();
+    if (panels != nullptr && timeKnown)
         panels->RefreshFromSpecialEvents(CSpecialEvents::Instance());
+    // The starter pack on sale, for seven days from when the player first saw it, unless it is owned.
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    const std::string item = m_adHandler ? m_adHandler->GetStarterPackForSale() : std::string();
+    if (panels != nullptr && profile != nullptr && timeKnown && !item.empty() && !profile->HasPremium(item))
+    {
+        const std::uint64_t firstSeen = profile->GetTimeLimitItemFirstSeen(item);
+        if (firstSeen != 0)
+            panels->AddPanel(item, item, m_sClubStarterPackEventBanner, "Store", item, 0, firstSeen * 1000,
+                             firstSeen * 1000 + kStarterPackPanelMs);
+    }
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CSKUFieldUpdatedEvent("eventsPanel"));
 }

@@ -13,7 +13,13 @@
 #include "Platform/Shared/GameTime.h"
 #include "IO/File/FileReplacer.h"
 #include "Platform/Shared/Core.h"
+#include "Game/AdHandler.h"
+#include "Networking/QXAPI/QXManager.h"
 #include "Support/WebAPI/LoopbackBank.h"
+#include "Support/WebAPI/LoopbackMatchmaker.h"
+#include "Networking/QXAPI/QXSKUSettings.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "VeLOHelpers/QXEventsPanelManager.h"
 #include "Support/WebAPI/LoopbackPresence.h"
 #include "Support/WebAPI/LoopbackWebAPI.h"
 
@@ -322,5 +328,44 @@ TEST(ZorbsXR9GamePresence, AGrantLeftByAKilledRunIsDeliveredOnceAtTheNextStart)
     again.Frame(0.0f);
     EXPECT_TRUE(again.rewards.empty());
     EXPECT_FALSE(again.game->GetSystemPointers()->m_pBankData[1]->HasGrantInProgress("offerwall"));
+}
+TEST(ZorbsXR9GamePresence, TheStarterPackOnSaleIsAPanelForSevenDaysFromItsFirstSight)
+{
+    CPresenceRun run;
+    ASSERT_TRUE(run.loaded);
+    CLoopbackMatchmaker clock(*run.api);
+    CZorbsXR9Game &game = *run.game;
+    const CGameSystemPointers *bundle = game.GetSystemPointers();
+    ASSERT_NE(bundle->m_pAdHandler, nullptr);
+    ASSERT_NE(bundle->m_pEventsPanelManager, nullptr);
+    QXManager::Instance()->SyncServerTime(false);
+    ASSERT_TRUE(run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+    CPlayerProfileV1 *profile = bundle->m_pProfile;
+    // The banner of the club starter pack, on a host the test allows.
+    const std::string banner = "https://img.example/pack.png";
+    bundle->m_pEventsPanelManager->SetImageURLFilter([banner](const std::string &url) { return url == banner; });
+    json_spirit::mValue document;
+    ASSERT_TRUE(json_spirit::read(R"({"settings":{"shop_settings":{"clubStarterPackEventBanner":")" + banner +
+                                      R"("}}})",
+                                  document));
+    QXSKUSettings::Instance().SetDocument(document.get_obj());
+    game.ProcessSKUSettings(false);
+    ASSERT_EQ(game.GetClubStarterPackEventBanner(), banner);
+    bundle->m_pAdHandler->SetStarterPackForSale("StarterPackTest");
+    // Never seen: no panel.
+    game.OnSpecialEventsChanged();
+    EXPECT_EQ(bundle->m_pEventsPanelManager->FindPanel("StarterPackTest"), nullptr);
+    profile->SetTimeLimitItemFirstSeen("StarterPackTest", 1700000000);
+    game.OnSpecialEventsChanged();
+    const SEventsPanelEntry *panel = bundle->m_pEventsPanelManager->FindPanel("StarterPackTest");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->start, 1700000000000u);
+    EXPECT_EQ(panel->end, 1700000000000u + 604800000u);
+    EXPECT_EQ(panel->action, "Store");
+    EXPECT_EQ(panel->actionArgument, "StarterPackTest");
+    // Owned: the rebuilt panel list no longer offers it.
+    profile->SetPremium("StarterPackTest", true);
+    game.OnSpecialEventsChanged();
+    EXPECT_EQ(bundle->m_pEventsPanelManager->FindPanel("StarterPackTest"), nullptr);
 }
 } // namespace ZorbsXR9GamePresenceTestDetail

@@ -15,8 +15,6 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Graphics/Objects/BasePositionableObject.h"
-#include "Input/Input.h"
-#include "Platform/Shared/AdManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Game/MatchmakingManager.h"
@@ -27,6 +25,9 @@
 #include "Networking/Services/SpecialEvents.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Networking/QXAPI/Modules/QXModuleUtility.h"
+#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Input/Input.h"
+#include "Platform/Shared/AdManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/GameTime.h"
 #include "Support/LogCapture.h"
@@ -383,6 +384,30 @@ TEST(ZorbsXR9GameSettings, TheAdManagerIsSteppedWithEachSecondOfFrameTime)
     EXPECT_FLOAT_EQ(ads->GetSteppedSeconds(), 1.2f);
     run.Frame(0.1f);
     EXPECT_FLOAT_EQ(ads->GetSteppedSeconds(), 2.3f);
+}
+
+TEST(ZorbsXR9GameSettings, ClanChatMessagesThatCameBackAreNoLongerTheGamesOwn)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    CZorbsXR9Game &game = run.game;
+    CChatSystemManager *chat = game.GetSystemPointers()->m_pChatSystemManager;
+    ASSERT_NE(chat, nullptr);
+    game.RecordOwnChatMessageId("m-1");
+    game.RecordOwnChatMessageId("m-2");
+    chat->CollectMessage({"m-1", 100});
+    chat->CollectMessage({"other", 150});
+    run.Frame(0.0f);
+    EXPECT_EQ(game.GetOwnChatMessageIds(), std::vector<std::string>({"m-2"}));
+    EXPECT_EQ(game.GetLastChatMessageTime(), 150u);
+    // A message older than the newest examined is not looked at.
+    chat->CollectMessage({"m-2", 120});
+    run.Frame(0.0f);
+    EXPECT_EQ(game.GetOwnChatMessageIds(), std::vector<std::string>({"m-2"}));
+    chat->CollectMessage({"m-2", 151});
+    run.Frame(0.0f);
+    EXPECT_TRUE(game.GetOwnChatMessageIds().empty());
+    EXPECT_EQ(game.GetLastChatMessageTime(), 151u);
 }
 
 TEST(ZorbsXR9GameSettings, LeaderboardRetryNamesEveryTargetFollowedByACommaAndASpace)
