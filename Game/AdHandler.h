@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class CGameSystemPointers;
 
 // Least form of the game's ad handler: no ads are offered on the desktop; it counts its settings loads.
@@ -11,8 +13,13 @@ public:
 
     void LoadSettings() { ++m_settingsLoads; }
     int GetSettingsLoadCount() const { return m_settingsLoads; }
+    // The premium item of the starter pack offered for sale now; empty while none is (nothing is offered on the
+    // desktop unless set).
+    const std::string &GetStarterPackForSale() const { return m_starterPackForSale; }
+    void SetStarterPackForSale(std::string item) { m_starterPackForSale = std::move(item); }
 
 private:
     [[maybe_unused]] CGameSystemPointers *m_systems;
     int m_settingsLoads = 0;
+    std::string m_starterPackForSale;
 };

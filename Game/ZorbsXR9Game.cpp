@@ -21,6 +21,7 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/UpgradeFactory.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/ZorbFactory.h"
 #include "Game/Factories/ZorbSetFactory.h"
@@ -42,6 +43,12 @@
 #include "Game/Objects/Game/DisconnectHelper.h"
 #include "Game/Objects/Game/DisconnectTracker.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Game/Screens/TransitionScreen.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Input/Input.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Platform/Shared/SharedConstants.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Font/FontManager.h"
@@ -76,6 +83,7 @@
 #include "Utilities/Strings/StringHelper.h"
 #include "VeLOHelpers/QXEventsPanelManager.h"
 
+#include <algorithm>
 #include <random>
 #include <typeinfo>
 
@@ -397,6 +405,8 @@ void CZorbsXR9Game::CreateGameSystems()
     bundle->m_pPowerFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pRoundFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pUpgradeFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
+    for (std::size_t index = 0; index < CGameSystemPointers::kWeeklyAwardListCount; ++index)
+        bundle->m_pWeeklyAwardLists[index] = new CWeeklyAwardsDataList(static_cast<std::int32_t>(index));
     for (std::size_t index = 0; index < CGameSystemPointers::kBankDataCount; ++index)
     {
         // Instance 1 is the device's advertising bank.
@@ -606,9 +616,20 @@ void CZorbsXR9Game::StopWebAPI()
 void CZorbsXR9Game::Update()
 {
     const float frameTime = g_GameTime.elapsed;
+    // The device's back key, to the whole screen tree.
+    if (m_pInput != nullptr && m_pInput->IsSpecialKeyInState(kBackKeyCode, CInput::eKeyState_WentDown))
+        OnBackRequested();
+    // The tower factory's name tables on the first frame and then every 61 frames.
+    if (m_iFactoryCheckCountdown-- <= 0)
+    {
+        if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTowerFactory != nullptr)
+            m_pSystemPointers->m_pTowerFactory->ValidateState({});
+        m_iFactoryCheckCountdown = kFactoryCheckFrames;
+    }
     CApp::Update();
     if (m_transitionHelper)
         m_transitionHelper->Process(g_GameTime);
+    GetPresenceInfo();
     if (m_pSystemPointers != nullptr)
     {
         if (m_bWebAPIStarted)
@@ -616,8 +637,12 @@ void CZorbsXR9Game::Update()
         if (m_bGameSKUSettingsPending && !IsInMatchFlow() && !IsInBusyMenu())
             ProcessGameSKUSettings(true);
     }
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pChatSystemManager != nullptr)
+        ProcessClanChat(*m_pSystemPointers->m_pChatSystemManager, frameTime);
     if (m_bWebAPIStarted)
         QXManager::Instance()->Update(frameTime);
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventsPanelManager != nullptr)
+        m_pSystemPointers->m_pEventsPanelManager->ProcessDownloads();
     C_GameMusicManager::GetInstance()->Update(frameTime);
     if (m_pSystemPointers != nullptr)
     {
@@ -626,7 +651,11 @@ void CZorbsXR9Game::Update()
             if (bank != nullptr)
                 bank->Update();
         }
+        DeliverOfferwallGrants();
     }
+    // The second delivery of the frame: what the steps above queued reaches its observers in this frame.
+    if (m_pEventManager != nullptr)
+        m_pEventManager->ProcessQueuedEvents();
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr &&
         QXManager::Instance()->IsServerTimeSynced())
     {
@@ -658,9 +687,68 @@ void CZorbsXR9Game::Update()
     ShowNextNotification();
     if (m_pNotificationContainer)
         m_pNotificationContainer->Render(true);
+    m_fSecondAccumulator += frameTime;
+    if (m_fSecondAccumulator > 1.0f)
+    {
+        if (m_adManager)
+            m_adManager->Update(m_fSecondAccumulator);
+        m_fSecondAccumulator = 0.0f;
+        if (GetConnectivity() != 0 && QXManager::Instance()->IsServerTimeSynced())
+            RetryLeaderboardSubmission();
+    }
+    ReceiveMatchMessages();
     if (m_bFrameworkAnalyticsReady && !m_heldAnalytics.empty())
         SendHeldAnalytics();
     PumpProfileSave(g_GameTime.elapsed);
+}
+
+void CZorbsXR9Game::ProcessClanChat(CChatSystemManager &chat, float frameTime)
+{
+    chat.Process(frameTime);
+    std::vector<CChatMessage> messages;
+    m_uLastChatMessageTime = chat.GetMessagesSince(messages, m_uLastChatMessageTime);
+    // The game's own announcements have come back.
+    for (const CChatMessage &message : messages)
+    {
+        const auto own = std::find(m_vOwnChatMessageIds.begin(), m_vOwnChatMessageIds.end(), message.m_id);
+        if (own != m_vOwnChatMessageIds.end())
+            m_vOwnChatMessageIds.erase(own);
+    }
+}
+
+void CZorbsXR9Game::RetryLeaderboardSubmission()
+{
+    NLeaderboard::SPendingSubmission submission;
+    if (!NLeaderboard::RetryPendingSubmission(m_pSystemPointers, submission))
+        return;
+    const std::pair<std::string, std::string> names = NLeaderboard::DescribeTargets(submission);
+    AnalyticsEventBuilder retried("retriedLBScoreSubmission");
+    retried.AddAnalyticsString("types", names.first)
+        .AddAnalyticsString("sessions", names.second)
+        .AddAnalyticsInt("numFailures", submission.failureCount)
+        .AddAnalyticsInt("scoreToSubmit", submission.score);
+    QFAnalytics::Instance()->LogEvent(retried, true, 1, 2);
+}
+
+void CZorbsXR9Game::ReceiveMatchMessages()
+{
+    CLegacyNetworkQueue *queue = m_pNetworkQueue;
+    if (queue == nullptr || !queue->IsConnected() || m_pScreenManager == nullptr)
+        return;
+    // Not while a transition screen is up, nor while the match reads them itself.
+    if (dynamic_cast<CTransitionScreen *>(m_pScreenManager->FindChildScreen("TransitionScreen")) != nullptr)
+        return;
+    const CMatchmakingManager *matchmaking =
+        m_pSystemPointers != nullptr ? m_pSystemPointers->m_pMatchmakingManager : nullptr;
+    if (matchmaking != nullptr && matchmaking->GetState() == CMatchmakingManager::eInGame &&
+        m_pScreenManager->FindChildScreen("VeLOMatchmakingScreen") != nullptr)
+        return;
+    CNetworkMessage message;
+    while (queue->Receive(message))
+        NetworkMessageTranslator(m_pEventManager, message, m_GameNetTick);
+    double latency = 0.0;
+    if (queue->PopLatencySample(latency))
+        AddLatencySample(latency);
 }
 
 void CZorbsXR9Game::PollSKUSettings(float frameTime)
@@ -697,8 +785,6 @@ void CZorbsXR9Game::HandleSKUSettingsUpdated(QXSKUSettingsUpdatedEvent *)
 {
     ProcessSKUSettings(true);
 }
-
-void CZorbsXR9Game::HandleAdReward(CAdRewardEvent *) {}
 
 void CZorbsXR9Game::HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded *event)
 {
@@ -781,7 +867,12 @@ void CZorbsXR9Game::DeleteShownNotification()
 }
 
 // The tick record carries no fields yet.
-void CZorbsXR9Game::HandleGameNetTick(CGameNetworkEvent<eNET_GameNetTick> *) {}
+void CZorbsXR9Game::HandleGameNetTick(CGameNetworkEvent<eNET_GameNetTick> *event)
+{
+    // The base of the next tick's delta coding.
+    if (event != nullptr && event->GetRecord() != nullptr)
+        m_GameNetTick = event->GetRecord()->Tick;
+}
 
 void CZorbsXR9Game::HandleFrameworkAnalyticsEvent(CFrameworkAnalyticsEvent *event)
 {

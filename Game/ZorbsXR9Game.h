@@ -2,6 +2,7 @@
 
 #include "BaseApplication/AppClass.h"
 #include "BaseApplication/ReachabilityChangedEvent.h"
+#include "Game/Events/GameNetTickMessage.h"
 #include "Events/FrameworkAnalyticsEvent.h"
 #include "Events/Observer.h"
 #include "Game/Data/BankData.h"
@@ -28,6 +29,7 @@ class LoginHelper;
 class C_AdManager;
 class CAssetBag;
 class CBasePositionableObject;
+class CChatSystemManager;
 class CMatchmakingManager;
 class CRecordingInterface;
 class CBaseFileIO;
@@ -74,6 +76,10 @@ public:
     // The mark-online interval and the mark's duration without (usable) server settings.
     static constexpr float kDefaultMarkOnlineTimer = 120.0f;
     static constexpr std::uint64_t kDefaultMarkOnlineDurationMs = 30000;
+    // The special key whose press is the device's back button.
+    static constexpr int kBackKeyCode = 264;
+    // Frames between two checks of the tower factory's name tables, less one.
+    static constexpr std::int32_t kFactoryCheckFrames = 60;
 
     CZorbsXR9Game();
     ~CZorbsXR9Game() override;
@@ -83,8 +89,10 @@ public:
     void PreInit() override;
     // False (nothing opened, no game system made) when the data archive cannot be opened.
     bool LoadContent() override;
-    // The game's part of the frame (the music's fade, held analytics, the profile's save retry), then the
-    // engine's.
+    // The frame step: the back key, the engine's update, then every game-wide system that needs a clock (the
+    // settings poll and pending content, the web API, the events panel's downloads, music, banks and their
+    // grants, a second delivery of queued events, energy, the presence timer, matchmaking, banners, the
+    // once-a-second leaderboard retry and the match messages).
     void Update() override;
     // Once a second of frame time: saves the local profile when it is dirty, valid and saving is enabled, so a
     // save the once-a-second limit held back is retried.
@@ -140,7 +148,8 @@ public:
     // Sets networking up once per run (the switches, then their lock, the queue, the matchmaking manager);
     // later calls change nothing.
     void ApplyNetworkSettings(bool useQXMulti, bool useLegacy, const SNetworkQueueSettings &settings);
-    // Announces "eventsPanel" after the special events changed.
+    // Rebuilds the events panel from the special events active now, adds the starter-pack offer the player
+    // saw first within the last seven days, and announces "eventsPanel".
     void OnSpecialEventsChanged();
     // A screen of the match flow is open (the room selection counts only when it is not idle).
     bool IsInMatchFlow();
@@ -157,6 +166,8 @@ public:
     bool GetSKUShouldPoll() const { return m_bSKUShouldPoll; }
     const std::string &GetStarterPackEventBanner() const { return m_sStarterPackEventBanner; }
     const std::string &GetClubStarterPackEventBanner() const { return m_sClubStarterPackEventBanner; }
+    // Whether "specificPlayerSend" of "analytics_settings" holds the user's id (compared, never logged).
+    static bool IsSpecificAnalyticsPlayer(const json_spirit::mObject &analytics, const std::string &userID);
     // Whether a settings download is due this frame: while one runs or none is waiting to be retried, when the
     // countdown has run out; a queued refresh at once; a failed download once more than 5 whole seconds passed.
     static bool IsSKUPollDue(bool busy, bool refreshQueued, bool retryPending, std::uint32_t secondsSinceRetry,
@@ -169,6 +180,11 @@ public:
     // The container of the banner being shown, null when none is.
     const CBasePositionableObject *GetShownNotification() const { return m_pNotificationContainer.get(); }
     std::int32_t GetNotificationGroup() const { return m_iNotificationGroup; }
+
+    // A clan-chat message the game posted: its id is kept until the message comes back through the chat.
+    void RecordOwnChatMessageId(const std::string &id) { m_vOwnChatMessageIds.push_back(id); }
+    const std::vector<std::string> &GetOwnChatMessageIds() const { return m_vOwnChatMessageIds; }
+    std::uint64_t GetLastChatMessageTime() const { return m_uLastChatMessageTime; }
 
     // One recharge step at the server time (seconds): whole intervals since the last recharge, up to the
     // maximum, are added and the recharge time advances by them; a clock set back restarts it at now. The
@@ -243,6 +259,15 @@ private:
     void SendHeldAnalytics();
     // The settings download's polling, once a frame.
     void PollSKUSettings(float frameTime);
+    // Starts the cross-promotion document's download from the environment's static-file host once.
+    void StartCrossPromoDownload();
+    // Steps the clan chat and forgets the ids of the game's own messages that came back.
+    void ProcessClanChat(CChatSystemManager &chat, float frameTime);
+    // Resubmits a failed leaderboard score and reports it to analytics.
+    void RetryLeaderboardSubmission();
+    // Hands the realtime match messages received to the event manager, unless a transition screen is up or
+    // the match is being played.
+    void ReceiveMatchMessages();
     // The web API, its file client, the sign-in services, the server settings and the server time.
     void StartWebAPI();
     // Hands the process-wide web-API objects nothing of this application any more.
@@ -271,6 +296,10 @@ private:
     std::string m_sCurrentScreenName = "menu";
     bool m_bUserBankReady = false;
     bool m_bAdBankReady = false;
+    // An offerwall grant is queued as CAdRewardEvent and not yet delivered.
+    bool m_bOfferwallGrantQueued = false;
+    // Queues the oldest confirmed offerwall grant of the device's bank (one at a time).
+    void DeliverOfferwallGrants();
     std::unique_ptr<QXModuleUser> m_userModule;
     struct SQueuedNotification
     {
@@ -289,6 +318,16 @@ private:
     std::int32_t m_iNotificationGroup = -1;
     // The application helper's last group number handed out.
     std::int32_t m_iTransitionGroupCounter = 0;
+    // Ids of clan-chat messages the game posted and has not yet seen come back, and the newest message time
+    // already examined.
+    std::vector<std::string> m_vOwnChatMessageIds;
+    std::uint64_t m_uLastChatMessageTime = 0;
+    // Frames until the next check of the tower factory's tables.
+    std::int32_t m_iFactoryCheckCountdown = 0;
+    // Frame time summed up to the once-a-second tick.
+    float m_fSecondAccumulator = 0.0f;
+    // The last received game tick: the base of the next one's delta coding.
+    LegacyNet::CGameNetTickMessage m_GameNetTick;
     // The server settings (see ProcessSKUSettings).
     std::int32_t m_iSKURefreshTime = 10;
     float m_fSKUPollTimer = 10.0f;

@@ -183,14 +183,45 @@ void CZorbsXR9Game::HandleBankDataAvailable(CBankDataAvailable *event)
     if (deviceBank == nullptr || event->m_accountHolder.empty() ||
         event->m_accountHolder != deviceBank->GetAccountHolder())
         return;
-    const std::int32_t medallions = deviceBank->GetCurrency("offerwall", "medallions");
-    if (medallions > 0)
-    {
-        // The reward is granted only once its debit is confirmed, which the bank cannot report yet: the wallet
-        // stays as it is, to be paid out by a later version, rather than be paid twice or lost.
-        QX_PRINT("Offerwall wallet holds %d medallions; left for a later payout", medallions);
-    }
     m_bAdBankReady = true;
+    if (deviceBank->HasGrantInProgress("offerwall"))
+    {
+        // The wallet read may predate that debit: it is paid out once, by the grant already under way.
+        QX_PRINT("Offerwall payout already under way; the wallet is not paid again");
+        return;
+    }
+    const std::int32_t medallions = deviceBank->GetCurrency("offerwall", "medallions");
+    const std::int32_t rewardsPending = deviceBank->GetCurrency("offerwall", "rewards_pending");
+    if (medallions <= 0)
+        return;
+    // Debit first; the reward is granted when the server confirms the debit (DeliverOfferwallGrants).
+    deviceBank->AddCurrencyWithGrant("offerwall", "medallions", -medallions, medallions);
+    if (rewardsPending != 0)
+        deviceBank->AddCurrency("offerwall", "rewards_pending", -rewardsPending, true);
+}
+
+void CZorbsXR9Game::DeliverOfferwallGrants()
+{
+    CBankData *deviceBank = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBankData[1] : nullptr;
+    if (deviceBank == nullptr || m_pEventManager == nullptr || m_bOfferwallGrantQueued ||
+        deviceBank->GetConfirmedGrants().empty())
+        return;
+    const CBankData::SGrant &grant = deviceBank->GetConfirmedGrants().front();
+    m_pEventManager->QueueEvent(new CAdRewardEvent("offers", grant.currency, grant.amount));
+    m_bOfferwallGrantQueued = true;
+}
+
+void CZorbsXR9Game::HandleAdReward(CAdRewardEvent *event)
+{
+    // The game's own offerwall grant has been delivered: it is done, also for the next start.
+    CBankData *deviceBank = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBankData[1] : nullptr;
+    if (event == nullptr || !m_bOfferwallGrantQueued || deviceBank == nullptr || event->m_rewardType != "offers" ||
+        deviceBank->GetConfirmedGrants().empty() ||
+        event->m_placement != deviceBank->GetConfirmedGrants().front().currency ||
+        event->m_amount != deviceBank->GetConfirmedGrants().front().amount)
+        return;
+    m_bOfferwallGrantQueued = false;
+    deviceBank->CompleteGrant();
 }
 
 std::uint64_t CZorbsXR9Game::RechargeEnergy(CPlayerProfileV1 &profile, std::int64_t nowSeconds)

@@ -1,16 +1,24 @@
 // The server settings pass of the game application and its game-content part.
 #include "Game/ZorbsXR9Game.h"
 
+#include "Analytics/QFAnalytics.h"
 #include "Analytics/QFAnalytics_Batch.h"
 #include "BaseApplication/LegacyFeatures.h"
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/AdHandler.h"
 #include "Game/Data/GameValues.h"
+#include "Game/Data/TournamentSeasonData.h"
 #include "Game/Data/VornSpecialEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/MatchmakingManager.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/Objects/Profile/GuildSettings.h"
+#include "Game/Objects/Profile/LadderSettings.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileServerSettings.h"
 #include "Game/Settings/AnalyticsSettings.h"
@@ -18,13 +26,21 @@
 #include "Game/Settings/GameSettings.h"
 #include "Game/Settings/PowersSettings.h"
 #include "Game/Settings/Vorn2CrossPromoSettings.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "Game/UrlParts.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Networking/QXAPI/Modules/QXModuleUtility.h"
+#include "Networking/QXAPI/QXCrossPromo.h"
+#include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+#include "VeLOHelpers/QXEventsPanelManager.h"
 
 #include <algorithm>
 #include <exception>
@@ -38,6 +54,7 @@ constexpr tPortNumber kDefaultConnectPort = 1446;
 constexpr const char *kSKURuleSetFolder = "Assets/JSON/GameModeDefinitions/RuleSets/";
 constexpr const char *kSKUBattleCardFolder = "Assets/JSON/BattleCardDefinitions/";
 constexpr const char *kLimitedTimeArenaEvent = "zwqy_limitedTimeArena";
+constexpr const char *kCrossPromoPath = "/utility/xpromo";
 
 const char *const kMatchFlowScreens[] = {"VeLOMatchmakingScreen", "LobbyScreen",          "GameScreen",
                                          "LoadingScreen",         "CardPromotionPopup",   "BattleCardDeckScreen",
@@ -73,6 +90,26 @@ void ReadSection(const char *section, tRead read)
     }
 }
 
+// Every weekly-award list but the fifth whose name holds an array is rebuilt from it and keeps its text; whether
+// any changed.
+bool ReadLeaderboardBanding(const json_spirit::mObject &banding, CGameSystemPointers &bundle)
+{
+    constexpr std::size_t kListWithoutBanding = 4;
+    bool changed = false;
+    for (std::size_t index = 0; index < bundle.m_pWeeklyAwardLists.size(); ++index)
+    {
+        CWeeklyAwardsDataList *list = bundle.m_pWeeklyAwardLists[index];
+        if (index == kListWithoutBanding || list == nullptr)
+            continue;
+        const json_spirit::mArray *bands = FindArray(banding, list->GetListName().c_str());
+        if (bands == nullptr)
+            continue;
+        list->m_awardText = json_spirit::write(json_spirit::mValue(*bands));
+        changed |= list->RebuildCache(*bands, false);
+    }
+    return changed;
+}
+
 template <std::size_t tCount>
 bool AnyScreenOpen(CScreenManager *screens, const char *const (&names)[tCount])
 {
@@ -91,6 +128,15 @@ bool IsHttpsOnHost(const std::string &url, const std::vector<std::string> &hosts
     return std::find(hosts.begin(), hosts.end(), parts.host) != hosts.end();
 }
 } // namespace SKUSettingsPass
+
+bool CZorbsXR9Game::IsSpecificAnalyticsPlayer(const json_spirit::mObject &analytics, const std::string &userID)
+{
+    const json_spirit::mArray *players = SKUSettingsPass::FindArray(analytics, "specificPlayerSend");
+    return players != nullptr && !userID.empty() &&
+           std::any_of(players->begin(), players->end(), [&userID](const json_spirit::mValue &id) {
+               return id.type() == json_spirit::str_type && id.get_str() == userID;
+           });
+}
 
 bool CZorbsXR9Game::IsSKUPollDue(bool busy, bool refreshQueued, bool retryPending, std::uint32_t secondsSinceRetry,
                                  float pollTimer)
@@ -120,6 +166,10 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
     CGameSystemPointers *bundle = m_pSystemPointers;
     CPlayerProfileV1 *profile = bundle != nullptr ? bundle->m_pProfile : nullptr;
     const json_spirit::mValue settingsValue = client.GetSetting("settings", false);
+    const auto announce = [this](const std::string &name) {
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new CSKUFieldUpdatedEvent(name));
+    };
     bool useQXMulti = false;
     bool useLegacy = true;
     SNetworkQueueSettings network {kDefaultReceiveTimeout, kDefaultLatencyTestInterval, kDefaultConnectPort, true};
@@ -157,14 +207,75 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
                 m_sStarterPackEventBanner = starterBanner;
                 m_sClubStarterPackEventBanner = clubBanner;
             });
+            const json_spirit::mObject *overrides = FindObject(*shop, "towerUnlockOverrides");
+            if (overrides != nullptr && bundle != nullptr && bundle->m_pTowerFactory != nullptr)
+                ReadSection("towerUnlockOverrides",
+                            [&] { bundle->m_pTowerFactory->ApplyUnlockOverrides(*overrides); });
         }
-        if (const json_spirit::mObject *rooms = FindObject(settings, "roomSettings"); rooms != nullptr && profile)
+        if (const json_spirit::mObject *leaderboards = FindObject(settings, "leaderboard_settings"))
         {
-            // The free club-entry period is written whenever the section is there: 0 when the key is not.
-            json_spirit::mObject withDefault = *rooms;
-            withDefault.emplace("freeClubEntryResetHours", std::uint64_t {0});
-            ReadSection("roomSettings",
-                        [&] { ReadProfileAllowanceSettings(json_spirit::mValue(withDefault), *profile); });
+            ReadSection("leaderboard_settings", [&] {
+                bool changed = NLeaderboard::SSettings::ReadFromSKU(*leaderboards);
+                if (const json_spirit::mObject *banding = FindObject(*leaderboards, "leaderboard_banding");
+                    banding != nullptr && bundle != nullptr)
+                    changed |= ReadLeaderboardBanding(*banding, *bundle);
+                if (postEvents && changed)
+                    announce("leaderboard_settings");
+            });
+        }
+        if (const json_spirit::mObject *guilds = FindObject(settings, "guildSettings"))
+        {
+            ReadSection("guildSettings", [&] {
+                if (NGuild::SSettings::ReadFromSKU(*guilds, bundle))
+                    announce("guildSettings");
+            });
+        }
+        if (const json_spirit::mObject *ladder = FindObject(settings, "ladderSettings"))
+        {
+            ReadSection("ladderSettings", [&] {
+                if (NLadder::SSettings::ReadFromSKU(*ladder, bundle))
+                    announce("ladderSettings");
+            });
+        }
+        if (const json_spirit::mObject *rooms = FindObject(settings, "roomSettings"))
+        {
+            if (CRoomDataList *roomList = bundle != nullptr ? bundle->m_pRoomList : nullptr)
+            {
+                ReadSection("roomSettings", [&] {
+                    // The five active-player values are written whenever the section is there.
+                    JSON_PropertyReader reader;
+                    reader.properties = rooms;
+                    std::int32_t precision = 1;
+                    std::int32_t minimum = 0;
+                    std::int32_t lowerRange = 0;
+                    std::int32_t upperRange = 0;
+                    float multiplier = 1.0f;
+                    std::string newPlayerRoom = roomList->m_newPlayerRoom;
+                    std::string newCardPlayerRoom = roomList->m_newCardPlayerRoom;
+                    reader.TryRead("active_player_precision", precision);
+                    reader.TryRead("active_player_min", minimum);
+                    reader.TryRead("active_player_min_lower_range", lowerRange);
+                    reader.TryRead("active_player_min_upper_range", upperRange);
+                    reader.TryRead("active_player_mult", multiplier);
+                    reader.TryRead("newPlayerRoom", newPlayerRoom);
+                    reader.TryRead("newCardPlayerRoom", newCardPlayerRoom);
+                    roomList->m_activePlayerPrecision = precision;
+                    roomList->m_activePlayerMin = minimum;
+                    roomList->m_activePlayerMinLowerRange = lowerRange;
+                    roomList->m_activePlayerMinUpperRange = upperRange;
+                    roomList->m_activePlayerMult = multiplier;
+                    roomList->m_newPlayerRoom = newPlayerRoom;
+                    roomList->m_newCardPlayerRoom = newCardPlayerRoom;
+                });
+            }
+            if (profile != nullptr)
+            {
+                // The free club-entry period is written whenever the section is there: 0 when the key is not.
+                json_spirit::mObject withDefault = *rooms;
+                withDefault.emplace("freeClubEntryResetHours", std::uint64_t {0});
+                ReadSection("roomSettings",
+                            [&] { ReadProfileAllowanceSettings(json_spirit::mValue(withDefault), *profile); });
+            }
         }
         if (const json_spirit::mObject *section = FindObject(settings, "network"))
         {
@@ -222,10 +333,14 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
             spinner["DailySpinner"] = settings.at("DailySpinner");
             ReadSection("DailySpinner", [&] { ReadProfileAllowanceSettings(json_spirit::mValue(spinner), *profile); });
         }
+        // "use_fast_time", written on every pass.
+        QXModuleUtility::ApplySKUSettings(settings);
         const auto readFeature = [&](const char *name, bool (*read)(json_spirit::mObject, CGameSystemPointers *)) {
             if (const json_spirit::mObject *section = FindObject(settings, name))
                 ReadSection(name, [&] { read(*section, bundle); });
         };
+        readFeature("replay_settings", &Replays::Settings::ReadFromSKU);
+        readFeature("tournament_settings", &Tournament::Settings::ReadFromSKU);
         readFeature("game_settings", &Game::Settings::ReadFromSKU);
         readFeature("powers_settings", &Powers::Settings::ReadFromSKU);
         readFeature("bank_settings", &Bank::Settings::ReadFromSKU);
@@ -244,6 +359,11 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
             reader.TryRead("throttle_percentage", throttle);
             reader.TryRead("url", url);
             batch->SetSendingEnabled(GetAnalyticsSampleValue() <= throttle);
+            // Never cleared here: the chosen player sends every group for the rest of the run.
+            const QXSession *session = QXManager::Instance()->GetSession();
+            if (session != nullptr && session->GetState() == QXSessionStateOpen &&
+                IsSpecificAnalyticsPlayer(analyticsValue.get_obj(), session->GetUserID().qxapiID))
+                QFAnalytics::Instance()->SetSendAllGroups(true);
             if (IsHttpsOnHost(url, m_analyticsURLHosts))
                 batch->SetEndpoint(url, batch->GetApplicationName(), m_serviceKeys.analyticsKey);
             else
@@ -260,9 +380,22 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
         ProcessGameSKUSettings(postEvents);
     if (profile != nullptr)
         profile->SetUploadInterval(get_profile_upload_interval());
+    StartCrossPromoDownload();
     m_fOnlineInterval = MarkOnlineTimerFromSettings(client.IsDownloadComplete(), client.GetSettings());
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CSKUSettingsProcessed(!m_bGameSKUSettingsPending));
+}
+
+void CZorbsXR9Game::StartCrossPromoDownload()
+{
+    QXManager *manager = QXManager::Instance();
+    QXCrossPromo *promo = manager != nullptr ? manager->GetCrossPromo() : nullptr;
+    if (promo == nullptr || promo->IsBusy() || promo->IsFinished())
+        return;
+    const std::string base = QXEndpoints::GetStorageBaseURL(manager->GetSession()->GetEnvironment());
+    if (base.empty())
+        return;
+    promo->Download(base + SKUSettingsPass::kCrossPromoPath);
 }
 
 void CZorbsXR9Game::ApplyNetworkSettings(bool useQXMulti, bool useLegacy, const SNetworkQueueSettings &settings)
@@ -378,6 +511,8 @@ void CZorbsXR9Game::ProcessGameSKUSettings(bool postEvents)
             JSON_PropertyReader reader;
             reader.properties = &settings;
             reader.TryRead("PushNoteRegistration", m_bPushNoteRegistration);
+            if (bundle->m_pTournamentSeasonData != nullptr)
+                bundle->m_pTournamentSeasonData->UpdateFromSKU();
         }
         catch (const std::exception &error)
         {
@@ -385,12 +520,29 @@ void CZorbsXR9Game::ProcessGameSKUSettings(bool postEvents)
         }
     }
     m_bGameSKUSettingsPending = false;
+    if (NLadder::SSettings::ProcessEvents(bundle))
+        announce("ladderEvents");
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CSKUSettingsProcessed(true));
 }
 
 void CZorbsXR9Game::OnSpecialEventsChanged()
 {
+    constexpr std::uint64_t kStarterPackPanelMs = 604800000;
+    QXEventsPanelManager *panels = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventsPanelManager : nullptr;
+    const bool timeKnown = QXManager::Instance()->IsServerTimeSynced();
+    if (panels != nullptr && timeKnown)
+        panels->RefreshFromSpecialEvents(CSpecialEvents::Instance());
+    // The starter pack on sale, for seven days from when the player first saw it, unless it is owned.
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    const std::string item = m_adHandler ? m_adHandler->GetStarterPackForSale() : std::string();
+    if (panels != nullptr && profile != nullptr && timeKnown && !item.empty() && !profile->HasPremium(item))
+    {
+        const std::uint64_t firstSeen = profile->GetTimeLimitItemFirstSeen(item);
+        if (firstSeen != 0)
+            panels->AddPanel(item, item, m_sClubStarterPackEventBanner, "Store", item, 0, firstSeen * 1000,
+                             firstSeen * 1000 + kStarterPackPanelMs);
+    }
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CSKUFieldUpdatedEvent("eventsPanel"));
 }

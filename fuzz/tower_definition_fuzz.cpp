@@ -1,7 +1,8 @@
 // Feeds arbitrary text as a tower definition, a tower modifier definition and a skin definition: reading
 // never lets an exception escape (the modifier reader's own exceptions are the reader's, caught here) or
 // touches memory it should not, a non-empty tower definition always gives a record, and towers made from it,
-// their graphic at every level pair, the upgrade queries and a skin made from the same text all hold.
+// their graphic at every level pair, the upgrade queries and a skin made from the same text all hold; read as
+// the server's unlock overrides it changes no gateway's length.
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
@@ -76,6 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         towers.ApplySkin(combined.get(), 1);
         towers.ApplySkin(combined.get(), 1);
         towers.RemoveSkin();
+    }
+
+    // The same object as the server's unlock overrides, over the definition registered as a named tower: only
+    // path 0's ranks may change, never the gateways' lengths.
+    STowerInfo *named = towers.GetInfo(object, "RodaReraru.tower");
+    if (named != nullptr)
+    {
+        const std::size_t pathZero = named->upgradeGateway[0].size();
+        const std::size_t pathOne = named->upgradeGateway[1].size();
+        towers.ApplyUnlockOverrides(object);
+        if (named->upgradeGateway[0].size() != pathZero || named->upgradeGateway[1].size() != pathOne)
+            std::abort();
     }
     return 0;
 }

@@ -35,6 +35,30 @@ bool BankText(const json_spirit::mObject &object, const char *key, std::string &
     out = found->second.get_str();
     return true;
 }
+json_spirit::mObject BankRecord(const std::string &holder, const std::string &wallet, const std::string &currency,
+                                std::int32_t amount)
+{
+    json_spirit::mObject record;
+    record["holder"] = holder;
+    record["wallet"] = wallet;
+    record["currency"] = currency;
+    record["amount"] = static_cast<std::int64_t>(amount);
+    return record;
+}
+
+// An optional 32-bit amount: true (out untouched) when absent, false when present but not one.
+bool BankAmount(const json_spirit::mObject &object, const char *key, std::int32_t &out)
+{
+    const auto found = object.find(key);
+    if (found == object.end())
+        return true;
+    if (found->second.type() != json_spirit::int_type ||
+        found->second.get_int64() < std::numeric_limits<std::int32_t>::min() ||
+        found->second.get_int64() > std::numeric_limits<std::int32_t>::max())
+        return false;
+    out = static_cast<std::int32_t>(found->second.get_int64());
+    return true;
+}
 } // namespace
 
 CBankData::CBankData(bool keyByAdvertisingIdentifier)
@@ -143,6 +167,30 @@ void CBankData::SetCurrency(const std::string &holder, const std::string &wallet
             change, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
         Enqueue({holder, wallet, currency, clamped, false});
     }
+}
+
+void CBankData::AddCurrencyWithGrant(const std::string &wallet, const std::string &currency, std::int32_t amount,
+                                     std::int32_t grant)
+{
+    const std::string holder = GetAccountHolder();
+    AddCurrency(holder, wallet, currency, amount, false);
+    Enqueue({holder, wallet, currency, amount, false, grant});
+}
+
+bool CBankData::HasGrantInProgress(const std::string &wallet) const
+{
+    return std::any_of(m_pending.begin(), m_pending.end(),
+                       [&wallet](const SUpdate &update) { return update.grant != 0 && update.wallet == wallet; }) ||
+           std::any_of(m_grants.begin(), m_grants.end(),
+                       [&wallet](const SGrant &grant) { return grant.wallet == wallet; });
+}
+
+void CBankData::CompleteGrant()
+{
+    if (m_grants.empty())
+        return;
+    m_grants.pop_front();
+    SavePending();
 }
 
 std::int32_t CBankData::GetCurrency(const std::string &wallet, const std::string &currency)
@@ -296,7 +344,12 @@ void CBankData::OnUpdateAnswer(const QXError *error)
     {
         const auto found = std::find(m_pending.begin(), m_pending.end(), m_batch.front());
         if (found != m_pending.end())
+        {
+            // The confirmed change becomes its grant in the same write of the file.
+            if (found->grant != 0)
+                m_grants.push_back({found->holder, found->wallet, found->currency, found->grant});
             m_pending.erase(found);
+        }
     }
     m_batch.clear();
     SavePending();
@@ -401,16 +454,21 @@ void CBankData::SavePending()
     json_spirit::mArray records;
     for (const SUpdate &update : m_pending)
     {
-        json_spirit::mObject record;
-        record["holder"] = update.holder;
-        record["wallet"] = update.wallet;
-        record["currency"] = update.currency;
-        record["amount"] = static_cast<std::int64_t>(update.amount);
+        json_spirit::mObject record = BankRecord(update.holder, update.wallet, update.currency, update.amount);
         record["global"] = update.global;
+        if (update.grant != 0)
+            record["grant"] = static_cast<std::int64_t>(update.grant);
         records.emplace_back(std::move(record));
     }
     json_spirit::mObject document;
     document["pending"] = std::move(records);
+    if (!m_grants.empty())
+    {
+        json_spirit::mArray grants;
+        for (const SGrant &grant : m_grants)
+            grants.emplace_back(BankRecord(grant.holder, grant.wallet, grant.currency, grant.amount));
+        document["grants"] = std::move(grants);
+    }
     const std::string text = json_spirit::write(json_spirit::mValue(document));
     const SFileIOResult result =
         ReplaceFileContent(*m_fileIO, m_pendingFile, "Temp" + m_pendingFile, m_fileIO->m_documentPolicy, text);
@@ -456,7 +514,33 @@ void CBankData::LoadPending()
         }
         update.amount = static_cast<std::int32_t>(amount->second.get_int64());
         update.global = global->second.get_bool();
+        if (!BankAmount(*record, "grant", update.grant))
+        {
+            ++skipped;
+            continue;
+        }
         m_pending.push_back(std::move(update));
+    }
+    const auto grants = object->find("grants");
+    if (grants != object->end() && grants->second.type() == json_spirit::array_type)
+    {
+        for (const json_spirit::mValue &entry : grants->second.get_array())
+        {
+            SGrant grant;
+            const json_spirit::mObject *record = entry.type() == json_spirit::obj_type ? &entry.get_obj() : nullptr;
+            if (record == nullptr || !BankText(*record, "holder", grant.holder) ||
+                !BankText(*record, "wallet", grant.wallet) || !BankText(*record, "currency", grant.currency) ||
+                !BankAmount(*record, "amount", grant.amount) || grant.amount <= 0)
+            {
+                ++skipped;
+                continue;
+            }
+            m_grants.push_back(std::move(grant));
+        }
+    }
+    else if (grants != object->end())
+    {
+        ++skipped;
     }
     if (skipped != 0)
         QX_PRINT("Bank changes file '%s': %zu unreadable records skipped", m_pendingFile.c_str(), skipped);

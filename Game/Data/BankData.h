@@ -57,6 +57,18 @@ public:
         std::string currency;
         std::int32_t amount = 0;
         bool global = false;
+        // Granted (once) when the server confirms this change; 0: nothing.
+        std::int32_t grant = 0;
+    };
+    // A grant whose change the server confirmed, kept (in the pending file too) until the game delivers it.
+    struct SGrant
+    {
+        bool operator==(const SGrant &) const = default;
+
+        std::string holder;
+        std::string wallet;
+        std::string currency;
+        std::int32_t amount = 0;
     };
 
     using tClock = std::function<std::chrono::steady_clock::time_point()>;
@@ -82,6 +94,16 @@ public:
                      std::int32_t amount, bool queue);
     void SetCurrency(const std::string &holder, const std::string &wallet, const std::string &currency,
                      std::int32_t value, bool queue);
+    // Adds amount (a debit when negative) to the current holder's wallet, as AddCurrency, and records grant to be
+    // handed out once the server confirms exactly this change. The change and then its grant are kept in the
+    // pending file, so a restart sends the one and hands out the other once.
+    void AddCurrencyWithGrant(const std::string &wallet, const std::string &currency, std::int32_t amount,
+                              std::int32_t grant);
+    // A grant of that wallet waits for its change to be confirmed or for its delivery.
+    bool HasGrantInProgress(const std::string &wallet) const;
+    // Confirmed grants not yet delivered, oldest first; CompleteGrant drops the oldest once it was delivered.
+    const std::deque<SGrant> &GetConfirmedGrants() const { return m_grants; }
+    void CompleteGrant();
     std::int32_t GetCurrency(const std::string &wallet, const std::string &currency);
     std::int32_t GetCurrency(const std::string &holder, const std::string &wallet, const std::string &currency);
     std::int32_t GetCurrency(const std::string &wallet, const std::string &currency, bool &exists);
@@ -132,6 +154,7 @@ private:
 
     std::map<std::string, tWallets> m_values;
     std::deque<SUpdate> m_pending;
+    std::deque<SGrant> m_grants;
     std::vector<SUpdate> m_batch;
     std::set<std::string> m_knownWallets;
     std::map<std::string, std::int32_t> m_globalTallies;

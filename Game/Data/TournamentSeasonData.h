@@ -10,5 +10,8 @@ class CTournamentSeasonData
 public:
     explicit CTournamentSeasonData(CGameSystemPointers *systemPointers);
     virtual ~CTournamentSeasonData();
+
+    // Reads the tournament seasons from the server settings. Least form: no season is kept yet.
+    void UpdateFromSKU() {}
 };
 } // namespace TournamentSeason

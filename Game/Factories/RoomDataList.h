@@ -146,6 +146,12 @@ public:
 
     std::string m_newCardPlayerRoom = "CardBattle_Yellow";
     std::string m_newPlayerRoom = "NewPlayerRoom";
+    // How the rooms show their active-player counts ("roomSettings" of the server settings).
+    std::int32_t m_activePlayerPrecision = 1;
+    std::int32_t m_activePlayerMin = 0;
+    std::int32_t m_activePlayerMinLowerRange = 0;
+    std::int32_t m_activePlayerMinUpperRange = 0;
+    float m_activePlayerMult = 1.0f;
 
 private:
     static bool PassesFilter(const RoomInfo &room, std::int32_t gameMode, bool clubMember, bool privateMatch);

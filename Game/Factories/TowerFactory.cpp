@@ -401,6 +401,36 @@ STowerInfo *CTowerFactory::GetInfoForType(std::uint64_t type)
     return GetInfo(FlagToString(kTowerTable_TowerType, type) + ".tower");
 }
 
+void CTowerFactory::ApplyUnlockOverrides(const json_spirit::mObject &overrides)
+{
+    constexpr std::uint64_t kLowestTowerFlag = 2;
+    constexpr std::uint64_t kHighestTowerFlag = 0x7FFFFF;
+    for (const auto &[name, value] : overrides)
+    {
+        const std::uint64_t flag = StringToFlag(FlagNames::kTowerTable_TowerType, name);
+        if (flag < kLowestTowerFlag || flag > kHighestTowerFlag)
+            continue;
+        STowerInfo *info = GetInfoForType(flag);
+        if (info == nullptr)
+            continue;
+        const bool ranks = value.type() == json_spirit::array_type &&
+                           std::all_of(value.get_array().begin(), value.get_array().end(), [](const auto &rank) {
+                               return rank.type() == json_spirit::int_type && rank.get_int64() >= 0 &&
+                                      rank.get_int64() <= std::numeric_limits<std::int32_t>::max();
+                           });
+        if (!ranks)
+        {
+            QX_PRINT("Server settings: \"towerUnlockOverrides\" of \"%s\" is not a list of ranks; skipped",
+                     name.c_str());
+            continue;
+        }
+        std::vector<STowerUpgradeGate> &gateway = info->upgradeGateway[0];
+        const json_spirit::mArray &array = value.get_array();
+        for (std::size_t index = 0; index < array.size() && index < gateway.size(); ++index)
+            gateway[index].rank = static_cast<std::int32_t>(array[index].get_int64());
+    }
+}
+
 CWeapon *CTowerFactory::CreateWeaponInSlot(const STowerInfo &info, CBaseTower *tower, const std::string &typeName,
                                            const std::string &weaponName, std::int32_t index, bool active)
 {

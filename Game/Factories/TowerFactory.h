@@ -100,6 +100,11 @@ public:
     CBaseTower *Instantiate(STowerInfo *info) override;
     // The definition of the type's highest bit; null when there is none.
     STowerInfo *GetInfoForType(std::uint64_t type);
+    // The server's "towerUnlockOverrides": each member names a tower type (flags 2 to 0x7FFFFF) whose numbers
+    // replace, in order, the ranks of its path-0 upgrade gateway; extra numbers, unknown names and types without
+    // a definition are ignored, and a member that is not a list of ranks (0 to 2^31 - 1) is skipped with a log
+    // line.
+    void ApplyUnlockOverrides(const json_spirit::mObject &overrides);
 
     // Puts a new weapon, typeName + "/" + weaponName, in slot index of the tower (the slot list grows with
     // empty inactive slots as needed). Null when the tower is null, the side has no weapon factory or the

@@ -11,18 +11,29 @@
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/GameTime.h"
+#include "IO/File/FileReplacer.h"
+#include "Platform/Shared/Core.h"
+#include "Game/AdHandler.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Support/WebAPI/LoopbackBank.h"
+#include "Support/WebAPI/LoopbackMatchmaker.h"
+#include "Networking/QXAPI/QXSKUSettings.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "VeLOHelpers/QXEventsPanelManager.h"
 #include "Support/WebAPI/LoopbackPresence.h"
 #include "Support/WebAPI/LoopbackWebAPI.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace ZorbsXR9GamePresenceTestDetail
 {
@@ -30,8 +41,13 @@ namespace ZorbsXR9GamePresenceTestDetail
 const std::string kPresenceSecret = "F1E2D3C4B5A69788";
 constexpr int kPresenceEnvironment = 3;
 
-// The game launched against a loopback web API that serves the presence calls, recording its mark answers.
-class CPresenceRun : public CObserver<CMarkOnlineCompleteEvent>
+constexpr const char *kPresenceAdIdentifier = "ad-presence-1";
+constexpr const char *kPresenceAdHolder = "AD-PRESENCE-1";
+constexpr const char *kPresenceAdBankFile = "adbank.pending";
+
+// The game launched against a loopback web API that serves the presence and bank calls, recording its mark
+// answers and the ad rewards it hands out.
+class CPresenceRun : public CObserver<CMarkOnlineCompleteEvent>, public CObserver<CAdRewardEvent>
 {
 public:
     CPresenceRun()
@@ -39,6 +55,7 @@ public:
         setenv("LANGUAGE", "en_GB.UTF-8", 1);
         api = std::make_unique<CLoopbackWebAPI>(kPresenceSecret);
         presence = std::make_unique<CLoopbackPresence>(*api);
+        bank = std::make_unique<CLoopbackBank>(*api);
         SQXWebAPISettings settings;
         settings.baseURL[kPresenceEnvironment] = api->GetBaseURL();
         settings.storageURL[kPresenceEnvironment] = api->GetBaseURL() + "/docs";
@@ -53,11 +70,15 @@ public:
         game->PreInit();
         loaded = game->LoadContent();
         if (loaded)
-            Subscribe(game->m_pEventManager);
+        {
+            CObserver<CMarkOnlineCompleteEvent>::Subscribe(game->m_pEventManager);
+            CObserver<CAdRewardEvent>::Subscribe(game->m_pEventManager);
+        }
     }
     ~CPresenceRun() override
     {
-        Subscribe(nullptr);
+        CObserver<CMarkOnlineCompleteEvent>::Subscribe(nullptr);
+        CObserver<CAdRewardEvent>::Subscribe(nullptr);
         game->OnTerminate();
         game.reset();
         m_fileIO.reset();
@@ -88,16 +109,23 @@ public:
 
     std::unique_ptr<CLoopbackWebAPI> api;
     std::unique_ptr<CLoopbackPresence> presence;
+    std::unique_ptr<CLoopbackBank> bank;
     std::unique_ptr<CZorbsXR9Game> game;
     bool loaded = false;
     int markAnswers = 0;
     int markErrors = 0;
+    std::vector<std::int32_t> rewards;
 
 private:
     void HandleEvent(CMarkOnlineCompleteEvent *event, bool &) override
     {
         ++markAnswers;
         markErrors += event->m_error != nullptr;
+    }
+    void HandleEvent(CAdRewardEvent *event, bool &) override
+    {
+        if (event->m_rewardType == "offers" && event->m_placement == "medallions")
+            rewards.push_back(event->m_amount);
     }
 
     std::unique_ptr<CDesktopFileIO> m_fileIO;
@@ -199,5 +227,145 @@ TEST(ZorbsXR9GamePresence, AScreenChangeRecordsTheNameAndMarksOnlyWithAnOpenSess
     game.MarkOnline();
     ASSERT_TRUE(run.RunUntil([&] { return run.markAnswers == 1; }));
     EXPECT_EQ(run.presence->GetMarkedGamestates(), std::vector<std::string>({"StoreScreen"}));
+}
+// The device's advertising identifier and its bank file, both cleared again at the end.
+class CPresenceAdDevice
+{
+public:
+    CPresenceAdDevice() : m_files("zgpresencetest", std::string(QF_SOURCE_DIR) + "/Assets")
+    {
+        CCore::SetAdvertisingIdentifier(kPresenceAdIdentifier);
+        m_files.FileDelete(kPresenceAdBankFile, m_files.m_documentPolicy);
+    }
+    ~CPresenceAdDevice()
+    {
+        m_files.FileDelete(kPresenceAdBankFile, m_files.m_documentPolicy);
+        CCore::SetAdvertisingIdentifier("");
+    }
+    // The bank file of a run that ended after its debit was confirmed, before the grant was delivered.
+    void WriteConfirmedGrant(std::int32_t amount)
+    {
+        const std::string text = std::string(R"({"pending":[],"grants":[{"holder":")") + kPresenceAdHolder +
+                                 R"(","wallet":"offerwall","currency":"medallions","amount":)" +
+                                 std::to_string(amount) + "}]}";
+        ASSERT_EQ(ReplaceFileContent(m_files, kPresenceAdBankFile, std::string("Temp") + kPresenceAdBankFile,
+                                     m_files.m_documentPolicy, text)
+                      .code,
+                  0);
+    }
+
+private:
+    CDesktopFileIO m_files;
+};
+
+TEST(ZorbsXR9GamePresence, AnOfferwallWalletIsDebitedAndThenGrantedOnce)
+{
+    struct Case
+    {
+        const char *name;
+        std::int32_t medallions;
+        std::int32_t rewardsPending;
+        std::vector<std::int32_t> rewards;
+    };
+    const Case cases[] = {
+        {"25 and 3", 25, 3, {25}},
+        {"nothing earned", 0, 3, {}},
+    };
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        CPresenceAdDevice device;
+        CPresenceRun run;
+        ASSERT_TRUE(run.loaded);
+        CZorbsXR9Game &game = *run.game;
+        CBankData *deviceBank = game.GetSystemPointers()->m_pBankData[1];
+        ASSERT_NE(deviceBank, nullptr);
+        ASSERT_EQ(deviceBank->GetAccountHolder(), kPresenceAdHolder);
+        run.bank->SetValue(kPresenceAdHolder, "offerwall", "medallions", entry.medallions);
+        run.bank->SetValue(kPresenceAdHolder, "offerwall", "rewards_pending", entry.rewardsPending);
+        deviceBank->SetCurrency(kPresenceAdHolder, "offerwall", "medallions", entry.medallions, false);
+        deviceBank->SetCurrency(kPresenceAdHolder, "offerwall", "rewards_pending", entry.rewardsPending, false);
+        game.m_pEventManager->SendEvent(new CBankDataAvailable(kPresenceAdHolder, false));
+        EXPECT_TRUE(game.IsAdBankReady());
+        // Nothing is granted before the debit is confirmed.
+        EXPECT_TRUE(run.rewards.empty());
+        // The wallet arrives again before the debit is through: it is not paid twice.
+        game.m_pEventManager->SendEvent(new CBankDataAvailable(kPresenceAdHolder, false));
+        ASSERT_TRUE(run.RunUntil([&] {
+            return deviceBank->GetPendingUpdates().empty() && !deviceBank->IsUpdateInFlight() &&
+                   !deviceBank->HasGrantInProgress("offerwall");
+        }));
+        run.Frame(0.0f);
+        EXPECT_EQ(run.rewards, entry.rewards);
+        const bool paid = entry.medallions > 0;
+        EXPECT_EQ(run.bank->GetValue(kPresenceAdHolder, "offerwall", "medallions"), paid ? 0 : entry.medallions);
+        EXPECT_EQ(run.bank->GetValue(kPresenceAdHolder, "offerwall", "rewards_pending"),
+                  paid ? 0 : entry.rewardsPending);
+        // The emptied wallet arriving once more grants nothing.
+        game.m_pEventManager->SendEvent(new CBankDataAvailable(kPresenceAdHolder, false));
+        run.Frame(0.0f);
+        EXPECT_EQ(run.rewards, entry.rewards);
+    }
+}
+
+TEST(ZorbsXR9GamePresence, AGrantLeftByAKilledRunIsDeliveredOnceAtTheNextStart)
+{
+    CPresenceAdDevice device;
+    device.WriteConfirmedGrant(25);
+    {
+        CPresenceRun run;
+        ASSERT_TRUE(run.loaded);
+        EXPECT_TRUE(run.game->GetSystemPointers()->m_pBankData[1]->HasGrantInProgress("offerwall"));
+        run.Frame(0.0f);
+        EXPECT_EQ(run.rewards, std::vector<std::int32_t>({25}));
+        run.Frame(0.0f);
+        EXPECT_EQ(run.rewards, std::vector<std::int32_t>({25}));
+        // The debit was the killed run's: nothing is debited again.
+        EXPECT_TRUE(run.bank->GetAppliedData("/bank/update").empty());
+    }
+    CPresenceRun again;
+    ASSERT_TRUE(again.loaded);
+    again.Frame(0.0f);
+    EXPECT_TRUE(again.rewards.empty());
+    EXPECT_FALSE(again.game->GetSystemPointers()->m_pBankData[1]->HasGrantInProgress("offerwall"));
+}
+TEST(ZorbsXR9GamePresence, TheStarterPackOnSaleIsAPanelForSevenDaysFromItsFirstSight)
+{
+    CPresenceRun run;
+    ASSERT_TRUE(run.loaded);
+    CLoopbackMatchmaker clock(*run.api);
+    CZorbsXR9Game &game = *run.game;
+    const CGameSystemPointers *bundle = game.GetSystemPointers();
+    ASSERT_NE(bundle->m_pAdHandler, nullptr);
+    ASSERT_NE(bundle->m_pEventsPanelManager, nullptr);
+    QXManager::Instance()->SyncServerTime(false);
+    ASSERT_TRUE(run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+    CPlayerProfileV1 *profile = bundle->m_pProfile;
+    // The banner of the club starter pack, on a host the test allows.
+    const std::string banner = "https://img.example/pack.png";
+    bundle->m_pEventsPanelManager->SetImageURLFilter([banner](const std::string &url) { return url == banner; });
+    json_spirit::mValue document;
+    ASSERT_TRUE(json_spirit::read(R"({"settings":{"shop_settings":{"clubStarterPackEventBanner":")" + banner +
+                                      R"("}}})",
+                                  document));
+    QXSKUSettings::Instance().SetDocument(document.get_obj());
+    game.ProcessSKUSettings(false);
+    ASSERT_EQ(game.GetClubStarterPackEventBanner(), banner);
+    bundle->m_pAdHandler->SetStarterPackForSale("StarterPackTest");
+    // Never seen: no panel.
+    game.OnSpecialEventsChanged();
+    EXPECT_EQ(bundle->m_pEventsPanelManager->FindPanel("StarterPackTest"), nullptr);
+    profile->SetTimeLimitItemFirstSeen("StarterPackTest", 1700000000);
+    game.OnSpecialEventsChanged();
+    const SEventsPanelEntry *panel = bundle->m_pEventsPanelManager->FindPanel("StarterPackTest");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->start, 1700000000000u);
+    EXPECT_EQ(panel->end, 1700000000000u + 604800000u);
+    EXPECT_EQ(panel->action, "Store");
+    EXPECT_EQ(panel->actionArgument, "StarterPackTest");
+    // Owned: the rebuilt panel list no longer offers it.
+    profile->SetPremium("StarterPackTest", true);
+    game.OnSpecialEventsChanged();
+    EXPECT_EQ(bundle->m_pEventsPanelManager->FindPanel("StarterPackTest"), nullptr);
 }
 } // namespace ZorbsXR9GamePresenceTestDetail

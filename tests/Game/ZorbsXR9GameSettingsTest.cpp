@@ -1,5 +1,6 @@
 #include "Game/ZorbsXR9Game.h"
 
+#include "Analytics/QFAnalytics.h"
 #include "Analytics/QFAnalytics_Batch.h"
 #include "BaseApplication/LegacyFeatures.h"
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -7,6 +8,10 @@
 #include "Events/Observer.h"
 #include "Game/Data/BankData.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/TowerInfo.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Graphics/Objects/BasePositionableObject.h"
@@ -18,6 +23,11 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Networking/Services/SpecialEvents.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Networking/QXAPI/Modules/QXModuleUtility.h"
+#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Input/Input.h"
+#include "Platform/Shared/AdManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/GameTime.h"
 #include "Support/LogCapture.h"
@@ -202,6 +212,227 @@ TEST(ZorbsXR9GameSettings, PollingSettings)
     EXPECT_TRUE(run.game.GetSKUShouldPoll());
 }
 
+TEST(ZorbsXR9GameSettings, SectionsOfOtherSystemsAreHandedOn)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    const CGameSystemPointers *bundle = run.game.GetSystemPointers();
+    CRoomDataList *rooms = bundle->m_pRoomList;
+    ASSERT_NE(rooms, nullptr);
+    const bool fastTime = QXModuleUtility::IsFastTimeOn();
+    run.Pass(R"({"settings":{"roomSettings":{"active_player_precision":5,"active_player_min":40,
+        "active_player_min_lower_range":3,"active_player_min_upper_range":9,"active_player_mult":1.5,
+        "newPlayerRoom":"Fresh"},"use_fast_time":true}})",
+             false);
+    EXPECT_EQ(rooms->m_activePlayerPrecision, 5);
+    EXPECT_EQ(rooms->m_activePlayerMin, 40);
+    EXPECT_EQ(rooms->m_activePlayerMinLowerRange, 3);
+    EXPECT_EQ(rooms->m_activePlayerMinUpperRange, 9);
+    EXPECT_EQ(rooms->m_activePlayerMult, 1.5f);
+    EXPECT_EQ(rooms->m_newPlayerRoom, "Fresh");
+    EXPECT_EQ(rooms->m_newCardPlayerRoom, "CardBattle_Yellow");
+    EXPECT_TRUE(QXModuleUtility::IsFastTimeOn());
+    // An empty room section brings the active-player values back; the room names stay.
+    run.Pass(R"({"settings":{"roomSettings":{}}})", true);
+    EXPECT_EQ(rooms->m_activePlayerPrecision, 1);
+    EXPECT_EQ(rooms->m_activePlayerMin, 0);
+    EXPECT_EQ(rooms->m_activePlayerMinLowerRange, 0);
+    EXPECT_EQ(rooms->m_activePlayerMinUpperRange, 0);
+    EXPECT_EQ(rooms->m_activePlayerMult, 1.0f);
+    EXPECT_EQ(rooms->m_newPlayerRoom, "Fresh");
+    EXPECT_FALSE(QXModuleUtility::IsFastTimeOn());
+    QXModuleUtility::SetFastTime(fastTime);
+}
+
+TEST(ZorbsXR9GameSettings, TowerUnlockOverridesReplaceThePathZeroRanks)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    CTowerFactory *factory = run.game.GetSystemPointers()->m_pTowerFactory;
+    ASSERT_NE(factory, nullptr);
+    const std::uint64_t roda = factory->StringToFlag(FlagNames::kTowerTable_TowerType, "RodaReraru");
+    const std::uint64_t zadi = factory->StringToFlag(FlagNames::kTowerTable_TowerType, "ZadiDaviv");
+    STowerInfo *rodaInfo = factory->GetInfoForType(roda);
+    STowerInfo *zadiInfo = factory->GetInfoForType(zadi);
+    ASSERT_NE(rodaInfo, nullptr);
+    ASSERT_NE(zadiInfo, nullptr);
+    ASSERT_EQ(rodaInfo->upgradeGateway[0].size(), 4u);
+    std::vector<std::int32_t> zadiRanks;
+    for (const STowerUpgradeGate &gate : zadiInfo->upgradeGateway[0])
+        zadiRanks.push_back(gate.rank);
+    const std::int32_t pathOneRank = rodaInfo->upgradeGateway[1].at(0).rank;
+    CLogCapture log;
+    // Longer than the gateway, a flag below 2, an unknown name and a list that is not of ranks.
+    run.Pass(R"({"settings":{"shop_settings":{"towerUnlockOverrides":{"RodaReraru":[7,9,11,13,15],
+        "TestTower":[5],"Nonsense":[1],"ZadiDaviv":["x"]}}}})",
+             false);
+    std::vector<std::int32_t> ranks;
+    for (const STowerUpgradeGate &gate : rodaInfo->upgradeGateway[0])
+        ranks.push_back(gate.rank);
+    EXPECT_EQ(ranks, std::vector<std::int32_t>({7, 9, 11, 13}));
+    EXPECT_EQ(rodaInfo->upgradeGateway[1].at(0).rank, pathOneRank);
+    std::vector<std::int32_t> zadiAfter;
+    for (const STowerUpgradeGate &gate : zadiInfo->upgradeGateway[0])
+        zadiAfter.push_back(gate.rank);
+    EXPECT_EQ(zadiAfter, zadiRanks);
+    EXPECT_NE(log.Text().find("\"ZadiDaviv\" is not a list of ranks"), std::string::npos);
+}
+
+TEST(ZorbsXR9GameSettings, OnlyAListedPlayerIsASpecificAnalyticsPlayer)
+{
+    json_spirit::mValue document;
+    ASSERT_TRUE(json_spirit::read(R"({"specificPlayerSend":["u-1",7,"u-2"]})", document));
+    struct Case
+    {
+        const char *user;
+        bool chosen;
+    };
+    const Case cases[] = {{"u-2", true}, {"u-3", false}, {"", false}, {"7", false}};
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.user);
+        EXPECT_EQ(CZorbsXR9Game::IsSpecificAnalyticsPlayer(document.get_obj(), entry.user), entry.chosen);
+    }
+    EXPECT_FALSE(CZorbsXR9Game::IsSpecificAnalyticsPlayer(json_spirit::mObject(), "u-1"));
+    // Without an open session a pass sets nothing.
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    run.Pass(R"({"analytics_settings":{"specificPlayerSend":[""]}})", true);
+    EXPECT_FALSE(QFAnalytics::Instance()->IsSendingAllGroups());
+}
+
+TEST(ZorbsXR9GameSettings, LeaderboardBandingRebuildsItsListsAndIsAnnouncedOnceOnAnUpdate)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    const auto document = [](const std::string &friends) {
+        return R"({"settings":{"leaderboard_settings":{"leaderboard_banding":{"friends":)" + friends +
+               R"(,"global":[{"banding":10,"medallions":5}]}}}})";
+    };
+    const std::string first = R"([{"banding":1,"medallions":50},{"banding":3,"medallions":20}])";
+    const std::string second = R"([{"banding":2,"medallions":60}])";
+    const auto &lists = run.game.GetSystemPointers()->m_pWeeklyAwardLists;
+    ASSERT_NE(lists[0], nullptr);
+    ASSERT_EQ(lists[0]->GetListName(), "friends");
+    run.Pass(document(first), false);
+    EXPECT_EQ(run.CountField("leaderboard_settings"), 0u);
+    EXPECT_EQ(lists[0]->GetCount(), 2u);
+    EXPECT_EQ(lists[0]->m_awardText, R"([{"banding":1,"medallions":50},{"banding":3,"medallions":20}])");
+    EXPECT_EQ(lists[2]->GetCount(), 1u);
+    run.Pass(document(first), true);
+    EXPECT_EQ(run.CountField("leaderboard_settings"), 0u);
+    run.Pass(document(second), true);
+    EXPECT_EQ(run.CountField("leaderboard_settings"), 1u);
+    EXPECT_EQ(lists[0]->GetCount(), 1u);
+}
+
+// Counts the back notifications that reach it.
+class CBackCountingScreen : public CBaseScreen
+{
+public:
+    CBackCountingScreen() : CBaseScreen("BackCountingScreen") {}
+    void OnBackRequested() override
+    {
+        ++backs;
+        CBaseScreen::OnBackRequested();
+    }
+    int backs = 0;
+};
+
+TEST(ZorbsXR9GameSettings, TheBackKeyReachesTheScreenTreeOncePerPress)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    auto *screen = new CBackCountingScreen();
+    run.game.m_pScreenManager->AddScreen(screen, nullptr, 0, 100.0f);
+    CInput *input = run.game.m_pInput;
+    ASSERT_NE(input, nullptr);
+    // A whole frame of the frame loop: its step, then the input's end of frame.
+    const auto frame = [&] {
+        run.Frame(0.0f);
+        input->EndFrame();
+    };
+    frame();
+    ASSERT_EQ(screen->backs, 0);
+    input->SpecialKeyDown(CZorbsXR9Game::kBackKeyCode);
+    frame();
+    EXPECT_EQ(screen->backs, 1);
+    // Held down: no second notification.
+    frame();
+    EXPECT_EQ(screen->backs, 1);
+    input->SpecialKeyUp(CZorbsXR9Game::kBackKeyCode);
+    frame();
+    // Another special key is not the back key.
+    input->SpecialKeyDown(CZorbsXR9Game::kBackKeyCode + 1);
+    frame();
+    EXPECT_EQ(screen->backs, 1);
+}
+
+TEST(ZorbsXR9GameSettings, TheAdManagerIsSteppedWithEachSecondOfFrameTime)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    const C_AdManager *ads = run.game.GetSystemPointers()->m_pAdManager;
+    ASSERT_NE(ads, nullptr);
+    run.Frame(0.6f);
+    EXPECT_EQ(ads->GetSteppedSeconds(), 0.0f);
+    // Past one second: the whole sum at once, then counting starts again.
+    run.Frame(0.6f);
+    EXPECT_FLOAT_EQ(ads->GetSteppedSeconds(), 1.2f);
+    run.Frame(0.5f);
+    run.Frame(0.5f);
+    EXPECT_FLOAT_EQ(ads->GetSteppedSeconds(), 1.2f);
+    run.Frame(0.1f);
+    EXPECT_FLOAT_EQ(ads->GetSteppedSeconds(), 2.3f);
+}
+
+TEST(ZorbsXR9GameSettings, ClanChatMessagesThatCameBackAreNoLongerTheGamesOwn)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    CZorbsXR9Game &game = run.game;
+    CChatSystemManager *chat = game.GetSystemPointers()->m_pChatSystemManager;
+    ASSERT_NE(chat, nullptr);
+    game.RecordOwnChatMessageId("m-1");
+    game.RecordOwnChatMessageId("m-2");
+    chat->CollectMessage({"m-1", 100});
+    chat->CollectMessage({"other", 150});
+    run.Frame(0.0f);
+    EXPECT_EQ(game.GetOwnChatMessageIds(), std::vector<std::string>({"m-2"}));
+    EXPECT_EQ(game.GetLastChatMessageTime(), 150u);
+    // A message older than the newest examined is not looked at.
+    chat->CollectMessage({"m-2", 120});
+    run.Frame(0.0f);
+    EXPECT_EQ(game.GetOwnChatMessageIds(), std::vector<std::string>({"m-2"}));
+    chat->CollectMessage({"m-2", 151});
+    run.Frame(0.0f);
+    EXPECT_TRUE(game.GetOwnChatMessageIds().empty());
+    EXPECT_EQ(game.GetLastChatMessageTime(), 151u);
+}
+
+TEST(ZorbsXR9GameSettings, LeaderboardRetryNamesEveryTargetFollowedByACommaAndASpace)
+{
+    NLeaderboard::SPendingSubmission submission;
+    submission.targets = {{0, 0}, {2, 1}};
+    EXPECT_EQ(NLeaderboard::DescribeTargets(submission),
+              (std::pair<std::string, std::string>("FRIENDS, WORLD, ", "CURRENT, PREVIOUS, ")));
+    EXPECT_EQ(NLeaderboard::DescribeTargets({}), (std::pair<std::string, std::string>()));
+    struct Case
+    {
+        int index;
+        const char *type;
+        const char *period;
+    };
+    const Case cases[] = {{-1, "INVALID", "INVALID"}, {3, "LADDER_RATING", "SPECIFIED"},
+                          {4, "GUILD_WARCHEST_IAP_SPEND", "INVALID"}, {9, "OPEN_STAGE", "INVALID"},
+                          {10, "INVALID", "INVALID"}};
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.index);
+        EXPECT_EQ(NLeaderboard::GetTypeName(entry.index), entry.type);
+        EXPECT_EQ(NLeaderboard::GetPeriodName(entry.index), entry.period);
+    }
+}
 TEST(ZorbsXR9GameSettings, ADocumentWithoutSettingsSetsNoNetworkingButEndsThePass)
 {
     CSettingsGame run;

@@ -26,6 +26,18 @@ void QFAnalytics::LogEvent(const AnalyticsEventBuilder &event, bool named, int g
     }
 }
 
+void QFAnalytics::SetSendAllGroups(bool all)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sendAllGroups = all;
+}
+
+bool QFAnalytics::IsSendingAllGroups()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sendAllGroups;
+}
+
 void QFAnalytics::SetCustomValue(const std::string &key, const std::string &value)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -49,6 +49,10 @@ public:
     void SetSessionID(int sessionID);
     int GetSessionID();
 
+    // Every event group is sent whatever its sampling (set for chosen players by the server settings).
+    void SetSendAllGroups(bool all);
+    bool IsSendingAllGroups();
+
     void SetEventSink(tEventSink sink);
     void SetLogSink(tLogSink sink);
 
@@ -56,6 +60,7 @@ private:
     QFAnalytics() = default;
 
     std::mutex m_mutex;
+    bool m_sendAllGroups = false;
     tEventSink m_eventSink;
     tLogSink m_logSink;
     std::string m_vendorIdentifier;

@@ -283,4 +283,80 @@ TEST_F(CBankDataTest, HolderKeysAndValuesCarriedOverAtSignIn)
     CCore::SetAdvertisingIdentifier("ab-12");
     EXPECT_EQ(advertising->GetAccountHolder(), "AB-12");
 }
+TEST_F(CBankDataTest, AGrantIsHandedOutOnlyOnceItsChangeIsConfirmed)
+{
+    auto bank = MakeBank();
+    loopbackBank->FailNext("/bank/update", 1);
+    bank->AddCurrencyWithGrant("offerwall", "medallions", -25, 25);
+    EXPECT_EQ(bank->GetCurrency("offerwall", "medallions"), -25);
+    EXPECT_TRUE(bank->HasGrantInProgress("offerwall"));
+    EXPECT_FALSE(bank->HasGrantInProgress("QX_OPEN"));
+    // A failed debit grants nothing.
+    ASSERT_TRUE(RunModulesUntil([&] { return !bank->IsUpdateInFlight(); }));
+    EXPECT_TRUE(bank->GetConfirmedGrants().empty());
+    clockNow += CBankData::kFirstRetryDelay;
+    ASSERT_TRUE(Settle(*bank));
+    ASSERT_EQ(bank->GetConfirmedGrants().size(), 1u);
+    EXPECT_EQ(bank->GetConfirmedGrants().front(), (CBankData::SGrant {"user-1", "offerwall", "medallions", 25}));
+    EXPECT_EQ(loopbackBank->GetValue("user-1", "offerwall", "medallions"), -25);
+    EXPECT_TRUE(bank->HasGrantInProgress("offerwall"));
+    bank->CompleteGrant();
+    EXPECT_TRUE(bank->GetConfirmedGrants().empty());
+    EXPECT_FALSE(bank->HasGrantInProgress("offerwall"));
+}
+
+TEST_F(CBankDataTest, AGrantSurvivesARestartOnEitherSideOfItsConfirmation)
+{
+    CTempFolderFileIO files;
+    {
+        // Ended before the debit was confirmed.
+        auto bank = MakeBank();
+        bank->SetPendingFile(&files, "bank.pending");
+        loopbackBank->FailNext("/bank/update", 1);
+        bank->AddCurrencyWithGrant("offerwall", "medallions", -25, 25);
+        ASSERT_TRUE(RunModulesUntil([&] { return !bank->IsUpdateInFlight(); }));
+    }
+    {
+        // Ended after the confirmation, before the grant was delivered.
+        auto bank = MakeBank();
+        bank->SetPendingFile(&files, "bank.pending");
+        ASSERT_EQ(bank->GetPendingUpdates().size(), 1u);
+        EXPECT_EQ(bank->GetPendingUpdates().front().grant, 25);
+        ASSERT_TRUE(Settle(*bank));
+        EXPECT_EQ(bank->GetConfirmedGrants().size(), 1u);
+    }
+    {
+        auto bank = MakeBank();
+        bank->SetPendingFile(&files, "bank.pending");
+        EXPECT_TRUE(bank->GetPendingUpdates().empty());
+        ASSERT_EQ(bank->GetConfirmedGrants().size(), 1u);
+        EXPECT_EQ(bank->GetConfirmedGrants().front().amount, 25);
+        bank->CompleteGrant();
+    }
+    auto bank = MakeBank();
+    bank->SetPendingFile(&files, "bank.pending");
+    EXPECT_TRUE(bank->GetConfirmedGrants().empty());
+    EXPECT_FALSE(bank->HasGrantInProgress("offerwall"));
+    // Debited once.
+    EXPECT_EQ(loopbackBank->GetAppliedData("/bank/update").size(), 1u);
+    EXPECT_EQ(loopbackBank->GetValue("user-1", "offerwall", "medallions"), -25);
+}
+
+TEST_F(CBankDataTest, UnreadableGrantRecordsAreSkipped)
+{
+    CTempFolderFileIO files;
+    const std::filesystem::path path = files.PathOf(Document, "bank.pending");
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << R"({"pending":[{"holder":"user-1","wallet":"w","currency":"c","amount":1,"global":false,
+        "grant":"x"}],"grants":[{"holder":"user-1","wallet":"w","currency":"c","amount":0},
+        {"holder":"user-1","wallet":"w","currency":"c","amount":4},7]})";
+    CLogCapture log;
+    auto bank = MakeBank();
+    bank->SetModule(nullptr);
+    bank->SetPendingFile(&files, "bank.pending");
+    EXPECT_TRUE(bank->GetPendingUpdates().empty());
+    ASSERT_EQ(bank->GetConfirmedGrants().size(), 1u);
+    EXPECT_EQ(bank->GetConfirmedGrants().front().amount, 4);
+    EXPECT_NE(log.Text().find("3 unreadable records skipped"), std::string::npos);
+}
 } // namespace BankDataTestDetail

@@ -22,6 +22,11 @@ public:
         m_consentInitialised = enabled;
     }
 
+    // Steps the ad providers' timers by the seconds since the last call (about once a second); there are no
+    // providers, so it only sums the time.
+    void Update(float elapsedSeconds) { m_steppedSeconds += elapsedSeconds; }
+    float GetSteppedSeconds() const { return m_steppedSeconds; }
+
     bool HasAppKey() const { return !m_appKey.empty(); }
     bool IsConsentInitialised() const { return m_consentInitialised; }
 
@@ -31,4 +36,5 @@ private:
     std::string m_appKey;
     [[maybe_unused]] std::string m_consentKey;
     bool m_consentInitialised = false;
+    float m_steppedSeconds = 0.0f;
 };

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "Events/EventManager.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
+
+class CGameSystemPointers;
 
 namespace NLeaderboard
 {
@@ -41,4 +45,34 @@ public:
     bool m_flag = false;
     std::array<std::int64_t, 4> m_data{};
 };
+// The leaderboard settings of the server settings ("leaderboard_settings"). Least form: no setting is kept
+// yet, so nothing changes.
+struct SSettings
+{
+    static bool ReadFromSKU(json_spirit::mObject section);
+};
+
+// "FRIENDS", "REGION", "WORLD", "LADDER_RATING", "GUILD_WARCHEST_IAP_SPEND", "GUILD_OVERALL", "GUILD_STANDARD",
+// "GUILD_CARD", "GUILD_CLUB", "OPEN_STAGE" for 0 to 9; "INVALID" for any other.
+std::string GetTypeName(int type);
+// "CURRENT", "PREVIOUS", "NEXT", "SPECIFIED" for 0 to 3; "INVALID" for any other.
+std::string GetPeriodName(int period);
+
+// A failed score submission waiting to be sent again.
+struct SPendingSubmission
+{
+    struct STarget
+    {
+        std::int32_t type = 0;
+        std::int32_t period = 0;
+    };
+    std::int32_t failureCount = 0;
+    std::vector<STarget> targets;
+    std::int64_t score = 0;
+};
+// Every target's type name and period name in order, each followed by ", " (so both end with it).
+std::pair<std::string, std::string> DescribeTargets(const SPendingSubmission &submission);
+// Resubmits the waiting failed submission and copies it out; false when none waits or a retry runs. No
+// submission is kept yet: always false.
+bool RetryPendingSubmission(CGameSystemPointers *pointers, SPendingSubmission &out);
 } // namespace NLeaderboard

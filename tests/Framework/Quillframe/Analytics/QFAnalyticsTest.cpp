@@ -79,6 +79,15 @@ TEST_F(CQFAnalyticsHubTest, EventsReachTheEnabledBackEndsTheirFlagsSelect)
     EXPECT_EQ(batch.events.size(), 2u);
 }
 
+TEST_F(CQFAnalyticsHubTest, SendingAllGroupsIsOffUntilSet)
+{
+    QFAnalytics &hub = *QFAnalytics::Instance();
+    EXPECT_FALSE(hub.IsSendingAllGroups());
+    hub.SetSendAllGroups(true);
+    EXPECT_TRUE(hub.IsSendingAllGroups());
+    hub.SetSendAllGroups(false);
+}
+
 TEST_F(CQFAnalyticsHubTest, ASecondBackEndUnderTheSameKeyReplacesTheFirst)
 {
     QFAnalytics &hub = *QFAnalytics::Instance();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
+
+class CGameSystemPointers;
+
+namespace Tournament
+{
+// The tournament settings of the server settings. Least form: no setting is kept yet, so nothing changes.
+struct Settings
+{
+    static bool ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *systemPointers);
+};
+} // namespace Tournament
