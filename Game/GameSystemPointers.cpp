@@ -81,6 +81,9 @@ SPlayerProfileSystems ProfileSystemsOf(const CGameSystemPointers &bundle)
     for (std::size_t kind = 0; kind < NLeaderboard::kLeaderboardKindCount; ++kind)
         systems.leaderboards[kind] = &bundle.m_leaderboards[kind];
     systems.appVersion = bundle.m_pApp != nullptr ? bundle.m_pApp->GetVersion().GetValue() : 0;
+    if (CApp *app = bundle.m_pApp; app != nullptr)
+        systems.connectivity = [app] { return static_cast<std::int32_t>(app->GetConnectivity()); };
+    systems.accountServices = bundle.m_pPlatformObjects;
     return systems;
 }
 } // namespace

@@ -120,6 +120,11 @@ CZorbsXR9Game::CZorbsXR9Game() = default;
 
 CZorbsXR9Game::~CZorbsXR9Game()
 {
+    if (m_pPlatformObjects != nullptr)
+    {
+        m_pPlatformObjects->erase(ePlatformObject_GameCenter);
+        m_pPlatformObjects->erase(ePlatformObject_Desktop);
+    }
     if (m_pSystemPointers != nullptr)
     {
         if (m_pGameCenterInterface != nullptr)
@@ -526,6 +531,13 @@ void CZorbsXR9Game::StartWebAPI()
         m_adManager->LogPrivacyStatus();
         m_adManager->SetAppKey(m_serviceKeys.adApplicationKey);
         m_adManager->InitConsentManagement(m_serviceKeys.consentKey, true);
+    }
+    if (m_pPlatformObjects != nullptr)
+    {
+        m_gameCenterAccount = std::make_unique<CGameCenterAccountService>(m_pGameCenterInterface);
+        m_desktopAccount = std::make_unique<CDesktopAccountService>();
+        (*m_pPlatformObjects)[ePlatformObject_GameCenter] = m_gameCenterAccount.get();
+        (*m_pPlatformObjects)[ePlatformObject_Desktop] = m_desktopAccount.get();
     }
     if (m_pGameCenterInterface != nullptr)
     {

@@ -13,6 +13,7 @@
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Platform/Shared/GameCenterInterface.h"
+#include "Platform/Shared/PlatformAccountService.h"
 #include "Utilities/TransitionHelper/TransitionHelper.h"
 
 #include <cstddef>
@@ -350,6 +351,9 @@ private:
     std::uint64_t m_uDroppedAnalytics = 0;
     double m_profileSavePumpSeconds = 0.0;
     std::unique_ptr<LoginHelper> m_loginHelper;
+    // The account services the game registers with the application's registry.
+    std::unique_ptr<CGameCenterAccountService> m_gameCenterAccount;
+    std::unique_ptr<CDesktopAccountService> m_desktopAccount;
 };
 
 // Open-tournament tokens on the player's bank, times the largest token-event factor of the room, judged by the

@@ -2,8 +2,9 @@
 """Generates the game's screen assets and its data archive.
 
 Writes
-- Assets/Textures/Screens.xml and, in every size class, the sheets "shared_sheet" and "lobby_screen" and
-  the picture "zuvo_splash";
+- Assets/Textures/Screens.xml and, in every size class, the sheets "shared_sheet", "lobby_screen" (with the
+  built-in avatars' parts and the slider's track and knob) and "championship_flags" (one "flag_" sprite per
+  country of the players' country table) and the picture "zuvo_splash";
 - Assets/data.jet: a zip whose entries (the screen layouts under Assets/JSON/ScreenDefinitions/) are
   enciphered with the traditional zip cipher under the game's archive password;
 - Assets/data.qxz: the text whose fourth line holds, after 13 characters, the archive's expected digest.
@@ -52,6 +53,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="shared_sheet"/>
   <SpriteInfoXml name="lobby_screen"/>
   <SpriteInfoXml name="loading_screen"/>
+  <SpriteInfoXml name="championship_flags"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -181,7 +183,78 @@ def lobby_cells():
         ("splash_core", lambda f: disc(20 * f, 0, lambda x, y: (255, 240 - 60 * (x * x + y * y), 200))),
         ("splash_streak", lambda f: rounded(128 * f, 6 * f, 3 * f, lambda u, v: (255, 255, 255 - 80 * u))),
     ] + nine_slice_cells("recess_blue", 10, (40, 70, 130), (20, 36, 80)) + \
-        nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160))
+        nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160)) + avatar_cells() + slider_cells()
+
+
+def avatar_cells():
+    """The parts of the two built-in avatars: a body of each colour and the eye both share."""
+    return [
+        ("avatar_body_red", lambda f: disc(24 * f, 0, lambda x, y: (220 - 40 * y, 50, 40))),
+        ("avatar_body_blue", lambda f: disc(24 * f, 0, lambda x, y: (40, 90, 220 - 40 * y))),
+        ("avatar_eye", lambda f: disc(5 * f, 0, lambda x, y: (255, 255, 255))),
+    ]
+
+
+def slider_cells():
+    """The slider's track (a long rounded bar) and its knob."""
+    return [
+        ("slider_track", lambda f: rounded(220 * f, 12 * f, 6 * f, lambda u, v: (60, 60, 80))),
+        ("slider_knob", lambda f: disc(14 * f, 0, lambda x, y: (255, 210, 40))),
+    ]
+
+
+# The flag names of the players' country table, in its index order.
+FLAG_NAMES = [
+    "argentina", "australia", "austria", "belgium", "brazil", "bulgaria", "canada", "chile", "china", "colombia",
+    "croatia",
+    "czech_republic", "denmark", "estonia", "finland", "france", "germany", "greece", "hong_kong", "hungary",
+    "india", "indonesia", "ireland", "israel", "italy", "japan", "latvia", "lithuania", "malaysia", "mexico",
+    "netherlands", "new_zealand", "norway", "philippines", "poland", "portugal", "romania", "russia",
+    "saudi_arabia", "singapore", "slovenia", "south_africa", "south_korea", "spain", "sweden", "switzerland",
+    "taiwan", "thailand", "turkey", "uae", "uk", "ukraine", "usa", "vietnam",
+]
+FLAG_COLUMNS = 6
+
+
+def flag_cell(name):
+    """Three stripes whose colours and direction come from the name, so that each flag differs."""
+    seed = zlib.crc32(name.encode("ascii"))
+    colours = [((seed >> (8 * i)) & 0xFF, (seed >> (8 * i + 3)) & 0xFF, (seed >> (8 * i + 5)) & 0xFF)
+               for i in range(3)]
+    vertical = seed & 1
+
+    def make(f):
+        w, h = 24 * f, 16 * f
+
+        def pixel(x, y):
+            band = (3 * x // w) if vertical else (3 * y // h)
+            return colours[band] + (255,)
+
+        return w, h, pixel
+
+    return ("flag_" + name, make)
+
+
+def write_grid_sheet(base, size_class, factor, name, cells, columns):
+    """Like write_sheet, with the cells (all of one size) in rows of the given number of columns."""
+    made = [(cell_name, make(factor)) for cell_name, make in cells]
+    w, h = made[0][1][0], made[0][1][1]
+    gap = 2 * factor
+    rows = (len(made) + columns - 1) // columns
+    width, height = columns * (w + gap), rows * (h + gap)
+    rects = [(cell_name, (i % columns) * (w + gap), (i // columns) * (h + gap), w, h)
+             for i, (cell_name, _) in enumerate(made)]
+
+    def pixel(x, y):
+        column, row = x // (w + gap), y // (h + gap)
+        index = row * columns + column
+        if index >= len(made) or x % (w + gap) >= w or y % (h + gap) >= h:
+            return (0, 0, 0, 0)
+        return made[index][1][2](x % (w + gap), y % (h + gap))
+
+    lines = "".join('    <Cell name="%s" x="%d" y="%d" w="%d" h="%d"/>\n' % r for r in rects)
+    write(os.path.join(base, size_class, name + ".png"), rgba_png(width, height, pixel))
+    write(os.path.join(base, size_class, name + ".xml"), SHEET_XML.format(name=name, w=width, h=height, cells=lines))
 
 
 def wheel(radius, inner, colour):
@@ -217,6 +290,8 @@ def make_textures():
         write_sheet(base, size_class, factor, "shared_sheet", shared_cells())
         write_sheet(base, size_class, factor, "lobby_screen", lobby_cells())
         write_sheet(base, size_class, factor, "loading_screen", loading_cells())
+        write_grid_sheet(base, size_class, factor, "championship_flags", [flag_cell(n) for n in FLAG_NAMES],
+                         FLAG_COLUMNS)
         side = 64 * factor
         splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
         write(os.path.join(base, size_class, "zuvo_splash.png"), splash)

@@ -350,6 +350,7 @@ tProfileUploader CPlayerProfileV1::Uploader() const
 
 bool CPlayerProfileV1::UploadProfile(bool priority, QXFileClientConflictCallback_t conflictCallback)
 {
+    PublishPlayerStatsIfChanged();
     const bool accepted = StartUpload(priority, std::move(conflictCallback));
     return accepted && !priority;
 }

@@ -72,6 +72,7 @@ void CPlayerProfileV1::Reset()
     m_social = {};
     m_device = {};
     m_currentLeaderboard = {};
+    m_publicStatsChanged = false;
     m_powerTrees = CPowerTreesModule();
     m_unreadPowerTrees = json_spirit::mValue();
     UnlockStarterTowers();

@@ -3,8 +3,10 @@
 #include "Game/Factories/BattleCardUnlocks.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileRecords.h"
+#include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Profile/PowerTreesModule.h"
 #include "Networking/QXAPI/QXFileClient.h"
+#include "Platform/Shared/BasePointers.h"
 
 #include <array>
 #include <cstdint>
@@ -68,6 +70,10 @@ struct SPlayerProfileSystems
     std::int32_t appVersion = 0;
     // The tower factory's name tables: the document names tower types. Null: no type has a name.
     const CFlagStringConvertor *towerNames = nullptr;
+    // The application's connectivity (0 none); empty: offline. Public statistics are published only online.
+    std::function<std::int32_t()> connectivity;
+    // The platform account services, walked for the login-service ids of the public statistics.
+    const tPlatformObjectMap *accountServices = nullptr;
 };
 
 // The clocks the profile reads; tests inject their own.
@@ -483,6 +489,18 @@ public:
     // The player name masked, else the open web-API account's display name, else the signed-in Game Center
     // alias masked, else "PLAYER".
     std::string GetDisplayName() const;
+    // The joined clan's id: the newest membership neither pending nor left; else empty.
+    std::string GetGuildID() const;
+
+    // Public statistics. The record of the local player; the login-service ids only with withServiceIds (the
+    // published copy never carries them).
+    SPlayerStats GetPlayerStats(bool withServiceIds) const;
+    // What publishing and fetching statistics reach of this profile's systems.
+    SPlayerStatsAccess GetPlayerStatsAccess() const;
+    // A published value changed: the next profile upload publishes the record. A record that differs from the
+    // last one published is published all the same.
+    void MarkPublicStatsChanged() { m_publicStatsChanged = true; }
+    bool IsPublicStatsChanged() const { return m_publicStatsChanged || *m_publicStatsRetry; }
 
     // The profile document.
     // The values the integrity digest covers: medallions, battle score, energy, wins, losses, card-battle wins
@@ -599,6 +617,8 @@ private:
     void LoadDeviceSpecificFile(CBaseFileIO &fileIO, const CFilePolicy &policy);
     // Hands the profile file over; true when the uploader accepted it.
     bool StartUpload(bool priority, QXFileClientConflictCallback_t conflictCallback);
+    // Publishes the public statistics when they changed; the flag is cleared only when the request goes out.
+    void PublishPlayerStatsIfChanged();
     tProfileUploader Uploader() const;
     double MediaNowSeconds() const;
     CFilePolicy &StoragePolicy(CBaseFileIO &fileIO) const;
@@ -641,6 +661,10 @@ private:
     double m_uploadInterval = kDefaultUploadIntervalSeconds;
     bool m_markedOnline = false;
     bool m_publicStatsChanged = false;
+    // Set by a failed publish, which may complete after the profile is gone.
+    std::shared_ptr<bool> m_publicStatsRetry = std::make_shared<bool>(false);
+    // The document text of the last publish that went out.
+    std::string m_publishedStats;
     bool m_valid = false;
     bool m_loading = false;
     bool m_loaded = false;

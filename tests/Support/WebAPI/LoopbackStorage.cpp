@@ -72,9 +72,12 @@ void CLoopbackStorage::SetRefuseSaves(bool refuse)
 }
 
 void CLoopbackStorage::ChangeFromAnotherDevice(int64_t appID, const std::string &user, const std::string &fileName,
-                                               const std::string &bytes, bool isPublic)
+                                               const std::string &bytes, bool isPublic, bool plain)
 {
-    m_api.WithState([&] { Store({appID, user, fileName}, bytes, isPublic); });
+    m_api.WithState([&] {
+        Store({appID, user, fileName}, bytes, isPublic);
+        m_files[{appID, user, fileName}].plain = plain;
+    });
 }
 
 std::optional<SLoopbackStoredFile> CLoopbackStorage::Get(int64_t appID, const std::string &user,
@@ -123,9 +126,12 @@ SWebAPIReply CLoopbackStorage::Save(const SWebAPICall &call)
     const std::string fileName = Text(fields, "filename");
     std::string compressed;
     std::string bytes;
-    if (fileName.empty() || !TryBase64Decode(Text(fields, "data"), compressed) ||
-        !DecompressBuffer(compressed.data(), compressed.size(), bytes))
+    if (fileName.empty())
         return CLoopbackWebAPI::MakeErrorReply(400, "BAD_REQUEST", "Unreadable file data");
+    const bool plain = !TryBase64Decode(Text(fields, "data"), compressed) ||
+                       !DecompressBuffer(compressed.data(), compressed.size(), bytes);
+    if (plain)
+        bytes = Text(fields, "data");
     bool isPublic = false;
     if (const auto options = fields.find("options"); options != fields.end() && options->second.type() == json_spirit::obj_type)
     {
@@ -142,6 +148,7 @@ SWebAPIReply CLoopbackStorage::Save(const SWebAPICall &call)
     }
     const tKey key {call.appID, user->second, fileName};
     Store(key, bytes, isPublic);
+    m_files[key].plain = plain;
     ++m_saveCount;
     reply.data = StorageRecord(fileName, &m_files[key], "");
     return reply;
@@ -213,6 +220,6 @@ SLoopbackResponse CLoopbackStorage::ServePublic(const SLoopbackRequest &request)
         response.reason = "Not Modified";
         return response;
     }
-    response.body = Encoded(file->bytes);
+    response.body = file->plain ? file->bytes : Encoded(file->bytes);
     return response;
 }

@@ -15,6 +15,8 @@ struct SLoopbackStoredFile
     std::string bytes;
     std::string etag; // quoted, as sent in the ETag header and the storage record
     bool isPublic = false;
+    // Saved as plain text (data that is not base64 of a zlib stream): kept and served as it was sent.
+    bool plain = false;
 };
 
 // How the storage answers a signed load of a file it does not hold.
@@ -25,7 +27,8 @@ enum class eLoopbackAbsentAnswer
 };
 
 // The storage endpoints on a loopback web API: "/storage/save" and "/storage/save/buffer" (data is base64 of a
-// zlib stream, stored decoded per application, session user and file name with a new ETag), "/storage/load"
+// zlib stream, stored decoded per application, session user and file name with a new ETag; other data is stored
+// and served as the plain text sent), "/storage/load"
 // (with or without body; If-None-Match of the current ETag answers 304), and unsigned GET and HEAD of
 // <publicPrefix>/<owner>/<user>/<file> for public files (ETag, 304, and 403 for anything else). File bodies go
 // out as uploaded: base64 of the zlib stream.
@@ -40,9 +43,9 @@ public:
     void SetAbsentAnswer(eLoopbackAbsentAnswer answer);
     // Saves answer success false and store nothing.
     void SetRefuseSaves(bool refuse);
-    // Stores new bytes under a new ETag, as a save from another device would.
+    // Stores new bytes under a new ETag, as a save from another device would (plain: a plain-text save).
     void ChangeFromAnotherDevice(int64_t appID, const std::string &user, const std::string &fileName,
-                                 const std::string &bytes, bool isPublic = false);
+                                 const std::string &bytes, bool isPublic = false, bool plain = false);
     std::optional<SLoopbackStoredFile> Get(int64_t appID, const std::string &user, const std::string &fileName) const;
     // Saves that stored a file.
     int GetSaveCount() const;

@@ -33,12 +33,15 @@ public:
     virtual bool Initialise() = 0;
 };
 
-// Platform objects registered by the shell, by key.
+class IPlatformAccountService;
+
+// The platform account services, by key; walked in key order. Not owned.
 enum ePlatformObjectKey
 {
     ePlatformObject_GameCenter = 1,
+    ePlatformObject_Desktop = 4,
 };
-using tPlatformObjectMap = std::map<int, void *>;
+using tPlatformObjectMap = std::map<int, IPlatformAccountService *>;
 
 // Non-owning pointers to the engine's managers. CApp fills its own copy (it owns the objects); every screen
 // carries a copy taken from its parent. Every field is null until set.

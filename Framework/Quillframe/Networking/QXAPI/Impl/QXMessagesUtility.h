@@ -95,6 +95,7 @@ struct QXMessageStorageSaveBuffer
     std::string storageEngine;
     uint64_t maximumBufferDuration = 0;
 };
+using QXRequestStorageSaveBuffer = QXMessageStorageSaveBuffer;
 
 // "/storage/load"
 struct QXMessageStorageLoad
