@@ -13,6 +13,7 @@
 #include "Game/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileServerSettings.h"
+#include "Game/Objects/Profile/Settings.h"
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Settings/BankSettings.h"
 #include "Game/Settings/GameSettings.h"
@@ -230,6 +231,7 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
         readFeature("powers_settings", &Powers::Settings::ReadFromSKU);
         readFeature("bank_settings", &Bank::Settings::ReadFromSKU);
         readFeature("vorn_2_cross_promo", &Vorn2CrossPromo::Settings::ReadFromSKU);
+        readFeature("profile", &NProfile::SSettings::ReadFromSKU);
     }
 
     const json_spirit::mValue analyticsValue = client.GetSetting("analytics_settings", false);

@@ -11,6 +11,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Settings.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Screens/Screens.h"
@@ -545,5 +546,23 @@ TEST(ZorbsXR9GameSettings, ABannerQueuedAtTheFrontGoesFirst)
     ASSERT_NE(run.game.GetShownNotification(), nullptr);
     EXPECT_EQ(run.game.GetShownNotification()->GetScaledSize().y, 77.0f);
     // Torn down while a banner shows and another waits: both are the game's to free.
+}
+
+TEST(ZorbsXR9GameSettings, TheProfileSectionSetsTheProfileSwitches)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    NProfile::SSettings::Reset();
+    run.Pass(R"({"settings":{"profile":{"block_while_uploading":true,"max_upload_retries":-1,
+                "buffer_interval_ms":5000}}})",
+             false);
+    EXPECT_TRUE(NProfile::SSettings::block_while_uploading);
+    EXPECT_EQ(NProfile::SSettings::max_upload_retries, -1);
+    EXPECT_TRUE(NProfile::SSettings::attempt_create_account);
+    EXPECT_FALSE(NProfile::SSettings::show_help_on_failure);
+    // A section without the four keys leaves them.
+    run.Pass(R"({"settings":{"profile":{"buffer_interval_ms":5000}}})", true);
+    EXPECT_TRUE(NProfile::SSettings::block_while_uploading);
+    NProfile::SSettings::Reset();
 }
 } // namespace ZorbsXR9GameSettingsTestDetail
