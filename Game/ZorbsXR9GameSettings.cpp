@@ -10,6 +10,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/GiftingManager.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileServerSettings.h"
@@ -17,6 +18,7 @@
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Settings/BankSettings.h"
 #include "Game/Settings/GameSettings.h"
+#include "Game/Settings/GiftingSettings.h"
 #include "Game/Settings/PowersSettings.h"
 #include "Game/Settings/Vorn2CrossPromoSettings.h"
 #include "Game/UrlParts.h"
@@ -142,6 +144,9 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
                 m_fSKUPollTimer = static_cast<float>(m_iSKURefreshTime);
                 if (hasShouldPoll)
                     m_bSKUShouldPoll = shouldPoll;
+                std::int64_t giftingPoll = 0;
+                if (m_giftingManager != nullptr && reader.TryRead("gifting_poll_time", giftingPoll))
+                    m_giftingManager->SetPollInterval(giftingPoll);
             });
         }
         if (profile != nullptr)
@@ -232,6 +237,7 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
         readFeature("bank_settings", &Bank::Settings::ReadFromSKU);
         readFeature("vorn_2_cross_promo", &Vorn2CrossPromo::Settings::ReadFromSKU);
         readFeature("profile", &NProfile::SSettings::ReadFromSKU);
+        readFeature("gifting_settings", &Gifting::Settings::ReadFromSKU);
     }
 
     const json_spirit::mValue analyticsValue = client.GetSetting("analytics_settings", false);

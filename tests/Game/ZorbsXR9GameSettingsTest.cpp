@@ -9,6 +9,8 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/GiftingManager.h"
+#include "Game/Settings/GiftingSettings.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Settings.h"
@@ -564,5 +566,19 @@ TEST(ZorbsXR9GameSettings, TheProfileSectionSetsTheProfileSwitches)
     run.Pass(R"({"settings":{"profile":{"buffer_interval_ms":5000}}})", true);
     EXPECT_TRUE(NProfile::SSettings::block_while_uploading);
     NProfile::SSettings::Reset();
+}
+
+TEST(ZorbsXR9GameSettings, TheGiftInboxPollTimeAndItsSettingsAreRead)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    Gifting::Settings::Reset();
+    CGiftingManager &gifts = *run.game.GetSystemPointers()->m_pGiftingManager;
+    run.Pass(R"({"settings":{"SKU_polling":{"refresh_time":30},"gifting_settings":{"allow_invalid":false}}})", false);
+    EXPECT_EQ(gifts.GetPollInterval(), CGiftingManager::kDefaultPollSeconds);
+    EXPECT_FALSE(Gifting::Settings::allow_invalid);
+    run.Pass(R"({"settings":{"SKU_polling":{"gifting_poll_time":60}}})", true);
+    EXPECT_EQ(gifts.GetPollInterval(), 60);
+    Gifting::Settings::Reset();
 }
 } // namespace ZorbsXR9GameSettingsTestDetail
