@@ -323,6 +323,7 @@ TEST_F(QXFriendListTest, AnUnlinkedServiceIsLinkedOnceAcrossListsAndTheTryIsSave
     second.SetLinker([&links](eQXLoginService service) { links.push_back(service); });
     EXPECT_TRUE(first.ShouldPromptServiceLink(eQXLoginService_GameCenter));
     gameCenter.Authenticate(true);
+    EXPECT_FALSE(first.HasLinkedService());
     EXPECT_TRUE(first.ShouldPromptServiceLink(eQXLoginService_GameCenter));
     events.ProcessQueuedEvents();
     EXPECT_EQ(links, std::vector<eQXLoginService>({eQXLoginService_GameCenter}));
