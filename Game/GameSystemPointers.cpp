@@ -28,7 +28,7 @@
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Factories/ZorbSetFactory.h"
 #include "Game/Managers/AircraftManager.h"
-#include "Game/Managers/GiftingManager.h"
+#include "Game/GiftingManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Managers/ReplayManager.h"
 #include "Game/Managers/TournamentSearch.h"

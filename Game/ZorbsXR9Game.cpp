@@ -32,7 +32,7 @@
 #include "Game/MatchmakingManager.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GameMusicManager.h"
-#include "Game/Managers/GiftingManager.h"
+#include "Game/GiftingManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Managers/ReplayManager.h"
 #include "Game/Managers/SFXManager.h"

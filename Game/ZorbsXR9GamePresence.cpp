@@ -5,6 +5,7 @@
 #include "Analytics/QFAnalytics.h"
 #include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/GiftingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Networking/QXAPI/Modules/QXModuleUser.h"
 #include "Networking/QXAPI/QXError.h"
@@ -141,6 +142,8 @@ void CZorbsXR9Game::HandleLoginCompleted(LoginCompleted *event)
             QX_PRINT("The signed-in user's shortcode is not a plain branch name; the settings branches stay");
         }
         client.Refresh(0);
+        if (m_giftingManager != nullptr)
+            m_giftingManager->EnsureInboxStamp();
     }
     if (event != nullptr && event->m_State == 2)
     {

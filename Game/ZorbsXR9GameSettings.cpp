@@ -14,6 +14,7 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/GiftingManager.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/Profile/GuildSettings.h"
@@ -21,9 +22,11 @@
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileServerSettings.h"
+#include "Game/Objects/Profile/Settings.h"
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Settings/BankSettings.h"
 #include "Game/Settings/GameSettings.h"
+#include "Game/Settings/GiftingSettings.h"
 #include "Game/Settings/PowersSettings.h"
 #include "Game/Settings/Vorn2CrossPromoSettings.h"
 #include "Game/Settings/ReplaySettings.h"
@@ -191,6 +194,9 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
                 m_fSKUPollTimer = static_cast<float>(m_iSKURefreshTime);
                 if (hasShouldPoll)
                     m_bSKUShouldPoll = shouldPoll;
+                std::int64_t giftingPoll = 0;
+                if (m_giftingManager != nullptr && reader.TryRead("gifting_poll_time", giftingPoll))
+                    m_giftingManager->SetPollInterval(giftingPoll);
             });
         }
         if (profile != nullptr)
@@ -345,6 +351,8 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
         readFeature("powers_settings", &Powers::Settings::ReadFromSKU);
         readFeature("bank_settings", &Bank::Settings::ReadFromSKU);
         readFeature("vorn_2_cross_promo", &Vorn2CrossPromo::Settings::ReadFromSKU);
+        readFeature("profile", &NProfile::SSettings::ReadFromSKU);
+        readFeature("gifting_settings", &Gifting::Settings::ReadFromSKU);
     }
 
     const json_spirit::mValue analyticsValue = client.GetSetting("analytics_settings", false);

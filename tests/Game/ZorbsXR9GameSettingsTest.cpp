@@ -14,8 +14,11 @@
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/GiftingManager.h"
+#include "Game/Settings/GiftingSettings.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Settings.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Screens/Screens.h"
@@ -776,5 +779,37 @@ TEST(ZorbsXR9GameSettings, ABannerQueuedAtTheFrontGoesFirst)
     ASSERT_NE(run.game.GetShownNotification(), nullptr);
     EXPECT_EQ(run.game.GetShownNotification()->GetScaledSize().y, 77.0f);
     // Torn down while a banner shows and another waits: both are the game's to free.
+}
+
+TEST(ZorbsXR9GameSettings, TheProfileSectionSetsTheProfileSwitches)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    NProfile::SSettings::Reset();
+    run.Pass(R"({"settings":{"profile":{"block_while_uploading":true,"max_upload_retries":-1,
+                "buffer_interval_ms":5000}}})",
+             false);
+    EXPECT_TRUE(NProfile::SSettings::block_while_uploading);
+    EXPECT_EQ(NProfile::SSettings::max_upload_retries, -1);
+    EXPECT_TRUE(NProfile::SSettings::attempt_create_account);
+    EXPECT_FALSE(NProfile::SSettings::show_help_on_failure);
+    // A section without the four keys leaves them.
+    run.Pass(R"({"settings":{"profile":{"buffer_interval_ms":5000}}})", true);
+    EXPECT_TRUE(NProfile::SSettings::block_while_uploading);
+    NProfile::SSettings::Reset();
+}
+
+TEST(ZorbsXR9GameSettings, TheGiftInboxPollTimeAndItsSettingsAreRead)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    Gifting::Settings::Reset();
+    CGiftingManager &gifts = *run.game.GetSystemPointers()->m_pGiftingManager;
+    run.Pass(R"({"settings":{"SKU_polling":{"refresh_time":30},"gifting_settings":{"allow_invalid":false}}})", false);
+    EXPECT_EQ(gifts.GetPollInterval(), CGiftingManager::kDefaultPollSeconds);
+    EXPECT_FALSE(Gifting::Settings::allow_invalid);
+    run.Pass(R"({"settings":{"SKU_polling":{"gifting_poll_time":60}}})", true);
+    EXPECT_EQ(gifts.GetPollInterval(), 60);
+    Gifting::Settings::Reset();
 }
 } // namespace ZorbsXR9GameSettingsTestDetail

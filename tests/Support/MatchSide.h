@@ -5,7 +5,7 @@
 #include "Game/Factories/RoundFactory.h"
 #include "Game/Factories/ZorbFactory.h"
 #include "Game/Managers/AircraftManager.h"
-#include "Game/Managers/GiftingManager.h"
+#include "Game/GiftingManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Managers/ReplayManager.h"
 #include "Game/Managers/TournamentSearch.h"

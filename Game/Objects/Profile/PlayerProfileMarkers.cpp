@@ -286,6 +286,18 @@ bool CPlayerProfileV1::HasProviderLinkTry(std::int32_t provider) const
     return std::find(tries.begin(), tries.end(), provider) != tries.end();
 }
 
+void CPlayerProfileV1::AddProviderLinkTry(std::int32_t provider)
+{
+    if (!HasProviderLinkTry(provider))
+        m_social.ProviderLinkTries.push_back(provider);
+}
+
+std::uint64_t CPlayerProfileV1::GetPubSubStamp(const std::string &channel) const
+{
+    const auto found = m_features.PubSubStamps.find(channel);
+    return found != m_features.PubSubStamps.end() ? found->second : 0;
+}
+
 std::string CPlayerProfileV1::GetDisplayName() const
 {
     if (!m_social.PlayerName.empty())

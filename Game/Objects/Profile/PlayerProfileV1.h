@@ -486,6 +486,14 @@ public:
     // "SyncClock" = now moved back min(age, 30) calendar years; 29 February becomes 28 February.
     void SetAgeYears(std::uint32_t age);
     bool HasProviderLinkTry(std::int32_t provider) const;
+    // Appended once per service.
+    void AddProviderLinkTry(std::int32_t provider);
+    // The pub/sub stamp of a channel, server milliseconds; 0 without one.
+    std::uint64_t GetPubSubStamp(const std::string &channel) const;
+    void SetPubSubStamp(const std::string &channel, std::uint64_t stamp) { m_features.PubSubStamps[channel] = stamp; }
+    // The gifts received and not yet accepted, oldest first.
+    const std::vector<SGiftData> &GetPendingGifts() const { return m_social.QXGifts; }
+    void AddPendingGift(const SGiftData &gift) { m_social.QXGifts.push_back(gift); }
     // The player name masked, else the open web-API account's display name, else the signed-in Game Center
     // alias masked, else "PLAYER".
     std::string GetDisplayName() const;

@@ -15,7 +15,7 @@
 #include "Game/Factories/FlagTables.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
-#include "Game/Managers/GiftingManager.h"
+#include "Game/GiftingManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Managers/ReplayManager.h"
 #include "Game/Managers/TournamentSearch.h"

@@ -31,6 +31,8 @@ public:
     {
         QXEndpoints::SetHttpRequestManager(nullptr);
         QXEndpoints::SetSettings(SQXWebAPISettings());
+        // Before counting: transfers still out hold its forwarding callbacks.
+        http.reset();
     }
 
     CLoopbackClient(const CLoopbackClient &) = delete;

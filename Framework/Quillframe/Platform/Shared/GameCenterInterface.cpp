@@ -73,3 +73,29 @@ void CGameCenterInterface::ReportAchievementProgress(const SAchievementProgress 
     if (last == m_reportedProgress.rend() || !(*last == progress))
         m_reportedProgress.push_back(progress);
 }
+
+void CGameCenterInterface::LoadFriends()
+{
+    m_friends.clear();
+    m_friendsLoaded = false;
+    if (!m_authenticated)
+        return;
+    ++m_friendLoads;
+    if (!m_friendsAnswer)
+        return;
+    for (const SGameCenterPlayer &player : m_scriptedFriends)
+        m_friends[player.playerID] = player;
+    m_friendsLoaded = true;
+}
+
+SGameCenterPlayer CGameCenterInterface::GetFriend(const std::string &playerID) const
+{
+    const auto found = m_friends.find(playerID);
+    return m_friendsLoaded && found != m_friends.end() ? found->second : SGameCenterPlayer();
+}
+
+void CGameCenterInterface::ScriptFriends(const std::vector<SGameCenterPlayer> &friends, bool answer)
+{
+    m_scriptedFriends = friends;
+    m_friendsAnswer = answer;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,20 @@ public:
     const std::vector<SAchievementProgress> &GetReportedProgress() const { return m_reportedProgress; }
     const std::vector<std::vector<SAchievementDescription>> &GetReportedLists() const { return m_reportedLists; }
 
+    // Drops the loaded friends and, when signed in, asks for them again. On the desktop the scripted friends
+    // arrive at once unless the script holds them back.
+    void LoadFriends();
+    bool AreFriendsLoaded() const { return m_friendsLoaded; }
+    // By player id; empty until loaded.
+    const std::map<std::string, SGameCenterPlayer> &GetFriends() const { return m_friends; }
+    // Empty texts when the friends are not loaded or the id is not among them.
+    SGameCenterPlayer GetFriend(const std::string &playerID) const;
+
     // Desktop and tests: the answer of later sign-ins.
     void ScriptSignIn(eSignInScript script, const SGameCenterPlayer &player = SGameCenterPlayer());
+    // Desktop and tests: the friends later loads deliver; without answer a load never completes.
+    void ScriptFriends(const std::vector<SGameCenterPlayer> &friends, bool answer = true);
+    int GetFriendLoads() const { return m_friendLoads; }
     int GetSignInAttempts() const { return m_signInAttempts; }
 
 private:
@@ -103,6 +116,11 @@ private:
     SGameCenterPlayer m_player;
     int m_signInAttempts = 0;
     std::vector<CAchievementScoreDelegate *> m_delegates;
+    std::vector<SGameCenterPlayer> m_scriptedFriends;
+    bool m_friendsAnswer = true;
+    bool m_friendsLoaded = false;
+    int m_friendLoads = 0;
+    std::map<std::string, SGameCenterPlayer> m_friends;
     std::vector<SAchievementProgress> m_reportedProgress;
     std::vector<std::vector<SAchievementDescription>> m_reportedLists;
 };

@@ -1,3 +1,0 @@
-#include "Game/Managers/GiftingManager.h"
-
-CGiftingManager::~CGiftingManager() = default;
