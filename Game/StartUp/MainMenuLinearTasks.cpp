@@ -421,9 +421,14 @@ void DeviceSignIn::HandleEvent(CMarkOnlineCompleteEvent *event, bool &)
     CObserver<ProfileUploadCompleted>::Subscribe(EventsOf(m_pointers));
     SendStatus("Device Signed In...");
     CPlayerProfileV1 *profile = m_pointers->m_pProfile;
-    if (profile == nullptr ||
-        !(profile->RequestUpload(CPlayerProfileV1::kUploadNow),
-          profile->Save(m_pointers->m_pFileIO, ProfileCloudSync::UploadConflictAutoResolverCallback(m_pointers, false))))
+    bool saved = false;
+    if (profile != nullptr)
+    {
+        profile->RequestUpload(CPlayerProfileV1::kUploadNow);
+        saved = profile->Save(m_pointers->m_pFileIO,
+                              ProfileCloudSync::UploadConflictAutoResolverCallback(m_pointers, false));
+    }
+    if (!saved)
     {
         QX_PRINT("The profile was not saved for its upload: the start-up goes on");
         m_done = true;

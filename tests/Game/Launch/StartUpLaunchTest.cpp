@@ -9,8 +9,11 @@
 #include "BaseApplication/AppClass.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Data/GameValues.h"
+#include "Events/EventManager.h"
 #include "Game/Screens/AlertScreen.h"
+#include "Game/Screens/ExistingAccountPopupData.h"
 #include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/StandInScreen.h"
 #include "Game/StartUp/MainMenuLinearTasks.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Networking/QXAPI/QXEndpoints.h"
@@ -154,6 +157,20 @@ TEST(StartUpLaunch, AFreshDeviceReachesReadyWithoutSigningIn)
     {
         EXPECT_FALSE(run.driver->SaveScreenshot("startup_ready.png").empty());
     }
+
+    // The menu opens the popups asked of it, with their data; an only-if-not-open request for an open one drops.
+    CEventManager *events = run.driver->GetGame().m_pEventManager;
+    auto *offered = new SExistingAccountPopupData();
+    offered->userID = "u-found";
+    events->SendEvent(new COpenMenuPopupEvent("ExistingAccountPopup", -10, offered, false, true));
+    events->SendEvent(
+        new COpenMenuPopupEvent("ExistingAccountPopup", -10, new SExistingAccountPopupData(), true, true));
+    EXPECT_EQ(run.driver->GetGame().m_pScreenManager->CountScreensNamed("ExistingAccountPopup"), 1u);
+    auto *popup = dynamic_cast<CStandInScreen *>(run.driver->FindScreen("ExistingAccountPopup"));
+    ASSERT_NE(popup, nullptr);
+    auto *data = dynamic_cast<SExistingAccountPopupData *>(popup->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->userID, "u-found");
 }
 
 TEST(StartUpLaunch, ASignedInDeviceSignsInAndSkipsTheSearch)
