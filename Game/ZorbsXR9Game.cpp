@@ -67,7 +67,9 @@
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXFileClient.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
+#include "Networking/QXAPI/Impl/QXSessionImpl.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXUniqueDeviceId.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Utilities/Config/IniConfigReader.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
@@ -120,6 +122,8 @@ CZorbsXR9Game::CZorbsXR9Game() = default;
 
 CZorbsXR9Game::~CZorbsXR9Game()
 {
+    // A device-id retrieval in flight queues on the event manager: it ends first.
+    QXUniqueDeviceId::Wait();
     if (m_pPlatformObjects != nullptr)
     {
         m_pPlatformObjects->erase(ePlatformObject_GameCenter);
@@ -278,6 +282,14 @@ bool CZorbsXR9Game::LoadContent()
         std::string analyticsHosts;
         if (reader.GetString(analyticsHosts, "analytics.url_hosts"))
             StringHelper::Tokenize(analyticsHosts, ", ", m_analyticsURLHosts);
+        // The store page and the hosts an update page may be on.
+        std::string storePage;
+        SetStorePageAddress(reader.GetString(storePage, "store.page_url") ? storePage : std::string());
+        std::string updateHosts;
+        std::vector<std::string> updateHostList;
+        if (reader.GetString(updateHosts, "store.update_hosts"))
+            StringHelper::Tokenize(updateHosts, ", ", updateHostList);
+        SetUpdatePageHosts(updateHostList);
         const SUrlParts builtIn = ParseUrl(m_serviceKeys.analyticsEndpoint);
         if (!builtIn.host.empty())
             m_analyticsURLHosts.push_back(builtIn.host);
@@ -516,6 +528,8 @@ void CZorbsXR9Game::StartWebAPI()
                           loginCallback(session, state, error);
                   });
     QXFileClient::Instance().Init(m_pFileIO, m_pEventManager);
+    // The session resumes and caches its token through the game's file access.
+    QXSessionImpl::SetFileIO(m_pFileIO);
     if (m_pSystemPointers->m_pProfile != nullptr)
     {
         // A save without a conflict callback of its own takes a safe cloud copy and reopens the menu.
@@ -620,6 +634,7 @@ void CZorbsXR9Game::StopWebAPI()
     session->AddLoginService(eQXLoginService_GameCenter, new A_QXLoginViaGameCenter(nullptr, nullptr, ""));
     session->AddLoginService(eQXLoginService_Apple, new A_QXLoginViaAppleSignIn(nullptr, ""));
     session->SetApplication(nullptr);
+    QXSessionImpl::SetFileIO(nullptr);
     QXEndpoints::SetHttpRequestManager(nullptr);
     // The settings client outlives this application too: a download under way would answer into it.
     QXSKUSettings::Instance().Reset();

@@ -356,6 +356,16 @@ def large_wooden_panel():
     return stage(0.1, sprites, actors, timelines)
 
 
+def alert_box():
+    # The generic alert's box: a panel with a darker band under the title.
+    sprites = [("panel", "shared_sheet"), ("white_square", "shared_sheet")]
+    actors = [actor(1, "panel", (0, 0), scale=(4.0, 3.0)),
+              actor(2, "white_square", (0, -70), scale=(44.0, 4.0), alpha=0.15)]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0), (4.0, 3.0))]},
+                 {"spriteuid": 2, "stage": [key(0.0, (0, -70), (44.0, 4.0), alpha=0.15)]}]
+    return stage(0.1, sprites, actors, timelines)
+
+
 def loading_screen():
     # The intro dims the screen and grows the plate that holds the wheel and, as part 1, the text; the rest
     # pose is at 0.2 s, and the reveal fades it all away by the end.
@@ -387,6 +397,7 @@ LAYOUTS = [
     ("Assets/JSON/UILayout/card_flip.json", card_flip),
     ("Assets/JSON/UILayout/loading_screen.json", loading_screen),
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
+    ("Assets/JSON/UILayout/alert_box.json", alert_box),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
 ]

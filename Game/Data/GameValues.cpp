@@ -160,6 +160,32 @@ double get_manual_targeting_sync_interval()
                           "Error loading network config: %s");
 }
 
+namespace
+{
+std::string g_storePageAddress;
+std::vector<std::string> g_updatePageHosts;
+}
+
+void SetStorePageAddress(const std::string &address)
+{
+    g_storePageAddress = address;
+}
+
+std::string GetStorePageAddress()
+{
+    return g_storePageAddress;
+}
+
+void SetUpdatePageHosts(const std::vector<std::string> &hosts)
+{
+    g_updatePageHosts = hosts;
+}
+
+std::vector<std::string> GetUpdatePageHosts()
+{
+    return g_updatePageHosts;
+}
+
 std::string GetServerIdFromAddress(const std::string &address)
 {
     if (IsIPv4Address(address))

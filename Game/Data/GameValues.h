@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CBaseFileIO;
 
@@ -21,6 +22,15 @@ void SetOpponentTickDelay(double seconds);
 double GetOpponentTickDelay();
 // Forgets the samples and the opponent's tick delay.
 void ResetLatencyData();
+
+// The address of the game's page in the platform's application store (launch setting "store.page_url"; empty
+// when none is set), opened when the player confirms an update prompt.
+void SetStorePageAddress(const std::string &address);
+std::string GetStorePageAddress();
+// The hosts an update page the server names may be on (launch setting "store.update_hosts", comma-separated);
+// the store page's host is always allowed.
+void SetUpdatePageHosts(const std::vector<std::string> &hosts);
+std::vector<std::string> GetUpdatePageHosts();
 
 // 1 to 100, 0 when none is known yet.
 void SetAnalyticsSampleValue(std::int32_t value);

@@ -1,6 +1,8 @@
 #include "Game/Screens/Screens.h"
 
+#include "Game/Screens/AlertScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
+#include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Game/Screens/StandInScreen.h"
@@ -186,5 +188,9 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CInfoBoxPopUp(bundle);
     if (className == "CTransitionScreen")
         return new CTransitionScreen(bundle);
+    if (className == "CMainMenuScreen")
+        return new CMainMenuScreen(bundle);
+    if (className == "CAlertScreen")
+        return new CAlertScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

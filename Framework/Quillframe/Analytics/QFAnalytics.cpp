@@ -124,6 +124,40 @@ void QFAnalytics::OnMemoryWarning()
     }
 }
 
+void QFAnalytics::SetDoNotTrack(int value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_doNotTrack = value;
+    for (const auto &entry : m_backEnds)
+    {
+        if (entry.second->IsEnabled())
+            entry.second->SetDoNotTrack(value);
+    }
+}
+
+int QFAnalytics::GetDoNotTrack()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_doNotTrack;
+}
+
+void QFAnalytics::InitDeferredBackends()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_deferredInits;
+    for (const auto &entry : m_backEnds)
+    {
+        if (entry.second->IsEnabled())
+            entry.second->InitDeferred();
+    }
+}
+
+int QFAnalytics::GetDeferredInitCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_deferredInits;
+}
+
 void QFAnalytics::SetSessionID(int sessionID)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

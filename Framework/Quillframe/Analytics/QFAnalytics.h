@@ -46,6 +46,12 @@ public:
     // The signed-in user's id, or the device-based id while none was set.
     std::string GetUserID();
     void OnMemoryWarning();
+    // Kept, and given to every enabled back end.
+    void SetDoNotTrack(int value);
+    int GetDoNotTrack();
+    // Starts the back ends that wait for the server settings; counted for tests.
+    void InitDeferredBackends();
+    int GetDeferredInitCount();
     void SetSessionID(int sessionID);
     int GetSessionID();
 
@@ -67,5 +73,7 @@ private:
     std::map<std::string, std::string> m_customValues;
     std::vector<std::pair<std::string, QFAnalyticsBackEnd *>> m_backEnds;
     int m_sessionID = 0;
+    int m_doNotTrack = 0;
+    int m_deferredInits = 0;
     std::string m_userID;
 };

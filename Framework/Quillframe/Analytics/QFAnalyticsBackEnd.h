@@ -18,6 +18,10 @@ public:
     virtual void LogEvent(const AnalyticsEventBuilder & /*event*/, bool /*named*/, int /*group*/) {}
     virtual void SetCustomValue(const std::string & /*key*/, const std::string & /*value*/) {}
     virtual void SetUserID(const std::string & /*userID*/) {}
+    // The account's age value, passed on as the do-not-track parameter.
+    virtual void SetDoNotTrack(int /*value*/) {}
+    // A back end that waits for the server settings starts here.
+    virtual void InitDeferred() {}
     // Sends what it holds.
     virtual void Flush() {}
     virtual void OnMemoryWarning() {}

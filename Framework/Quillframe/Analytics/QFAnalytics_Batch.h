@@ -36,6 +36,9 @@ public:
     }
     void LogEvent(const AnalyticsEventBuilder &, bool, int) override { ++m_receivedEvents; }
     void Flush() override { ++m_flushes; }
+    // Sent as the parameter "DNT".
+    void SetDoNotTrack(int value) override { m_doNotTrack = value; }
+    int GetDoNotTrack() const { return m_doNotTrack; }
 
     void SetEndpoint(const std::string &endpoint, const std::string &applicationName, const std::string &key)
     {
@@ -77,6 +80,7 @@ private:
     [[maybe_unused]] std::string m_key;
     std::array<std::string, kGroupCount> m_groupNames;
     int m_sessionNumber = 0;
+    int m_doNotTrack = 0;
     bool m_initialised = false;
     std::string m_version;
     std::size_t m_receivedEvents = 0;

@@ -212,3 +212,4 @@ private:
     std::vector<std::string> m_pending; // request order, each once
     std::map<std::string, SPlayerStats> m_records;
 };
+

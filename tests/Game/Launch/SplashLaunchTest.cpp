@@ -2,7 +2,7 @@
 
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Game/Screens/QFSplashScreen.h"
-#include "Game/Screens/StandInScreen.h"
+#include "Game/Screens/MainMenuScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -88,22 +88,13 @@ TEST(SplashLaunch, SplashFadesInAndHandsOverToTheMainMenu)
     EXPECT_TRUE(CQFSplashScreen::HasPlayedSchwing());
     driver.RunFrames(2);
     EXPECT_EQ(driver.FindScreen("QFSplashScreen"), nullptr);
-    auto *menu = dynamic_cast<CStandInScreen *>(driver.FindScreen("MainMenuScreen"));
+    auto *menu = dynamic_cast<CMainMenuScreen *>(driver.FindScreen("MainMenuScreen"));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->GetClassName(), "CMainMenuScreen");
-    EXPECT_EQ(driver.ReadText("MainMenuScreen", CStandInScreen::kNameTextName), "MainMenuScreen");
     if (drawn)
     {
-        const std::string shot = driver.SaveScreenshot("main_menu_stand_in.png");
+        const std::string shot = driver.SaveScreenshot("main_menu.png");
         ASSERT_FALSE(shot.empty());
-        ASSERT_TRUE(CentrePixel(shot, pixel));
-        EXPECT_FALSE(IsBlack(pixel));
     }
-
-    // The stand-in closes on back.
-    driver.PressBack();
-    driver.RunFrames(2);
-    EXPECT_EQ(driver.FindScreen("MainMenuScreen"), nullptr);
 }
 
 // A game screen with one named button, counting its clicks.

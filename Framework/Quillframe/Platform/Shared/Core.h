@@ -57,6 +57,9 @@ public:
     // "mailto:" URL with every field percent-encoded.
     static std::string BuildMailtoURL(const std::string &to, const std::string &subject, const std::string &body);
 
+    // The operating system's ad-attribution token; empty where the system offers none (the desktop).
+    static std::string GetPlatformAttributionToken() { return std::string(); }
+
     // The system's text for an errno value.
     static std::string GetErrorString(int error);
 };

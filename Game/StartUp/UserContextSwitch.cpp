@@ -1,0 +1,114 @@
+#include "Game/StartUp/UserContextSwitch.h"
+
+#include "Events/EventManager.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/LoginCallback.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Networking/QXAPI/QXFileClient.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "Platform/Shared/DebugStream.h"
+
+UserContextSwitch::UserContextSwitch(CGameSystemPointers *pointers)
+{
+    m_tasks.push_back(std::make_shared<WaitForSignIn>(pointers != nullptr ? pointers->m_pEventManager : nullptr));
+    m_tasks.push_back(std::make_shared<WaitForDownload>(pointers));
+    m_tasks.push_back(std::make_shared<LoadPlayerProfile>(pointers));
+}
+
+void UserContextSwitch::Start()
+{
+    if (!m_tasks.empty())
+        m_tasks.front()->Start();
+}
+
+bool UserContextSwitch::Update(const GameTime &time)
+{
+    while (!m_tasks.empty())
+    {
+        if (!m_tasks.front()->Update(time))
+            return false;
+        m_tasks.pop_front();
+        if (m_tasks.empty())
+            return true;
+        m_tasks.front()->Start();
+    }
+    return true;
+}
+
+WaitForSignIn::WaitForSignIn(CEventManager *eventManager)
+{
+    Subscribe(eventManager);
+}
+
+void WaitForSignIn::Start()
+{
+    m_done = m_done || QXSession::Instance()->GetState() != QXSessionStateOpening;
+}
+
+bool WaitForSignIn::Update(const GameTime &)
+{
+    return m_done;
+}
+
+void WaitForSignIn::HandleEvent(LoginCompleted *, bool &)
+{
+    m_done = true;
+}
+
+WaitForDownload::WaitForDownload(CGameSystemPointers *pointers) : m_pointers(pointers)
+{
+    Subscribe(pointers != nullptr ? pointers->m_pEventManager : nullptr);
+}
+
+void WaitForDownload::Start()
+{
+    if (m_done)
+        return;
+    const CPlayerProfileV1 *profile = m_pointers != nullptr ? m_pointers->m_pProfile : nullptr;
+    m_done = profile == nullptr || !QXFileClient::Instance().IsDownloading(profile->GetFileName());
+}
+
+bool WaitForDownload::Update(const GameTime &time)
+{
+    if (m_done)
+        return true;
+    m_waited += time.elapsed;
+    if (m_waited >= kTimeOutSeconds)
+    {
+        QX_PRINT("The profile download did not end within %.0f s: going on with the local profile", kTimeOutSeconds);
+        m_done = true;
+    }
+    return m_done;
+}
+
+void WaitForDownload::HandleEvent(ProfileDownloadCompleted *event, bool &)
+{
+    m_done = true;
+    if (event == nullptr)
+        return;
+    const std::string path = event->m_Folder + "/" + event->m_FileName;
+    const QXError &error = event->m_Error;
+    if (error.code != 0 || !error.type.empty() || !error.reason.empty() || !error.fix.empty())
+    {
+        QX_PRINT("Failed to download file '%s': %s\n%s\n%s", path.c_str(), error.type.c_str(), error.reason.c_str(),
+                 error.fix.c_str());
+        return;
+    }
+    ProfileCloudSync::TakeDownload(m_pointers, *event);
+}
+
+void LoadPlayerProfile::Start()
+{
+    if (m_pointers == nullptr)
+        return;
+    if (CPlayerProfileV1 *profile = m_pointers->m_pProfile)
+    {
+        if (profile->LoadFromCurrentDirectory(m_pointers->m_pFileIO, true) && profile->IsValid() &&
+            profile->IsSavingEnabled())
+            profile->Apply();
+        profile->EndLoad("");
+    }
+    if (m_pointers->m_pEventManager != nullptr)
+        m_pointers->m_pEventManager->SendEvent(new CInitialProfileLoadEvent());
+}
