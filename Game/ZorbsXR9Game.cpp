@@ -260,6 +260,11 @@ bool CZorbsXR9Game::LoadContent()
         if (reader.GetString(hosts, "events.url_hosts"))
             StringHelper::Tokenize(hosts, ", ", hostList);
         CVornSpecialEvents::SetAllowedURLHosts({hostList.begin(), hostList.end()});
+        // The hosts whose web links may open a match to watch: "links.hosts", comma-separated (none by default).
+        std::string linkHosts;
+        m_deepLinkHosts.clear();
+        if (reader.GetString(linkHosts, "links.hosts"))
+            StringHelper::Tokenize(linkHosts, ", ", m_deepLinkHosts);
         // The hosts the server may move analytics to: "analytics.url_hosts", and always the built-in one's.
         m_analyticsURLHosts.clear();
         std::string analyticsHosts;
@@ -303,6 +308,9 @@ bool CZorbsXR9Game::LoadContent()
     if (m_pFontManager != nullptr)
         m_pFontManager->SetUseFallbackCharacter(true);
 
+    // Purchases a crash left in the queue wait for the first replay; the store delivers unfinished ones again.
+    m_purchaseQueue.SetFileIO(m_pFileIO);
+    m_purchaseQueue.Load();
     if (m_pStoreInterface != nullptr)
     {
         m_pStoreInterface->AddDelegate(this);
@@ -607,6 +615,7 @@ void CZorbsXR9Game::Update()
 {
     const float frameTime = g_GameTime.elapsed;
     CApp::Update();
+    PumpPurchaseQueue();
     if (m_transitionHelper)
         m_transitionHelper->Process(g_GameTime);
     if (m_pSystemPointers != nullptr)
@@ -847,7 +856,7 @@ void CZorbsXR9Game::InitMatchmaking()
     m_pSystemPointers->m_pMatchmakingManager = m_matchmakingManager.get();
 }
 
-void CZorbsXR9Game::ProcessPostLoginActions()
+void CZorbsXR9Game::ProcessLoginHelper()
 {
     if (m_pEventManager == nullptr)
         return;
