@@ -219,10 +219,9 @@ void CZorbsXR9Game::OnProductPurchased(const std::string &productId, const std::
     const std::optional<SProductInfo> product = m_pStoreInterface->FindProductInfo(productId);
     if (!product)
     {
+        // Not finished: the store delivers it again at its next start, when its product list may know it.
         if (profile != nullptr)
             profile->AddCompletedPurchase(productId, false, "no product info found for id");
-        // Nothing can grant it, and the store would deliver it again each start.
-        m_pStoreInterface->FinishTransaction(transactionId);
         return;
     }
     QueuedProductInfo element{productId, ZorbsXR9GamePurchases::LocalUserId(), m_sDeviceVendorId, transactionId};

@@ -244,6 +244,28 @@ TEST(PurchaseQueue, ADamagedFileIsSetAsideAndNeverOverwritten)
     EXPECT_EQ(files.Contents(std::string(CPurchaseQueue::kDamagedName) + ".1"), "QFDATA0badc0de damaged");
 }
 
+TEST(PurchaseQueue, AFileThatCannotBeReadIsNeverWrittenOverAndIsMergedOnceItReads)
+{
+    CFaultFileIO files;
+    {
+        CPurchaseQueue first(&files);
+        ASSERT_TRUE(first.Append(Element("zwqvorn_smallenergy", "on-disk")));
+    }
+    files.StartCounting();
+    files.Arm(1, eFault::Fail); // the read's open
+    CPurchaseQueue queue(&files);
+    queue.Load();
+    EXPECT_TRUE(queue.Empty());
+    files.Disarm();
+    ASSERT_TRUE(queue.Append(Element("zwqvorn_smallenergy", "new")));
+    ASSERT_EQ(queue.Elements().size(), 2u);
+    EXPECT_EQ(queue.Elements()[0].transactionId, "on-disk");
+    EXPECT_EQ(queue.Elements()[1].transactionId, "new");
+    std::vector<SQueuedProductInfo> read;
+    ASSERT_TRUE(CPurchaseQueue::ParseText(files.Contents(CPurchaseQueue::kFileName), read));
+    EXPECT_EQ(read, queue.Elements());
+}
+
 TEST(PurchaseQueue, AFailedWriteStaysInMemoryAndIsRetried)
 {
     CFaultFileIO files;
