@@ -277,6 +277,11 @@ bool CZorbsXR9Game::LoadContent()
         if (reader.GetString(hosts, "events.url_hosts"))
             StringHelper::Tokenize(hosts, ", ", hostList);
         CVornSpecialEvents::SetAllowedURLHosts({hostList.begin(), hostList.end()});
+        // The hosts whose web links may open a match to watch: "links.hosts", comma-separated (none by default).
+        std::string linkHosts;
+        m_deepLinkHosts.clear();
+        if (reader.GetString(linkHosts, "links.hosts"))
+            StringHelper::Tokenize(linkHosts, ", ", m_deepLinkHosts);
         // The hosts the server may move analytics to: "analytics.url_hosts", and always the built-in one's.
         m_analyticsURLHosts.clear();
         std::string analyticsHosts;
@@ -328,6 +333,9 @@ bool CZorbsXR9Game::LoadContent()
     if (m_pFontManager != nullptr)
         m_pFontManager->SetUseFallbackCharacter(true);
 
+    // Purchases a crash left in the queue wait for the first replay; the store delivers unfinished ones again.
+    m_purchaseQueue.SetFileIO(m_pFileIO);
+    m_purchaseQueue.Load();
     if (m_pStoreInterface != nullptr)
     {
         m_pStoreInterface->AddDelegate(this);
@@ -654,6 +662,7 @@ void CZorbsXR9Game::Update()
         m_iFactoryCheckCountdown = kFactoryCheckFrames;
     }
     CApp::Update();
+    PumpPurchaseQueue();
     if (m_transitionHelper)
         m_transitionHelper->Process(g_GameTime);
     GetPresenceInfo();
@@ -965,7 +974,7 @@ void CZorbsXR9Game::InitMatchmaking()
     m_pSystemPointers->m_pMatchmakingManager = m_matchmakingManager.get();
 }
 
-void CZorbsXR9Game::ProcessPostLoginActions()
+void CZorbsXR9Game::ProcessLoginHelper()
 {
     if (m_pEventManager == nullptr)
         return;

@@ -8,6 +8,7 @@
 #include "Game/Data/BankData.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/PurchaseQueue.h"
 #include "Game/ServiceKeys.h"
 #include "IAP/StoreInterface.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
@@ -113,7 +114,7 @@ public:
     bool ReturnToMainMenu();
     // The main menu's pump of the post-login actions: makes the LoginHelper once the event manager exists, then
     // updates it on every call.
-    void ProcessPostLoginActions();
+    void ProcessLoginHelper();
     LoginHelper *GetLoginHelper() const { return m_loginHelper.get(); }
 
     // Null until LoadContent has made it; the game owns it.
@@ -208,6 +209,47 @@ public:
     std::size_t GetHeldAnalyticsCount() const { return m_heldAnalytics.size(); }
     std::uint64_t GetDroppedAnalyticsCount() const { return m_uDroppedAnalytics; }
     int GetSubscribedObserverCount() const;
+
+    // Purchases (ZorbsXR9GamePurchases.cpp). A paid product is queued in "purchase.queue" before the store may
+    // forget it, and granted exactly once by ProcessPurchaseQueue.
+    using QueuedProductInfo = SQueuedProductInfo;
+    void OnTransactionCancelled(const std::string &text) override;
+    void OnTransactionFailed(const SStoreError &error) override;
+    void OnProductPurchased(const std::string &productId, const std::string &transactionId) override;
+    void OnRestoreFailed(const std::string &text) override;
+    // Grants the queue's purchases of this device and account; called by the menus that wait for purchases.
+    void ProcessPurchaseQueue();
+    // The store screen's restore button sets it; a failed restore and the end of a replay clear it.
+    void SetRestoringPurchases(bool restoring) { m_bRestoringPurchases = restoring; }
+    bool IsRestoringPurchases() const { return m_bRestoringPurchases; }
+    CPurchaseQueue &GetPurchaseQueue() { return m_purchaseQueue; }
+    // The device id queued with each purchase (empty until the start-up knows it).
+    void SetDeviceVendorId(const std::string &id) { m_sDeviceVendorId = id; }
+    const std::string &GetDeviceVendorId() const { return m_sDeviceVendorId; }
+    // Grants a product's content and does the accounting; Granted, or why nothing was given.
+    CPurchaseQueue::eGrant ProvidePurchaseContent(const std::string &productId);
+    std::uint64_t GetBaseEnergyForProduct(const std::string &productId);
+    std::uint64_t GetBaseMedallionsForProduct(const std::string &productId);
+    // The base amounts times the special events' factors at the server time (medallions doubled for club members
+    // but on club-room products).
+    std::uint64_t GetEnergyForProduct(const std::string &productId);
+    std::uint64_t GetMedallionsForProduct(const std::string &productId);
+    std::int32_t GetAdRewardMultiplier(const std::string &placement);
+    // Whether the decal's premium item was owned before; false for an id that is not a decal product.
+    bool GrantDecalProduct(const std::string &productId);
+
+    // Life cycle (ZorbsXR9GameLifeCycle.cpp).
+    void OnEnterBackground() override;
+    void OnBecomeActive() override;
+    void SetConnectivity(int connectivity) override;
+    void OnRemoteNotificationsRegistered(const std::string &token) override;
+    // "vorntv://watch/<match>" and web links whose path is "watch/<match>" on an allowed host; true when handled.
+    bool HandleDeepLink(const std::string &url) override;
+    // Web links are handled only on these hosts ("[links] hosts" of the launch settings).
+    void SetDeepLinkHosts(std::vector<std::string> hosts) { m_deepLinkHosts = std::move(hosts); }
+    void SetupSprites() override;
+    // The match text upper-cased, queued as a CWatchMatchEvent.
+    void PostWatchMatchEvent(const std::string &match, const std::string &source);
 
     // The sound switches the splash applies (from the local settings when they exist).
     bool m_bSoundEffectsOn = true;
@@ -354,6 +396,14 @@ private:
     // The account services the game registers with the application's registry.
     std::unique_ptr<CGameCenterAccountService> m_gameCenterAccount;
     std::unique_ptr<CDesktopAccountService> m_desktopAccount;
+    CPurchaseQueue m_purchaseQueue{nullptr};
+    bool m_bRestoringPurchases = false;
+    std::string m_sDeviceVendorId;
+    // Payments queued while the queue file could not be written: the store forgets them once it is.
+    std::vector<std::string> m_vUnfinishedTransactions;
+    std::vector<std::string> m_deepLinkHosts;
+    // The purchase queue's per-frame part: the pending write, then the store's finishes.
+    void PumpPurchaseQueue();
 };
 
 // Open-tournament tokens on the player's bank, times the largest token-event factor of the room, judged by the

@@ -46,6 +46,7 @@ void CPremiumItemsManager::Load(CBaseFileIO *fileIO)
             reader.TryRead("ProductID", item.ProductID);
             reader.TryRead("PurchaseType", item.PurchaseType);
             reader.TryRead("PurchaseLimit", item.PurchaseLimit);
+            reader.TryRead("ProfilePurchaseID", item.ProfilePurchaseID);
             if (item.ProductID == "ClubStarterPack")
                 continue;
             m_Items.push_back(std::move(item));
@@ -62,4 +63,16 @@ bool CPremiumItemsManager::HasItem(const std::string &productId) const
     return !productId.empty() && std::any_of(m_Items.begin(), m_Items.end(), [&productId](const SItemCostData &item) {
                return item.ProductID == productId;
            });
+}
+
+SItemCostData CPremiumItemsManager::GetItemCostDataByProductId(const std::string &productId, bool report) const
+{
+    for (const SItemCostData &item : m_Items)
+    {
+        if (!productId.empty() && item.ProductID == productId)
+            return item;
+    }
+    if (report)
+        QX_PRINT("Invalid product id specified: %s", productId.c_str());
+    return {};
 }

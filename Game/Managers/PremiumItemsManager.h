@@ -21,6 +21,8 @@ struct SItemCostData
     std::string ProductID;
     std::string PurchaseType;
     std::int32_t PurchaseLimit = -1;
+    // What the profile records for the item (a tower skin's id, for example).
+    std::string ProfilePurchaseID;
 };
 
 // Least form of the store catalogue: reads the entries of "Assets/JSON/premium_items.json" and answers whether
@@ -37,8 +39,12 @@ public:
     // Whether an entry has that product id (an empty id: false).
     bool HasItem(const std::string &productId) const;
     const std::vector<SItemCostData> &GetItems() const { return m_Items; }
+    // The entry with that product id; an empty record (logged when report is set) when there is none.
+    SItemCostData GetItemCostDataByProductId(const std::string &productId, bool report) const;
 
     CGameSystemPointers *m_pSystemPointers = nullptr;
+    // The factor of the wins of every XP multiplier bought after the first ("xp_mult_additional_purchase_mult").
+    float m_fXPMultAdditionalPurchaseMult = 1.0f;
 
 private:
     std::vector<SItemCostData> m_Items;

@@ -197,15 +197,15 @@ TEST(LoginCallback, TheGamePumpsThePostLoginActions)
     CSyncGame game;
     CEventManager *events = game.Pointers()->m_pEventManager;
     EXPECT_EQ(game.Game().GetLoginHelper(), nullptr);
-    game.Game().ProcessPostLoginActions();
+    game.Game().ProcessLoginHelper();
     ASSERT_NE(game.Game().GetLoginHelper(), nullptr);
     int runs = 0;
     events->SendEvent(new QueuePostLoginActionEvent([&runs](SPostLoginData data) { runs += data.m_Uploaded ? 1 : 100; }));
-    game.Game().ProcessPostLoginActions();
+    game.Game().ProcessLoginHelper();
     EXPECT_EQ(runs, 0);
     ProfileCloudSync::UploadCallback(game.Pointers())(true, "files/u1", kSave, nullptr);
-    game.Game().ProcessPostLoginActions();
-    game.Game().ProcessPostLoginActions();
+    game.Game().ProcessLoginHelper();
+    game.Game().ProcessLoginHelper();
     EXPECT_EQ(runs, 1);
 }
 

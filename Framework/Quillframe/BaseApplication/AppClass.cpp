@@ -198,6 +198,8 @@ void CApp::Update()
     Console::Update();
     if (m_pHttpRequestManager != nullptr)
         m_pHttpRequestManager->ProcessCompletedRequests();
+    if (m_pStoreInterface != nullptr)
+        m_pStoreInterface->DeliverResults();
     if (m_pScreenManager != nullptr)
         m_pScreenManager->Update(g_GameTime);
     if (m_pInput != nullptr)

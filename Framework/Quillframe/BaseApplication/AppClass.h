@@ -77,7 +77,7 @@ public:
     virtual void OnRemoteNotificationReceived() {}
     virtual void OnBackRequested();
     virtual void OnAppNotification();
-    virtual bool HandleOpenURL(const std::string &url)
+    virtual bool HandleDeepLink(const std::string &url)
     {
         (void)url;
         return false;

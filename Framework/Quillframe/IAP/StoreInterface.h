@@ -1,11 +1,23 @@
 #pragma once
 
-#include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CApp;
+
+// A product of the store's list.
+struct SProductInfo
+{
+    std::string genericId;
+    std::string platformId;
+    bool consumable = false;
+    std::string title;
+    std::string price;
+};
 
 // A failed or deferred payment as the store reports it.
 struct SStoreError
@@ -17,7 +29,7 @@ struct SStoreError
     std::string message;
 };
 
-// Receives the store's results; every notification does nothing unless overridden.
+// Receives the store's results on the main thread; every notification does nothing unless overridden.
 class CStoreInterfaceDelegate
 {
 public:
@@ -25,60 +37,106 @@ public:
     virtual void OnRequestStarted() {}
     virtual void OnTransactionCancelled(const std::string & /*text*/) {}
     virtual void OnTransactionFailed(const SStoreError & /*error*/) {}
-    // The generic product id.
-    virtual void OnProductPurchased(const std::string & /*productId*/) {}
+    // The generic product id and the store's id of this payment. The store delivers the payment again (at its
+    // next start) until FinishTransaction is called with that id.
+    virtual void OnProductPurchased(const std::string & /*productId*/, const std::string & /*transactionId*/) {}
     virtual void OnRequestEnded() {}
     virtual void OnProductsReceived() {}
     virtual void OnRestoreFailed(const std::string & /*text*/) {}
     virtual void OnRestoreCompleted() {}
 };
 
-// Least form of the store: it keeps its delegates and whether it was started, and talks to no platform store
-// (the desktop has none), so nothing is ever reported to the delegates.
+// The store. The desktop has no platform store, so this is an offline store: nothing is paid unless a test
+// scripts it (a payment, a cancel, a failure, a restore), each payment with its transaction id. Results may be
+// scripted from any thread; they reach the delegates on the main thread in DeliverResults, after the lock.
 class CStoreInterface
 {
 public:
+    // What the offline store answers to the next RequestPurchase.
+    enum class eAnswer
+    {
+        Pay,
+        Cancel,
+        Fail,
+    };
+
     explicit CStoreInterface(CApp *app) : m_app(app) {}
     virtual ~CStoreInterface() = default;
 
     // Not owned; held once at most.
-    void AddDelegate(CStoreInterfaceDelegate *delegate)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (delegate != nullptr && std::find(m_delegates.begin(), m_delegates.end(), delegate) == m_delegates.end())
-            m_delegates.push_back(delegate);
-    }
-    void RemoveDelegate(CStoreInterfaceDelegate *delegate)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_delegates.erase(std::remove(m_delegates.begin(), m_delegates.end(), delegate), m_delegates.end());
-    }
-    bool HasDelegate(const CStoreInterfaceDelegate *delegate)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::find(m_delegates.begin(), m_delegates.end(), delegate) != m_delegates.end();
-    }
+    void AddDelegate(CStoreInterfaceDelegate *delegate);
+    void RemoveDelegate(CStoreInterfaceDelegate *delegate);
+    bool HasDelegate(const CStoreInterfaceDelegate *delegate);
 
-    // Keeps the key (never logged) and starts the platform store, which the desktop does not have.
-    virtual void Start(const std::string &key)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_key = key;
-        m_started = true;
-    }
-    bool IsStarted()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_started;
-    }
+    // Keeps the key (never logged) and starts the store: payments never finished are delivered again.
+    virtual void Start(const std::string &key);
+    bool IsStarted();
+
+    // The product list (the platform's answer to a products request); delegates hear OnProductsReceived.
+    void SetProducts(std::vector<SProductInfo> products);
+    // The product whose generic or platform id equals id without regard to case.
+    std::optional<SProductInfo> FindProductInfo(const std::string &id);
+
+    // Asks for a payment: the offline store answers with the next scripted answer, or a failure when none is.
+    virtual void RequestPurchase(const std::string &productId);
+    void ScriptAnswer(eAnswer answer);
+    // Restores earlier non-consumable payments: the offline store delivers the scripted restorable ones.
+    virtual void RestorePurchases();
+    // The game has the payment safely: the store forgets it.
+    virtual void FinishTransaction(const std::string &transactionId);
+
+    // The offline store's script. An empty transaction id gets a fresh "offline-N".
+    void ScriptPayment(const std::string &productId, const std::string &transactionId = std::string());
+    void ScriptCancel(const std::string &text);
+    void ScriptFailure(const SStoreError &error);
+    void ScriptRestorable(const std::string &productId, const std::string &transactionId);
+    void ScriptRestoreFailure(const std::string &text);
+    // Payments delivered and not yet finished, oldest first.
+    std::vector<std::string> GetUnfinishedTransactions();
+
+    // Main thread, once a frame: hands the results queued since the last call to the delegates.
+    void DeliverResults();
 
 protected:
     CApp *GetApp() const { return m_app; }
 
 private:
+    struct SResult
+    {
+        enum class eKind
+        {
+            RequestStarted,
+            Cancelled,
+            Failed,
+            Purchased,
+            RequestEnded,
+            ProductsReceived,
+            RestoreFailed,
+            RestoreCompleted,
+        } kind;
+        std::string text;
+        std::string transactionId;
+        SStoreError error;
+    };
+    struct SPayment
+    {
+        std::string productId;
+        std::string transactionId;
+    };
+    // Under m_mutex.
+    void QueuePaymentLocked(const std::string &productId, const std::string &transactionId);
+    std::string NewTransactionIdLocked();
+    void Deliver(CStoreInterfaceDelegate &delegate, const SResult &result);
+
     CApp *m_app;
     std::mutex m_mutex;
     std::vector<CStoreInterfaceDelegate *> m_delegates;
     std::string m_key;
     bool m_started = false;
+    std::vector<SProductInfo> m_products;
+    std::deque<SResult> m_results;
+    std::vector<SPayment> m_unfinished;
+    std::vector<SPayment> m_restorable;
+    std::deque<eAnswer> m_answers;
+    std::uint64_t m_nextTransaction = 1;
 };

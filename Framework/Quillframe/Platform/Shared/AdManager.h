@@ -15,6 +15,9 @@ public:
 
     // Every ad system logs its privacy status; there are none.
     void LogPrivacyStatus() {}
+    // Every ad provider hears of the life cycle; there are none.
+    void OnEnterBackground() {}
+    void OnBecomeActive() {}
     void SetAppKey(const std::string &key) { m_appKey = key; }
     void InitConsentManagement(const std::string &key, bool enabled)
     {

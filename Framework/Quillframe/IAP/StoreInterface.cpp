@@ -1,0 +1,220 @@
+#include "IAP/StoreInterface.h"
+
+#include "Utilities/Strings/StringHelper.h"
+
+#include <algorithm>
+
+void CStoreInterface::AddDelegate(CStoreInterfaceDelegate *delegate)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (delegate != nullptr && std::find(m_delegates.begin(), m_delegates.end(), delegate) == m_delegates.end())
+        m_delegates.push_back(delegate);
+}
+
+void CStoreInterface::RemoveDelegate(CStoreInterfaceDelegate *delegate)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_delegates.erase(std::remove(m_delegates.begin(), m_delegates.end(), delegate), m_delegates.end());
+}
+
+bool CStoreInterface::HasDelegate(const CStoreInterfaceDelegate *delegate)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::find(m_delegates.begin(), m_delegates.end(), delegate) != m_delegates.end();
+}
+
+void CStoreInterface::Start(const std::string &key)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_key = key;
+    m_started = true;
+    // A platform store hands over again every payment the game never finished, as at the start of each run.
+    for (const SPayment &payment : m_unfinished)
+        m_results.push_back({SResult::eKind::Purchased, payment.productId, payment.transactionId, {}});
+}
+
+bool CStoreInterface::IsStarted()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_started;
+}
+
+void CStoreInterface::SetProducts(std::vector<SProductInfo> products)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_products = std::move(products);
+    m_results.push_back({SResult::eKind::ProductsReceived, {}, {}, {}});
+}
+
+std::optional<SProductInfo> CStoreInterface::FindProductInfo(const std::string &id)
+{
+    const std::string wanted = StringHelper::ToLower(id);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const SProductInfo &product : m_products)
+    {
+        if (StringHelper::ToLower(product.genericId) == wanted || StringHelper::ToLower(product.platformId) == wanted)
+            return product;
+    }
+    return std::nullopt;
+}
+
+void CStoreInterface::RequestPurchase(const std::string &productId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_results.push_back({SResult::eKind::RequestStarted, {}, {}, {}});
+    const eAnswer answer = m_answers.empty() ? eAnswer::Fail : m_answers.front();
+    if (!m_answers.empty())
+        m_answers.pop_front();
+    switch (answer)
+    {
+    case eAnswer::Pay:
+        QueuePaymentLocked(productId, NewTransactionIdLocked());
+        break;
+    case eAnswer::Cancel:
+        m_results.push_back({SResult::eKind::Cancelled, "Cancelled", {}, {}});
+        break;
+    case eAnswer::Fail:
+    {
+        SStoreError error;
+        error.description = productId;
+        error.localisedDescription = "The store is not available";
+        error.message = "FailedTransaction: offline store";
+        m_results.push_back({SResult::eKind::Failed, {}, {}, error});
+        break;
+    }
+    }
+    m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
+}
+
+void CStoreInterface::ScriptAnswer(eAnswer answer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answers.push_back(answer);
+}
+
+void CStoreInterface::RestorePurchases()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_results.push_back({SResult::eKind::RequestStarted, {}, {}, {}});
+    for (const SPayment &payment : m_restorable)
+        QueuePaymentLocked(payment.productId, payment.transactionId);
+    m_results.push_back({SResult::eKind::RestoreCompleted, {}, {}, {}});
+    m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
+}
+
+void CStoreInterface::FinishTransaction(const std::string &transactionId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_unfinished.erase(std::remove_if(m_unfinished.begin(), m_unfinished.end(), [&transactionId](const SPayment &p)
+                                      { return p.transactionId == transactionId; }),
+                       m_unfinished.end());
+}
+
+void CStoreInterface::ScriptPayment(const std::string &productId, const std::string &transactionId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_results.push_back({SResult::eKind::RequestStarted, {}, {}, {}});
+    QueuePaymentLocked(productId, transactionId.empty() ? NewTransactionIdLocked() : transactionId);
+    m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
+}
+
+void CStoreInterface::ScriptCancel(const std::string &text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_results.push_back({SResult::eKind::Cancelled, text, {}, {}});
+}
+
+void CStoreInterface::ScriptFailure(const SStoreError &error)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_results.push_back({SResult::eKind::Failed, {}, {}, error});
+}
+
+void CStoreInterface::ScriptRestorable(const std::string &productId, const std::string &transactionId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_restorable.push_back({productId, transactionId});
+}
+
+void CStoreInterface::ScriptRestoreFailure(const std::string &text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_results.push_back({SResult::eKind::RestoreFailed, text, {}, {}});
+}
+
+std::vector<std::string> CStoreInterface::GetUnfinishedTransactions()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> ids;
+    for (const SPayment &payment : m_unfinished)
+        ids.push_back(payment.transactionId);
+    return ids;
+}
+
+void CStoreInterface::QueuePaymentLocked(const std::string &productId, const std::string &transactionId)
+{
+    const bool known = std::any_of(m_unfinished.begin(), m_unfinished.end(), [&transactionId](const SPayment &p)
+                                   { return p.transactionId == transactionId; });
+    if (!known)
+        m_unfinished.push_back({productId, transactionId});
+    m_results.push_back({SResult::eKind::Purchased, productId, transactionId, {}});
+}
+
+std::string CStoreInterface::NewTransactionIdLocked()
+{
+    return "offline-" + std::to_string(m_nextTransaction++);
+}
+
+void CStoreInterface::DeliverResults()
+{
+    std::deque<SResult> results;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        results.swap(m_results);
+    }
+    for (const SResult &result : results)
+    {
+        std::vector<CStoreInterfaceDelegate *> delegates;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            delegates = m_delegates;
+        }
+        // A delegate may remove itself or another one: each is asked again before its call.
+        for (CStoreInterfaceDelegate *delegate : delegates)
+        {
+            if (HasDelegate(delegate))
+                Deliver(*delegate, result);
+        }
+    }
+}
+
+void CStoreInterface::Deliver(CStoreInterfaceDelegate &delegate, const SResult &result)
+{
+    switch (result.kind)
+    {
+    case SResult::eKind::RequestStarted:
+        delegate.OnRequestStarted();
+        break;
+    case SResult::eKind::Cancelled:
+        delegate.OnTransactionCancelled(result.text);
+        break;
+    case SResult::eKind::Failed:
+        delegate.OnTransactionFailed(result.error);
+        break;
+    case SResult::eKind::Purchased:
+        delegate.OnProductPurchased(result.text, result.transactionId);
+        break;
+    case SResult::eKind::RequestEnded:
+        delegate.OnRequestEnded();
+        break;
+    case SResult::eKind::ProductsReceived:
+        delegate.OnProductsReceived();
+        break;
+    case SResult::eKind::RestoreFailed:
+        delegate.OnRestoreFailed(result.text);
+        break;
+    case SResult::eKind::RestoreCompleted:
+        delegate.OnRestoreCompleted();
+        break;
+    }
+}

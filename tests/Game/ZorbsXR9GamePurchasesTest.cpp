@@ -1,0 +1,492 @@
+#include "Game/ZorbsXR9Game.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/Factories/TypeNames.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/ProductCatalogue.h"
+#include "IAP/StoreInterface.h"
+#include "IO/File/IFile.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Platform/Desktop/DesktopFileIO.h"
+#include "Platform/Shared/NotificationManager.h"
+#include "Support/TempFolderFileIO.h"
+#include "Support/TestPlatform.h"
+#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ZorbsXR9GamePurchasesTests
+{
+constexpr const char *kThisDevice = "device-A";
+
+struct SLogged
+{
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+// Every analytics event the game sends while it lives.
+class CPurchaseAnalytics
+{
+public:
+    CPurchaseAnalytics()
+    {
+        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned)
+                                              { events.push_back({event.GetName(), event.GetValues()}); });
+    }
+    ~CPurchaseAnalytics() { QFAnalytics::Instance()->SetEventSink(nullptr); }
+    std::size_t Count(const std::string &name) const
+    {
+        std::size_t count = 0;
+        for (const SLogged &event : events)
+            count += event.name == name;
+        return count;
+    }
+    std::string Value(const std::string &name, const std::string &key) const
+    {
+        for (const SLogged &event : events)
+        {
+            if (event.name != name)
+                continue;
+            for (const auto &[k, v] : event.values)
+            {
+                if (k == key)
+                    return v;
+            }
+        }
+        return "<none>";
+    }
+    std::vector<SLogged> events;
+};
+
+json_spirit::mObject MultiplierEntry(const std::string &type, const std::string &id, int multiplier,
+                                     const std::vector<std::string> &products)
+{
+    json_spirit::mObject metadata;
+    metadata["multiplier"] = multiplier;
+    json_spirit::mArray list;
+    for (const std::string &product : products)
+        list.push_back(product);
+    metadata["specificProductIDs"] = list;
+    json_spirit::mObject entry;
+    entry["type"] = type;
+    entry["id"] = id;
+    entry["start"] = static_cast<std::int64_t>(0);
+    entry["end"] = std::numeric_limits<std::int64_t>::max() / 2;
+    entry["rewards"] = json_spirit::mArray();
+    entry["metadata"] = metadata;
+    return entry;
+}
+
+// The game over the program's assets with a store, its profile fresh and loaded in a temporary folder.
+class CPurchaseGame
+{
+public:
+    CPurchaseGame() : m_assets(std::make_unique<CDesktopFileIO>("zgpurchasetest", std::string(QF_SOURCE_DIR) + "/Assets"))
+    {
+        game.m_pFileIO = m_assets.get();
+        game.SetPlatform(std::make_unique<CTestPlatform>(std::string(QF_SOURCE_DIR) + "/Assets"));
+        game.PreInit();
+        loaded = game.LoadContent();
+        if (!loaded)
+            return;
+        bundle = game.GetSystemPointers();
+        m_savedFileIO = bundle->m_pFileIO;
+        bundle->m_pFileIO = &files;
+        game.GetPurchaseQueue().SetFileIO(&files);
+        game.GetPurchaseQueue().Load();
+        game.SetDeviceVendorId(kThisDevice);
+        CPlayerProfileV1 &profile = Profile();
+        profile.SetUploader([](const std::string &, IFile *, QXFileClientCallback_t, QXFileClientConflictCallback_t,
+                               std::uint64_t, bool) { return true; });
+        profile.SetFileName("Profile.save");
+        profile.SetDirectory("", 0);
+        profile.LoadFromCurrentDirectory(&files, true);
+        profile.SetLoaded();
+        store = game.m_pStoreInterface;
+        store->SetProducts({{"zwqvorn_smallenergy", "", true, "", ""},
+                            {"zwqvorn_starterpack", "", false, "", ""},
+                            {"zwqvorn_handfulmedallions", "", true, "", ""},
+                            {"zwqvorn_powercell", "", false, "", ""},
+                            {"zwqvorn_deckslot4", "", false, "", ""},
+                            {"zwqvorn_unknownthing", "", true, "", ""},
+                            {"zwqvorn_RaziriSub_full", "", false, "", ""}});
+    }
+    ~CPurchaseGame()
+    {
+        if (bundle != nullptr)
+            bundle->m_pFileIO = m_savedFileIO;
+        game.OnTerminate();
+    }
+
+    CPlayerProfileV1 &Profile() { return *bundle->m_pProfile; }
+    // The store's notifications reach the game, as at the start of a frame.
+    void Deliver() { store->DeliverResults(); }
+    // A premium-items catalogue of these entries (product id and cost in cents).
+    void SetCatalogue(const std::vector<std::pair<std::string, int>> &items)
+    {
+        CTempFolderFileIO catalogueFiles;
+        catalogueFiles.SetRootPath(Asset, catalogueFiles.PathOf(Document, "assets"));
+        std::string text = "{\"Items\":[";
+        for (std::size_t index = 0; index < items.size(); ++index)
+            text += std::string(index > 0 ? "," : "") + "{\"ProductID\":\"" + items[index].first +
+                    "\",\"CostInCents\":" + std::to_string(items[index].second) + "}";
+        text += "]}";
+        std::filesystem::create_directories(catalogueFiles.PathOf(Document, "assets/Assets/JSON"));
+        std::ofstream(catalogueFiles.PathOf(Document, "assets/Assets/JSON/premium_items.json")) << text;
+        bundle->m_pPremiumItemsManager->Load(&catalogueFiles);
+    }
+
+    CPurchaseAnalytics analytics;
+    CZorbsXR9Game game;
+    CTempFolderFileIO files;
+    bool loaded = false;
+    CGameSystemPointers *bundle = nullptr;
+    CStoreInterface *store = nullptr;
+
+private:
+    std::unique_ptr<CDesktopFileIO> m_assets;
+    CBaseFileIO *m_savedFileIO = nullptr;
+};
+
+TEST(ZorbsXR9GamePurchases, TwoConsumablesQueueTwoElementsAndBothAreGranted)
+{
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    const std::uint64_t energy = run.Profile().GetEnergy();
+    run.store->ScriptPayment("zwqvorn_smallenergy", "T-1");
+    run.store->ScriptPayment("zwqvorn_smallenergy", "T-2");
+    run.Deliver();
+    ASSERT_EQ(run.game.GetPurchaseQueue().Elements().size(), 2u);
+    EXPECT_TRUE(run.store->GetUnfinishedTransactions().empty());
+    EXPECT_EQ(run.analytics.Count("completedPurchse"), 2u);
+    run.game.ProcessPurchaseQueue();
+    EXPECT_EQ(run.Profile().GetEnergy(), energy + 40);
+    EXPECT_TRUE(run.game.GetPurchaseQueue().Empty());
+    EXPECT_TRUE(run.Profile().IsPurchaseTransactionGranted("T-1"));
+    EXPECT_TRUE(run.Profile().IsPurchaseTransactionGranted("T-2"));
+    EXPECT_EQ(run.analytics.Count("buyItem"), 2u);
+    // The store delivers T-1 once more: it is neither queued nor granted again.
+    run.game.OnProductPurchased("zwqvorn_smallenergy", "T-1");
+    EXPECT_TRUE(run.game.GetPurchaseQueue().Empty());
+}
+
+TEST(ZorbsXR9GamePurchases, AnotherDevicesElementIsNeverGrantedAndAnUnknownProductIsNotQueued)
+{
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    const std::uint64_t energy = run.Profile().GetEnergy();
+    run.game.GetPurchaseQueue().Queue({"zwqvorn_smallenergy", "", "device-B", "T-9"}, true, nullptr);
+    run.game.ProcessPurchaseQueue();
+    EXPECT_EQ(run.Profile().GetEnergy(), energy);
+    EXPECT_EQ(run.analytics.Count("purchaseItemMismatch"), 1u);
+    EXPECT_EQ(run.analytics.Value("purchaseItemMismatch", "device_mismatch"), "1");
+    EXPECT_TRUE(run.game.GetPurchaseQueue().Empty());
+
+    run.game.OnProductPurchased("zwqvorn_notinthestore", "T-10");
+    EXPECT_TRUE(run.game.GetPurchaseQueue().Empty());
+    EXPECT_EQ(run.analytics.Value("completedPurchse", "reason"), "no product info found for id");
+}
+
+TEST(ZorbsXR9GamePurchases, SpendOf299TurnsAdvertsOff298DoesNot)
+{
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    run.SetCatalogue({{"zwqvorn_handfulmedallions", 298}, {"zwqvorn_powercell", 299}});
+    struct Case
+    {
+        const char *product;
+        bool adsAfter;
+    };
+    int transaction = 0;
+    for (const Case &c : {Case{"zwqvorn_handfulmedallions", true}, Case{"zwqvorn_powercell", false}})
+    {
+        SCOPED_TRACE(c.product);
+        run.Profile().m_items.ShowAds = true;
+        run.Profile().m_social.SpendConsumableInCents = 0;
+        run.Profile().m_social.SpendNonConsumableInCents = 0;
+        run.game.OnProductPurchased(c.product, "S-" + std::to_string(++transaction));
+        run.game.ProcessPurchaseQueue();
+        EXPECT_EQ(run.Profile().m_items.ShowAds, c.adsAfter);
+    }
+    EXPECT_EQ(run.analytics.Value("buyItem", "amount_usd"), "298");
+}
+
+TEST(ZorbsXR9GamePurchases, ARestoreGrantsWithoutCompletedPurchaseOrBuyItem)
+{
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    run.SetCatalogue({{"zwqvorn_powercell", 299}});
+    run.Profile().m_social.SpendNonConsumableInCents = 1000;
+    run.game.SetRestoringPurchases(true);
+    run.store->ScriptRestorable("zwqvorn_powercell", "R-1");
+    run.store->RestorePurchases();
+    run.Deliver();
+    run.game.ProcessPurchaseQueue();
+    EXPECT_EQ(run.analytics.Count("completedPurchse"), 0u);
+    EXPECT_EQ(run.analytics.Count("buyItem"), 0u);
+    EXPECT_EQ(run.Profile().m_social.SpendNonConsumableInCents, 299u);
+    EXPECT_FALSE(run.game.IsRestoringPurchases());
+    EXPECT_TRUE(run.Profile().IsPurchaseTransactionGranted("R-1"));
+
+    run.game.SetRestoringPurchases(true);
+    run.store->ScriptRestoreFailure("offline");
+    run.Deliver();
+    EXPECT_FALSE(run.game.IsRestoringPurchases());
+}
+
+TEST(ZorbsXR9GamePurchases, AProductWithoutContentStaysQueued)
+{
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    run.game.OnProductPurchased("zwqvorn_unknownthing", "U-1");
+    run.game.ProcessPurchaseQueue();
+    ASSERT_EQ(run.game.GetPurchaseQueue().Elements().size(), 1u);
+    EXPECT_FALSE(run.Profile().IsPurchaseTransactionGranted("U-1"));
+    EXPECT_EQ(run.analytics.Count("buyItem"), 0u);
+}
+
+// The catalogue's cases, one table, each on the same profile in turn.
+TEST(ZorbsXR9GamePurchases, CatalogueCases)
+{
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    CPlayerProfileV1 &profile = run.Profile();
+    CZorbsXR9Game &game = run.game;
+    using eGrant = CPurchaseQueue::eGrant;
+
+    {
+        SCOPED_TRACE("starter pack: 200 medallions and 30 energy once");
+        const std::uint64_t medallions = profile.m_levels.Medallions;
+        const std::uint64_t energy = profile.GetEnergy();
+        EXPECT_EQ(game.ProvidePurchaseContent("zwqvorn_starterpack"), eGrant::Granted);
+        EXPECT_EQ(profile.m_levels.Medallions, medallions + 200);
+        EXPECT_EQ(profile.GetEnergy(), energy + 30);
+        EXPECT_TRUE(profile.HasPremium("StarterPack"));
+        EXPECT_EQ(game.ProvidePurchaseContent("zwqvorn_starterpack"), eGrant::Granted);
+        EXPECT_EQ(profile.m_levels.Medallions, medallions + 200);
+        EXPECT_EQ(profile.GetEnergy(), energy + 30);
+        EXPECT_FALSE(profile.IsDecalLocked("swords"));
+    }
+    {
+        SCOPED_TRACE("multipliers 2 (none) and 3 (the product), doubled for a club member but on club rooms");
+        CSpecialEvents *events = CSpecialEvents::Instance();
+        ASSERT_NE(events, nullptr);
+        const std::string type = CVornSpecialEvents::MultiplierEvent::kMedallionsType;
+        events->AddEvent(std::make_unique<CVornSpecialEvents::MultiplierEvent>(
+            MultiplierEntry(type, "m2", 2, {"none"})));
+        events->AddEvent(std::make_unique<CVornSpecialEvents::MultiplierEvent>(
+            MultiplierEntry(type, "m3", 3, {"zwqvorn_bagmedallions"})));
+        EXPECT_EQ(game.GetMedallionsForProduct("zwqvorn_bagmedallions"), 1800u);
+        EXPECT_EQ(game.GetMedallionsForProduct("zwqvorn_handfulmedallions"), 400u);
+        profile.SetClubRoomEntryPremium(true);
+        EXPECT_EQ(game.GetMedallionsForProduct("zwqvorn_handfulmedallions"), 800u);
+        profile.SetPremium("ClubRoomEntry", false);
+        EXPECT_EQ(game.GetMedallionsForProduct("zwqvorn_clubroom"), 1000u);
+    }
+    {
+        SCOPED_TRACE("club plus: the XP multiplier only for a player who was not a member");
+        profile.SetPremium("ClubRoomEntry", true);
+        const std::size_t bonuses = profile.m_powerTrees.GetXPBonuses().size();
+        EXPECT_EQ(game.ProvidePurchaseContent("zwqvorn_clubroom_plus"), eGrant::Granted);
+        EXPECT_EQ(profile.m_powerTrees.GetXPBonuses().size(), bonuses);
+        profile.SetPremium("ClubRoomEntry", false);
+        EXPECT_EQ(game.ProvidePurchaseContent("zwqvorn_clubroom_plus_sale"), eGrant::Granted);
+        ASSERT_EQ(profile.m_powerTrees.GetXPBonuses().size(), bonuses + 1);
+        EXPECT_EQ(profile.m_powerTrees.GetXPBonuses().back(), (SPowerXPBonus{3.0f, 50}));
+        EXPECT_TRUE(profile.HasClubRoomEntryPremium());
+        EXPECT_FALSE(profile.m_items.ShowAds);
+    }
+    {
+        SCOPED_TRACE("a second XP multiplier with 1.5: 7.5 wins become 7");
+        run.bundle->m_pPremiumItemsManager->m_fXPMultAdditionalPurchaseMult = 1.5f;
+        profile.m_unlocks.HasBoughtXPMultiplier = true;
+        const std::int64_t wins = profile.m_powerTrees.GetXPBonusWins(3);
+        EXPECT_EQ(game.ProvidePurchaseContent("zwqvorn_powers_xp_multiplier_x3_5win"), eGrant::Granted);
+        EXPECT_EQ(profile.m_powerTrees.GetXPBonusWins(3), wins + 7);
+    }
+    {
+        SCOPED_TRACE("deck slots: slot N only while there are fewer than N decks");
+        while (profile.GetNumDecks() < 4)
+            profile.AddDeck();
+        EXPECT_EQ(game.ProvidePurchaseContent("zwqvorn_deckslot4"), eGrant::Granted);
+        EXPECT_EQ(profile.GetNumDecks(), 4u);
+        EXPECT_EQ(game.ProvidePurchaseContent("zwqvorn_deckslot5"), eGrant::Granted);
+        EXPECT_EQ(profile.GetNumDecks(), 5u);
+        EXPECT_EQ(game.ProvidePurchaseContent("zwqvorn_deckslot5"), eGrant::Granted);
+        EXPECT_EQ(profile.GetNumDecks(), 5u);
+    }
+    {
+        SCOPED_TRACE("a tower unlock sends buyItem with the tower's name");
+        EXPECT_EQ(game.ProvidePurchaseContent("zwqvorn_RaziriSub_full"), eGrant::Granted);
+        EXPECT_EQ(run.analytics.events.back().name, "buyItem");
+        const std::string tower = TypeNames::Towers().FlagToString(0, 0x200000);
+        bool named = false;
+        for (const auto &[key, value] : run.analytics.events.back().values)
+            named = named || (key == "item_name" && value == tower);
+        EXPECT_TRUE(named) << tower;
+    }
+    {
+        SCOPED_TRACE("a decal product");
+        EXPECT_FALSE(game.GrantDecalProduct("zwqvorn_decal_hohoho"));
+        EXPECT_FALSE(profile.IsDecalLocked("santahat"));
+        EXPECT_TRUE(game.GrantDecalProduct("zwqvorn_decal_hohoho"));
+        EXPECT_FALSE(game.GrantDecalProduct("zwqvorn_smallenergy"));
+    }
+    {
+        SCOPED_TRACE("an XP conversion without a pending conversion is refused and changes nothing");
+        const std::int64_t xp = profile.m_powerTrees.GetUniversalXP();
+        EXPECT_EQ(game.ProvidePurchaseContent("zwqvorn_powers_xp_convert_500"), eGrant::Refused);
+        EXPECT_EQ(profile.m_powerTrees.GetUniversalXP(), xp);
+    }
+}
+
+TEST(ProductCatalogue, TablesHoldThePartsCounts)
+{
+    EXPECT_EQ(ProductCatalogue::Products().size(), 132u);
+    EXPECT_EQ(ProductCatalogue::Decals().size(), 29u);
+    EXPECT_EQ(ProductCatalogue::TowerUnlocks().size(), 22u);
+    struct Case
+    {
+        const char *product;
+        const char *premium;
+    };
+    for (const Case &c : {Case{"zwqvorn_chatpack_pack2", "ChatPack_Pack2"},
+                          Case{"zwqvorn_vet_power_chainlightning", "Vet_Power_ChainLightning"},
+                          Case{"zwqvorn_towerskin_zadidaviv_mechanical_sale", "MechanicalZadiDavivSale"},
+                          Case{"zwqvorn_decal_hohoho2", "DecalHoHoHo2"}, Case{"zwqvorn_nothing", ""},
+                          Case{"", ""}})
+    {
+        SCOPED_TRACE(c.product);
+        EXPECT_EQ(GetPremiumItemNameForProduct(c.product), c.premium);
+    }
+    ASSERT_NE(ProductCatalogue::FindTowerUnlock("zwqvorn_cobra_sale"), nullptr);
+    EXPECT_EQ(ProductCatalogue::FindTowerUnlock("zwqvorn_cobra_sale")->towerType, 0x400000u);
+    EXPECT_EQ(ProductCatalogue::FindTowerUnlock(""), nullptr);
+}
+
+TEST(ZorbsXR9GameLifeCycle, EnteringTheBackgroundSchedulesRemindersByTheSetting)
+{
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    CPlayerProfileV1 &profile = run.Profile();
+    struct Case
+    {
+        std::int32_t setting;
+        bool fullEnergy;
+        std::size_t scheduled;
+    };
+    const Case cases[] = {{1, false, 3}, {1, true, 2}, {0, false, 0}, {2, false, 0}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.setting) + (c.fullEnergy ? " full" : " below"));
+        CNotificationManager::Instance()->ForgetRequests();
+        profile.m_items.PushNoteSettingInt = c.setting;
+        profile.m_levels.Energy = c.fullEnergy ? profile.GetMaxEnergy() : 0;
+        run.game.OnEnterBackground();
+        EXPECT_EQ(CNotificationManager::Instance()->GetRequests().size(), c.scheduled);
+        EXPECT_EQ(CNotificationManager::Instance()->GetClearCount(), 1);
+        run.game.OnBecomeActive();
+        EXPECT_EQ(CNotificationManager::Instance()->GetClearCount(), 2);
+    }
+    CNotificationManager::Instance()->ForgetRequests();
+    profile.m_items.PushNoteSettingInt = 1;
+    profile.m_levels.Energy = 0;
+    run.game.OnEnterBackground();
+    const std::vector<SLocalNotification> &sent = CNotificationManager::Instance()->GetRequests();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].userInfo.at("ID"), "EnergyCharged");
+    EXPECT_EQ(sent[1].userInfo.at("ID"), "Reminder48");
+    EXPECT_EQ(sent[2].userInfo.at("ID"), "Reminder168");
+    EXPECT_EQ(sent[2].fireTime - sent[1].fireTime, 604800 - 172800);
+    run.game.OnBecomeActive();
+    CNotificationManager::Instance()->ForgetRequests();
+}
+
+TEST(ZorbsXR9GameLifeCycle, PresenceReChecksOnlyWhileTheTimerRuns)
+{
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    CPlayerProfileV1 &profile = run.Profile();
+    ASSERT_TRUE(profile.IsValid());
+    run.game.SetOnlineTimer(-1.0f);
+    run.game.OnEnterBackground();
+    run.game.OnBecomeActive();
+    EXPECT_TRUE(profile.IsValid());
+    EXPECT_LT(run.game.GetOnlineTimer(), 0.0f);
+
+    run.game.SetOnlineTimer(30.0f);
+    run.game.SetConnectivity(0);
+    EXPECT_TRUE(profile.IsValid());
+    EXPECT_EQ(run.game.GetOnlineTimer(), 30.0f);
+    run.game.SetConnectivity(2);
+    EXPECT_FALSE(profile.IsValid());
+    EXPECT_EQ(run.game.GetOnlineTimer(), 0.0f);
+}
+
+TEST(ZorbsXR9GameLifeCycle, RegisteredPushNotesTurnTheSettingOnOnlyFromZero)
+{
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    for (const auto &[before, after] : std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 2}})
+    {
+        run.Profile().m_items.PushNoteSettingInt = before;
+        run.game.OnRemoteNotificationsRegistered("token");
+        EXPECT_EQ(run.Profile().m_items.PushNoteSettingInt, after);
+    }
+}
+
+class CWatchRecorder : public CObserver<CWatchMatchEvent>
+{
+public:
+    void HandleEvent(CWatchMatchEvent *event, bool &) override { matches.push_back(event->m_match + "|" + event->m_source); }
+    std::vector<std::string> matches;
+};
+
+TEST(ZorbsXR9GameLifeCycle, DeepLinksQueueAWatchRequest)
+{
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    run.game.SetDeepLinkHosts({"watch.example.org"});
+    CWatchRecorder recorder;
+    recorder.Subscribe(run.game.m_pEventManager);
+    struct Case
+    {
+        const char *url;
+        bool handled;
+    };
+    const Case cases[] = {
+        {"vorntv://watch/abc12", true},
+        {"https://watch.example.org/watch/ab/cd", true},
+        {"https://WATCH.example.org/watch/x1", true},
+        {"https://watch.example.org/watch", false},
+        {"vorntv://watch", false},
+        {"vorntv://replay/abc12", false},
+        {"ftp://watch.example.org/watch/abc", false},
+        {"https://evil.example.com/watch/abc", false},
+        {"https://evil.example.com@watch.example.org/watch/abc", false},
+        {"vorntv://watch/abc%20def", false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(run.game.HandleDeepLink(c.url), c.handled);
+    }
+    run.game.m_pEventManager->ProcessQueuedEvents();
+    EXPECT_EQ(recorder.matches, (std::vector<std::string>{"ABC12|DeepLink", "AB/CD|DeepLink", "X1|DeepLink"}));
+    recorder.Subscribe(nullptr);
+}
+} // namespace ZorbsXR9GamePurchasesTests
