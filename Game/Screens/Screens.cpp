@@ -3,6 +3,7 @@
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/TransitionScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -186,5 +187,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CInfoBoxPopUp(bundle);
     if (className == "CTransitionScreen")
         return new CTransitionScreen(bundle);
+    if (className == "CGameScreen")
+        return new CGameScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }
