@@ -8,11 +8,29 @@
 #include "Game/Factories/RoundFactory.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/UpgradeFactory.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/Factories/ZorbFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/GiftingManager.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Managers/ReplayManager.h"
+#include "Game/Managers/TournamentSearch.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Managers/ZorbManager.h"
+#include "Game/Objects/Game/DisconnectTracker.h"
+#include "Game/Objects/Maps/Paths/PathManager.h"
+#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Game/Objects/Weapons/ManualWeaponManager.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Objects/Game/DisconnectHelper.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Game/CommandQueueGameController.h"
 #include "Game/Objects/Game/GameController.h"
+#include "Game/Objects/Game/GhostGameController.h"
+#include "Game/Objects/Game/NetworkGameController.h"
 #include "Game/Objects/Game/PlayerGameController.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -408,6 +426,8 @@ void CGameScreen::Init(IScreenData *data)
     m_layout = ComputeBoardLayout(width, height, IsWidescreenPhone(),
                                   m_packet.gameType == static_cast<std::int32_t>(kCardBattleType), m_packet.sideIndex,
                                   0.0f);
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTowerFactory != nullptr)
+        BuildMatch();
     // A tournament match being played is reported as such.
     if (!IsSpectating() && m_packet.tournament.IsValid())
         Tournament::NotifyMapState(m_packet.players[static_cast<std::size_t>(m_packet.sideIndex)].stats.userId,
@@ -422,6 +442,137 @@ CGameScreen::~CGameScreen()
         game.reset();
     for (std::int32_t side = 0; side < 2; ++side)
         SetBundle(side, nullptr);
+    DeleteSideBundles();
+}
+
+CGameSystemPointers *CGameScreen::CreateSideSystemPointers()
+{
+    CGameSystemPointers *shared = m_pSystemPointers;
+    if (shared == nullptr)
+        return nullptr;
+    IBasePointers engine(*shared);
+    engine.m_pEventManager = new CEventManager();
+    auto *profile = new CPlayerProfileV1();
+    profile->SetFileName(kSideProfileFile);
+    auto *rounds = new CRoundFactory();
+    m_sideGifting.push_back(std::make_unique<CGiftingManager>());
+    auto *towerManager = new CTowerManager();
+    // The side's towers act on the records its controller applies.
+    towerManager->SetRemote(true);
+    auto bundle = std::make_unique<CGameSystemPointers>(
+        engine, profile, nullptr, new CZorbManager(), new CWeaponTaskManager(), towerManager, new CRoundManager(),
+        new CPathManager(), new CAircraftManager(), new CManualWeaponManager(), shared->m_pMatchmakingManager,
+        shared->m_pTowerFactory != nullptr ? shared->m_pTowerFactory->Clone(nullptr) : nullptr,
+        shared->m_pWeaponFactory != nullptr ? shared->m_pWeaponFactory->Clone(nullptr, true) : nullptr,
+        shared->m_pZorbFactory != nullptr ? shared->m_pZorbFactory->Clone(nullptr) : nullptr,
+        shared->m_pZorbSetFactory,
+        shared->m_pPowerFactory != nullptr ? shared->m_pPowerFactory->Clone(nullptr) : nullptr, rounds,
+        shared->m_pUpgradeFactory != nullptr ? new CUpgradeFactory() : nullptr, nullptr, shared->m_pRoomList,
+        shared->m_pRuleSetList, nullptr, m_sideGifting.back().get(), new CPremiumItemsManager(),
+        new CDisconnectTracker(), new CDisconnectHelper(), new CChatSystemManager(), new Replays::CReplayManager(),
+        new CTournamentSearch());
+    rounds->Equip(bundle.get(), engine.m_pTextureManager, engine.m_pFileIO);
+    if (bundle->m_pZorbFactory != nullptr)
+        bundle->m_pZorbFactory->Equip(bundle.get(), engine.m_pTextureManager, engine.m_pFileIO);
+    bundle->m_pTrackList = shared->m_pTrackList;
+    bundle->m_pBattleCardList = shared->m_pBattleCardList;
+    bundle->m_pProjectileSkinList = shared->m_pProjectileSkinList;
+    bundle->m_pTowerSkinList = shared->m_pTowerSkinList;
+    bundle->m_pProfileSkinList = shared->m_pProfileSkinList;
+    m_sideBundles.push_back(std::move(bundle));
+    return m_sideBundles.back().get();
+}
+
+void CGameScreen::DeleteSideBundles()
+{
+    for (std::unique_ptr<CGameSystemPointers> &bundle : m_sideBundles)
+    {
+        // The shared systems stay the screen bundle's.
+        bundle->m_pZorbSetFactory = nullptr;
+        bundle->m_pRoomList = nullptr;
+        bundle->m_pRuleSetList = nullptr;
+        bundle->m_pTrackList = nullptr;
+        bundle->m_pBattleCardList = nullptr;
+        bundle->m_pProjectileSkinList = nullptr;
+        bundle->m_pTowerSkinList = nullptr;
+        bundle->m_pProfileSkinList = nullptr;
+        bundle.reset();
+    }
+    m_sideBundles.clear();
+    m_sideGifting.clear();
+}
+
+void CGameScreen::BuildMatch()
+{
+    const std::int32_t local = m_matchSides.localSide;
+    std::array<CGameSystemPointers *, 2> bundles {};
+    for (std::int32_t side = 0; side < 2; ++side)
+        bundles[side] = side == local ? m_pSystemPointers : CreateSideSystemPointers();
+    if (IsSide(local))
+        SetUpSide(local, bundles[local]);
+    for (std::int32_t side = 0; side < 2; ++side)
+        if (side != local)
+            SetUpSide(side, bundles[side]);
+    // Both devices draw the same first seeds from the match's id until the host's seed arrives.
+    std::uint32_t seed = 2166136261u;
+    for (const char c : m_packet.matchData.matchId)
+        seed = (seed ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    if (!StartMatch(m_packet, local, m_layout.boards, [seed](eSeedKind kind) {
+            return seed + static_cast<std::uint32_t>(kind);
+        }))
+        QX_PRINT("Match on map '%s' did not start", m_packet.mapName.c_str());
+    CreateControllers();
+}
+
+void CGameScreen::CreateControllers()
+{
+    const std::int32_t local = m_matchSides.localSide;
+    CGameSystemPointers *screenBundle = m_bundles[IsSide(local) ? local : 0];
+    const CGameRules *rules = screenBundle != nullptr ? screenBundle->m_pGameRules : nullptr;
+    m_controllerKinds = ChooseControllers(local, rules != nullptr ? rules->m_values.useGameController : std::string(),
+                                          m_ghostMatch);
+    Replays::tSpectateClients *streams = m_packet.spectateClients.get();
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        if (side == local || m_games[side] == nullptr)
+            continue;
+        CEventManager *stream = streams != nullptr ? (*streams)[static_cast<std::size_t>(side)].GetEventManager()
+                                                   : nullptr;
+        CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+        std::unique_ptr<CGameController> controller;
+        switch (m_controllerKinds[side])
+        {
+        case eControllerKind::CommandList:
+            controller = std::make_unique<CCommandQueueGameController>(side, nullptr, rules->m_values.useGameController);
+            break;
+        case eControllerKind::Ghost:
+        {
+            auto ghost = std::make_unique<CGhostGameController>(side, nullptr);
+            if (IsSide(local) && m_bundles[local] != nullptr)
+                ghost->SubscribeLifeVampire(m_bundles[local]->m_pEventManager);
+            events = stream;
+            controller = std::move(ghost);
+            break;
+        }
+        default:
+            controller = std::make_unique<CNetworkGameController>(side, nullptr);
+            if (!IsSide(local))
+                events = stream;
+            break;
+        }
+        SetController(side, std::move(controller));
+        m_controllers[side]->Subscribe(events);
+    }
+    StartLoading();
+}
+
+void CGameScreen::SetUpSide(std::int32_t side, CGameSystemPointers *bundle)
+{
+    if (!IsSide(side) || bundle == nullptr)
+        return;
+    if (side != m_matchSides.localSide && bundle->m_pProfile != nullptr && bundle != m_pSystemPointers)
+        bundle->m_pProfile->m_social.PlayerName = m_packet.players[static_cast<std::size_t>(side)].stats.name;
+    SetBundle(side, bundle);
 }
 
 void CGameScreen::SetBundle(std::int32_t side, CGameSystemPointers *bundle)

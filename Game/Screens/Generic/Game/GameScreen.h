@@ -20,6 +20,7 @@
 #include <vector>
 
 class CGameController;
+class CGiftingManager;
 class CGameRules;
 class CGameSystemPointers;
 struct SNetworkEventData;
@@ -150,9 +151,23 @@ public:
 
     // ---- The match ----
 
+    // A new bundle for a side that is not this device's: the engine pointers and the shared lists of the
+    // screen's bundle, and a fresh set of its own (a scratch player profile "ProfileFake.save", an event
+    // manager, the side's managers, a round factory, cloned tower, weapon, Zorb and power factories). Owned by
+    // the screen; null without a screen bundle.
+    CGameSystemPointers *CreateSideSystemPointers();
+    // The side's player name into its bundle's profile (for a side that is not local), and the bundle as the
+    // side's.
+    void SetUpSide(std::int32_t side, CGameSystemPointers *bundle);
+    static constexpr const char *kSideProfileFile = "ProfileFake.save";
+
     // Takes the packet (a SGameScreenPacket, deleted here): the local side, the board layout and the match
-    // info the handshake declares. The bundles, models and controllers come from StartMatch.
+    // info the handshake declares. With a screen bundle that holds the factories it builds the match: the side
+    // bundles (the screen's own for the local side, new ones for the others), both sides' models and their
+    // controllers. Without, the bundles, models and controllers come from StartMatch.
     void Init(IScreenData *data) override;
+    // The controllers the screen made for each side.
+    const std::array<eControllerKind, 2> &GetControllerKinds() const { return m_controllerKinds; }
 
     // The side's bundle (not owned); its weapon-task side joins this match. Null takes the side out.
     void SetBundle(std::int32_t side, CGameSystemPointers *bundle);
@@ -223,12 +238,21 @@ public:
 private:
     static bool IsSide(std::int32_t side) { return side == 0 || side == 1; }
     void SendRecord(const SNetworkEventData &record);
+    // Side bundles, models and controllers from the packet.
+    void BuildMatch();
+    void CreateControllers();
+    // Deletes the side bundles the screen made, leaving the screen bundle's shared systems alone.
+    void DeleteSideBundles();
     bool IsConnected() const;
     bool IsSpectating() const { return !IsSide(m_matchSides.localSide); }
 
     std::array<CGameSystemPointers *, 2> m_bundles {};
     std::array<std::unique_ptr<CGame>, 2> m_games;
     std::array<std::unique_ptr<CGameController>, 2> m_controllers;
+    std::array<eControllerKind, 2> m_controllerKinds {};
+    // The side bundles the screen made and the gifting managers they point to.
+    std::vector<std::unique_ptr<CGameSystemPointers>> m_sideBundles;
+    std::vector<std::unique_ptr<CGiftingManager>> m_sideGifting;
     SGameScreenPacket m_packet;
     SBoardLayout m_layout;
     bool m_autoStartRounds = false;

@@ -5,6 +5,7 @@
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Objects/Game/DisconnectHelper.h"
+#include "Game/Managers/GiftingManager.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
@@ -413,3 +414,30 @@ TEST_F(GameScreenHandshake, OfflineAndWatchingScreensAreReadyAndWatchingDeclares
     EXPECT_TRUE(sent.empty());
 }
 } // namespace GameScreenSetUpTestDetail
+
+namespace GameScreenSideBundleTestDetail
+{
+TEST(GameScreenSideBundles, OwnSystemsAndScratchProfileAndTheScreenBundlesSharedListsKept)
+{
+    CTestMatchSide screenBundle;
+    {
+        CGameScreen screen(screenBundle.get());
+        CGameSystemPointers *side = screen.CreateSideSystemPointers();
+        ASSERT_NE(side, nullptr);
+        EXPECT_NE(side, screenBundle.get());
+        EXPECT_EQ(side->m_pProfile->GetFileName(), CGameScreen::kSideProfileFile);
+        EXPECT_NE(side->m_pProfile, screenBundle->m_pProfile);
+        EXPECT_NE(side->m_pEventManager, screenBundle->m_pEventManager);
+        EXPECT_NE(side->m_pZorbManager, screenBundle->m_pZorbManager);
+        EXPECT_NE(side->m_pTowerManager, screenBundle->m_pTowerManager);
+        EXPECT_NE(side->m_pDisconnectHelper, screenBundle->m_pDisconnectHelper);
+        EXPECT_NE(side->m_pRoundFactory, nullptr);
+        EXPECT_EQ(side->m_pTrackList, screenBundle->m_pTrackList);
+        EXPECT_EQ(side->m_pRuleSetList, screenBundle->m_pRuleSetList);
+        EXPECT_NE(screen.CreateSideSystemPointers(), side) << "each call makes a new bundle";
+    }
+    // The screen's bundle still works after the side bundles went.
+    EXPECT_EQ(screenBundle->m_pDisconnectHelper->m_pSystemPointers, screenBundle.get());
+    EXPECT_EQ(screenBundle->m_pGiftingManager->m_pSystemPointers, screenBundle.get());
+}
+} // namespace GameScreenSideBundleTestDetail

@@ -1,0 +1,74 @@
+#include "Support/UI/UIDriver.h"
+
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/ZorbsXR9Game.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace GameScreenEntryLaunchTestDetail
+{
+constexpr int kMenuFrames = 100000;
+constexpr int kOpenFrames = 600;
+
+Replays::tSharedSpectateClients RecordedStreams()
+{
+    auto clients = std::make_shared<Replays::tSpectateClients>();
+    (*clients)[0].m_mapName = "Meadow";
+    (*clients)[0].GetPlayer().name = "Left";
+    (*clients)[1].GetPlayer().name = "Right";
+    return clients;
+}
+
+SMatchMetadata AssaultMetadata()
+{
+    SMatchMetadata metadata;
+    metadata.gameMode = "Assault";
+    metadata.mapName = "Meadow";
+    return metadata;
+}
+
+TEST(GameScreenEntryLaunch, SpectateOpensTheMatchBehindTheLoadingScreenAndASecondClosesTheFirst)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames));
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+
+    ASSERT_TRUE(CGameScreen::EnterSpectateGame("first", RecordedStreams(), AssaultMetadata(), nullptr, bundle));
+    EXPECT_NE(driver.FindScreen("LoadingScreen"), nullptr);
+    ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", kOpenFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kOpenFrames));
+    auto *first = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetLocalSide(), -1);
+    EXPECT_EQ(first->GetPacket().matchData.matchId, "first");
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("game_screen_spectate.png").empty());
+    }
+
+    ASSERT_TRUE(CGameScreen::EnterSpectateGame("second", RecordedStreams(), AssaultMetadata(), nullptr, bundle));
+    EXPECT_GE(first->GetState(), CBaseScreen::eState_CloseRequested) << "the first match screen closes";
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            auto *open = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+            return open != nullptr && open->GetPacket().matchData.matchId == "second" &&
+                   open->GetState() == CBaseScreen::eState_Running && driver.FindScreen("LoadingScreen") == nullptr;
+        },
+        kOpenFrames));
+}
+
+TEST(GameScreenEntryLaunch, AnUnshippedModeIsRefusedAndOpensNothing)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames));
+    SMatchMetadata metadata = AssaultMetadata();
+    metadata.gameMode = "../x";
+    EXPECT_FALSE(CGameScreen::EnterSpectateGame("m", RecordedStreams(), metadata, nullptr,
+                                                driver.GetGame().GetSystemPointers()));
+    EXPECT_EQ(driver.FindScreen("LoadingScreen"), nullptr);
+}
+} // namespace GameScreenEntryLaunchTestDetail
