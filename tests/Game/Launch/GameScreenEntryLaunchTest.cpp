@@ -44,6 +44,16 @@ TEST(GameScreenEntryLaunch, SpectateOpensTheMatchBehindTheLoadingScreenAndASecon
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetLocalSide(), -1);
     EXPECT_EQ(first->GetPacket().matchData.matchId, "first");
+    // Both watched sides are built, each on its own bundle and driven by its stream.
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        SCOPED_TRACE(side);
+        ASSERT_NE(first->GetGame(side), nullptr);
+        EXPECT_NE(first->GetBundle(side), bundle);
+        EXPECT_FALSE(first->GetGame(side)->IsStopped());
+        EXPECT_NE(first->GetController(side), nullptr);
+        EXPECT_EQ(first->GetControllerKinds()[static_cast<std::size_t>(side)], CGameScreen::eControllerKind::Network);
+    }
     if (driver.HasGraphics())
     {
         EXPECT_FALSE(driver.SaveScreenshot("game_screen_spectate.png").empty());
