@@ -1,5 +1,6 @@
 #include "Support/UI/UIDriver.h"
 
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/ZorbsXR9Game.h"
 
@@ -68,6 +69,40 @@ TEST(GameScreenEntryLaunch, SpectateOpensTheMatchBehindTheLoadingScreenAndASecon
                    open->GetState() == CBaseScreen::eState_Running && driver.FindScreen("LoadingScreen") == nullptr;
         },
         kOpenFrames));
+}
+
+TEST(GameScreenEntryLaunch, PlayedMatchOpensBehindTheLoadingScreenWithItsHud)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames));
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    auto packet = std::make_unique<SGameScreenPacket>();
+    packet->sideIndex = 0;
+    packet->onlineMatch = false;
+    packet->mapName = "Meadow";
+    packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+    ASSERT_TRUE(CGameScreen::OpenBehindTransition(std::move(packet), bundle));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", kOpenFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kOpenFrames));
+    auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->GetBundle(0), bundle) << "the local side plays on the game's own bundle";
+    EXPECT_NE(match->GetBundle(1), bundle);
+    ASSERT_NE(match->GetGame(0), nullptr);
+    ASSERT_NE(match->GetGame(1), nullptr);
+    EXPECT_EQ(match->GetControllerKinds()[0], CGameScreen::eControllerKind::Player);
+    EXPECT_EQ(match->GetControllerKinds()[1], CGameScreen::eControllerKind::Network);
+    auto *hud = dynamic_cast<CGameHudScreen *>(driver.FindScreen("GameHudScreen"));
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetParent(), match);
+    EXPECT_EQ(hud->GetPanelArea(), match->GetBoardLayout().boards[0]);
+    EXPECT_TRUE(match->IsLoadedMessageSent());
+    if (driver.HasGraphics())
+    {
+        EXPECT_NE(hud->GetLayout(), nullptr);
+        EXPECT_FALSE(driver.SaveScreenshot("game_screen_hud.png").empty());
+    }
 }
 
 TEST(GameScreenEntryLaunch, AnUnshippedModeIsRefusedAndOpensNothing)

@@ -36,7 +36,9 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Graphics/Management/TextureManager.h"
 #include "IO/File/BaseFileIO.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Platform/Shared/DebugStream.h"
@@ -60,6 +62,7 @@ constexpr const char *kTutorialNextCard = "9";
 constexpr const char *kPrivateModeFile = "Modes/Private.mode";
 constexpr const char *kGhostModeFile = "Modes/Ghost.mode";
 constexpr std::int32_t kTournamentMapPlaying = 2;
+constexpr float kHudPriority = -2.0f;
 
 // Names an entry may turn into a file name: letters, digits and underscores only.
 bool IsShippedName(const std::string &name)
@@ -423,9 +426,14 @@ void CGameScreen::Init(IScreenData *data)
     const SScreenMetrics *metrics = GetScreenMetrics();
     const float width = metrics != nullptr ? static_cast<float>(metrics->logicalWidth) : kNarrowBoardsWidth;
     const float height = metrics != nullptr ? static_cast<float>(metrics->logicalHeight) : kNarrowBoardsHeight;
+    // A wide phone keeps the HUD's side strip beside the boards.
+    const SSpriteInfo *strip =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(CGameHudScreen::kSheet,
+                                                                           CGameHudScreen::kStripSprite)
+                                     : nullptr;
     m_layout = ComputeBoardLayout(width, height, IsWidescreenPhone(),
                                   m_packet.gameType == static_cast<std::int32_t>(kCardBattleType), m_packet.sideIndex,
-                                  0.0f);
+                                  strip != nullptr ? strip->width : 0.0f);
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTowerFactory != nullptr)
         BuildMatch();
     // A tournament match being played is reported as such.
@@ -564,6 +572,28 @@ void CGameScreen::CreateControllers()
         m_controllers[side]->Subscribe(events);
     }
     StartLoading();
+    OpenHud();
+}
+
+void CGameScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Texture, CGameHudScreen::kSheet);
+}
+
+void CGameScreen::OpenHud()
+{
+    if (IsSpectating())
+        return;
+    SGameHudData data;
+    data.gameScreen = this;
+    data.packet = &m_packet;
+    for (std::size_t side = 0; side < 2; ++side)
+    {
+        data.bundles[side] = m_bundles[side];
+        data.games[side] = m_games[side].get();
+    }
+    data.localSide = m_matchSides.localSide;
+    AddScreen(new CGameHudScreen(m_pSystemPointers), &data, eAdd_CloseOthers, kHudPriority);
 }
 
 void CGameScreen::SetUpSide(std::int32_t side, CGameSystemPointers *bundle)

@@ -166,6 +166,9 @@ public:
     // bundles (the screen's own for the local side, new ones for the others), both sides' models and their
     // controllers. Without, the bundles, models and controllers come from StartMatch.
     void Init(IScreenData *data) override;
+    void RequestAssets() override;
+    // Opens the match HUD over the boards (not while watching).
+    void OpenHud();
     // The controllers the screen made for each side.
     const std::array<eControllerKind, 2> &GetControllerKinds() const { return m_controllerKinds; }
 

@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/GameRules.h"
@@ -441,3 +443,16 @@ TEST(GameScreenSideBundles, OwnSystemsAndScratchProfileAndTheScreenBundlesShared
     EXPECT_EQ(screenBundle->m_pGiftingManager->m_pSystemPointers, screenBundle.get());
 }
 } // namespace GameScreenSideBundleTestDetail
+
+TEST(GameHudScreenLeast, TowerSelectionLocksNeverGoBelowZero)
+{
+    CGameHudScreen hud(nullptr);
+    EXPECT_FALSE(hud.IsTowerSelectionLocked());
+    hud.AddTowerSelectionLock(2);
+    EXPECT_TRUE(hud.IsTowerSelectionLocked());
+    hud.AddTowerSelectionLock(-5);
+    EXPECT_EQ(hud.GetTowerSelectionLocks(), 0);
+    EXPECT_FALSE(hud.IsTowerSelectionLocked());
+    hud.AddTowerSelectionLock(1);
+    EXPECT_EQ(hud.GetTowerSelectionLocks(), 1);
+}
