@@ -148,7 +148,15 @@ CZorbsXR9Game::~CZorbsXR9Game()
     m_transitionHelper.reset();
     // The screens hold the bundle: they go first.
     if (m_pScreenManager != nullptr)
+    {
         m_pScreenManager->CloseChildrenExcept(std::vector<std::string>());
+        // A match screen's sides point into the bundle: delete the screens now, not after it.
+        for (CBaseScreen *child : m_pScreenManager->GetChildren())
+        {
+            m_pScreenManager->RemoveChild(child);
+            delete child;
+        }
+    }
     m_assetBag.reset();
     m_specialEvents.reset();
     // The game-wide sound managers point at this application's switches and managers.

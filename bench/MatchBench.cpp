@@ -10,7 +10,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
-#include "Game/Screens/GameScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 
 #include <benchmark/benchmark.h>
 

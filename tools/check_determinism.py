@@ -21,8 +21,8 @@ SIMULATION_DIRS = [
     "Game/Managers",
     "Game/Factories",
     "Game/Events",
-    "Game/Screens/GameScreen.cpp",
-    "Game/Screens/GameScreen.h",
+    "Game/Screens/Generic/Game/GameScreen.cpp",
+    "Game/Screens/Generic/Game/GameScreen.h",
     "Game/GameSystemPointers.cpp",
 ]
 

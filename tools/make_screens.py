@@ -3,8 +3,9 @@
 
 Writes
 - Assets/Textures/Screens.xml and, in every size class, the sheets "shared_sheet", "lobby_screen" (with the
-  built-in avatars' parts and the slider's track and knob) and "championship_flags" (one "flag_" sprite per
-  country of the players' country table) and the picture "zuvo_splash";
+  built-in avatars' parts and the slider's track and knob), "loading_screen", "in_game_hud" and
+  "championship_flags" (one "flag_" sprite per country of the players' country table) and the picture
+  "zuvo_splash";
 - Assets/data.jet: a zip whose entries (the screen layouts under Assets/JSON/ScreenDefinitions/) are
   enciphered with the traditional zip cipher under the game's archive password;
 - Assets/data.qxz: the text whose fourth line holds, after 13 characters, the archive's expected digest.
@@ -54,6 +55,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="lobby_screen"/>
   <SpriteInfoXml name="loading_screen"/>
   <SpriteInfoXml name="championship_flags"/>
+  <SpriteInfoXml name="in_game_hud"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -283,6 +285,15 @@ def loading_cells():
     ]
 
 
+def in_game_hud_cells():
+    # The match HUD: the side strip a wide phone keeps beside the boards, the top bar and its panel.
+    return [
+        ("side_hud_bg", lambda f: rounded(44 * f, 320 * f, 6 * f, lambda u, v: (28 + 16 * u, 44 + 20 * u, 70 + 30 * u))),
+        ("hud_top_bar", lambda f: rounded(240 * f, 28 * f, 8 * f, lambda u, v: (40 + 30 * (1 - v), 60 + 30 * (1 - v), 110))),
+        ("hud_panel", lambda f: rounded(60 * f, 20 * f, 6 * f, lambda u, v: (230, 200 - 40 * v, 70))),
+    ]
+
+
 def make_textures():
     base = os.path.join(ROOT, "Assets", "Textures")
     write(os.path.join(base, "Screens.xml"), SCREENS_XML)
@@ -292,6 +303,7 @@ def make_textures():
         write_sheet(base, size_class, factor, "loading_screen", loading_cells())
         write_grid_sheet(base, size_class, factor, "championship_flags", [flag_cell(n) for n in FLAG_NAMES],
                          FLAG_COLUMNS)
+        write_sheet(base, size_class, factor, "in_game_hud", in_game_hud_cells())
         side = 64 * factor
         splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
         write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
@@ -381,6 +393,15 @@ def loading_screen():
     return stage(0.4, sprites, actors, timelines)
 
 
+def game_hud():
+    # The match HUD's top bar (part 1) with the money and lives panels (parts 2 and 3) on it.
+    sprites = [("hud_top_bar", "in_game_hud"), ("hud_panel", "in_game_hud")]
+    actors = [actor(1, "hud_top_bar", (0, 0)), actor(2, "hud_panel", (-80, 0)), actor(3, "hud_panel", (80, 0))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}, {"spriteuid": 2, "stage": [key(0.0, (-80, 0))]},
+                 {"spriteuid": 3, "stage": [key(0.0, (80, 0))]}]
+    return stage(0.1, sprites, actors, timelines)
+
+
 def card_flip():
     # A card turn: part 1 (the face turning away) narrows to its edge, then part 2 (the face turning into
     # view) widens from it.
@@ -395,6 +416,7 @@ def card_flip():
 
 LAYOUTS = [
     ("Assets/JSON/UILayout/card_flip.json", card_flip),
+    ("Assets/JSON/UILayout/game_hud.json", game_hud),
     ("Assets/JSON/UILayout/loading_screen.json", loading_screen),
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/UILayout/alert_box.json", alert_box),

@@ -5,6 +5,7 @@
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/TransitionScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -192,5 +193,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CMainMenuScreen(bundle);
     if (className == "CAlertScreen")
         return new CAlertScreen(bundle);
+    if (className == "CGameScreen")
+        return new CGameScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -64,6 +64,7 @@ void CDisconnectHelper::Reset()
     m_localDisconnects = 0;
     m_opponentDisconnects = 0;
     m_stopped = false;
+    m_forcedLoss = false;
     m_retryDeadline = DBL_MAX;
     m_opponentQuitDeadline = DBL_MAX;
     m_opponentResumeDeadline = DBL_MAX;

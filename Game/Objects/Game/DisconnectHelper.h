@@ -56,6 +56,9 @@ public:
     void SetLocalSide(std::int32_t side) { m_localSide = side; }
     // While set (the match screen stopped waiting for the relay), Process does nothing.
     void SetStopped(bool stopped) { m_stopped = stopped; }
+    // Set when the match connection was down as the match was about to show: the local player loses it.
+    void SetForcedLoss(bool forcedLoss) { m_forcedLoss = forcedLoss; }
+    bool IsForcedLoss() const { return m_forcedLoss; }
 
     // Every default but the bundle, queue and side, then the settings again.
     void Reset();
@@ -100,6 +103,7 @@ private:
     std::uint32_t m_localDisconnects = 0;
     std::uint32_t m_opponentDisconnects = 0;
     bool m_stopped = false;
+    bool m_forcedLoss = false;
     double m_retryDeadline;
     double m_opponentQuitDeadline;
     double m_opponentResumeDeadline;

@@ -5,6 +5,7 @@
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Objects/Spectate/MatchMetadata.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <array>
@@ -30,6 +31,10 @@ struct SPlayerMatchInfo
     std::int64_t value2 = 0;
     std::vector<std::int32_t> values;
     std::int64_t value3 = 0;
+    std::vector<std::string> deck; // battle-card names
+    std::string projectileSkin;
+    std::vector<std::string> projectileSkins;
+    std::array<std::int32_t, 2> farmInventory {}; // inventory counts of the two farm tower types
 };
 
 // What the match screen is opened with: everything a match needs to start. The screen keeps a copy and hands
@@ -44,14 +49,17 @@ struct SGameScreenPacket : public IScreenData
 
     std::int32_t sideIndex = 0; // the screen's copy: the local side; a side's copy: that side
     std::int32_t gameType = 0;  // 99 for a new player's first game
+    std::uint32_t targetRound = 0;            // ghost games; 0: none
     std::int32_t opponentStartingLives = 150; // ghost games
     std::int32_t localStartingLives = 150;    // ghost games
-    std::int32_t value0 = 0;
-    bool ghostPowerCooldown = true; // ghost games: both sides' power global cooldown is 4 s, else 0
+    std::int32_t challengeReward = 0;         // ghost games
+    // Ghost games' two option bytes: both sides' power global cooldown is 4 s when the first is set, else 0; the
+    // second goes to the local side's rules.
+    bool ghostPowerCooldown = true;
     bool ghostRuleFlag = false;
     std::int32_t difficulty = 0; // eGameDifficulty
     std::int32_t gameMode = 0;   // eGameModes: 0 Assault ... 5 Sandbox
-    std::int32_t roomValue = 0;
+    std::int32_t roomValue = 0; // the room's index in the room list
     std::int32_t matchType = 0; // eGameType
     std::string modeName;
     Tournament::STournamentData tournament;
@@ -59,6 +67,7 @@ struct SGameScreenPacket : public IScreenData
     // Definition names under the game-mode folder, applied in order; the last defines the rules and setup.
     std::vector<std::string> gameModeFiles;
     std::string text0;
+    std::string roomRules; // the room's rule-set name
     std::string mapName; // also the sprite sheet of the map's weather particles
     std::string text1;
     std::array<float, 4> boardRect {}; // min x, max x, min y, max y of the side's board
@@ -80,4 +89,6 @@ struct SGameScreenPacket : public IScreenData
     json_spirit::mObject additionalRules;
     std::shared_ptr<void> newPlayerExtras;
     SMatchMetadata metadata;
+    // Spectated and ghost matches: the two recorded streams.
+    Replays::tSharedSpectateClients spectateClients;
 };

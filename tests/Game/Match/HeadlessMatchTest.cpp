@@ -12,7 +12,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Screens/GameScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 
 #include <gtest/gtest.h>
 

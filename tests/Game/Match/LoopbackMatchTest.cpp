@@ -13,7 +13,7 @@
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Waves/ZorbWave.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyPlayerDamageTask.h"
-#include "Game/Screens/GameScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Game/Screens/GameScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 
 #include "Events/Observer.h"
 #include "Game/Data/TrackList.h"

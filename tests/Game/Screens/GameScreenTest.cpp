@@ -1,4 +1,4 @@
-#include "Game/Screens/GameScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,12 @@ struct STournamentData
     std::string id;
     std::string creator;
     STournamentRules rules;
+    std::string matchId;
+    std::int32_t state = 0;
 
     bool IsValid() const { return !id.empty() && !creator.empty() && rules.IsValid(); }
 };
+
+// A tournament's public record as the spectating screens share it.
+using tSharedTourPublicData = std::shared_ptr<STournamentData>;
 } // namespace Tournament

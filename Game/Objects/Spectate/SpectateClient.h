@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Events/EventManager.h"
+#include "Game/Events/GameNetTickMessage.h"
+#include "Game/Events/NetworkEventRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Replays
+{
+// The player one stream carries: what a watched or replayed side shows and loads.
+struct SSpectatePlayer
+{
+    std::string name;
+    std::string displayName;
+    std::vector<std::string> towers;
+    std::string clan;
+    std::vector<std::int32_t> values0;
+    std::vector<std::int32_t> values1;
+    std::string avatar;
+};
+
+// Least form: one side's recorded stream of a watched, replayed or ghost match, played back from a list of
+// (time, "GE" record) entries. Advancing delivers every buffered record due by the playback time through the
+// network-message translator onto the client's own event manager, in order. A record that is not a known
+// network event puts the stream in error (state 1) and stops it. Main thread only.
+class CSpectateClient
+{
+public:
+    // Seconds a finished stream must be advanced before it counts as caught up.
+    static constexpr float kCaughtUpSeconds = 3.0f;
+
+    struct SRecord
+    {
+        float time = 0.0f; // seconds from the stream's start
+        std::string payload; // the binary form of one network-event record
+    };
+
+    CSpectateClient() = default;
+    CSpectateClient(const CSpectateClient &) = delete;
+    CSpectateClient &operator=(const CSpectateClient &) = delete;
+
+    // Appends a record; one earlier than the last buffered one is refused (logged, false).
+    bool AddRecord(float time, std::string payload);
+    // Delivers the records due at playbackTime (seconds from the stream's start); a finished stream counts
+    // the frame step towards being caught up.
+    void Advance(float frameStep, float playbackTime);
+
+    CEventManager *GetEventManager() { return &m_events; }
+    SSpectatePlayer &GetPlayer() { return m_player; }
+    const SSpectatePlayer &GetPlayer() const { return m_player; }
+
+    // The time of the last buffered record; 0 with none.
+    float GetLatestTime() const { return m_records.empty() ? 0.0f : m_records.back().time; }
+    // The stream's end: the latest buffered time once finished, else 0.
+    float GetEndTime() const { return m_finished ? GetLatestTime() : 0.0f; }
+    bool IsFinished() const { return m_finished; }
+    void SetFinished(bool finished) { m_finished = finished; }
+    bool IsCaughtUp() const { return m_finished && m_finishedAdvance >= kCaughtUpSeconds; }
+    // 0 while healthy.
+    std::int32_t GetErrorState() const { return m_errorState; }
+    // The time of the first buffered record of the type; false when there is none.
+    bool FindFirstMessage(eNetworkEventType type, float &time) const;
+    // Records delivered so far.
+    std::size_t GetDeliveredCount() const { return m_next; }
+
+    // What the first stream says of the match.
+    bool m_privateMatch = false;
+    std::int32_t m_roomIndex = 0;
+    std::string m_mapName;
+
+private:
+    CEventManager m_events;
+    SSpectatePlayer m_player;
+    std::vector<SRecord> m_records;
+    std::size_t m_next = 0;
+    bool m_finished = false;
+    float m_finishedAdvance = 0.0f;
+    std::int32_t m_errorState = 0;
+    LegacyNet::CGameNetTickMessage m_lastTick;
+};
+
+// The two streams of a match, side 0 first.
+using tSpectateClients = std::array<CSpectateClient, 2>;
+using tSharedSpectateClients = std::shared_ptr<tSpectateClients>;
+} // namespace Replays

@@ -1,0 +1,82 @@
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The top bar's centre below the display's top edge.
+constexpr float kTopBarOffset = 16.0f;
+} // namespace
+
+CGameHudScreen::CGameHudScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle)
+{
+}
+
+CGameHudScreen::~CGameHudScreen() = default;
+
+void CGameHudScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Texture, kSheet);
+}
+
+void CGameHudScreen::Init(IScreenData *data)
+{
+    CZorbsBaseScreen::Init(data);
+    if (auto *record = dynamic_cast<SGameHudData *>(data))
+        m_data = *record;
+    if (m_data.gameScreen != nullptr)
+    {
+        const CGameScreen::SBoardLayout &layout = m_data.gameScreen->GetBoardLayout();
+        m_panelArea = layout.boards[m_data.localSide == 1 ? 1 : 0];
+    }
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float width = static_cast<float>(metrics->logicalWidth);
+    const float height = static_cast<float>(metrics->logicalHeight);
+    if (m_pTextureManager == nullptr)
+        return;
+    if (SCompoundSprite *definition = m_pTextureManager->LoadCompound(kLayoutFolder, kLayoutFile))
+        m_layout = std::make_unique<CCompoundSprite>(CVec2(std::round(width / 2.0f), kTopBarOffset), definition, nullptr);
+    // The strip sits where the board layout left it: the left edge for side 0, the right for side 1.
+    const bool watching = m_data.localSide != 0 && m_data.localSide != 1;
+    if (SSpriteInfo *strip = m_pTextureManager->GetSpriteInfoPtr(kSheet, kStripSprite);
+        strip != nullptr && IsWidescreenPhone() && !watching)
+    {
+        m_strip = std::make_unique<CSprite>(strip);
+        const float x = m_data.localSide == 0 ? strip->width / 2.0f : width - strip->width / 2.0f;
+        m_strip->SetPosition(std::round(x), std::round(height / 2.0f));
+        m_strip->SetScale(CVec2(1.0f, height / std::max(1.0f, strip->height)));
+    }
+}
+
+void CGameHudScreen::Uninit()
+{
+    CZorbsBaseScreen::Uninit();
+    m_layout.reset();
+    m_strip.reset();
+}
+
+void CGameHudScreen::Draw()
+{
+    if (m_strip)
+        m_strip->Render(true);
+    if (m_layout)
+        m_layout->Render(true);
+}
+
+void CGameHudScreen::AddTowerSelectionLock(std::int32_t count)
+{
+    m_towerSelectionLocks = std::max(0, m_towerSelectionLocks + count);
+}
+
+void CGameHudScreen::AddPanel(CBaseScreen *panel, IScreenData *data, float priority)
+{
+    AddScreen(panel, data, 0, priority);
+}

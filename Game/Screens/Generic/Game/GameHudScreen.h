@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Game/Screens/ZorbsBaseScreen.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CCompoundSprite;
+class CGame;
+class CGameScreen;
+class CInput;
+class CSprite;
+struct SGameScreenPacket;
+
+// What the match screen opens its HUD with (not owned).
+class SGameHudData : public IScreenData
+{
+public:
+    CGameScreen *gameScreen = nullptr;
+    const SGameScreenPacket *packet = nullptr;
+    std::array<CGameSystemPointers *, 2> bundles {};
+    std::array<CGame *, 2> games {};
+    std::int32_t localSide = 0;
+    CInput *tutorialInput = nullptr;
+};
+
+// Least form of the match HUD ("GameHudScreen"): its top bar from the layout "game_hud.json" and, on a wide
+// phone, the side strip "side_hud_bg" beside the boards. It takes the match's pop-ups and side panels as its
+// children, counts the open placement screens that lock tower selection, and gives the panel area the
+// sending panel is laid out in (the local board).
+class CGameHudScreen : public CZorbsBaseScreen
+{
+public:
+    static constexpr const char *kName = "GameHudScreen";
+    static constexpr const char *kSheet = "in_game_hud";
+    static constexpr const char *kStripSprite = "side_hud_bg";
+    static constexpr const char *kLayoutFolder = "Assets/JSON/UILayout/";
+    static constexpr const char *kLayoutFile = "game_hud.json";
+
+    explicit CGameHudScreen(CGameSystemPointers *bundle);
+    ~CGameHudScreen() override;
+
+    void RequestAssets() override;
+    void Init(IScreenData *data) override;
+    void Uninit() override;
+    void Draw() override;
+
+    // Adds the count of open placement screens, never below 0.
+    void AddTowerSelectionLock(std::int32_t count);
+    // While a placement screen is open, touching a tower opens no upgrade menu.
+    bool IsTowerSelectionLocked() const { return m_towerSelectionLocks > 0; }
+    std::int32_t GetTowerSelectionLocks() const { return m_towerSelectionLocks; }
+    // Min x, max x, min y, max y.
+    const std::array<float, 4> &GetPanelArea() const { return m_panelArea; }
+    // A pop-up or side panel shown over the HUD, owned by it from now on.
+    void AddPanel(CBaseScreen *panel, IScreenData *data, float priority);
+
+    const SGameHudData &GetData() const { return m_data; }
+    CCompoundSprite *GetLayout() const { return m_layout.get(); }
+    CSprite *GetStrip() const { return m_strip.get(); }
+
+private:
+    SGameHudData m_data;
+    std::unique_ptr<CCompoundSprite> m_layout;
+    std::unique_ptr<CSprite> m_strip;
+    std::array<float, 4> m_panelArea {};
+    std::int32_t m_towerSelectionLocks = 0;
+};

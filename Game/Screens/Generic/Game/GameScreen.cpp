@@ -1,0 +1,904 @@
+#include "Game/Screens/Generic/Game/GameScreen.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Data/TrackList.h"
+#include "Game/Events/LegacyMatchMessages.h"
+#include "Game/Factories/GameRules.h"
+#include "Game/Factories/ModeFactory.h"
+#include "Game/Factories/RoundFactory.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/UpgradeFactory.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/Factories/ZorbFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/GiftingManager.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Managers/ReplayManager.h"
+#include "Game/Managers/TournamentSearch.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Managers/ZorbManager.h"
+#include "Game/Objects/Game/DisconnectTracker.h"
+#include "Game/Objects/Maps/Paths/PathManager.h"
+#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Game/Objects/Weapons/ManualWeaponManager.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Objects/Game/DisconnectHelper.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Game/CommandQueueGameController.h"
+#include "Game/Objects/Game/GameController.h"
+#include "Game/Objects/Game/GhostGameController.h"
+#include "Game/Objects/Game/NetworkGameController.h"
+#include "Game/Objects/Game/PlayerGameController.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Management/TextureManager.h"
+#include "IO/File/BaseFileIO.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <utility>
+
+namespace
+{
+// Frame times are floats: a frame of exactly one step must give one step.
+constexpr double kStepTolerance = 1.0e-6;
+constexpr const char *kGameTypeNames[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
+constexpr std::uint32_t kCardBattleType = 3;
+constexpr float kNarrowBoardsWidth = 480.0f;
+constexpr float kNarrowBoardsHeight = 320.0f;
+constexpr std::size_t kHandSize = 5;
+constexpr const char *kTutorialNextCard = "9";
+constexpr const char *kPrivateModeFile = "Modes/Private.mode";
+constexpr const char *kGhostModeFile = "Modes/Ghost.mode";
+constexpr std::int32_t kTournamentMapPlaying = 2;
+constexpr float kHudPriority = -2.0f;
+
+// Names an entry may turn into a file name: letters, digits and underscores only.
+bool IsShippedName(const std::string &name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+// The mode files of an entry, or empty (logged) when one is not shipped.
+std::vector<std::string> GameScreenEntryModes(const SMatchMetadata &metadata, const CGameScreen::SEntryCatalog &catalog,
+                                              bool privateMatch, bool ghost)
+{
+    std::vector<std::string> files {"Default/Default.mode", "Difficulty/Medium.mode"};
+    std::vector<std::string> names {metadata.gameMode};
+    names.insert(names.end(), metadata.extraModes.begin(), metadata.extraModes.end());
+    for (const std::string &name : names)
+    {
+        const std::string file = "Modes/" + name + ".mode";
+        if (!IsShippedName(name) || !catalog.hasModeFile || !catalog.hasModeFile(file))
+        {
+            QX_PRINT("Match entry refused: the mode '%s' is not shipped", name.c_str());
+            return {};
+        }
+        files.push_back(file);
+    }
+    if (ghost)
+        files.emplace_back(kGhostModeFile);
+    else if (privateMatch)
+        files.emplace_back(kPrivateModeFile);
+    return files;
+}
+
+bool GameScreenEntryMapShipped(const std::string &map, const CGameScreen::SEntryCatalog &catalog)
+{
+    if (IsShippedName(map) && catalog.hasMap && catalog.hasMap(map))
+        return true;
+    QX_PRINT("Match entry refused: the map '%s' is not shipped", map.c_str());
+    return false;
+}
+
+// The decal when it is known; else none (logged).
+std::string GameScreenEntryDecal(const std::string &decal, const CGameScreen::SEntryCatalog &catalog)
+{
+    if (decal.empty() || (IsShippedName(decal) && catalog.hasDecal && catalog.hasDecal(decal)))
+        return decal;
+    QX_PRINT("Decal '%s' skipped: not known", decal.c_str());
+    return {};
+}
+
+std::int32_t GameTypeFromString(const std::string &name)
+{
+    for (std::int32_t type = 0; type < static_cast<std::int32_t>(std::size(kGameTypeNames)); ++type)
+        if (name == kGameTypeNames[type])
+            return type;
+    return 0;
+}
+
+// A player record from a stream's player and the metadata's player.
+SPlayerMatchInfo GameScreenEntryPlayer(const Replays::SSpectatePlayer &streamed, const SMatchPlayerMetadata &meta,
+                                       const CGameScreen::SEntryCatalog &catalog)
+{
+    SPlayerMatchInfo player;
+    player.stats.name = streamed.name.empty() ? meta.name : streamed.name;
+    player.text0 = streamed.displayName;
+    player.text1 = streamed.clan;
+    player.text2 = streamed.avatar;
+    player.values = streamed.values0;
+    player.towerLoadout = meta.towers.empty() ? streamed.towers : meta.towers;
+    player.powerLoadout = meta.secondList;
+    player.deck = meta.deck;
+    player.decalName = GameScreenEntryDecal(meta.decalName, catalog);
+    return player;
+}
+
+// What both entries put in a packet from the first stream and the metadata; null (logged) when a name is not
+// shipped.
+std::unique_ptr<SGameScreenPacket> GameScreenEntryPacket(const std::string &matchId,
+                                                         const Replays::tSpectateClients &clients,
+                                                         const SMatchMetadata &metadata,
+                                                         const CGameScreen::SEntryCatalog &catalog, bool ghost)
+{
+    const Replays::CSpectateClient &first = clients[0];
+    const std::string &map = first.m_mapName.empty() ? metadata.mapName : first.m_mapName;
+    std::vector<std::string> modes = GameScreenEntryModes(metadata, catalog, first.m_privateMatch, ghost);
+    if (modes.empty() || !GameScreenEntryMapShipped(map, catalog))
+        return nullptr;
+    auto packet = std::make_unique<SGameScreenPacket>();
+    packet->gameModeFiles = std::move(modes);
+    packet->mapName = map;
+    packet->gameType = GameTypeFromString(metadata.gameMode);
+    packet->gameMode = packet->gameType;
+    packet->privateMatch = first.m_privateMatch;
+    packet->startRound = metadata.startRound;
+    packet->startMoney = metadata.startMoney;
+    packet->roomValue = first.m_roomIndex;
+    packet->matchData.matchId = matchId;
+    packet->matchData.relayAddress = metadata.relayAddress;
+    packet->matchData.relayPort = metadata.relayPort;
+    packet->metadata = metadata;
+    return packet;
+}
+} // namespace
+
+CGameScreen::CGameScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kScreenName, bundle)
+{
+}
+
+std::string CGameScreen::GameTypeName(std::uint32_t type, bool challenge)
+{
+    const std::uint32_t last = static_cast<std::uint32_t>(std::size(kGameTypeNames)) - 1;
+    const std::string name = kGameTypeNames[std::min(type, last)];
+    return challenge ? "Challenge_" + name : name;
+}
+
+CGameScreen::SBoardLayout CGameScreen::ComputeBoardLayout(float width, float height, bool widescreenPhone,
+                                                          bool cardBattle, std::int32_t localSide, float stripWidth)
+{
+    SBoardLayout layout;
+    if (widescreenPhone && !cardBattle && IsSide(localSide))
+    {
+        const float half = std::min(kNarrowBoardsWidth, width - stripWidth) / 2.0f;
+        const float left = localSide == 0 ? stripWidth : width - stripWidth - 2.0f * half;
+        layout.boards[0] = {left, left + half, 0.0f, height};
+        layout.boards[1] = {left + half, left + 2.0f * half, 0.0f, height};
+    }
+    else
+    {
+        const float shared = std::min(width, kNarrowBoardsWidth);
+        layout.boards[0] = {width / 2.0f - shared / 2.0f, width / 2.0f, 0.0f, kNarrowBoardsHeight};
+        layout.boards[1] = {width / 2.0f, width / 2.0f + shared / 2.0f, 0.0f, kNarrowBoardsHeight};
+    }
+    layout.playField = {std::min(layout.boards[0][0], layout.boards[1][0]),
+                        std::max(layout.boards[0][1], layout.boards[1][1]),
+                        std::min(layout.boards[0][2], layout.boards[1][2]),
+                        std::max(layout.boards[0][3], layout.boards[1][3])};
+    return layout;
+}
+
+std::array<CGameScreen::eControllerKind, 2> CGameScreen::ChooseControllers(std::int32_t localSide,
+                                                                           const std::string &commandList,
+                                                                           bool ghostMatch)
+{
+    if (!IsSide(localSide))
+        return {eControllerKind::Network, eControllerKind::Network};
+    std::array<eControllerKind, 2> kinds {};
+    kinds[localSide] = eControllerKind::Player;
+    kinds[1 - localSide] = !commandList.empty() ? eControllerKind::CommandList
+                           : ghostMatch         ? eControllerKind::Ghost
+                                                : eControllerKind::Network;
+    return kinds;
+}
+
+void CGameScreen::ApplyGhostRules(const SGameScreenPacket &packet, CGameRules *localRules, CGameRules *opponentRules)
+{
+    const float cooldown = packet.ghostPowerCooldown ? kGhostPowerCooldown : 0.0f;
+    for (CGameRules *rules : {localRules, opponentRules})
+        if (rules != nullptr)
+            rules->m_values.powerGlobalCooldown = cooldown;
+    // The rules flag that follows the pause between rounds.
+    if (localRules != nullptr)
+        localRules->m_values.canSendZorbs = packet.ghostRuleFlag;
+}
+
+CGameScreen::SStartingHand CGameScreen::ChooseStartingHand(const std::vector<std::string> &deck,
+                                                           bool forceStartingHand, bool tutorial)
+{
+    SStartingHand hand;
+    if (!forceStartingHand)
+        return hand;
+    hand.hand.assign(deck.begin(), deck.begin() + static_cast<std::ptrdiff_t>(std::min(kHandSize, deck.size())));
+    if (tutorial)
+    {
+        if (std::find(deck.begin(), deck.end(), kTutorialNextCard) != deck.end())
+            hand.nextCard = kTutorialNextCard;
+    }
+    else if (deck.size() > kHandSize)
+    {
+        hand.nextCard = deck[kHandSize];
+    }
+    return hand;
+}
+
+std::string CGameScreen::RulePopupKey(const SRuleSetInfo &ruleSet)
+{
+    return ruleSet.name + "_" + ruleSet.displayName;
+}
+
+bool CGameScreen::ShouldQueueRulePopup(const SRuleSetInfo *ruleSet, bool tutorial,
+                                       const std::function<bool(const std::string &key)> &seen)
+{
+    if (ruleSet == nullptr || tutorial || ruleSet->rules.empty())
+        return false;
+    return !(seen && seen(RulePopupKey(*ruleSet)));
+}
+
+std::unique_ptr<SGameScreenPacket> CGameScreen::BuildSpectatePacket(const std::string &matchId,
+                                                                    Replays::tSharedSpectateClients clients,
+                                                                    const SMatchMetadata &metadata,
+                                                                    Tournament::tSharedTourPublicData tournament,
+                                                                    const SEntryCatalog &catalog)
+{
+    if (clients == nullptr)
+    {
+        QX_PRINT("Match entry refused: no streams");
+        return nullptr;
+    }
+    std::unique_ptr<SGameScreenPacket> packet = GameScreenEntryPacket(matchId, *clients, metadata, catalog, false);
+    if (packet == nullptr)
+        return nullptr;
+    packet->sideIndex = -1;
+    packet->onlineMatch = true;
+    if (tournament != nullptr)
+    {
+        packet->tournament = *tournament;
+        if (packet->tournament.state == 0)
+            packet->tournament.state = 1;
+    }
+    else
+    {
+        packet->tournament.id = metadata.tournamentId;
+    }
+    if (packet->tournament.id.empty() == packet->tournament.IsValid())
+        QX_PRINT("Tournament data only partially valid, have we setup something wrong?");
+    for (std::size_t side = 0; side < 2; ++side)
+    {
+        packet->players[side] = GameScreenEntryPlayer((*clients)[side].GetPlayer(), metadata.players[side], catalog);
+        if (packet->gameType != static_cast<std::int32_t>(kCardBattleType))
+            packet->players[side].deck.clear();
+    }
+    packet->spectateClients = std::move(clients);
+    return packet;
+}
+
+std::unique_ptr<SGameScreenPacket>
+CGameScreen::BuildGhostPacket(const std::string &matchId, Replays::tSharedSpectateClients clients,
+                              const SMatchMetadata &metadata, const SEntryCatalog &catalog,
+                              const SGhostLocalPlayer &local, std::uint32_t targetRound, std::int32_t localLives,
+                              std::int32_t opponentLives, std::int32_t challengeReward,
+                              std::array<std::uint8_t, 2> options)
+{
+    if (clients == nullptr)
+    {
+        QX_PRINT("Match entry refused: no streams");
+        return nullptr;
+    }
+    std::unique_ptr<SGameScreenPacket> packet = GameScreenEntryPacket(matchId, *clients, metadata, catalog, true);
+    if (packet == nullptr)
+        return nullptr;
+    packet->sideIndex = 0;
+    packet->onlineMatch = false;
+    packet->targetRound = targetRound;
+    packet->localStartingLives = localLives;
+    packet->opponentStartingLives = opponentLives;
+    packet->challengeReward = challengeReward;
+    packet->ghostPowerCooldown = options[0] != 0;
+    packet->ghostRuleFlag = options[1] != 0;
+    packet->tournament.id = metadata.tournamentId;
+    if (catalog.bestRuleSet)
+        packet->roomRules = catalog.bestRuleSet(metadata.tags);
+
+    // The local player plays the recorded first player's towers with its own skins, statistics and farms.
+    SPlayerMatchInfo &mine = packet->players[0];
+    mine = GameScreenEntryPlayer((*clients)[0].GetPlayer(), metadata.players[0], catalog);
+    mine.stats = local.stats;
+    mine.projectileSkin = local.projectileSkin;
+    mine.projectileSkins = local.skins;
+    mine.farmInventory = local.farmInventory;
+    SPlayerMatchInfo &ghost = packet->players[1];
+    ghost = GameScreenEntryPlayer((*clients)[1].GetPlayer(), metadata.players[1], catalog);
+    ghost.stats.name = kGhostOpponentName;
+    for (std::string *name : {&ghost.text0, &ghost.text1, &ghost.text2, &ghost.playerId})
+        *name = kGhostOpponentName;
+    ghost.farmInventory = {0, 0};
+    if (packet->gameType != static_cast<std::int32_t>(kCardBattleType))
+        for (SPlayerMatchInfo &player : packet->players)
+            player.deck.clear();
+    packet->spectateClients = std::move(clients);
+    return packet;
+}
+
+CGameScreen::SEntryCatalog CGameScreen::MakeCatalog(CGameSystemPointers *bundle)
+{
+    SEntryCatalog catalog;
+    CBaseFileIO *files = bundle != nullptr ? bundle->m_pFileIO : nullptr;
+    catalog.hasModeFile = [files](const std::string &file) {
+        return files != nullptr && files->FileExists(std::string(kGameModeFolder) + file, files->m_assetPolicy);
+    };
+    CTrackList *tracks = bundle != nullptr ? bundle->m_pTrackList : nullptr;
+    catalog.hasMap = [tracks](const std::string &map) { return tracks != nullptr && tracks->HasTrack(map); };
+    catalog.hasDecal = [files](const std::string &decal) {
+        return files != nullptr && files->FileExists("Assets/Textures/Decals/" + decal + ".png", files->m_assetPolicy);
+    };
+    CRuleSetDataList *ruleSets = bundle != nullptr ? bundle->m_pRuleSetList : nullptr;
+    catalog.bestRuleSet = [ruleSets](const std::vector<std::string> &tags) {
+        const SRuleSetInfo *best =
+            ruleSets != nullptr ? ruleSets->FindBestMatch(std::set<std::string>(tags.begin(), tags.end())) : nullptr;
+        return best != nullptr ? best->name : std::string();
+    };
+    return catalog;
+}
+
+bool CGameScreen::OpenBehindTransition(std::unique_ptr<SGameScreenPacket> packet, CGameSystemPointers *bundle)
+{
+    CScreenManager *manager = bundle != nullptr ? bundle->m_pScreenManager : nullptr;
+    if (packet == nullptr || manager == nullptr)
+        return false;
+    if (CBaseScreen *open = manager->FindChildScreen(kScreenName))
+        CBaseScreen::MarkForClose(open);
+    const eUserInterfaceParadigm paradigm = GetDeviceUserInterfaceParadigm();
+    auto *match = dynamic_cast<CGameScreen *>(GetScreenForParadigm("GameScreen", paradigm, bundle));
+    CZorbsBaseScreen *transition = GetScreenForParadigm("TransitionScreen", paradigm, bundle);
+    if (match == nullptr || transition == nullptr)
+    {
+        delete match;
+        delete transition;
+        return false;
+    }
+    STransitionScreenData data;
+    data.target = match;
+    data.targetData = packet.release();
+    data.loader = match;
+    manager->AddScreen(transition, &data, 0, -20.0f);
+    return true;
+}
+
+bool CGameScreen::EnterSpectateGame(const std::string &matchId, Replays::tSharedSpectateClients clients,
+                                    SMatchMetadata metadata, Tournament::tSharedTourPublicData tournament,
+                                    CGameSystemPointers *bundle)
+{
+    return OpenBehindTransition(
+        BuildSpectatePacket(matchId, std::move(clients), metadata, std::move(tournament), MakeCatalog(bundle)), bundle);
+}
+
+bool CGameScreen::EnterGhostGame(const std::string &matchId, Replays::tSharedSpectateClients clients,
+                                 SMatchMetadata metadata, CGameSystemPointers *bundle, std::uint32_t targetRound,
+                                 std::int32_t localLives, std::int32_t opponentLives, std::int32_t challengeReward,
+                                 std::array<std::uint8_t, 2> options)
+{
+    SGhostLocalPlayer local;
+    if (CPlayerProfileV1 *profile = bundle != nullptr ? bundle->m_pProfile : nullptr)
+        local.stats.name = profile->GetDisplayName();
+    return OpenBehindTransition(BuildGhostPacket(matchId, std::move(clients), metadata, MakeCatalog(bundle), local,
+                                                 targetRound, localLives, opponentLives, challengeReward, options),
+                                bundle);
+}
+
+void CGameScreen::Init(IScreenData *data)
+{
+    CZorbsBaseScreen::Init(data);
+    std::unique_ptr<SGameScreenPacket> packet(dynamic_cast<SGameScreenPacket *>(data));
+    if (packet == nullptr)
+    {
+        if (data != nullptr)
+            delete data;
+        QX_PRINT("Match screen opened without a match packet");
+        return;
+    }
+    m_packet = *packet;
+    SetLocalSide(m_packet.sideIndex);
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float width = metrics != nullptr ? static_cast<float>(metrics->logicalWidth) : kNarrowBoardsWidth;
+    const float height = metrics != nullptr ? static_cast<float>(metrics->logicalHeight) : kNarrowBoardsHeight;
+    // A wide phone keeps the HUD's side strip beside the boards.
+    const SSpriteInfo *strip =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(CGameHudScreen::kSheet,
+                                                                           CGameHudScreen::kStripSprite)
+                                     : nullptr;
+    m_layout = ComputeBoardLayout(width, height, IsWidescreenPhone(),
+                                  m_packet.gameType == static_cast<std::int32_t>(kCardBattleType), m_packet.sideIndex,
+                                  strip != nullptr ? strip->width : 0.0f);
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTowerFactory != nullptr)
+        BuildMatch();
+    // A tournament match being played is reported as such.
+    if (!IsSpectating() && m_packet.tournament.IsValid())
+        Tournament::NotifyMapState(m_packet.players[static_cast<std::size_t>(m_packet.sideIndex)].stats.userId,
+                                   m_packet.tournament, m_packet.matchData.matchId, kTournamentMapPlaying);
+}
+
+CGameScreen::~CGameScreen()
+{
+    for (std::unique_ptr<CGameController> &controller : m_controllers)
+        controller.reset();
+    for (std::unique_ptr<CGame> &game : m_games)
+        game.reset();
+    for (std::int32_t side = 0; side < 2; ++side)
+        SetBundle(side, nullptr);
+    DeleteSideBundles();
+}
+
+CGameSystemPointers *CGameScreen::CreateSideSystemPointers()
+{
+    CGameSystemPointers *shared = m_pSystemPointers;
+    if (shared == nullptr)
+        return nullptr;
+    IBasePointers engine(*shared);
+    engine.m_pEventManager = new CEventManager();
+    auto *profile = new CPlayerProfileV1();
+    profile->SetFileName(kSideProfileFile);
+    auto *rounds = new CRoundFactory();
+    m_sideGifting.push_back(std::make_unique<CGiftingManager>());
+    auto *towerManager = new CTowerManager();
+    // The side's towers act on the records its controller applies.
+    towerManager->SetRemote(true);
+    auto bundle = std::make_unique<CGameSystemPointers>(
+        engine, profile, nullptr, new CZorbManager(), new CWeaponTaskManager(), towerManager, new CRoundManager(),
+        new CPathManager(), new CAircraftManager(), new CManualWeaponManager(), shared->m_pMatchmakingManager,
+        shared->m_pTowerFactory != nullptr ? shared->m_pTowerFactory->Clone(nullptr) : nullptr,
+        shared->m_pWeaponFactory != nullptr ? shared->m_pWeaponFactory->Clone(nullptr, true) : nullptr,
+        shared->m_pZorbFactory != nullptr ? shared->m_pZorbFactory->Clone(nullptr) : nullptr,
+        shared->m_pZorbSetFactory,
+        shared->m_pPowerFactory != nullptr ? shared->m_pPowerFactory->Clone(nullptr) : nullptr, rounds,
+        shared->m_pUpgradeFactory != nullptr ? new CUpgradeFactory() : nullptr, nullptr, shared->m_pRoomList,
+        shared->m_pRuleSetList, nullptr, m_sideGifting.back().get(), new CPremiumItemsManager(),
+        new CDisconnectTracker(), new CDisconnectHelper(), new CChatSystemManager(), new Replays::CReplayManager(),
+        new CTournamentSearch());
+    rounds->Equip(bundle.get(), engine.m_pTextureManager, engine.m_pFileIO);
+    if (bundle->m_pZorbFactory != nullptr)
+        bundle->m_pZorbFactory->Equip(bundle.get(), engine.m_pTextureManager, engine.m_pFileIO);
+    bundle->m_pTrackList = shared->m_pTrackList;
+    bundle->m_pBattleCardList = shared->m_pBattleCardList;
+    bundle->m_pProjectileSkinList = shared->m_pProjectileSkinList;
+    bundle->m_pTowerSkinList = shared->m_pTowerSkinList;
+    bundle->m_pProfileSkinList = shared->m_pProfileSkinList;
+    m_sideBundles.push_back(std::move(bundle));
+    return m_sideBundles.back().get();
+}
+
+void CGameScreen::DeleteSideBundles()
+{
+    for (std::unique_ptr<CGameSystemPointers> &bundle : m_sideBundles)
+    {
+        // The shared systems stay the screen bundle's.
+        bundle->m_pZorbSetFactory = nullptr;
+        bundle->m_pRoomList = nullptr;
+        bundle->m_pRuleSetList = nullptr;
+        bundle->m_pTrackList = nullptr;
+        bundle->m_pBattleCardList = nullptr;
+        bundle->m_pProjectileSkinList = nullptr;
+        bundle->m_pTowerSkinList = nullptr;
+        bundle->m_pProfileSkinList = nullptr;
+        bundle.reset();
+    }
+    m_sideBundles.clear();
+    m_sideGifting.clear();
+}
+
+void CGameScreen::BuildMatch()
+{
+    const std::int32_t local = m_matchSides.localSide;
+    std::array<CGameSystemPointers *, 2> bundles {};
+    for (std::int32_t side = 0; side < 2; ++side)
+        bundles[side] = side == local ? m_pSystemPointers : CreateSideSystemPointers();
+    if (IsSide(local))
+        SetUpSide(local, bundles[local]);
+    for (std::int32_t side = 0; side < 2; ++side)
+        if (side != local)
+            SetUpSide(side, bundles[side]);
+    // Both devices draw the same first seeds from the match's id until the host's seed arrives.
+    std::uint32_t seed = 2166136261u;
+    for (const char c : m_packet.matchData.matchId)
+        seed = (seed ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    if (!StartMatch(m_packet, local, m_layout.boards, [seed](eSeedKind kind) {
+            return seed + static_cast<std::uint32_t>(kind);
+        }))
+        QX_PRINT("Match on map '%s' did not start", m_packet.mapName.c_str());
+    CreateControllers();
+}
+
+void CGameScreen::CreateControllers()
+{
+    const std::int32_t local = m_matchSides.localSide;
+    CGameSystemPointers *screenBundle = m_bundles[IsSide(local) ? local : 0];
+    const CGameRules *rules = screenBundle != nullptr ? screenBundle->m_pGameRules : nullptr;
+    m_controllerKinds = ChooseControllers(local, rules != nullptr ? rules->m_values.useGameController : std::string(),
+                                          m_ghostMatch);
+    Replays::tSpectateClients *streams = m_packet.spectateClients.get();
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        if (side == local || m_games[side] == nullptr)
+            continue;
+        CEventManager *stream = streams != nullptr ? (*streams)[static_cast<std::size_t>(side)].GetEventManager()
+                                                   : nullptr;
+        CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+        std::unique_ptr<CGameController> controller;
+        switch (m_controllerKinds[side])
+        {
+        case eControllerKind::CommandList:
+            controller = std::make_unique<CCommandQueueGameController>(side, nullptr, rules->m_values.useGameController);
+            break;
+        case eControllerKind::Ghost:
+        {
+            auto ghost = std::make_unique<CGhostGameController>(side, nullptr);
+            if (IsSide(local) && m_bundles[local] != nullptr)
+                ghost->SubscribeLifeVampire(m_bundles[local]->m_pEventManager);
+            events = stream;
+            controller = std::move(ghost);
+            break;
+        }
+        default:
+            controller = std::make_unique<CNetworkGameController>(side, nullptr);
+            if (!IsSide(local))
+                events = stream;
+            break;
+        }
+        SetController(side, std::move(controller));
+        m_controllers[side]->Subscribe(events);
+    }
+    StartLoading();
+    OpenHud();
+}
+
+void CGameScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Texture, CGameHudScreen::kSheet);
+}
+
+void CGameScreen::OpenHud()
+{
+    if (IsSpectating())
+        return;
+    SGameHudData data;
+    data.gameScreen = this;
+    data.packet = &m_packet;
+    for (std::size_t side = 0; side < 2; ++side)
+    {
+        data.bundles[side] = m_bundles[side];
+        data.games[side] = m_games[side].get();
+    }
+    data.localSide = m_matchSides.localSide;
+    AddScreen(new CGameHudScreen(m_pSystemPointers), &data, eAdd_CloseOthers, kHudPriority);
+}
+
+void CGameScreen::SetUpSide(std::int32_t side, CGameSystemPointers *bundle)
+{
+    if (!IsSide(side) || bundle == nullptr)
+        return;
+    if (side != m_matchSides.localSide && bundle->m_pProfile != nullptr && bundle != m_pSystemPointers)
+        bundle->m_pProfile->m_social.PlayerName = m_packet.players[static_cast<std::size_t>(side)].stats.name;
+    SetBundle(side, bundle);
+}
+
+void CGameScreen::SetBundle(std::int32_t side, CGameSystemPointers *bundle)
+{
+    if (!IsSide(side))
+        return;
+    if (m_bundles[side] != nullptr)
+        m_bundles[side]->m_taskSide.match = nullptr;
+    m_bundles[side] = bundle;
+    m_matchSides.sides[side] = nullptr;
+    if (bundle == nullptr)
+        return;
+    bundle->m_taskSide.sideIndex = side;
+    bundle->m_taskSide.match = &m_matchSides;
+    m_matchSides.sides[side] = &bundle->m_taskSide;
+}
+
+void CGameScreen::SetLocalSide(std::int32_t side)
+{
+    m_matchSides.localSide = IsSide(side) ? side : -1;
+}
+
+void CGameScreen::SetGame(std::int32_t side, std::unique_ptr<CGame> game)
+{
+    if (IsSide(side))
+        m_games[side] = std::move(game);
+}
+
+void CGameScreen::SetController(std::int32_t side, std::unique_ptr<CGameController> controller)
+{
+    if (!IsSide(side))
+        return;
+    m_controllers[side] = std::move(controller);
+    if (m_controllers[side] != nullptr)
+        m_controllers[side]->SetGame(m_games[side].get());
+}
+
+CGameSystemPointers *CGameScreen::GetBundle(std::int32_t side) const
+{
+    return IsSide(side) ? m_bundles[side] : nullptr;
+}
+
+CGame *CGameScreen::GetGame(std::int32_t side) const
+{
+    return IsSide(side) ? m_games[side].get() : nullptr;
+}
+
+CGameController *CGameScreen::GetController(std::int32_t side) const
+{
+    return IsSide(side) ? m_controllers[side].get() : nullptr;
+}
+
+bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t localSide,
+                             const std::array<std::array<float, 4>, 2> &boards, tSeedSource seeds)
+{
+    m_packet = packet;
+    SetLocalSide(localSide);
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        m_controllers[side].reset();
+        m_games[side].reset();
+        if (m_bundles[side] == nullptr)
+            continue;
+        // Until a network controller says the side is played on the other device.
+        m_bundles[side]->m_taskSide.decidedOnPeer = false;
+        m_bundles[side]->m_taskSide.lastPlayerDamageId = 0;
+        const std::int32_t remote = side == m_matchSides.localSide ? 0 : 1;
+        // The opponent's towers and aircraft act on its records, not on this device's input.
+        for (CTowerManager *towers : {m_bundles[side]->m_pTowerManager,
+                                      static_cast<CTowerManager *>(m_bundles[side]->m_pAircraftManager)})
+            if (towers != nullptr)
+                towers->SetRemote(remote != 0);
+        m_games[side] = std::make_unique<CGame>(m_bundles[side], remote, &m_packet.players[side]);
+        SGameScreenPacket copy(m_packet);
+        copy.sideIndex = side;
+        copy.boardRect = boards[side];
+        m_games[side]->Init(copy);
+        m_games[side]->SetSeedSource(seeds);
+    }
+    if (m_games[0] != nullptr || m_games[1] != nullptr)
+    {
+        // Both tracks generate the same rounds: one draw seeds both.
+        CGame &first = m_games[0] != nullptr ? *m_games[0] : *m_games[1];
+        const std::uint32_t roundSeed = first.DrawSeed(eSeedKind::RoundFactory);
+        for (CGameSystemPointers *bundle : m_bundles)
+            if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
+                bundle->m_pRoundFactory->SetSeed(roundSeed);
+    }
+    bool started = true;
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr && !game->StartGame())
+            started = false;
+    const std::int32_t local = m_matchSides.localSide;
+    // A ghost match: the recorded opponent's lives and cooldowns as the challenge sets them.
+    CGameSystemPointers *rulesBundle = m_bundles[IsSide(local) ? local : 0];
+    m_ghostMatch = rulesBundle != nullptr && rulesBundle->m_pGameRules != nullptr &&
+                   rulesBundle->m_pGameRules->m_values.ghostModeGame;
+    if (m_ghostMatch && IsSide(local))
+        ApplyGhostRules(m_packet, m_bundles[local]->m_pGameRules,
+                        m_bundles[1 - local] != nullptr ? m_bundles[1 - local]->m_pGameRules : nullptr);
+    CObserver<CLostGameEvent>::Subscribe(IsSide(local) && m_bundles[local] != nullptr ? m_bundles[local]->m_pEventManager
+                                                                                     : nullptr);
+    if (IsSide(local) && m_games[local] != nullptr)
+        SetController(local, std::make_unique<CPlayerGameController>());
+    return started;
+}
+
+void CGameScreen::Step()
+{
+    GameTime step;
+    step.elapsed = kStepSeconds;
+    ++m_stepCount;
+    step.total = static_cast<double>(m_stepCount) * static_cast<double>(kStepSeconds);
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        CGame *game = m_games[side].get();
+        if (game != nullptr && m_autoStartRounds && game->IsBetweenRounds() && !game->IsStopped() &&
+            !game->IsMatchOver() && m_bundles[side] != nullptr)
+            m_bundles[side]->m_pRoundManager->StartNextRound();
+        if (game != nullptr)
+            game->Update(step.elapsed);
+        if (m_controllers[side] != nullptr)
+            m_controllers[side]->StepUpdate(step);
+    }
+    if (m_stepObserver)
+        m_stepObserver(m_stepCount);
+}
+
+std::int32_t CGameScreen::RunFrame(const GameTime &frame)
+{
+    if (frame.elapsed > 0.0f)
+        m_pendingSeconds += static_cast<double>(frame.elapsed);
+    std::int32_t steps = 0;
+    while (steps < kMaxStepsPerFrame && m_pendingSeconds + kStepTolerance >= static_cast<double>(kStepSeconds))
+    {
+        m_pendingSeconds -= static_cast<double>(kStepSeconds);
+        Step();
+        ++steps;
+    }
+    if (m_pendingSeconds < 0.0 || m_pendingSeconds + kStepTolerance >= static_cast<double>(kStepSeconds))
+        m_pendingSeconds = 0.0;
+    for (std::unique_ptr<CGameController> &controller : m_controllers)
+        if (controller != nullptr)
+            controller->FrameUpdate(frame);
+    return steps;
+}
+
+void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
+{
+    constexpr std::uint32_t kDisconnected = 3;
+    if (event == nullptr || !IsSide(m_matchSides.localSide))
+        return;
+    // An online loss is final only once the relay confirms it; a disconnection never waits.
+    if (m_packet.onlineMatch && !event->m_confirmed && event->m_reason != kDisconnected)
+        return;
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr)
+            game->EndMatch();
+}
+
+void CGameScreen::Process(const GameTime &time)
+{
+    RunFrame(time);
+}
+
+void CGameScreen::SendRecord(const SNetworkEventData &record)
+{
+    if (m_sendRecord)
+        m_sendRecord(record);
+    else if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pNetworkQueue != nullptr)
+        SendNetworkEvent(record, m_pSystemPointers->m_pNetworkQueue);
+}
+
+bool CGameScreen::IsConnected() const
+{
+    if (m_isConnected)
+        return m_isConnected();
+    return m_pSystemPointers != nullptr && m_pSystemPointers->m_pNetworkQueue != nullptr &&
+           m_pSystemPointers->m_pNetworkQueue->IsConnected();
+}
+
+bool CGameScreen::IsLoaded()
+{
+    const CTowerFactory *towers = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTowerFactory : nullptr;
+    return towers == nullptr || !towers->IsWarmingUp();
+}
+
+void CGameScreen::StartLoading()
+{
+    CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(events);
+    CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>::Subscribe(events);
+}
+
+bool CGameScreen::IsReadyToReveal()
+{
+    if (IsSpectating())
+    {
+        DeclareMatchInfo();
+        return true;
+    }
+    if (!m_loadedSent)
+    {
+        SendLoaded();
+        CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
+        if (auto *loading = manager != nullptr ? dynamic_cast<CTransitionScreen *>(
+                                                     manager->FindChildScreen(CTransitionScreen::kName))
+                                               : nullptr)
+            loading->SetWaiting(true);
+    }
+    if (IsInternetSkipSet() || !m_packet.onlineMatch || m_opponentLoaded)
+        return true;
+    CDisconnectHelper *helper = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectHelper : nullptr;
+    if (!IsConnected())
+    {
+        if (helper != nullptr)
+            helper->SetForcedLoss(true);
+        QX_PRINT("Match connection down before the match showed: revealed as a loss");
+        return true;
+    }
+    if (helper == nullptr)
+        return false;
+    if (!helper->IsPlayerConnected(true))
+        return true;
+    // An opponent that neither loads nor drops counts as gone after the reconnect window.
+    const double now = helper->GetTotalRunningTime();
+    if (m_revealAskedAt < 0.0)
+        m_revealAskedAt = now;
+    if (now - m_revealAskedAt >= static_cast<double>(helper->GetSettings().disconnectTimer))
+    {
+        QX_PRINT("The opponent never reported loaded: counted gone");
+        return true;
+    }
+    return false;
+}
+
+void CGameScreen::SendLoaded()
+{
+    SOpponentLoaded loaded;
+    loaded.HeardOpponent = m_opponentLoaded ? 1 : 0;
+    SendRecord(loaded);
+    m_loadedSent = true;
+    DeclareMatchInfo();
+}
+
+void CGameScreen::DeclareMatchInfo()
+{
+    if (m_matchInfoDeclared)
+        return;
+    m_matchInfoDeclared = true;
+    if (IsSpectating())
+        return;
+    const SPlayerMatchInfo &local = m_packet.players[static_cast<std::size_t>(m_matchSides.localSide)];
+    auto *update = new MatchmakingEvents::CUpdateMatchEvent();
+    update->m_map = m_packet.mapName;
+    update->m_loadout = local.towerLoadout;
+    update->m_powers = local.powerLoadout;
+    update->m_prestige = std::numeric_limits<std::int64_t>::max();
+    CRuleSetDataList *ruleSets = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRuleSetList : nullptr;
+    if (const SRuleSetInfo *rules = ruleSets != nullptr ? ruleSets->GetInfo(m_packet.roomRules) : nullptr)
+    {
+        update->m_rules = rules->rules;
+        update->m_rulesIcon = !rules->displayIcon.empty() ? rules->displayIcon
+                              : rules->rules.empty()      ? std::string()
+                                                          : "rulesIcon_" + rules->rules.front();
+    }
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr)
+        update->m_name = m_pSystemPointers->m_pProfile->GetDisplayName();
+    if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
+        events->SendEvent(update);
+    else
+        delete update;
+
+    SOpponentDeclaredLoadout loadout;
+    loadout.TowerLoadout = local.towerLoadout;
+    loadout.PowerLoadout = local.powerLoadout;
+    SendRecord(loadout);
+    SOpponentDeclaredRaziriFarmers farmers;
+    farmers.InventoryCountA = local.farmInventory[0];
+    farmers.InventoryCountB = local.farmInventory[1];
+    SendRecord(farmers);
+}
+
+void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded> *event, bool &)
+{
+    m_opponentLoaded = true;
+    const SOpponentLoaded *record = event != nullptr ? event->GetRecord() : nullptr;
+    // The opponent had not heard ours: it may have been sent before the opponent listened.
+    if (record != nullptr && record->HeardOpponent == 0 && GetState() == eState_Running)
+        SendLoaded();
+}
+
+void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bool &)
+{
+    if (IsSpectating())
+        return;
+    if (CDisconnectHelper *helper = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectHelper : nullptr)
+        helper->OnPlayerDisconnected(true);
+}
