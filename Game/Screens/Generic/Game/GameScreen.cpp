@@ -13,7 +13,7 @@
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/ZorbFactory.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Managers/GiftingManager.h"
+#include "Game/GiftingManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Managers/ReplayManager.h"
 #include "Game/Managers/TournamentSearch.h"
@@ -126,7 +126,7 @@ SPlayerMatchInfo GameScreenEntryPlayer(const Replays::SSpectatePlayer &streamed,
                                        const CGameScreen::SEntryCatalog &catalog)
 {
     SPlayerMatchInfo player;
-    player.stats.name = streamed.name.empty() ? meta.name : streamed.name;
+    player.stats.Name = streamed.name.empty() ? meta.name : streamed.name;
     player.text0 = streamed.displayName;
     player.text1 = streamed.clan;
     player.text2 = streamed.avatar;
@@ -333,7 +333,7 @@ CGameScreen::BuildGhostPacket(const std::string &matchId, Replays::tSharedSpecta
     mine.farmInventory = local.farmInventory;
     SPlayerMatchInfo &ghost = packet->players[1];
     ghost = GameScreenEntryPlayer((*clients)[1].GetPlayer(), metadata.players[1], catalog);
-    ghost.stats.name = kGhostOpponentName;
+    ghost.stats.Name = kGhostOpponentName;
     for (std::string *name : {&ghost.text0, &ghost.text1, &ghost.text2, &ghost.playerId})
         *name = kGhostOpponentName;
     ghost.farmInventory = {0, 0};
@@ -404,7 +404,7 @@ bool CGameScreen::EnterGhostGame(const std::string &matchId, Replays::tSharedSpe
 {
     SGhostLocalPlayer local;
     if (CPlayerProfileV1 *profile = bundle != nullptr ? bundle->m_pProfile : nullptr)
-        local.stats.name = profile->GetDisplayName();
+        local.stats.Name = profile->GetDisplayName();
     return OpenBehindTransition(BuildGhostPacket(matchId, std::move(clients), metadata, MakeCatalog(bundle), local,
                                                  targetRound, localLives, opponentLives, challengeReward, options),
                                 bundle);
@@ -438,7 +438,7 @@ void CGameScreen::Init(IScreenData *data)
         BuildMatch();
     // A tournament match being played is reported as such.
     if (!IsSpectating() && m_packet.tournament.IsValid())
-        Tournament::NotifyMapState(m_packet.players[static_cast<std::size_t>(m_packet.sideIndex)].stats.userId,
+        Tournament::NotifyMapState(m_packet.players[static_cast<std::size_t>(m_packet.sideIndex)].stats.QXID,
                                    m_packet.tournament, m_packet.matchData.matchId, kTournamentMapPlaying);
 }
 
@@ -601,7 +601,7 @@ void CGameScreen::SetUpSide(std::int32_t side, CGameSystemPointers *bundle)
     if (!IsSide(side) || bundle == nullptr)
         return;
     if (side != m_matchSides.localSide && bundle->m_pProfile != nullptr && bundle != m_pSystemPointers)
-        bundle->m_pProfile->m_social.PlayerName = m_packet.players[static_cast<std::size_t>(side)].stats.name;
+        bundle->m_pProfile->m_social.PlayerName = m_packet.players[static_cast<std::size_t>(side)].stats.Name;
     SetBundle(side, bundle);
 }
 

@@ -7,7 +7,7 @@
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Objects/Game/DisconnectHelper.h"
-#include "Game/Managers/GiftingManager.h"
+#include "Game/GiftingManager.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
@@ -221,7 +221,7 @@ TEST(GameScreenEntries, GhostMatchFromRecordedStreams)
     EXPECT_EQ(packet->players[0].projectileSkin, "Gold");
     EXPECT_EQ(packet->players[0].farmInventory, (std::array<std::int32_t, 2> {2, 3}));
     const SPlayerMatchInfo &ghost = packet->players[1];
-    for (const std::string *name : {&ghost.stats.name, &ghost.text0, &ghost.text1, &ghost.text2, &ghost.playerId})
+    for (const std::string *name : {&ghost.stats.Name, &ghost.text0, &ghost.text1, &ghost.text2, &ghost.playerId})
         EXPECT_EQ(*name, "Ruzirozov Avev");
     EXPECT_EQ(ghost.farmInventory, (std::array<std::int32_t, 2> {0, 0}));
     EXPECT_EQ(ghost.towerLoadout, (std::vector<std::string> {"Bomb"}));
@@ -241,7 +241,7 @@ TEST(GameScreenEntries, SpectatePacketWatchesBothSidesAndAddsThePrivateMode)
     EXPECT_TRUE(packet->onlineMatch);
     EXPECT_EQ(packet->matchData.matchId, "m2");
     EXPECT_EQ(packet->tournament.state, 1) << "a public record in state 0 goes to 1";
-    EXPECT_EQ(packet->players[1].stats.name, "Second");
+    EXPECT_EQ(packet->players[1].stats.Name, "Second");
     EXPECT_EQ(packet->players[1].text0, "Second Shown");
 }
 
