@@ -229,7 +229,7 @@ void CMatchmakingManager::CreateTournamentMatch(const CMatchmakingBlueprint &blu
         return;
     m_blueprint = blueprint;
     ChangeState(eCreateMatch,
-                new CCreateMatchState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper, nullptr));
+                new CCreateMatchState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper));
 }
 
 void CMatchmakingManager::RematchCreate()
@@ -241,7 +241,7 @@ void CMatchmakingManager::RematchCreate()
     }
     m_blueprint.isRematch = true;
     ChangeState(eCreateMatch,
-                new CCreateMatchState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper, nullptr));
+                new CCreateMatchState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper));
 }
 
 void CMatchmakingManager::RematchJoin(const std::string &matchID)
