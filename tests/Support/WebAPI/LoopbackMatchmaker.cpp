@@ -226,7 +226,14 @@ void CLoopbackMatchmaker::SetRetryDelayCap(std::chrono::milliseconds cap)
 
 int CLoopbackMatchmaker::GetHeldFinds()
 {
-    return m_api.WithState([&] { return m_heldFinds; });
+    std::lock_guard lock(m_holdMutex);
+    return m_heldFinds;
+}
+
+bool CLoopbackMatchmaker::WaitForHeldFinds(int count, std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_holdMutex);
+    return m_holdChanged.wait_for(lock, limit, [&] { return m_heldFinds >= count; });
 }
 
 SWebAPIReply CLoopbackMatchmaker::Remove(const SWebAPICall &call)
@@ -349,11 +356,13 @@ SWebAPIReply CLoopbackMatchmaker::Find(const SWebAPICall &call)
         found = m_api.WithState([&] { return Search(call, request); });
         if (!found.empty() || look == retries)
             break;
-        const std::chrono::milliseconds wait = std::min(delay, m_api.WithState([&] {
-            m_heldFinds += look == 0 ? 1 : 0;
-            return m_retryDelayCap;
-        }));
+        const std::chrono::milliseconds wait = std::min(delay, m_api.WithState([&] { return m_retryDelayCap; }));
         std::unique_lock lock(m_holdMutex);
+        if (look == 0)
+        {
+            ++m_heldFinds;
+            m_holdChanged.notify_all();
+        }
         if (m_holdChanged.wait_for(lock, wait, [this] { return m_stopping; }))
             break;
     }

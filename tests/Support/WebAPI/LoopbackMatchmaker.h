@@ -86,6 +86,9 @@ public:
     void SetRetryDelayCap(std::chrono::milliseconds cap);
     // Finds that found nothing at their first look so far.
     int GetHeldFinds();
+    // Any thread: waits (bounded) until count finds are held. A held find keeps a test's frame waiting for the
+    // request to count as arrived, so another thread changes the matches meanwhile.
+    bool WaitForHeldFinds(int count, std::chrono::milliseconds limit);
 
 private:
     SWebAPIReply Remove(const SWebAPICall &call);
@@ -109,7 +112,6 @@ private:
     int m_relayPort = kDefaultRelayPort;
     SLoopbackMatchmakerChecks m_checks;
     int m_created = 0;
-    int m_heldFinds = 0;
     std::chrono::milliseconds m_retryDelayCap = std::chrono::milliseconds::max();
 
     // Held finds: they wait on this, and the destructor waits for them.
@@ -117,4 +119,5 @@ private:
     std::condition_variable m_holdChanged;
     bool m_stopping = false;
     int m_activeFinds = 0;
+    int m_heldFinds = 0;
 };

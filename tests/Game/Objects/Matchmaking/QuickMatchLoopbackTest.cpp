@@ -6,8 +6,11 @@
 #include "Networking/QXAPI/Impl/QXSessionImpl.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include "Game/Objects/Matchmaking/MatchmakingLoopback.h"
+
+#include <future>
 
 namespace quick_match_loopback_test
 {
@@ -199,21 +202,134 @@ TEST_F(QuickMatchLoopbackTest, ARelayOutsideTheAllowListLeadsToCreateAgain)
     ExpectTheFinderJoinsTheCreatedMatch();
 }
 
-// The finder searches first: its find is held on the matchmaker until the creator's match appears.
+// The finder searches first: its find is held on the matchmaker until a match appears in its bucket. The held
+// request keeps the frame waiting, so the match appears from another thread, as another player's create would.
 TEST_F(QuickMatchLoopbackTest, AHeldFindReturnsTheMatchCreatedMeanwhile)
 {
-    matchmaker->SetRetryDelayCap(std::chrono::milliseconds(100));
+    matchmaker->SetRetryDelayCap(std::chrono::milliseconds(20));
+    std::future<bool> appeared = std::async(std::launch::async,
+                                            [&]
+                                            {
+                                                if (!matchmaker->WaitForHeldFinds(1, std::chrono::seconds(20)))
+                                                    return false;
+                                                for (const SWebAPICall &call : Api().GetCalls())
+                                                {
+                                                    json_spirit::mValue data;
+                                                    if (call.path != "/matchmaking/find" ||
+                                                        !json_spirit::read(call.data, data))
+                                                        continue;
+                                                    const json_spirit::mArray &buckets =
+                                                        data.get_obj().at("buckets").get_array();
+                                                    matchmaker->AddMatch("match-meanwhile", {"someone"},
+                                                                         buckets.at(0).get_str());
+                                                    return true;
+                                                }
+                                                return false;
+                                            });
     FindMatch(finder);
-    ASSERT_TRUE(DeliverUntil(
-        [&]
-        {
-            BothFrame(0.1f);
-            return matchmaker->GetHeldFinds() == 1;
-        }));
-    FindMatch(creator);
     ASSERT_TRUE(FramesUntil(finder, CMatchmakingManager::eJoinMatch));
-    ASSERT_TRUE(FramesUntil(creator, CMatchmakingManager::eConnectToRelay));
-    EXPECT_EQ(FoundMatchID(), CreatedMatch().matchId);
+    ASSERT_TRUE(appeared.get());
+    EXPECT_EQ(FoundMatchID(), "match-meanwhile");
     EXPECT_EQ(CallsTo("/matchmaking/find"), 1u);
+    EXPECT_EQ(matchmaker->GetHeldFinds(), 1);
+}
+} // namespace quick_match_loopback_test
+
+namespace quick_match_loopback_test
+{
+// The match document's counters and keys as the loopback matchmaker guards them, and its switches.
+TEST_F(QuickMatchLoopbackTest, LikesAndViewsCountOncePerPlayerAndOnlyPlayersChangeTheDocument)
+{
+    FindMatch(creator);
+    ASSERT_TRUE(FramesUntil(creator, CMatchmakingManager::eConnectToRelay));
+    const std::string matchID = CreatedMatch().matchId;
+    const auto metadata = [&] { return matchmaker->GetMatchRecords().at(matchID).metadata; };
+    const auto updates = [&] { return CallsTo("/matchmaking/update"); };
+
+    UseSession(finder.session);
+    finder.manager->LikeMatch(matchID);
+    finder.manager->LikeMatch(matchID);
+    finder.manager->ViewMatch(matchID);
+    finder.manager->ViewMatch(matchID);
+    ASSERT_TRUE(DeliverUntil([&] { return updates() == 4u; }));
+    UseSession(creator.session);
+    creator.manager->LikeMatch(matchID);
+    ASSERT_TRUE(DeliverUntil([&] { return updates() == 5u; }));
+    EXPECT_EQ(metadata().at("likes").get_int64(), 2);
+    EXPECT_EQ(metadata().at("views").get_int64(), 1);
+    UseSession(finder.session);
+    finder.manager->UnlikeMatch(matchID);
+    finder.manager->UnlikeMatch(matchID);
+    ASSERT_TRUE(DeliverUntil([&] { return updates() == 7u; }));
+    EXPECT_EQ(metadata().at("likes").get_int64(), 1);
+
+    struct Case
+    {
+        const char *session;
+        const char *path;
+        const char *change;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"session-finder", "metadata.visible", "setraw:false", false},
+        {"session-creator", "metadata.visible", "setraw:false", true},
+        {"session-creator", "metadata.relay_server_ip", "set:relay.elsewhere.example", false},
+        {"session-creator", "metadata.players.host.hand", "add:\"card-7\"", true},
+        {"session-creator", "metadata.duration", "inc:95000", true},
+    };
+    QXModuleMatchMaker module(&scheduler);
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.session) + " " + c.path);
+        const std::string before = json_spirit::write(json_spirit::mValue(metadata()));
+        UseSession(c.session);
+        QXMessageMatchmakingUpdate update;
+        update.matchID = matchID;
+        update.modify[c.path] = c.change;
+        bool answered = false;
+        bool failed = false;
+        module.Update(update,
+                      [&](const QXError *error, QXResponseMatchmakingUpdate)
+                      {
+                          answered = true;
+                          failed = error != nullptr;
+                      });
+        ASSERT_TRUE(DeliverUntil([&] { return answered; }));
+        EXPECT_EQ(failed, !c.applied);
+        EXPECT_EQ(json_spirit::write(json_spirit::mValue(metadata())) != before, c.applied);
+    }
+    EXPECT_FALSE(metadata().at("visible").get_bool());
+    EXPECT_EQ(metadata().at("duration").get_int64(), 95000);
+    EXPECT_EQ(metadata().at("relay_server_ip").get_str(), CLoopbackMatchmaker::kDefaultRelayHost);
+
+    // With the checks off, a stranger may rewrite the relay and like without limit.
+    SLoopbackMatchmakerChecks off;
+    off.onlyPlayersUpdate = false;
+    off.onlyWhitelistedKeys = false;
+    off.oncePerUser = false;
+    matchmaker->SetChecks(off);
+    UseSession(finder.session);
+    QXMessageMatchmakingUpdate rewrite;
+    rewrite.matchID = matchID;
+    rewrite.modify["metadata.relay_server_ip"] = "set:relay.elsewhere.example";
+    rewrite.modify["metadata.likes"] = "inc:1";
+    bool answered = false;
+    module.Update(rewrite, [&](const QXError *, QXResponseMatchmakingUpdate) { answered = true; });
+    ASSERT_TRUE(DeliverUntil([&] { return answered; }));
+    EXPECT_EQ(metadata().at("relay_server_ip").get_str(), "relay.elsewhere.example");
+    EXPECT_EQ(metadata().at("likes").get_int64(), 2);
+
+    // Only the creator's session removes the match.
+    matchmaker->SetChecks(SLoopbackMatchmakerChecks());
+    bool removed = true;
+    answered = false;
+    module.Remove(matchID, [&](const QXError *, QXResponseMatchmakingRemoveMatch answer)
+                  {
+                      answered = true;
+                      removed = answer.removed_match;
+                  });
+    ASSERT_TRUE(DeliverUntil([&] { return answered; }));
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(matchmaker->GetMatches().count(matchID), 1u);
 }
 } // namespace quick_match_loopback_test
