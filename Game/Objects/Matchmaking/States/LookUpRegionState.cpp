@@ -18,7 +18,8 @@ CLookUpRegionState::CLookUpRegionState(QXModuleMatchMaker *module, CEventManager
       m_schedule(std::make_shared<MatchmakingBuckets::CExpansionSchedule>())
 {
     SetAttempts(kAttempts);
-    auto generator = std::make_shared<std::mt19937>(std::random_device()());
+    // A fixed seed: the manager hands every look-up it builds a source seeded from the system's entropy.
+    auto generator = std::make_shared<std::mt19937>();
     m_coin = [generator] { return static_cast<std::uint32_t>((*generator)()); };
 }
 

@@ -22,7 +22,7 @@ public:
     // The matchmaker's answer while it cannot place the player yet.
     static constexpr const char *kNoRegion = "NONE";
 
-    // Draws the coin's number; the default is seeded once per state.
+    // Draws the coin's number; the state's own, used until one is set, always starts from the same seed.
     using tCoinSource = std::function<std::uint32_t()>;
 
     CLookUpRegionState(QXModuleMatchMaker *module, CEventManager *eventManager, const CMatchmakingBlueprint *blueprint,

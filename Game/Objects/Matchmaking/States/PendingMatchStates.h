@@ -9,8 +9,9 @@
 
 #include <string>
 
-// Least forms of the states that join and connect to a match, so that the manager's entries can install them;
-// each keeps what it is given and waits to be replaced. Their own work comes with later issues.
+// Least forms of the states that join a match, connect to its relay, shake hands and follow a created rematch or
+// tournament match, so that the manager's entries and the quick match can install them; each keeps what it is
+// given and waits to be replaced. Their own work comes with later issues.
 
 class CJoinMatchState : public CMatchmakingState
 {
