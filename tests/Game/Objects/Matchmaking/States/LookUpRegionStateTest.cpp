@@ -120,5 +120,7 @@ TEST_F(LookUpRegionStateTest, NoneThreeTimesEndsWithThisStatesError)
     EXPECT_EQ(log.errors, std::vector<std::string>({"lookup_region"}));
     EXPECT_EQ(log.finished, 1);
     EXPECT_EQ(CallsTo("/matchmaking/region"), 3u);
+    // The last answer may still be on its way; a transfer never handed back keeps its callback.
+    ASSERT_TRUE(DeliverAll());
 }
 } // namespace look_up_region_state_test
