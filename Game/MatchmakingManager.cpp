@@ -37,7 +37,8 @@ CMatchmakingManager::CMatchmakingManager(std::unique_ptr<QXModuleMatchMaker> mod
                                          CDisconnectHelper *disconnectHelper, CPlayerProfileV1 *profile,
                                          CLegacyNetworkQueue *networkQueue)
     : m_module(module ? std::move(module) : std::make_unique<QXModuleMatchMaker>()), m_eventManager(eventManager),
-      m_disconnectHelper(disconnectHelper), m_profile(profile), m_networkQueue(networkQueue)
+      m_disconnectHelper(disconnectHelper), m_profile(profile), m_networkQueue(networkQueue),
+      m_coin(std::random_device()())
 {
     ChangeState(eIdle, nullptr);
     ChangeBackgroundState(eIdle, nullptr);
@@ -201,6 +202,7 @@ void CMatchmakingManager::FindMatch(const CMatchmakingBlueprint &blueprint)
         return;
     m_blueprint = blueprint;
     auto *lookUp = new CLookUpRegionState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper);
+    lookUp->SetCoinSource([this] { return static_cast<std::uint32_t>(m_coin()); });
     ChangeState(eTimedWait, new CTimedWaitState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper,
                                                 eLookUpRegion, lookUp, m_profile));
 }
@@ -229,7 +231,7 @@ void CMatchmakingManager::CreateTournamentMatch(const CMatchmakingBlueprint &blu
         return;
     m_blueprint = blueprint;
     ChangeState(eCreateMatch,
-                new CCreateMatchState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper, nullptr));
+                new CCreateMatchState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper));
 }
 
 void CMatchmakingManager::RematchCreate()
@@ -241,7 +243,7 @@ void CMatchmakingManager::RematchCreate()
     }
     m_blueprint.isRematch = true;
     ChangeState(eCreateMatch,
-                new CCreateMatchState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper, nullptr));
+                new CCreateMatchState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper));
 }
 
 void CMatchmakingManager::RematchJoin(const std::string &matchID)

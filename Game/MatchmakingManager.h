@@ -5,6 +5,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,8 @@ private:
     std::unique_ptr<CMatchmakingState> m_state;
     std::unique_ptr<CMatchmakingState> m_backgroundState;
     std::string m_region;
+    // The early-create coin of every quick match.
+    std::mt19937 m_coin;
     // Replaced states, deleted at the end of Process: their code may still be running when they are replaced.
     std::vector<std::unique_ptr<CMatchmakingState>> m_graveyard;
 };

@@ -43,6 +43,8 @@ public:
     // Invalid outside tournament matchups.
     Tournament::STournamentData tournament;
     Tournament::SBracketPosition tournamentPosition;
+    // Set for a tournament of an open-tournament season.
+    Tournament::STournamentOpenInfo tournamentOpenInfo;
     std::uint32_t battleScore = 0;
     std::uint32_t medallions = 0;
     std::uint32_t wins = 0;

@@ -29,6 +29,8 @@ public:
 
     ~CLoopbackClient()
     {
+        // The manager tells the forwards of counting about transfers never handed back: it goes first.
+        http.reset();
         QXEndpoints::SetHttpRequestManager(nullptr);
         QXEndpoints::SetSettings(SQXWebAPISettings());
         // Before counting: transfers still out hold its forwarding callbacks.

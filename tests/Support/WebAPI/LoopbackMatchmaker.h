@@ -1,42 +1,123 @@
 #pragma once
 
 #include "Support/WebAPI/LoopbackWebAPI.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
-// The matchmaking calls of the loopback web API, as far as they are built:
+// One match the loopback matchmaker holds.
+struct SLoopbackMatch
+{
+    std::string bucket;
+    std::set<std::string> players;
+    // The sessions of the players; the creator's first.
+    std::set<std::string> sessions;
+    bool hasCreator = false;
+    std::string creatorSession;
+    json_spirit::mObject metadata;
+    uint64_t maxPlayers = 2;
+    // Server time at which the match lapses; 0 never.
+    uint64_t expiresAtMS = 0;
+    bool started = false;
+    std::set<std::string> likedBy;
+    std::set<std::string> viewedBy;
+};
+
+// The safety checks of the loopback matchmaker, each of which a fault test can turn off.
+struct SLoopbackMatchmakerChecks
+{
+    // Only the match's players may update it (likes and views excepted).
+    bool onlyPlayersUpdate = true;
+    // Only whitelisted metadata keys may be updated.
+    bool onlyWhitelistedKeys = true;
+    // Only the creator's session may remove a match it created.
+    bool onlyCreatorRemoves = true;
+    // Likes and views count once per session.
+    bool oncePerUser = true;
+};
+
+// The matchmaking calls of the loopback web API:
+// - "/matchmaking/region" {}: {"region"} from the scripted answers (the last repeats; "NONE" included);
+// - "/matchmaking/anon/create": stores the match (bucket, players, metadata, expiry, the creator's session), adds
+//   "relay_server_ip", "relay_server_port" and "relay_server_protocol" ("TCP") to its metadata and answers the
+//   match with "playerLocalID" 1;
+// - "/matchmaking/find": walks the buckets in order, skipping expired, started, full and own matches and those
+//   whose metadata fails a filter's "excludedValues"; with none found it holds the request and looks again every
+//   "retryDelay" ms up to "maxRetries" times, on the request's own connection thread;
+// - "/matchmaking/update" {"matchID","modify":{path: op}}: dotted paths, ops "set:", "setraw:", "add:", "inc:";
 // - "/matchmaking/remove" {"matchID"}: removes the match, {"removed_match":true}, false for an unknown one;
 // - "/matchmaking/anon/leave" {"matchID","playerGlobalID"}: takes the player out of the match,
 //   {"leftMatch":true}, false when the player was not in it;
 // - "/utility/time" and the fast time path: {"date":{"time":<ms>}} from the clock the test sets.
-// The control calls (AddMatch, GetMatches) list the matches the service holds and their players. State is read
-// and changed under the API's lock.
+// State is read and changed under the API's lock.
 class CLoopbackMatchmaker
 {
 public:
     static constexpr const char *kFastTimePath = "/time/now";
+    static constexpr const char *kDefaultRelayHost = "relay-1.relays.loopback.test";
+    static constexpr int kDefaultRelayPort = 7000;
 
     // Registers the handlers on api, which must outlive this.
     explicit CLoopbackMatchmaker(CLoopbackWebAPI &api);
+    // Waits for held finds to answer.
+    ~CLoopbackMatchmaker();
+    CLoopbackMatchmaker(const CLoopbackMatchmaker &) = delete;
+    CLoopbackMatchmaker &operator=(const CLoopbackMatchmaker &) = delete;
 
-    void AddMatch(const std::string &matchID, const std::set<std::string> &players);
+    // A match of nobody's session, in the bucket given.
+    void AddMatch(const std::string &matchID, const std::set<std::string> &players, const std::string &bucket = "");
     // Match id -> players, in id order.
     std::map<std::string, std::set<std::string>> GetMatches();
+    std::map<std::string, SLoopbackMatch> GetMatchRecords();
     void SetServerTime(uint64_t timeMS);
     // The time answers sent so far.
     int GetTimeAnswers();
+    void SetRegionAnswers(std::vector<std::string> answers);
+    void SetRelay(const std::string &host, int port);
+    void SetChecks(const SLoopbackMatchmakerChecks &checks);
+    // Held finds wait at most this long between looks, whatever "retryDelay" asks.
+    void SetRetryDelayCap(std::chrono::milliseconds cap);
+    // Finds that found nothing at their first look so far.
+    int GetHeldFinds();
+    // Any thread: waits (bounded) until count finds are held. A held find keeps a test's frame waiting for the
+    // request to count as arrived, so another thread changes the matches meanwhile.
+    bool WaitForHeldFinds(int count, std::chrono::milliseconds limit);
 
 private:
     SWebAPIReply Remove(const SWebAPICall &call);
     SWebAPIReply Leave(const SWebAPICall &call);
     SWebAPIReply Time(const SWebAPICall &call);
+    SWebAPIReply Region(const SWebAPICall &call);
+    SWebAPIReply Create(const SWebAPICall &call);
+    // Without the API's lock.
+    SWebAPIReply Find(const SWebAPICall &call);
+    SWebAPIReply Update(const SWebAPICall &call);
+    // Under the API's lock: the first match the find may have, "" when none.
+    std::string Search(const SWebAPICall &call, const json_spirit::mObject &request) const;
 
     CLoopbackWebAPI &m_api;
-    std::map<std::string, std::set<std::string>> m_matches;
+    std::map<std::string, SLoopbackMatch> m_matches;
     uint64_t m_timeMS = 1700000000000;
     int m_timeAnswers = 0;
+    std::vector<std::string> m_regionAnswers {"LEGACY-EU"};
+    size_t m_regionCalls = 0;
+    std::string m_relayHost = kDefaultRelayHost;
+    int m_relayPort = kDefaultRelayPort;
+    SLoopbackMatchmakerChecks m_checks;
+    int m_created = 0;
+    std::chrono::milliseconds m_retryDelayCap = std::chrono::milliseconds::max();
+
+    // Held finds: they wait on this, and the destructor waits for them.
+    std::mutex m_holdMutex;
+    std::condition_variable m_holdChanged;
+    bool m_stopping = false;
+    int m_activeFinds = 0;
+    int m_heldFinds = 0;
 };

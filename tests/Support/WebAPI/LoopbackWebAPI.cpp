@@ -138,6 +138,12 @@ void CLoopbackWebAPI::Handle(const std::string &path, tHandler handler)
     m_handlers[path] = std::move(handler);
 }
 
+void CLoopbackWebAPI::HandleUnlocked(const std::string &path, tHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_unlockedHandlers[path] = std::move(handler);
+}
+
 void CLoopbackWebAPI::HandlePublic(const std::string &prefix, tPublicHandler handler)
 {
     std::lock_guard lock(m_mutex);
@@ -190,7 +196,7 @@ std::string CLoopbackWebAPI::MakeAnswerSignature(const std::string &secret, cons
 // Server thread (one per connection); handlers run under m_mutex.
 SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     if (request.method == "GET" || request.method == "HEAD")
     {
         for (const auto &[prefix, handler] : m_publicHandlers)
@@ -210,6 +216,13 @@ SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
 
     const auto fault = m_faults.find(call.path);
     const eWebAPIFault injected = fault == m_faults.end() ? eWebAPIFault::None : fault->second;
+    const auto unlocked = m_unlockedHandlers.find(call.path);
+    if (unlocked != m_unlockedHandlers.end())
+    {
+        const tHandler handler = unlocked->second;
+        lock.unlock();
+        return Answer(handler(call), injected);
+    }
     const auto handler = m_handlers.find(call.path);
     if (handler == m_handlers.end())
         return Answer(ErrorReply(404, "NOT_FOUND", "No such endpoint"), injected);

@@ -82,6 +82,9 @@ public:
     static std::string GetRefusingBaseURL();
 
     void Handle(const std::string &path, tHandler handler);
+    // The handler runs without the lock, on its connection's thread, so it may wait; it takes the lock itself
+    // through WithState. It must return before whatever it captures goes away.
+    void HandleUnlocked(const std::string &path, tHandler handler);
     // GET and HEAD requests whose target starts with the prefix go to the handler, unchecked.
     void HandlePublic(const std::string &prefix, tPublicHandler handler);
     void SetFault(const std::string &path, eWebAPIFault fault);
@@ -114,6 +117,7 @@ private:
     std::string m_caFile;
     mutable std::mutex m_mutex;
     std::map<std::string, tHandler> m_handlers;
+    std::map<std::string, tHandler> m_unlockedHandlers;
     std::map<std::string, tPublicHandler> m_publicHandlers;
     std::map<std::string, eWebAPIFault> m_faults;
     std::vector<SWebAPICall> m_calls;

@@ -119,3 +119,5 @@ private:
 };
 
 using tState = CMatchmakingState;
+// The state a quick-match state falls back to: eNone, eFindMatch or eCreateMatch.
+using tFallbackState = CMatchmakingManager::eState;

@@ -1,54 +1,17 @@
 #pragma once
 
+#include "Game/Objects/Matchmaking/Buckets/ExpansionSchedule.h"
+#include "Game/Objects/Matchmaking/Buckets/ExpansionSettings.h"
+#include "Game/Objects/Matchmaking/States/CreateMatchState.h"
+#include "Game/Objects/Matchmaking/States/FindMatchState.h"
+#include "Game/Objects/Matchmaking/States/LookUpRegionState.h"
 #include "Game/Objects/Matchmaking/States/MatchmakingState.h"
 
 #include <string>
 
-// Least forms of the states that find, create, join and connect to a match, so that the manager's entries can
-// install them; each keeps what it is given and waits to be replaced. Their own work comes with later issues.
-
-// Learns the player's region once and keeps it for later quick matches.
-class CLookUpRegionState : public CMatchmakingState
-{
-public:
-    static constexpr const char *kName = "lookup_region";
-    static constexpr std::uint8_t kAttempts = 3;
-
-    CLookUpRegionState(QXModuleMatchMaker *module, CEventManager *eventManager, const CMatchmakingBlueprint *blueprint,
-                       CDisconnectHelper *disconnectHelper);
-
-    void Attempt() override;
-
-    void SetRegion(const std::string &region) { m_region = region; }
-    const std::string &GetRegion() const { return m_region; }
-    // 0: no override.
-    void Debug_SetRegionOverrideIndex(int index) { m_regionOverrideIndex = index; }
-    int Debug_GetRegionOverrideIndex() const { return m_regionOverrideIndex; }
-
-private:
-    std::string m_region;
-    int m_regionOverrideIndex = 0;
-};
-
-class CCreateMatchState : public CMatchmakingState
-{
-public:
-    static constexpr const char *kName = "create_match";
-
-    // A null profile is the tournament-or-rematch construction.
-    CCreateMatchState(QXModuleMatchMaker *module, CEventManager *eventManager, const CMatchmakingBlueprint *blueprint,
-                      CDisconnectHelper *disconnectHelper, CPlayerProfileV1 *profile)
-        : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_profile(profile)
-    {
-        SetInfiniteAttempts(true);
-    }
-
-    void Attempt() override {}
-    CPlayerProfileV1 *GetProfile() const { return m_profile; }
-
-private:
-    CPlayerProfileV1 *m_profile;
-};
+// Least forms of the states that join a match, connect to its relay, shake hands and follow a created rematch or
+// tournament match, so that the manager's entries and the quick match can install them; each keeps what it is
+// given and waits to be replaced. Their own work comes with later issues.
 
 class CJoinMatchState : public CMatchmakingState
 {
@@ -64,9 +27,21 @@ public:
 
     void Attempt() override {}
     const std::string &GetMatchID() const { return m_matchID; }
+    // A quick match's search, kept to fall back into.
+    void SetQuickMatch(std::string region, tExpansionSettings settings, tExpansionSchedule schedule)
+    {
+        m_region = std::move(region);
+        m_settings = std::move(settings);
+        m_schedule = std::move(schedule);
+    }
+    const std::string &GetRegion() const { return m_region; }
+    const tExpansionSchedule &GetSchedule() const { return m_schedule; }
 
 private:
     std::string m_matchID;
+    std::string m_region;
+    tExpansionSettings m_settings;
+    tExpansionSchedule m_schedule;
 };
 
 class CConnectToRelayState : public CMatchmakingState
@@ -88,11 +63,66 @@ public:
     const CMatchData &GetMatch() const { return m_match; }
     CLegacyNetworkQueue *GetNetworkQueue() const { return m_networkQueue; }
     int GetPlayerLocalID() const { return m_playerLocalID; }
+    // A quick match's search, kept to fall back into.
+    void SetQuickMatch(std::string region, tExpansionSettings settings, tExpansionSchedule schedule,
+                       tFallbackState fallback)
+    {
+        m_region = std::move(region);
+        m_settings = std::move(settings);
+        m_schedule = std::move(schedule);
+        m_fallback = fallback;
+    }
+    const std::string &GetRegion() const { return m_region; }
+    tFallbackState GetFallback() const { return m_fallback; }
 
 private:
     CMatchData m_match;
     int m_playerLocalID;
     CLegacyNetworkQueue *m_networkQueue = nullptr;
+    std::string m_region;
+    tExpansionSettings m_settings;
+    tExpansionSchedule m_schedule;
+    tFallbackState m_fallback = CMatchmakingManager::eNone;
+};
+
+// Lets the other player of a rematch know the new match.
+class CRematchSyncState : public CMatchmakingState
+{
+public:
+    static constexpr const char *kName = "rematch_sync";
+
+    CRematchSyncState(QXModuleMatchMaker *module, CEventManager *eventManager, const CMatchmakingBlueprint *blueprint,
+                      CDisconnectHelper *disconnectHelper, CMatchData match)
+        : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match))
+    {
+        SetInfiniteAttempts(true);
+    }
+
+    void Attempt() override {}
+    const CMatchData &GetMatch() const { return m_match; }
+
+private:
+    CMatchData m_match;
+};
+
+// Tells the tournament service the created match of a tournament matchup.
+class CUpdateTournamentState : public CMatchmakingState
+{
+public:
+    static constexpr const char *kName = "update_tournament";
+
+    CUpdateTournamentState(QXModuleMatchMaker *module, CEventManager *eventManager,
+                           const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper, CMatchData match)
+        : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match))
+    {
+        SetInfiniteAttempts(true);
+    }
+
+    void Attempt() override {}
+    const CMatchData &GetMatch() const { return m_match; }
+
+private:
+    CMatchData m_match;
 };
 
 // Waits for the opponent on the relay connection of a match.

@@ -56,4 +56,19 @@ struct STournamentData
 
 // A tournament's public record as the spectating screens share it.
 using tSharedTourPublicData = std::shared_ptr<STournamentData>;
+
+// Where a tournament sits in an open-tournament season.
+struct STournamentOpenInfo
+{
+    std::string seasonID;
+    std::string openID;
+    std::int32_t stage = -1;
+    std::int32_t stageTournamentIndex = -1;
+    std::int32_t stageGroupSize = 0;
+
+    bool IsValid() const
+    {
+        return !openID.empty() && !seasonID.empty() && stage >= 0 && stageTournamentIndex >= 0 && stageGroupSize > 0;
+    }
+};
 } // namespace Tournament
