@@ -565,7 +565,7 @@ void CZorbsXR9Game::StartWebAPI()
     if (m_pPlatformObjects != nullptr)
     {
         m_gameCenterAccount = std::make_unique<CGameCenterAccountService>(m_pGameCenterInterface);
-        m_desktopAccount = std::make_unique<CDesktopAccountService>();
+        m_desktopAccount = std::make_unique<CDeviceAccountService>();
         (*m_pPlatformObjects)[ePlatformObject_GameCenter] = m_gameCenterAccount.get();
         (*m_pPlatformObjects)[ePlatformObject_Desktop] = m_desktopAccount.get();
     }

@@ -395,7 +395,7 @@ private:
     std::unique_ptr<LoginHelper> m_loginHelper;
     // The account services the game registers with the application's registry.
     std::unique_ptr<CGameCenterAccountService> m_gameCenterAccount;
-    std::unique_ptr<CDesktopAccountService> m_desktopAccount;
+    std::unique_ptr<CDeviceAccountService> m_desktopAccount;
     CPurchaseQueue m_purchaseQueue{nullptr};
     bool m_bRestoringPurchases = false;
     std::string m_sDeviceVendorId;

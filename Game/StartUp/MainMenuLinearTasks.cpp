@@ -521,7 +521,9 @@ void SearchForExistingUser::RequestStats(const std::string &userID, const QXResp
     }
     if (m_pointers != nullptr && m_pointers->m_pProfile != nullptr)
     {
-        NPlayerStats::RequestPlayerStats(m_pointers->m_pProfile->GetPlayerStatsAccess(), user.qxapiID, "");
+        // A copy: an answer sent at once moves on to the next candidate and erases this one's entry.
+        const std::string requested = user.qxapiID;
+        NPlayerStats::RequestPlayerStats(m_pointers->m_pProfile->GetPlayerStatsAccess(), requested, "");
         return;
     }
     QX_PRINT("No profile to fetch player statistics with: the found account has no details");

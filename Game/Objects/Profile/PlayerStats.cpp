@@ -167,9 +167,17 @@ void RequestPlayerStats(const SPlayerStatsAccess &access, const std::string &qxi
         SendStatsEvent(access, false, "INVALID QXAPIID", SPlayerStats(qxid), source);
         return;
     }
+    // The file client refuses what is not https without an answer: without a storage address nothing would come.
+    const std::string url = PublicProfileURL(qxid);
+    if (url.rfind("https://", 0) != 0)
+    {
+        QX_PRINT("PublicProfile: no https storage address to fetch from, source: '%s'", source.c_str());
+        SendStatsEvent(access, false, "NO STORAGE ADDRESS", SPlayerStats(qxid), source);
+        return;
+    }
     // A refusal (the same player's download is running) is ignored: that download's event follows.
     FileClientOf(access).Download(
-        PublicProfileURL(qxid), SHttpTimeoutOptions(), QXResponseRenderOptions(),
+        url, SHttpTimeoutOptions(), QXResponseRenderOptions(),
         [access, qxid, source](bool downloaded, const std::string &folder, const std::string &fileName,
                                const QXError *error)
         { PlayerStatsPacketReceived(access, qxid, source, downloaded, folder, fileName, error); },

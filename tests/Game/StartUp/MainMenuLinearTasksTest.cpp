@@ -247,14 +247,13 @@ TEST(SearchForExistingUser, NoUsersOrNoDetailsEndTheSearch)
     EXPECT_TRUE(empty.Update());
     EXPECT_EQ(run.texts.back(), "No Account Found");
 
-    // Without a statistics service the candidate is answered "not found" in the next event pass.
-    vital_tasks::SearchForExistingUser one(run.game.Pointers());
+    // Without a storage address to fetch from, each candidate is answered "not found" at once: the search ends.
+    vital_tasks::SearchForExistingUser two(run.game.Pointers());
     QXResponseUserSearch found;
     found.users["u-a"].qxapiID = "u-a";
-    one.OnSearchComplete(nullptr, found);
-    EXPECT_FALSE(one.Update());
-    run.game.Deliver();
-    EXPECT_TRUE(one.Update());
+    found.users["u-b"].qxapiID = "u-b";
+    two.OnSearchComplete(nullptr, found);
+    EXPECT_TRUE(two.Update());
     EXPECT_EQ(run.texts.back(), "No Account Details Found");
 }
 

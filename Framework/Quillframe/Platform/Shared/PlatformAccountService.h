@@ -54,8 +54,8 @@ private:
     const CGameCenterInterface *m_gameCenter; // not owned; may be null
 };
 
-// The desktop account: stays signed out unless a test signs a user in; it has no pictures.
-class CDesktopAccountService : public IPlatformAccountService
+// The device's own login service ("desk_" ids): stays signed out unless a test signs a user in; no pictures.
+class CDeviceAccountService : public IPlatformAccountService
 {
 public:
     bool IsSignedIn() const override { return !m_userID.empty(); }
