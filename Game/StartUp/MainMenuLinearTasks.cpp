@@ -233,7 +233,9 @@ void ValidGameVersion::Start()
     std::int64_t revision = 0;
     try
     {
-        const json_spirit::mObject &versions = QXSKUSettings::Instance().GetSetting("versions", false).get_obj();
+        // Held by value: the setting comes back as a temporary.
+        const json_spirit::mValue setting = QXSKUSettings::Instance().GetSetting("versions", false);
+        const json_spirit::mObject &versions = setting.get_obj();
         const auto minimumAt = versions.find("minimum");
         if (minimumAt != versions.end())
             minimum = minimumAt->second.get_int64();
@@ -274,7 +276,9 @@ void ValidGameVersion::ButtonPressed(CBaseButton *button, SButtonCB &)
     std::string updateURL;
     try
     {
-        const json_spirit::mObject &versions = QXSKUSettings::Instance().GetSetting("versions", false).get_obj();
+        // Held by value: the setting comes back as a temporary.
+        const json_spirit::mValue setting = QXSKUSettings::Instance().GetSetting("versions", false);
+        const json_spirit::mObject &versions = setting.get_obj();
         const auto at = versions.find("update_url");
         if (at != versions.end())
             updateURL = at->second.get_str();

@@ -167,6 +167,11 @@ void RequestPlayerStats(const SPlayerStatsAccess &access, const std::string &qxi
         SendStatsEvent(access, false, "INVALID QXAPIID", SPlayerStats(qxid), source);
         return;
     }
+    if (access.fetch)
+    {
+        access.fetch(qxid, source);
+        return;
+    }
     // The file client refuses what is not https without an answer: without a storage address nothing would come.
     const std::string url = PublicProfileURL(qxid);
     if (url.rfind("https://", 0) != 0)

@@ -129,6 +129,8 @@ struct SPlayerStatsAccess
     std::function<std::string()> currentLeaderboard;
     // Null: the process-wide file client.
     QXFileClient *fileClient = nullptr;
+    // Set (tests): starts a fetch of a checked id in place of the file client; its answer is the caller's.
+    std::function<void(const std::string &qxid, const std::string &source)> fetch;
 };
 
 namespace NPlayerStats

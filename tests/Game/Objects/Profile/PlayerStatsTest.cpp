@@ -233,6 +233,8 @@ protected:
     {
         m_access.eventManager = &m_events;
         m_access.fileClient = &m_fileClient;
+        // Fetches are counted and left unanswered: the tests answer them.
+        m_access.fetch = [this](const std::string &, const std::string &) { ++m_fetches; };
     }
 
     void Answer(const SPlayerStats &stats, bool success = true)
@@ -243,6 +245,7 @@ protected:
     CEventManager m_events;
     QXFileClient m_fileClient;
     SPlayerStatsAccess m_access;
+    int m_fetches = 0;
 };
 
 TEST_F(PlayerStatsCacheTest, TwoGetsBeforeTheAnswerStartOneFetch)
@@ -251,6 +254,7 @@ TEST_F(PlayerStatsCacheTest, TwoGetsBeforeTheAnswerStartOneFetch)
     EXPECT_EQ(cache.Get("p1", m_access).status, SPlayerStatsLookup::kFetchStarted);
     EXPECT_EQ(cache.Get("p1", m_access).status, SPlayerStatsLookup::kFetching);
     EXPECT_FALSE(cache.Has("p1"));
+    EXPECT_EQ(m_fetches, 1);
 
     SPlayerStats answer("p1");
     answer.Wins = 12;
