@@ -38,6 +38,12 @@ private:
             ++m_count;
             m_target->HttpFailed(request);
         }
+        // Passed on: a callback that keeps itself alive until answered is freed by it.
+        void HttpDropped() override
+        {
+            if (m_target != nullptr)
+                m_target->HttpDropped();
+        }
 
     private:
         IHttpCallback *m_target;

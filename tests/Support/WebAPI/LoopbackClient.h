@@ -29,12 +29,11 @@ public:
 
     ~CLoopbackClient()
     {
-        // The manager tells the forwards of counting about transfers never handed back: it goes first.
+        // The manager goes first: it tells the forwards of counting (which pass it on) about transfers never
+        // handed back, while they still live.
         http.reset();
         QXEndpoints::SetHttpRequestManager(nullptr);
         QXEndpoints::SetSettings(SQXWebAPISettings());
-        // Before counting: transfers still out hold its forwarding callbacks.
-        http.reset();
     }
 
     CLoopbackClient(const CLoopbackClient &) = delete;
