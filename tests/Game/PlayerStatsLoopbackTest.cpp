@@ -1,4 +1,4 @@
-#include "ProfileSyncGame.h"
+#include "ProfileLoopbackFixture.h"
 
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
@@ -20,10 +20,6 @@ using namespace std::chrono_literals;
 
 namespace PlayerStatsLoopback
 {
-constexpr auto kStatsDeliveryLimit = 20s;
-// A made-up secret of the right form, for tests only.
-const std::string kStatsSecret = "1A2B3C4D5E6F7081";
-constexpr int kStatsLive = 3;
 constexpr int kStatsAppID = 2;
 constexpr const char *kPublic = "PublicProfile.save";
 
@@ -35,58 +31,23 @@ struct SReceivedStats : public CObserver<CPlayerStatsReceivedEvent>
 };
 
 // The game's bundle with the storage module and the file client on a loopback web API.
-class PlayerStatsLoopbackTest : public ::testing::Test
+class PlayerStatsLoopbackTest : public ProfileSyncTests::CProfileLoopbackFixture
 {
 protected:
     void SetUp() override
     {
-        setenv("LANGUAGE", "en_GB.UTF-8", 1);
-        m_game = std::make_unique<ProfileSyncTests::CSyncGame>();
-        m_api = std::make_unique<CLoopbackWebAPI>(kStatsSecret);
-        m_storage = std::make_unique<CLoopbackStorage>(*m_api, "/pub/storage/static");
-        m_http = CCurlHttpRequestManager::Create();
-        ASSERT_TRUE(m_http->SetExtraTrustedCAFile(m_api->GetCAFile()));
-        QXEndpoints::SetHttpRequestManager(m_http.get());
-        SQXWebAPISettings settings;
-        settings.baseURL[kStatsLive] = m_api->GetBaseURL();
-        settings.storageURL[kStatsLive] = m_api->GetBaseURL() + "/files";
-        settings.priorityStorageURL[kStatsLive] = m_api->GetBaseURL() + "/pub";
-        QXEndpoints::SetSettings(settings);
-        QXManager::Instance()->Init(kStatsAppID, 5, kStatsSecret, kStatsLive, nullptr, nullptr, nullptr, "iphoneos",
-                                    {});
-        ASSERT_TRUE(QXFileClient::Instance().Init(&m_game->Files(), nullptr));
+        StartLoopback("/pub/storage/static", "/pub");
+        if (HasFatalFailure())
+            return;
         m_game->Game().SetConnectivity(1);
         m_received.Subscribe(m_game->Pointers()->m_pEventManager);
     }
 
     void TearDown() override
     {
-        m_received.Unsubscribe(m_game->Pointers()->m_pEventManager);
-        QXEndpoints::SetHttpRequestManager(nullptr);
-        QXEndpoints::SetSettings(SQXWebAPISettings());
-        m_game.reset();
-        m_http.reset();
-        m_api.reset();
-    }
-
-    void SignIn(const std::string &user)
-    {
-        m_storage->AddSession("session-" + user, user);
-        ProfileSyncTests::CSyncGame::SignIn(user);
-    }
-
-    bool Pump(const std::function<bool()> &done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kStatsDeliveryLimit;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            m_http->ProcessCompletedRequests();
-            m_game->Deliver();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(2ms);
-        }
-        return false;
+        if (m_game)
+            m_received.Unsubscribe(m_game->Pointers()->m_pEventManager);
+        CProfileLoopbackFixture::TearDown();
     }
 
     CPlayerProfileV1 &Profile() { return m_game->Profile(); }
@@ -116,10 +77,6 @@ protected:
                                        : m_received.seen.back();
     }
 
-    std::unique_ptr<ProfileSyncTests::CSyncGame> m_game;
-    std::unique_ptr<CLoopbackWebAPI> m_api;
-    std::unique_ptr<CLoopbackStorage> m_storage;
-    std::unique_ptr<CCurlHttpRequestManager> m_http;
     SReceivedStats m_received;
 };
 
@@ -200,7 +157,7 @@ TEST_F(PlayerStatsLoopbackTest, FailuresOfAFetch)
 TEST_F(PlayerStatsLoopbackTest, CompletionsThatReportNoReadableCopyFail)
 {
     const SPlayerStatsAccess access = Profile().GetPlayerStatsAccess();
-    const std::string url = QXEndpoints::BuildStorageURL(PlayerStatsLoopback::kStatsLive, 1,
+    const std::string url = QXEndpoints::BuildStorageURL(kLoopbackLive, 1,
                                                          std::to_string(kStatsAppID), "u5", kPublic);
     const std::string folder = QXFileClient::GetURLCacheFolder(url);
     const QXError error(7, "reason", "type", "fix", 0);

@@ -1,4 +1,4 @@
-#include "ProfileSyncGame.h"
+#include "ProfileLoopbackFixture.h"
 
 #include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
 #include "Networking/QXAPI/QXEndpoints.h"
@@ -19,64 +19,19 @@ using namespace std::chrono_literals;
 
 namespace ProfileCloudLoopback
 {
-constexpr auto kDeliveryLimit = 20s;
-// A made-up secret of the right form, for tests only.
-const std::string kSyncSecret = "1A2B3C4D5E6F7081";
-constexpr int kSyncLive = 3;
 constexpr int kSyncAppID = 2;
 
 // The game's bundle with the file client and the session on a loopback web API.
-class ProfileCloudSyncLoopbackTest : public ::testing::Test
+class ProfileCloudSyncLoopbackTest : public CProfileLoopbackFixture
 {
 protected:
     void SetUp() override
     {
-        setenv("LANGUAGE", "en_GB.UTF-8", 1);
-        m_game = std::make_unique<CSyncGame>();
-        m_api = std::make_unique<CLoopbackWebAPI>(kSyncSecret);
-        m_storage = std::make_unique<CLoopbackStorage>(*m_api, "/files");
-        m_http = CCurlHttpRequestManager::Create();
-        ASSERT_TRUE(m_http->SetExtraTrustedCAFile(m_api->GetCAFile()));
-        QXEndpoints::SetHttpRequestManager(m_http.get());
-        SQXWebAPISettings settings;
-        settings.baseURL[kSyncLive] = m_api->GetBaseURL();
-        settings.storageURL[kSyncLive] = m_api->GetBaseURL() + "/files";
-        QXEndpoints::SetSettings(settings);
-        QXManager::Instance()->Init(kSyncAppID, 5, kSyncSecret, kSyncLive, nullptr, nullptr, nullptr, "iphoneos", {});
-        ASSERT_TRUE(QXFileClient::Instance().Init(&m_game->Files(), nullptr));
+        StartLoopback("/files");
+        if (HasFatalFailure())
+            return;
         // Uploads go to the loopback storage through the file client.
         m_game->Profile().SetUploader({});
-    }
-
-    void TearDown() override
-    {
-        QXEndpoints::SetHttpRequestManager(nullptr);
-        QXEndpoints::SetSettings(SQXWebAPISettings());
-        m_game.reset();
-        m_http.reset();
-        m_api.reset();
-    }
-
-    // Signs the user in on the session and the storage.
-    void SignIn(const std::string &user)
-    {
-        m_storage->AddSession("session-" + user, user);
-        CSyncGame::SignIn(user);
-    }
-
-    // Delivers completions and queued events until done answers true or the limit passes.
-    bool Pump(const std::function<bool()> &done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kDeliveryLimit;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            m_http->ProcessCompletedRequests();
-            m_game->Deliver();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(2ms);
-        }
-        return false;
     }
 
     // A valid profile document of the user with the given wins, as the cloud would hold it.
@@ -110,11 +65,7 @@ protected:
         m_storage->ChangeFromAnotherDevice(kSyncAppID, user, kSave, m_cloud);
     }
 
-    std::unique_ptr<CSyncGame> m_game;
     std::string m_cloud;
-    std::unique_ptr<CLoopbackWebAPI> m_api;
-    std::unique_ptr<CLoopbackStorage> m_storage;
-    std::unique_ptr<CCurlHttpRequestManager> m_http;
 };
 } // namespace ProfileCloudLoopback
 
