@@ -69,7 +69,7 @@
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Networking/QXAPI/Impl/QXSessionImpl.h"
 #include "Networking/QXAPI/QXManager.h"
-#include "Networking/QXAPI/QXUniqueDeviceId.h"
+#include "Networking/Services/attribution/QXUniqueDeviceId.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Utilities/Config/IniConfigReader.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"

@@ -10,7 +10,7 @@
 #include "Networking/QXAPI/QXManager.h"
 #include "Platform/Shared/AdManager.h"
 #include "Platform/Shared/DebugStream.h"
-#include "Platform/Shared/NotificationManager.h"
+#include "Networking/Services/Notifications/NotificationManager.h"
 #include "Utilities/Strings/StringHelper.h"
 
 #include <ctime>
@@ -21,17 +21,17 @@ constexpr std::int64_t kReminder48Seconds = 172800;
 constexpr std::int64_t kReminder168Seconds = 604800;
 constexpr const char *kReminderSound = "GKInvite.wav";
 constexpr const char *kExtraSpriteList = "ExtraAssets/Textures/ExtraSpriteInfo.xml";
-SLocalNotification Reminder(const char *title, const char *body, std::int64_t fireTime, const char *id,
-                            std::int32_t kind)
+SRemoteNotification Reminder(const char *title, const char *body, std::int64_t fireTime, const char *id,
+                             std::int32_t kind)
 {
-    SLocalNotification notification;
+    SRemoteNotification notification;
     notification.title = title;
     notification.body = body;
-    notification.fireTime = fireTime;
-    notification.sound = kReminderSound;
-    notification.badge = 1;
-    notification.kind = kind;
-    notification.userInfo["ID"] = id;
+    notification.time = fireTime;
+    notification.soundName = kReminderSound;
+    notification.badgeNumber = 1;
+    notification.type = kind;
+    notification.payload["ID"] = id;
     return notification;
 }
 
@@ -43,7 +43,7 @@ void CZorbsXR9Game::OnEnterBackground()
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pAdManager != nullptr)
         m_pSystemPointers->m_pAdManager->OnEnterBackground();
     CNotificationManager *notifications = CNotificationManager::Instance();
-    notifications->ClearLocalNotifications();
+    notifications->CancelLocalNotifications();
     const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     if (profile == nullptr || profile->m_items.PushNoteSettingInt != 1)
         return;
@@ -78,7 +78,7 @@ void CZorbsXR9Game::OnBecomeActive()
             m_pSystemPointers->m_pProfile->MarkInvalid("ApplicationDidBecomeActive() m_fOnlineTimer >= 0");
         m_fOnlineTimer = 0.0f;
     }
-    CNotificationManager::Instance()->ClearLocalNotifications();
+    CNotificationManager::Instance()->CancelLocalNotifications();
 }
 
 void CZorbsXR9Game::SetConnectivity(int connectivity)

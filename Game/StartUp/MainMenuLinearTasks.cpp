@@ -19,7 +19,7 @@
 #include "Loc/Loc.h"
 #include "Networking/QXAPI/Modules/QXModuleIAPVerification.h"
 #include "Networking/QXAPI/Modules/QXModuleUser.h"
-#include "Networking/QXAPI/QXAttribution.h"
+#include "Networking/Services/attribution/QXAttribution.h"
 #include "Networking/QXAPI/QXError.h"
 #include "Networking/QXAPI/QXFileClient.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
@@ -122,7 +122,7 @@ void RetrieveUDIDTask::Start()
 {
     CEventManager *events = m_basePointers != nullptr ? m_basePointers->m_pEventManager : nullptr;
     Subscribe(events);
-    QXUniqueDeviceId::Retrieve(events);
+    QXUniqueDeviceId::retrieve_qx_udid(events);
     if (events == nullptr)
         m_done = true;
 }
@@ -130,8 +130,8 @@ void RetrieveUDIDTask::Start()
 void RetrieveUDIDTask::HandleEvent(QXUniqueDeviceId::CQXUniqueDeviceIdEvent *event, bool &)
 {
     m_done = true;
-    if (event != nullptr && event->m_success)
-        QXManager::Instance()->deviceID = event->m_identifier;
+    if (event != nullptr && event->valid)
+        QXManager::Instance()->deviceID = event->udid;
     if (m_basePointers != nullptr && m_basePointers->m_pEventManager != nullptr)
         m_basePointers->m_pEventManager->SendEvent(new QXLinearTasks::CQXRetrievedUDIDEvent());
 }

@@ -9,7 +9,7 @@
 #include "Game/Tasks/TaskBase.h"
 #include "Graphics/Buttons/ButtonDelegate.h"
 #include "Networking/QXAPI/Impl/QXMessages.h"
-#include "Networking/QXAPI/QXUniqueDeviceId.h"
+#include "Networking/Services/attribution/QXUniqueDeviceId.h"
 
 #include <cstdint>
 #include <functional>

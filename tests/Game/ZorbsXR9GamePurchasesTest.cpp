@@ -14,7 +14,7 @@
 #include "IO/File/IFile.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
-#include "Platform/Shared/NotificationManager.h"
+#include "Networking/Services/Notifications/NotificationManager.h"
 #include "Support/TempFolderFileIO.h"
 #include "Support/TestPlatform.h"
 #include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
@@ -390,30 +390,29 @@ TEST(ZorbsXR9GameLifeCycle, EnteringTheBackgroundSchedulesRemindersByTheSetting)
         std::size_t scheduled;
     };
     const Case cases[] = {{1, false, 3}, {1, true, 2}, {0, false, 0}, {2, false, 0}};
+    CNotificationManager::Instance()->InitialisePlatform();
+    CNotificationPlatformModule *platform = CNotificationManager::Instance()->GetPlatformModule();
     for (const Case &c : cases)
     {
         SCOPED_TRACE(std::to_string(c.setting) + (c.fullEnergy ? " full" : " below"));
-        CNotificationManager::Instance()->ForgetRequests();
+        platform->ForgetRecords();
         profile.m_items.PushNoteSettingInt = c.setting;
         profile.m_levels.Energy = c.fullEnergy ? profile.GetMaxEnergy() : 0;
         run.game.OnEnterBackground();
-        EXPECT_EQ(CNotificationManager::Instance()->GetRequests().size(), c.scheduled);
-        EXPECT_EQ(CNotificationManager::Instance()->GetClearCount(), 1);
+        const std::vector<SRemoteNotification> &sent = platform->GetScheduled();
+        ASSERT_EQ(sent.size(), c.scheduled);
+        if (c.scheduled == 3)
+        {
+            EXPECT_EQ(sent[0].payload.at("ID"), "EnergyCharged");
+            EXPECT_EQ(sent[1].payload.at("ID"), "Reminder48");
+            EXPECT_EQ(sent[2].payload.at("ID"), "Reminder168");
+            EXPECT_EQ(sent[2].time - sent[1].time, 604800 - 172800);
+        }
+        EXPECT_EQ(platform->GetCancelCount(), 1);
         run.game.OnBecomeActive();
-        EXPECT_EQ(CNotificationManager::Instance()->GetClearCount(), 2);
+        EXPECT_EQ(platform->GetCancelCount(), 2);
     }
-    CNotificationManager::Instance()->ForgetRequests();
-    profile.m_items.PushNoteSettingInt = 1;
-    profile.m_levels.Energy = 0;
-    run.game.OnEnterBackground();
-    const std::vector<SLocalNotification> &sent = CNotificationManager::Instance()->GetRequests();
-    ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(sent[0].userInfo.at("ID"), "EnergyCharged");
-    EXPECT_EQ(sent[1].userInfo.at("ID"), "Reminder48");
-    EXPECT_EQ(sent[2].userInfo.at("ID"), "Reminder168");
-    EXPECT_EQ(sent[2].fireTime - sent[1].fireTime, 604800 - 172800);
-    run.game.OnBecomeActive();
-    CNotificationManager::Instance()->ForgetRequests();
+    platform->ForgetRecords();
 }
 
 TEST(ZorbsXR9GameLifeCycle, PresenceReChecksOnlyWhileTheTimerRuns)

@@ -7,15 +7,12 @@
 #include <string>
 #include <system_error>
 
-// File access whose Document and Cache roots are folders of a fresh temp folder, removed at the end.
-class CTempFolderFileIO : public CBaseFileIO
+// File access over a Document root that is already there (another run's, for instance).
+class CRootFolderFileIO : public CBaseFileIO
 {
 public:
-    CTempFolderFileIO() : m_folder("qf_fileio")
-    {
-        SetRootPath(Document, m_folder / "Document");
-        SetRootPath(Cache, m_folder / "Cache");
-    }
+    CRootFolderFileIO() = default;
+    explicit CRootFolderFileIO(const std::string &documentRoot) { SetRootPath(Document, documentRoot); }
 
     uint64_t GetFreeDiskSpace(const std::string &) const override { return 0; }
     SFileIOResult CreateEmptyFile(const std::string &, const CFilePolicy &, uint64_t) override { return {}; }
@@ -28,6 +25,17 @@ public:
 
     // The device path of a name under the Document or Cache root.
     std::string PathOf(eFileLocation location, const std::string &name) const { return GetFullPath(location, name); }
+};
+
+// File access whose Document and Cache roots are folders of a fresh temp folder, removed at the end.
+class CTempFolderFileIO : public CRootFolderFileIO
+{
+public:
+    CTempFolderFileIO() : m_folder("qf_fileio")
+    {
+        SetRootPath(Document, m_folder / "Document");
+        SetRootPath(Cache, m_folder / "Cache");
+    }
 
 private:
     CTempFolder m_folder;

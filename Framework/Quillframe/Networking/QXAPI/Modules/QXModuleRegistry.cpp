@@ -6,6 +6,7 @@
 #include "Networking/QXAPI/Modules/QXModuleLeaderboard.h"
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
 #include "Networking/QXAPI/Modules/QXModulePubSub.h"
+#include "Networking/QXAPI/Modules/QXModulePush.h"
 #include "Networking/QXAPI/Modules/QXModuleScheduler.h"
 #include "Networking/QXAPI/Modules/QXModuleStorage.h"
 #include "Networking/QXAPI/Modules/QXModuleTournament.h"
@@ -41,6 +42,8 @@ std::unique_ptr<IQXModule> QXModuleRegistry::CreateModule(eQXModule module)
         return std::make_unique<QXModuleLeaderboard>(m_scheduler);
     case eQXModule::PubSub:
         return std::make_unique<QXModulePubSub>(m_scheduler);
+    case eQXModule::Push:
+        return std::make_unique<QXModulePush>(m_scheduler);
     default:
         return nullptr;
     }
