@@ -19,6 +19,9 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_WaitForOpponent.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenServices.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 #include "Platform/Shared/Assert.h"
 #include "Utilities/Strings/StringHelper.h"
 
@@ -292,4 +295,32 @@ void CLobbyModule::UpdateOpponentPanel()
         return;
     if (!lobby->postMatch && !lobby->entryCharged && m_data.lobbyScreen != nullptr)
         m_data.lobbyScreen->EnterLobby();
+}
+
+void CLobbyModule::ShowPrivateRoomWaiting(bool waiting)
+{
+    const SLobbyData *lobby = m_data.lobbyData;
+    if (lobby == nullptr)
+        return;
+    if (m_data.codePanel != nullptr && m_data.codeText != nullptr)
+    {
+        // The short match code when there is one, else the match id.
+        const CMatchData &match = lobby->matchData;
+        m_data.codeText->SetText(!match.matchName.empty() ? match.matchName : match.matchId);
+        m_data.codePanel->SetShown(waiting);
+    }
+    for (CBaseButton *button : {m_data.copyCodeButton, m_data.inviteButton})
+        if (button != nullptr)
+            button->SetDisabled(!waiting);
+    CBasePositionableObject *card = m_data.playerCards[lobby->opponentIndex];
+    CBaseButton *cardButton = m_data.playerCardButtons[lobby->opponentIndex];
+    if (RulesOf(m_data).hasLiveOpponent)
+    {
+        if (card != nullptr)
+            card->SetShown(!waiting);
+        if (cardButton != nullptr)
+            cardButton->SetDisabled(waiting);
+    }
+    else if (cardButton != nullptr)
+        cardButton->SetDisabled(true);
 }

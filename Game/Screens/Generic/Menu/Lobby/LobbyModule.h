@@ -8,7 +8,7 @@ class CBasePositionableObject;
 class CGameSystemPointers;
 class CLobbyNetHandler;
 class CLobbyRules;
-class CPlayerCard;
+class CTextObject;
 class ILobbyScreenServices;
 struct GameTime;
 struct RoomInfo;
@@ -82,11 +82,11 @@ struct SLobbyModuleData
     CBasePositionableObject *infoText = nullptr;
     CBasePositionableObject *titleText = nullptr;
     CBasePositionableObject *playerStatusTexts[2] = {nullptr, nullptr};
-    CPlayerCard *playerCards[2] = {nullptr, nullptr};
+    CBasePositionableObject *playerCards[2] = {nullptr, nullptr}; // the players' cards
     CBaseButton *playerCardButtons[2] = {nullptr, nullptr}; // "Card_0", "Card_1"
     CBasePositionableObject *medallionCounters[2] = {nullptr, nullptr};
     CBasePositionableObject *codePanel = nullptr;
-    CBasePositionableObject *codeText = nullptr;
+    CTextObject *codeText = nullptr;
     CBaseButton *inviteButton = nullptr;   // "Invite"
     CBaseButton *copyCodeButton = nullptr; // "CopyCodeToClipboard"
 };
@@ -136,6 +136,9 @@ public:
     // Called from Process while Active: charges the entry once the opponent's lobby is loaded, or at once
     // without a live opponent.
     void UpdateOpponentPanel();
+    // The private room's code panel, invite and copy buttons while waiting for a guest; the opponent's card
+    // otherwise (its button stays disabled without a live opponent).
+    void ShowPrivateRoomWaiting(bool waiting);
 
     eLobbyModuleStatus GetStatus() const { return m_status; }
     eLobbyState GetLobbyState() const { return m_lobbyState; }

@@ -8,6 +8,9 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "LobbyTestSupport.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -339,5 +342,52 @@ TEST(LobbyModulePanel, TheEntryIsChargedOnceTheOpponentLobbyIsLoaded)
         module->UpdateOpponentPanel();
         module->UpdateOpponentPanel();
         EXPECT_EQ(fixture.screen.entries, c.entries);
+    }
+}
+
+TEST(LobbyModulePanel, APrivateRoomShowsItsCodeWhileWaitingAndTheOpponentOtherwise)
+{
+    struct Case
+    {
+        const char *name;
+        bool waiting, liveOpponent;
+        const char *code;
+        bool panelShown, buttonsDisabled, cardShown, cardButtonDisabled;
+    };
+    const Case cases[] = {
+        {"waiting with a code", true, true, "K7Q2", true, false, false, true},
+        {"guest arrived", false, true, "K7Q2", false, true, true, false},
+        {"waiting without a code shows the match id", true, true, "", true, false, false, true},
+        {"no live opponent keeps the card button off", false, false, "K7Q2", false, true, false, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SLobbyFixture fixture;
+        fixture.lobby.opponentIndex = 1;
+        fixture.lobby.matchData.matchId = "M-1234";
+        fixture.lobby.matchData.matchName = c.code;
+        fixture.rules.m_values.hasLiveOpponent = c.liveOpponent;
+        CBasePositionableObject panel;
+        CTextObject code;
+        CBasePositionableObject card;
+        card.SetShown(false);
+        CBaseButton invite(nullptr, "Invite", true);
+        CBaseButton copy(nullptr, "CopyCodeToClipboard", true);
+        CBaseButton cardButton(nullptr, "Card_1", true);
+        fixture.data.codePanel = &panel;
+        fixture.data.codeText = &code;
+        fixture.data.inviteButton = &invite;
+        fixture.data.copyCodeButton = &copy;
+        fixture.data.playerCards[1] = &card;
+        fixture.data.playerCardButtons[1] = &cardButton;
+        const std::unique_ptr<CActiveModule> module = EnteredModule(fixture);
+        module->ShowPrivateRoomWaiting(c.waiting);
+        EXPECT_EQ(code.GetText(), *c.code != 0 ? c.code : "M-1234");
+        EXPECT_EQ(panel.IsShown(), c.panelShown);
+        EXPECT_EQ(invite.IsDisabled(), c.buttonsDisabled);
+        EXPECT_EQ(copy.IsDisabled(), c.buttonsDisabled);
+        EXPECT_EQ(card.IsShown(), c.cardShown);
+        EXPECT_EQ(cardButton.IsDisabled(), c.cardButtonDisabled);
     }
 }
