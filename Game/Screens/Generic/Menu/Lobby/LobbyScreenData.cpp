@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 
+#include "Analytics/QFAnalytics.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/PowerFactory.h"
@@ -208,3 +209,135 @@ std::mt19937 &LobbyRandom()
     return generator;
 }
 } // namespace LobbyPowers
+
+namespace
+{
+CPlayerProfileV1 *ProfileOf(CGameSystemPointers *pointers) { return pointers != nullptr ? pointers->m_pProfile : nullptr; }
+
+// The frame the network-less builders share: the opponent is player 1, the local player 0 with the profile's
+// record but no account id.
+std::unique_ptr<SLobbyScreenData> NetworklessFrame(CGameSystemPointers *pointers, const std::string &mapName,
+                                                   std::int32_t gameMode, std::int32_t roomIndex, bool watchedAd,
+                                                   bool usedEntryTicket, const std::string &returnScreen)
+{
+    auto data = std::make_unique<SLobbyScreenData>();
+    data->opponentIndex = 1;
+    data->mapName = mapName;
+    data->gameMode = gameMode;
+    data->roomIndex = roomIndex;
+    data->watchedAd = watchedAd;
+    data->usedEntryTicket = usedEntryTicket;
+    data->returnScreen = returnScreen;
+    LobbyScreenDataBuilders::FillLocalPlayerMatchInfo(data->players[0], ProfileOf(pointers));
+    data->players[0].playerId.clear();
+    return data;
+}
+
+CMatchData OfflineMatch()
+{
+    CMatchData match;
+    match.matchId = LobbyScreenDataBuilders::kOfflineMatchID;
+    match.matchName = LobbyScreenDataBuilders::kOfflineMatchID;
+    match.isHost = true;
+    return match;
+}
+
+void SetLocalPowers(SLobbyScreenData &data, CGameSystemPointers *pointers, const CLobbyRules *rules)
+{
+    const SLocalPowerLoadout loadout = LobbyPowers::GetLocalPowerLoadout(pointers, rules, data.matchData.matchId);
+    SPlayerMatchInfo &local = data.players[1 - data.opponentIndex];
+    local.powerLoadout = loadout.names;
+    local.powersChanged = loadout.changed;
+}
+} // namespace
+
+namespace LobbyScreenDataBuilders
+{
+const std::vector<std::string> &DefaultOpponentPowers()
+{
+    static const std::vector<std::string> powers {"TrackPower_RedHotSpikes", "TowerPower_Boost", "ZorbPower_Boost"};
+    return powers;
+}
+
+void FillLocalPlayerMatchInfo(SPlayerMatchInfo &record, const CPlayerProfileV1 *profile)
+{
+    if (profile != nullptr)
+    {
+        record.stats = profile->GetPlayerStats(false);
+        record.decalName = profile->m_items.ZorbDecal;
+    }
+    record.playerId = QFAnalytics::Instance()->GetUserID();
+}
+
+std::unique_ptr<SLobbyScreenData> BuildPrivateHostLobbyData(CGameSystemPointers *pointers, const CLobbyRules *rules,
+                                                            const CMatchData &match, const std::string &mapName,
+                                                            std::int32_t gameMode, std::int32_t roomIndex,
+                                                            bool watchedAd, bool usedEntryTicket,
+                                                            const std::string &returnScreen)
+{
+    auto data = std::make_unique<SLobbyScreenData>();
+    data->matchData = match;
+    data->opponentIndex = 1;
+    data->mapName = mapName;
+    data->gameMode = gameMode;
+    data->roomIndex = roomIndex;
+    data->isPrivate = true;
+    data->watchedAd = watchedAd;
+    data->usedEntryTicket = usedEntryTicket;
+    data->returnScreen = returnScreen;
+    FillLocalPlayerMatchInfo(data->players[0], ProfileOf(pointers));
+    SetLocalPowers(*data, pointers, rules);
+    return data;
+}
+
+std::unique_ptr<SLobbyScreenData> BuildTrainingLobbyData(CGameSystemPointers *pointers, const CLobbyRules *rules,
+                                                         const std::string &mapName, std::int32_t gameMode,
+                                                         std::int32_t roomIndex, bool watchedAd, bool usedEntryTicket,
+                                                         const std::string &returnScreen)
+{
+    auto data = NetworklessFrame(pointers, mapName, gameMode, roomIndex, watchedAd, usedEntryTicket, returnScreen);
+    data->isPrivate = true;
+    SPlayerMatchInfo &opponent = data->players[1];
+    opponent.stats.Name = rules != nullptr ? rules->m_values.opponentName : std::string("Player");
+    opponent.decalName = rules != nullptr ? rules->m_values.opponentDecal : std::string();
+    opponent.powerLoadout = DefaultOpponentPowers();
+    SetLocalPowers(*data, pointers, rules);
+    return data;
+}
+
+std::unique_ptr<SLobbyScreenData> BuildSandboxLobbyData(CGameSystemPointers *pointers, const CLobbyRules *rules,
+                                                        const std::string &mapName, std::int32_t gameMode,
+                                                        std::int32_t roomIndex, bool watchedAd, bool usedEntryTicket,
+                                                        const std::string &returnScreen)
+{
+    auto data = NetworklessFrame(pointers, mapName, gameMode, roomIndex, watchedAd, usedEntryTicket, returnScreen);
+    data->isPrivate = true;
+    data->players[1] = data->players[0];
+    data->players[1].stats.Name = "SANDBOX MODE";
+    SetLocalPowers(*data, pointers, rules);
+    data->players[1].powerLoadout = data->players[0].powerLoadout;
+    return data;
+}
+
+std::unique_ptr<SLobbyScreenData> BuildPatchLobbyData(CGameSystemPointers *pointers, const CLobbyRules *rules,
+                                                      const std::string &mapName, std::int32_t gameMode,
+                                                      std::int32_t roomIndex, bool watchedAd, bool usedEntryTicket,
+                                                      const std::string &returnScreen)
+{
+    return BuildOfflineLobbyData(pointers, rules, mapName, gameMode, roomIndex, false, watchedAd, usedEntryTicket,
+                                 returnScreen);
+}
+
+std::unique_ptr<SLobbyScreenData> BuildOfflineLobbyData(CGameSystemPointers *pointers, const CLobbyRules *rules,
+                                                        const std::string &mapName, std::int32_t gameMode,
+                                                        std::int32_t roomIndex, bool isPrivate, bool watchedAd,
+                                                        bool usedEntryTicket, const std::string &returnScreen)
+{
+    auto data = NetworklessFrame(pointers, mapName, gameMode, roomIndex, watchedAd, usedEntryTicket, returnScreen);
+    data->isPrivate = isPrivate;
+    data->matchData = OfflineMatch();
+    data->players[1].powerLoadout = DefaultOpponentPowers();
+    SetLocalPowers(*data, pointers, rules);
+    return data;
+}
+} // namespace LobbyScreenDataBuilders

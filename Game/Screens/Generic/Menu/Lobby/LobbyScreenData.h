@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 class CGameSystemPointers;
 class CLobbyRules;
 class CPowerFactory;
+class CPlayerProfileV1;
 class CPowerTreesModule;
 
 // What "LobbyScreen" is opened with. The local player's record is players[1 - opponentIndex].
@@ -49,6 +51,42 @@ struct SPowerLoadoutSources
     CPowerFactory *powers = nullptr;
     const CPowerTreesModule *trees = nullptr;
 };
+
+// Builders of the lobby's screen data for each way into a lobby. Each returns a new record the caller owns
+// until it hands it to "LobbyScreen"; each ends with the local power loadout under the rules for the record's
+// match id. The local player's record is players[1 - opponentIndex].
+namespace LobbyScreenDataBuilders
+{
+// The match id and code of the network-less matches.
+inline constexpr const char *kOfflineMatchID = "SKIPNET";
+// The training and offline opponents' powers.
+const std::vector<std::string> &DefaultOpponentPowers();
+
+// The profile's statistics and decal, and the analytics user id as the account id.
+void FillLocalPlayerMatchInfo(SPlayerMatchInfo &record, const CPlayerProfileV1 *profile);
+
+std::unique_ptr<SLobbyScreenData> BuildPrivateHostLobbyData(CGameSystemPointers *pointers, const CLobbyRules *rules,
+                                                            const CMatchData &match, const std::string &mapName,
+                                                            std::int32_t gameMode, std::int32_t roomIndex,
+                                                            bool watchedAd, bool usedEntryTicket,
+                                                            const std::string &returnScreen);
+std::unique_ptr<SLobbyScreenData> BuildTrainingLobbyData(CGameSystemPointers *pointers, const CLobbyRules *rules,
+                                                         const std::string &mapName, std::int32_t gameMode,
+                                                         std::int32_t roomIndex, bool watchedAd, bool usedEntryTicket,
+                                                         const std::string &returnScreen);
+std::unique_ptr<SLobbyScreenData> BuildSandboxLobbyData(CGameSystemPointers *pointers, const CLobbyRules *rules,
+                                                        const std::string &mapName, std::int32_t gameMode,
+                                                        std::int32_t roomIndex, bool watchedAd, bool usedEntryTicket,
+                                                        const std::string &returnScreen);
+std::unique_ptr<SLobbyScreenData> BuildPatchLobbyData(CGameSystemPointers *pointers, const CLobbyRules *rules,
+                                                      const std::string &mapName, std::int32_t gameMode,
+                                                      std::int32_t roomIndex, bool watchedAd, bool usedEntryTicket,
+                                                      const std::string &returnScreen);
+std::unique_ptr<SLobbyScreenData> BuildOfflineLobbyData(CGameSystemPointers *pointers, const CLobbyRules *rules,
+                                                        const std::string &mapName, std::int32_t gameMode,
+                                                        std::int32_t roomIndex, bool isPrivate, bool watchedAd,
+                                                        bool usedEntryTicket, const std::string &returnScreen);
+} // namespace LobbyScreenDataBuilders
 
 namespace LobbyPowers
 {
