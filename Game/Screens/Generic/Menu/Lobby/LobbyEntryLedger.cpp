@@ -16,6 +16,7 @@
 #include "Game/ZorbsXR9Game.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/SharedConstants.h"
 #include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
@@ -205,6 +206,17 @@ void CLobbyEntryLedger::EnterLobby()
         .AddAnalyticsString("medallion_cost", std::to_string(entryCost))
         .AddAnalyticsString("tickets_remaining", std::to_string(std::max(profile->GetArenaTickets(roomName), 0)));
     QFAnalytics::Instance()->LogEvent(event, false, kAnalyticsGroup, kAnalyticsFlags);
+
+    SPresenceInfo presence;
+    presence.state = "Pre-Game Lobby";
+    presence.largeImageKey = "zwqy-cover";
+    presence.largeImageText = "Pre-Game lobby";
+    if (m_room != nullptr && m_room->IsClubRoom())
+    {
+        presence.smallImageKey = "club_member";
+        presence.smallImageText = "Club room";
+    }
+    *GetPresenceInfo() = presence;
 }
 
 void CLobbyEntryLedger::ApplyEarlyEnd(bool opponentLeft)

@@ -8,6 +8,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "IO/File/IFile.h"
+#include "Platform/Shared/SharedConstants.h"
 #include "Support/FaultFileIO.h"
 #include "Support/LogCapture.h"
 
@@ -171,6 +172,15 @@ TEST_F(CLobbyEntryLedgerTest, HeldQuitEnergyStillPaysForLobbyActions)
     EXPECT_FALSE(ledger->ReleaseHeldQuitEnergy(true));
 }
 
+TEST_F(CLobbyEntryLedgerTest, ANegativeQuitCostHoldsNothing)
+{
+    m_rules.m_values.costToQuit = -5;
+    const auto ledger = MakeLedger(m_profile.get());
+    ledger->EnterLobby();
+    EXPECT_EQ(ledger->GetHeldQuitEnergy(), 0);
+    EXPECT_EQ(m_profile->GetEnergy(), 100u);
+}
+
 TEST_F(CLobbyEntryLedgerTest, TheEntryIsPaidByTicketAdvertisementOrMedallions)
 {
     struct Case
@@ -218,6 +228,8 @@ TEST_F(CLobbyEntryLedgerTest, TheEntryIsPaidByTicketAdvertisementOrMedallions)
         EXPECT_EQ(analytics.Value("enterLobby", "entry_method"), c.method);
         EXPECT_EQ(analytics.Value("enterLobby", "tickets_remaining"), std::to_string(c.ticketsAfter));
         EXPECT_EQ(analytics.Value("enterLobby", "game_mode"), "Arena");
+        EXPECT_EQ(GetPresenceInfo()->state, "Pre-Game Lobby");
+        EXPECT_EQ(GetPresenceInfo()->smallImageKey, "");
     }
 }
 
