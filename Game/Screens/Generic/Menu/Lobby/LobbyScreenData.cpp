@@ -52,7 +52,8 @@ std::vector<std::string> UnlockedPowers(CPowerFactory &powers, const CPowerTrees
     std::vector<std::string> unlocked;
     for (std::uint64_t category = kFirstLoadoutCategory; category <= kLastLoadoutCategory; ++category)
         for (const std::uint64_t power : trees.GetPowersUnlockedForCategory(category))
-            unlocked.push_back(powers.FlagToString(FlagNames::kPowerTable_PowerName, power));
+            if (power != 0)
+                unlocked.push_back(powers.FlagToString(FlagNames::kPowerTable_PowerName, power));
     return unlocked;
 }
 

@@ -173,6 +173,25 @@ TEST_F(CLocalPowerLoadoutTest, ABannedPowerIsRefilledAndTheTopUpNeverDoublesACat
         << "the top-up is random among the other categories";
 }
 
+TEST_F(CLocalPowerLoadoutTest, AnEmptyEntryNeverBecomesPowerZero)
+{
+    // Power id 0 has a definition here, so an empty entry read as a power would be offered.
+    json_spirit::mObject definition;
+    definition["TypeName"] = std::string("TestPower");
+    definition["Category"] = std::string("Sabotage");
+    ASSERT_NE(m_powers.GetInfo(definition, "TestPower.power"), nullptr);
+    m_trees.SetPowersUnlockedForCategory(5, {0});
+    m_trees.SetPowersUnlockedForCategory(6, {0});
+    SLobbyRulesInfo info;
+    info.bannedPowers = {"ZorbPower_Boost"};
+    for (std::uint32_t seed = 1; seed <= 10; ++seed)
+    {
+        const SLocalPowerLoadout loadout = Loadout(info, "", seed);
+        EXPECT_EQ(loadout.names, (std::vector<std::string> {"TrackPower_RedHotSpikes", "TowerPower_Boost"}))
+            << "nothing is left to top up with";
+    }
+}
+
 TEST_F(CLocalPowerLoadoutTest, WithoutRulesTheSelectionStands)
 {
     std::mt19937 topUp(1);
