@@ -200,8 +200,7 @@ bool SLobbyData::GetHasPendingPlayerCannedChatMessage(std::int32_t player) const
 
 void SLobbyData::SetPendingPlayerCannedChatMessage(std::int32_t player, std::uint32_t pack, std::uint32_t message)
 {
-    if (!LOBBY_PLAYER_OK(player,
-                         "SLobbyData::SetPendingPlayerCannedChatMessage() - _iPlayerIndex %d is out of bounds",
+    if (!LOBBY_PLAYER_OK(player, "SLobbyData::SetPendingPlayerCannedChatMessage() - _iPlayerIndex %d is out of bounds",
                          "void SLobbyData::SetPendingPlayerCannedChatMessage(int32, uint32, uint32)"))
         return;
     pendingCannedChat[player] = {pack, message};

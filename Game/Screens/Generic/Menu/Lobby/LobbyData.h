@@ -72,7 +72,7 @@ struct SLobbyData
     std::uint8_t opponentIndex = 0;
     bool isPrivate = false;
     std::int32_t lobbyState = -1;
-    std::array<bool, 2> playerReady {};
+    std::array<bool, 2> playerReady{};
     bool entryCharged = false; // still to be settled if the lobby ends early
     bool watchedAd = false;
     bool usedEntryTicket = false;
@@ -90,15 +90,15 @@ struct SLobbyData
     bool postMatch = false;
     bool awaitingRematchMatch = false;
     std::int32_t winnerIndex = -1;
-    std::array<bool, 2> rematchResponse {};
-    std::array<bool, 2> respondedToRematch {};
+    std::array<bool, 2> rematchResponse{};
+    std::array<bool, 2> respondedToRematch{};
     std::string rematchMatchID;
     std::string mapName;
     bool mapSkipRequested = false;
     bool randomisingMap = false;
     bool awaitingHostOptions = true;
     bool skippedMapReceived = false;
-    std::array<std::int32_t, 2> mapSkipsUsed {};
+    std::array<std::int32_t, 2> mapSkipsUsed{};
     std::set<std::string> shownMaps;
     std::array<std::vector<std::int64_t>, 2> towerLoadouts; // slot 3 the lottery tower; 0 an empty slot
     bool loadoutDeclared = false;
@@ -106,8 +106,8 @@ struct SLobbyData
     bool spyPurchased = false;
     std::vector<std::string> opponentCards;
     std::array<std::vector<std::uint64_t>, 2> powerLoadouts; // power ids; 0 an empty slot
-    std::array<std::pair<std::uint32_t, std::uint32_t>, 2> pendingCannedChat {};
-    std::array<bool, 2> hasPendingCannedChat {};
+    std::array<std::pair<std::uint32_t, std::uint32_t>, 2> pendingCannedChat{};
+    std::array<bool, 2> hasPendingCannedChat{};
     bool rematchPending = false;
     bool forceDisconnected = false;
     std::int32_t disconnectCount = 0;

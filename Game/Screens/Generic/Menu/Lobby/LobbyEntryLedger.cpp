@@ -76,21 +76,21 @@ SLobbyLedgerSystems SLobbyLedgerSystems::FromBundle(CGameSystemPointers *pointer
     systems.fileIO = pointers->m_pFileIO;
     systems.events = pointers->m_pEventManager;
     systems.powers = pointers->m_pPowerFactory;
-    systems.awardOpenTokens = [pointers](std::int32_t amount, const std::string &room, const std::string &reason) {
-        AwardOpenTokens(amount, room, reason, pointers);
-    };
+    systems.awardOpenTokens = [pointers](std::int32_t amount, const std::string &room, const std::string &reason)
+    { AwardOpenTokens(amount, room, reason, pointers); };
     return systems;
 }
 
 CLobbyEntryLedger::CLobbyEntryLedger(SLobbyLedgerSystems systems, SLobbyData &lobby, const CLobbyRules *rules,
                                      const RoomInfo *room, std::mt19937 &random)
-    : m_systems(std::move(systems)), m_lobby(lobby), m_rules(rules), m_room(room), m_random(random)
+      : m_systems(std::move(systems)), m_lobby(lobby), m_rules(rules), m_room(room), m_random(random)
 {
 }
 
 std::int32_t CLobbyEntryLedger::GetAvailableEnergy() const
 {
-    const std::int64_t energy = m_systems.profile != nullptr ? static_cast<std::int64_t>(m_systems.profile->GetEnergy()) : 0;
+    const std::int64_t energy =
+        m_systems.profile != nullptr ? static_cast<std::int64_t>(m_systems.profile->GetEnergy()) : 0;
     const std::int64_t available = energy + m_heldQuitEnergy - m_heldQuitEnergyUsed;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(available, 0, INT32_MAX));
 }
@@ -105,8 +105,8 @@ bool CLobbyEntryLedger::SpendEnergy(std::int32_t amount, const std::string &reas
         QXAssert(false, text.c_str());
         return false;
     }
-    const auto taken =
-        static_cast<std::int32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(amount), m_systems.profile->GetEnergy()));
+    const auto taken = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(amount), m_systems.profile->GetEnergy()));
     m_heldQuitEnergyUsed += amount - taken;
     (refundable ? m_refundableEnergySpent : m_otherEnergySpent) += amount;
     m_systems.profile->SpendEnergy(static_cast<std::uint64_t>(taken), reason);
@@ -144,7 +144,7 @@ void CLobbyEntryLedger::EnterLobby()
     CPlayerProfileV1 *profile = m_systems.profile;
     if (profile == nullptr || m_lobby.entryCharged)
         return;
-    const SLobbyRulesInfo rules = m_rules != nullptr ? m_rules->m_values : SLobbyRulesInfo {};
+    const SLobbyRulesInfo rules = m_rules != nullptr ? m_rules->m_values : SLobbyRulesInfo{};
     const std::string roomName = m_room != nullptr ? m_room->name : std::string();
     const std::int32_t entryCost = m_room != nullptr ? std::max(m_room->entryCost, 0) : 0;
     bool changed = false;
@@ -192,7 +192,7 @@ void CLobbyEntryLedger::EnterLobby()
     opponent.medallions = std::max<std::int64_t>(opponent.medallions - entryCost, 0);
     m_lobby.entryCharged = true;
 
-    const char *method = IsTournament()             ? "tournament"
+    const char *method = IsTournament()            ? "tournament"
                          : m_lobby.usedEntryTicket ? "ticket"
                          : m_lobby.watchedAd       ? "ad"
                                                    : "medallions";
@@ -241,7 +241,7 @@ void CLobbyEntryLedger::ApplyEarlyEnd(bool opponentLeft)
     }
     if (profile == nullptr)
         return;
-    const SLobbyRulesInfo rules = m_rules != nullptr ? m_rules->m_values : SLobbyRulesInfo {};
+    const SLobbyRulesInfo rules = m_rules != nullptr ? m_rules->m_values : SLobbyRulesInfo{};
     ReleaseHeldQuitEnergy(false);
     bool lossRemoved = false;
     if (m_temporaryLossRecorded)

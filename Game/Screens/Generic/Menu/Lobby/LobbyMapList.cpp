@@ -21,13 +21,12 @@ SAvailableTracks GetLobbyMapList(CGameSystemPointers *pointers, const CLobbyRule
 {
     if (pointers == nullptr || roomIndex < 0)
         return {};
-    return CLobbyRuleFactory::GetAvailableTracks(LobbySystemsOf(pointers), rules,
-                                                 static_cast<std::uint32_t>(roomIndex), privateMatch);
+    return CLobbyRuleFactory::GetAvailableTracks(LobbySystemsOf(pointers), rules, static_cast<std::uint32_t>(roomIndex),
+                                                 privateMatch);
 }
 
-SLobbyRulesAndMaps BuildLobbyRulesAndMaps(CGameSystemPointers *pointers, std::int32_t gameMode,
-                                          std::int32_t roomIndex, bool privateMatch,
-                                          const Tournament::STournamentData &tournament)
+SLobbyRulesAndMaps BuildLobbyRulesAndMaps(CGameSystemPointers *pointers, std::int32_t gameMode, std::int32_t roomIndex,
+                                          bool privateMatch, const Tournament::STournamentData &tournament)
 {
     SLobbyRulesAndMaps built;
     // No bracket is known to the stand-in tournament record: the position stays unset.

@@ -26,6 +26,5 @@ struct SLobbyRulesAndMaps
     std::unique_ptr<CLobbyRules> rules;
     SAvailableTracks maps;
 };
-SLobbyRulesAndMaps BuildLobbyRulesAndMaps(CGameSystemPointers *pointers, std::int32_t gameMode,
-                                          std::int32_t roomIndex, bool privateMatch,
-                                          const Tournament::STournamentData &tournament);
+SLobbyRulesAndMaps BuildLobbyRulesAndMaps(CGameSystemPointers *pointers, std::int32_t gameMode, std::int32_t roomIndex,
+                                          bool privateMatch, const Tournament::STournamentData &tournament);

@@ -84,7 +84,7 @@ eLobbyState NextStateOf(eLobbyModuleKind kind, eLobbyState current, const SLobby
 } // namespace
 
 CLobbyModule::CLobbyModule(eLobbyState lobbyState, eLobbyState nextLobbyState, const SLobbyModuleData &data)
-    : m_lobbyState(lobbyState), m_nextLobbyState(nextLobbyState), m_data(data)
+      : m_lobbyState(lobbyState), m_nextLobbyState(nextLobbyState), m_data(data)
 {
 }
 
@@ -157,7 +157,7 @@ std::unique_ptr<CLobbyModule> CLobbyModule::BuildLobbyModule(std::int32_t kind, 
 {
     if (kind < eLobbyModuleKind_Setup || kind > eLobbyModuleKind_Reconnect)
         return nullptr;
-    const SLobbyModuleData copy = data != nullptr ? *data : SLobbyModuleData {};
+    const SLobbyModuleData copy = data != nullptr ? *data : SLobbyModuleData{};
     const auto moduleKind = static_cast<eLobbyModuleKind>(kind);
     const eLobbyState next = NextStateOf(moduleKind, current, copy);
     switch (moduleKind)
@@ -223,9 +223,8 @@ void CLobbyModule::QuitLobby(bool exit)
             m_data.lobbyScreen->SetLobbyEnding(false);
         return;
     }
-    const bool opponentLeft =
-        (lobby->opponentWasConnected && !(lobby->opponentConnected || IsInternetSkipSet())) ||
-        lobby->opponentSurrendered;
+    const bool opponentLeft = (lobby->opponentWasConnected && !(lobby->opponentConnected || IsInternetSkipSet())) ||
+                              lobby->opponentSurrendered;
     lobby->winnerIndex = opponentLeft ? lobby->LocalIndex() : lobby->opponentIndex;
     m_nextLobbyState = eLobbyState_Leave;
     if (lobby->entryCharged)
@@ -252,7 +251,8 @@ void CLobbyModule::QuitLobby(bool exit)
 void CLobbyModule::CheckOpponentPresence()
 {
     const SLobbyData *lobby = m_data.lobbyData;
-    if (lobby == nullptr || m_status != eLobbyModuleStatus_Active || lobby->postMatch || !RulesOf(m_data).hasLiveOpponent)
+    if (lobby == nullptr || m_status != eLobbyModuleStatus_Active || lobby->postMatch ||
+        !RulesOf(m_data).hasLiveOpponent)
         return;
     const bool disconnected = lobby->opponentWasConnected && !lobby->opponentConnected && !IsInternetSkipSet();
     if (lobby->opponentSurrendered)

@@ -83,7 +83,7 @@ struct SLobbyModuleData
     CBasePositionableObject *titleText = nullptr;
     CBasePositionableObject *playerStatusTexts[2] = {nullptr, nullptr};
     CBasePositionableObject *playerCards[2] = {nullptr, nullptr}; // the players' cards
-    CBaseButton *playerCardButtons[2] = {nullptr, nullptr}; // "Card_0", "Card_1"
+    CBaseButton *playerCardButtons[2] = {nullptr, nullptr};       // "Card_0", "Card_1"
     CBasePositionableObject *medallionCounters[2] = {nullptr, nullptr};
     CBasePositionableObject *codePanel = nullptr;
     CTextObject *codeText = nullptr;
@@ -121,8 +121,8 @@ public:
     // the next state's.
     static eLobbyModuleKind NextLobbyState(eLobbyState requested, const SLobbyModuleData *data);
     // Null for a kind outside 0 to 10.
-    static std::unique_ptr<CLobbyModule> BuildLobbyModule(std::int32_t kind, eLobbyState current,
-                                                          eLobbyState requested, const SLobbyModuleData *data);
+    static std::unique_ptr<CLobbyModule> BuildLobbyModule(std::int32_t kind, eLobbyState current, eLobbyState requested,
+                                                          const SLobbyModuleData *data);
 
     // A private-room host whose guest is gone (and who did not quit) keeps the room for a new guest.
     bool IsPrivateHostAwaitingNewOpponent() const;

@@ -112,9 +112,9 @@ std::vector<std::string> DrawSharedPowers(CPowerFactory &powers, const std::vect
     for (const std::uint64_t category : candidates)
     {
         std::vector<SPowerInfo *> inCategory = powers.GetPowersInCategory(static_cast<std::uint32_t>(category));
-        std::sort(inCategory.begin(), inCategory.end(), [](const SPowerInfo *a, const SPowerInfo *b) {
-            return a->typeName < b->typeName;
-        });
+        // Name order breaks a tie of type flags, the same on every device.
+        std::stable_sort(inCategory.begin(), inCategory.end(),
+                         [](const SPowerInfo *a, const SPowerInfo *b) { return a->typeName < b->typeName; });
         const bool anyCosted = std::any_of(inCategory.begin(), inCategory.end(),
                                            [](const SPowerInfo *info) { return info->unlockCost != 0; });
         if (!anyCosted)
@@ -155,9 +155,8 @@ SLocalPowerLoadout GetLocalPowerLoadout(const SPowerLoadoutSources &sources, con
     for (const SPowerInfo *hidden : powers.GetPowersInCategory(static_cast<std::uint32_t>(kHiddenCategory)))
         banned.push_back(powers.FlagToString(FlagNames::kPowerTable_PowerName, hidden->typeName));
 
-    const auto isBanned = [&banned](const std::string &name) {
-        return std::find(banned.begin(), banned.end(), name) != banned.end();
-    };
+    const auto isBanned = [&banned](const std::string &name)
+    { return std::find(banned.begin(), banned.end(), name) != banned.end(); };
     const std::size_t before = loadout.names.size();
     loadout.names.erase(std::remove_if(loadout.names.begin(), loadout.names.end(), isBanned), loadout.names.end());
     loadout.changed = loadout.names.size() != before;
@@ -200,20 +199,23 @@ SLocalPowerLoadout GetLocalPowerLoadout(CGameSystemPointers *pointers, const CLo
 {
     if (pointers == nullptr || pointers->m_pProfile == nullptr)
         return {};
-    const SPowerLoadoutSources sources {pointers->m_pPowerFactory, &pointers->m_pProfile->m_powerTrees};
+    const SPowerLoadoutSources sources{pointers->m_pPowerFactory, &pointers->m_pProfile->m_powerTrees};
     return GetLocalPowerLoadout(sources, rules, matchId, LobbyRandom());
 }
 
 std::mt19937 &LobbyRandom()
 {
-    static std::mt19937 generator {std::random_device {}()};
+    static std::mt19937 generator{std::random_device{}()};
     return generator;
 }
 } // namespace LobbyPowers
 
 namespace
 {
-CPlayerProfileV1 *ProfileOf(CGameSystemPointers *pointers) { return pointers != nullptr ? pointers->m_pProfile : nullptr; }
+CPlayerProfileV1 *ProfileOf(CGameSystemPointers *pointers)
+{
+    return pointers != nullptr ? pointers->m_pProfile : nullptr;
+}
 
 // The frame the network-less builders share: the opponent is player 1, the local player 0 with the profile's
 // record but no account id.
@@ -256,7 +258,7 @@ namespace LobbyScreenDataBuilders
 {
 const std::vector<std::string> &DefaultOpponentPowers()
 {
-    static const std::vector<std::string> powers {"TrackPower_RedHotSpikes", "TowerPower_Boost", "ZorbPower_Boost"};
+    static const std::vector<std::string> powers{"TrackPower_RedHotSpikes", "TowerPower_Boost", "ZorbPower_Boost"};
     return powers;
 }
 

@@ -71,8 +71,8 @@ TEST(LobbyData, OutOfRangeIndicesAssertAndAnswerNeutralValues)
          [](SLobbyData &l) { l.SetLobbyState(10); }},
         {"SLobbyData::SetLobbyState() - _iLobbyState -1 is out of bounds", "void SLobbyData::SetLobbyState(int32)",
          [](SLobbyData &l) { l.SetLobbyState(-1); }},
-        {"SLobbyData::GetPlayerReady() - _iPlayerIndex 2 is out of bounds", "bool SLobbyData::GetPlayerReady(int32) const",
-         [](SLobbyData &l) { EXPECT_FALSE(l.GetPlayerReady(2)); }},
+        {"SLobbyData::GetPlayerReady() - _iPlayerIndex 2 is out of bounds",
+         "bool SLobbyData::GetPlayerReady(int32) const", [](SLobbyData &l) { EXPECT_FALSE(l.GetPlayerReady(2)); }},
         {"SLobbyData::SetPlayerReady() - _iPlayerIndex -1 is out of bounds",
          "void SLobbyData::SetPlayerReady(int32, bool)", [](SLobbyData &l) { l.SetPlayerReady(-1, true); }},
         {"SLobbyData::GetPlayerRematchResponse() - _iPlayerIndex 2 is out of bounds",
@@ -87,8 +87,8 @@ TEST(LobbyData, OutOfRangeIndicesAssertAndAnswerNeutralValues)
         {"SLobbyData::GetPlayerMapSkipsUsed() - _iPlayerIndex 2 is out of bounds",
          "int32 SLobbyData::GetPlayerMapSkipsUsed(int32) const",
          [](SLobbyData &l) { EXPECT_EQ(l.GetPlayerMapSkipsUsed(2), 0); }},
-        {"SLobbyData::AddPlayerMapSkips() - _iPlayerIndex 2 is out of bounds", "void SLobbyData::AddPlayerMapSkips(int32)",
-         [](SLobbyData &l) { l.AddPlayerMapSkips(2); }},
+        {"SLobbyData::AddPlayerMapSkips() - _iPlayerIndex 2 is out of bounds",
+         "void SLobbyData::AddPlayerMapSkips(int32)", [](SLobbyData &l) { l.AddPlayerMapSkips(2); }},
         {"SLobbyData::GetPlayerTowerLoadout() - _iPlayerIndex 2 is out of bounds",
          "std::vector<int64> SLobbyData::GetPlayerTowerLoadout(int32) const",
          [](SLobbyData &l) { EXPECT_EQ(l.GetPlayerTowerLoadout(2), std::vector<std::int64_t>(4, 0)); }},
@@ -110,7 +110,9 @@ TEST(LobbyData, OutOfRangeIndicesAssertAndAnswerNeutralValues)
          "void SLobbyData::SetPlayerPower(int32, int32, uint64)", [](SLobbyData &l) { l.SetPlayerPower(2, 0, 5); }},
         {"SLobbyData::GetPendingPlayerCannedChatMessage() - _iPlayerIndex 2 is out of bounds",
          "std::pair<uint32, uint32> SLobbyData::GetPendingPlayerCannedChatMessage(int32) const",
-         [](SLobbyData &l) { EXPECT_EQ(l.GetPendingPlayerCannedChatMessage(2), (std::pair<std::uint32_t, std::uint32_t> {0, 0})); }},
+         [](SLobbyData &l) {
+             EXPECT_EQ(l.GetPendingPlayerCannedChatMessage(2), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
+         }},
         {"SLobbyData::GetPendingPlayerCannedChatMessage() - _iPlayerIndex -1 is out of bounds",
          "bool SLobbyData::GetHasPendingPlayerCannedChatMessage(int32) const",
          [](SLobbyData &l) { EXPECT_FALSE(l.GetHasPendingPlayerCannedChatMessage(-1)); }},
@@ -148,7 +150,7 @@ TEST(LobbyData, InRangeSettersStoreAndTheMapIsRememberedOnce)
     lobby.SetPlayerTower(1, 3, 0x40000);
     EXPECT_EQ(lobby.GetPlayerLotteryTower(1), 0x40000);
     lobby.SetPendingPlayerCannedChatMessage(0, 2, 7);
-    EXPECT_EQ(lobby.GetPendingPlayerCannedChatMessage(0), (std::pair<std::uint32_t, std::uint32_t> {2, 7}));
+    EXPECT_EQ(lobby.GetPendingPlayerCannedChatMessage(0), (std::pair<std::uint32_t, std::uint32_t>{2, 7}));
     lobby.ClearPendingPlayerCannedChatMessages();
     EXPECT_FALSE(lobby.GetHasPendingPlayerCannedChatMessage(0));
     lobby.SetMapName("Canyon");
@@ -163,10 +165,10 @@ TEST(LobbyData, PowerNamesFillThreeSlotsAndUnknownNamesStayEmpty)
     CPowerFactory powers;
     SLobbyData lobby(nullptr, &powers);
     lobby.SetPlayerPowerNames(1, {"TowerPower_Boost", "NoSuchPower"}, &powers);
-    EXPECT_EQ(lobby.GetPlayerPowerLoadout(1), (std::vector<std::uint64_t> {38, 0, 0}));
-    lobby.SetPlayerPowerNames(0, {"TrackPower_RedHotSpikes", "ZorbPower_Boost", "TowerPower_Boost", "SabotagePower_Slow"},
-                              &powers);
-    EXPECT_EQ(lobby.GetPlayerPowerLoadout(0), (std::vector<std::uint64_t> {10, 24, 38}));
+    EXPECT_EQ(lobby.GetPlayerPowerLoadout(1), (std::vector<std::uint64_t>{38, 0, 0}));
+    lobby.SetPlayerPowerNames(
+        0, {"TrackPower_RedHotSpikes", "ZorbPower_Boost", "TowerPower_Boost", "SabotagePower_Slow"}, &powers);
+    EXPECT_EQ(lobby.GetPlayerPowerLoadout(0), (std::vector<std::uint64_t>{10, 24, 38}));
     EXPECT_EQ(lobby.players[0].powerLoadout.size(), 4u) << "the match record keeps every name";
 }
 
@@ -216,13 +218,13 @@ TEST(LobbyData, ARematchResetClearsTheMatchButKeepsAnswersAndTheOpponentsPowers)
     EXPECT_EQ(lobby.winnerIndex, -1);
     EXPECT_EQ(lobby.rematchMatchID, "");
     EXPECT_EQ(lobby.matchData.matchId, "M2");
-    EXPECT_EQ(lobby.rematchResponse, (std::array<bool, 2> {false, false}));
-    EXPECT_EQ(lobby.respondedToRematch, (std::array<bool, 2> {true, true}));
-    EXPECT_EQ(lobby.playerReady, (std::array<bool, 2> {false, false}));
-    EXPECT_EQ(lobby.mapSkipsUsed, (std::array<std::int32_t, 2> {0, 0}));
+    EXPECT_EQ(lobby.rematchResponse, (std::array<bool, 2>{false, false}));
+    EXPECT_EQ(lobby.respondedToRematch, (std::array<bool, 2>{true, true}));
+    EXPECT_EQ(lobby.playerReady, (std::array<bool, 2>{false, false}));
+    EXPECT_EQ(lobby.mapSkipsUsed, (std::array<std::int32_t, 2>{0, 0}));
     EXPECT_EQ(lobby.GetPlayerTowerLoadout(0), std::vector<std::int64_t>(4, 0));
     EXPECT_TRUE(lobby.players[1].deck.empty());
     EXPECT_TRUE(lobby.opponentCards.empty());
-    EXPECT_EQ(lobby.GetPlayerPowerLoadout(1), (std::vector<std::uint64_t> {38, 0, 0}));
+    EXPECT_EQ(lobby.GetPlayerPowerLoadout(1), (std::vector<std::uint64_t>{38, 0, 0}));
     EXPECT_EQ(lobby.GetPlayerPowerLoadout(0), std::vector<std::uint64_t>(3, 0));
 }

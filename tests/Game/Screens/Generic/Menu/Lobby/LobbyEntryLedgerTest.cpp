@@ -39,8 +39,8 @@ std::unique_ptr<CLedgerProfile> NewLedgerProfile()
     profile->SetSystemPointers(nullptr, systems);
     profile->SetFileName("Profile.save");
     profile->m_profileId = "0123456789abcdef0123456789abcdef";
-    profile->SetClocks({[] { return std::int64_t {1700000000000}; }, [] { return std::int64_t {1700000000000}; },
-                        [] { return true; }});
+    profile->SetClocks(
+        {[] { return std::int64_t{1700000000000}; }, [] { return std::int64_t{1700000000000}; }, [] { return true; }});
     profile->SetMediaClock([] { return 1000.0; });
     profile->SetUploader([](const std::string &, IFile *, QXFileClientCallback_t, QXFileClientConflictCallback_t,
                             std::uint64_t, bool) { return true; });
@@ -59,9 +59,8 @@ struct SLedgerAnalytics
 {
     SLedgerAnalytics()
     {
-        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
-            events.emplace_back(event.GetName(), event.GetValues());
-        });
+        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned)
+                                              { events.emplace_back(event.GetName(), event.GetValues()); });
     }
     ~SLedgerAnalytics() { QFAnalytics::Instance()->SetEventSink(nullptr); }
 
@@ -120,23 +119,23 @@ protected:
         systems.fileIO = &m_files;
         systems.submitScore = [this](std::uint32_t kind, std::int64_t score, std::int32_t submit,
                                      const std::string &season) { m_scores.emplace_back(kind, score, submit, season); };
-        systems.activeLadderSeason = [this]() -> std::optional<SLobbyLadderSeason> {
+        systems.activeLadderSeason = [this]() -> std::optional<SLobbyLadderSeason>
+        {
             if (!m_season)
                 return std::nullopt;
-            return SLobbyLadderSeason {"S9", 2.0f};
+            return SLobbyLadderSeason{"S9", 2.0f};
         };
-        systems.awardOpenTokens = [this](std::int32_t amount, const std::string &room, const std::string &reason) {
-            m_tokens.push_back(room + " " + std::to_string(amount) + " " + reason);
-        };
+        systems.awardOpenTokens = [this](std::int32_t amount, const std::string &room, const std::string &reason)
+        { m_tokens.push_back(room + " " + std::to_string(amount) + " " + reason); };
         return std::make_unique<CLobbyEntryLedger>(systems, m_lobby, &m_rules, &m_room, m_random);
     }
 
     CFaultFileIO m_files;
     std::unique_ptr<CLedgerProfile> m_profile;
     RoomInfo m_room;
-    SLobbyData m_lobby {nullptr, nullptr};
-    CLobbyRules m_rules {SLobbyRulesInfo {}};
-    std::mt19937 m_random {7};
+    SLobbyData m_lobby{nullptr, nullptr};
+    CLobbyRules m_rules{SLobbyRulesInfo{}};
+    std::mt19937 m_random{7};
     bool m_season = true;
     std::vector<tScore> m_scores;
     std::vector<std::string> m_tokens;
@@ -242,7 +241,7 @@ TEST_F(CLobbyEntryLedgerTest, TheLadderScoresOnlyAFirstMeetingOutsideRematchesAn
         std::int32_t rematches;
         std::vector<tScore> scores;
     };
-    const std::vector<tScore> entry {{3u, 100, 3, "S9"}};
+    const std::vector<tScore> entry{{3u, 100, 3, "S9"}};
     const Case cases[] = {
         {"public match", false, false, true, 0, entry},
         {"first private match", true, false, true, 0, entry},
@@ -288,9 +287,9 @@ TEST_F(CLobbyEntryLedgerTest, AnOpponentForfeitRefundsAndPaysButWithoutTheWinRul
     EXPECT_EQ(m_profile->m_levels.Medallions, 500u - 50u + 120u);
     EXPECT_EQ(m_profile->m_levels.Wins, winsBefore);
     EXPECT_EQ(analytics.Count("earnedPowerXP"), 0u);
-    EXPECT_EQ(m_scores, (std::vector<tScore> {{3u, 100, 3, "S9"}, {3u, 240, 2, "S9"}, {2u, 120, 2, ""},
-                                              {1u, 120, 2, ""}}));
-    EXPECT_EQ(m_tokens, (std::vector<std::string> {"Arena1 4 lobby forfeit"}));
+    EXPECT_EQ(m_scores,
+              (std::vector<tScore>{{3u, 100, 3, "S9"}, {3u, 240, 2, "S9"}, {2u, 120, 2, ""}, {1u, 120, 2, ""}}));
+    EXPECT_EQ(m_tokens, (std::vector<std::string>{"Arena1 4 lobby forfeit"}));
     EXPECT_FALSE(ledger->IsTemporaryLossRecorded());
 }
 

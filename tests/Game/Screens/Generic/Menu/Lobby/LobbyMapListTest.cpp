@@ -64,15 +64,15 @@ using namespace lobby_map_list_test;
 TEST_F(CLobbyMapListTest, TheRoomsMapsComeInTrackListOrderWithDisplayNames)
 {
     const SAvailableTracks all = GetLobbyMapList(m_side.get(), nullptr, 0, false);
-    EXPECT_EQ(all.trackNames, (std::vector<std::string> {"Meadow", "Harbour", "Lagoon"}));
+    EXPECT_EQ(all.trackNames, (std::vector<std::string>{"Meadow", "Harbour", "Lagoon"}));
     EXPECT_EQ(all.displayNames.at("Lagoon"), "Blue Lagoon");
 
-    CLobbyRules chosen {SLobbyRulesInfo {}};
+    CLobbyRules chosen{SLobbyRulesInfo{}};
     chosen.AddSelectableTrack("Lagoon");
     chosen.AddSelectableTrack("Meadow");
     EXPECT_EQ(GetLobbyMapList(m_side.get(), &chosen, 0, false).trackNames,
-              (std::vector<std::string> {"Meadow", "Lagoon"}));
-    EXPECT_EQ(GetLobbyMapList(m_side.get(), &chosen, 1, false).trackNames, (std::vector<std::string> {"Harbour"}))
+              (std::vector<std::string>{"Meadow", "Lagoon"}));
+    EXPECT_EQ(GetLobbyMapList(m_side.get(), &chosen, 1, false).trackNames, (std::vector<std::string>{"Harbour"}))
         << "the room's own maps come before the rules' list";
     EXPECT_TRUE(GetLobbyMapList(m_side.get(), nullptr, 2, false).trackNames.empty());
     EXPECT_TRUE(GetLobbyMapList(m_side.get(), nullptr, -1, false).trackNames.empty());
@@ -81,16 +81,16 @@ TEST_F(CLobbyMapListTest, TheRoomsMapsComeInTrackListOrderWithDisplayNames)
 
 TEST_F(CLobbyMapListTest, RulesAndMapsAreBuiltForTheRoom)
 {
-    const SLobbyRulesAndMaps built = BuildLobbyRulesAndMaps(m_side.get(), 0, 1, false, Tournament::STournamentData {});
+    const SLobbyRulesAndMaps built = BuildLobbyRulesAndMaps(m_side.get(), 0, 1, false, Tournament::STournamentData{});
     ASSERT_NE(built.rules, nullptr);
-    EXPECT_EQ(built.maps.trackNames, (std::vector<std::string> {"Harbour"}));
+    EXPECT_EQ(built.maps.trackNames, (std::vector<std::string>{"Harbour"}));
 }
 
 TEST_F(CLobbyMapListTest, TheBundleLoadoutReadsTheProfilesPowerTrees)
 {
     CPowerTreesModule &trees = m_side->m_pProfile->m_powerTrees;
     const std::vector<std::uint64_t> selected = trees.GetSelectedPowers();
-    CLobbyRules rules {SLobbyRulesInfo {}};
+    CLobbyRules rules{SLobbyRulesInfo{}};
     rules.m_values.maximumPowers = 0;
     const SLocalPowerLoadout loadout = LobbyPowers::GetLocalPowerLoadout(m_side.get(), &rules, "");
     ASSERT_EQ(loadout.names.size(), selected.size());

@@ -7,10 +7,10 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
-#include "LobbyTestSupport.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/BasePositionableObject.h"
+#include "LobbyTestSupport.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ using lobby_test::CFakeLobbyScreen;
 // One lobby: its data, rules, room, network side and screen, wired into the module record.
 struct SLobbyFixture
 {
-    SLobbyFixture() : lobby(&screenData, nullptr), rules(SLobbyRulesInfo {}), screen(lobby)
+    SLobbyFixture() : lobby(&screenData, nullptr), rules(SLobbyRulesInfo{}), screen(lobby)
     {
         data.lobbyData = &lobby;
         data.lobbyRules = &rules;
@@ -161,11 +161,11 @@ TEST(LobbyModuleResolution, AFirstLobbyWithoutCostsRunsItsChainToTheMatch)
         fixture.lobby.SetLobbyState(module->GetLobbyState());
         module = module->CreateNextModule();
     }
-    EXPECT_EQ(states, (std::vector<eLobbyState> {eLobbyState_Setup, eLobbyState_WaitForOpponent, eLobbyState_PayOut,
-                                                 eLobbyState_Loadout, eLobbyState_StartGame}));
-    EXPECT_EQ(kinds, (std::vector<eLobbyModuleKind> {eLobbyModuleKind_Setup, eLobbyModuleKind_WaitForOpponent,
-                                                     eLobbyModuleKind_MapSelect, eLobbyModuleKind_TowerSelect,
-                                                     eLobbyModuleKind_BackOut}));
+    EXPECT_EQ(states, (std::vector<eLobbyState>{eLobbyState_Setup, eLobbyState_WaitForOpponent, eLobbyState_PayOut,
+                                                eLobbyState_Loadout, eLobbyState_StartGame}));
+    EXPECT_EQ(kinds, (std::vector<eLobbyModuleKind>{eLobbyModuleKind_Setup, eLobbyModuleKind_WaitForOpponent,
+                                                    eLobbyModuleKind_MapSelect, eLobbyModuleKind_TowerSelect,
+                                                    eLobbyModuleKind_BackOut}));
 }
 
 TEST(LobbyModuleQuit, APrivateHostKeepsTheRoomAndEmptiesTheSeatOnlyOnExit)
@@ -208,11 +208,39 @@ TEST(LobbyModuleQuit, AnEarlyEndNamesTheWinnerSettlesAndSendsOneFinish)
     const Case cases[] = {
         {"local player quits", 1, false, false, false, true, false, false, 1, eLobbyState_Leave, {}},
         {"guest whose host surrendered wins", 0, true, false, true, true, false, false, 1, eLobbyState_Leave, {}},
-        {"private host after a match ends the lobby", 1, true, true, true, true, false, false, 0, eLobbyState_Leave, {}},
+        {"private host after a match ends the lobby",
+         1,
+         true,
+         true,
+         true,
+         true,
+         false,
+         false,
+         0,
+         eLobbyState_Leave,
+         {}},
         {"charged entry settles and pays out", 1, false, false, false, false, true, false, 0, eLobbyState_PayOut, {}},
-        {"tournament host reports the state first", 1, false, false, false, false, true, true, 0, eLobbyState_PayOut,
+        {"tournament host reports the state first",
+         1,
+         false,
+         false,
+         false,
+         false,
+         true,
+         true,
+         0,
+         eLobbyState_PayOut,
          {3, 1}},
-        {"tournament guest reports only the result", 0, false, false, false, true, false, true, 0, eLobbyState_Leave,
+        {"tournament guest reports only the result",
+         0,
+         false,
+         false,
+         false,
+         true,
+         false,
+         true,
+         0,
+         eLobbyState_Leave,
          {2}},
     };
     for (const Case &c : cases)
@@ -246,7 +274,7 @@ TEST(LobbyModuleQuit, AnEarlyEndNamesTheWinnerSettlesAndSendsOneFinish)
         EXPECT_EQ(reports, c.reports);
         // A repeated end (a second disconnect message) settles nothing more and sends no second finish.
         module->QuitLobby(false);
-        EXPECT_EQ(fixture.screen.earlyEnds, c.charged ? std::vector<bool> {opponentLeft} : std::vector<bool> {});
+        EXPECT_EQ(fixture.screen.earlyEnds, c.charged ? std::vector<bool>{opponentLeft} : std::vector<bool>{});
         EXPECT_TRUE(fixture.net.HasSentGameFinished());
         EXPECT_EQ(fixture.net.GetGameFinishedMode(), 1);
         EXPECT_EQ(fixture.net.GetGameFinishedOpponentLeft(), opponentLeft);
@@ -263,7 +291,7 @@ TEST(LobbyModuleQuit, ASingleQuitOfAChargedLobbyGoesToThePayout)
     module->OnQuitConfirmed();
     EXPECT_TRUE(fixture.lobby.localPlayerQuit);
     EXPECT_EQ(module->GetNextLobbyState(), eLobbyState_PayOut);
-    EXPECT_EQ(fixture.screen.earlyEnds, std::vector<bool> {false});
+    EXPECT_EQ(fixture.screen.earlyEnds, std::vector<bool>{false});
 }
 
 TEST(LobbyModulePresence, EachOpponentAlertIsShownOnceAcrossFrames)

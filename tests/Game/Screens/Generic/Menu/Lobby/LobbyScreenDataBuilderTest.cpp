@@ -57,21 +57,26 @@ TEST_F(CLobbyScreenDataBuilderTest, EachWayIntoALobbyFillsItsRecord)
     };
     CGameSystemPointers *bundle = m_side.get();
     const std::vector<std::string> &defaults = DefaultOpponentPowers();
-    const std::vector<std::string> own {"TowerPower_Boost", "TrackPower_RedHotSpikes", "ZorbPower_Boost"};
-    const std::vector<std::string> bySlot {"TrackPower_RedHotSpikes", "TowerPower_Boost", "ZorbPower_Boost"};
+    const std::vector<std::string> own{"TowerPower_Boost", "TrackPower_RedHotSpikes", "ZorbPower_Boost"};
+    const std::vector<std::string> bySlot{"TrackPower_RedHotSpikes", "TowerPower_Boost", "ZorbPower_Boost"};
     const Case cases[] = {
-        {"private host", [&] { return BuildPrivateHostLobbyData(bundle, &rules, hosted, "Lagoon", 0, 3, true, false, "Back"); },
-         true, "P-1", "Player", {}},
-        {"training", [&] { return BuildTrainingLobbyData(bundle, &rules, "Lagoon", 4, 3, true, false, "Back"); }, true, "",
-         "Trainer", defaults},
-        {"training without rules", [&] { return BuildTrainingLobbyData(bundle, nullptr, "Lagoon", 4, 3, true, false, "Back"); },
-         true, "", "Player", defaults},
-        {"sandbox", [&] { return BuildSandboxLobbyData(bundle, &rules, "Lagoon", 5, 3, true, false, "Back"); }, true, "",
-         "SANDBOX MODE", bySlot},
-        {"offline", [&] { return BuildOfflineLobbyData(bundle, &rules, "Lagoon", 0, 3, false, true, false, "Back"); }, false,
-         "SKIPNET", "Player", defaults},
-        {"patch", [&] { return BuildPatchLobbyData(bundle, &rules, "Lagoon", 0, 3, true, false, "Back"); }, false, "SKIPNET",
+        {"private host",
+         [&] { return BuildPrivateHostLobbyData(bundle, &rules, hosted, "Lagoon", 0, 3, true, false, "Back"); },
+         true,
+         "P-1",
+         "Player",
+         {}},
+        {"training", [&] { return BuildTrainingLobbyData(bundle, &rules, "Lagoon", 4, 3, true, false, "Back"); }, true,
+         "", "Trainer", defaults},
+        {"training without rules",
+         [&] { return BuildTrainingLobbyData(bundle, nullptr, "Lagoon", 4, 3, true, false, "Back"); }, true, "",
          "Player", defaults},
+        {"sandbox", [&] { return BuildSandboxLobbyData(bundle, &rules, "Lagoon", 5, 3, true, false, "Back"); }, true,
+         "", "SANDBOX MODE", bySlot},
+        {"offline", [&] { return BuildOfflineLobbyData(bundle, &rules, "Lagoon", 0, 3, false, true, false, "Back"); },
+         false, "SKIPNET", "Player", defaults},
+        {"patch", [&] { return BuildPatchLobbyData(bundle, &rules, "Lagoon", 0, 3, true, false, "Back"); }, false,
+         "SKIPNET", "Player", defaults},
     };
     for (const Case &c : cases)
     {
@@ -106,7 +111,8 @@ TEST_F(CLobbyScreenDataBuilderTest, AnOfflineMatchDrawsItsSharedPowersFromItsMat
         BuildOfflineLobbyData(m_side.get(), &rules, "Lagoon", 0, 0, false, false, false, "");
     EXPECT_EQ(data->matchData.matchName, "SKIPNET");
     EXPECT_TRUE(data->matchData.isHost);
-    EXPECT_EQ(data->players[0].powerLoadout,
-              (std::vector<std::string> {"TowerPower_Boost", "TrackPower_ExplodingMegaMelons", "EconomyPower_CashInjection"}));
+    EXPECT_EQ(
+        data->players[0].powerLoadout,
+        (std::vector<std::string>{"TowerPower_Boost", "TrackPower_ExplodingMegaMelons", "EconomyPower_CashInjection"}));
     EXPECT_FALSE(data->players[0].powersChanged) << "under the shared draw only a banned power counts as a change";
 }

@@ -127,14 +127,29 @@ TEST_F(CLocalPowerLoadoutTest, SelectionBansForcedPowersAndTheSharedCompletion)
         bool changed;
     };
     const Case cases[] = {
-        {"own selection kept in order", {}, {}, false,
-         {"TrackPower_RedHotSpikes", "TowerPower_Boost", "ZorbPower_Boost"}, false},
-        {"forced power, topped up with the player's own powers first in sorted order", {}, {"EconomyPower_CashInjection"},
-         false, {"EconomyPower_CashInjection", "TowerPower_Boost", "TrackPower_RedHotSpikes"}, true},
-        {"one forced power and the shared completion", {}, {"TowerPower_Boost"}, true,
-         {"TowerPower_Boost", "TrackPower_ExplodingMegaMelons", "EconomyPower_CashInjection"}, false},
-        {"a banned selection under the shared completion keeps step six's change", {"ZorbPower_Boost"},
-         {"TowerPower_Boost"}, true, {"TowerPower_Boost", "TrackPower_ExplodingMegaMelons", "EconomyPower_CashInjection"},
+        {"own selection kept in order",
+         {},
+         {},
+         false,
+         {"TrackPower_RedHotSpikes", "TowerPower_Boost", "ZorbPower_Boost"},
+         false},
+        {"forced power, topped up with the player's own powers first in sorted order",
+         {},
+         {"EconomyPower_CashInjection"},
+         false,
+         {"EconomyPower_CashInjection", "TowerPower_Boost", "TrackPower_RedHotSpikes"},
+         true},
+        {"one forced power and the shared completion",
+         {},
+         {"TowerPower_Boost"},
+         true,
+         {"TowerPower_Boost", "TrackPower_ExplodingMegaMelons", "EconomyPower_CashInjection"},
+         false},
+        {"a banned selection under the shared completion keeps step six's change",
+         {"ZorbPower_Boost"},
+         {"TowerPower_Boost"},
+         true,
+         {"TowerPower_Boost", "TrackPower_ExplodingMegaMelons", "EconomyPower_CashInjection"},
          true},
     };
     for (const Case &c : cases)
@@ -168,8 +183,8 @@ TEST_F(CLocalPowerLoadoutTest, ABannedPowerIsRefilledAndTheTopUpNeverDoublesACat
         EXPECT_EQ(std::count(loadout.names.begin(), loadout.names.end(), "TowerPower_Boost"), 0);
         refills.insert(loadout.names.back());
     }
-    EXPECT_EQ(refills, (std::set<std::string> {"SabotagePower_Slow", "EconomyPower_EcoBoost",
-                                                "EconomyPower_CashInjection"}))
+    EXPECT_EQ(refills,
+              (std::set<std::string>{"SabotagePower_Slow", "EconomyPower_EcoBoost", "EconomyPower_CashInjection"}))
         << "the top-up is random among the other categories";
 }
 
@@ -187,7 +202,7 @@ TEST_F(CLocalPowerLoadoutTest, AnEmptyEntryNeverBecomesPowerZero)
     for (std::uint32_t seed = 1; seed <= 10; ++seed)
     {
         const SLocalPowerLoadout loadout = Loadout(info, "", seed);
-        EXPECT_EQ(loadout.names, (std::vector<std::string> {"TrackPower_RedHotSpikes", "TowerPower_Boost"}))
+        EXPECT_EQ(loadout.names, (std::vector<std::string>{"TrackPower_RedHotSpikes", "TowerPower_Boost"}))
             << "nothing is left to top up with";
     }
 }
@@ -196,6 +211,7 @@ TEST_F(CLocalPowerLoadoutTest, WithoutRulesTheSelectionStands)
 {
     std::mt19937 topUp(1);
     const SLocalPowerLoadout loadout = LobbyPowers::GetLocalPowerLoadout({&m_powers, &m_trees}, nullptr, "", topUp);
-    EXPECT_EQ(loadout.names, (std::vector<std::string> {"TrackPower_RedHotSpikes", "TowerPower_Boost", "ZorbPower_Boost"}));
+    EXPECT_EQ(loadout.names,
+              (std::vector<std::string>{"TrackPower_RedHotSpikes", "TowerPower_Boost", "ZorbPower_Boost"}));
     EXPECT_FALSE(loadout.changed);
 }
