@@ -184,7 +184,6 @@ void CLobbyEntryLedger::EnterLobby()
     }
     if (changed)
     {
-        profile->MarkDirty();
         profile->RequestUpload(CPlayerProfileV1::kUploadNow);
         Save();
     }
@@ -291,7 +290,6 @@ void CLobbyEntryLedger::ApplyEarlyEnd(bool opponentLeft)
     // The settlement and everything it paid go to disk in one write.
     if (!matchId.empty())
         profile->RecordSettledLobbyEnd(matchId);
-    profile->MarkDirty();
     profile->RequestUpload(CPlayerProfileV1::kUploadNow);
     Save();
     if (winsChanged || lossRemoved)
@@ -333,8 +331,12 @@ void CLobbyEntryLedger::AwardForfeitPowerXP()
 
 void CLobbyEntryLedger::Save()
 {
-    if (m_systems.profile != nullptr)
-        m_systems.profile->Save(m_systems.fileIO, nullptr);
+    if (m_systems.profile == nullptr)
+        return;
+    // Energy changes do not mark the profile: marked here, a save refused within the same second is still
+    // written by the next one.
+    m_systems.profile->MarkDirty();
+    m_systems.profile->Save(m_systems.fileIO, nullptr);
 }
 
 void CLobbyEntryLedger::PostEnergy()

@@ -171,6 +171,18 @@ TEST_F(CLobbyEntryLedgerTest, HeldQuitEnergyStillPaysForLobbyActions)
     EXPECT_FALSE(ledger->ReleaseHeldQuitEnergy(true));
 }
 
+TEST_F(CLobbyEntryLedgerTest, ASpendWhoseSaveIsRefusedThatSecondIsWrittenByTheNextSave)
+{
+    m_rules.m_values.costToQuit = 10;
+    const auto ledger = MakeLedger(m_profile.get());
+    ledger->EnterLobby();
+    ASSERT_TRUE(ledger->SpendEnergy(5, "Spy", true));
+    EXPECT_TRUE(m_profile->IsDirty()) << "a second save in the same second waits";
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    ASSERT_TRUE(m_profile->SaveIfDirty(&m_files, nullptr));
+    EXPECT_EQ(LoadLedgerProfile(m_files)->GetEnergy(), 85u);
+}
+
 TEST_F(CLobbyEntryLedgerTest, ANegativeQuitCostHoldsNothing)
 {
     m_rules.m_values.costToQuit = -5;
