@@ -102,6 +102,11 @@ class CWinsLossesUpdatedEvent : public IEvent
 {
 };
 
+// The last power-XP bonus multiplier has been used up.
+class PowerXpMultsAllConsumedEvent : public IEvent
+{
+};
+
 class CDeckPurchased : public IEvent
 {
 };

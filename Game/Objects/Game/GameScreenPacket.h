@@ -35,6 +35,12 @@ struct SPlayerMatchInfo
     std::string projectileSkin;
     std::vector<std::string> projectileSkins;
     std::array<std::int32_t, 2> farmInventory {}; // inventory counts of the two farm tower types
+
+    // The lobby's: the power names differ from the player's own selection; the medallions shown for the player
+    // (lowered by the entry both pay); the two rematch counters, whose sum is 0 outside a rematch.
+    bool powersChanged = false;
+    std::int64_t medallions = 0;
+    std::array<std::int32_t, 2> rematchCounters {};
 };
 
 // What the match screen is opened with: everything a match needs to start. The screen keeps a copy and hands

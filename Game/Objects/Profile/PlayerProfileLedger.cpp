@@ -224,6 +224,11 @@ void CPlayerProfileV1::AddLosses(std::uint32_t count, const std::string &descrip
     MarkDirty();
 }
 
+void CPlayerProfileV1::AddTemporaryLoss(eGameType type, bool tournament)
+{
+    AddLosses(1, "TemporaryLoss", type, tournament);
+}
+
 void CPlayerProfileV1::RemoveTemporaryLoss(eGameType type, bool tournament)
 {
     const PlayerProfileLedger::SCounterFamily family = PlayerProfileLedger::LossFamily(m_levels, tournament, type);

@@ -167,3 +167,21 @@ bool CPlayerProfileV1::IsPurchaseTransactionGranted(const std::string &transacti
 {
     return m_social.GrantedPurchaseTransactions.count(transaction) != 0;
 }
+
+bool CPlayerProfileV1::RecordSettledLobbyEnd(const std::string &matchId)
+{
+    if (IsLobbyEndSettled(matchId))
+        return false;
+    std::vector<std::string> &settled = m_social.SettledLobbyEnds;
+    settled.push_back(matchId);
+    if (settled.size() > kMaxSettledLobbyEnds)
+        settled.erase(settled.begin(), settled.end() - static_cast<std::ptrdiff_t>(kMaxSettledLobbyEnds));
+    MarkDirty();
+    return true;
+}
+
+bool CPlayerProfileV1::IsLobbyEndSettled(const std::string &matchId) const
+{
+    const std::vector<std::string> &settled = m_social.SettledLobbyEnds;
+    return std::find(settled.begin(), settled.end(), matchId) != settled.end();
+}

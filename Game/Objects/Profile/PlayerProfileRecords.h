@@ -300,6 +300,8 @@ struct SProfileSocial
     std::uint64_t XpLastDecline = 0;
     // Purchase transactions whose content was granted; saved in the same write as the grant.
     std::set<std::string> GrantedPurchaseTransactions;
+    // Match ids of lobbies whose early end was settled, oldest first; saved in the same write as the settlement.
+    std::vector<std::string> SettledLobbyEnds;
 };
 
 // "DeviceSpecificSave": kept beside the profile file, never uploaded.

@@ -272,6 +272,8 @@ public:
     // keepStreak leaves the win streak alone, as tournaments do.
     void AddWins(std::uint32_t count, const std::string &description, eGameType type, bool tournament, bool keepStreak);
     void AddLosses(std::uint32_t count, const std::string &description, eGameType type, bool tournament);
+    // Books one provisional loss ("TemporaryLoss") that RemoveTemporaryLoss can take back.
+    void AddTemporaryLoss(eGameType type, bool tournament);
     // Takes back one provisional loss ("TemporaryLoss") and restores the win streak it ended. Counters stop at 0.
     void RemoveTemporaryLoss(eGameType type, bool tournament);
     void RemoveLosses(std::uint32_t count, const std::string &description);
@@ -543,6 +545,11 @@ public:
     // grant. False when the id was recorded before, so a re-delivered purchase is granted once.
     bool RecordGrantedPurchaseTransaction(const std::string &transaction);
     bool IsPurchaseTransactionGranted(const std::string &transaction) const;
+    // Lobby early ends: the lobby records the match id with the settlement and saves both in one write. False
+    // when the id was recorded before, so a repeated end settles once. The newest kMaxSettledLobbyEnds are kept.
+    static constexpr std::size_t kMaxSettledLobbyEnds = 64;
+    bool RecordSettledLobbyEnd(const std::string &matchId);
+    bool IsLobbyEndSettled(const std::string &matchId) const;
 
     // Version record.
     std::array<std::int32_t, 3> m_originalVersion{}; // major, minor, patch of the creating program

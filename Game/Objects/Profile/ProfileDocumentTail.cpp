@@ -646,6 +646,22 @@ json_spirit::Value WriteGrantedTransactions(SWriteState &state, std::int32_t)
     return granted.empty() ? json_spirit::Value() : json_spirit::Value(json_spirit::Array(granted.begin(), granted.end()));
 }
 
+// Written only while not empty; at most the newest kMaxSettledLobbyEnds are kept.
+void ReadSettledLobbyEnds(const char *key, const json_spirit::mValue &value, SReadState &state, std::int32_t)
+{
+    std::vector<std::string> settled = AsStrings(value, key);
+    if (settled.size() > CPlayerProfileV1::kMaxSettledLobbyEnds)
+        settled.erase(settled.begin(),
+                      settled.end() - static_cast<std::ptrdiff_t>(CPlayerProfileV1::kMaxSettledLobbyEnds));
+    Social(state).SettledLobbyEnds = std::move(settled);
+}
+
+json_spirit::Value WriteSettledLobbyEnds(SWriteState &state, std::int32_t)
+{
+    const std::vector<std::string> &settled = Social(state).SettledLobbyEnds;
+    return settled.empty() ? json_spirit::Value() : json_spirit::Value(json_spirit::Array(settled.begin(), settled.end()));
+}
+
 // The save time, in seconds since 1970, is taken when the document is written.
 void ReadDateTime(const char *key, const json_spirit::mValue &value, SReadState &state, std::int32_t)
 {
@@ -731,6 +747,7 @@ enum eSocialRead : std::int32_t
     eRead_XpLastDecline,
     eRead_PendingBundles,
     eRead_GrantedTransactions,
+    eRead_SettledLobbyEnds,
     eRead_DateTime,
 };
 } // namespace TailFields
@@ -822,6 +839,7 @@ const std::vector<SField<SProfileSocial>> &SocialFields()
         {kPendingDecalBundles, C{ReadPendingBundles, WritePendingBundles}, E::Optional, eRead_PendingBundles},
         {"GrantedPurchaseTransactions", C{ReadGrantedTransactions, WriteGrantedTransactions}, E::Optional,
          eRead_GrantedTransactions},
+        {"SettledLobbyEnds", C{ReadSettledLobbyEnds, WriteSettledLobbyEnds}, E::Optional, eRead_SettledLobbyEnds},
         {"power_trees", C{ReadPowerTrees, WritePowerTrees}, E::Optional, eRead_PowerTrees},
         {"DateTime", C{ReadDateTime, WriteDateTime}, E::Required, eRead_DateTime},
     };

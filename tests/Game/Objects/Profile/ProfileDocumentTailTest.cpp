@@ -472,6 +472,26 @@ TEST_F(CProfileDocumentTailTest, PendingBundlesAndGrantedTransactionsAreWrittenO
     EXPECT_EQ(loaded->m_unlocks.Decals, (std::set<std::string>{"StarA", "StarB", "WaveA"}));
 }
 
+TEST_F(CProfileDocumentTailTest, SettledLobbyEndsAreKeptOnceNewestLastAndReadBack)
+{
+    auto profile = MakeProfile();
+    EXPECT_EQ(Parse(SaveText(*profile)).count("SettledLobbyEnds"), 0u);
+    const std::size_t kept = CPlayerProfileV1::kMaxSettledLobbyEnds;
+    for (std::size_t match = 0; match < kept + 2; ++match)
+        EXPECT_TRUE(profile->RecordSettledLobbyEnd("M" + std::to_string(match)));
+    EXPECT_FALSE(profile->RecordSettledLobbyEnd("M5"));
+    EXPECT_FALSE(profile->IsLobbyEndSettled("M1")) << "the oldest make room";
+    const Doc document = Parse(SaveText(*profile));
+    ASSERT_EQ(document.at("SettledLobbyEnds").get_array().size(), kept);
+    EXPECT_EQ(document.at("SettledLobbyEnds").get_array().back().get_str(), "M" + std::to_string(kept + 1));
+
+    auto loaded = MakeProfile();
+    ASSERT_TRUE(loaded->LoadDocumentText(SaveText(*profile)));
+    EXPECT_TRUE(loaded->IsLobbyEndSettled("M2"));
+    EXPECT_TRUE(loaded->IsLobbyEndSettled("M" + std::to_string(kept + 1)));
+    EXPECT_FALSE(loaded->IsLobbyEndSettled("M1"));
+}
+
 // A card earned by the document's progress is unlocked by the load; its event waits for the load's success.
 TEST_F(CProfileDocumentTailTest, ProgressThatEarnsACardUnlocksItDuringTheLoad)
 {

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+
+// Stand-in: the rematch offer. It does nothing yet, so the lobby moves on to its next state in the next frame.
+class CLobbyModule_Rematch : public CLobbyModule
+{
+public:
+    using CLobbyModule::CLobbyModule;
+    eLobbyModuleKind GetKind() const override { return eLobbyModuleKind_Rematch; }
+};

@@ -1,0 +1,118 @@
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+
+#include "Game/Factories/LobbyRules.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Platform/Desktop/DesktopFileIO.h"
+#include "Support/MatchSide.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lobby_builder_test
+{
+using namespace LobbyScreenDataBuilders;
+
+// A bundle with the program's power definitions and a profile named "Me" with the default powers.
+class CLobbyScreenDataBuilderTest : public ::testing::Test
+{
+protected:
+    CLobbyScreenDataBuilderTest()
+    {
+        m_side->m_pPowerFactory = new CPowerFactory();
+        m_side->m_pPowerFactory->Equip(nullptr, nullptr, m_fileIO.get());
+        m_side->m_pPowerFactory->LoadCacheList();
+        m_side->m_pProfile->m_social.PlayerName = "Me";
+        m_side->m_pProfile->m_items.ZorbDecal = "Stripes";
+    }
+
+    std::unique_ptr<CDesktopFileIO> m_fileIO = std::make_unique<CDesktopFileIO>("zgtest", QF_SOURCE_DIR);
+    CTestMatchSide m_side;
+};
+} // namespace lobby_builder_test
+
+using namespace lobby_builder_test;
+
+TEST_F(CLobbyScreenDataBuilderTest, EachWayIntoALobbyFillsItsRecord)
+{
+    SLobbyRulesInfo info;
+    info.opponentName = "Trainer";
+    const CLobbyRules rules(info);
+    CMatchData hosted;
+    hosted.matchId = "P-1";
+    using tBuild = std::function<std::unique_ptr<SLobbyScreenData>()>;
+    struct Case
+    {
+        const char *name;
+        tBuild build;
+        bool isPrivate;
+        const char *matchId;
+        const char *opponentName;
+        std::vector<std::string> opponentPowers;
+    };
+    CGameSystemPointers *bundle = m_side.get();
+    const std::vector<std::string> &defaults = DefaultOpponentPowers();
+    const std::vector<std::string> own{"TowerPower_Boost", "TrackPower_RedHotSpikes", "ZorbPower_Boost"};
+    const std::vector<std::string> bySlot{"TrackPower_RedHotSpikes", "TowerPower_Boost", "ZorbPower_Boost"};
+    const Case cases[] = {
+        {"private host",
+         [&] { return BuildPrivateHostLobbyData(bundle, &rules, hosted, "Lagoon", 0, 3, true, false, "Back"); },
+         true,
+         "P-1",
+         "Player",
+         {}},
+        {"training", [&] { return BuildTrainingLobbyData(bundle, &rules, "Lagoon", 4, 3, true, false, "Back"); }, true,
+         "", "Trainer", defaults},
+        {"training without rules",
+         [&] { return BuildTrainingLobbyData(bundle, nullptr, "Lagoon", 4, 3, true, false, "Back"); }, true, "",
+         "Player", defaults},
+        {"sandbox", [&] { return BuildSandboxLobbyData(bundle, &rules, "Lagoon", 5, 3, true, false, "Back"); }, true,
+         "", "SANDBOX MODE", bySlot},
+        {"offline", [&] { return BuildOfflineLobbyData(bundle, &rules, "Lagoon", 0, 3, false, true, false, "Back"); },
+         false, "SKIPNET", "Player", defaults},
+        {"patch", [&] { return BuildPatchLobbyData(bundle, &rules, "Lagoon", 0, 3, true, false, "Back"); }, false,
+         "SKIPNET", "Player", defaults},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<SLobbyScreenData> data = c.build();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->opponentIndex, 1);
+        EXPECT_EQ(data->isPrivate, c.isPrivate);
+        EXPECT_EQ(data->matchData.matchId, c.matchId);
+        EXPECT_EQ(data->mapName, "Lagoon");
+        EXPECT_EQ(data->roomIndex, 3);
+        EXPECT_TRUE(data->watchedAd);
+        EXPECT_EQ(data->returnScreen, "Back");
+        EXPECT_EQ(data->winnerIndex, -1);
+        EXPECT_EQ(data->players[0].stats.Name, "Me");
+        EXPECT_EQ(data->players[0].decalName, "Stripes");
+        EXPECT_EQ(data->players[1].stats.Name, c.opponentName);
+        EXPECT_EQ(data->players[1].powerLoadout, c.opponentPowers);
+        std::vector<std::string> local = data->players[0].powerLoadout;
+        std::sort(local.begin(), local.end());
+        EXPECT_EQ(local, own) << "the default powers topped up to three";
+    }
+}
+
+TEST_F(CLobbyScreenDataBuilderTest, AnOfflineMatchDrawsItsSharedPowersFromItsMatchId)
+{
+    SLobbyRulesInfo info;
+    info.forcedPowers = {"TowerPower_Boost"};
+    info.forceRandomisePowersSame = true;
+    const CLobbyRules rules(info);
+    const std::unique_ptr<SLobbyScreenData> data =
+        BuildOfflineLobbyData(m_side.get(), &rules, "Lagoon", 0, 0, false, false, false, "");
+    EXPECT_EQ(data->matchData.matchName, "SKIPNET");
+    EXPECT_TRUE(data->matchData.isHost);
+    EXPECT_EQ(
+        data->players[0].powerLoadout,
+        (std::vector<std::string>{"TowerPower_Boost", "TrackPower_ExplodingMegaMelons", "EconomyPower_CashInjection"}));
+    EXPECT_FALSE(data->players[0].powersChanged) << "under the shared draw only a banned power counts as a change";
+}
