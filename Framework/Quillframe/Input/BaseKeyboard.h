@@ -16,7 +16,10 @@ public:
     static constexpr int32_t kReturnKeyTypeCount = 11;
 
     CBaseKeyboard() = default;
-    ~CBaseKeyboard() override = default;
+    ~CBaseKeyboard() override;
+
+    // The keyboard shown last, while it is shown: the platform hands it what the user types. Null when none.
+    static CBaseKeyboard *GetActive();
 
     bool IsShown() const override { return m_shown; }
     void SetListener(IKeyboardListener *listener) override { m_client = listener; }
@@ -41,6 +44,9 @@ public:
     int32_t GetReturnKeyType() const { return m_returnKeyType; }
 
 protected:
+    // For the platform's Show and Hide: keeps the shown flag and the active keyboard.
+    void SetShown(bool shown);
+
     IKeyboardListener *m_client = nullptr;
     std::string m_text;
     // Meanings settled between the platform keyboard and the text-entry screens.
