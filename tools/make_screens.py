@@ -414,7 +414,18 @@ def card_flip():
     return stage(0.3, sprites, actors, timelines)
 
 
+def flashing_button():
+    # A game button: idle at 0 s, pressed (smaller, dimmer) at 0.1 s, then the flash grows and brightens it
+    # and settles back to the idle look at the end.
+    sprites = [("button", "shared_sheet")]
+    actors = [actor(1, "button", (0, 0))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.1, (0, 0), (0.94, 0.94), alpha=0.8),
+                                            key(0.2, (0, 0), (1.12, 1.12)), key(0.3, (0, 0))]}]
+    return stage(0.3, sprites, actors, timelines)
+
+
 LAYOUTS = [
+    ("Assets/JSON/UILayout/flashing_button.json", flashing_button),
     ("Assets/JSON/UILayout/card_flip.json", card_flip),
     ("Assets/JSON/UILayout/game_hud.json", game_hud),
     ("Assets/JSON/UILayout/loading_screen.json", loading_screen),
