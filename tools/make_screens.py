@@ -3,9 +3,9 @@
 
 Writes
 - Assets/Textures/Screens.xml and, in every size class, the sheets "shared_sheet", "lobby_screen" (with the
-  built-in avatars' parts and the slider's track and knob), "loading_screen", "in_game_hud" and
-  "championship_flags" (one "flag_" sprite per country of the players' country table) and the picture
-  "zuvo_splash";
+  built-in avatars' parts, the slider's track and knob and the popups' lobby buttons), "loading_screen",
+  "in_game_hud", "championship_flags" (one "flag_" sprite per country of the players' country table), the
+  popups' "shared_screen", "clans_sheet" and "in_game_pop_ups" and the picture "zuvo_splash";
 - Assets/data.jet: a zip whose entries (the screen layouts under Assets/JSON/ScreenDefinitions/) are
   enciphered with the traditional zip cipher under the game's archive password;
 - Assets/data.qxz: the text whose fourth line holds, after 13 characters, the archive's expected digest.
@@ -56,6 +56,9 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="loading_screen"/>
   <SpriteInfoXml name="championship_flags"/>
   <SpriteInfoXml name="in_game_hud"/>
+  <SpriteInfoXml name="shared_screen"/>
+  <SpriteInfoXml name="clans_sheet"/>
+  <SpriteInfoXml name="in_game_pop_ups"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -147,6 +150,9 @@ def shared_cells():
         ("smallest_white_bg_box_shared", lambda f: rounded(32 * f, 32 * f, 6 * f, lambda u, v: (245, 245, 245))),
         ("buy_icon_shared", lambda f: disc(10 * f, 0, lambda x, y: (250, 200, 40))),
         ("buy_text_shared", lambda f: rounded(40 * f, 16 * f, 4 * f, lambda u, v: (60, 170, 70))),
+        ("paste_icon", lambda f: rounded(30 * f, 30 * f, 6 * f, lambda u, v: (240, 240, 250 - 30 * v))),
+        ("confirmation_panel", lambda f: rounded(380 * f, 200 * f, 16 * f,
+                                                 lambda u, v: (30 + 20 * (1 - v), 60 + 30 * (1 - v), 120 + 40 * (1 - v)))),
     ] + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
         corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140))
 
@@ -185,7 +191,49 @@ def lobby_cells():
         ("splash_core", lambda f: disc(20 * f, 0, lambda x, y: (255, 240 - 60 * (x * x + y * y), 200))),
         ("splash_streak", lambda f: rounded(128 * f, 6 * f, 3 * f, lambda u, v: (255, 255, 255 - 80 * u))),
     ] + nine_slice_cells("recess_blue", 10, (40, 70, 130), (20, 36, 80)) + \
-        nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160)) + avatar_cells() + slider_cells()
+        nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160)) + avatar_cells() + slider_cells() + \
+        lobby_popup_cells()
+
+
+def lobby_popup_cells():
+    """The popups' lobby buttons (answer and leave) and the input blocker's wheel."""
+    return [
+        ("ready_button", lambda f: rounded(120 * f, 44 * f, 14 * f, lambda u, v: (60 + 50 * (1 - v), 180, 70))),
+        ("quit_button", lambda f: rounded(120 * f, 44 * f, 14 * f, lambda u, v: (200, 60 + 40 * (1 - v), 50))),
+        ("loading_wheel", lambda f: wheel(28 * f, 20 * f, (255, 214, 64))),
+    ]
+
+
+def rect_button_cells(face):
+    """The plain rectangular buttons of the text entry: normal, pressed (darker) and greyed."""
+    r, g, b = face
+    return [
+        ("clans_rect_button", lambda f: rounded(110 * f, 34 * f, 8 * f, lambda u, v: (r, g - 30 * v, b))),
+        ("clans_rect_button_pressed", lambda f: rounded(110 * f, 34 * f, 8 * f,
+                                                        lambda u, v: (r * 0.7, g * 0.7, b * 0.7))),
+        ("clans_rect_button_greyed", lambda f: rounded(110 * f, 34 * f, 8 * f, lambda u, v: (120, 120, 120))),
+    ]
+
+
+def clans_cells():
+    return rect_button_cells((250, 200, 60))
+
+
+def in_game_pop_ups_cells():
+    """The in-game look of the popups: the box, its two answer buttons, the entry's box and buttons."""
+    return [
+        ("ingame_box", lambda f: rounded(360 * f, 190 * f, 12 * f, lambda u, v: (70 - 20 * v, 50 - 10 * v, 40))),
+        ("ingame_ok", lambda f: rounded(110 * f, 40 * f, 10 * f, lambda u, v: (80, 170 + 40 * (1 - v), 80))),
+        ("ingame_no", lambda f: rounded(110 * f, 40 * f, 10 * f, lambda u, v: (190 + 40 * (1 - v), 70, 60))),
+    ] + rect_button_cells((230, 170, 50)) + nine_slice_cells("recess_blue", 10, (60, 50, 40), (30, 24, 20))
+
+
+def shared_screen_cells():
+    """The main menu's note-paper answers: get it now and home."""
+    return [
+        ("get_now_button", lambda f: rounded(124 * f, 46 * f, 16 * f, lambda u, v: (250, 170 + 40 * (1 - v), 40))),
+        ("home_button", lambda f: rounded(124 * f, 46 * f, 16 * f, lambda u, v: (90, 120 + 40 * (1 - v), 220))),
+    ]
 
 
 def avatar_cells():
@@ -304,6 +352,9 @@ def make_textures():
         write_grid_sheet(base, size_class, factor, "championship_flags", [flag_cell(n) for n in FLAG_NAMES],
                          FLAG_COLUMNS)
         write_sheet(base, size_class, factor, "in_game_hud", in_game_hud_cells())
+        write_sheet(base, size_class, factor, "shared_screen", shared_screen_cells())
+        write_sheet(base, size_class, factor, "clans_sheet", clans_cells())
+        write_sheet(base, size_class, factor, "in_game_pop_ups", in_game_pop_ups_cells())
         side = 64 * factor
         splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
         write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
@@ -368,16 +419,6 @@ def large_wooden_panel():
     return stage(0.1, sprites, actors, timelines)
 
 
-def alert_box():
-    # The generic alert's box: a panel with a darker band under the title.
-    sprites = [("panel", "shared_sheet"), ("white_square", "shared_sheet")]
-    actors = [actor(1, "panel", (0, 0), scale=(4.0, 3.0)),
-              actor(2, "white_square", (0, -70), scale=(44.0, 4.0), alpha=0.15)]
-    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0), (4.0, 3.0))]},
-                 {"spriteuid": 2, "stage": [key(0.0, (0, -70), (44.0, 4.0), alpha=0.15)]}]
-    return stage(0.1, sprites, actors, timelines)
-
-
 def loading_screen():
     # The intro dims the screen and grows the plate that holds the wheel and, as part 1, the text; the rest
     # pose is at 0.2 s, and the reveal fades it all away by the end.
@@ -414,23 +455,38 @@ def card_flip():
     return stage(0.3, sprites, actors, timelines)
 
 
-def flashing_button():
+def flashing_button(sprite="button", sheet="shared_sheet"):
     # A game button: idle at 0 s, pressed (smaller, dimmer) at 0.1 s, then the flash grows and brightens it
     # and settles back to the idle look at the end.
-    sprites = [("button", "shared_sheet")]
-    actors = [actor(1, "button", (0, 0))]
+    sprites = [(sprite, sheet)]
+    actors = [actor(1, sprite, (0, 0))]
     timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.1, (0, 0), (0.94, 0.94), alpha=0.8),
                                             key(0.2, (0, 0), (1.12, 1.12)), key(0.3, (0, 0))]}]
     return stage(0.3, sprites, actors, timelines)
 
 
+def popup_box(sprite, sheet):
+    # A popup's box: one panel, its size the box's.
+    sprites = [(sprite, sheet)]
+    actors = [actor(1, sprite, (0, 0))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}]
+    return stage(0.1, sprites, actors, timelines)
+
+
 LAYOUTS = [
     ("Assets/JSON/UILayout/flashing_button.json", flashing_button),
+    ("Assets/JSON/UILayout/confirmation_popup_compound.json", lambda: popup_box("confirmation_panel", "shared_sheet")),
+    ("Assets/JSON/UILayout/In Game Pop Ups/confirmation_box.json", lambda: popup_box("ingame_box", "in_game_pop_ups")),
+    ("Assets/JSON/UILayout/In Game Pop Ups/ingame_ok_button.json", lambda: flashing_button("ingame_ok", "in_game_pop_ups")),
+    ("Assets/JSON/UILayout/In Game Pop Ups/ingame_no_button.json", lambda: flashing_button("ingame_no", "in_game_pop_ups")),
+    ("Assets/JSON/UILayout/Lobby Screen/ready_button_active.json", lambda: flashing_button("ready_button", "lobby_screen")),
+    ("Assets/JSON/UILayout/Lobby Screen/quit_button_active.json", lambda: flashing_button("quit_button", "lobby_screen")),
+    ("Assets/JSON/UILayout/Main Menu/get_now_button.json", lambda: flashing_button("get_now_button", "shared_screen")),
+    ("Assets/JSON/UILayout/Main Menu/home_button.json", lambda: flashing_button("home_button", "shared_screen")),
     ("Assets/JSON/UILayout/card_flip.json", card_flip),
     ("Assets/JSON/UILayout/game_hud.json", game_hud),
     ("Assets/JSON/UILayout/loading_screen.json", loading_screen),
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
-    ("Assets/JSON/UILayout/alert_box.json", alert_box),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
 ]

@@ -42,6 +42,9 @@ public:
     int32_t GetKeyboardType() const { return m_keyboardType; }
     void SetReturnKeyType(int32_t type) { m_returnKeyType = type; }
     int32_t GetReturnKeyType() const { return m_returnKeyType; }
+    // Longest text in bytes the entry takes; -1 for none.
+    void SetMaxLength(int32_t length) { m_maxLength = length; }
+    int32_t GetMaxLength() const { return m_maxLength; }
 
 protected:
     // For the platform's Show and Hide: keeps the shown flag and the active keyboard.
@@ -53,6 +56,7 @@ protected:
     uint32_t m_entryValues[3] = {0, 0, 0};
     int32_t m_keyboardType = 0;
     int32_t m_returnKeyType = 0;
+    int32_t m_maxLength = -1;
     int32_t m_entryTag = -1;
     bool m_shown = false;
 };
