@@ -10,7 +10,7 @@
 namespace
 {
 // Byte offsets just past each whole code point of the valid prefix of the text.
-std::vector<size_t> CodePointEnds(const std::string &text)
+std::vector<size_t> EditorCodePointEnds(const std::string &text)
 {
     std::vector<size_t> ends;
     auto it = text.begin();
@@ -24,13 +24,13 @@ std::vector<size_t> CodePointEnds(const std::string &text)
     return ends;
 }
 
-bool KeyHeld(const tSpecialKeyMap &keys, int code)
+bool EditorKeyHeld(const tSpecialKeyMap &keys, int code)
 {
     const auto found = keys.find(code);
     return found != keys.end() && found->second;
 }
 
-bool IsPasteText(const std::string &typed)
+bool EditorIsPasteText(const std::string &typed)
 {
     return typed == "v" || typed == "V" || typed == "^V";
 }
@@ -60,7 +60,7 @@ std::string CTextInputEditor::FilterText(const std::string &text, const CFont *f
 
 std::string CTextInputEditor::CutToBytes(const std::string &text, int maxBytes)
 {
-    const std::vector<size_t> ends = CodePointEnds(text);
+    const std::vector<size_t> ends = EditorCodePointEnds(text);
     size_t length = ends.empty() ? 0 : ends.back();
     if (maxBytes >= 0)
     {
@@ -80,7 +80,7 @@ std::string CTextInputEditor::FitToWidth(const std::string &text, int maxBytes, 
         return prefix;
     }
     // The longest prefix of whole code points that fits: widths grow with the prefix.
-    const std::vector<size_t> ends = CodePointEnds(prefix);
+    const std::vector<size_t> ends = EditorCodePointEnds(prefix);
     size_t lo = 0;
     size_t hi = ends.size() - 1;
     while (lo < hi)
@@ -119,7 +119,7 @@ std::string CTextInputEditor::LimitLines(const std::string &text, int count, boo
 
 std::string CTextInputEditor::RemoveLastCharacters(const std::string &text, int count)
 {
-    const std::vector<size_t> ends = CodePointEnds(text);
+    const std::vector<size_t> ends = EditorCodePointEnds(text);
     if (count <= 0)
         return text;
     if (static_cast<size_t>(count) >= ends.size())
@@ -169,15 +169,15 @@ bool CTextInputEditor::Apply(const std::string &text, ITextInputLayout &layout)
 CTextInputEditor::eTyped CTextInputEditor::Type(const std::string &typed, const tSpecialKeyMap &keys,
                                                 ITextInputLayout &layout)
 {
-    if (KeyHeld(keys, kPasteKeyA) || KeyHeld(keys, kPasteKeyB))
-        return IsPasteText(typed) ? eTyped_Paste : eTyped_Ignored;
+    if (EditorKeyHeld(keys, kPasteKeyA) || EditorKeyHeld(keys, kPasteKeyB))
+        return EditorIsPasteText(typed) ? eTyped_Paste : eTyped_Ignored;
     if (typed == "\n")
         return eTyped_Accept;
     std::string text = typed;
     if (m_limits.eCase == 0)
     {
-        const bool a = KeyHeld(keys, kCaseKeyA);
-        const bool b = KeyHeld(keys, kCaseKeyB);
+        const bool a = EditorKeyHeld(keys, kCaseKeyA);
+        const bool b = EditorKeyHeld(keys, kCaseKeyB);
         if (a != b)
             text = StringHelper::ToUpper(text);
         else if (a && b)

@@ -50,7 +50,7 @@ const CRGBA kLineColour(101, 178, 233, 255);
 
 float g_lastKeyboardLift = -1.0f;
 
-float WideWidth(const SScreenMetrics &metrics)
+float EntryWideWidth(const SScreenMetrics &metrics)
 {
     constexpr float kWideAspect = 16.0f / 9.0f;
     return std::max(kWideAspect * static_cast<float>(metrics.logicalHeight),
@@ -114,7 +114,7 @@ void CTextInputScreen::Init(IScreenData *data)
     const SScreenMetrics *metrics = GetScreenMetrics();
     const float width = static_cast<float>(metrics->logicalWidth);
     const float height = static_cast<float>(metrics->logicalHeight);
-    const float wide = WideWidth(*metrics);
+    const float wide = EntryWideWidth(*metrics);
     const auto sprite = [&](const char *sheet, const char *name) {
         return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, name) : nullptr;
     };

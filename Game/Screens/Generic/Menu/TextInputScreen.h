@@ -97,6 +97,7 @@ public:
     void Accept();
     void Paste();
 
+    CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
     const std::string &GetText() const;
     // What the entry shows: the text, or the hint while the text is empty.
     std::string GetShownText() const;
