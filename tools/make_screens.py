@@ -208,10 +208,10 @@ def rect_button_cells(face):
     """The plain rectangular buttons of the text entry: normal, pressed (darker) and greyed."""
     r, g, b = face
     return [
-        ("clans_rect_button", lambda f: rounded(110 * f, 34 * f, 8 * f, lambda u, v: (r, g - 30 * v, b))),
-        ("clans_rect_button_pressed", lambda f: rounded(110 * f, 34 * f, 8 * f,
+        ("clans_rect_button", lambda f: rounded(80 * f, 30 * f, 8 * f, lambda u, v: (r, g - 30 * v, b))),
+        ("clans_rect_button_pressed", lambda f: rounded(80 * f, 30 * f, 8 * f,
                                                         lambda u, v: (r * 0.7, g * 0.7, b * 0.7))),
-        ("clans_rect_button_greyed", lambda f: rounded(110 * f, 34 * f, 8 * f, lambda u, v: (120, 120, 120))),
+        ("clans_rect_button_greyed", lambda f: rounded(80 * f, 30 * f, 8 * f, lambda u, v: (120, 120, 120))),
     ]
 
 
