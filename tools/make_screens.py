@@ -2,10 +2,12 @@
 """Generates the game's screen assets and its data archive.
 
 Writes
-- Assets/Textures/Screens.xml and, in every size class, the sheets "shared_sheet", "lobby_screen" (with the
-  built-in avatars' parts, the slider's track and knob and the popups' lobby buttons), "loading_screen",
-  "in_game_hud", "championship_flags" (one "flag_" sprite per country of the players' country table), the
-  popups' "shared_screen", "clans_sheet" and "in_game_pop_ups" and the picture "zuvo_splash";
+- Assets/Textures/Screens.xml and, in every size class, the sheets "shared_sheet" (with the store button's
+  parts and the promotion badges), "lobby_screen" (with the built-in avatars' parts, the slider's track and
+  knob, the value icons, the radio and filter buttons and the popups' lobby buttons), "loading_screen",
+  "in_game_hud", "clans_sheet" (the clan key and chest level icons and the text entry's buttons),
+  "championship_flags" (one "flag_" sprite per country of the players' country table), the popups'
+  "shared_screen" and "in_game_pop_ups" and the picture "zuvo_splash";
 - Assets/data.jet: a zip whose entries (the screen layouts under Assets/JSON/ScreenDefinitions/) are
   enciphered with the traditional zip cipher under the game's archive password;
 - Assets/data.qxz: the text whose fourth line holds, after 13 characters, the archive's expected digest.
@@ -153,8 +155,73 @@ def shared_cells():
         ("paste_icon", lambda f: rounded(30 * f, 30 * f, 6 * f, lambda u, v: (240, 240, 250 - 30 * v))),
         ("confirmation_panel", lambda f: rounded(380 * f, 200 * f, 16 * f,
                                                  lambda u, v: (30 + 20 * (1 - v), 60 + 30 * (1 - v), 120 + 40 * (1 - v)))),
-    ] + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
+    ] + store_cells() + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
         corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140))
+
+
+def slash(width, height, thickness, colour):
+    """A line from the bottom left to the top right corner."""
+    def pixel(x, y):
+        d = abs((height - 1 - y) * width - x * height) / math.hypot(width, height)
+        cover = max(0.0, min(1.0, thickness / 2 - d + 0.5))
+        return colour + (clamp(255 * cover),)
+
+    return width, height, pixel
+
+
+def store_cells():
+    # The store shortcut in its two sizes, its icon, the compact form's banner, and the promotion badges.
+    return [
+        ("tutorial_store_button", lambda f: rounded(110 * f, 44 * f, 12 * f,
+                                                    lambda u, v: (240 - 30 * v, 150 - 40 * v, 40))),
+        ("tutorial_store_button_small", lambda f: rounded(88 * f, 36 * f, 10 * f,
+                                                          lambda u, v: (240 - 30 * v, 150 - 40 * v, 40))),
+        ("store_icon", lambda f: disc(14 * f, 0, lambda x, y: (255, 230 - 40 * y, 90))),
+        ("remove_ads_button_banner", lambda f: rounded(120 * f, 40 * f, 8 * f,
+                                                       lambda u, v: (200 - 40 * v, 40, 50))),
+        ("qx_open_icon_small", lambda f: disc(8 * f, 0, lambda x, y: (60, 200, 190))),
+        ("boost_badge_sale", lambda f: rounded(44 * f, 44 * f, 8 * f, lambda u, v: (230 - 40 * v, 40, 40))),
+        ("boost_badge_medallions", lambda f: disc(22 * f, 0, lambda x, y: (255, 185 - 30 * y, 1))),
+        ("boost_badge_club_medallions", lambda f: disc(22 * f, 0, lambda x, y: (170 + 60 * x, 90, 230))),
+        ("boost_badge_energy", lambda f: disc(22 * f, 0, lambda x, y: (228, 11 + 40 * y, 254))),
+    ]
+
+
+def value_icon_cells():
+    # The icons of the value displays and stat rows, the struck-through mark, and the filter and radio buttons.
+    return [
+        ("points_icon", lambda f: disc(9 * f, 0, lambda x, y: (201, 235 - 30 * y, 108))),
+        ("medallion_icon_small", lambda f: disc(9 * f, 0, lambda x, y: (255, 185 - 40 * y, 1))),
+        ("energy_icon", lambda f: rounded(12 * f, 18 * f, 4 * f, lambda u, v: (228, 11 + 60 * v, 254))),
+        ("lobby_stopwatch", lambda f: disc(10 * f, 6 * f, lambda x, y: (245, 245, 245))),
+        ("wins_icon", lambda f: disc(9 * f, 0, lambda x, y: (0, 221 - 40 * y, 0))),
+        ("losses_icon", lambda f: disc(9 * f, 0, lambda x, y: (233 - 40 * y, 0, 0))),
+        ("crossed_out", lambda f: slash(44 * f, 16 * f, 3 * f, (233, 0, 0))),
+        ("leaderboard_button", lambda f: rounded(64 * f, 32 * f, 8 * f, lambda u, v: (60, 110 - 30 * v, 180))),
+        ("leaderboard_button_pressed", lambda f: rounded(64 * f, 32 * f, 8 * f, lambda u, v: (40, 80 - 20 * v, 140))),
+        ("radio_button", lambda f: disc(9 * f, 6 * f, lambda x, y: (220, 220, 230))),
+        ("radio_button_fill", lambda f: disc(5 * f, 0, lambda x, y: (255, 214, 64))),
+        ("radio_button_large", lambda f: disc(12 * f, 8 * f, lambda x, y: (220, 220, 230))),
+        ("radio_button_fill_large", lambda f: disc(7 * f, 0, lambda x, y: (255, 214, 64))),
+    ]
+
+
+CHEST_LEVELS = [
+    ("no_chest", (90, 90, 90)), ("stone", (140, 140, 130)), ("wood", (150, 100, 50)), ("bronze", (205, 127, 50)),
+    ("bronze_silver", (200, 160, 120)), ("silver", (192, 192, 200)), ("silver_gold", (220, 205, 120)),
+    ("gold", (255, 200, 40)), ("diamond", (150, 230, 255)), ("ruby", (220, 20, 60)),
+    ("black_diamond", (50, 50, 70)), ("black_diamond_ruby", (110, 20, 50)),
+]
+
+
+def clans_cells():
+    def chest(colour):
+        return lambda f: rounded(28 * f, 22 * f, 5 * f, lambda u, v: tuple(c - 40 * v for c in colour))
+
+    return [("clans_key_icon", lambda f: rounded(10 * f, 18 * f, 3 * f, lambda u, v: (212, 212 - 30 * v, 212))),
+            ("clans_chest_level_icon", chest((120, 90, 160)))] + \
+        [("clans_chest_level_icon_" + name, chest(colour)) for name, colour in CHEST_LEVELS] + \
+        rect_button_cells((250, 200, 60))
 
 
 def corner_frame_cells(prefix, corner_a, corner_b, paper, rim):
@@ -192,7 +259,7 @@ def lobby_cells():
         ("splash_streak", lambda f: rounded(128 * f, 6 * f, 3 * f, lambda u, v: (255, 255, 255 - 80 * u))),
     ] + nine_slice_cells("recess_blue", 10, (40, 70, 130), (20, 36, 80)) + \
         nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160)) + avatar_cells() + slider_cells() + \
-        lobby_popup_cells()
+        value_icon_cells() + lobby_popup_cells()
 
 
 def lobby_popup_cells():
@@ -213,10 +280,6 @@ def rect_button_cells(face):
                                                         lambda u, v: (r * 0.7, g * 0.7, b * 0.7))),
         ("clans_rect_button_greyed", lambda f: rounded(80 * f, 30 * f, 8 * f, lambda u, v: (120, 120, 120))),
     ]
-
-
-def clans_cells():
-    return rect_button_cells((250, 200, 60))
 
 
 def in_game_pop_ups_cells():
@@ -339,6 +402,7 @@ def in_game_hud_cells():
         ("side_hud_bg", lambda f: rounded(44 * f, 320 * f, 6 * f, lambda u, v: (28 + 16 * u, 44 + 20 * u, 70 + 30 * u))),
         ("hud_top_bar", lambda f: rounded(240 * f, 28 * f, 8 * f, lambda u, v: (40 + 30 * (1 - v), 60 + 30 * (1 - v), 110))),
         ("hud_panel", lambda f: rounded(60 * f, 20 * f, 6 * f, lambda u, v: (230, 200 - 40 * v, 70))),
+        ("energy_icon", lambda f: rounded(12 * f, 18 * f, 4 * f, lambda u, v: (228, 11 + 60 * v, 254))),
     ]
 
 
@@ -473,7 +537,24 @@ def popup_box(sprite, sheet):
     return stage(0.1, sprites, actors, timelines)
 
 
-LAYOUTS = [
+def boost_badge(sprite):
+    # A promotion badge of the store button: a slow pulse, which the button holds on its first frame.
+    def make():
+        sprites = [(sprite, "shared_sheet")]
+        actors = [actor(1, sprite, (0, 0))]
+        timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.6, (0, 0), (1.08, 1.08)), key(1.2, (0, 0))]}]
+        return stage(1.2, sprites, actors, timelines)
+
+    return make
+
+
+BOOST_BADGES = [("frontend_boost_sale.json", "boost_badge_sale"),
+                ("frontend_boost_medallions.json", "boost_badge_medallions"),
+                ("frontend_boost_club_medallions.json", "boost_badge_club_medallions"),
+                ("frontend_boost_energy.json", "boost_badge_energy")]
+
+
+LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprite)) for name, sprite in BOOST_BADGES] + [
     ("Assets/JSON/UILayout/flashing_button.json", flashing_button),
     ("Assets/JSON/UILayout/confirmation_popup_compound.json", lambda: popup_box("confirmation_panel", "shared_sheet")),
     ("Assets/JSON/UILayout/In Game Pop Ups/confirmation_box.json", lambda: popup_box("ingame_box", "in_game_pop_ups")),

@@ -5,19 +5,19 @@
 
 #include <cstdint>
 
-// A positionable kept at a screen edge or corner (SAnchoredPosition's flags, for example 6 left and bottom,
-// 10 right and bottom): every processing places it at its offset from there against the current screen
-// metrics, so a resized screen moves it too.
+// Pins itself to an edge or the centre of the screen on each axis, and again every frame, so it follows
+// changes of the screen size. Main thread only.
 class CAnchoredObject : public CBasePositionableObject
 {
 public:
-    CAnchoredObject(std::uint8_t flags, const CVec2 &offset);
+    // Flags as SAnchoredPosition takes them: bits 0xC horizontal, bits 3 vertical.
+    CAnchoredObject(std::uint8_t anchors, const CVec2 &position);
+    ~CAnchoredObject() override;
 
     void Process(const float &dt) override;
-    void Reanchor();
-    void SetOffset(const CVec2 &offset);
-    const SAnchoredPosition &GetAnchor() const { return m_anchor; }
+
+    const SAnchoredPosition &GetAnchoredPosition() const { return m_anchoredPosition; }
 
 private:
-    SAnchoredPosition m_anchor;
+    SAnchoredPosition m_anchoredPosition;
 };

@@ -3,11 +3,14 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PendingFlashClick.h"
+#include "Game/Objects/UI/RadioButtons/RadioButtons.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/Objects/UI/StatefulButton.h"
 #include "Game/Screens/BlankScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +20,18 @@ namespace GameButtonsLaunchDetail
 {
 constexpr int kButtonsLoadFrames = 100000;
 
-// A blank screen holding a flashing button "Play", a sprite-change button "Other" and a disabled one
-// "Locked". It defers the flashing button's action as game screens do: the click makes it pending, no button
+// A blank screen holding a flashing button "Play", a sprite-change button "Other", a disabled one "Locked"
+// and a radio row of the options "a" and "b". It defers the flashing button's action as game screens do: the click makes it pending, no button
 // takes touches while it is, and the action runs on the first frame on which it no longer flashes.
 class CButtonsHolderScreen : public CBlankScreen
 {
 public:
     CButtonsHolderScreen() : CBlankScreen(nullptr) {}
-    void RequestAssets() override { StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet"); }
+    void RequestAssets() override
+    {
+        StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet");
+        StartUsingAsset(CAssetBag::eAssetType_Texture, "lobby_screen");
+    }
 
     bool Build(CZorbsXR9Game &game)
     {
@@ -44,6 +51,13 @@ public:
         m_locked->AddDelegate({0xF, eButtonEvent_Clicked, this});
         m_locked->SetDisabled(true);
         GetRoot().AddChild(m_locked);
+        m_radio = new CRadioButtons(game.m_pInput, textures->GetSpriteInfoPtr("lobby_screen", "radio_button"),
+                                    textures->GetSpriteInfoPtr("lobby_screen", "radio_button_fill"), true, this);
+        m_radio->SetPosition(150.0f, 80.0f);
+        m_radio->SetSpacing(CVec2(40.0f, 0.0f));
+        m_radio->AddOption("a");
+        m_radio->AddOption("b");
+        GetRoot().AddChild(m_radio);
         return true;
     }
 
@@ -53,8 +67,10 @@ public:
             return;
         if (button == m_play)
             m_pending.Hold(m_play);
-        else
+        else if (button == m_other)
             ++m_otherClicks;
+        else
+            m_radioPressed = button->GetName();
     }
 
     void HandleInput(const GameTime &time) override
@@ -65,8 +81,11 @@ public:
             ++m_actions;
             m_actionFrame = m_frame;
         }
-        if (!m_pending.IsHolding())
-            CBlankScreen::HandleInput(time);
+        if (m_pending.IsHolding())
+            return;
+        CBlankScreen::HandleInput(time);
+        if (m_radio != nullptr)
+            m_radio->ProcessButtons(m_radio);
     }
 
     void Process(const GameTime &time) override
@@ -84,6 +103,7 @@ public:
     CFlashingButton *m_play = nullptr;
     CSpriteChangeButton *m_other = nullptr;
     CSpriteChangeButton *m_locked = nullptr;
+    CRadioButtons *m_radio = nullptr;
     CPendingFlashClick m_pending;
     int m_frame = 0;
     int m_actions = 0;
@@ -91,6 +111,7 @@ public:
     int m_flashEndFrame = -1;
     float m_flashEndTime = 0.0f;
     int m_otherClicks = 0;
+    std::string m_radioPressed;
 };
 
 CVec2 CentreOf(const CBaseButton &button)
@@ -101,7 +122,7 @@ CVec2 CentreOf(const CBaseButton &button)
 }
 } // namespace GameButtonsLaunchDetail
 
-TEST(GameButtonsLaunch, FlashingButtonDefersItsActionAndDisabledButtonShowsNoPressLook)
+TEST(GameButtonsLaunch, FlashingButtonDefersItsActionDisabledButtonShowsNoPressLookAndRadioRowSelects)
 {
     using namespace GameButtonsLaunchDetail;
     CUIDriver driver;
@@ -163,6 +184,18 @@ TEST(GameButtonsLaunch, FlashingButtonDefersItsActionAndDisabledButtonShowsNoPre
     // Once the action has run the other buttons answer again.
     ASSERT_TRUE(driver.Tap("BlankScreen", "Other"));
     EXPECT_EQ(holder->m_otherClicks, 1);
+
+    // A tap on the second option selects it and reaches the screen; an unknown id selects nothing.
+    CRadioButtons &radio = *holder->m_radio;
+    EXPECT_EQ(radio.GetSelectedID(), "a");
+    driver.TapAt(CentreOf(*radio.GetOptions()[1]));
+    EXPECT_EQ(radio.GetSelectedID(), "b");
+    EXPECT_EQ(holder->m_radioPressed, "b");
+    CLogCapture log;
+    EXPECT_FALSE(radio.SetSelectedID("zz"));
+    EXPECT_EQ(log.Count("Could not find option with id 'zz', valid ids: [a, b, ]."), 1u);
+    EXPECT_EQ(radio.GetSelectedID(), "");
+    EXPECT_TRUE(radio.SetSelectedID("b"));
     driver.RunFrames(2);
     if (driver.HasGraphics())
     {
