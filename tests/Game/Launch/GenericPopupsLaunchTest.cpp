@@ -33,7 +33,7 @@ constexpr int kPopupsLoadFrames = 100000;
 constexpr int kPopupsFlashFrames = 60;
 
 // Hears the popups' answers: the pressed buttons' names, in order.
-class CPopupOpener : public IButtonDelegate
+class CPopupsOpener : public IButtonDelegate
 {
 public:
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override
@@ -49,11 +49,11 @@ public:
 };
 
 // Writes what it is told into a shared log and counts its deletion.
-class CLoggingAction : public IConfirmationResultAction
+class CPopupsLoggingAction : public IConfirmationResultAction
 {
 public:
-    CLoggingAction(std::vector<std::string> &log, int &deleted) : m_log(log), m_deleted(deleted) {}
-    ~CLoggingAction() override { ++m_deleted; }
+    CPopupsLoggingAction(std::vector<std::string> &log, int &deleted) : m_log(log), m_deleted(deleted) {}
+    ~CPopupsLoggingAction() override { ++m_deleted; }
     void OnYes() override { m_log.push_back("yes"); }
     void OnNo() override { m_log.push_back("no"); }
 
@@ -62,10 +62,10 @@ private:
     int &m_deleted;
 };
 
-class CRecordingEntryDelegate final : public ITextInputScreenDelegate
+class CPopupsEntryDelegate final : public ITextInputScreenDelegate
 {
 public:
-    virtual ~CRecordingEntryDelegate() = default;
+    virtual ~CPopupsEntryDelegate() = default;
     void TextChanged(const std::string &text) override
     {
         ++changes;
@@ -151,7 +151,7 @@ protected:
     CConfirmationScreen *OpenConfirmation(const std::string &suffix)
     {
         m_opener.log = &m_log;
-        SConfirmationScreenData data(&m_opener, new CLoggingAction(m_log, m_deleted), "QUESTION", "Are you sure?");
+        SConfirmationScreenData data(&m_opener, new CPopupsLoggingAction(m_log, m_deleted), "QUESTION", "Are you sure?");
         data.sButtonNameSuffix = suffix;
         return Open<CConfirmationScreen>(CConfirmationScreen::kName, &data);
     }
@@ -172,7 +172,7 @@ protected:
 
     CUIDriver m_driver;
     CBaseScreen *m_menu = nullptr;
-    CPopupOpener m_opener;
+    CPopupsOpener m_opener;
     std::vector<std::string> m_log;
     int m_deleted = 0;
 };
@@ -191,7 +191,7 @@ TEST_F(CGenericPopupsTest, AlertTapAndConfirmKeyAnswerOnlyAfterTheFlash)
     for (const Case &entry : cases)
     {
         SCOPED_TRACE(entry.how);
-        CPopupOpener opener;
+        CPopupsOpener opener;
         CAlertScreen *alert = OpenAlert(&opener);
         EXPECT_EQ(alert->GetBackdrop()->GetColour(0).a, 0);
         RunUntilOpen();
@@ -214,7 +214,7 @@ TEST_F(CGenericPopupsTest, AlertTapAndConfirmKeyAnswerOnlyAfterTheFlash)
 
 TEST_F(CGenericPopupsTest, AlertBackAnswersEvenWhileOpeningAndADestroyedDelegateLeavesASilentClose)
 {
-    CPopupOpener opener;
+    CPopupsOpener opener;
     CAlertScreen *alert = OpenAlert(&opener);
     m_driver.RunFrames(2);
     ASSERT_EQ(alert->GetPopupState(), CPopupScreenBase::ePopup_Opening);
@@ -226,7 +226,7 @@ TEST_F(CGenericPopupsTest, AlertBackAnswersEvenWhileOpeningAndADestroyedDelegate
     EXPECT_EQ(opener.answers.size(), 2u);
     EXPECT_TRUE(RunUntilGone(CAlertScreen::kName));
 
-    auto gone = std::make_unique<CPopupOpener>();
+    auto gone = std::make_unique<CPopupsOpener>();
     CAlertScreen *silent = OpenAlert(gone.get(), "_Gone");
     RunUntilOpen();
     gone.reset();
@@ -248,7 +248,7 @@ TEST_F(CGenericPopupsTest, AlertAnswersItselfOnlyWhenItsTimeIsPositiveAndOnlyOnc
     for (const Case &entry : cases)
     {
         SCOPED_TRACE(entry.seconds);
-        CPopupOpener opener;
+        CPopupsOpener opener;
         SAlertScreenData data(&opener, "AUTO", "Closes by itself.");
         data.fAutoCloseTime = entry.seconds;
         data.bCloseOnPress = false;
@@ -327,7 +327,7 @@ TEST_F(CGenericPopupsTest, ConfirmationStylesAndTheirPictures)
     for (const Case &entry : cases)
     {
         SCOPED_TRACE(entry.picture);
-        CPopupOpener opener;
+        CPopupsOpener opener;
         SConfirmationScreenData data(&opener, nullptr, "QUIT ZORBS TD VORN",
                                      "Are you sure you want to leave the game?");
         data.eStyle = entry.style;
@@ -396,7 +396,7 @@ TEST_F(CGenericPopupsTest, InputBlockersTakeTheirRecordsAndTheTextEventAndBlockW
     CBaseScreen::MarkForClose(foreign);
     CBaseScreen::MarkForClose(second);
     ASSERT_TRUE(RunUntilGone(CInputBlockScreen::kName));
-    CPopupOpener opener;
+    CPopupsOpener opener;
     OpenAlert(&opener);
     RunUntilOpen();
     const std::string alertPicture = Screenshot("alert.png");
@@ -447,7 +447,7 @@ TEST_F(CGenericPopupsTest, TextEntryFollowsItsRulesAsTheUserTypes)
     for (const Case &entry : cases)
     {
         SCOPED_TRACE(entry.name);
-        CRecordingEntryDelegate delegate;
+        CPopupsEntryDelegate delegate;
         STextInputScreenData data = entry.data;
         data.pDelegate = &delegate;
         auto *screen = new CTextInputScreen(m_driver.GetGame().GetSystemPointers());
@@ -490,7 +490,7 @@ TEST_F(CGenericPopupsTest, TextEntryLimitsWidthAndLinesAndPastesFiltered)
     for (const Case &entry : cases)
     {
         SCOPED_TRACE(entry.name);
-        CRecordingEntryDelegate delegate;
+        CPopupsEntryDelegate delegate;
         STextInputScreenData data(&delegate, "", "Search...", "Search", -1, 6, 0, entry.maxLines, entry.maxWidth, 0,
                                   false);
         auto *screen = new CTextInputScreen(m_driver.GetGame().GetSystemPointers());
@@ -528,7 +528,7 @@ TEST_F(CGenericPopupsTest, TextEntryLimitsWidthAndLinesAndPastesFiltered)
 
 TEST_F(CGenericPopupsTest, TextEntryPastesTellsEveryFrameAcceptsAndCancelsWhenTheKeyboardGoes)
 {
-    CRecordingEntryDelegate delegate;
+    CPopupsEntryDelegate delegate;
     STextInputScreenData data(&delegate, "ab", "Clan name...", "Done", -1, 9, 0, 1.0f, -1.0f, 0, false);
     data.vBannedCharacters = {'#'};
     auto *screen = new CTextInputScreen(m_driver.GetGame().GetSystemPointers());
@@ -566,7 +566,7 @@ TEST_F(CGenericPopupsTest, TextEntryPastesTellsEveryFrameAcceptsAndCancelsWhenTh
     ASSERT_TRUE(RunUntilGone(CTextInputScreen::kName));
 
     // The platform's keyboard dismissed by the user cancels in the next frame.
-    CRecordingEntryDelegate second;
+    CPopupsEntryDelegate second;
     data.pDelegate = &second;
     auto *other = new CTextInputScreen(m_driver.GetGame().GetSystemPointers());
     m_menu->AddScreen(other, &data, 0, -10.0f);
@@ -580,7 +580,7 @@ TEST_F(CGenericPopupsTest, TextEntryPastesTellsEveryFrameAcceptsAndCancelsWhenTh
     ASSERT_TRUE(RunUntilGone(CTextInputScreen::kName));
 
     // The Cancel button cancels.
-    CRecordingEntryDelegate third;
+    CPopupsEntryDelegate third;
     data.pDelegate = &third;
     auto *last = new CTextInputScreen(m_driver.GetGame().GetSystemPointers());
     m_menu->AddScreen(last, &data, 0, -10.0f);
