@@ -2,12 +2,14 @@
 """Generates the game's own font face, "verodizu": a rounded stroke face drawn from the line strokes below.
 
 Writes, under Assets/Fonts/:
-  - High/verodizu_<N>.fnt and High/verodizu_<N>_0.png, N from 20 to 44 in steps of 4: an em of N pixels at the
-    high size class, N / 2 logical units on screen (Tablet and Ultra fall back to High), and the same under Low
-    at half the pixels;
+  - High/verodizu_<N>.fnt and High/verodizu_<N>_0.png, N from 20 to 44 in steps of 4 and 30: an em of N pixels
+    at the high size class, N / 2 logical units on screen (Tablet and Ultra fall back to High), and the same
+    under Low at half the pixels;
+and, under tests/fixtures/fonts/Assets/Fonts/Low/, verodizu_plain.fnt: the face at 20 without "é" and
+"€", for tests of text that a font cannot draw;
 each a signed-distance-field font (sdf="1", the glyph edge at 128 in the alpha channel, white colour), so the
-language files can draw it plain or with an outline. The glyphs are printable ASCII, "£", "€" and the white
-square that stands for a missing glyph.
+language files can draw it plain or with an outline. The glyphs are printable ASCII, "é", "£", "€" and
+the white square that stands for a missing glyph.
 
 Standard library only; the output is deterministic, so running it again leaves the committed files unchanged.
 """
@@ -22,7 +24,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 from make_textures import rgba_png, write  # noqa: E402
 
 FACE = "verodizu"
-SIZES = [20, 24, 28, 32, 36, 40, 44]
+SIZES = [20, 24, 28, 30, 32, 36, 40, 44]
 SIZE_CLASSES = [("Low", 0.5), ("High", 1)]
 
 # Design units: baseline 0, x-height 4, cap height 6, descender -2; an em is 9 units.
@@ -132,6 +134,7 @@ GLYPHS = {
     "|": (1, "0.5,6.5 0.5,-1.5"),
     "}": (2.5, "0.3,6.5 1.1,6 1.3,3.8 2.2,3 1.3,2.2 1.1,0 0.3,-0.5"),
     "~": (4, "0,2.6 0.8,3.3 1.6,3.3 2.4,2.7 3.2,2.7 4,3.4"),
+    "\u00e9": (3, "0,2 3,2 3,3 2,4 1,4 0,3 0,1 1,0 2.5,0|1.2,4.9 2.2,6"),
     "\u00a3": (4, "4,0 0,0 0.8,0.8 1.2,2 1.2,4.5 1.8,5.6 2.8,6 3.6,5.7 4,5|0,3 3,3"),
     "\u20ac": (4.5, "4.5,5.2 3.5,6 2.2,6 1.2,5 0.9,3 1.2,1 2.2,0 3.5,0 4.5,0.8|0,3.6 3,3.6|0,2.4 3,2.4"),
     "\u25a1": (5, "0,0 5,0 5,5 0,5 0,0"),
@@ -220,16 +223,17 @@ def pack(boxes, width):
     return positions, height
 
 
-def write_font(folder, size, factor):
+def write_font(folder, size, factor, name=None, glyph_table=None):
+    glyph_table = GLYPHS if glyph_table is None else glyph_table
     pixels = int(round(size * factor))
     scale = pixels / EM_UNITS
     spread = max(2, int(round(pixels / 10.0)))
     ascent = int(round(ASCENT_UNITS * scale))
     descent = int(round(DESCENT_UNITS * scale))
-    name = "%s_%d" % (FACE, size)
+    name = name or "%s_%d" % (FACE, size)
     glyphs = []
-    for ch in sorted(GLYPHS, key=ord):
-        advance, strokes = GLYPHS[ch]
+    for ch in sorted(glyph_table, key=ord):
+        advance, strokes = glyph_table[ch]
         glyphs.append((ch, render_glyph(strokes, scale, spread), int(round((advance + GAP_UNITS) * scale))))
     boxes = [(g[1][0] + 2 * PADDING, g[1][1] + 2 * PADDING) if g[1] else (0, 0) for g in glyphs]
     area = sum(w * h for w, h in boxes)
@@ -300,6 +304,9 @@ def main():
     for size_class, factor in SIZE_CLASSES:
         for size in SIZES:
             write_font(os.path.join(OUT, size_class), size, factor)
+    plain = {ch: glyph for ch, glyph in GLYPHS.items() if ch not in "\u00e9\u20ac"}
+    write_font(os.path.join(ROOT, "tests", "fixtures", "fonts", "Assets", "Fonts", "Low"), 20, 1, "verodizu_plain",
+               plain)
 
 
 if __name__ == "__main__":

@@ -2,10 +2,12 @@
 """Generates the game's screen assets and its data archive.
 
 Writes
-- Assets/Textures/Screens.xml and, in every size class, the sheets "shared_sheet", "lobby_screen" (with the
-  built-in avatars' parts and the slider's track and knob), "loading_screen", "in_game_hud" and
-  "championship_flags" (one "flag_" sprite per country of the players' country table) and the picture
-  "zuvo_splash";
+- Assets/Textures/Screens.xml and, in every size class, the sheets "shared_sheet" (with the store button's
+  parts and the promotion badges), "lobby_screen" (with the built-in avatars' parts, the slider's track and
+  knob, the value icons, the radio and filter buttons and the popups' lobby buttons), "loading_screen",
+  "in_game_hud", "clans_sheet" (the clan key and chest level icons and the text entry's buttons),
+  "championship_flags" (one "flag_" sprite per country of the players' country table), the popups'
+  "shared_screen" and "in_game_pop_ups" and the picture "zuvo_splash";
 - Assets/data.jet: a zip whose entries (the screen layouts under Assets/JSON/ScreenDefinitions/) are
   enciphered with the traditional zip cipher under the game's archive password;
 - Assets/data.qxz: the text whose fourth line holds, after 13 characters, the archive's expected digest.
@@ -56,6 +58,9 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="loading_screen"/>
   <SpriteInfoXml name="championship_flags"/>
   <SpriteInfoXml name="in_game_hud"/>
+  <SpriteInfoXml name="shared_screen"/>
+  <SpriteInfoXml name="clans_sheet"/>
+  <SpriteInfoXml name="in_game_pop_ups"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -147,8 +152,76 @@ def shared_cells():
         ("smallest_white_bg_box_shared", lambda f: rounded(32 * f, 32 * f, 6 * f, lambda u, v: (245, 245, 245))),
         ("buy_icon_shared", lambda f: disc(10 * f, 0, lambda x, y: (250, 200, 40))),
         ("buy_text_shared", lambda f: rounded(40 * f, 16 * f, 4 * f, lambda u, v: (60, 170, 70))),
-    ] + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
+        ("paste_icon", lambda f: rounded(30 * f, 30 * f, 6 * f, lambda u, v: (240, 240, 250 - 30 * v))),
+        ("confirmation_panel", lambda f: rounded(380 * f, 200 * f, 16 * f,
+                                                 lambda u, v: (30 + 20 * (1 - v), 60 + 30 * (1 - v), 120 + 40 * (1 - v)))),
+    ] + store_cells() + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
         corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140))
+
+
+def slash(width, height, thickness, colour):
+    """A line from the bottom left to the top right corner."""
+    def pixel(x, y):
+        d = abs((height - 1 - y) * width - x * height) / math.hypot(width, height)
+        cover = max(0.0, min(1.0, thickness / 2 - d + 0.5))
+        return colour + (clamp(255 * cover),)
+
+    return width, height, pixel
+
+
+def store_cells():
+    # The store shortcut in its two sizes, its icon, the compact form's banner, and the promotion badges.
+    return [
+        ("tutorial_store_button", lambda f: rounded(110 * f, 44 * f, 12 * f,
+                                                    lambda u, v: (240 - 30 * v, 150 - 40 * v, 40))),
+        ("tutorial_store_button_small", lambda f: rounded(88 * f, 36 * f, 10 * f,
+                                                          lambda u, v: (240 - 30 * v, 150 - 40 * v, 40))),
+        ("store_icon", lambda f: disc(14 * f, 0, lambda x, y: (255, 230 - 40 * y, 90))),
+        ("remove_ads_button_banner", lambda f: rounded(120 * f, 40 * f, 8 * f,
+                                                       lambda u, v: (200 - 40 * v, 40, 50))),
+        ("qx_open_icon_small", lambda f: disc(8 * f, 0, lambda x, y: (60, 200, 190))),
+        ("boost_badge_sale", lambda f: rounded(44 * f, 44 * f, 8 * f, lambda u, v: (230 - 40 * v, 40, 40))),
+        ("boost_badge_medallions", lambda f: disc(22 * f, 0, lambda x, y: (255, 185 - 30 * y, 1))),
+        ("boost_badge_club_medallions", lambda f: disc(22 * f, 0, lambda x, y: (170 + 60 * x, 90, 230))),
+        ("boost_badge_energy", lambda f: disc(22 * f, 0, lambda x, y: (228, 11 + 40 * y, 254))),
+    ]
+
+
+def value_icon_cells():
+    # The icons of the value displays and stat rows, the struck-through mark, and the filter and radio buttons.
+    return [
+        ("points_icon", lambda f: disc(9 * f, 0, lambda x, y: (201, 235 - 30 * y, 108))),
+        ("medallion_icon_small", lambda f: disc(9 * f, 0, lambda x, y: (255, 185 - 40 * y, 1))),
+        ("energy_icon", lambda f: rounded(12 * f, 18 * f, 4 * f, lambda u, v: (228, 11 + 60 * v, 254))),
+        ("lobby_stopwatch", lambda f: disc(10 * f, 6 * f, lambda x, y: (245, 245, 245))),
+        ("wins_icon", lambda f: disc(9 * f, 0, lambda x, y: (0, 221 - 40 * y, 0))),
+        ("losses_icon", lambda f: disc(9 * f, 0, lambda x, y: (233 - 40 * y, 0, 0))),
+        ("crossed_out", lambda f: slash(44 * f, 16 * f, 3 * f, (233, 0, 0))),
+        ("leaderboard_button", lambda f: rounded(64 * f, 32 * f, 8 * f, lambda u, v: (60, 110 - 30 * v, 180))),
+        ("leaderboard_button_pressed", lambda f: rounded(64 * f, 32 * f, 8 * f, lambda u, v: (40, 80 - 20 * v, 140))),
+        ("radio_button", lambda f: disc(9 * f, 6 * f, lambda x, y: (220, 220, 230))),
+        ("radio_button_fill", lambda f: disc(5 * f, 0, lambda x, y: (255, 214, 64))),
+        ("radio_button_large", lambda f: disc(12 * f, 8 * f, lambda x, y: (220, 220, 230))),
+        ("radio_button_fill_large", lambda f: disc(7 * f, 0, lambda x, y: (255, 214, 64))),
+    ]
+
+
+CHEST_LEVELS = [
+    ("no_chest", (90, 90, 90)), ("stone", (140, 140, 130)), ("wood", (150, 100, 50)), ("bronze", (205, 127, 50)),
+    ("bronze_silver", (200, 160, 120)), ("silver", (192, 192, 200)), ("silver_gold", (220, 205, 120)),
+    ("gold", (255, 200, 40)), ("diamond", (150, 230, 255)), ("ruby", (220, 20, 60)),
+    ("black_diamond", (50, 50, 70)), ("black_diamond_ruby", (110, 20, 50)),
+]
+
+
+def clans_cells():
+    def chest(colour):
+        return lambda f: rounded(28 * f, 22 * f, 5 * f, lambda u, v: tuple(c - 40 * v for c in colour))
+
+    return [("clans_key_icon", lambda f: rounded(10 * f, 18 * f, 3 * f, lambda u, v: (212, 212 - 30 * v, 212))),
+            ("clans_chest_level_icon", chest((120, 90, 160)))] + \
+        [("clans_chest_level_icon_" + name, chest(colour)) for name, colour in CHEST_LEVELS] + \
+        rect_button_cells((250, 200, 60))
 
 
 def corner_frame_cells(prefix, corner_a, corner_b, paper, rim):
@@ -185,7 +258,45 @@ def lobby_cells():
         ("splash_core", lambda f: disc(20 * f, 0, lambda x, y: (255, 240 - 60 * (x * x + y * y), 200))),
         ("splash_streak", lambda f: rounded(128 * f, 6 * f, 3 * f, lambda u, v: (255, 255, 255 - 80 * u))),
     ] + nine_slice_cells("recess_blue", 10, (40, 70, 130), (20, 36, 80)) + \
-        nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160)) + avatar_cells() + slider_cells()
+        nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160)) + avatar_cells() + slider_cells() + \
+        value_icon_cells() + lobby_popup_cells()
+
+
+def lobby_popup_cells():
+    """The popups' lobby buttons (answer and leave) and the input blocker's wheel."""
+    return [
+        ("ready_button", lambda f: rounded(120 * f, 44 * f, 14 * f, lambda u, v: (60 + 50 * (1 - v), 180, 70))),
+        ("quit_button", lambda f: rounded(120 * f, 44 * f, 14 * f, lambda u, v: (200, 60 + 40 * (1 - v), 50))),
+        ("loading_wheel", lambda f: wheel(28 * f, 20 * f, (255, 214, 64))),
+    ]
+
+
+def rect_button_cells(face):
+    """The plain rectangular buttons of the text entry: normal, pressed (darker) and greyed."""
+    r, g, b = face
+    return [
+        ("clans_rect_button", lambda f: rounded(80 * f, 30 * f, 8 * f, lambda u, v: (r, g - 30 * v, b))),
+        ("clans_rect_button_pressed", lambda f: rounded(80 * f, 30 * f, 8 * f,
+                                                        lambda u, v: (r * 0.7, g * 0.7, b * 0.7))),
+        ("clans_rect_button_greyed", lambda f: rounded(80 * f, 30 * f, 8 * f, lambda u, v: (120, 120, 120))),
+    ]
+
+
+def in_game_pop_ups_cells():
+    """The in-game look of the popups: the box, its two answer buttons, the entry's box and buttons."""
+    return [
+        ("ingame_box", lambda f: rounded(360 * f, 190 * f, 12 * f, lambda u, v: (70 - 20 * v, 50 - 10 * v, 40))),
+        ("ingame_ok", lambda f: rounded(110 * f, 40 * f, 10 * f, lambda u, v: (80, 170 + 40 * (1 - v), 80))),
+        ("ingame_no", lambda f: rounded(110 * f, 40 * f, 10 * f, lambda u, v: (190 + 40 * (1 - v), 70, 60))),
+    ] + rect_button_cells((230, 170, 50)) + nine_slice_cells("recess_blue", 10, (60, 50, 40), (30, 24, 20))
+
+
+def shared_screen_cells():
+    """The main menu's note-paper answers: get it now and home."""
+    return [
+        ("get_now_button", lambda f: rounded(124 * f, 46 * f, 16 * f, lambda u, v: (250, 170 + 40 * (1 - v), 40))),
+        ("home_button", lambda f: rounded(124 * f, 46 * f, 16 * f, lambda u, v: (90, 120 + 40 * (1 - v), 220))),
+    ]
 
 
 def avatar_cells():
@@ -291,6 +402,7 @@ def in_game_hud_cells():
         ("side_hud_bg", lambda f: rounded(44 * f, 320 * f, 6 * f, lambda u, v: (28 + 16 * u, 44 + 20 * u, 70 + 30 * u))),
         ("hud_top_bar", lambda f: rounded(240 * f, 28 * f, 8 * f, lambda u, v: (40 + 30 * (1 - v), 60 + 30 * (1 - v), 110))),
         ("hud_panel", lambda f: rounded(60 * f, 20 * f, 6 * f, lambda u, v: (230, 200 - 40 * v, 70))),
+        ("energy_icon", lambda f: rounded(12 * f, 18 * f, 4 * f, lambda u, v: (228, 11 + 60 * v, 254))),
     ]
 
 
@@ -304,6 +416,9 @@ def make_textures():
         write_grid_sheet(base, size_class, factor, "championship_flags", [flag_cell(n) for n in FLAG_NAMES],
                          FLAG_COLUMNS)
         write_sheet(base, size_class, factor, "in_game_hud", in_game_hud_cells())
+        write_sheet(base, size_class, factor, "shared_screen", shared_screen_cells())
+        write_sheet(base, size_class, factor, "clans_sheet", clans_cells())
+        write_sheet(base, size_class, factor, "in_game_pop_ups", in_game_pop_ups_cells())
         side = 64 * factor
         splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
         write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
@@ -368,16 +483,6 @@ def large_wooden_panel():
     return stage(0.1, sprites, actors, timelines)
 
 
-def alert_box():
-    # The generic alert's box: a panel with a darker band under the title.
-    sprites = [("panel", "shared_sheet"), ("white_square", "shared_sheet")]
-    actors = [actor(1, "panel", (0, 0), scale=(4.0, 3.0)),
-              actor(2, "white_square", (0, -70), scale=(44.0, 4.0), alpha=0.15)]
-    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0), (4.0, 3.0))]},
-                 {"spriteuid": 2, "stage": [key(0.0, (0, -70), (44.0, 4.0), alpha=0.15)]}]
-    return stage(0.1, sprites, actors, timelines)
-
-
 def loading_screen():
     # The intro dims the screen and grows the plate that holds the wheel and, as part 1, the text; the rest
     # pose is at 0.2 s, and the reveal fades it all away by the end.
@@ -414,12 +519,55 @@ def card_flip():
     return stage(0.3, sprites, actors, timelines)
 
 
-LAYOUTS = [
+def flashing_button(sprite="button", sheet="shared_sheet"):
+    # A game button: idle at 0 s, pressed (smaller, dimmer) at 0.1 s, then the flash grows and brightens it
+    # and settles back to the idle look at the end.
+    sprites = [(sprite, sheet)]
+    actors = [actor(1, sprite, (0, 0))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.1, (0, 0), (0.94, 0.94), alpha=0.8),
+                                            key(0.2, (0, 0), (1.12, 1.12)), key(0.3, (0, 0))]}]
+    return stage(0.3, sprites, actors, timelines)
+
+
+def popup_box(sprite, sheet):
+    # A popup's box: one panel, its size the box's.
+    sprites = [(sprite, sheet)]
+    actors = [actor(1, sprite, (0, 0))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}]
+    return stage(0.1, sprites, actors, timelines)
+
+
+def boost_badge(sprite):
+    # A promotion badge of the store button: a slow pulse, which the button holds on its first frame.
+    def make():
+        sprites = [(sprite, "shared_sheet")]
+        actors = [actor(1, sprite, (0, 0))]
+        timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.6, (0, 0), (1.08, 1.08)), key(1.2, (0, 0))]}]
+        return stage(1.2, sprites, actors, timelines)
+
+    return make
+
+
+BOOST_BADGES = [("frontend_boost_sale.json", "boost_badge_sale"),
+                ("frontend_boost_medallions.json", "boost_badge_medallions"),
+                ("frontend_boost_club_medallions.json", "boost_badge_club_medallions"),
+                ("frontend_boost_energy.json", "boost_badge_energy")]
+
+
+LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprite)) for name, sprite in BOOST_BADGES] + [
+    ("Assets/JSON/UILayout/flashing_button.json", flashing_button),
+    ("Assets/JSON/UILayout/confirmation_popup_compound.json", lambda: popup_box("confirmation_panel", "shared_sheet")),
+    ("Assets/JSON/UILayout/In Game Pop Ups/confirmation_box.json", lambda: popup_box("ingame_box", "in_game_pop_ups")),
+    ("Assets/JSON/UILayout/In Game Pop Ups/ingame_ok_button.json", lambda: flashing_button("ingame_ok", "in_game_pop_ups")),
+    ("Assets/JSON/UILayout/In Game Pop Ups/ingame_no_button.json", lambda: flashing_button("ingame_no", "in_game_pop_ups")),
+    ("Assets/JSON/UILayout/Lobby Screen/ready_button_active.json", lambda: flashing_button("ready_button", "lobby_screen")),
+    ("Assets/JSON/UILayout/Lobby Screen/quit_button_active.json", lambda: flashing_button("quit_button", "lobby_screen")),
+    ("Assets/JSON/UILayout/Main Menu/get_now_button.json", lambda: flashing_button("get_now_button", "shared_screen")),
+    ("Assets/JSON/UILayout/Main Menu/home_button.json", lambda: flashing_button("home_button", "shared_screen")),
     ("Assets/JSON/UILayout/card_flip.json", card_flip),
     ("Assets/JSON/UILayout/game_hud.json", game_hud),
     ("Assets/JSON/UILayout/loading_screen.json", loading_screen),
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
-    ("Assets/JSON/UILayout/alert_box.json", alert_box),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
 ]

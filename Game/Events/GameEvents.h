@@ -164,6 +164,21 @@ public:
     bool m_confirmed;
 };
 
+// A player of the match lost the connection. Open confirmations close on it without an answer.
+class CDisconnectGameEvent : public CPopupEvent
+{
+public:
+    static constexpr std::int32_t kPopupKind = 3;
+    enum eDisconnectedPlayer : std::int32_t
+    {
+        eDisconnectedPlayer_Local = 0,
+        eDisconnectedPlayer_Opponent = 1,
+    };
+
+    explicit CDisconnectGameEvent(eDisconnectedPlayer player) : CPopupEvent(kPopupKind), m_player(player) {}
+    eDisconnectedPlayer m_player;
+};
+
 // The player's profile was loaded for the first time in this run.
 class CInitialProfileLoadEvent : public IEvent
 {

@@ -1,6 +1,8 @@
 #include "Game/Screens/Screens.h"
 
-#include "Game/Screens/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/QFSplashScreen.h"
@@ -193,6 +195,10 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CMainMenuScreen(bundle);
     if (className == "CAlertScreen")
         return new CAlertScreen(bundle);
+    if (className == "CConfirmationScreen")
+        return new CConfirmationScreen(bundle);
+    if (className == "CInputBlockScreen")
+        return new CInputBlockScreen(bundle);
     if (className == "CGameScreen")
         return new CGameScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);

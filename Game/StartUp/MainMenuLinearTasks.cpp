@@ -260,10 +260,10 @@ void ValidGameVersion::Start()
     if (IsStartUpScreenOpen(m_pointers, CAlertScreen::kName))
         return;
     m_alertData = SAlertScreenData(this, "OUT OF DATE", "Your game version is out of date. Please update before playing.");
-    m_alertData.messageAlignment = 1;
-    m_alertData.buttonLabel = "UPDATE";
-    m_alertData.buttonID = kUpdateButtonID;
-    m_alertData.closeOnPress = false;
+    m_alertData.eTextAlignment = 1;
+    m_alertData.sButtonText = "UPDATE";
+    m_alertData.sButtonNameSuffix = kUpdateButtonID;
+    m_alertData.bCloseOnPress = false;
     OpenStartUpScreen(m_pointers, CAlertScreen::kName, &m_alertData);
     if (m_pointers != nullptr && m_pointers->m_pProfile != nullptr)
         QXFileClient::Instance().DeleteCachedFile(m_pointers->m_pProfile->GetFilePath());

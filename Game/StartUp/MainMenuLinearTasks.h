@@ -4,7 +4,7 @@
 #include "Game/Events/GameEvents.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
-#include "Game/Screens/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Tasks/CompoundTask.h"
 #include "Game/Tasks/TaskBase.h"
 #include "Graphics/Buttons/ButtonDelegate.h"

@@ -8,13 +8,13 @@ void CDesktopKeyboard::Show()
 {
     ApplyKeyboardCustomisation();
     SDL_StartTextInput();
-    m_shown = true;
+    SetShown(true);
 }
 
 void CDesktopKeyboard::Hide()
 {
     SDL_StopTextInput();
-    m_shown = false;
+    SetShown(false);
 }
 
 void CDesktopKeyboard::ApplyKeyboardCustomisation()

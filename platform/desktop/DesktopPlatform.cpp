@@ -6,6 +6,8 @@
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/OpenGL/GLTextureLoader.h"
 #include "platform/desktop/DesktopGameController.h"
+#include "platform/desktop/DesktopKeyboard.h"
+#include "platform/desktop/SdlClipboard.h"
 
 std::unique_ptr<CBaseFileIO> CDesktopPlatform::CreateFileIO(const std::string &applicationName)
 {
@@ -37,4 +39,16 @@ std::unique_ptr<IGameController> CDesktopPlatform::CreateGameController()
 std::unique_ptr<CStoreInterface> CDesktopPlatform::CreateStore(CApp &app)
 {
     return std::make_unique<CStoreInterface>(&app);
+}
+
+std::unique_ptr<IClipboard> CDesktopPlatform::CreateClipboard()
+{
+    if (!m_withGraphics)
+        return std::make_unique<CMemoryClipboard>();
+    return std::make_unique<CSdlClipboard>();
+}
+
+std::unique_ptr<IKeyboard> CDesktopPlatform::CreateKeyboard()
+{
+    return std::make_unique<CDesktopKeyboard>();
 }

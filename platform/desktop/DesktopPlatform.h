@@ -3,7 +3,8 @@
 #include "BaseApplication/Platform.h"
 
 // The Linux desktop as the application sees it: the desktop file access, OpenAL sound and music, the OpenGL
-// ES texture uploader (only when something is drawn), the first SDL game controller and the stand-in store.
+// ES texture uploader (only when something is drawn), the first SDL game controller, the stand-in store, SDL's
+// clipboard (in memory when nothing is drawn) and the physical keyboard for text entries.
 class CDesktopPlatform : public IPlatform
 {
 public:
@@ -16,6 +17,8 @@ public:
     std::unique_ptr<ITextureLoaderListener> CreateTextureUploader() override;
     std::unique_ptr<IGameController> CreateGameController() override;
     std::unique_ptr<CStoreInterface> CreateStore(CApp &app) override;
+    std::unique_ptr<IClipboard> CreateClipboard() override;
+    std::unique_ptr<IKeyboard> CreateKeyboard() override;
 
 private:
     bool m_withGraphics;

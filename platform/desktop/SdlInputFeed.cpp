@@ -1,5 +1,6 @@
 #include "platform/desktop/SdlInputFeed.h"
 
+#include "Input/BaseKeyboard.h"
 #include "Input/Input.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -26,18 +27,22 @@ struct SSpecialKey
 };
 
 constexpr SSpecialKey kSpecialKeys[] = {
+    {SDLK_LSHIFT, CInput::eSpecialKey_LeftShift},
+    {SDLK_RSHIFT, CInput::eSpecialKey_RightShift},
+    {SDLK_LALT, CInput::eSpecialKey_Alt},
+    {SDLK_RALT, CInput::eSpecialKey_Alt},
+    {SDLK_LCTRL, CInput::eSpecialKey_Control},
+    {SDLK_RCTRL, CInput::eSpecialKey_Control},
+    {SDLK_LGUI, CInput::eSpecialKey_Command},
+    {SDLK_RGUI, CInput::eSpecialKey_Command},
     {SDLK_UP, CInput::eSpecialKey_Up},
     {SDLK_DOWN, CInput::eSpecialKey_Down},
     {SDLK_LEFT, CInput::eSpecialKey_Left},
+    {SDLK_ESCAPE, CInput::eSpecialKey_Back},
+    {SDLK_AC_BACK, CInput::eSpecialKey_Back},
+    {SDLK_RETURN, CInput::eSpecialKey_Return},
+    {SDLK_KP_ENTER, CInput::eSpecialKey_Return},
     {SDLK_RIGHT, CInput::eSpecialKey_Right},
-    {SDLK_LSHIFT, CInput::eSpecialKey_Shift},
-    {SDLK_RSHIFT, CInput::eSpecialKey_Shift},
-    {SDLK_LCTRL, CInput::eSpecialKey_Control},
-    {SDLK_RCTRL, CInput::eSpecialKey_Control},
-    {SDLK_LALT, CInput::eSpecialKey_Alt},
-    {SDLK_RALT, CInput::eSpecialKey_Alt},
-    {SDLK_LGUI, CInput::eSpecialKey_Command},
-    {SDLK_RGUI, CInput::eSpecialKey_Command},
     {SDLK_PAGEUP, CInput::eSpecialKey_PageUp},
     {SDLK_PAGEDOWN, CInput::eSpecialKey_PageDown},
     {SDLK_HOME, CInput::eSpecialKey_Home},
@@ -46,9 +51,6 @@ constexpr SSpecialKey kSpecialKeys[] = {
     {SDLK_DELETE, CInput::eSpecialKey_ForwardDelete},
     {SDLK_F1, CInput::eSpecialKey_F1},
     {SDLK_F2, CInput::eSpecialKey_F2},
-    {SDLK_F3, CInput::eSpecialKey_F3},
-    {SDLK_F4, CInput::eSpecialKey_F4},
-    {SDLK_F5, CInput::eSpecialKey_F5},
 };
 }
 
@@ -62,8 +64,6 @@ CSdlInputFeed::CSdlInputFeed(CInput *input) : m_input(input)
 
 CSdlInputFeed::~CSdlInputFeed()
 {
-    if (m_keyboard.IsShown())
-        m_keyboard.Hide();
     if (m_controllerSubsystem)
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -89,16 +89,20 @@ void CSdlInputFeed::GetScale(unsigned int windowId, float &scaleX, float &scaleY
 void CSdlInputFeed::HandleKey(const SDL_Event &event, bool down)
 {
     const SDL_Keycode sym = event.key.keysym.sym;
-    if (down && sym == SDLK_BACKSPACE && m_keyboard.IsShown())
-        m_keyboard.OnDeleteBackward();
-    if (sym >= 0 && sym < CInput::kFirstSpecialKey)
+    CBaseKeyboard *keyboard = CBaseKeyboard::GetActive();
+    if (down && keyboard != nullptr)
     {
-        if (down)
-            m_input->KeyDown(static_cast<int>(sym));
-        else
-            m_input->KeyUp(static_cast<int>(sym));
-        return;
+        if (sym == SDLK_BACKSPACE)
+            keyboard->OnDeleteBackward();
+        // SDL types no text while control or command is held: the paste shortcut reaches the entry as a "v"
+        // with the modifier held.
+        const int pasteModifier = (event.key.keysym.mod & KMOD_CTRL) != 0  ? CInput::eSpecialKey_Control
+                                  : (event.key.keysym.mod & KMOD_GUI) != 0 ? CInput::eSpecialKey_Command
+                                                                           : 0;
+        if (sym == SDLK_v && pasteModifier != 0)
+            keyboard->OnTextInput("v", tSpecialKeyMap{{pasteModifier, true}});
     }
+    // Return and Escape are characters to SDL; here they are the confirm and back keys.
     for (const SSpecialKey &key : kSpecialKeys)
     {
         if (key.sdl != sym)
@@ -108,6 +112,13 @@ void CSdlInputFeed::HandleKey(const SDL_Event &event, bool down)
         else
             m_input->SpecialKeyUp(key.code);
         return;
+    }
+    if (sym >= 0 && sym < CInput::kFirstSpecialKey)
+    {
+        if (down)
+            m_input->KeyDown(static_cast<int>(sym));
+        else
+            m_input->KeyUp(static_cast<int>(sym));
     }
 }
 
@@ -173,7 +184,8 @@ bool CSdlInputFeed::HandleEvent(const SDL_Event &event)
         HandleKey(event, event.type == SDL_KEYDOWN);
         return true;
     case SDL_TEXTINPUT:
-        m_keyboard.OnTextInput(event.text.text, tSpecialKeyMap());
+        if (CBaseKeyboard *keyboard = CBaseKeyboard::GetActive())
+            keyboard->OnTextInput(event.text.text, tSpecialKeyMap());
         return true;
     case SDL_WINDOWEVENT:
         // A window that loses the focus never sees the release of what was held.

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "platform/desktop/DesktopKeyboard.h"
-
 class CInput;
 union SDL_Event;
 
 // Turns SDL's mouse, touch, keyboard, wheel and text events into calls on the input state, the way a
 // phone's view reports its touches: every touch with index 0, positions in logical units. The mouse is
 // touch 0 of kind 1 (a pointer that hovers when no button is held); only its left button presses. Typed
-// text and backspace go to the keyboard object, which owns SDL's text input. While it exists SDL's game
+// text, backspace and the paste shortcut go to the keyboard on show (CBaseKeyboard::GetActive), if any. While it exists SDL's game
 // controller support is on, so the input state's game controller can find a controller. Main thread only.
 class CSdlInputFeed
 {
@@ -21,8 +19,6 @@ public:
     // True when the event was an input event (and was passed on).
     bool HandleEvent(const SDL_Event &event);
 
-    CDesktopKeyboard &GetKeyboard() { return m_keyboard; }
-
 private:
     // Logical units per window point along x and y, from the event's window and the screen metrics; 1 for
     // events without a window (injected ones carry logical units).
@@ -30,7 +26,6 @@ private:
     void HandleKey(const SDL_Event &event, bool down);
 
     CInput *m_input;
-    CDesktopKeyboard m_keyboard;
     bool m_mouseDown = false;
     bool m_controllerSubsystem = false;
 };

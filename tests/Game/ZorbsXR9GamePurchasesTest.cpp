@@ -117,13 +117,13 @@ public:
         profile.LoadFromCurrentDirectory(&files, true);
         profile.SetLoaded();
         store = game.m_pStoreInterface;
-        store->SetProducts({{"zwqvorn_smallenergy", "", true, "", ""},
-                            {"zwqvorn_starterpack", "", false, "", ""},
-                            {"zwqvorn_handfulmedallions", "", true, "", ""},
-                            {"zwqvorn_powercell", "", false, "", ""},
-                            {"zwqvorn_deckslot4", "", false, "", ""},
-                            {"zwqvorn_unknownthing", "", true, "", ""},
-                            {"zwqvorn_RaziriSub_full", "", false, "", ""}});
+        store->SetProducts({{"zwqvorn_smallenergy", "", true, "", "", ""},
+                            {"zwqvorn_starterpack", "", false, "", "", ""},
+                            {"zwqvorn_handfulmedallions", "", true, "", "", ""},
+                            {"zwqvorn_powercell", "", false, "", "", ""},
+                            {"zwqvorn_deckslot4", "", false, "", "", ""},
+                            {"zwqvorn_unknownthing", "", true, "", "", ""},
+                            {"zwqvorn_RaziriSub_full", "", false, "", "", ""}});
     }
     ~CPurchaseGame()
     {

@@ -12,7 +12,7 @@
 
 // The platform tests hand to an application: the desktop file access (over assetFolder, or the default
 // roots), silent sound and music, no texture uploader (tests draw nothing), the game controller the test
-// put in (none by default) and the stand-in store.
+// put in (none by default), the stand-in store and a clipboard in memory.
 class CTestPlatform : public IPlatform
 {
 public:
@@ -33,6 +33,7 @@ public:
     std::unique_ptr<ITextureLoaderListener> CreateTextureUploader() override { return nullptr; }
     std::unique_ptr<IGameController> CreateGameController() override { return std::move(gameController); }
     std::unique_ptr<CStoreInterface> CreateStore(CApp &app) override { return std::make_unique<CStoreInterface>(&app); }
+    std::unique_ptr<IClipboard> CreateClipboard() override { return std::make_unique<CMemoryClipboard>(); }
 
     // Handed to the application's input state by Init.
     std::unique_ptr<IGameController> gameController;

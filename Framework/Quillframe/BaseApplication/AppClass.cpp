@@ -16,6 +16,7 @@
 #include "IAP/StoreInterface.h"
 #include "IO/File/BaseFileIO.h"
 #include "Input/GameController.h"
+#include "Input/Keyboard.h"
 #include "Input/Input.h"
 #include "Loc/Loc.h"
 #include "Math/Transitions/Transitions.h"
@@ -24,6 +25,7 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
 #include "Platform/Shared/Assert.h"
+#include "Platform/Shared/Clipboard.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameCenterInterface.h"
@@ -89,6 +91,8 @@ CApp::~CApp()
         m_ownedTextureLoader->Stop();
     m_ownedTextureManager.reset();
     m_ownedTextureLoader.reset();
+    if (m_ownedClipboard)
+        CCore::SetClipboard(nullptr);
 }
 
 void CApp::SetPlatform(std::unique_ptr<IPlatform> platform)
@@ -108,6 +112,12 @@ void CApp::PreInit()
     m_ownedTextureLoader = std::make_unique<CTextureLoader>(m_pFileIO);
     if (m_platform)
         m_ownedTextureLoader->SetPlatformLoader(m_platform->CreateTextureUploader());
+    if (m_platform && !m_ownedClipboard)
+    {
+        m_ownedClipboard = m_platform->CreateClipboard();
+        if (m_ownedClipboard)
+            CCore::SetClipboard(m_ownedClipboard.get());
+    }
     m_pTextureLoader = m_ownedTextureLoader.get();
     m_ownedTextureManager = std::make_unique<CTextureManager>(m_pTextureLoader, m_pFileIO);
     m_pTextureManager = m_ownedTextureManager.get();
@@ -119,6 +129,11 @@ void CApp::PreInit()
             RequestTextureUnload(name);
     });
     SetRenderState(kInitialRenderState, kInitialRenderStateValue);
+}
+
+std::unique_ptr<IKeyboard> CApp::CreateKeyboard()
+{
+    return m_platform ? m_platform->CreateKeyboard() : nullptr;
 }
 
 bool CApp::Init(bool withNetworking)

@@ -12,6 +12,8 @@
 class CFrameHandOver;
 class CMemoryTracker;
 class CTimerTracker;
+class IClipboard;
+class IKeyboard;
 class IPlatform;
 class IRenderView;
 struct SNetworkQueueSettings;
@@ -55,6 +57,8 @@ public:
     // Before PreInit: what the application takes from the platform (file access, audio, texture uploader,
     // game controller, store). Without one those stay null.
     void SetPlatform(std::unique_ptr<IPlatform> platform);
+    // A keyboard for a text entry from the platform; null without a platform or when it has none.
+    std::unique_ptr<IKeyboard> CreateKeyboard();
     // Creates the managers; networking only when asked.
     virtual bool Init(bool withNetworking);
     virtual bool LoadContent();
@@ -153,6 +157,8 @@ private:
     double m_previousFrameTime = -1.0;
 
     std::unique_ptr<IPlatform> m_platform;
+    // Installed on CCore from PreInit until the application goes.
+    std::unique_ptr<IClipboard> m_ownedClipboard;
     // What the record's pointers point to. Destroyed in reverse order of creation.
     std::unique_ptr<CBaseFileIO> m_ownedFileIO;
     std::unique_ptr<CTextureLoader> m_ownedTextureLoader;

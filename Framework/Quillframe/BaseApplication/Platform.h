@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Input/Keyboard.h"
+#include "Platform/Shared/Clipboard.h"
+
 #include <memory>
 #include <string>
 
@@ -29,4 +32,8 @@ public:
     // Null when the platform has none.
     virtual std::unique_ptr<IGameController> CreateGameController() = 0;
     virtual std::unique_ptr<CStoreInterface> CreateStore(CApp &app) = 0;
+    // The system clipboard; null keeps CCore's own, in memory.
+    virtual std::unique_ptr<IClipboard> CreateClipboard() { return nullptr; }
+    // A keyboard for one text entry, hidden until shown; null when the platform has none.
+    virtual std::unique_ptr<IKeyboard> CreateKeyboard() { return nullptr; }
 };

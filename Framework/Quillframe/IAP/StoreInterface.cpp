@@ -58,6 +58,27 @@ std::optional<SProductInfo> CStoreInterface::FindProductInfo(const std::string &
     return std::nullopt;
 }
 
+std::string CStoreInterface::GetCurrencySymbol(const std::string &currencyCode)
+{
+    static const struct
+    {
+        const char *code;
+        const char *symbol;
+    } kSymbols[] = {
+        {"AUD", "$"},  {"BRL", "R$"}, {"CAD", "$"},   {"CHF", "CHF"}, {"CNY", "\u00a5"}, {"DKK", "kr"},
+        {"EUR", "\u20ac"}, {"GBP", "\u00a3"}, {"HKD", "$"}, {"INR", "\u20b9"}, {"JPY", "\u00a5"}, {"KRW", "\u20a9"},
+        {"MXN", "$"},  {"NOK", "kr"}, {"NZD", "$"},   {"PLN", "z\u0142"}, {"RUB", "\u20bd"}, {"SEK", "kr"},
+        {"SGD", "$"},  {"TRY", "\u20ba"}, {"USD", "$"}, {"ZAR", "R"},
+    };
+    const std::string code = StringHelper::ToUpper(currencyCode);
+    for (const auto &entry : kSymbols)
+    {
+        if (code == entry.code)
+            return entry.symbol;
+    }
+    return {};
+}
+
 void CStoreInterface::RequestPurchase(const std::string &productId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -16,7 +16,10 @@ struct SProductInfo
     std::string platformId;
     bool consumable = false;
     std::string title;
+    // The store's localised price text.
     std::string price;
+    // ISO 4217 code of the price's currency ("USD"); empty when the store gave none.
+    std::string currencyCode;
 };
 
 // A failed or deferred payment as the store reports it.
@@ -76,6 +79,8 @@ public:
     void SetProducts(std::vector<SProductInfo> products);
     // The product whose generic or platform id equals id without regard to case.
     std::optional<SProductInfo> FindProductInfo(const std::string &id);
+    // The symbol of an ISO 4217 currency code ("USD" "$", "EUR" "€"); empty for a code without a known one.
+    static std::string GetCurrencySymbol(const std::string &currencyCode);
 
     // Asks for a payment: the offline store answers with the next scripted answer, or a failure when none is.
     virtual void RequestPurchase(const std::string &productId);

@@ -1,5 +1,30 @@
 #include "Input/BaseKeyboard.h"
 
+namespace
+{
+CBaseKeyboard *g_activeKeyboard = nullptr;
+}
+
+CBaseKeyboard::~CBaseKeyboard()
+{
+    if (g_activeKeyboard == this)
+        g_activeKeyboard = nullptr;
+}
+
+CBaseKeyboard *CBaseKeyboard::GetActive()
+{
+    return g_activeKeyboard;
+}
+
+void CBaseKeyboard::SetShown(bool shown)
+{
+    m_shown = shown;
+    if (shown)
+        g_activeKeyboard = this;
+    else if (g_activeKeyboard == this)
+        g_activeKeyboard = nullptr;
+}
+
 void CBaseKeyboard::RelayTextInput(const std::string &text, const tSpecialKeyMap &specialKeys)
 {
     if (m_client != nullptr)

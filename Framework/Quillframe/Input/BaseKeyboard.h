@@ -16,7 +16,10 @@ public:
     static constexpr int32_t kReturnKeyTypeCount = 11;
 
     CBaseKeyboard() = default;
-    ~CBaseKeyboard() override = default;
+    ~CBaseKeyboard() override;
+
+    // The keyboard shown last, while it is shown: the platform hands it what the user types. Null when none.
+    static CBaseKeyboard *GetActive();
 
     bool IsShown() const override { return m_shown; }
     void SetListener(IKeyboardListener *listener) override { m_client = listener; }
@@ -39,14 +42,21 @@ public:
     int32_t GetKeyboardType() const { return m_keyboardType; }
     void SetReturnKeyType(int32_t type) { m_returnKeyType = type; }
     int32_t GetReturnKeyType() const { return m_returnKeyType; }
+    // Longest text in bytes the entry takes; -1 for none.
+    void SetMaxLength(int32_t length) { m_maxLength = length; }
+    int32_t GetMaxLength() const { return m_maxLength; }
 
 protected:
+    // For the platform's Show and Hide: keeps the shown flag and the active keyboard.
+    void SetShown(bool shown);
+
     IKeyboardListener *m_client = nullptr;
     std::string m_text;
     // Meanings settled between the platform keyboard and the text-entry screens.
     uint32_t m_entryValues[3] = {0, 0, 0};
     int32_t m_keyboardType = 0;
     int32_t m_returnKeyType = 0;
+    int32_t m_maxLength = -1;
     int32_t m_entryTag = -1;
     bool m_shown = false;
 };

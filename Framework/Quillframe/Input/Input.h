@@ -68,17 +68,22 @@ public:
         eTouchValue_End = 3,
     };
 
-    // The special keys, codes 256..274.
+    // The special keys, codes 256..274. The popups and the text entry give some of them a meaning: 265
+    // confirms, 264 goes back, 256 and 257 (the two shift keys) change the case of typed letters, and 259 and
+    // 260 (control and command) with "v" paste.
     enum eSpecialKey : int
     {
-        eSpecialKey_Up = 256,
+        eSpecialKey_LeftShift = 256,
+        eSpecialKey_RightShift,
+        eSpecialKey_Alt,
+        eSpecialKey_Control,
+        eSpecialKey_Command,
+        eSpecialKey_Up,
         eSpecialKey_Down,
         eSpecialKey_Left,
+        eSpecialKey_Back,
+        eSpecialKey_Return,
         eSpecialKey_Right,
-        eSpecialKey_Shift,
-        eSpecialKey_Control,
-        eSpecialKey_Alt,
-        eSpecialKey_Command,
         eSpecialKey_PageUp,
         eSpecialKey_PageDown,
         eSpecialKey_Home,
@@ -87,9 +92,6 @@ public:
         eSpecialKey_ForwardDelete,
         eSpecialKey_F1,
         eSpecialKey_F2,
-        eSpecialKey_F3,
-        eSpecialKey_F4,
-        eSpecialKey_F5,
     };
 
     static constexpr uint32_t kMaxTouches = 6;
@@ -97,7 +99,7 @@ public:
     static constexpr int kFirstSpecialKey = 256;
     static constexpr int kLastSpecialKey = 274;
     static constexpr int kKeyCount = kLastSpecialKey + 1;
-    static_assert(eSpecialKey_F5 == kLastSpecialKey);
+    static_assert(eSpecialKey_F2 == kLastSpecialKey);
 
     // The platform's game controller, polled in BeginFrame; null for none.
     explicit CInput(std::unique_ptr<IGameController> gameController = nullptr);

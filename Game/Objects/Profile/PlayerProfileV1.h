@@ -234,6 +234,11 @@ public:
     void Apply();
     // "total_spent_in_usd" and "num_purchases" as analytics custom values.
     void ReportPurchaseTotals() const;
+    // Real-money purchases, consumable and not, in hundredths of the currency unit (whole, so sums are exact).
+    std::uint64_t GetTotalPurchaseSpendInCents() const
+    {
+        return m_social.SpendConsumableInCents + m_social.SpendNonConsumableInCents;
+    }
 
     // Small accessors.
     std::int32_t GetTowerInventoryCount(std::uint64_t towerType) const;

@@ -28,11 +28,11 @@ protected:
     CFontManager *m_fonts = nullptr;
 };
 
-TEST_F(CGameFontTest, EveryGeneratedSizeHasAsciiPoundAndEuro)
+TEST_F(CGameFontTest, EveryGeneratedSizeHasAsciiEAcutePoundAndEuro)
 {
     CFontManager *fonts = m_fonts;
     float previousHeight = 0.0f;
-    for (int size = 20; size <= 44; size += 4)
+    for (const int size : {20, 24, 28, 30, 32, 36, 40, 44})
     {
         const std::string name = "verodizu_" + std::to_string(size);
         SCOPED_TRACE(name);
@@ -44,7 +44,8 @@ TEST_F(CGameFontTest, EveryGeneratedSizeHasAsciiPoundAndEuro)
             EXPECT_TRUE(font->HasCharacter(code)) << code;
         EXPECT_TRUE(font->HasCharacter(0xA3));
         EXPECT_TRUE(font->HasCharacter(0x20AC));
-        EXPECT_FALSE(font->HasCharacter(0xE9));
+        EXPECT_TRUE(font->HasCharacter(0xE9));
+        EXPECT_FALSE(font->HasCharacter(0xFC));
         EXPECT_GT(font->GetLineHeight(), previousHeight);
         previousHeight = font->GetLineHeight();
     }
@@ -60,7 +61,8 @@ TEST_F(CGameFontTest, TheGameFontIdsDrawTheGeneratedFace)
         bool outline;
     };
     for (const Case &entry : {Case {"verodizu_20_black_stroke", 20, true}, Case {"verodizu_24", 24, false},
-                              Case {"verodizu_24_black_stroke", 24, true}, Case {"verodizu_44", 44, true}})
+                              Case {"verodizu_24_black_stroke", 24, true}, Case {"verodizu_44", 44, true},
+                              Case {"verodizu_30_yellow_grey_stroke", 30, true}})
     {
         SCOPED_TRACE(entry.id);
         boost::shared_ptr<CFont> font = fonts->GetFont(entry.id);

@@ -10,7 +10,7 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Data/GameValues.h"
 #include "Events/EventManager.h"
-#include "Game/Screens/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/ExistingAccountPopupData.h"
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/StandInScreen.h"
@@ -212,6 +212,8 @@ TEST(StartUpLaunch, AnOutOfDateVersionStopsAtOneAlertThatOpensTheStorePage)
         EXPECT_FALSE(run.driver->SaveScreenshot("startup_out_of_date.png").empty());
     }
     ASSERT_TRUE(run.driver->Tap(CAlertScreen::kName, "AlertOk_Update"));
+    // The answer comes once the button's flash has ended.
+    EXPECT_TRUE(run.driver->RunUntil([&] { return !opened.empty(); }, 60));
     EXPECT_EQ(opened, std::vector<std::string>({"https://store.example.test/zorbs"}));
     // The alert stays; nothing after the version check starts.
     run.driver->RunFrames(5);

@@ -1,6 +1,9 @@
 #include "Game/Screens/Screens.h"
 
 #include "Game/Screens/QFSplashScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -322,6 +325,21 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
             GetScreenForParadigm(c.factoryName, eUserInterfaceParadigm_Phone, nullptr));
         ASSERT_NE(dynamic_cast<CStandInScreen *>(screen.get()), nullptr);
         EXPECT_EQ(screen->GetName(), c.registered);
+    }
+}
+
+TEST_F(CScreenFactoryTest, TheGenericPopupsAreBuiltOnEveryDeviceClass)
+{
+    for (const eUserInterfaceParadigm paradigm : {eUserInterfaceParadigm_Phone, eUserInterfaceParadigm_Tablet})
+    {
+        std::unique_ptr<CZorbsBaseScreen> alert(GetScreenForParadigm("AlertScreen", paradigm, nullptr));
+        std::unique_ptr<CZorbsBaseScreen> confirmation(GetScreenForParadigm("ConfirmationScreen", paradigm, nullptr));
+        std::unique_ptr<CZorbsBaseScreen> blocker(GetScreenForParadigm("InputBlockScreen", paradigm, nullptr));
+        EXPECT_NE(dynamic_cast<CAlertScreen *>(alert.get()), nullptr);
+        EXPECT_NE(dynamic_cast<CConfirmationScreen *>(confirmation.get()), nullptr);
+        EXPECT_NE(dynamic_cast<CInputBlockScreen *>(blocker.get()), nullptr);
+        for (CZorbsBaseScreen *screen : {alert.get(), confirmation.get(), blocker.get()})
+            EXPECT_NE(screen->GetFlags() & CBaseScreen::eFlag_BlocksInput, 0u) << screen->GetName();
     }
 }
 

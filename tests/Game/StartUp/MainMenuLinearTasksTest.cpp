@@ -2,7 +2,7 @@
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Data/GameValues.h"
-#include "Game/Screens/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/ExistingAccountPopupData.h"
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/StartUp/MainMenuLinearTasks.h"
@@ -304,9 +304,9 @@ TEST(ValidGameVersion, OneAlertWhoseButtonOpensAnAllowedPage)
     EXPECT_EQ(run.Count(CAlertScreen::kName), 1u);
     auto *alert = dynamic_cast<CAlertScreen *>(run.game.Game().m_pScreenManager->FindScreen(CAlertScreen::kName));
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->GetData().title, "OUT OF DATE");
+    EXPECT_EQ(alert->GetData().sTitle, "OUT OF DATE");
     EXPECT_EQ(alert->GetButtonName(), "AlertOk_Update");
-    EXPECT_FALSE(alert->GetData().closeOnPress);
+    EXPECT_FALSE(alert->GetData().bCloseOnPress);
 
     CColouredButton update(nullptr, "AlertOk_Update", true, 0.0f, 0.0f, 10.0f, 10.0f);
     CColouredButton other(nullptr, "AlertOk", true, 0.0f, 0.0f, 10.0f, 10.0f);

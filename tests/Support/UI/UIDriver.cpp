@@ -8,8 +8,10 @@
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Font/TextObject.h"
+#include "Input/BaseKeyboard.h"
 #include "Input/Input.h"
 #include "Platform/Desktop/DesktopFileIO.h"
+#include "Platform/Shared/Core.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/DesktopView.h"
@@ -155,7 +157,7 @@ CZorbsBaseScreen *CUIDriver::FindGameScreen(const std::string &name) const
 
 CBaseButton *CUIDriver::FindButton(const std::string &screen, const std::string &button) const
 {
-    CZorbsBaseScreen *found = FindGameScreen(screen);
+    auto *found = dynamic_cast<IButtonDelegate *>(FindScreen(screen));
     if (found == nullptr)
         return nullptr;
     for (CBaseButton *candidate : found->GetButtons())
@@ -210,6 +212,70 @@ void CUIDriver::PressBack()
 {
     m_game->OnBackRequested();
     RunFrame();
+}
+
+void CUIDriver::PressBackKey()
+{
+    PressSpecialKey(CInput::eSpecialKey_Back);
+}
+
+void CUIDriver::HoldSpecialKey(int code)
+{
+    if (CInput *input = m_game->m_pInput)
+        input->SpecialKeyDown(code);
+}
+
+void CUIDriver::ReleaseSpecialKey(int code)
+{
+    if (CInput *input = m_game->m_pInput)
+        input->SpecialKeyUp(code);
+}
+
+void CUIDriver::PressSpecialKey(int code)
+{
+    HoldSpecialKey(code);
+    RunFrame();
+    ReleaseSpecialKey(code);
+    RunFrame();
+}
+
+bool CUIDriver::TypeText(const std::string &text)
+{
+    CBaseKeyboard *keyboard = CBaseKeyboard::GetActive();
+    if (keyboard == nullptr)
+        return false;
+    tSpecialKeyMap held;
+    if (const CInput *input = m_game->m_pInput)
+        for (const int code : {CInput::eSpecialKey_LeftShift, CInput::eSpecialKey_RightShift,
+                               CInput::eSpecialKey_Control, CInput::eSpecialKey_Command})
+            if (input->IsSpecialKeyInState(code, CInput::eKeyState_Held))
+                held[code] = true;
+    keyboard->OnTextInput(text, held);
+    return true;
+}
+
+bool CUIDriver::PressBackspace()
+{
+    CBaseKeyboard *keyboard = CBaseKeyboard::GetActive();
+    if (keyboard == nullptr)
+        return false;
+    keyboard->OnDeleteBackward();
+    return true;
+}
+
+bool CUIDriver::IsKeyboardShown()
+{
+    return CBaseKeyboard::GetActive() != nullptr;
+}
+
+void CUIDriver::SetClipboardText(const std::string &text)
+{
+    CCore::CopyToClipboard(text);
+}
+
+std::string CUIDriver::GetClipboardText()
+{
+    return CCore::GetClipboardText();
 }
 
 std::string CUIDriver::SaveScreenshot(const std::string &fileName)

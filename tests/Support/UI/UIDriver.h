@@ -65,6 +65,7 @@ public:
     // Anywhere in the screen tree; null when there is none.
     CBaseScreen *FindScreen(const std::string &name) const;
     CZorbsBaseScreen *FindGameScreen(const std::string &name) const;
+    // Among the screen's buttons (any screen that is a button delegate); the first of that name.
     CBaseButton *FindButton(const std::string &screen, const std::string &button) const;
     // The text of a named text of the screen; empty when either is missing.
     std::string ReadText(const std::string &screen, const std::string &text) const;
@@ -79,6 +80,24 @@ public:
     void ReleaseAt(const CVec2 &point);
     // The platform's back request, then one frame.
     void PressBack();
+    // The back key (264) through the input state: down in one frame, up in the next.
+    void PressBackKey();
+    // A special key (256..274) pressed in one frame and released in the next, as the platform reports it.
+    void PressSpecialKey(int code);
+    // Halves of a key press without running a frame: held until released.
+    void HoldSpecialKey(int code);
+    void ReleaseSpecialKey(int code);
+
+    // What the user types, through the shown keyboard (the text entry's) as its platform reports it: the
+    // modifier keys 256, 257, 259 and 260 go with it as held while the input state holds them. False when no
+    // keyboard is shown. No frame runs.
+    bool TypeText(const std::string &text);
+    bool PressBackspace();
+    // True while a keyboard is on show.
+    static bool IsKeyboardShown();
+    // The clipboard the game reads and writes.
+    static void SetClipboardText(const std::string &text);
+    static std::string GetClipboardText();
 
     // Runs one frame and writes its picture as a PNG named fileName in the test output folder; the full path,
     // or empty when nothing could be drawn or written.

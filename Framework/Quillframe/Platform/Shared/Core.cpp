@@ -1,6 +1,7 @@
 #include "Platform/Shared/Core.h"
 
 #include "Platform/Shared/Assert.h"
+#include "Platform/Shared/Clipboard.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <pthread.h>
@@ -158,6 +159,42 @@ void CCore::SetAdvertisingIdentifier(const std::string &identifier)
 {
     std::lock_guard<std::mutex> lock(g_advertisingIdentifierMutex);
     g_advertisingIdentifier = identifier;
+}
+
+namespace
+{
+IClipboard *&InstalledClipboard()
+{
+    static IClipboard *installed = nullptr;
+    return installed;
+}
+
+IClipboard &CurrentClipboard()
+{
+    static CMemoryClipboard own;
+    IClipboard *installed = InstalledClipboard();
+    return installed != nullptr ? *installed : own;
+}
+}
+
+void CCore::CopyToClipboard(const std::string &text)
+{
+    CurrentClipboard().SetText(text);
+}
+
+bool CCore::HasClipboardText()
+{
+    return CurrentClipboard().HasText();
+}
+
+std::string CCore::GetClipboardText()
+{
+    return CurrentClipboard().GetText();
+}
+
+void CCore::SetClipboard(IClipboard *clipboard)
+{
+    InstalledClipboard() = clipboard;
 }
 
 std::string CCore::GetPreferredLanguage()

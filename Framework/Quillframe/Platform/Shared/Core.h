@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class IClipboard;
+
 // The engine's threads, as registered with CCore::SetThreadID.
 enum THREAD_ID
 {
@@ -59,6 +61,15 @@ public:
 
     // The operating system's ad-attribution token; empty where the system offers none (the desktop).
     static std::string GetPlatformAttributionToken() { return std::string(); }
+
+    // The clipboard's text, through the clipboard the platform installed (in memory when it installed none).
+    // Main thread only.
+    static void CopyToClipboard(const std::string &text);
+    static bool HasClipboardText();
+    // Empty when the clipboard holds no text.
+    static std::string GetClipboardText();
+    // Not owned; it must stay until it is replaced. Null goes back to the process's own clipboard.
+    static void SetClipboard(IClipboard *clipboard);
 
     // The system's text for an errno value.
     static std::string GetErrorString(int error);

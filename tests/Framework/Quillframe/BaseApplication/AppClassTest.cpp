@@ -17,6 +17,8 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
+#include "Platform/Shared/Clipboard.h"
+#include "Platform/Shared/Core.h"
 #include "Platform/Shared/GameCenterInterface.h"
 #include "Support/LogCapture.h"
 #include "Support/TestPlatform.h"
@@ -568,4 +570,47 @@ TEST(App, DestroyedWhileATextureDecodesLetsTheDecodeFinishFirst)
         // The decode goes on while the application is destroyed.
     }
     EXPECT_TRUE(fileIO.openedInTime);
+}
+
+TEST(App, ThePlatformsClipboardServesCCoreWhileTheApplicationLives)
+{
+    class CCountingClipboard final : public CMemoryClipboard
+    {
+    public:
+        explicit CCountingClipboard(int &sets) : m_sets(sets) {}
+        void SetText(const std::string &text) override
+        {
+            ++m_sets;
+            CMemoryClipboard::SetText(text);
+        }
+
+    private:
+        int &m_sets;
+    };
+    class CClipboardPlatform final : public CTestPlatform
+    {
+    public:
+        explicit CClipboardPlatform(int &sets) : m_sets(sets) {}
+        std::unique_ptr<IClipboard> CreateClipboard() override { return std::make_unique<CCountingClipboard>(m_sets); }
+
+    private:
+        int &m_sets;
+    };
+
+    CCore::CopyToClipboard("before");
+    int sets = 0;
+    {
+        TestApp app(std::make_unique<CClipboardPlatform>(sets));
+        app.PreInit();
+        EXPECT_FALSE(CCore::HasClipboardText());
+        CCore::CopyToClipboard("copied");
+        EXPECT_EQ(sets, 1);
+        EXPECT_TRUE(CCore::HasClipboardText());
+        EXPECT_EQ(CCore::GetClipboardText(), "copied");
+        EXPECT_EQ(app.CreateKeyboard(), nullptr);
+    }
+    // Back to the process's own clipboard, which kept its text.
+    EXPECT_EQ(CCore::GetClipboardText(), "before");
+    CCore::CopyToClipboard("");
+    EXPECT_FALSE(CCore::HasClipboardText());
 }

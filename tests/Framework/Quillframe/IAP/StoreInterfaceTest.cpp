@@ -29,7 +29,7 @@ public:
 TEST(StoreInterface, FindProductInfoMatchesEitherIdWithoutRegardToCase)
 {
     CStoreInterface store(nullptr);
-    store.SetProducts({{"zwqvorn_smallenergy", "com.example.SmallEnergy", true, "", ""}});
+    store.SetProducts({{"zwqvorn_smallenergy", "com.example.SmallEnergy", true, "", "", ""}});
     struct Case
     {
         const char *id;
@@ -42,6 +42,21 @@ TEST(StoreInterface, FindProductInfoMatchesEitherIdWithoutRegardToCase)
         EXPECT_EQ(store.FindProductInfo(c.id).has_value(), c.found);
     }
     EXPECT_TRUE(store.FindProductInfo("zwqvorn_smallenergy")->consumable);
+}
+
+TEST(StoreInterface, CurrencySymbolsByCodeTable)
+{
+    struct Case
+    {
+        const char *code;
+        const char *symbol;
+    };
+    for (const Case &c : {Case{"USD", "$"}, Case{"usd", "$"}, Case{"EUR", "\u20ac"}, Case{"GBP", "\u00a3"},
+                          Case{"JPY", "\u00a5"}, Case{"XTS", ""}, Case{"", ""}})
+    {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(CStoreInterface::GetCurrencySymbol(c.code), c.symbol);
+    }
 }
 
 TEST(StoreInterface, ScriptedResultsReachTheDelegatesOnlyWhenDelivered)

@@ -19,8 +19,8 @@ public:
 class CTestKeyboard : public CBaseKeyboard
 {
 public:
-    void Show() override { m_shown = true; }
-    void Hide() override { m_shown = false; }
+    void Show() override { SetShown(true); }
+    void Hide() override { SetShown(false); }
     void ApplyKeyboardCustomisation() override {}
 };
 }
@@ -53,4 +53,24 @@ TEST(BaseKeyboardTest, StartsHiddenWithDefaultTypesAndEmptyFrame)
     EXPECT_EQ(keyboard.GetReturnKeyType(), 0);
     EXPECT_FALSE(keyboard.IsHardwareKeyboard());
     EXPECT_EQ(keyboard.GetFrame().width, 0.0f);
+}
+
+TEST(BaseKeyboardTest, TheLastShownKeyboardIsActiveUntilHiddenOrDestroyed)
+{
+    EXPECT_EQ(CBaseKeyboard::GetActive(), nullptr);
+    CTestKeyboard first;
+    first.Show();
+    EXPECT_EQ(CBaseKeyboard::GetActive(), &first);
+    {
+        CTestKeyboard second;
+        second.Show();
+        EXPECT_EQ(CBaseKeyboard::GetActive(), &second);
+        // Hiding one that is not active leaves the active one.
+        first.Hide();
+        EXPECT_EQ(CBaseKeyboard::GetActive(), &second);
+    }
+    EXPECT_EQ(CBaseKeyboard::GetActive(), nullptr);
+    first.Show();
+    first.Hide();
+    EXPECT_EQ(CBaseKeyboard::GetActive(), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "Input/Input.h"
 #include "Math/CollisionDetection/BoundingGeometry/AABB.h"
 #include "Platform/Shared/ScreenMetrics.h"
+#include "platform/desktop/DesktopKeyboard.h"
 #include "platform/desktop/SdlInputFeed.h"
 
 #include <SDL.h>
@@ -67,11 +68,12 @@ protected:
         event.button.y = y;
         SDL_PushEvent(&event);
     }
-    static void PushKey(Uint32 type, SDL_Keycode sym)
+    static void PushKey(Uint32 type, SDL_Keycode sym, Uint16 modifiers = KMOD_NONE)
     {
         SDL_Event event {};
         event.type = type;
         event.key.keysym.sym = sym;
+        event.key.keysym.mod = modifiers;
         SDL_PushEvent(&event);
     }
 
@@ -131,21 +133,21 @@ TEST_F(SdlInputFeedTest, FingersArriveInLogicalUnits)
 TEST_F(SdlInputFeedTest, KeysTextAndWheel)
 {
     PushKey(SDL_KEYDOWN, SDLK_a);
-    PushKey(SDL_KEYDOWN, SDLK_F5);
+    PushKey(SDL_KEYDOWN, SDLK_F2);
     SDL_Event wheel {};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = 2;
     SDL_PushEvent(&wheel);
     Pump();
     EXPECT_TRUE(input.IsKeyInState('A', CInput::eKeyState_WentDown));
-    EXPECT_TRUE(input.IsSpecialKeyInState(CInput::eSpecialKey_F5, CInput::eKeyState_WentDown));
+    EXPECT_TRUE(input.IsSpecialKeyInState(CInput::eSpecialKey_F2, CInput::eKeyState_WentDown));
     EXPECT_EQ(input.GetScrollDelta(), 2.0f);
     PushKey(SDL_KEYUP, SDLK_a);
     Pump();
     EXPECT_TRUE(input.IsKeyInState('a', CInput::eKeyState_WentUp));
 
     CTextClient client;
-    CDesktopKeyboard &keyboard = feed.GetKeyboard();
+    CDesktopKeyboard keyboard;
     keyboard.SetListener(&client);
     keyboard.Show();
     EXPECT_TRUE(keyboard.IsShown());
@@ -160,4 +162,61 @@ TEST_F(SdlInputFeedTest, KeysTextAndWheel)
     keyboard.Hide();
     EXPECT_FALSE(SDL_IsTextInputActive());
     EXPECT_TRUE(keyboard.IsHidden());
+}
+
+TEST_F(SdlInputFeedTest, KeysTheEntriesAndPopupsReadMapToTheirCodes)
+{
+    struct Case
+    {
+        SDL_Keycode sym;
+        int code;
+    };
+    const Case cases[] = {
+        {SDLK_RETURN, 265},  {SDLK_KP_ENTER, 265}, {SDLK_LSHIFT, 256}, {SDLK_RSHIFT, 257}, {SDLK_LCTRL, 259},
+        {SDLK_RCTRL, 259},   {SDLK_LGUI, 260},     {SDLK_RGUI, 260},   {SDLK_ESCAPE, 264}, {SDLK_UP, 261},
+    };
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(SDL_GetKeyName(entry.sym));
+        PushKey(SDL_KEYDOWN, entry.sym);
+        Pump();
+        EXPECT_TRUE(input.IsSpecialKeyInState(entry.code, CInput::eKeyState_WentDown));
+        // Return and Escape are not typed characters as well.
+        if (entry.sym < CInput::kFirstSpecialKey)
+        {
+            EXPECT_FALSE(input.IsKeyInState(static_cast<int>(entry.sym), CInput::eKeyState_WentDown));
+        }
+        PushKey(SDL_KEYUP, entry.sym);
+        Pump();
+        EXPECT_TRUE(input.IsSpecialKeyInState(entry.code, CInput::eKeyState_WentUp));
+        input.EndFrame();
+    }
+}
+
+TEST_F(SdlInputFeedTest, PasteShortcutReachesTheShownKeyboardWithItsModifier)
+{
+    class CModifierClient final : public IKeyboardListener
+    {
+    public:
+        void OnTextInput(const std::string &text, const tSpecialKeyMap &keys) override
+        {
+            for (const auto &[code, held] : keys)
+                if (held)
+                    typed += text + "+" + std::to_string(code) + " ";
+        }
+        std::string typed;
+    };
+    CModifierClient client;
+    CDesktopKeyboard keyboard;
+    keyboard.SetListener(&client);
+    PushKey(SDL_KEYDOWN, SDLK_v, KMOD_LCTRL);
+    Pump();
+    EXPECT_EQ(client.typed, "") << "no keyboard on show";
+    keyboard.Show();
+    PushKey(SDL_KEYDOWN, SDLK_v, KMOD_LCTRL);
+    PushKey(SDL_KEYDOWN, SDLK_v, KMOD_RGUI);
+    PushKey(SDL_KEYDOWN, SDLK_v);
+    Pump();
+    EXPECT_EQ(client.typed, "v+259 v+260 ");
+    keyboard.Hide();
 }

@@ -1,0 +1,18 @@
+#include "Game/Objects/UI/PendingFlashClick.h"
+
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
+
+CFlashingButton *CPendingFlashClick::TakeFinished(IButtonDelegate &buttons)
+{
+    if (m_button == nullptr || m_button->IsFlashing())
+        return nullptr;
+    CFlashingButton *finished = m_button;
+    m_button = nullptr;
+    for (CBaseButton *button : buttons.GetButtons())
+    {
+        if (button != nullptr)
+            button->ResetTouches();
+    }
+    return finished;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Graphics/Objects/BasePositionableObject.h"
+
+#include <string>
+
+class CBaseButton;
+class CPendingFlashClick;
+class CFlashingButton;
+class CFontManager;
+class CInput;
+class CSprite;
+class CTextObject;
+class CTextureManager;
+class IButtonDelegate;
+struct SButtonCB;
+
+// Pieces the generic popups build alike.
+namespace PopupParts
+{
+// The confirm hotkey of an alert's OK and a confirmation's YES.
+constexpr int kConfirmKey = 265;
+constexpr const char *kTitleFont = "verodizu_30_yellow_grey_stroke";
+constexpr const char *kBodyFont = "verodizu_24";
+constexpr const char *kClickSound = "TAP";
+
+// A text in the named font (no font when the manager lacks it), aligned as given; the caller owns it.
+CTextObject *MakeText(CFontManager *fonts, const std::string &font, const std::string &text,
+                      SPRITE_ALIGNMENT horizontal, SPRITE_ALIGNMENT vertical);
+// A flashing button from the layout folder + file with the click sound "TAP", reporting its clicks to the
+// delegate; the caller owns it.
+CFlashingButton *MakeFlashingButton(CInput *input, CTextureManager *textures, const std::string &folder,
+                                    const std::string &file, const std::string &name, IButtonDelegate *delegate);
+// The record a popup hands its opener's delegate: a click and nothing else.
+SButtonCB ClickRecord();
+// The texture sheet of the sprite's frame; empty for a sprite without one.
+std::string SheetOf(const CSprite *sprite);
+// A text's horizontal alignment from a record's number: 0 centre, 1 left, 2 right.
+SPRITE_ALIGNMENT TextAlignment(int alignment);
+// Holds a pressed flashing button until its flash ends (a hotkey fires the button without a touch, so its
+// flash starts here); false for any other button, which the popup answers with at once.
+bool HoldUntilFlashed(CBaseButton *button, CPendingFlashClick &pending);
+// Whole points, halves up.
+float Snap(float value);
+}
