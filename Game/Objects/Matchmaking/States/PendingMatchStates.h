@@ -2,6 +2,7 @@
 
 #include "Game/Objects/Matchmaking/Buckets/ExpansionSchedule.h"
 #include "Game/Objects/Matchmaking/Buckets/ExpansionSettings.h"
+#include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 #include "Game/Objects/Matchmaking/States/CreateMatchState.h"
 #include "Game/Objects/Matchmaking/States/FindMatchState.h"
 #include "Game/Objects/Matchmaking/States/LookUpRegionState.h"
@@ -24,9 +25,17 @@ public:
     {
         SetInfiniteAttempts(true);
     }
+    // A private match named by an invitation or a battle code.
+    CJoinMatchState(QXModuleMatchMaker *module, CEventManager *eventManager, const CMatchmakingBlueprint *blueprint,
+                    CDisconnectHelper *disconnectHelper, std::string matchID, CPrivateMatchInvite invite)
+        : CJoinMatchState(module, eventManager, blueprint, disconnectHelper, std::move(matchID))
+    {
+        m_invite = std::move(invite);
+    }
 
     void Attempt() override {}
     const std::string &GetMatchID() const { return m_matchID; }
+    const CPrivateMatchInvite &GetInvite() const { return m_invite; }
     // A quick match's search, kept to fall back into.
     void SetQuickMatch(std::string region, tExpansionSettings settings, tExpansionSchedule schedule)
     {
@@ -39,6 +48,7 @@ public:
 
 private:
     std::string m_matchID;
+    CPrivateMatchInvite m_invite;
     std::string m_region;
     tExpansionSettings m_settings;
     tExpansionSchedule m_schedule;
