@@ -353,12 +353,12 @@ void CMatchmakingManager::SpectateMatch(const std::string &matchID, const std::s
     match.playerGlobalId = "SPECTATOR";
     match.isHost = false;
     match.relayAddress = relayAddress;
-    match.relayPort = static_cast<std::uint16_t>(relayPort);
+    match.relayPort = relayPort;
     match.relayProtocol = relayProtocol;
     match.gameMode = -1;
     match.roomIndex = -1;
     ChangeState(eConnectToRelay, new CConnectToRelayState(m_module.get(), m_eventManager, &m_blueprint,
-                                                          m_disconnectHelper, match, 0));
+                                                          m_disconnectHelper, match));
 }
 
 void CMatchmakingManager::SendMetadata(const std::string &matchID, const std::string &key, const std::string &change)
