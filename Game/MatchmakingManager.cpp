@@ -111,7 +111,10 @@ void CMatchmakingManager::ChangeState(eState id, CMatchmakingState *state)
         break;
     case eInitialHandshake:
         if (auto *handshake = dynamic_cast<CInitialHandshakeState *>(next.get()))
+        {
             handshake->SetPlayerProfile(m_profile);
+            handshake->SetMapCatalog(m_isKnownMap);
+        }
         break;
     default:
         break;

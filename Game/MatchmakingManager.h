@@ -115,6 +115,9 @@ public:
     // The chosen room's "MatchmakingOverride"; its keys win over the section's.
     void SetRoomConfiguration(const json_spirit::mObject &room);
 
+    // The maps a peer's handshake may name; without one any plain name is taken.
+    void SetMapCatalog(std::function<bool(const std::string &map)> isKnownMap) { m_isKnownMap = std::move(isKnownMap); }
+
     QXModuleMatchMaker *GetModule() const { return m_module.get(); }
     const CMatchmakingBlueprint &GetBlueprint() const { return m_blueprint; }
     const std::string &GetRegion() const { return m_region; }
@@ -143,6 +146,7 @@ private:
     std::unique_ptr<CMatchmakingState> m_state;
     std::unique_ptr<CMatchmakingState> m_backgroundState;
     std::string m_region;
+    std::function<bool(const std::string &)> m_isKnownMap;
     // The early-create coin of every quick match.
     std::mt19937 m_coin;
     // Replaced states, deleted at the end of Process: their code may still be running when they are replaced.

@@ -76,6 +76,7 @@ public:
     double GetMaxWait() const { return m_maxWait; }
     float GetCleanupTimer() const { return m_cleanupTimer; }
     int GetInfoSends() const { return m_infoSends; }
+    const tTicket &GetTicket() const { return m_ticket; }
     bool IsComplete() const;
 
 private:
