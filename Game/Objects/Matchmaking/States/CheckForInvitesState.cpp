@@ -8,8 +8,8 @@ CCheckForInvitesState::CCheckForInvitesState(QXModuleMatchMaker *module, CEventM
                                              const CMatchmakingBlueprint *blueprint,
                                              CDisconnectHelper *disconnectHelper, CPlayerProfileV1 *profile,
                                              tNewInviteCallback callback)
-    : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_profile(profile),
-      m_callback(std::move(callback))
+      : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_profile(profile),
+        m_callback(std::move(callback))
 {
     SetRetryInterval(kDefaultRetryInterval);
     SetInfiniteAttempts(true);
@@ -54,9 +54,8 @@ bool CCheckForInvitesState::AcceptInvite(const CPrivateMatchInvite &invite)
     RemoveInvite(entry, eRemoveLocally);
     while (!m_invites.empty())
         RemoveInvite(m_invites.begin(), eRemoveAndNotify);
-    SetNextState(CMatchmakingManager::eJoinMatch,
-                 new CJoinMatchState(&Module(), GetEventManager(), GetBlueprint(), GetDisconnectHelper(),
-                                     invite.matchID, invite));
+    SetNextState(CMatchmakingManager::eJoinMatch, new CJoinMatchState(&Module(), GetEventManager(), GetBlueprint(),
+                                                                      GetDisconnectHelper(), invite.matchID, invite));
     return true;
 }
 

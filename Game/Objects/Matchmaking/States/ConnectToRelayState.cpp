@@ -19,13 +19,12 @@
 #include <cmath>
 
 CConnectToRelayState::CConnectToRelayState(QXModuleMatchMaker *module, CEventManager *eventManager,
-                                           const CMatchmakingBlueprint *blueprint,
-                                           CDisconnectHelper *disconnectHelper, CMatchData match, std::string region,
-                                           tExpansionSettings settings, tExpansionSchedule schedule,
-                                           tFallbackState fallback)
-    : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match)),
-      m_region(std::move(region)), m_settings(std::move(settings)), m_schedule(std::move(schedule)),
-      m_fallback(fallback)
+                                           const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper,
+                                           CMatchData match, std::string region, tExpansionSettings settings,
+                                           tExpansionSchedule schedule, tFallbackState fallback)
+      : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match)),
+        m_region(std::move(region)), m_settings(std::move(settings)), m_schedule(std::move(schedule)),
+        m_fallback(fallback)
 {
     if (blueprint->isPrivate)
         QXAssert(false, "Wrong constructor called");
@@ -38,21 +37,20 @@ CConnectToRelayState::CConnectToRelayState(QXModuleMatchMaker *module, CEventMan
 }
 
 CConnectToRelayState::CConnectToRelayState(QXModuleMatchMaker *module, CEventManager *eventManager,
-                                           const CMatchmakingBlueprint *blueprint,
-                                           CDisconnectHelper *disconnectHelper, CMatchData match,
-                                           CPrivateMatchInvite invite)
-    : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match)),
-      m_invite(std::move(invite))
+                                           const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper,
+                                           CMatchData match, CPrivateMatchInvite invite)
+      : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match)),
+        m_invite(std::move(invite))
 {
     if (QXAssert(blueprint->isPrivate, "Wrong constructor called"))
         SetAttempts(kDefaultAttempts);
 }
 
 CConnectToRelayState::CConnectToRelayState(QXModuleMatchMaker *module, CEventManager *eventManager,
-                                           const CMatchmakingBlueprint *blueprint,
-                                           CDisconnectHelper *disconnectHelper, CMatchData match)
-    : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match)),
-      m_spectator(!blueprint->isRematch && !blueprint->tournament.IsValid())
+                                           const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper,
+                                           CMatchData match)
+      : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match)),
+        m_spectator(!blueprint->isRematch && !blueprint->tournament.IsValid())
 {
     SetAttempts(kDefaultAttempts);
 }
@@ -101,9 +99,9 @@ void CConnectToRelayState::Attempt()
     m_networkQueue->useUDP = udp;
     m_networkQueue->matchText = m_match.matchId;
     const std::string userID = QXSession::Instance()->GetUserID().qxapiID;
-    m_networkQueue->sessionID = StringHelper::Format(
-        "%s:%s:%s:%llu", userID.empty() ? "NO_VELO" : userID.c_str(), m_match.matchId.c_str(),
-        m_match.isHost ? "host" : "guest", static_cast<unsigned long long>(std::floor(m_now * 1000.0)));
+    m_networkQueue->sessionID = StringHelper::Format("%s:%s:%s:%llu", userID.empty() ? "NO_VELO" : userID.c_str(),
+                                                     m_match.matchId.c_str(), m_match.isHost ? "host" : "guest",
+                                                     static_cast<unsigned long long>(std::floor(m_now * 1000.0)));
     const eRealtimeProtocol framing =
         LegacyFeatures::UseQXMultiProtocol() ? eRealtimeProtocol_QXMultiV2 : eRealtimeProtocol_ZUVO;
     SNetworkHost host;
@@ -158,9 +156,9 @@ void CConnectToRelayState::RecordHandshake()
     }
     else
     {
-        handshake = new CInitialHandshakeState(module, GetEventManager(), GetBlueprint(), GetDisconnectHelper(),
-                                               m_match, m_networkQueue, m_region, m_settings, m_schedule, m_fallback,
-                                               message);
+        handshake =
+            new CInitialHandshakeState(module, GetEventManager(), GetBlueprint(), GetDisconnectHelper(), m_match,
+                                       m_networkQueue, m_region, m_settings, m_schedule, m_fallback, message);
     }
     SetNextState(CMatchmakingManager::eInitialHandshake, handshake);
 }

@@ -14,8 +14,8 @@ CInGameState::CInGameState(QXModuleMatchMaker *module, CEventManager *eventManag
                            const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper,
                            CMatchData match, CLegacyNetworkQueue *networkQueue, std::string opponentID,
                            CPrivateMatchInvite invite)
-    : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match)),
-      m_networkQueue(networkQueue), m_opponentID(std::move(opponentID))
+      : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match)),
+        m_networkQueue(networkQueue), m_opponentID(std::move(opponentID))
 {
     SetInfiniteAttempts(true);
     SetRetryInterval(std::numeric_limits<float>::max());
@@ -34,10 +34,7 @@ CInGameState::CInGameState(QXModuleMatchMaker *module, CEventManager *eventManag
     Module().Start(m_match.matchId, [](const QXError *, QXResponseMatchmakingStart) {});
 }
 
-CInGameState::~CInGameState()
-{
-    CInGameState::Unsubscribe();
-}
+CInGameState::~CInGameState() { CInGameState::Unsubscribe(); }
 
 void CInGameState::Subscribe()
 {
@@ -171,7 +168,4 @@ void CInGameState::HandleEvent(MatchmakingEvents::CFinishedMatchEvent *event, bo
     RecordCleanupOrLeave(event->m_match);
 }
 
-std::string CInGameState::GetDebugText() const
-{
-    return StringHelper::Format("Match ID: %s", m_match.matchId.c_str());
-}
+std::string CInGameState::GetDebugText() const { return StringHelper::Format("Match ID: %s", m_match.matchId.c_str()); }

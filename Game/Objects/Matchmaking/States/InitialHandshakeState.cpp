@@ -18,16 +18,10 @@
 
 namespace
 {
-const char *YesNo(bool value)
-{
-    return value ? "true" : "false";
-}
+const char *YesNo(bool value) { return value ? "true" : "false"; }
 
 // A cosmetic or map name from the peer: empty, or a plain name that cannot leave its folder.
-bool IsPlainName(const std::string &name)
-{
-    return name.empty() || DefinitionName::IsSafe(name, "");
-}
+bool IsPlainName(const std::string &name) { return name.empty() || DefinitionName::IsSafe(name, ""); }
 } // namespace
 
 CInitialHandshakeState::CInitialHandshakeState(QXModuleMatchMaker *module, CEventManager *eventManager,
@@ -36,10 +30,10 @@ CInitialHandshakeState::CInitialHandshakeState(QXModuleMatchMaker *module, CEven
                                                CLegacyNetworkQueue *networkQueue, std::string region,
                                                tExpansionSettings settings, tExpansionSchedule schedule,
                                                tFallbackState fallback, tTicket ticket)
-    : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_networkQueue(networkQueue),
-      m_region(std::move(region)), m_settings(std::move(settings)), m_schedule(std::move(schedule)),
-      m_fallback(fallback), m_match(std::move(match)), m_ticket(std::move(ticket)), m_ticketPending(m_ticket != nullptr),
-      m_awaitingTicketReply(m_ticket != nullptr)
+      : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_networkQueue(networkQueue),
+        m_region(std::move(region)), m_settings(std::move(settings)), m_schedule(std::move(schedule)),
+        m_fallback(fallback), m_match(std::move(match)), m_ticket(std::move(ticket)),
+        m_ticketPending(m_ticket != nullptr), m_awaitingTicketReply(m_ticket != nullptr)
 {
     if (blueprint->isPrivate)
         m_valid = QXAssert(false, "Wrong constructor called");
@@ -59,9 +53,9 @@ CInitialHandshakeState::CInitialHandshakeState(QXModuleMatchMaker *module, CEven
                                                CDisconnectHelper *disconnectHelper, CMatchData match,
                                                CLegacyNetworkQueue *networkQueue, CPrivateMatchInvite invite,
                                                tTicket ticket)
-    : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_networkQueue(networkQueue),
-      m_match(std::move(match)), m_ticket(std::move(ticket)), m_ticketPending(m_ticket != nullptr),
-      m_awaitingTicketReply(m_ticket != nullptr), m_invite(std::move(invite))
+      : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_networkQueue(networkQueue),
+        m_match(std::move(match)), m_ticket(std::move(ticket)), m_ticketPending(m_ticket != nullptr),
+        m_awaitingTicketReply(m_ticket != nullptr), m_invite(std::move(invite))
 {
     m_valid = QXAssert(blueprint->isPrivate || blueprint->isRematch || blueprint->tournament.IsValid(),
                        "Wrong constructor called");
@@ -71,10 +65,7 @@ CInitialHandshakeState::CInitialHandshakeState(QXModuleMatchMaker *module, CEven
     Subscribe();
 }
 
-CInitialHandshakeState::~CInitialHandshakeState()
-{
-    CInitialHandshakeState::Unsubscribe();
-}
+CInitialHandshakeState::~CInitialHandshakeState() { CInitialHandshakeState::Unsubscribe(); }
 
 void CInitialHandshakeState::Subscribe()
 {
@@ -337,8 +328,8 @@ void CInitialHandshakeState::RequestCallback(const QXError *error, const QXRespo
         {
             if (invite.providerIDs.count(group.providerId) == 0)
                 continue;
-            open = open || std::any_of(group.invites.begin(), group.invites.end(), [&](const auto &held)
-                                       { return held.memberData.matchID == m_match.matchId; });
+            open = open || std::any_of(group.invites.begin(), group.invites.end(),
+                                       [&](const auto &held) { return held.memberData.matchID == m_match.matchId; });
         }
         if (open)
         {

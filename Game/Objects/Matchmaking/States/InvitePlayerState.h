@@ -12,10 +12,9 @@ class CInvitePlayerState : public CMatchmakingState
 public:
     static constexpr const char *kName = "invite_player";
 
-    CInvitePlayerState(QXModuleMatchMaker *module, CEventManager *eventManager,
-                       const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper,
-                       std::shared_ptr<CPrivateMatchInvite> invite)
-        : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_invite(std::move(invite))
+    CInvitePlayerState(QXModuleMatchMaker *module, CEventManager *eventManager, const CMatchmakingBlueprint *blueprint,
+                       CDisconnectHelper *disconnectHelper, std::shared_ptr<CPrivateMatchInvite> invite)
+          : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_invite(std::move(invite))
     {
         SetInfiniteAttempts(true);
     }

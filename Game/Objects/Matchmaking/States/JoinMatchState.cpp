@@ -34,8 +34,8 @@ CJoinMatchState::CJoinMatchState(QXModuleMatchMaker *module, CEventManager *even
                                  const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper,
                                  std::string matchID, std::string region, tExpansionSettings settings,
                                  tExpansionSchedule schedule)
-    : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_matchID(std::move(matchID)),
-      m_settings(std::move(settings)), m_schedule(std::move(schedule)), m_region(std::move(region))
+      : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_matchID(std::move(matchID)),
+        m_settings(std::move(settings)), m_schedule(std::move(schedule)), m_region(std::move(region))
 {
     if (blueprint->isPrivate)
         QXAssert(false, "Wrong constructor called");
@@ -48,8 +48,8 @@ CJoinMatchState::CJoinMatchState(QXModuleMatchMaker *module, CEventManager *even
 CJoinMatchState::CJoinMatchState(QXModuleMatchMaker *module, CEventManager *eventManager,
                                  const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper,
                                  std::string matchID, CPrivateMatchInvite invite)
-    : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_matchID(std::move(matchID)),
-      m_invite(std::move(invite))
+      : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_matchID(std::move(matchID)),
+        m_invite(std::move(invite))
 {
     if (QXAssert(blueprint->isPrivate, "Wrong constructor called"))
         SetAttempts(kDefaultAttempts);
@@ -58,7 +58,7 @@ CJoinMatchState::CJoinMatchState(QXModuleMatchMaker *module, CEventManager *even
 CJoinMatchState::CJoinMatchState(QXModuleMatchMaker *module, CEventManager *eventManager,
                                  const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper,
                                  std::string matchID)
-    : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_matchID(std::move(matchID))
+      : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_matchID(std::move(matchID))
 {
     if (QXAssert(blueprint->isRematch || blueprint->tournament.IsValid(), "Wrong constructor called"))
         SetAttempts(kDefaultAttempts);
@@ -207,8 +207,8 @@ void CJoinMatchState::RecordSuccessor(const CMatchData &match)
     }
     CConnectToRelayState *relay = nullptr;
     if (blueprint.isPrivate)
-        relay = new CConnectToRelayState(module, GetEventManager(), GetBlueprint(), GetDisconnectHelper(), match,
-                                         m_invite);
+        relay =
+            new CConnectToRelayState(module, GetEventManager(), GetBlueprint(), GetDisconnectHelper(), match, m_invite);
     else if (blueprint.tournament.IsValid())
         relay = new CConnectToRelayState(module, GetEventManager(), GetBlueprint(), GetDisconnectHelper(), match);
     else

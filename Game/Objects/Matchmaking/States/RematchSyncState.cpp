@@ -6,16 +6,13 @@
 CRematchSyncState::CRematchSyncState(QXModuleMatchMaker *module, CEventManager *eventManager,
                                      const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper,
                                      CMatchData match)
-    : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match))
+      : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match))
 {
     SetInfiniteAttempts(true);
     Subscribe();
 }
 
-CRematchSyncState::~CRematchSyncState()
-{
-    CRematchSyncState::Unsubscribe();
-}
+CRematchSyncState::~CRematchSyncState() { CRematchSyncState::Unsubscribe(); }
 
 void CRematchSyncState::Subscribe()
 {
@@ -41,6 +38,7 @@ void CRematchSyncState::Process(const GameTime &gameTime)
 
 void CRematchSyncState::HandleEvent(MatchmakingEvents::CRematchProceedEvent *, bool &)
 {
-    SetNextState(CMatchmakingManager::eConnectToRelay,
-                 new CConnectToRelayState(&Module(), GetEventManager(), GetBlueprint(), GetDisconnectHelper(), m_match));
+    SetNextState(
+        CMatchmakingManager::eConnectToRelay,
+        new CConnectToRelayState(&Module(), GetEventManager(), GetBlueprint(), GetDisconnectHelper(), m_match));
 }

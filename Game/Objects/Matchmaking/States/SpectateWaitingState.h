@@ -13,10 +13,10 @@ public:
     static constexpr const char *kName = "spectate_waiting";
 
     CSpectateWaitingState(QXModuleMatchMaker *module, CEventManager *eventManager,
-                          const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper,
-                          CMatchData match, CLegacyNetworkQueue *networkQueue, std::uint32_t ticket)
-        : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match)),
-          m_networkQueue(networkQueue), m_ticket(ticket)
+                          const CMatchmakingBlueprint *blueprint, CDisconnectHelper *disconnectHelper, CMatchData match,
+                          CLegacyNetworkQueue *networkQueue, std::uint32_t ticket)
+          : CMatchmakingState(kName, module, eventManager, blueprint, disconnectHelper), m_match(std::move(match)),
+            m_networkQueue(networkQueue), m_ticket(ticket)
     {
         SetInfiniteAttempts(true);
     }

@@ -59,8 +59,8 @@ protected:
     {
         std::unique_ptr<CJoinMatchState> state;
         if (blueprint.isPrivate)
-            state = std::make_unique<CJoinMatchState>(&shared, &events, &blueprint, nullptr, "m-1",
-                                                      CPrivateMatchInvite());
+            state =
+                std::make_unique<CJoinMatchState>(&shared, &events, &blueprint, nullptr, "m-1", CPrivateMatchInvite());
         else
             state = std::make_unique<CJoinMatchState>(&shared, &events, &blueprint, nullptr, "m-1", "LEGACY-EU",
                                                       settings, schedule);
@@ -71,11 +71,13 @@ protected:
     // Answers the join with the match text, runs one attempt and delivers its answer.
     void JoinOnce(CJoinMatchState &state, const std::string &answer)
     {
-        Api().Handle("/matchmaking/anon/join", [answer](const SWebAPICall &) {
-            SWebAPIReply reply;
-            reply.data = answer;
-            return reply;
-        });
+        Api().Handle("/matchmaking/anon/join",
+                     [answer](const SWebAPICall &)
+                     {
+                         SWebAPIReply reply;
+                         reply.data = answer;
+                         return reply;
+                     });
         Frame(0.1f, [&](const GameTime &time) { state.Process(time); });
         ASSERT_TRUE(DeliverAll());
     }
@@ -114,25 +116,63 @@ TEST_F(JoinMatchStateTest, AnswersLeadToTheirSuccessorOrRefusal)
         const char *logged;
     };
     const SCase cases[] = {
-        {"a public answer with only the address proceeds", false, false,
-         JoinAnswer(R"({"relay_server_ip":")" + relay + R"("})"), CMatchmakingManager::eConnectToRelay, {}, nullptr},
-        {"a private answer missing the version fails", true, false,
+        {"a public answer with only the address proceeds",
+         false,
+         false,
+         JoinAnswer(R"({"relay_server_ip":")" + relay + R"("})"),
+         CMatchmakingManager::eConnectToRelay,
+         {},
+         nullptr},
+        {"a private answer missing the version fails",
+         true,
+         false,
          JoinAnswer(R"({"relay_server_ip":")" + relay +
                     R"(","match_game_mode":2,"match_room_index":5,"match_room_crc":77,"match_is_private":true})"),
-         CMatchmakingManager::eNone, {}, "all data not present in metadata for joined match"},
-        {"the version is checked before the privacy", false, false, JoinAnswer(FullMetadata(relay, true, "0.01")),
-         CMatchmakingManager::eNone, {"version " + version + "/0.01"}, nullptr},
-        {"a privacy that differs is invalid", false, false, JoinAnswer(FullMetadata(relay, true, version)),
-         CMatchmakingManager::eNone, {"invalid"}, nullptr},
-        {"the relay error text is refused", false, false, JoinAnswer(FullMetadata("ERROR", false, version)),
-         CMatchmakingManager::eNone, {}, "VeLO returned an invalid relay server IP"},
-        {"a relay outside the allow-list is invalid", false, false,
-         JoinAnswer(FullMetadata("relay.elsewhere.test", false, version)), CMatchmakingManager::eNone, {"invalid"},
+         CMatchmakingManager::eNone,
+         {},
+         "all data not present in metadata for joined match"},
+        {"the version is checked before the privacy",
+         false,
+         false,
+         JoinAnswer(FullMetadata(relay, true, "0.01")),
+         CMatchmakingManager::eNone,
+         {"version " + version + "/0.01"},
+         nullptr},
+        {"a privacy that differs is invalid",
+         false,
+         false,
+         JoinAnswer(FullMetadata(relay, true, version)),
+         CMatchmakingManager::eNone,
+         {"invalid"},
+         nullptr},
+        {"the relay error text is refused",
+         false,
+         false,
+         JoinAnswer(FullMetadata("ERROR", false, version)),
+         CMatchmakingManager::eNone,
+         {},
+         "VeLO returned an invalid relay server IP"},
+        {"a relay outside the allow-list is invalid",
+         false,
+         false,
+         JoinAnswer(FullMetadata("relay.elsewhere.test", false, version)),
+         CMatchmakingManager::eNone,
+         {"invalid"},
          "outside the relay domain"},
-        {"a guest of a private match connects", true, false, JoinAnswer(FullMetadata(relay, true, version), 2),
-         CMatchmakingManager::eConnectToRelay, {}, nullptr},
-        {"a private rematch goes to the rematch sync", true, true, JoinAnswer(FullMetadata(relay, true, version)),
-         CMatchmakingManager::eRematchSync, {}, nullptr},
+        {"a guest of a private match connects",
+         true,
+         false,
+         JoinAnswer(FullMetadata(relay, true, version), 2),
+         CMatchmakingManager::eConnectToRelay,
+         {},
+         nullptr},
+        {"a private rematch goes to the rematch sync",
+         true,
+         true,
+         JoinAnswer(FullMetadata(relay, true, version)),
+         CMatchmakingManager::eRematchSync,
+         {},
+         nullptr},
     };
     for (const SCase &c : cases)
     {
@@ -211,21 +251,23 @@ TEST_F(JoinMatchStateTest, ARefusedJoinStopsWithItsEvent)
         const char *reason;
         const char *refusal;
     };
-    for (const SCase &c : {SCase {"ERR_MATCHMAKING_ADD_PLAYER_REASON_-5", "full"},
-                           SCase {"ERR_MATCHMAKING_ADD_PLAYER_REASON_-1", "missing"}})
+    for (const SCase &c : {SCase{"ERR_MATCHMAKING_ADD_PLAYER_REASON_-5", "full"},
+                           SCase{"ERR_MATCHMAKING_ADD_PLAYER_REASON_-1", "missing"}})
     {
         SCOPED_TRACE(c.reason);
         CJoinRefusals refusals(events);
         auto state = Make();
-        Api().Handle("/matchmaking/anon/join", [&](const SWebAPICall &) {
-            SWebAPIReply reply;
-            reply.status = 400;
-            reply.errorType = c.reason;
-            return reply;
-        });
+        Api().Handle("/matchmaking/anon/join",
+                     [&](const SWebAPICall &)
+                     {
+                         SWebAPIReply reply;
+                         reply.status = 400;
+                         reply.errorType = c.reason;
+                         return reply;
+                     });
         Frame(0.1f, [&](const GameTime &time) { state->Process(time); });
         ASSERT_TRUE(DeliverAll());
-        EXPECT_EQ(refusals.names, std::vector<std::string> {c.refusal});
+        EXPECT_EQ(refusals.names, std::vector<std::string>{c.refusal});
         EXPECT_TRUE(state->IsStopped());
     }
 }

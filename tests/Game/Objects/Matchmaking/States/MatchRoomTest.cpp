@@ -63,8 +63,7 @@ public:
 // One device: its events, queue over the legacy manager, matchmaking manager and what it was told.
 struct SDevice
 {
-    explicit SDevice(const std::string &settings)
-        : queue(nullptr, 60.0f, 1000.0f, 1446, true, false), reported(events)
+    explicit SDevice(const std::string &settings) : queue(nullptr, 60.0f, 1000.0f, 1446, true, false), reported(events)
     {
         manager = std::make_unique<CMatchmakingManager>(std::make_unique<QXModuleMatchMaker>(&scheduler), &events,
                                                         nullptr, &profile, &queue);
@@ -72,7 +71,7 @@ struct SDevice
     }
     ~SDevice() { manager.reset(); }
 
-    QXModuleScheduler scheduler {[] { return int64_t(0); }, 9};
+    QXModuleScheduler scheduler{[] { return int64_t(0); }, 9};
     CEventManager events;
     CPlayerProfileV1 profile;
     CLegacyNetworkQueue queue;
@@ -86,7 +85,7 @@ class MatchRoomTest : public ::testing::Test
 {
 protected:
     static constexpr const char *kSettings =
-        R"({"relay_server_allow_list":["localhost"],"private_matches":{"max_wait_time":2.0}})";
+        R"({"relay_server_allow_list":["localhost"],"generate_replays":true,"private_matches":{"max_wait_time":2.0}})";
 
     CMatchData Match(bool isHost) const
     {
@@ -109,10 +108,10 @@ protected:
         device.blueprint.map = map;
         device.blueprint.displayName = isHost ? "Host" : "Guest";
         device.manager->JoinMatch("m-1", device.blueprint, CPrivateMatchInvite());
-        device.manager->ChangeState(
-            CMatchmakingManager::eConnectToRelay,
-            new CConnectToRelayState(device.manager->GetModule(), &device.events, &device.manager->GetBlueprint(),
-                                     nullptr, Match(isHost), CPrivateMatchInvite()));
+        device.manager->ChangeState(CMatchmakingManager::eConnectToRelay,
+                                    new CConnectToRelayState(device.manager->GetModule(), &device.events,
+                                                             &device.manager->GetBlueprint(), nullptr, Match(isHost),
+                                                             CPrivateMatchInvite()));
     }
 
     // One frame of the application for a device: the queue, then the received messages, then matchmaking.
@@ -148,10 +147,10 @@ protected:
 
     CLogCapture log;
     CLegacyNetConnectionManager connections;
-    CLoopbackRelay relay {RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom};
+    CLoopbackRelay relay{RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom};
     int frame = 0;
-    SDevice host {kSettings};
-    SDevice guest {kSettings};
+    SDevice host{kSettings};
+    SDevice guest{kSettings};
 };
 
 TEST_F(MatchRoomTest, BothSidesShakeHandsOnTheHostsMapAndEachSendsItsRecordAtMostTwice)
@@ -175,7 +174,7 @@ TEST_F(MatchRoomTest, BothSidesShakeHandsOnTheHostsMapAndEachSendsItsRecordAtMos
     }
     EXPECT_LE(Handshake(host)->GetInfoSends(), 2);
     EXPECT_LE(Handshake(guest)->GetInfoSends(), 2);
-    EXPECT_EQ(relay.GetCleanupTimers("m-1"), (std::vector<float> {10.0f, 10.0f}));
+    EXPECT_EQ(relay.GetCleanupTimers("m-1"), (std::vector<float>{10.0f, 10.0f}));
     EXPECT_EQ(relay.CountReceived("TKT"), 2u);
 
     host.events.SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
@@ -196,6 +195,18 @@ TEST_F(MatchRoomTest, BothSidesShakeHandsOnTheHostsMapAndEachSendsItsRecordAtMos
     const auto *inGame = dynamic_cast<const CInGameState *>(host.manager->GetForegroundStateObject());
     ASSERT_NE(inGame, nullptr);
     EXPECT_EQ(inGame->GetOpponentID(), "p-guest");
+
+    // In the match: each side's clean-up timer, and the host's one replay request whatever objects apply.
+    host.manager->SetRoomConfiguration(RoomSettingsFrom(R"({"generate_replays":true})"));
+    ASSERT_TRUE(
+        FramesUntil([&] { return relay.GetCleanupTimers("m-1").size() == 4 && relay.GetReplayRequests("m-1") == 1; }));
+    for (int extra = 0; extra < 10; ++extra)
+    {
+        Frame(host);
+        Frame(guest);
+    }
+    EXPECT_EQ(relay.GetReplayRequests("m-1"), 1u);
+    EXPECT_EQ(relay.GetCleanupTimers("m-1").size(), 4u);
     // The ticket and the identity text are never logged.
     EXPECT_EQ(log.Text().find("m-1:host"), std::string::npos);
 }
@@ -226,7 +237,7 @@ TEST_F(MatchRoomTest, AWithheldTicketReplyEndsInTheErrorAfterTheMaximumWait)
     Connect(host, true, "Vorn");
     Connect(guest, false, "Vorn");
     ASSERT_TRUE(FramesUntil([&] { return !host.reported.errors.empty() && !guest.reported.errors.empty(); }));
-    EXPECT_EQ(host.reported.errors, std::vector<std::string> {"initial_handshake"});
+    EXPECT_EQ(host.reported.errors, std::vector<std::string>{"initial_handshake"});
     EXPECT_TRUE(host.reported.ready.empty());
     ASSERT_TRUE(FramesUntil([&] { return host.manager->GetState() == CMatchmakingManager::eCleanupMatch; }));
     ASSERT_TRUE(FramesUntil([&] { return guest.manager->GetState() == CMatchmakingManager::eLeaveMatch; }));
@@ -237,10 +248,12 @@ TEST_F(MatchRoomTest, APeerRecordNamingAnUnknownMapIsRefused)
     guest.manager->SetMapCatalog([](const std::string &map) { return map == "Vorn"; });
     Connect(host, true, "Nowhere");
     Connect(guest, false, "Vorn");
-    ASSERT_TRUE(FramesUntil([&] {
-        return Handshake(host) != nullptr && Handshake(guest) != nullptr && Handshake(host)->IsComplete() &&
-               Handshake(guest)->IsComplete();
-    }));
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            return Handshake(host) != nullptr && Handshake(guest) != nullptr && Handshake(host)->IsComplete() &&
+                   Handshake(guest)->IsComplete();
+        }));
     guest.events.SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
     EXPECT_TRUE(guest.reported.ready.empty());
     ASSERT_TRUE(FramesUntil([&] { return !guest.reported.errors.empty(); }));
@@ -303,11 +316,10 @@ TEST_F(MatchRoomTest, SixRefusedAttemptsEndInCleanupForTheCreatorAndLeaveForTheG
         SDevice &device = creator ? host : guest;
         Connect(device, creator, "Vorn");
         ASSERT_TRUE(PumpUntil([&] { Frame(device, 1.0f); },
-                              [&] { return device.manager->GetState() != CMatchmakingManager::eConnectToRelay; },
-                              60s));
+                              [&] { return device.manager->GetState() != CMatchmakingManager::eConnectToRelay; }, 60s));
         EXPECT_EQ(device.manager->GetState(),
                   creator ? CMatchmakingManager::eCleanupMatch : CMatchmakingManager::eLeaveMatch);
-        EXPECT_EQ(device.reported.errors, std::vector<std::string> {"connect_to_relay"});
+        EXPECT_EQ(device.reported.errors, std::vector<std::string>{"connect_to_relay"});
     }
 }
 
