@@ -139,7 +139,9 @@ void CInitialHandshakeState::Process(const GameTime &gameTime)
     if (m_ticketPending)
     {
         CObserver<CGameNetworkEvent<eNET_ReconnectedMatch>>::Subscribe(GetEventManager());
-        m_networkQueue->Send(*m_ticket);
+        // The relay's stream framing cannot carry the bytes "FN"; such a ticket is refused, never sent cut.
+        if (!m_networkQueue->Send(*m_ticket))
+            QX_PRINT("initial_handshake: the relay connection's framing cannot carry this match's ticket; not sent");
         m_ticketPending = false;
         return;
     }

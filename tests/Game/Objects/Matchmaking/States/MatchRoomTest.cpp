@@ -90,8 +90,8 @@ protected:
     CMatchData Match(bool isHost) const
     {
         CMatchData match;
-        match.matchId = "m-1";
-        match.matchName = "m-1";
+        match.matchId = matchID;
+        match.matchName = matchID;
         match.playerGlobalId = isHost ? "p-host" : "p-guest";
         match.isHost = isHost;
         match.relayAddress = "localhost";
@@ -145,6 +145,7 @@ protected:
         return dynamic_cast<CInitialHandshakeState *>(device.manager->GetForegroundStateObject());
     }
 
+    std::string matchID = "m-1";
     CLogCapture log;
     CLegacyNetConnectionManager connections;
     CLoopbackRelay relay{RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom};
@@ -335,5 +336,20 @@ TEST_F(MatchRoomTest, ASpectatorBuildsNoTicketAndARelayOutsideTheAllowListIsNeve
     Frame(guest);
     EXPECT_FALSE(guest.queue.IsConnecting() || guest.queue.IsConnected());
     EXPECT_EQ(log.Count("outside the relay domain and allow-list; not connecting"), 1u);
+}
+
+TEST_F(MatchRoomTest, ATicketHoldingTheFramingsEndMarkerIsRefusedNotSentCut)
+{
+    // "JEFFNUT" holds the bytes "FN".
+    matchID = "JEFFNUT";
+    Connect(host, true, "Vorn");
+    ASSERT_TRUE(PumpUntil([&] { Frame(host); }, [&] { return Handshake(host) != nullptr; }, 20s));
+    for (int step = 0; step < 3; ++step)
+        Frame(host);
+    EXPECT_EQ(log.Count("framing cannot carry this match's ticket; not sent"), 1u);
+    EXPECT_EQ(log.Text().find("JEFFNUT"), std::string::npos);
+    ASSERT_TRUE(relay.WaitForReceived(1, 5s));
+    EXPECT_EQ(relay.CountReceived("TKT"), 0u);
+    EXPECT_EQ(relay.GetRoomMembers("JEFFNUT"), 0u);
 }
 }
