@@ -352,4 +352,31 @@ TEST_F(MatchRoomTest, ATicketHoldingTheFramingsEndMarkerIsRefusedNotSentCut)
     EXPECT_EQ(relay.CountReceived("TKT"), 0u);
     EXPECT_EQ(relay.GetRoomMembers("JEFFNUT"), 0u);
 }
+
+// Counts the relay's notices that the opponent's connection dropped.
+class COpponentDropLog : public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>
+{
+public:
+    explicit COpponentDropLog(CEventManager &events) { Subscribe(&events); }
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bool &) override { ++drops; }
+    int drops = 0;
+};
+
+TEST_F(MatchRoomTest, AMembersCloseIsNoticedByTheOtherAndAClosedHandshakeEndsTheAttempt)
+{
+    COpponentDropLog drops(guest.events);
+    Connect(host, true, "Vorn");
+    Connect(guest, false, "Vorn");
+    ASSERT_TRUE(FramesUntil([&] { return relay.GetRoomMembers("m-1") == 2; }));
+    host.queue.Disconnect(false);
+    ASSERT_TRUE(FramesUntil([&] { return drops.drops == 1; }));
+    EXPECT_EQ(relay.GetRoomMembers("m-1"), 1u);
+    ASSERT_TRUE(FramesUntil([&] { return host.manager->GetState() == CMatchmakingManager::eCleanupMatch; }));
+
+    // The relay closes the guest's connection mid-handshake: the guest leaves the match, without an error.
+    relay.SetCloseAfterTicket(true);
+    Connect(guest, false, "Vorn");
+    ASSERT_TRUE(FramesUntil([&] { return guest.manager->GetState() == CMatchmakingManager::eLeaveMatch; }));
+    EXPECT_TRUE(guest.reported.errors.empty());
+}
 }
