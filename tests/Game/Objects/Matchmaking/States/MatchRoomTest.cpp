@@ -2,6 +2,8 @@
 
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/Objects/Matchmaking/Buckets/ExpansionSchedule.h"
+#include "Game/Objects/Matchmaking/Buckets/ExpansionSettings.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/States/CleanupMatchState.h"
 #include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
@@ -378,5 +380,26 @@ TEST_F(MatchRoomTest, AMembersCloseIsNoticedByTheOtherAndAClosedHandshakeEndsThe
     Connect(guest, false, "Vorn");
     ASSERT_TRUE(FramesUntil([&] { return guest.manager->GetState() == CMatchmakingManager::eLeaveMatch; }));
     EXPECT_TRUE(guest.reported.errors.empty());
+}
+
+TEST_F(MatchRoomTest, AQuickMatchWhoseTicketIsNeverAnsweredSearchesAgainAfterHalfTheMaximumWait)
+{
+    relay.SetWithholdTicketReply(true);
+    auto expansion = std::make_shared<MatchmakingBuckets::CExpansionSettings>();
+    expansion->ApplyConfiguration(RoomSettingsFrom(
+        R"({"bucket_expansion":{"max_wait_time":2,"battlescore_bounds":[0],"win_loss_divisions":1}})"));
+    auto schedule = std::make_shared<MatchmakingBuckets::CExpansionSchedule>();
+    schedule->Generate(*expansion, 100, 1.0f, -1);
+    host.manager->FindMatch(host.blueprint);
+    host.manager->ChangeState(CMatchmakingManager::eConnectToRelay,
+                              new CConnectToRelayState(host.manager->GetModule(), &host.events,
+                                                       &host.manager->GetBlueprint(), nullptr, Match(true), "LEGACY-EU",
+                                                       expansion, schedule, CMatchmakingManager::eFindMatch));
+    ASSERT_TRUE(PumpUntil([&] { Frame(host); }, [&] { return Handshake(host) != nullptr; }, 20s));
+    EXPECT_EQ(Handshake(host)->GetMaxWait(), 1.0);
+    ASSERT_TRUE(PumpUntil([&] { Frame(host); },
+                          [&] { return host.manager->GetState() == CMatchmakingManager::eFindMatch; }, 20s));
+    EXPECT_TRUE(host.reported.errors.empty());
+    EXPECT_FALSE(host.queue.IsConnected());
 }
 }
