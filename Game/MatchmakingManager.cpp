@@ -1,12 +1,15 @@
 #include "Game/MatchmakingManager.h"
 
+#include "Game/Objects/Matchmaking/States/CheckForInvitesState.h"
 #include "Game/Objects/Matchmaking/States/CleanupMatchState.h"
 #include "Game/Objects/Matchmaking/States/IdleState.h"
+#include "Game/Objects/Matchmaking/States/InvitePlayerState.h"
 #include "Game/Objects/Matchmaking/States/PendingMatchStates.h"
 #include "Game/Objects/Matchmaking/States/TestInternetAccessState.h"
 #include "Game/Objects/Matchmaking/States/TimedWaitState.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Platform/Shared/Assert.h"
+#include "Platform/Shared/SharedConstants.h"
 
 #include <iterator>
 
@@ -108,7 +111,10 @@ void CMatchmakingManager::ChangeState(eState id, CMatchmakingState *state)
         break;
     case eInitialHandshake:
         if (auto *handshake = dynamic_cast<CInitialHandshakeState *>(next.get()))
+        {
             handshake->SetPlayerProfile(m_profile);
+            handshake->SetMapCatalog(m_isKnownMap);
+        }
         break;
     default:
         break;
@@ -225,6 +231,88 @@ void CMatchmakingManager::JoinMatchById(const std::string &matchID, const CMatch
                 new CJoinMatchState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper, matchID));
 }
 
+void CMatchmakingManager::JoinMatch(const std::string &matchID, const CMatchmakingBlueprint &blueprint,
+                                    const CPrivateMatchInvite &invite)
+{
+    if (IsBusy())
+        return;
+    m_blueprint = blueprint;
+    ChangeState(eJoinMatch, new CJoinMatchState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper,
+                                                matchID, invite));
+}
+
+void CMatchmakingManager::InvitePlayer(const CMatchmakingBlueprint &blueprint,
+                                       const std::set<std::string> &playerIDs, const std::string &matchID)
+{
+    if (IsBusy())
+        return;
+    m_blueprint = blueprint;
+    auto invite = std::make_shared<CPrivateMatchInvite>();
+    invite->matchID = matchID;
+    invite->roomCRC = m_blueprint.roomCRC;
+    invite->inviterIDs.QXID = m_blueprint.accountUserID;
+    invite->providerIDs = playerIDs;
+    invite->matchmakingVersion = GetGameVersionString();
+    auto *state = new CInvitePlayerState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper,
+                                         std::move(invite));
+    state->SetNetworkQueue(m_networkQueue);
+    ChangeBackgroundState(eInvitePlayer, state);
+}
+
+void CMatchmakingManager::CheckForInvites(std::function<void(const std::string &)> callback,
+                                          const CMatchmakingBlueprint &blueprint, bool background)
+{
+    if (IsBusy())
+        return;
+    if (background ? m_backgroundID == eCheckForInvites : m_stateID == eCheckForInvites)
+        return;
+    m_blueprint = blueprint;
+    auto *state = new CCheckForInvitesState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper,
+                                            m_profile, std::move(callback));
+    if (background)
+    {
+        ChangeBackgroundState(eCheckForInvites, state);
+        return;
+    }
+    ChangeState(eCheckForInvites, state);
+    ChangeBackgroundState(eIdle, nullptr);
+}
+
+CCheckForInvitesState *CMatchmakingManager::FindInviteCheck() const
+{
+    if (m_backgroundID == eCheckForInvites)
+        return dynamic_cast<CCheckForInvitesState *>(m_backgroundState.get());
+    if (m_stateID == eCheckForInvites)
+        return dynamic_cast<CCheckForInvitesState *>(m_state.get());
+    return nullptr;
+}
+
+bool CMatchmakingManager::AcceptPrivateInvite(const CPrivateMatchInvite &invite,
+                                              const CMatchmakingBlueprint &blueprint)
+{
+    if (!m_state)
+    {
+        QXAssert(false, "m_pState is NULL in MatchmakingManager");
+        return false;
+    }
+    CCheckForInvitesState *check = FindInviteCheck();
+    if (check == nullptr)
+        return false;
+    m_blueprint = blueprint;
+    return check->AcceptInvite(invite);
+}
+
+void CMatchmakingManager::DeclinePrivateInvite(const CPrivateMatchInvite &invite)
+{
+    if (!m_state)
+    {
+        QXAssert(false, "m_pState is NULL in MatchmakingManager");
+        return;
+    }
+    if (CCheckForInvitesState *check = FindInviteCheck())
+        check->DeclineInvite(invite.matchID);
+}
+
 void CMatchmakingManager::CreateTournamentMatch(const CMatchmakingBlueprint &blueprint)
 {
     if (IsBusy())
@@ -268,12 +356,12 @@ void CMatchmakingManager::SpectateMatch(const std::string &matchID, const std::s
     match.playerGlobalId = "SPECTATOR";
     match.isHost = false;
     match.relayAddress = relayAddress;
-    match.relayPort = static_cast<std::uint16_t>(relayPort);
+    match.relayPort = relayPort;
     match.relayProtocol = relayProtocol;
     match.gameMode = -1;
     match.roomIndex = -1;
     ChangeState(eConnectToRelay, new CConnectToRelayState(m_module.get(), m_eventManager, &m_blueprint,
-                                                          m_disconnectHelper, match, 0));
+                                                          m_disconnectHelper, match));
 }
 
 void CMatchmakingManager::SendMetadata(const std::string &matchID, const std::string &key, const std::string &change)

@@ -4,15 +4,19 @@
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
+#include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 class CDisconnectHelper;
+class CCheckForInvitesState;
 class CEventManager;
 class CLegacyNetworkQueue;
 class CMatchmakingState;
+class CPrivateMatchInvite;
 class CPlayerProfileV1;
 struct GameTime;
 
@@ -68,8 +72,21 @@ public:
     void FindMatch(const CMatchmakingBlueprint &blueprint);
     // Private match by creation. Refused while busy.
     void CreateMatch(const CMatchmakingBlueprint &blueprint);
-    // Private match named by a battle code. Refused while busy.
+    // Private match named by a battle code or an invitation. Refused while busy.
+    void JoinMatch(const std::string &matchID, const CMatchmakingBlueprint &blueprint,
+                   const CPrivateMatchInvite &invite);
+    // A tournament's or a rematch's match by its id. Refused while busy.
     void JoinMatchById(const std::string &matchID, const CMatchmakingBlueprint &blueprint);
+    // The host of a waiting private match invites players through the background. Refused while busy.
+    void InvitePlayer(const CMatchmakingBlueprint &blueprint, const std::set<std::string> &playerIDs,
+                      const std::string &matchID);
+    // Polls for invitations in the background (flag set) or the foreground, which also rests the background.
+    // Refused while busy or when that side already polls.
+    void CheckForInvites(std::function<void(const std::string &)> callback, const CMatchmakingBlueprint &blueprint,
+                         bool background);
+    // The background's invitation check when it polls, else the foreground's. False without one.
+    bool AcceptPrivateInvite(const CPrivateMatchInvite &invite, const CMatchmakingBlueprint &blueprint);
+    void DeclinePrivateInvite(const CPrivateMatchInvite &invite);
     void CreateTournamentMatch(const CMatchmakingBlueprint &blueprint);
     // Only from eIdle: the last blueprint with its rematch flag set.
     void RematchCreate();
@@ -98,6 +115,9 @@ public:
     // The chosen room's "MatchmakingOverride"; its keys win over the section's.
     void SetRoomConfiguration(const json_spirit::mObject &room);
 
+    // The maps a peer's handshake may name; without one any plain name is taken.
+    void SetMapCatalog(std::function<bool(const std::string &map)> isKnownMap) { m_isKnownMap = std::move(isKnownMap); }
+
     QXModuleMatchMaker *GetModule() const { return m_module.get(); }
     const CMatchmakingBlueprint &GetBlueprint() const { return m_blueprint; }
     const std::string &GetRegion() const { return m_region; }
@@ -106,6 +126,8 @@ public:
     CMatchmakingState *GetBackgroundStateObject() const { return m_backgroundState.get(); }
 
 private:
+    // The state that answers invitations, null without one.
+    CCheckForInvitesState *FindInviteCheck() const;
     // Stops the state's observers and requests now; deletes it after Process.
     void Retire(std::unique_ptr<CMatchmakingState> state);
     void ApplySettings(CMatchmakingState &state) const;
@@ -124,6 +146,7 @@ private:
     std::unique_ptr<CMatchmakingState> m_state;
     std::unique_ptr<CMatchmakingState> m_backgroundState;
     std::string m_region;
+    std::function<bool(const std::string &)> m_isKnownMap;
     // The early-create coin of every quick match.
     std::mt19937 m_coin;
     // Replaced states, deleted at the end of Process: their code may still be running when they are replaced.

@@ -978,6 +978,10 @@ void CZorbsXR9Game::InitMatchmaking()
         m_pSystemPointers->m_pMatchmakingManager = nullptr;
         m_matchmakingManager.reset();
     }
+    // The host's map a peer names must be one of this game's tracks.
+    CGameSystemPointers *pointers = m_pSystemPointers;
+    manager->SetMapCatalog([pointers](const std::string &map)
+                           { return pointers->m_pTrackList != nullptr && pointers->m_pTrackList->HasTrack(map); });
     m_matchmakingManager = std::move(manager);
     m_pSystemPointers->m_pMatchmakingManager = m_matchmakingManager.get();
 }

@@ -305,6 +305,13 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
                         QX_PRINT("Server settings: \"qxmulti_connect_port\" %d is not a port (1..65535); %u kept",
                                  port, static_cast<unsigned>(read.port));
                 }
+                // The legacy connection manager delivers nothing framed for the multi-protocol.
+                if (qxMulti && legacy)
+                {
+                    QX_PRINT("Server settings: \"use_qxmulti_protocol\" needs the transitional networking; "
+                             "the legacy network manager keeps ZUVO framing");
+                    qxMulti = false;
+                }
                 // The whole section or nothing of it.
                 useQXMulti = qxMulti;
                 useLegacy = legacy;

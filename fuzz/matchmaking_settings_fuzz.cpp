@@ -1,8 +1,10 @@
 // The server's "matchmaking" settings section and a room's "MatchmakingOverride", split at the first line feed,
-// applied by the matchmaking manager to each kind of state it installs, then a few frames.
+// applied by the matchmaking manager to each kind of state it installs (a quick match's, a joined private
+// match's, its handshake and the match itself), then a few frames.
 #include "Events/EventManager.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/States/CleanupMatchState.h"
+#include "Game/Objects/Matchmaking/States/InGameState.h"
 #include "Game/Objects/Matchmaking/States/PendingMatchStates.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Platform/Shared/GameTime.h"
@@ -53,6 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     manager.ChangeBackgroundState(CMatchmakingManager::eCleanupMatch,
                                   new CCleanupMatchState(manager.GetModule(), &events, &manager.GetBlueprint(),
                                                          nullptr, "m"));
+    manager.Process(frame);
+
+    CMatchmakingBlueprint privateWish;
+    privateWish.isPrivate = true;
+    privateWish.isPrivateMatchCreator = (size & 1) != 0;
+    manager.ChangeState(CMatchmakingManager::eIdle, nullptr);
+    manager.JoinMatch("m", privateWish, CPrivateMatchInvite());
+    manager.ChangeState(CMatchmakingManager::eInitialHandshake,
+                        new CInitialHandshakeState(manager.GetModule(), &events, &manager.GetBlueprint(), nullptr,
+                                                   CMatchData(), nullptr, CPrivateMatchInvite(), nullptr));
+    manager.Process(frame);
+    manager.ChangeState(CMatchmakingManager::eInGame,
+                        new CInGameState(manager.GetModule(), &events, &manager.GetBlueprint(), nullptr, CMatchData(),
+                                         nullptr, "o", CPrivateMatchInvite()));
     manager.Process(frame);
     return 0;
 }

@@ -1,12 +1,15 @@
 // The quick match's readers of server input: the "matchmaking" settings (bucket expansion and relay allow-list)
 // up to the first line feed, then a create answer whose relay is checked; the schedule built from the settings
-// is walked as the find state walks it.
+// is walked as the find state walks it; the answer is also read as a join's answer.
 #include "Game/Objects/Matchmaking/Buckets/ExpansionSchedule.h"
 #include "Game/Objects/Matchmaking/MatchData.h"
 #include "Game/Objects/Matchmaking/MatchId.h"
 #include "Game/Objects/Matchmaking/RelayAllowList.h"
 #include "Game/Objects/Matchmaking/States/CreateMatchState.h"
+#include "Events/EventManager.h"
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/States/FindMatchState.h"
+#include "Game/Objects/Matchmaking/States/JoinMatchState.h"
 #include "Networking/QXAPI/Impl/QXMessagesUser.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
@@ -57,5 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CMatchData record;
     if (MatchId::IsValid(match.matchID))
         CCreateMatchState::ReadRelay(match, relays, record);
+
+    static CEventManager events;
+    CMatchmakingBlueprint wish;
+    wish.isRematch = true;
+    wish.isPrivate = (size & 1) != 0;
+    QXModuleMatchMaker module;
+    CJoinMatchState join(&module, &events, &wish, nullptr, match.matchID);
+    join.ApplyConfiguration(settings);
+    join.RequestCallback(nullptr, match);
+    CMatchmakingManager::eState id = CMatchmakingManager::eNone;
+    CMatchmakingState *next = nullptr;
+    if (join.GetNextState(id, next))
+        delete next;
     return 0;
 }

@@ -40,6 +40,37 @@ CSpecifyMatchTicketMessage::CSpecifyMatchTicketMessage(std::int32_t matchNumber,
     AddItem(ticket);
 }
 
+bool CSpecifyMatchTicketMessage::ReadFrom(const CNetworkMessage &received)
+{
+    CopyBytesFrom(received);
+    std::uint64_t disconnectBits = 0;
+    std::uint64_t resumeBits = 0;
+    std::int32_t reconnect = 0;
+    if (!(ReadTag(*this, kTag) && ReadInt(Ticket) && ReadInt(GuestFlag) && ReadInt64(disconnectBits) &&
+          ReadInt64(resumeBits) && ReadInt(reconnect) && ReadItem(MatchID)))
+        return false;
+    DisconnectSeconds = std::bit_cast<double>(disconnectBits);
+    ResumeSeconds = std::bit_cast<double>(resumeBits);
+    Reconnect = reconnect != 0;
+    return true;
+}
+
+CSetCleanupTimerMessage::CSetCleanupTimerMessage(float seconds) : Seconds(seconds)
+{
+    AddItem(kTag);
+    AddUInt32(std::bit_cast<std::uint32_t>(seconds));
+}
+
+bool CSetCleanupTimerMessage::ReadFrom(const CNetworkMessage &received)
+{
+    CopyBytesFrom(received);
+    std::uint32_t bits = 0;
+    if (!(ReadTag(*this, kTag) && ReadUInt32(bits)))
+        return false;
+    Seconds = std::bit_cast<float>(bits);
+    return true;
+}
+
 bool CDisconnectHostResumeMessage::ReadFrom(const CNetworkMessage &received)
 {
     CopyBytesFrom(received);

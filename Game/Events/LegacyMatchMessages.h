@@ -42,15 +42,47 @@ public:
     CGameDisconnectedMessage() : CStringNetworkMessage("DCD") {}
 };
 
-// "TKT": presents the match ticket again after the local player reconnected to the relay. Sent only; the two
-// timers travel as 8-byte doubles.
+// "TKT": presents the match ticket to the relay, when the connection first comes up and again after the local
+// player reconnected. The two timers travel as 8-byte doubles.
 class CSpecifyMatchTicketMessage : public CNetworkMessage
 {
 public:
     static constexpr char kTag[] = "TKT";
 
+    CSpecifyMatchTicketMessage() = default;
+    // matchNumber is the ticket, hostFlag is 1 on the guest, value the reconnect flag, ticket the match id.
     CSpecifyMatchTicketMessage(std::int32_t matchNumber, std::int32_t hostFlag, std::int32_t value,
                                const std::string &ticket, float disconnectSeconds, float resumeSeconds);
+
+    bool ReadFrom(const CNetworkMessage &received) override;
+
+    std::int32_t Ticket = 0;
+    std::int32_t GuestFlag = 0;
+    double DisconnectSeconds = 0.0;
+    double ResumeSeconds = 0.0;
+    bool Reconnect = false;
+    std::string MatchID;
+};
+
+// "SCT": how long the relay keeps a match whose players left, in seconds (a little-endian float32).
+class CSetCleanupTimerMessage : public CNetworkMessage
+{
+public:
+    static constexpr char kTag[] = "SCT";
+
+    CSetCleanupTimerMessage() = default;
+    explicit CSetCleanupTimerMessage(float seconds);
+
+    bool ReadFrom(const CNetworkMessage &received) override;
+
+    float Seconds = 0.0f;
+};
+
+// "ERPLY": the host asks the relay to record the match for replays.
+class CEnableReplayMessage : public CStringNetworkMessage
+{
+public:
+    CEnableReplayMessage() : CStringNetworkMessage("ERPLY") {}
 };
 
 // "DHR": the host resumes after a disconnect.

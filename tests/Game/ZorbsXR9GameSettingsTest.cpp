@@ -178,6 +178,22 @@ TEST(ZorbsXR9GameSettings, TheNetworkSectionIsReadAndABadPortIsRefused)
     }
 }
 
+TEST(ZorbsXR9GameSettings, TheMultiProtocolIsRefusedWithTheLegacyNetworkManager)
+{
+    for (const bool legacy : {true, false})
+    {
+        SCOPED_TRACE(legacy ? "legacy" : "transitional");
+        CSettingsGame run;
+        ASSERT_TRUE(run.loaded);
+        CLogCapture log;
+        run.Pass(std::string(R"({"settings":{"network":{"use_qxmulti_protocol":true,"use_legacy_networking":)") +
+                     (legacy ? "true" : "false") + "}}}",
+                 false);
+        EXPECT_EQ(LegacyFeatures::UseQXMultiProtocol(), !legacy);
+        EXPECT_EQ(log.Count("needs the transitional networking"), legacy ? 1u : 0u);
+    }
+}
+
 TEST(ZorbsXR9GameSettings, AWrongTypeInOneSectionStillReachesNetworkingAndTheTail)
 {
     CSettingsGame run;

@@ -2,8 +2,11 @@
 
 #include "Events/EventManager.h"
 #include "Game/Objects/Matchmaking/MatchData.h"
+#include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +33,35 @@ public:
     CFinishedMatchEvent(CMatchData match, bool hasMatch) : m_match(std::move(match)), m_hasMatch(hasMatch) {}
     CMatchData m_match;
     bool m_hasMatch = false;
+};
+
+// Both sides of a match have shaken hands: the agreed map, the match and the opponent's public face.
+class CMatchReadyEvent : public IEvent
+{
+public:
+    std::string m_map;
+    CMatchData m_match;
+    bool m_opponentPrivate = false;
+    // Empty outside tournaments.
+    std::string m_tournamentID;
+    std::string m_opponentUserID;
+    std::string m_opponentName;
+    std::string m_opponentZorbDecal;
+    std::string m_opponentProfileSkin;
+    std::string m_opponentProjectileSkin;
+    std::vector<std::string> m_opponentTowerSkins;
+    std::string m_opponentClanID;
+    // The low 32 bits of the opponent's counters.
+    std::uint32_t m_opponentWins = 0;
+    std::uint32_t m_opponentCardWinStreak = 0;
+    std::uint32_t m_opponentWinStreak = 0;
+    std::uint32_t m_opponentLosses = 0;
+    std::uint32_t m_opponentCardLossStreak = 0;
+    std::uint32_t m_opponentLossStreak = 0;
+    std::uint32_t m_opponentScore = 0;
+    std::uint32_t m_opponentMedallions = 0;
+    std::string m_opponentAnalyticsUserID;
+    std::int32_t m_opponentConnectionType = 0;
 };
 
 class CCheckMatchReadyEvent : public IEvent
@@ -61,6 +93,35 @@ public:
 
 class CInvalidMatchEvent : public IEvent
 {
+};
+
+class CPrivateInviteReceivedEvent : public IEvent
+{
+public:
+    explicit CPrivateInviteReceivedEvent(CPrivateMatchInvite invite) : m_invite(std::move(invite)) {}
+    CPrivateMatchInvite m_invite;
+};
+
+class CPrivateInviteAcceptedEvent : public IEvent
+{
+public:
+    explicit CPrivateInviteAcceptedEvent(CPrivateMatchInvite invite) : m_invite(std::move(invite)) {}
+    CPrivateMatchInvite m_invite;
+};
+
+class CPrivateInviteDeclinedEvent : public IEvent
+{
+public:
+    explicit CPrivateInviteDeclinedEvent(CPrivateMatchInvite invite) : m_invite(std::move(invite)) {}
+    CPrivateMatchInvite m_invite;
+};
+
+// An invitation went out; the handshake watches it for a decline.
+class CPrivateInviteSent : public IEvent
+{
+public:
+    explicit CPrivateInviteSent(std::shared_ptr<CPrivateMatchInvite> invite) : m_invite(std::move(invite)) {}
+    std::shared_ptr<CPrivateMatchInvite> m_invite;
 };
 
 // A private match was found by its battle code.
@@ -96,6 +157,17 @@ public:
 
 class CRematchProceedEvent : public IEvent
 {
+};
+
+class CSpectateReadyEvent : public IEvent
+{
+public:
+    CSpectateReadyEvent(CMatchData match, Replays::tSharedSpectateClients clients)
+        : m_match(std::move(match)), m_clients(std::move(clients))
+    {
+    }
+    CMatchData m_match;
+    Replays::tSharedSpectateClients m_clients;
 };
 
 class CSpectateFailedEvent : public IEvent

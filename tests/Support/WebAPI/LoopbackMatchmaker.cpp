@@ -149,6 +149,8 @@ CLoopbackMatchmaker::CLoopbackMatchmaker(CLoopbackWebAPI &api) : m_api(api)
     m_api.Handle(kFastTimePath, [this](const SWebAPICall &call) { return Time(call); });
     m_api.Handle("/matchmaking/region", [this](const SWebAPICall &call) { return Region(call); });
     m_api.Handle("/matchmaking/anon/create", [this](const SWebAPICall &call) { return Create(call); });
+    m_api.Handle("/matchmaking/anon/join", [this](const SWebAPICall &call) { return Join(call); });
+    m_api.Handle("/matchmaking/start", [this](const SWebAPICall &call) { return Start(call); });
     m_api.Handle("/matchmaking/update", [this](const SWebAPICall &call) { return Update(call); });
     m_api.HandleUnlocked("/matchmaking/find", [this](const SWebAPICall &call) { return Find(call); });
 }
@@ -315,6 +317,38 @@ SWebAPIReply CLoopbackMatchmaker::Create(const SWebAPICall &call)
     answer["playerLocalID"] = 1;
     answer["metadata"] = match.metadata;
     return MatchmakerReply(answer);
+}
+
+SWebAPIReply CLoopbackMatchmaker::Join(const SWebAPICall &call)
+{
+    const auto found = m_matches.find(MatchmakerText(call, "matchID"));
+    if (found == m_matches.end())
+        return CLoopbackWebAPI::MakeErrorReply(400, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1", "no such match");
+    SLoopbackMatch &match = found->second;
+    if (match.players.size() >= match.maxPlayers)
+        return CLoopbackWebAPI::MakeErrorReply(400, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-5", "the match is full");
+    const uint64_t localID = match.players.size() + 1;
+    const std::string player = found->first + "-player-" + std::to_string(localID);
+    match.players.insert(player);
+    match.sessions.insert(call.session);
+
+    json_spirit::mObject answer;
+    answer["matchID"] = found->first;
+    answer["matchName"] = found->first;
+    answer["playerCount"] = static_cast<uint64_t>(match.players.size());
+    answer["playerGlobalID"] = player;
+    answer["playerLocalID"] = localID;
+    answer["metadata"] = match.metadata;
+    return MatchmakerReply(answer);
+}
+
+SWebAPIReply CLoopbackMatchmaker::Start(const SWebAPICall &call)
+{
+    const auto found = m_matches.find(MatchmakerText(call, "matchID"));
+    if (found == m_matches.end())
+        return MatchmakerRefusal("no such match");
+    found->second.started = true;
+    return MatchmakerReply(json_spirit::mObject());
 }
 
 std::string CLoopbackMatchmaker::Search(const SWebAPICall &call, const json_spirit::mObject &request) const

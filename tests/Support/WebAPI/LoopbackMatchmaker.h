@@ -53,6 +53,10 @@ struct SLoopbackMatchmakerChecks
 //   "retryDelay" ms up to "maxRetries" times, on the request's own connection thread;
 // - "/matchmaking/update" {"matchID","modify":{path: op}}: dotted paths, ops "set:", "setraw:", "add:", "inc:";
 // - "/matchmaking/remove" {"matchID"}: removes the match, {"removed_match":true}, false for an unknown one;
+// - "/matchmaking/anon/join" {"matchID","maxPlayers"}: adds a player of the caller's session and answers the match
+//   with its metadata and the player's local id (its place in the match); an unknown match is refused with
+//   "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1", a full one with "..._-5";
+// - "/matchmaking/start" {"matchID"}: marks the match started, so that finds skip it;
 // - "/matchmaking/anon/leave" {"matchID","playerGlobalID"}: takes the player out of the match,
 //   {"leftMatch":true}, false when the player was not in it;
 // - "/utility/time" and the fast time path: {"date":{"time":<ms>}} from the clock the test sets.
@@ -96,6 +100,8 @@ private:
     SWebAPIReply Time(const SWebAPICall &call);
     SWebAPIReply Region(const SWebAPICall &call);
     SWebAPIReply Create(const SWebAPICall &call);
+    SWebAPIReply Join(const SWebAPICall &call);
+    SWebAPIReply Start(const SWebAPICall &call);
     // Without the API's lock.
     SWebAPIReply Find(const SWebAPICall &call);
     SWebAPIReply Update(const SWebAPICall &call);

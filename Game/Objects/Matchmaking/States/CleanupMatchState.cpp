@@ -66,6 +66,7 @@ void CRemovePlayerFromMatchState::Attempt()
                        m_answered = true;
                        SetNextState(CMatchmakingManager::eInitialHandshake,
                                     new CInitialHandshakeState(&Module(), GetEventManager(), GetBlueprint(),
-                                                               GetDisconnectHelper(), m_match, m_networkQueue));
+                                                               GetDisconnectHelper(), m_match, m_networkQueue,
+                                                               CPrivateMatchInvite(), nullptr));
                    });
 }

@@ -247,7 +247,7 @@ void CCreateMatchState::RecordSuccessor(const CMatchData &match)
     {
         SetNextState(CMatchmakingManager::eConnectToRelay,
                      new CConnectToRelayState(module, GetEventManager(), GetBlueprint(), GetDisconnectHelper(), match,
-                                              0));
+                                              CPrivateMatchInvite()));
         return;
     }
     if (blueprint.tournament.IsValid())
@@ -257,9 +257,9 @@ void CCreateMatchState::RecordSuccessor(const CMatchData &match)
                                                 match));
         return;
     }
-    auto *relay = new CConnectToRelayState(module, GetEventManager(), GetBlueprint(), GetDisconnectHelper(), match, 0);
-    relay->SetQuickMatch(m_region, m_settings, m_schedule, m_fallback);
-    SetNextState(CMatchmakingManager::eConnectToRelay, relay);
+    SetNextState(CMatchmakingManager::eConnectToRelay,
+                 new CConnectToRelayState(module, GetEventManager(), GetBlueprint(), GetDisconnectHelper(), match,
+                                          m_region, m_settings, m_schedule, m_fallback));
 }
 
 const char *CCreateMatchState::GetGameModeName(std::int32_t gameMode)

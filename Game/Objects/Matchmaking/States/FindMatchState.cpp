@@ -174,10 +174,9 @@ void CFindMatchState::RequestCallback(const QXError *error, const QXResponseMatc
         CountError();
         return;
     }
-    auto *join = new CJoinMatchState(&Module(), GetEventManager(), GetBlueprint(), GetDisconnectHelper(),
-                                     answer.matchID);
-    join->SetQuickMatch(m_region, m_settings, m_schedule);
-    SetNextState(CMatchmakingManager::eJoinMatch, join);
+    SetNextState(CMatchmakingManager::eJoinMatch,
+                 new CJoinMatchState(&Module(), GetEventManager(), GetBlueprint(), GetDisconnectHelper(),
+                                     answer.matchID, m_region, m_settings, m_schedule));
 }
 
 void CFindMatchState::CountError()

@@ -1,5 +1,7 @@
 #include "Game/Objects/Matchmaking/States/MatchmakingState.h"
 
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Objects/Matchmaking/States/CleanupMatchState.h"
 #include "Networking/QXAPI/Modules/QXModule.h"
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
 #include "Networking/QXAPI/QXError.h"
@@ -215,4 +217,14 @@ bool CMatchmakingState::ReadFloat(const json_spirit::mObject &section, const cha
     }
     value = static_cast<float>(found->second.get_real());
     return true;
+}
+
+void CMatchmakingState::RecordCleanupOrLeave(const CMatchData &match)
+{
+    if (!m_blueprint->isPrivate || m_blueprint->isPrivateMatchCreator)
+        SetNextState(CMatchmakingManager::eCleanupMatch,
+                     new CCleanupMatchState(&Module(), m_eventManager, m_blueprint, m_disconnectHelper, match.matchId));
+    else
+        SetNextState(CMatchmakingManager::eLeaveMatch,
+                     new CLeaveMatchState(&Module(), m_eventManager, m_blueprint, m_disconnectHelper, match));
 }

@@ -100,6 +100,8 @@ protected:
     CEventManager *GetEventManager() const { return m_eventManager; }
     CDisconnectHelper *GetDisconnectHelper() const { return m_disconnectHelper; }
     void SetStopped() { m_stopped = true; }
+    // The end of a match: a public match or the creator's is cleaned up, a private match joined is left.
+    void RecordCleanupOrLeave(const CMatchData &match);
 
 private:
     CEventManager *m_eventManager;

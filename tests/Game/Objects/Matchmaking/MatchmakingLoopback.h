@@ -104,6 +104,20 @@ protected:
         return client->RunUntil(done, [this] { scheduler.Update(); });
     }
 
+    // Frames of dt seconds (bounded) until done() holds; every answer is handed back before the next frame, so a
+    // loaded machine cannot make an answer miss its attempt. Not for held requests.
+    bool AnsweredFramesUntil(float dt, const std::function<void(const GameTime &)> &step,
+                             const std::function<bool()> &done)
+    {
+        return DeliverUntil(
+            [&]
+            {
+                Frame(dt, step);
+                EXPECT_TRUE(DeliverAll());
+                return done();
+            });
+    }
+
     // Waits (bounded) until the server has received count calls.
     bool WaitForCalls(size_t count) { return Api().WaitForRequests(count, std::chrono::seconds(20)); }
 

@@ -1,10 +1,13 @@
 #include "Game/MatchmakingManager.h"
 
+#include "Game/Objects/Matchmaking/States/CheckForInvitesState.h"
 #include "Game/Objects/Matchmaking/States/CleanupMatchState.h"
+#include "Game/Objects/Matchmaking/States/InvitePlayerState.h"
 #include "Game/Objects/Matchmaking/States/PendingMatchStates.h"
 #include "Game/Objects/Matchmaking/States/TestInternetAccessState.h"
 #include "Game/Objects/Matchmaking/States/TimedWaitState.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Platform/Shared/SharedConstants.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include "Game/Objects/Matchmaking/MatchmakingLoopback.h"
@@ -273,5 +276,118 @@ TEST_F(MatchmakingManagerTest, MetadataCountersGoToTheMatchUpdate)
     EXPECT_EQ(calls[0].path, "/matchmaking/update");
     EXPECT_NE(calls[0].data.find(R"("metadata.views":"inc:1")"), std::string::npos);
     EXPECT_NE(calls[1].data.find(R"("metadata.likes":"inc:1")"), std::string::npos);
+}
+
+CPrivateMatchInvite InviteTo(const std::string &matchID, const std::string &inviter)
+{
+    CPrivateMatchInvite invite;
+    invite.matchID = matchID;
+    invite.inviterIDs.QXID = inviter;
+    invite.providerIDs = {"me-1", "me-2"};
+    return invite;
+}
+
+TEST_F(MatchmakingManagerTest, InvitationChecksRunOnTheAskedSideAndTheBackgroundAnswersFirst)
+{
+    std::vector<std::string> announced;
+    const auto note = [&](const std::string &inviter) { announced.push_back(inviter); };
+    manager->CheckForInvites(note, blueprint, true);
+    ASSERT_EQ(manager->GetBackgroundState(), CMatchmakingManager::eCheckForInvites);
+    auto *background = dynamic_cast<CCheckForInvitesState *>(manager->GetBackgroundStateObject());
+    ASSERT_NE(background, nullptr);
+    // Already polling in the background: the second callback is never used.
+    bool secondUsed = false;
+    manager->CheckForInvites([&](const std::string &) { secondUsed = true; }, blueprint, true);
+    EXPECT_EQ(manager->GetBackgroundStateObject(), background);
+
+    manager->ChangeState(CMatchmakingManager::eCheckForInvites,
+                         new CCheckForInvitesState(manager->GetModule(), &events, &blueprint, nullptr, &profile,
+                                                   [](const std::string &) {}));
+    auto *foreground = dynamic_cast<CCheckForInvitesState *>(manager->GetForegroundStateObject());
+    background->HoldInvite(InviteTo("m-a", "friend-a"));
+    background->HoldInvite(InviteTo("m-b", "friend-b"));
+    foreground->HoldInvite(InviteTo("m-a", "friend-a"));
+    EXPECT_EQ(announced, (std::vector<std::string> {"friend-a", "friend-b"}));
+
+    // Both sides poll: accepting uses the background, a triggered check the foreground.
+    CMatchmakingBlueprint privateWish;
+    privateWish.isPrivate = true;
+    ASSERT_TRUE(manager->AcceptPrivateInvite(InviteTo("m-a", "friend-a"), privateWish));
+    EXPECT_TRUE(manager->GetBlueprint().isPrivate);
+    EXPECT_TRUE(background->GetInvites().empty());
+    EXPECT_EQ(foreground->GetInvites().size(), 1u);
+    // The other invitation is declined on the matchmaker, once per provider id.
+    ASSERT_TRUE(WaitForCalls(2));
+    for (const SWebAPICall &call : Api().GetCalls())
+    {
+        EXPECT_EQ(call.path, "/matchmaking/invite/remove");
+        EXPECT_NE(call.data.find(R"("matchID":"m-b")"), std::string::npos);
+    }
+    EXPECT_FALSE(manager->AcceptPrivateInvite(InviteTo("m-z", "nobody"), privateWish));
+
+    // The background's accepted join is handed to the foreground, and the background rests.
+    Frames(1);
+    EXPECT_EQ(manager->GetState(), CMatchmakingManager::eJoinMatch);
+    EXPECT_EQ(manager->GetBackgroundState(), CMatchmakingManager::eIdle);
+    const auto *join = dynamic_cast<const CJoinMatchState *>(manager->GetForegroundStateObject());
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(join->GetMatchID(), "m-a");
+    EXPECT_EQ(join->GetInvite().inviterIDs.QXID, "friend-a");
+    EXPECT_FALSE(secondUsed);
+    EXPECT_FALSE(manager->AcceptPrivateInvite(InviteTo("m-a", "friend-a"), privateWish));
+}
+
+TEST_F(MatchmakingManagerTest, AForegroundInvitationCheckRestsTheBackgroundAndDeclinesByMatchID)
+{
+    int answers = 0;
+    manager->ChangeBackgroundState(CMatchmakingManager::eCheckForInvites,
+                                   new CProbeState(manager->GetModule(), &events, &blueprint, "bg", answers));
+    manager->CheckForInvites([](const std::string &) {}, blueprint, false);
+    EXPECT_EQ(manager->GetState(), CMatchmakingManager::eCheckForInvites);
+    EXPECT_EQ(manager->GetBackgroundState(), CMatchmakingManager::eIdle);
+    auto *check = dynamic_cast<CCheckForInvitesState *>(manager->GetForegroundStateObject());
+    ASSERT_NE(check, nullptr);
+    check->HoldInvite(InviteTo("m-c", "friend-c"));
+    manager->DeclinePrivateInvite(InviteTo("m-c", "friend-c"));
+    EXPECT_TRUE(check->GetInvites().empty());
+    ASSERT_TRUE(WaitForCalls(2));
+    // Declining what is no longer held changes nothing.
+    manager->DeclinePrivateInvite(InviteTo("m-c", "friend-c"));
+    ASSERT_TRUE(DeliverAll());
+    EXPECT_EQ(Api().GetCalls().size(), 2u);
+
+    // Busy: no check starts.
+    manager->Reset();
+    manager->CheckForInvites([](const std::string &) {}, blueprint, true);
+    EXPECT_EQ(manager->GetBackgroundState(), CMatchmakingManager::eIdle);
+}
+
+TEST_F(MatchmakingManagerTest, InvitingBuildsTheInvitationFromTheBlueprintAndJoiningCarriesTheInvite)
+{
+    blueprint.roomCRC = 0xCAFEF00Du;
+    blueprint.accountUserID = "host-1";
+    blueprint.isPrivate = true;
+    manager->InvitePlayer(blueprint, {"friend-1", "friend-2"}, "m-9");
+    ASSERT_EQ(manager->GetBackgroundState(), CMatchmakingManager::eInvitePlayer);
+    const auto *inviting = dynamic_cast<const CInvitePlayerState *>(manager->GetBackgroundStateObject());
+    ASSERT_NE(inviting, nullptr);
+    const CPrivateMatchInvite &invite = *inviting->GetInvite();
+    EXPECT_EQ(invite.matchID, "m-9");
+    EXPECT_EQ(invite.roomCRC, 0xCAFEF00Du);
+    EXPECT_EQ(invite.inviterIDs, (SServiceIDs {"host-1", "", "", "", ""}));
+    EXPECT_EQ(invite.providerIDs, (std::set<std::string> {"friend-1", "friend-2"}));
+    EXPECT_EQ(invite.matchmakingVersion, GetGameVersionString());
+    EXPECT_EQ(invite.createdAt, 0u);
+
+    manager->JoinMatch("m-7", blueprint, InviteTo("m-7", "friend-7"));
+    const auto *join = dynamic_cast<const CJoinMatchState *>(manager->GetForegroundStateObject());
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(join->GetInvite().inviterIDs.QXID, "friend-7");
+
+    manager->Reset();
+    manager->JoinMatch("m-8", blueprint, CPrivateMatchInvite());
+    manager->InvitePlayer(blueprint, {"friend-3"}, "m-10");
+    EXPECT_EQ(manager->GetState(), CMatchmakingManager::eTestInternetAccess);
+    EXPECT_EQ(inviting, manager->GetBackgroundStateObject());
 }
 }

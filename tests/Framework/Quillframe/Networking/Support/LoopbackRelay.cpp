@@ -11,11 +11,44 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace
 {
 constexpr int kPollMs = 10;
+
+// The first item of a match message: a uint32 byte count, then the bytes.
+std::string TagOf(const RelayCodec::Bytes &payload, size_t &end)
+{
+    if (payload.size() < 4)
+        return std::string();
+    const uint32_t length = static_cast<uint32_t>(payload[0]) | (static_cast<uint32_t>(payload[1]) << 8) |
+                            (static_cast<uint32_t>(payload[2]) << 16) | (static_cast<uint32_t>(payload[3]) << 24);
+    if (length > payload.size() - 4)
+        return std::string();
+    end = 4 + length;
+    return std::string(payload.begin() + 4, payload.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+RelayCodec::Bytes TagItem(const std::string &tag)
+{
+    RelayCodec::Bytes bytes {static_cast<uint8_t>(tag.size()), 0, 0, 0};
+    bytes.insert(bytes.end(), tag.begin(), tag.end());
+    return bytes;
+}
+
+// The match id of a "TKT": tag, ticket, guest flag, two doubles, reconnect flag, then the id as an item.
+bool TicketMatchID(const RelayCodec::Bytes &payload, size_t at, std::string &matchID)
+{
+    at += 4 + 4 + 8 + 8 + 4;
+    if (payload.size() < at + 4)
+        return false;
+    RelayCodec::Bytes rest(payload.begin() + static_cast<std::ptrdiff_t>(at), payload.end());
+    size_t end = 0;
+    matchID = TagOf(rest, end);
+    return end != 0;
+}
 
 bool IsLatencyTest(const RelayCodec::Bytes &payload)
 {
@@ -71,6 +104,13 @@ void CLoopbackRelay::SendRaw(const RelayCodec::Bytes &bytes)
     m_rawSends.push_back(bytes);
 }
 
+bool CLoopbackRelay::RefuseConnections()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_refuseConnections = true;
+    return m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_listenClosed; });
+}
+
 void CLoopbackRelay::CloseClients()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -99,6 +139,7 @@ void CLoopbackRelay::Run()
             if (i + first < waiting.size() && (waiting[i + first].revents & (POLLIN | POLLHUP | POLLERR)) != 0 &&
                 !ReadFrom(i))
             {
+                LeaveRoom(i);
                 close(m_clients[i].socket);
                 m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(i));
             }
@@ -120,7 +161,7 @@ void CLoopbackRelay::Accept(int listenSocket)
         return;
     const int on = 1;
     setsockopt(socketHandle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-    m_clients.push_back({socketHandle, RelayCodec::CDecoder(m_format), {}, 0});
+    m_clients.push_back({socketHandle, RelayCodec::CDecoder(m_format), {}, 0, {}});
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_clientCount;
     m_changed.notify_all();
@@ -143,9 +184,127 @@ bool CLoopbackRelay::ReadFrom(size_t index)
             m_received.push_back(payload);
             m_changed.notify_all();
         }
+        if (m_mode == Mode::MatchRoom)
+        {
+            if (!RouteInRoom(index, payload))
+                return false;
+            continue;
+        }
         Route(index, payload);
     }
     return true;
+}
+
+bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
+{
+    SClient &sender = m_clients[from];
+    size_t end = 0;
+    const std::string tag = TagOf(payload, end);
+    if (tag == "TKT")
+    {
+        std::string matchID;
+        if (!TicketMatchID(payload, end, matchID))
+            return true;
+        if (sender.room != matchID)
+        {
+            LeaveRoom(from);
+            sender.room = matchID;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_rooms[matchID].members;
+            m_changed.notify_all();
+        }
+        if (m_closeAfterTicket)
+            return false;
+        if (!m_withholdTicketReply)
+        {
+            RelayCodec::Bytes reply = TagItem("TKR");
+            reply.push_back(1);
+            reply.push_back(0);
+            Queue(sender, reply);
+            Flush(sender);
+        }
+        return true;
+    }
+    if (sender.room.empty())
+        return true;
+    if (tag == "SCT" || tag == "ERPLY")
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        SRoom &room = m_rooms[sender.room];
+        if (tag == "ERPLY")
+            ++room.replayRequests;
+        else if (payload.size() >= end + 4)
+        {
+            float seconds = 0.0f;
+            std::memcpy(&seconds, payload.data() + end, sizeof(seconds));
+            room.cleanupTimers.push_back(seconds);
+        }
+        m_changed.notify_all();
+        return true;
+    }
+    for (size_t i = 0; i < m_clients.size(); ++i)
+    {
+        if (i != from && m_clients[i].room == sender.room)
+        {
+            Queue(m_clients[i], payload);
+            Flush(m_clients[i]);
+        }
+    }
+    return true;
+}
+
+void CLoopbackRelay::LeaveRoom(size_t index)
+{
+    SClient &leaving = m_clients[index];
+    if (leaving.room.empty())
+        return;
+    for (size_t i = 0; i < m_clients.size(); ++i)
+    {
+        if (i != index && m_clients[i].room == leaving.room)
+        {
+            Queue(m_clients[i], TagItem("DC"));
+            Flush(m_clients[i]);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_rooms[leaving.room].members;
+        m_changed.notify_all();
+    }
+    leaving.room.clear();
+}
+
+std::vector<float> CLoopbackRelay::GetCleanupTimers(const std::string &matchID) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto room = m_rooms.find(matchID);
+    return room == m_rooms.end() ? std::vector<float>() : room->second.cleanupTimers;
+}
+
+size_t CLoopbackRelay::GetReplayRequests(const std::string &matchID) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto room = m_rooms.find(matchID);
+    return room == m_rooms.end() ? 0 : room->second.replayRequests;
+}
+
+size_t CLoopbackRelay::GetRoomMembers(const std::string &matchID) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto room = m_rooms.find(matchID);
+    return room == m_rooms.end() ? 0 : room->second.members;
+}
+
+size_t CLoopbackRelay::CountReceived(const std::string &tag) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    size_t count = 0;
+    for (const RelayCodec::Bytes &payload : m_received)
+    {
+        size_t end = 0;
+        count += TagOf(payload, end) == tag ? 1 : 0;
+    }
+    return count;
 }
 
 void CLoopbackRelay::Route(size_t from, const RelayCodec::Bytes &payload)
@@ -205,6 +364,14 @@ void CLoopbackRelay::RunCommands()
         sends.swap(m_rawSends);
         close = m_closeRequested;
         m_closeRequested = false;
+        if (m_refuseConnections && !m_listenClosed)
+        {
+            for (int listenSocket : m_listen)
+                ::close(listenSocket);
+            m_listen.clear();
+            m_listenClosed = true;
+            m_changed.notify_all();
+        }
     }
     for (const RelayCodec::Bytes &bytes : sends)
     {
@@ -216,5 +383,9 @@ void CLoopbackRelay::RunCommands()
         for (SClient &client : m_clients)
             ::close(client.socket);
         m_clients.clear();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto &room : m_rooms)
+            room.second.members = 0;
+        m_changed.notify_all();
     }
 }

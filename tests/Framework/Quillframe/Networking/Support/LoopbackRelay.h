@@ -7,7 +7,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,6 +27,13 @@ struct SRelayFaults
 // sender or pairs two clients (an "ECHO" latency test always goes back to its sender), and can damage what it
 // sends: byte-wise splits, several frames per write, junk before each marker. Runs on its own thread
 // ("Loopback Relay"); every wait has a deadline.
+//
+// In match-room mode a client's "TKT" puts it in the room of the ticket's match id (never its CRC, so two ids
+// with one CRC cannot meet) and is answered with "TKR" (success 1, no wait for resume). Every other payload goes
+// to the other members of the sender's room, except "SCT" and "ERPLY", which the relay keeps per room. A member's
+// close sends "DC" to the others. Switches withhold "TKR", refuse connections (accepted, then closed at once) and
+// close a client right after its "TKT".
+// Refusing connections closes the listening port for good.
 class CLoopbackRelay
 {
 public:
@@ -32,6 +41,7 @@ public:
     {
         Echo,
         Pair,
+        MatchRoom,
     };
 
     enum class Families
@@ -58,6 +68,19 @@ public:
     // Closes every client connection (the peers see an orderly close).
     void CloseClients();
 
+    // Match-room mode.
+    void SetWithholdTicketReply(bool withhold) { m_withholdTicketReply = withhold; }
+    // Stops listening for good, so that new connections are refused; returns once the port is closed (bounded).
+    bool RefuseConnections();
+    void SetCloseAfterTicket(bool close) { m_closeAfterTicket = close; }
+    // The "SCT" seconds and the number of "ERPLY" a room received, in arrival order.
+    std::vector<float> GetCleanupTimers(const std::string &matchID) const;
+    size_t GetReplayRequests(const std::string &matchID) const;
+    // The clients that presented the match's ticket and are still connected.
+    size_t GetRoomMembers(const std::string &matchID) const;
+    // Payloads of one tag received so far, from every client.
+    size_t CountReceived(const std::string &tag) const;
+
 private:
     struct SClient
     {
@@ -65,6 +88,14 @@ private:
         RelayCodec::CDecoder decoder;
         RelayCodec::Bytes pending;
         size_t pendingFrames;
+        std::string room;
+    };
+
+    struct SRoom
+    {
+        std::vector<float> cleanupTimers;
+        size_t replayRequests = 0;
+        size_t members = 0;
     };
 
     // Relay thread.
@@ -76,6 +107,9 @@ private:
     void Flush(SClient &client);
     void Write(int socket, const RelayCodec::Bytes &bytes);
     void RunCommands();
+    // Match-room mode: false when the client is to be closed.
+    bool RouteInRoom(size_t from, const RelayCodec::Bytes &payload);
+    void LeaveRoom(size_t index);
 
     const RelayCodec::Format m_format;
     const Mode m_mode;
@@ -91,6 +125,11 @@ private:
     size_t m_clientCount = 0;
     std::deque<RelayCodec::Bytes> m_rawSends;
     bool m_closeRequested = false;
+    std::map<std::string, SRoom> m_rooms;
+    std::atomic<bool> m_withholdTicketReply {false};
+    bool m_refuseConnections = false;
+    bool m_listenClosed = false;
+    std::atomic<bool> m_closeAfterTicket {false};
 
     std::atomic<bool> m_stop {false};
     std::thread m_thread;

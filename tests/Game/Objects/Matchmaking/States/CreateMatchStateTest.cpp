@@ -57,12 +57,8 @@ protected:
     // Frames of dt seconds (bounded) until the state records a successor.
     bool StepUntilSuccessor(CCreateMatchState &state, float dt = 1.0f)
     {
-        return DeliverUntil(
-            [&]
-            {
-                Frame(dt, [&](const GameTime &time) { state.Process(time); });
-                return state.HasNextState();
-            });
+        return AnsweredFramesUntil(
+            dt, [&](const GameTime &time) { state.Process(time); }, [&] { return state.HasNextState(); });
     }
 
     CMatchmakingBlueprint blueprint;

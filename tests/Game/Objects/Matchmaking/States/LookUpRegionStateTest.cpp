@@ -66,12 +66,8 @@ TEST_F(LookUpRegionStateTest, ARegionAnswerBuildsTheScheduleAndTossesTheCoin)
             R"("segregate_by_regions":true,"early_create_chance":)" +
             std::to_string(c.chance) + "}}");
         EXPECT_EQ(state->GetEarlyCreateChance(), c.chance);
-        ASSERT_TRUE(DeliverUntil(
-            [&]
-            {
-                Frame(1.0f, [&](const GameTime &time) { state->Process(time); });
-                return state->HasNextState();
-            }));
+        ASSERT_TRUE(AnsweredFramesUntil(
+            1.0f, [&](const GameTime &time) { state->Process(time); }, [&] { return state->HasNextState(); }));
         EXPECT_EQ(state->PeekNextState(), c.next);
         EXPECT_EQ(state->GetRegion(), "LEGACY-EU");
         EXPECT_EQ(state->GetSchedule()->GetIdealBucket(), "ZWQ_Vorn:7.38:99:LEGACY-EU:BS.0-inf:WL.0-49:0");
