@@ -5,6 +5,7 @@
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PowerTreesModule.h"
 
@@ -270,6 +271,48 @@ void FillLocalPlayerMatchInfo(SPlayerMatchInfo &record, const CPlayerProfileV1 *
         record.decalName = profile->m_items.ZorbDecal;
     }
     record.playerId = QFAnalytics::Instance()->GetUserID();
+}
+
+std::unique_ptr<SLobbyScreenData> BuildMatchedLobbyData(CGameSystemPointers *pointers,
+                                                        const MatchmakingEvents::CMatchReadyEvent &ready,
+                                                        const CLobbyRules *rules,
+                                                        const Tournament::STournamentData &tournament,
+                                                        const SPlayerStats &opponentStats, std::int32_t gameMode,
+                                                        std::int32_t roomIndex, const std::string &returnScreen)
+{
+    auto data = std::make_unique<SLobbyScreenData>();
+    data->isPrivate = ready.m_opponentPrivate;
+    data->matchData = ready.m_match;
+    // The opponent is player 1 when the local player hosts.
+    data->opponentIndex = ready.m_match.isHost ? 1 : 0;
+    data->tournament = tournament;
+    FillLocalPlayerMatchInfo(data->players[1 - data->opponentIndex], ProfileOf(pointers));
+
+    SPlayerMatchInfo &opponent = data->players[data->opponentIndex];
+    opponent.stats = opponentStats;
+    opponent.stats.QXID = ready.m_opponentUserID;
+    opponent.stats.Name = rules != nullptr ? rules->m_values.opponentName : std::string();
+    opponent.decalName = rules != nullptr ? rules->m_values.opponentDecal : std::string();
+    if (opponent.stats.Name.empty())
+        opponent.stats.Name = ready.m_opponentName;
+    if (opponent.decalName.empty())
+        opponent.decalName = ready.m_opponentZorbDecal;
+    opponent.stats.Wins = ready.m_opponentWins;
+    opponent.stats.WinsCard = ready.m_opponentCardWinStreak;
+    opponent.stats.WinsStandard = ready.m_opponentWinStreak;
+    opponent.stats.Losses = ready.m_opponentLosses;
+    opponent.stats.LossesCard = ready.m_opponentCardLossStreak;
+    opponent.stats.LossesStandard = ready.m_opponentLossStreak;
+    opponent.stats.Battlescore = ready.m_opponentScore;
+    opponent.stats.MedallionsCurrent = ready.m_opponentMedallions;
+    opponent.playerId = ready.m_opponentAnalyticsUserID;
+
+    data->mapName = ready.m_map;
+    data->gameMode = gameMode;
+    data->roomIndex = roomIndex;
+    data->returnScreen = returnScreen;
+    SetLocalPowers(*data, pointers, rules);
+    return data;
 }
 
 std::unique_ptr<SLobbyScreenData> BuildPrivateHostLobbyData(CGameSystemPointers *pointers, const CLobbyRules *rules,

@@ -13,6 +13,10 @@
 
 class CGameSystemPointers;
 class CLobbyRules;
+namespace MatchmakingEvents
+{
+class CMatchReadyEvent;
+}
 class CPowerFactory;
 class CPlayerProfileV1;
 class CPowerTreesModule;
@@ -65,6 +69,14 @@ const std::vector<std::string> &DefaultOpponentPowers();
 // The profile's statistics and decal, and the analytics user id as the account id.
 void FillLocalPlayerMatchInfo(SPlayerMatchInfo &record, const CPlayerProfileV1 *profile);
 
+// A match found by matchmaking: the opponent's record starts from the given statistics (those fetched for the
+// opponent, or empty) and takes what the rules and the event give.
+std::unique_ptr<SLobbyScreenData> BuildMatchedLobbyData(CGameSystemPointers *pointers,
+                                                        const MatchmakingEvents::CMatchReadyEvent &ready,
+                                                        const CLobbyRules *rules,
+                                                        const Tournament::STournamentData &tournament,
+                                                        const SPlayerStats &opponentStats, std::int32_t gameMode,
+                                                        std::int32_t roomIndex, const std::string &returnScreen);
 std::unique_ptr<SLobbyScreenData> BuildPrivateHostLobbyData(CGameSystemPointers *pointers, const CLobbyRules *rules,
                                                             const CMatchData &match, const std::string &mapName,
                                                             std::int32_t gameMode, std::int32_t roomIndex,

@@ -2,6 +2,7 @@
 
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/MatchSide.h"
@@ -115,4 +116,58 @@ TEST_F(CLobbyScreenDataBuilderTest, AnOfflineMatchDrawsItsSharedPowersFromItsMat
         data->players[0].powerLoadout,
         (std::vector<std::string>{"TowerPower_Boost", "TrackPower_ExplodingMegaMelons", "EconomyPower_CashInjection"}));
     EXPECT_FALSE(data->players[0].powersChanged) << "under the shared draw only a banned power counts as a change";
+}
+
+TEST_F(CLobbyScreenDataBuilderTest, AMatchFoundByMatchmakingTakesTheOpponentFromRulesAndEvent)
+{
+    MatchmakingEvents::CMatchReadyEvent ready;
+    ready.m_map = "Harbour";
+    ready.m_match.matchId = "M-7";
+    ready.m_opponentUserID = "user-2";
+    ready.m_opponentName = "Rival";
+    ready.m_opponentZorbDecal = "Dots";
+    ready.m_opponentWins = 4000000000u;
+    ready.m_opponentLosses = 3;
+    ready.m_opponentScore = 1200;
+    ready.m_opponentMedallions = 55;
+    ready.m_opponentAnalyticsUserID = "acct-2";
+    SPlayerStats fetched;
+    fetched.BestWinStreak = 9;
+    SLobbyRulesInfo named;
+    named.opponentName = "Named";
+    const CLobbyRules namedRules(named);
+    const CLobbyRules plainRules{SLobbyRulesInfo{}};
+
+    for (const bool host : {true, false})
+    {
+        SCOPED_TRACE(host ? "host" : "guest");
+        ready.m_match.isHost = host;
+        const auto data = BuildMatchedLobbyData(m_side.get(), ready, &plainRules, Tournament::STournamentData{},
+                                                fetched, 2, 5, "Back");
+        const std::uint8_t opponentIndex = host ? 1 : 0;
+        ASSERT_EQ(data->opponentIndex, opponentIndex);
+        const SPlayerMatchInfo &opponent = data->players[opponentIndex];
+        const SPlayerMatchInfo &local = data->players[1 - opponentIndex];
+        EXPECT_EQ(opponent.stats.QXID, "user-2");
+        EXPECT_EQ(opponent.stats.Name, "Rival");
+        EXPECT_EQ(opponent.decalName, "Dots");
+        EXPECT_EQ(opponent.stats.Wins, 4000000000ull); // widened, never negative
+        EXPECT_EQ(opponent.stats.Losses, 3u);
+        EXPECT_EQ(opponent.stats.Battlescore, 1200u);
+        EXPECT_EQ(opponent.stats.MedallionsCurrent, 55u);
+        EXPECT_EQ(opponent.stats.BestWinStreak, 9u); // from the fetched record
+        EXPECT_EQ(opponent.playerId, "acct-2");
+        EXPECT_EQ(local.stats.Name, "Me");
+        EXPECT_EQ(local.decalName, "Stripes");
+        EXPECT_FALSE(local.powerLoadout.empty());
+        EXPECT_EQ(data->mapName, "Harbour");
+        EXPECT_EQ(data->matchData.matchId, "M-7");
+        EXPECT_EQ(data->gameMode, 2);
+        EXPECT_EQ(data->roomIndex, 5);
+        EXPECT_EQ(data->returnScreen, "Back");
+    }
+    // A name the rules give wins over the event's.
+    const auto data = BuildMatchedLobbyData(m_side.get(), ready, &namedRules, Tournament::STournamentData{}, fetched,
+                                            2, 5, "Back");
+    EXPECT_EQ(data->players[data->opponentIndex].stats.Name, "Named");
 }
