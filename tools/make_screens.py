@@ -5,7 +5,8 @@ Writes
 - Assets/Textures/Screens.xml and, in every size class, the sheets "shared_sheet" (with the store button's
   parts and the promotion badges), "lobby_screen" (with the built-in avatars' parts, the slider's track and
   knob, the value icons and the radio and filter buttons), "loading_screen", "in_game_hud", "clans_sheet"
-  (the clan key and chest level icons) and
+  (the clan key and chest level icons), "shop_decals" (the decal example pictures), the decal sheets
+  "Decals/<name>" of a few decals (one with its own colours) and
   "championship_flags" (one "flag_" sprite per country of the players' country table) and the picture
   "zuvo_splash";
 - Assets/data.jet: a zip whose entries (the screen layouts under Assets/JSON/ScreenDefinitions/) are
@@ -59,6 +60,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="championship_flags"/>
   <SpriteInfoXml name="in_game_hud"/>
   <SpriteInfoXml name="clans_sheet"/>
+  <SpriteInfoXml name="shop_decals"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -218,6 +220,41 @@ def clans_cells():
         [("clans_chest_level_icon_" + name, chest(colour)) for name, colour in CHEST_LEVELS]
 
 
+def shop_decal_cells():
+    # The example pictures a single decal is shown on.
+    def example(colour):
+        return lambda f: rounded(56 * f, 48 * f, 10 * f, lambda u, v: tuple(c - 50 * v for c in colour))
+
+    return [("decal_example_green", example((90, 200, 90))), ("decal_example_yellow", example((240, 210, 70))),
+            ("decal_example_blue", example((80, 130, 230)))]
+
+
+def star(radius, colour_at):
+    """A five-pointed star."""
+    size = 2 * radius
+
+    def pixel(x, y):
+        dx, dy = x + 0.5 - radius, y + 0.5 - radius
+        d = math.hypot(dx, dy)
+        angle = math.atan2(dy, dx) + math.pi / 2
+        edge = radius * (0.55 + 0.45 * abs(math.cos(2.5 * angle)))
+        r, g, b = colour_at(dx / radius, dy / radius)
+        return (clamp(r), clamp(g), clamp(b), clamp(255 * max(0.0, min(1.0, edge - d))))
+
+    return size, size, pixel
+
+
+# Decals of the game's decal list with a sheet of their own: plain ones are white (drawn tinted black), a
+# decal with its own colours has the "_colour" frame.
+DECAL_SHEETS = [
+    ("scalper", False, lambda f: disc(20 * f, 12 * f, lambda x, y: (255, 255, 255))),
+    ("king", False, lambda f: star(20 * f, lambda x, y: (255, 255, 255))),
+    ("heartbreaker", False, lambda f: rounded(36 * f, 30 * f, 12 * f, lambda u, v: (255, 255, 255))),
+    ("mockery", False, lambda f: slash(40 * f, 40 * f, 8 * f, (255, 255, 255))),
+    ("queen", True, lambda f: star(20 * f, lambda x, y: (230, 60 + 120 * (y + 1) / 2, 200))),
+]
+
+
 def corner_frame_cells(prefix, corner_a, corner_b, paper, rim):
     """The pieces of a corner frame: two corner shapes (A square, B one pixel taller), one top, one edge,
     one bottom and the fill."""
@@ -374,6 +411,10 @@ def make_textures():
                          FLAG_COLUMNS)
         write_sheet(base, size_class, factor, "in_game_hud", in_game_hud_cells())
         write_sheet(base, size_class, factor, "clans_sheet", clans_cells())
+        write_sheet(base, size_class, factor, "shop_decals", shop_decal_cells())
+        for decal, coloured, make in DECAL_SHEETS:
+            write_sheet(base, size_class, factor, "Decals/" + decal,
+                        [(decal + "_varo" + ("_colour" if coloured else ""), make)])
         side = 64 * factor
         splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
         write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
