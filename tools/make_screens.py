@@ -5,7 +5,8 @@ Writes
 - Assets/Textures/Screens.xml and, in every size class, the sheets "shared_sheet" (with the store button's
   parts and the promotion badges), "lobby_screen" (with the built-in avatars' parts, the slider's track and
   knob, the value icons and the radio and filter buttons), "loading_screen", "in_game_hud", "clans_sheet"
-  (the clan key and chest level icons), "shop_decals" (the decal example pictures), the decal sheets
+  (the clan key and chest level icons), "shop_towers" (the towers' icons), "shop_decals" (the decal
+  example pictures), the decal sheets
   "Decals/<name>" of a few decals (one with its own colours) and
   "championship_flags" (one "flag_" sprite per country of the players' country table) and the picture
   "zuvo_splash";
@@ -61,6 +62,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="in_game_hud"/>
   <SpriteInfoXml name="clans_sheet"/>
   <SpriteInfoXml name="shop_decals"/>
+  <SpriteInfoXml name="shop_towers"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -200,7 +202,19 @@ def value_icon_cells():
         ("radio_button_fill", lambda f: disc(5 * f, 0, lambda x, y: (255, 214, 64))),
         ("radio_button_large", lambda f: disc(12 * f, 8 * f, lambda x, y: (220, 220, 230))),
         ("radio_button_fill_large", lambda f: disc(7 * f, 0, lambda x, y: (255, 214, 64))),
+        ("tower_button_bg", lambda f: rounded(48 * f, 48 * f, 8 * f, lambda u, v: (60, 90 - 30 * v, 150))),
+        ("tower_placeholder", lambda f: disc(12 * f, 8 * f, lambda x, y: (150, 160, 190))),
+        ("white_bg_box_restricted", lambda f: rounded(40 * f, 40 * f, 6 * f, lambda u, v: (230, 40, 40))),
+        ("tower_deselect_icon", lambda f: disc(7 * f, 0, lambda x, y: (233, 0, 0))),
     ]
+
+
+def shop_tower_cells():
+    # One icon per tower definition's "Icon".
+    return [("icon_power", lambda f: disc(16 * f, 0, lambda x, y: (255, 200, 60))),
+            ("icon_roda_reraru", lambda f: rounded(32 * f, 32 * f, 6 * f, lambda u, v: (120, 220 - 60 * v, 120))),
+            ("icon_zadi_daviv", lambda f: star(16 * f, lambda x, y: (120, 200, 255))),
+            ("icon_zozi_ravud", lambda f: disc(16 * f, 6 * f, lambda x, y: (240, 120, 220)))]
 
 
 CHEST_LEVELS = [
@@ -412,6 +426,7 @@ def make_textures():
         write_sheet(base, size_class, factor, "in_game_hud", in_game_hud_cells())
         write_sheet(base, size_class, factor, "clans_sheet", clans_cells())
         write_sheet(base, size_class, factor, "shop_decals", shop_decal_cells())
+        write_sheet(base, size_class, factor, "shop_towers", shop_tower_cells())
         for decal, coloured, make in DECAL_SHEETS:
             write_sheet(base, size_class, factor, "Decals/" + decal,
                         [(decal + "_varo" + ("_colour" if coloured else ""), make)])
@@ -552,8 +567,18 @@ BOOST_BADGES = [("frontend_boost_sale.json", "boost_badge_sale"),
                 ("frontend_boost_energy.json", "boost_badge_energy")]
 
 
+def tower_button():
+    # A lobby tower slot: idle at 0 s, pressed at 0.1 s, locked (dim) at 0.2 s.
+    sprites = [("tower_button_bg", "lobby_screen")]
+    actors = [actor(1, "tower_button_bg", (0, 0))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.1, (0, 0), (0.92, 0.92), alpha=0.85),
+                                            key(0.2, (0, 0), alpha=0.35)]}]
+    return stage(0.2, sprites, actors, timelines)
+
+
 LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprite)) for name, sprite in BOOST_BADGES] + [
     ("Assets/JSON/UILayout/flashing_button.json", flashing_button),
+    ("Assets/JSON/UILayout/Lobby Screen/tower_button.json", tower_button),
     ("Assets/JSON/UILayout/card_flip.json", card_flip),
     ("Assets/JSON/UILayout/game_hud.json", game_hud),
     ("Assets/JSON/UILayout/loading_screen.json", loading_screen),
