@@ -6,8 +6,10 @@ Writes
   parts and the promotion badges), "lobby_screen" (with the built-in avatars' parts, the slider's track and
   knob, the value icons, the radio and filter buttons and the popups' lobby buttons), "loading_screen",
   "in_game_hud", "clans_sheet" (the clan key and chest level icons and the text entry's buttons),
-  "championship_flags" (one "flag_" sprite per country of the players' country table), the popups'
-  "shared_screen" and "in_game_pop_ups" and the picture "zuvo_splash";
+  "shop_towers" (the towers' icons), "shop_decals" (the decal example pictures), the decal sheets
+  "Decals/<name>" of a few decals (one with its own colours), "championship_flags" (one "flag_" sprite per
+  country of the players' country table), the popups' "shared_screen" and "in_game_pop_ups" and the picture
+  "zuvo_splash";
 - Assets/data.jet: a zip whose entries (the screen layouts under Assets/JSON/ScreenDefinitions/) are
   enciphered with the traditional zip cipher under the game's archive password;
 - Assets/data.qxz: the text whose fourth line holds, after 13 characters, the archive's expected digest.
@@ -61,6 +63,8 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="shared_screen"/>
   <SpriteInfoXml name="clans_sheet"/>
   <SpriteInfoXml name="in_game_pop_ups"/>
+  <SpriteInfoXml name="shop_decals"/>
+  <SpriteInfoXml name="shop_towers"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -203,7 +207,19 @@ def value_icon_cells():
         ("radio_button_fill", lambda f: disc(5 * f, 0, lambda x, y: (255, 214, 64))),
         ("radio_button_large", lambda f: disc(12 * f, 8 * f, lambda x, y: (220, 220, 230))),
         ("radio_button_fill_large", lambda f: disc(7 * f, 0, lambda x, y: (255, 214, 64))),
+        ("tower_button_bg", lambda f: rounded(48 * f, 48 * f, 8 * f, lambda u, v: (60, 90 - 30 * v, 150))),
+        ("tower_placeholder", lambda f: disc(12 * f, 8 * f, lambda x, y: (150, 160, 190))),
+        ("white_bg_box_restricted", lambda f: rounded(40 * f, 40 * f, 6 * f, lambda u, v: (230, 40, 40))),
+        ("tower_deselect_icon", lambda f: disc(7 * f, 0, lambda x, y: (233, 0, 0))),
     ]
+
+
+def shop_tower_cells():
+    # One icon per tower definition's "Icon".
+    return [("icon_power", lambda f: disc(16 * f, 0, lambda x, y: (255, 200, 60))),
+            ("icon_roda_reraru", lambda f: rounded(32 * f, 32 * f, 6 * f, lambda u, v: (120, 220 - 60 * v, 120))),
+            ("icon_zadi_daviv", lambda f: star(16 * f, lambda x, y: (120, 200, 255))),
+            ("icon_zozi_ravud", lambda f: disc(16 * f, 6 * f, lambda x, y: (240, 120, 220)))]
 
 
 CHEST_LEVELS = [
@@ -222,6 +238,41 @@ def clans_cells():
             ("clans_chest_level_icon", chest((120, 90, 160)))] + \
         [("clans_chest_level_icon_" + name, chest(colour)) for name, colour in CHEST_LEVELS] + \
         rect_button_cells((250, 200, 60))
+
+
+def shop_decal_cells():
+    # The example pictures a single decal is shown on.
+    def example(colour):
+        return lambda f: rounded(56 * f, 48 * f, 10 * f, lambda u, v: tuple(c - 50 * v for c in colour))
+
+    return [("decal_example_green", example((90, 200, 90))), ("decal_example_yellow", example((240, 210, 70))),
+            ("decal_example_blue", example((80, 130, 230)))]
+
+
+def star(radius, colour_at):
+    """A five-pointed star."""
+    size = 2 * radius
+
+    def pixel(x, y):
+        dx, dy = x + 0.5 - radius, y + 0.5 - radius
+        d = math.hypot(dx, dy)
+        angle = math.atan2(dy, dx) + math.pi / 2
+        edge = radius * (0.55 + 0.45 * abs(math.cos(2.5 * angle)))
+        r, g, b = colour_at(dx / radius, dy / radius)
+        return (clamp(r), clamp(g), clamp(b), clamp(255 * max(0.0, min(1.0, edge - d))))
+
+    return size, size, pixel
+
+
+# Decals of the game's decal list with a sheet of their own: plain ones are white (drawn tinted black), a
+# decal with its own colours has the "_colour" frame.
+DECAL_SHEETS = [
+    ("scalper", False, lambda f: disc(20 * f, 12 * f, lambda x, y: (255, 255, 255))),
+    ("king", False, lambda f: star(20 * f, lambda x, y: (255, 255, 255))),
+    ("heartbreaker", False, lambda f: rounded(36 * f, 30 * f, 12 * f, lambda u, v: (255, 255, 255))),
+    ("mockery", False, lambda f: slash(40 * f, 40 * f, 8 * f, (255, 255, 255))),
+    ("queen", True, lambda f: star(20 * f, lambda x, y: (230, 60 + 120 * (y + 1) / 2, 200))),
+]
 
 
 def corner_frame_cells(prefix, corner_a, corner_b, paper, rim):
@@ -419,6 +470,11 @@ def make_textures():
         write_sheet(base, size_class, factor, "shared_screen", shared_screen_cells())
         write_sheet(base, size_class, factor, "clans_sheet", clans_cells())
         write_sheet(base, size_class, factor, "in_game_pop_ups", in_game_pop_ups_cells())
+        write_sheet(base, size_class, factor, "shop_decals", shop_decal_cells())
+        write_sheet(base, size_class, factor, "shop_towers", shop_tower_cells())
+        for decal, coloured, make in DECAL_SHEETS:
+            write_sheet(base, size_class, factor, "Decals/" + decal,
+                        [(decal + "_varo" + ("_colour" if coloured else ""), make)])
         side = 64 * factor
         splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
         write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
@@ -554,6 +610,15 @@ BOOST_BADGES = [("frontend_boost_sale.json", "boost_badge_sale"),
                 ("frontend_boost_energy.json", "boost_badge_energy")]
 
 
+def tower_button():
+    # A lobby tower slot: idle at 0 s, pressed at 0.1 s, locked (dim) at 0.2 s.
+    sprites = [("tower_button_bg", "lobby_screen")]
+    actors = [actor(1, "tower_button_bg", (0, 0))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.1, (0, 0), (0.92, 0.92), alpha=0.85),
+                                            key(0.2, (0, 0), alpha=0.35)]}]
+    return stage(0.2, sprites, actors, timelines)
+
+
 LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprite)) for name, sprite in BOOST_BADGES] + [
     ("Assets/JSON/UILayout/flashing_button.json", flashing_button),
     ("Assets/JSON/UILayout/confirmation_popup_compound.json", lambda: popup_box("confirmation_panel", "shared_sheet")),
@@ -564,6 +629,7 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/Lobby Screen/quit_button_active.json", lambda: flashing_button("quit_button", "lobby_screen")),
     ("Assets/JSON/UILayout/Main Menu/get_now_button.json", lambda: flashing_button("get_now_button", "shared_screen")),
     ("Assets/JSON/UILayout/Main Menu/home_button.json", lambda: flashing_button("home_button", "shared_screen")),
+    ("Assets/JSON/UILayout/Lobby Screen/tower_button.json", tower_button),
     ("Assets/JSON/UILayout/card_flip.json", card_flip),
     ("Assets/JSON/UILayout/game_hud.json", game_hud),
     ("Assets/JSON/UILayout/loading_screen.json", loading_screen),

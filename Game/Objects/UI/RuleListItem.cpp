@@ -3,19 +3,15 @@
 #include "Game/Data/GameValues.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/SaturationShader.h"
 #include "Graphics/Buttons/ColouredButton.h"
-#include "Graphics/Render/RenderSystem.h"
 #include "Graphics/Sprites/Sprite.h"
 
-#include <cstdlib>
-#include <cstring>
 
 namespace
 {
 constexpr float kTickPopSeconds = 0.05f;
 constexpr float kDefaultBoxSide = 21.0f;
-constexpr std::uint32_t kGLFloatType = 0x1406;
-constexpr const char *kSaturationParameter = "saturation";
 
 struct SRuleLayoutRow
 {
@@ -62,13 +58,7 @@ CRuleListItem::~CRuleListItem() { DeleteChildren(); }
 
 void CRuleListItem::Render(bool withChildren)
 {
-    if (void *data = std::malloc(sizeof(float)))
-    {
-        const float saturation = m_locked ? 0.0f : 1.0f;
-        std::memcpy(data, &saturation, sizeof(float));
-        QueueShaderParameter(g_SaturationDefaultAlphaShaderId, kSaturationParameter, data, sizeof(float),
-                             kGLFloatType);
-    }
+    QueueSaturation(m_locked ? 0.0f : 1.0f);
     CUIListItem::Render(withChildren);
 }
 

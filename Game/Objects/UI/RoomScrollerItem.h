@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
+
+#include <cstdint>
+#include <string>
+
+class CSpriteChangeButton;
+class CTextObject;
+
+// One room card of the room-selection scroller. The screen that builds the card fills the fields below with
+// parts of the card's tree (the item owns none of them) and uses the item to show the card expired, unlock
+// it and enable or disable its buttons as the card scrolls and flips. Drawn only inside the scroller's view.
+// Main thread only.
+class CRoomScrollerItem : public CBaseScrollerItem
+{
+public:
+    CRoomScrollerItem(const std::string &roomName, std::int32_t roomIndex);
+    ~CRoomScrollerItem() override;
+
+    // The matrix is kept up to date also while the item is out of view.
+    void Render(bool withChildren) override;
+    void Process(const float &dt) override;
+
+    // Expired: buttons disabled, "EXPIRED" on the status banner, the card faded with its buttons opaque.
+    void SetExpired(bool expired);
+    void SetUnlocked(bool unlocked);
+    // A card showing its back disables everything; the second button also needs a reward ad.
+    void UpdateButtons(bool disable, bool adAvailable, bool updateSprites);
+    // The alpha of every sprite and text of the subtree, depth first.
+    static void SetAlphaRecursive(CBasePositionableObject *object, float alpha);
+
+    const std::string &GetRoomName() const { return m_roomName; }
+    std::int32_t GetRoomIndex() const { return m_roomIndex; }
+    bool IsUnlocked() const { return m_unlocked; }
+
+    CTextObject *m_playersText = nullptr;
+    CSpriteChangeButton *m_entryButton = nullptr;
+    CSpriteChangeButton *m_secondButton = nullptr;
+    CSpriteChangeButton *m_thirdButton = nullptr;
+    CTextObject *m_statusText = nullptr;
+    CTextObject *m_lockText = nullptr;
+    CBasePositionableObject *m_cardRoot = nullptr;
+    bool m_frontShowing = true;
+
+private:
+    std::string m_roomName;
+    std::int32_t m_roomIndex;
+    bool m_unlocked = true;
+};
