@@ -242,6 +242,12 @@ CGameSystemPointers::~CGameSystemPointers()
     m_pConnectionManager.reset();
 }
 
+void CGameSystemPointers::AttachProfileSystems()
+{
+    if (m_pProfile != nullptr)
+        m_pProfile->SetSystemPointers(this, ProfileSystemsOf(*this));
+}
+
 void CGameSystemPointers::AttachSystems()
 {
     m_pZorbManager->SetSystemPointers(this);
@@ -259,7 +265,7 @@ void CGameSystemPointers::AttachSystems()
     m_pManualWeaponManager->Subscribe(m_pEventManager);
     m_pRoundManager->m_pSystemPointers = this;
     AttachRoundSide();
-    m_pProfile->SetSystemPointers(this, ProfileSystemsOf(*this));
+    AttachProfileSystems();
     m_pGiftingManager->m_pSystemPointers = this;
     m_pPremiumItemsManager->m_pSystemPointers = this;
     m_pDisconnectHelper->SetSystemPointers(this);

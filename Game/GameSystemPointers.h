@@ -114,6 +114,9 @@ public:
     // What the side's weapons and their tasks reach; refreshed each step and when the match changes.
     const SWeaponTaskSide &GetTaskSide() const { return m_taskSide; }
     void CreateZorbPopEffects();
+    // Hands the profile the systems it reaches as they stand now (lists and configurations set after the
+    // bundle was made).
+    void AttachProfileSystems();
     // What a map of this side reads and fills: the side's files, textures, events, paths and send path, and
     // its preset towers built by the side's tower factory into its tower manager.
     SMapSide GetMapSide();

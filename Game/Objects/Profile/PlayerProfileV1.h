@@ -216,6 +216,9 @@ public:
     // The player has been marked online in this run (held in memory only).
     void SetMarkedOnline() { m_markedOnline = true; }
     bool IsMarkedOnline() const { return m_markedOnline; }
+    // The server's "reset_alien_profile" switch, as the last settings read that changed it gave it (in memory).
+    void SetResetAlienProfile(bool reset) { m_resetAlienProfile = reset; }
+    bool GetResetAlienProfile() const { return m_resetAlienProfile; }
     void SetFileName(const std::string &name) { m_fileName = name; }
     const std::string &GetFileName() const { return m_fileName; }
     const std::string &GetDirectory() const { return m_directory; }
@@ -668,6 +671,7 @@ private:
     double m_lastUploadTime = 0.0; // seconds of the media clock
     double m_uploadInterval = kDefaultUploadIntervalSeconds;
     bool m_markedOnline = false;
+    bool m_resetAlienProfile = false;
     bool m_publicStatsChanged = false;
     // Set by a failed publish, which may complete after the profile is gone.
     std::shared_ptr<bool> m_publicStatsRetry = std::make_shared<bool>(false);

@@ -4,6 +4,11 @@ namespace Tournament
 {
 CService::~CService() = default;
 
+void CService::Process(float frameTime)
+{
+    static_cast<void>(frameTime);
+}
+
 namespace
 {
 std::vector<SMapReport> &MapReports()

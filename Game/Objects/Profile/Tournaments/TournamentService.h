@@ -8,11 +8,13 @@
 
 namespace Tournament
 {
-// Stand-in: follows no tournaments yet.
+// Least form of the tournament service: follows no tournament matches yet; its per-frame step has nothing to do.
 class CService
 {
 public:
     virtual ~CService();
+
+    virtual void Process(float frameTime);
 };
 
 // One report of a tournament match to the tournament service.
