@@ -24,6 +24,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileServerSettings.h"
 #include "Game/Objects/Profile/Settings.h"
+#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Settings/BankSettings.h"
 #include "Game/Settings/GameSettings.h"
@@ -179,8 +180,13 @@ bool CZorbsXR9Game::IsSKUPollDue(bool busy, bool refreshQueued, bool retryPendin
 
 bool CZorbsXR9Game::IsInMatchFlow()
 {
-    // "RoomSelectScreen" counts only while it is not idle; the room selection is always idle so far.
-    return SKUSettingsPass::AnyScreenOpen(m_pScreenManager, SKUSettingsPass::kMatchFlowScreens);
+    if (SKUSettingsPass::AnyScreenOpen(m_pScreenManager, SKUSettingsPass::kMatchFlowScreens))
+        return true;
+    // The room selection counts only while it is not idle.
+    const auto *rooms = m_pScreenManager != nullptr
+                            ? dynamic_cast<const CRoomSelectScreen *>(m_pScreenManager->FindChildScreen("RoomSelectScreen"))
+                            : nullptr;
+    return rooms != nullptr && !rooms->IsIdle();
 }
 
 bool CZorbsXR9Game::IsInBusyMenu()

@@ -515,6 +515,38 @@ TEST(ZorbsXR9GameSettings, TheGameContentWaitsWhileTheLobbyIsOpen)
     EXPECT_EQ(run.processed, std::vector<bool>({false, true}));
 }
 
+TEST(ZorbsXR9GameSettings, BusyScreensAreFoundByTheirRegisteredNames)
+{
+    struct Case
+    {
+        const char *screen;
+        bool matchFlow;
+        bool busyMenu;
+    };
+    const Case cases[] = {
+        {"VeLOMatchmakingScreen", true, false}, {"CardPromotionPopup", true, false},
+        {"CustomClubScreen", true, false},      {"RoomSelectScreen", false, false}, // idle
+        {"DailySpinPopup", false, true},        {"GuildListScreen", false, true},
+        {"SettingsScreen", false, false},
+    };
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    CZorbsXR9Game &game = run.game;
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.screen);
+        CZorbsBaseScreen *screen =
+            GetScreenForParadigm(entry.screen, GetDeviceUserInterfaceParadigm(), game.GetSystemPointers());
+        ASSERT_NE(screen, nullptr);
+        game.m_pScreenManager->AddScreen(screen, nullptr, 0, 0.0f);
+        EXPECT_EQ(game.IsInMatchFlow(), entry.matchFlow);
+        EXPECT_EQ(game.IsInBusyMenu(), entry.busyMenu);
+        game.m_pScreenManager->RemoveChild(screen);
+        screen->Uninit();
+        delete screen;
+    }
+}
+
 TEST(ZorbsXR9GameSettings, SpecialEventsAreAnnouncedOnUpdatePassesAndThePanelOnEvery)
 {
     const std::string document = R"({"settings":{},"events":[
