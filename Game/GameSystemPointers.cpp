@@ -51,6 +51,7 @@
 #include "Game/Objects/Waves/Round.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
+#include "Utilities/ProfanityFilter/ProfanityFilter.h"
 #include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
 #include "VeLOHelpers/QXEventsPanelManager.h"
 
@@ -72,7 +73,7 @@ SPlayerProfileSystems ProfileSystemsOf(const CGameSystemPointers &bundle)
     systems.eventManager = bundle.m_pEventManager;
     systems.gameCenter = bundle.m_pGameCenterInterface;
     systems.analyticsBatch = bundle.m_pAnalyticsBatch;
-    systems.profanityFilter = bundle.m_pProfanityFilterConfig;
+    systems.profanityFilter = bundle.m_pProfanityFilterConfig.get();
     systems.battleCards = bundle.m_pBattleCardList;
     systems.towerFactory = bundle.m_pTowerFactory;
     // The factory names the tower types the document writes; without names the profile cannot be saved.
@@ -231,7 +232,10 @@ CGameSystemPointers::~CGameSystemPointers()
     for (CWeeklyAwardsDataList *&list : m_pWeeklyAwardLists)
         DeleteOwned(list);
 
-    DeleteOwned(m_pProfanityFilterConfig);
+    // The filter's default may be this configuration.
+    if (m_pProfanityFilterConfig && CProfanityFilter::GetDefaultConfig() == m_pProfanityFilterConfig.get())
+        CProfanityFilter::SetDefaultConfig(nullptr);
+    m_pProfanityFilterConfig.reset();
     DeleteOwned(m_pChatSystemManager);
     DeleteOwned(m_pReplayManager);
     DeleteOwned(m_pTournamentSearch);

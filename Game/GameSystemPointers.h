@@ -187,7 +187,8 @@ public:
     CProfileSkinDataList *m_pProfileSkinList = nullptr;
     CCannedChatDataList *m_pCannedChatList = nullptr;
     CChatSystemManager *m_pChatSystemManager = nullptr;
-    CProfanityFilterConfig *m_pProfanityFilterConfig = nullptr;
+    // Shared: the clan chat keeps the configuration it was given after the bundle installs another.
+    std::shared_ptr<CProfanityFilterConfig> m_pProfanityFilterConfig;
     Replays::CReplayManager *m_pReplayManager = nullptr;
     CTournamentSearch *m_pTournamentSearch = nullptr;
     Tournament::CService *m_pTournamentService = nullptr;

@@ -469,6 +469,19 @@ void CZorbsXR9Game::CreateGameSystems()
     bundle->CreateZorbPopEffects();
     // The battle-card list and the skin lists came after the bundle.
     bundle->AttachProfileSystems();
+    Tournament::CService::SProfileLink tournamentProfile;
+    tournamentProfile.setActiveTournamentID = [bundle](const std::string &id) {
+        bundle->m_pProfile->SetActiveTournamentID(id);
+    };
+    tournamentProfile.setActiveOpenTournamentID = [bundle](const std::string &id) {
+        bundle->m_pProfile->SetActiveOpenTournamentID(id);
+    };
+    tournamentProfile.save = [this, bundle] {
+        CPlayerProfileV1 *profile = bundle->m_pProfile;
+        if (m_pFileIO != nullptr && profile->IsValid() && profile->IsSavingEnabled())
+            profile->Save(m_pFileIO, nullptr);
+    };
+    bundle->m_pTournamentService = new Tournament::CService(std::move(tournamentProfile));
 }
 
 namespace
