@@ -482,6 +482,7 @@ void CZorbsXR9Game::CreateGameSystems()
             profile->Save(m_pFileIO, nullptr);
     };
     bundle->m_pTournamentService = new Tournament::CService(std::move(tournamentProfile));
+    bundle->m_pTournamentService->Subscribe(m_pEventManager);
 }
 
 namespace

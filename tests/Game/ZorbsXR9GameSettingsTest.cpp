@@ -24,6 +24,8 @@
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Settings.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Platform/Shared/GameCenterInterface.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Screens/Screens.h"
@@ -915,6 +917,42 @@ TEST(ZorbsXR9GameSettings, EventGroupsSampleEachGroupAndAChosenPlayerSendsThemAl
     EXPECT_EQ(sent, std::vector<int>({1, 2, 3, 1}));
     hub.SetEventSink(nullptr);
     hub.ResetEventGroups();
+}
+
+// Counts the per-frame steps of the game service and the tournament service.
+class CSteppedGameCenter : public CGameCenterInterface
+{
+public:
+    void Update(float frameTime) override { stepped.push_back(frameTime); }
+    std::vector<float> stepped;
+};
+class CSteppedTournaments : public Tournament::CService
+{
+public:
+    explicit CSteppedTournaments(std::vector<float> &steps) : m_steps(steps) {}
+    void Process(float frameTime) override { m_steps.push_back(frameTime); }
+
+private:
+    std::vector<float> &m_steps;
+};
+
+TEST(ZorbsXR9GameSettings, TheGameServiceAndTheTournamentServiceAreSteppedEachFrame)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    CZorbsXR9Game &game = run.game;
+    CSteppedGameCenter gameCenter;
+    CGameCenterInterface *platformGameCenter = game.m_pGameCenterInterface;
+    game.m_pGameCenterInterface = &gameCenter;
+    std::vector<float> tournamentSteps;
+    CGameSystemPointers &bundle = *game.GetSystemPointers();
+    delete bundle.m_pTournamentService;
+    bundle.m_pTournamentService = new CSteppedTournaments(tournamentSteps);
+    run.Frame(0.25f);
+    run.Frame(0.5f);
+    game.m_pGameCenterInterface = platformGameCenter;
+    EXPECT_EQ(gameCenter.stepped, std::vector<float>({0.25f, 0.5f}));
+    EXPECT_EQ(tournamentSteps, std::vector<float>({0.25f, 0.5f}));
 }
 
 TEST(ZorbsXR9GameSettings, TheGameContentPassGivesTheProfileItsDecksAndEarnedCards)

@@ -221,7 +221,7 @@ TEST(StartUpLaunch, ASignedInDeviceSignsInAndSkipsTheSearch)
 
 // The services that do not exist yet answer through their seams: a clan the player is in, a current
 // leaderboard, an inbox naming a tournament made for a newer format; the bank fails twice first.
-TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsTwice)
+TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
 {
     CStartUpRun run(R"({"revision":12132})", "u-startup");
     // The sign-in's own bank refresh may take some of the failures: enough are left for the task to see two.
@@ -236,14 +236,18 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsTwice)
     });
     NLeaderboard::SetCurrentIDRequester([](CGameSystemPointers *) { NLeaderboard::CompleteCurrentIDRequest(true, "lb-7"); });
     CZorbsXR9Game *game = nullptr;
-    Tournament::Tournament_PubSub::SetInboxReader([&game](CEventManager *events, std::uint64_t) {
-        // As the tournament service takes over what the inbox names.
-        game->GetSystemPointers()->m_pProfile->SetActiveTournamentID("t-newer");
-        events->QueueEvent(new Tournament::IsInTournamentEvent());
+    // The inbox names a tournament, which the tournament service takes over.
+    Tournament::Tournament_PubSub::SetInboxReader([](CEventManager *events, std::uint64_t) {
+        auto *answer = new Tournament::IsInTournamentEvent();
+        answer->m_success = true;
+        answer->m_tournamentID = "t-newer";
+        events->QueueEvent(answer);
     });
+    std::string searched;
     std::string channelAtSearch = "not searched";
     CTournamentSearch::SetSearcher([&](const std::string &id, CTournamentSearch::tTourSearchByIDCallback callback) {
         channelAtSearch = game->GetSystemPointers()->m_pChatSystemManager->GetChannel();
+        searched = id;
         auto data = std::make_shared<Tournament::STournamentData>();
         data->id = id;
         data->creator = "someone";
@@ -271,6 +275,7 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsTwice)
     EXPECT_EQ(run.bank->GetAppliedData("/bank/balances").size(), 0u);
     // The active-tournament check ran after the clan task had restarted the chat for the player's clan.
     EXPECT_EQ(channelAtSearch, "clan-b:main");
+    EXPECT_EQ(searched, "t-newer");
     EXPECT_EQ(game->GetSystemPointers()->m_pProfile->GetActiveTournamentID(), "");
     ASSERT_TRUE(run.RunUntil([&] { return run.driver->FindScreen(CAlertScreen::kName) != nullptr; }));
     EXPECT_EQ(run.driver->ReadText(CAlertScreen::kName, "title"), game->m_pLoc->GetText(219));

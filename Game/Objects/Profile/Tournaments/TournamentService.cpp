@@ -12,6 +12,16 @@ void CService::Process(float frameTime)
     static_cast<void>(frameTime);
 }
 
+void CService::HandleEvent(IsInTournamentEvent *event, bool &)
+{
+    if (event == nullptr || !event->m_success)
+        return;
+    if (!event->m_tournamentID.empty() && m_profile.setActiveTournamentID)
+        m_profile.setActiveTournamentID(event->m_tournamentID);
+    if (!event->m_openTournamentID.empty() && m_profile.setActiveOpenTournamentID)
+        m_profile.setActiveOpenTournamentID(event->m_openTournamentID);
+}
+
 void CService::LeaveActiveRegularTournament()
 {
     m_regular.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Events/EventManager.h"
+#include "Events/Observer.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 
 #include <cstdint>
@@ -37,8 +38,9 @@ SVersionComparison CompareTournamentVersions(const STournamentData &publicData);
 SVersionComparison CompareTournamentVersions(const STournamentData &publicData, const std::string &gameVersion);
 
 // Least form of the tournament service: follows no tournament matches yet (its per-frame step has nothing to
-// do); it keeps the public data of the regular and the open tournament and leaves them through the profile.
-class CService
+// do); it takes over the tournaments a successful inbox read names, keeps the public data of the regular and
+// the open tournament and leaves them through the profile.
+class CService : public CObserver<IsInTournamentEvent>
 {
 public:
     // What the service changes of the player profile.
@@ -54,6 +56,8 @@ public:
     virtual ~CService();
 
     virtual void Process(float frameTime);
+    // A successful read's non-empty ids become the profile's active tournaments.
+    void HandleEvent(IsInTournamentEvent *event, bool &stop) override;
 
     void SetRegularTournamentPublicData(tSharedTourPublicData data) { m_regular = std::move(data); }
     void SetOpenTournamentPublicData(tSharedTourPublicData data) { m_open = std::move(data); }
