@@ -120,18 +120,18 @@ bool ReadLeaderboardBanding(const json_spirit::mObject &banding, CGameSystemPoin
 std::vector<QFAnalytics::SEventGroupSettings> ReadEventGroups(const json_spirit::mObject &groups)
 {
     std::vector<QFAnalytics::SEventGroupSettings> read;
-    for (const auto &[name, value] : groups)
+    for (const auto &member : groups)
     {
-        if (value.type() != json_spirit::obj_type)
+        if (member.second.type() != json_spirit::obj_type)
         {
-            QX_PRINT("Server settings: event group \"%s\" is not an object; skipped", name.c_str());
+            QX_PRINT("Server settings: event group \"%s\" is not an object; skipped", member.first.c_str());
             continue;
         }
         ReadSection("event_groups", [&] {
             JSON_PropertyReader reader;
-            reader.properties = &value.get_obj();
+            reader.properties = &member.second.get_obj();
             QFAnalytics::SEventGroupSettings group;
-            group.name = name;
+            group.name = member.first;
             reader.TryRead("throttle_percentage", group.throttlePercentage);
             reader.TryRead("enabled", group.enabled);
             read.push_back(group);
