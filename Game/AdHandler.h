@@ -17,9 +17,14 @@ public:
     // desktop unless set).
     const std::string &GetStarterPackForSale() const { return m_starterPackForSale; }
     void SetStarterPackForSale(std::string item) { m_starterPackForSale = std::move(item); }
+    // Open a session at once when the back-up prompt comes due; the handler's copy starts false and is set from
+    // the profile settings when a read changes them.
+    void SetAttemptCreateAccount(bool attempt) { m_attemptCreateAccount = attempt; }
+    bool GetAttemptCreateAccount() const { return m_attemptCreateAccount; }
 
 private:
     [[maybe_unused]] CGameSystemPointers *m_systems;
     int m_settingsLoads = 0;
     std::string m_starterPackForSale;
+    bool m_attemptCreateAccount = false;
 };

@@ -51,6 +51,7 @@
 #include "Game/Objects/Waves/Round.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
+#include "Utilities/ProfanityFilter/ProfanityFilter.h"
 #include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
 #include "VeLOHelpers/QXEventsPanelManager.h"
 
@@ -72,7 +73,7 @@ SPlayerProfileSystems ProfileSystemsOf(const CGameSystemPointers &bundle)
     systems.eventManager = bundle.m_pEventManager;
     systems.gameCenter = bundle.m_pGameCenterInterface;
     systems.analyticsBatch = bundle.m_pAnalyticsBatch;
-    systems.profanityFilter = bundle.m_pProfanityFilterConfig;
+    systems.profanityFilter = bundle.m_pProfanityFilterConfig.get();
     systems.battleCards = bundle.m_pBattleCardList;
     systems.towerFactory = bundle.m_pTowerFactory;
     // The factory names the tower types the document writes; without names the profile cannot be saved.
@@ -231,7 +232,10 @@ CGameSystemPointers::~CGameSystemPointers()
     for (CWeeklyAwardsDataList *&list : m_pWeeklyAwardLists)
         DeleteOwned(list);
 
-    DeleteOwned(m_pProfanityFilterConfig);
+    // The filter's default may be this configuration.
+    if (m_pProfanityFilterConfig && CProfanityFilter::GetDefaultConfig() == m_pProfanityFilterConfig.get())
+        CProfanityFilter::SetDefaultConfig(nullptr);
+    m_pProfanityFilterConfig.reset();
     DeleteOwned(m_pChatSystemManager);
     DeleteOwned(m_pReplayManager);
     DeleteOwned(m_pTournamentSearch);
@@ -240,6 +244,12 @@ CGameSystemPointers::~CGameSystemPointers()
     DeleteOwned(m_pTrackList);
 
     m_pConnectionManager.reset();
+}
+
+void CGameSystemPointers::AttachProfileSystems()
+{
+    if (m_pProfile != nullptr)
+        m_pProfile->SetSystemPointers(this, ProfileSystemsOf(*this));
 }
 
 void CGameSystemPointers::AttachSystems()
@@ -259,7 +269,7 @@ void CGameSystemPointers::AttachSystems()
     m_pManualWeaponManager->Subscribe(m_pEventManager);
     m_pRoundManager->m_pSystemPointers = this;
     AttachRoundSide();
-    m_pProfile->SetSystemPointers(this, ProfileSystemsOf(*this));
+    AttachProfileSystems();
     m_pGiftingManager->m_pSystemPointers = this;
     m_pPremiumItemsManager->m_pSystemPointers = this;
     m_pDisconnectHelper->SetSystemPointers(this);

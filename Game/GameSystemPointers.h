@@ -114,6 +114,9 @@ public:
     // What the side's weapons and their tasks reach; refreshed each step and when the match changes.
     const SWeaponTaskSide &GetTaskSide() const { return m_taskSide; }
     void CreateZorbPopEffects();
+    // Hands the profile the systems it reaches as they stand now (lists and configurations set after the
+    // bundle was made).
+    void AttachProfileSystems();
     // What a map of this side reads and fills: the side's files, textures, events, paths and send path, and
     // its preset towers built by the side's tower factory into its tower manager.
     SMapSide GetMapSide();
@@ -184,7 +187,8 @@ public:
     CProfileSkinDataList *m_pProfileSkinList = nullptr;
     CCannedChatDataList *m_pCannedChatList = nullptr;
     CChatSystemManager *m_pChatSystemManager = nullptr;
-    CProfanityFilterConfig *m_pProfanityFilterConfig = nullptr;
+    // Shared: the clan chat keeps the configuration it was given after the bundle installs another.
+    std::shared_ptr<CProfanityFilterConfig> m_pProfanityFilterConfig;
     Replays::CReplayManager *m_pReplayManager = nullptr;
     CTournamentSearch *m_pTournamentSearch = nullptr;
     Tournament::CService *m_pTournamentService = nullptr;

@@ -43,6 +43,7 @@
 #include "Game/Objects/Game/DisconnectHelper.h"
 #include "Game/Objects/Game/DisconnectTracker.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Game/Events/NetworkEvents.h"
@@ -466,6 +467,22 @@ void CZorbsXR9Game::CreateGameSystems()
     ReadGameContent("track list", [&] { bundle->m_pTrackList->Load(m_pFileIO); });
     m_transitionHelper = std::make_unique<CTransitionHelper>(m_pTransitions, "Application", m_pEventManager);
     bundle->CreateZorbPopEffects();
+    // The battle-card list and the skin lists came after the bundle.
+    bundle->AttachProfileSystems();
+    Tournament::CService::SProfileLink tournamentProfile;
+    tournamentProfile.setActiveTournamentID = [bundle](const std::string &id) {
+        bundle->m_pProfile->SetActiveTournamentID(id);
+    };
+    tournamentProfile.setActiveOpenTournamentID = [bundle](const std::string &id) {
+        bundle->m_pProfile->SetActiveOpenTournamentID(id);
+    };
+    tournamentProfile.save = [this, bundle] {
+        CPlayerProfileV1 *profile = bundle->m_pProfile;
+        if (m_pFileIO != nullptr && profile->IsValid() && profile->IsSavingEnabled())
+            profile->Save(m_pFileIO, nullptr);
+    };
+    bundle->m_pTournamentService = new Tournament::CService(std::move(tournamentProfile));
+    bundle->m_pTournamentService->Subscribe(m_pEventManager);
 }
 
 namespace
@@ -712,6 +729,8 @@ void CZorbsXR9Game::Update()
                 m_pEventManager->SendEvent(new CEnergyUpdated(profile->GetEnergy()));
         }
     }
+    if (m_pGameCenterInterface != nullptr)
+        m_pGameCenterInterface->Update(frameTime);
     if (m_fOnlineTimer >= 0.0f)
     {
         m_fOnlineTimer -= frameTime;
@@ -728,6 +747,8 @@ void CZorbsXR9Game::Update()
         if (GetConnectivity() == 0 && matchmaking->GetState() != CMatchmakingManager::eTestInternetAccess)
             matchmaking->Reset();
     }
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTournamentService != nullptr)
+        m_pSystemPointers->m_pTournamentService->Process(frameTime);
     ShowNextNotification();
     if (m_pNotificationContainer)
         m_pNotificationContainer->Render(true);

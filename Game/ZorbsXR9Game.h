@@ -167,6 +167,9 @@ public:
     float GetSKUPollTimer() const { return m_fSKUPollTimer; }
     bool GetSKUShouldPoll() const { return m_bSKUShouldPoll; }
     const std::string &GetStarterPackEventBanner() const { return m_sStarterPackEventBanner; }
+    C_AdHandler *GetAdHandler() const { return m_adHandler.get(); }
+    // The last match tick received, the base of the next one's decoding.
+    const LegacyNet::CGameNetTickMessage &GetLastGameNetTick() const { return m_GameNetTick; }
     const std::string &GetClubStarterPackEventBanner() const { return m_sClubStarterPackEventBanner; }
     // Whether "specificPlayerSend" of "analytics_settings" holds the user's id (compared, never logged).
     static bool IsSpecificAnalyticsPlayer(const json_spirit::mObject &analytics, const std::string &userID);

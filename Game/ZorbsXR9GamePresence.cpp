@@ -83,12 +83,12 @@ void CZorbsXR9Game::OnMarkOnlineCompleted(const QXError *error, const QXResponse
             CBankData *userBank = m_pSystemPointers->m_pBankData[0];
             if (userBank != nullptr && !m_bUserBankReady)
             {
-                userBank->AddWallet("QX_OPEN");
+                userBank->AddWallet(kOpenTournamentWallet);
                 userBank->AddWallet("replay_stats");
             }
             CBankData *deviceBank = m_pSystemPointers->m_pBankData[1];
             if (deviceBank != nullptr && !m_bAdBankReady)
-                deviceBank->AddWallet("offerwall");
+                deviceBank->AddWallet(kOfferwallWallet);
         }
     }
     if (m_pEventManager != nullptr)
@@ -157,7 +157,7 @@ void CZorbsXR9Game::HandleLoginCompleted(LoginCompleted *event)
     CBankData *userBank = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBankData[0] : nullptr;
     if (userBank != nullptr)
     {
-        userBank->AddWallet("QX_OPEN");
+        userBank->AddWallet(kOpenTournamentWallet);
         userBank->AddWallet("replay_stats");
         userBank->Refresh(m_pEventManager);
     }

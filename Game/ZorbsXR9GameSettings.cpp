@@ -16,6 +16,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/GiftingManager.h"
 #include "Game/MatchmakingManager.h"
+#include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/Profile/GuildSettings.h"
 #include "Game/Objects/Profile/LadderSettings.h"
@@ -23,6 +24,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileServerSettings.h"
 #include "Game/Objects/Profile/Settings.h"
+#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Settings/BankSettings.h"
 #include "Game/Settings/GameSettings.h"
@@ -113,6 +115,31 @@ bool ReadLeaderboardBanding(const json_spirit::mObject &banding, CGameSystemPoin
     return changed;
 }
 
+// Each member names a group: {"throttle_percentage": int, "enabled": bool}, both optional. A member that is not
+// an object, or holds a wrong type, is logged and skipped.
+std::vector<QFAnalytics::SEventGroupSettings> ReadEventGroups(const json_spirit::mObject &groups)
+{
+    std::vector<QFAnalytics::SEventGroupSettings> read;
+    for (const auto &member : groups)
+    {
+        if (member.second.type() != json_spirit::obj_type)
+        {
+            QX_PRINT("Server settings: event group \"%s\" is not an object; skipped", member.first.c_str());
+            continue;
+        }
+        ReadSection("event_groups", [&] {
+            JSON_PropertyReader reader;
+            reader.properties = &member.second.get_obj();
+            QFAnalytics::SEventGroupSettings group;
+            group.name = member.first;
+            reader.TryRead("throttle_percentage", group.throttlePercentage);
+            reader.TryRead("enabled", group.enabled);
+            read.push_back(group);
+        });
+    }
+    return read;
+}
+
 template <std::size_t tCount>
 bool AnyScreenOpen(CScreenManager *screens, const char *const (&names)[tCount])
 {
@@ -153,8 +180,13 @@ bool CZorbsXR9Game::IsSKUPollDue(bool busy, bool refreshQueued, bool retryPendin
 
 bool CZorbsXR9Game::IsInMatchFlow()
 {
-    // "RoomSelectScreen" counts only while it is not idle; the room selection is always idle so far.
-    return SKUSettingsPass::AnyScreenOpen(m_pScreenManager, SKUSettingsPass::kMatchFlowScreens);
+    if (SKUSettingsPass::AnyScreenOpen(m_pScreenManager, SKUSettingsPass::kMatchFlowScreens))
+        return true;
+    // The room selection counts only while it is not idle.
+    const auto *rooms = m_pScreenManager != nullptr
+                            ? dynamic_cast<const CRoomSelectScreen *>(m_pScreenManager->FindChildScreen("RoomSelectScreen"))
+                            : nullptr;
+    return rooms != nullptr && !rooms->IsIdle();
 }
 
 bool CZorbsXR9Game::IsInBusyMenu()
@@ -199,6 +231,17 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
                     m_giftingManager->SetPollInterval(giftingPoll);
             });
         }
+        if (const json_spirit::mObject *profileSection = FindObject(settings, "profile"))
+        {
+            ReadSection("profile", [&] {
+                if (!NProfile::SSettings::ReadFromSKU(*profileSection, bundle))
+                    return;
+                if (profile != nullptr)
+                    profile->SetResetAlienProfile(NProfile::SSettings::reset_alien_profile);
+                if (m_adHandler)
+                    m_adHandler->SetAttemptCreateAccount(NProfile::SSettings::attempt_create_account);
+            });
+        }
         if (profile != nullptr)
             ReadSection("energy_recharge", [&] { ReadProfileEnergySettings(settingsValue, *profile); });
         if (const json_spirit::mObject *shop = FindObject(settings, "shop_settings"))
@@ -213,6 +256,8 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
                 m_sStarterPackEventBanner = starterBanner;
                 m_sClubStarterPackEventBanner = clubBanner;
             });
+            if (bundle != nullptr && bundle->m_pPremiumItemsManager != nullptr)
+                bundle->m_pPremiumItemsManager->UpdateFromSKUData(*shop);
             const json_spirit::mObject *overrides = FindObject(*shop, "towerUnlockOverrides");
             if (overrides != nullptr && bundle != nullptr && bundle->m_pTowerFactory != nullptr)
                 ReadSection("towerUnlockOverrides",
@@ -358,7 +403,6 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
         readFeature("powers_settings", &Powers::Settings::ReadFromSKU);
         readFeature("bank_settings", &Bank::Settings::ReadFromSKU);
         readFeature("vorn_2_cross_promo", &Vorn2CrossPromo::Settings::ReadFromSKU);
-        readFeature("profile", &NProfile::SSettings::ReadFromSKU);
         readFeature("gifting_settings", &Gifting::Settings::ReadFromSKU);
     }
 
@@ -374,6 +418,8 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
             reader.TryRead("throttle_percentage", throttle);
             reader.TryRead("url", url);
             batch->SetSendingEnabled(GetAnalyticsSampleValue() <= throttle);
+            if (const json_spirit::mObject *groups = FindObject(analyticsValue.get_obj(), "event_groups"))
+                QFAnalytics::Instance()->LoadEventGroupSettings(GetAnalyticsSampleValue(), ReadEventGroups(*groups));
             // Never cleared here: the chosen player sends every group for the rest of the run.
             const QXSession *session = QXManager::Instance()->GetSession();
             if (session != nullptr && session->GetState() == QXSessionStateOpen &&
@@ -509,9 +555,13 @@ void CZorbsXR9Game::ProcessGameSKUSettings(bool postEvents)
                     cards->RevealStartedSpotlightCards(
                         static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime()));
             }
-            if (CPlayerProfileV1 *profile = bundle->m_pProfile; profile != nullptr && m_pFileIO != nullptr &&
-                                                                profile->IsValid() && profile->IsSavingEnabled())
-                profile->Save(m_pFileIO, nullptr);
+            if (CPlayerProfileV1 *profile = bundle->m_pProfile)
+            {
+                profile->EnsureDefaultDecks();
+                profile->UnlockEarnedCards();
+                if (m_pFileIO != nullptr && profile->IsValid() && profile->IsSavingEnabled())
+                    profile->Save(m_pFileIO, nullptr);
+            }
 
             const json_spirit::mValue versions = client.GetSetting("versions", false);
             if (versions.type() == json_spirit::obj_type)

@@ -17,6 +17,10 @@ class CBaseFileIO;
 class QXModuleBank;
 struct QXError;
 
+// The open-tournament token wallet and the offerwall provider's wallet.
+constexpr const char *kOpenTournamentWallet = "QX_OPEN";
+constexpr const char *kOfferwallWallet = "offerwall";
+
 // The values of a bank request arrived (sent at once through the refreshing bank's event manager). The error
 // is null on success and valid only while the event is delivered.
 class CBankDataReceived : public IEvent

@@ -202,3 +202,11 @@ public:
 class CConsentRequestComplete : public IEvent
 {
 };
+
+// The system's answer to the tracking-permission request.
+class CAdTrackingRequestComplete : public IEvent
+{
+public:
+    explicit CAdTrackingRequestComplete(bool authorized) : m_authorized(authorized) {}
+    bool m_authorized;
+};

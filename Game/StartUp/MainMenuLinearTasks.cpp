@@ -5,7 +5,13 @@
 #include "BaseApplication/AppClass.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
+#include "Game/AdHandler.h"
+#include "Game/Data/BankData.h"
 #include "Game/Data/GameValues.h"
+#include "Game/Managers/TournamentSearch.h"
+#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Game/Settings/BankSettings.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/LoginCallback.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -13,12 +19,18 @@
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Tasks/DisplaySpinnerStatusTextEvent.h"
+#include "Game/Tasks/ParallelTask.h"
 #include "Game/UrlParts.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "IO/File/BaseFileIO.h"
+#include "IO/File/FileCloser.h"
 #include "Loc/Loc.h"
+#include "Loc/LocFormat.h"
 #include "Networking/QXAPI/Modules/QXModuleIAPVerification.h"
 #include "Networking/QXAPI/Modules/QXModuleUser.h"
+#include "Networking/Protocols/HTTP/HttpRequestManager.h"
+#include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/Services/attribution/QXAttribution.h"
 #include "Networking/QXAPI/QXError.h"
 #include "Networking/QXAPI/QXFileClient.h"
@@ -27,10 +39,15 @@
 #include "Networking/QXAPI/QXModules.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Networking/QXAPI/QXSession.h"
+#include "Platform/Shared/AdManager.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
+#include "Utilities/ProfanityFilter/ProfanityFilter.h"
+#include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
+
+#include <json/json.h>
 
 #include <algorithm>
 #include <exception>
@@ -111,6 +128,21 @@ std::shared_ptr<CompoundTask> BuildStartupTasks(CGameSystemPointers *pointers)
     root->AddTask(std::make_shared<DeviceSignIn>(pointers));
     root->AddTask(std::make_shared<UpdateDoNotTrack>(pointers));
     root->AddTask(std::make_shared<SearchForExistingUser>(pointers));
+    root->AddTask(std::make_shared<BankCheck>(pointers));
+    root->AddTask(std::make_shared<ConsentRequest>(pointers));
+    root->AddTask(std::make_shared<AdTrackingRequest>(pointers));
+    root->AddTask(std::make_shared<AdBankCheck>(pointers));
+    auto parallel = std::make_shared<ParallelTask>();
+    parallel->AddTask(std::make_shared<CFetchProfanityFilterConfigTask>(pointers));
+    parallel->AddTask(std::make_shared<CheckForLeaderboardData>(pointers));
+    parallel->AddTask(std::make_shared<ProcessLegacyBadges>(pointers));
+    parallel->AddTask(std::make_shared<FetchAndProcessGuildData>(pointers));
+    auto tournaments = std::make_shared<CompoundTask>();
+    tournaments->AddTask(std::make_shared<ExistingTournamentCheck>(pointers));
+    tournaments->AddTask(std::make_shared<TournamentCheck>(pointers));
+    parallel->AddTask(tournaments);
+    root->AddTask(parallel);
+    root->AddTask(std::make_shared<ProfileCheck>(pointers));
     return root;
 }
 
@@ -562,5 +594,603 @@ void SearchForExistingUser::HandleEvent(CPlayerStatsReceivedEvent *event, bool &
     }
     m_searching = false;
     SendStatus("No Account Details Found");
+}
+} // namespace vital_tasks
+
+namespace vital_tasks
+{
+namespace
+{
+// The alert of the start-up's clan and tournament checks, opened by the main menu.
+void OpenMenuAlert(CGameSystemPointers *pointers, const std::string &title, const std::string &message)
+{
+    if (CEventManager *events = EventsOf(pointers))
+        events->SendEvent(new COpenMenuPopupEvent(CAlertScreen::kName, -10,
+                                                  new SAlertScreenData(nullptr, title, message), false, true));
+}
+
+bool IsSessionOpen()
+{
+    const int state = SessionState();
+    return state == QXSessionStateOpen || state == QXSessionStateOpenNewUser;
+}
+
+// The strings of a list, each at most maxLength bytes, at most maxCount of them.
+bool ReadStringList(const Json::Value &document, const char *key, std::size_t maxCount, std::size_t maxLength,
+                    std::vector<std::string> &out, std::string &reason)
+{
+    out.clear();
+    if (!document.isMember(key))
+        return true;
+    const Json::Value &list = document[key];
+    if (!list.isArray() || list.size() > maxCount)
+    {
+        reason = std::string("\"") + key + "\" is not an array of at most " + std::to_string(maxCount) + " strings";
+        return false;
+    }
+    for (const Json::Value &element : list)
+    {
+        if (!element.isString() || element.asString().size() > maxLength)
+        {
+            reason = std::string("an element of \"") + key + "\" is not a string of at most " +
+                     std::to_string(maxLength) + " bytes";
+            return false;
+        }
+        out.push_back(element.asString());
+    }
+    return true;
+}
+} // namespace
+
+// --- Banks ---------------------------------------------------------------------------------------------
+
+bool CBankDownloadWait::Poll(CBankData &bank, CEventManager *events, float frameSeconds)
+{
+    if (m_done)
+        return true;
+    if (bank.IsRefreshInFlight())
+        return false;
+    if (bank.HasReceivedData())
+    {
+        m_done = true;
+        return true;
+    }
+    // The download ended without data: ask again after a growing pause.
+    if (m_retryIn < 0.0f)
+    {
+        ++m_failures;
+        m_retryIn = std::min(kFirstRetrySeconds * static_cast<float>(1 << std::min(m_failures - 1, 5)),
+                             kMaxRetrySeconds);
+        if (m_failures == 2)
+            SendStartUpStatus(events, "Retrying...");
+        return false;
+    }
+    m_retryIn -= frameSeconds;
+    if (m_retryIn <= 0.0f)
+    {
+        m_retryIn = -1.0f;
+        bank.Refresh(events);
+    }
+    return false;
+}
+
+void BankCheck::Start()
+{
+    CBankData *bank = m_pointers != nullptr ? m_pointers->m_pBankData[0] : nullptr;
+    if (bank == nullptr)
+        return;
+    bank->AddWallet(kOpenTournamentWallet);
+    bank->AddWallet("replay_stats");
+    bank->Refresh(EventsOf(m_pointers));
+}
+
+bool BankCheck::Update()
+{
+    CBankData *bank = m_pointers != nullptr ? m_pointers->m_pBankData[0] : nullptr;
+    return bank == nullptr || m_wait.Poll(*bank, EventsOf(m_pointers), g_GameTime.elapsed);
+}
+
+void AdBankCheck::Start()
+{
+    CBankData *bank = m_pointers != nullptr ? m_pointers->m_pBankData[1] : nullptr;
+    if (bank == nullptr)
+        return;
+    bank->AddWallet(kOfferwallWallet);
+    // Without an advertising identifier the device has no advertising bank to download.
+    m_download = Bank::Settings::check_for_ad_rewards_on_startup && !bank->GetAccountHolder().empty();
+    if (m_download)
+        bank->Refresh(EventsOf(m_pointers));
+}
+
+bool AdBankCheck::Update()
+{
+    CBankData *bank = m_pointers != nullptr ? m_pointers->m_pBankData[1] : nullptr;
+    if (!m_download || bank == nullptr)
+        return true;
+    return m_wait.Poll(*bank, EventsOf(m_pointers), g_GameTime.elapsed);
+}
+
+// --- Consent and tracking ------------------------------------------------------------------------------
+
+void ConsentRequest::Start()
+{
+    C_AdManager *ads = m_pointers != nullptr ? m_pointers->m_pAdManager : nullptr;
+    if (ads != nullptr && ads->HasConsentInterface())
+    {
+        Subscribe(EventsOf(m_pointers));
+        if (ads->ShowConsentUI(false))
+            return;
+        QX_PRINT("Failed to show consent request popup.");
+    }
+    m_done = true;
+}
+
+void ConsentRequest::HandleEvent(CConsentRequestComplete *, bool &)
+{
+    m_done = true;
+    C_AdManager *ads = m_pointers != nullptr ? m_pointers->m_pAdManager : nullptr;
+    if (ads != nullptr && ads->WasConsentCollectedThisRun() && m_pointers->m_pProfile != nullptr)
+        m_pointers->m_pProfile->SetConsentCollected(true);
+}
+
+bool ConsentRequest::Update()
+{
+    if (!m_done)
+        return false;
+    if (m_pointers != nullptr && m_pointers->m_pAdManager != nullptr)
+        m_pointers->m_pAdManager->LogPrivacyStatus();
+    return true;
+}
+
+void AdTrackingRequest::Start()
+{
+    C_AdManager *ads = m_pointers != nullptr ? m_pointers->m_pAdManager : nullptr;
+    if (ads == nullptr || !ads->ShouldRequestTrackingAuthorization())
+    {
+        m_done = true;
+        return;
+    }
+    Subscribe(EventsOf(m_pointers));
+    CLoc *loc = m_pointers->m_pLoc;
+    m_alertData = SAlertScreenData(this, std::string(), loc != nullptr ? loc->GetText(kMessageText) : std::string());
+    m_alertData.eTextAlignment = 1;
+    m_alertData.fTextWidth = 0.9f;
+    m_alertData.vTextOffset = CVec2(0.0f, -8.0f);
+    m_alertData.fScale = 1.5f;
+    m_alertData.sButtonText = loc != nullptr ? loc->GetText(kButtonText) : std::string();
+    m_alertData.sButtonNameSuffix.clear();
+    m_alertData.bCloseOnPress = true;
+    OpenStartUpScreen(m_pointers, CAlertScreen::kName, &m_alertData);
+}
+
+void AdTrackingRequest::ButtonPressed(CBaseButton *button, SButtonCB &)
+{
+    if (button == nullptr || button->GetName() != CAlertScreen::kButtonPrefix)
+        return;
+    if (m_pointers != nullptr && m_pointers->m_pAdManager != nullptr)
+        m_pointers->m_pAdManager->RequestTrackingAuthorization();
+}
+
+void AdTrackingRequest::HandleEvent(CAdTrackingRequestComplete *event, bool &)
+{
+    m_done = true;
+    AnalyticsEventBuilder result("AdTrackingRequest");
+    result.AddAnalyticsInt("result", event != nullptr && event->m_authorized ? 1 : 0);
+    QFAnalytics::Instance()->LogEvent(result, true, 0, 2);
+}
+
+bool AdTrackingRequest::Update()
+{
+    if (!m_done)
+        return false;
+    if (CZorbsXR9Game *game = m_pointers != nullptr ? dynamic_cast<CZorbsXR9Game *>(m_pointers->m_pApp) : nullptr)
+    {
+        if (C_AdHandler *handler = game->GetAdHandler())
+            handler->LoadSettings();
+    }
+    return true;
+}
+
+// --- Profanity list ------------------------------------------------------------------------------------
+
+CFetchProfanityFilterConfigTask::CFetchProfanityFilterConfigTask(CGameSystemPointers *pointers)
+    : m_pointers(pointers), m_alive(std::make_shared<bool>(true))
+{
+}
+
+CFetchProfanityFilterConfigTask::~CFetchProfanityFilterConfigTask() = default;
+
+void CFetchProfanityFilterConfigTask::Start()
+{
+    m_done = false;
+    const std::string base = QXEndpoints::GetStorageBaseURL(QXSession::Instance()->GetEnvironment());
+    const std::weak_ptr<bool> alive = m_alive;
+    const bool started =
+        !base.empty() &&
+        QXFileClient::Instance().Download(
+            base + kListPath,
+            [this, alive](bool ok, const std::string &folder, const std::string &fileName, const QXError *error) {
+                if (!alive.expired())
+                    OnDownloaded(ok, folder, fileName, error);
+            },
+            SHttpTimeoutOptions {}, false, false);
+    if (!started && !m_done)
+        UseDefaultConfig();
+}
+
+bool CFetchProfanityFilterConfigTask::ReadProfanityList(const std::string &text, CProfanityFilterConfig &config,
+                                                        std::string &reason)
+{
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    builder["collectComments"] = false;
+    Json::Value document;
+    std::string errors;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (text.empty() || !reader->parse(text.data(), text.data() + text.size(), &document, &errors) ||
+        !document.isObject())
+    {
+        reason = text.empty() ? "the list is empty" : "the list is not a JSON object";
+        return false;
+    }
+    if (!ReadStringList(document, "whitelist", CProfanityFilterConfig::kMaxWords,
+                        CProfanityFilterConfig::kMaxWordLength, config.whitelist, reason) ||
+        !ReadStringList(document, "blacklist", CProfanityFilterConfig::kMaxWords,
+                        CProfanityFilterConfig::kMaxWordLength, config.blacklist, reason) ||
+        !ReadStringList(document, "interspersals", CProfanityFilterConfig::kMaxInterspersals,
+                        CProfanityFilterConfig::kMaxSubLength, config.interspersals, reason))
+        return false;
+    config.termTemplate.clear();
+    if (document.isMember("template"))
+    {
+        if (!document["template"].isString() ||
+            document["template"].asString().size() > CProfanityFilterConfig::kMaxTextLength)
+        {
+            reason = "\"template\" is not a string";
+            return false;
+        }
+        config.termTemplate = document["template"].asString();
+    }
+    config.subs.clear();
+    if (document.isMember("subs"))
+    {
+        const Json::Value &subs = document["subs"];
+        if (!subs.isObject() || subs.size() > CProfanityFilterConfig::kMaxWords)
+        {
+            reason = "\"subs\" is not an object of strings";
+            return false;
+        }
+        // In member order; a later member of the same first character replaces the earlier one.
+        for (const std::string &name : subs.getMemberNames())
+        {
+            const Json::Value &value = subs[name];
+            if (name.empty() || !value.isString() || value.asString().size() > CProfanityFilterConfig::kMaxSubLength)
+            {
+                reason = "a member of \"subs\" is not a named string";
+                return false;
+            }
+            config.subs[name[0]] = value.asString();
+        }
+    }
+    // What the fields hold as patterns is checked by the filter itself, which keeps its built-in rules for a
+    // configuration that fails that check.
+    return true;
+}
+
+void CFetchProfanityFilterConfigTask::OnDownloaded(bool ok, const std::string &folder, const std::string &fileName,
+                                                   const QXError *)
+{
+    std::string text;
+    CBaseFileIO *fileIO = m_pointers != nullptr ? m_pointers->m_pFileIO : nullptr;
+    if (ok && fileIO != nullptr)
+    {
+        std::unique_ptr<IFile, SFileCloser> file(
+            fileIO->OpenFile(folder + "/" + fileName, fileIO->m_cachePolicy, Read));
+        if (file && file->GetFileLength() <= kMaxListBytes)
+            file->ReadString(text);
+    }
+    auto config = std::make_shared<CProfanityFilterConfig>();
+    std::string reason = "the download failed";
+    if (ok && ReadProfanityList(text, *config, reason))
+    {
+        Install(std::move(config));
+        return;
+    }
+    QX_PRINT("Profanity list not used (%s); the built-in configuration is installed", reason.c_str());
+    UseDefaultConfig();
+}
+
+void CFetchProfanityFilterConfigTask::UseDefaultConfig()
+{
+    Install(std::make_shared<CProfanityFilterConfig>());
+}
+
+void CFetchProfanityFilterConfigTask::Install(std::shared_ptr<CProfanityFilterConfig> config)
+{
+    m_done = true;
+    if (m_pointers == nullptr)
+        return;
+    m_pointers->m_pProfanityFilterConfig = std::move(config);
+    CProfanityFilter::SetDefaultConfig(m_pointers->m_pProfanityFilterConfig.get());
+    m_pointers->AttachProfileSystems();
+}
+
+// --- Leaderboards and badges ---------------------------------------------------------------------------
+
+void CheckForLeaderboardData::Start()
+{
+    SendStartUpStatus(EventsOf(m_pointers), "Fetching Leaderboard Data...");
+    NLeaderboard::UpdateCurrentID(m_pointers);
+    m_countdown = kServerTimeRetrySeconds;
+}
+
+bool CheckForLeaderboardData::Update()
+{
+    const NLeaderboard::SCurrentLeaderboardInfo info = NLeaderboard::GetCurrentLeaderboardInfo(m_pointers);
+    m_countdown -= g_GameTime.elapsed;
+    if (m_countdown <= 0.0f)
+    {
+        if (!QXManager::Instance()->IsServerTimeSynced())
+            QXManager::Instance()->SyncServerTime(false);
+        m_countdown = kServerTimeRetrySeconds;
+    }
+    if (info.valid)
+    {
+        SendStartUpStatus(EventsOf(m_pointers),
+                          info.currentID.empty() ? "Leaderboard Data Missing." : "Leaderboard Data Downloaded.");
+        return true;
+    }
+    if (!NLeaderboard::IsCurrentIDUpdating())
+        NLeaderboard::UpdateCurrentID(m_pointers);
+    return false;
+}
+
+void ProcessLegacyBadges::Start()
+{
+    SendStartUpStatus(EventsOf(m_pointers), "Processing Legacy Badges...");
+}
+
+bool ProcessLegacyBadges::Update()
+{
+    CPlayerProfileV1 *profile = m_pointers != nullptr ? m_pointers->m_pProfile : nullptr;
+    if (profile == nullptr)
+        return true;
+    // The first conversion that changes something; the others wait for a later start.
+    const bool changed = profile->ConvertLegacyBadges() || profile->RepairBadgeTypes() ||
+                         profile->RemoveDuplicateBadges();
+    if (changed)
+    {
+        profile->RequestUpload(3);
+        if (m_pointers->m_pFileIO != nullptr)
+            profile->Save(m_pointers->m_pFileIO, nullptr);
+    }
+    return true;
+}
+
+// --- Clan status ---------------------------------------------------------------------------------------
+
+void FetchAndProcessGuildData::Start()
+{
+    SendStartUpStatus(EventsOf(m_pointers), "Fetching clan status...");
+    m_userID = QXSession::Instance()->GetUserID().qxapiID;
+    CPlayerProfileV1 *profile = m_pointers != nullptr ? m_pointers->m_pProfile : nullptr;
+    if (profile != nullptr && !profile->GetGuildHistory().empty())
+        m_remembered = profile->GetGuildHistory().front();
+    m_sync = std::make_shared<NGuild::CSyncLocalGuildState>(m_pointers, m_userID);
+    m_sync->Start();
+}
+
+void FetchAndProcessGuildData::OpenClanAlert(const char *title, const char *key, const char *pattern,
+                                             const std::string &clanName)
+{
+    CProfanityFilterConfig *config = m_pointers->m_pProfanityFilterConfig.get();
+    const std::string censored = CProfanityFilter::GetCensored(config, clanName);
+    // The name is an argument of a fixed text, never a format.
+    const std::vector<LocFormat::SArgument> args = {censored};
+    std::string message;
+    if (m_pointers->m_pLoc != nullptr)
+        message = m_pointers->m_pLoc->FormatChecked(key, pattern, args);
+    else if (LocFormat::FitsArguments(pattern, args))
+        message = LocFormat::FormatArguments(pattern, args);
+    OpenMenuAlert(m_pointers, title, message);
+}
+
+bool FetchAndProcessGuildData::Update()
+{
+    if (!m_sync || !m_sync->Update())
+        return false;
+    CChatSystemManager *chat = m_pointers != nullptr ? m_pointers->m_pChatSystemManager : nullptr;
+    CPlayerProfileV1 *profile = m_pointers != nullptr ? m_pointers->m_pProfile : nullptr;
+    const std::string sessionUser = QXSession::Instance()->GetUserID().qxapiID;
+    if (m_sync->GetStatusError() != 0)
+    {
+        QX_PRINT("Clan status not fetched: %s", NGuild::ErrorCodeToString(m_sync->GetStatusError()).c_str());
+        if (chat != nullptr && profile != nullptr && !profile->GetGuildID().empty())
+            chat->Reload(profile->GetGuildID(), sessionUser);
+        return true;
+    }
+    if (!m_sync->IsInGuild())
+    {
+        if (!m_remembered.id.empty() && m_remembered.leaveMS == 0)
+        {
+            if (chat != nullptr)
+                chat->Stop();
+            if (m_remembered.pending)
+                OpenClanAlert("APPLICATION DECLINED", "clan_application_declined",
+                              "Your application to join %s was declined.", m_remembered.name);
+            else
+                OpenClanAlert("KICKED", "clan_removed", "You have been removed from %s.", m_remembered.name);
+        }
+    }
+    else if (m_sync->GetMembersError() == 0)
+    {
+        const NGuild::SGuildInfo &clan = m_sync->GetGuildInfo();
+        const auto member = clan.mMembers.find(m_userID);
+        const std::int32_t role = member != clan.mMembers.end() ? member->second.role : NGuild::SGuildMemberInfo().role;
+        if (m_remembered.id == clan.sGuildID && m_remembered.pending && role != kPendingRole)
+            OpenClanAlert("WELCOME", "clan_welcome", "Congratulations! You have been accepted into %s.",
+                          clan.sGuildName);
+        if (chat != nullptr)
+            chat->Reload(clan.sGuildID, sessionUser);
+    }
+    if (chat != nullptr)
+        chat->SetProfanityConfig(m_pointers->m_pProfanityFilterConfig);
+    return true;
+}
+
+// --- Tournaments and the saved-profile trace -----------------------------------------------------------
+
+void ExistingTournamentCheck::Start()
+{
+    if (!IsSessionOpen())
+    {
+        m_done = true;
+        return;
+    }
+    CEventManager *events = EventsOf(m_pointers);
+    SendStartUpStatus(events, "Checking Tournament Data..");
+    Subscribe(events);
+    const std::uint64_t stamp =
+        m_pointers != nullptr && m_pointers->m_pProfile != nullptr
+            ? m_pointers->m_pProfile->GetTournamentInboxLastReadTimestamp()
+            : 0;
+    m_done = !Tournament::Tournament_PubSub::CheckIsInTournament(events, stamp);
+}
+
+void ExistingTournamentCheck::HandleEvent(Tournament::IsInTournamentEvent *, bool &)
+{
+    m_done = true;
+}
+
+TournamentCheck::~TournamentCheck() = default;
+
+void TournamentCheck::Start()
+{
+    m_alive = std::make_shared<bool>(true);
+    CPlayerProfileV1 *profile = m_pointers != nullptr ? m_pointers->m_pProfile : nullptr;
+    const std::string regular = profile != nullptr ? profile->GetActiveTournamentID() : std::string();
+    const std::string open = profile != nullptr ? profile->GetActiveOpenTournamentID() : std::string();
+    m_regularDone = regular.empty();
+    m_openDone = open.empty();
+    CTournamentSearch *search = m_pointers != nullptr ? m_pointers->m_pTournamentSearch : nullptr;
+    if (m_regularDone && m_openDone)
+        return;
+    SendStartUpStatus(EventsOf(m_pointers), "Checking Tournament Data...");
+    if (search == nullptr)
+    {
+        m_regularDone = m_openDone = true;
+        return;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    if (!regular.empty())
+        search->FindByID(
+            regular,
+            [this, alive](Tournament::tSharedTourPublicData data) {
+                if (!alive.expired())
+                    OnRegularTournamentFound(std::move(data));
+            },
+            "Linear Tasks Active Regular Tournament Grab");
+    if (!open.empty())
+        search->FindByID(
+            open,
+            [this, alive](Tournament::tSharedTourPublicData data) {
+                if (!alive.expired())
+                    OnOpenTournamentFound(std::move(data));
+            },
+            "Linear Tasks Active Open Tournament Grab");
+}
+
+std::pair<std::uint32_t, std::uint32_t> TournamentCheck::ChooseVersionAlert(
+    const Tournament::SVersionComparison &versions, bool bundleMismatch)
+{
+    // Length before order: servers and other builds compare the texts this way.
+    if (versions.formatLengthDiffers || versions.gameLengthDiffers || bundleMismatch)
+        return {215, 216};
+    if (versions.formatOrder < 0 || versions.gameOrder < 0)
+        return {219, 220};
+    if (versions.formatOrder > 0 || versions.gameOrder > 0)
+        return {217, 218};
+    return {0, 0};
+}
+
+namespace
+{
+// Found, with an id and a creator; one without them is reported and kept out.
+bool IsUsableTournament(const Tournament::tSharedTourPublicData &data)
+{
+    if (!data)
+        return false;
+    if (data->id.empty() || data->creator.empty())
+    {
+        _QXAssert(false, "[Tournaments] Tried to get invalid tournament ID as active tournament", __FILE__,
+                  __PRETTY_FUNCTION__, __LINE__);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void TournamentCheck::OpenAlert(std::pair<std::uint32_t, std::uint32_t> texts)
+{
+    CLoc *loc = m_pointers->m_pLoc;
+    OpenMenuAlert(m_pointers, loc != nullptr ? loc->GetText(texts.first) : std::string(),
+                  loc != nullptr ? loc->GetText(texts.second) : std::string());
+}
+
+void TournamentCheck::OnRegularTournamentFound(Tournament::tSharedTourPublicData data)
+{
+    m_regularDone = true;
+    if (!IsUsableTournament(data))
+        return;
+    Tournament::CService *service = m_pointers->m_pTournamentService;
+    if (service != nullptr)
+        service->SetRegularTournamentPublicData(data);
+    const auto texts = ChooseVersionAlert(Tournament::CompareTournamentVersions(*data), false);
+    if (texts.first == 0)
+        return;
+    if (service != nullptr)
+        service->LeaveActiveRegularTournament();
+    OpenAlert(texts);
+}
+
+void TournamentCheck::OnOpenTournamentFound(Tournament::tSharedTourPublicData data)
+{
+    m_openDone = true;
+    if (!IsUsableTournament(data))
+        return;
+    Tournament::CService *service = m_pointers->m_pTournamentService;
+    if (service != nullptr)
+        service->SetOpenTournamentPublicData(data);
+    const auto texts = ChooseVersionAlert(Tournament::CompareTournamentVersions(*data), GetBundleErrorCode() != 0);
+    if (texts.first == 0)
+        return;
+    if (service != nullptr)
+    {
+        service->LeaveActiveOpenTournament();
+        service->ResetOpenTournament(true);
+    }
+    OpenAlert(texts);
+}
+
+void ProfileCheck::Start()
+{
+    CBaseFileIO *fileIO = m_pointers != nullptr ? m_pointers->m_pFileIO : nullptr;
+    CFilePolicy *document = fileIO != nullptr ? fileIO->GetPolicy("Document") : nullptr;
+    if (document == nullptr)
+        return;
+    if (!IsSessionOpen())
+    {
+        for (const std::string &folder : fileIO->FoldersInDirectory("", *document))
+        {
+            if (folder.size() != kUserIDLength || !fileIO->FileExists(folder + "/Profile.save", *document))
+                continue;
+            AnalyticsEventBuilder exists("LoginTraceVeLOSaveExists");
+            exists.AddAnalyticsString("id", folder);
+            QFAnalytics::Instance()->LogEvent(exists, true, 0, 2);
+        }
+        return;
+    }
+    if (fileIO->FileExists("Profile.save", *document))
+        QFAnalytics::Instance()->LogEvent(AnalyticsEventBuilder("LoginTraceRootSaveExists"), true, 0, 2);
 }
 } // namespace vital_tasks

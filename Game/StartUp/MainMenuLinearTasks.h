@@ -2,6 +2,9 @@
 
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
+#include "Game/Objects/Profile/Guilds/SyncLocalGuildState.h"
+#include "Game/Objects/Profile/PlayerProfileRecords.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -11,14 +14,18 @@
 #include "Networking/QXAPI/Impl/QXMessages.h"
 #include "Networking/Services/attribution/QXUniqueDeviceId.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+class CBankData;
 class CGameSystemPointers;
+class CProfanityFilterConfig;
 class IBasePointers;
 class QXModuleUser;
 struct QXError;
@@ -30,7 +37,9 @@ struct QXResponseUserSearch;
 namespace vital_tasks
 {
 // The root of the start-up tree, not started: device id, the two attributions, the server settings, the
-// game version, the device sign-in, the tracking preference and the search for earlier accounts.
+// game version, the device sign-in, the tracking preference, the search for earlier accounts, the user bank,
+// consent, tracking permission, the advertising bank, then side by side the profanity list, the leaderboard
+// ids, the legacy badges, the clan status and the two tournament checks, and last the saved-profile trace.
 std::shared_ptr<CompoundTask> BuildStartupTasks(CGameSystemPointers *pointers);
 
 // Reads (or makes) the device id on a worker thread; done when its event arrived, successful or not.
@@ -188,5 +197,218 @@ private:
     std::map<std::string, QXResponseUser> m_foundUsers;
     bool m_searching = false;
     std::unique_ptr<QXModuleUser> m_userModule;
+};
+
+// Waits for one bank's download; a download that fails is asked again after 1 s, doubling up to 30 s, and
+// after the second failure the status shows "Retrying...".
+class CBankDownloadWait
+{
+public:
+    static constexpr float kFirstRetrySeconds = 1.0f;
+    static constexpr float kMaxRetrySeconds = 30.0f;
+
+    // True once the bank holds data and no refresh is in flight.
+    bool Poll(CBankData &bank, CEventManager *events, float frameSeconds);
+    int GetFailureCount() const { return m_failures; }
+
+private:
+    int m_failures = 0;
+    float m_retryIn = -1.0f;
+    bool m_done = false;
+};
+
+// Registers the open-tournament and replay wallets on the user bank and downloads it.
+class BankCheck : public TaskBase
+{
+public:
+    explicit BankCheck(CGameSystemPointers *pointers) : m_pointers(pointers) {}
+    void Start() override;
+    bool Update() override;
+    int GetFailureCount() const { return m_wait.GetFailureCount(); }
+
+private:
+    CGameSystemPointers *m_pointers;
+    CBankDownloadWait m_wait;
+};
+
+// Shows the consent dialog when one is configured and consent is still needed; then every ad system logs its
+// privacy status.
+class ConsentRequest : public TaskBase, public CObserver<CConsentRequestComplete>
+{
+public:
+    explicit ConsentRequest(CGameSystemPointers *pointers) : m_pointers(pointers) {}
+    void Start() override;
+    bool Update() override;
+    void HandleEvent(CConsentRequestComplete *event, bool &stop) override;
+
+private:
+    CGameSystemPointers *m_pointers;
+    bool m_done = false;
+};
+
+// Explains and then asks for the system's tracking permission when it is still undetermined; then the ad
+// handler reloads its settings.
+class AdTrackingRequest : public TaskBase, public IButtonDelegate, public CObserver<CAdTrackingRequestComplete>
+{
+public:
+    static constexpr std::uint32_t kMessageText = 395;
+    static constexpr std::uint32_t kButtonText = 396;
+
+    explicit AdTrackingRequest(CGameSystemPointers *pointers) : m_pointers(pointers) {}
+    void Start() override;
+    bool Update() override;
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+    void HandleEvent(CAdTrackingRequestComplete *event, bool &stop) override;
+
+private:
+    CGameSystemPointers *m_pointers;
+    bool m_done = false;
+    SAlertScreenData m_alertData;
+};
+
+// Registers the offerwall wallet on the advertising bank and, when the bank settings ask for it, downloads it.
+// Without an advertising identifier there is no bank to download, and the task finishes.
+class AdBankCheck : public TaskBase
+{
+public:
+    explicit AdBankCheck(CGameSystemPointers *pointers) : m_pointers(pointers) {}
+    void Start() override;
+    bool Update() override;
+
+private:
+    CGameSystemPointers *m_pointers;
+    bool m_download = false;
+    CBankDownloadWait m_wait;
+};
+
+// Downloads the server's profanity list and installs it as the text filter's configuration; any failure
+// installs the built-in configuration. The bundle, the filter and the clan chat share the configuration.
+class CFetchProfanityFilterConfigTask : public TaskBase
+{
+public:
+    static constexpr const char *kListPath = "/appdocs/4/appdocs/qx-profanity-list.json";
+    // A larger file is not read.
+    static constexpr std::uint64_t kMaxListBytes = 1024 * 1024;
+
+    explicit CFetchProfanityFilterConfigTask(CGameSystemPointers *pointers);
+    ~CFetchProfanityFilterConfigTask() override;
+    void Start() override;
+    bool Update() override { return m_done; }
+    void OnDownloaded(bool ok, const std::string &folder, const std::string &fileName, const QXError *error);
+    void UseDefaultConfig();
+
+    // Reads the list's text into config (whose fields it empties first): strings only, the lists and each
+    // string capped; false with a reason otherwise.
+    static bool ReadProfanityList(const std::string &text, CProfanityFilterConfig &config, std::string &reason);
+
+private:
+    void Install(std::shared_ptr<CProfanityFilterConfig> config);
+
+    CGameSystemPointers *m_pointers;
+    bool m_done = false;
+    // The download's answer may come after the task is gone.
+    std::shared_ptr<bool> m_alive;
+};
+
+// Waits until the current leaderboard ids are known; asks for the server time every 20 s of polled time while
+// it is unknown, and for the ids again whenever no request runs.
+class CheckForLeaderboardData : public TaskBase
+{
+public:
+    static constexpr float kServerTimeRetrySeconds = 20.0f;
+
+    explicit CheckForLeaderboardData(CGameSystemPointers *pointers) : m_pointers(pointers) {}
+    void Start() override;
+    bool Update() override;
+
+private:
+    CGameSystemPointers *m_pointers;
+    float m_countdown = kServerTimeRetrySeconds;
+};
+
+// Converts badges saved by older versions: the first conversion that changes something is saved and uploaded.
+class ProcessLegacyBadges : public TaskBase
+{
+public:
+    explicit ProcessLegacyBadges(CGameSystemPointers *pointers) : m_pointers(pointers) {}
+    void Start() override;
+    bool Update() override;
+
+private:
+    CGameSystemPointers *m_pointers;
+};
+
+// Brings the clan state in step with the server, tells the player what changed (declined, removed, accepted)
+// and restarts or stops the clan chat.
+class FetchAndProcessGuildData : public TaskBase
+{
+public:
+    static constexpr std::int32_t kPendingRole = 4;
+
+    explicit FetchAndProcessGuildData(CGameSystemPointers *pointers) : m_pointers(pointers) {}
+    void Start() override;
+    bool Update() override;
+
+private:
+    void OpenClanAlert(const char *title, const char *key, const char *pattern, const std::string &clanName);
+
+    CGameSystemPointers *m_pointers;
+    std::shared_ptr<NGuild::CSyncLocalGuildState> m_sync;
+    std::string m_userID;
+    SGuildMembership m_remembered;
+};
+
+// Has the tournament service read the player's tournament inbox.
+class ExistingTournamentCheck : public TaskBase, public CObserver<Tournament::IsInTournamentEvent>
+{
+public:
+    explicit ExistingTournamentCheck(CGameSystemPointers *pointers) : m_pointers(pointers) {}
+    void Start() override;
+    bool Update() override { return m_done; }
+    void HandleEvent(Tournament::IsInTournamentEvent *event, bool &stop) override;
+
+private:
+    CGameSystemPointers *m_pointers;
+    bool m_done = false;
+};
+
+// Reloads the tournaments the profile says the player is in and leaves those this build cannot play, with an
+// alert that says why.
+class TournamentCheck : public TaskBase
+{
+public:
+    explicit TournamentCheck(CGameSystemPointers *pointers) : m_pointers(pointers) {}
+    ~TournamentCheck() override;
+    void Start() override;
+    bool Update() override { return m_regularDone && m_openDone; }
+    void OnRegularTournamentFound(Tournament::tSharedTourPublicData data);
+    void OnOpenTournamentFound(Tournament::tSharedTourPublicData data);
+
+    // The alert's title and message texts for a comparison (and, for an open tournament, a bundle mismatch);
+    // {0, 0} when the player stays.
+    static std::pair<std::uint32_t, std::uint32_t> ChooseVersionAlert(const Tournament::SVersionComparison &versions,
+                                                                      bool bundleMismatch);
+
+private:
+    void OpenAlert(std::pair<std::uint32_t, std::uint32_t> texts);
+
+    CGameSystemPointers *m_pointers;
+    bool m_regularDone = true;
+    bool m_openDone = true;
+    std::shared_ptr<bool> m_alive;
+};
+
+// Reports to analytics which saved-profile files are on the device; done at its first poll.
+class ProfileCheck : public TaskBase
+{
+public:
+    static constexpr std::size_t kUserIDLength = 24;
+
+    explicit ProfileCheck(CGameSystemPointers *pointers) : m_pointers(pointers) {}
+    void Start() override;
+    bool Update() override { return true; }
+
+private:
+    CGameSystemPointers *m_pointers;
 };
 } // namespace vital_tasks

@@ -1,12 +1,17 @@
 #include "Game/ZorbsXR9Game.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Analytics/QFAnalytics_Batch.h"
 #include "BaseApplication/LegacyFeatures.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
+#include "Game/AdHandler.h"
 #include "Game/Data/BankData.h"
+#include "Game/Data/GameValues.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/TowerFactory.h"
@@ -19,6 +24,8 @@
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Settings.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Platform/Shared/GameCenterInterface.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Screens/Screens.h"
@@ -526,6 +533,38 @@ TEST(ZorbsXR9GameSettings, TheGameContentWaitsWhileTheLobbyIsOpen)
     EXPECT_EQ(run.processed, std::vector<bool>({false, true}));
 }
 
+TEST(ZorbsXR9GameSettings, BusyScreensAreFoundByTheirRegisteredNames)
+{
+    struct Case
+    {
+        const char *screen;
+        bool matchFlow;
+        bool busyMenu;
+    };
+    const Case cases[] = {
+        {"VeLOMatchmakingScreen", true, false}, {"CardPromotionPopup", true, false},
+        {"CustomClubScreen", true, false},      {"RoomSelectScreen", false, false}, // idle
+        {"DailySpinPopup", false, true},        {"GuildListScreen", false, true},
+        {"SettingsScreen", false, false},
+    };
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    CZorbsXR9Game &game = run.game;
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.screen);
+        CZorbsBaseScreen *screen =
+            GetScreenForParadigm(entry.screen, GetDeviceUserInterfaceParadigm(), game.GetSystemPointers());
+        ASSERT_NE(screen, nullptr);
+        game.m_pScreenManager->AddScreen(screen, nullptr, 0, 0.0f);
+        EXPECT_EQ(game.IsInMatchFlow(), entry.matchFlow);
+        EXPECT_EQ(game.IsInBusyMenu(), entry.busyMenu);
+        game.m_pScreenManager->RemoveChild(screen);
+        screen->Uninit();
+        delete screen;
+    }
+}
+
 TEST(ZorbsXR9GameSettings, SpecialEventsAreAnnouncedOnUpdatePassesAndThePanelOnEvery)
 {
     const std::string document = R"({"settings":{},"events":[
@@ -813,6 +852,136 @@ TEST(ZorbsXR9GameSettings, TheProfileSectionSetsTheProfileSwitches)
     run.Pass(R"({"settings":{"profile":{"buffer_interval_ms":5000}}})", true);
     EXPECT_TRUE(NProfile::SSettings::block_while_uploading);
     NProfile::SSettings::Reset();
+}
+
+TEST(ZorbsXR9GameSettings, AChangedProfileSectionReachesTheProfileAndTheAdHandler)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    NProfile::SSettings::Reset();
+    CPlayerProfileV1 &profile = *run.game.GetSystemPointers()->m_pProfile;
+    C_AdHandler &ads = *run.game.GetAdHandler();
+    // The handler's own copy starts false; a read that changes nothing copies nothing.
+    run.Pass(R"({"settings":{"profile":{"attempt_create_account":true}}})", false);
+    EXPECT_FALSE(ads.GetAttemptCreateAccount());
+    EXPECT_FALSE(profile.GetResetAlienProfile());
+    run.Pass(R"({"settings":{"profile":{"reset_alien_profile":true}}})", true);
+    EXPECT_TRUE(profile.GetResetAlienProfile());
+    EXPECT_TRUE(ads.GetAttemptCreateAccount());
+    run.Pass(R"({"settings":{"profile":{"attempt_create_account":false,"reset_alien_profile":false}}})", true);
+    EXPECT_FALSE(profile.GetResetAlienProfile());
+    EXPECT_FALSE(ads.GetAttemptCreateAccount());
+    // A wrong type ends the read unchanged, and the rest of the pass runs.
+    CLogCapture log;
+    run.Pass(R"({"settings":{"profile":{"reset_alien_profile":"yes"},"private_matches":{"friend_list_refresh":3}}})",
+             true);
+    EXPECT_FALSE(profile.GetResetAlienProfile());
+    EXPECT_EQ(run.game.GetFriendListRefresh(), 3);
+    NProfile::SSettings::Reset();
+}
+
+TEST(ZorbsXR9GameSettings, TheShopSectionReachesTheStoreCatalogue)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    CPremiumItemsManager &store = *run.game.GetSystemPointers()->m_pPremiumItemsManager;
+    run.Pass(R"({"settings":{"shop_settings":{"disabledItems":["PowerCell"],"review_mode":true,
+                "xp_mult_additional_purchase_mult":0.5}}})",
+             false);
+    EXPECT_TRUE(store.IsDisabled("PowerCell"));
+    EXPECT_TRUE(store.IsReviewMode());
+    EXPECT_EQ(store.GetXpMultAdditionalPurchaseMult(), 0.5f);
+}
+
+TEST(ZorbsXR9GameSettings, EventGroupsSampleEachGroupAndAChosenPlayerSendsThemAll)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    QFAnalytics &hub = *QFAnalytics::Instance();
+    hub.ResetEventGroups();
+    std::vector<int> sent;
+    hub.SetEventSink([&sent](const AnalyticsEventBuilder &, bool, int group, unsigned) { sent.push_back(group); });
+    const int sample = GetAnalyticsSampleValue();
+    ASSERT_GE(sample, 1);
+    ASSERT_LE(sample, 100);
+    // "gameplay" sampled out (percentage below the sample), "network" switched off, "account" kept, a name
+    // that is no group skipped with a log line.
+    CLogCapture log;
+    run.Pass(R"({"analytics_settings":{"event_groups":{"gameplay":{"throttle_percentage":)" +
+                 std::to_string(sample - 1) + R"(},"network":{"enabled":false},
+                 "account":{"throttle_percentage":)" + std::to_string(sample) + R"(},"nonsense":{},
+                 "velo":{"enabled":"no"}}}})",
+             true);
+    EXPECT_NE(log.Text().find("nonsense"), std::string::npos);
+    EXPECT_NE(log.Text().find("\"event_groups\""), std::string::npos);
+    EXPECT_FALSE(hub.IsEventGroupSelected(2));
+    EXPECT_FALSE(hub.IsEventGroupSelected(3));
+    EXPECT_TRUE(hub.IsEventGroupSelected(4));
+    EXPECT_TRUE(hub.IsEventGroupSelected(7));
+    const AnalyticsEventBuilder event("probe");
+    for (int group : {0, 1, 2, 3, 4})
+        hub.LogEvent(event, true, group, 2);
+    EXPECT_EQ(sent, std::vector<int>({0, 1, 4}));
+    // Every group goes out while all are sent; "alwaysSend" passes even when deselected.
+    sent.clear();
+    hub.SetEventGroupSelected(false, 1);
+    hub.SetSendAllGroups(true);
+    for (int group : {1, 2, 3})
+        hub.LogEvent(event, true, group, 2);
+    hub.SetSendAllGroups(false);
+    hub.LogEvent(event, true, 1, 2);
+    EXPECT_EQ(sent, std::vector<int>({1, 2, 3, 1}));
+    hub.SetEventSink(nullptr);
+    hub.ResetEventGroups();
+}
+
+// Counts the per-frame steps of the game service and the tournament service.
+class CSteppedGameCenter : public CGameCenterInterface
+{
+public:
+    void Update(float frameTime) override { stepped.push_back(frameTime); }
+    std::vector<float> stepped;
+};
+class CSteppedTournaments : public Tournament::CService
+{
+public:
+    explicit CSteppedTournaments(std::vector<float> &steps) : m_steps(steps) {}
+    void Process(float frameTime) override { m_steps.push_back(frameTime); }
+
+private:
+    std::vector<float> &m_steps;
+};
+
+TEST(ZorbsXR9GameSettings, TheGameServiceAndTheTournamentServiceAreSteppedEachFrame)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    CZorbsXR9Game &game = run.game;
+    CSteppedGameCenter gameCenter;
+    CGameCenterInterface *platformGameCenter = game.m_pGameCenterInterface;
+    game.m_pGameCenterInterface = &gameCenter;
+    std::vector<float> tournamentSteps;
+    CGameSystemPointers &bundle = *game.GetSystemPointers();
+    delete bundle.m_pTournamentService;
+    bundle.m_pTournamentService = new CSteppedTournaments(tournamentSteps);
+    run.Frame(0.25f);
+    run.Frame(0.5f);
+    game.m_pGameCenterInterface = platformGameCenter;
+    EXPECT_EQ(gameCenter.stepped, std::vector<float>({0.25f, 0.5f}));
+    EXPECT_EQ(tournamentSteps, std::vector<float>({0.25f, 0.5f}));
+}
+
+TEST(ZorbsXR9GameSettings, TheGameContentPassGivesTheProfileItsDecksAndEarnedCards)
+{
+    CSettingsGame run;
+    ASSERT_TRUE(run.loaded);
+    CGameSystemPointers &bundle = *run.game.GetSystemPointers();
+    ASSERT_NE(bundle.m_pBattleCardList, nullptr);
+    CPlayerProfileV1 &profile = *bundle.m_pProfile;
+    // The profile was made before the battle-card list existed: it has no decks until the pass.
+    ASSERT_EQ(profile.GetNumDecks(), 0u);
+    run.Pass(R"({"settings":{}})", false);
+    EXPECT_EQ(profile.GetNumDecks(), CPlayerProfileV1::kDefaultDeckCount);
 }
 
 TEST(ZorbsXR9GameSettings, TheGiftInboxPollTimeAndItsSettingsAreRead)

@@ -2,6 +2,7 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalyticsBackEnd.h"
+#include "Platform/Shared/DebugStream.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -14,9 +15,67 @@ QFAnalytics *QFAnalytics::Instance()
     return instance;
 }
 
+namespace QFAnalyticsGroups
+{
+constexpr const char *kNames[QFAnalytics::kEventGroupCount] = {"global",    "alwaysSend", "gameplay", "network",
+                                                               "account",   "framework",  "assert",   "velo"};
+}
+
+int QFAnalytics::FindEventGroup(const std::string &name)
+{
+    for (int group = 0; group < kEventGroupCount; ++group)
+    {
+        if (name == QFAnalyticsGroups::kNames[group])
+            return group;
+    }
+    return -1;
+}
+
+bool QFAnalytics::PassesGroupFilter(int group) const
+{
+    if (group < 0 || group >= kEventGroupCount || group == kAlwaysSendGroup || m_sendAllGroups)
+        return true;
+    return m_groupSelected[static_cast<std::size_t>(group)];
+}
+
+void QFAnalytics::SetEventGroupSelected(bool selected, int group)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (group >= 0 && group < kEventGroupCount)
+        m_groupSelected[static_cast<std::size_t>(group)] = selected;
+}
+
+bool QFAnalytics::IsEventGroupSelected(int group)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return group >= 0 && group < kEventGroupCount && m_groupSelected[static_cast<std::size_t>(group)];
+}
+
+void QFAnalytics::LoadEventGroupSettings(int sampleValue, const std::vector<SEventGroupSettings> &groups)
+{
+    for (const SEventGroupSettings &settings : groups)
+    {
+        const int group = FindEventGroup(settings.name);
+        if (group < 0)
+        {
+            QX_PRINT("Analytics: no event group named \"%s\"; skipped", settings.name.c_str());
+            continue;
+        }
+        SetEventGroupSelected(settings.enabled && sampleValue <= settings.throttlePercentage, group);
+    }
+}
+
+void QFAnalytics::ResetEventGroups()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_groupSelected.fill(true);
+}
+
 void QFAnalytics::LogEvent(const AnalyticsEventBuilder &event, bool named, int group, unsigned backEndFlags)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!PassesGroupFilter(group))
+        return;
     if (m_eventSink)
         m_eventSink(event, named, group, backEndFlags);
     for (const auto &[key, backEnd] : m_backEnds)

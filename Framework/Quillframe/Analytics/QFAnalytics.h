@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -17,9 +18,25 @@ public:
     using tEventSink = std::function<void(const AnalyticsEventBuilder &event, bool named, int group, unsigned backEndFlags)>;
     using tLogSink = std::function<void(const std::string &line)>;
 
+    // The event groups by index: "global", "alwaysSend", "gameplay", "network", "account", "framework",
+    // "assert", "velo". Group 1 always passes the group filter; the others while selected (all are at first)
+    // or while every group is sent. An index outside the table is not filtered.
+    static constexpr int kEventGroupCount = 8;
+    static constexpr int kAlwaysSendGroup = 1;
+    // Index of the group of that name; -1 for a name not in the table.
+    static int FindEventGroup(const std::string &name);
+    // The server's sampling of one group: selected when enabled and the install's sample value is at most the
+    // percentage.
+    struct SEventGroupSettings
+    {
+        std::string name;
+        int throttlePercentage = 100;
+        bool enabled = true;
+    };
+
     static QFAnalytics *Instance();
 
-    // To the sink and to every enabled back end whose flag is in backEndFlags.
+    // To the sink and to every enabled back end whose flag is in backEndFlags, when the group filter passes it.
     void LogEvent(const AnalyticsEventBuilder &event, bool named, int group, unsigned backEndFlags);
     // A crash-report value: kept by key, the last one set wins; every enabled back end is given it.
     void SetCustomValue(const std::string &key, const std::string &value);
@@ -58,6 +75,13 @@ public:
     // Every event group is sent whatever its sampling (set for chosen players by the server settings).
     void SetSendAllGroups(bool all);
     bool IsSendingAllGroups();
+    void SetEventGroupSelected(bool selected, int group);
+    bool IsEventGroupSelected(int group);
+    // Selects or deselects each named group by its settings (sample value 1 to 100); a name not in the table is
+    // logged and skipped; groups not named keep their selection.
+    void LoadEventGroupSettings(int sampleValue, const std::vector<SEventGroupSettings> &groups);
+    // Every group selected again, as at start.
+    void ResetEventGroups();
 
     void SetEventSink(tEventSink sink);
     void SetLogSink(tLogSink sink);
@@ -66,7 +90,10 @@ private:
     QFAnalytics() = default;
 
     std::mutex m_mutex;
+    bool PassesGroupFilter(int group) const;
+
     bool m_sendAllGroups = false;
+    std::array<bool, kEventGroupCount> m_groupSelected {true, true, true, true, true, true, true, true};
     tEventSink m_eventSink;
     tLogSink m_logSink;
     std::string m_vendorIdentifier;

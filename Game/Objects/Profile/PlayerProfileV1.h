@@ -216,6 +216,20 @@ public:
     // The player has been marked online in this run (held in memory only).
     void SetMarkedOnline() { m_markedOnline = true; }
     bool IsMarkedOnline() const { return m_markedOnline; }
+    // Consent was collected in this run (held in memory only; the settings screen offers its button then).
+    void SetConsentCollected(bool collected) { m_consentCollected = collected; }
+    bool IsConsentCollected() const { return m_consentCollected; }
+    // The clan history, newest first.
+    const std::deque<SGuildMembership> &GetGuildHistory() const { return m_social.Guilds; }
+    // The tournaments the player is in ("ActiveTournamentID", "ActiveOpenTournamentID") and the inbox read mark.
+    const std::string &GetActiveTournamentID() const { return m_social.ActiveTournamentID; }
+    void SetActiveTournamentID(const std::string &id) { m_social.ActiveTournamentID = id; }
+    const std::string &GetActiveOpenTournamentID() const { return m_social.ActiveOpenTournamentID; }
+    void SetActiveOpenTournamentID(const std::string &id) { m_social.ActiveOpenTournamentID = id; }
+    std::uint64_t GetTournamentInboxLastReadTimestamp() const { return m_social.TournamentInboxLastReadTimestamp; }
+    // The server's "reset_alien_profile" switch, as the last settings read that changed it gave it (in memory).
+    void SetResetAlienProfile(bool reset) { m_resetAlienProfile = reset; }
+    bool GetResetAlienProfile() const { return m_resetAlienProfile; }
     void SetFileName(const std::string &name) { m_fileName = name; }
     const std::string &GetFileName() const { return m_fileName; }
     const std::string &GetDirectory() const { return m_directory; }
@@ -680,6 +694,8 @@ private:
     double m_lastUploadTime = 0.0; // seconds of the media clock
     double m_uploadInterval = kDefaultUploadIntervalSeconds;
     bool m_markedOnline = false;
+    bool m_resetAlienProfile = false;
+    bool m_consentCollected = false;
     bool m_publicStatsChanged = false;
     // Set by a failed publish, which may complete after the profile is gone.
     std::shared_ptr<bool> m_publicStatsRetry = std::make_shared<bool>(false);

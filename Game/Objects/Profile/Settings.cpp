@@ -11,6 +11,7 @@ bool SSettings::attempt_create_account = true;
 bool SSettings::block_while_uploading = false;
 std::int32_t SSettings::max_upload_retries = 0;
 bool SSettings::show_help_on_failure = false;
+bool SSettings::reset_alien_profile = false;
 
 void SSettings::Reset()
 {
@@ -18,12 +19,13 @@ void SSettings::Reset()
     block_while_uploading = false;
     max_upload_retries = 0;
     show_help_on_failure = false;
+    reset_alien_profile = false;
 }
 
 bool SSettings::ReadFromSKU(json_spirit::mObject settings, CGameSystemPointers *)
 {
     const auto before = std::make_tuple(attempt_create_account, block_while_uploading, max_upload_retries,
-                                        show_help_on_failure);
+                                        show_help_on_failure, reset_alien_profile);
     JSON_PropertyReader reader;
     reader.properties = &settings;
     try
@@ -32,6 +34,7 @@ bool SSettings::ReadFromSKU(json_spirit::mObject settings, CGameSystemPointers *
         reader.TryRead("block_while_uploading", block_while_uploading);
         reader.TryRead("max_upload_retries", max_upload_retries);
         reader.TryRead("show_help_on_failure", show_help_on_failure);
+        reader.TryRead("reset_alien_profile", reset_alien_profile);
     }
     catch (const JSON_PropertyException &error)
     {
@@ -41,6 +44,6 @@ bool SSettings::ReadFromSKU(json_spirit::mObject settings, CGameSystemPointers *
         return false;
     }
     return before != std::make_tuple(attempt_create_account, block_while_uploading, max_upload_retries,
-                                     show_help_on_failure);
+                                     show_help_on_failure, reset_alien_profile);
 }
 } // namespace NProfile

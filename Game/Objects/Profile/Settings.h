@@ -20,8 +20,11 @@ struct SSettings
     static std::int32_t max_upload_retries;
     // Ask the player to retry or keep the local profile once the retries are used up.
     static bool show_help_on_failure;
+    // Copied into the player profile when a read changes the settings.
+    static bool reset_alien_profile;
 
-    // Reads the four keys that are present, in order; true when any value changed. A value of the wrong type
+    // Reads the keys that are present, in order (the four above, then "reset_alien_profile"); true when any
+    // value changed. A value of the wrong type
     // is logged and ends the read (values read before it stay) with false. The bundle is not used.
     static bool ReadFromSKU(json_spirit::mObject settings, CGameSystemPointers *pointers);
     // The defaults, as at program start.

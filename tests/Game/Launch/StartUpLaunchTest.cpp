@@ -1,5 +1,6 @@
 #include "Support/UI/UIDriver.h"
 #include "Support/WebAPI/LoopbackAppDocs.h"
+#include "Support/WebAPI/LoopbackBank.h"
 #include "Support/WebAPI/LoopbackLogin.h"
 #include "Support/WebAPI/LoopbackPresence.h"
 #include "Support/WebAPI/LoopbackStorage.h"
@@ -7,6 +8,7 @@
 #include "Support/WebAPI/SessionTokenFile.h"
 
 #include "BaseApplication/AppClass.h"
+#include "BaseApplication/LegacyFeatures.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Data/GameValues.h"
 #include "Events/EventManager.h"
@@ -14,7 +16,16 @@
 #include "Game/Screens/ExistingAccountPopupData.h"
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Game/Managers/TournamentSearch.h"
+#include "Game/Data/BankData.h"
+#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/StartUp/MainMenuLinearTasks.h"
+#include "Loc/Loc.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Platform/Shared/SharedConstants.h"
+#include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
@@ -48,18 +59,23 @@ public:
     CStartUpRun(const std::string &versionsJSON, const std::string &signedInUser)
     {
         setenv("LANGUAGE", "en_GB.UTF-8", 1);
+        // Networking is set up once per run of a game.
+        LegacyFeatures::Unlock();
         api = std::make_unique<CLoopbackWebAPI>(kStartUpSecret);
         docs = std::make_unique<CLoopbackAppDocs>(*api, "/docs", kStartUpSecret);
         login = std::make_unique<CLoopbackLogin>(*api, kStartUpSalt);
         presence = std::make_unique<CLoopbackPresence>(*api);
         storage = std::make_unique<CLoopbackStorage>(*api, "/files");
+        bank = std::make_unique<CLoopbackBank>(*api);
         api->Handle(QXEndpoints::kPathUtilityTime, [](const SWebAPICall &) {
             SWebAPIReply reply;
             reply.data = R"({"date":{"time":1700000000000}})";
             return reply;
         });
         docs->SetBuildMap(2, R"({"Default":{"branch":"main"}})");
-        docs->SetSettings(Md5Hex("2_5main"), R"({"settings":{"versions":)" + versionsJSON + "}}");
+        docs->SetFile(vital_tasks::CFetchProfanityFilterConfigTask::kListPath,
+                      R"({"blacklist": ["gronk"], "interspersals": [""], "template": "[\\w]*TERM[\\w]*"})");
+        docs->SetSettings(Md5Hex("2_5main"), R"({"settings":{"settings":{},"versions":)" + versionsJSON + "}}");
         SQXWebAPISettings settings;
         settings.baseURL[kStartUpEnvironment] = api->GetBaseURL();
         settings.storageURL[kStartUpEnvironment] = api->GetBaseURL() + "/docs";
@@ -119,6 +135,7 @@ public:
     std::unique_ptr<CLoopbackLogin> login;
     std::unique_ptr<CLoopbackPresence> presence;
     std::unique_ptr<CLoopbackStorage> storage;
+    std::unique_ptr<CLoopbackBank> bank;
     std::unique_ptr<CUIDriver> driver;
 
 private:
@@ -151,8 +168,20 @@ TEST(StartUpLaunch, AFreshDeviceReachesReadyWithoutSigningIn)
         << ::testing::PrintToString(menu->GetStatusHistory());
     EXPECT_EQ(run.driver->ReadText(CMainMenuScreen::kName, CMainMenuScreen::kReadyTextName), "ready");
     EXPECT_EQ(menu->GetStatusHistory(),
-              std::vector<std::string>({"Loading...", "Downloading Vital Data...", "Vital Data Downloaded"}));
+              std::vector<std::string>({"Loading...", "Downloading Vital Data...", "Vital Data Downloaded",
+                                        "Fetching Leaderboard Data...", "Processing Legacy Badges...",
+                                        "Fetching clan status...", "Leaderboard Data Missing."}));
     EXPECT_EQ(run.presence->GetCheckCount(), 0);
+    // The first settings pass set networking up with the defaults; the server's profanity list is in use.
+    CZorbsXR9Game &game = run.driver->GetGame();
+    EXPECT_FALSE(game.IsNetworkingPending());
+    EXPECT_TRUE(LegacyFeatures::UseLegacyNetworking());
+    ASSERT_NE(game.m_pNetworkQueue, nullptr);
+    EXPECT_EQ(game.m_pNetworkQueue->GetSettings().port, 1446);
+    EXPECT_EQ(game.m_pNetworkQueue->GetSettings().receiveTimeout, 60.0f);
+    EXPECT_NE(game.GetSystemPointers()->m_pMatchmakingManager, nullptr);
+    ASSERT_NE(game.GetSystemPointers()->m_pProfanityFilterConfig, nullptr);
+    EXPECT_EQ(game.GetSystemPointers()->m_pProfanityFilterConfig->blacklist, std::vector<std::string>({"gronk"}));
     if (run.driver->HasGraphics())
     {
         EXPECT_FALSE(run.driver->SaveScreenshot("startup_ready.png").empty());
@@ -183,9 +212,74 @@ TEST(StartUpLaunch, ASignedInDeviceSignsInAndSkipsTheSearch)
         << ::testing::PrintToString(menu->GetStatusHistory());
     EXPECT_EQ(menu->GetStatusHistory(),
               std::vector<std::string>({"Loading...", "Downloading Vital Data...", "Vital Data Downloaded",
-                                        "Signing In Device...", "Device Signed In..."}));
+                                        "Signing In Device...", "Device Signed In...", "Fetching Leaderboard Data...",
+                                        "Processing Legacy Badges...", "Fetching clan status...",
+                                        "Checking Tournament Data..", "Leaderboard Data Missing."}));
     EXPECT_GE(run.presence->GetCheckCount(), 1);
     EXPECT_GE(run.storage->GetSaveCount(), 1);
+}
+
+// The services that do not exist yet answer through their seams: a clan the player is in, a current
+// leaderboard, an inbox naming a tournament made for a newer format; the bank fails twice first.
+TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
+{
+    CStartUpRun run(R"({"revision":12132})", "u-startup");
+    // The sign-in's own bank refresh may take some of the failures: enough are left for the task to see two.
+    run.bank->FailNext("/bank/balances", 4, 503);
+    NGuild::CSyncLocalGuildState::SetAnswerer([](const std::string &user) {
+        NGuild::CSyncLocalGuildState::SResult result;
+        result.inGuild = true;
+        result.info.sGuildID = "clan-b";
+        result.info.sGuildName = "Bees";
+        result.info.mMembers[user].role = 8;
+        return result;
+    });
+    NLeaderboard::SetCurrentIDRequester([](CGameSystemPointers *) { NLeaderboard::CompleteCurrentIDRequest(true, "lb-7"); });
+    CZorbsXR9Game *game = nullptr;
+    // The inbox names a tournament, which the tournament service takes over.
+    Tournament::Tournament_PubSub::SetInboxReader([](CEventManager *events, std::uint64_t) {
+        auto *answer = new Tournament::IsInTournamentEvent();
+        answer->m_success = true;
+        answer->m_tournamentID = "t-newer";
+        events->QueueEvent(answer);
+    });
+    std::string searched;
+    std::string channelAtSearch = "not searched";
+    CTournamentSearch::SetSearcher([&](const std::string &id, CTournamentSearch::tTourSearchByIDCallback callback) {
+        channelAtSearch = game->GetSystemPointers()->m_pChatSystemManager->GetChannel();
+        searched = id;
+        auto data = std::make_shared<Tournament::STournamentData>();
+        data->id = id;
+        data->creator = "someone";
+        data->tournamentVersion = "1.5";
+        data->matchmakingVersion = GetGameVersionString();
+        callback(data);
+    });
+    ASSERT_TRUE(run.LaunchToMainMenu());
+    game = &run.driver->GetGame();
+    CMainMenuScreen *menu = run.Menu();
+    ASSERT_NE(menu, nullptr);
+    const bool ready = run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eMenu_Ready; });
+    NGuild::CSyncLocalGuildState::SetAnswerer(nullptr);
+    NLeaderboard::SetCurrentIDRequester(nullptr);
+    NLeaderboard::ResetCurrentID();
+    Tournament::Tournament_PubSub::SetInboxReader(nullptr);
+    CTournamentSearch::SetSearcher(nullptr);
+    ASSERT_TRUE(ready) << ::testing::PrintToString(menu->GetStatusHistory());
+    EXPECT_EQ(menu->GetStatusHistory(),
+              std::vector<std::string>({"Loading...", "Downloading Vital Data...", "Vital Data Downloaded",
+                                        "Signing In Device...", "Device Signed In...", "Retrying...",
+                                        "Fetching Leaderboard Data...", "Processing Legacy Badges...",
+                                        "Fetching clan status...", "Checking Tournament Data..",
+                                        "Leaderboard Data Downloaded.", "Checking Tournament Data..."}));
+    EXPECT_EQ(run.bank->GetAppliedData("/bank/balances").size(), 0u);
+    // The active-tournament check ran after the clan task had restarted the chat for the player's clan.
+    EXPECT_EQ(channelAtSearch, "clan-b:main");
+    EXPECT_EQ(searched, "t-newer");
+    EXPECT_EQ(game->GetSystemPointers()->m_pProfile->GetActiveTournamentID(), "");
+    ASSERT_TRUE(run.RunUntil([&] { return run.driver->FindScreen(CAlertScreen::kName) != nullptr; }));
+    EXPECT_EQ(run.driver->ReadText(CAlertScreen::kName, "title"), game->m_pLoc->GetText(219));
+    EXPECT_TRUE(game->GetSystemPointers()->m_pBankData[0]->HasReceivedData());
 }
 
 TEST(StartUpLaunch, AnOutOfDateVersionStopsAtOneAlertThatOpensTheStorePage)

@@ -26,9 +26,9 @@ SWebAPIReply LoopbackBankAnswer(const std::string &data)
     return reply;
 }
 
-SWebAPIReply LoopbackBankFailure()
+SWebAPIReply LoopbackBankFailure(int status)
 {
-    return CLoopbackWebAPI::MakeErrorReply(500, "ERR_SERVER", "bank failure injected");
+    return CLoopbackWebAPI::MakeErrorReply(status, "ERR_SERVER", "bank failure injected");
 }
 
 // Every member an integer; false otherwise.
@@ -79,9 +79,12 @@ int64_t CLoopbackBank::GetGlobal(const std::string &counter)
     return m_api.WithState([&] { return m_globals.count(counter) != 0 ? m_globals[counter] : int64_t {0}; });
 }
 
-void CLoopbackBank::FailNext(const std::string &path, int count)
+void CLoopbackBank::FailNext(const std::string &path, int count, int status)
 {
-    m_api.WithState([&] { m_failures[path] = count; });
+    m_api.WithState([&] {
+        m_failures[path] = count;
+        m_failureStatus[path] = status;
+    });
 }
 
 std::vector<std::string> CLoopbackBank::GetAppliedData(const std::string &path)
@@ -101,7 +104,7 @@ bool CLoopbackBank::TakeFailure(const std::string &path)
 SWebAPIReply CLoopbackBank::Balances(const SWebAPICall &call)
 {
     if (TakeFailure(call.path))
-        return LoopbackBankFailure();
+        return LoopbackBankFailure(m_failureStatus.count(call.path) != 0 ? m_failureStatus[call.path] : 500);
     json_spirit::mObject data;
     if (!LoopbackBankObject(call.data, data) || data.count("accountHolder") == 0 ||
         data["accountHolder"].type() != json_spirit::str_type || data.count("wallets") == 0 ||
@@ -130,7 +133,7 @@ SWebAPIReply CLoopbackBank::Balances(const SWebAPICall &call)
 SWebAPIReply CLoopbackBank::Update(const SWebAPICall &call)
 {
     if (TakeFailure(call.path))
-        return LoopbackBankFailure();
+        return LoopbackBankFailure(m_failureStatus.count(call.path) != 0 ? m_failureStatus[call.path] : 500);
     json_spirit::mObject data;
     if (!LoopbackBankObject(call.data, data) || data.count("accountHolder") == 0 ||
         data["accountHolder"].type() != json_spirit::str_type || data.count("wallets") == 0 ||
@@ -159,7 +162,7 @@ SWebAPIReply CLoopbackBank::Update(const SWebAPICall &call)
 SWebAPIReply CLoopbackBank::GlobalUpdate(const SWebAPICall &call)
 {
     if (TakeFailure(call.path))
-        return LoopbackBankFailure();
+        return LoopbackBankFailure(m_failureStatus.count(call.path) != 0 ? m_failureStatus[call.path] : 500);
     json_spirit::mObject data;
     std::map<std::string, int64_t> changes;
     if (!LoopbackBankObject(call.data, data) || data.count("currencies") == 0 ||

@@ -10,7 +10,7 @@
 // The bank calls of the loopback web API: "/bank/balances" answers the asked wallets of a holder (a wallet never
 // touched answers with no currencies; a currency set to null with SetNull answers null), "/bank/update" adds the
 // changes of one holder's wallets, "/bank/global/update" adds to the global counters. Requests whose data does
-// not read are answered "ERR_INVALID_INPUT". FailNext makes the next requests of a path answer 500 and change
+// not read are answered "ERR_INVALID_INPUT". FailNext makes the next requests of a path answer an error status and change
 // nothing. State is read and changed under the API's lock.
 class CLoopbackBank
 {
@@ -24,8 +24,8 @@ public:
     // 0 when absent.
     int64_t GetValue(const std::string &holder, const std::string &wallet, const std::string &currency);
     int64_t GetGlobal(const std::string &counter);
-    // The next count requests of the path answer 500 and change nothing.
-    void FailNext(const std::string &path, int count);
+    // The next count requests of the path answer status (500 unless given) and change nothing.
+    void FailNext(const std::string &path, int count, int status = 500);
     // The data texts of the requests of a path that changed the bank, in order.
     std::vector<std::string> GetAppliedData(const std::string &path);
 
@@ -46,5 +46,6 @@ private:
     std::map<std::string, std::map<std::string, tWallet>> m_holders;
     std::map<std::string, int64_t> m_globals;
     std::map<std::string, int> m_failures;
+    std::map<std::string, int> m_failureStatus;
     std::map<std::string, std::vector<std::string>> m_applied;
 };

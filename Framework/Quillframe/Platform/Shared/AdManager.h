@@ -13,8 +13,32 @@ public:
     C_AdManager(CApp *app, CEventManager *eventManager) : m_app(app), m_eventManager(eventManager) {}
     virtual ~C_AdManager() = default;
 
-    // Every ad system logs its privacy status; there are none.
-    void LogPrivacyStatus() {}
+    // What the desktop's consent and tracking answers are: no consent dialog and no tracking request, unless a
+    // test scripts them.
+    struct SPrivacyScript
+    {
+        bool consentInterface = false;
+        bool consentShown = false;     // ShowConsentUI reports the dialog as shown
+        bool consentCollected = false; // consent was collected in this run
+        bool trackingNeeded = false;   // the tracking permission is still undetermined
+    };
+
+    // Every ad system logs its privacy status; there are none, so the calls are only counted.
+    void LogPrivacyStatus() { ++m_privacyStatusLogs; }
+    int GetPrivacyStatusLogCount() const { return m_privacyStatusLogs; }
+    bool HasConsentInterface() const { return m_privacy.consentInterface; }
+    // Shows the consent dialog when needed (or always); whether it is shown. Its end is announced by the game.
+    bool ShowConsentUI(bool alwaysShow)
+    {
+        static_cast<void>(alwaysShow);
+        return m_privacy.consentInterface && m_privacy.consentShown;
+    }
+    bool WasConsentCollectedThisRun() const { return m_privacy.consentCollected; }
+    bool ShouldRequestTrackingAuthorization() const { return m_privacy.trackingNeeded; }
+    // Asks the system for tracking permission; the answer is queued by the platform (there is none here).
+    void RequestTrackingAuthorization() { ++m_trackingRequests; }
+    int GetTrackingRequestCount() const { return m_trackingRequests; }
+    void SetPrivacyScript(const SPrivacyScript &script) { m_privacy = script; }
     // Every ad provider hears of the life cycle; there are none.
     void OnEnterBackground() {}
     void OnBecomeActive() {}
@@ -40,4 +64,7 @@ private:
     [[maybe_unused]] std::string m_consentKey;
     bool m_consentInitialised = false;
     float m_steppedSeconds = 0.0f;
+    SPrivacyScript m_privacy;
+    int m_privacyStatusLogs = 0;
+    int m_trackingRequests = 0;
 };

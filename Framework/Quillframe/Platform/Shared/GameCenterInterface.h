@@ -71,6 +71,8 @@ public:
     virtual void Suspend() { m_suspended = true; }
     virtual void Resume() { m_suspended = false; }
     bool IsSuspended() const { return m_suspended; }
+    // The per-frame step; the desktop interface has nothing to step.
+    virtual void Update(float frameTime) { static_cast<void>(frameTime); }
 
     // Not owned; added once. Delegates may remove themselves while they are told.
     void AddDelegate(CAchievementScoreDelegate *delegate);

@@ -1,5 +1,8 @@
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+
 #include <algorithm>
 
 CChatSystemManager::~CChatSystemManager() = default;
@@ -23,4 +26,28 @@ std::uint64_t CChatSystemManager::GetMessagesSince(std::vector<CChatMessage> &me
 void CChatSystemManager::CollectMessage(CChatMessage message)
 {
     m_messages.push_back(std::move(message));
+}
+
+void CChatSystemManager::Reload(const std::string &clanID, const std::string &userID)
+{
+    AnalyticsEventBuilder reloaded("chatSystemReloaded");
+    reloaded.AddAnalyticsString("clanId", clanID)
+        .AddAnalyticsString("uniqueUserId", userID)
+        .AddAnalyticsString("oldState", m_channel.empty() ? "stopped" : "running");
+    QFAnalytics::Instance()->LogEvent(reloaded, true, 0, 2);
+    m_messages.clear();
+    m_channel = clanID + ":main";
+    ++m_reloads;
+}
+
+void CChatSystemManager::Stop()
+{
+    m_channel.clear();
+    m_profanityConfig.reset();
+}
+
+void CChatSystemManager::SetProfanityConfig(std::shared_ptr<CProfanityFilterConfig> config)
+{
+    if (config)
+        m_profanityConfig = std::move(config);
 }

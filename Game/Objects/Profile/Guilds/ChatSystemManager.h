@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CProfanityFilterConfig;
 
 // One clan-chat message as the chat system collected it.
 class CChatMessage
@@ -14,7 +17,8 @@ public:
 };
 
 // Least form of the clan chat system: no chat client is polled yet; it keeps the messages handed to it
-// (CollectMessage) for the game's frame step to read.
+// (CollectMessage) for the game's frame step to read, the clan channel it would connect to and the profanity
+// configuration its filter uses.
 class CChatSystemManager
 {
 public:
@@ -27,6 +31,21 @@ public:
     std::uint64_t GetMessagesSince(std::vector<CChatMessage> &messages, std::uint64_t timeStamp) const;
     void CollectMessage(CChatMessage message);
 
+    // Drops the current client and connects a new one to the clan's channel (clanID + ":main"), clearing the
+    // pending messages; sends "chatSystemReloaded".
+    void Reload(const std::string &clanID, const std::string &userID);
+    // Drops the client and the configuration.
+    void Stop();
+    // Null is ignored. Held by shared ownership, so a configuration replaced elsewhere stays valid here.
+    void SetProfanityConfig(std::shared_ptr<CProfanityFilterConfig> config);
+    const std::shared_ptr<CProfanityFilterConfig> &GetProfanityConfig() const { return m_profanityConfig; }
+    // Empty while no client runs.
+    const std::string &GetChannel() const { return m_channel; }
+    int GetReloadCount() const { return m_reloads; }
+
 private:
     std::vector<CChatMessage> m_messages;
+    std::shared_ptr<CProfanityFilterConfig> m_profanityConfig;
+    std::string m_channel;
+    int m_reloads = 0;
 };

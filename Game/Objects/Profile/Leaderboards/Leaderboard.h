@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -75,4 +76,28 @@ std::pair<std::string, std::string> DescribeTargets(const SPendingSubmission &su
 // Resubmits the waiting failed submission and copies it out; false when none waits or a retry runs. No
 // submission is kept yet: always false.
 bool RetryPendingSubmission(CGameSystemPointers *pointers, SPendingSubmission &out);
+
+// What is known of the current leaderboards: valid once the server time is synchronised and a current-id
+// request has answered; the id may be empty (no current leaderboard).
+struct SCurrentLeaderboardInfo
+{
+    bool valid = false;
+    std::string currentID;
+    bool updating = false;
+};
+SCurrentLeaderboardInfo GetCurrentLeaderboardInfo(CGameSystemPointers *pointers);
+bool IsCurrentIDUpdating();
+// Asks for the current leaderboard ids unless a request runs. Least form: no leaderboard service exists, so
+// without a requester the request answers at once with no current id.
+void UpdateCurrentID(CGameSystemPointers *pointers);
+// The request of the current ids; it answers through CompleteCurrentIDRequest (tests script it). Null: the
+// least form's answer.
+using tCurrentIDRequester = std::function<void(CGameSystemPointers *pointers)>;
+void SetCurrentIDRequester(tCurrentIDRequester requester);
+// The answer of the running request: on success the ids are known (the id may be empty).
+void CompleteCurrentIDRequest(bool success, const std::string &currentID);
+// Forgets the ids and any running request, as at program start.
+void ResetCurrentID();
+// Whether the server time is known; null: the web-API manager's. Tests step it.
+void SetServerTimeKnown(std::function<bool()> known);
 } // namespace NLeaderboard

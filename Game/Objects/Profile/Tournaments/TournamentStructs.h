@@ -47,6 +47,9 @@ struct STournamentData
 {
     std::string id;
     std::string creator;
+    // The tournament format and game versions it was made with ("tournamentVersion", "matchmakingVersion").
+    std::string tournamentVersion;
+    std::string matchmakingVersion;
     STournamentRules rules;
     std::string matchId;
     std::int32_t state = 0;
