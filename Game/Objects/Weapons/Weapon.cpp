@@ -6,6 +6,7 @@
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Towers/ModifierStack.h"
+#include "Game/Objects/Towers/RangeCircle.h"
 #include "Game/Objects/Towers/TowerSide.h"
 #include "Game/Objects/Towers/TowerStatModifier.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -305,6 +306,8 @@ bool CWeapon::TryFire()
         mayFire = m_properties.canFireWithNoTargetsAndRoundInProgress && (IsRoundInProgress() || IsSandbox());
     if (mayFire && (m_properties.totalAmmo < 0 || m_properties.remainingAmmo != 0))
     {
+        if (m_pTower != nullptr && m_properties.animatesTower)
+            m_pTower->OnWeaponFired(m_pTower->FindSlotOfWeapon(this));
         m_state = kWaiting;
         m_timer = 0.0f;
         Aim();
@@ -322,6 +325,16 @@ void CWeapon::EnterReady()
 {
     m_state = kReady;
     m_timer = 0.0f;
+    if (m_pTower != nullptr)
+        m_pTower->OnWeaponReady(m_pTower->FindSlotOfWeapon(this));
+}
+
+void CWeapon::DrawRange() const
+{
+    if (m_pTower == nullptr || m_properties.manuallyFired || !m_properties.showRange)
+        return;
+    const float range = m_pTower->m_modifierStack.ModifyTargetRange(m_properties.targetRange);
+    DrawRangeCircle(m_pTower->GetPosition(), range, m_pTower->GetTint());
 }
 
 void CWeapon::Aim()

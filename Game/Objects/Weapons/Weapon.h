@@ -113,6 +113,12 @@ public:
     float GetCooldownLeft() const;
     std::int32_t GetShotsFired() const { return static_cast<std::int32_t>(m_shotsFired); }
 
+    // The weapon's own picture; a weapon without a sprite draws nothing.
+    void Draw() const {}
+    // The range circle in the tower's range colour, centred on the tower; nothing without a tower, for a
+    // manually fired weapon or one that hides its range.
+    void DrawRange() const;
+
     // One step (dt seconds) with the target the tower set: fire delay (state 0), cooldown (1) or ready (2),
     // the times passed through the tower's modifiers. True when it fired in this step.
     virtual bool Update(const float &dt);
