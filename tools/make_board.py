@@ -3,8 +3,8 @@
 
 Writes
 - Assets/Textures/Board.xml and, in every size class, the sheets "towers" (every frame the tower sprite
-  files name, with the "FirePosition" marker) and "InGame" (sparks, smoke puffs, the card burst ring, dart,
-  harpoon, harpoon line and collectable frames);
+  files name, with the "FirePosition" marker) and "InGame" (sparks, smoke puffs, the card burst ring, the
+  shots the weapon definitions name, harpoon, laser flare (the harpoon line) and collectable frames);
 - the fire animation of every tower sprite file in Assets/JSON/TowerSprites/: the body recoils and springs
   back in 0.2 s; the "FirePosition" marker never moves, so the fire position stays the same;
 - Assets/JSON/UILayout/Battle Cards/card_place_burst.json (a ring that grows and fades) and
@@ -109,8 +109,10 @@ def ingame_cells():
         ("smoke_puff", puff),
         ("card_burst_ring", lambda f: disc(16 * f, 12 * f, radial((255, 220, 120)))),
         ("dart", dart),
+        ("tack", lambda f: disc(3 * f, 0, lambda u, v: (150, 150, 160))),
+        ("red_hot_spike", lambda f: disc(5 * f, 0, lambda u, v: (240, 80 + 60 * v, 30))),
         ("harpoon", harpoon),
-        ("harpoon_line", line),
+        ("laser_flare", line),
         ("collectable_coin", lambda f: disc(8 * f, 0, lambda u, v: (240, 200 - 40 * v, 40))),
         ("collectable_crate", lambda f: rounded(16 * f, 16 * f, 3 * f, lambda u, v: (170, 120 - 30 * v, 60))),
     ]

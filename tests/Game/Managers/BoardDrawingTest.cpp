@@ -2,16 +2,20 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Objects/Weapons/WeaponTasks/Harpoon.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/RenderableTextureObject.h"
 #include "Platform/Desktop/DesktopFileIO.h"
+#include "Framework/Quillframe/Graphics/Objects/DrawableTestHelpers.h"
 #include "Framework/Quillframe/Graphics/Render/RenderTestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -32,6 +36,7 @@ protected:
         render_test::ResetRenderState();
         m_loaded = m_textures.LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false);
         side.towerManager = &towers;
+        taskSide.textures = &m_textures;
     }
     ~TowerDrawing() override { render_test::ResetRenderState(); }
 
@@ -50,6 +55,7 @@ protected:
     CTextureManager m_textures;
     bool m_loaded = false;
     STowerSide side;
+    SWeaponTaskSide taskSide;
     CTowerManager towers;
 };
 
@@ -229,4 +235,35 @@ TEST_F(TowerDrawing, TheRangeCircleTakesThePlacementTint)
         EXPECT_NEAR(rim[73].x - 200.0f, c.radius - 0.85f, 1e-3f);
         towers.Add(tower);
     }
+}
+
+// A projectile shows its "InGame" frame at its position and angle; a harpoon first draws its line from the
+// launch point; a projectile of a side without pictures draws nothing.
+TEST_F(TowerDrawing, ProjectilesDrawTheirFrameAndAHarpoonItsLineFirst)
+{
+    ASSERT_TRUE(m_loaded);
+    CHarpoon harpoon;
+    harpoon.m_pSide = &taskSide;
+    harpoon.m_graphicName = "harpoon";
+    harpoon.m_launchPoint = CVec2(50.0f, 200.0f);
+    harpoon.SetPosition(CVec2(150.0f, 200.0f));
+    harpoon.Draw();
+    const render_test::SCapturedFrame frame = render_test::FinishFrame();
+    std::vector<float> xs;
+    for (const STexturedVertex &vertex : drawable_test::DrawnVertices<STexturedVertex>(frame))
+        xs.push_back(vertex.x);
+    // Six line vertices from x 50 to 150, then the harpoon's quad around x 150.
+    ASSERT_EQ(xs.size(), 12u);
+    EXPECT_NEAR(*std::min_element(xs.begin(), xs.begin() + 6), 50.0f, 1.5f);
+    for (std::size_t i = 6; i < xs.size(); ++i)
+        EXPECT_NEAR(xs[i], 150.0f, 10.0f);
+    ASSERT_NE(harpoon.GetLine(), nullptr);
+    EXPECT_EQ(harpoon.GetLine()->GetPoints().size(), 2u);
+
+    const SWeaponTaskSide pictureless;
+    CProjectile dart;
+    dart.m_pSide = &pictureless;
+    dart.m_graphicName = "dart";
+    dart.Draw();
+    EXPECT_EQ(render_test::FinishFrame().CountDraws(), 0u);
 }
