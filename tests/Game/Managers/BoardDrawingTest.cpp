@@ -2,6 +2,8 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectCollectableTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/Harpoon.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Graphics/Animation/AnimationSystem.h"
@@ -266,4 +268,50 @@ TEST_F(TowerDrawing, ProjectilesDrawTheirFrameAndAHarpoonItsLineFirst)
     dart.m_graphicName = "dart";
     dart.Draw();
     EXPECT_EQ(render_test::FinishFrame().CountDraws(), 0u);
+}
+
+// A pending collectable shows its frame where it lies; one that banks or collects itself shows nothing.
+TEST_F(TowerDrawing, ACollectableShowsItsFrameUnlessItBanksOrCollectsItself)
+{
+    ASSERT_TRUE(m_loaded);
+    const struct
+    {
+        bool bank;
+        bool autoCollect;
+        std::size_t vertices;
+    } cases[] = {{false, false, 6}, {true, false, 0}, {false, true, 0}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.vertices);
+        CCollectableTask coin;
+        coin.m_pSide = &taskSide;
+        coin.m_graphicName = "collectable_coin";
+        coin.m_bank = c.bank;
+        coin.m_autoCollect = c.autoCollect;
+        coin.SetPosition(CVec2(240.0f, 160.0f));
+        coin.Draw();
+        const render_test::SCapturedFrame frame = render_test::FinishFrame();
+        const std::vector<STexturedVertex> drawn = drawable_test::DrawnVertices<STexturedVertex>(frame);
+        ASSERT_EQ(drawn.size(), c.vertices);
+        for (const STexturedVertex &vertex : drawn)
+            EXPECT_NEAR(vertex.x, 240.0f, 10.0f);
+    }
+}
+
+// A collector that animates on collection plays its tower's fire animation when its collectable arrives.
+TEST_F(TowerDrawing, ACollectorThatAnimatesPlaysItsTowersFireAnimationOnArrival)
+{
+    ASSERT_TRUE(m_loaded);
+    CBaseTower *tower = Make(100.0f, 100.0f);
+    towers.Add(tower);
+    CCollectableTask coin;
+    coin.SetPosition(CVec2(101.0f, 100.0f));
+    CCollectCollectableTask collector;
+    collector.m_animateOnCollection = true;
+    collector.SetTower(tower);
+    collector.m_target = &coin;
+    collector.m_destination = tower->GetPosition();
+    EXPECT_FALSE(tower->IsFireAnimationPlaying());
+    collector.Process(1.0f / 60.0f);
+    EXPECT_TRUE(tower->IsFireAnimationPlaying());
 }

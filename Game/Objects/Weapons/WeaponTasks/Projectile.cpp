@@ -4,10 +4,10 @@
 #include "Game/Objects/Towers/ModifierStack.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/TaskPicture.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Graphics/Animation/CompoundSprite.h"
-#include "Graphics/Management/TextureManager.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/MathHelper.h"
 
@@ -179,38 +179,12 @@ void CProjectile::DropLeavingTarget()
     CZorbManager::ClearIfLeaving(m_target);
 }
 
-CSprite *CProjectile::Picture()
-{
-    if (m_pictureLooked)
-        return m_pPicture.get();
-    m_pictureLooked = true;
-    CTextureManager *textures = m_pSide != nullptr ? m_pSide->textures : nullptr;
-    if (textures == nullptr)
-        return nullptr;
-    if (!m_graphicName.empty())
-    {
-        if (SSpriteInfo *frame = textures->GetSpriteInfoPtr("InGame", m_graphicName))
-            m_pPicture = std::make_unique<CSprite>(frame);
-    }
-    else if (!m_spriteFile.empty())
-    {
-        if (SCompoundSprite *definition = textures->LoadCompound("Assets/JSON/WeaponSprites/", m_spriteFile))
-            m_pPicture = std::make_unique<CCompoundSprite>(CVec2(), definition, nullptr);
-    }
-    return m_pPicture.get();
-}
-
 void CProjectile::Draw()
 {
-    CSprite *picture = Picture();
-    if (picture == nullptr)
-        return;
-    picture->SetPosition(GetPosition());
-    picture->SetAngle(m_angle + m_graphicAngle);
+    CSprite *picture = m_picture.Get(m_pSide, m_graphicName, m_spriteFile);
     if (auto *compound = dynamic_cast<CCompoundSprite *>(picture))
         compound->SetAnimationTime(m_animationTime);
-    picture->UpdateWorldMatrix(true);
-    picture->Render(true);
+    m_picture.Draw(GetPosition(), m_angle + m_graphicAngle);
 }
 
 void CProjectile::Process(const float &dt)

@@ -3,15 +3,14 @@
 #include "Events/Observer.h"
 #include "Game/Events/RoundEvents.h"
 #include "Game/Events/TowerEvents.h"
+#include "Game/Objects/Weapons/WeaponTasks/TaskPicture.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-class CSprite;
 class CZorb;
 struct SWeaponTaskSide;
 
@@ -139,9 +138,5 @@ protected:
     std::vector<CWeaponTask *> m_collisionTemplates; // owned; cloned at every hit
 
 private:
-    // The "InGame" frame of the graphic's name, else the compound of its sprite file; null when neither loads.
-    CSprite *Picture();
-
-    std::unique_ptr<CSprite> m_pPicture; // decoration; never copied
-    bool m_pictureLooked = false;
+    CTaskPicture m_picture;
 };
