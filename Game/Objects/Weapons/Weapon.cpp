@@ -3,6 +3,7 @@
 #include "Events/EventManager.h"
 #include "Game/Events/MatchEvents.h"
 #include "Game/Factories/GameRules.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Towers/ModifierStack.h"
@@ -12,7 +13,10 @@
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskMovement.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Platform/Shared/MathHelper.h"
 
@@ -144,6 +148,9 @@ float CWeapon::RoundDuration() const
 bool CWeapon::Update(const float &dt)
 {
     ++m_updateCount;
+    // The picture exists only once drawn: its animation never feeds the simulation.
+    if (CSprite *picture = BuiltPicture())
+        picture->Process(dt);
     if (!IsRoundInProgress() && !IsSandbox() && (m_properties.manuallyFired || m_properties.startsOnCooldown))
         return false;
     if (m_pTarget != nullptr && m_pTarget->m_popped)
@@ -308,6 +315,11 @@ bool CWeapon::TryFire()
     {
         if (m_pTower != nullptr && m_properties.animatesTower)
             m_pTower->OnWeaponFired(m_pTower->FindSlotOfWeapon(this));
+        if (auto *picture = dynamic_cast<CCompoundSprite *>(BuiltPicture()); picture != nullptr && picture->GetAnimation())
+        {
+            picture->GetAnimation()->SetTime(0.0f, false);
+            picture->GetAnimation()->PlayToEnd(false);
+        }
         m_state = kWaiting;
         m_timer = 0.0f;
         Aim();
@@ -327,6 +339,37 @@ void CWeapon::EnterReady()
     m_timer = 0.0f;
     if (m_pTower != nullptr)
         m_pTower->OnWeaponReady(m_pTower->FindSlotOfWeapon(this));
+}
+
+float CWeapon::AimAngle() const
+{
+    return DirectionDegrees(m_aimDirection) + 90.0f;
+}
+
+float CWeapon::PictureAngle() const
+{
+    if (m_properties.targetsIndependently && m_pTarget != nullptr && m_properties.showRange)
+        return AimAngle();
+    return m_pTower->GetAngle();
+}
+
+void CWeapon::Draw()
+{
+    // The same compound the weapon's fire position was read from.
+    if (m_pTower == nullptr || !m_hasSprite)
+        return;
+    const std::string folder =
+        m_properties.defaultSpriteLocation.empty() ? kTowerSpriteFolder : m_properties.defaultSpriteLocation;
+    CSprite *picture = m_picture.Get(m_pSide, std::string(), m_properties.defaultSprite, folder);
+    if (picture == nullptr)
+        return;
+    const auto *compound = dynamic_cast<const CCompoundSprite *>(picture);
+    const bool animating = compound != nullptr && compound->GetAnimation() != nullptr &&
+                           compound->GetAnimation()->GetState() != CAnimationSystem::eState_Stopped;
+    if (!m_properties.drawWhenOutOfAmmo && !animating && m_properties.totalAmmo >= 1 && m_properties.remainingAmmo == 0)
+        return;
+    const float angle = m_properties.rotatesToTarget ? PictureAngle() : picture->GetAngle();
+    m_picture.Draw(m_pTower->GetPosition(), angle);
 }
 
 void CWeapon::DrawRange() const

@@ -2,6 +2,8 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Objects/Weapons/ZorbStore.h"
+#include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectCollectableTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/Harpoon.h"
@@ -314,4 +316,62 @@ TEST_F(TowerDrawing, ACollectorThatAnimatesPlaysItsTowersFireAnimationOnArrival)
     EXPECT_FALSE(tower->IsFireAnimationPlaying());
     collector.Process(1.0f / 60.0f);
     EXPECT_TRUE(tower->IsFireAnimationPlaying());
+}
+
+// A weapon with a sprite draws it over its tower, turned to the tower's facing, or to its aim when it
+// targets independently, has a target and shows its range; the Zorb store turns to its aim without the
+// range condition. An empty weapon that hides when out of ammunition draws nothing.
+TEST_F(TowerDrawing, WeaponPicturesTurnWithTheTowerOrTheirAim)
+{
+    ASSERT_TRUE(m_loaded);
+    CZorb target;
+    const struct
+    {
+        bool store;
+        bool showRange;
+        bool empty;
+        float width; // of the drawn picture: 24 upright, 28 turned a quarter
+    } cases[] = {
+        {false, true, false, 28.0f},
+        {false, false, false, 24.0f},
+        {true, false, false, 28.0f},
+        {false, true, true, 0.0f},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.store << c.showRange << c.empty);
+        CBaseTower *tower = Make(200.0f, 100.0f, nullptr);
+        CWeapon *weapon = c.store ? new CZorbStore(nullptr) : new CWeapon(nullptr);
+        tower->m_weaponSlots.push_back(new CWeaponSlot(weapon));
+        weapon->AttachToTower(tower, false);
+        weapon->SetSide(&taskSide);
+        weapon->m_hasSprite = true;
+        weapon->m_properties.defaultSprite = "roda_reraru_00.json";
+        weapon->m_properties.targetsIndependently = true;
+        weapon->m_properties.showRange = c.showRange;
+        weapon->m_pTarget = &target;
+        weapon->m_aimDirection = CVec2(1.0f, 0.0f);
+        if (c.empty)
+        {
+            weapon->m_properties.drawWhenOutOfAmmo = false;
+            weapon->m_properties.totalAmmo = 3;
+            weapon->m_properties.remainingAmmo = 0;
+        }
+        weapon->Draw();
+        const render_test::SCapturedFrame frame = render_test::FinishFrame();
+        const std::vector<STexturedVertex> drawn = drawable_test::DrawnVertices<STexturedVertex>(frame);
+        if (c.width == 0.0f)
+        {
+            EXPECT_TRUE(drawn.empty());
+        }
+        else
+        {
+            ASSERT_FALSE(drawn.empty());
+            auto [low, high] = std::minmax_element(drawn.begin(), drawn.end(),
+                                                   [](const auto &a, const auto &b) { return a.x < b.x; });
+            EXPECT_NEAR(high->x - low->x, c.width, 0.5f);
+        }
+        weapon->m_pTarget = nullptr;
+        towers.Add(tower);
+    }
 }

@@ -20,7 +20,8 @@ CTaskPicture &CTaskPicture::operator=(const CTaskPicture &other)
 
 CTaskPicture::~CTaskPicture() = default;
 
-CSprite *CTaskPicture::Get(const SWeaponTaskSide *side, const std::string &graphicName, const std::string &spriteFile)
+CSprite *CTaskPicture::Get(const SWeaponTaskSide *side, const std::string &graphicName, const std::string &spriteFile,
+                           const std::string &folder)
 {
     if (m_looked)
         return m_picture.get();
@@ -35,7 +36,7 @@ CSprite *CTaskPicture::Get(const SWeaponTaskSide *side, const std::string &graph
     }
     else if (!spriteFile.empty())
     {
-        if (SCompoundSprite *definition = textures->LoadCompound("Assets/JSON/WeaponSprites/", spriteFile))
+        if (SCompoundSprite *definition = textures->LoadCompound(folder, spriteFile))
             m_picture = std::make_unique<CCompoundSprite>(CVec2(), definition, nullptr);
     }
     return m_picture.get();
