@@ -31,6 +31,7 @@ BOARD_XML = """<?xml version="1.0" encoding="UTF-8"?>
 </SpriteInformation>
 """
 FIRE_LENGTH = 0.2  # seconds
+SHOT_WIDTH = 10  # units: twice a shot's default radius
 
 
 def tower_frame(base, accent):
@@ -89,9 +90,21 @@ def ingame_cells():
     def line(f):
         return 2 * f, 8 * f, lambda x, y: (90, 70, 50, 255)
 
+    # Shots without a "Radius" take half their frame's width as their radius: 10 units wide keeps the
+    # default radius of 5, so the match plays the same whether the sheets are read or not.
     def dart(f):
-        w, h = 4 * f, 12 * f
-        return w, h, lambda x, y: (60, 60, 60, 255) if y > 2 * f or abs(x + 0.5 - w / 2.0) < f else (0, 0, 0, 0)
+        w, h = SHOT_WIDTH * f, 12 * f
+
+        def pixel(x, y):
+            half = abs(x + 0.5 - w / 2.0)
+            if y < 4 * f:
+                return (60, 60, 60, 255) if half < f else (0, 0, 0, 0)
+            return (200, 60, 60, 255) if half <= (y - 4 * f) * 0.6 + f else (0, 0, 0, 0)
+
+        return w, h, pixel
+
+    def ball(colour):
+        return lambda f: disc(SHOT_WIDTH * f // 2, 0, lambda u, v: colour)
 
     def harpoon(f):
         w, h = 6 * f, 16 * f
@@ -109,8 +122,8 @@ def ingame_cells():
         ("smoke_puff", puff),
         ("card_burst_ring", lambda f: disc(16 * f, 12 * f, radial((255, 220, 120)))),
         ("dart", dart),
-        ("tack", lambda f: disc(3 * f, 0, lambda u, v: (150, 150, 160))),
-        ("red_hot_spike", lambda f: disc(5 * f, 0, lambda u, v: (240, 80 + 60 * v, 30))),
+        ("tack", ball((150, 150, 160))),
+        ("red_hot_spike", ball((240, 110, 30))),
         ("harpoon", harpoon),
         ("laser_flare", line),
         ("collectable_coin", lambda f: disc(8 * f, 0, lambda u, v: (240, 200 - 40 * v, 40))),
