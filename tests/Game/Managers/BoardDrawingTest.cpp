@@ -30,10 +30,10 @@ namespace
 constexpr const char *kTowerSpriteFolder = "Assets/JSON/TowerSprites/";
 
 // The program's own sheets and tower sprites, read from the checkout.
-class TowerDrawing : public ::testing::Test
+class BoardDrawing : public ::testing::Test
 {
 protected:
-    TowerDrawing()
+    BoardDrawing()
           : m_fileIO(std::make_unique<CDesktopFileIO>("zg_tower_drawing", QF_SOURCE_DIR)),
             m_loader(m_fileIO.get()), m_textures(&m_loader, m_fileIO.get())
     {
@@ -42,7 +42,7 @@ protected:
         side.towerManager = &towers;
         taskSide.textures = &m_textures;
     }
-    ~TowerDrawing() override { render_test::ResetRenderState(); }
+    ~BoardDrawing() override { render_test::ResetRenderState(); }
 
     CBaseTower *Make(float x, float y, const char *sprite = "roda_reraru_00.json")
     {
@@ -95,7 +95,7 @@ std::vector<std::string> DrawnRuns(const render_test::SCapturedFrame &frame,
 
 // The shot starts the fire animation; it runs through its frames and is back at its first frame, stopped,
 // once the weapon is ready again.
-TEST_F(TowerDrawing, AShotPlaysTheFireAnimationBackToTheFirstFrameWhenReady)
+TEST_F(BoardDrawing, AShotPlaysTheFireAnimationBackToTheFirstFrameWhenReady)
 {
     ASSERT_TRUE(m_loaded);
     CBaseTower *tower = Make(100.0f, 100.0f);
@@ -138,7 +138,7 @@ TEST_F(TowerDrawing, AShotPlaysTheFireAnimationBackToTheFirstFrameWhenReady)
 
 // The sprite's "FirePosition" node 12 units ahead of the centre turns with the facing; a mirrored tower
 // keeps a node on its axis where it was.
-TEST_F(TowerDrawing, TheFirePositionTurnsWithTheFacingAndTheMirror)
+TEST_F(BoardDrawing, TheFirePositionTurnsWithTheFacingAndTheMirror)
 {
     ASSERT_TRUE(m_loaded);
     const struct
@@ -168,8 +168,8 @@ TEST_F(TowerDrawing, TheFirePositionTurnsWithTheFacingAndTheMirror)
 }
 
 // Indicators of towers being placed first, then the towers in list order, then the selected one on top;
-// a disabled or hidden tower draws nothing.
-TEST_F(TowerDrawing, TheManagerDrawsIndicatorsThenTowersThenTheSelectedTowerAgain)
+// a hidden tower draws nothing. A tower in the player's hand draws after its indicator.
+TEST_F(BoardDrawing, TheManagerDrawsIndicatorsThenTowersThenTheSelectedTowerAgain)
 {
     ASSERT_TRUE(m_loaded);
     CBaseTower *a = Make(100.0f, 50.0f);
@@ -187,11 +187,21 @@ TEST_F(TowerDrawing, TheManagerDrawsIndicatorsThenTowersThenTheSelectedTowerAgai
     const std::vector<std::string> expected {"ring", "a", "b", "a"};
     EXPECT_EQ(DrawnRuns(frame, {{"a", 100.0f}, {"b", 300.0f}, {"hidden", 500.0f}}), expected);
     towers.m_selectedTower = nullptr;
+
+    // A tower still in the player's hand: its indicator, then the tower.
+    std::unique_ptr<CBaseTower> held(Make(700.0f, 80.0f));
+    held->m_beingPlaced = true;
+    held->m_properties.useDefaultRangeCircle = true;
+    towers.m_beginPlaced.push_back(held.get());
+    towers.DrawBeginPlaced();
+    const std::vector<std::string> inHand {"ring", "held"};
+    EXPECT_EQ(DrawnRuns(render_test::FinishFrame(), {{"held", 700.0f}}), inHand);
+    towers.m_beginPlaced.clear();
 }
 
 // The preview's range circle is filled in the tint the placement screen gives it: the default circle of a
 // tower being placed, and the widest shown weapon range otherwise; each is drawn at r and r - 0.85.
-TEST_F(TowerDrawing, TheRangeCircleTakesThePlacementTint)
+TEST_F(BoardDrawing, TheRangeCircleTakesThePlacementTint)
 {
     ASSERT_TRUE(m_loaded);
     const struct
@@ -243,7 +253,7 @@ TEST_F(TowerDrawing, TheRangeCircleTakesThePlacementTint)
 
 // A projectile shows its "InGame" frame at its position and angle; a harpoon first draws its line from the
 // launch point; a projectile of a side without pictures draws nothing.
-TEST_F(TowerDrawing, ProjectilesDrawTheirFrameAndAHarpoonItsLineFirst)
+TEST_F(BoardDrawing, ProjectilesDrawTheirFrameAndAHarpoonItsLineFirst)
 {
     ASSERT_TRUE(m_loaded);
     CHarpoon harpoon;
@@ -273,7 +283,7 @@ TEST_F(TowerDrawing, ProjectilesDrawTheirFrameAndAHarpoonItsLineFirst)
 }
 
 // A pending collectable shows its frame where it lies; one that banks or collects itself shows nothing.
-TEST_F(TowerDrawing, ACollectableShowsItsFrameUnlessItBanksOrCollectsItself)
+TEST_F(BoardDrawing, ACollectableShowsItsFrameUnlessItBanksOrCollectsItself)
 {
     ASSERT_TRUE(m_loaded);
     const struct
@@ -301,7 +311,7 @@ TEST_F(TowerDrawing, ACollectableShowsItsFrameUnlessItBanksOrCollectsItself)
 }
 
 // A collector that animates on collection plays its tower's fire animation when its collectable arrives.
-TEST_F(TowerDrawing, ACollectorThatAnimatesPlaysItsTowersFireAnimationOnArrival)
+TEST_F(BoardDrawing, ACollectorThatAnimatesPlaysItsTowersFireAnimationOnArrival)
 {
     ASSERT_TRUE(m_loaded);
     CBaseTower *tower = Make(100.0f, 100.0f);
@@ -321,7 +331,7 @@ TEST_F(TowerDrawing, ACollectorThatAnimatesPlaysItsTowersFireAnimationOnArrival)
 // A weapon with a sprite draws it over its tower, turned to the tower's facing, or to its aim when it
 // targets independently, has a target and shows its range; the Zorb store turns to its aim without the
 // range condition. An empty weapon that hides when out of ammunition draws nothing.
-TEST_F(TowerDrawing, WeaponPicturesTurnWithTheTowerOrTheirAim)
+TEST_F(BoardDrawing, WeaponPicturesTurnWithTheTowerOrTheirAim)
 {
     ASSERT_TRUE(m_loaded);
     CZorb target;
