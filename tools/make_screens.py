@@ -367,8 +367,8 @@ def make_textures():
     base = os.path.join(ROOT, "Assets", "Textures")
     write(os.path.join(base, "Screens.xml"), SCREENS_XML)
     for size_class, factor in SIZE_CLASSES:
-        write_sheet(base, size_class, factor, "shared_sheet", shared_cells())
-        write_sheet(base, size_class, factor, "lobby_screen", lobby_cells())
+        write_sheet(base, size_class, factor, "shared_sheet", shared_cells() + social_shared_cells())
+        write_sheet(base, size_class, factor, "lobby_screen", lobby_cells() + social_lobby_cells())
         write_sheet(base, size_class, factor, "loading_screen", loading_cells())
         write_grid_sheet(base, size_class, factor, "championship_flags", [flag_cell(n) for n in FLAG_NAMES],
                          FLAG_COLUMNS)
@@ -377,6 +377,46 @@ def make_textures():
         side = 64 * factor
         splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
         write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
+
+
+# --- Social widgets: power tree nodes and power icons ----------------------------------------------
+
+POWER_ICONS = ["power_better_bundles", "power_cash_injection", "power_eco_boost", "power_exploding_mega_melons",
+               "power_raziri_glue", "power_red_hot_spikes", "power_sabotage_slow", "power_tower_boost",
+               "power_zorb_boost"]
+
+
+def power_icon_colour(index, greyed):
+    """A hue per icon; the greyed variant is its grey of equal brightness, dimmed."""
+    r, g, b = [(60 + 37 * index * k) % 200 + 40 for k in (1, 3, 7)]
+    if not greyed:
+        return (r, g, b)
+    grey = 0.6 * (0.3 * r + 0.59 * g + 0.11 * b)
+    return (grey, grey, grey)
+
+
+def social_shared_cells():
+    cells = [
+        ("round_button", lambda f: disc(24 * f, 0, lambda x, y: (70, 140 - 40 * y, 230))),
+        ("round_button_grey", lambda f: disc(24 * f, 0, lambda x, y: (130 - 30 * y, 130 - 30 * y, 130 - 30 * y))),
+        ("round_button_green", lambda f: disc(24 * f, 0, lambda x, y: (60, 190 - 40 * y, 70))),
+        ("round_button_red", lambda f: disc(24 * f, 0, lambda x, y: (200 - 40 * y, 60, 50))),
+        ("small_yellow_arrow", lambda f: disc(5 * f, 0, lambda x, y: (255, 200, 0))),
+        ("no_powers", lambda f: disc(20 * f, 16 * f, lambda x, y: (220, 30, 30))),
+    ]
+    for index, name in enumerate(POWER_ICONS):
+        for greyed in (False, True):
+            colour = power_icon_colour(index, greyed)
+            cells.append((name + ("_greyed" if greyed else ""),
+                          lambda f, c=colour: rounded(28 * f, 28 * f, 8 * f, lambda u, v, c=c: c)))
+    return cells
+
+
+def social_lobby_cells():
+    return [
+        ("yellow_button_flash", lambda f: disc(26 * f, 22 * f, lambda x, y: (255, 220, 40))),
+        ("button_tab_shine", lambda f: disc(22 * f, 0, lambda x, y: (255, 255, 255 if y < -0.3 else 0))),
+    ]
 
 
 # --- Layouts ---------------------------------------------------------------------------------------
