@@ -416,7 +416,32 @@ def social_lobby_cells():
     return [
         ("yellow_button_flash", lambda f: disc(26 * f, 22 * f, lambda x, y: (255, 220, 40))),
         ("button_tab_shine", lambda f: disc(22 * f, 0, lambda x, y: (255, 255, 255 if y < -0.3 else 0))),
+        ("player_card_panel_blue", lambda f: rounded(230 * f, 70 * f, 12 * f, lambda u, v: (40, 80 + 30 * v, 170))),
+        ("player_card_panel_red", lambda f: rounded(230 * f, 70 * f, 12 * f, lambda u, v: (170, 50 + 20 * v, 50))),
+        ("wins_icon", lambda f: disc(9 * f, 0, lambda x, y: (0, 200, 0))),
+        ("cards_wins_icon", lambda f: rounded(14 * f, 18 * f, 3 * f, lambda u, v: (0, 200, 0))),
+        ("losses_icon", lambda f: disc(9 * f, 0, lambda x, y: (220, 0, 0))),
+        ("leaderboards_wins_losses_icon", lambda f: disc(14 * f, 0, lambda x, y: (0, 200, 0) if x < 0 else (220, 0, 0))),
+        ("card_win_losses_icon", lambda f: rounded(20 * f, 26 * f, 4 * f,
+                                                   lambda u, v: (0, 200, 0) if u < 0.5 else (220, 0, 0))),
+        ("small_tick_icon", lambda f: disc(8 * f, 0, lambda x, y: (60, 230, 60))),
+        ("loading_wheel_small", lambda f: wheel(10 * f, 7 * f, (255, 214, 64))),
+        ("loading_wheel", lambda f: wheel(22 * f, 16 * f, (255, 214, 64))),
+        ("player_badge_blue", lambda f: disc(14 * f, 0, lambda x, y: (60, 110, 220))),
+        ("player_badge_red", lambda f: disc(14 * f, 0, lambda x, y: (220, 70, 60))),
     ]
+
+
+def player_profile_panel(colour):
+    def make():
+        sprite = "player_card_panel_" + colour
+        return stage(0.1, [(sprite, "lobby_screen")], [actor(1, sprite, (0, 0))],
+                     [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
+    return make
+
+
+SOCIAL_LAYOUTS = [("Assets/JSON/UILayout/Lobby Screen/Profiles/%s_player_profile_panel.json" % colour,
+                   player_profile_panel(colour)) for colour in ("blue", "red")]
 
 
 # --- Layouts ---------------------------------------------------------------------------------------
@@ -560,7 +585,7 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/alert_box.json", alert_box),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
-]
+] + SOCIAL_LAYOUTS
 
 
 # --- The archive -----------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "Game/Objects/UI/PlayerOnlineStatus.h"
 
+#include "Game/Objects/UI/UIGameRun.h"
+
 #include "BaseApplication/LegacyFeatures.h"
 #include "Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
@@ -29,9 +31,7 @@
 
 namespace PlayerOnlineStatusTests
 {
-// Made-up values of the right forms, for tests only.
-const std::string kStatusSecret = "0A1B2C3D4E5F6071";
-constexpr int kStatusEnvironment = 3;
+using UIGameRunSupport::CUIGameRun;
 
 // A text status that counts its redraws.
 class CCountedStatusText : public CPlayerOnlineStatusText
@@ -46,72 +46,6 @@ protected:
         ++redraws;
         CPlayerOnlineStatusText::OnStatusChanged();
     }
-};
-
-// The game launched against a loopback web API that answers the online checks.
-class CStatusGameRun
-{
-public:
-    CStatusGameRun()
-    {
-        setenv("LANGUAGE", "en_GB.UTF-8", 1);
-        api = std::make_unique<CLoopbackWebAPI>(kStatusSecret);
-        presence = std::make_unique<CLoopbackPresence>(*api);
-        SQXWebAPISettings settings;
-        settings.baseURL[kStatusEnvironment] = api->GetBaseURL();
-        settings.storageURL[kStatusEnvironment] = api->GetBaseURL() + "/docs";
-        settings.timeURL = api->GetBaseURL() + QXEndpoints::kPathUtilityTime;
-        settings.appSecret = kStatusSecret;
-        settings.extraCAFile = api->GetCAFile();
-        QXEndpoints::SetSettings(settings);
-        LegacyFeatures::Unlock();
-        m_fileIO = std::make_unique<CDesktopFileIO>("zgonlinestatustest", std::string(QF_SOURCE_DIR) + "/Assets");
-        game = std::make_unique<CZorbsXR9Game>();
-        game->m_pFileIO = m_fileIO.get();
-        game->PreInit();
-        loaded = game->LoadContent();
-        // The session starts with this game's files, before the game goes.
-        if (loaded)
-            RunUntil([] { return true; });
-    }
-    ~CStatusGameRun()
-    {
-        game->OnTerminate();
-        game.reset();
-        m_fileIO.reset();
-        LegacyFeatures::Unlock();
-        QXEndpoints::SetSettings(SQXWebAPISettings());
-    }
-
-    void SetFriendSettings(const std::string &privateMatches)
-    {
-        json_spirit::mValue value;
-        ASSERT_TRUE(json_spirit::read(R"({"settings":{"private_matches":)" + privateMatches + "}}", value));
-        QXSKUSettings::Instance().SetDocument(value.get_obj());
-        game->ProcessSKUSettings(false);
-    }
-    // Frames of no time until done answers true; false after the deadline.
-    bool RunUntil(const std::function<bool()> &done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            g_GameTime.elapsed = 0.0f;
-            game->Update();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-
-    std::unique_ptr<CLoopbackWebAPI> api;
-    std::unique_ptr<CLoopbackPresence> presence;
-    std::unique_ptr<CZorbsXR9Game> game;
-    bool loaded = false;
-
-private:
-    std::unique_ptr<CDesktopFileIO> m_fileIO;
 };
 
 // The state a result leaves on a fresh status of user "u1".
@@ -139,7 +73,7 @@ TEST(PlayerOnlineStatus, OneResultSetsTheWordAndColourOfItsUserOnly)
         {"a failure changes nothing", false, "u1", "menu", true, "OFFLINE", CRGBA(255, 0, 0, 255), 0},
         {"another user changes nothing", true, "u2", "menu", true, "OFFLINE", CRGBA(255, 0, 0, 255), 0},
     };
-    CStatusGameRun run;
+    CUIGameRun run;
     ASSERT_TRUE(run.loaded);
     CGameSystemPointers *pointers = run.game->GetSystemPointers();
     CEventManager &events = *pointers->m_pEventManager;
@@ -168,7 +102,7 @@ TEST(PlayerOnlineStatus, OneResultSetsTheWordAndColourOfItsUserOnly)
 
 TEST(PlayerOnlineStatus, ADotTakesTheStateSpriteOrTintsWhenTheStateHasNone)
 {
-    CStatusGameRun run;
+    CUIGameRun run;
     ASSERT_TRUE(run.loaded);
     CGameSystemPointers *pointers = run.game->GetSystemPointers();
     CEventManager &events = *pointers->m_pEventManager;
@@ -186,7 +120,7 @@ TEST(PlayerOnlineStatus, ADotTakesTheStateSpriteOrTintsWhenTheStateHasNone)
 
 TEST(PlayerOnlineStatus, PollsTheWebAPIAtTheSettingsIntervalWithAFloorWhenItIsZero)
 {
-    CStatusGameRun run;
+    CUIGameRun run;
     ASSERT_TRUE(run.loaded);
     CGameSystemPointers *pointers = run.game->GetSystemPointers();
     const boost::shared_ptr<CFont> font;
