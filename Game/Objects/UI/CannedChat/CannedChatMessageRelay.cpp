@@ -4,8 +4,8 @@
 #include "Game/Factories/CannedChatDataList.h"
 #include "Platform/Shared/DebugStream.h"
 
-CCannedChatMessageRelay::CCannedChatMessageRelay(CEventManager *events, std::int32_t side,
-                                                 CCannedChatMessageRelayDelegate *delegate, CCannedChatDataList *packs)
+CCannedChatMessageRelay::CCannedChatMessageRelay(CEventManager *events, CCannedChatMessageRelayDelegate *delegate,
+                                                 std::uint32_t side, CCannedChatDataList *packs)
     : m_side(side), m_delegate(delegate), m_packs(packs)
 {
     CObserver<CCannedChatMessageEvent>::Subscribe(events);
@@ -27,7 +27,7 @@ void CCannedChatMessageRelay::HandleEvent(CGameNetworkEvent<eNET_CannedChatMessa
 {
     if (event->GetRecord() == nullptr)
         return;
-    Relay(m_side == 0 ? 1 : 0, event->GetRecord()->PackIndex, event->GetRecord()->MessageIndex);
+    Relay(m_side == 0 ? 1u : 0u, event->GetRecord()->PackIndex, event->GetRecord()->MessageIndex);
 }
 
 namespace
@@ -47,13 +47,13 @@ bool IsShippedPhrase(const CCannedChatDataList *packs, std::int32_t packIndex, s
 }
 } // namespace
 
-void CCannedChatMessageRelay::Relay(std::int32_t side, std::int32_t packIndex, std::int32_t messageIndex)
+void CCannedChatMessageRelay::Relay(std::uint32_t side, std::int32_t packIndex, std::int32_t messageIndex)
 {
     if (m_delegate == nullptr)
         return;
     if (!IsShippedPhrase(m_packs, packIndex, messageIndex))
     {
-        QX_PRINT("Canned chat: side %d sent a phrase no shipped pack has (pack %d, message %d); dropped", side,
+        QX_PRINT("Canned chat: side %u sent a phrase no shipped pack has (pack %d, message %d); dropped", side,
                  packIndex, messageIndex);
         return;
     }

@@ -13,7 +13,7 @@ class CCannedChatMessageRelayDelegate
 {
 public:
     virtual ~CCannedChatMessageRelayDelegate() = default;
-    virtual void OnCannedChatMessage(std::int32_t side, std::uint32_t packIndex, std::uint32_t messageIndex) = 0;
+    virtual void OnCannedChatMessage(std::uint32_t side, std::uint32_t packIndex, std::uint32_t messageIndex) = 0;
 };
 
 // Watches one side's event manager: a phrase event there is that side's phrase; a canned-chat network event
@@ -23,20 +23,20 @@ class CCannedChatMessageRelay : public CObserver<CCannedChatMessageEvent>,
                                 public CObserver<CGameNetworkEvent<eNET_CannedChatMessage>>
 {
 public:
-    CCannedChatMessageRelay(CEventManager *events, std::int32_t side, CCannedChatMessageRelayDelegate *delegate,
+    CCannedChatMessageRelay(CEventManager *events, CCannedChatMessageRelayDelegate *delegate, std::uint32_t side,
                             CCannedChatDataList *packs);
     ~CCannedChatMessageRelay() override;
     CCannedChatMessageRelay(const CCannedChatMessageRelay &) = delete;
     CCannedChatMessageRelay &operator=(const CCannedChatMessageRelay &) = delete;
 
-    std::int32_t GetSide() const { return m_side; }
+    std::uint32_t GetSide() const { return m_side; }
 
 private:
     void HandleEvent(CCannedChatMessageEvent *event, bool &stop) override;
     void HandleEvent(CGameNetworkEvent<eNET_CannedChatMessage> *event, bool &stop) override;
-    void Relay(std::int32_t side, std::int32_t packIndex, std::int32_t messageIndex);
+    void Relay(std::uint32_t side, std::int32_t packIndex, std::int32_t messageIndex);
 
-    std::int32_t m_side = 0;
+    std::uint32_t m_side = 0;
     CCannedChatMessageRelayDelegate *m_delegate = nullptr;
     CCannedChatDataList *m_packs = nullptr;
 };

@@ -18,7 +18,7 @@ namespace CannedChatMessageRelayTests
 class CHeardPhrases : public CCannedChatMessageRelayDelegate
 {
 public:
-    void OnCannedChatMessage(std::int32_t side, std::uint32_t pack, std::uint32_t message) override
+    void OnCannedChatMessage(std::uint32_t side, std::uint32_t pack, std::uint32_t message) override
     {
         heard.push_back(std::to_string(side) + "/" + std::to_string(pack) + "/" + std::to_string(message));
     }
@@ -51,8 +51,8 @@ protected:
     CEventManager m_side0;
     CEventManager m_side1;
     CHeardPhrases m_delegate;
-    CCannedChatMessageRelay m_relay0 {&m_side0, 0, &m_delegate, &m_packs};
-    CCannedChatMessageRelay m_relay1 {&m_side1, 1, &m_delegate, &m_packs};
+    CCannedChatMessageRelay m_relay0 {&m_side0, &m_delegate, 0, &m_packs};
+    CCannedChatMessageRelay m_relay1 {&m_side1, &m_delegate, 1, &m_packs};
 };
 
 TEST_F(CannedChatMessageRelayTest, APhraseEventIsItsSidesAndANetworkEventTheOtherSides)
@@ -91,7 +91,7 @@ TEST_F(CannedChatMessageRelayTest, APhraseNoShippedPackHasIsDroppedWithOneLogLin
 TEST_F(CannedChatMessageRelayTest, WithoutADelegateNothingIsRelayed)
 {
     CEventManager events;
-    CCannedChatMessageRelay quiet(&events, 0, nullptr, &m_packs);
+    CCannedChatMessageRelay quiet(&events, nullptr, 0, &m_packs);
     events.SendEvent(new CCannedChatMessageEvent(0, 0));
     Received(events, 0, 0);
     EXPECT_TRUE(m_delegate.heard.empty());
