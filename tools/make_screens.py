@@ -59,6 +59,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="championship_flags"/>
   <SpriteInfoXml name="in_game_hud"/>
   <SpriteInfoXml name="clans_sheet"/>
+  <SpriteInfoXml name="chat_sheet"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -374,6 +375,7 @@ def make_textures():
                          FLAG_COLUMNS)
         write_sheet(base, size_class, factor, "in_game_hud", in_game_hud_cells())
         write_sheet(base, size_class, factor, "clans_sheet", clans_cells())
+        write_sheet(base, size_class, factor, "chat_sheet", chat_cells())
         side = 64 * factor
         splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
         write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
@@ -440,8 +442,70 @@ def player_profile_panel(colour):
     return make
 
 
+CHAT_FACES = [("chat_face_happy", (250, 210, 60)), ("chat_face_sad", (90, 150, 240)),
+              ("chat_face_angry", (230, 70, 50))]
+
+
+def chat_cells():
+    cells = [
+        ("chat_icon", lambda f: disc(20 * f, 0, lambda x, y: (250, 250, 250) if y < 0.35 else (60, 160, 230))),
+        ("chat_bubble_circle", lambda f: disc(34 * f, 0, lambda x, y: (255, 255, 255))),
+        ("chat_bubble_body", lambda f: rounded(150 * f, 44 * f, 18 * f, lambda u, v: (255, 255, 255))),
+        ("chat_bubble_tail", lambda f: disc(8 * f, 0, lambda x, y: (255, 255, 255))),
+        ("chat_switch_arrow", lambda f: disc(8 * f, 0, lambda x, y: (255, 200, 40) if x > -0.4 else (0, 0, 0))),
+        ("chat_switch_plate", lambda f: rounded(110 * f, 30 * f, 12 * f, lambda u, v: (40, 40, 70))),
+        ("chat_face_eye", lambda f: disc(4 * f, 0, lambda x, y: (30, 30, 30))),
+    ]
+    for name, colour in CHAT_FACES:
+        cells.append((name, lambda f, c=colour: disc(24 * f, 0, lambda x, y, c=c: c)))
+    return cells
+
+
+def chat_bubble(scale_x):
+    def make():
+        return stage(0.1, [("chat_bubble_body", "chat_sheet"), ("chat_bubble_tail", "chat_sheet")],
+                     [actor(1, "chat_bubble_body", (0, 0), scale=(scale_x, 1)), actor(2, "chat_bubble_tail", (-50, 24))],
+                     [{"spriteuid": 1, "stage": [key(0.0, (0, 0), (scale_x, 1))]},
+                      {"spriteuid": 2, "stage": [key(0.0, (-50, 24))]}])
+    return make
+
+
+def chat_switching():
+    return stage(0.1, [("chat_switch_plate", "chat_sheet")], [actor(1, "chat_switch_plate", (0, 0))],
+                 [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
+
+
+def chat_face(name, animated):
+    def make():
+        sprites = [(name, "chat_sheet"), ("chat_face_eye", "chat_sheet")]
+        actors = [actor(1, name, (0, 0)), actor(2, "chat_face_eye", (-8, -6)), actor(3, "chat_face_eye", (8, -6))]
+        if not animated:
+            return stage(0.1, sprites, actors, [{"spriteuid": u, "stage": [key(0.0, a["Position"])]}
+                                                for u, a in zip((1, 2, 3), actors)])
+        timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.5, (0, -4), (1.1, 0.9)), key(1.0, (0, 0))]},
+                     {"spriteuid": 2, "stage": [key(0.0, (-8, -6)), key(0.5, (-8, -10)), key(1.0, (-8, -6))]},
+                     {"spriteuid": 3, "stage": [key(0.0, (8, -6)), key(0.5, (8, -10)), key(1.0, (8, -6))]}]
+        return stage(1.0, sprites, actors, timelines)
+    return make
+
+
+def key_rayburst():
+    sprites = [("splash_ring", "lobby_screen")]
+    actors = [actor(1, "splash_ring", (0, 0), alpha=0.8)]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0), (0.8, 0.8), alpha=0.8),
+                                            key(1.0, (0, 0), (1.2, 1.2), angle=90.0, alpha=0.8)]}]
+    return stage(1.0, sprites, actors, timelines)
+
+
+CHAT_FOLDER = "Assets/JSON/UILayout/Canned Chat/"
 SOCIAL_LAYOUTS = [("Assets/JSON/UILayout/Lobby Screen/Profiles/%s_player_profile_panel.json" % colour,
-                   player_profile_panel(colour)) for colour in ("blue", "red")]
+                   player_profile_panel(colour)) for colour in ("blue", "red")] + [
+    (CHAT_FOLDER + "chat_bubble_0%d.json" % number, chat_bubble(scale)) for number, scale in ((1, 1.0), (2, 0.8),
+                                                                                             (3, 0.6))] + [
+    (CHAT_FOLDER + "chat_switching.json", chat_switching),
+    ("Assets/JSON/UILayout/Lobby Screen/key_rayburst.json", key_rayburst)] + [
+    (CHAT_FOLDER + name + suffix, chat_face(name, animated)) for name, _ in CHAT_FACES
+    for suffix, animated in ((".json", False), ("_animation.json", True))]
 
 
 # --- Layouts ---------------------------------------------------------------------------------------

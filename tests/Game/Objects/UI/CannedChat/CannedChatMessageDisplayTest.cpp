@@ -85,3 +85,18 @@ TEST_F(CannedChatMessageDisplayTest, ADisabledBubbleShowsNothing)
     EXPECT_EQ(bubble->GetPopper()->GetState(), ePoppingState_Hidden);
 }
 } // namespace CannedChatMessageDisplayTests
+
+namespace CannedChatMessageDisplayTests
+{
+TEST_F(CannedChatMessageDisplayTest, AFaceShowsItsAuthoredAnimationInARoundBubble)
+{
+    CCannedChatMessageDisplay *bubble = Bubble(false, false);
+    bubble->ShowMessage(1, 0);
+    EXPECT_EQ(bubble->GetText(), nullptr);
+    ASSERT_EQ(bubble->GetPopper()->GetChildren().size(), 1u);
+    CBasePositionableObject &group = bubble->GetPopper()->GetChildren().front();
+    // The round bubble and the face.
+    EXPECT_EQ(group.GetChildren().size(), 2u);
+    EXPECT_FLOAT_EQ(group.GetChildren().back().GetPosition().x, 55.0f);
+}
+} // namespace CannedChatMessageDisplayTests
