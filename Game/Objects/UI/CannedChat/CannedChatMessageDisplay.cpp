@@ -18,7 +18,7 @@ namespace
 constexpr const char *kChatLayoutFolder = "Assets/JSON/UILayout/Canned Chat/";
 constexpr const char *kChatSheet = "chat_sheet";
 constexpr const char *kChatFont = "verodizu_36";
-constexpr float kChatPopSeconds = 0.3f;
+constexpr float kChatPopSeconds = 0.2f;
 constexpr std::int32_t kFacePhrase = 1;
 } // namespace
 
