@@ -65,6 +65,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="in_game_pop_ups"/>
   <SpriteInfoXml name="shop_decals"/>
   <SpriteInfoXml name="shop_towers"/>
+  <SpriteInfoXml name="chat_sheet"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -461,8 +462,8 @@ def make_textures():
     base = os.path.join(ROOT, "Assets", "Textures")
     write(os.path.join(base, "Screens.xml"), SCREENS_XML)
     for size_class, factor in SIZE_CLASSES:
-        write_sheet(base, size_class, factor, "shared_sheet", shared_cells())
-        write_sheet(base, size_class, factor, "lobby_screen", lobby_cells())
+        write_sheet(base, size_class, factor, "shared_sheet", shared_cells() + social_shared_cells())
+        write_sheet(base, size_class, factor, "lobby_screen", lobby_cells() + social_lobby_cells())
         write_sheet(base, size_class, factor, "loading_screen", loading_cells())
         write_grid_sheet(base, size_class, factor, "championship_flags", [flag_cell(n) for n in FLAG_NAMES],
                          FLAG_COLUMNS)
@@ -475,9 +476,137 @@ def make_textures():
         for decal, coloured, make in DECAL_SHEETS:
             write_sheet(base, size_class, factor, "Decals/" + decal,
                         [(decal + "_varo" + ("_colour" if coloured else ""), make)])
+        write_sheet(base, size_class, factor, "chat_sheet", chat_cells())
         side = 64 * factor
         splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
         write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
+
+
+# --- Social widgets: power tree nodes and power icons ----------------------------------------------
+
+POWER_ICONS = ["power_better_bundles", "power_cash_injection", "power_eco_boost", "power_exploding_mega_melons",
+               "power_raziri_glue", "power_red_hot_spikes", "power_sabotage_slow", "power_tower_boost",
+               "power_zorb_boost"]
+
+
+def power_icon_colour(index, greyed):
+    """A hue per icon; the greyed variant is its grey of equal brightness, dimmed."""
+    r, g, b = [(60 + 37 * index * k) % 200 + 40 for k in (1, 3, 7)]
+    if not greyed:
+        return (r, g, b)
+    grey = 0.6 * (0.3 * r + 0.59 * g + 0.11 * b)
+    return (grey, grey, grey)
+
+
+def social_shared_cells():
+    cells = [
+        ("round_button", lambda f: disc(24 * f, 0, lambda x, y: (70, 140 - 40 * y, 230))),
+        ("round_button_grey", lambda f: disc(24 * f, 0, lambda x, y: (130 - 30 * y, 130 - 30 * y, 130 - 30 * y))),
+        ("round_button_green", lambda f: disc(24 * f, 0, lambda x, y: (60, 190 - 40 * y, 70))),
+        ("round_button_red", lambda f: disc(24 * f, 0, lambda x, y: (200 - 40 * y, 60, 50))),
+        ("small_yellow_arrow", lambda f: disc(5 * f, 0, lambda x, y: (255, 200, 0))),
+        ("no_powers", lambda f: disc(20 * f, 16 * f, lambda x, y: (220, 30, 30))),
+    ]
+    for index, name in enumerate(POWER_ICONS):
+        for greyed in (False, True):
+            colour = power_icon_colour(index, greyed)
+            cells.append((name + ("_greyed" if greyed else ""),
+                          lambda f, c=colour: rounded(28 * f, 28 * f, 8 * f, lambda u, v, c=c: c)))
+    return cells
+
+
+def social_lobby_cells():
+    return [
+        ("yellow_button_flash", lambda f: disc(26 * f, 22 * f, lambda x, y: (255, 220, 40))),
+        ("button_tab_shine", lambda f: disc(22 * f, 0, lambda x, y: (255, 255, 255 if y < -0.3 else 0))),
+        ("player_card_panel_blue", lambda f: rounded(230 * f, 70 * f, 12 * f, lambda u, v: (40, 80 + 30 * v, 170))),
+        ("player_card_panel_red", lambda f: rounded(230 * f, 70 * f, 12 * f, lambda u, v: (170, 50 + 20 * v, 50))),
+        ("wins_icon", lambda f: disc(9 * f, 0, lambda x, y: (0, 200, 0))),
+        ("cards_wins_icon", lambda f: rounded(14 * f, 18 * f, 3 * f, lambda u, v: (0, 200, 0))),
+        ("losses_icon", lambda f: disc(9 * f, 0, lambda x, y: (220, 0, 0))),
+        ("leaderboards_wins_losses_icon", lambda f: disc(14 * f, 0, lambda x, y: (0, 200, 0) if x < 0 else (220, 0, 0))),
+        ("card_win_losses_icon", lambda f: rounded(20 * f, 26 * f, 4 * f,
+                                                   lambda u, v: (0, 200, 0) if u < 0.5 else (220, 0, 0))),
+        ("small_tick_icon", lambda f: disc(8 * f, 0, lambda x, y: (60, 230, 60))),
+        ("loading_wheel_small", lambda f: wheel(10 * f, 7 * f, (255, 214, 64))),
+        ("loading_wheel", lambda f: wheel(22 * f, 16 * f, (255, 214, 64))),
+        ("player_badge_blue", lambda f: disc(14 * f, 0, lambda x, y: (60, 110, 220))),
+        ("player_badge_red", lambda f: disc(14 * f, 0, lambda x, y: (220, 70, 60))),
+    ]
+
+
+def player_profile_panel(colour):
+    def make():
+        sprite = "player_card_panel_" + colour
+        return stage(0.1, [(sprite, "lobby_screen")], [actor(1, sprite, (0, 0))],
+                     [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
+    return make
+
+
+CHAT_FACES = [("chat_face_happy", (250, 210, 60)), ("chat_face_sad", (90, 150, 240)),
+              ("chat_face_angry", (230, 70, 50))]
+
+
+def chat_cells():
+    cells = [
+        ("chat_icon", lambda f: disc(20 * f, 0, lambda x, y: (250, 250, 250) if y < 0.35 else (60, 160, 230))),
+        ("chat_bubble_circle", lambda f: disc(34 * f, 0, lambda x, y: (255, 255, 255))),
+        ("chat_bubble_body", lambda f: rounded(150 * f, 44 * f, 18 * f, lambda u, v: (255, 255, 255))),
+        ("chat_bubble_tail", lambda f: disc(8 * f, 0, lambda x, y: (255, 255, 255))),
+        ("chat_switch_arrow", lambda f: disc(8 * f, 0, lambda x, y: (255, 200, 40) if x > -0.4 else (0, 0, 0))),
+        ("chat_switch_plate", lambda f: rounded(110 * f, 30 * f, 12 * f, lambda u, v: (40, 40, 70))),
+        ("chat_face_eye", lambda f: disc(4 * f, 0, lambda x, y: (30, 30, 30))),
+    ]
+    for name, colour in CHAT_FACES:
+        cells.append((name, lambda f, c=colour: disc(24 * f, 0, lambda x, y, c=c: c)))
+    return cells
+
+
+def chat_bubble(scale_x):
+    def make():
+        return stage(0.1, [("chat_bubble_body", "chat_sheet"), ("chat_bubble_tail", "chat_sheet")],
+                     [actor(1, "chat_bubble_body", (0, 0), scale=(scale_x, 1)), actor(2, "chat_bubble_tail", (-50, 24))],
+                     [{"spriteuid": 1, "stage": [key(0.0, (0, 0), (scale_x, 1))]},
+                      {"spriteuid": 2, "stage": [key(0.0, (-50, 24))]}])
+    return make
+
+
+def chat_switching():
+    return stage(0.1, [("chat_switch_plate", "chat_sheet")], [actor(1, "chat_switch_plate", (0, 0))],
+                 [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
+
+
+def chat_face(name, animated):
+    def make():
+        sprites = [(name, "chat_sheet"), ("chat_face_eye", "chat_sheet")]
+        actors = [actor(1, name, (0, 0)), actor(2, "chat_face_eye", (-8, -6)), actor(3, "chat_face_eye", (8, -6))]
+        if not animated:
+            return stage(0.1, sprites, actors, [{"spriteuid": u, "stage": [key(0.0, a["Position"])]}
+                                                for u, a in zip((1, 2, 3), actors)])
+        timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.5, (0, -4), (1.1, 0.9)), key(1.0, (0, 0))]},
+                     {"spriteuid": 2, "stage": [key(0.0, (-8, -6)), key(0.5, (-8, -10)), key(1.0, (-8, -6))]},
+                     {"spriteuid": 3, "stage": [key(0.0, (8, -6)), key(0.5, (8, -10)), key(1.0, (8, -6))]}]
+        return stage(1.0, sprites, actors, timelines)
+    return make
+
+
+def key_rayburst():
+    sprites = [("splash_ring", "lobby_screen")]
+    actors = [actor(1, "splash_ring", (0, 0), alpha=0.8)]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0), (0.8, 0.8), alpha=0.8),
+                                            key(1.0, (0, 0), (1.2, 1.2), angle=90.0, alpha=0.8)]}]
+    return stage(1.0, sprites, actors, timelines)
+
+
+CHAT_FOLDER = "Assets/JSON/UILayout/Canned Chat/"
+SOCIAL_LAYOUTS = [("Assets/JSON/UILayout/Lobby Screen/Profiles/%s_player_profile_panel.json" % colour,
+                   player_profile_panel(colour)) for colour in ("blue", "red")] + [
+    (CHAT_FOLDER + "chat_bubble_0%d.json" % number, chat_bubble(scale)) for number, scale in ((1, 1.0), (2, 0.8),
+                                                                                             (3, 0.6))] + [
+    (CHAT_FOLDER + "chat_switching.json", chat_switching),
+    ("Assets/JSON/UILayout/Lobby Screen/key_rayburst.json", key_rayburst)] + [
+    (CHAT_FOLDER + name + suffix, chat_face(name, animated)) for name, _ in CHAT_FACES
+    for suffix, animated in ((".json", False), ("_animation.json", True))]
 
 
 # --- Layouts ---------------------------------------------------------------------------------------
@@ -636,7 +765,7 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
-]
+] + SOCIAL_LAYOUTS
 
 
 # --- The archive -----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +125,23 @@ size_t CountOccurrences(const std::string &text, const std::string &find)
 bool IsBlank(const std::string &text)
 {
     return text.find_first_not_of(" \t\n") == std::string::npos;
+}
+
+std::uint64_t StringToUInt64(const std::string &text)
+{
+    const size_t first = text.find_first_not_of(" \t\n\r\f\v");
+    if (first == std::string::npos)
+        return 0;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data() + first, text.data() + text.size(), value);
+    (void)end;
+    return error == std::errc() ? value : 0;
+}
+
+std::uint32_t StringToUInt(const std::string &text)
+{
+    const std::uint64_t value = StringToUInt64(text);
+    return value <= UINT32_MAX ? static_cast<std::uint32_t>(value) : 0;
 }
 
 std::string TrimLeft(std::string text)

@@ -30,6 +30,11 @@ size_t CountOccurrences(const std::string &text, const std::string &find);
 
 // Empty or only spaces, tabs and line feeds.
 bool IsBlank(const std::string &text);
+
+// The unsigned number at the start of the text (after blanks), as stream extraction reads it; 0 when the text
+// holds none, starts with a sign or the number does not fit.
+std::uint64_t StringToUInt64(const std::string &text);
+std::uint32_t StringToUInt(const std::string &text);
 // Trimming removes space, tab, line feed, carriage return, vertical tab and form feed.
 std::string TrimLeft(std::string text);
 std::string TrimRight(std::string text);

@@ -324,3 +324,19 @@ TEST(GUIDTest, CreateMakesDistinctVersion4Identifiers)
     }
     EXPECT_EQ(seen.size(), 1000u);
 }
+
+TEST(StringHelperTest, StringToUInt64_ReadsTheLeadingNumberOrZero)
+{
+    const struct
+    {
+        const char *text;
+        std::uint64_t value;
+    } cases[] = {
+        {"42", 42}, {"  7", 7}, {"12abc", 12}, {"18446744073709551615", UINT64_MAX},
+        {"18446744073709551616", 0}, {"", 0}, {"abc", 0}, {"-3", 0}, {"+3", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StringHelper::StringToUInt64(c.text), c.value) << c.text;
+    EXPECT_EQ(StringHelper::StringToUInt("4294967295"), UINT32_MAX);
+    EXPECT_EQ(StringHelper::StringToUInt("4294967296"), 0u);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Events/Observer.h"
+#include "Game/Objects/Profile/Guilds/FetchGuilds.h"
+#include "Game/Objects/Profile/PlayerStats.h"
+#include "Graphics/Objects/BasePositionableObject.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CAssetBag;
+class CColouredQuad;
+class CFont;
+class CGameSystemPointers;
+class CSprite;
+class CSpinner;
+class CTextObject;
+
+// The space kept free inside a card's panel.
+struct SPlayerCardInsets
+{
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+};
+
+// One player's card in the lobby: the panel, the avatar, the win record (a win rate or win and loss counts),
+// the ready tick stamped in, the waiting spinners, and the clan fetched once per clan id. Mirrored, every
+// element is reflected. Main thread only.
+class CPlayerCard : public CBasePositionableObject, public CObserver<NGuild::CFetchGuildsResultEvent>
+{
+public:
+    static constexpr float kTickStampSeconds = 0.25f;
+    static constexpr std::int32_t kCardGameMode = 3;
+
+    CPlayerCard(CGameSystemPointers *pointers, std::shared_ptr<CAssetBag> assets, boost::shared_ptr<CFont> font,
+                std::string folder, std::string skinId, std::string clanId, const SPlayerStats &stats,
+                const SPlayerCardInsets &insets, bool blue, bool percentage, std::int32_t gameMode, bool mirrored,
+                bool animateAvatar);
+    ~CPlayerCard() override;
+
+    void Refresh(std::shared_ptr<CAssetBag> assets, bool blue, const SPlayerStats &stats, const std::string &skinId,
+                 const std::string &clanId, std::int32_t gameMode);
+    void UpdateStats(const SPlayerStats &stats, std::int32_t gameMode);
+    void SetReady(bool ready);
+    void HideReadyState();
+    void SetWaiting(bool waiting);
+
+    void Process(const float &dt) override;
+
+    // The win text (the rate in percentage mode) and the loss text (null in percentage mode).
+    CTextObject *GetWinText() const { return m_winText; }
+    CTextObject *GetLossText() const { return m_lossText; }
+    CSprite *GetReadyTick() const { return m_tick; }
+    CSpinner *GetSmallSpinner() const { return m_smallSpinner; }
+    CBasePositionableObject *GetAvatar() const { return m_avatar; }
+    // The symbol of the card's clan once fetched; empty before.
+    const std::string &GetClanSymbol() const { return m_clanSymbol; }
+
+private:
+    void HandleEvent(NGuild::CFetchGuildsResultEvent *event, bool &stop) override;
+    void BuildAvatar(const SPlayerStats &stats);
+    void BuildRecord();
+    void WriteRecord();
+    void FetchClan();
+    void ApplyAvatarFlip();
+    float Outward() const { return m_mirrored ? -1.0f : 1.0f; }
+
+    CGameSystemPointers *m_pointers = nullptr;
+    std::shared_ptr<CAssetBag> m_assets;
+    boost::shared_ptr<CFont> m_font;
+    std::string m_folder;
+    std::string m_skinId;
+    std::string m_clanId;
+    std::string m_clanSymbol;
+    CBasePositionableObject *m_root = nullptr;
+    CBasePositionableObject *m_panel = nullptr;
+    CBasePositionableObject *m_content = nullptr;
+    CBasePositionableObject *m_avatar = nullptr;
+    CSprite *m_winIcon = nullptr;
+    CSprite *m_lossIcon = nullptr;
+    CTextObject *m_winText = nullptr;
+    CTextObject *m_lossText = nullptr;
+    CSprite *m_tick = nullptr;
+    CSpinner *m_smallSpinner = nullptr;
+    CColouredQuad *m_dim = nullptr;
+    CSpinner *m_largeSpinner = nullptr;
+    float m_contentWidth = 0.0f;
+    float m_contentHeight = 0.0f;
+    bool m_mirrored = false;
+    bool m_animateAvatar = false;
+    bool m_blue = false;
+    bool m_percentage = false;
+    std::int32_t m_gameMode = 0;
+    std::uint64_t m_wins = 0;
+    std::uint64_t m_losses = 0;
+    float m_tickTimer = -1.0f;
+};
