@@ -36,7 +36,7 @@ configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" "${line_tables
 fast_link=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 
 # Wall time and CPU seconds (user + system, of the processes each stage waited for) of each stage, printed at
-# the end: the CPU seconds over two give a stage's time on two cores on any machine.
+# the end: half the CPU seconds of a build stage is about its time on two cores, on any machine.
 # `times` runs in this shell (a subshell's children are not this shell's); its second line is the children's
 # user and system time, e.g. "12m3.456s 0m45.678s".
 cpu_seconds() {
