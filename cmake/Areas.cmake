@@ -11,6 +11,17 @@ function(qf_area)
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
   qf_own_dirs(${A_NAME} ${A_DIRS})
   qf_layer(NAME ${A_NAME} ALLOWS ${A_DEPS})
+  # The standard library is parsed once per build for every library (GCC). A precompiled header is used only
+  # where the macros it reads are as they were when it was made: every library compiles with -pthread (which
+  # defines _REENTRANT, as the thread, SDL and GTK libraries' own flags do).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    qf_shared_pch(NAME qf_lib_pch HEADERS
+      <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <fstream>
+      <functional> <iomanip> <iostream> <list> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+      <string_view> <thread> <unordered_map> <utility> <vector>)
+    target_compile_options(${A_NAME} PRIVATE -pthread)
+    target_precompile_headers(${A_NAME} REUSE_FROM qf_lib_pch)
+  endif()
   # Several sources compiled as one unit parse the shared headers once. File-local names (anonymous
   # namespaces, statics) are seen by the files after them in the unit, so they must not clash.
   if(QF_LIB_UNITY_BATCH GREATER 1)
@@ -20,6 +31,21 @@ function(qf_area)
       target_compile_options(${A_NAME} PRIVATE -Wno-subobject-linkage)
     endif()
   endif()
+endfunction()
+
+# A precompiled header that targets reuse (REUSE_FROM): only system headers, whose meaning no target's own
+# definitions change, compiled with -pthread as every target that reuses it is.
+#   qf_shared_pch(NAME target HEADERS header... [LINK target...])
+function(qf_shared_pch)
+  cmake_parse_arguments(P "" "NAME" "HEADERS;LINK" ${ARGN})
+  if(TARGET ${P_NAME})
+    return()
+  endif()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${P_NAME}.cpp CONTENT "// The precompiled header's own unit.\n")
+  add_library(${P_NAME} OBJECT ${CMAKE_BINARY_DIR}/${P_NAME}.cpp)
+  target_link_libraries(${P_NAME} PRIVATE ${P_LINK})
+  target_compile_options(${P_NAME} PRIVATE -Wno-subobject-linkage -pthread)
+  target_precompile_headers(${P_NAME} PRIVATE ${P_HEADERS})
 endfunction()
 
 # Records that the folders belong to target (see qf_area).
@@ -186,6 +212,17 @@ function(qf_tests)
   endif()
   target_compile_definitions(${T_NAME} PRIVATE QF_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                                QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # GoogleTest, GoogleMock and the standard library are parsed once per build for every test binary (GCC),
+  # each compiled with -pthread as the header was (see qf_area).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    qf_shared_pch(NAME qf_test_pch LINK GTest::gtest GTest::gmock HEADERS
+      <gtest/gtest.h> <gmock/gmock.h>
+      <algorithm> <array> <atomic> <chrono> <condition_variable> <cstdint> <cstring> <deque> <filesystem>
+      <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <thread> <unordered_map>
+      <utility> <vector>)
+    target_compile_options(${T_NAME} PRIVATE -pthread)
+    target_precompile_headers(${T_NAME} REUSE_FROM qf_test_pch)
+  endif()
   set(labels unit)
   if(T_THREADED)
     set(labels threaded)
@@ -200,5 +237,8 @@ function(qf_tests)
   # tools/test.sh counts; --gtest_filter picks cases when a binary is run by hand.
   add_test(NAME ${T_NAME}
            COMMAND ${T_NAME} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${T_NAME}.xml)
-  set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 1500)
+  # ctest starts the binaries with more files first, so a long one does not start last (the measured costs of
+  # an earlier run, when there are any, come first).
+  list(LENGTH sources cost)
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 1500 COST ${cost})
 endfunction()

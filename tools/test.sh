@@ -35,27 +35,44 @@ configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" "${line_tables
   -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_SHARED_LINKER_FLAGS= "${@:3}" >/dev/null; }
 fast_link=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 
-# Wall time of each stage, printed at the end.
+# Wall time and CPU seconds (user + system, of the processes each stage waited for) of each stage, printed at
+# the end: half the CPU seconds of a build stage is about its time on two cores, on any machine.
+# `times` runs in this shell (a subshell's children are not this shell's); its second line is the children's
+# user and system time, e.g. "12m3.456s 0m45.678s".
+cpu_seconds() {
+  times > "$logs/times"
+  awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t }' "$logs/times"
+}
 stages=()
 stage_start=$SECONDS
+stage_cpu=0
 stage() {
-  local now=$SECONDS
-  [ -n "${stage_name:-}" ] && stages+=("$(printf '%-36s %5ds' "$stage_name" $((now - stage_start)))")
+  local now=$SECONDS cpu
+  cpu_seconds > "$logs/cpu"
+  cpu=$(< "$logs/cpu")
+  [ -n "${stage_name:-}" ] &&
+    stages+=("$(printf '%-44s %5ds %6d' "$stage_name" $((now - stage_start)) $((cpu - stage_cpu)))")
   stage_name=$1
   stage_start=$now
+  stage_cpu=$cpu
   [ -n "$1" ] && echo "== $1"
   return 0
 }
 
-stage "asset generators (deterministic)"
-bash tools/check_assets.sh
+# The generators use one core: they run beside the optimised build, and the run stops after it if they fail.
+stage "normal build, asset generators beside it"
+bash tools/check_assets.sh > "$logs/assets" 2>&1 &
+assets_pid=$!
 
 # The optimised build makes the program, the benchmarks and the tests whose outcome depends on the build
 # (label "plain": golden floating-point bits and match hashes at -O2); every test runs under ASan+UBSan below.
-stage "normal build"
 configure build/normal RelWithDebInfo -DQF_WERROR=ON
 python3 tools/check_layering.py build/normal
 cmake --build build/normal -j "$jobs" --target zorbstdvorn qf_benchmarks qf_plain_tests zg_match_runner
+assets_status=0
+wait "$assets_pid" || assets_status=$?
+cat "$logs/assets"
+[ "$assets_status" = 0 ] || exit 1
 stage "normal tests"
 rm -rf build/normal/test-results
 ctest --test-dir build/normal -j "$jobs" -L plain --no-tests=error --output-on-failure | tee "$logs/normal"
@@ -132,9 +149,11 @@ done
 prune_build build/fuzz
 
 stage ""
-echo "== wall time per stage"
+echo "== wall time and CPU seconds per stage"
+printf '%-44s %6s %6s\n' "stage" "wall" "CPU s"
 printf '%s\n' "${stages[@]}"
-printf '%-36s %5ds\n' "total" "$SECONDS"
+cpu_seconds > "$logs/cpu"
+printf '%-44s %5ds %6d\n' "total" "$SECONDS" "$(< "$logs/cpu")"
 
 # One closing line over the three ctest runs, counting the test cases of each binary.
 python3 tools/test_results.py "$logs/normal" build/normal/test-results "$logs/asan" build/asan/test-results \
