@@ -113,7 +113,7 @@ private:
 class CSendingDelegate : public INetworkEventDelegate
 {
 public:
-    CSendingDelegate(std::array<std::unique_ptr<CGameSystemPointers>, 2> &sides, CZorbSetFactory &sets,
+    CSendingDelegate(const std::array<CGameSystemPointers *, 2> &sides, CZorbSetFactory &sets,
                      CBattleCardDataList &cards)
         : m_sides(sides), m_sets(sets), m_cards(cards)
     {
@@ -179,12 +179,12 @@ public:
 private:
     CGameSystemPointers *Receiving(std::int32_t side) const
     {
-        return side == 0 || side == 1 ? m_sides[static_cast<std::size_t>(1 - side)].get() : nullptr;
+        return side == 0 || side == 1 ? m_sides[static_cast<std::size_t>(1 - side)] : nullptr;
     }
 
     CGameScreen *m_screen = nullptr;
 private:
-    std::array<std::unique_ptr<CGameSystemPointers>, 2> &m_sides;
+    const std::array<CGameSystemPointers *, 2> &m_sides;
     CZorbSetFactory &m_sets;
     CBattleCardDataList &m_cards;
 };
@@ -214,8 +214,9 @@ json_spirit::mArray ReadBattleCards(const std::string &sourceDir)
     return cards;
 }
 
-// One side's bundle with the managers and the factories a match builds from.
-std::unique_ptr<CGameSystemPointers> MakeSide(const IBasePointers &engine, CGiftingManager &gifting)
+// The local side's bundle with the managers and the factories a match builds from; the match screen makes the
+// other side's from it.
+std::unique_ptr<CGameSystemPointers> MakeLocalSide(const IBasePointers &engine, CGiftingManager &gifting)
 {
     IBasePointers base(engine);
     base.m_pEventManager = new CEventManager();
@@ -242,10 +243,11 @@ struct CHeadlessMatch::SImpl
     std::unique_ptr<CDesktopFileIO> fileIO;
     std::unique_ptr<CTextureLoader> loader;
     std::unique_ptr<CTextureManager> textures;
-    std::array<CGiftingManager, 2> gifting;
-    std::array<std::unique_ptr<CGameSystemPointers>, 2> sides;
-    std::unique_ptr<CEventManager> opponentStream;
+    CGiftingManager gifting;
+    std::unique_ptr<CGameSystemPointers> localBundle;
+    std::array<CGameSystemPointers *, 2> sides {}; // the screen's bundles
     std::unique_ptr<CGameScreen> screen;
+    std::unique_ptr<CEventManager> opponentStream;
     std::array<CMatchStateHasher, 2> hashers;
     CReceivingOpponentController *receiving = nullptr;
     std::vector<SLocalCommand> commands; // not yet applied, by step
@@ -266,7 +268,6 @@ struct CHeadlessMatch::SImpl
     std::size_t nextHash = 0;     // replay: the next recorded hashes to check
     std::size_t nextSent = 0;     // replay: the next recorded sent record
     std::vector<const SMatchMessage *> expectedSent;
-    SPowerMatch powerMatch; // where either side's powers play
 };
 
 CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &scratchDir,
@@ -299,25 +300,21 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     IBasePointers engine;
     engine.m_pFileIO = impl.fileIO.get();
     engine.m_pTextureManager = impl.textures.get();
-    for (std::size_t side = 0; side < 2; ++side)
-        impl.sides[side] = MakeSide(engine, impl.gifting[side]);
+    impl.localBundle = MakeLocalSide(engine, impl.gifting);
     impl.zorbSets.Equip(nullptr, nullptr, impl.fileIO.get());
-    impl.cards = std::make_unique<CBattleCardDataList>(SBattleCardListSide {
-        impl.sides[0]->m_pTowerFactory, impl.sides[0]->m_pZorbFactory, impl.sides[0]->m_pPowerFactory});
-    impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
-    impl.sending = std::make_unique<CSendingDelegate>(impl.sides, impl.zorbSets, *impl.cards);
 
-    SGameScreenPacket packet;
-    packet.gameModeFiles = impl.start.modeFiles;
-    packet.mapName = impl.start.mapName;
-    packet.onlineMatch = false;
-    for (SPlayerMatchInfo &player : packet.players)
+    auto packet = std::make_unique<SGameScreenPacket>();
+    packet->sideIndex = impl.start.localSide;
+    packet->gameModeFiles = impl.start.modeFiles;
+    packet->mapName = impl.start.mapName;
+    packet->onlineMatch = false;
+    for (SPlayerMatchInfo &player : packet->players)
         player.towerLoadout = impl.start.towers;
     if (!impl.start.rulesJson.empty())
     {
         json_spirit::mValue rules;
         if (json_spirit::read(impl.start.rulesJson, rules) && rules.type() == json_spirit::obj_type)
-            packet.additionalRules = rules.get_obj();
+            packet->additionalRules = rules.get_obj();
         else
             m_startError = "the rules are no JSON object";
     }
@@ -328,16 +325,10 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         !std::filesystem::is_regular_file(sourceDir + "/" + impl.start.opponentCommands))
         m_startError = "no opponent command list '" + impl.start.opponentCommands + "'";
 
-    impl.screen = std::make_unique<CGameScreen>();
-    impl.sending->SetScreen(impl.screen.get());
-    impl.screen->SetBundle(0, impl.sides[0].get());
-    impl.screen->SetBundle(1, impl.sides[1].get());
-    const float width = static_cast<float>(SimulationMetrics::kLogicalWidth);
-    const float height = static_cast<float>(SimulationMetrics::kLogicalHeight);
-    const std::array<std::array<float, 4>, 2> boards {
-        {{0.0f, width / 2.0f, 0.0f, height}, {width / 2.0f, width, 0.0f, height}}};
+    // The screen opens the match from its packet on the local bundle and makes the other side's bundle.
+    impl.screen = std::make_unique<CGameScreen>(impl.localBundle.get());
     SImpl *self = &impl;
-    const bool started = impl.screen->StartMatch(packet, impl.start.localSide, boards, [this, self](eSeedKind) {
+    impl.screen->SetSeedSource([this, self](eSeedKind) {
         std::uint32_t seed = 1;
         if (self->replay != nullptr)
         {
@@ -354,15 +345,16 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
             self->record->seeds.push_back(seed);
         return seed;
     });
+    impl.screen->Init(packet.release());
+    const bool started = impl.screen->IsMatchStarted();
+    for (std::int32_t side = 0; side < 2; ++side)
+        impl.sides[static_cast<std::size_t>(side)] = impl.screen->GetBundle(side);
+    impl.cards = std::make_unique<CBattleCardDataList>(SBattleCardListSide {
+        impl.sides[0]->m_pTowerFactory, impl.sides[0]->m_pZorbFactory, impl.sides[0]->m_pPowerFactory});
+    impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
+    impl.sending = std::make_unique<CSendingDelegate>(impl.sides, impl.zorbSets, *impl.cards);
+    impl.sending->SetScreen(impl.screen.get());
     impl.screen->SetAutoStartRounds(true);
-    for (std::size_t side = 0; side < 2; ++side)
-    {
-        CGameSystemPointers &bundle = *impl.sides[side];
-        impl.powerMatch.sides[side] = {&bundle, &bundle.GetTaskSide(), bundle.m_pTowerFactory, bundle.m_pTowerManager,
-                                       bundle.m_pZorbManager, boards[side]};
-    }
-    for (const std::unique_ptr<CGameSystemPointers> &bundle : impl.sides)
-        bundle->m_pPowerFactory->SetMatch(&impl.powerMatch);
     if (m_startError.empty() && !started)
         m_startError = "the map '" + impl.start.mapName + "' did not load";
     for (const std::string &tower : impl.start.towers)

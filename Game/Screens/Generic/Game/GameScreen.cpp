@@ -448,6 +448,9 @@ CGameScreen::~CGameScreen()
         controller.reset();
     for (std::unique_ptr<CGame> &game : m_games)
         game.reset();
+    for (CGameSystemPointers *bundle : m_bundles)
+        if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
+            bundle->m_pPowerFactory->SetMatch(nullptr);
     for (std::int32_t side = 0; side < 2; ++side)
         SetBundle(side, nullptr);
     DeleteSideBundles();
@@ -525,9 +528,11 @@ void CGameScreen::BuildMatch()
     std::uint32_t seed = 2166136261u;
     for (const char c : m_packet.matchData.matchId)
         seed = (seed ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    if (!StartMatch(m_packet, local, m_layout.boards, [seed](eSeedKind kind) {
-            return seed + static_cast<std::uint32_t>(kind);
-        }))
+    tSeedSource seeds = m_seedSource;
+    if (!seeds)
+        seeds = [seed](eSeedKind kind) { return seed + static_cast<std::uint32_t>(kind); };
+    m_matchStarted = StartMatch(m_packet, local, m_layout.boards, std::move(seeds));
+    if (!m_matchStarted)
         QX_PRINT("Match on map '%s' did not start", m_packet.mapName.c_str());
     CreateControllers();
 }
@@ -691,6 +696,17 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
             if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
                 bundle->m_pRoundFactory->SetSeed(roundSeed);
     }
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        CGameSystemPointers *bundle = m_bundles[side];
+        m_powerMatch.sides[side] =
+            bundle != nullptr ? SPowerTargetSide {bundle, &bundle->GetTaskSide(), bundle->m_pTowerFactory,
+                                                  bundle->m_pTowerManager, bundle->m_pZorbManager, boards[side]}
+                              : SPowerTargetSide {};
+    }
+    for (CGameSystemPointers *bundle : m_bundles)
+        if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
+            bundle->m_pPowerFactory->SetMatch(&m_powerMatch);
     bool started = true;
     for (std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr && !game->StartGame())

@@ -3,6 +3,7 @@
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/Factories/PowerFactory.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
@@ -167,6 +168,11 @@ public:
     // controllers. Without, the bundles, models and controllers come from StartMatch.
     void Init(IScreenData *data) override;
     void RequestAssets() override;
+    // Where the match's first seeds come from until the host's seed arrives (a replay's recorded seeds); set
+    // before Init. Unset, both devices draw them from the match's id.
+    void SetSeedSource(tSeedSource seeds) { m_seedSource = std::move(seeds); }
+    // Whether Init built a match whose sides both started (each side's map loaded).
+    bool IsMatchStarted() const { return m_matchStarted; }
     // Opens the match HUD over the boards (not while watching).
     void OpenHud();
     // The controllers the screen made for each side.
@@ -258,6 +264,10 @@ private:
     std::vector<std::unique_ptr<CGiftingManager>> m_sideGifting;
     SGameScreenPacket m_packet;
     SBoardLayout m_layout;
+    tSeedSource m_seedSource;
+    bool m_matchStarted = false;
+    // Where either side's powers play: both sides' bundles and boards.
+    SPowerMatch m_powerMatch;
     bool m_autoStartRounds = false;
     bool m_ghostMatch = false;
     SMatchSides m_matchSides;
