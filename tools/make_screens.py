@@ -291,6 +291,8 @@ def in_game_hud_cells():
         ("side_hud_bg", lambda f: rounded(44 * f, 320 * f, 6 * f, lambda u, v: (28 + 16 * u, 44 + 20 * u, 70 + 30 * u))),
         ("hud_top_bar", lambda f: rounded(240 * f, 28 * f, 8 * f, lambda u, v: (40 + 30 * (1 - v), 60 + 30 * (1 - v), 110))),
         ("hud_panel", lambda f: rounded(60 * f, 20 * f, 6 * f, lambda u, v: (230, 200 - 40 * v, 70))),
+        # The opponent's board shaded where the local player may not build.
+        ("no_entry", lambda f: rounded(32 * f, 32 * f, 4 * f, lambda u, v: (200, 40 + 30 * v, 40))),
     ]
 
 
@@ -402,6 +404,14 @@ def game_hud():
     return stage(0.1, sprites, actors, timelines)
 
 
+def do_not_cross_area():
+    # The no-entry area over the opponent's board: one shading stretched over the board's 240 by 320 units.
+    sprites = [("no_entry", "in_game_hud")]
+    actors = [actor(1, "no_entry", (0, 0), scale=(7.5, 10), alpha=0.25)]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0), (7.5, 10), alpha=0.25)]}]
+    return stage(0.1, sprites, actors, timelines)
+
+
 def card_flip():
     # A card turn: part 1 (the face turning away) narrows to its edge, then part 2 (the face turning into
     # view) widens from it.
@@ -417,6 +427,7 @@ def card_flip():
 LAYOUTS = [
     ("Assets/JSON/UILayout/card_flip.json", card_flip),
     ("Assets/JSON/UILayout/game_hud.json", game_hud),
+    ("Assets/JSON/UILayout/do_not_cross_area.json", do_not_cross_area),
     ("Assets/JSON/UILayout/loading_screen.json", loading_screen),
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/UILayout/alert_box.json", alert_box),

@@ -256,7 +256,7 @@ struct CHeadlessMatch::SImpl
     // The local side's records, as its model sends them.
     std::function<void(const SNetworkEventData &)> sendLocal;
     CZorbSetFactory zorbSets;
-    std::unique_ptr<CBattleCardDataList> cards; // the program's battle cards, by name
+    CBattleCardDataList *cards = nullptr; // the program's battle cards, by name (the local bundle's)
     std::unique_ptr<CSendingDelegate> sending;
     std::uint32_t lastWaveId = 0;
 
@@ -345,13 +345,16 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
             self->record->seeds.push_back(seed);
         return seed;
     });
+    // The program's battle cards, which a card match deals its hands from.
+    CGameSystemPointers &localBundle = *impl.localBundle;
+    impl.cards = new CBattleCardDataList(SBattleCardListSide {localBundle.m_pTowerFactory, localBundle.m_pZorbFactory,
+                                                              localBundle.m_pPowerFactory});
+    impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
+    localBundle.m_pBattleCardList = impl.cards;
     impl.screen->Init(packet.release());
     const bool started = impl.screen->IsMatchStarted();
     for (std::int32_t side = 0; side < 2; ++side)
         impl.sides[static_cast<std::size_t>(side)] = impl.screen->GetBundle(side);
-    impl.cards = std::make_unique<CBattleCardDataList>(SBattleCardListSide {
-        impl.sides[0]->m_pTowerFactory, impl.sides[0]->m_pZorbFactory, impl.sides[0]->m_pPowerFactory});
-    impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
     impl.sending = std::make_unique<CSendingDelegate>(impl.sides, impl.zorbSets, *impl.cards);
     impl.sending->SetScreen(impl.screen.get());
     impl.screen->SetAutoStartRounds(true);

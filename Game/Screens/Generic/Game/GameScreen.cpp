@@ -2,6 +2,10 @@
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Data/TrackList.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Objects/ColouredQuad.h"
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/ModeFactory.h"
@@ -45,6 +49,7 @@
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 #include <utility>
@@ -436,6 +441,7 @@ void CGameScreen::Init(IScreenData *data)
                                   strip != nullptr ? strip->width : 0.0f);
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTowerFactory != nullptr)
         BuildMatch();
+    CreateOverlays();
     // A tournament match being played is reported as such.
     if (!IsSpectating() && m_packet.tournament.IsValid())
         Tournament::NotifyMapState(m_packet.players[static_cast<std::size_t>(m_packet.sideIndex)].stats.QXID,
@@ -577,7 +583,92 @@ void CGameScreen::CreateControllers()
         m_controllers[side]->Subscribe(events);
     }
     StartLoading();
+    DealCards();
     OpenHud();
+}
+
+void CGameScreen::CreateOverlays()
+{
+    for (std::size_t side = 0; side < 2; ++side)
+    {
+        const std::array<float, 4> &board = m_layout.boards[side];
+        auto overlay = std::make_unique<CColouredQuad>(0.0f, 0.0f, board[1] - board[0], board[3] - board[2]);
+        overlay->SetColourRGBA(255, 0, 0, 0, CColouredQuad::kAllCorners);
+        overlay->SetPosition(std::floor((board[0] + board[1]) / 2.0f + 0.5f),
+                             std::floor((board[2] + board[3]) / 2.0f + 0.5f));
+        m_sideOverlays[side] = std::move(overlay);
+    }
+    CTextureManager *textures = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTextureManager : nullptr;
+    if (m_packet.hideNoEntryArea || textures == nullptr)
+        return;
+    SCompoundSprite *definition = textures->LoadCompound(kNoEntryLayoutFolder, kNoEntryLayout);
+    if (definition == nullptr)
+    {
+        QX_PRINT("No-entry area layout '%s' did not load", kNoEntryLayout);
+        return;
+    }
+    const CColouredQuad &under = *m_sideOverlays[m_matchSides.localSide == 1 ? 0 : 1];
+    m_noEntryArea = std::make_unique<CCompoundSprite>(under.GetPosition(), definition, nullptr);
+}
+
+CColouredQuad *CGameScreen::GetSideOverlay(std::int32_t side) const
+{
+    return IsSide(side) ? m_sideOverlays[side].get() : nullptr;
+}
+
+void CGameScreen::DealSideCards(std::int32_t side, const std::vector<std::string> &deck, const SStartingHand &hand)
+{
+    CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
+    CGameProfile *profile = m_games[side] != nullptr ? m_games[side]->GetGameProfile() : nullptr;
+    if (cards == nullptr || profile == nullptr)
+        return;
+    const auto find = [cards](const std::string &name) -> const SBattleCardInfo * {
+        return name.empty() ? nullptr : cards->GetInfo(name, false);
+    };
+    profile->m_drawPile.clear();
+    for (const std::string &name : deck)
+        if (const SBattleCardInfo *card = find(name))
+            profile->m_drawPile.push_back(card);
+    std::vector<const SBattleCardInfo *> startingHand;
+    for (const std::string &name : hand.hand)
+        if (const SBattleCardInfo *card = find(name))
+            startingHand.push_back(card);
+    const CGameRules *rules = m_bundles[side] != nullptr ? m_bundles[side]->m_pGameRules : nullptr;
+    profile->DrawHandFromDeck(startingHand, find(hand.nextCard), rules == nullptr || rules->m_values.shuffleDeckBeforeDraw);
+    // The forced card comes next once; later draws are the deck's.
+    profile->m_forcedNextCard = nullptr;
+}
+
+void CGameScreen::DealCards()
+{
+    if (IsSpectating())
+    {
+        if (m_packet.gameType != static_cast<std::int32_t>(kCardBattleType))
+            return;
+        for (std::int32_t side = 0; side < 2; ++side)
+            DealSideCards(side, m_packet.players[static_cast<std::size_t>(side)].deck, {});
+        return;
+    }
+    const std::int32_t local = m_matchSides.localSide;
+    const CGameRules *rules = m_bundles[local] != nullptr ? m_bundles[local]->m_pGameRules : nullptr;
+    if (rules == nullptr || !rules->m_values.useCards)
+        return;
+    std::vector<std::string> deck;
+    CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
+    CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
+    const bool ownDeck = profile != nullptr && profile->GetCurrentDeckIndex() < profile->GetNumDecks();
+    // No custom list is kept: a custom-deck match plays the default deck, as does a profile without decks.
+    if (!ownDeck || rules->m_values.useDefaultDeck || rules->m_values.useCustomDeck)
+    {
+        if (cards != nullptr)
+            deck = cards->GetStartingCards();
+    }
+    else
+    {
+        deck = profile->GetDeck(static_cast<std::int32_t>(profile->GetCurrentDeckIndex()));
+    }
+    DealSideCards(local, deck,
+                  ChooseStartingHand(deck, rules->m_values.forceStartingHand, rules->m_values.loadTutorialScreens));
 }
 
 void CGameScreen::RequestAssets()

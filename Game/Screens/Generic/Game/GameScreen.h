@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class CColouredQuad;
+class CCompoundSprite;
 class CGameController;
 class CGiftingManager;
 class CGameRules;
@@ -161,6 +163,13 @@ public:
     // side's.
     void SetUpSide(std::int32_t side, CGameSystemPointers *bundle);
     static constexpr const char *kSideProfileFile = "ProfileFake.save";
+    static constexpr const char *kNoEntryLayoutFolder = "Assets/JSON/UILayout/";
+    static constexpr const char *kNoEntryLayout = "do_not_cross_area.json";
+
+    // Each side's overlay over its board (red, clear until a round-limit warning shows it); null before Init.
+    CColouredQuad *GetSideOverlay(std::int32_t side) const;
+    // The shading over the opponent's board (side 1's while watching); null when the packet hides it.
+    CCompoundSprite *GetNoEntryArea() const { return m_noEntryArea.get(); }
 
     // Takes the packet (a SGameScreenPacket, deleted here): the local side, the board layout and the match
     // info the handshake declares. With a screen bundle that holds the factories it builds the match: the side
@@ -250,6 +259,12 @@ private:
     // Side bundles, models and controllers from the packet.
     void BuildMatch();
     void CreateControllers();
+    void CreateOverlays();
+    // Playing with cards: the local side's deck from the profile and its starting hand; watching a card
+    // match: both sides' decks from their players' records.
+    void DealCards();
+    // The side's deck from card names (unknown names skipped) and its first hand.
+    void DealSideCards(std::int32_t side, const std::vector<std::string> &deck, const SStartingHand &hand);
     // Deletes the side bundles the screen made, leaving the screen bundle's shared systems alone.
     void DeleteSideBundles();
     bool IsConnected() const;
@@ -264,6 +279,8 @@ private:
     std::vector<std::unique_ptr<CGiftingManager>> m_sideGifting;
     SGameScreenPacket m_packet;
     SBoardLayout m_layout;
+    std::array<std::unique_ptr<CColouredQuad>, 2> m_sideOverlays;
+    std::unique_ptr<CCompoundSprite> m_noEntryArea;
     tSeedSource m_seedSource;
     bool m_matchStarted = false;
     // Where either side's powers play: both sides' bundles and boards.
