@@ -2,6 +2,7 @@
 #include "Support/TempFolder.h"
 
 #include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/FlagTables.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -65,3 +66,21 @@ TEST(MatchScreenSetUp, ACardMatchDealsTheLocalSideItsHandFromTheDefaultDeck)
     EXPECT_EQ(match.GetScreen().GetGame(1)->GetGameProfile()->GetHandCard(0), nullptr);
 }
 } // namespace MatchScreenSetUpTestDetail
+
+namespace MatchScreenFarmTestDetail
+{
+TEST(MatchScreenSetUp, DeclaringTheMatchSetsEachSidesFarmersFromItsPlayersRecord)
+{
+    CTempFolder folder {"zg_screen_farms"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), SMatchStart());
+    CGameScreen &screen = match.GetScreen();
+    CGameProfile &opponent = *screen.GetGame(1)->GetGameProfile();
+    opponent.AddInventoryTower(FlagNames::TowerType::kDavoZovere, 4);
+    screen.DeclareMatchInfo();
+    screen.DeclareMatchInfo();
+    // The records carry none: whatever the side held is replaced, not added to.
+    for (std::int32_t side = 0; side < 2; ++side)
+        for (const std::uint64_t type : {FlagNames::TowerType::kRaziriFarmer, FlagNames::TowerType::kDavoZovere})
+            EXPECT_EQ(screen.GetGame(side)->GetGameProfile()->GetInventoryTowerCount(type), 0) << side;
+}
+} // namespace MatchScreenFarmTestDetail

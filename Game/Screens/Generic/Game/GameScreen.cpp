@@ -3,6 +3,7 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/FlagTables.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Objects/ColouredQuad.h"
@@ -957,6 +958,15 @@ void CGameScreen::SendLoaded()
 
 void CGameScreen::DeclareMatchInfo()
 {
+    // Each side's farmers to place, from its player's record.
+    for (std::size_t side = 0; side < 2; ++side)
+        if (CGameProfile *profile = m_games[side] != nullptr ? m_games[side]->GetGameProfile() : nullptr)
+        {
+            const std::array<std::int32_t, 2> &counts = m_packet.players[side].farmInventory;
+            const std::uint64_t types[2] = {FlagNames::TowerType::kRaziriFarmer, FlagNames::TowerType::kDavoZovere};
+            for (std::size_t farm = 0; farm < 2; ++farm)
+                profile->AddInventoryTower(types[farm], counts[farm] - profile->GetInventoryTowerCount(types[farm]));
+        }
     if (m_matchInfoDeclared)
         return;
     m_matchInfoDeclared = true;
