@@ -159,6 +159,27 @@ public:
     bool m_confirmed;
 };
 
+// The local player won the match.
+class CWonGameEvent : public CPopupEvent
+{
+public:
+    CWonGameEvent(std::int32_t popupKind, std::uint32_t medallions, std::uint64_t battlePoints, std::uint32_t reason)
+        : CPopupEvent(popupKind), m_medallions(medallions), m_battlePoints(battlePoints), m_reason(reason)
+    {
+    }
+    std::uint32_t m_medallions;
+    std::uint64_t m_battlePoints;
+    std::uint32_t m_reason;
+};
+
+// The round limit's countdown ("5" ... "1") or its tie ("TIE!\nSUDDEN DEATH"), for the HUD to show.
+class CSuddenDeathEvent : public IEvent
+{
+public:
+    explicit CSuddenDeathEvent(std::string text) : m_text(std::move(text)) {}
+    std::string m_text;
+};
+
 // The player's profile was loaded for the first time in this run.
 class CInitialProfileLoadEvent : public IEvent
 {

@@ -89,7 +89,9 @@ public:
     virtual void Update(const float &stepSeconds);
     void UpdateWorld(const float &stepSeconds);
     // Layers 0 to 8; others draw nothing.
+    // One of the kDrawLayers layers of the side.
     void Draw(std::int32_t layer);
+    static constexpr std::int32_t kDrawLayers = 9;
     // Takes lives on a local side; nothing for 0 or on a remote side.
     void LoseLives(std::uint32_t amount, const std::string &reason);
     void EndMatch();
@@ -132,6 +134,9 @@ public:
     void SetStopped(bool stopped) { m_stopped = stopped; }
     bool IsMatchOver() const { return m_matchOver; }
     bool IsBetweenRounds() const { return m_betweenRounds; }
+    // A paused side takes no steps (the match screen's pause).
+    bool IsPaused() const { return m_paused; }
+    void SetPaused(bool paused) { m_paused = paused; }
     bool HasLostLives() const { return m_livesLost; }
     CGameSystemPointers *GetSide() const { return m_pSide; }
     const SGameScreenPacket &GetPacket() const { return m_packet; }
@@ -189,6 +194,7 @@ private:
     std::int32_t m_remote;
     bool m_livesLost = false;
     bool m_stopped = false;
+    bool m_paused = false;
     bool m_matchOver = false;
     bool m_betweenRounds = true;
     bool m_drainActive = false;

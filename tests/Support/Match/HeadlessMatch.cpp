@@ -106,89 +106,6 @@ private:
     std::vector<SMatchMessage> m_pending;
 };
 
-// What the match screen does with a side's reports: each sent wave joins the receiving side's incoming queue
-// with the sender's wave id, a removed wave leaves it, declared empty regions reach the side's model, and a
-// side's death ends both sides' matches (the local player won). Boosts, ticks and the screen's other
-// whole-match events change nothing in a headless match.
-class CSendingDelegate : public INetworkEventDelegate
-{
-public:
-    CSendingDelegate(const std::array<CGameSystemPointers *, 2> &sides, CZorbSetFactory &sets,
-                     CBattleCardDataList &cards)
-        : m_sides(sides), m_sets(sets), m_cards(cards)
-    {
-    }
-    void SetScreen(CGameScreen *screen) { m_screen = screen; }
-
-    void HandleSentZorbWave(std::int32_t side, const SOpponentSentZorbWave &record) override
-    {
-        const std::string name =
-            m_sets.FlagToString(FlagNames::kZorbSetTable_ZorbSetType, static_cast<std::uint32_t>(record.ZorbSetType));
-        const SZorbSetInfo *set = name.empty() ? nullptr : m_sets.GetInfo(name + ".zorbset");
-        CGameSystemPointers *receiving = Receiving(side);
-        if (set == nullptr || receiving == nullptr || record.WaveID < 0)
-        {
-            QX_PRINT("Opponent wave %d of set %d refused", record.WaveID, record.ZorbSetType);
-            return;
-        }
-        receiving->m_pRoundManager->SendZorbWave(static_cast<std::uint32_t>(record.WaveID), *set, record.IsRegen != 0,
-                                                 record.IsCamo != 0, false, false);
-    }
-    void HandleRemovedZorbWave(std::int32_t side, const SOpponentRemovedZorbWave &record) override
-    {
-        if (CGameSystemPointers *receiving = Receiving(side); receiving != nullptr && record.WaveID >= 0)
-            receiving->m_pRoundManager->RemoveWave(static_cast<std::uint32_t>(record.WaveID));
-    }
-    void HandleDeclaredEmptyRegions(std::int32_t side, const SOpponentDeclaredEmptyRegions &record) override
-    {
-        if (CGame *game = m_screen != nullptr ? m_screen->GetGame(side) : nullptr)
-            game->HandleDeclaredEmptyRegions(record);
-    }
-    void HandleOpponentDied(std::int32_t) override
-    {
-        for (std::int32_t side = 0; side < 2 && m_screen != nullptr; ++side)
-            if (CGame *game = m_screen->GetGame(side))
-                game->EndMatch();
-    }
-    void HandleActivatedTowerBoost(std::int32_t, const SOpponentActivatedTowerBoost &) override {}
-    void HandleActivatedTowerMegaBoost(std::int32_t, const SOpponentActivatedTowerMegaBoost &) override {}
-    void HandleActivatedZorbBoost(std::int32_t, const SOpponentActivatedZorbBoost &) override {}
-    void HandleOpponentDisconnected(std::int32_t) override {}
-    void HandleOpponentDisconnectGone(std::int32_t) override {}
-    void HandleOpponentSurrendered(std::int32_t, const SOpponentSurrendered &) override {}
-    void HandleHostStartingARound(std::int32_t, const SHostStartingARound &) override {}
-    void HandleOpponentRoundComplete(std::int32_t, const SOpponentRoundComplete &) override {}
-    void HandleGameNetTick(std::int32_t, const LegacyNet::CGameNetTickMessage &) override {}
-    void HandleDisconnectHostResume(std::int32_t, const SDisconnectHostResume &) override {}
-    void HandleOpponentLoaded(std::int32_t, const SOpponentLoaded &) override {}
-    void HandleSentCardZorbWave(std::int32_t side, const SOpponentSentCardZorbWave &record) override
-    {
-        const SBattleCardInfo *card = record.CardName.empty() ? nullptr : m_cards.GetInfo(record.CardName, false);
-        CGameSystemPointers *receiving = Receiving(side);
-        if (card == nullptr || receiving == nullptr || record.WaveID < 0)
-        {
-            QX_PRINT("Opponent card wave %d of card '%s' refused", record.WaveID, record.CardName.c_str());
-            return;
-        }
-        receiving->m_pRoundManager->SendCardZorbWave(static_cast<std::uint32_t>(record.WaveID), card, false, false);
-    }
-    void HandleDeclaredLoadout(std::int32_t, const SOpponentDeclaredLoadout &) override {}
-    void HandleRoundLimitHit(std::int32_t, const SOpponentRoundLimitHit &) override {}
-    void HandleMatchDesync(std::int32_t) override {}
-
-private:
-    CGameSystemPointers *Receiving(std::int32_t side) const
-    {
-        return side == 0 || side == 1 ? m_sides[static_cast<std::size_t>(1 - side)] : nullptr;
-    }
-
-    CGameScreen *m_screen = nullptr;
-private:
-    const std::array<CGameSystemPointers *, 2> &m_sides;
-    CZorbSetFactory &m_sets;
-    CBattleCardDataList &m_cards;
-};
-
 // The definitions the program's card list names, in its order; a card that does not read is left out.
 json_spirit::mArray ReadBattleCards(const std::string &sourceDir)
 {
@@ -255,9 +172,8 @@ struct CHeadlessMatch::SImpl
     std::function<void(const SMatchMessage &)> sentObserver;
     // The local side's records, as its model sends them.
     std::function<void(const SNetworkEventData &)> sendLocal;
-    CZorbSetFactory zorbSets;
+    CZorbSetFactory *zorbSets = nullptr; // the local bundle's
     CBattleCardDataList *cards = nullptr; // the program's battle cards, by name (the local bundle's)
-    std::unique_ptr<CSendingDelegate> sending;
     std::uint32_t lastWaveId = 0;
 
     void ApplyCommands(std::uint64_t step);
@@ -301,7 +217,9 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     engine.m_pFileIO = impl.fileIO.get();
     engine.m_pTextureManager = impl.textures.get();
     impl.localBundle = MakeLocalSide(engine, impl.gifting);
-    impl.zorbSets.Equip(nullptr, nullptr, impl.fileIO.get());
+    impl.zorbSets = new CZorbSetFactory();
+    impl.zorbSets->Equip(nullptr, nullptr, impl.fileIO.get());
+    impl.localBundle->m_pZorbSetFactory = impl.zorbSets;
 
     auto packet = std::make_unique<SGameScreenPacket>();
     packet->sideIndex = impl.start.localSide;
@@ -325,6 +243,8 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         !std::filesystem::is_regular_file(sourceDir + "/" + impl.start.opponentCommands))
         m_startError = "no opponent command list '" + impl.start.opponentCommands + "'";
 
+    if (impl.start.editPacket)
+        impl.start.editPacket(*packet);
     // The screen opens the match from its packet on the local bundle and makes the other side's bundle.
     impl.screen = std::make_unique<CGameScreen>(impl.localBundle.get());
     SImpl *self = &impl;
@@ -355,9 +275,6 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     const bool started = impl.screen->IsMatchStarted();
     for (std::int32_t side = 0; side < 2; ++side)
         impl.sides[static_cast<std::size_t>(side)] = impl.screen->GetBundle(side);
-    impl.sending = std::make_unique<CSendingDelegate>(impl.sides, impl.zorbSets, *impl.cards);
-    impl.sending->SetScreen(impl.screen.get());
-    impl.screen->SetAutoStartRounds(true);
     if (m_startError.empty() && !started)
         m_startError = "the map '" + impl.start.mapName + "' did not load";
     for (const std::string &tower : impl.start.towers)
@@ -406,12 +323,12 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     if (!impl.start.opponentCommands.empty())
     {
         controller =
-            std::make_unique<CCommandQueueGameController>(opponent, impl.sending.get(), impl.start.opponentCommands);
+            std::make_unique<CCommandQueueGameController>(opponent, impl.screen.get(), impl.start.opponentCommands);
     }
     else
     {
         auto receiving =
-            std::make_unique<CReceivingOpponentController>(opponent, *impl.screen, record, impl.sending.get());
+            std::make_unique<CReceivingOpponentController>(opponent, *impl.screen, record, impl.screen.get());
         if (replay != nullptr)
             for (const SMatchMessage &message : replay->messages)
                 if (message.received && message.side == opponent)
@@ -445,6 +362,10 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         if (m_stepObserver)
             m_stepObserver(step, hashes);
     });
+    // The screen's own records (round starts, round ends, the round limit) are the local side's.
+    impl.screen->SetRecordSender(impl.sendLocal);
+    // The frame that starts the match runs no step.
+    impl.screen->Process(GameTime());
 }
 
 CHeadlessMatch::~CHeadlessMatch()
@@ -461,7 +382,8 @@ std::int32_t CHeadlessMatch::RunFrame(std::int32_t steps)
     // The screen counts whole steps of frame time; the frame's time is the steps' own.
     GameTime frame;
     frame.elapsed = static_cast<float>(steps) * CGameScreen::kStepSeconds;
-    const std::int32_t ran = impl.screen->RunFrame(frame);
+    impl.screen->Process(frame);
+    const std::int32_t ran = impl.screen->GetStepsLastFrame();
     if (impl.record != nullptr)
         impl.record->frames.push_back(ran);
     return ran;
@@ -508,8 +430,7 @@ std::uint64_t CHeadlessMatch::RunRecordedFrames(std::uint64_t stepLimit)
         // A frame that ran no step still runs the controllers' frame update.
         if (wanted == 0)
         {
-            GameTime idle;
-            impl.screen->RunFrame(idle);
+            impl.screen->Process(GameTime());
             if (impl.record != nullptr)
                 impl.record->frames.push_back(0);
             continue;
@@ -574,7 +495,7 @@ void CHeadlessMatch::QueueCommand(const SLocalCommand &command)
 bool CHeadlessMatch::QueueWave(std::int32_t side, const std::string &zorbSet, bool ownSideQueue)
 {
     SImpl &impl = *m_impl;
-    const SZorbSetInfo *set = impl.zorbSets.GetInfo(zorbSet + ".zorbset");
+    const SZorbSetInfo *set = impl.zorbSets->GetInfo(zorbSet + ".zorbset");
     if (set == nullptr || (side != 0 && side != 1))
         return false;
     impl.sides[static_cast<std::size_t>(side)]->m_pRoundManager->SendZorbWave(++impl.lastWaveId, *set, false, false,
@@ -619,7 +540,7 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
         {
             // The send panel's send onto the opponent's side, reported to the other device; the price is not
             // taken.
-            const SZorbSetInfo *set = zorbSets.GetInfo(command.tower + ".zorbset");
+            const SZorbSetInfo *set = zorbSets->GetInfo(command.tower + ".zorbset");
             CGameSystemPointers &opponent = *sides[static_cast<std::size_t>(1 - start.localSide)];
             if (set == nullptr)
             {

@@ -1,7 +1,14 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "Game/Data/TrackList.h"
+#include "Game/Factories/GameSetupFactory.h"
+#include "Game/Factories/ZorbSetFactory.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Settings/AnalyticsSettings.h"
+#include "Graphics/Render/RenderSystem.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -57,8 +64,11 @@
 
 namespace
 {
-// Frame times are floats: a frame of exactly one step must give one step.
-constexpr double kStepTolerance = 1.0e-6;
+constexpr std::uint32_t kTowerSeedModulus = 2147483647u;
+constexpr std::uint64_t kTowerSeedMultiplier = 16807u;
+constexpr std::int32_t kRoundLimitReason = 5;
+constexpr std::int32_t kGhostWinKind = 5;
+constexpr float kBackgroundColour[4] = {100.0f / 255.0f, 149.0f / 255.0f, 237.0f / 255.0f, 1.0f};
 constexpr const char *kGameTypeNames[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
 constexpr std::uint32_t kCardBattleType = 3;
 constexpr float kNarrowBoardsWidth = 480.0f;
@@ -69,6 +79,8 @@ constexpr const char *kPrivateModeFile = "Modes/Private.mode";
 constexpr const char *kGhostModeFile = "Modes/Ghost.mode";
 constexpr std::int32_t kTournamentMapPlaying = 2;
 constexpr float kHudPriority = -2.0f;
+constexpr int kRoundStartedGroup = 2;
+constexpr unsigned kRoundStartedBackEnds = 2;
 
 // Names an entry may turn into a file name: letters, digits and underscores only.
 bool IsShippedName(const std::string &name)
@@ -563,11 +575,11 @@ void CGameScreen::CreateControllers()
         switch (m_controllerKinds[side])
         {
         case eControllerKind::CommandList:
-            controller = std::make_unique<CCommandQueueGameController>(side, nullptr, rules->m_values.useGameController);
+            controller = std::make_unique<CCommandQueueGameController>(side, this, rules->m_values.useGameController);
             break;
         case eControllerKind::Ghost:
         {
-            auto ghost = std::make_unique<CGhostGameController>(side, nullptr);
+            auto ghost = std::make_unique<CGhostGameController>(side, this);
             if (IsSide(local) && m_bundles[local] != nullptr)
                 ghost->SubscribeLifeVampire(m_bundles[local]->m_pEventManager);
             events = stream;
@@ -575,7 +587,7 @@ void CGameScreen::CreateControllers()
             break;
         }
         default:
-            controller = std::make_unique<CNetworkGameController>(side, nullptr);
+            controller = std::make_unique<CNetworkGameController>(side, this);
             if (!IsSide(local))
                 events = stream;
             break;
@@ -809,53 +821,19 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
     m_ghostMatch = rulesBundle != nullptr && rulesBundle->m_pGameRules != nullptr &&
                    rulesBundle->m_pGameRules->m_values.ghostModeGame;
     if (m_ghostMatch && IsSide(local))
+    {
+        m_targetRound = m_packet.targetRound;
         ApplyGhostRules(m_packet, m_bundles[local]->m_pGameRules,
                         m_bundles[1 - local] != nullptr ? m_bundles[1 - local]->m_pGameRules : nullptr);
-    CObserver<CLostGameEvent>::Subscribe(IsSide(local) && m_bundles[local] != nullptr ? m_bundles[local]->m_pEventManager
-                                                                                     : nullptr);
+    }
+    CGameSystemPointers *screenSide = m_bundles[IsSide(local) ? local : 0];
+    CEventManager *events = screenSide != nullptr ? screenSide->m_pEventManager : nullptr;
+    CObserver<CLostGameEvent>::Subscribe(IsSide(local) ? events : nullptr);
+    CObserver<CRoundStartedEvent>::Subscribe(events);
+    CObserver<CRoundEndedEvent>::Subscribe(events);
     if (IsSide(local) && m_games[local] != nullptr)
         SetController(local, std::make_unique<CPlayerGameController>());
     return started;
-}
-
-void CGameScreen::Step()
-{
-    GameTime step;
-    step.elapsed = kStepSeconds;
-    ++m_stepCount;
-    step.total = static_cast<double>(m_stepCount) * static_cast<double>(kStepSeconds);
-    for (std::int32_t side = 0; side < 2; ++side)
-    {
-        CGame *game = m_games[side].get();
-        if (game != nullptr && m_autoStartRounds && game->IsBetweenRounds() && !game->IsStopped() &&
-            !game->IsMatchOver() && m_bundles[side] != nullptr)
-            m_bundles[side]->m_pRoundManager->StartNextRound();
-        if (game != nullptr)
-            game->Update(step.elapsed);
-        if (m_controllers[side] != nullptr)
-            m_controllers[side]->StepUpdate(step);
-    }
-    if (m_stepObserver)
-        m_stepObserver(m_stepCount);
-}
-
-std::int32_t CGameScreen::RunFrame(const GameTime &frame)
-{
-    if (frame.elapsed > 0.0f)
-        m_pendingSeconds += static_cast<double>(frame.elapsed);
-    std::int32_t steps = 0;
-    while (steps < kMaxStepsPerFrame && m_pendingSeconds + kStepTolerance >= static_cast<double>(kStepSeconds))
-    {
-        m_pendingSeconds -= static_cast<double>(kStepSeconds);
-        Step();
-        ++steps;
-    }
-    if (m_pendingSeconds < 0.0 || m_pendingSeconds + kStepTolerance >= static_cast<double>(kStepSeconds))
-        m_pendingSeconds = 0.0;
-    for (std::unique_ptr<CGameController> &controller : m_controllers)
-        if (controller != nullptr)
-            controller->FrameUpdate(frame);
-    return steps;
 }
 
 void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
@@ -871,10 +849,6 @@ void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
             game->EndMatch();
 }
 
-void CGameScreen::Process(const GameTime &time)
-{
-    RunFrame(time);
-}
 
 void CGameScreen::SendRecord(const SNetworkEventData &record)
 {
@@ -1019,3 +993,515 @@ void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bo
     if (CDisconnectHelper *helper = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectHelper : nullptr)
         helper->OnPlayerDisconnected(true);
 }
+
+// ---- The frame loop ----
+
+bool CGameScreen::IsSandbox() const
+{
+    const CGameRules *rules = ScreenRules();
+    return rules != nullptr && rules->m_values.sandboxGame == 1;
+}
+
+bool CGameScreen::IsSchedulingDevice() const
+{
+    return m_matchSides.localSide == 0 || m_ghostMatch;
+}
+
+const CGameRules *CGameScreen::ScreenRules() const
+{
+    const CGameSystemPointers *bundle = m_bundles[IsSide(m_matchSides.localSide) ? m_matchSides.localSide : 0];
+    return bundle != nullptr ? bundle->m_pGameRules : nullptr;
+}
+
+CGame *CGameScreen::LocalGame() const
+{
+    return m_games[IsSide(m_matchSides.localSide) ? m_matchSides.localSide : 0].get();
+}
+
+double CGameScreen::LocalClock() const
+{
+    const CGame *game = LocalGame();
+    const CGameProfile *profile = game != nullptr ? game->GetGameProfile() : nullptr;
+    return profile != nullptr ? profile->m_matchClock : 0.0;
+}
+
+void CGameScreen::Process(const GameTime &time)
+{
+    m_stepsLastFrame = 0;
+    if (!m_started && !IsSandbox())
+    {
+        // An online match waits for the opponent's loaded record; no step runs in the frame that starts it.
+        if (m_opponentLoaded || IsInternetSkipSet() || !m_packet.onlineMatch)
+            StartGame();
+    }
+    else
+    {
+        for (std::unique_ptr<CGameController> &controller : m_controllers)
+            if (controller != nullptr)
+                controller->FrameUpdate(time);
+        if (m_startTime == 0.0)
+            m_startTime = time.total;
+        m_elapsedTime = time.total - m_startTime;
+        m_accumulator += time.elapsed * m_simulationSpeed * m_syncFactor;
+        if (m_pauseCountdown > 0.0f)
+        {
+            m_pauseCountdown -= time.elapsed;
+            if (m_pauseCountdown <= 0.0f)
+            {
+                m_pauseCountdown = -1.0f;
+                ResumeGame();
+            }
+        }
+        // After a long frame the match falls behind rather than catching up in a burst.
+        m_accumulator = std::min(m_accumulator, static_cast<float>(kMaxStepsPerFrame) * kStepSeconds);
+        while (m_accumulator >= kStepSeconds)
+        {
+            GameTime step(time);
+            step.elapsed = kStepSeconds;
+            ProcessRoundSchedule(step);
+            Step(step);
+            ProcessRoundLimit();
+            m_accumulator -= kStepSeconds;
+            ++m_stepsLastFrame;
+        }
+        if (m_accumulator < kRestDropped)
+            m_accumulator = 0.0f;
+    }
+    for (CGameSystemPointers *bundle : m_bundles)
+        if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
+            bundle->m_pPowerFactory->ReleaseFinishedPowers();
+}
+
+void CGameScreen::Step(const GameTime &step)
+{
+    ++m_stepCount;
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        if (CGame *game = m_games[side].get(); game != nullptr && !game->IsPaused())
+            game->Update(step.elapsed);
+        if (m_controllers[side] != nullptr)
+            m_controllers[side]->StepUpdate(step);
+    }
+    if (m_stepObserver)
+        m_stepObserver(m_stepCount);
+}
+
+void CGameScreen::StartGame()
+{
+    m_started = true;
+    const CGameRules *rules = ScreenRules();
+    const CGameSystemPointers *first = m_bundles[0];
+    if (rules != nullptr && first != nullptr && first->m_pRoundManager != nullptr)
+        ScheduleRoundStart({static_cast<float>(rules->m_values.initialRoundDelay), 0.0f,
+                            first->m_pRoundManager->m_roundNumber + 1});
+}
+
+void CGameScreen::PauseGame()
+{
+    for (const std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr && game->IsPaused())
+            return;
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr)
+            game->SetPaused(true);
+}
+
+void CGameScreen::ResumeGame()
+{
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr)
+            game->SetPaused(false);
+}
+
+void CGameScreen::Draw()
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float width = static_cast<float>(metrics->logicalWidth);
+    const float height = static_cast<float>(metrics->logicalHeight);
+    CColouredQuad background(0.0f, 0.0f, width, height);
+    background.SetColourF(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], kBackgroundColour[3],
+                          CColouredQuad::kAllCorners);
+    background.SetPosition(width / 2.0f, height / 2.0f);
+    background.Render(true);
+    // A layer of side 1 covers the same layer of side 0 and lies below side 0's next.
+    for (std::int32_t layer = 0; layer < CGame::kDrawLayers; ++layer)
+        for (std::unique_ptr<CGame> &game : m_games)
+            if (game != nullptr)
+                game->Draw(layer);
+    if (m_noEntryArea != nullptr)
+    {
+        const std::array<float, 4> &board = m_layout.boards[m_matchSides.localSide == 1 ? 0 : 1];
+        PushScissorRect(board[0], 0.0f, board[1] - board[0], height);
+        m_noEntryArea->Render(true);
+        PopScissorRect();
+    }
+    for (std::unique_ptr<CColouredQuad> &overlay : m_sideOverlays)
+        if (overlay != nullptr)
+            overlay->Render(true);
+}
+
+// ---- Rounds ----
+
+void CGameScreen::ScheduleRoundStart(const SRoundStart &entry)
+{
+    for (const SRoundStart &queued : m_roundSchedule)
+        if (queued.round == entry.round && entry.delay - entry.elapsed > queued.delay - queued.elapsed)
+            return;
+    m_roundSchedule.push_back(entry);
+}
+
+void CGameScreen::ProcessRoundSchedule(const GameTime &step)
+{
+    for (const std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr && (game->IsPaused() || game->IsMatchOver()))
+            return;
+    if (m_roundSchedule.empty() || m_bundles[0] == nullptr || m_bundles[0]->m_pRoundManager == nullptr)
+        return;
+    const std::int32_t current = m_bundles[0]->m_pRoundManager->m_roundNumber;
+    // The match clock before this step's update, as the host announced the start.
+    const double clock = LocalClock();
+    bool due = false;
+    std::vector<SRoundStart> kept;
+    for (SRoundStart &entry : m_roundSchedule)
+    {
+        entry.elapsed += step.elapsed;
+        if (entry.round <= current)
+            continue;
+        const bool reached = entry.startClock >= 0.0 ? clock + static_cast<double>(step.elapsed) / 2.0 >= entry.startClock
+                                                     : entry.elapsed >= entry.delay;
+        if (reached)
+            due = true;
+        else
+            kept.push_back(entry);
+    }
+    m_roundSchedule.swap(kept);
+    if (due)
+        StartNextRound();
+}
+
+void CGameScreen::StartNextRound()
+{
+    CGameSystemPointers *first = m_bundles[0];
+    if (first == nullptr || first->m_pRoundManager == nullptr)
+        return;
+    // Both devices reseed in the step the round starts, so both copies of a tower draw alike from here.
+    ReseedTowers();
+    first->m_pRoundManager->StartNextRound();
+    if (m_packet.hideNoEntryArea && m_bundles[1] != nullptr && m_bundles[1]->m_pRoundManager != nullptr)
+        m_bundles[1]->m_pRoundManager->StartNextRound();
+    if (IsSchedulingDevice())
+    {
+        const CRoundManager &rounds = *m_bundles[m_matchSides.localSide == 1 ? 1 : 0]->m_pRoundManager;
+        const std::int32_t current = rounds.m_roundNumber;
+        AnnounceRound(rounds.GetRoundLength() + 10.0f + static_cast<float>(current), current + 1);
+    }
+    m_secondStart = !m_packet.hideNoEntryArea;
+    m_roundEnded = false;
+    if (IsSpectating())
+        return;
+    CGame *local = LocalGame();
+    CGameProfile *profile = local != nullptr ? local->GetGameProfile() : nullptr;
+    const std::int32_t round = m_bundles[m_matchSides.localSide]->m_pRoundManager->m_roundNumber;
+    if (profile == nullptr || round >= Analytics::Settings::round_started_event_cutoff)
+        return;
+    AnalyticsEventBuilder event("roundStarted");
+    event.AddAnalyticsString("start_game_timestamp", profile->m_matchStartTime)
+        .AddAnalyticsString("game_mode", GameTypeName(static_cast<std::uint32_t>(m_packet.gameType), m_ghostMatch))
+        .AddAnalyticsInt("private_match", m_packet.privateMatch ? 1 : 0)
+        .AddAnalyticsInt("round", round)
+        .AddAnalyticsInt("lives", profile->m_lives)
+        .AddAnalyticsInt("money", static_cast<int>(profile->m_money))
+        .AddAnalyticsInt("towerCount",
+                         static_cast<int>(m_bundles[m_matchSides.localSide]->m_pTowerManager->GetObjects().size()))
+        .AddAnalyticsString("ruleset", m_packet.roomRules)
+        .AddAnalyticsInt("income", static_cast<int>(profile->GetIncome()));
+    QFAnalytics::Instance()->LogEvent(event, true, kRoundStartedGroup, kRoundStartedBackEnds);
+}
+
+void CGameScreen::AnnounceRound(float delay, std::int32_t round)
+{
+    // The round starts in the step whose accumulated delay reaches the delay: that step's match clock is the
+    // start the other device is told, so both start the round in the same step.
+    float elapsed = 0.0f;
+    std::int32_t steps = 0;
+    while (elapsed < delay)
+    {
+        elapsed += kStepSeconds;
+        ++steps;
+    }
+    ScheduleRoundStart({delay, 0.0f, round});
+    const std::int32_t local = m_matchSides.localSide == 1 ? 1 : 0;
+    CRoundFactory *own = m_bundles[local] != nullptr ? m_bundles[local]->m_pRoundFactory : nullptr;
+    CRoundFactory *other = m_bundles[1 - local] != nullptr ? m_bundles[1 - local]->m_pRoundFactory : nullptr;
+    if (own == nullptr)
+        return;
+    const std::uint32_t seed = static_cast<std::uint32_t>(own->GetSeed());
+    if (other != nullptr)
+        other->SetSeed(seed);
+    if (IsSpectating())
+        return;
+    SHostStartingARound start;
+    start.RandSeed = seed;
+    start.Round = round;
+    start.StartTime = LocalClock() + static_cast<double>(steps) * static_cast<double>(kStepSeconds);
+    SendRecord(start);
+}
+
+void CGameScreen::ReseedTowers()
+{
+    std::uint64_t x = 1;
+    const auto reseed = [&x](CBaseTower &tower) {
+        x = x * kTowerSeedMultiplier % kTowerSeedModulus;
+        tower.SetSeed(x < 2 ? 1u : static_cast<std::uint32_t>(x));
+    };
+    for (CGameSystemPointers *bundle : m_bundles)
+    {
+        if (bundle == nullptr || bundle->m_pTowerManager == nullptr)
+            continue;
+        for (CBaseTower *tower : bundle->m_pTowerManager->GetObjects())
+        {
+            if (tower == nullptr)
+                continue;
+            reseed(*tower);
+            for (CBaseTower *sub : tower->m_subTowers)
+                if (sub != nullptr)
+                    reseed(*sub);
+        }
+    }
+}
+
+float CGameScreen::SyncFactorFor(double ahead)
+{
+    if (!(ahead > kSyncAhead))
+        return 1.0f;
+    const double capped = std::min(ahead, 2.0);
+    return static_cast<float>(std::max(static_cast<double>(kLeastSyncFactor), 1.0 - 0.25 * capped * capped));
+}
+
+void CGameScreen::SetRoundLimitLives(std::int32_t side, std::int32_t lives)
+{
+    if (IsSide(side))
+        m_roundLimitLives[side] = lives;
+}
+
+void CGameScreen::ProcessRoundLimit()
+{
+    CGame *local = LocalGame();
+    if (m_roundLimitTime > 0.0 && local != nullptr)
+    {
+        const double remaining = std::floor(m_roundLimitTime - LocalClock());
+        if (remaining < m_roundLimitShown)
+        {
+            m_roundLimitShown = remaining;
+            CEventManager *events = local->GetSide() != nullptr ? local->GetSide()->m_pEventManager : nullptr;
+            if (remaining > 0.0 && events != nullptr)
+                events->SendEvent(new CSuddenDeathEvent(std::to_string(static_cast<std::int64_t>(remaining))));
+            else if (remaining == 0.0 && !m_roundLimitReported && !IsSpectating())
+            {
+                const std::int32_t side = m_matchSides.localSide;
+                m_roundLimitLives[side] = local->GetGameProfile()->m_lives;
+                SOpponentRoundLimitHit hit;
+                hit.Lives = m_roundLimitLives[side];
+                SendRecord(hit);
+                m_roundLimitReported = true;
+                // A recorded or scripted opponent sends no report: its side's lives count as it stands.
+                const eControllerKind opponent = m_controllerKinds[1 - side];
+                if ((opponent == eControllerKind::Ghost || opponent == eControllerKind::CommandList) &&
+                    m_games[1 - side] != nullptr)
+                    m_roundLimitLives[1 - side] = m_games[1 - side]->GetGameProfile()->m_lives;
+            }
+        }
+    }
+    if (m_roundLimitLives[0] == -1 || m_roundLimitLives[1] == -1 || local == nullptr)
+        return;
+    const std::uint32_t start =
+        local->GetSetup() != nullptr ? static_cast<std::uint32_t>(local->GetSetup()->health) : 0u;
+    if (!IsSpectating() && !m_roundLimitDefeatPosted)
+    {
+        const std::int32_t side = m_matchSides.localSide;
+        const auto mine = static_cast<std::uint32_t>(m_roundLimitLives[side]);
+        const auto theirs = static_cast<std::uint32_t>(m_roundLimitLives[1 - side]);
+        if (mine < theirs && mine < start)
+        {
+            m_roundLimitDefeatPosted = true;
+            if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
+                events->SendEvent(new CLostGameEvent(kRoundLimitReason, 0, 0, std::string(), false));
+            return;
+        }
+    }
+    const std::uint32_t a = std::min(static_cast<std::uint32_t>(m_roundLimitLives[0]), start);
+    const std::uint32_t b = std::min(static_cast<std::uint32_t>(m_roundLimitLives[1]), start);
+    if (a != b || m_roundLimitLives[0] < 1)
+        return;
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr && game->GetGameProfile() != nullptr)
+            game->GetGameProfile()->m_lifeGainMultiplier = 0.0f;
+    if (!IsSpectating() && local->GetGameProfile()->m_lives > 1)
+        local->LoseLives(static_cast<std::uint32_t>(local->GetGameProfile()->m_lives - 1), "suddenDeath");
+    if (CEventManager *events = local->GetSide() != nullptr ? local->GetSide()->m_pEventManager : nullptr)
+        events->SendEvent(new CSuddenDeathEvent(kSuddenDeathTie));
+    m_roundLimitLives = {-1, -1};
+}
+
+void CGameScreen::HandleEvent(CRoundStartedEvent *event, bool &)
+{
+    if (event == nullptr)
+        return;
+    // A target of 0 is no target.
+    if (m_ghostMatch && m_targetRound > 0 && static_cast<std::int64_t>(event->m_roundNumber) > m_targetRound)
+        if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
+            events->SendEvent(new CWonGameEvent(kGhostWinKind, 0, 0, 0));
+    const CGameRules *rules = ScreenRules();
+    const std::int32_t suddenDeath = rules != nullptr ? rules->m_values.suddenDeathRound : -1;
+    if (suddenDeath >= 0 && event->m_roundNumber == suddenDeath + 1)
+    {
+        m_roundLimitShown = static_cast<double>(kRoundLimitCountdown);
+        m_roundLimitTime = LocalClock() + static_cast<double>(kRoundLimitCountdown);
+    }
+}
+
+void CGameScreen::HandleEvent(CRoundEndedEvent *, bool &)
+{
+    const std::int32_t local = m_matchSides.localSide;
+    if (local == 1 && m_bundles[1] != nullptr)
+    {
+        SOpponentRoundComplete complete;
+        complete.Round = m_bundles[1]->m_pRoundManager->m_roundNumber;
+        SendRecord(complete);
+    }
+    m_roundEnded = true;
+    if (m_ghostMatch || local != 0 || m_bundles[0] == nullptr)
+        return;
+    const std::int32_t next = m_bundles[0]->m_pRoundManager->m_roundNumber + 1;
+    AnnounceRound(kRoundEndDelay, next);
+    if (m_secondStart)
+        AnnounceRound(kSecondStartDelay, next);
+}
+
+// ---- What the controllers report on the whole match ----
+
+CGameSystemPointers *CGameScreen::Receiving(std::int32_t side) const
+{
+    return IsSide(side) ? m_bundles[1 - side] : nullptr;
+}
+
+void CGameScreen::HandleSentZorbWave(std::int32_t side, const SOpponentSentZorbWave &record)
+{
+    CGameSystemPointers *receiving = Receiving(side);
+    CZorbSetFactory *sets = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pZorbSetFactory : nullptr;
+    const std::string name = sets != nullptr ? sets->FlagToString(FlagNames::kZorbSetTable_ZorbSetType,
+                                                                   static_cast<std::uint32_t>(record.ZorbSetType))
+                                             : std::string();
+    const SZorbSetInfo *set = name.empty() ? nullptr : sets->GetInfo(name + ".zorbset");
+    if (set == nullptr || receiving == nullptr || record.WaveID < 0)
+    {
+        QX_PRINT("Opponent wave %d of set %d refused", record.WaveID, record.ZorbSetType);
+        return;
+    }
+    receiving->m_pRoundManager->SendZorbWave(static_cast<std::uint32_t>(record.WaveID), *set, record.IsRegen != 0,
+                                             record.IsCamo != 0, false, false);
+}
+
+void CGameScreen::HandleSentCardZorbWave(std::int32_t side, const SOpponentSentCardZorbWave &record)
+{
+    CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
+    const SBattleCardInfo *card =
+        record.CardName.empty() || cards == nullptr ? nullptr : cards->GetInfo(record.CardName, false);
+    CGameSystemPointers *receiving = Receiving(side);
+    if (card == nullptr || receiving == nullptr || record.WaveID < 0)
+    {
+        QX_PRINT("Opponent card wave %d of card '%s' refused", record.WaveID, record.CardName.c_str());
+        return;
+    }
+    receiving->m_pRoundManager->SendCardZorbWave(static_cast<std::uint32_t>(record.WaveID), card, false, false);
+}
+
+void CGameScreen::HandleRemovedZorbWave(std::int32_t side, const SOpponentRemovedZorbWave &record)
+{
+    if (CGameSystemPointers *receiving = Receiving(side); receiving != nullptr && record.WaveID >= 0)
+        receiving->m_pRoundManager->RemoveWave(static_cast<std::uint32_t>(record.WaveID));
+}
+
+void CGameScreen::HandleDeclaredEmptyRegions(std::int32_t side, const SOpponentDeclaredEmptyRegions &record)
+{
+    if (CGame *game = GetGame(side))
+        game->HandleDeclaredEmptyRegions(record);
+}
+
+void CGameScreen::HandleOpponentDied(std::int32_t)
+{
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr)
+            game->EndMatch();
+}
+
+void CGameScreen::HandleHostStartingARound(std::int32_t, const SHostStartingARound &record)
+{
+    if (!std::isfinite(record.StartTime))
+    {
+        QX_PRINT("Host's round %d start dropped: its time is not finite", record.Round);
+        return;
+    }
+    if (IsSchedulingDevice() && !IsSpectating())
+        return;
+    for (CGameSystemPointers *bundle : m_bundles)
+        if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
+            bundle->m_pRoundFactory->SetSeed(record.RandSeed);
+    SRoundStart entry;
+    entry.delay = static_cast<float>(record.StartTime - LocalClock());
+    entry.round = record.Round;
+    entry.startClock = record.StartTime;
+    ScheduleRoundStart(entry);
+}
+
+void CGameScreen::HandleOpponentRoundComplete(std::int32_t, const SOpponentRoundComplete &) {}
+
+void CGameScreen::HandleGameNetTick(std::int32_t, const LegacyNet::CGameNetTickMessage &tick)
+{
+    if (IsSpectating() || !std::isfinite(tick.GameTime))
+        return;
+    const double latency = static_cast<double>(tick.LatencyMs) / 1000.0;
+    m_syncFactor = SyncFactorFor(LocalClock() - latency - tick.GameTime);
+    std::vector<std::int32_t> &checks = Analytics::Settings::round_time_check;
+    const CGameSystemPointers *local = m_bundles[m_matchSides.localSide];
+    if (checks.empty() || local == nullptr || local->m_pRoundManager->m_roundNumber != checks.front())
+        return;
+    const CGameProfile *profile = LocalGame() != nullptr ? LocalGame()->GetGameProfile() : nullptr;
+    AnalyticsEventBuilder event("roundTimeCheck");
+    event.AddAnalyticsString("start_game_timestamp", profile != nullptr ? profile->m_matchStartTime : std::string())
+        .AddAnalyticsInt("game_duration", static_cast<int>(m_elapsedTime))
+        .AddAnalyticsInt("myRound", local->m_pRoundManager->m_roundNumber)
+        .AddAnalyticsInt("myGameTime", static_cast<int>(LocalClock()))
+        .AddAnalyticsInt("opponentRound", tick.Round)
+        .AddAnalyticsInt("opponentGameTime", static_cast<int>(tick.GameTime));
+    QFAnalytics::Instance()->LogEvent(event, true, kRoundStartedGroup, kRoundStartedBackEnds);
+    checks.erase(checks.begin());
+}
+
+void CGameScreen::HandleRoundLimitHit(std::int32_t side, const SOpponentRoundLimitHit &record)
+{
+    if (record.Lives < 0)
+    {
+        QX_PRINT("Opponent's round-limit lives %d dropped", record.Lives);
+        return;
+    }
+    SetRoundLimitLives(side, record.Lives);
+}
+
+void CGameScreen::HandleOpponentDisconnected(std::int32_t)
+{
+    if (IsSpectating())
+        return;
+    if (CDisconnectHelper *helper = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectHelper : nullptr)
+        helper->OnPlayerDisconnected(true);
+}
+
+void CGameScreen::HandleActivatedTowerBoost(std::int32_t, const SOpponentActivatedTowerBoost &) {}
+void CGameScreen::HandleActivatedTowerMegaBoost(std::int32_t, const SOpponentActivatedTowerMegaBoost &) {}
+void CGameScreen::HandleActivatedZorbBoost(std::int32_t, const SOpponentActivatedZorbBoost &) {}
+void CGameScreen::HandleOpponentDisconnectGone(std::int32_t) {}
+void CGameScreen::HandleOpponentSurrendered(std::int32_t, const SOpponentSurrendered &) {}
+void CGameScreen::HandleDisconnectHostResume(std::int32_t, const SDisconnectHostResume &) {}
+void CGameScreen::HandleOpponentLoaded(std::int32_t, const SOpponentLoaded &) {}
+void CGameScreen::HandleDeclaredLoadout(std::int32_t, const SOpponentDeclaredLoadout &) {}
+void CGameScreen::HandleMatchDesync(std::int32_t) {}
