@@ -54,6 +54,7 @@ class GameScreenSteps : public testing::Test
 protected:
     GameScreenSteps()
     {
+        m_screen.SetLocalSide(0);
         for (int side = 0; side < 2; ++side)
         {
             const std::string name = "side" + std::to_string(side);
@@ -114,6 +115,7 @@ TEST_F(GameScreenSteps, TheFloatAccumulatorTable)
     {
         SCOPED_TRACE(test.name);
         CGameScreen screen;
+        screen.SetLocalSide(0);
         screen.StartGame();
         screen.SetSyncFactor(test.sync);
         std::vector<int> steps;

@@ -8,6 +8,8 @@
 #include "Game/Factories/ZorbSetFactory.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Settings/AnalyticsSettings.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "Game/MatchmakingManager.h"
 #include "Graphics/Render/RenderSystem.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/FlagTables.h"
@@ -80,6 +82,7 @@ constexpr const char *kGhostModeFile = "Modes/Ghost.mode";
 constexpr std::int32_t kTournamentMapPlaying = 2;
 constexpr float kHudPriority = -2.0f;
 constexpr int kRoundStartedGroup = 2;
+constexpr int kQuitGroup = 0;
 constexpr unsigned kRoundStartedBackEnds = 2;
 
 // Names an entry may turn into a file name: letters, digits and underscores only.
@@ -455,6 +458,12 @@ void CGameScreen::Init(IScreenData *data)
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTowerFactory != nullptr)
         BuildMatch();
     CreateOverlays();
+    if (IsSpectating())
+    {
+        CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+        CObserver<CStopSpectatingEvent>::Subscribe(events);
+        CObserver<CChangeSimulationSpeedEvent>::Subscribe(events);
+    }
     // A tournament match being played is reported as such.
     if (!IsSpectating() && m_packet.tournament.IsValid())
         Tournament::NotifyMapState(m_packet.players[static_cast<std::size_t>(m_packet.sideIndex)].stats.QXID,
@@ -1028,6 +1037,13 @@ double CGameScreen::LocalClock() const
 void CGameScreen::Process(const GameTime &time)
 {
     m_stepsLastFrame = 0;
+    if (IsSpectating())
+    {
+        ProcessSpectating(time);
+        return;
+    }
+    if (m_ghostMatch)
+        ProcessGhost(time);
     if (!m_started && !IsSandbox())
     {
         // An online match waits for the opponent's loaded record; no step runs in the frame that starts it.
@@ -1505,3 +1521,251 @@ void CGameScreen::HandleDisconnectHostResume(std::int32_t, const SDisconnectHost
 void CGameScreen::HandleOpponentLoaded(std::int32_t, const SOpponentLoaded &) {}
 void CGameScreen::HandleDeclaredLoadout(std::int32_t, const SOpponentDeclaredLoadout &) {}
 void CGameScreen::HandleMatchDesync(std::int32_t) {}
+
+// ---- Watching and ghost playback ----
+
+CGameScreen::SSpectateSpeed CGameScreen::ComputeSpectateSpeed(const SSpectateState &in)
+{
+    using Replays::Settings;
+    SSpectateSpeed out;
+    const bool disconnect = in.disconnectMarker >= 0.0f;
+    float target = 0.0f;
+    if (!in.endReached)
+    {
+        if (in.hold)
+            target = disconnect ? in.disconnectMarker : in.available - Settings::spectate_lead_time;
+        else if (in.resumeMarker >= 0.0f &&
+                 in.playback < std::max(in.available, in.resumeMarker) - Settings::spectate_lead_time)
+            target = std::max(in.available, in.resumeMarker) - Settings::spectate_lead_time;
+        else
+            target = in.playback + in.advance;
+    }
+    else
+    {
+        target = in.available;
+        if (!in.hold && in.resumeMarker < 0.0f)
+        {
+            out.jumpToEnd = true;
+            target = in.endTime;
+        }
+    }
+    const float playback = out.jumpToEnd ? in.endTime : in.playback;
+    const float lead = target - playback;
+    float speed = 1.0f;
+    if (lead <= 0.0f)
+    {
+        speed = 0.0f;
+        out.state = "stall_stop";
+        out.showCatchingUp = in.hold && !in.catchingUpShown;
+    }
+    else
+    {
+        const float leadTime = in.endReached ? Settings::game_end_lead_time : Settings::spectate_lead_time;
+        if ((in.available - leadTime) - playback > Settings::fast_threshold)
+        {
+            speed = Settings::max_speed;
+            out.state = "fast";
+            out.showCatchingUp =
+                !in.catchingUpShown && lead > Settings::fast_threshold * Settings::catching_up_fudge;
+        }
+        else
+        {
+            const bool normal = in.endReached || lead > Settings::slow_threshold || disconnect;
+            speed = normal ? 1.0f : std::min(lead / Settings::slow_threshold, 1.0f);
+            out.state = normal ? "normal" : "slow";
+            out.caughtUp = in.catchingUpShown;
+        }
+    }
+    if (!in.endReached && in.frameStep > 0.0f && lead < in.frameStep * speed)
+    {
+        speed = disconnect ? lead / in.frameStep : Settings::stall_fraction * lead / in.frameStep;
+        out.state = disconnect ? "reach_disconnect" : "stall_slow";
+    }
+    out.speed = std::clamp(speed, 0.0f, Settings::max_speed);
+    out.advance = std::min(out.speed * in.frameStep, Settings::max_delta_time);
+    return out;
+}
+
+void CGameScreen::ProcessSpectating(const GameTime &time)
+{
+    Replays::tSpectateClients *streams = m_packet.spectateClients.get();
+    CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    if (!m_started)
+    {
+        StartGame();
+        return;
+    }
+    float advance = std::min(time.elapsed * m_spectateSpeed * m_simulationSpeed, 1.0f);
+    const CGame *first = m_games[0].get();
+    if (first == nullptr || first->IsMatchOver())
+    {
+        m_spectateSpeed = 1.0f;
+        if (m_catchingUpShown && events != nullptr)
+            events->SendEvent(new CSpectatorCaughtUpEvent());
+        m_catchingUpShown = false;
+    }
+    else if (streams != nullptr && (*streams)[0].GetErrorState() == 0)
+    {
+        Replays::CSpectateClient &a = (*streams)[0];
+        Replays::CSpectateClient &b = (*streams)[1];
+        if (!m_endReached)
+        {
+            if (a.IsFinished() != b.IsFinished())
+            {
+                a.SetFinished(true);
+                b.SetFinished(true);
+            }
+            if (a.IsCaughtUp() && b.IsCaughtUp())
+            {
+                m_endReached = true;
+                m_endTime = std::max(a.GetEndTime(), b.GetEndTime());
+            }
+        }
+        SSpectateState state;
+        state.playback = m_playbackTime;
+        state.available = std::min(a.GetLatestTime(), b.GetLatestTime());
+        state.advance = advance;
+        state.frameStep = time.elapsed;
+        state.hold = m_playersConnected[0] && m_playersConnected[1];
+        for (Replays::CSpectateClient *stream : {&a, &b})
+            if (float at = 0.0f; stream->FindFirstMessage(eNET_OpponentDisconnected, at) &&
+                                 (state.disconnectMarker < 0.0f || at < state.disconnectMarker))
+                state.disconnectMarker = at;
+        for (Replays::CSpectateClient *stream : {&a, &b})
+            if (float at = 0.0f; stream->FindFirstMessage(eNET_DisconnectHostResume, at) &&
+                                 (state.disconnectMarker < 0.0f || at < state.disconnectMarker) &&
+                                 (state.resumeMarker < 0.0f || at < state.resumeMarker))
+                state.resumeMarker = at;
+        state.endReached = m_endReached;
+        state.endTime = m_endTime;
+        state.catchingUpShown = m_catchingUpShown;
+        const SSpectateSpeed speed = ComputeSpectateSpeed(state);
+        if (speed.jumpToEnd)
+        {
+            m_playbackTime = m_endTime;
+            ResumeGame();
+        }
+        if (speed.showCatchingUp && events != nullptr)
+            events->SendEvent(new CSpectatorCatchingUpEvent(true));
+        if (speed.caughtUp && events != nullptr)
+            events->SendEvent(new CSpectatorCaughtUpEvent());
+        m_catchingUpShown = (m_catchingUpShown || speed.showCatchingUp) && !speed.caughtUp;
+        m_spectateSpeed = speed.speed;
+        m_spectateState = speed.state;
+        advance = speed.advance;
+    }
+    m_playbackTime += advance;
+    if (m_pauseCountdown > 0.0f)
+    {
+        m_pauseCountdown -= advance;
+        if (m_pauseCountdown <= 0.0f)
+        {
+            m_pauseCountdown = -1.0f;
+            ResumeGame();
+        }
+    }
+    if (streams != nullptr)
+        for (Replays::CSpectateClient &stream : *streams)
+            stream.Advance(advance, m_playbackTime);
+    // Each side steps on its own accumulator; the frame's playback bounds the work, not a step cap.
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        m_sideAccumulators[side] += advance;
+        while (m_sideAccumulators[side] >= kStepSeconds)
+        {
+            GameTime step(time);
+            step.elapsed = kStepSeconds;
+            if (side == 0)
+                ProcessRoundSchedule(step);
+            CGame *game = m_games[side].get();
+            if (game != nullptr && !game->IsPaused())
+                game->Update(step.elapsed);
+            if (m_controllers[side] != nullptr && game != nullptr && !game->IsMatchOver())
+                m_controllers[side]->StepUpdate(step);
+            m_sideAccumulators[side] -= kStepSeconds;
+            if (side == 0)
+                ++m_stepsLastFrame;
+        }
+        ProcessRoundLimit();
+        if (m_sideAccumulators[side] < kRestDropped)
+            m_sideAccumulators[side] = 0.0f;
+    }
+    if (m_simulationSpeed > 0.0f)
+        m_watchTime += time.elapsed;
+    if (!m_viewCounted && m_watchTime > kViewCountSeconds)
+    {
+        m_viewCounted = true;
+        CountReplayView();
+    }
+}
+
+void CGameScreen::ProcessGhost(const GameTime &time)
+{
+    for (const std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr && game->IsMatchOver())
+            return;
+    if (!m_started)
+    {
+        StartGame();
+        if (CGame *local = LocalGame(); local != nullptr && local->GetGameProfile() != nullptr)
+            local->GetGameProfile()->StampStartTime();
+        return;
+    }
+    const float advance = std::min(time.elapsed * m_spectateSpeed * m_simulationSpeed, 1.0f);
+    m_playbackTime += advance;
+    if (m_pauseCountdown > 0.0f)
+    {
+        m_pauseCountdown -= advance;
+        if (m_pauseCountdown <= 0.0f)
+        {
+            m_pauseCountdown = -1.0f;
+            ResumeGame();
+        }
+    }
+    if (Replays::tSpectateClients *streams = m_packet.spectateClients.get())
+        (*streams)[1].Advance(advance, m_playbackTime);
+}
+
+void CGameScreen::CountReplayView()
+{
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pMatchmakingManager != nullptr)
+        m_pSystemPointers->m_pMatchmakingManager->ViewMatch(m_packet.matchData.matchId);
+}
+
+void CGameScreen::HandleEvent(CChangeSimulationSpeedEvent *event, bool &)
+{
+    if (event != nullptr && IsSpectating())
+        m_simulationSpeed = event->m_speed;
+}
+
+void CGameScreen::HandleEvent(CStopSpectatingEvent *event, bool &)
+{
+    if (event == nullptr || !IsSpectating())
+        return;
+    const bool stays = event->m_reason != 0;
+    if (!m_viewCounted && stays)
+    {
+        m_viewCounted = true;
+        CountReplayView();
+    }
+    const bool finished = m_games[0] != nullptr && m_games[0]->IsMatchOver();
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr)
+            game->EndMatch();
+    if (stays)
+        return;
+    CBaseScreen::MarkForClose(this);
+    const CGameProfile *profile = m_games[0] != nullptr ? m_games[0]->GetGameProfile() : nullptr;
+    const Replays::tSpectateClients *streams = m_packet.spectateClients.get();
+    AnalyticsEventBuilder quit("VTVQuitMatch");
+    quit.AddAnalyticsString("start_game_timestamp", profile != nullptr ? profile->m_matchStartTime : std::string())
+        .AddAnalyticsString("matchID", m_packet.matchData.matchId)
+        .AddAnalyticsInt("gameTime", profile != nullptr ? static_cast<int>(profile->m_matchClock) : 0)
+        .AddAnalyticsInt("currentRound", m_bundles[0] != nullptr ? m_bundles[0]->m_pRoundManager->m_roundNumber : 0)
+        .AddAnalyticsInt("finished", finished ? 1 : 0)
+        .AddAnalyticsInt("likedMatch", 0)
+        .AddAnalyticsInt("viewedMatch", m_viewCounted ? 1 : 0)
+        .AddAnalyticsString("type", streams != nullptr && (*streams)[0].IsFinished() ? "replay" : "live")
+        .AddAnalyticsInt("sessionMatches", 0);
+    QFAnalytics::Instance()->LogEvent(quit, true, kQuitGroup, kRoundStartedBackEnds);
+}

@@ -46,6 +46,8 @@ class CGameScreen : public CZorbsBaseScreen,
                     public CObserver<CLostGameEvent>,
                     public CObserver<CRoundStartedEvent>,
                     public CObserver<CRoundEndedEvent>,
+                    public CObserver<CStopSpectatingEvent>,
+                    public CObserver<CChangeSimulationSpeedEvent>,
                     public INetworkEventDelegate,
                     public ITransitionLoader,
                     public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>,
@@ -271,6 +273,48 @@ public:
     void ResumeGame();
     void SetPauseCountdown(float seconds) { m_pauseCountdown = seconds; }
 
+    // ---- Watching and ghost playback ----
+
+    // What decides a watched match's playback speed in one frame (seconds of stream time).
+    struct SSpectateState
+    {
+        float playback = 0.0f;  // where playback is
+        float available = 0.0f; // the latest time both streams hold
+        float advance = 0.0f;   // this frame's advance at the last speed
+        float frameStep = 0.0f;
+        bool hold = true;       // both players connected
+        float disconnectMarker = -1.0f; // the first disconnect in either stream; negative: none
+        float resumeMarker = -1.0f;     // the first resume before it; negative: none
+        bool endReached = false;
+        float endTime = 0.0f;
+        bool catchingUpShown = false;
+    };
+    struct SSpectateSpeed
+    {
+        float speed = 1.0f;
+        const char *state = "normal"; // "stall_stop", "slow", "normal", "fast", "stall_slow", "reach_disconnect"
+        bool showCatchingUp = false;  // post the catching-up event
+        bool caughtUp = false;        // post the caught-up event
+        bool jumpToEnd = false;       // playback jumps to the end time and the match resumes
+        float advance = 0.0f;         // this frame's playback advance
+    };
+    // The playback speed that keeps the viewer the lead time behind the streams' live edge.
+    static SSpectateSpeed ComputeSpectateSpeed(const SSpectateState &state);
+    // A watched match's frame: the streams' messages up to the playback time, both sides stepped by it.
+    void ProcessSpectating(const GameTime &time);
+    // A ghost match's frame before the normal steps: the opponent's recorded stream up to the playback time.
+    void ProcessGhost(const GameTime &time);
+    // One more view of the watched match (its metadata's counter).
+    void CountReplayView();
+    bool IsViewCounted() const { return m_viewCounted; }
+    float GetSpectateSpeed() const { return m_spectateSpeed; }
+    const char *GetSpectateState() const { return m_spectateState; }
+    float GetPlaybackTime() const { return m_playbackTime; }
+    static constexpr float kViewCountSeconds = 30.0f;
+
+    void HandleEvent(CStopSpectatingEvent *event, bool &stop) override;
+    void HandleEvent(CChangeSimulationSpeedEvent *event, bool &stop) override;
+
     // ---- Rounds ----
 
     // Adds the entry unless the same round is already due sooner.
@@ -411,6 +455,17 @@ private:
     std::int32_t m_stepsLastFrame = 0;
     std::uint64_t m_stepCount = 0;
     std::vector<SRoundStart> m_roundSchedule;
+    // Watching: playback of the streams.
+    float m_playbackTime = 0.0f;
+    float m_spectateSpeed = 1.0f;
+    const char *m_spectateState = "normal";
+    bool m_endReached = false;
+    float m_endTime = 0.0f;
+    bool m_catchingUpShown = false;
+    float m_watchTime = 0.0f;
+    bool m_viewCounted = false;
+    std::array<bool, 2> m_playersConnected {true, true};
+    std::array<float, 2> m_sideAccumulators {};
     bool m_secondStart = false;
     bool m_roundEnded = false;
     // The round limit: the last whole second shown, the match clock it ends at (0: none), each side's lives
