@@ -1059,15 +1059,7 @@ void CGameScreen::Process(const GameTime &time)
             m_startTime = time.total;
         m_elapsedTime = time.total - m_startTime;
         m_accumulator += time.elapsed * m_simulationSpeed * m_syncFactor;
-        if (m_pauseCountdown > 0.0f)
-        {
-            m_pauseCountdown -= time.elapsed;
-            if (m_pauseCountdown <= 0.0f)
-            {
-                m_pauseCountdown = -1.0f;
-                ResumeGame();
-            }
-        }
+        RunPauseCountdown(time.elapsed);
         // After a long frame the match falls behind rather than catching up in a burst.
         m_accumulator = std::min(m_accumulator, static_cast<float>(kMaxStepsPerFrame) * kStepSeconds);
         while (m_accumulator >= kStepSeconds)
@@ -1110,6 +1102,18 @@ void CGameScreen::StartGame()
     if (rules != nullptr && first != nullptr && first->m_pRoundManager != nullptr)
         ScheduleRoundStart({static_cast<float>(rules->m_values.initialRoundDelay), 0.0f,
                             first->m_pRoundManager->m_roundNumber + 1});
+}
+
+void CGameScreen::RunPauseCountdown(float seconds)
+{
+    if (m_pauseCountdown <= 0.0f)
+        return;
+    m_pauseCountdown -= seconds;
+    if (m_pauseCountdown <= 0.0f)
+    {
+        m_pauseCountdown = -1.0f;
+        ResumeGame();
+    }
 }
 
 void CGameScreen::PauseGame()
@@ -1655,15 +1659,7 @@ void CGameScreen::ProcessSpectating(const GameTime &time)
         advance = speed.advance;
     }
     m_playbackTime += advance;
-    if (m_pauseCountdown > 0.0f)
-    {
-        m_pauseCountdown -= advance;
-        if (m_pauseCountdown <= 0.0f)
-        {
-            m_pauseCountdown = -1.0f;
-            ResumeGame();
-        }
-    }
+    RunPauseCountdown(advance);
     if (streams != nullptr)
         for (Replays::CSpectateClient &stream : *streams)
             stream.Advance(advance, m_playbackTime);
@@ -1713,15 +1709,7 @@ void CGameScreen::ProcessGhost(const GameTime &time)
     }
     const float advance = std::min(time.elapsed * m_spectateSpeed * m_simulationSpeed, 1.0f);
     m_playbackTime += advance;
-    if (m_pauseCountdown > 0.0f)
-    {
-        m_pauseCountdown -= advance;
-        if (m_pauseCountdown <= 0.0f)
-        {
-            m_pauseCountdown = -1.0f;
-            ResumeGame();
-        }
-    }
+    RunPauseCountdown(advance);
     if (Replays::tSpectateClients *streams = m_packet.spectateClients.get())
         (*streams)[1].Advance(advance, m_playbackTime);
 }

@@ -415,6 +415,8 @@ private:
     bool IsSpectating() const { return !IsSide(m_matchSides.localSide); }
     // One fixed step of both sides, between the round schedule and the round limit.
     void Step(const GameTime &step);
+    // A pause countdown above 0 resumes the match once it has run down by these seconds.
+    void RunPauseCountdown(float seconds);
     bool IsSandbox() const;
     bool IsSchedulingDevice() const;
     // The rules of the screen bundle (side 0's while watching).
