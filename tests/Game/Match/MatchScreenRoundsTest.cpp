@@ -2,7 +2,12 @@
 #include "Support/Match/MatchFixtures.h"
 #include "Support/TempFolder.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "Events/EventManager.h"
+#include "Game/Events/NetworkEventRecords.h"
+#include "Game/Settings/AnalyticsSettings.h"
+#include "Support/LogCapture.h"
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/RoundEvents.h"
@@ -18,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -203,5 +209,79 @@ TEST(MatchScreenRounds, TheSyncFactorSlowsALocalSideAheadOfTheOpponent)
     const SCase cases[] = {{0.0, 1.0f}, {0.05, 1.0f}, {1.0, 0.75f}, {1.5, 0.4375f}, {2.0, 0.1f}, {5.0, 0.1f}};
     for (const SCase &test : cases)
         EXPECT_FLOAT_EQ(CGameScreen::SyncFactorFor(test.ahead), test.factor) << test.ahead;
+}
+TEST(MatchScreenRounds, APausedMatchHoldsItsSidesAndScheduleUntilTheCountdownRunsOut)
+{
+    CTempFolder folder {"zg_pause"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), SMatchStart());
+    CGameScreen &screen = match.GetScreen();
+    match.RunToEnd(1, 10);
+    const double clock = screen.GetGame(0)->GetGameProfile()->m_matchClock;
+    const float elapsed = screen.GetRoundSchedule().front().elapsed;
+    screen.PauseGame();
+    screen.SetPauseCountdown(0.5f);
+    match.RunToEnd(1, 29);
+    EXPECT_TRUE(screen.GetGame(0)->IsPaused());
+    EXPECT_TRUE(screen.GetGame(1)->IsPaused());
+    EXPECT_EQ(screen.GetGame(0)->GetGameProfile()->m_matchClock, clock);
+    EXPECT_EQ(screen.GetRoundSchedule().front().elapsed, elapsed);
+    // Half a second of frames in all resumes the match.
+    match.RunToEnd(1, 2);
+    EXPECT_FALSE(screen.GetGame(0)->IsPaused());
+    EXPECT_GT(screen.GetGame(0)->GetGameProfile()->m_matchClock, clock);
+}
+
+TEST(MatchScreenRounds, PeerValuesOutOfRangeAreDroppedWithALogLine)
+{
+    CTempFolder folder {"zg_peer_values"};
+    SMatchStart start;
+    start.localSide = 1; // the guest applies the host's round starts
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+    CGameScreen &screen = match.GetScreen();
+    CLogCapture log;
+    SOpponentRoundLimitHit hit;
+    hit.Lives = -3;
+    screen.HandleRoundLimitHit(0, hit);
+    EXPECT_EQ(screen.GetRoundLimitLives()[0], -1);
+    SHostStartingARound host;
+    host.Round = 2;
+    host.RandSeed = 99;
+    host.StartTime = std::numeric_limits<double>::quiet_NaN();
+    const std::size_t scheduled = screen.GetRoundSchedule().size();
+    screen.HandleHostStartingARound(0, host);
+    EXPECT_EQ(screen.GetRoundSchedule().size(), scheduled);
+    EXPECT_NE(screen.GetBundle(0)->m_pRoundFactory->GetSeed(), 99);
+    EXPECT_EQ(log.Count("dropped"), 2u) << log.Text();
+    // A sound start is taken: both factories take the seed, the round waits for its match clock.
+    host.StartTime = 12.0;
+    screen.HandleHostStartingARound(0, host);
+    EXPECT_EQ(screen.GetBundle(0)->m_pRoundFactory->GetSeed(), 99);
+    EXPECT_EQ(screen.GetBundle(1)->m_pRoundFactory->GetSeed(), 99);
+    ASSERT_EQ(screen.GetRoundSchedule().size(), scheduled + 1);
+    EXPECT_EQ(screen.GetRoundSchedule().back().startClock, 12.0);
+}
+
+TEST(MatchScreenRounds, RoundStartedIsReportedOnlyBelowTheCutoff)
+{
+    CTempFolder folder {"zg_round_started"};
+    std::vector<std::string> rounds;
+    QFAnalytics::Instance()->SetEventSink([&rounds](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+        if (event.GetName() == "roundStarted")
+            rounds.push_back(event.GetValues()[3].second);
+    });
+    const std::int32_t cutoff = Analytics::Settings::round_started_event_cutoff;
+    Analytics::Settings::round_started_event_cutoff = 3;
+    SMatchStart start;
+    ASSERT_TRUE(MatchFixture("command_list", start));
+    {
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+        const CRoundManager &local = *match.GetScreen().GetBundle(0)->m_pRoundManager;
+        while (local.m_roundNumber < 4 && !match.IsOver())
+            match.RunToEnd(1, 60);
+        EXPECT_GE(local.m_roundNumber, 4);
+    }
+    Analytics::Settings::round_started_event_cutoff = cutoff;
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+    EXPECT_EQ(rounds, (std::vector<std::string> {"1", "2"}));
 }
 } // namespace MatchScreenRoundsTestDetail

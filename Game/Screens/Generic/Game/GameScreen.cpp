@@ -83,6 +83,7 @@ constexpr std::int32_t kTournamentMapPlaying = 2;
 constexpr float kHudPriority = -2.0f;
 constexpr int kRoundStartedGroup = 2;
 constexpr int kQuitGroup = 0;
+constexpr const char *kPauseOverlay = "BlankScreen";
 constexpr unsigned kRoundStartedBackEnds = 2;
 
 // Names an entry may turn into a file name: letters, digits and underscores only.
@@ -1128,6 +1129,10 @@ void CGameScreen::PauseGame()
 
 void CGameScreen::ResumeGame()
 {
+    // The pause overlay under the HUD goes with the pause.
+    if (CBaseScreen *hud = FindChildScreen(CGameHudScreen::kName))
+        if (CBaseScreen *overlay = hud->FindChildScreen(kPauseOverlay))
+            CBaseScreen::MarkForClose(overlay);
     for (std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr)
             game->SetPaused(false);
