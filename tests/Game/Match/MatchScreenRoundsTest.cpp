@@ -124,7 +124,7 @@ TEST(MatchScreenRounds, TheSuddenDeathRoundStartsTheCountdownOneRoundLaterAndMin
     }
 }
 
-TEST(MatchScreenRounds, AGhostMatchIsWonWhenTheRoundAfterItsTargetStartsAndATargetOfZeroNever)
+TEST(MatchScreenRounds, AGhostMatchTakesTheChallengesLivesAndIsWonWhenTheRoundAfterItsTargetStarts)
 {
     struct SCase
     {
@@ -139,9 +139,15 @@ TEST(MatchScreenRounds, AGhostMatchIsWonWhenTheRoundAfterItsTargetStartsAndATarg
         SCOPED_TRACE(std::to_string(test.target) + " at round " + std::to_string(test.round));
         SMatchStart start;
         start.rulesJson = R"({"Rules":{"GhostModeGame":true}})";
-        start.editPacket = [&test](SGameScreenPacket &packet) { packet.targetRound = test.target; };
+        start.editPacket = [&test](SGameScreenPacket &packet) {
+            packet.targetRound = test.target;
+            packet.localStartingLives = 90;
+            packet.opponentStartingLives = 40;
+        };
         CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
         ASSERT_TRUE(match.GetScreen().IsGhostMatch());
+        EXPECT_EQ(match.GetScreen().GetGame(0)->GetGameProfile()->m_lives, 90) << "the challenge's lives";
+        EXPECT_EQ(match.GetScreen().GetGame(1)->GetGameProfile()->m_lives, 40);
         SEndEvents events(match.GetScreen().GetBundle(0)->m_pEventManager);
         match.GetScreen().GetBundle(0)->m_pEventManager->SendEvent(new CRoundStartedEvent(test.round));
         EXPECT_EQ(events.won, test.won ? std::vector<std::int32_t> {5} : std::vector<std::int32_t> {});

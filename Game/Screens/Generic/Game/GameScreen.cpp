@@ -833,6 +833,11 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
     if (m_ghostMatch && IsSide(local))
     {
         m_targetRound = m_packet.targetRound;
+        // The challenge sets both sides' lives.
+        const std::array<std::int32_t, 2> lives {m_packet.localStartingLives, m_packet.opponentStartingLives};
+        for (std::int32_t side = 0; side < 2; ++side)
+            if (CGameProfile *profile = m_games[side] != nullptr ? m_games[side]->GetGameProfile() : nullptr)
+                profile->m_lives = lives[side == local ? 0 : 1];
         ApplyGhostRules(m_packet, m_bundles[local]->m_pGameRules,
                         m_bundles[1 - local] != nullptr ? m_bundles[1 - local]->m_pGameRules : nullptr);
     }
