@@ -6,6 +6,7 @@
 #include "Analytics/QFAnalytics.h"
 #include "Events/EventManager.h"
 #include "Game/Events/NetworkEventRecords.h"
+#include "Game/Managers/SFXManager.h"
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Support/LogCapture.h"
 #include "Events/Observer.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
@@ -191,6 +193,18 @@ TEST(MatchScreenRounds, RoundsStartFromTheScheduleAndReseedingGivesTheTowersTheL
             }
         }
     EXPECT_NE(x, 1u) << "there were towers to seed";
+}
+
+TEST(MatchScreenRounds, AStartingRoundPlaysTheNewRoundSound)
+{
+    CTempFolder folder {"zg_round_sound"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), SMatchStart());
+    std::vector<std::int32_t> played;
+    C_GameSFXManager::GetInstance()->SetPlayObserver([&played](std::int32_t id) { played.push_back(id); });
+    match.RunToEnd(1, 6 * 60 + 1);
+    C_GameSFXManager::GetInstance()->SetPlayObserver(nullptr);
+    EXPECT_EQ(match.GetScreen().GetBundle(0)->m_pRoundManager->m_roundNumber, 1);
+    EXPECT_EQ(std::count(played.begin(), played.end(), C_GameSFXManager::GetSoundIndex("NEW_ROUND")), 1);
 }
 
 TEST(MatchScreenRounds, TwoEntriesForOneRoundKeepTheSoonerOnly)

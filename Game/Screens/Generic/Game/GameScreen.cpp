@@ -10,6 +10,7 @@
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/MatchmakingManager.h"
+#include "Game/Managers/SFXManager.h"
 #include "Graphics/Render/RenderSystem.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/FlagTables.h"
@@ -84,6 +85,7 @@ constexpr float kHudPriority = -2.0f;
 constexpr int kRoundStartedGroup = 2;
 constexpr int kQuitGroup = 0;
 constexpr const char *kPauseOverlay = "BlankScreen";
+constexpr const char *kNewRoundSound = "NEW_ROUND";
 constexpr unsigned kRoundStartedBackEnds = 2;
 
 // Names an entry may turn into a file name: letters, digits and underscores only.
@@ -607,7 +609,20 @@ void CGameScreen::CreateControllers()
     }
     StartLoading();
     DealCards();
+    PrepareMatchAudio();
     OpenHud();
+}
+
+void CGameScreen::PrepareMatchAudio()
+{
+    // Each side's map music, and its Zorbs' and towers' sounds looked up.
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        if (m_games[side] != nullptr)
+            m_games[side]->LoadAudio();
+        if (m_bundles[side] != nullptr && m_bundles[side]->m_pTowerManager != nullptr)
+            m_bundles[side]->m_pTowerManager->LoadSounds();
+    }
 }
 
 void CGameScreen::CreateOverlays()
@@ -1381,6 +1396,7 @@ void CGameScreen::HandleEvent(CRoundStartedEvent *event, bool &)
     if (m_ghostMatch && m_targetRound > 0 && static_cast<std::int64_t>(event->m_roundNumber) > m_targetRound)
         if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
             events->SendEvent(new CWonGameEvent(kGhostWinKind, 0, 0, 0));
+    PlayGameSound(C_GameSFXManager::GetSoundIndex(kNewRoundSound));
     const CGameRules *rules = ScreenRules();
     const std::int32_t suddenDeath = rules != nullptr ? rules->m_values.suddenDeathRound : -1;
     if (suddenDeath >= 0 && event->m_roundNumber == suddenDeath + 1)

@@ -404,6 +404,8 @@ private:
     void BuildMatch();
     void CreateControllers();
     void CreateOverlays();
+    // Each side's music and sound look-ups.
+    void PrepareMatchAudio();
     // Playing with cards: the local side's deck from the profile and its starting hand; watching a card
     // match: both sides' decks from their players' records.
     void DealCards();
