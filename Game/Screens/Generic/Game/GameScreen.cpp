@@ -426,12 +426,23 @@ bool CGameScreen::EnterGhostGame(const std::string &matchId, Replays::tSharedSpe
                                  std::int32_t localLives, std::int32_t opponentLives, std::int32_t challengeReward,
                                  std::array<std::uint8_t, 2> options)
 {
-    SGhostLocalPlayer local;
-    if (CPlayerProfileV1 *profile = bundle != nullptr ? bundle->m_pProfile : nullptr)
-        local.stats.Name = profile->GetDisplayName();
+    CPlayerProfileV1 *profile = bundle != nullptr ? bundle->m_pProfile : nullptr;
+    const SGhostLocalPlayer local = profile != nullptr ? GhostLocalPlayer(*profile) : SGhostLocalPlayer();
     return OpenBehindTransition(BuildGhostPacket(matchId, std::move(clients), metadata, MakeCatalog(bundle), local,
                                                  targetRound, localLives, opponentLives, challengeReward, options),
                                 bundle);
+}
+
+CGameScreen::SGhostLocalPlayer CGameScreen::GhostLocalPlayer(const CPlayerProfileV1 &profile)
+{
+    SGhostLocalPlayer local;
+    local.stats = profile.GetPlayerStats(false);
+    local.stats.Name = profile.GetDisplayName();
+    local.projectileSkin = profile.m_unlocks.ProjectileSkin;
+    local.skins = profile.m_unlocks.ProjectileSkinUnlocks;
+    local.farmInventory = {profile.GetTowerInventoryCount(FlagNames::TowerType::kRaziriFarmer),
+                           profile.GetTowerInventoryCount(FlagNames::TowerType::kDavoZovere)};
+    return local;
 }
 
 void CGameScreen::Init(IScreenData *data)

@@ -26,6 +26,7 @@ class CColouredQuad;
 class CCompoundSprite;
 class CGameController;
 class CGiftingManager;
+class CPlayerProfileV1;
 class CGameRules;
 class CGameSystemPointers;
 struct SNetworkEventData;
@@ -170,6 +171,8 @@ public:
                      const SMatchMetadata &metadata, const SEntryCatalog &catalog, const SGhostLocalPlayer &local,
                      std::uint32_t targetRound, std::int32_t localLives, std::int32_t opponentLives,
                      std::int32_t challengeReward, std::array<std::uint8_t, 2> options);
+    // The local player's records a ghost match takes: statistics, projectile skins and farmer counts.
+    static SGhostLocalPlayer GhostLocalPlayer(const CPlayerProfileV1 &profile);
     // The catalog of what the bundle's files ship.
     static SEntryCatalog MakeCatalog(CGameSystemPointers *bundle);
     // Open a watched (or ghost) match behind a loading screen; a match screen already open closes. False when

@@ -8,6 +8,7 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Objects/Game/DisconnectHelper.h"
 #include "Game/GiftingManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
@@ -509,3 +510,18 @@ TEST(GameScreenNoEntryArea, OverTheOpponentsBoardUnlessThePacketHidesIt)
     }
 }
 } // namespace GameScreenNoEntryTestDetail
+
+namespace GameScreenGhostLocalTestDetail
+{
+TEST(GameScreenEntries, AGhostMatchTakesTheLocalPlayersSkinsAndStatisticsFromTheProfile)
+{
+    CPlayerProfileV1 profile;
+    profile.m_unlocks.ProjectileSkin = "Fire";
+    profile.m_unlocks.ProjectileSkinUnlocks = {"Fire", "Ice"};
+    const CGameScreen::SGhostLocalPlayer local = CGameScreen::GhostLocalPlayer(profile);
+    EXPECT_EQ(local.projectileSkin, "Fire");
+    EXPECT_EQ(local.skins, (std::vector<std::string> {"Fire", "Ice"}));
+    EXPECT_EQ(local.stats.Name, profile.GetDisplayName());
+    EXPECT_EQ(local.farmInventory, (std::array<std::int32_t, 2> {0, 0}));
+}
+} // namespace GameScreenGhostLocalTestDetail
