@@ -5,6 +5,7 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Events/EventManager.h"
+#include "Game/Events/GameNetTickMessage.h"
 #include "Game/Events/NetworkEventRecords.h"
 #include "Game/Managers/SFXManager.h"
 #include "Game/Settings/AnalyticsSettings.h"
@@ -205,6 +206,32 @@ TEST(MatchScreenRounds, AStartingRoundPlaysTheNewRoundSound)
     C_GameSFXManager::GetInstance()->SetPlayObserver(nullptr);
     EXPECT_EQ(match.GetScreen().GetBundle(0)->m_pRoundManager->m_roundNumber, 1);
     EXPECT_EQ(std::count(played.begin(), played.end(), C_GameSFXManager::GetSoundIndex("NEW_ROUND")), 1);
+}
+
+TEST(MatchScreenRounds, AnOpponentTickBehindTheLocalSideSlowsTheLocalFrames)
+{
+    CTempFolder folder {"zg_sync"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), SMatchStart());
+    CGameScreen &screen = match.GetScreen();
+    match.RunToEnd(1, 120);
+    const double clock = screen.GetGame(0)->GetGameProfile()->m_matchClock;
+    LegacyNet::CGameNetTickMessage tick;
+    tick.GameTime = clock - 1.2;
+    tick.LatencyMs = 200; // one second ahead once the latency is counted
+    screen.HandleGameNetTick(1, tick);
+    EXPECT_FLOAT_EQ(screen.GetSyncFactor(), 0.75f);
+    // Four frames of one step's time at 0.75 run three steps.
+    const std::uint64_t before = screen.GetStepCount();
+    for (int frame = 0; frame < 4; ++frame)
+        match.RunFrame(1);
+    EXPECT_EQ(screen.GetStepCount() - before, 3u);
+    tick.GameTime = screen.GetGame(0)->GetGameProfile()->m_matchClock;
+    tick.LatencyMs = 0;
+    screen.HandleGameNetTick(1, tick);
+    EXPECT_FLOAT_EQ(screen.GetSyncFactor(), 1.0f);
+    tick.GameTime = std::numeric_limits<double>::infinity();
+    screen.HandleGameNetTick(1, tick);
+    EXPECT_FLOAT_EQ(screen.GetSyncFactor(), 1.0f) << "a tick without a usable time changes nothing";
 }
 
 TEST(MatchScreenRounds, TwoEntriesForOneRoundKeepTheSoonerOnly)
