@@ -2,13 +2,13 @@
 
 #include "Support/Match/MatchStateHash.h"
 
-#include "Game/Objects/Game/GameScreenPacket.h"
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+struct SGameScreenPacket;
 
 // How a headless match starts: everything a replay needs to build the same two sides.
 struct SMatchStart
