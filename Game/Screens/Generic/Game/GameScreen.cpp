@@ -58,11 +58,14 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
+#include "Networking/QXAPI/QXSKUSettings.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 namespace
@@ -193,6 +196,86 @@ std::unique_ptr<SGameScreenPacket> GameScreenEntryPacket(const std::string &matc
 
 CGameScreen::CGameScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kScreenName, bundle)
 {
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr)
+        m_gameId = m_pSystemPointers->m_pProfile->m_levels.LatestGameID++;
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pDisconnectHelper != nullptr)
+        m_pSystemPointers->m_pDisconnectHelper->Reset();
+    try
+    {
+        m_serverValues = ReadServerValues(QXSKUSettings::Instance().GetSetting("settings", false));
+    }
+    catch (const std::exception &error)
+    {
+        QX_PRINT("Match screen settings unreadable (%s): defaults kept", error.what());
+    }
+    m_roomDisplayNames = {
+        {"Assault_ClassicNoPowers", "Old School"},
+        {"Current_Tournament", "Tournament"},
+        {"CardBattle_Private", ""},
+    };
+    const std::pair<const char *, const char *> holidays[] = {
+        {"Holiday_Easter_1", "Spring Meadow"},       {"Holiday_Easter_2", "Chocolate box"},
+        {"Holiday_Halloween_1", "Haunted House"},    {"Holiday_Halloween_2", "Frankenzorb's Laboratory"},
+        {"Holiday_Xmas_1", "North Pole"},            {"Holiday_Xmas_2", "Winter Wonderland"},
+    };
+    for (const auto &[room, name] : holidays)
+    {
+        m_roomDisplayNames[room] = name;
+        m_roomDisplayNames[std::string("CardBattle_") + room] = name;
+    }
+}
+
+CGameScreen::SServerValues CGameScreen::ReadServerValues(const json_spirit::mValue &settings)
+{
+    SServerValues values;
+    const auto section = [&settings](const char *name) -> const json_spirit::mObject * {
+        if (settings.type() != json_spirit::obj_type)
+            return nullptr;
+        const auto found = settings.get_obj().find(name);
+        return found != settings.get_obj().end() && found->second.type() == json_spirit::obj_type
+                   ? &found->second.get_obj()
+                   : nullptr;
+    };
+    const auto number = [](const json_spirit::mValue &value, float &out) {
+        if (value.type() != json_spirit::int_type && value.type() != json_spirit::real_type)
+            return false;
+        const double read = value.get_real();
+        if (!std::isfinite(read) || read < 0.0)
+            return false;
+        out = static_cast<float>(read);
+        return true;
+    };
+    if (const json_spirit::mObject *network = section("network"))
+    {
+        const auto list = network->find("duration_update_thresholds");
+        if (list != network->end() && list->second.type() == json_spirit::array_type)
+        {
+            std::vector<float> thresholds;
+            for (const json_spirit::mValue &entry : list->second.get_array())
+            {
+                float threshold = 0.0f;
+                if (number(entry, threshold))
+                    thresholds.push_back(threshold);
+                else
+                    QX_PRINT("Match duration threshold that is no number of seconds skipped");
+            }
+            if (!thresholds.empty())
+                values.durationThresholds = std::move(thresholds);
+        }
+    }
+    if (const json_spirit::mObject *matchmaking = section("matchmaking"))
+    {
+        const auto wait = matchmaking->find("wait_timer_reset_threshold");
+        if (wait != matchmaking->end() && !number(wait->second, values.waitTimerResetThreshold))
+            QX_PRINT("Wait timer reset threshold that is no number of seconds ignored");
+    }
+    return values;
+}
+
+std::string CGameScreen::GetRoomDisplayName(const std::string &room) const
+{
+    const auto found = m_roomDisplayNames.find(room);
+    return found != m_roomDisplayNames.end() ? found->second : room;
 }
 
 std::string CGameScreen::GameTypeName(std::uint32_t type, bool challenge)
@@ -581,6 +664,10 @@ void CGameScreen::BuildMatch()
 
 void CGameScreen::CreateControllers()
 {
+    // A saved single-player game does not survive the start of a match.
+    if (CBaseFileIO *files = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pFileIO : nullptr)
+        if (files->FileExists(kSavedGameFile, files->m_documentPolicy))
+            files->FileDelete(kSavedGameFile, files->m_documentPolicy);
     const std::int32_t local = m_matchSides.localSide;
     CGameSystemPointers *screenBundle = m_bundles[IsSide(local) ? local : 0];
     const CGameRules *rules = screenBundle != nullptr ? screenBundle->m_pGameRules : nullptr;

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,11 +125,29 @@ public:
         std::array<std::int32_t, 2> farmInventory {};
     };
 
+    // What the server settings tune: the match durations at which matchmaking hears the match's length
+    // (seconds, in order) and matchmaking's wait-timer reset threshold. Non-numbers and negative or non-finite
+    // values are skipped (logged); no threshold read keeps {60, 480}.
+    struct SServerValues
+    {
+        std::vector<float> durationThresholds {60.0f, 480.0f};
+        float waitTimerResetThreshold = 30.0f;
+    };
+    static SServerValues ReadServerValues(const json_spirit::mValue &settings);
+    static constexpr const char *kSavedGameFile = "Game.save";
+
+    // Takes the match's game id from the profile's game counter (counting it on), resets the match's
+    // disconnect helper and reads the server settings.
     explicit CGameScreen(CGameSystemPointers *bundle = nullptr);
     // Deletes the controllers, then the sides' models; the bundles stay their owners'.
     ~CGameScreen() override;
 
     // ---- Set-up ----
+
+    std::uint64_t GetGameId() const { return m_gameId; }
+    const SServerValues &GetServerValues() const { return m_serverValues; }
+    // The room's name as players see it; a room without its own display name shows its name.
+    std::string GetRoomDisplayName(const std::string &room) const;
 
     // The name of a game type ("Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"; the index
     // clamped to that range), with "Challenge_" in front for a challenge.
@@ -433,6 +452,9 @@ private:
     void AnnounceRound(float delay, std::int32_t round);
     CGameSystemPointers *Receiving(std::int32_t side) const;
 
+    std::uint64_t m_gameId = 0;
+    SServerValues m_serverValues;
+    std::map<std::string, std::string> m_roomDisplayNames;
     std::array<CGameSystemPointers *, 2> m_bundles {};
     std::array<std::unique_ptr<CGame>, 2> m_games;
     std::array<std::unique_ptr<CGameController>, 2> m_controllers;
