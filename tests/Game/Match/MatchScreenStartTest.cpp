@@ -1,8 +1,13 @@
+#include "Support/DefinitionFolder.h"
+#include "Support/LogCapture.h"
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/MatchSide.h"
 #include "Support/TempFolder.h"
 
+#include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/GameMusicManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "IO/File/IFile.h"
@@ -96,5 +101,69 @@ TEST(MatchScreenStart, AMatchStartDeletesTheSavedSinglePlayerGame)
     ASSERT_TRUE(match.GetStartError().empty());
     CBaseFileIO &files = *match.GetScreen().GetBundle(0)->m_pFileIO;
     EXPECT_FALSE(files.FileExists(CGameScreen::kSavedGameFile, files.m_documentPolicy));
+}
+TEST(MatchScreenStart, EachSideTakesItsPlayersProjectileSkinMergedWithItsSkinList)
+{
+    CDefinitionFolder folder;
+    folder.Write("Skins/CacheList.json", R"({"Files": ["Base.json", "Gold.json"]})");
+    folder.Write("Skins/Base.json", R"({"ID": "Base", "ProjectileMap": {"dart": {"Name": "dart_base"}}})");
+    folder.Write("Skins/Gold.json", R"({"ID": "Gold", "ProjectileMap": {"tack": {"Name": "tack_gold"}}})");
+    CTestMatchSide bundle;
+    auto *skins = new CProjectileSkinDataList();
+    skins->BuildFromFolderData("Skins/", folder.FileIO());
+    bundle->m_pProjectileSkinList = skins;
+    CGameScreen screen(bundle.get());
+    auto *packet = new SGameScreenPacket();
+    packet->players[0].projectileSkin = "Base";
+    packet->players[0].projectileSkins = {"Gold"};
+    packet->players[1].projectileSkin = "Unknown";
+    screen.Init(packet);
+    EXPECT_EQ(screen.GetCombinedSkins(0), nullptr) << "not set up yet";
+    screen.SetUpSide(0, bundle.get());
+    const SProjectileSkinInfo *combined = screen.GetCombinedSkins(0);
+    ASSERT_NE(combined, nullptr);
+    EXPECT_EQ(combined->projectileMap.count("dart"), 1u);
+    EXPECT_EQ(combined->projectileMap.count("tack"), 1u);
+    // An unknown skin is named in the log; the side still gets its (empty) record.
+    CLogCapture log;
+    screen.SetUpSide(1, bundle.get());
+    EXPECT_NE(log.Text().find("Unknown"), std::string::npos) << log.Text();
+    ASSERT_NE(screen.GetCombinedSkins(1), nullptr);
+    EXPECT_TRUE(screen.GetCombinedSkins(1)->projectileMap.empty());
+}
+
+TEST(MatchScreenStart, AClubRoomTakesAnEntryOutsideTournamentsGhostsAndThePremium)
+{
+    RoomInfo club;
+    club.roomTypes = {"Club"};
+    RoomInfo plain;
+    struct SCase
+    {
+        const RoomInfo *room;
+        bool tournament, ghost, premium, takes;
+    };
+    const SCase cases[] = {
+        {&club, false, false, false, true},  {&club, true, false, false, false}, {&club, false, true, false, false},
+        {&club, false, false, true, false},  {&plain, false, false, false, false}, {nullptr, false, false, false, false},
+    };
+    for (const SCase &entry : cases)
+        EXPECT_EQ(CGameScreen::TakesClubEntry(entry.room, entry.tournament, entry.ghost, entry.premium), entry.takes)
+            << entry.tournament << entry.ghost << entry.premium;
+}
+
+TEST(MatchScreenStart, MusicIsQuieterWhilePausedAndFullWhenActiveOrResumed)
+{
+    CTempFolder folder {"zg_screen_music"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), SMatchStart());
+    ASSERT_TRUE(match.GetStartError().empty());
+    C_GameMusicManager &music = *C_GameMusicManager::GetInstance();
+    CGameScreen &screen = match.GetScreen();
+    screen.Activate();
+    EXPECT_EQ(music.m_fullLevel, 1.0f);
+    EXPECT_FALSE(screen.IsClubEntryTaken()) << "no club room";
+    screen.PauseGame();
+    EXPECT_EQ(music.m_fullLevel, CGameScreen::kPausedMusicLevel);
+    screen.ResumeGame();
+    EXPECT_EQ(music.m_fullLevel, 1.0f);
 }
 } // namespace MatchScreenStartTestDetail

@@ -11,6 +11,8 @@
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Managers/SFXManager.h"
+#include "Game/Managers/GameMusicManager.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Graphics/Render/RenderSystem.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/FlagTables.h"
@@ -24,6 +26,7 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/UpgradeFactory.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/ZorbFactory.h"
@@ -577,7 +580,10 @@ CGameScreen::~CGameScreen()
         if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
             bundle->m_pPowerFactory->SetMatch(nullptr);
     for (std::int32_t side = 0; side < 2; ++side)
+    {
+        ReleaseSideSkin(side);
         SetBundle(side, nullptr);
+    }
     DeleteSideBundles();
 }
 
@@ -711,8 +717,37 @@ void CGameScreen::CreateControllers()
     OpenHud();
 }
 
+bool CGameScreen::TakesClubEntry(const RoomInfo *room, bool tournament, bool ghost, bool premium)
+{
+    return room != nullptr && room->IsClubRoom() && !tournament && !ghost && !premium;
+}
+
+void CGameScreen::Activate()
+{
+    CZorbsBaseScreen::Activate();
+    C_GameMusicManager::GetInstance()->m_fullLevel = 1.0f;
+    if (IsSpectating() || m_pSystemPointers == nullptr)
+        return;
+    CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
+    CRoomDataList *rooms = m_pSystemPointers->m_pRoomList;
+    const RoomInfo *room = rooms != nullptr && m_packet.roomValue >= 0 &&
+                                   static_cast<std::uint32_t>(m_packet.roomValue) < rooms->GetCount()
+                               ? rooms->RecordAt(static_cast<std::uint32_t>(m_packet.roomValue))
+                               : nullptr;
+    if (profile != nullptr &&
+        TakesClubEntry(room, m_packet.tournament.IsValid(), m_ghostMatch, profile->HasClubRoomEntryPremium()))
+    {
+        m_clubEntryTaken = profile->UseClubEntry();
+        if (!m_clubEntryTaken)
+            QX_PRINT("Club room match started without a club entry left");
+    }
+    if (profile != nullptr && profile->IsSavable())
+        profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
+}
+
 void CGameScreen::PrepareMatchAudio()
 {
+    C_GameSFXManager::GetInstance()->PreLoadAll(eSFXFiles_Game, true);
     // Each side's map music, and its Zorbs' and towers' sounds looked up.
     for (std::int32_t side = 0; side < 2; ++side)
     {
@@ -832,9 +867,43 @@ void CGameScreen::SetUpSide(std::int32_t side, CGameSystemPointers *bundle)
 {
     if (!IsSide(side) || bundle == nullptr)
         return;
+    const SPlayerMatchInfo &player = m_packet.players[static_cast<std::size_t>(side)];
     if (side != m_matchSides.localSide && bundle->m_pProfile != nullptr && bundle != m_pSystemPointers)
-        bundle->m_pProfile->m_social.PlayerName = m_packet.players[static_cast<std::size_t>(side)].stats.Name;
+        bundle->m_pProfile->m_social.PlayerName = player.stats.Name;
+    // The player's projectile skin with the skins it owns merged in, for the side's weapons and towers.
+    if (CProjectileSkinDataList *skins = bundle->m_pProjectileSkinList)
+    {
+        const SProjectileSkinInfo *base =
+            player.projectileSkin.empty() ? nullptr : skins->GetInfo(player.projectileSkin, false);
+        if (base == nullptr && !player.projectileSkin.empty())
+            QX_PRINT("Unknown projectile skin '%s' of side %d: its skin list alone applies",
+                     player.projectileSkin.c_str(), side);
+        ReleaseSideSkin(side);
+        m_combinedSkins[static_cast<std::size_t>(side)].reset(
+            skins->BuildCombinedSkinData(base, player.projectileSkins));
+        const SProjectileSkinInfo *combined = m_combinedSkins[static_cast<std::size_t>(side)].get();
+        if (bundle->m_pWeaponFactory != nullptr)
+            bundle->m_pWeaponFactory->SetProjectileSkin(combined);
+        if (bundle->m_pTowerFactory != nullptr)
+            bundle->m_pTowerFactory->ApplySkin(combined, side);
+    }
     SetBundle(side, bundle);
+}
+
+void CGameScreen::ReleaseSideSkin(std::int32_t side)
+{
+    const std::size_t index = static_cast<std::size_t>(side);
+    if (m_combinedSkins[index] == nullptr)
+        return;
+    // The factories let go of the record before it goes.
+    if (CGameSystemPointers *bundle = m_bundles[index])
+    {
+        if (bundle->m_pWeaponFactory != nullptr && bundle->m_pWeaponFactory->GetProjectileSkin() == m_combinedSkins[index].get())
+            bundle->m_pWeaponFactory->ClearProjectileSkin();
+        if (bundle->m_pTowerFactory != nullptr && bundle->m_pTowerFactory->GetActiveSkin() == m_combinedSkins[index].get())
+            bundle->m_pTowerFactory->RemoveSkin();
+    }
+    m_combinedSkins[index].reset();
 }
 
 void CGameScreen::SetBundle(std::int32_t side, CGameSystemPointers *bundle)
@@ -1240,6 +1309,7 @@ void CGameScreen::PauseGame()
     for (const std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr && game->IsPaused())
             return;
+    C_GameMusicManager::GetInstance()->m_fullLevel = kPausedMusicLevel;
     for (std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr)
             game->SetPaused(true);
@@ -1254,6 +1324,7 @@ void CGameScreen::ResumeGame()
     for (std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr)
             game->SetPaused(false);
+    C_GameMusicManager::GetInstance()->m_fullLevel = 1.0f;
 }
 
 void CGameScreen::Draw()

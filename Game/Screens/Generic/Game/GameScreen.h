@@ -31,6 +31,8 @@ class CPlayerProfileV1;
 class CGameRules;
 class CGameSystemPointers;
 struct SNetworkEventData;
+struct RoomInfo;
+struct SProjectileSkinInfo;
 struct SRuleSetInfo;
 
 // The match screen: both sides of a match, each a bundle of the side's systems (indexed by side, 0 the left
@@ -174,6 +176,14 @@ public:
     static bool ShouldQueueRulePopup(const SRuleSetInfo *ruleSet, bool tutorial,
                                      const std::function<bool(const std::string &key)> &seen);
     static std::string RulePopupKey(const SRuleSetInfo &ruleSet);
+    // Whether a match in the room uses one of the player's club entries: a club room, unless the match is a
+    // tournament's or a ghost's or the player owns the club premium.
+    static bool TakesClubEntry(const RoomInfo *room, bool tournament, bool ghost, bool premium);
+    // Full music; playing, a club room's entry is used, then the profile is saved.
+    void Activate() override;
+    bool IsClubEntryTaken() const { return m_clubEntryTaken; }
+    // The music's level while the match is paused.
+    static constexpr float kPausedMusicLevel = 0.25f;
 
     // ---- Entries ----
 
@@ -213,9 +223,15 @@ public:
     // manager, the side's managers, a round factory, cloned tower, weapon, Zorb and power factories). Owned by
     // the screen; null without a screen bundle.
     CGameSystemPointers *CreateSideSystemPointers();
-    // The side's player name into its bundle's profile (for a side that is not local), and the bundle as the
+    // The side's player name into its bundle's profile (for a side that is not local), the player's projectile
+    // skin combined with its skin list for the bundle's weapon and tower factories, and the bundle as the
     // side's.
     void SetUpSide(std::int32_t side, CGameSystemPointers *bundle);
+    // The side's combined projectile skins (owned); null before the side was set up.
+    const SProjectileSkinInfo *GetCombinedSkins(std::int32_t side) const
+    {
+        return IsSide(side) ? m_combinedSkins[static_cast<std::size_t>(side)].get() : nullptr;
+    }
     static constexpr const char *kSideProfileFile = "ProfileFake.save";
     static constexpr const char *kNoEntryLayoutFolder = "Assets/JSON/UILayout/";
     static constexpr const char *kNoEntryLayout = "do_not_cross_area.json";
@@ -451,10 +467,14 @@ private:
     // The host's announcement of the next round: both factories' seed, the schedule entry, the record.
     void AnnounceRound(float delay, std::int32_t round);
     CGameSystemPointers *Receiving(std::int32_t side) const;
+    // The side's factories drop its combined skins, which are deleted.
+    void ReleaseSideSkin(std::int32_t side);
 
     std::uint64_t m_gameId = 0;
+    bool m_clubEntryTaken = false;
     SServerValues m_serverValues;
     std::map<std::string, std::string> m_roomDisplayNames;
+    std::array<std::unique_ptr<SProjectileSkinInfo>, 2> m_combinedSkins;
     std::array<CGameSystemPointers *, 2> m_bundles {};
     std::array<std::unique_ptr<CGame>, 2> m_games;
     std::array<std::unique_ptr<CGameController>, 2> m_controllers;
