@@ -22,6 +22,8 @@
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
+#include "Game/Data/GameValues.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -229,9 +231,16 @@ TEST(MatchScreenRounds, AnOpponentTickBehindTheLocalSideSlowsTheLocalFrames)
     tick.LatencyMs = 0;
     screen.HandleGameNetTick(1, tick);
     EXPECT_FLOAT_EQ(screen.GetSyncFactor(), 1.0f);
+    // The connection's rolling average latency counts on top of the tick's.
+    ResetLatencyData();
+    AddLatencySample(1.2);
+    tick.GameTime = screen.GetGame(0)->GetGameProfile()->m_matchClock - 2.2;
+    screen.HandleGameNetTick(1, tick);
+    EXPECT_FLOAT_EQ(screen.GetSyncFactor(), 0.75f);
+    ResetLatencyData();
     tick.GameTime = std::numeric_limits<double>::infinity();
     screen.HandleGameNetTick(1, tick);
-    EXPECT_FLOAT_EQ(screen.GetSyncFactor(), 1.0f) << "a tick without a usable time changes nothing";
+    EXPECT_FLOAT_EQ(screen.GetSyncFactor(), 0.75f) << "a tick without a usable time changes nothing";
 }
 
 TEST(MatchScreenRounds, TwoEntriesForOneRoundKeepTheSoonerOnly)

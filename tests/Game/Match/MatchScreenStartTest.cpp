@@ -6,7 +6,13 @@
 
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Events/Observer.h"
+#include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -165,5 +171,49 @@ TEST(MatchScreenStart, MusicIsQuieterWhilePausedAndFullWhenActiveOrResumed)
     EXPECT_EQ(music.m_fullLevel, CGameScreen::kPausedMusicLevel);
     screen.ResumeGame();
     EXPECT_EQ(music.m_fullLevel, 1.0f);
+}
+class CDurationHeard : public CObserver<MatchmakingEvents::CSetMatchDurationEvent>
+{
+public:
+    void HandleEvent(MatchmakingEvents::CSetMatchDurationEvent *event, bool &) override
+    {
+        durations.push_back(event->m_durationMS);
+    }
+    std::vector<std::uint64_t> durations;
+};
+
+class CEscapesHeard : public CObserver<CZorbEscapedEvent>
+{
+public:
+    void HandleEvent(CZorbEscapedEvent *event, bool &) override { lives += event->m_zorb->GetLeakDamage(); }
+    std::uint32_t lives = 0;
+};
+
+TEST(MatchScreenStart, MatchmakingHearsTheMatchLengthAtAThresholdAndTheOpponentsLeaksAreCounted)
+{
+    CTempFolder folder {"zg_screen_duration"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), SMatchStart());
+    ASSERT_TRUE(match.GetStartError().empty());
+    CGameScreen &screen = match.GetScreen();
+    ASSERT_EQ(screen.GetLocalSide(), 0);
+    CDurationHeard heard;
+    heard.Subscribe(screen.GetBundle(0)->m_pEventManager);
+    CEscapesHeard opponentEscapes;
+    opponentEscapes.Subscribe(screen.GetBundle(1)->m_pEventManager);
+    // Waves on both boards, which have no towers to stop them.
+    for (int wave = 0; wave < 3; ++wave)
+        for (std::int32_t side = 0; side < 2; ++side)
+            ASSERT_TRUE(match.QueueWave(side, "RedGroup1", true));
+    // 61 s of frames of six steps: the first threshold (60 s) is passed once.
+    for (int frame = 0; frame < 610 && !match.IsOver(); ++frame)
+        match.RunFrame(6);
+    ASSERT_FALSE(match.IsOver());
+    ASSERT_EQ(heard.durations.size(), 1u);
+    EXPECT_EQ(screen.GetNextDurationThreshold(), 1u);
+    EXPECT_NEAR(static_cast<double>(heard.durations[0]), 60000.0, 200.0);
+    // The leaks of the opponent's board count, the local board's do not.
+    EXPECT_GT(screen.GetOpponentLivesLeaked(), 0u);
+    EXPECT_EQ(screen.GetOpponentLivesLeaked(), opponentEscapes.lives);
+    EXPECT_LT(screen.GetGame(0)->GetGameProfile()->m_lives, 150) << "the local board leaked too";
 }
 } // namespace MatchScreenStartTestDetail

@@ -11,6 +11,9 @@
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Managers/SFXManager.h"
+#include "Game/Data/BankData.h"
+#include "Game/Data/GameValues.h"
+#include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Graphics/Render/RenderSystem.h"
@@ -93,6 +96,8 @@ constexpr int kQuitGroup = 0;
 constexpr const char *kPauseOverlay = "BlankScreen";
 constexpr const char *kNewRoundSound = "NEW_ROUND";
 constexpr unsigned kRoundStartedBackEnds = 2;
+constexpr const char *kReplayStatsWallet = "replay_stats";
+constexpr const char *kReplayViewsCurrency = "views";
 
 // Names an entry may turn into a file name: letters, digits and underscores only.
 bool IsShippedName(const std::string &name)
@@ -1028,6 +1033,10 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
     CObserver<CLostGameEvent>::Subscribe(IsSide(local) ? events : nullptr);
     CObserver<CRoundStartedEvent>::Subscribe(events);
     CObserver<CRoundEndedEvent>::Subscribe(events);
+    // Escapes on the opponent's board (side 0's while watching) count its leaked lives.
+    const std::int32_t leaking = IsSide(local) ? 1 - local : 0;
+    CObserver<CZorbEscapedEvent>::Subscribe(m_bundles[leaking] != nullptr ? m_bundles[leaking]->m_pEventManager
+                                                                         : nullptr);
     if (IsSide(local) && m_games[local] != nullptr)
         SetController(local, std::make_unique<CPlayerGameController>());
     return started;
@@ -1262,10 +1271,40 @@ void CGameScreen::Process(const GameTime &time)
         }
         if (m_accumulator < kRestDropped)
             m_accumulator = 0.0f;
+        RunDurationThresholds(time.elapsed);
     }
     for (CGameSystemPointers *bundle : m_bundles)
         if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
             bundle->m_pPowerFactory->ReleaseFinishedPowers();
+}
+
+void CGameScreen::RunDurationThresholds(float seconds)
+{
+    const std::vector<float> &thresholds = m_serverValues.durationThresholds;
+    if (m_matchSides.localSide != 0 || m_nextDurationThreshold >= thresholds.size())
+        return;
+    m_durationClock += seconds;
+    // One threshold at most per frame.
+    if (m_durationClock >= thresholds[m_nextDurationThreshold])
+    {
+        PostMatchDurationUpdate();
+        ++m_nextDurationThreshold;
+    }
+}
+
+void CGameScreen::PostMatchDurationUpdate()
+{
+    CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    if (events == nullptr)
+        return;
+    const double clock = std::max(0.0, LocalClock());
+    events->SendEvent(new MatchmakingEvents::CSetMatchDurationEvent(static_cast<std::uint64_t>(clock * 1000.0)));
+}
+
+void CGameScreen::HandleEvent(CZorbEscapedEvent *event, bool &)
+{
+    if (event != nullptr && event->m_zorb != nullptr)
+        m_opponentLivesLeaked += event->m_zorb->GetLeakDamage();
 }
 
 void CGameScreen::Step(const GameTime &step)
@@ -1676,7 +1715,7 @@ void CGameScreen::HandleGameNetTick(std::int32_t, const LegacyNet::CGameNetTickM
     if (IsSpectating() || !std::isfinite(tick.GameTime))
         return;
     const double latency = static_cast<double>(tick.LatencyMs) / 1000.0;
-    m_syncFactor = SyncFactorFor(LocalClock() - latency - tick.GameTime);
+    m_syncFactor = SyncFactorFor(LocalClock() - (latency + GetAverageLatency()) - tick.GameTime);
     std::vector<std::int32_t> &checks = Analytics::Settings::round_time_check;
     const CGameSystemPointers *local = m_bundles[m_matchSides.localSide];
     if (checks.empty() || local == nullptr || local->m_pRoundManager->m_roundNumber != checks.front())
@@ -1911,6 +1950,11 @@ void CGameScreen::ProcessGhost(const GameTime &time)
 
 void CGameScreen::CountReplayView()
 {
+    // Each known player's own counter of views.
+    if (CBankData *bank = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBankData[0] : nullptr)
+        for (const SPlayerMatchInfo &player : m_packet.players)
+            if (!player.stats.QXID.empty())
+                bank->AddCurrency(player.stats.QXID, kReplayStatsWallet, kReplayViewsCurrency, 1, true);
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pMatchmakingManager != nullptr)
         m_pSystemPointers->m_pMatchmakingManager->ViewMatch(m_packet.matchData.matchId);
 }
@@ -1919,6 +1963,15 @@ void CGameScreen::HandleEvent(CChangeSimulationSpeedEvent *event, bool &)
 {
     if (event != nullptr && IsSpectating())
         m_simulationSpeed = event->m_speed;
+}
+
+bool CGameScreen::IsLikedMatch() const
+{
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (profile == nullptr)
+        return false;
+    const std::vector<std::string> &liked = profile->m_social.LikedReplayMatchIDs;
+    return std::find(liked.begin(), liked.end(), m_packet.matchData.matchId) != liked.end();
 }
 
 void CGameScreen::HandleEvent(CStopSpectatingEvent *event, bool &)
@@ -1946,7 +1999,7 @@ void CGameScreen::HandleEvent(CStopSpectatingEvent *event, bool &)
         .AddAnalyticsInt("gameTime", profile != nullptr ? static_cast<int>(profile->m_matchClock) : 0)
         .AddAnalyticsInt("currentRound", m_bundles[0] != nullptr ? m_bundles[0]->m_pRoundManager->m_roundNumber : 0)
         .AddAnalyticsInt("finished", finished ? 1 : 0)
-        .AddAnalyticsInt("likedMatch", 0)
+        .AddAnalyticsInt("likedMatch", IsLikedMatch() ? 1 : 0)
         .AddAnalyticsInt("viewedMatch", m_viewCounted ? 1 : 0)
         .AddAnalyticsString("type", streams != nullptr && (*streams)[0].IsFinished() ? "replay" : "live")
         .AddAnalyticsInt("sessionMatches", 0);

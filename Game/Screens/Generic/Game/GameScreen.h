@@ -4,6 +4,7 @@
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/RoundEvents.h"
+#include "Game/Events/ZorbEvents.h"
 #include "Game/Objects/Game/NetworkGameController.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Objects/Game/Game.h"
@@ -52,6 +53,7 @@ class CGameScreen : public CZorbsBaseScreen,
                     public CObserver<CRoundEndedEvent>,
                     public CObserver<CStopSpectatingEvent>,
                     public CObserver<CChangeSimulationSpeedEvent>,
+                    public CObserver<CZorbEscapedEvent>,
                     public INetworkEventDelegate,
                     public ITransitionLoader,
                     public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>,
@@ -379,6 +381,13 @@ public:
     void SetRoundLimitLives(std::int32_t side, std::int32_t lives);
 
     void HandleEvent(CLostGameEvent *event, bool &stop) override;
+    // Each Zorb escaping the opponent's board adds its lives to the opponent's leaked lives.
+    void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
+    std::uint32_t GetOpponentLivesLeaked() const { return m_opponentLivesLeaked; }
+    // Playing on side 0, matchmaking hears the match's length (the local clock in milliseconds) as the frames'
+    // time passes each duration threshold, one threshold per frame at most.
+    void PostMatchDurationUpdate();
+    std::size_t GetNextDurationThreshold() const { return m_nextDurationThreshold; }
     void HandleEvent(CRoundStartedEvent *event, bool &stop) override;
     void HandleEvent(CRoundEndedEvent *event, bool &stop) override;
 
@@ -467,11 +476,17 @@ private:
     // The host's announcement of the next round: both factories' seed, the schedule entry, the record.
     void AnnounceRound(float delay, std::int32_t round);
     CGameSystemPointers *Receiving(std::int32_t side) const;
+    void RunDurationThresholds(float seconds);
+    // Whether the watched match is one the player liked.
+    bool IsLikedMatch() const;
     // The side's factories drop its combined skins, which are deleted.
     void ReleaseSideSkin(std::int32_t side);
 
     std::uint64_t m_gameId = 0;
     bool m_clubEntryTaken = false;
+    std::uint32_t m_opponentLivesLeaked = 0;
+    std::size_t m_nextDurationThreshold = 0;
+    float m_durationClock = 0.0f;
     SServerValues m_serverValues;
     std::map<std::string, std::string> m_roomDisplayNames;
     std::array<std::unique_ptr<SProjectileSkinInfo>, 2> m_combinedSkins;
