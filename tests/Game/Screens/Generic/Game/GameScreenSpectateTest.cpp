@@ -2,6 +2,9 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "Game/Data/BankData.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Events/EventManager.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/GameSystemPointers.h"
@@ -99,8 +102,27 @@ TEST_F(GameScreenWatching, AViewCountsAfterThirtySecondsOfWatching)
     EXPECT_TRUE(m_screen.IsViewCounted());
 }
 
+TEST_F(GameScreenWatching, ACountedViewAddsToEachKnownPlayersViewsCounter)
+{
+    auto *bank = new CBankData(false);
+    m_bundle->m_pBankData[0] = bank;
+    SGameScreenPacket watched;
+    watched.sideIndex = -1;
+    watched.players[0].stats.QXID = "user-a";
+    watched.spectateClients = std::make_shared<Replays::tSpectateClients>();
+    CGameScreen screen(m_bundle.get());
+    screen.Init(new SGameScreenPacket(watched));
+    screen.CountReplayView();
+    screen.CountReplayView();
+    EXPECT_EQ(bank->GetCurrency("user-a", "replay_stats", "views"), 2);
+    bool exists = true;
+    bank->GetCurrency("", "replay_stats", "views", exists);
+    EXPECT_FALSE(exists) << "a player without a user id has no counter";
+}
+
 TEST_F(GameScreenWatching, AStopWithReasonZeroLeavesAndReportsTheQuitAndAnyOtherReasonStays)
 {
+    m_bundle->m_pProfile->m_social.LikedReplayMatchIDs = {"M0", "M1"};
     Frames(10);
     m_bundle->m_pEventManager->SendEvent(new CStopSpectatingEvent(1, "MainMenuScreen"));
     EXPECT_TRUE(m_screen.IsViewCounted()) << "a match that ended counts its view";
@@ -117,6 +139,7 @@ TEST_F(GameScreenWatching, AStopWithReasonZeroLeavesAndReportsTheQuitAndAnyOther
     EXPECT_EQ(keys, (std::vector<std::string> {"start_game_timestamp", "matchID", "gameTime", "currentRound", "finished",
                                                "likedMatch", "viewedMatch", "type", "sessionMatches"}));
     EXPECT_EQ(m_events[0].GetValues()[1].second, "M1");
+    EXPECT_EQ(m_events[0].GetValues()[5].second, "1") << "a liked match";
     EXPECT_EQ(m_events[0].GetValues()[7].second, "live");
 }
 } // namespace GameScreenSpectateTestDetail
