@@ -1957,6 +1957,8 @@ void CGameScreen::CountReplayView()
                 bank->AddCurrency(player.stats.QXID, kReplayStatsWallet, kReplayViewsCurrency, 1, true);
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pMatchmakingManager != nullptr)
         m_pSystemPointers->m_pMatchmakingManager->ViewMatch(m_packet.matchData.matchId);
+    if (!m_packet.metadata.tournamentId.empty())
+        Tournament::AddTournamentView(m_packet.metadata.tournamentId);
 }
 
 void CGameScreen::HandleEvent(CChangeSimulationSpeedEvent *event, bool &)

@@ -4,6 +4,7 @@
 #include "Analytics/QFAnalytics.h"
 #include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Events/EventManager.h"
 #include "Game/Events/GameEvents.h"
@@ -109,12 +110,18 @@ TEST_F(GameScreenWatching, ACountedViewAddsToEachKnownPlayersViewsCounter)
     SGameScreenPacket watched;
     watched.sideIndex = -1;
     watched.players[0].stats.QXID = "user-a";
+    watched.metadata.tournamentId = "T9";
     watched.spectateClients = std::make_shared<Replays::tSpectateClients>();
     CGameScreen screen(m_bundle.get());
     screen.Init(new SGameScreenPacket(watched));
+    Tournament::ClearMapReports();
     screen.CountReplayView();
     screen.CountReplayView();
     EXPECT_EQ(bank->GetCurrency("user-a", "replay_stats", "views"), 2);
+    ASSERT_EQ(Tournament::GetMapReports().size(), 2u) << "the tournament's views";
+    EXPECT_EQ(Tournament::GetMapReports()[0].kind, Tournament::SMapReport::eKind::View);
+    EXPECT_EQ(Tournament::GetMapReports()[0].tournamentId, "T9");
+    Tournament::ClearMapReports();
     bool exists = true;
     bank->GetCurrency("", "replay_stats", "views", exists);
     EXPECT_FALSE(exists) << "a player without a user id has no counter";
