@@ -6,7 +6,11 @@
 
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "Events/Observer.h"
+#include "Game/Events/LegacyMatchMessages.h"
+#include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,5 +220,32 @@ TEST(MatchScreenStart, MatchmakingHearsTheMatchLengthAtAThresholdAndTheOpponents
     EXPECT_GT(screen.GetOpponentLivesLeaked(), 0u);
     EXPECT_EQ(screen.GetOpponentLivesLeaked(), opponentEscapes.lives);
     EXPECT_LT(screen.GetGame(0)->GetGameProfile()->m_lives, 150) << "the local board leaked too";
+}
+TEST(MatchScreenStart, EachMatchSendsTheRoundTimingReportsFromItsOwnCopyOfTheCheckRounds)
+{
+    const std::vector<std::int32_t> saved = Analytics::Settings::round_time_check;
+    Analytics::Settings::round_time_check = {0, 7};
+    std::vector<std::string> sent;
+    QFAnalytics::Instance()->SetEventSink(
+        [&sent](const AnalyticsEventBuilder &event, bool, int, unsigned) { sent.push_back(event.GetName()); });
+    for (int matchIndex = 0; matchIndex < 2; ++matchIndex)
+    {
+        CTempFolder folder {"zg_screen_checks"};
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), SMatchStart());
+        ASSERT_TRUE(match.GetStartError().empty());
+        CGameScreen &screen = match.GetScreen();
+        EXPECT_EQ(screen.GetCheckRounds(), (std::vector<std::int32_t> {0, 7}));
+        LegacyNet::CGameNetTickMessage tick;
+        tick.GameTime = 0.0;
+        sent.clear();
+        // Before the first round: round 0 is checked once.
+        screen.HandleGameNetTick(1, tick);
+        screen.HandleGameNetTick(1, tick);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "roundTimeCheck"), 1) << matchIndex;
+        EXPECT_EQ(screen.GetCheckRounds(), (std::vector<std::int32_t> {7}));
+    }
+    EXPECT_EQ(Analytics::Settings::round_time_check, (std::vector<std::int32_t> {0, 7}));
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+    Analytics::Settings::round_time_check = saved;
 }
 } // namespace MatchScreenStartTestDetail

@@ -573,6 +573,14 @@ void CGameScreen::Init(IScreenData *data)
     if (!IsSpectating() && m_packet.tournament.IsValid())
         Tournament::NotifyMapState(m_packet.players[static_cast<std::size_t>(m_packet.sideIndex)].stats.QXID,
                                    m_packet.tournament, m_packet.matchData.matchId, kTournamentMapPlaying);
+    if (IsSpectating() || m_pSystemPointers == nullptr)
+        return;
+    if (CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile; profile != nullptr && profile->IsSavable())
+        profile->SaveIfDirty(m_pSystemPointers->m_pFileIO, nullptr);
+    if (CBankData *bank = m_pSystemPointers->m_pBankData[0])
+        bank->Refresh(m_pSystemPointers->m_pEventManager);
+    // The match's own copy: the settings keep their list for the next match.
+    m_checkRounds = Analytics::Settings::round_time_check;
 }
 
 CGameScreen::~CGameScreen()
@@ -1716,7 +1724,7 @@ void CGameScreen::HandleGameNetTick(std::int32_t, const LegacyNet::CGameNetTickM
         return;
     const double latency = static_cast<double>(tick.LatencyMs) / 1000.0;
     m_syncFactor = SyncFactorFor(LocalClock() - (latency + GetAverageLatency()) - tick.GameTime);
-    std::vector<std::int32_t> &checks = Analytics::Settings::round_time_check;
+    std::vector<std::int32_t> &checks = m_checkRounds;
     const CGameSystemPointers *local = m_bundles[m_matchSides.localSide];
     if (checks.empty() || local == nullptr || local->m_pRoundManager->m_roundNumber != checks.front())
         return;

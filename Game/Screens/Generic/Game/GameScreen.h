@@ -388,6 +388,7 @@ public:
     // time passes each duration threshold, one threshold per frame at most.
     void PostMatchDurationUpdate();
     std::size_t GetNextDurationThreshold() const { return m_nextDurationThreshold; }
+    const std::vector<std::int32_t> &GetCheckRounds() const { return m_checkRounds; }
     void HandleEvent(CRoundStartedEvent *event, bool &stop) override;
     void HandleEvent(CRoundEndedEvent *event, bool &stop) override;
 
@@ -485,6 +486,8 @@ private:
     std::uint64_t m_gameId = 0;
     bool m_clubEntryTaken = false;
     std::uint32_t m_opponentLivesLeaked = 0;
+    // The rounds still to send a round-timing report at, copied from the analytics settings in Init.
+    std::vector<std::int32_t> m_checkRounds;
     std::size_t m_nextDurationThreshold = 0;
     float m_durationClock = 0.0f;
     SServerValues m_serverValues;
