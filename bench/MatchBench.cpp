@@ -4,10 +4,17 @@
 //   tracks until the local side has lost).
 //   BM_CrowdedMatch: the same start in a sandbox, with about 50 towers on the two boards and about 700 Zorbs on
 //   the two tracks at the peak, for a fixed minute of match time; with and without both sides hashed every step.
+//   BM_MatchFrame: one frame of that crowded match at its peak (a step and the draw pass built into the render
+//   queue, no GL), as a ratio to the engine's fixed cost of a headless frame (BM_HeadlessFrame) measured in
+//   the same iterations.
+#include "PairedTimer.h"
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/Match/MatchFixtures.h"
 
+#include "BaseApplication/AppClass.h"
 #include "Game/GameSystemPointers.h"
+#include "Graphics/Render/RenderManager.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -151,4 +158,41 @@ void BM_CrowdedMatch(benchmark::State &state)
 }
 // Per CPU second, as the machine may be shared.
 BENCHMARK(BM_CrowdedMatch)->ArgName("hashed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+class CMatchBenchApp : public CApp
+{
+public:
+    std::string GetApplicationName() override { return "bench"; }
+};
+
+void BM_MatchFrame(benchmark::State &state)
+{
+    constexpr std::uint64_t kPeakSteps = 60ull * 30ull;
+    const CScratchFolder scratch;
+    std::unique_ptr<CHeadlessMatch> match = MakeCrowdedMatch(scratch.Path());
+    match->RunToEnd(1, kPeakSteps);
+    CMatchBenchApp app;
+    app.SetPlatform(std::make_unique<CDesktopPlatform>(false));
+    app.PreInit();
+    app.Init(false);
+    CPairedTimer timer;
+    for (auto _ : state)
+    {
+        timer.Measured([&match] {
+            match->RunFrame(1);
+            match->GetScreen().Draw();
+            RenderManager::Get().EndFrame();
+        });
+        // The engine's own frame also takes what the match queued.
+        timer.Reference([&app] {
+            app.BeginFrame();
+            app.Update();
+            app.EndFrame();
+        });
+    }
+    if (match->IsOver())
+        state.SkipWithError("the crowded match ended");
+    timer.Report(state, 1.0, "ratio_to_headless_frame");
+}
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
 } // namespace

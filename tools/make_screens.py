@@ -455,6 +455,8 @@ def in_game_hud_cells():
         ("hud_top_bar", lambda f: rounded(240 * f, 28 * f, 8 * f, lambda u, v: (40 + 30 * (1 - v), 60 + 30 * (1 - v), 110))),
         ("hud_panel", lambda f: rounded(60 * f, 20 * f, 6 * f, lambda u, v: (230, 200 - 40 * v, 70))),
         ("energy_icon", lambda f: rounded(12 * f, 18 * f, 4 * f, lambda u, v: (228, 11 + 60 * v, 254))),
+        # The opponent's board shaded where the local player may not build.
+        ("no_entry", lambda f: rounded(32 * f, 32 * f, 4 * f, lambda u, v: (200, 40 + 30 * v, 40))),
     ]
 
 
@@ -692,6 +694,14 @@ def game_hud():
     return stage(0.1, sprites, actors, timelines)
 
 
+def do_not_cross_area():
+    # The no-entry area over the opponent's board: one shading stretched over the board's 240 by 320 units.
+    sprites = [("no_entry", "in_game_hud")]
+    actors = [actor(1, "no_entry", (0, 0), scale=(7.5, 10), alpha=0.25)]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0), (7.5, 10), alpha=0.25)]}]
+    return stage(0.1, sprites, actors, timelines)
+
+
 def card_flip():
     # A card turn: part 1 (the face turning away) narrows to its edge, then part 2 (the face turning into
     # view) widens from it.
@@ -761,6 +771,7 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/Lobby Screen/tower_button.json", tower_button),
     ("Assets/JSON/UILayout/card_flip.json", card_flip),
     ("Assets/JSON/UILayout/game_hud.json", game_hud),
+    ("Assets/JSON/UILayout/do_not_cross_area.json", do_not_cross_area),
     ("Assets/JSON/UILayout/loading_screen.json", loading_screen),
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),

@@ -179,6 +179,59 @@ public:
     eDisconnectedPlayer m_player;
 };
 
+// The local player won the match.
+class CWonGameEvent : public CPopupEvent
+{
+public:
+    CWonGameEvent(std::int32_t popupKind, std::uint32_t medallions, std::uint64_t battlePoints, std::uint32_t reason)
+        : CPopupEvent(popupKind), m_medallions(medallions), m_battlePoints(battlePoints), m_reason(reason)
+    {
+    }
+    std::uint32_t m_medallions;
+    std::uint64_t m_battlePoints;
+    std::uint32_t m_reason;
+};
+
+// The round limit's countdown ("5" ... "1") or its tie ("TIE!\nSUDDEN DEATH"), for the HUD to show.
+class CSuddenDeathEvent : public IEvent
+{
+public:
+    explicit CSuddenDeathEvent(std::string text) : m_text(std::move(text)) {}
+    std::string m_text;
+};
+
+// A watched match stops: the winner (-1: none), both sides' round-limit lives, why (0: the spectator left; else the
+// match ended and the spectator stays), and the screen to go to.
+class CStopSpectatingEvent : public IEvent
+{
+public:
+    CStopSpectatingEvent(std::uint32_t reason, std::string screen) : m_reason(reason), m_screen(std::move(screen)) {}
+    std::int32_t m_winner = -1;
+    std::int32_t m_roundLimitLives[2] = {-1, -1};
+    std::uint32_t m_reason;
+    std::string m_screen;
+};
+
+// The spectator's playback speed for a watched match.
+class CChangeSimulationSpeedEvent : public IEvent
+{
+public:
+    explicit CChangeSimulationSpeedEvent(float speed) : m_speed(speed) {}
+    float m_speed;
+};
+
+// A watched match fell far behind its streams and plays fast until it has caught up.
+class CSpectatorCatchingUpEvent : public IEvent
+{
+public:
+    explicit CSpectatorCatchingUpEvent(bool catchingUp) : m_catchingUp(catchingUp) {}
+    bool m_catchingUp;
+};
+
+class CSpectatorCaughtUpEvent : public IEvent
+{
+};
+
 // The player's profile was loaded for the first time in this run.
 class CInitialProfileLoadEvent : public IEvent
 {

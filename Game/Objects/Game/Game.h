@@ -94,7 +94,7 @@ public:
     // One fixed step: nothing while stopped; the world, then on a local side the timed senders.
     virtual void Update(const float &stepSeconds);
     void UpdateWorld(const float &stepSeconds);
-    // Layers 0 to 8; others draw nothing.
+    // One of the kDrawLayers layers of the side (0 to 8); others draw nothing.
     void Draw(std::int32_t layer);
     // Decoration at a tower, drawn in layer 8 and advanced by the frame (never by the step): the card burst on a
     // local side of a match with cards, else a spark burst; and the smoke of a tower that goes.
@@ -104,6 +104,7 @@ public:
     void UpdateEffects(float frameSeconds);
     std::size_t GetEffectCount() const { return m_effects.size(); }
     std::size_t GetEmitterCount() const { return m_emitters.size(); }
+    static constexpr std::int32_t kDrawLayers = 9;
     // Takes lives on a local side; nothing for 0 or on a remote side.
     void LoseLives(std::uint32_t amount, const std::string &reason);
     void EndMatch();
@@ -146,6 +147,9 @@ public:
     void SetStopped(bool stopped) { m_stopped = stopped; }
     bool IsMatchOver() const { return m_matchOver; }
     bool IsBetweenRounds() const { return m_betweenRounds; }
+    // A paused side takes no steps (the match screen's pause).
+    bool IsPaused() const { return m_paused; }
+    void SetPaused(bool paused) { m_paused = paused; }
     bool HasLostLives() const { return m_livesLost; }
     CGameSystemPointers *GetSide() const { return m_pSide; }
     const SGameScreenPacket &GetPacket() const { return m_packet; }
@@ -203,6 +207,7 @@ private:
     std::int32_t m_remote;
     bool m_livesLost = false;
     bool m_stopped = false;
+    bool m_paused = false;
     bool m_matchOver = false;
     bool m_betweenRounds = true;
     bool m_drainActive = false;

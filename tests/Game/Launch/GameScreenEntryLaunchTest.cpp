@@ -2,6 +2,9 @@
 
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Waves/RoundManager.h"
 #include "Game/ZorbsXR9Game.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@ namespace GameScreenEntryLaunchTestDetail
 {
 constexpr int kMenuFrames = 100000;
 constexpr int kOpenFrames = 600;
+constexpr int kRunningFrames = 60 * 10;
 
 Replays::tSharedSpectateClients RecordedStreams()
 {
@@ -102,6 +106,15 @@ TEST(GameScreenEntryLaunch, PlayedMatchOpensBehindTheLoadingScreenWithItsHud)
     {
         EXPECT_NE(hud->GetLayout(), nullptr);
         EXPECT_FALSE(driver.SaveScreenshot("game_screen_hud.png").empty());
+    }
+    // The match runs: its first round starts after the rules' initial delay, and both boards are drawn.
+    ASSERT_TRUE(match->IsStarted());
+    ASSERT_TRUE(driver.RunUntil([&] { return match->GetBundle(0)->m_pRoundManager->m_roundNumber >= 1; }, kRunningFrames));
+    driver.RunFrames(120);
+    EXPECT_GT(match->GetStepCount(), 360u);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("game_screen_running.png").empty());
     }
 }
 

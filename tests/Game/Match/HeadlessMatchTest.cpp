@@ -418,8 +418,8 @@ TEST_F(HeadlessMatchTest, AnEditedRecordingStopsAtTheFirstDepartingStep)
         const char *part;
     };
     const Case cases[] = {
-        {"\"LoseLivesAmount\":5", "\"LoseLivesAmount\":6", "sent record"},
-        {"\nseed 7\n", "\nseed 8\n", "part rounds"},
+        {"\"LoseLivesGracePeriod\":40", "\"LoseLivesGracePeriod\":20", "side 0 part senders"}, // the drain's timer
+        {"\nseed 7\n", "\nseed 8\n", "sent record"}, // the host's first round announcement carries the seed
         {"\nhash 30 ", nullptr, "side 0 part profile"}, // its first digit changed
     };
     for (const Case &entry : cases)

@@ -2,6 +2,8 @@
 #include "Support/TempFolder.h"
 
 #include "Game/Events/OpponentEvents.h"
+#include "Game/Events/RoundEvents.h"
+#include "Game/Factories/RoundFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
@@ -254,4 +256,52 @@ TEST(LoopbackMatch, APlayerDamageNearTheFloorIsDecidedOnceForBothCopies)
     EXPECT_EQ(announced[0].drains, expected);
     EXPECT_EQ(Lives(*devices[1], 1), lives - 4);
     EXPECT_EQ(Lives(*devices[0], 1), lives - 4);
+}
+
+namespace LoopbackMatchRoundsDetail
+{
+// Each round start of a device's copy of a side: the device's step, the round and its round factory's seed.
+struct SRoundStarts : CObserver<CRoundStartedEvent>
+{
+    SRoundStarts(const CHeadlessMatch &device, std::int32_t side) : m_device(device), m_side(side)
+    {
+        Subscribe(device.GetScreen().GetBundle(side)->m_pEventManager);
+    }
+    void HandleEvent(CRoundStartedEvent *event, bool &) override
+    {
+        starts.emplace_back(m_device.GetStepCount(), event->m_roundNumber,
+                            m_device.GetScreen().GetBundle(m_side)->m_pRoundFactory->GetSeed());
+    }
+    const CHeadlessMatch &m_device;
+    std::int32_t m_side;
+    std::vector<std::tuple<std::uint64_t, std::int32_t, std::int32_t>> starts;
+};
+} // namespace LoopbackMatchRoundsDetail
+
+// The host (side 0) schedules the rounds; the guest's copies start each at the host's step with its seed, and a
+// wave sent on one device arrives on the other's copy of the receiving side.
+TEST(LoopbackMatch, TheGuestStartsEveryRoundAtTheHostsStepWithTheHostsSeed)
+{
+    using LoopbackMatchRoundsDetail::SRoundStarts;
+    CTempFolder folder {"zg_loopback_rounds"};
+    SMatchStart start;
+    start.towers = {"ZadiDaviv"};
+    std::size_t relayed = 0;
+    const tDevices devices = RelayedDevices(folder, start, relayed);
+    std::array<SRoundStarts, 2> host {SRoundStarts(*devices[0], 0), SRoundStarts(*devices[0], 1)};
+    std::array<SRoundStarts, 2> guest {SRoundStarts(*devices[1], 0), SRoundStarts(*devices[1], 1)};
+    devices[1]->QueueCommand({400, "send", "RedGroup1", 0.0f, 0.0f, 0, 0});
+    for (std::uint64_t step = 0; step < 60 * 90; ++step)
+        for (const auto &device : devices)
+            ASSERT_EQ(device->RunFrame(1), 1);
+
+    ASSERT_GE(host[0].starts.size(), 3u) << "rounds followed one another";
+    for (std::size_t side = 0; side < 2; ++side)
+    {
+        SCOPED_TRACE(side);
+        EXPECT_EQ(guest[side].starts, host[side].starts);
+    }
+    EXPECT_EQ(host[0].starts, host[1].starts) << "both tracks start their rounds together";
+    // The guest's wave joined the host's copy of side 0 under the guest's id.
+    EXPECT_EQ(Waves(*devices[0], 0), Waves(*devices[1], 0));
 }

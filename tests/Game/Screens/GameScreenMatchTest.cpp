@@ -29,10 +29,11 @@
 
 namespace
 {
-class CRoundEnds : public CObserver<CRoundEndedEvent>
+// The rounds that start on a side, as the screen's schedule starts them.
+class CRoundStarts : public CObserver<CRoundStartedEvent>
 {
 public:
-    void HandleEvent(CRoundEndedEvent *event, bool &) override { rounds.push_back(event->m_roundNumber); }
+    void HandleEvent(CRoundStartedEvent *event, bool &) override { rounds.push_back(event->m_roundNumber); }
     std::vector<std::int32_t> rounds;
 };
 
@@ -82,10 +83,17 @@ protected:
         m_screen->StartMatch(packet, 0, {{{0.0f, 240.0f, 0.0f, 320.0f}, {240.0f, 480.0f, 0.0f, 320.0f}}},
                              [next](eSeedKind) mutable { return next++; });
         m_screen->SetController(1, std::make_unique<CGameController>());
-        m_screen->SetAutoStartRounds(autoStartRounds);
+        if (autoStartRounds)
+            m_screen->StartGame();
         for (CGame *game : {m_screen->GetGame(0), m_screen->GetGame(1)})
             game->SetRecordSink([this](const SNetworkEventData &) { ++m_records; });
         m_ends.Subscribe(m_sides[0]->get()->m_pEventManager);
+    }
+
+    int Frame(const GameTime &frame)
+    {
+        m_screen->Process(frame);
+        return m_screen->GetStepsLastFrame();
     }
 
     CTempFolder m_folder {"zg_match"};
@@ -94,7 +102,7 @@ protected:
     std::unique_ptr<CTextureManager> m_textures;
     std::unique_ptr<CTestMatchSide> m_sides[2];
     std::unique_ptr<CGameScreen> m_screen;
-    CRoundEnds m_ends;
+    CRoundStarts m_ends;
     int m_records = 0;
 };
 } // namespace
@@ -135,7 +143,7 @@ TEST_F(HeadlessMatch, ALocalSideRunsTenRoundsFromTheDefaultPacket)
     constexpr int kStepLimit = 60 * 60 * 60;
     int steps = 0;
     while (m_ends.rounds.size() < 10 && steps < kStepLimit && !local.IsStopped())
-        steps += m_screen->RunFrame(frame);
+        steps += Frame(frame);
 
     ASSERT_EQ(m_ends.rounds.size(), 10u) << "after " << steps << " steps";
     EXPECT_EQ(m_ends.rounds.front(), 1);
@@ -178,7 +186,7 @@ TEST_F(HeadlessMatch, TheSameSeedsReplayTheSameMatch)
         frame.elapsed = 1.0f / 60.0f;
         SOutcome outcome {};
         while (m_ends.rounds.size() < 3 && outcome.steps < 60 * 60 * 20)
-            outcome.steps += m_screen->RunFrame(frame);
+            outcome.steps += Frame(frame);
         for (int side = 0; side < 2; ++side)
         {
             outcome.lives[side] = m_screen->GetGame(side)->GetGameProfile()->m_lives;
@@ -217,7 +225,7 @@ TEST_F(HeadlessMatch, AZorbInSectionFortyKeepsThatSectionOnTheOtherCopy)
     place(*m_sides[0]->get(), sender, 40);
     GameTime frame;
     frame.elapsed = 1.0f / 60.0f;
-    m_screen->RunFrame(frame);
+    Frame(frame);
     ASSERT_EQ(declared.size(), 1u);
     EXPECT_EQ(declared[0].SectionMasks[0], std::uint64_t {1} << 40);
     EXPECT_DOUBLE_EQ(declared[0].GameTime, sender.GetGameProfile()->m_matchClock);

@@ -54,6 +54,7 @@ class GameScreenSteps : public testing::Test
 protected:
     GameScreenSteps()
     {
+        m_screen.SetLocalSide(0);
         for (int side = 0; side < 2; ++side)
         {
             const std::string name = "side" + std::to_string(side);
@@ -74,43 +75,89 @@ protected:
 };
 } // namespace
 
-TEST_F(GameScreenSteps, StepsSideZeroThenSideOneEachModelThenItsController)
+TEST_F(GameScreenSteps, FrameUpdatesFirstThenEachStepSideZeroThenSideOneEachModelThenItsController)
 {
-    EXPECT_EQ(m_screen.RunFrame(Frame(1.0f / 60.0f)), 1);
+    m_screen.StartGame();
+    m_screen.Process(Frame(1.0f / 60.0f));
 
-    EXPECT_EQ(m_journal, (tStepJournal {"side0.Update", "side0.StepUpdate", "side1.Update", "side1.StepUpdate",
-                                        "side0.FrameUpdate", "side1.FrameUpdate"}));
+    EXPECT_EQ(m_screen.GetStepsLastFrame(), 1);
+    EXPECT_EQ(m_journal, (tStepJournal {"side0.FrameUpdate", "side1.FrameUpdate", "side0.Update", "side0.StepUpdate",
+                                        "side1.Update", "side1.StepUpdate"}));
     EXPECT_EQ(m_screen.GetController(0)->GetGame(), m_screen.GetGame(0));
     EXPECT_EQ(m_screen.GetController(1)->GetGame(), m_screen.GetGame(1));
 }
 
-TEST_F(GameScreenSteps, RunsAtMostSixStepsAFrameAndDropsTheBacklog)
+// Float time: a step of 0.016666668, the frame's time times the speed times the sync factor added, at most six
+// steps' worth kept, a rest below 0.001 dropped.
+TEST_F(GameScreenSteps, TheFloatAccumulatorTable)
 {
     struct SCase
     {
+        const char *name;
         std::vector<float> frames;
-        std::vector<int> steps;
+        float sync;
+        std::vector<int> steps; // per frame; empty: only the total counts
+        int total;
+        float rest;
     };
+    const std::vector<float> oneStepFrames(60, 1.0f / 60.0f);
+    const std::vector<float> shortFrames(600, 0.016f);
     const SCase cases[] = {
-        {{0.5f, 1.0f / 60.0f}, {6, 1}},           // a long frame runs six steps, the rest is dropped
-        {{0.01f, 0.01f, 0.01f}, {0, 1, 0}},       // short frames carry their time over
-        {{0.0f, -1.0f}, {0, 0}},                  // no time, no step
-        {{3.0f / 60.0f, 2.5f / 60.0f}, {3, 2}},
+        {"a long frame runs six steps, the rest is dropped", {0.2f}, 1.0f, {6}, 6, 0.0f},
+        {"a frame of six steps", {0.1f}, 1.0f, {6}, 6, 0.0f},
+        {"short frames carry their time over", {0.0165f, 0.0165f}, 1.0f, {0, 1}, 1, 0.016333332f},
+        {"a rest below 0.001 is dropped", {1.0f / 60.0f + 0.0009f}, 1.0f, {1}, 1, 0.0f},
+        {"no time, no step", {0.0f, -1.0f}, 1.0f, {0, 0}, 0, 0.0f},
+        {"sync 0.5 halves the steps", oneStepFrames, 0.5f, {}, 30, 0.0f},
+        {"frames of 0.016", shortFrames, 1.0f, {}, 575, 0.0f},
     };
     for (const SCase &test : cases)
     {
+        SCOPED_TRACE(test.name);
         CGameScreen screen;
+        screen.SetLocalSide(0);
+        screen.StartGame();
+        screen.SetSyncFactor(test.sync);
         std::vector<int> steps;
+        int total = 0;
         for (float frame : test.frames)
-            steps.push_back(screen.RunFrame(Frame(frame)));
-        EXPECT_EQ(steps, test.steps);
+        {
+            screen.Process(Frame(frame));
+            steps.push_back(screen.GetStepsLastFrame());
+            total += screen.GetStepsLastFrame();
+        }
+        if (!test.steps.empty())
+        {
+            EXPECT_EQ(steps, test.steps);
+        }
+        EXPECT_EQ(total, test.total);
+        EXPECT_EQ(screen.GetStepCount(), static_cast<std::uint64_t>(test.total));
+        EXPECT_FLOAT_EQ(screen.GetAccumulator(), test.rest);
     }
 }
 
 TEST_F(GameScreenSteps, FrameUpdateRunsOnceAFrameEvenWithoutAStep)
 {
-    m_screen.RunFrame(Frame(0.001f));
+    m_screen.StartGame();
+    m_screen.Process(Frame(0.001f));
     EXPECT_EQ(m_journal, (tStepJournal {"side0.FrameUpdate", "side1.FrameUpdate"}));
+}
+
+TEST_F(GameScreenSteps, AnOnlineMatchWaitsForTheOpponentAndAnOfflineOneStartsWithoutAStep)
+{
+    m_screen.Process(Frame(0.5f));
+    EXPECT_FALSE(m_screen.IsStarted());
+    EXPECT_TRUE(m_journal.empty()) << "online: nothing runs until the opponent loaded";
+
+    CGameScreen offline;
+    auto *packet = new SGameScreenPacket();
+    packet->onlineMatch = false;
+    offline.Init(packet);
+    offline.Process(Frame(1.0f / 60.0f));
+    EXPECT_TRUE(offline.IsStarted());
+    EXPECT_EQ(offline.GetStepsLastFrame(), 0) << "the starting frame runs no step";
+    offline.Process(Frame(1.0f / 60.0f));
+    EXPECT_EQ(offline.GetStepsLastFrame(), 1);
 }
 
 TEST(GameScreen, IsRegisteredAsGameScreenAndJoinsBothBundlesToOneMatch)

@@ -1,8 +1,8 @@
-# Replays a copy of a recording with its drain amount edited: the runner must exit 3 and name the step.
+# Replays a copy of a recording with its drain's grace period edited: the runner must exit 3 and name the step.
 file(READ ${RECORDING} text)
-string(REPLACE "\"LoseLivesAmount\":5" "\"LoseLivesAmount\":6" edited "${text}")
+string(REPLACE "\"LoseLivesGracePeriod\":40" "\"LoseLivesGracePeriod\":20" edited "${text}")
 if(edited STREQUAL text)
-  message(FATAL_ERROR "the recording holds no drain amount to edit")
+  message(FATAL_ERROR "the recording holds no drain grace period to edit")
 endif()
 set(copy ${SCRATCH}/edited_replay.zgrec)
 file(WRITE ${copy} "${edited}")

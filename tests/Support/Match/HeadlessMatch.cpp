@@ -106,89 +106,6 @@ private:
     std::vector<SMatchMessage> m_pending;
 };
 
-// What the match screen does with a side's reports: each sent wave joins the receiving side's incoming queue
-// with the sender's wave id, a removed wave leaves it, declared empty regions reach the side's model, and a
-// side's death ends both sides' matches (the local player won). Boosts, ticks and the screen's other
-// whole-match events change nothing in a headless match.
-class CSendingDelegate : public INetworkEventDelegate
-{
-public:
-    CSendingDelegate(std::array<std::unique_ptr<CGameSystemPointers>, 2> &sides, CZorbSetFactory &sets,
-                     CBattleCardDataList &cards)
-        : m_sides(sides), m_sets(sets), m_cards(cards)
-    {
-    }
-    void SetScreen(CGameScreen *screen) { m_screen = screen; }
-
-    void HandleSentZorbWave(std::int32_t side, const SOpponentSentZorbWave &record) override
-    {
-        const std::string name =
-            m_sets.FlagToString(FlagNames::kZorbSetTable_ZorbSetType, static_cast<std::uint32_t>(record.ZorbSetType));
-        const SZorbSetInfo *set = name.empty() ? nullptr : m_sets.GetInfo(name + ".zorbset");
-        CGameSystemPointers *receiving = Receiving(side);
-        if (set == nullptr || receiving == nullptr || record.WaveID < 0)
-        {
-            QX_PRINT("Opponent wave %d of set %d refused", record.WaveID, record.ZorbSetType);
-            return;
-        }
-        receiving->m_pRoundManager->SendZorbWave(static_cast<std::uint32_t>(record.WaveID), *set, record.IsRegen != 0,
-                                                 record.IsCamo != 0, false, false);
-    }
-    void HandleRemovedZorbWave(std::int32_t side, const SOpponentRemovedZorbWave &record) override
-    {
-        if (CGameSystemPointers *receiving = Receiving(side); receiving != nullptr && record.WaveID >= 0)
-            receiving->m_pRoundManager->RemoveWave(static_cast<std::uint32_t>(record.WaveID));
-    }
-    void HandleDeclaredEmptyRegions(std::int32_t side, const SOpponentDeclaredEmptyRegions &record) override
-    {
-        if (CGame *game = m_screen != nullptr ? m_screen->GetGame(side) : nullptr)
-            game->HandleDeclaredEmptyRegions(record);
-    }
-    void HandleOpponentDied(std::int32_t) override
-    {
-        for (std::int32_t side = 0; side < 2 && m_screen != nullptr; ++side)
-            if (CGame *game = m_screen->GetGame(side))
-                game->EndMatch();
-    }
-    void HandleActivatedTowerBoost(std::int32_t, const SOpponentActivatedTowerBoost &) override {}
-    void HandleActivatedTowerMegaBoost(std::int32_t, const SOpponentActivatedTowerMegaBoost &) override {}
-    void HandleActivatedZorbBoost(std::int32_t, const SOpponentActivatedZorbBoost &) override {}
-    void HandleOpponentDisconnected(std::int32_t) override {}
-    void HandleOpponentDisconnectGone(std::int32_t) override {}
-    void HandleOpponentSurrendered(std::int32_t, const SOpponentSurrendered &) override {}
-    void HandleHostStartingARound(std::int32_t, const SHostStartingARound &) override {}
-    void HandleOpponentRoundComplete(std::int32_t, const SOpponentRoundComplete &) override {}
-    void HandleGameNetTick(std::int32_t, const LegacyNet::CGameNetTickMessage &) override {}
-    void HandleDisconnectHostResume(std::int32_t, const SDisconnectHostResume &) override {}
-    void HandleOpponentLoaded(std::int32_t, const SOpponentLoaded &) override {}
-    void HandleSentCardZorbWave(std::int32_t side, const SOpponentSentCardZorbWave &record) override
-    {
-        const SBattleCardInfo *card = record.CardName.empty() ? nullptr : m_cards.GetInfo(record.CardName, false);
-        CGameSystemPointers *receiving = Receiving(side);
-        if (card == nullptr || receiving == nullptr || record.WaveID < 0)
-        {
-            QX_PRINT("Opponent card wave %d of card '%s' refused", record.WaveID, record.CardName.c_str());
-            return;
-        }
-        receiving->m_pRoundManager->SendCardZorbWave(static_cast<std::uint32_t>(record.WaveID), card, false, false);
-    }
-    void HandleDeclaredLoadout(std::int32_t, const SOpponentDeclaredLoadout &) override {}
-    void HandleRoundLimitHit(std::int32_t, const SOpponentRoundLimitHit &) override {}
-    void HandleMatchDesync(std::int32_t) override {}
-
-private:
-    CGameSystemPointers *Receiving(std::int32_t side) const
-    {
-        return side == 0 || side == 1 ? m_sides[static_cast<std::size_t>(1 - side)].get() : nullptr;
-    }
-
-    CGameScreen *m_screen = nullptr;
-private:
-    std::array<std::unique_ptr<CGameSystemPointers>, 2> &m_sides;
-    CZorbSetFactory &m_sets;
-    CBattleCardDataList &m_cards;
-};
-
 // The definitions the program's card list names, in its order; a card that does not read is left out.
 json_spirit::mArray ReadBattleCards(const std::string &sourceDir)
 {
@@ -214,8 +131,9 @@ json_spirit::mArray ReadBattleCards(const std::string &sourceDir)
     return cards;
 }
 
-// One side's bundle with the managers and the factories a match builds from.
-std::unique_ptr<CGameSystemPointers> MakeSide(const IBasePointers &engine, CGiftingManager &gifting)
+// The local side's bundle with the managers and the factories a match builds from; the match screen makes the
+// other side's from it.
+std::unique_ptr<CGameSystemPointers> MakeLocalSide(const IBasePointers &engine, CGiftingManager &gifting)
 {
     IBasePointers base(engine);
     base.m_pEventManager = new CEventManager();
@@ -242,10 +160,11 @@ struct CHeadlessMatch::SImpl
     std::unique_ptr<CDesktopFileIO> fileIO;
     std::unique_ptr<CTextureLoader> loader;
     std::unique_ptr<CTextureManager> textures;
-    std::array<CGiftingManager, 2> gifting;
-    std::array<std::unique_ptr<CGameSystemPointers>, 2> sides;
-    std::unique_ptr<CEventManager> opponentStream;
+    CGiftingManager gifting;
+    std::unique_ptr<CGameSystemPointers> localBundle;
+    std::array<CGameSystemPointers *, 2> sides {}; // the screen's bundles
     std::unique_ptr<CGameScreen> screen;
+    std::unique_ptr<CEventManager> opponentStream;
     std::array<CMatchStateHasher, 2> hashers;
     CReceivingOpponentController *receiving = nullptr;
     std::vector<SLocalCommand> commands; // not yet applied, by step
@@ -253,9 +172,8 @@ struct CHeadlessMatch::SImpl
     std::function<void(const SMatchMessage &)> sentObserver;
     // The local side's records, as its model sends them.
     std::function<void(const SNetworkEventData &)> sendLocal;
-    CZorbSetFactory zorbSets;
-    std::unique_ptr<CBattleCardDataList> cards; // the program's battle cards, by name
-    std::unique_ptr<CSendingDelegate> sending;
+    CZorbSetFactory *zorbSets = nullptr; // the local bundle's
+    CBattleCardDataList *cards = nullptr; // the program's battle cards, by name (the local bundle's)
     std::uint32_t lastWaveId = 0;
 
     void ApplyCommands(std::uint64_t step);
@@ -266,7 +184,6 @@ struct CHeadlessMatch::SImpl
     std::size_t nextHash = 0;     // replay: the next recorded hashes to check
     std::size_t nextSent = 0;     // replay: the next recorded sent record
     std::vector<const SMatchMessage *> expectedSent;
-    SPowerMatch powerMatch; // where either side's powers play
 };
 
 CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &scratchDir,
@@ -299,25 +216,23 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     IBasePointers engine;
     engine.m_pFileIO = impl.fileIO.get();
     engine.m_pTextureManager = impl.textures.get();
-    for (std::size_t side = 0; side < 2; ++side)
-        impl.sides[side] = MakeSide(engine, impl.gifting[side]);
-    impl.zorbSets.Equip(nullptr, nullptr, impl.fileIO.get());
-    impl.cards = std::make_unique<CBattleCardDataList>(SBattleCardListSide {
-        impl.sides[0]->m_pTowerFactory, impl.sides[0]->m_pZorbFactory, impl.sides[0]->m_pPowerFactory});
-    impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
-    impl.sending = std::make_unique<CSendingDelegate>(impl.sides, impl.zorbSets, *impl.cards);
+    impl.localBundle = MakeLocalSide(engine, impl.gifting);
+    impl.zorbSets = new CZorbSetFactory();
+    impl.zorbSets->Equip(nullptr, nullptr, impl.fileIO.get());
+    impl.localBundle->m_pZorbSetFactory = impl.zorbSets;
 
-    SGameScreenPacket packet;
-    packet.gameModeFiles = impl.start.modeFiles;
-    packet.mapName = impl.start.mapName;
-    packet.onlineMatch = false;
-    for (SPlayerMatchInfo &player : packet.players)
+    auto packet = std::make_unique<SGameScreenPacket>();
+    packet->sideIndex = impl.start.localSide;
+    packet->gameModeFiles = impl.start.modeFiles;
+    packet->mapName = impl.start.mapName;
+    packet->onlineMatch = false;
+    for (SPlayerMatchInfo &player : packet->players)
         player.towerLoadout = impl.start.towers;
     if (!impl.start.rulesJson.empty())
     {
         json_spirit::mValue rules;
         if (json_spirit::read(impl.start.rulesJson, rules) && rules.type() == json_spirit::obj_type)
-            packet.additionalRules = rules.get_obj();
+            packet->additionalRules = rules.get_obj();
         else
             m_startError = "the rules are no JSON object";
     }
@@ -328,16 +243,12 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         !std::filesystem::is_regular_file(sourceDir + "/" + impl.start.opponentCommands))
         m_startError = "no opponent command list '" + impl.start.opponentCommands + "'";
 
-    impl.screen = std::make_unique<CGameScreen>();
-    impl.sending->SetScreen(impl.screen.get());
-    impl.screen->SetBundle(0, impl.sides[0].get());
-    impl.screen->SetBundle(1, impl.sides[1].get());
-    const float width = static_cast<float>(SimulationMetrics::kLogicalWidth);
-    const float height = static_cast<float>(SimulationMetrics::kLogicalHeight);
-    const std::array<std::array<float, 4>, 2> boards {
-        {{0.0f, width / 2.0f, 0.0f, height}, {width / 2.0f, width, 0.0f, height}}};
+    if (impl.start.editPacket)
+        impl.start.editPacket(*packet);
+    // The screen opens the match from its packet on the local bundle and makes the other side's bundle.
+    impl.screen = std::make_unique<CGameScreen>(impl.localBundle.get());
     SImpl *self = &impl;
-    const bool started = impl.screen->StartMatch(packet, impl.start.localSide, boards, [this, self](eSeedKind) {
+    impl.screen->SetSeedSource([this, self](eSeedKind) {
         std::uint32_t seed = 1;
         if (self->replay != nullptr)
         {
@@ -354,15 +265,16 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
             self->record->seeds.push_back(seed);
         return seed;
     });
-    impl.screen->SetAutoStartRounds(true);
-    for (std::size_t side = 0; side < 2; ++side)
-    {
-        CGameSystemPointers &bundle = *impl.sides[side];
-        impl.powerMatch.sides[side] = {&bundle, &bundle.GetTaskSide(), bundle.m_pTowerFactory, bundle.m_pTowerManager,
-                                       bundle.m_pZorbManager, boards[side]};
-    }
-    for (const std::unique_ptr<CGameSystemPointers> &bundle : impl.sides)
-        bundle->m_pPowerFactory->SetMatch(&impl.powerMatch);
+    // The program's battle cards, which a card match deals its hands from.
+    CGameSystemPointers &localBundle = *impl.localBundle;
+    impl.cards = new CBattleCardDataList(SBattleCardListSide {localBundle.m_pTowerFactory, localBundle.m_pZorbFactory,
+                                                              localBundle.m_pPowerFactory});
+    impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
+    localBundle.m_pBattleCardList = impl.cards;
+    impl.screen->Init(packet.release());
+    const bool started = impl.screen->IsMatchStarted();
+    for (std::int32_t side = 0; side < 2; ++side)
+        impl.sides[static_cast<std::size_t>(side)] = impl.screen->GetBundle(side);
     if (m_startError.empty() && !started)
         m_startError = "the map '" + impl.start.mapName + "' did not load";
     for (const std::string &tower : impl.start.towers)
@@ -411,12 +323,12 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     if (!impl.start.opponentCommands.empty())
     {
         controller =
-            std::make_unique<CCommandQueueGameController>(opponent, impl.sending.get(), impl.start.opponentCommands);
+            std::make_unique<CCommandQueueGameController>(opponent, impl.screen.get(), impl.start.opponentCommands);
     }
     else
     {
         auto receiving =
-            std::make_unique<CReceivingOpponentController>(opponent, *impl.screen, record, impl.sending.get());
+            std::make_unique<CReceivingOpponentController>(opponent, *impl.screen, record, impl.screen.get());
         if (replay != nullptr)
             for (const SMatchMessage &message : replay->messages)
                 if (message.received && message.side == opponent)
@@ -450,6 +362,10 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         if (m_stepObserver)
             m_stepObserver(step, hashes);
     });
+    // The screen's own records (round starts, round ends, the round limit) are the local side's.
+    impl.screen->SetRecordSender(impl.sendLocal);
+    // The frame that starts the match runs no step.
+    impl.screen->Process(GameTime());
 }
 
 CHeadlessMatch::~CHeadlessMatch()
@@ -466,7 +382,8 @@ std::int32_t CHeadlessMatch::RunFrame(std::int32_t steps)
     // The screen counts whole steps of frame time; the frame's time is the steps' own.
     GameTime frame;
     frame.elapsed = static_cast<float>(steps) * CGameScreen::kStepSeconds;
-    const std::int32_t ran = impl.screen->RunFrame(frame);
+    impl.screen->Process(frame);
+    const std::int32_t ran = impl.screen->GetStepsLastFrame();
     if (impl.record != nullptr)
         impl.record->frames.push_back(ran);
     return ran;
@@ -513,8 +430,7 @@ std::uint64_t CHeadlessMatch::RunRecordedFrames(std::uint64_t stepLimit)
         // A frame that ran no step still runs the controllers' frame update.
         if (wanted == 0)
         {
-            GameTime idle;
-            impl.screen->RunFrame(idle);
+            impl.screen->Process(GameTime());
             if (impl.record != nullptr)
                 impl.record->frames.push_back(0);
             continue;
@@ -579,7 +495,7 @@ void CHeadlessMatch::QueueCommand(const SLocalCommand &command)
 bool CHeadlessMatch::QueueWave(std::int32_t side, const std::string &zorbSet, bool ownSideQueue)
 {
     SImpl &impl = *m_impl;
-    const SZorbSetInfo *set = impl.zorbSets.GetInfo(zorbSet + ".zorbset");
+    const SZorbSetInfo *set = impl.zorbSets->GetInfo(zorbSet + ".zorbset");
     if (set == nullptr || (side != 0 && side != 1))
         return false;
     impl.sides[static_cast<std::size_t>(side)]->m_pRoundManager->SendZorbWave(++impl.lastWaveId, *set, false, false,
@@ -624,7 +540,7 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
         {
             // The send panel's send onto the opponent's side, reported to the other device; the price is not
             // taken.
-            const SZorbSetInfo *set = zorbSets.GetInfo(command.tower + ".zorbset");
+            const SZorbSetInfo *set = zorbSets->GetInfo(command.tower + ".zorbset");
             CGameSystemPointers &opponent = *sides[static_cast<std::size_t>(1 - start.localSide)];
             if (set == nullptr)
             {

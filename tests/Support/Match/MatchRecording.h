@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+struct SGameScreenPacket;
 
 // How a headless match starts: everything a replay needs to build the same two sides.
 struct SMatchStart
@@ -23,6 +26,9 @@ struct SMatchStart
     bool regionSync = false;
     float regionSyncInterval = 1.0f;
     std::int32_t regionSyncMinTowers = 4;
+    // Changes to the match screen's packet before it opens (a test's ghost target); not recorded, so a
+    // recording of such a start does not replay it.
+    std::function<void(SGameScreenPacket &)> editPacket;
 };
 
 // One message of a match: a record the local side sent (its local command) or a raw message a side's

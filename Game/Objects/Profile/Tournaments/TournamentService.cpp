@@ -125,6 +125,11 @@ void NotifyMapResult(const std::string &userId, const STournamentData &tournamen
     Report(SMapReport::eKind::Result, userId, tournament, matchId, result);
 }
 
+void AddTournamentView(const std::string &tournamentId)
+{
+    MapReports().push_back({SMapReport::eKind::View, std::string(), tournamentId, std::string(), 1});
+}
+
 const std::vector<SMapReport> &GetMapReports()
 {
     return MapReports();

@@ -95,6 +95,7 @@ struct SMapReport
     {
         State,
         Result,
+        View, // one more view of a watched tournament match; no user or match id
     };
     eKind kind = eKind::State;
     std::string userId;
@@ -109,6 +110,8 @@ void NotifyMapState(const std::string &userId, const STournamentData &tournament
                     std::int32_t state);
 void NotifyMapResult(const std::string &userId, const STournamentData &tournament, const std::string &matchId,
                      std::int32_t result);
+// Stand-in: one more view of a tournament's watched match, kept with the reports above.
+void AddTournamentView(const std::string &tournamentId);
 const std::vector<SMapReport> &GetMapReports();
 void ClearMapReports();
 } // namespace Tournament

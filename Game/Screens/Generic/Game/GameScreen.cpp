@@ -1,7 +1,27 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "Game/Data/TrackList.h"
+#include "Game/Factories/GameSetupFactory.h"
+#include "Game/Factories/ZorbSetFactory.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Settings/AnalyticsSettings.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "Game/MatchmakingManager.h"
+#include "Game/Managers/SFXManager.h"
+#include "Game/Data/BankData.h"
+#include "Game/Data/GameValues.h"
+#include "Game/Objects/Zorbs/Zorb.h"
+#include "Game/Managers/GameMusicManager.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Graphics/Render/RenderSystem.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Objects/ColouredQuad.h"
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/ModeFactory.h"
@@ -9,6 +29,7 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/UpgradeFactory.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/ZorbFactory.h"
@@ -43,16 +64,23 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
+#include "Networking/QXAPI/QXSKUSettings.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 namespace
 {
-// Frame times are floats: a frame of exactly one step must give one step.
-constexpr double kStepTolerance = 1.0e-6;
+constexpr std::uint32_t kTowerSeedModulus = 2147483647u;
+constexpr std::uint64_t kTowerSeedMultiplier = 16807u;
+constexpr std::int32_t kRoundLimitReason = 5;
+constexpr std::int32_t kGhostWinKind = 5;
+constexpr float kBackgroundColour[4] = {100.0f / 255.0f, 149.0f / 255.0f, 237.0f / 255.0f, 1.0f};
 constexpr const char *kGameTypeNames[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
 constexpr std::uint32_t kCardBattleType = 3;
 constexpr float kNarrowBoardsWidth = 480.0f;
@@ -63,6 +91,13 @@ constexpr const char *kPrivateModeFile = "Modes/Private.mode";
 constexpr const char *kGhostModeFile = "Modes/Ghost.mode";
 constexpr std::int32_t kTournamentMapPlaying = 2;
 constexpr float kHudPriority = -2.0f;
+constexpr int kRoundStartedGroup = 2;
+constexpr int kQuitGroup = 0;
+constexpr const char *kPauseOverlay = "BlankScreen";
+constexpr const char *kNewRoundSound = "NEW_ROUND";
+constexpr unsigned kRoundStartedBackEnds = 2;
+constexpr const char *kReplayStatsWallet = "replay_stats";
+constexpr const char *kReplayViewsCurrency = "views";
 
 // Names an entry may turn into a file name: letters, digits and underscores only.
 bool IsShippedName(const std::string &name)
@@ -169,6 +204,86 @@ std::unique_ptr<SGameScreenPacket> GameScreenEntryPacket(const std::string &matc
 
 CGameScreen::CGameScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kScreenName, bundle)
 {
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr)
+        m_gameId = m_pSystemPointers->m_pProfile->m_levels.LatestGameID++;
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pDisconnectHelper != nullptr)
+        m_pSystemPointers->m_pDisconnectHelper->Reset();
+    try
+    {
+        m_serverValues = ReadServerValues(QXSKUSettings::Instance().GetSetting("settings", false));
+    }
+    catch (const std::exception &error)
+    {
+        QX_PRINT("Match screen settings unreadable (%s): defaults kept", error.what());
+    }
+    m_roomDisplayNames = {
+        {"Assault_ClassicNoPowers", "Old School"},
+        {"Current_Tournament", "Tournament"},
+        {"CardBattle_Private", ""},
+    };
+    const std::pair<const char *, const char *> holidays[] = {
+        {"Holiday_Easter_1", "Spring Meadow"},       {"Holiday_Easter_2", "Chocolate box"},
+        {"Holiday_Halloween_1", "Haunted House"},    {"Holiday_Halloween_2", "Frankenzorb's Laboratory"},
+        {"Holiday_Xmas_1", "North Pole"},            {"Holiday_Xmas_2", "Winter Wonderland"},
+    };
+    for (const auto &[room, name] : holidays)
+    {
+        m_roomDisplayNames[room] = name;
+        m_roomDisplayNames[std::string("CardBattle_") + room] = name;
+    }
+}
+
+CGameScreen::SServerValues CGameScreen::ReadServerValues(const json_spirit::mValue &settings)
+{
+    SServerValues values;
+    const auto section = [&settings](const char *name) -> const json_spirit::mObject * {
+        if (settings.type() != json_spirit::obj_type)
+            return nullptr;
+        const auto found = settings.get_obj().find(name);
+        return found != settings.get_obj().end() && found->second.type() == json_spirit::obj_type
+                   ? &found->second.get_obj()
+                   : nullptr;
+    };
+    const auto number = [](const json_spirit::mValue &value, float &out) {
+        if (value.type() != json_spirit::int_type && value.type() != json_spirit::real_type)
+            return false;
+        const double read = value.get_real();
+        if (!std::isfinite(read) || read < 0.0)
+            return false;
+        out = static_cast<float>(read);
+        return true;
+    };
+    if (const json_spirit::mObject *network = section("network"))
+    {
+        const auto list = network->find("duration_update_thresholds");
+        if (list != network->end() && list->second.type() == json_spirit::array_type)
+        {
+            std::vector<float> thresholds;
+            for (const json_spirit::mValue &entry : list->second.get_array())
+            {
+                float threshold = 0.0f;
+                if (number(entry, threshold))
+                    thresholds.push_back(threshold);
+                else
+                    QX_PRINT("Match duration threshold that is no number of seconds skipped");
+            }
+            if (!thresholds.empty())
+                values.durationThresholds = std::move(thresholds);
+        }
+    }
+    if (const json_spirit::mObject *matchmaking = section("matchmaking"))
+    {
+        const auto wait = matchmaking->find("wait_timer_reset_threshold");
+        if (wait != matchmaking->end() && !number(wait->second, values.waitTimerResetThreshold))
+            QX_PRINT("Wait timer reset threshold that is no number of seconds ignored");
+    }
+    return values;
+}
+
+std::string CGameScreen::GetRoomDisplayName(const std::string &room) const
+{
+    const auto found = m_roomDisplayNames.find(room);
+    return found != m_roomDisplayNames.end() ? found->second : room;
 }
 
 std::string CGameScreen::GameTypeName(std::uint32_t type, bool challenge)
@@ -402,12 +517,23 @@ bool CGameScreen::EnterGhostGame(const std::string &matchId, Replays::tSharedSpe
                                  std::int32_t localLives, std::int32_t opponentLives, std::int32_t challengeReward,
                                  std::array<std::uint8_t, 2> options)
 {
-    SGhostLocalPlayer local;
-    if (CPlayerProfileV1 *profile = bundle != nullptr ? bundle->m_pProfile : nullptr)
-        local.stats.Name = profile->GetDisplayName();
+    CPlayerProfileV1 *profile = bundle != nullptr ? bundle->m_pProfile : nullptr;
+    const SGhostLocalPlayer local = profile != nullptr ? GhostLocalPlayer(*profile) : SGhostLocalPlayer();
     return OpenBehindTransition(BuildGhostPacket(matchId, std::move(clients), metadata, MakeCatalog(bundle), local,
                                                  targetRound, localLives, opponentLives, challengeReward, options),
                                 bundle);
+}
+
+CGameScreen::SGhostLocalPlayer CGameScreen::GhostLocalPlayer(const CPlayerProfileV1 &profile)
+{
+    SGhostLocalPlayer local;
+    local.stats = profile.GetPlayerStats(false);
+    local.stats.Name = profile.GetDisplayName();
+    local.projectileSkin = profile.m_unlocks.ProjectileSkin;
+    local.skins = profile.m_unlocks.ProjectileSkinUnlocks;
+    local.farmInventory = {profile.GetTowerInventoryCount(FlagNames::TowerType::kRaziriFarmer),
+                           profile.GetTowerInventoryCount(FlagNames::TowerType::kDavoZovere)};
+    return local;
 }
 
 void CGameScreen::Init(IScreenData *data)
@@ -436,10 +562,25 @@ void CGameScreen::Init(IScreenData *data)
                                   strip != nullptr ? strip->width : 0.0f);
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTowerFactory != nullptr)
         BuildMatch();
+    CreateOverlays();
+    if (IsSpectating())
+    {
+        CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+        CObserver<CStopSpectatingEvent>::Subscribe(events);
+        CObserver<CChangeSimulationSpeedEvent>::Subscribe(events);
+    }
     // A tournament match being played is reported as such.
     if (!IsSpectating() && m_packet.tournament.IsValid())
         Tournament::NotifyMapState(m_packet.players[static_cast<std::size_t>(m_packet.sideIndex)].stats.QXID,
                                    m_packet.tournament, m_packet.matchData.matchId, kTournamentMapPlaying);
+    if (IsSpectating() || m_pSystemPointers == nullptr)
+        return;
+    if (CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile; profile != nullptr && profile->IsSavable())
+        profile->SaveIfDirty(m_pSystemPointers->m_pFileIO, nullptr);
+    if (CBankData *bank = m_pSystemPointers->m_pBankData[0])
+        bank->Refresh(m_pSystemPointers->m_pEventManager);
+    // The match's own copy: the settings keep their list for the next match.
+    m_checkRounds = Analytics::Settings::round_time_check;
 }
 
 CGameScreen::~CGameScreen()
@@ -448,8 +589,14 @@ CGameScreen::~CGameScreen()
         controller.reset();
     for (std::unique_ptr<CGame> &game : m_games)
         game.reset();
+    for (CGameSystemPointers *bundle : m_bundles)
+        if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
+            bundle->m_pPowerFactory->SetMatch(nullptr);
     for (std::int32_t side = 0; side < 2; ++side)
+    {
+        ReleaseSideSkin(side);
         SetBundle(side, nullptr);
+    }
     DeleteSideBundles();
 }
 
@@ -525,15 +672,21 @@ void CGameScreen::BuildMatch()
     std::uint32_t seed = 2166136261u;
     for (const char c : m_packet.matchData.matchId)
         seed = (seed ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    if (!StartMatch(m_packet, local, m_layout.boards, [seed](eSeedKind kind) {
-            return seed + static_cast<std::uint32_t>(kind);
-        }))
+    tSeedSource seeds = m_seedSource;
+    if (!seeds)
+        seeds = [seed](eSeedKind kind) { return seed + static_cast<std::uint32_t>(kind); };
+    m_matchStarted = StartMatch(m_packet, local, m_layout.boards, std::move(seeds));
+    if (!m_matchStarted)
         QX_PRINT("Match on map '%s' did not start", m_packet.mapName.c_str());
     CreateControllers();
 }
 
 void CGameScreen::CreateControllers()
 {
+    // A saved single-player game does not survive the start of a match.
+    if (CBaseFileIO *files = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pFileIO : nullptr)
+        if (files->FileExists(kSavedGameFile, files->m_documentPolicy))
+            files->FileDelete(kSavedGameFile, files->m_documentPolicy);
     const std::int32_t local = m_matchSides.localSide;
     CGameSystemPointers *screenBundle = m_bundles[IsSide(local) ? local : 0];
     const CGameRules *rules = screenBundle != nullptr ? screenBundle->m_pGameRules : nullptr;
@@ -551,11 +704,11 @@ void CGameScreen::CreateControllers()
         switch (m_controllerKinds[side])
         {
         case eControllerKind::CommandList:
-            controller = std::make_unique<CCommandQueueGameController>(side, nullptr, rules->m_values.useGameController);
+            controller = std::make_unique<CCommandQueueGameController>(side, this, rules->m_values.useGameController);
             break;
         case eControllerKind::Ghost:
         {
-            auto ghost = std::make_unique<CGhostGameController>(side, nullptr);
+            auto ghost = std::make_unique<CGhostGameController>(side, this);
             if (IsSide(local) && m_bundles[local] != nullptr)
                 ghost->SubscribeLifeVampire(m_bundles[local]->m_pEventManager);
             events = stream;
@@ -563,7 +716,7 @@ void CGameScreen::CreateControllers()
             break;
         }
         default:
-            controller = std::make_unique<CNetworkGameController>(side, nullptr);
+            controller = std::make_unique<CNetworkGameController>(side, this);
             if (!IsSide(local))
                 events = stream;
             break;
@@ -572,7 +725,134 @@ void CGameScreen::CreateControllers()
         m_controllers[side]->Subscribe(events);
     }
     StartLoading();
+    DealCards();
+    PrepareMatchAudio();
     OpenHud();
+}
+
+bool CGameScreen::TakesClubEntry(const RoomInfo *room, bool tournament, bool ghost, bool premium)
+{
+    return room != nullptr && room->IsClubRoom() && !tournament && !ghost && !premium;
+}
+
+void CGameScreen::Activate()
+{
+    CZorbsBaseScreen::Activate();
+    C_GameMusicManager::GetInstance()->m_fullLevel = 1.0f;
+    if (IsSpectating() || m_pSystemPointers == nullptr)
+        return;
+    CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
+    CRoomDataList *rooms = m_pSystemPointers->m_pRoomList;
+    const RoomInfo *room = rooms != nullptr && m_packet.roomValue >= 0 &&
+                                   static_cast<std::uint32_t>(m_packet.roomValue) < rooms->GetCount()
+                               ? rooms->RecordAt(static_cast<std::uint32_t>(m_packet.roomValue))
+                               : nullptr;
+    if (profile != nullptr &&
+        TakesClubEntry(room, m_packet.tournament.IsValid(), m_ghostMatch, profile->HasClubRoomEntryPremium()))
+    {
+        m_clubEntryTaken = profile->UseClubEntry();
+        if (!m_clubEntryTaken)
+            QX_PRINT("Club room match started without a club entry left");
+    }
+    if (profile != nullptr && profile->IsSavable())
+        profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
+}
+
+void CGameScreen::PrepareMatchAudio()
+{
+    C_GameSFXManager::GetInstance()->PreLoadAll(eSFXFiles_Game, true);
+    // Each side's map music, and its Zorbs' and towers' sounds looked up.
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        if (m_games[side] != nullptr)
+            m_games[side]->LoadAudio();
+        if (m_bundles[side] != nullptr && m_bundles[side]->m_pTowerManager != nullptr)
+            m_bundles[side]->m_pTowerManager->LoadSounds();
+    }
+}
+
+void CGameScreen::CreateOverlays()
+{
+    for (std::size_t side = 0; side < 2; ++side)
+    {
+        const std::array<float, 4> &board = m_layout.boards[side];
+        auto overlay = std::make_unique<CColouredQuad>(0.0f, 0.0f, board[1] - board[0], board[3] - board[2]);
+        overlay->SetColourRGBA(255, 0, 0, 0, CColouredQuad::kAllCorners);
+        overlay->SetPosition(std::floor((board[0] + board[1]) / 2.0f + 0.5f),
+                             std::floor((board[2] + board[3]) / 2.0f + 0.5f));
+        m_sideOverlays[side] = std::move(overlay);
+    }
+    CTextureManager *textures = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTextureManager : nullptr;
+    if (m_packet.hideNoEntryArea || textures == nullptr)
+        return;
+    SCompoundSprite *definition = textures->LoadCompound(kNoEntryLayoutFolder, kNoEntryLayout);
+    if (definition == nullptr)
+    {
+        QX_PRINT("No-entry area layout '%s' did not load", kNoEntryLayout);
+        return;
+    }
+    const CColouredQuad &under = *m_sideOverlays[m_matchSides.localSide == 1 ? 0 : 1];
+    m_noEntryArea = std::make_unique<CCompoundSprite>(under.GetPosition(), definition, nullptr);
+}
+
+CColouredQuad *CGameScreen::GetSideOverlay(std::int32_t side) const
+{
+    return IsSide(side) ? m_sideOverlays[side].get() : nullptr;
+}
+
+void CGameScreen::DealSideCards(std::int32_t side, const std::vector<std::string> &deck, const SStartingHand &hand)
+{
+    CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
+    CGameProfile *profile = m_games[side] != nullptr ? m_games[side]->GetGameProfile() : nullptr;
+    if (cards == nullptr || profile == nullptr)
+        return;
+    const auto find = [cards](const std::string &name) -> const SBattleCardInfo * {
+        return name.empty() ? nullptr : cards->GetInfo(name, false);
+    };
+    profile->m_drawPile.clear();
+    for (const std::string &name : deck)
+        if (const SBattleCardInfo *card = find(name))
+            profile->m_drawPile.push_back(card);
+    std::vector<const SBattleCardInfo *> startingHand;
+    for (const std::string &name : hand.hand)
+        if (const SBattleCardInfo *card = find(name))
+            startingHand.push_back(card);
+    const CGameRules *rules = m_bundles[side] != nullptr ? m_bundles[side]->m_pGameRules : nullptr;
+    profile->DrawHandFromDeck(startingHand, find(hand.nextCard), rules == nullptr || rules->m_values.shuffleDeckBeforeDraw);
+    // The forced card comes next once; later draws are the deck's.
+    profile->m_forcedNextCard = nullptr;
+}
+
+void CGameScreen::DealCards()
+{
+    if (IsSpectating())
+    {
+        if (m_packet.gameType != static_cast<std::int32_t>(kCardBattleType))
+            return;
+        for (std::int32_t side = 0; side < 2; ++side)
+            DealSideCards(side, m_packet.players[static_cast<std::size_t>(side)].deck, {});
+        return;
+    }
+    const std::int32_t local = m_matchSides.localSide;
+    const CGameRules *rules = m_bundles[local] != nullptr ? m_bundles[local]->m_pGameRules : nullptr;
+    if (rules == nullptr || !rules->m_values.useCards)
+        return;
+    std::vector<std::string> deck;
+    CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
+    CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
+    const bool ownDeck = profile != nullptr && profile->GetCurrentDeckIndex() < profile->GetNumDecks();
+    // No custom list is kept: a custom-deck match plays the default deck, as does a profile without decks.
+    if (!ownDeck || rules->m_values.useDefaultDeck || rules->m_values.useCustomDeck)
+    {
+        if (cards != nullptr)
+            deck = cards->GetStartingCards();
+    }
+    else
+    {
+        deck = profile->GetDeck(static_cast<std::int32_t>(profile->GetCurrentDeckIndex()));
+    }
+    DealSideCards(local, deck,
+                  ChooseStartingHand(deck, rules->m_values.forceStartingHand, rules->m_values.loadTutorialScreens));
 }
 
 void CGameScreen::RequestAssets()
@@ -600,9 +880,43 @@ void CGameScreen::SetUpSide(std::int32_t side, CGameSystemPointers *bundle)
 {
     if (!IsSide(side) || bundle == nullptr)
         return;
+    const SPlayerMatchInfo &player = m_packet.players[static_cast<std::size_t>(side)];
     if (side != m_matchSides.localSide && bundle->m_pProfile != nullptr && bundle != m_pSystemPointers)
-        bundle->m_pProfile->m_social.PlayerName = m_packet.players[static_cast<std::size_t>(side)].stats.Name;
+        bundle->m_pProfile->m_social.PlayerName = player.stats.Name;
+    // The player's projectile skin with the skins it owns merged in, for the side's weapons and towers.
+    if (CProjectileSkinDataList *skins = bundle->m_pProjectileSkinList)
+    {
+        const SProjectileSkinInfo *base =
+            player.projectileSkin.empty() ? nullptr : skins->GetInfo(player.projectileSkin, false);
+        if (base == nullptr && !player.projectileSkin.empty())
+            QX_PRINT("Unknown projectile skin '%s' of side %d: its skin list alone applies",
+                     player.projectileSkin.c_str(), side);
+        ReleaseSideSkin(side);
+        m_combinedSkins[static_cast<std::size_t>(side)].reset(
+            skins->BuildCombinedSkinData(base, player.projectileSkins));
+        const SProjectileSkinInfo *combined = m_combinedSkins[static_cast<std::size_t>(side)].get();
+        if (bundle->m_pWeaponFactory != nullptr)
+            bundle->m_pWeaponFactory->SetProjectileSkin(combined);
+        if (bundle->m_pTowerFactory != nullptr)
+            bundle->m_pTowerFactory->ApplySkin(combined, side);
+    }
     SetBundle(side, bundle);
+}
+
+void CGameScreen::ReleaseSideSkin(std::int32_t side)
+{
+    const std::size_t index = static_cast<std::size_t>(side);
+    if (m_combinedSkins[index] == nullptr)
+        return;
+    // The factories let go of the record before it goes.
+    if (CGameSystemPointers *bundle = m_bundles[index])
+    {
+        if (bundle->m_pWeaponFactory != nullptr && bundle->m_pWeaponFactory->GetProjectileSkin() == m_combinedSkins[index].get())
+            bundle->m_pWeaponFactory->ClearProjectileSkin();
+        if (bundle->m_pTowerFactory != nullptr && bundle->m_pTowerFactory->GetActiveSkin() == m_combinedSkins[index].get())
+            bundle->m_pTowerFactory->RemoveSkin();
+    }
+    m_combinedSkins[index].reset();
 }
 
 void CGameScreen::SetBundle(std::int32_t side, CGameSystemPointers *bundle)
@@ -691,6 +1005,17 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
             if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
                 bundle->m_pRoundFactory->SetSeed(roundSeed);
     }
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        CGameSystemPointers *bundle = m_bundles[side];
+        m_powerMatch.sides[side] =
+            bundle != nullptr ? SPowerTargetSide {bundle, &bundle->GetTaskSide(), bundle->m_pTowerFactory,
+                                                  bundle->m_pTowerManager, bundle->m_pZorbManager, boards[side]}
+                              : SPowerTargetSide {};
+    }
+    for (CGameSystemPointers *bundle : m_bundles)
+        if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
+            bundle->m_pPowerFactory->SetMatch(&m_powerMatch);
     bool started = true;
     for (std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr && !game->StartGame())
@@ -701,53 +1026,28 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
     m_ghostMatch = rulesBundle != nullptr && rulesBundle->m_pGameRules != nullptr &&
                    rulesBundle->m_pGameRules->m_values.ghostModeGame;
     if (m_ghostMatch && IsSide(local))
+    {
+        m_targetRound = m_packet.targetRound;
+        // The challenge sets both sides' lives.
+        const std::array<std::int32_t, 2> lives {m_packet.localStartingLives, m_packet.opponentStartingLives};
+        for (std::int32_t side = 0; side < 2; ++side)
+            if (CGameProfile *profile = m_games[side] != nullptr ? m_games[side]->GetGameProfile() : nullptr)
+                profile->m_lives = lives[side == local ? 0 : 1];
         ApplyGhostRules(m_packet, m_bundles[local]->m_pGameRules,
                         m_bundles[1 - local] != nullptr ? m_bundles[1 - local]->m_pGameRules : nullptr);
-    CObserver<CLostGameEvent>::Subscribe(IsSide(local) && m_bundles[local] != nullptr ? m_bundles[local]->m_pEventManager
-                                                                                     : nullptr);
+    }
+    CGameSystemPointers *screenSide = m_bundles[IsSide(local) ? local : 0];
+    CEventManager *events = screenSide != nullptr ? screenSide->m_pEventManager : nullptr;
+    CObserver<CLostGameEvent>::Subscribe(IsSide(local) ? events : nullptr);
+    CObserver<CRoundStartedEvent>::Subscribe(events);
+    CObserver<CRoundEndedEvent>::Subscribe(events);
+    // Escapes on the opponent's board (side 0's while watching) count its leaked lives.
+    const std::int32_t leaking = IsSide(local) ? 1 - local : 0;
+    CObserver<CZorbEscapedEvent>::Subscribe(m_bundles[leaking] != nullptr ? m_bundles[leaking]->m_pEventManager
+                                                                         : nullptr);
     if (IsSide(local) && m_games[local] != nullptr)
         SetController(local, std::make_unique<CPlayerGameController>());
     return started;
-}
-
-void CGameScreen::Step()
-{
-    GameTime step;
-    step.elapsed = kStepSeconds;
-    ++m_stepCount;
-    step.total = static_cast<double>(m_stepCount) * static_cast<double>(kStepSeconds);
-    for (std::int32_t side = 0; side < 2; ++side)
-    {
-        CGame *game = m_games[side].get();
-        if (game != nullptr && m_autoStartRounds && game->IsBetweenRounds() && !game->IsStopped() &&
-            !game->IsMatchOver() && m_bundles[side] != nullptr)
-            m_bundles[side]->m_pRoundManager->StartNextRound();
-        if (game != nullptr)
-            game->Update(step.elapsed);
-        if (m_controllers[side] != nullptr)
-            m_controllers[side]->StepUpdate(step);
-    }
-    if (m_stepObserver)
-        m_stepObserver(m_stepCount);
-}
-
-std::int32_t CGameScreen::RunFrame(const GameTime &frame)
-{
-    if (frame.elapsed > 0.0f)
-        m_pendingSeconds += static_cast<double>(frame.elapsed);
-    std::int32_t steps = 0;
-    while (steps < kMaxStepsPerFrame && m_pendingSeconds + kStepTolerance >= static_cast<double>(kStepSeconds))
-    {
-        m_pendingSeconds -= static_cast<double>(kStepSeconds);
-        Step();
-        ++steps;
-    }
-    if (m_pendingSeconds < 0.0 || m_pendingSeconds + kStepTolerance >= static_cast<double>(kStepSeconds))
-        m_pendingSeconds = 0.0;
-    for (std::unique_ptr<CGameController> &controller : m_controllers)
-        if (controller != nullptr)
-            controller->FrameUpdate(frame);
-    return steps;
 }
 
 void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
@@ -763,10 +1063,6 @@ void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
             game->EndMatch();
 }
 
-void CGameScreen::Process(const GameTime &time)
-{
-    RunFrame(time);
-}
 
 void CGameScreen::SendRecord(const SNetworkEventData &record)
 {
@@ -850,6 +1146,15 @@ void CGameScreen::SendLoaded()
 
 void CGameScreen::DeclareMatchInfo()
 {
+    // Each side's farmers to place, from its player's record.
+    for (std::size_t side = 0; side < 2; ++side)
+        if (CGameProfile *profile = m_games[side] != nullptr ? m_games[side]->GetGameProfile() : nullptr)
+        {
+            const std::array<std::int32_t, 2> &counts = m_packet.players[side].farmInventory;
+            const std::uint64_t types[2] = {FlagNames::TowerType::kRaziriFarmer, FlagNames::TowerType::kDavoZovere};
+            for (std::size_t farm = 0; farm < 2; ++farm)
+                profile->AddInventoryTower(types[farm], counts[farm] - profile->GetInventoryTowerCount(types[farm]));
+        }
     if (m_matchInfoDeclared)
         return;
     m_matchInfoDeclared = true;
@@ -901,4 +1206,812 @@ void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bo
         return;
     if (CDisconnectHelper *helper = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectHelper : nullptr)
         helper->OnPlayerDisconnected(true);
+}
+
+// ---- The frame loop ----
+
+bool CGameScreen::IsSandbox() const
+{
+    const CGameRules *rules = ScreenRules();
+    return rules != nullptr && rules->m_values.sandboxGame == 1;
+}
+
+bool CGameScreen::IsSchedulingDevice() const
+{
+    return m_matchSides.localSide == 0 || m_ghostMatch;
+}
+
+const CGameRules *CGameScreen::ScreenRules() const
+{
+    const CGameSystemPointers *bundle = m_bundles[IsSide(m_matchSides.localSide) ? m_matchSides.localSide : 0];
+    return bundle != nullptr ? bundle->m_pGameRules : nullptr;
+}
+
+CGame *CGameScreen::LocalGame() const
+{
+    return m_games[IsSide(m_matchSides.localSide) ? m_matchSides.localSide : 0].get();
+}
+
+double CGameScreen::LocalClock() const
+{
+    const CGame *game = LocalGame();
+    const CGameProfile *profile = game != nullptr ? game->GetGameProfile() : nullptr;
+    return profile != nullptr ? profile->m_matchClock : 0.0;
+}
+
+void CGameScreen::Process(const GameTime &time)
+{
+    m_stepsLastFrame = 0;
+    if (IsSpectating())
+    {
+        ProcessSpectating(time);
+        return;
+    }
+    if (m_ghostMatch)
+        ProcessGhost(time);
+    if (!m_started && !IsSandbox())
+    {
+        // An online match waits for the opponent's loaded record; no step runs in the frame that starts it.
+        if (m_opponentLoaded || IsInternetSkipSet() || !m_packet.onlineMatch)
+            StartGame();
+    }
+    else
+    {
+        for (std::unique_ptr<CGameController> &controller : m_controllers)
+            if (controller != nullptr)
+                controller->FrameUpdate(time);
+        if (m_startTime == 0.0)
+            m_startTime = time.total;
+        m_elapsedTime = time.total - m_startTime;
+        m_accumulator += time.elapsed * m_simulationSpeed * m_syncFactor;
+        RunPauseCountdown(time.elapsed);
+        // After a long frame the match falls behind rather than catching up in a burst.
+        m_accumulator = std::min(m_accumulator, static_cast<float>(kMaxStepsPerFrame) * kStepSeconds);
+        while (m_accumulator >= kStepSeconds)
+        {
+            GameTime step(time);
+            step.elapsed = kStepSeconds;
+            ProcessRoundSchedule(step);
+            Step(step);
+            ProcessRoundLimit();
+            m_accumulator -= kStepSeconds;
+            ++m_stepsLastFrame;
+        }
+        if (m_accumulator < kRestDropped)
+            m_accumulator = 0.0f;
+        RunDurationThresholds(time.elapsed);
+    }
+    for (CGameSystemPointers *bundle : m_bundles)
+        if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
+            bundle->m_pPowerFactory->ReleaseFinishedPowers();
+}
+
+void CGameScreen::RunDurationThresholds(float seconds)
+{
+    const std::vector<float> &thresholds = m_serverValues.durationThresholds;
+    if (m_matchSides.localSide != 0 || m_nextDurationThreshold >= thresholds.size())
+        return;
+    m_durationClock += seconds;
+    // One threshold at most per frame.
+    if (m_durationClock >= thresholds[m_nextDurationThreshold])
+    {
+        PostMatchDurationUpdate();
+        ++m_nextDurationThreshold;
+    }
+}
+
+void CGameScreen::PostMatchDurationUpdate()
+{
+    CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    if (events == nullptr)
+        return;
+    const double clock = std::max(0.0, LocalClock());
+    events->SendEvent(new MatchmakingEvents::CSetMatchDurationEvent(static_cast<std::uint64_t>(clock * 1000.0)));
+}
+
+void CGameScreen::HandleEvent(CZorbEscapedEvent *event, bool &)
+{
+    if (event != nullptr && event->m_zorb != nullptr)
+        m_opponentLivesLeaked += event->m_zorb->GetLeakDamage();
+}
+
+void CGameScreen::Step(const GameTime &step)
+{
+    ++m_stepCount;
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        if (CGame *game = m_games[side].get(); game != nullptr && !game->IsPaused())
+            game->Update(step.elapsed);
+        if (m_controllers[side] != nullptr)
+            m_controllers[side]->StepUpdate(step);
+    }
+    if (m_stepObserver)
+        m_stepObserver(m_stepCount);
+}
+
+void CGameScreen::StartGame()
+{
+    m_started = true;
+    const CGameRules *rules = ScreenRules();
+    const CGameSystemPointers *first = m_bundles[0];
+    if (rules != nullptr && first != nullptr && first->m_pRoundManager != nullptr)
+        ScheduleRoundStart({static_cast<float>(rules->m_values.initialRoundDelay), 0.0f,
+                            first->m_pRoundManager->m_roundNumber + 1});
+}
+
+void CGameScreen::RunPauseCountdown(float seconds)
+{
+    if (m_pauseCountdown <= 0.0f)
+        return;
+    m_pauseCountdown -= seconds;
+    if (m_pauseCountdown <= 0.0f)
+    {
+        m_pauseCountdown = -1.0f;
+        ResumeGame();
+    }
+}
+
+void CGameScreen::PauseGame()
+{
+    for (const std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr && game->IsPaused())
+            return;
+    C_GameMusicManager::GetInstance()->m_fullLevel = kPausedMusicLevel;
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr)
+            game->SetPaused(true);
+}
+
+void CGameScreen::ResumeGame()
+{
+    // The pause overlay under the HUD goes with the pause.
+    if (CBaseScreen *hud = FindChildScreen(CGameHudScreen::kName))
+        if (CBaseScreen *overlay = hud->FindChildScreen(kPauseOverlay))
+            CBaseScreen::MarkForClose(overlay);
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr)
+            game->SetPaused(false);
+    C_GameMusicManager::GetInstance()->m_fullLevel = 1.0f;
+}
+
+void CGameScreen::Draw()
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float width = static_cast<float>(metrics->logicalWidth);
+    const float height = static_cast<float>(metrics->logicalHeight);
+    CColouredQuad background(0.0f, 0.0f, width, height);
+    background.SetColourF(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], kBackgroundColour[3],
+                          CColouredQuad::kAllCorners);
+    background.SetPosition(width / 2.0f, height / 2.0f);
+    background.Render(true);
+    // A layer of side 1 covers the same layer of side 0 and lies below side 0's next.
+    for (std::int32_t layer = 0; layer < CGame::kDrawLayers; ++layer)
+        for (std::unique_ptr<CGame> &game : m_games)
+            if (game != nullptr)
+                game->Draw(layer);
+    if (m_noEntryArea != nullptr)
+    {
+        const std::array<float, 4> &board = m_layout.boards[m_matchSides.localSide == 1 ? 0 : 1];
+        PushScissorRect(board[0], 0.0f, board[1] - board[0], height);
+        m_noEntryArea->Render(true);
+        PopScissorRect();
+    }
+    for (std::unique_ptr<CColouredQuad> &overlay : m_sideOverlays)
+        if (overlay != nullptr)
+            overlay->Render(true);
+}
+
+// ---- Rounds ----
+
+void CGameScreen::ScheduleRoundStart(const SRoundStart &entry)
+{
+    for (const SRoundStart &queued : m_roundSchedule)
+        if (queued.round == entry.round && entry.delay - entry.elapsed > queued.delay - queued.elapsed)
+            return;
+    m_roundSchedule.push_back(entry);
+}
+
+void CGameScreen::ProcessRoundSchedule(const GameTime &step)
+{
+    for (const std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr && (game->IsPaused() || game->IsMatchOver()))
+            return;
+    if (m_roundSchedule.empty() || m_bundles[0] == nullptr || m_bundles[0]->m_pRoundManager == nullptr)
+        return;
+    const std::int32_t current = m_bundles[0]->m_pRoundManager->m_roundNumber;
+    // The match clock before this step's update, as the host announced the start.
+    const double clock = LocalClock();
+    bool due = false;
+    std::vector<SRoundStart> kept;
+    for (SRoundStart &entry : m_roundSchedule)
+    {
+        entry.elapsed += step.elapsed;
+        if (entry.round <= current)
+            continue;
+        const bool reached = entry.startClock >= 0.0 ? clock + static_cast<double>(step.elapsed) / 2.0 >= entry.startClock
+                                                     : entry.elapsed >= entry.delay;
+        if (reached)
+            due = true;
+        else
+            kept.push_back(entry);
+    }
+    m_roundSchedule.swap(kept);
+    if (due)
+        StartNextRound();
+}
+
+void CGameScreen::StartNextRound()
+{
+    CGameSystemPointers *first = m_bundles[0];
+    if (first == nullptr || first->m_pRoundManager == nullptr)
+        return;
+    // Both devices reseed in the step the round starts, so both copies of a tower draw alike from here.
+    ReseedTowers();
+    first->m_pRoundManager->StartNextRound();
+    if (m_packet.hideNoEntryArea && m_bundles[1] != nullptr && m_bundles[1]->m_pRoundManager != nullptr)
+        m_bundles[1]->m_pRoundManager->StartNextRound();
+    if (IsSchedulingDevice())
+    {
+        const CRoundManager &rounds = *m_bundles[m_matchSides.localSide == 1 ? 1 : 0]->m_pRoundManager;
+        const std::int32_t current = rounds.m_roundNumber;
+        AnnounceRound(rounds.GetRoundLength() + 10.0f + static_cast<float>(current), current + 1);
+    }
+    m_secondStart = !m_packet.hideNoEntryArea;
+    m_roundEnded = false;
+    if (IsSpectating())
+        return;
+    CGame *local = LocalGame();
+    CGameProfile *profile = local != nullptr ? local->GetGameProfile() : nullptr;
+    const std::int32_t round = m_bundles[m_matchSides.localSide]->m_pRoundManager->m_roundNumber;
+    if (profile == nullptr || round >= Analytics::Settings::round_started_event_cutoff)
+        return;
+    AnalyticsEventBuilder event("roundStarted");
+    event.AddAnalyticsString("start_game_timestamp", profile->m_matchStartTime)
+        .AddAnalyticsString("game_mode", GameTypeName(static_cast<std::uint32_t>(m_packet.gameType), m_ghostMatch))
+        .AddAnalyticsInt("private_match", m_packet.privateMatch ? 1 : 0)
+        .AddAnalyticsInt("round", round)
+        .AddAnalyticsInt("lives", profile->m_lives)
+        .AddAnalyticsInt("money", static_cast<int>(profile->m_money))
+        .AddAnalyticsInt("towerCount",
+                         static_cast<int>(m_bundles[m_matchSides.localSide]->m_pTowerManager->GetObjects().size()))
+        .AddAnalyticsString("ruleset", m_packet.roomRules)
+        .AddAnalyticsInt("income", static_cast<int>(profile->GetIncome()));
+    QFAnalytics::Instance()->LogEvent(event, true, kRoundStartedGroup, kRoundStartedBackEnds);
+}
+
+void CGameScreen::AnnounceRound(float delay, std::int32_t round)
+{
+    // The round starts in the step whose accumulated delay reaches the delay: that step's match clock is the
+    // start the other device is told, so both start the round in the same step.
+    float elapsed = 0.0f;
+    std::int32_t steps = 0;
+    while (elapsed < delay)
+    {
+        elapsed += kStepSeconds;
+        ++steps;
+    }
+    ScheduleRoundStart({delay, 0.0f, round});
+    const std::int32_t local = m_matchSides.localSide == 1 ? 1 : 0;
+    CRoundFactory *own = m_bundles[local] != nullptr ? m_bundles[local]->m_pRoundFactory : nullptr;
+    CRoundFactory *other = m_bundles[1 - local] != nullptr ? m_bundles[1 - local]->m_pRoundFactory : nullptr;
+    if (own == nullptr)
+        return;
+    const std::uint32_t seed = static_cast<std::uint32_t>(own->GetSeed());
+    if (other != nullptr)
+        other->SetSeed(seed);
+    if (IsSpectating())
+        return;
+    SHostStartingARound start;
+    start.RandSeed = seed;
+    start.Round = round;
+    start.StartTime = LocalClock() + static_cast<double>(steps) * static_cast<double>(kStepSeconds);
+    SendRecord(start);
+}
+
+void CGameScreen::ReseedTowers()
+{
+    std::uint64_t x = 1;
+    const auto reseed = [&x](CBaseTower &tower) {
+        x = x * kTowerSeedMultiplier % kTowerSeedModulus;
+        tower.SetSeed(x < 2 ? 1u : static_cast<std::uint32_t>(x));
+    };
+    for (CGameSystemPointers *bundle : m_bundles)
+    {
+        if (bundle == nullptr || bundle->m_pTowerManager == nullptr)
+            continue;
+        for (CBaseTower *tower : bundle->m_pTowerManager->GetObjects())
+        {
+            if (tower == nullptr)
+                continue;
+            reseed(*tower);
+            for (CBaseTower *sub : tower->m_subTowers)
+                if (sub != nullptr)
+                    reseed(*sub);
+        }
+    }
+}
+
+float CGameScreen::SyncFactorFor(double ahead)
+{
+    if (!(ahead > kSyncAhead))
+        return 1.0f;
+    const double capped = std::min(ahead, 2.0);
+    return static_cast<float>(std::max(static_cast<double>(kLeastSyncFactor), 1.0 - 0.25 * capped * capped));
+}
+
+void CGameScreen::SetRoundLimitLives(std::int32_t side, std::int32_t lives)
+{
+    if (IsSide(side))
+        m_roundLimitLives[side] = lives;
+}
+
+void CGameScreen::ProcessRoundLimit()
+{
+    CGame *local = LocalGame();
+    if (m_roundLimitTime > 0.0 && local != nullptr)
+    {
+        const double remaining = std::floor(m_roundLimitTime - LocalClock());
+        if (remaining < m_roundLimitShown)
+        {
+            m_roundLimitShown = remaining;
+            CEventManager *events = local->GetSide() != nullptr ? local->GetSide()->m_pEventManager : nullptr;
+            if (remaining > 0.0 && events != nullptr)
+                events->SendEvent(new CSuddenDeathEvent(std::to_string(static_cast<std::int64_t>(remaining))));
+            else if (remaining == 0.0 && !m_roundLimitReported && !IsSpectating())
+            {
+                const std::int32_t side = m_matchSides.localSide;
+                m_roundLimitLives[side] = local->GetGameProfile()->m_lives;
+                SOpponentRoundLimitHit hit;
+                hit.Lives = m_roundLimitLives[side];
+                SendRecord(hit);
+                m_roundLimitReported = true;
+                // A recorded or scripted opponent sends no report: its side's lives count as it stands.
+                const eControllerKind opponent = m_controllerKinds[1 - side];
+                if ((opponent == eControllerKind::Ghost || opponent == eControllerKind::CommandList) &&
+                    m_games[1 - side] != nullptr)
+                    m_roundLimitLives[1 - side] = m_games[1 - side]->GetGameProfile()->m_lives;
+            }
+        }
+    }
+    if (m_roundLimitLives[0] == -1 || m_roundLimitLives[1] == -1 || local == nullptr)
+        return;
+    const std::uint32_t start =
+        local->GetSetup() != nullptr ? static_cast<std::uint32_t>(local->GetSetup()->health) : 0u;
+    if (!IsSpectating() && !m_roundLimitDefeatPosted)
+    {
+        const std::int32_t side = m_matchSides.localSide;
+        const auto mine = static_cast<std::uint32_t>(m_roundLimitLives[side]);
+        const auto theirs = static_cast<std::uint32_t>(m_roundLimitLives[1 - side]);
+        if (mine < theirs && mine < start)
+        {
+            m_roundLimitDefeatPosted = true;
+            if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
+                events->SendEvent(new CLostGameEvent(kRoundLimitReason, 0, 0, std::string(), false));
+            return;
+        }
+    }
+    const std::uint32_t a = std::min(static_cast<std::uint32_t>(m_roundLimitLives[0]), start);
+    const std::uint32_t b = std::min(static_cast<std::uint32_t>(m_roundLimitLives[1]), start);
+    if (a != b || m_roundLimitLives[0] < 1)
+        return;
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr && game->GetGameProfile() != nullptr)
+            game->GetGameProfile()->m_lifeGainMultiplier = 0.0f;
+    if (!IsSpectating() && local->GetGameProfile()->m_lives > 1)
+        local->LoseLives(static_cast<std::uint32_t>(local->GetGameProfile()->m_lives - 1), "suddenDeath");
+    if (CEventManager *events = local->GetSide() != nullptr ? local->GetSide()->m_pEventManager : nullptr)
+        events->SendEvent(new CSuddenDeathEvent(kSuddenDeathTie));
+    m_roundLimitLives = {-1, -1};
+}
+
+void CGameScreen::HandleEvent(CRoundStartedEvent *event, bool &)
+{
+    if (event == nullptr)
+        return;
+    // A target of 0 is no target.
+    if (m_ghostMatch && m_targetRound > 0 && static_cast<std::int64_t>(event->m_roundNumber) > m_targetRound)
+        if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
+            events->SendEvent(new CWonGameEvent(kGhostWinKind, 0, 0, 0));
+    PlayGameSound(C_GameSFXManager::GetSoundIndex(kNewRoundSound));
+    const CGameRules *rules = ScreenRules();
+    const std::int32_t suddenDeath = rules != nullptr ? rules->m_values.suddenDeathRound : -1;
+    if (suddenDeath >= 0 && event->m_roundNumber == suddenDeath + 1)
+    {
+        m_roundLimitShown = static_cast<double>(kRoundLimitCountdown);
+        m_roundLimitTime = LocalClock() + static_cast<double>(kRoundLimitCountdown);
+    }
+}
+
+void CGameScreen::HandleEvent(CRoundEndedEvent *, bool &)
+{
+    const std::int32_t local = m_matchSides.localSide;
+    if (local == 1 && m_bundles[1] != nullptr)
+    {
+        SOpponentRoundComplete complete;
+        complete.Round = m_bundles[1]->m_pRoundManager->m_roundNumber;
+        SendRecord(complete);
+    }
+    m_roundEnded = true;
+    if (m_ghostMatch || local != 0 || m_bundles[0] == nullptr)
+        return;
+    const std::int32_t next = m_bundles[0]->m_pRoundManager->m_roundNumber + 1;
+    AnnounceRound(kRoundEndDelay, next);
+    if (m_secondStart)
+        AnnounceRound(kSecondStartDelay, next);
+}
+
+// ---- What the controllers report on the whole match ----
+
+CGameSystemPointers *CGameScreen::Receiving(std::int32_t side) const
+{
+    return IsSide(side) ? m_bundles[1 - side] : nullptr;
+}
+
+void CGameScreen::HandleSentZorbWave(std::int32_t side, const SOpponentSentZorbWave &record)
+{
+    CGameSystemPointers *receiving = Receiving(side);
+    CZorbSetFactory *sets = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pZorbSetFactory : nullptr;
+    const std::string name = sets != nullptr ? sets->FlagToString(FlagNames::kZorbSetTable_ZorbSetType,
+                                                                   static_cast<std::uint32_t>(record.ZorbSetType))
+                                             : std::string();
+    const SZorbSetInfo *set = name.empty() ? nullptr : sets->GetInfo(name + ".zorbset");
+    if (set == nullptr || receiving == nullptr || record.WaveID < 0)
+    {
+        QX_PRINT("Opponent wave %d of set %d refused", record.WaveID, record.ZorbSetType);
+        return;
+    }
+    receiving->m_pRoundManager->SendZorbWave(static_cast<std::uint32_t>(record.WaveID), *set, record.IsRegen != 0,
+                                             record.IsCamo != 0, false, false);
+}
+
+void CGameScreen::HandleSentCardZorbWave(std::int32_t side, const SOpponentSentCardZorbWave &record)
+{
+    CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
+    const SBattleCardInfo *card =
+        record.CardName.empty() || cards == nullptr ? nullptr : cards->GetInfo(record.CardName, false);
+    CGameSystemPointers *receiving = Receiving(side);
+    if (card == nullptr || receiving == nullptr || record.WaveID < 0)
+    {
+        QX_PRINT("Opponent card wave %d of card '%s' refused", record.WaveID, record.CardName.c_str());
+        return;
+    }
+    receiving->m_pRoundManager->SendCardZorbWave(static_cast<std::uint32_t>(record.WaveID), card, false, false);
+}
+
+void CGameScreen::HandleRemovedZorbWave(std::int32_t side, const SOpponentRemovedZorbWave &record)
+{
+    if (CGameSystemPointers *receiving = Receiving(side); receiving != nullptr && record.WaveID >= 0)
+        receiving->m_pRoundManager->RemoveWave(static_cast<std::uint32_t>(record.WaveID));
+}
+
+void CGameScreen::HandleDeclaredEmptyRegions(std::int32_t side, const SOpponentDeclaredEmptyRegions &record)
+{
+    if (CGame *game = GetGame(side))
+        game->HandleDeclaredEmptyRegions(record);
+}
+
+void CGameScreen::HandleOpponentDied(std::int32_t)
+{
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr)
+            game->EndMatch();
+}
+
+void CGameScreen::HandleHostStartingARound(std::int32_t, const SHostStartingARound &record)
+{
+    if (!std::isfinite(record.StartTime))
+    {
+        QX_PRINT("Host's round %d start dropped: its time is not finite", record.Round);
+        return;
+    }
+    if (IsSchedulingDevice() && !IsSpectating())
+        return;
+    for (CGameSystemPointers *bundle : m_bundles)
+        if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
+            bundle->m_pRoundFactory->SetSeed(record.RandSeed);
+    SRoundStart entry;
+    entry.delay = static_cast<float>(record.StartTime - LocalClock());
+    entry.round = record.Round;
+    entry.startClock = record.StartTime;
+    ScheduleRoundStart(entry);
+}
+
+void CGameScreen::HandleOpponentRoundComplete(std::int32_t, const SOpponentRoundComplete &) {}
+
+void CGameScreen::HandleGameNetTick(std::int32_t, const LegacyNet::CGameNetTickMessage &tick)
+{
+    if (IsSpectating() || !std::isfinite(tick.GameTime))
+        return;
+    const double latency = static_cast<double>(tick.LatencyMs) / 1000.0;
+    m_syncFactor = SyncFactorFor(LocalClock() - (latency + GetAverageLatency()) - tick.GameTime);
+    std::vector<std::int32_t> &checks = m_checkRounds;
+    const CGameSystemPointers *local = m_bundles[m_matchSides.localSide];
+    if (checks.empty() || local == nullptr || local->m_pRoundManager->m_roundNumber != checks.front())
+        return;
+    const CGameProfile *profile = LocalGame() != nullptr ? LocalGame()->GetGameProfile() : nullptr;
+    AnalyticsEventBuilder event("roundTimeCheck");
+    event.AddAnalyticsString("start_game_timestamp", profile != nullptr ? profile->m_matchStartTime : std::string())
+        .AddAnalyticsInt("game_duration", static_cast<int>(m_elapsedTime))
+        .AddAnalyticsInt("myRound", local->m_pRoundManager->m_roundNumber)
+        .AddAnalyticsInt("myGameTime", static_cast<int>(LocalClock()))
+        .AddAnalyticsInt("opponentRound", tick.Round)
+        .AddAnalyticsInt("opponentGameTime", static_cast<int>(tick.GameTime));
+    QFAnalytics::Instance()->LogEvent(event, true, kRoundStartedGroup, kRoundStartedBackEnds);
+    checks.erase(checks.begin());
+}
+
+void CGameScreen::HandleRoundLimitHit(std::int32_t side, const SOpponentRoundLimitHit &record)
+{
+    if (record.Lives < 0)
+    {
+        QX_PRINT("Opponent's round-limit lives %d dropped", record.Lives);
+        return;
+    }
+    SetRoundLimitLives(side, record.Lives);
+}
+
+void CGameScreen::HandleOpponentDisconnected(std::int32_t)
+{
+    if (IsSpectating())
+        return;
+    if (CDisconnectHelper *helper = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectHelper : nullptr)
+        helper->OnPlayerDisconnected(true);
+}
+
+void CGameScreen::HandleActivatedTowerBoost(std::int32_t, const SOpponentActivatedTowerBoost &) {}
+void CGameScreen::HandleActivatedTowerMegaBoost(std::int32_t, const SOpponentActivatedTowerMegaBoost &) {}
+void CGameScreen::HandleActivatedZorbBoost(std::int32_t, const SOpponentActivatedZorbBoost &) {}
+void CGameScreen::HandleOpponentDisconnectGone(std::int32_t) {}
+void CGameScreen::HandleOpponentSurrendered(std::int32_t, const SOpponentSurrendered &) {}
+void CGameScreen::HandleDisconnectHostResume(std::int32_t, const SDisconnectHostResume &) {}
+void CGameScreen::HandleOpponentLoaded(std::int32_t, const SOpponentLoaded &) {}
+void CGameScreen::HandleDeclaredLoadout(std::int32_t, const SOpponentDeclaredLoadout &) {}
+void CGameScreen::HandleMatchDesync(std::int32_t) {}
+
+// ---- Watching and ghost playback ----
+
+CGameScreen::SSpectateSpeed CGameScreen::ComputeSpectateSpeed(const SSpectateState &in)
+{
+    using Replays::Settings;
+    SSpectateSpeed out;
+    const bool disconnect = in.disconnectMarker >= 0.0f;
+    float target = 0.0f;
+    if (!in.endReached)
+    {
+        if (in.hold)
+            target = disconnect ? in.disconnectMarker : in.available - Settings::spectate_lead_time;
+        else if (in.resumeMarker >= 0.0f &&
+                 in.playback < std::max(in.available, in.resumeMarker) - Settings::spectate_lead_time)
+            target = std::max(in.available, in.resumeMarker) - Settings::spectate_lead_time;
+        else
+            target = in.playback + in.advance;
+    }
+    else
+    {
+        target = in.available;
+        if (!in.hold && in.resumeMarker < 0.0f)
+        {
+            out.jumpToEnd = true;
+            target = in.endTime;
+        }
+    }
+    const float playback = out.jumpToEnd ? in.endTime : in.playback;
+    const float lead = target - playback;
+    float speed = 1.0f;
+    if (lead <= 0.0f)
+    {
+        speed = 0.0f;
+        out.state = "stall_stop";
+        out.showCatchingUp = in.hold && !in.catchingUpShown;
+    }
+    else
+    {
+        const float leadTime = in.endReached ? Settings::game_end_lead_time : Settings::spectate_lead_time;
+        if ((in.available - leadTime) - playback > Settings::fast_threshold)
+        {
+            speed = Settings::max_speed;
+            out.state = "fast";
+            out.showCatchingUp =
+                !in.catchingUpShown && lead > Settings::fast_threshold * Settings::catching_up_fudge;
+        }
+        else
+        {
+            const bool normal = in.endReached || lead > Settings::slow_threshold || disconnect;
+            speed = normal ? 1.0f : std::min(lead / Settings::slow_threshold, 1.0f);
+            out.state = normal ? "normal" : "slow";
+            out.caughtUp = in.catchingUpShown;
+        }
+    }
+    if (!in.endReached && in.frameStep > 0.0f && lead < in.frameStep * speed)
+    {
+        speed = disconnect ? lead / in.frameStep : Settings::stall_fraction * lead / in.frameStep;
+        out.state = disconnect ? "reach_disconnect" : "stall_slow";
+    }
+    out.speed = std::clamp(speed, 0.0f, Settings::max_speed);
+    out.advance = std::min(out.speed * in.frameStep, Settings::max_delta_time);
+    return out;
+}
+
+void CGameScreen::ProcessSpectating(const GameTime &time)
+{
+    Replays::tSpectateClients *streams = m_packet.spectateClients.get();
+    CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    if (!m_started)
+    {
+        StartGame();
+        return;
+    }
+    float advance = std::min(time.elapsed * m_spectateSpeed * m_simulationSpeed, 1.0f);
+    const CGame *first = m_games[0].get();
+    if (first == nullptr || first->IsMatchOver())
+    {
+        m_spectateSpeed = 1.0f;
+        if (m_catchingUpShown && events != nullptr)
+            events->SendEvent(new CSpectatorCaughtUpEvent());
+        m_catchingUpShown = false;
+    }
+    else if (streams != nullptr && (*streams)[0].GetErrorState() == 0)
+    {
+        Replays::CSpectateClient &a = (*streams)[0];
+        Replays::CSpectateClient &b = (*streams)[1];
+        if (!m_endReached)
+        {
+            if (a.IsFinished() != b.IsFinished())
+            {
+                a.SetFinished(true);
+                b.SetFinished(true);
+            }
+            if (a.IsCaughtUp() && b.IsCaughtUp())
+            {
+                m_endReached = true;
+                m_endTime = std::max(a.GetEndTime(), b.GetEndTime());
+            }
+        }
+        SSpectateState state;
+        state.playback = m_playbackTime;
+        state.available = std::min(a.GetLatestTime(), b.GetLatestTime());
+        state.advance = advance;
+        state.frameStep = time.elapsed;
+        state.hold = m_playersConnected[0] && m_playersConnected[1];
+        for (Replays::CSpectateClient *stream : {&a, &b})
+            if (float at = 0.0f; stream->FindFirstMessage(eNET_OpponentDisconnected, at) &&
+                                 (state.disconnectMarker < 0.0f || at < state.disconnectMarker))
+                state.disconnectMarker = at;
+        for (Replays::CSpectateClient *stream : {&a, &b})
+            if (float at = 0.0f; stream->FindFirstMessage(eNET_DisconnectHostResume, at) &&
+                                 (state.disconnectMarker < 0.0f || at < state.disconnectMarker) &&
+                                 (state.resumeMarker < 0.0f || at < state.resumeMarker))
+                state.resumeMarker = at;
+        state.endReached = m_endReached;
+        state.endTime = m_endTime;
+        state.catchingUpShown = m_catchingUpShown;
+        const SSpectateSpeed speed = ComputeSpectateSpeed(state);
+        if (speed.jumpToEnd)
+        {
+            m_playbackTime = m_endTime;
+            ResumeGame();
+        }
+        if (speed.showCatchingUp && events != nullptr)
+            events->SendEvent(new CSpectatorCatchingUpEvent(true));
+        if (speed.caughtUp && events != nullptr)
+            events->SendEvent(new CSpectatorCaughtUpEvent());
+        m_catchingUpShown = (m_catchingUpShown || speed.showCatchingUp) && !speed.caughtUp;
+        m_spectateSpeed = speed.speed;
+        m_spectateState = speed.state;
+        advance = speed.advance;
+    }
+    m_playbackTime += advance;
+    RunPauseCountdown(advance);
+    if (streams != nullptr)
+        for (Replays::CSpectateClient &stream : *streams)
+            stream.Advance(advance, m_playbackTime);
+    // Each side steps on its own accumulator; the frame's playback bounds the work, not a step cap.
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        m_sideAccumulators[side] += advance;
+        while (m_sideAccumulators[side] >= kStepSeconds)
+        {
+            GameTime step(time);
+            step.elapsed = kStepSeconds;
+            if (side == 0)
+                ProcessRoundSchedule(step);
+            CGame *game = m_games[side].get();
+            if (game != nullptr && !game->IsPaused())
+                game->Update(step.elapsed);
+            if (m_controllers[side] != nullptr && game != nullptr && !game->IsMatchOver())
+                m_controllers[side]->StepUpdate(step);
+            m_sideAccumulators[side] -= kStepSeconds;
+            if (side == 0)
+                ++m_stepsLastFrame;
+        }
+        ProcessRoundLimit();
+        if (m_sideAccumulators[side] < kRestDropped)
+            m_sideAccumulators[side] = 0.0f;
+    }
+    if (m_simulationSpeed > 0.0f)
+        m_watchTime += time.elapsed;
+    if (!m_viewCounted && m_watchTime > kViewCountSeconds)
+    {
+        m_viewCounted = true;
+        CountReplayView();
+    }
+}
+
+void CGameScreen::ProcessGhost(const GameTime &time)
+{
+    for (const std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr && game->IsMatchOver())
+            return;
+    if (!m_started)
+    {
+        StartGame();
+        if (CGame *local = LocalGame(); local != nullptr && local->GetGameProfile() != nullptr)
+            local->GetGameProfile()->StampStartTime();
+        return;
+    }
+    const float advance = std::min(time.elapsed * m_spectateSpeed * m_simulationSpeed, 1.0f);
+    m_playbackTime += advance;
+    RunPauseCountdown(advance);
+    if (Replays::tSpectateClients *streams = m_packet.spectateClients.get())
+        (*streams)[1].Advance(advance, m_playbackTime);
+}
+
+void CGameScreen::CountReplayView()
+{
+    // Each known player's own counter of views.
+    if (CBankData *bank = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBankData[0] : nullptr)
+        for (const SPlayerMatchInfo &player : m_packet.players)
+            if (!player.stats.QXID.empty())
+                bank->AddCurrency(player.stats.QXID, kReplayStatsWallet, kReplayViewsCurrency, 1, true);
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pMatchmakingManager != nullptr)
+        m_pSystemPointers->m_pMatchmakingManager->ViewMatch(m_packet.matchData.matchId);
+    if (!m_packet.metadata.tournamentId.empty())
+        Tournament::AddTournamentView(m_packet.metadata.tournamentId);
+}
+
+void CGameScreen::HandleEvent(CChangeSimulationSpeedEvent *event, bool &)
+{
+    if (event != nullptr && IsSpectating())
+        m_simulationSpeed = event->m_speed;
+}
+
+bool CGameScreen::IsLikedMatch() const
+{
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (profile == nullptr)
+        return false;
+    const std::vector<std::string> &liked = profile->m_social.LikedReplayMatchIDs;
+    return std::find(liked.begin(), liked.end(), m_packet.matchData.matchId) != liked.end();
+}
+
+void CGameScreen::HandleEvent(CStopSpectatingEvent *event, bool &)
+{
+    if (event == nullptr || !IsSpectating())
+        return;
+    const bool stays = event->m_reason != 0;
+    if (!m_viewCounted && stays)
+    {
+        m_viewCounted = true;
+        CountReplayView();
+    }
+    const bool finished = m_games[0] != nullptr && m_games[0]->IsMatchOver();
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr)
+            game->EndMatch();
+    if (stays)
+        return;
+    CBaseScreen::MarkForClose(this);
+    const CGameProfile *profile = m_games[0] != nullptr ? m_games[0]->GetGameProfile() : nullptr;
+    const Replays::tSpectateClients *streams = m_packet.spectateClients.get();
+    AnalyticsEventBuilder quit("VTVQuitMatch");
+    quit.AddAnalyticsString("start_game_timestamp", profile != nullptr ? profile->m_matchStartTime : std::string())
+        .AddAnalyticsString("matchID", m_packet.matchData.matchId)
+        .AddAnalyticsInt("gameTime", profile != nullptr ? static_cast<int>(profile->m_matchClock) : 0)
+        .AddAnalyticsInt("currentRound", m_bundles[0] != nullptr ? m_bundles[0]->m_pRoundManager->m_roundNumber : 0)
+        .AddAnalyticsInt("finished", finished ? 1 : 0)
+        .AddAnalyticsInt("likedMatch", IsLikedMatch() ? 1 : 0)
+        .AddAnalyticsInt("viewedMatch", m_viewCounted ? 1 : 0)
+        .AddAnalyticsString("type", streams != nullptr && (*streams)[0].IsFinished() ? "replay" : "live")
+        .AddAnalyticsInt("sessionMatches", 0);
+    QFAnalytics::Instance()->LogEvent(quit, true, kQuitGroup, kRoundStartedBackEnds);
 }

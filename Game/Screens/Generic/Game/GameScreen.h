@@ -3,6 +3,10 @@
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/Events/RoundEvents.h"
+#include "Game/Events/ZorbEvents.h"
+#include "Game/Objects/Game/NetworkGameController.h"
+#include "Game/Factories/PowerFactory.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
@@ -15,35 +19,62 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CColouredQuad;
+class CCompoundSprite;
 class CGameController;
 class CGiftingManager;
+class CPlayerProfileV1;
 class CGameRules;
 class CGameSystemPointers;
 struct SNetworkEventData;
+struct RoomInfo;
+struct SProjectileSkinInfo;
 struct SRuleSetInfo;
 
 // The match screen: both sides of a match, each a bundle of the side's systems (indexed by side, 0 the left
 // board, 1 the right), the side's model and its controller, and the side played on this device (-1 while
-// only watching). It steps the match in fixed steps of 1/60 s, side 0 first, each side's model followed by
-// its controller, at most six steps a frame, and runs each controller's frame update once a frame. Only the
-// steps advance the match, so a test or a replay drives a whole match headless through RunFrame. A loss of
-// the local side (its lives at 0) ends both sides' matches at once, unless an online match leaves it to the
-// relay's answer. While the loading screen covers it, the screen is that screen's loader: the match is
-// revealed once both devices said they loaded (or the opponent is gone).
+// only watching). Each frame runs each controller's frame update, then as many fixed steps of 1/60 s as the
+// frame's time (scaled by the speed and the sync factor) gives, at most six: before each step the round
+// schedule, then side 0's model and controller, side 1's, then the round limit. Only the steps advance the
+// match, so a test or a replay drives a whole match headless through Process. The host (local side 0, or
+// this device in a ghost match) schedules the rounds and tells the other device each round's start and seed.
+// A loss of the local side (its lives at 0) ends both sides' matches at once, unless an online match leaves
+// it to the relay's answer. While the loading screen covers it, the screen is that screen's loader: the match
+// is revealed once both devices said they loaded (or the opponent is gone). It hears the controllers'
+// reports on the whole match as their network delegate.
 class CGameScreen : public CZorbsBaseScreen,
                     public CObserver<CLostGameEvent>,
+                    public CObserver<CRoundStartedEvent>,
+                    public CObserver<CRoundEndedEvent>,
+                    public CObserver<CStopSpectatingEvent>,
+                    public CObserver<CChangeSimulationSpeedEvent>,
+                    public CObserver<CZorbEscapedEvent>,
+                    public INetworkEventDelegate,
                     public ITransitionLoader,
                     public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>,
                     public CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>
 {
 public:
     static constexpr const char *kScreenName = "GameScreen";
-    static constexpr float kStepSeconds = 1.0f / 60.0f;
+    static constexpr float kStepSeconds = 1.0f / 60.0f; // 0.016666668
     static constexpr std::int32_t kMaxStepsPerFrame = 6;
+    // A rest of frame time below this after the steps is dropped.
+    static constexpr float kRestDropped = 0.001f;
+    // The host's next round after a round end, and the earlier start a second entry may give it.
+    static constexpr float kRoundEndDelay = 4.5f;
+    static constexpr float kSecondStartDelay = 2.0f;
+    // The sync factor: the local side slows while it runs this far ahead of the opponent.
+    static constexpr double kSyncAhead = 0.05;
+    static constexpr float kLeastSyncFactor = 0.1f;
+    static constexpr std::int32_t kRoundLimitCountdown = 6;
+    static constexpr const char *kSuddenDeathTie = "TIE!\nSUDDEN DEATH";
+    // "roundStarted" is reported for rounds below this.
+    static constexpr std::int32_t kRoundStartedCutoff = 16;
     static constexpr const char *kGhostOpponentName = "Ruzirozov Avev";
     static constexpr float kGhostPowerCooldown = 4.0f;
 
@@ -60,6 +91,16 @@ public:
         Network,     // the opponent's messages (or a watched side's stream)
         CommandList, // a scripted list of commands
         Ghost,       // a recorded opponent's stream
+    };
+
+    // A round due to start: after delay seconds of steps, unless the round was reached; a round the host
+    // announced starts instead in the step whose match clock reaches startClock (negative: by the delay).
+    struct SRoundStart
+    {
+        float delay = 0.0f;
+        float elapsed = 0.0f;
+        std::int32_t round = 0;
+        double startClock = -1.0;
     };
 
     // The starting hand a match forces from a deck's card names.
@@ -88,11 +129,29 @@ public:
         std::array<std::int32_t, 2> farmInventory {};
     };
 
+    // What the server settings tune: the match durations at which matchmaking hears the match's length
+    // (seconds, in order) and matchmaking's wait-timer reset threshold. Non-numbers and negative or non-finite
+    // values are skipped (logged); no threshold read keeps {60, 480}.
+    struct SServerValues
+    {
+        std::vector<float> durationThresholds {60.0f, 480.0f};
+        float waitTimerResetThreshold = 30.0f;
+    };
+    static SServerValues ReadServerValues(const json_spirit::mValue &settings);
+    static constexpr const char *kSavedGameFile = "Game.save";
+
+    // Takes the match's game id from the profile's game counter (counting it on), resets the match's
+    // disconnect helper and reads the server settings.
     explicit CGameScreen(CGameSystemPointers *bundle = nullptr);
     // Deletes the controllers, then the sides' models; the bundles stay their owners'.
     ~CGameScreen() override;
 
     // ---- Set-up ----
+
+    std::uint64_t GetGameId() const { return m_gameId; }
+    const SServerValues &GetServerValues() const { return m_serverValues; }
+    // The room's name as players see it; a room without its own display name shows its name.
+    std::string GetRoomDisplayName(const std::string &room) const;
 
     // The name of a game type ("Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"; the index
     // clamped to that range), with "Challenge_" in front for a challenge.
@@ -119,6 +178,14 @@ public:
     static bool ShouldQueueRulePopup(const SRuleSetInfo *ruleSet, bool tutorial,
                                      const std::function<bool(const std::string &key)> &seen);
     static std::string RulePopupKey(const SRuleSetInfo &ruleSet);
+    // Whether a match in the room uses one of the player's club entries: a club room, unless the match is a
+    // tournament's or a ghost's or the player owns the club premium.
+    static bool TakesClubEntry(const RoomInfo *room, bool tournament, bool ghost, bool premium);
+    // Full music; playing, a club room's entry is used, then the profile is saved.
+    void Activate() override;
+    bool IsClubEntryTaken() const { return m_clubEntryTaken; }
+    // The music's level while the match is paused.
+    static constexpr float kPausedMusicLevel = 0.25f;
 
     // ---- Entries ----
 
@@ -135,6 +202,8 @@ public:
                      const SMatchMetadata &metadata, const SEntryCatalog &catalog, const SGhostLocalPlayer &local,
                      std::uint32_t targetRound, std::int32_t localLives, std::int32_t opponentLives,
                      std::int32_t challengeReward, std::array<std::uint8_t, 2> options);
+    // The local player's records a ghost match takes: statistics, projectile skins and farmer counts.
+    static SGhostLocalPlayer GhostLocalPlayer(const CPlayerProfileV1 &profile);
     // The catalog of what the bundle's files ship.
     static SEntryCatalog MakeCatalog(CGameSystemPointers *bundle);
     // Open a watched (or ghost) match behind a loading screen; a match screen already open closes. False when
@@ -156,10 +225,23 @@ public:
     // manager, the side's managers, a round factory, cloned tower, weapon, Zorb and power factories). Owned by
     // the screen; null without a screen bundle.
     CGameSystemPointers *CreateSideSystemPointers();
-    // The side's player name into its bundle's profile (for a side that is not local), and the bundle as the
+    // The side's player name into its bundle's profile (for a side that is not local), the player's projectile
+    // skin combined with its skin list for the bundle's weapon and tower factories, and the bundle as the
     // side's.
     void SetUpSide(std::int32_t side, CGameSystemPointers *bundle);
+    // The side's combined projectile skins (owned); null before the side was set up.
+    const SProjectileSkinInfo *GetCombinedSkins(std::int32_t side) const
+    {
+        return IsSide(side) ? m_combinedSkins[static_cast<std::size_t>(side)].get() : nullptr;
+    }
     static constexpr const char *kSideProfileFile = "ProfileFake.save";
+    static constexpr const char *kNoEntryLayoutFolder = "Assets/JSON/UILayout/";
+    static constexpr const char *kNoEntryLayout = "do_not_cross_area.json";
+
+    // Each side's overlay over its board (red, clear until a round-limit warning shows it); null before Init.
+    CColouredQuad *GetSideOverlay(std::int32_t side) const;
+    // The shading over the opponent's board (side 1's while watching); null when the packet hides it.
+    CCompoundSprite *GetNoEntryArea() const { return m_noEntryArea.get(); }
 
     // Takes the packet (a SGameScreenPacket, deleted here): the local side, the board layout and the match
     // info the handshake declares. With a screen bundle that holds the factories it builds the match: the side
@@ -167,6 +249,11 @@ public:
     // controllers. Without, the bundles, models and controllers come from StartMatch.
     void Init(IScreenData *data) override;
     void RequestAssets() override;
+    // Where the match's first seeds come from until the host's seed arrives (a replay's recorded seeds); set
+    // before Init. Unset, both devices draw them from the match's id.
+    void SetSeedSource(tSeedSource seeds) { m_seedSource = std::move(seeds); }
+    // Whether Init built a match whose sides both started (each side's map loaded).
+    bool IsMatchStarted() const { return m_matchStarted; }
     // Opens the match HUD over the boards (not while watching).
     void OpenHud();
     // The controllers the screen made for each side.
@@ -186,8 +273,6 @@ public:
     CGameController *GetController(std::int32_t side) const;
     std::int32_t GetLocalSide() const { return m_matchSides.localSide; }
     const SMatchSides &GetMatchSides() const { return m_matchSides; }
-    // Fixed steps run since the screen was made.
-    std::uint64_t GetStepCount() const { return m_stepCount; }
     const SBoardLayout &GetBoardLayout() const { return m_layout; }
     bool IsGhostMatch() const { return m_ghostMatch; }
 
@@ -199,19 +284,141 @@ public:
     bool StartMatch(const SGameScreenPacket &packet, std::int32_t localSide,
                     const std::array<std::array<float, 4>, 2> &boards, tSeedSource seeds);
     const SGameScreenPacket &GetPacket() const { return m_packet; }
-    // Starts a side's next round as soon as it is between rounds, as an offline match does.
-    void SetAutoStartRounds(bool autoStart) { m_autoStartRounds = autoStart; }
 
-    // One frame: as many whole steps as the frame's time gives (at most six; a longer backlog is dropped),
-    // then each controller's frame update. Returns the steps run.
-    std::int32_t RunFrame(const GameTime &frame);
-    // One fixed step of both sides.
-    void Step();
+    // ---- The frame loop ----
+
+    // One frame: waits for the start (the opponent loaded, or an offline match), then the controllers' frame
+    // updates and the steps the frame's time gives. A sandbox match steps from its first frame.
+    void Process(const GameTime &time) override;
+    // The background, both boards layer by layer (side 0's layer, then side 1's), the no-entry area clipped to
+    // its board, the side overlays.
+    void Draw() override;
+    // Starts the match: the first round is scheduled after the rules' initial delay.
+    void StartGame();
+    bool IsStarted() const { return m_started; }
+    // Steps the last Process ran.
+    std::int32_t GetStepsLastFrame() const { return m_stepsLastFrame; }
+    float GetAccumulator() const { return m_accumulator; }
+    // Fixed steps run since the screen was made.
+    std::uint64_t GetStepCount() const { return m_stepCount; }
     // Told the step count after each step (a replay's or a test's hashes); empty: none.
     void SetStepObserver(std::function<void(std::uint64_t step)> observer) { m_stepObserver = std::move(observer); }
+    // Frame time scaling: the watched match's speed and the tick's sync factor.
+    void SetSimulationSpeed(float speed) { m_simulationSpeed = speed; }
+    void SetSyncFactor(float factor) { m_syncFactor = factor; }
+    float GetSyncFactor() const { return m_syncFactor; }
+    // Pausing marks both sides' models paused (no steps of theirs, no round schedule); a countdown above 0
+    // resumes them once that much frame time has passed.
+    void PauseGame();
+    void ResumeGame();
+    void SetPauseCountdown(float seconds) { m_pauseCountdown = seconds; }
 
-    void Process(const GameTime &time) override;
+    // ---- Watching and ghost playback ----
+
+    // What decides a watched match's playback speed in one frame (seconds of stream time).
+    struct SSpectateState
+    {
+        float playback = 0.0f;  // where playback is
+        float available = 0.0f; // the latest time both streams hold
+        float advance = 0.0f;   // this frame's advance at the last speed
+        float frameStep = 0.0f;
+        bool hold = true;       // both players connected
+        float disconnectMarker = -1.0f; // the first disconnect in either stream; negative: none
+        float resumeMarker = -1.0f;     // the first resume before it; negative: none
+        bool endReached = false;
+        float endTime = 0.0f;
+        bool catchingUpShown = false;
+    };
+    struct SSpectateSpeed
+    {
+        float speed = 1.0f;
+        const char *state = "normal"; // "stall_stop", "slow", "normal", "fast", "stall_slow", "reach_disconnect"
+        bool showCatchingUp = false;  // post the catching-up event
+        bool caughtUp = false;        // post the caught-up event
+        bool jumpToEnd = false;       // playback jumps to the end time and the match resumes
+        float advance = 0.0f;         // this frame's playback advance
+    };
+    // The playback speed that keeps the viewer the lead time behind the streams' live edge.
+    static SSpectateSpeed ComputeSpectateSpeed(const SSpectateState &state);
+    // A watched match's frame: the streams' messages up to the playback time, both sides stepped by it.
+    void ProcessSpectating(const GameTime &time);
+    // A ghost match's frame before the normal steps: the opponent's recorded stream up to the playback time.
+    void ProcessGhost(const GameTime &time);
+    // One more view of the watched match (its metadata's counter).
+    void CountReplayView();
+    bool IsViewCounted() const { return m_viewCounted; }
+    float GetSpectateSpeed() const { return m_spectateSpeed; }
+    const char *GetSpectateState() const { return m_spectateState; }
+    float GetPlaybackTime() const { return m_playbackTime; }
+    static constexpr float kViewCountSeconds = 30.0f;
+
+    void HandleEvent(CStopSpectatingEvent *event, bool &stop) override;
+    void HandleEvent(CChangeSimulationSpeedEvent *event, bool &stop) override;
+
+    // ---- Rounds ----
+
+    // Adds the entry unless the same round is already due sooner.
+    void ScheduleRoundStart(const SRoundStart &entry);
+    const std::vector<SRoundStart> &GetRoundSchedule() const { return m_roundSchedule; }
+    // Before each step: advances the schedule; a due round starts.
+    void ProcessRoundSchedule(const GameTime &step);
+    // Side 0's next round (and side 1's, when both tracks start together here); the scheduling device
+    // schedules the round after it and tells the other device its start and seed. Every device reseeds the
+    // towers in this step.
+    void StartNextRound();
+    // Every tower of side 0 then side 1 (each followed by its sub-towers) takes the next of x := x * 16807
+    // mod (2^31 - 1) from x = 1.
+    void ReseedTowers();
+    // After each step: the round-limit countdown, its result and sudden death.
+    void ProcessRoundLimit();
+    // The sync factor for a local side this far ahead of the opponent (seconds).
+    static float SyncFactorFor(double ahead);
+    // The target round of a ghost match (0: none) and the round limit's state.
+    std::uint32_t GetTargetRound() const { return m_targetRound; }
+    double GetRoundLimitTime() const { return m_roundLimitTime; }
+    const std::array<std::int32_t, 2> &GetRoundLimitLives() const { return m_roundLimitLives; }
+    // The lives a side held at the round limit (-1: not known yet).
+    void SetRoundLimitLives(std::int32_t side, std::int32_t lives);
+
     void HandleEvent(CLostGameEvent *event, bool &stop) override;
+    // Each Zorb escaping the opponent's board adds its lives to the opponent's leaked lives.
+    void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
+    std::uint32_t GetOpponentLivesLeaked() const { return m_opponentLivesLeaked; }
+    // Playing on side 0, matchmaking hears the match's length (the local clock in milliseconds) as the frames'
+    // time passes each duration threshold, one threshold per frame at most.
+    void PostMatchDurationUpdate();
+    std::size_t GetNextDurationThreshold() const { return m_nextDurationThreshold; }
+    const std::vector<std::int32_t> &GetCheckRounds() const { return m_checkRounds; }
+    void HandleEvent(CRoundStartedEvent *event, bool &stop) override;
+    void HandleEvent(CRoundEndedEvent *event, bool &stop) override;
+
+    // ---- What the controllers report on the whole match ----
+
+    void HandleActivatedTowerBoost(std::int32_t side, const SOpponentActivatedTowerBoost &record) override;
+    void HandleActivatedTowerMegaBoost(std::int32_t side, const SOpponentActivatedTowerMegaBoost &record) override;
+    void HandleActivatedZorbBoost(std::int32_t side, const SOpponentActivatedZorbBoost &record) override;
+    // A side's death ends both sides' matches.
+    void HandleOpponentDied(std::int32_t side) override;
+    void HandleOpponentDisconnected(std::int32_t side) override;
+    void HandleOpponentDisconnectGone(std::int32_t side) override;
+    void HandleOpponentSurrendered(std::int32_t side, const SOpponentSurrendered &record) override;
+    // The host's next round: both round factories take its seed, the round starts in the step whose match
+    // clock reaches the start time. A non-finite time is dropped (logged).
+    void HandleHostStartingARound(std::int32_t side, const SHostStartingARound &record) override;
+    void HandleOpponentRoundComplete(std::int32_t side, const SOpponentRoundComplete &record) override;
+    // The sync factor from the opponent's reported game time and latency.
+    void HandleGameNetTick(std::int32_t side, const LegacyNet::CGameNetTickMessage &tick) override;
+    void HandleDisconnectHostResume(std::int32_t side, const SDisconnectHostResume &record) override;
+    void HandleOpponentLoaded(std::int32_t side, const SOpponentLoaded &record) override;
+    // The wave joins the receiving side's incoming queue under the sender's id.
+    void HandleSentZorbWave(std::int32_t side, const SOpponentSentZorbWave &record) override;
+    void HandleSentCardZorbWave(std::int32_t side, const SOpponentSentCardZorbWave &record) override;
+    void HandleRemovedZorbWave(std::int32_t side, const SOpponentRemovedZorbWave &record) override;
+    void HandleDeclaredEmptyRegions(std::int32_t side, const SOpponentDeclaredEmptyRegions &record) override;
+    void HandleDeclaredLoadout(std::int32_t side, const SOpponentDeclaredLoadout &record) override;
+    // The opponent's lives at the round limit; negative lives are dropped (logged).
+    void HandleRoundLimitHit(std::int32_t side, const SOpponentRoundLimitHit &record) override;
+    void HandleMatchDesync(std::int32_t side) override;
 
     // ---- Start-of-match handshake ----
 
@@ -244,11 +451,48 @@ private:
     // Side bundles, models and controllers from the packet.
     void BuildMatch();
     void CreateControllers();
+    void CreateOverlays();
+    // Each side's music and sound look-ups.
+    void PrepareMatchAudio();
+    // Playing with cards: the local side's deck from the profile and its starting hand; watching a card
+    // match: both sides' decks from their players' records.
+    void DealCards();
+    // The side's deck from card names (unknown names skipped) and its first hand.
+    void DealSideCards(std::int32_t side, const std::vector<std::string> &deck, const SStartingHand &hand);
     // Deletes the side bundles the screen made, leaving the screen bundle's shared systems alone.
     void DeleteSideBundles();
     bool IsConnected() const;
     bool IsSpectating() const { return !IsSide(m_matchSides.localSide); }
+    // One fixed step of both sides, between the round schedule and the round limit.
+    void Step(const GameTime &step);
+    // A pause countdown above 0 resumes the match once it has run down by these seconds.
+    void RunPauseCountdown(float seconds);
+    bool IsSandbox() const;
+    bool IsSchedulingDevice() const;
+    // The rules of the screen bundle (side 0's while watching).
+    const CGameRules *ScreenRules() const;
+    // The local side's model (side 0's while watching).
+    CGame *LocalGame() const;
+    double LocalClock() const;
+    // The host's announcement of the next round: both factories' seed, the schedule entry, the record.
+    void AnnounceRound(float delay, std::int32_t round);
+    CGameSystemPointers *Receiving(std::int32_t side) const;
+    void RunDurationThresholds(float seconds);
+    // Whether the watched match is one the player liked.
+    bool IsLikedMatch() const;
+    // The side's factories drop its combined skins, which are deleted.
+    void ReleaseSideSkin(std::int32_t side);
 
+    std::uint64_t m_gameId = 0;
+    bool m_clubEntryTaken = false;
+    std::uint32_t m_opponentLivesLeaked = 0;
+    // The rounds still to send a round-timing report at, copied from the analytics settings in Init.
+    std::vector<std::int32_t> m_checkRounds;
+    std::size_t m_nextDurationThreshold = 0;
+    float m_durationClock = 0.0f;
+    SServerValues m_serverValues;
+    std::map<std::string, std::string> m_roomDisplayNames;
+    std::array<std::unique_ptr<SProjectileSkinInfo>, 2> m_combinedSkins;
     std::array<CGameSystemPointers *, 2> m_bundles {};
     std::array<std::unique_ptr<CGame>, 2> m_games;
     std::array<std::unique_ptr<CGameController>, 2> m_controllers;
@@ -258,12 +502,46 @@ private:
     std::vector<std::unique_ptr<CGiftingManager>> m_sideGifting;
     SGameScreenPacket m_packet;
     SBoardLayout m_layout;
-    bool m_autoStartRounds = false;
+    std::array<std::unique_ptr<CColouredQuad>, 2> m_sideOverlays;
+    std::unique_ptr<CCompoundSprite> m_noEntryArea;
+    tSeedSource m_seedSource;
+    bool m_matchStarted = false;
+    // Where either side's powers play: both sides' bundles and boards.
+    SPowerMatch m_powerMatch;
     bool m_ghostMatch = false;
+    std::uint32_t m_targetRound = 0;
     SMatchSides m_matchSides;
+    bool m_started = false;
+    double m_startTime = 0.0;
+    double m_elapsedTime = 0.0;
     // Frame time not yet stepped, seconds.
-    double m_pendingSeconds = 0.0;
+    float m_accumulator = 0.0f;
+    float m_simulationSpeed = 1.0f;
+    float m_syncFactor = 1.0f;
+    float m_pauseCountdown = -1.0f;
+    std::int32_t m_stepsLastFrame = 0;
     std::uint64_t m_stepCount = 0;
+    std::vector<SRoundStart> m_roundSchedule;
+    // Watching: playback of the streams.
+    float m_playbackTime = 0.0f;
+    float m_spectateSpeed = 1.0f;
+    const char *m_spectateState = "normal";
+    bool m_endReached = false;
+    float m_endTime = 0.0f;
+    bool m_catchingUpShown = false;
+    float m_watchTime = 0.0f;
+    bool m_viewCounted = false;
+    std::array<bool, 2> m_playersConnected {true, true};
+    std::array<float, 2> m_sideAccumulators {};
+    bool m_secondStart = false;
+    bool m_roundEnded = false;
+    // The round limit: the last whole second shown, the match clock it ends at (0: none), each side's lives
+    // then (-1: not known), whether the report went out and the defeat was posted.
+    double m_roundLimitShown = 0.0;
+    double m_roundLimitTime = 0.0;
+    std::array<std::int32_t, 2> m_roundLimitLives {-1, -1};
+    bool m_roundLimitReported = false;
+    bool m_roundLimitDefeatPosted = false;
     std::function<void(std::uint64_t step)> m_stepObserver;
 
     std::function<void(const SNetworkEventData &)> m_sendRecord;

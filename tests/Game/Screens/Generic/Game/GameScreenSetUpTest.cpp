@@ -8,13 +8,21 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Objects/Game/DisconnectHelper.h"
 #include "Game/GiftingManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
+#include "Support/TempFolder.h"
+#include "Game/DataArchive.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Management/TextureLoader.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Platform/Desktop/DesktopFileIO.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -456,3 +464,64 @@ TEST(GameHudScreenLeast, TowerSelectionLocksNeverGoBelowZero)
     hud.AddTowerSelectionLock(1);
     EXPECT_EQ(hud.GetTowerSelectionLocks(), 1);
 }
+
+namespace GameScreenNoEntryTestDetail
+{
+// The no-entry area lies over the opponent's board, side 1's while side 0 plays; hidden when the packet says.
+TEST(GameScreenNoEntryArea, OverTheOpponentsBoardUnlessThePacketHidesIt)
+{
+    CTempFolder folder {"zg_no_entry"};
+    setenv("XDG_DATA_HOME", (folder.Path() / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (folder.Path() / "cache").c_str(), 1);
+    CDesktopFileIO files("zgtest", QF_SOURCE_DIR);
+    // The layouts ship in the data archive.
+    files.SetArchivePassword(DataArchive::GetPassword());
+    const std::string archive = files.GetFullPath(Asset, DataArchive::kArchiveName);
+    ASSERT_NE(files.OpenArchive(archive, 0, Read), nullptr);
+    files.m_assetPolicy.AddLocation(Archive, archive);
+    CTextureLoader loader(&files);
+    CTextureManager textures(&loader, &files);
+    IBasePointers engine;
+    engine.m_pFileIO = &files;
+    engine.m_pTextureManager = &textures;
+    struct SCase
+    {
+        std::int32_t localSide;
+        bool hide;
+        float expectedX; // 0: none
+    };
+    for (const SCase &entry : {SCase {0, false, 360.0f}, SCase {1, false, 120.0f}, SCase {0, true, 0.0f}})
+    {
+        CTestMatchSide bundle(engine);
+        CGameScreen screen(bundle.get());
+        auto *packet = new SGameScreenPacket();
+        packet->sideIndex = entry.localSide;
+        packet->hideNoEntryArea = entry.hide;
+        screen.Init(packet);
+        const CCompoundSprite *area = screen.GetNoEntryArea();
+        if (entry.expectedX == 0.0f)
+        {
+            EXPECT_EQ(area, nullptr);
+            continue;
+        }
+        ASSERT_NE(area, nullptr) << "local side " << entry.localSide;
+        EXPECT_EQ(area->GetPosition().x, entry.expectedX);
+        EXPECT_EQ(area->GetPosition().y, 160.0f);
+    }
+}
+} // namespace GameScreenNoEntryTestDetail
+
+namespace GameScreenGhostLocalTestDetail
+{
+TEST(GameScreenEntries, AGhostMatchTakesTheLocalPlayersSkinsAndStatisticsFromTheProfile)
+{
+    CPlayerProfileV1 profile;
+    profile.m_unlocks.ProjectileSkin = "Fire";
+    profile.m_unlocks.ProjectileSkinUnlocks = {"Fire", "Ice"};
+    const CGameScreen::SGhostLocalPlayer local = CGameScreen::GhostLocalPlayer(profile);
+    EXPECT_EQ(local.projectileSkin, "Fire");
+    EXPECT_EQ(local.skins, (std::vector<std::string> {"Fire", "Ice"}));
+    EXPECT_EQ(local.stats.Name, profile.GetDisplayName());
+    EXPECT_EQ(local.farmInventory, (std::array<std::int32_t, 2> {0, 0}));
+}
+} // namespace GameScreenGhostLocalTestDetail

@@ -1,0 +1,86 @@
+#include "Support/Match/HeadlessMatch.h"
+#include "Support/TempFolder.h"
+
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Graphics/Objects/ColouredQuad.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace MatchScreenSetUpTestDetail
+{
+TEST(MatchScreenSetUp, EachBoardGetsAClearRedOverlayAndTheNoEntryAreaStaysHiddenByDefault)
+{
+    CTempFolder folder {"zg_screen_setup"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), SMatchStart());
+    ASSERT_TRUE(match.GetStartError().empty());
+    const CGameScreen &screen = match.GetScreen();
+    const float centres[2] = {120.0f, 360.0f};
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        CColouredQuad *overlay = screen.GetSideOverlay(side);
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->GetPosition().x, centres[side]);
+        EXPECT_EQ(overlay->GetPosition().y, 160.0f);
+        EXPECT_EQ(overlay->GetWidth(), 240.0f);
+        EXPECT_EQ(overlay->GetHeight(), 320.0f);
+        const CRGBA &colour = overlay->GetColour(0);
+        EXPECT_EQ(colour.r, 255);
+        EXPECT_EQ(colour.g, 0);
+        EXPECT_EQ(colour.a, 0);
+    }
+    EXPECT_EQ(screen.GetSideOverlay(2), nullptr);
+    EXPECT_EQ(screen.GetNoEntryArea(), nullptr) << "the packet hides it unless asked";
+}
+
+TEST(MatchScreenSetUp, ACardMatchDealsTheLocalSideItsHandFromTheDefaultDeck)
+{
+    CTempFolder folder {"zg_screen_cards"};
+    SMatchStart start;
+    start.rulesJson = R"({"Rules":{"UseCards":true,"UseDefaultDeck":true,"ForceStartingHand":true}})";
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+    ASSERT_TRUE(match.GetStartError().empty());
+    CGameSystemPointers &local = *match.GetScreen().GetBundle(0);
+    const std::vector<std::string> deck = local.m_pBattleCardList->GetStartingCards();
+    ASSERT_FALSE(deck.empty()) << "the program's default deck";
+    const CGameProfile &profile = *match.GetScreen().GetGame(0)->GetGameProfile();
+    // The program's deck is smaller than a hand and the next card: the hand is the shuffled deck.
+    std::vector<std::string> hand;
+    for (std::size_t slot = 0; slot < CGameProfile::kHandSlotCount; ++slot)
+        if (profile.GetHandCard(slot) != nullptr)
+            hand.push_back(profile.GetHandCard(slot)->name);
+    std::vector<std::string> sortedDeck = deck;
+    std::sort(sortedDeck.begin(), sortedDeck.end());
+    std::sort(hand.begin(), hand.end());
+    EXPECT_EQ(hand, sortedDeck);
+    EXPECT_EQ(profile.m_forcedNextCard, nullptr) << "the forced card comes next once";
+    // The opponent's side plays no cards of this device's profile.
+    EXPECT_EQ(match.GetScreen().GetGame(1)->GetGameProfile()->GetHandCard(0), nullptr);
+}
+} // namespace MatchScreenSetUpTestDetail
+
+namespace MatchScreenFarmTestDetail
+{
+TEST(MatchScreenSetUp, DeclaringTheMatchSetsEachSidesFarmersFromItsPlayersRecord)
+{
+    CTempFolder folder {"zg_screen_farms"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), SMatchStart());
+    CGameScreen &screen = match.GetScreen();
+    CGameProfile &opponent = *screen.GetGame(1)->GetGameProfile();
+    opponent.AddInventoryTower(FlagNames::TowerType::kDavoZovere, 4);
+    screen.DeclareMatchInfo();
+    screen.DeclareMatchInfo();
+    // The records carry none: whatever the side held is replaced, not added to.
+    for (std::int32_t side = 0; side < 2; ++side)
+        for (const std::uint64_t type : {FlagNames::TowerType::kRaziriFarmer, FlagNames::TowerType::kDavoZovere})
+            EXPECT_EQ(screen.GetGame(side)->GetGameProfile()->GetInventoryTowerCount(type), 0) << side;
+}
+} // namespace MatchScreenFarmTestDetail

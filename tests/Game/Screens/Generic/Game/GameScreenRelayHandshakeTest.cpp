@@ -1,0 +1,149 @@
+#include "Game/Screens/Generic/Game/GameScreen.h"
+
+#include "Events/Observer.h"
+#include "Game/Events/NetworkEventRecords.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Game/DisconnectHelper.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetConnectionManager.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Support/LogCapture.h"
+#include "Support/MatchSide.h"
+#include "../../../../Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "../../../../Framework/Quillframe/Networking/Support/NetPump.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+
+namespace GameScreenRelayHandshakeTestDetail
+{
+using namespace std::chrono_literals;
+
+// Counts the loaded records a device's event manager hears, whether a screen listens or not.
+struct SLoadedHeard : CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>
+{
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded> *, bool &) override { ++count; }
+    int count = 0;
+};
+
+struct SMarkerHeard : CObserver<CGameNetworkEvent<eNET_OpponentRoundLimitHit>>
+{
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentRoundLimitHit> *, bool &) override { ++count; }
+    int count = 0;
+};
+
+// Two devices, each a match screen over its own network queue, paired by the loopback relay; a frame pumps both
+// queues and hands what each received to its device's event manager, as the application's frame does.
+class GameScreenRelayHandshake : public testing::Test
+{
+protected:
+    GameScreenRelayHandshake()
+    {
+        for (std::size_t i = 0; i < 2; ++i)
+        {
+            m_queues[i] = std::make_unique<CLegacyNetworkQueue>(nullptr, 60.0f, 1000.0f, 1446, true, false);
+            SNetworkHost host;
+            host.host = "localhost";
+            host.port = m_relay.GetPort();
+            m_queues[i]->AttemptConnection(eRealtimeProtocol_ZUVO, false, host);
+            IBasePointers engine;
+            engine.m_pNetworkQueue = m_queues[i].get();
+            m_sides[i] = std::make_unique<CTestMatchSide>(engine);
+            m_heard[i].Subscribe((*m_sides[i])->m_pEventManager);
+        }
+        EXPECT_TRUE(FrameUntil([this] { return m_queues[0]->IsConnected() && m_queues[1]->IsConnected(); }));
+        EXPECT_TRUE(m_relay.WaitForClients(2, 10s));
+        for (std::size_t i = 0; i < 2; ++i)
+        {
+            m_screens[i] = std::make_unique<CGameScreen>(m_sides[i]->get());
+            auto *packet = new SGameScreenPacket();
+            packet->sideIndex = static_cast<std::int32_t>(i);
+            packet->players[i].towerLoadout = {"Dart"};
+            m_screens[i]->Init(packet);
+        }
+    }
+
+    ~GameScreenRelayHandshake() override
+    {
+        for (std::unique_ptr<CGameScreen> &screen : m_screens)
+            screen.reset();
+        for (std::unique_ptr<CLegacyNetworkQueue> &queue : m_queues)
+            queue->Disconnect(false);
+        Frame();
+    }
+
+    void Frame()
+    {
+        ++m_frame;
+        for (std::size_t i = 0; i < 2; ++i)
+            m_queues[i]->Update(m_frame, 0.02f);
+        m_manager.Update(0.02f);
+        for (std::size_t i = 0; i < 2; ++i)
+        {
+            CNetworkMessage message;
+            while (m_queues[i]->IsConnected() && m_queues[i]->Receive(message))
+                NetworkMessageTranslator((*m_sides[i])->m_pEventManager, message, LegacyNet::CGameNetTickMessage());
+        }
+    }
+
+    template <typename Done> bool FrameUntil(Done done)
+    {
+        return PumpUntil([this] { Frame(); }, done, 10s);
+    }
+
+    void Open(std::size_t side)
+    {
+        m_screens[side]->StartLoading();
+        m_screens[side]->Activate();
+    }
+
+    CLogCapture m_log;
+    CLoopbackRelay m_relay {RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::Pair};
+    CLegacyNetConnectionManager m_manager;
+    std::array<std::unique_ptr<CLegacyNetworkQueue>, 2> m_queues;
+    std::array<std::unique_ptr<CTestMatchSide>, 2> m_sides;
+    std::array<SLoadedHeard, 2> m_heard;
+    std::array<SMarkerHeard, 2> m_markers;
+    std::array<std::unique_ptr<CGameScreen>, 2> m_screens;
+    int m_frame = 0;
+};
+
+TEST_F(GameScreenRelayHandshake, EachSendsLoadedOnceAndAnswersOnceWhenTheOtherHadNotHeardIt)
+{
+    // Side 1's screen is not listening yet when side 0's record arrives: side 1's device hears it, the screen
+    // does not.
+    Open(0);
+    EXPECT_FALSE(m_screens[0]->IsReadyToReveal());
+    ASSERT_TRUE(FrameUntil([this] { return m_heard[1].count == 1; }));
+    EXPECT_FALSE(m_screens[1]->IsOpponentLoaded());
+
+    // Side 1 reports, not having heard side 0; side 0 answers once, saying it heard side 1.
+    Open(1);
+    EXPECT_FALSE(m_screens[1]->IsReadyToReveal());
+    ASSERT_TRUE(FrameUntil([this] { return m_screens[1]->IsOpponentLoaded(); }));
+    EXPECT_TRUE(m_screens[0]->IsOpponentLoaded());
+    EXPECT_TRUE(m_screens[0]->IsReadyToReveal());
+    EXPECT_TRUE(m_screens[1]->IsReadyToReveal());
+    // A marker each way: once it arrives, everything its sender sent before it has arrived too.
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        m_markers[i].Subscribe((*m_sides[i])->m_pEventManager);
+        SendNetworkEvent(SOpponentRoundLimitHit(), m_queues[i].get());
+    }
+    ASSERT_TRUE(FrameUntil([this] { return m_markers[0].count == 1 && m_markers[1].count == 1; }));
+    EXPECT_EQ(m_heard[0].count, 1) << "side 1 sent one loaded record";
+    EXPECT_EQ(m_heard[1].count, 2) << "side 0 sent its own and one answer";
+}
+
+TEST_F(GameScreenRelayHandshake, AQueueDownAtTheRevealQuestionRevealsAtOnceWithTheForcedLoss)
+{
+    m_relay.CloseClients();
+    ASSERT_TRUE(FrameUntil([this] { return !m_queues[0]->IsConnected(); }));
+    Open(0);
+    EXPECT_TRUE(m_screens[0]->IsReadyToReveal());
+    EXPECT_TRUE((*m_sides[0])->m_pDisconnectHelper->IsForcedLoss());
+}
+} // namespace GameScreenRelayHandshakeTestDetail
