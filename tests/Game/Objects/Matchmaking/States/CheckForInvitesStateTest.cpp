@@ -3,9 +3,6 @@
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/States/PendingMatchStates.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
-#include "Networking/QXAPI/Impl/QXSessionImpl.h"
-#include "Networking/QXAPI/QXSession.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
@@ -14,19 +11,6 @@
 
 namespace check_for_invites_state_test
 {
-// Opens the web-API session of a player whose account id is the session's name; "" closes it.
-void UseInviteSession(const std::string &player)
-{
-    QXSessionBlackboard opened;
-    if (!player.empty())
-    {
-        opened.m_Session.sessionID = "session-" + player;
-        opened.m_Session.expires = 1;
-        opened.m_User.qxapiID = player;
-    }
-    QXSession::Instance()->GetImpl()->StoreState(&opened);
-}
-
 std::string InviteMetadata(const std::string &inviter, std::uint32_t crc = 77)
 {
     return R"({"inviterIDs":{"QXID":")" + inviter + R"("},"matchmakingVersion":"1.0","roomCRC":)" +
@@ -81,14 +65,14 @@ protected:
     void SetUp() override
     {
         CMatchmakingLoopbackTest::SetUp();
-        UseInviteSession("me");
+        UseMatchmakingSession("me");
         matchmaker->LinkProviderID("session-me", "me");
         matchmaker->LinkProviderID("session-me", "me-gc");
     }
 
     void TearDown() override
     {
-        UseInviteSession("");
+        UseMatchmakingSession("");
         CMatchmakingLoopbackTest::TearDown();
     }
 
@@ -369,7 +353,7 @@ TEST_F(CheckForInvitesStateTest, PollsEveryIntervalOnlyWhileTheSessionIsOpen)
     EXPECT_EQ(CallsTo("/matchmaking/invite/get"), 2u);
     ASSERT_TRUE(DeliverAll());
 
-    UseInviteSession("");
+    UseMatchmakingSession("");
     for (int i = 0; i < 6; ++i)
         Frame(0.5f, step);
     EXPECT_EQ(CallsTo("/matchmaking/invite/get"), 2u);
