@@ -31,6 +31,13 @@ void NotifyMapResult(const std::string &userId, const STournamentData &tournamen
     Report(SMapReport::eKind::Result, userId, tournament, matchId, result);
 }
 
+bool NotifyMatchReady(CEventManager *, std::int32_t reachability, STournamentData tournament,
+                      const std::string &matchId)
+{
+    Report(SMapReport::eKind::MatchReady, std::string(), tournament, matchId, reachability);
+    return true;
+}
+
 const std::vector<SMapReport> &GetMapReports()
 {
     return MapReports();
