@@ -268,7 +268,7 @@ void CMatchmakingManager::CheckForInvites(std::function<void(const std::string &
         return;
     m_blueprint = blueprint;
     auto *state = new CCheckForInvitesState(m_module.get(), m_eventManager, &m_blueprint, m_disconnectHelper,
-                                            m_profile, std::move(callback));
+                                            m_profile, std::move(callback), &m_removedInvites);
     if (background)
     {
         ChangeBackgroundState(eCheckForInvites, state);

@@ -4,6 +4,7 @@
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -124,6 +125,7 @@ public:
     // The current states, for tests and debug views.
     CMatchmakingState *GetForegroundStateObject() const { return m_state.get(); }
     CMatchmakingState *GetBackgroundStateObject() const { return m_backgroundState.get(); }
+    const std::deque<std::string> &GetRemovedInvites() const { return m_removedInvites; }
 
 private:
     // The state that answers invitations, null without one.
@@ -143,6 +145,8 @@ private:
     CMatchmakingBlueprint m_blueprint;
     eState m_stateID = eIdle;
     eState m_backgroundID = eIdle;
+    // The match ids of the invitations removed so far; a removed invitation that comes back is removed again.
+    std::deque<std::string> m_removedInvites;
     std::unique_ptr<CMatchmakingState> m_state;
     std::unique_ptr<CMatchmakingState> m_backgroundState;
     std::string m_region;

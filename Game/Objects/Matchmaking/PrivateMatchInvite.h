@@ -29,6 +29,8 @@ public:
     std::set<std::string> providerIDs;
     // Default until the inviter's public statistics arrive.
     SPlayerStats inviterStats;
+    // The inviter's statistics could not be downloaded; inviterStats is an empty record under the inviter's id.
+    bool inviterStatsMissing = false;
     std::string matchmakingVersion;
     // As the matchmaker reports it; 0 for an invitation being sent.
     std::uint64_t createdAt = 0;

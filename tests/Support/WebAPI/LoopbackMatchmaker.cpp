@@ -152,6 +152,9 @@ CLoopbackMatchmaker::CLoopbackMatchmaker(CLoopbackWebAPI &api) : m_api(api)
     m_api.Handle("/matchmaking/anon/join", [this](const SWebAPICall &call) { return Join(call); });
     m_api.Handle("/matchmaking/start", [this](const SWebAPICall &call) { return Start(call); });
     m_api.Handle("/matchmaking/update", [this](const SWebAPICall &call) { return Update(call); });
+    m_api.Handle("/matchmaking/invite/set", [this](const SWebAPICall &call) { return InviteSet(call); });
+    m_api.Handle("/matchmaking/invite/get", [this](const SWebAPICall &call) { return InviteGet(call); });
+    m_api.Handle("/matchmaking/invite/remove", [this](const SWebAPICall &call) { return InviteRemove(call); });
     m_api.HandleUnlocked("/matchmaking/find", [this](const SWebAPICall &call) { return Find(call); });
 }
 
@@ -189,6 +192,97 @@ std::map<std::string, std::set<std::string>> CLoopbackMatchmaker::GetMatches()
 std::map<std::string, SLoopbackMatch> CLoopbackMatchmaker::GetMatchRecords()
 {
     return m_api.WithState([&] { return m_matches; });
+}
+
+void CLoopbackMatchmaker::AddInvite(const SLoopbackInvite &invite)
+{
+    m_api.WithState([&] { m_invites.push_back(invite); });
+}
+
+std::vector<SLoopbackInvite> CLoopbackMatchmaker::GetInvites()
+{
+    return m_api.WithState([&] { return m_invites; });
+}
+
+void CLoopbackMatchmaker::LinkProviderID(const std::string &session, const std::string &providerId)
+{
+    m_api.WithState([&] { m_providerIDs[session].insert(providerId); });
+}
+
+bool CLoopbackMatchmaker::OwnsProviderID(const std::string &session, const std::string &providerId) const
+{
+    if (!m_checks.onlyOwnInvites)
+        return true;
+    const auto found = m_providerIDs.find(session);
+    return found != m_providerIDs.end() && found->second.count(providerId) != 0;
+}
+
+SWebAPIReply CLoopbackMatchmaker::InviteSet(const SWebAPICall &call)
+{
+    const json_spirit::mObject request = MatchmakerData(call);
+    const std::string matchID = MatchmakerText(call, "matchID");
+    const auto ids = request.find("providerIds");
+    if (matchID.empty() || ids == request.end() || ids->second.type() != json_spirit::array_type)
+        return MatchmakerRefusal("an invitation needs a match and provider ids");
+    for (const json_spirit::mValue &id : ids->second.get_array())
+    {
+        if (id.type() != json_spirit::str_type)
+            return MatchmakerRefusal("a provider id is not a text");
+        std::erase_if(m_invites, [&](const SLoopbackInvite &held)
+                      { return held.matchID == matchID && held.providerId == id.get_str(); });
+        SLoopbackInvite invite;
+        invite.matchID = matchID;
+        invite.providerId = id.get_str();
+        invite.type = MatchmakerText(call, "type");
+        invite.metadata = MatchmakerText(call, "metadata");
+        invite.createdAt = m_timeMS;
+        invite.senderSession = call.session;
+        m_invites.push_back(invite);
+    }
+    return MatchmakerReply(json_spirit::mObject {{"invites", json_spirit::mArray()}});
+}
+
+SWebAPIReply CLoopbackMatchmaker::InviteGet(const SWebAPICall &call)
+{
+    const json_spirit::mObject request = MatchmakerData(call);
+    const std::string type = MatchmakerText(call, "type");
+    const auto ids = request.find("providerIds");
+    json_spirit::mArray groups;
+    if (ids != request.end() && ids->second.type() == json_spirit::array_type)
+    {
+        for (const json_spirit::mValue &id : ids->second.get_array())
+        {
+            if (id.type() != json_spirit::str_type || !OwnsProviderID(call.session, id.get_str()))
+                continue;
+            json_spirit::mArray invites;
+            for (const SLoopbackInvite &invite : m_invites)
+            {
+                if (invite.providerId != id.get_str() || invite.type != type)
+                    continue;
+                json_spirit::mObject memberData {{"matchID", invite.matchID}, {"metadata", invite.metadata}};
+                invites.push_back(json_spirit::mObject {{"memberData", memberData}, {"createdAt", invite.createdAt}});
+            }
+            if (!invites.empty())
+                groups.push_back(json_spirit::mObject {{"providerId", id.get_str()}, {"type", type}, {"invites", invites}});
+        }
+    }
+    return MatchmakerReply(json_spirit::mObject {{"invites", groups}});
+}
+
+SWebAPIReply CLoopbackMatchmaker::InviteRemove(const SWebAPICall &call)
+{
+    const std::string matchID = MatchmakerText(call, "matchID");
+    const std::string providerId = MatchmakerText(call, "providerId");
+    const std::string type = MatchmakerText(call, "type");
+    const auto found = std::find_if(m_invites.begin(), m_invites.end(), [&](const SLoopbackInvite &invite)
+                                    { return invite.matchID == matchID && invite.providerId == providerId &&
+                                             invite.type == type; });
+    if (found == m_invites.end())
+        return MatchmakerRefusal("no such invitation");
+    if (!OwnsProviderID(call.session, providerId) && found->senderSession != call.session)
+        return MatchmakerRefusal("not the caller's invitation");
+    m_invites.erase(found);
+    return MatchmakerReply(json_spirit::mObject {{"invites", json_spirit::mArray()}});
 }
 
 void CLoopbackMatchmaker::SetServerTime(uint64_t timeMS)

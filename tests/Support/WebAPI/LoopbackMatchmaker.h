@@ -41,6 +41,20 @@ struct SLoopbackMatchmakerChecks
     bool onlyCreatorRemoves = true;
     // Likes and views count once per session.
     bool oncePerUser = true;
+    // Invitations are read and removed only under the caller's own provider ids, or removed by their sender.
+    bool onlyOwnInvites = true;
+};
+
+// One invitation the loopback matchmaker holds, under one invited provider id.
+struct SLoopbackInvite
+{
+    std::string matchID;
+    std::string providerId;
+    std::string type;
+    std::string metadata;
+    uint64_t createdAt = 0;
+    // Stamped from the sender's session, never from the request.
+    std::string senderSession;
 };
 
 // The matchmaking calls of the loopback web API:
@@ -59,6 +73,13 @@ struct SLoopbackMatchmakerChecks
 // - "/matchmaking/start" {"matchID"}: marks the match started, so that finds skip it;
 // - "/matchmaking/anon/leave" {"matchID","playerGlobalID"}: takes the player out of the match,
 //   {"leftMatch":true}, false when the player was not in it;
+// - "/matchmaking/invite/set" {"matchID","providerIds","type","metadata","expiresIn"}: one invitation per provider id
+//   (a second for the same match and id replaces the first), created now, its sender the caller's session;
+// - "/matchmaking/invite/get" {"providerIds","type"}: {"invites":[{"providerId","type","invites":[{"memberData":
+//   {"matchID","metadata"},"createdAt"}]}]}, one group per asked id that holds invitations of the type;
+// - "/matchmaking/invite/remove" {"matchID","providerId","type"}: removes that invitation;
+//   get and remove serve only the ids linked to the caller's session (LinkProviderID), and remove also the
+//   invitations the caller sent; other ids are skipped or refused;
 // - "/utility/time" and the fast time path: {"date":{"time":<ms>}} from the clock the test sets.
 // State is read and changed under the API's lock.
 class CLoopbackMatchmaker
@@ -81,6 +102,11 @@ public:
     std::map<std::string, std::set<std::string>> GetMatches();
     std::map<std::string, SLoopbackMatch> GetMatchRecords();
     void SetServerTime(uint64_t timeMS);
+    // An invitation as if sent by nobody's session.
+    void AddInvite(const SLoopbackInvite &invite);
+    std::vector<SLoopbackInvite> GetInvites();
+    // The provider id belongs to the player of the session.
+    void LinkProviderID(const std::string &session, const std::string &providerId);
     // The time answers sent so far.
     int GetTimeAnswers();
     void SetRegionAnswers(std::vector<std::string> answers);
@@ -102,6 +128,10 @@ private:
     SWebAPIReply Create(const SWebAPICall &call);
     SWebAPIReply Join(const SWebAPICall &call);
     SWebAPIReply Start(const SWebAPICall &call);
+    SWebAPIReply InviteSet(const SWebAPICall &call);
+    SWebAPIReply InviteGet(const SWebAPICall &call);
+    SWebAPIReply InviteRemove(const SWebAPICall &call);
+    bool OwnsProviderID(const std::string &session, const std::string &providerId) const;
     // Without the API's lock.
     SWebAPIReply Find(const SWebAPICall &call);
     SWebAPIReply Update(const SWebAPICall &call);
@@ -110,6 +140,8 @@ private:
 
     CLoopbackWebAPI &m_api;
     std::map<std::string, SLoopbackMatch> m_matches;
+    std::vector<SLoopbackInvite> m_invites;
+    std::map<std::string, std::set<std::string>> m_providerIDs;
     uint64_t m_timeMS = 1700000000000;
     int m_timeAnswers = 0;
     std::vector<std::string> m_regionAnswers {"LEGACY-EU"};

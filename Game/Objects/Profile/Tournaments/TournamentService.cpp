@@ -130,6 +130,13 @@ void AddTournamentView(const std::string &tournamentId)
     MapReports().push_back({SMapReport::eKind::View, std::string(), tournamentId, std::string(), 1});
 }
 
+bool NotifyMatchReady(CEventManager *, std::int32_t reachability, STournamentData tournament,
+                      const std::string &matchId)
+{
+    Report(SMapReport::eKind::MatchReady, std::string(), tournament, matchId, reachability);
+    return true;
+}
+
 const std::vector<SMapReport> &GetMapReports()
 {
     return MapReports();

@@ -88,6 +88,25 @@ using tInboxReader = std::function<void(CEventManager *eventManager, std::uint64
 void SetInboxReader(tInboxReader reader);
 } // namespace Tournament_PubSub
 
+// The tournament service's error codes.
+enum EError : std::int32_t
+{
+    ERR_TOURNAMENT_NO_ERROR = 0,
+};
+
+// The answer to a match-state notice of one match.
+class MapStateResultEvent : public IEvent
+{
+public:
+    MapStateResultEvent(bool success, EError error, std::string matchId)
+        : m_success(success), m_error(error), m_matchId(std::move(matchId))
+    {
+    }
+    bool m_success;
+    EError m_error;
+    std::string m_matchId;
+};
+
 // One report of a tournament match to the tournament service.
 struct SMapReport
 {
@@ -96,12 +115,13 @@ struct SMapReport
         State,
         Result,
         View, // one more view of a watched tournament match; no user or match id
+        MatchReady,
     };
     eKind kind = eKind::State;
     std::string userId;
     std::string tournamentId;
     std::string matchId;
-    std::int32_t value = 0; // the map's state, or its result
+    std::int32_t value = 0; // the map's state, its result, or the reachability of a ready match
 };
 
 // Stand-in: the match screen's reports of a tournament match's state (2: being played) and result. Nothing is
@@ -112,6 +132,10 @@ void NotifyMapResult(const std::string &userId, const STournamentData &tournamen
                      std::int32_t result);
 // Stand-in: one more view of a tournament's watched match, kept with the reports above.
 void AddTournamentView(const std::string &tournamentId);
+// Stand-in: the pairing's match is ready; kept in order with the reports above. The answer, a
+// MapStateResultEvent, is sent by whoever plays the service (tests). True: the notice is recorded.
+bool NotifyMatchReady(CEventManager *eventManager, std::int32_t reachability, STournamentData tournament,
+                      const std::string &matchId);
 const std::vector<SMapReport> &GetMapReports();
 void ClearMapReports();
 } // namespace Tournament

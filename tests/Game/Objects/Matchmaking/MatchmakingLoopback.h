@@ -4,7 +4,10 @@
 #include "Events/Observer.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
+#include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
+#include "Networking/QXAPI/Impl/QXSessionImpl.h"
 #include "Networking/QXAPI/Modules/QXModuleScheduler.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
@@ -22,6 +25,19 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// Opens the web-API session "session-<player>" of the player with that account id; "" closes it.
+inline void UseMatchmakingSession(const std::string &player)
+{
+    QXSessionBlackboard opened;
+    if (!player.empty())
+    {
+        opened.m_Session.sessionID = "session-" + player;
+        opened.m_Session.expires = 1;
+        opened.m_User.qxapiID = player;
+    }
+    QXSession::Instance()->GetImpl()->StoreState(&opened);
+}
 
 // Counts the matchmaking events a test is told about.
 class CMatchmakingEventLog : public CObserver<MatchmakingEvents::CMatchmakingErrorEvent>,

@@ -70,6 +70,7 @@ protected:
 
     CPlayerProfileV1 profile;
     CMatchmakingBlueprint blueprint;
+    tRemovedInvites removedInvites;
     std::unique_ptr<CMatchmakingManager> manager;
 };
 
@@ -302,7 +303,7 @@ TEST_F(MatchmakingManagerTest, InvitationChecksRunOnTheAskedSideAndTheBackground
 
     manager->ChangeState(CMatchmakingManager::eCheckForInvites,
                          new CCheckForInvitesState(manager->GetModule(), &events, &blueprint, nullptr, &profile,
-                                                   [](const std::string &) {}));
+                                                   [](const std::string &) {}, &removedInvites));
     auto *foreground = dynamic_cast<CCheckForInvitesState *>(manager->GetForegroundStateObject());
     background->HoldInvite(InviteTo("m-a", "friend-a"));
     background->HoldInvite(InviteTo("m-b", "friend-b"));
