@@ -4,6 +4,8 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_BackOut.h"
+#include "Platform/Shared/GameTime.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetConnectionManager.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
@@ -482,4 +484,29 @@ TEST(LobbyNetHandler, BattleScoreBrackets)
                                                     {1000.0f, "BS 1000+"},   {5000.0f, "BS 1000+"}};
     for (const auto &[score, text] : cases)
         EXPECT_EQ(CLobbyNetHandler::BattleScoreBracket(score), text) << score;
+}
+
+TEST_F(LobbyNetPair, BackOutWaitsForTheFinishedClose)
+{
+    Connect(hostQueue);
+    host.Start(&hostQueue, "HostUser");
+    host.handler->SendGameFinished(1, false);
+    ASSERT_TRUE(host.handler->IsFinishPending());
+    SLobbyModuleData data;
+    data.netHandler = host.handler.get();
+    CLobbyModule_BackOut module(eLobbyState_Leave, eLobbyState_None, data);
+    module.Enter();
+    GameTime step;
+    step.elapsed = 0.1f;
+    int frames = 0;
+    while (module.GetStatus() != eLobbyModuleStatus_Done && frames < 100)
+    {
+        Frame(0.1f);
+        module.Process(step);
+        ++frames;
+    }
+    EXPECT_FLOAT_EQ(module.GetSlideValue(), 0.0f) << "the slide is gone once done";
+    EXPECT_GE(frames, 10) << "the slide took 5 frames, the close at least 10";
+    EXPECT_LT(frames, 100);
+    EXPECT_FALSE(host.handler->IsFinishPending());
 }
