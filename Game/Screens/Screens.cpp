@@ -8,6 +8,7 @@
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -201,5 +202,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CInputBlockScreen(bundle);
     if (className == "CGameScreen")
         return new CGameScreen(bundle);
+    if (className == "CLobbyScreen")
+        return new CLobbyScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -228,7 +228,7 @@ void CLobbyModule_WaitForOpponent::Process(const GameTime &time)
 void CLobbyModule_WaitForOpponent::HandleInput(const GameTime &time)
 {
     if (m_data.lobbyScreen != nullptr)
-        m_data.lobbyScreen->ProcessButtons(time);
+        m_data.lobbyScreen->ProcessModuleButtons(time);
 }
 
 void CLobbyModule_WaitForOpponent::HandleButton(CBaseButton *button)

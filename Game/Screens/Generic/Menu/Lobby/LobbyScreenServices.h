@@ -41,5 +41,5 @@ public:
     // A module's button joins (or leaves) the screen's buttons; the module keeps owning it.
     virtual void AddModuleButton(CBaseButton *button) = 0;
     virtual void RemoveModuleButton(CBaseButton *button) = 0;
-    virtual void ProcessButtons(const GameTime &time) = 0;
+    virtual void ProcessModuleButtons(const GameTime &time) = 0;
 };

@@ -40,7 +40,7 @@ public:
     IButtonDelegate *GetButtonDelegate() override { return nullptr; }
     void AddModuleButton(CBaseButton *) override {}
     void RemoveModuleButton(CBaseButton *) override {}
-    void ProcessButtons(const GameTime &) override {}
+    void ProcessModuleButtons(const GameTime &) override {}
 
     bool ending = false;
     std::vector<std::string> alerts;
