@@ -8,7 +8,6 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_WaitForOpponent.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Screens.h"
@@ -75,22 +74,9 @@ void CLobbyScreen::Init(IScreenData *data)
         m_module->Enter();
 }
 
-CTextObject *CLobbyScreen::AddText(CBasePositionableObject *layer, const std::string &name, const char *font, float x,
-                                   float y)
-{
-    CFontManager *fonts = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pFontManager : nullptr;
-    CTextObject *text = PopupParts::MakeText(fonts, font, "", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    text->SetPosition(x, y);
-    layer->AddChild(text);
-    RegisterText(name, text);
-    return text;
-}
-
 void CLobbyScreen::BuildLayers()
 {
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    const float width = static_cast<float>(metrics->fullLogicalWidth);
-    const float height = static_cast<float>(metrics->logicalHeight);
+    // The setup step fills and slides in the layers.
     m_root = std::make_unique<CBasePositionableObject>();
     m_root->SetOwnedByTree(false);
     auto layer = [&]() {
@@ -102,21 +88,6 @@ void CLobbyScreen::BuildLayers()
     m_moduleData.bottomLayer = layer();
     m_moduleData.leftLayer = layer();
     m_moduleData.rightLayer = layer();
-    m_moduleData.titleText = AddText(m_moduleData.topLayer, "Title", PopupParts::kTitleFont, width * 0.5f, 30.0f);
-    static_cast<CTextObject *>(m_moduleData.titleText)
-        ->SetText(CLobbyModule_WaitForOpponent::RoomTitle(m_room.name, m_room.gameMode));
-    m_moduleData.mapNameText = AddText(m_moduleData.topLayer, "MapName", PopupParts::kBodyFont, width * 0.5f, 64.0f);
-    static_cast<CTextObject *>(m_moduleData.mapNameText)->SetText(m_lobbyData->mapName);
-    m_moduleData.infoText = AddText(m_moduleData.bottomLayer, "Info", PopupParts::kBodyFont, width * 0.5f,
-                                    height - 30.0f);
-    for (std::size_t player = 0; player < 2; ++player)
-    {
-        const float x = player == 0 ? width * 0.25f : width * 0.75f;
-        CTextObject *status = AddText(m_moduleData.topLayer, "PlayerStatus_" + std::to_string(player),
-                                      PopupParts::kBodyFont, x, height * 0.5f);
-        status->SetText(m_lobbyData->players[player].stats.Name);
-        m_moduleData.playerStatusTexts[player] = status;
-    }
 }
 
 void CLobbyScreen::Uninit()

@@ -51,6 +51,7 @@ public:
     void AddModuleButton(CBaseButton *button) override { AddButton(button); }
     void RemoveModuleButton(CBaseButton *button) override { RemoveButton(button); }
     void ProcessModuleButtons(const GameTime &time) override;
+    void RegisterLobbyText(const std::string &name, CTextObject *text) override { RegisterText(name, text); }
 
     const SLobbyData *GetLobbyData() const { return m_lobbyData.get(); }
     CLobbyModule *GetModule() const { return m_module.get(); }
@@ -61,7 +62,6 @@ public:
 
 private:
     void BuildLayers();
-    CTextObject *AddText(CBasePositionableObject *layer, const std::string &name, const char *font, float x, float y);
     void ShowAlert(const std::string &title, const std::string &text, const std::string &suffix);
     void Finish(eLobbyState lastState);
     void LeaveLobby();

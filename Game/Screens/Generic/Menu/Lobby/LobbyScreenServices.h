@@ -3,6 +3,7 @@
 #include <string>
 
 class CBaseButton;
+class CTextObject;
 class IButtonDelegate;
 struct GameTime;
 
@@ -42,4 +43,6 @@ public:
     virtual void AddModuleButton(CBaseButton *button) = 0;
     virtual void RemoveModuleButton(CBaseButton *button) = 0;
     virtual void ProcessModuleButtons(const GameTime &time) = 0;
+    // A lobby text that tools and tests read by name; the widget tree keeps owning it.
+    virtual void RegisterLobbyText(const std::string &name, CTextObject *text) = 0;
 };

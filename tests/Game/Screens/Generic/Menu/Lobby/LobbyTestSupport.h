@@ -41,6 +41,7 @@ public:
     void AddModuleButton(CBaseButton *) override {}
     void RemoveModuleButton(CBaseButton *) override {}
     void ProcessModuleButtons(const GameTime &) override {}
+    void RegisterLobbyText(const std::string &name, CTextObject *) override { texts.push_back(name); }
 
     bool ending = false;
     std::vector<std::string> alerts;
@@ -48,6 +49,7 @@ public:
     std::vector<bool> earlyEnds;
     // The other services asked for, in order.
     std::vector<std::string> calls;
+    std::vector<std::string> texts;
 
 private:
     bool Show(const std::string &alert)
