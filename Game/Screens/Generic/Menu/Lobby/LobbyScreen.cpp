@@ -7,6 +7,7 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyEntryLedger.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
@@ -16,6 +17,8 @@
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
 #include "Platform/Shared/ScreenMetrics.h"
+
+#include <functional>
 
 namespace
 {
@@ -62,6 +65,9 @@ void CLobbyScreen::Init(IScreenData *data)
         links.queue = nullptr;
     m_netHandler = std::make_unique<CLobbyNetHandler>(std::move(links), m_lobbyData.get(), &m_room,
                                                       m_rules->m_values.hasLiveOpponent);
+    m_random.seed(static_cast<std::mt19937::result_type>(std::hash<std::string> {}(m_lobbyData->matchData.matchId)));
+    m_ledger = std::make_unique<CLobbyEntryLedger>(SLobbyLedgerSystems::FromBundle(pointers), *m_lobbyData,
+                                                   m_rules.get(), &m_room, m_random);
     BuildLayers();
     m_moduleData.pointers = pointers;
     m_moduleData.lobbyScreen = this;
@@ -93,6 +99,7 @@ void CLobbyScreen::BuildLayers()
 void CLobbyScreen::Uninit()
 {
     m_module.reset();
+    m_ledger.reset();
     m_netHandler.reset();
     if (m_root != nullptr)
     {
@@ -134,6 +141,9 @@ void CLobbyScreen::Finish(eLobbyState lastState)
     m_finished = true;
     if (lastState == eLobbyState_StartGame && !m_lobbyEnding)
     {
+        // The energy held against quitting goes back before the match.
+        if (m_ledger != nullptr)
+            m_ledger->ReleaseHeldQuitEnergy(true);
         if (EnterLobbyGame(m_pSystemPointers, *m_lobbyData, m_room, m_screenData.roomIndex, m_rules.get(),
                            m_netHandler.get()))
             return;
@@ -257,11 +267,15 @@ void CLobbyScreen::ClosePopups()
 
 void CLobbyScreen::EnterLobby()
 {
-    if (m_lobbyData != nullptr)
-        m_lobbyData->entryCharged = true;
+    if (m_ledger != nullptr)
+        m_ledger->EnterLobby();
 }
 
-void CLobbyScreen::ApplyEarlyEnd(bool) {}
+void CLobbyScreen::ApplyEarlyEnd(bool opponentLeft)
+{
+    if (m_ledger != nullptr)
+        m_ledger->ApplyEarlyEnd(opponentLeft);
+}
 
 void CLobbyScreen::ApplyHostRoom() {}
 

@@ -7,7 +7,9 @@
 #include "Game/Screens/ZorbsBaseScreen.h"
 
 #include <memory>
+#include <random>
 
+class CLobbyEntryLedger;
 class CLobbyNetHandler;
 class CLobbyRules;
 class CTextObject;
@@ -71,6 +73,8 @@ private:
     std::unique_ptr<SLobbyData> m_lobbyData;
     std::unique_ptr<CLobbyRules> m_rules;
     std::unique_ptr<CLobbyNetHandler> m_netHandler;
+    std::mt19937 m_random; // the ledger's draws, seeded from the match id
+    std::unique_ptr<CLobbyEntryLedger> m_ledger;
     std::unique_ptr<CLobbyModule> m_module;
     SLobbyModuleData m_moduleData;
     std::unique_ptr<CBasePositionableObject> m_root; // owns the layers and their widgets
