@@ -12,6 +12,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Screens.h"
+#include "Loc/Loc.h"
+#include "Loc/LocFormat.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Platform/Shared/DebugStream.h"
@@ -22,9 +24,15 @@
 
 namespace
 {
-constexpr float kPopupPriority = -40.0f;
-constexpr const char *kQuitTitle = "QUIT MATCH?";
-constexpr const char *kQuitText = "Leaving now counts as a loss. Are you sure you want to quit?";
+constexpr float kAlertPriority = -10.0f;
+constexpr float kConfirmationPriority = -5.0f;
+constexpr float kQuitAlertSeconds = 10.0f;
+constexpr const char *kQuitTitle = "QUIT?";
+constexpr const char *kQuitMedallionsText = "Are you sure you want to quit the lobby? This will count as a loss and you "
+                                            "will lose the %i Medallions you paid in for this Arena game!";
+constexpr const char *kQuitEnergyText =
+    "Are you sure you want to quit the lobby? This will cost you %i energy and count as a loss in your stats";
+constexpr const char *kQuitPlainText = "Are you sure you want to quit the lobby?";
 } // namespace
 
 CLobbyScreen::CLobbyScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle) {}
@@ -198,8 +206,43 @@ bool CLobbyScreen::HandleBackButton()
 
 void CLobbyScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
 {
-    if (m_module != nullptr)
+    if (button == nullptr)
+        return;
+    if (m_module != nullptr && m_module->GetStatus() == eLobbyModuleStatus_Active)
         m_module->HandleButton(button);
+    const std::string &name = button->GetName();
+    if (name == "ConfirmYes_Quit")
+        m_lobbyEnding = true;
+    else if (name == "AlertOk_Quit" && m_module != nullptr)
+    {
+        if (m_module->IsPrivateHostAwaitingNewOpponent())
+            m_module->QuitLobby(true);
+        else
+            m_module->Exit();
+    }
+}
+
+std::string CLobbyScreen::QuitConfirmationText(const CLoc *loc, std::int32_t lobbyState, std::int32_t entryCost,
+                                               std::int32_t costToQuit)
+{
+    const bool pastWait = lobbyState > eLobbyState_WaitForOpponent;
+    const char *pattern = kQuitPlainText;
+    std::int32_t value = 0;
+    if (pastWait && entryCost != 0)
+    {
+        pattern = kQuitMedallionsText;
+        value = entryCost;
+    }
+    else if (pastWait && costToQuit != 0)
+    {
+        pattern = kQuitEnergyText;
+        value = costToQuit;
+    }
+    if (pattern == kQuitPlainText)
+        return loc != nullptr ? loc->GetText(pattern) : std::string(pattern);
+    const std::string localized = loc != nullptr ? loc->GetText(pattern) : std::string(pattern);
+    return loc != nullptr ? loc->FormatChecked(pattern, localized, {LocFormat::SArgument(value)})
+                          : LocFormat::FormatArguments(pattern, {LocFormat::SArgument(value)});
 }
 
 void CLobbyScreen::ShowAlert(const std::string &title, const std::string &text, const std::string &suffix)
@@ -212,9 +255,13 @@ void CLobbyScreen::ShowAlert(const std::string &title, const std::string &text, 
         delete alert;
         return;
     }
+    if (CBaseScreen *confirmation = FindChildScreen(CConfirmationScreen::kName))
+        CBaseScreen::MarkForClose(confirmation);
     SAlertScreenData data(this, title, text);
     data.sButtonNameSuffix = suffix;
-    manager->AddScreen(alert, &data, 0, kPopupPriority);
+    if (suffix == "_Quit")
+        data.fAutoCloseTime = kQuitAlertSeconds;
+    manager->AddScreen(alert, &data, 0, kAlertPriority);
 }
 
 bool CLobbyScreen::ShowQuitAlert(const std::string &title, const std::string &text, bool)
@@ -232,7 +279,7 @@ bool CLobbyScreen::ShowDisconnectAlert(const std::string &title, const std::stri
         return false;
     m_lobbyEnding = true;
     const std::string &server = m_lobbyData != nullptr ? m_lobbyData->matchData.relayAddress : std::string();
-    ShowAlert(title, showServerId && !server.empty() ? text + "\n" + server : text, "_DC");
+    ShowAlert(title, showServerId && !server.empty() ? text + "\nServer ID: " + server : text, "_DC");
     return true;
 }
 
@@ -251,9 +298,12 @@ void CLobbyScreen::ShowQuitConfirmation()
         delete confirmation;
         return;
     }
-    SConfirmationScreenData data(this, nullptr, kQuitTitle, kQuitText);
+    const CLoc *loc = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pLoc : nullptr;
+    const std::int32_t state = m_lobbyData != nullptr ? m_lobbyData->lobbyState : eLobbyState_None;
+    const std::string text = QuitConfirmationText(loc, state, m_room.entryCost, m_rules->m_values.costToQuit);
+    SConfirmationScreenData data(this, nullptr, kQuitTitle, text);
     data.sButtonNameSuffix = "_Quit";
-    manager->AddScreen(confirmation, &data, 0, kPopupPriority);
+    manager->AddScreen(confirmation, &data, 0, kConfirmationPriority);
 }
 
 void CLobbyScreen::ClosePopups()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+class CLoc;
 class CLobbyEntryLedger;
 class CLobbyNetHandler;
 class CLobbyRules;
@@ -54,6 +55,11 @@ public:
     void RemoveModuleButton(CBaseButton *button) override { RemoveButton(button); }
     void ProcessModuleButtons(const GameTime &time) override;
     void RegisterLobbyText(const std::string &name, CTextObject *text) override { RegisterText(name, text); }
+
+    // The quit confirmation's text: the medallions paid in once past the wait (with an entry cost), else the
+    // energy it costs (with a quit cost), else the plain question. Formatted through the checked formatter.
+    static std::string QuitConfirmationText(const CLoc *loc, std::int32_t lobbyState, std::int32_t entryCost,
+                                            std::int32_t costToQuit);
 
     const SLobbyData *GetLobbyData() const { return m_lobbyData.get(); }
     CLobbyModule *GetModule() const { return m_module.get(); }
