@@ -1,6 +1,8 @@
 #include "Support/UI/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/EventManager.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
@@ -67,6 +69,36 @@ TEST(LobbyScreenLaunch, WaitingForTheOpponentOffersQuitAfterFiveSecondsAndQuitLe
     ASSERT_TRUE(driver.RunUntilScreenRunning("ConfirmationScreen", kLobbyScreenFrames));
     driver.RunFrames(40);
     ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmYes_Quit"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LobbyScreen") == nullptr; }, kLobbyScreenFrames));
+    EXPECT_NE(driver.FindScreen("MainMenuScreen"), nullptr);
+}
+
+TEST(LobbyScreenLaunch, AnOpponentWhoLeftGivesTheDisconnectAlertWhoseOkLeaves)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames));
+    SLobbyScreenData data;
+    data.roomIndex = -1;
+    data.mapName = "Meadow";
+    data.players[0].stats.Name = "Rival";
+    CLobbyScreen *lobby = OpenLobby(driver, data);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent; },
+        kLobbyScreenFrames));
+    // The relay reports the waited-for opponent gone.
+    const SNetworkEventData gone(eNET_OpponentDisconnectGone);
+    driver.GetGame().GetSystemPointers()->m_pEventManager->SendEvent(
+        new CGameNetworkEvent<eNET_OpponentDisconnectGone>(&gone));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("AlertScreen", kLobbyScreenFrames));
+    EXPECT_TRUE(lobby->IsLobbyEnding());
+    driver.RunFrames(40);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_screen_opponent_left.png").empty());
+    }
+    ASSERT_TRUE(driver.Tap("AlertScreen", "AlertOk_DC"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LobbyScreen") == nullptr; }, kLobbyScreenFrames));
     EXPECT_NE(driver.FindScreen("MainMenuScreen"), nullptr);
 }
