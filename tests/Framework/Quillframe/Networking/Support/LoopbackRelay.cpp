@@ -77,6 +77,12 @@ void CLoopbackRelay::CloseClients()
     m_closeRequested = true;
 }
 
+void CLoopbackRelay::DropClient(size_t index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_drops.push_back(index);
+}
+
 void CLoopbackRelay::Run()
 {
     pthread_setname_np(pthread_self(), "Loopback Relay");
@@ -199,12 +205,22 @@ void CLoopbackRelay::Write(int socketHandle, const RelayCodec::Bytes &bytes)
 void CLoopbackRelay::RunCommands()
 {
     std::deque<RelayCodec::Bytes> sends;
+    std::vector<size_t> drops;
     bool close = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         sends.swap(m_rawSends);
+        drops.swap(m_drops);
         close = m_closeRequested;
         m_closeRequested = false;
+    }
+    for (size_t index : drops)
+    {
+        if (index < m_clients.size())
+        {
+            ::close(m_clients[index].socket);
+            m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(index));
+        }
     }
     for (const RelayCodec::Bytes &bytes : sends)
     {

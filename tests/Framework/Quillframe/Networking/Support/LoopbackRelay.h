@@ -57,6 +57,8 @@ public:
     void SendRaw(const RelayCodec::Bytes &bytes);
     // Closes every client connection (the peers see an orderly close).
     void CloseClients();
+    // Closes the connection of the client accepted at that position (0 the first), as a relay dropping it.
+    void DropClient(size_t index);
 
 private:
     struct SClient
@@ -91,6 +93,7 @@ private:
     size_t m_clientCount = 0;
     std::deque<RelayCodec::Bytes> m_rawSends;
     bool m_closeRequested = false;
+    std::vector<size_t> m_drops;
 
     std::atomic<bool> m_stop {false};
     std::thread m_thread;

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 
 #include "Game/Factories/LobbyRules.h"
+#include "Game/Objects/Game/DisconnectTracker.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
@@ -509,4 +510,22 @@ TEST_F(LobbyNetPair, BackOutWaitsForTheFinishedClose)
     EXPECT_GE(frames, 10) << "the slide took 5 frames, the close at least 10";
     EXPECT_LT(frames, 100);
     EXPECT_FALSE(host.handler->IsFinishPending());
+}
+
+TEST_F(LobbyNetPair, ALostRelayConnectionIsCountedOnce)
+{
+    Connect(hostQueue);
+    Connect(guestQueue);
+    ASSERT_TRUE(relay.WaitForClients(2, 5s));
+    CDisconnectTracker tracker;
+    SLobbyNetLinks links = TestLinks(&guest.events, &guestQueue, &guest.rules);
+    links.tracker = &tracker;
+    guest.handler = std::make_unique<CLobbyNetHandler>(std::move(links), &guest.lobby, &guest.room, true);
+    relay.DropClient(1);
+    ASSERT_TRUE(FrameUntil([&] { return !guest.lobby.connected; }));
+    for (int i = 0; i < 10; ++i)
+        Frame(0.02f);
+    EXPECT_EQ(guest.lobby.disconnectCount, 1);
+    EXPECT_EQ(tracker.GetLocalDisconnects(), 1u);
+    EXPECT_EQ(tracker.GetLocalState(), CDisconnectTracker::eState_Disconnected);
 }
