@@ -9,6 +9,7 @@
 #include "Game/Screens/TransitionScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -204,5 +205,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CGameScreen(bundle);
     if (className == "CRoomSelectScreen")
         return new CRoomSelectScreen(GetRegisteredScreenName(name), className, bundle);
+    if (className == "CLobbyScreen")
+        return new CLobbyScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

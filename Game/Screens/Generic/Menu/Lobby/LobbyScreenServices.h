@@ -2,6 +2,11 @@
 
 #include <string>
 
+class CBaseButton;
+class CTextObject;
+class IButtonDelegate;
+struct GameTime;
+
 // What the lobby's modules ask of the lobby screen that runs them. The screen implements it; tests give their
 // own. Main thread only.
 class ILobbyScreenServices
@@ -20,4 +25,24 @@ public:
     // The entry ledger: charge the entry once, settle an early end.
     virtual void EnterLobby() = 0;
     virtual void ApplyEarlyEnd(bool opponentLeft) = 0;
+
+    // The quit confirmation ("ConfirmYes_Quit" / "ConfirmNo_Quit"), answered to the screen's button delegate.
+    virtual void ShowQuitConfirmation() = 0;
+    // An alert that does not end the lobby; its button is "AlertOk" + tag.
+    virtual void ShowInfoAlert(const std::string &title, const std::string &text, const std::string &tag) = 0;
+    virtual void ShowPrivateGameInviteScreen() = 0;
+    virtual void ShowRuleSetPopup() = 0;
+    virtual void ClosePopups() = 0;
+    // A custom room's guest got the host's room: the rules, the title and the local power loadout follow it.
+    virtual void ApplyHostRoom() = 0;
+    // The analytics event "lobbyDisconnect" with the connection's average latency and the reason.
+    virtual void LogLobbyDisconnect(const std::string &reason) = 0;
+    // The delegate the modules' buttons report to, and the pass that runs every button registered with it.
+    virtual IButtonDelegate *GetButtonDelegate() = 0;
+    // A module's button joins (or leaves) the screen's buttons; the module keeps owning it.
+    virtual void AddModuleButton(CBaseButton *button) = 0;
+    virtual void RemoveModuleButton(CBaseButton *button) = 0;
+    virtual void ProcessModuleButtons(const GameTime &time) = 0;
+    // A lobby text that tools and tests read by name; the widget tree keeps owning it.
+    virtual void RegisterLobbyText(const std::string &name, CTextObject *text) = 0;
 };

@@ -117,6 +117,12 @@ void CLoopbackRelay::CloseClients()
     m_closeRequested = true;
 }
 
+void CLoopbackRelay::DropClient(size_t index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_drops.push_back(index);
+}
+
 void CLoopbackRelay::Run()
 {
     pthread_setname_np(pthread_self(), "Loopback Relay");
@@ -358,10 +364,12 @@ void CLoopbackRelay::Write(int socketHandle, const RelayCodec::Bytes &bytes)
 void CLoopbackRelay::RunCommands()
 {
     std::deque<RelayCodec::Bytes> sends;
+    std::vector<size_t> drops;
     bool close = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         sends.swap(m_rawSends);
+        drops.swap(m_drops);
         close = m_closeRequested;
         m_closeRequested = false;
         if (m_refuseConnections && !m_listenClosed)
@@ -371,6 +379,15 @@ void CLoopbackRelay::RunCommands()
             m_listen.clear();
             m_listenClosed = true;
             m_changed.notify_all();
+        }
+    }
+    for (size_t index : drops)
+    {
+        if (index < m_clients.size())
+        {
+            LeaveRoom(index);
+            ::close(m_clients[index].socket);
+            m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(index));
         }
     }
     for (const RelayCodec::Bytes &bytes : sends)

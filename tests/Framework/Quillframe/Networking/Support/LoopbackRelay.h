@@ -67,6 +67,8 @@ public:
     void SendRaw(const RelayCodec::Bytes &bytes);
     // Closes every client connection (the peers see an orderly close).
     void CloseClients();
+    // Closes the connection of the client accepted at that position (0 the first), as a relay dropping it.
+    void DropClient(size_t index);
 
     // Match-room mode.
     void SetWithholdTicketReply(bool withhold) { m_withholdTicketReply = withhold; }
@@ -130,6 +132,7 @@ private:
     bool m_refuseConnections = false;
     bool m_listenClosed = false;
     std::atomic<bool> m_closeAfterTicket {false};
+    std::vector<size_t> m_drops;
 
     std::atomic<bool> m_stop {false};
     std::thread m_thread;

@@ -27,11 +27,29 @@ public:
         m_lobby.entryCharged = true;
     }
     void ApplyEarlyEnd(bool opponentLeft) override { earlyEnds.push_back(opponentLeft); }
+    void ShowQuitConfirmation() override { calls.push_back("quit confirmation"); }
+    void ShowInfoAlert(const std::string &title, const std::string &, const std::string &) override
+    {
+        calls.push_back("info " + title);
+    }
+    void ShowPrivateGameInviteScreen() override { calls.push_back("invite"); }
+    void ShowRuleSetPopup() override { calls.push_back("rule set popup"); }
+    void ClosePopups() override { calls.push_back("close popups"); }
+    void ApplyHostRoom() override { calls.push_back("host room"); }
+    void LogLobbyDisconnect(const std::string &reason) override { calls.push_back("lobbyDisconnect " + reason); }
+    IButtonDelegate *GetButtonDelegate() override { return nullptr; }
+    void AddModuleButton(CBaseButton *) override {}
+    void RemoveModuleButton(CBaseButton *) override {}
+    void ProcessModuleButtons(const GameTime &) override {}
+    void RegisterLobbyText(const std::string &name, CTextObject *) override { texts.push_back(name); }
 
     bool ending = false;
     std::vector<std::string> alerts;
     int entries = 0;
     std::vector<bool> earlyEnds;
+    // The other services asked for, in order.
+    std::vector<std::string> calls;
+    std::vector<std::string> texts;
 
 private:
     bool Show(const std::string &alert)

@@ -1,0 +1,170 @@
+#include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
+
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/LobbyRules.h"
+#include "Game/Factories/ModeFactory.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
+#include "Platform/Shared/Assert.h"
+#include "Platform/Shared/DebugStream.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr const char *kModeNames[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
+constexpr std::int32_t kSandboxMode = 5;
+
+const char *ModeNameOf(std::int32_t gameMode)
+{
+    return kModeNames[std::clamp(gameMode, 0, kSandboxMode)];
+}
+} // namespace
+
+std::vector<std::string> LobbyGameModeFiles(const RoomInfo &room, const SRuleSetInfo *ruleSet, bool privateMatch,
+                                            const std::function<bool(const std::string &)> &isShippedMode)
+{
+    std::vector<std::string> files = {"Default/Default.mode", "Difficulty/Medium.mode",
+                                      std::string("Modes/") + ModeNameOf(room.gameMode) + ".mode"};
+    if (ruleSet != nullptr)
+    {
+        for (const std::string &rule : ruleSet->rules)
+        {
+            if (rule.empty())
+                continue;
+            const std::string file = ModeName::FromRuleName(rule);
+            if (!file.empty())
+                files.push_back(file);
+        }
+    }
+    for (const std::string &extra : room.additionalRuleNames)
+    {
+        if (extra.empty())
+            continue;
+        const std::string file = ModeName::FromRuleName(extra);
+        if (file.empty())
+            continue;
+        if (!isShippedMode || !isShippedMode(file))
+        {
+            QX_PRINT("Room extra mode %s is not shipped; left out", file.c_str());
+            continue;
+        }
+        files.push_back(file);
+    }
+    if (privateMatch)
+        files.push_back("Modes/Private.mode");
+    return files;
+}
+
+SLobbyEnterGameSources LobbyEnterGameSources(CGameSystemPointers *pointers, const CLobbyRules *rules,
+                                             const RoomInfo &room, std::int32_t roomIndex, bool privateMatch)
+{
+    SLobbyEnterGameSources sources;
+    sources.roomIndex = roomIndex;
+    sources.rules = rules;
+    if (pointers == nullptr)
+        return sources;
+    if (CRuleSetDataList *ruleSets = pointers->m_pRuleSetList)
+    {
+        sources.ruleSet = ruleSets->CBaseDataList<SRuleSetInfo>::GetInfo(room.ruleSet, false);
+        if (sources.ruleSet == nullptr)
+        {
+            QXAssert(false, ("Rule set " + room.ruleSet + " could not be found, using default").c_str());
+            sources.ruleSet = ruleSets->GetDefaultRules();
+        }
+    }
+    sources.maps = GetLobbyMapList(pointers, rules, roomIndex, privateMatch);
+    CTowerFactory *towers = pointers->m_pTowerFactory;
+    sources.towerName = [towers](std::uint64_t type) {
+        return towers != nullptr ? towers->FlagToString(FlagNames::kTowerTable_TowerType, type) : std::string();
+    };
+    CPowerFactory *powers = pointers->m_pPowerFactory;
+    sources.powerName = [powers](std::uint64_t type) {
+        return powers != nullptr ? powers->FlagToString(FlagNames::kPowerTable_PowerName, type) : std::string();
+    };
+    sources.isShippedMode = CGameScreen::MakeCatalog(pointers).hasModeFile;
+    return sources;
+}
+
+std::unique_ptr<SGameScreenPacket> BuildLobbyGamePacket(SLobbyData &lobby, const RoomInfo &room,
+                                                        const SLobbyEnterGameSources &sources)
+{
+    auto packet = std::make_unique<SGameScreenPacket>();
+    packet->gameModeFiles = LobbyGameModeFiles(room, sources.ruleSet, lobby.isPrivate, sources.isShippedMode);
+    packet->additionalRules = room.additionalRules;
+    packet->roomRules = room.ruleSet;
+    if (sources.rules != nullptr)
+    {
+        packet->startRound = sources.rules->m_values.startingRound;
+        packet->startMoney = sources.rules->m_values.startingMoney;
+    }
+    for (std::int32_t player = 0; player < 2; ++player)
+    {
+        SPlayerMatchInfo &info = lobby.players[static_cast<std::size_t>(player)];
+        info.powerLoadout.clear();
+        for (std::uint64_t power : lobby.GetPlayerPowerLoadout(player))
+            info.powerLoadout.push_back(sources.powerName ? sources.powerName(power) : std::string());
+        info.towerLoadout.clear();
+        bool hasZoziRavud = false;
+        for (std::int64_t tower : lobby.GetPlayerTowerLoadout(player))
+        {
+            const auto type = static_cast<std::uint64_t>(tower);
+            if (type == 0)
+                continue;
+            if (type == FlagNames::TowerType::kZoziRavud)
+            {
+                hasZoziRavud = true;
+                continue;
+            }
+            info.towerLoadout.push_back(sources.towerName ? sources.towerName(type) : std::string());
+        }
+        if (hasZoziRavud)
+            info.towerLoadout.push_back(sources.towerName ? sources.towerName(FlagNames::TowerType::kZoziRavud) : std::string());
+    }
+    packet->mapName = lobby.mapName;
+    // The map's display name; a map without one shows none.
+    packet->text1 = sources.maps.displayNames.count(lobby.mapName) != 0 ? sources.maps.displayNames.at(lobby.mapName)
+                                                                        : std::string();
+    const std::int32_t local = lobby.LocalIndex();
+    packet->lotteryTower = static_cast<std::uint64_t>(lobby.GetPlayerLotteryTower(local));
+    packet->sideIndex = room.gameMode == kSandboxMode ? 1 : local;
+    packet->gameMode = room.gameMode;
+    packet->players = lobby.players;
+    packet->privateMatch = lobby.isPrivate;
+    packet->localIsHost = lobby.opponentIndex == 1;
+    packet->lobbyFlag = lobby.loadoutDeclared;
+    packet->towerRerolls = lobby.bonusTowerRolls;
+    packet->spyUsed = lobby.spyPurchased;
+    packet->mapRerolls = lobby.GetPlayerMapSkipsUsed(local);
+    if (sources.rules != nullptr)
+    {
+        packet->onlineMatch = sources.rules->m_values.hasLiveOpponent;
+        packet->layoutFlag = sources.rules->m_values.hasOpponent;
+        packet->lobbyRulesByte = sources.rules->m_values.recordGame ? 1 : 0;
+    }
+    packet->matchData = lobby.matchData;
+    packet->roomValue = sources.roomIndex;
+    packet->tournament = lobby.tournament;
+    return packet;
+}
+
+bool EnterLobbyGame(CGameSystemPointers *pointers, SLobbyData &lobby, const RoomInfo &room, std::int32_t roomIndex,
+                    const CLobbyRules *rules, CLobbyNetHandler *netHandler)
+{
+    const SLobbyEnterGameSources sources = LobbyEnterGameSources(pointers, rules, room, roomIndex, lobby.isPrivate);
+    if (!CGameScreen::OpenBehindTransition(BuildLobbyGamePacket(lobby, room, sources), pointers))
+    {
+        QX_PRINT("The lobby could not open the match screen");
+        return false;
+    }
+    if (netHandler != nullptr)
+        netHandler->OnEnterGame();
+    return true;
+}

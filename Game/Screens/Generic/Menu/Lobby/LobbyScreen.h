@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenServices.h"
+#include "Game/Screens/ZorbsBaseScreen.h"
+
+#include <memory>
+#include <random>
+
+class CLoc;
+class CLobbyEntryLedger;
+class CLobbyNetHandler;
+class CLobbyRules;
+class CTextObject;
+struct SLobbyData;
+
+// The pre-match lobby: runs the lobby's steps one after the other over its own copy of the match's room, keeps
+// the opponent's lobby in step through the network handler, shows the lobby's texts on four layers that slide
+// in from the screen edges, and when the steps end enters the match or leaves. Main thread only.
+class CLobbyScreen : public CZorbsBaseScreen, public ILobbyScreenServices
+{
+public:
+    static constexpr const char *kName = "LobbyScreen";
+
+    explicit CLobbyScreen(CGameSystemPointers *bundle);
+    ~CLobbyScreen() override;
+
+    void Init(IScreenData *data) override;
+    void Uninit() override;
+    void Process(const GameTime &time) override;
+    void HandleInput(const GameTime &time) override;
+    void Draw() override;
+    void OnAppEnterBackground() override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+
+    // ILobbyScreenServices
+    bool IsLobbyEnding() const override { return m_lobbyEnding; }
+    void SetLobbyEnding(bool ending) override { m_lobbyEnding = ending; }
+    bool ShowQuitAlert(const std::string &title, const std::string &text, bool showServerId) override;
+    bool ShowDisconnectAlert(const std::string &title, const std::string &text, bool showServerId) override;
+    void EnterLobby() override;
+    void ApplyEarlyEnd(bool opponentLeft) override;
+    void ShowQuitConfirmation() override;
+    void ShowInfoAlert(const std::string &title, const std::string &text, const std::string &tag) override;
+    void ShowPrivateGameInviteScreen() override {}
+    void ShowRuleSetPopup() override {}
+    void ClosePopups() override;
+    void ApplyHostRoom() override;
+    void LogLobbyDisconnect(const std::string &reason) override;
+    IButtonDelegate *GetButtonDelegate() override { return this; }
+    void AddModuleButton(CBaseButton *button) override { AddButton(button); }
+    void RemoveModuleButton(CBaseButton *button) override { RemoveButton(button); }
+    void ProcessModuleButtons(const GameTime &time) override;
+    void RegisterLobbyText(const std::string &name, CTextObject *text) override { RegisterText(name, text); }
+
+    // The quit confirmation's text: the medallions paid in once past the wait (with an entry cost), else the
+    // energy it costs (with a quit cost), else the plain question. Formatted through the checked formatter.
+    static std::string QuitConfirmationText(const CLoc *loc, std::int32_t lobbyState, std::int32_t entryCost,
+                                            std::int32_t costToQuit);
+
+    const SLobbyData *GetLobbyData() const { return m_lobbyData.get(); }
+    CLobbyModule *GetModule() const { return m_module.get(); }
+    CLobbyNetHandler *GetNetHandler() const { return m_netHandler.get(); }
+    const RoomInfo &GetRoom() const { return m_room; }
+    // Set once the steps have ended: the match was entered or the lobby left.
+    bool HasFinished() const { return m_finished; }
+
+private:
+    void BuildLayers();
+    void ShowAlert(const std::string &title, const std::string &text, const std::string &suffix);
+    void Finish(eLobbyState lastState);
+    void LeaveLobby();
+
+    SLobbyScreenData m_screenData;
+    RoomInfo m_room; // the lobby's own copy: a custom room's host data changes it
+    std::unique_ptr<SLobbyData> m_lobbyData;
+    std::unique_ptr<CLobbyRules> m_rules;
+    std::unique_ptr<CLobbyNetHandler> m_netHandler;
+    std::mt19937 m_random; // the ledger's draws, seeded from the match id
+    std::unique_ptr<CLobbyEntryLedger> m_ledger;
+    std::unique_ptr<CLobbyModule> m_module;
+    SLobbyModuleData m_moduleData;
+    std::unique_ptr<CBasePositionableObject> m_root; // owns the layers and their widgets
+    bool m_lobbyEnding = false;
+    bool m_finished = false;
+};

@@ -1,0 +1,46 @@
+#include "Support/UI/UIDriver.h"
+
+#include "Game/Factories/LobbyRules.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/ZorbsXR9Game.h"
+
+#include <gtest/gtest.h>
+
+namespace LobbyEnterGameLaunchDetail
+{
+constexpr int kLobbyMenuFrames = 100000;
+constexpr int kLobbyOpenFrames = 600;
+} // namespace LobbyEnterGameLaunchDetail
+
+using namespace LobbyEnterGameLaunchDetail;
+
+TEST(LobbyEnterGameLaunch, TheSettledLobbyOpensTheMatchScreen)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyMenuFrames));
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    SLobbyScreenData screenData;
+    SLobbyData lobby(&screenData, nullptr);
+    lobby.opponentIndex = 1;
+    lobby.mapName = "Meadow";
+    SLobbyRulesInfo info;
+    info.hasLiveOpponent = false;
+    const CLobbyRules rules(info);
+    RoomInfo room;
+    room.gameMode = 0;
+    ASSERT_TRUE(EnterLobbyGame(bundle, lobby, room, 0, &rules, nullptr));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", kLobbyOpenFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kLobbyOpenFrames));
+    auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    ASSERT_NE(match, nullptr);
+    EXPECT_NE(match->GetGame(0), nullptr);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_enter_game.png").empty());
+    }
+}

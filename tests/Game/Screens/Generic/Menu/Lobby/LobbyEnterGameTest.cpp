@@ -1,0 +1,118 @@
+#include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
+
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/LobbyRules.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lobby_enter_game_test
+{
+SLobbyEnterGameSources EnterSources(const CLobbyRules *rules, const SRuleSetInfo *ruleSet)
+{
+    SLobbyEnterGameSources sources;
+    sources.roomIndex = 4;
+    sources.rules = rules;
+    sources.ruleSet = ruleSet;
+    sources.maps.trackNames = {"Lagoon"};
+    sources.maps.displayNames = {{"Lagoon", "Blue Lagoon"}};
+    sources.towerName = [](std::uint64_t type) { return "Tower" + std::to_string(type); };
+    sources.powerName = [](std::uint64_t type) { return type == 0 ? std::string("None") : "Power" + std::to_string(type); };
+    sources.isShippedMode = [](const std::string &file) { return file == "Modes/Frenzy.mode"; };
+    return sources;
+}
+} // namespace lobby_enter_game_test
+
+using namespace lobby_enter_game_test;
+
+TEST(LobbyEnterGame, ModeFilesFollowTheRoomTheRuleSetAndThePrivateFlag)
+{
+    SRuleSetInfo noRules;
+    SRuleSetInfo blitz;
+    blitz.rules = {"Blitz", "", "NoLottery"};
+    struct Case
+    {
+        const char *name;
+        std::int32_t gameMode;
+        const SRuleSetInfo *ruleSet;
+        std::vector<std::string> extras;
+        bool privateMatch;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"public, no rules", 0, &noRules, {}, false,
+         {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"}},
+        {"mode out of range", 9, nullptr, {}, false,
+         {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Sandbox.mode"}},
+        {"private with rules and extras", 3, &blitz, {"Frenzy", "", "../Evil", "Unshipped"}, true,
+         {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/CardBattle.mode", "Modes/Blitz.mode",
+          "Modes/NoLottery.mode", "Modes/Frenzy.mode", "Modes/Private.mode"}},
+    };
+    const SLobbyEnterGameSources sources = EnterSources(nullptr, nullptr);
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLogCapture log;
+        RoomInfo room;
+        room.gameMode = c.gameMode;
+        room.additionalRuleNames = c.extras;
+        EXPECT_EQ(LobbyGameModeFiles(room, c.ruleSet, c.privateMatch, sources.isShippedMode), c.files);
+    }
+}
+
+TEST(LobbyEnterGame, PacketCarriesTheLobbysPlayersLoadoutsAndMap)
+{
+    SLobbyScreenData screenData;
+    SLobbyData lobby(&screenData, nullptr);
+    lobby.opponentIndex = 1;
+    lobby.mapName = "Lagoon";
+    lobby.matchData.matchId = "M9";
+    lobby.SetPlayerTower(0, 0, static_cast<std::int64_t>(FlagNames::TowerType::kZoziRavud));
+    lobby.SetPlayerTower(0, 2, 4);
+    lobby.SetPlayerTower(0, 3, 8);
+    lobby.SetPlayerPower(0, 1, 12);
+    lobby.AddPlayerMapSkips(0);
+    SLobbyRulesInfo info;
+    info.startingRound = 3;
+    info.startingMoney = 800.0f;
+    info.recordGame = false;
+    const CLobbyRules rules(info);
+    RoomInfo room;
+    room.gameMode = 1;
+    room.ruleSet = "Blitz";
+    room.additionalRules["Rules"] = json_spirit::mObject {{"PowerGlobalCooldown", 0.0}};
+
+    const auto packet = BuildLobbyGamePacket(lobby, room, EnterSources(&rules, nullptr));
+    ASSERT_NE(packet, nullptr);
+    EXPECT_EQ(packet->players[0].towerLoadout,
+              (std::vector<std::string> {"Tower4", "Tower8", "Tower" + std::to_string(FlagNames::TowerType::kZoziRavud)}));
+    EXPECT_EQ(packet->players[0].powerLoadout, (std::vector<std::string> {"None", "Power12", "None"}));
+    EXPECT_EQ(lobby.players[0].towerLoadout, packet->players[0].towerLoadout) << "the lobby keeps the names too";
+    EXPECT_EQ(packet->sideIndex, 0);
+    EXPECT_TRUE(packet->localIsHost);
+    EXPECT_EQ(packet->lotteryTower, 8u);
+    EXPECT_EQ(packet->mapName, "Lagoon");
+    EXPECT_EQ(packet->text1, "Blue Lagoon");
+    EXPECT_EQ(packet->mapRerolls, 1);
+    EXPECT_EQ(packet->startRound, 3);
+    EXPECT_FLOAT_EQ(packet->startMoney, 800.0f);
+    EXPECT_EQ(packet->lobbyRulesByte, 0);
+    EXPECT_EQ(packet->gameType, 0);
+    EXPECT_EQ(packet->roomValue, 4);
+    EXPECT_EQ(packet->matchData.matchId, "M9");
+    EXPECT_EQ(packet->additionalRules, room.additionalRules);
+    EXPECT_EQ(packet->gameModeFiles.size(), 3u);
+
+    lobby.mapName = "Unlisted";
+    room.gameMode = 5;
+    const auto sandbox = BuildLobbyGamePacket(lobby, room, EnterSources(&rules, nullptr));
+    EXPECT_EQ(sandbox->sideIndex, 1) << "Sandbox plays the local side as 1";
+    EXPECT_EQ(sandbox->text1, "");
+}

@@ -1,0 +1,531 @@
+#include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
+
+#include "Game/Factories/LobbyRules.h"
+#include "Game/Objects/Game/DisconnectTracker.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_BackOut.h"
+#include "Platform/Shared/GameTime.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetConnectionManager.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Support/LogCapture.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+
+#include "Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "Framework/Quillframe/Networking/Support/NetPump.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace lobby_net_test
+{
+const std::vector<std::string> kMaps = {"Lagoon", "Canyon"};
+
+bool KnownTowerType(std::uint64_t type)
+{
+    return type == 1 || type == 2 || type == 4 || type == 8 || type == 16;
+}
+
+SLobbyNetLinks TestLinks(CEventManager *events, CLegacyNetworkQueue *queue, const CLobbyRules *rules)
+{
+    SLobbyNetLinks links;
+    links.events = events;
+    links.queue = queue;
+    links.rules = rules;
+    links.roomIndex = 2;
+    links.mapNames = kMaps;
+    links.isRuleSet = [](const std::string &name) { return name == "Default" || name == "Blitz"; };
+    links.isTowerName = [](const std::string &name) { return name == "DartTower" || name == "BombTower"; };
+    links.isTowerType = KnownTowerType;
+    links.isPowerType = [](std::uint64_t type) { return type < 40; };
+    return links;
+}
+
+// One device's lobby: its data, room and rules and, once started, its handler.
+struct SLobbySide
+{
+    SLobbySide(std::uint8_t opponentIndex, bool isPrivate) : lobby(&screenData, nullptr), rules(SLobbyRulesInfo{})
+    {
+        lobby.opponentIndex = opponentIndex;
+        lobby.isPrivate = isPrivate;
+        lobby.mapName = "Lagoon";
+        lobby.matchData.matchId = "M1";
+        room.name = "Arena";
+        room.roomCRC = 77;
+        room.roomTypes = {"Custom"};
+    }
+
+    void Start(CLegacyNetworkQueue *queue, const std::string &userID)
+    {
+        SLobbyNetLinks links = TestLinks(&events, queue, &rules);
+        links.localUserID = userID;
+        handler = std::make_unique<CLobbyNetHandler>(std::move(links), &lobby, &room, true);
+    }
+
+    CEventManager events;
+    SLobbyScreenData screenData;
+    SLobbyData lobby;
+    CLobbyRules rules;
+    RoomInfo room;
+    std::unique_ptr<CLobbyNetHandler> handler;
+};
+
+// Two lobbies whose queues the loopback relay pairs; each frame updates both and delivers what arrived.
+class LobbyNetPair : public ::testing::Test
+{
+protected:
+    LobbyNetPair() : relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::Pair) {}
+
+    void Connect(CLegacyNetworkQueue &queue)
+    {
+        SNetworkHost address;
+        address.host = "localhost";
+        address.port = relay.GetPort();
+        queue.AttemptConnection(eRealtimeProtocol_ZUVO, false, address);
+        ASSERT_TRUE(PumpUntil([&] { Frame(0.02f); }, [&] { return queue.IsConnected(); }, 10s));
+    }
+
+    void Deliver(CLegacyNetworkQueue &queue, SLobbySide &side, std::vector<std::int32_t> &types)
+    {
+        CNetworkMessage message;
+        while (queue.Receive(message))
+        {
+            eNetworkEventType type = eNET_None;
+            if (GetNetworkEventType(type, message))
+                types.push_back(type);
+            NetworkMessageTranslator(&side.events, message, LegacyNet::CGameNetTickMessage());
+        }
+    }
+
+    void Frame(float dt)
+    {
+        ++frame;
+        hostQueue.Update(frame, dt);
+        guestQueue.Update(frame, dt);
+        manager.Update(dt);
+        Deliver(hostQueue, host, hostReceived);
+        Deliver(guestQueue, guest, guestReceived);
+        if (host.handler)
+            host.handler->Process(dt);
+        if (guest.handler)
+            guest.handler->Process(dt);
+    }
+
+    bool FrameUntil(const std::function<bool()> &done) { return PumpUntil([&] { Frame(0.02f); }, done, 10s); }
+
+    std::size_t FinishedMessages() const
+    {
+        std::size_t count = 0;
+        for (const RelayCodec::Bytes &payload : relay.GetReceived())
+        {
+            CNetworkMessage message;
+            message.SetBytes(payload.data(), payload.size());
+            LegacyNet::CGameFinishedMessage finished;
+            count += finished.ReadFrom(message) ? 1 : 0;
+        }
+        return count;
+    }
+
+    CLogCapture log;
+    CLegacyNetConnectionManager manager;
+    CLoopbackRelay relay;
+    CLegacyNetworkQueue hostQueue {nullptr, 60.0f, 1000.0f, 1446, false, false};
+    CLegacyNetworkQueue guestQueue {nullptr, 60.0f, 1000.0f, 1446, false, false};
+    SLobbySide host {1, true};
+    SLobbySide guest {0, true};
+    std::vector<std::int32_t> hostReceived;
+    std::vector<std::int32_t> guestReceived;
+    std::uint32_t frame = 0;
+};
+
+std::size_t CountOf(const std::vector<std::int32_t> &types, std::int32_t type)
+{
+    return static_cast<std::size_t>(std::count(types.begin(), types.end(), type));
+}
+
+// What a received record may change, as one text.
+std::string Snapshot(const SLobbyData &lobby, const RoomInfo &room)
+{
+    std::ostringstream out;
+    out << lobby.mapName << '|' << lobby.awaitingHostOptions << lobby.mapSkipRequested << lobby.skippedMapReceived
+        << lobby.hostDataReceived << '|' << lobby.rematchMatchID << '|';
+    for (const auto &loadout : lobby.towerLoadouts)
+        for (std::int64_t tower : loadout)
+            out << tower << ',';
+    for (const auto &loadout : lobby.powerLoadouts)
+        for (std::uint64_t power : loadout)
+            out << power << ',';
+    for (const std::string &card : lobby.opponentCards)
+        out << card << ',';
+    out << lobby.hasPendingCannedChat[0] << lobby.hasPendingCannedChat[1] << '|' << room.ruleSet << '|';
+    for (const std::string &tower : room.restrictedTowers)
+        out << tower << ',';
+    out << json_spirit::write(room.additionalRules);
+    return out.str();
+}
+
+template <eNetworkEventType kType> void Post(CEventManager &events, const typename CGameNetworkEvent<kType>::tRecord &record)
+{
+    events.SendEvent(new CGameNetworkEvent<kType>(&record));
+}
+} // namespace lobby_net_test
+
+using namespace lobby_net_test;
+
+TEST_F(LobbyNetPair, SimultaneousStartsReplyOnceEach)
+{
+    Connect(hostQueue);
+    Connect(guestQueue);
+    ASSERT_TRUE(relay.WaitForClients(2, 5s));
+    host.Start(&hostQueue, "HostUser");
+    guest.Start(&guestQueue, "GuestUser");
+    ASSERT_TRUE(FrameUntil([&] { return host.lobby.opponentLobbyLoaded && guest.lobby.opponentLobbyLoaded; }));
+    ASSERT_TRUE(FrameUntil([&] {
+        return CountOf(hostReceived, eNET_OpponentLobbyLoaded) == 2 && CountOf(guestReceived, eNET_OpponentLobbyLoaded) == 2;
+    }));
+    for (int i = 0; i < 20; ++i)
+        Frame(0.02f);
+    // Each side's announcement and its one reply: a second arrival is not answered again.
+    EXPECT_EQ(CountOf(hostReceived, eNET_OpponentLobbyLoaded), 2u);
+    EXPECT_EQ(CountOf(guestReceived, eNET_OpponentLobbyLoaded), 2u);
+    EXPECT_EQ(CountOf(hostReceived, eNET_OpponentRoomCRC), 1u);
+    EXPECT_EQ(CountOf(guestReceived, eNET_OpponentRoomCRC), 1u);
+    EXPECT_TRUE(host.lobby.opponentWasConnected);
+    EXPECT_TRUE(guest.lobby.opponentConnected);
+}
+
+TEST_F(LobbyNetPair, LateGuestGetsTheHostsStateInOrder)
+{
+    Connect(hostQueue);
+    host.Start(&hostQueue, "HostUser");
+    host.lobby.SetLobbyState(eLobbyState_Loadout);
+    host.lobby.awaitingHostOptions = false;
+    host.lobby.SetPlayerTower(0, 0, 4);
+    host.lobby.SetPlayerTower(0, 2, 8);
+    host.lobby.SetPlayerPower(0, 1, 12);
+    host.lobby.SetPlayerReady(0, true);
+    host.room.ruleSet = "Blitz";
+    host.room.restrictedTowers = {"BombTower"};
+    host.room.additionalRules["LobbyRules"] = json_spirit::mObject{{"StartingRound", 5}, {"CanRollLottery", true}};
+    host.lobby.mapName = "Canyon";
+
+    Connect(guestQueue);
+    ASSERT_TRUE(relay.WaitForClients(2, 5s));
+    guest.lobby.SetLobbyState(eLobbyState_WaitForOpponent);
+    guest.Start(&guestQueue, "GuestUser");
+    ASSERT_TRUE(FrameUntil([&] { return CountOf(guestReceived, eNET_OpponentRoomCRC) == 1; }));
+
+    const std::vector<std::int32_t> expected = {eNET_OpponentLobbyLoaded,   eNET_ChangeMap,
+                                                eNET_HostConfirmedOptions,  eNET_OpponentSelectedTower,
+                                                eNET_OpponentSelectedTower, eNET_OpponentSelectedPower,
+                                                eNET_OpponentReadyStatus,   eNET_PrivateMatchHostData,
+                                                eNET_OpponentRoomCRC};
+    EXPECT_EQ(guestReceived, expected);
+    EXPECT_EQ(guest.lobby.mapName, "Canyon");
+    EXPECT_FALSE(guest.lobby.awaitingHostOptions);
+    // The host is player 0 on both devices.
+    EXPECT_EQ(guest.lobby.GetPlayerTowerLoadout(0), (std::vector<std::int64_t>{4, 0, 8, 0}));
+    EXPECT_EQ(guest.lobby.GetPlayerPower(0, 1), 12u);
+    EXPECT_TRUE(guest.lobby.GetPlayerReady(0));
+    EXPECT_TRUE(guest.lobby.hostDataReceived);
+    EXPECT_EQ(guest.room.ruleSet, "Blitz");
+    EXPECT_EQ(guest.room.restrictedTowers, (std::set<std::string>{"BombTower"}));
+    const json_spirit::mObject &lobbyRules = guest.room.additionalRules.at("LobbyRules").get_obj();
+    EXPECT_EQ(lobbyRules.at("StartingRound").get_int(), 5);
+    EXPECT_TRUE(lobbyRules.at("CanRollLottery").get_bool());
+    EXPECT_EQ(guest.room.additionalRules.at("Rules").get_obj().at("PowerGlobalCooldown").get_real(), 4.0);
+    EXPECT_EQ(log.Count("Lobby refused"), 0u) << log.Text();
+}
+
+TEST_F(LobbyNetPair, GameFinishedGoesOnceAndClosesAfterTheDelay)
+{
+    Connect(hostQueue);
+    Connect(guestQueue);
+    ASSERT_TRUE(relay.WaitForClients(2, 5s));
+    host.Start(&hostQueue, "HostUser");
+    host.handler->SendGameFinished(1, true);
+    host.handler->SendGameFinished(1, false);
+    ASSERT_TRUE(FrameUntil([&] { return FinishedMessages() >= 1; }));
+    const std::uint32_t sentAt = frame;
+    // Long frames count 0.1 s each: the close waits for 1.0 s and 10 frames.
+    while (hostQueue.IsConnected() && frame - sentAt < 40)
+        Frame(0.5f);
+    EXPECT_FALSE(hostQueue.IsConnected());
+    EXPECT_GE(frame - sentAt, 10u);
+    EXPECT_EQ(FinishedMessages(), 1u);
+    EXPECT_TRUE(host.handler->GetGameFinishedOpponentLeft());
+    EXPECT_FALSE(host.handler->IsFinishPending());
+}
+
+TEST(LobbyNetHandler, GameFinishedMessageNeedsItsByte)
+{
+    LegacyNet::CGameFinishedMessage sent(true);
+    LegacyNet::CGameFinishedMessage read;
+    ASSERT_TRUE(read.ReadFrom(sent));
+    EXPECT_TRUE(read.opponentLeft);
+
+    CNetworkMessage shortMessage;
+    shortMessage.AddItem("FIN");
+    EXPECT_FALSE(LegacyNet::CGameFinishedMessage().ReadFrom(shortMessage));
+    CNetworkMessage other;
+    other.AddItem("GE");
+    other.AddByte(1);
+    EXPECT_FALSE(LegacyNet::CGameFinishedMessage().ReadFrom(other));
+}
+
+TEST(LobbyNetHandler, RefusedRecordsChangeNothingAndLogOnce)
+{
+    struct Case
+    {
+        const char *name;
+        bool localIsHost;
+        std::function<void(CEventManager &)> post;
+    };
+    auto towers = [](std::int32_t slot, std::uint64_t type) {
+        SOpponentSelectedTower record;
+        record.Slot = slot;
+        record.TowerType = type;
+        return record;
+    };
+    auto hostData = [](const std::string &rules, std::vector<std::string> towersList) {
+        SPrivateMatchHostData record;
+        record.RuleSet = rules;
+        record.RuleTexts = std::move(towersList);
+        return record;
+    };
+    SChangeMap unknownMap;
+    unknownMap.MapName = "Elsewhere";
+    SChangeMap longMap;
+    longMap.MapName = std::string(200, 'a');
+    SChangeMap goodMap;
+    goodMap.MapName = "Canyon";
+    SSkipMapComplete badSkip;
+    badSkip.MapName = "../Lagoon";
+    SOpponentSelectedPower badPower;
+    badPower.Slot = 0;
+    badPower.PowerType = 40;
+    SOpponentSelectedPower badPowerSlot;
+    badPowerSlot.Slot = 3;
+    badPowerSlot.PowerType = 1;
+    SSharedBonusTowerRollComplete bonus;
+    bonus.BonusTowerType = 4;
+    SRematchReady rematch;
+    rematch.RematchText = "M2";
+    SCannedChatMessage chat;
+    chat.PackIndex = -1;
+
+    const Case cases[] = {
+        {"map on the host", true, [&](CEventManager &e) { Post<eNET_ChangeMap>(e, goodMap); }},
+        {"map not in the list", false, [&](CEventManager &e) { Post<eNET_ChangeMap>(e, unknownMap); }},
+        {"map name too long", false, [&](CEventManager &e) { Post<eNET_ChangeMap>(e, longMap); }},
+        {"skipped map not in the list", false, [&](CEventManager &e) { Post<eNET_SkipMapComplete>(e, badSkip); }},
+        {"options confirmed on the host", true,
+         [&](CEventManager &e) { Post<eNET_HostConfirmedOptions>(e, SNetworkEventData(eNET_HostConfirmedOptions)); }},
+        {"options cancelled on the host", true,
+         [&](CEventManager &e) { Post<eNET_HostCancelledOptions>(e, SNetworkEventData(eNET_HostCancelledOptions)); }},
+        {"rematch match on the host", true, [&](CEventManager &e) { Post<eNET_RematchReady>(e, rematch); }},
+        {"host data on the host", true,
+         [&](CEventManager &e) { Post<eNET_PrivateMatchHostData>(e, hostData("Blitz", {})); }},
+        {"host data with an unknown rule set", false,
+         [&](CEventManager &e) { Post<eNET_PrivateMatchHostData>(e, hostData("Cheat", {})); }},
+        {"host data with an unknown tower", false,
+         [&](CEventManager &e) { Post<eNET_PrivateMatchHostData>(e, hostData("Blitz", {"DartTower", "../x"})); }},
+        {"tower of two types", false, [&](CEventManager &e) { Post<eNET_OpponentSelectedTower>(e, towers(0, 6)); }},
+        {"unknown tower type", false, [&](CEventManager &e) { Post<eNET_OpponentSelectedTower>(e, towers(0, 64)); }},
+        {"locked tower", false, [&](CEventManager &e) { Post<eNET_OpponentSelectedTower>(e, towers(1, 16)); }},
+        {"tower slot out of range", false, [&](CEventManager &e) { Post<eNET_OpponentSelectedTower>(e, towers(4, 1)); }},
+        {"power beyond the table", false, [&](CEventManager &e) { Post<eNET_OpponentSelectedPower>(e, badPower); }},
+        {"power slot out of range", false, [&](CEventManager &e) { Post<eNET_OpponentSelectedPower>(e, badPowerSlot); }},
+        {"shared bonus tower without the rule", false,
+         [&](CEventManager &e) { Post<eNET_SharedBonusTowerRollComplete>(e, bonus); }},
+        {"negative chat pack", false, [&](CEventManager &e) { Post<eNET_CannedChatMessage>(e, chat); }},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SLobbySide side(c.localIsHost ? 1 : 0, true);
+        side.rules.m_values.lockedTowers = 16;
+        side.Start(nullptr, "Me");
+        const std::string before = Snapshot(side.lobby, side.room);
+        CLogCapture log;
+        c.post(side.events);
+        EXPECT_EQ(Snapshot(side.lobby, side.room), before);
+        EXPECT_EQ(log.Count("Lobby refused"), 1u) << log.Text();
+    }
+}
+
+TEST(LobbyNetHandler, HostDataOnlyBeforeTheMapStepOfACustomRoom)
+{
+    SPrivateMatchHostData record;
+    record.RuleSet = "Blitz";
+    record.RuleTexts = {"DartTower", ""};
+    record.PowerGlobalCooldown = 0;
+    record.StartingMoney = 900.0f;
+    struct Case
+    {
+        const char *name;
+        std::set<std::string> roomTypes;
+        std::int32_t state;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"custom room waiting", {"Custom"}, eLobbyState_WaitForOpponent, true},
+        {"custom room at the map", {"Custom"}, eLobbyState_Map, false},
+        {"custom room in the loadout", {"Custom"}, eLobbyState_Loadout, false},
+        {"plain room", {"Default"}, eLobbyState_Setup, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SLobbySide side(0, true);
+        side.room.roomTypes = c.roomTypes;
+        side.lobby.SetLobbyState(c.state);
+        side.Start(nullptr, "Me");
+        Post<eNET_PrivateMatchHostData>(side.events, record);
+        EXPECT_EQ(side.lobby.hostDataReceived, c.applied);
+        EXPECT_EQ(side.room.ruleSet == "Blitz", c.applied);
+        if (c.applied)
+        {
+            EXPECT_EQ(side.room.restrictedTowers, (std::set<std::string>{"DartTower"}));
+            EXPECT_EQ(side.room.additionalRules.at("Rules").get_obj().at("PowerGlobalCooldown").get_real(), 0.0);
+            EXPECT_EQ(side.room.additionalRules.at("LobbyRules").get_obj().at("StartingMoney").get_real(), 900.0);
+        }
+    }
+}
+
+TEST(LobbyNetHandler, ReceivedChoicesLandInTheRightEntries)
+{
+    SLobbySide side(0, false);
+    side.rules.m_values.shouldForceSameLastTower = true;
+    side.Start(nullptr, "Me");
+    SSharedBonusTowerRollComplete bonus;
+    bonus.BonusTowerType = 8;
+    Post<eNET_SharedBonusTowerRollComplete>(side.events, bonus);
+    EXPECT_EQ(side.lobby.GetPlayerLotteryTower(1), 8) << "the receiver's own lottery slot";
+    EXPECT_EQ(side.lobby.GetPlayerLotteryTower(0), 0);
+
+    side.lobby.randomisingMap = true;
+    SSkipMapComplete skip;
+    skip.MapName = "Canyon";
+    Post<eNET_SkipMapComplete>(side.events, skip);
+    EXPECT_FALSE(side.lobby.mapSkipRequested);
+    EXPECT_EQ(side.lobby.mapName, "Canyon");
+    EXPECT_TRUE(side.lobby.skippedMapReceived);
+
+    SReconnectedMatch refused;
+    side.lobby.connected = false;
+    Post<eNET_ReconnectedMatch>(side.events, refused);
+    EXPECT_TRUE(side.lobby.forceDisconnected);
+    EXPECT_FALSE(side.lobby.connected);
+    SReconnectedMatch accepted;
+    accepted.Success = 1;
+    accepted.WaitForResume = 1;
+    Post<eNET_ReconnectedMatch>(side.events, accepted);
+    EXPECT_TRUE(side.lobby.connected);
+    EXPECT_FALSE(side.lobby.opponentConnected) << "still waiting for the opponent to resume";
+}
+
+TEST(LobbyNetHandler, PrivateHostWaitsForMatchReadyAndTakesOnlyThatGuestsStatistics)
+{
+    SLobbySide side(1, true);
+    int checks = 0;
+    struct CCheckCounter : CObserver<MatchmakingEvents::CCheckMatchReadyEvent>
+    {
+        int *count = nullptr;
+        void HandleEvent(MatchmakingEvents::CCheckMatchReadyEvent *, bool &) override { ++*count; }
+    } counter;
+    counter.count = &checks;
+    counter.Subscribe(&side.events);
+    std::vector<std::string> requested;
+    SLobbyNetLinks links = TestLinks(&side.events, nullptr, &side.rules);
+    links.requestStats = [&](const std::string &id, const std::string &) { requested.push_back(id); };
+    side.handler = std::make_unique<CLobbyNetHandler>(std::move(links), &side.lobby, &side.room, true);
+    EXPECT_TRUE(requested.empty()) << "a private match asks for no statistics at the start";
+    side.handler->Process(0.02f);
+    side.handler->Process(0.02f);
+    EXPECT_EQ(checks, 2);
+
+    SPlayerMatchInfo guestInfo;
+    guestInfo.stats.QXID = "Guest1";
+    side.handler->OnMatchReady(guestInfo, 0);
+    EXPECT_TRUE(side.lobby.matchReady);
+    EXPECT_EQ(requested, std::vector<std::string>{"Guest1"});
+    side.handler->Process(0.02f);
+    EXPECT_EQ(checks, 2);
+
+    SPlayerStats other("Intruder");
+    other.Wins = 99;
+    side.events.SendEvent(new CPlayerStatsReceivedEvent(true, "", other, "M1"));
+    EXPECT_EQ(side.lobby.players[1].stats.Wins, 0u);
+    SPlayerStats stats("Guest1");
+    stats.Wins = 7;
+    side.events.SendEvent(new CPlayerStatsReceivedEvent(true, "", stats, "M1"));
+    EXPECT_EQ(side.lobby.players[1].stats.Wins, 7u);
+
+    // The guest leaves for good: the host waits for a new match-ready event again.
+    Post<eNET_OpponentDisconnectGone>(side.events, SNetworkEventData(eNET_OpponentDisconnectGone));
+    EXPECT_FALSE(side.lobby.matchReady);
+    side.handler->Process(0.02f);
+    EXPECT_EQ(checks, 3);
+}
+
+TEST(LobbyNetHandler, BattleScoreBrackets)
+{
+    const std::pair<float, const char *> cases[] = {{0.0f, "BS 0-50"},       {249.0f, "BS 200-250"},
+                                                    {250.0f, "BS 250-500"},  {999.0f, "BS 750-1000"},
+                                                    {1000.0f, "BS 1000+"},   {5000.0f, "BS 1000+"}};
+    for (const auto &[score, text] : cases)
+        EXPECT_EQ(CLobbyNetHandler::BattleScoreBracket(score), text) << score;
+}
+
+TEST_F(LobbyNetPair, BackOutWaitsForTheFinishedClose)
+{
+    Connect(hostQueue);
+    host.Start(&hostQueue, "HostUser");
+    host.handler->SendGameFinished(1, false);
+    ASSERT_TRUE(host.handler->IsFinishPending());
+    SLobbyModuleData data;
+    data.netHandler = host.handler.get();
+    CLobbyModule_BackOut module(eLobbyState_Leave, eLobbyState_None, data);
+    module.Enter();
+    GameTime step;
+    step.elapsed = 0.1f;
+    int frames = 0;
+    while (module.GetStatus() != eLobbyModuleStatus_Done && frames < 100)
+    {
+        Frame(0.1f);
+        module.Process(step);
+        ++frames;
+    }
+    EXPECT_FLOAT_EQ(module.GetSlideValue(), 0.0f) << "the slide is gone once done";
+    EXPECT_GE(frames, 10) << "the slide took 5 frames, the close at least 10";
+    EXPECT_LT(frames, 100);
+    EXPECT_FALSE(host.handler->IsFinishPending());
+}
+
+TEST_F(LobbyNetPair, ALostRelayConnectionIsCountedOnce)
+{
+    Connect(hostQueue);
+    Connect(guestQueue);
+    ASSERT_TRUE(relay.WaitForClients(2, 5s));
+    CDisconnectTracker tracker;
+    SLobbyNetLinks links = TestLinks(&guest.events, &guestQueue, &guest.rules);
+    links.tracker = &tracker;
+    guest.handler = std::make_unique<CLobbyNetHandler>(std::move(links), &guest.lobby, &guest.room, true);
+    relay.DropClient(1);
+    ASSERT_TRUE(FrameUntil([&] { return !guest.lobby.connected; }));
+    for (int i = 0; i < 10; ++i)
+        Frame(0.02f);
+    EXPECT_EQ(guest.lobby.disconnectCount, 1);
+    EXPECT_EQ(tracker.GetLocalDisconnects(), 1u);
+    EXPECT_EQ(tracker.GetLocalState(), CDisconnectTracker::eState_Disconnected);
+}
