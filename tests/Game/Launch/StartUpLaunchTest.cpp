@@ -18,6 +18,7 @@
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Managers/TournamentSearch.h"
 #include "Game/Data/BankData.h"
+#include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

@@ -146,7 +146,7 @@ std::unique_ptr<SGameScreenPacket> BuildLobbyGamePacket(SLobbyData &lobby, const
     if (sources.rules != nullptr)
     {
         packet->onlineMatch = sources.rules->m_values.hasLiveOpponent;
-        packet->layoutFlag = sources.rules->m_values.hasOpponent;
+        packet->hideNoEntryArea = sources.rules->m_values.hasOpponent;
         packet->lobbyRulesByte = sources.rules->m_values.recordGame ? 1 : 0;
     }
     packet->matchData = lobby.matchData;

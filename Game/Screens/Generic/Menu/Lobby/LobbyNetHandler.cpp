@@ -82,7 +82,7 @@ SLobbyNetLinks CLobbyNetHandler::LinksOf(CGameSystemPointers *pointers, const CL
     links.events = pointers->m_pEventManager;
     links.queue = pointers->m_pNetworkQueue;
     links.tracker = pointers->m_pDisconnectTracker;
-    links.profanity = pointers->m_pProfanityFilterConfig;
+    links.profanity = pointers->m_pProfanityFilterConfig.get();
     links.mapNames = GetLobbyMapList(pointers, rules, roomIndex, privateMatch).trackNames;
     CRuleSetDataList *ruleSets = pointers->m_pRuleSetList;
     links.isRuleSet = [ruleSets](const std::string &name) {
