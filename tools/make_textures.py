@@ -73,6 +73,7 @@ TOP_LEVEL = """<?xml version="1.0" encoding="UTF-8"?>
 <SpriteInformation>
   <SpriteInfoXml name="error"/>
   <SubXMLFile name="Assets/Textures/Screens.xml"/>
+  <SubXMLFile name="Assets/Textures/Board.xml"/>
 </SpriteInformation>
 """
 

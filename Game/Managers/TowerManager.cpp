@@ -558,9 +558,13 @@ void CTowerManager::PlayPlaceSound() const
     PlayGameSound(m_placeSound);
 }
 
-// Placement indicators are not drawn yet: the tower has no range display.
 void CTowerManager::Draw()
 {
+    for (CBaseTower *tower : m_objects)
+    {
+        if (tower != nullptr && tower->m_beingPlaced)
+            tower->DrawRange();
+    }
     for (CBaseTower *tower : m_objects)
     {
         if (tower != nullptr)
@@ -574,8 +578,10 @@ void CTowerManager::DrawBeginPlaced()
 {
     for (CBaseTower *tower : m_beginPlaced)
     {
-        if (tower != nullptr)
-            SManagedObject<CBaseTower *>::Draw(tower);
+        if (tower == nullptr)
+            continue;
+        tower->DrawRange();
+        SManagedObject<CBaseTower *>::Draw(tower);
     }
 }
 
@@ -589,7 +595,7 @@ void SManagedObject<CBaseTower *>::Process(CBaseTower *object, const GameTime &t
     object->Process(time.elapsed);
 }
 
-// Stand-in: towers have no graphic yet.
-void SManagedObject<CBaseTower *>::Draw(CBaseTower *)
+void SManagedObject<CBaseTower *>::Draw(CBaseTower *object)
 {
+    object->Draw();
 }

@@ -24,9 +24,15 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Objects/Weapons/WeaponTasks/ParticleEffectTask.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/PresetTowers.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Particles/FadeWithGrav.h"
+#include "Graphics/Particles/ParticleEmitter.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
@@ -556,9 +562,81 @@ void CGame::Draw(std::int32_t layer)
     case 7:
         tasks.DrawLayer(16);
         break;
+    case 8:
+        for (const std::unique_ptr<CCompoundSprite> &effect : m_effects)
+        {
+            effect->UpdateWorldMatrix(true);
+            effect->Render(true);
+        }
+        for (const std::unique_ptr<PARTICLES::CParticleEmitter> &emitter : m_emitters)
+            emitter->RenderParticles();
+        break;
     default:
         break;
     }
+}
+
+// --- Effects --------------------------------------------------------------------------------------------
+
+namespace
+{
+const char *const kCardBurstFolder = "Assets/JSON/UILayout/Battle Cards/";
+const char *const kCardBurstFile = "card_place_burst.json";
+const char *const kSmokeFolder = "Assets/JSON/WeaponSprites/";
+const char *const kSmokeFile = "white_smoke.json";
+const char *const kSparkSheet = "InGame";
+const char *const kSparkSprite = "sparkle_shared";
+}
+
+void CGame::PlaceEffect(CBaseTower *tower)
+{
+    CTextureManager *textures = m_pSide != nullptr ? m_pSide->m_pTextureManager : nullptr;
+    if (tower == nullptr || textures == nullptr)
+        return;
+    const CVec2 at = tower->GetPosition();
+    if (m_remote == 0 && m_pRules != nullptr && m_pRules->m_values.useCards)
+    {
+        if (SCompoundSprite *definition = textures->LoadCompound(kCardBurstFolder, kCardBurstFile))
+        {
+            auto burst = std::make_unique<CCompoundSprite>(at, definition, nullptr);
+            if (burst->GetAnimation() != nullptr)
+                burst->GetAnimation()->Play(true);
+            m_effects.push_back(std::move(burst));
+        }
+        return;
+    }
+    if (m_pFade == nullptr)
+        m_pFade = std::make_unique<PARTICLES::CFadeWithGrav>(CVec2());
+    m_emitters.push_back(
+        CParticleEffectTask::MakeBurst(at, textures->GetSpriteInfoPtr(kSparkSheet, kSparkSprite), *m_pFade));
+}
+
+void CGame::AddExpiryEffect(CBaseTower *tower)
+{
+    CTextureManager *textures = m_pSide != nullptr ? m_pSide->m_pTextureManager : nullptr;
+    if (tower == nullptr || textures == nullptr)
+        return;
+    SCompoundSprite *definition = textures->LoadCompound(kSmokeFolder, kSmokeFile);
+    if (definition == nullptr)
+        return;
+    auto smoke = std::make_unique<CCompoundSprite>(tower->GetPosition(), definition, nullptr);
+    if (CAnimationSystem *animation = smoke->GetAnimation())
+        animation->PlayTo(animation->GetLength() - 2.0f * CAnimationSystem::kEdgeEpsilon);
+    m_effects.push_back(std::move(smoke));
+}
+
+void CGame::UpdateEffects(float frameSeconds)
+{
+    for (const std::unique_ptr<CCompoundSprite> &effect : m_effects)
+        effect->Process(frameSeconds);
+    std::erase_if(m_effects, [](const std::unique_ptr<CCompoundSprite> &effect) {
+        return effect->GetAnimation() == nullptr || effect->GetAnimation()->GetState() == CAnimationSystem::eState_Stopped;
+    });
+    for (const std::unique_ptr<PARTICLES::CParticleEmitter> &emitter : m_emitters)
+        emitter->Update(frameSeconds);
+    std::erase_if(m_emitters, [](const std::unique_ptr<PARTICLES::CParticleEmitter> &emitter) {
+        return !emitter->HasLiveParticles();
+    });
 }
 
 std::uint32_t CGame::NormaliseSeed(std::uint32_t seed)
@@ -640,7 +718,10 @@ void CGame::HandleEvent(CRoundEndedEvent *event, bool &)
         {
             CBaseTower *tower = towers.GetObjects()[i];
             if (++tower->m_endedRounds >= rules.towerLifespan)
+            {
+                AddExpiryEffect(tower);
                 tower->m_removeMe = true;
+            }
         }
     if (rules.consumeMostExpensiveTowerRounds != -1 && rules.consumeMostExpensiveTowerRounds != 0 &&
         round % rules.consumeMostExpensiveTowerRounds == 0)

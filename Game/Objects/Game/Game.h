@@ -17,6 +17,7 @@
 #include <vector>
 
 class CBaseTower;
+class CCompoundSprite;
 class CGameProfile;
 class CGameRules;
 class CGameSystemPointers;
@@ -24,6 +25,11 @@ class CMap;
 struct SGameSetup;
 struct SNetworkEventData;
 struct SOpponentDeclaredEmptyRegions;
+namespace PARTICLES
+{
+class CFadeWithGrav;
+class CParticleEmitter;
+}
 
 // Where a random seed of the match comes from. The simulation reads no clock: the match screen hands each
 // side its source (the processor clock in a live match, a recorded list in a replay), and the side keeps
@@ -92,6 +98,14 @@ public:
     // One of the kDrawLayers layers of the side.
     void Draw(std::int32_t layer);
     static constexpr std::int32_t kDrawLayers = 9;
+    // Decoration at a tower, drawn in layer 8 and advanced by the frame (never by the step): the card burst on a
+    // local side of a match with cards, else a spark burst; and the smoke of a tower that goes.
+    void PlaceEffect(CBaseTower *tower);
+    void AddExpiryEffect(CBaseTower *tower);
+    // Advances the effects and bursts by one frame and lets the finished ones go.
+    void UpdateEffects(float frameSeconds);
+    std::size_t GetEffectCount() const { return m_effects.size(); }
+    std::size_t GetEmitterCount() const { return m_emitters.size(); }
     // Takes lives on a local side; nothing for 0 or on a remote side.
     void LoseLives(std::uint32_t amount, const std::string &reason);
     void EndMatch();
@@ -220,4 +234,7 @@ private:
     std::function<void(const SNetworkEventData &)> m_recordSink;
     CEventManager *m_pEvents = nullptr;
     std::int32_t m_invalidOpponentPlacements = 0;
+    std::vector<std::unique_ptr<CCompoundSprite>> m_effects;
+    std::vector<std::unique_ptr<PARTICLES::CParticleEmitter>> m_emitters;
+    std::unique_ptr<PARTICLES::CFadeWithGrav> m_pFade;
 };

@@ -327,6 +327,8 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentBuiltATower> *event
     for (int path = 0; path < CBaseTower::kPathCount; ++path)
         UpgradeTo(*tower, path, record->Levels[path], false);
     towers.PlayPlaceSound();
+    if (m_pGame != nullptr)
+        m_pGame->PlaceEffect(tower);
 }
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentSoldATower> *event, bool &)
@@ -334,7 +336,11 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentSoldATower> *event,
     if (event->GetRecord() == nullptr)
         return;
     if (CBaseTower *tower = FindTower(event->GetRecord()->TowerID))
+    {
+        if (m_pGame != nullptr)
+            m_pGame->AddExpiryEffect(tower);
         tower->m_removeMe = true;
+    }
 }
 
 void CNetworkGameController::HandleEvent(tEvent<eNET_OpponentUpgradedATower> *event, bool &)

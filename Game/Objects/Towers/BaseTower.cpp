@@ -4,12 +4,15 @@
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Maps/SimulationMetrics.h"
 #include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Towers/RangeCircle.h"
 #include "Game/Objects/Towers/TowerAngles.h"
 #include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/ZorbTargetingFilter.h"
 #include "Game/Objects/Zorbs/Zorb.h"
+#include "Graphics/Animation/AnimationKeyframe.h"
+#include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/MathHelper.h"
@@ -81,12 +84,33 @@ void CBaseTower::BindToSide(CGameSystemPointers *systemPointers)
     }
 }
 
+template <typename F> void CBaseTower::ForEachNestedAnimation(F f)
+{
+    if (m_pGraphic == nullptr)
+        return;
+    for (std::uint32_t i = 0; i < m_pGraphic->GetPartCount(); ++i)
+    {
+        auto *nested = dynamic_cast<CCompoundSprite *>(m_pGraphic->GetPart(i));
+        if (nested != nullptr && nested->GetAnimation() != nullptr)
+            f(*nested->GetAnimation());
+    }
+}
+
 void CBaseTower::SetGraphic(CCompoundSprite *graphic)
 {
     m_pGraphic.reset(graphic);
     const CBasePositionableObject *fireNode = graphic != nullptr ? graphic->FindPartByName("FirePosition") : nullptr;
     m_firePosition = fireNode != nullptr ? fireNode->GetPosition() : CVec2();
     m_firePositionAngle = fireNode != nullptr ? WrapPositive(Atan2(m_firePosition)) : 0.0f;
+    m_fireAnimationPlaying = false;
+    if (graphic == nullptr || graphic->GetAnimation() == nullptr)
+        return;
+    graphic->GetAnimation()->SetTime(0.0f, false);
+    if (!m_properties.playAllAnimationsOnFire)
+        ForEachNestedAnimation([](CAnimationSystem &nested) {
+            nested.SetTime(0.0f, false);
+            nested.Loop(true);
+        });
 }
 
 CVec2 CBaseTower::GetFirePosition() const
@@ -94,6 +118,172 @@ CVec2 CBaseTower::GetFirePosition() const
     const float length = m_firePosition.Length();
     const float angle = m_firePositionAngle + MathHelper::DegreesToRadians(GetAngle());
     return GetPosition() + CVec2(length * MathHelper::Cos(angle), length * MathHelper::Sin(angle));
+}
+
+CCompoundSprite *CBaseTower::GetDisplay() const
+{
+    return m_modifierStack.GetDisplay(m_pGraphic.get());
+}
+
+CAnimationSystem *CBaseTower::DisplayAnimation() const
+{
+    CCompoundSprite *display = GetDisplay();
+    return display != nullptr ? display->GetAnimation() : nullptr;
+}
+
+bool CBaseTower::IsAnimatedSlot(const CWeaponSlot *slot) const
+{
+    if (slot == nullptr || slot->GetWeapon() == nullptr || slot->GetWeapon()->m_properties.manuallyFired)
+        return false;
+    const std::int32_t index = m_properties.animationWeaponSlotIndex;
+    if (index >= 0 && static_cast<std::size_t>(index) < m_weaponSlots.size())
+        return m_weaponSlots[static_cast<std::size_t>(index)] == slot;
+    return slot->GetWeapon()->GetTower() == this;
+}
+
+void CBaseTower::OnWeaponFired(CWeaponSlot *slot)
+{
+    if (IsAnimatedSlot(slot))
+        StartFireAnimation();
+}
+
+void CBaseTower::OnWeaponReady(CWeaponSlot *slot)
+{
+    if (!IsAnimatedSlot(slot))
+        return;
+    CAnimationSystem *animation = DisplayAnimation();
+    if (animation == nullptr)
+        return;
+    animation->SetTime(0.0f, false);
+    animation->Stop();
+    if (m_properties.playAllAnimationsOnFire)
+        ForEachNestedAnimation([](CAnimationSystem &nested) {
+            nested.SetTime(0.0f, false);
+            nested.Stop();
+        });
+    m_fireAnimationPlaying = false;
+}
+
+void CBaseTower::StartFireAnimation()
+{
+    CAnimationSystem *shown = DisplayAnimation();
+    if (shown == nullptr)
+        return;
+    CAnimationSystem &animation = *shown;
+    if (!m_properties.dontResetAnimation)
+        ResetFireAnimation();
+    if (animation.GetState() == CAnimationSystem::eState_Stopped)
+        animation.SetTime(0.0f, false);
+    animation.PlayToEnd(false);
+    if (m_properties.playAllAnimationsOnFire)
+        ForEachNestedAnimation([](CAnimationSystem &nested) { nested.PlayToEnd(false); });
+    m_fireAnimationPlaying = true;
+}
+
+void CBaseTower::ResetFireAnimation()
+{
+    CAnimationSystem *shown = DisplayAnimation();
+    if (shown == nullptr)
+        return;
+    CAnimationSystem &animation = *shown;
+    if (m_modifierStack.HasDisplay(m_properties.skipFirstFrameWhenFiring))
+    {
+        const SAnimationKeyframe *first = animation.FindFirstKeyframeTime();
+        animation.SetTime(first != nullptr ? first->time : 0.0f, false);
+        return;
+    }
+    animation.SetTime(0.0f, false);
+    if (m_properties.playAllAnimationsOnFire)
+        ForEachNestedAnimation([](CAnimationSystem &nested) { nested.SetTime(0.0f, false); });
+}
+
+void CBaseTower::AdvanceFireAnimation(float dt)
+{
+    CCompoundSprite *display = GetDisplay();
+    if (display == nullptr)
+        return;
+    display->Process(dt);
+    CAnimationSystem *animation = display->GetAnimation();
+    if (animation == nullptr || animation->GetState() != CAnimationSystem::eState_Stopped || !m_fireAnimationPlaying)
+        return;
+    const bool rapidDarterTop = m_properties.type == kRapidDarter && GetUpgradeLevel(0) == kMaxUpgradeLevel;
+    if (!m_properties.dontResetAnimation || rapidDarterTop)
+        ResetFireAnimation();
+    m_fireAnimationPlaying = false;
+}
+
+void CBaseTower::DrawWeapons()
+{
+    for (CWeaponSlot *slot : m_weaponSlots)
+    {
+        if (slot != nullptr && slot->GetWeapon() != nullptr)
+            slot->GetWeapon()->Draw();
+    }
+}
+
+void CBaseTower::Draw()
+{
+    if (!m_enabled || m_hidden)
+        return;
+    UpdateWorldMatrix(true);
+    if (!m_properties.drawWeaponsOnTop)
+        DrawWeapons();
+    const CVec2 position = GetPosition();
+    if (CCompoundSprite *base = m_modifierStack.GetBaseDisplay(nullptr))
+    {
+        base->SetPosition(position.x, position.y);
+        base->SetAngle(0.0f);
+        base->UpdateWorldMatrix(true);
+        base->Render(true);
+    }
+    else
+    {
+        // Adopted pictures hang on the tower and stand upright.
+        const float facing = GetAngle();
+        SetAngle(0.0f);
+        UpdateWorldMatrix(true);
+        Render(true);
+        SetAngle(facing);
+        UpdateWorldMatrix(true);
+    }
+    if (CCompoundSprite *display = GetDisplay())
+    {
+        display->SetPosition(position.x, position.y);
+        display->SetAngle(GetAngle());
+        display->SetRGB(m_colour.r, m_colour.g, m_colour.b, 0);
+        display->UpdateWorldMatrix(true);
+        display->Render(true);
+    }
+    if (m_properties.drawWeaponsOnTop)
+        DrawWeapons();
+}
+
+void CBaseTower::DrawRange()
+{
+    CWeapon *widest = nullptr;
+    float widestRange = 0.0f;
+    for (std::size_t i = 0; i < m_weaponSlots.size(); ++i)
+    {
+        CWeaponSlot *slot = SlotWithWeapon(m_weaponSlots, static_cast<std::int32_t>(i));
+        if (slot == nullptr || !IsSlotActive(static_cast<std::int32_t>(i), slot))
+            continue;
+        CWeapon *weapon = slot->GetWeapon();
+        if (weapon->m_properties.manuallyFired || !weapon->m_properties.showRange)
+            continue;
+        const float range = m_modifierStack.ModifyTargetRange(weapon->m_properties.targetRange);
+        if (widest == nullptr || range > widestRange)
+        {
+            widest = weapon;
+            widestRange = range;
+        }
+    }
+    if (widest != nullptr)
+    {
+        widest->DrawRange();
+        return;
+    }
+    if (m_beingPlaced && m_properties.useDefaultRangeCircle)
+        DrawRangeCircle(GetPosition(), m_modifierStack.ModifyTargetRange(m_properties.defaultRangeSize), m_rangeColour);
 }
 
 void CBaseTower::SetHighlighted(bool on)
@@ -620,8 +810,7 @@ void CBaseTower::Process(const float &dt)
 {
     if (!IsEnabledStat())
         return;
-    if (m_pGraphic != nullptr)
-        m_pGraphic->Process(dt);
+    AdvanceFireAnimation(dt);
     if (m_pSide != nullptr && m_pSide->matchEnded != nullptr && *m_pSide->matchEnded)
         return;
     if (m_limitedLife)

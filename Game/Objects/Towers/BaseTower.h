@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class CAnimationSystem;
 class CCompoundSprite;
 class CGameSystemPointers;
 class CTowerIdAllocator;
@@ -86,7 +87,6 @@ struct SPlacementRect
 // through the side's Zorb manager, fires weapons in sequences or together, turns the tower and ends its life
 // by duration, pop allowance or one-shot rule. Reference-counted: the side's tower manager deletes it once
 // the count falls below 1. Main thread only (the warm-up thread builds towers of its own).
-// Not built yet: the fire animation, drawing and the fire position wait for the tower's display.
 class CBaseTower : public CBasePositionableObject,
                    public CObserver<CZorbEscapedEvent>,
                    public CObserver<CTowerRemovedEvent>,
@@ -229,9 +229,26 @@ public:
     bool IsHighlighted() const { return m_highlighted; }
     // Mirrors the graphic and toggles the mirrored flag, for towers that may switch hands.
     void SwitchHand();
-    // Stand-in: stores the colour of the placement indicator; nothing draws it yet.
+    // The colour of the range circle the placement preview draws.
     void SetTint(const CRGBA &colour) { m_rangeColour = colour; }
     const CRGBA &GetTint() const { return m_rangeColour; }
+    // The sprite's tint when drawn.
+    void SetDrawColour(const CRGBA &colour) { m_colour = colour; }
+
+    // A weapon of the slot starts to fire or is ready again: the fire animation starts or stops when the slot
+    // is the animated one and its weapon is not manually fired.
+    void OnWeaponFired(CWeaponSlot *slot);
+    void OnWeaponReady(CWeaponSlot *slot);
+    // Starts the fire animation without the slot test.
+    void StartFireAnimation();
+    bool IsFireAnimationPlaying() const { return m_fireAnimationPlaying; }
+    // The graphic the modifiers show in place of the tower's own (the tower's own when none does).
+    CCompoundSprite *GetDisplay() const;
+    // Weapons, the base display and the graphic at the tower's position and facing; nothing for a disabled or
+    // hidden tower. Reads the simulation only.
+    void Draw();
+    // The placement indicator: the largest shown weapon range, else the default circle while being placed.
+    void DrawRange();
 
     std::uint32_t GetId() const { return m_id; }
     // A tower built from the opponent's record takes the id the opponent gave it.
@@ -285,6 +302,14 @@ private:
     // Fires each listed slot whose weapon is ready and starts its cooldown.
     void FireReadySlots(const std::vector<std::int32_t> &slots);
     bool IsSlotActive(std::int32_t index, CWeaponSlot *slot) const;
+    bool IsAnimatedSlot(const CWeaponSlot *slot) const;
+    CAnimationSystem *DisplayAnimation() const;
+    // The fire animation's first frame: the first key when a display or the skip flag says so, else time 0.
+    void ResetFireAnimation();
+    void AdvanceFireAnimation(float dt);
+    void DrawWeapons();
+    // Calls f on the animation of each direct part of the graphic that is a compound sprite with one.
+    template <typename F> void ForEachNestedAnimation(F f);
     // Searches from the side's other towers, nearest first; sets the spotter on success.
     CZorb *SearchFromSpotters(CWeapon *weapon, CZorbTargetingFilter &filter, bool camoAllowed, bool &camoLifted);
     void FaceDirection(CVec2 direction);
@@ -312,5 +337,7 @@ private:
     CVec2 m_rememberedFireOffset {-1.0f, -1.0f};
     std::vector<std::unique_ptr<CBasePositionableObject>> m_adoptedChildren;
     std::unique_ptr<CCompoundSprite> m_pGraphic;
-    CRGBA m_rangeColour;
+    CRGBA m_rangeColour {255, 255, 255, 128};
+    CRGBA m_colour {255, 255, 255, 255};
+    bool m_fireAnimationPlaying = false;
 };

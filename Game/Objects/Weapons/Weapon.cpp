@@ -3,15 +3,20 @@
 #include "Events/EventManager.h"
 #include "Game/Events/MatchEvents.h"
 #include "Game/Factories/GameRules.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Towers/ModifierStack.h"
+#include "Game/Objects/Towers/RangeCircle.h"
 #include "Game/Objects/Towers/TowerSide.h"
 #include "Game/Objects/Towers/TowerStatModifier.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskMovement.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Platform/Shared/MathHelper.h"
 
@@ -143,6 +148,9 @@ float CWeapon::RoundDuration() const
 bool CWeapon::Update(const float &dt)
 {
     ++m_updateCount;
+    // The picture exists only once drawn: its animation never feeds the simulation.
+    if (CSprite *picture = BuiltPicture())
+        picture->Process(dt);
     if (!IsRoundInProgress() && !IsSandbox() && (m_properties.manuallyFired || m_properties.startsOnCooldown))
         return false;
     if (m_pTarget != nullptr && m_pTarget->m_popped)
@@ -305,6 +313,13 @@ bool CWeapon::TryFire()
         mayFire = m_properties.canFireWithNoTargetsAndRoundInProgress && (IsRoundInProgress() || IsSandbox());
     if (mayFire && (m_properties.totalAmmo < 0 || m_properties.remainingAmmo != 0))
     {
+        if (m_pTower != nullptr && m_properties.animatesTower)
+            m_pTower->OnWeaponFired(m_pTower->FindSlotOfWeapon(this));
+        if (auto *picture = dynamic_cast<CCompoundSprite *>(BuiltPicture()); picture != nullptr && picture->GetAnimation())
+        {
+            picture->GetAnimation()->SetTime(0.0f, false);
+            picture->GetAnimation()->PlayToEnd(false);
+        }
         m_state = kWaiting;
         m_timer = 0.0f;
         Aim();
@@ -322,6 +337,47 @@ void CWeapon::EnterReady()
 {
     m_state = kReady;
     m_timer = 0.0f;
+    if (m_pTower != nullptr)
+        m_pTower->OnWeaponReady(m_pTower->FindSlotOfWeapon(this));
+}
+
+float CWeapon::AimAngle() const
+{
+    return DirectionDegrees(m_aimDirection) + 90.0f;
+}
+
+float CWeapon::PictureAngle() const
+{
+    if (m_properties.targetsIndependently && m_pTarget != nullptr && m_properties.showRange)
+        return AimAngle();
+    return m_pTower->GetAngle();
+}
+
+void CWeapon::Draw()
+{
+    // The same compound the weapon's fire position was read from.
+    if (m_pTower == nullptr || !m_hasSprite)
+        return;
+    const std::string folder =
+        m_properties.defaultSpriteLocation.empty() ? kTowerSpriteFolder : m_properties.defaultSpriteLocation;
+    CSprite *picture = m_picture.Get(m_pSide, std::string(), m_properties.defaultSprite, folder);
+    if (picture == nullptr)
+        return;
+    const auto *compound = dynamic_cast<const CCompoundSprite *>(picture);
+    const bool animating = compound != nullptr && compound->GetAnimation() != nullptr &&
+                           compound->GetAnimation()->GetState() != CAnimationSystem::eState_Stopped;
+    if (!m_properties.drawWhenOutOfAmmo && !animating && m_properties.totalAmmo >= 1 && m_properties.remainingAmmo == 0)
+        return;
+    const float angle = m_properties.rotatesToTarget ? PictureAngle() : picture->GetAngle();
+    m_picture.Draw(m_pTower->GetPosition(), angle);
+}
+
+void CWeapon::DrawRange() const
+{
+    if (m_pTower == nullptr || m_properties.manuallyFired || !m_properties.showRange)
+        return;
+    const float range = m_pTower->m_modifierStack.ModifyTargetRange(m_properties.targetRange);
+    DrawRangeCircle(m_pTower->GetPosition(), range, m_pTower->GetTint());
 }
 
 void CWeapon::Aim()

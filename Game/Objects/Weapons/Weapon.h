@@ -5,6 +5,7 @@
 #include "Game/Events/TowerEvents.h"
 #include "Game/Objects/Towers/TowerStatModifier.h"
 #include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
+#include "Game/Objects/Weapons/WeaponTasks/TaskPicture.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
@@ -113,6 +114,14 @@ public:
     float GetCooldownLeft() const;
     std::int32_t GetShotsFired() const { return static_cast<std::int32_t>(m_shotsFired); }
 
+    // The weapon's own picture (the "DefaultSprite" compound its launch offset came from) over the tower,
+    // turned as the weapon aims; nothing without a tower or a sprite, or for an empty weapon that hides once
+    // out of ammunition.
+    void Draw();
+    // The range circle in the tower's range colour, centred on the tower; nothing without a tower, for a
+    // manually fired weapon or one that hides its range.
+    void DrawRange() const;
+
     // One step (dt seconds) with the target the tower set: fire delay (state 0), cooldown (1) or ready (2),
     // the times passed through the tower's modifiers. True when it fired in this step.
     virtual bool Update(const float &dt);
@@ -204,6 +213,12 @@ public:
     std::vector<CWeaponTask *> m_liveTasks;
 
 protected:
+    // The picture's facing in degrees: the aim of an independent weapon with a target, else the tower's.
+    // A plain weapon turns to its aim only while it shows its range; the Zorb store without that condition.
+    virtual float PictureAngle() const;
+    float AimAngle() const;
+    // The picture if it was drawn once: a shot starts its animation and each step advances it.
+    CSprite *BuiltPicture() const { return m_picture.Peek(); }
     // For a clone: the definition data and the side of the original.
     void CopyDefinitionFrom(const CWeapon &original);
     float ModifiedFireDelay() const;
@@ -212,6 +227,7 @@ protected:
     float m_timer = 0.0f; // seconds in the current state
 
 private:
+    CTaskPicture m_picture; // decoration, built on the first draw
     bool IsSandbox() const;
     // The event manager of the tower's side, else the weapon's side's; null without either.
     CEventManager *SideEvents() const;

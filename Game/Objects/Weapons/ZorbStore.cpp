@@ -176,3 +176,10 @@ void CZorbStore::HandleEvent(CZorbUpgradedEvent *event, bool &)
         stored = {event->m_newZorb->GetId(), event->m_newZorb->GetZorbType()};
     }
 }
+
+float CZorbStore::PictureAngle() const
+{
+    if (m_properties.targetsIndependently && m_pTarget != nullptr)
+        return AimAngle();
+    return GetTower()->GetAngle();
+}

@@ -36,6 +36,12 @@ public:
     void AttachToTower(CBaseTower *tower, bool subscribe) override;
     // Its own state machine: no sandbox exception, fires only with room, stores the target it fires at.
     bool Update(const float &dt) override;
+
+protected:
+    // Turns to the aim of an independent store with a target, shown range or not.
+    float PictureAngle() const override;
+
+public:
     // The weapon's target and ammunition tests, without the sandbox exception.
     bool TryFire();
     void ClearStore() { m_stored.clear(); }

@@ -3,6 +3,7 @@
 #include "Support/Match/MatchRecording.h"
 #include "Support/Match/MatchStateHash.h"
 #include "Support/LogCapture.h"
+#include "Framework/Quillframe/Graphics/Render/RenderTestHelpers.h"
 #include "Support/TempFolder.h"
 
 #include "Game/GameSystemPointers.h"
@@ -13,10 +14,12 @@
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Graphics/Management/TextureManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -505,4 +508,68 @@ TEST_F(HeadlessMatchTest, TheGoldenRecordingReplaysToItsHashes)
         EXPECT_FALSE(match.RanOutOfSeeds());
         EXPECT_TRUE(match.IsOver());
     }
+}
+
+namespace
+{
+// Vertices drawn per bound sheet in one frame.
+std::map<std::string, std::size_t> VerticesBySheet(const render_test::SCapturedFrame &frame)
+{
+    std::map<std::string, std::size_t> counts;
+    std::string bound;
+    for (const SRenderCommand &command : frame.commands)
+    {
+        if (command.kind == eRenderCommand_BindTexture)
+        {
+            const CTexture *texture = static_cast<const SBindTextureCommand *>(command.payload)->texture;
+            bound = texture != nullptr ? texture->GetName() : std::string();
+        }
+        else if (command.kind == eRenderCommand_DrawBatch)
+        {
+            counts[bound] += static_cast<const IRenderBatch *>(command.payload)->m_vertexCount;
+        }
+    }
+    return counts;
+}
+}
+
+// Both boards drawn layer by layer after every frame, with their effects advanced, from the sheets the game
+// reads: towers and their shots show, and the match hashes as its golden file read without sheets or drawing.
+TEST_F(HeadlessMatchTest, DrawingBothBoardsEveryFrameShowsTowersAndShotsAndLeavesTheGoldenHashes)
+{
+    SMatchStart start;
+    ASSERT_TRUE(MatchFixture("command_list", start));
+    std::vector<SStepHashes> run;
+    CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), start);
+    match.SetStepObserver([&run](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+        run.push_back({step, sides});
+    });
+    // The headless match reads no sheets; the picture needs them, and the match must play the same with them
+    // (a shot without a "Radius" takes its size from its frame).
+    CTextureManager *textures = match.GetScreen().GetGame(0)->GetSide()->m_pTextureManager;
+    ASSERT_NE(textures, nullptr);
+    ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+    render_test::ResetRenderState();
+    std::map<std::string, std::size_t> atStep600;
+    std::map<std::string, std::size_t> seen;
+    while (!match.IsOver() && match.GetStepCount() < kMatchStepLimit)
+    {
+        match.RunFrame(1);
+        for (std::int32_t layer = 0; layer <= 8; ++layer)
+            for (std::int32_t side = 0; side < 2; ++side)
+                if (CGame *game = match.GetScreen().GetGame(side))
+                    game->Draw(layer);
+        for (std::int32_t side = 0; side < 2; ++side)
+            if (CGame *game = match.GetScreen().GetGame(side))
+                game->UpdateEffects(1.0f / 60.0f);
+        const std::map<std::string, std::size_t> drawn = VerticesBySheet(render_test::FinishFrame());
+        for (const auto &[sheet, count] : drawn)
+            seen[sheet] += count;
+        if (match.GetStepCount() == 600)
+            atStep600 = drawn;
+    }
+    render_test::ResetRenderState();
+    EXPECT_GT(atStep600["towers"], 0u);
+    EXPECT_GT(seen["InGame"], 0u);
+    EXPECT_EQ(CompareRuns(ReadGoldenHashes("command_list"), run), "");
 }

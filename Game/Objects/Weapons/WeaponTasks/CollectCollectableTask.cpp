@@ -96,6 +96,8 @@ void CCollectCollectableTask::Arrive()
     if (m_pSide != nullptr && m_pSide->eventManager != nullptr)
         m_pSide->eventManager->SendEvent(new CCollectedCollectablesEvent({id}));
     CBaseTower *tower = GetTower();
+    if (tower != nullptr && m_animateOnCollection)
+        tower->StartFireAnimation();
     const bool roundRunning = m_pSide != nullptr && m_pSide->roundManager != nullptr &&
                               m_pSide->roundManager->IsRoundRunning();
     if (tower != nullptr && roundRunning && !m_enableSlots.empty())

@@ -9,10 +9,13 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskMovement.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
 
 namespace
 {
 constexpr std::uint32_t kFullScreenLayer = 8;
+constexpr float kStopBeforeEnd = 0.01f; // seconds: a compound played once stops just before its end
 
 // Truncates toward zero; below zero (a range or multiplier that went negative) gives 0, far above the
 // unsigned range its top.
@@ -120,6 +123,37 @@ void CCollectableTask::Process(const float &dt)
     {
         if (CWeaponTaskMovement *movement = GetMovement())
             movement->Update(dt);
+    }
+    // The picture exists only once drawn: its animation never feeds the simulation.
+    if (CSprite *picture = m_picture.Peek())
+        picture->Process(dt);
+}
+
+void CCollectableTask::Draw()
+{
+    if (m_bank || m_autoCollect)
+        return;
+    if (m_picture.Peek() == nullptr)
+        StartPicture(m_picture.Get(m_pSide, m_graphicName, m_spriteFile));
+    m_picture.Draw(GetPosition(), 0.0f);
+}
+
+void CCollectableTask::StartPicture(CSprite *picture) const
+{
+    auto *compound = dynamic_cast<CCompoundSprite *>(picture);
+    if (compound != nullptr && compound->GetAnimation() != nullptr)
+    {
+        CAnimationSystem &animation = *compound->GetAnimation();
+        if (m_loopAnimation)
+            animation.Loop(false);
+        else
+            animation.PlayTo(animation.GetLength() - kStopBeforeEnd);
+        for (std::uint32_t i = 0; i < compound->GetPartCount(); ++i)
+        {
+            auto *nested = dynamic_cast<CCompoundSprite *>(compound->GetPart(i));
+            if (nested != nullptr && nested->GetAnimation() != nullptr)
+                nested->GetAnimation()->Loop(false);
+        }
     }
 }
 

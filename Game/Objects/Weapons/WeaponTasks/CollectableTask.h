@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Objects/Weapons/WeaponTasks/TaskPicture.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "Math/MathematicTypes/Vec2.h"
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 class CBaseTower;
+class CSprite;
 class CWeapon;
 class CWeaponTaskManager;
 
@@ -29,8 +31,10 @@ public:
     // Draws money and lives, banks them or starts the collectable; collects at once when it collects itself
     // or the opponent already took its id. Nothing without a tower.
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
-    // Lifetime, then the movement while it may move.
+    // Lifetime, then the movement while it may move, then the picture's animation when it has one.
     void Process(const float &dt) override;
+    // The picture at the collectable's place, unless it banks or collects itself.
+    void Draw() override;
     // Pays out once and ends; nothing once ended.
     virtual void Collect();
 
@@ -68,4 +72,10 @@ public:
     bool m_loopAnimation = false;
     std::string m_graphicName; // sprite of the texture "InGame"
     std::string m_spriteFile; // compound sprite of the weapon sprites
+
+private:
+    // A compound picture loops or plays once to just before its end; its nested compounds loop.
+    void StartPicture(CSprite *picture) const;
+
+    CTaskPicture m_picture;
 };

@@ -1,6 +1,9 @@
 #include "Game/Objects/Weapons/WeaponTasks/Harpoon.h"
 
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Objects/Zorbs/Zorb.h"
+#include "Graphics/Management/SpriteInfo.h"
+#include "Graphics/Management/TextureManager.h"
 
 namespace
 {
@@ -43,6 +46,28 @@ void CHarpoon::FireAt(CZorb *target, CVec2 position, CVec2 direction)
     m_angle = DirectionDegrees(direction) + kFireAngleOffset;
     if (target == nullptr)
         Terminate();
+}
+
+void CHarpoon::Draw()
+{
+    constexpr float kLineHalfWidth = 1.0f;
+    if (m_pLine == nullptr)
+    {
+        m_pLine = std::make_unique<CThickLines>(CVec2(), CRGBA(0, 0, 0, 255));
+        CTextureManager *textures = m_pSide != nullptr ? m_pSide->textures : nullptr;
+        if (SSpriteInfo *flare = textures != nullptr ? textures->GetSpriteInfoPtr("InGame", "laser_flare") : nullptr)
+        {
+            m_pLine->m_spriteInfo = flare;
+            m_pLine->SetTexture(flare->texture);
+        }
+    }
+    m_pLine->ClearPoints();
+    m_pLine->AddPoint(m_launchPoint, kLineHalfWidth);
+    m_pLine->AddPoint(GetPosition(), kLineHalfWidth);
+    m_pLine->BuildVertices();
+    m_pLine->UpdateWorldMatrix(true);
+    m_pLine->Render(false);
+    CProjectile::Draw();
 }
 
 void CHarpoon::Process(const float &dt)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
+#include "Graphics/Objects/ThickLines.h"
 #include "Math/MathematicTypes/Vec2.h"
+
+#include <memory>
 
 // "Harpoon": a projectile tied by a line to where it was fired from. Touching Zorbs only spends its pierce;
 // when its movement ends it starts all its sub-tasks at the Zorb it was fired at (with "ReturnToSender",
@@ -24,10 +27,16 @@ public:
     CZorb **GetZorbReference() override { return &m_harpoonTarget; }
     // Both the harpoon's and the projectile's reference.
     void ForgetZorb(const CZorb &zorb) override;
+    // The line from the launch point to the harpoon, then the harpoon.
+    void Draw() override;
+    const CThickLines *GetLine() const { return m_pLine.get(); }
 
     CVec2 m_launchPoint;
     CZorb *m_harpoonTarget = nullptr; // not owned; the Zorb it was fired at
 
 protected:
     CHarpoon(const CHarpoon &other) : CProjectile(other) {}
+
+private:
+    std::unique_ptr<CThickLines> m_pLine; // decoration, made on the first draw
 };

@@ -32,7 +32,13 @@ void CParticleEffectTask::FireAt(CZorb *, CVec2 position, CVec2)
     CTextureManager *textures = m_pSide != nullptr ? m_pSide->textures : nullptr;
     if (textures != nullptr && !m_spriteFile.empty() && m_pSpriteInfo == nullptr)
         m_pSpriteInfo = textures->GetSpriteInfoPtr("InGame", m_spriteFile);
-    auto emitter = std::make_unique<PARTICLES::CParticleEmitter>(position, m_pSpriteInfo, nullptr);
+    m_emitters.push_back(MakeBurst(position, m_pSpriteInfo, *m_pFade));
+}
+
+std::unique_ptr<PARTICLES::CParticleEmitter> CParticleEffectTask::MakeBurst(CVec2 position, SSpriteInfo *sprite,
+                                                                           PARTICLES::CFadeWithGrav &fade)
+{
+    auto emitter = std::make_unique<PARTICLES::CParticleEmitter>(position, sprite, nullptr);
     emitter->m_particlesPerSpawn = kParticlesPerBurst;
     emitter->m_fixedDirection = true;
     emitter->m_direction = 0.0f;
@@ -41,12 +47,12 @@ void CParticleEffectTask::FireAt(CZorb *, CVec2 position, CVec2)
     emitter->m_lifetimeSpread = kLifetimeSpread;
     emitter->m_speed = kSpeed;
     emitter->m_speedSpread = kSpeedSpread;
-    emitter->AddModifier(m_pFade.get());
+    emitter->AddModifier(&fade);
     emitter->m_emitting = true;
     emitter->m_duration = 0.0f;
     emitter->Update(kBurstTime);
     emitter->m_emitting = false;
-    m_emitters.push_back(std::move(emitter));
+    return emitter;
 }
 
 void CParticleEffectTask::Process(const float &dt)

@@ -30,6 +30,11 @@ public:
     CParticleEffectTask();
     ~CParticleEffectTask() override;
 
+    // One burst at the position: 50 particles of the frame thrown every way, already emitted, emission off,
+    // fading with the modifier (not owned).
+    static std::unique_ptr<PARTICLES::CParticleEmitter> MakeBurst(CVec2 position, SSpriteInfo *sprite,
+                                                                  PARTICLES::CFadeWithGrav &fade);
+
     CWeaponTask *Clone() const override;
     void FireAt(CZorb *target, CVec2 position, CVec2 direction) override;
     void Process(const float &dt) override;

@@ -4,8 +4,10 @@
 #include "Game/Objects/Towers/ModifierStack.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/TaskPicture.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Objects/Zorbs/Zorb.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/MathHelper.h"
 
@@ -175,6 +177,14 @@ CEnabledSubtaskFilter CProjectile::OnlyPositions(const std::vector<std::int32_t>
 void CProjectile::DropLeavingTarget()
 {
     CZorbManager::ClearIfLeaving(m_target);
+}
+
+void CProjectile::Draw()
+{
+    CSprite *picture = m_picture.Get(m_pSide, m_graphicName, m_spriteFile);
+    if (auto *compound = dynamic_cast<CCompoundSprite *>(picture))
+        compound->SetAnimationTime(m_animationTime);
+    m_picture.Draw(GetPosition(), m_angle + m_graphicAngle);
 }
 
 void CProjectile::Process(const float &dt)

@@ -3,6 +3,7 @@
 #include "Events/Observer.h"
 #include "Game/Events/RoundEvents.h"
 #include "Game/Events/TowerEvents.h"
+#include "Game/Objects/Weapons/WeaponTasks/TaskPicture.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "Math/MathematicTypes/Vec2.h"
 
@@ -16,7 +17,8 @@ struct SWeaponTaskSide;
 // "Projectile": a missile carried by its movement. Each step the side's Zorb manager tests it against the
 // Zorbs it touches; every hit spends one pierce and starts the collision sub-tasks at the Zorb. It starts its
 // terminate sub-tasks when it ends, and reacts to round ends and starts and to its tower's removal.
-// Its graphic is kept by name and animation time; drawing it waits for the task's visible base.
+// The simulation keeps its graphic by name, angle and animation time; the picture is built from them on the
+// first draw and only ever read from the simulation.
 class CProjectile : public CWeaponTask,
                     public CObserver<CRoundEndedEvent>,
                     public CObserver<CRoundStartedEvent>,
@@ -58,6 +60,8 @@ public:
     void OnMovementFinished() override;
     CZorb *GetTarget() const override { return m_target; }
     CZorb **GetZorbReference() override { return &m_target; }
+    // The graphic at the projectile's position, angle and animation time; nothing without a picture.
+    void Draw() override;
 
     // The Zorb manager found the projectile touching the Zorb.
     virtual void OnCollision(CZorb *zorb);
@@ -132,4 +136,7 @@ protected:
     void ReleaseTemplates();
 
     std::vector<CWeaponTask *> m_collisionTemplates; // owned; cloned at every hit
+
+private:
+    CTaskPicture m_picture;
 };

@@ -14,7 +14,10 @@
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Objects/Zorbs/ZorbInfo.h"
+#include "Graphics/Management/TextureLoader.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
+#include "Framework/Quillframe/Graphics/Render/RenderTestHelpers.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
 
@@ -501,4 +504,38 @@ TEST_F(GameSide, ARemoteSideReChecksTheOpponentsPlacementsAndOnlyReports)
     EXPECT_EQ(m_game->GetInvalidOpponentPlacements(), 1);
     EXPECT_TRUE(m_records.empty());
     EXPECT_EQ(m_side->m_pTowerManager->GetObjects().size(), 1u);
+}
+
+// Placing shows the card burst on a local side of a match with cards and a spark burst otherwise; a tower
+// that goes leaves smoke. They are drawn in layer 8 and retired by the frame, never by the step.
+TEST_F(GameSide, PlacementBurstsAndExpirySmokeAreDrawnInLayerEightUntilTheFrameRetiresThem)
+{
+    render_test::ResetRenderState();
+    CTextureLoader loader(&m_fileIO);
+    CTextureManager textures(&loader, &m_fileIO);
+    ASSERT_TRUE(textures.LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+    m_side->m_pTextureManager = &textures;
+    CGame &game = Start();
+    CBaseTower *tower = AddTower(1);
+    tower->SetPosition(120.0f, 80.0f);
+
+    game.PlaceEffect(tower);
+    EXPECT_EQ(game.GetEmitterCount(), 1u);
+    Rules().useCards = true;
+    game.PlaceEffect(tower);
+    game.AddExpiryEffect(tower);
+    EXPECT_EQ(game.GetEffectCount(), 2u);
+
+    Steps(120);
+    EXPECT_EQ(game.GetEffectCount(), 2u);
+    EXPECT_EQ(game.GetEmitterCount(), 1u);
+    game.Draw(8);
+    EXPECT_GT(render_test::FinishFrame().CountDraws(), 0u);
+
+    for (int frame = 0; frame < 60; ++frame)
+        game.UpdateEffects(1.0f / 60.0f);
+    EXPECT_EQ(game.GetEffectCount(), 0u);
+    EXPECT_EQ(game.GetEmitterCount(), 0u);
+    m_side->m_pTextureManager = nullptr;
+    render_test::ResetRenderState();
 }

@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Generates what the match board draws beyond the map: towers, shots and effects.
+
+Writes
+- Assets/Textures/Board.xml and, in every size class, the sheets "towers" (every frame the tower sprite
+  files name, with the "FirePosition" marker) and "InGame" (sparks, smoke puffs, the card burst ring, the
+  shots the weapon definitions name, harpoon, laser flare (the harpoon line) and collectable frames);
+- the fire animation of every tower sprite file in Assets/JSON/TowerSprites/: the body recoils and springs
+  back in 0.2 s; the "FirePosition" marker never moves, so the fire position stays the same;
+- Assets/JSON/UILayout/Battle Cards/card_place_burst.json (a ring that grows and fades) and
+  Assets/JSON/WeaponSprites/white_smoke.json (three puffs that rise and fade).
+Standard library only; deterministic, so running it again leaves the committed files unchanged.
+"""
+
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+from make_screens import SIZE_CLASSES, clamp, disc, rounded, write_sheet  # noqa: E402
+from make_textures import write  # noqa: E402
+
+TOWER_SPRITES = os.path.join(ROOT, "Assets", "JSON", "TowerSprites")
+BOARD_XML = """<?xml version="1.0" encoding="UTF-8"?>
+<!-- The board's tower, shot and effect sheets (tools/make_board.py). -->
+<SpriteInformation>
+  <SpriteInfoXml name="towers"/>
+  <SpriteInfoXml name="InGame"/>
+</SpriteInformation>
+"""
+FIRE_LENGTH = 0.2  # seconds
+SHOT_WIDTH = 10  # units: twice a shot's default radius
+
+
+def tower_frame(base, accent):
+    """A round body with a barrel towards -y (the marker's side), at 24 x 28 units."""
+    def make(f):
+        w, h = 24 * f, 28 * f
+
+        def pixel(x, y):
+            cx, cy = w / 2.0, h - w / 2.0
+            dx, dy = x + 0.5 - cx, y + 0.5 - cy
+            d = math.hypot(dx, dy)
+            r = w / 2.0 - 0.5
+            if d <= r:
+                shade = 1.0 - 0.35 * d / r
+                rim = d > r - 2 * f
+                c = accent if rim else base
+                return (clamp(c[0] * shade), clamp(c[1] * shade), clamp(c[2] * shade), 255)
+            if abs(dx) <= 3 * f and y < cy:
+                return (70, 70, 80, 255)
+            return (0, 0, 0, 0)
+
+        return w, h, pixel
+
+    return make
+
+
+def tower_cells():
+    names = set()
+    for name in sorted(os.listdir(TOWER_SPRITES)):
+        with open(os.path.join(TOWER_SPRITES, name), encoding="utf-8") as source:
+            document = json.load(source)
+        for entry in document["stageOptions"]["SpriteInfo"]:
+            if entry["Texture"] == "towers":
+                names.add(entry["SpriteInfo"])
+    palette = {"gold": (230, 190, 60), "neon": (60, 230, 200), "zadi": (200, 90, 60), "zozi": (90, 120, 220)}
+    cells = []
+    for name in sorted(names):
+        if name == "FirePosition":
+            cells.append((name, lambda f: (2 * f, 2 * f, lambda x, y: (255, 255, 255, 0))))
+            continue
+        key = next((k for k in palette if k in name), None)
+        level = sum(int(c) for c in name if c.isdigit())
+        base = palette[key] if key else (120 + 25 * level, 160, 90)
+        cells.append((name, tower_frame(base, (40, 40, 40))))
+    return cells
+
+
+def ingame_cells():
+    def radial(colour):
+        return lambda u, v: colour
+
+    def puff(f):
+        w, h, p = disc(10 * f, 0, radial((235, 235, 235)))
+        return w, h, lambda x, y: (lambda c: (c[0], c[1], c[2], clamp(c[3] * 0.8)))(p(x, y))
+
+    def line(f):
+        return 2 * f, 8 * f, lambda x, y: (90, 70, 50, 255)
+
+    # Shots without a "Radius" take half their frame's width as their radius: 10 units wide keeps the
+    # default radius of 5, so the match plays the same whether the sheets are read or not.
+    def dart(f):
+        w, h = SHOT_WIDTH * f, 12 * f
+
+        def pixel(x, y):
+            half = abs(x + 0.5 - w / 2.0)
+            if y < 4 * f:
+                return (60, 60, 60, 255) if half < f else (0, 0, 0, 0)
+            return (200, 60, 60, 255) if half <= (y - 4 * f) * 0.6 + f else (0, 0, 0, 0)
+
+        return w, h, pixel
+
+    def ball(colour):
+        return lambda f: disc(SHOT_WIDTH * f // 2, 0, lambda u, v: colour)
+
+    def harpoon(f):
+        w, h = 6 * f, 16 * f
+
+        def pixel(x, y):
+            half = w / 2.0
+            if y < 5 * f:
+                return (170, 170, 180, 255) if abs(x + 0.5 - half) <= (y + 1) * half / (5 * f) else (0, 0, 0, 0)
+            return (120, 90, 60, 255) if abs(x + 0.5 - half) <= f else (0, 0, 0, 0)
+
+        return w, h, pixel
+
+    return [
+        ("sparkle_shared", lambda f: disc(3 * f, 0, radial((255, 240, 160)))),
+        ("smoke_puff", puff),
+        ("card_burst_ring", lambda f: disc(16 * f, 12 * f, radial((255, 220, 120)))),
+        ("dart", dart),
+        ("tack", ball((150, 150, 160))),
+        ("red_hot_spike", ball((240, 110, 30))),
+        ("harpoon", harpoon),
+        ("laser_flare", line),
+        ("collectable_coin", lambda f: disc(8 * f, 0, lambda u, v: (240, 200 - 40 * v, 40))),
+        ("collectable_crate", lambda f: rounded(16 * f, 16 * f, 3 * f, lambda u, v: (170, 120 - 30 * v, 60))),
+    ]
+
+
+def key(time, position, scale=(1, 1), alpha=1.0):
+    return {"Time": round(time, 4), "Position": [round(v, 4) for v in position],
+            "Scale": [round(v, 4) for v in scale], "Angle": 0.0, "Alpha": round(alpha, 4)}
+
+
+def actor(uid, sprite, position=(0, 0), alpha=1.0):
+    return {"type": 1, "uid": uid, "sprite": sprite, "Position": list(position), "Scale": [1, 1],
+            "Alignment": [0, 0], "Angle": 0.0, "Alpha": alpha, "Shown": True}
+
+
+def stage(length, sprites, actors, timelines):
+    return {"stageOptions": {"Version": 1, "StageLength": length,
+                             "SpriteInfo": [{"SpriteInfo": s, "Texture": "InGame"} for s in sprites]},
+            "actors": actors, "timelines": timelines}
+
+
+def add_fire_animation(path):
+    """The body (the first actor that is not the marker) recoils away from the barrel and springs back."""
+    with open(path, encoding="utf-8") as source:
+        document = json.load(source)
+    document["stageOptions"]["StageLength"] = FIRE_LENGTH
+    body = next(a for a in document["actors"] if a["sprite"] != "FirePosition")
+    x, y = body["Position"]
+    recoil = [{"Time": 0.0, "Position": [x, y], "Scale": [1, 1]},
+              {"Time": 0.05, "Position": [x, y + 2], "Scale": [1.06, 0.94]},
+              {"Time": FIRE_LENGTH, "Position": [x, y], "Scale": [1, 1]}]
+    for timeline in document["timelines"]:
+        if timeline["spriteuid"] == body["uid"]:
+            timeline["stage"] = recoil
+    write_json(path, document)
+
+
+def write_json(path, document):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as out:
+        json.dump(document, out, indent=2)
+        out.write("\n")
+
+
+def card_place_burst():
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0), (0.3, 0.3), 1.0), key(0.35, (0, 0), (1.6, 1.6), 0.0)]}]
+    return stage(0.35, ["card_burst_ring"], [actor(1, "card_burst_ring")], timelines)
+
+
+def white_smoke():
+    actors, timelines = [], []
+    for i, (dx, delay) in enumerate(((-6, 0.0), (6, 0.1), (0, 0.2))):
+        uid = i + 1
+        actors.append(actor(uid, "smoke_puff", (dx, 0), alpha=0.0))
+        timelines.append({"spriteuid": uid, "stage": [
+            key(0.0, (dx, 0), (0.5, 0.5), 0.0), key(delay + 0.05, (dx, 0), (0.6, 0.6), 0.9),
+            key(0.8, (dx * 1.5, -18), (1.4, 1.4), 0.0)]})
+    return stage(0.8, ["smoke_puff"], actors, timelines)
+
+
+def main():
+    base = os.path.join(ROOT, "Assets", "Textures")
+    write(os.path.join(base, "Board.xml"), BOARD_XML.encode("utf-8"))
+    towers, ingame = tower_cells(), ingame_cells()
+    for size_class, factor in SIZE_CLASSES:
+        write_sheet(base, size_class, factor, "towers", towers)
+        write_sheet(base, size_class, factor, "InGame", ingame)
+    for name in sorted(os.listdir(TOWER_SPRITES)):
+        add_fire_animation(os.path.join(TOWER_SPRITES, name))
+    write_json(os.path.join(ROOT, "Assets", "JSON", "UILayout", "Battle Cards", "card_place_burst.json"),
+               card_place_burst())
+    write_json(os.path.join(ROOT, "Assets", "JSON", "WeaponSprites", "white_smoke.json"), white_smoke())
+
+
+if __name__ == "__main__":
+    main()
