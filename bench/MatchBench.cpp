@@ -13,6 +13,8 @@
 
 #include "BaseApplication/AppClass.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Game/Game.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Graphics/Render/RenderManager.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "Game/Managers/TowerManager.h"
@@ -170,6 +172,10 @@ void BM_MatchFrame(benchmark::State &state)
     constexpr std::uint64_t kPeakSteps = 60ull * 30ull;
     const CScratchFolder scratch;
     std::unique_ptr<CHeadlessMatch> match = MakeCrowdedMatch(scratch.Path());
+    // With the board's sheets read, towers, shots and effects draw (the match plays the same either way).
+    if (!match->GetScreen().GetGame(0)->GetSide()->m_pTextureManager->LoadTextureXMLFile(
+            "Assets/Textures/SpriteInfo.xml", false))
+        state.SkipWithError("the board's sheets do not read");
     match->RunToEnd(1, kPeakSteps);
     CMatchBenchApp app;
     app.SetPlatform(std::make_unique<CDesktopPlatform>(false));

@@ -96,6 +96,7 @@ public:
     void UpdateWorld(const float &stepSeconds);
     // One of the kDrawLayers layers of the side (0 to 8); others draw nothing.
     void Draw(std::int32_t layer);
+    static constexpr std::int32_t kDrawLayers = 9;
     // Decoration at a tower, drawn in layer 8 and advanced by the frame (never by the step): the card burst on a
     // local side of a match with cards, else a spark burst; and the smoke of a tower that goes.
     void PlaceEffect(CBaseTower *tower);
@@ -104,7 +105,6 @@ public:
     void UpdateEffects(float frameSeconds);
     std::size_t GetEffectCount() const { return m_effects.size(); }
     std::size_t GetEmitterCount() const { return m_emitters.size(); }
-    static constexpr std::int32_t kDrawLayers = 9;
     // Takes lives on a local side; nothing for 0 or on a remote side.
     void LoseLives(std::uint32_t amount, const std::string &reason);
     void EndMatch();

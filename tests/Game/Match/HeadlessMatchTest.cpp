@@ -533,43 +533,55 @@ std::map<std::string, std::size_t> VerticesBySheet(const render_test::SCapturedF
 }
 }
 
-// Both boards drawn layer by layer after every frame, with their effects advanced, from the sheets the game
-// reads: towers and their shots show, and the match hashes as its golden file read without sheets or drawing.
+// The match screen draws both boards after every frame from the sheets the game reads, at one and at six steps
+// a frame: towers and their shots show, placement effects advance with the frame and end, and the match hashes
+// as its golden file read without sheets or drawing.
 TEST_F(HeadlessMatchTest, DrawingBothBoardsEveryFrameShowsTowersAndShotsAndLeavesTheGoldenHashes)
 {
     SMatchStart start;
     ASSERT_TRUE(MatchFixture("command_list", start));
-    std::vector<SStepHashes> run;
-    CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), start);
-    match.SetStepObserver([&run](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
-        run.push_back({step, sides});
-    });
-    // The headless match reads no sheets; the picture needs them, and the match must play the same with them
-    // (a shot without a "Radius" takes its size from its frame).
-    CTextureManager *textures = match.GetScreen().GetGame(0)->GetSide()->m_pTextureManager;
-    ASSERT_NE(textures, nullptr);
-    ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
-    render_test::ResetRenderState();
-    std::map<std::string, std::size_t> atStep600;
-    std::map<std::string, std::size_t> seen;
-    while (!match.IsOver() && match.GetStepCount() < kMatchStepLimit)
+    const std::vector<SStepHashes> golden = ReadGoldenHashes("command_list");
+    for (const std::int32_t stepsPerFrame : {1, 6})
     {
-        match.RunFrame(1);
-        for (std::int32_t layer = 0; layer <= 8; ++layer)
+        SCOPED_TRACE(stepsPerFrame);
+        std::vector<SStepHashes> run;
+        CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), start);
+        match.SetStepObserver([&run](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            run.push_back({step, sides});
+        });
+        // The headless match reads no sheets; the picture needs them, and the match must play the same with
+        // them (a shot without a "Radius" takes its size from its frame).
+        CTextureManager *textures = match.GetScreen().GetGame(0)->GetSide()->m_pTextureManager;
+        ASSERT_NE(textures, nullptr);
+        ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+        render_test::ResetRenderState();
+        std::map<std::string, std::size_t> seen;
+        std::size_t towersDrawnNearStep600 = 0;
+        bool effectsShown = false;
+        while (!match.IsOver() && match.GetStepCount() < kMatchStepLimit)
+        {
+            const std::uint64_t before = match.GetStepCount();
+            match.RunFrame(stepsPerFrame);
             for (std::int32_t side = 0; side < 2; ++side)
-                if (CGame *game = match.GetScreen().GetGame(side))
-                    game->Draw(layer);
+                effectsShown = effectsShown || match.GetScreen().GetGame(side)->GetEffectCount() > 0 ||
+                               match.GetScreen().GetGame(side)->GetEmitterCount() > 0;
+            match.GetScreen().Draw();
+            const std::map<std::string, std::size_t> drawn = VerticesBySheet(render_test::FinishFrame());
+            for (const auto &[sheet, count] : drawn)
+                seen[sheet] += count;
+            if (before < 600 && match.GetStepCount() >= 600)
+                towersDrawnNearStep600 = drawn.contains("towers") ? drawn.at("towers") : 0;
+        }
+        render_test::ResetRenderState();
+        EXPECT_GT(towersDrawnNearStep600, 0u);
+        EXPECT_GT(seen["InGame"], 0u);
+        // The frame that ends the match still runs its remaining steps.
+        ASSERT_GE(run.size(), golden.size());
+        EXPECT_LT(run.size() - golden.size(), static_cast<std::size_t>(stepsPerFrame));
+        run.resize(golden.size());
+        EXPECT_EQ(CompareRuns(golden, run), "");
+        EXPECT_TRUE(effectsShown);
         for (std::int32_t side = 0; side < 2; ++side)
-            if (CGame *game = match.GetScreen().GetGame(side))
-                game->UpdateEffects(1.0f / 60.0f);
-        const std::map<std::string, std::size_t> drawn = VerticesBySheet(render_test::FinishFrame());
-        for (const auto &[sheet, count] : drawn)
-            seen[sheet] += count;
-        if (match.GetStepCount() == 600)
-            atStep600 = drawn;
+            EXPECT_EQ(match.GetScreen().GetGame(side)->GetEffectCount(), 0u);
     }
-    render_test::ResetRenderState();
-    EXPECT_GT(atStep600["towers"], 0u);
-    EXPECT_GT(seen["InGame"], 0u);
-    EXPECT_EQ(CompareRuns(ReadGoldenHashes("command_list"), run), "");
 }

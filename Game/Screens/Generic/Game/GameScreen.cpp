@@ -1242,6 +1242,7 @@ double CGameScreen::LocalClock() const
 void CGameScreen::Process(const GameTime &time)
 {
     m_stepsLastFrame = 0;
+    m_effectSeconds += time.elapsed;
     if (IsSpectating())
     {
         ProcessSpectating(time);
@@ -1389,6 +1390,15 @@ void CGameScreen::Draw()
         for (std::unique_ptr<CGame> &game : m_games)
             if (game != nullptr)
                 game->Draw(layer);
+    // Bursts and smoke advance with the frame's time once, however often the frame is drawn.
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr)
+            game->UpdateEffects(m_effectSeconds);
+    m_effectSeconds = 0.0f;
+    // The towers the local player is placing lie over both boards.
+    if (const CGameSystemPointers *local = GetBundle(m_matchSides.localSide);
+        local != nullptr && local->m_pTowerManager != nullptr)
+        local->m_pTowerManager->DrawBeginPlaced();
     if (m_noEntryArea != nullptr)
     {
         const std::array<float, 4> &board = m_layout.boards[m_matchSides.localSide == 1 ? 0 : 1];

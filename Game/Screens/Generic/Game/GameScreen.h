@@ -520,6 +520,8 @@ private:
     float m_syncFactor = 1.0f;
     float m_pauseCountdown = -1.0f;
     std::int32_t m_stepsLastFrame = 0;
+    // Frame time since the effects last advanced, seconds.
+    float m_effectSeconds = 0.0f;
     std::uint64_t m_stepCount = 0;
     std::vector<SRoundStart> m_roundSchedule;
     // Watching: playback of the streams.

@@ -1,0 +1,245 @@
+#include "Support/Match/HeadlessMatch.h"
+#include "Support/Match/MatchFixtures.h"
+#include "Support/Match/MatchStateHash.h"
+#include "Support/TempFolder.h"
+#include "Support/UI/UIDriver.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Screens/BlankScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/ColouredQuad.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace MatchDrawingLaunchTestDetail
+{
+constexpr int kMenuFrames = 100000;
+constexpr std::uint64_t kDrawnStepLimit = 60ull * 60ull * 30ull;
+
+// A blank screen over the menu that runs the fixture match a frame of whole steps at a time and draws its
+// match screen in the application's frame, so the match is drawn by the engine into the GL context.
+class CMatchHolderScreen : public CBlankScreen
+{
+public:
+    CMatchHolderScreen(CHeadlessMatch &match, std::int32_t stepsPerFrame)
+        : CBlankScreen(nullptr), m_match(match), m_stepsPerFrame(stepsPerFrame)
+    {
+    }
+    void Process(const GameTime &time) override
+    {
+        CBlankScreen::Process(time);
+        if (m_running && !m_match.IsOver() && m_match.GetStepCount() < kDrawnStepLimit)
+            m_match.RunFrame(m_stepsPerFrame);
+    }
+    void Draw() override
+    {
+        CBlankScreen::Draw();
+        m_match.GetScreen().Draw();
+    }
+
+    bool m_running = false;
+
+private:
+    CHeadlessMatch &m_match;
+    std::int32_t m_stepsPerFrame;
+};
+
+std::vector<std::string> GoldenLines(const std::string &name)
+{
+    std::vector<std::string> lines;
+    std::ifstream golden(std::string(QF_SOURCE_DIR) + "/tests/Data/Match/" + name + ".hashes");
+    for (std::string line; std::getline(golden, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A blank screen over the menu that draws, once shown, the towers a player is placing with their range
+// circles, as the match screen draws them over the boards.
+class CPreviewHolderScreen : public CBlankScreen
+{
+public:
+    CPreviewHolderScreen() : CBlankScreen(nullptr) {}
+    ~CPreviewHolderScreen() override { m_towers.m_beginPlaced.clear(); }
+    void Add(const CVec2 &at, const CRGBA &tint)
+    {
+        auto tower = std::make_unique<CBaseTower>(m_towers.GetTowerIds());
+        tower->SetPosition(at);
+        tower->m_beingPlaced = true;
+        tower->m_properties.useDefaultRangeCircle = true;
+        tower->m_properties.defaultRangeSize = 50.0f;
+        tower->SetTint(tint);
+        m_towers.m_beginPlaced.push_back(tower.get());
+        m_owned.push_back(std::move(tower));
+    }
+    void Draw() override
+    {
+        CBlankScreen::Draw();
+        // An opaque board colour under the circles, so that darkening shows.
+        const SScreenMetrics *metrics = GetScreenMetrics();
+        const auto width = static_cast<float>(metrics->logicalWidth);
+        const auto height = static_cast<float>(metrics->logicalHeight);
+        CColouredQuad board(0.0f, 0.0f, width, height);
+        board.SetColourF(0.4f, 0.6f, 0.9f, 1.0f, CColouredQuad::kAllCorners);
+        board.SetPosition(width / 2.0f, height / 2.0f);
+        board.Render(true);
+        if (m_shown)
+            m_towers.DrawBeginPlaced();
+    }
+
+    bool m_shown = false;
+
+private:
+    CTowerManager m_towers;
+    std::vector<std::unique_ptr<CBaseTower>> m_owned;
+};
+
+// The picture's RGB at a point in logical units; all -1 when it cannot be read.
+std::array<int, 3> PixelAt(const std::string &path, const CVec2 &at)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (path.empty() || !png_image_begin_read_from_file(&image, path.c_str()))
+        return {-1, -1, -1};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {-1, -1, -1};
+    const float scale = static_cast<float>(image.width) / static_cast<float>(GetScreenMetrics()->fullLogicalWidth);
+    const auto x = static_cast<std::size_t>(at.x * scale);
+    const auto y = static_cast<std::size_t>(at.y * scale);
+    if (at.x < 0.0f || at.y < 0.0f || x >= image.width || y >= image.height)
+        return {-1, -1, -1};
+    const std::uint8_t *p = &pixels[(y * image.width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+// Over the picture's pixel, the circle's colour blended at its alpha by the circle's two fans (its body and
+// its rim's inner edge both cover the centre).
+std::array<int, 3> Blended(const std::array<int, 3> &under, const CRGBA &colour)
+{
+    const float keep = std::pow(1.0f - static_cast<float>(colour.a) / 255.0f, 2.0f);
+    const std::array<float, 3> over {static_cast<float>(colour.r), static_cast<float>(colour.g),
+                                     static_cast<float>(colour.b)};
+    std::array<int, 3> out {};
+    for (std::size_t i = 0; i < 3; ++i)
+        out[i] = static_cast<int>(std::lround(static_cast<float>(under[i]) * keep + over[i] * (1.0f - keep)));
+    return out;
+}
+} // namespace MatchDrawingLaunchTestDetail
+
+// The fixture match drawn every frame by the running application into the surfaceless GL context, at one and
+// at six steps a frame, hashes as its golden file (which the match makes without any graphics).
+TEST(MatchDrawingLaunch, TheFixtureMatchDrawnWithGLHashesAsItsGoldenFileAtOneAndSixStepsAFrame)
+{
+    using namespace MatchDrawingLaunchTestDetail;
+    const std::vector<std::string> golden = GoldenLines("command_list");
+    ASSERT_FALSE(golden.empty());
+    SMatchStart start;
+    ASSERT_TRUE(MatchFixture("command_list", start));
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.HasGraphics());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames));
+    for (const std::int32_t stepsPerFrame : {1, 6})
+    {
+        SCOPED_TRACE(stepsPerFrame);
+        const CTempFolder scratch("zg_drawn_match");
+        CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start);
+        std::vector<std::string> run;
+        match.SetStepObserver([&run](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            run.push_back(FormatStepHashes(step, sides));
+        });
+        CTextureManager *textures = match.GetScreen().GetGame(0)->GetSide()->m_pTextureManager;
+        ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+        for (const char *sheet : {"towers", "InGame"})
+        {
+            textures->StartUsingTexture(sheet);
+            textures->LoadTexture(sheet, eTextureLoadMethod_Now);
+            EXPECT_TRUE(textures->IsTextureLoaded(sheet)) << sheet;
+        }
+        auto *holder = new CMatchHolderScreen(match, stepsPerFrame);
+        driver.GetGame().m_pScreenManager->AddScreen(holder, nullptr, 0, -10.0f);
+        ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kMenuFrames));
+        holder->m_running = true;
+        const bool over = driver.RunUntil([&match] { return match.IsOver(); }, static_cast<int>(kDrawnStepLimit));
+        holder->m_running = false;
+        EXPECT_TRUE(over);
+        // The frame that ends the match still runs its remaining steps.
+        ASSERT_GE(run.size(), golden.size());
+        EXPECT_LT(run.size() - golden.size(), static_cast<std::size_t>(stepsPerFrame));
+        run.resize(golden.size());
+        for (std::size_t i = 0; i < golden.size(); ++i)
+            ASSERT_EQ(run[i], golden[i]) << "first differing step " << i + 1;
+        CBaseScreen::MarkForClose(holder);
+        ASSERT_TRUE(driver.RunUntil([&driver] { return driver.FindScreen("BlankScreen") == nullptr; }, kMenuFrames));
+    }
+}
+
+// A preview's range circle is darkened on a spot the tower may take and reddened on a refused one: drawn into
+// the GL context over a board colour, its centre is the board's pixel blended with that tint, and a pixel
+// beyond the circle is the board's own.
+TEST(MatchDrawingLaunch, APreviewsRangeCircleIsDarkenedOnAValidSpotAndReddenedOnARefusedOne)
+{
+    using namespace MatchDrawingLaunchTestDetail;
+    const CRGBA valid(0, 0, 0, 64);
+    const CRGBA refused(255, 0, 0, 64);
+    const std::array<CVec2, 2> centres {CVec2(150.0f, 160.0f), CVec2(420.0f, 160.0f)};
+    const CVec2 beyond(285.0f, 160.0f);
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.HasGraphics());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames));
+    auto *holder = new CPreviewHolderScreen();
+    holder->Add(centres[0], valid);
+    holder->Add(centres[1], refused);
+    driver.GetGame().m_pScreenManager->AddScreen(holder, nullptr, 0, -10.0f);
+    ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kMenuFrames));
+    driver.RunFrames(2);
+    const std::string before = driver.SaveScreenshot("preview_range_under.png");
+    ASSERT_FALSE(before.empty());
+    holder->m_shown = true;
+    driver.RunFrames(2);
+    const std::string after = driver.SaveScreenshot("preview_range_circles.png");
+    ASSERT_FALSE(after.empty());
+
+    const struct
+    {
+        CVec2 at;
+        CRGBA tint;
+    } circles[] = {{centres[0], valid}, {centres[1], refused}};
+    for (const auto &circle : circles)
+    {
+        const std::array<int, 3> under = PixelAt(before, circle.at);
+        const std::array<int, 3> expected = Blended(under, circle.tint);
+        const std::array<int, 3> drawn = PixelAt(after, circle.at);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(drawn[i], expected[i], 4) << "channel " << i << " at x " << circle.at.x;
+    }
+    // Darkened: every channel falls; reddened: red rises (or stays at full), green and blue fall.
+    const std::array<int, 3> validUnder = PixelAt(before, centres[0]);
+    const std::array<int, 3> validDrawn = PixelAt(after, centres[0]);
+    const std::array<int, 3> refusedUnder = PixelAt(before, centres[1]);
+    const std::array<int, 3> refusedDrawn = PixelAt(after, centres[1]);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_LT(validDrawn[i], validUnder[i]) << "channel " << i;
+    EXPECT_GE(refusedDrawn[0], refusedUnder[0]);
+    EXPECT_LT(refusedDrawn[1], refusedUnder[1]);
+    EXPECT_LT(refusedDrawn[2], refusedUnder[2]);
+    EXPECT_EQ(PixelAt(after, beyond), PixelAt(before, beyond));
+}
