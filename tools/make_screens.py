@@ -6,9 +6,9 @@ Writes
   parts and the promotion badges), "lobby_screen" (with the built-in avatars' parts, the slider's track and
   knob, the value icons, the radio and filter buttons and the popups' lobby buttons), "loading_screen",
   "in_game_hud", "clans_sheet" (the clan key and chest level icons and the text entry's buttons),
-  "shop_towers" (the towers' icons), "shop_decals" (the decal example pictures), the decal sheets
-  "Decals/<name>" of a few decals (one with its own colours), "championship_flags" (one "flag_" sprite per
-  country of the players' country table), the popups' "shared_screen" and "in_game_pop_ups" and the picture
+  "shop_towers" (the towers' icons), "championship" (the room cards' faces, buttons and banner),
+  "shop_decals" (the decal example pictures), the decal sheets "Decals/<name>" of a few decals (one with its
+  own colours), "championship_flags" (one "flag_" sprite per country of the players' country table), the popups' "shared_screen" and "in_game_pop_ups" and the picture
   "zuvo_splash";
 - Assets/data.jet: a zip whose entries (the screen layouts under Assets/JSON/ScreenDefinitions/) are
   enciphered with the traditional zip cipher under the game's archive password;
@@ -66,6 +66,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="shop_decals"/>
   <SpriteInfoXml name="shop_towers"/>
   <SpriteInfoXml name="chat_sheet"/>
+  <SpriteInfoXml name="championship"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -475,6 +476,7 @@ def make_textures():
         write_sheet(base, size_class, factor, "in_game_pop_ups", in_game_pop_ups_cells())
         write_sheet(base, size_class, factor, "shop_decals", shop_decal_cells())
         write_sheet(base, size_class, factor, "shop_towers", shop_tower_cells())
+        write_sheet(base, size_class, factor, "championship", room_card_cells())
         for decal, coloured, make in DECAL_SHEETS:
             write_sheet(base, size_class, factor, "Decals/" + decal,
                         [(decal + "_varo" + ("_colour" if coloured else ""), make)])
@@ -758,6 +760,50 @@ def tower_button():
     return stage(0.2, sprites, actors, timelines)
 
 
+# --- Room cards --------------------------------------------------------------------------------------
+# The room selection's cards: the two card faces, the entry and watch-ad buttons in their three looks, the
+# info icons and the timer banner (the sheet "championship"), and the layouts of "Championship/": the card's
+# two turns (part 1 the face turning away, part 2 the face turning into view) and the timer banner.
+
+def room_card_cells():
+    def button(name, width, height, face):
+        r, g, b = face
+        return [(name, lambda f: rounded(width * f, height * f, 12 * f, lambda u, v: (r, g - 40 * v, b))),
+                (name + "_pressed", lambda f: rounded(width * f, height * f, 12 * f,
+                                                      lambda u, v: (r * 0.7, g * 0.7, b * 0.7))),
+                (name + "_greyed", lambda f: rounded(width * f, height * f, 12 * f, lambda u, v: (128, 128, 128)))]
+
+    return [
+        ("room_card_front", lambda f: rounded(187 * f, 260 * f, 14 * f, lambda u, v: (235, 225 - 40 * v, 190))),
+        ("room_card_back", lambda f: rounded(187 * f, 260 * f, 14 * f, lambda u, v: (60, 90, 160 - 50 * v))),
+        ("blue_info_icon", lambda f: disc(11 * f, 0, lambda x, y: (60, 130, 230))),
+        ("grey_info_icon", lambda f: disc(11 * f, 0, lambda x, y: (140, 140, 140))),
+        ("timer_banner", lambda f: rounded(170 * f, 26 * f, 6 * f, lambda u, v: (200, 50 + 30 * v, 40))),
+    ] + button("unlock_button_large", 120, 44, (70, 190, 80)) + button("unlock_button_square", 70, 56, (240, 170, 40))
+
+
+def room_card_turn(away, into):
+    # Part 1 narrows to its edge, then part 2 widens from it.
+    def make():
+        sprites = [(away, "championship"), (into, "championship")]
+        actors = [actor(1, away, (0, 0)), actor(2, into, (0, 0), scale=(0, 1))]
+        timelines = [
+            {"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.15, (0, 0), (0, 1)), key(0.3, (0, 0), (0, 1))]},
+            {"spriteuid": 2, "stage": [key(0.0, (0, 0), (0, 1)), key(0.15, (0, 0), (0, 1)), key(0.3, (0, 0))]},
+        ]
+        return stage(0.3, sprites, actors, timelines)
+
+    return make
+
+
+ROOM_CARD_FOLDER = "Assets/JSON/UILayout/Championship/"
+ROOM_CARD_LAYOUTS = [
+    (ROOM_CARD_FOLDER + "level_card_back_to_front.json", room_card_turn("room_card_back", "room_card_front")),
+    (ROOM_CARD_FOLDER + "level_card_front_to_back.json", room_card_turn("room_card_front", "room_card_back")),
+    (ROOM_CARD_FOLDER + "timer_banner.json", lambda: popup_box("timer_banner", "championship")),
+]
+
+
 LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprite)) for name, sprite in BOOST_BADGES] + [
     ("Assets/JSON/UILayout/flashing_button.json", flashing_button),
     ("Assets/JSON/UILayout/confirmation_popup_compound.json", lambda: popup_box("confirmation_panel", "shared_sheet")),
@@ -776,7 +822,7 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
-] + SOCIAL_LAYOUTS
+] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS
 
 
 # --- The archive -----------------------------------------------------------------------------------

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <string>
 
+class CFlipCard;
+class CFontManager;
+class CInput;
 class CSpriteChangeButton;
 class CTextObject;
+class CTextureManager;
 
 // One room card of the room-selection scroller. The screen that builds the card fills the fields below with
 // parts of the card's tree (the item owns none of them) and uses the item to show the card expired, unlock
@@ -27,6 +31,17 @@ public:
     void SetUnlocked(bool unlocked);
     // A card showing its back disables everything; the second button also needs a reward ad.
     void UpdateButtons(bool disable, bool adAvailable, bool updateSprites);
+    // Builds the card as a child of the item from the room card layouts (the two turns and the timer banner of
+    // "Championship/") and the sheet "championship", and fills the fields: on the front the entry button
+    // "Room" + name, with a watch-ad entry the "_WATCHAD" button beside it, the info button "Help" + name, the
+    // players text and the hidden timer banner with the status text; on the back the rules text. Null, with
+    // nothing built, when a turn layout is missing; a second call returns the first card.
+    CFlipCard *LoadCard(CTextureManager *textures, CFontManager *fonts, CInput *input, bool watchAd);
+    // Turns the card to its other side (nothing while it turns); the buttons follow the side shown.
+    void FlipCard(bool adAvailable);
+    CFlipCard *GetCard() const { return m_card; }
+    CTextObject *GetRulesText() const { return m_rulesText; }
+
     // The alpha of every sprite and text of the subtree, depth first.
     static void SetAlphaRecursive(CBasePositionableObject *object, float alpha);
 
@@ -47,4 +62,6 @@ private:
     std::string m_roomName;
     std::int32_t m_roomIndex;
     bool m_unlocked = true;
+    CFlipCard *m_card = nullptr;
+    CTextObject *m_rulesText = nullptr;
 };

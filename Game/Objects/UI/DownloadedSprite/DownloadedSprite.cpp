@@ -1,6 +1,7 @@
 #include "Game/Objects/UI/DownloadedSprite/DownloadedSprite.h"
 
 #include "Game/Data/VornSpecialEvents.h"
+#include "Game/Objects/UI/DownloadedSprite/PictureName.h"
 #include "Game/Objects/UI/SpriteFromTexture.h"
 #include "Graphics/Management/JPEG/JPEGTextures.h"
 #include "Graphics/Management/PNG/load_png.h"
@@ -46,29 +47,7 @@ eTextureType TypeOf(const std::string &extension)
 {
     return extension == "jpg" ? eTextureType_JPEG : eTextureType_PNG;
 }
-
-// The last segment of an address, which is the name the file client caches it under.
-std::string LastSegment(const std::string &url)
-{
-    const size_t slash = url.rfind('/');
-    return slash == std::string::npos ? url : url.substr(slash + 1);
-}
 } // namespace
-
-bool CDownloadedSprite::IsAcceptedFileName(const std::string &fileName)
-{
-    if (fileName.empty() || fileName.find("..") != std::string::npos)
-        return false;
-    for (const char c : fileName)
-    {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                           c == '-' || c == '.';
-        if (!plain)
-            return false;
-    }
-    const std::string extension = ExtensionOf(fileName);
-    return extension == "png" || extension == "jpg";
-}
 
 CDownloadedSprite::CDownloadedSprite(const std::string &fileTemplate, IBasePointers *pointers,
                                      SSpriteInfo *placeholder, tDownload download)
@@ -77,9 +56,7 @@ CDownloadedSprite::CDownloadedSprite(const std::string &fileTemplate, IBasePoint
 {
     const std::string token = CTextureManager::GetTextureSizeForDevice() == eTextureSize_Low ? "low" : "high";
     m_fileName = StringHelper::Replace(fileTemplate, kResolutionToken, token);
-    const bool url = m_fileName.rfind("https://", 0) == 0;
-    const bool accepted = url ? CVornSpecialEvents::IsAllowedURL(m_fileName) && IsAcceptedFileName(LastSegment(m_fileName))
-                              : IsAcceptedFileName(m_fileName);
+    const bool accepted = PictureName::IsAcceptedRequest(m_fileName, &CVornSpecialEvents::IsAllowedURL);
     if (!m_fileName.empty() && !accepted)
         QX_PRINT("Refused picture file name '%s'", m_fileName.c_str());
     if (!download)
@@ -153,7 +130,7 @@ void CDownloadedSprite::ImageDownloadCallback(const bool success, const std::str
     const std::string path = folder + "/" + fileName;
     CTextureManager *textures = m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr;
     CTexture *texture = textures != nullptr ? textures->GetTexture(m_textureName) : nullptr;
-    if (texture == nullptr && textures != nullptr && IsAcceptedFileName(fileName) && Decodes(path, extension))
+    if (texture == nullptr && textures != nullptr && PictureName::IsPlainFileName(fileName) && Decodes(path, extension))
     {
         const eTextureSize size =
             CTextureManager::GetTextureSizeForDevice() == eTextureSize_Low ? eTextureSize_Low : eTextureSize_High;

@@ -45,9 +45,6 @@ public:
     void ImageDownloadCallback(const bool success, const std::string &folder, const std::string &fileName,
                                const QXError *error);
 
-    // A plain base name of letters, digits, "_", "-" and ".", without "..", ending in ".png" or ".jpg".
-    static bool IsAcceptedFileName(const std::string &fileName);
-
     std::int32_t GetState() const { return m_state; }
     const std::string &GetFileName() const { return m_fileName; }
     const std::string &GetTextureName() const { return m_textureName; }
