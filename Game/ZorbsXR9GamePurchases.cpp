@@ -15,6 +15,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/ProductCatalogue.h"
 #include "IO/File/BaseFileIO.h"
+#include "Networking/QXAPI/Impl/QXMessages.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/DebugStream.h"

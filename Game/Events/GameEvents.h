@@ -159,6 +159,18 @@ public:
     bool m_confirmed;
 };
 
+// The player won the match.
+class CWonGameEvent : public CPopupEvent
+{
+public:
+    static constexpr std::int32_t kPopupKind = 5;
+
+    explicit CWonGameEvent(std::uint32_t reason) : CPopupEvent(kPopupKind), m_reason(reason) {}
+
+    // 0 opponent out of lives, 1 opponent disconnected, 2 opponent surrendered.
+    std::uint32_t m_reason;
+};
+
 // The player's profile was loaded for the first time in this run.
 class CInitialProfileLoadEvent : public IEvent
 {

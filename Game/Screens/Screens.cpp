@@ -1,5 +1,6 @@
 #include "Game/Screens/Screens.h"
 
+#include "Game/Objects/UI/CannedChat/CannedChatScreen.h"
 #include "Game/Screens/AlertScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/MainMenuScreen.h"
@@ -195,5 +196,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CAlertScreen(bundle);
     if (className == "CGameScreen")
         return new CGameScreen(bundle);
+    if (className == "CCannedChatScreen")
+        return new CCannedChatScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }
