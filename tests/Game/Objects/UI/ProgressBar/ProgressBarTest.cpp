@@ -91,7 +91,9 @@ TEST_F(ProgressBarTest, RefusesFractionsOutsideTheRangeAndUnforcedRepeats)
     EXPECT_FLOAT_EQ(bar->GetFillAnchor()->GetScale().x, 0.5f);
 
     bar->AddForeground(eProgressBarDisplayType_Clipped, nullptr);
-    bar->AddForeground(static_cast<eProgressBarDisplayType>(2), new CBasePositionableObject());
+    // Refused, so never taken into the bar.
+    CBasePositionableObject refused;
+    bar->AddForeground(static_cast<eProgressBarDisplayType>(2), &refused);
     EXPECT_EQ(log.Count("CProgressBar::AddForeground() _pForeground was null"), 1u);
     EXPECT_EQ(log.Count("CProgressBar::AddForeground() _eDisplayType out of bounds"), 1u);
 }
