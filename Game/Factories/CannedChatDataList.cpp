@@ -68,12 +68,17 @@ SChatPackInfo *CCannedChatDataList::Create(const json_spirit::mObject &definitio
     return pack;
 }
 
+const SChatPackInfo *CCannedChatDataList::FindPack(std::uint32_t packIndex) const
+{
+    for (std::uint32_t i = 0; i < GetCount(); ++i)
+        if (RecordAt(i)->index == packIndex)
+            return RecordAt(i);
+    return nullptr;
+}
+
 const SChatMessageInfo *CCannedChatDataList::GetMessageInfo(std::uint32_t packIndex, std::uint32_t messageIndex)
 {
-    const SChatPackInfo *pack = nullptr;
-    for (std::uint32_t i = 0; i < GetCount() && pack == nullptr; ++i)
-        if (RecordAt(i)->index == packIndex)
-            pack = RecordAt(i);
+    const SChatPackInfo *pack = FindPack(packIndex);
     if (pack == nullptr)
     {
         QXAssert(false,

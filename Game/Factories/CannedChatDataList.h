@@ -42,6 +42,8 @@ public:
     // Null (logged) when "PackName" is mistyped; a later error keeps the messages read before it.
     SChatPackInfo *Create(const json_spirit::mObject &definition, int position) override;
 
+    // The pack whose stored index is packIndex, or null.
+    const SChatPackInfo *FindPack(std::uint32_t packIndex) const;
     // The message of the pack whose stored index is packIndex; null, with an assertion, when there is none.
     const SChatMessageInfo *GetMessageInfo(std::uint32_t packIndex, std::uint32_t messageIndex);
 };

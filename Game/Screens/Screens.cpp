@@ -1,5 +1,6 @@
 #include "Game/Screens/Screens.h"
 
+#include "Game/Objects/UI/CannedChat/CannedChatScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
@@ -207,5 +208,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CRoomSelectScreen(GetRegisteredScreenName(name), className, bundle);
     if (className == "CLobbyScreen")
         return new CLobbyScreen(bundle);
+    if (className == "CCannedChatScreen")
+        return new CCannedChatScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -30,7 +30,11 @@ CCannedChatMessageDisplay::CCannedChatMessageDisplay(CGameSystemPointers *pointe
     m_popper->SetParent(this);
 }
 
-CCannedChatMessageDisplay::~CCannedChatMessageDisplay() = default;
+CCannedChatMessageDisplay::~CCannedChatMessageDisplay()
+{
+    // Owned or not, the popper and the bubble go with the display.
+    DeleteChildren();
+}
 
 void CCannedChatMessageDisplay::ShowMessage(std::uint32_t packIndex, std::uint32_t messageIndex)
 {

@@ -3,6 +3,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/PlayerAvatar.h"
 #include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UI/TransitionHandler.h"
+#include "Game/Objects/UI/ValueDisplay.h"
+#include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -289,6 +292,42 @@ void CPlayerCard::SetWaiting(bool waiting)
 {
     m_dim->SetShown(waiting);
     m_largeSpinner->SetShown(waiting);
+}
+
+void CPlayerCard::ShowKeys(std::int32_t keys)
+{
+    HideKeys();
+    m_keys = new CTransitioningObject(m_pointers != nullptr ? m_pointers->m_pTransitions : nullptr);
+    m_keys->SetPosition(m_mirrored ? 45.0f : -45.0f, 0.0f);
+    m_keys->SetParent(m_root);
+    CTextureManager *textures = m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr;
+    if (SCompoundSprite *burst =
+            textures != nullptr ? textures->LoadCompound("Assets/JSON/UILayout/Lobby Screen/", "key_rayburst.json", true)
+                                : nullptr)
+    {
+        auto *rays = new CCompoundSprite(CVec2(), burst, nullptr);
+        if (rays->GetAnimation() != nullptr)
+        {
+            rays->GetAnimation()->SetTime(0.0f, true);
+            rays->GetAnimation()->Stop();
+        }
+        rays->SetParent(m_keys);
+    }
+    auto *count = new CValueDisplay(keys, m_font, m_pointers, 0, CValueDisplay::kIconLeft, eValueDisplayType_ClanKeys,
+                                    "", "", false);
+    count->SetParent(m_keys);
+    m_keys->AttachTarget(count);
+    m_keys->AddTransition(eTransitionChannel_Scale, eTransition_QuadOut, nullptr, false, 1.5f, 1.5f, 0.5f);
+    m_keys->AddTransition(eTransitionChannel_Scale, eTransition_BounceOut, nullptr, false, 1.0f, 1.0f, 0.5f);
+}
+
+void CPlayerCard::HideKeys()
+{
+    if (m_keys == nullptr)
+        return;
+    m_keys->DeleteChildren();
+    delete m_keys;
+    m_keys = nullptr;
 }
 
 void CPlayerCard::Process(const float &dt)

@@ -31,6 +31,8 @@ struct SPlayerCardInsets
 // One player's card in the lobby: the panel, the avatar, the win record (a win rate or win and loss counts),
 // the ready tick stamped in, the waiting spinners, and the clan fetched once per clan id. Mirrored, every
 // element is reflected. Main thread only.
+class CTransitioningObject;
+
 class CPlayerCard : public CBasePositionableObject, public CObserver<NGuild::CFetchGuildsResultEvent>
 {
 public:
@@ -49,6 +51,9 @@ public:
     void SetReady(bool ready);
     void HideReadyState();
     void SetWaiting(bool waiting);
+    // The keys reward: a ray burst with the key count that swells and settles; replaces an earlier one.
+    void ShowKeys(std::int32_t keys);
+    void HideKeys();
 
     void Process(const float &dt) override;
 
@@ -58,6 +63,8 @@ public:
     CSprite *GetReadyTick() const { return m_tick; }
     CSpinner *GetSmallSpinner() const { return m_smallSpinner; }
     CBasePositionableObject *GetAvatar() const { return m_avatar; }
+    // The keys burst, or null.
+    CTransitioningObject *GetKeys() const { return m_keys; }
     // The symbol of the card's clan once fetched; empty before.
     const std::string &GetClanSymbol() const { return m_clanSymbol; }
 
@@ -89,6 +96,7 @@ private:
     CSpinner *m_smallSpinner = nullptr;
     CColouredQuad *m_dim = nullptr;
     CSpinner *m_largeSpinner = nullptr;
+    CTransitioningObject *m_keys = nullptr;
     float m_contentWidth = 0.0f;
     float m_contentHeight = 0.0f;
     bool m_mirrored = false;

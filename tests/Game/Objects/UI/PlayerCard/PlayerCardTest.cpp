@@ -6,11 +6,14 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Guilds/FetchGuilds.h"
 #include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UI/TransitionHandler.h"
+#include "Math/Transitions/Transitions.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Sprites/Sprite.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,5 +148,42 @@ TEST_F(PlayerCardTest, OneClanFetchPerIdHoweverManyCardsShowIt)
     first->Refresh(nullptr, true, CardStats(0, 0), "", "clan-b", 0);
     first->Refresh(nullptr, true, CardStats(0, 0), "", "clan-b", 0);
     EXPECT_EQ(NGuild::GetGuildFetchCount(), 2);
+}
+
+TEST_F(PlayerCardTest, TheKeysBurstSwellsSettlesAndIsReplacedOrHidden)
+{
+    const struct
+    {
+        bool mirrored;
+        float x;
+    } cases[] = {{false, -45.0f}, {true, 45.0f}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.mirrored);
+        CPlayerCard *card = Card(CardStats(0, 0), false, c.mirrored);
+        card->ShowKeys(3);
+        ASSERT_NE(card->GetKeys(), nullptr);
+        CBasePositionableObject *holder = card->GetKeys()->GetParent();
+        ASSERT_NE(holder, nullptr);
+        const size_t withOne = holder->GetChildren().size();
+        card->ShowKeys(5);
+        EXPECT_EQ(holder->GetChildren().size(), withOne);
+        EXPECT_FLOAT_EQ(card->GetKeys()->GetPosition().x, c.x);
+        CBasePositionableObject *count = card->GetKeys()->GetTarget();
+        ASSERT_NE(count, nullptr);
+        float largest = 0.0f;
+        for (int frame = 0; frame < 90; ++frame)
+        {
+            m_pointers->m_pTransitions->Update(1.0f / 60.0f);
+            card->ProcessAll(1.0f / 60.0f);
+            largest = std::max(largest, count->GetScale().x);
+        }
+        EXPECT_GT(largest, 1.4f);
+        EXPECT_FLOAT_EQ(count->GetScale().x, 1.0f);
+        card->HideKeys();
+        EXPECT_EQ(card->GetKeys(), nullptr);
+        EXPECT_EQ(holder->GetChildren().size(), withOne - 1);
+        card->HideKeys();
+    }
 }
 } // namespace PlayerCardTests
