@@ -1,6 +1,7 @@
 #include "Game/Objects/UI/BouncyArrow.h"
 #include "Game/Objects/UI/Lightning.h"
 #include "Game/Objects/UI/UIDecorationRandom.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Objects/ThickLines.h"
 
 #include <gtest/gtest.h>
