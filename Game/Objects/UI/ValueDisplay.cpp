@@ -165,7 +165,7 @@ void CValueDisplay::SetType(std::int32_t type, CGameSystemPointers *pointers)
         m_digitGrouping = row->grouping;
     }
     if (IsMultiplier(type) && m_prefix.empty())
-        m_prefix = "x";
+        m_prefix.push_back('x'); // not = "x": GCC 12 at -O2 warns wrongly on that assignment
     m_centredIcon = type == eValueDisplayType_ClanChest;
     m_text->SetShown(!m_centredIcon);
     // Hundredths are digits only: no glyph stands in for a missing one.
