@@ -71,7 +71,7 @@ CTexture &CTexture::operator=(CTexture &&other) noexcept
     m_dataSize = other.m_dataSize;
     other.m_dataSize = 0;
     m_location = other.m_location;
-    m_textureID = other.m_textureID;
+    m_textureID.store(other.GetTextureID(), std::memory_order_relaxed);
     m_keepPixels = other.m_keepPixels;
     m_premultiply = other.m_premultiply;
     m_wrap = other.m_wrap;
@@ -110,7 +110,7 @@ void CTexture::SetKeptPixels(uint8_t *pixels, int32_t width, int32_t height)
 
 void CTexture::SetTextureID(uint32_t id)
 {
-    m_textureID = (id == 0 && m_fallback) ? m_fallback->GetTextureID() : id;
+    m_textureID.store((id == 0 && m_fallback) ? m_fallback->GetTextureID() : id, std::memory_order_relaxed);
 }
 
 int32_t CTexture::GetBytesPerPixel() const

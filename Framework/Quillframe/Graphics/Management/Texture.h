@@ -5,6 +5,7 @@
 #include "IO/File/FilePolicy.h"
 #include "Utilities/Images/PixelFormat.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -67,7 +68,7 @@ public:
     // The GL name; 0 takes the fallback texture's id when there is one. Between
     // decoding and upload a PVR texture holds its PVR pixel-format code here.
     void SetTextureID(uint32_t id);
-    uint32_t GetTextureID() const { return m_textureID; }
+    uint32_t GetTextureID() const { return m_textureID.load(std::memory_order_relaxed); }
 
     eFileLocation GetLocation() const { return m_location; }
     void SetLocation(eFileLocation location) { m_location = location; }
@@ -110,7 +111,8 @@ private:
     eTextureState m_state = eTextureState_New;
     uint32_t m_dataSize = 0;
     eFileLocation m_location = Asset;
-    uint32_t m_textureID = 0;
+    // Written by the loader and render threads, read by the render thread while a decode may be running.
+    std::atomic<uint32_t> m_textureID {0};
     bool m_keepPixels = false;
     bool m_premultiply = false;
     int32_t m_wrap = 0;

@@ -26,9 +26,9 @@ void IncrementCounter(unsigned char counter[kBlockSize])
 }
 }
 
-void AesCtrContext::SCipherDeleter::operator()(evp_cipher_ctx_st *cipher) const
+void AesCtrContext::SCipherDeleter::operator()(evp_cipher_ctx_st *handle) const
 {
-    EVP_CIPHER_CTX_free(cipher);
+    EVP_CIPHER_CTX_free(handle);
 }
 
 void AesCtrInit(AesCtrContext &context, const unsigned char key[16], const unsigned char counter[16])

@@ -11,7 +11,7 @@ struct AesCtrContext
 {
     struct SCipherDeleter
     {
-        void operator()(evp_cipher_ctx_st *cipher) const;
+        void operator()(evp_cipher_ctx_st *handle) const;
     };
 
     // The expanded key, ready to encrypt counter blocks.
