@@ -284,7 +284,7 @@ TEST_F(CWeaponFactoryTest, AProjectileIsReadInKeyOrderUpToTheFailingKey)
     EXPECT_EQ(projectile.m_numPersists, 3);
     EXPECT_TRUE(projectile.m_terminateOnTowerRemoved);
     EXPECT_EQ(projectile.m_collisionType, 0u) << "after the missing \"TerminateOnZeroPersists\"";
-    EXPECT_EQ(projectile.m_drawLayers, 0u);
+    EXPECT_EQ(projectile.m_drawLayers, 4u) << "the task's default layer, \"Ground\"";
     EXPECT_FLOAT_EQ(projectile.m_radius, 0.0f);
 }
 

@@ -7,8 +7,10 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Screens/BlankScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/ZorbsXR9Game.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <array>
 #include <cmath>
@@ -59,6 +62,12 @@ private:
     CHeadlessMatch &m_match;
     std::int32_t m_stepsPerFrame;
 };
+
+// The application launched with its GL context and its main menu running.
+bool AtTheMenuWithGraphics(CUIDriver &driver)
+{
+    return driver.Launch() && driver.HasGraphics() && driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames);
+}
 
 std::vector<std::string> GoldenLines(const std::string &name)
 {
@@ -129,6 +138,16 @@ std::array<int, 3> PixelAt(const std::string &path, const CVec2 &at)
     return {p[0], p[1], p[2]};
 }
 
+// Where the side's live projectiles are.
+std::vector<CVec2> ProjectilePositions(const CGameSystemPointers &side)
+{
+    std::vector<CVec2> at;
+    for (CWeaponTask *task : side.m_pWeaponTaskManager->GetObjects())
+        if (const auto *projectile = dynamic_cast<const CProjectile *>(task))
+            at.push_back(projectile->GetPosition());
+    return at;
+}
+
 // Over the picture's pixel, the circle's colour blended at its alpha by the circle's two fans (its body and
 // its rim's inner edge both cover the centre).
 std::array<int, 3> Blended(const std::array<int, 3> &under, const CRGBA &colour)
@@ -153,9 +172,7 @@ TEST(MatchDrawingLaunch, TheFixtureMatchDrawnWithGLHashesAsItsGoldenFileAtOneAnd
     SMatchStart start;
     ASSERT_TRUE(MatchFixture("command_list", start));
     CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.HasGraphics());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames));
+    ASSERT_TRUE(AtTheMenuWithGraphics(driver));
     for (const std::int32_t stepsPerFrame : {1, 6})
     {
         SCOPED_TRACE(stepsPerFrame);
@@ -202,9 +219,7 @@ TEST(MatchDrawingLaunch, APreviewsRangeCircleIsDarkenedOnAValidSpotAndReddenedOn
     const std::array<CVec2, 2> centres {CVec2(150.0f, 160.0f), CVec2(420.0f, 160.0f)};
     const CVec2 beyond(285.0f, 160.0f);
     CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.HasGraphics());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames));
+    ASSERT_TRUE(AtTheMenuWithGraphics(driver));
     auto *holder = new CPreviewHolderScreen();
     holder->Add(centres[0], valid);
     holder->Add(centres[1], refused);
@@ -242,4 +257,86 @@ TEST(MatchDrawingLaunch, APreviewsRangeCircleIsDarkenedOnAValidSpotAndReddenedOn
     EXPECT_LT(refusedDrawn[1], refusedUnder[1]);
     EXPECT_LT(refusedDrawn[2], refusedUnder[2]);
     EXPECT_EQ(PixelAt(after, beyond), PixelAt(before, beyond));
+}
+
+// The fixture match drawn by the application, with the match screen's own board sheets uploaded by the render
+// thread: at step 600 (two towers, no shot in flight) and at step 990 (two projectiles in flight), every
+// tower's place and a live projectile's are drawn over what the board showed there at the first step, when
+// neither was on it.
+TEST(MatchDrawingLaunch, TheFixtureMatchAtSteps600And990ShowsItsTowersAndItsProjectiles)
+{
+    using namespace MatchDrawingLaunchTestDetail;
+    SMatchStart start;
+    ASSERT_TRUE(MatchFixture("command_list", start));
+    CUIDriver driver;
+    ASSERT_TRUE(AtTheMenuWithGraphics(driver));
+    CTextureManager *textures = driver.GetGame().m_pTextureManager;
+    const CTempFolder scratch("zg_drawn_picture");
+    CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr, textures);
+    ASSERT_TRUE(match.GetStartError().empty()) << match.GetStartError();
+    ASSERT_TRUE(driver.RunUntil(
+        [textures] { return textures->IsTextureLoaded("towers") && textures->IsTextureLoaded("InGame"); },
+        kMenuFrames));
+    auto *holder = new CMatchHolderScreen(match, 1);
+    driver.GetGame().m_pScreenManager->AddScreen(holder, nullptr, 0, -10.0f);
+    ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kMenuFrames));
+
+    const auto runTo = [&](std::uint64_t step) {
+        holder->m_running = true;
+        driver.RunUntil([&match, step] { return match.GetStepCount() >= step; }, static_cast<int>(kDrawnStepLimit));
+        holder->m_running = false;
+        driver.RunFrames(2);
+        return match.GetStepCount() == step;
+    };
+    ASSERT_TRUE(runTo(1));
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        const CGameSystemPointers &bundle = *match.GetScreen().GetBundle(side);
+        ASSERT_TRUE(bundle.m_pTowerManager->GetObjects().empty()) << side;
+        ASSERT_TRUE(ProjectilePositions(bundle).empty()) << side;
+    }
+    const std::string first = driver.SaveScreenshot("fixture_match_step_1.png");
+    ASSERT_FALSE(first.empty());
+
+    const struct
+    {
+        std::uint64_t step;
+        const char *file;
+        std::size_t projectiles;
+    } pictures[] = {{600, "fixture_match_step_600.png", 0}, {990, "fixture_match_step_990.png", 2}};
+    for (const auto &shot : pictures)
+    {
+        SCOPED_TRACE(shot.step);
+        ASSERT_TRUE(runTo(shot.step));
+        const std::string picture = driver.SaveScreenshot(shot.file);
+        ASSERT_FALSE(picture.empty());
+        const auto drawnAt = [&](const CVec2 &at) {
+            const std::array<int, 3> now = PixelAt(picture, at);
+            return now[0] != -1 && now != PixelAt(first, at);
+        };
+        std::size_t towers = 0;
+        std::size_t projectiles = 0;
+        std::size_t drawnProjectiles = 0;
+        for (std::int32_t side = 0; side < 2; ++side)
+        {
+            const CGameSystemPointers &bundle = *match.GetScreen().GetBundle(side);
+            for (const CBaseTower *tower : bundle.m_pTowerManager->GetObjects())
+            {
+                ++towers;
+                EXPECT_TRUE(drawnAt(tower->GetPosition()))
+                    << "tower at " << tower->GetPosition().x << ", " << tower->GetPosition().y;
+            }
+            for (const CVec2 &at : ProjectilePositions(bundle))
+            {
+                ++projectiles;
+                drawnProjectiles += drawnAt(at) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(towers, 2u);
+        EXPECT_EQ(projectiles, shot.projectiles);
+        // A shot may fly over the board's own props: at least one shows.
+        EXPECT_GE(drawnProjectiles, std::min<std::size_t>(shot.projectiles, 1));
+    }
+    CBaseScreen::MarkForClose(holder);
+    ASSERT_TRUE(driver.RunUntil([&driver] { return driver.FindScreen("BlankScreen") == nullptr; }, kMenuFrames));
 }

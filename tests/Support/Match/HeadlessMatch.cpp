@@ -187,7 +187,8 @@ struct CHeadlessMatch::SImpl
 };
 
 CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &scratchDir,
-                               const SMatchStart &start, SMatchRecording *record, const SMatchRecording *replay)
+                               const SMatchStart &start, SMatchRecording *record, const SMatchRecording *replay,
+                               CTextureManager *textures)
     : m_impl(std::make_unique<SImpl>())
 {
     SImpl &impl = *m_impl;
@@ -215,7 +216,7 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     impl.textures = std::make_unique<CTextureManager>(impl.loader.get(), impl.fileIO.get());
     IBasePointers engine;
     engine.m_pFileIO = impl.fileIO.get();
-    engine.m_pTextureManager = impl.textures.get();
+    engine.m_pTextureManager = textures != nullptr ? textures : impl.textures.get();
     impl.localBundle = MakeLocalSide(engine, impl.gifting);
     impl.zorbSets = new CZorbSetFactory();
     impl.zorbSets->Equip(nullptr, nullptr, impl.fileIO.get());
@@ -247,6 +248,8 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         impl.start.editPacket(*packet);
     // The screen opens the match from its packet on the local bundle and makes the other side's bundle.
     impl.screen = std::make_unique<CGameScreen>(impl.localBundle.get());
+    // Its asset bag asks the match's texture manager for the sheets it draws from.
+    impl.screen->m_pTextureManager = engine.m_pTextureManager;
     SImpl *self = &impl;
     impl.screen->SetSeedSource([this, self](eSeedKind) {
         std::uint32_t seed = 1;

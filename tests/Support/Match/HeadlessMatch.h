@@ -10,6 +10,7 @@
 #include <string>
 
 class CGameScreen;
+class CTextureManager;
 
 // A whole two-sided match run headless through the match screen: both sides' bundles over the program's own
 // assets (no window, audio or display metrics), the local player's controller on the local side and, on the
@@ -22,9 +23,12 @@ class CGameScreen;
 class CHeadlessMatch
 {
 public:
-    // sourceDir holds Assets/ (and the command lists); scratchDir takes the file access's own folders.
+    // sourceDir holds Assets/ (and the command lists); scratchDir takes the file access's own folders. Run
+    // inside the application, the match may use its texture manager (not owned), so that the sheets its screen
+    // asks for reach the render thread; by default it has one of its own that nothing uploads.
     CHeadlessMatch(const std::string &sourceDir, const std::string &scratchDir, const SMatchStart &start,
-                   SMatchRecording *record = nullptr, const SMatchRecording *replay = nullptr);
+                   SMatchRecording *record = nullptr, const SMatchRecording *replay = nullptr,
+                   CTextureManager *textures = nullptr);
     ~CHeadlessMatch();
     CHeadlessMatch(const CHeadlessMatch &) = delete;
     CHeadlessMatch &operator=(const CHeadlessMatch &) = delete;

@@ -146,7 +146,7 @@ public:
     // The tables the definition's names are read through; set by the weapon factory before ReadJSON.
     const STaskNameTables *m_pNameTables = nullptr;
     CWeapon *m_pWeapon = nullptr;                  // the weapon that fired it; may be null
-    std::uint32_t m_drawLayers = 0;                // draw-layer flags
+    std::uint32_t m_drawLayers = 4;                // draw-layer flags; "Ground" unless a definition says
     const std::int32_t *m_pRoundNumber = nullptr; // the side's current round; round 0 without it
     // The side the task runs on; not owned, null outside a side (what needs it stays off).
     const SWeaponTaskSide *m_pSide = nullptr;

@@ -858,6 +858,9 @@ void CGameScreen::DealCards()
 void CGameScreen::RequestAssets()
 {
     StartUsingAsset(CAssetBag::eAssetType_Texture, CGameHudScreen::kSheet);
+    // The boards' towers, shots and effects.
+    for (const char *sheet : {"towers", "InGame"})
+        StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
 }
 
 void CGameScreen::OpenHud()
