@@ -277,11 +277,13 @@ std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall 
     if (!IsDigits(counter) || !IsDigits(run.substr(0, second - first - 1)) || !IsDigits(call.nonce.substr(second + 1)))
         return "nonce is not n:start:boot";
     const uint64_t value = std::strtoull(counter.c_str(), nullptr, 10);
-    if (m_nonceSeen && (value <= m_lastCounter || run != m_nonceRun))
-        return "nonce replayed or from another run";
-    m_nonceSeen = true;
-    m_lastCounter = value;
-    m_nonceRun = run;
+    // One counter per device and "start:boot": each client process signs with its own, also two devices whose
+    // processes started in the same second.
+    const std::string key = call.device + " " + run;
+    const auto last = m_lastCounters.find(key);
+    if (last != m_lastCounters.end() && value <= last->second)
+        return "nonce replayed";
+    m_lastCounters[key] = value;
     return {};
 }
 

@@ -56,8 +56,8 @@ enum class eWebAPIFault
 // The web API on 127.0.0.1 over TLS, with a certificate authority made for it: hand GetCAFile to the HTTP
 // manager's extra-CA setting (verification stays on). Every POST is checked like the real service checks it:
 // the JSON and no-cache header lines, "qx-locale", the envelope, sig == md5(session + secret + data + nonce)
-// and nonces "n:start:boot" with n strictly increasing and start and boot fixed. A request that fails a
-// check is answered 403 (type "AUTH_FAILED") and listed in GetRejections. Answers are
+// and nonces "n:start:boot" with n strictly increasing per device and "start:boot" (one counter per signing
+// process). A request that fails a check is answered 403 (type "AUTH_FAILED") and listed in GetRejections. Answers are
 // {"data", "error", "sig"} with sig = hmac_sha1_hex(secret, data) and an ETag header.
 //
 // Later endpoints register a handler per path; handlers run one at a time under the API's lock, so state
@@ -122,8 +122,7 @@ private:
     std::map<std::string, eWebAPIFault> m_faults;
     std::vector<SWebAPICall> m_calls;
     std::vector<std::string> m_rejections;
-    bool m_nonceSeen = false;
-    uint64_t m_lastCounter = 0;
-    std::string m_nonceRun; // "start:boot" of the first nonce
+    // Device and "start:boot" of a signing process -> the last counter it used.
+    std::map<std::string, uint64_t> m_lastCounters;
     std::unique_ptr<CLoopbackHttpServer> m_server;
 };

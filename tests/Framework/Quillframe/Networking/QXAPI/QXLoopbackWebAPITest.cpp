@@ -277,3 +277,50 @@ TEST_F(QXLoopbackWebAPITest, SignedCallIsNotRedirectedToAnotherOrigin)
     EXPECT_TRUE(m_api->GetCalls().empty());
     EXPECT_TRUE(m_api->GetRejections().empty());
 }
+
+// Two processes sign with their own "start:boot" (and device), each counting from its own start: both pass,
+// while a counter that does not grow within one of them is refused.
+TEST_F(QXLoopbackWebAPITest, NoncesCountPerDeviceAndRun)
+{
+    struct Case
+    {
+        const char *device;
+        const char *nonce;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"", "5:1700000000:900", true},
+        {"", "2:1700000001:900", true},       // another process, started a second later
+        {"", "5:1700000000:900", false},      // replayed
+        {"", "1:1700000001:900", false},      // smaller than that process's last
+        {"dev-b", "5:1700000000:900", true},  // another device, started in the same second
+        {"", "6:1700000000:900", true},
+    };
+    size_t rejections = 0;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.device) + " " + c.nonce);
+        QXMessageRequest request;
+        request.device = c.device;
+        request.appID = 2;
+        request.skuID = 5;
+        request.data = "{}";
+        request.nonce = c.nonce;
+        request.sig = MakeRequestSignature("", kSecret, request.data, request.nonce);
+        CDelivery delivery;
+        SHttpTimeoutOptions options;
+        options.timeout = 20;
+        ASSERT_NE(QXEndpoints::SendRequest(m_api->GetBaseURL() + QXEndpoints::kPathUserSearch, {},
+                                           WriteRequestEnvelopeText(request), std::string(), HTTP_POST, &delivery,
+                                           options),
+                  0);
+        ASSERT_TRUE(Pump(delivery));
+        EXPECT_EQ(delivery.complete, c.accepted);
+        rejections += c.accepted ? 0 : 1;
+        ASSERT_EQ(m_api->GetRejections().size(), rejections);
+        if (!c.accepted)
+        {
+            EXPECT_NE(m_api->GetRejections().back().find("nonce replayed"), std::string::npos);
+        }
+    }
+}

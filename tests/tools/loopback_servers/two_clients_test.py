@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Two or three matchmaking clients, each its own process, meet through the loopback servers that
+tools/loopback_servers.sh starts. Every wait has a deadline; every process is ended by its id.
+
+    two_clients_test.py SCRIPT SERVERS_BINARY CLIENT_BINARY [CASE...]
+"""
+import json
+import os
+import queue
+import re
+import signal
+import socket
+import ssl
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+import zlib
+
+READY_LIMIT = 20.0  # seconds for both clients to be ready
+STEP_LIMIT = 30.0   # seconds for any other expected line
+STOP_LIMIT = 2.0    # seconds for the servers to end after SIGTERM
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Client:
+    """One client process; its lines are read on a thread and waited for with deadlines."""
+
+    def __init__(self, binary, env_file, scratch, player, *arguments):
+        home = os.path.join(scratch, player)
+        environment = dict(os.environ)
+        environment["XDG_DATA_HOME"] = os.path.join(home, "data")
+        environment["XDG_CACHE_HOME"] = os.path.join(home, "cache")
+        environment.setdefault("ASAN_OPTIONS", "detect_leaks=1")
+        self.player = player
+        self.lines = []
+        self._queue = queue.Queue()
+        self.process = subprocess.Popen(
+            [binary, "--env-file", env_file, "--player", player, "--deadline", "90", *arguments],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment, text=True)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self._queue.put(line.rstrip("\n"))
+        self._queue.put(None)
+
+    def expect(self, pattern, limit=STEP_LIMIT):
+        """The first match of pattern in the lines still to come, within the limit."""
+        deadline = time.monotonic() + limit
+        expression = re.compile(pattern)
+        while True:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                raise Failure(f"{self.player}: no line like '{pattern}' within {limit}s; saw {self.lines[-15:]}")
+            try:
+                line = self._queue.get(timeout=remaining)
+            except queue.Empty:
+                continue
+            if line is None:
+                raise Failure(f"{self.player}: ended before a line like '{pattern}'; saw {self.lines[-15:]}")
+            self.lines.append(line)
+            found = expression.search(line)
+            if found:
+                return found
+
+    def order(self, text):
+        self.process.stdin.write(text + "\n")
+        self.process.stdin.flush()
+
+    def wait_exit(self, limit=STEP_LIMIT):
+        try:
+            return self.process.wait(timeout=limit)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{self.player}: still running after {limit}s")
+
+    def end(self):
+        if self.process.poll() is None:
+            os.kill(self.process.pid, signal.SIGKILL)
+            self.process.wait(timeout=STEP_LIMIT)
+
+
+class Servers:
+    def __init__(self, script, binary):
+        started = subprocess.run(["bash", script, "start", "--binary", binary], capture_output=True, text=True,
+                                 timeout=90)
+        check(started.returncode == 0, f"the script failed: {started.stderr}")
+        values = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
+        self.printed = started.stdout
+        self.script = script
+        self.env_file = values["QF_LOOPBACK_ENV"]
+        self.pid = int(values["QF_LOOPBACK_PID"])
+        with open(self.env_file) as env:
+            self.env = dict(line.rstrip("\n").split("=", 1) for line in env if "=" in line)
+        context = ssl.create_default_context(cafile=self.env["QF_WEBAPI_EXTRA_CA_FILE"])
+        self._context = context
+
+    def control(self):
+        with urllib.request.urlopen(self.env["QF_LOOPBACK_CONTROL_URL"], context=self._context, timeout=5) as answer:
+            return json.loads(answer.read())
+
+    def poll_control(self, done, limit=STEP_LIMIT):
+        deadline = time.monotonic() + limit
+        state = self.control()
+        while not done(state):
+            check(time.monotonic() < deadline, f"the servers' state stayed {state}")
+            time.sleep(0.1)  # the snapshot refreshes every 100 ms
+            state = self.control()
+        return state
+
+    def alive(self):
+        try:
+            os.kill(self.pid, 0)
+            return True
+        except ProcessLookupError:
+            return False
+
+    def stop(self):
+        if self.alive():
+            subprocess.run(["bash", self.script, "stop", str(self.pid), self.env_file], timeout=30)
+
+
+def ports_of(servers):
+    web = int(servers.env["QF_WEBAPI_BASE_URL_3"].rsplit(":", 1)[1])
+    return web, int(servers.env["QF_LOOPBACK_RELAY_PORT"])
+
+
+def connects(port):
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=2):
+            return True
+    except OSError:
+        return False
+
+
+def case_tooling(servers, client, scratch):
+    check(stat.S_IMODE(os.stat(servers.env_file).st_mode) == 0o600, "the environment file is readable by others")
+    secret = servers.env["QF_WEBAPI_APP_SECRET"]
+    salt = servers.env["QF_WEBAPI_CONFIRMATION_SALT"]
+    check(re.fullmatch(r"[0-9A-F]{16}", secret) is not None, "the secret is not 16 hexadecimal characters")
+    check(re.fullmatch(r"[0-9A-Za-z]{22}", salt) is not None, "the salt is not 22 letters and digits")
+    check(secret not in servers.printed and salt not in servers.printed, "the script printed a secret")
+    timed = Client(client, servers.env_file, scratch, "clock", "--time")
+    timed.expect(r'^time \{"date":\{"time":\d+\}\}$')
+    check(timed.wait_exit() == 0, "the time call failed")
+    web, relay = ports_of(servers)
+    check(connects(relay), "the relay refused a connection")
+    started = time.monotonic()
+    os.kill(servers.pid, signal.SIGTERM)
+    while servers.alive():
+        check(time.monotonic() - started < STOP_LIMIT, f"the servers did not end within {STOP_LIMIT}s of SIGTERM")
+        time.sleep(0.02)
+    check(not connects(web) and not connects(relay), "a port still listens after the servers ended")
+    check(not os.path.exists(servers.env_file), "the environment file outlived the servers")
+
+
+def ready_pair(first, second):
+    a = first.expect(r"^CMatchReadyEvent match=(\S+) host=(\d) map=(\S+)", READY_LIMIT)
+    b = second.expect(r"^CMatchReadyEvent match=(\S+) host=(\d) map=(\S+)", READY_LIMIT)
+    check(a.group(1) == b.group(1), f"different matches: {a.group(1)} and {b.group(1)}")
+    check({a.group(2), b.group(2)} == {"0", "1"}, "the host flags are not opposite")
+    check(a.group(3) == b.group(3), "different maps")
+    return a.group(1), a.group(2) == "1"
+
+
+def case_quick_match(servers, client, scratch):
+    creator = Client(client, servers.env_file, scratch, "ada", "--quick", "create")
+    finder = Client(client, servers.env_file, scratch, "bob", "--quick", "find", "--play")
+    try:
+        match_id, creator_hosts = ready_pair(creator, finder)
+        check(creator_hosts, "the creator is not the host")
+        state = servers.poll_control(lambda s: len(s["tickets"]) >= 2)
+        crc = zlib.crc32(match_id.encode()) & 0xFFFFFFFF
+        check(sorted(t["guest"] for t in state["tickets"]) == [0, 1], f"tickets {state['tickets']}")
+        check(all(t["ticket"] == crc for t in state["tickets"]), f"tickets {state['tickets']} for crc {crc}")
+        check(len(state["tickets"]) == 2, f"more than one ticket each: {state['tickets']}")
+
+        # The creator leaves: its match is over, removed, and it is idle again; the finder is told "DC".
+        creator.order("play")
+        creator.order("finish")
+        creator.expect(r"^CFinishedMatchEvent has_match=1")
+        creator.expect(r"^state eTestInternetAccess")
+        creator.expect(r"^state eIdle")
+        check(creator.wait_exit() == 0, "the creator did not exit 0")
+        finder.expect(r"^DC in_match=1")
+        finder.expect(r"^state eIdle")
+        check(finder.wait_exit() == 0, "the finder did not exit 0")
+        servers.poll_control(lambda s: s["matches"] == [])
+    finally:
+        creator.end()
+        finder.end()
+
+
+def case_time_out(servers, client, scratch):
+    creator = Client(client, servers.env_file, scratch, "cai", "--quick", "create")
+    creator.expect(r"^state eInitialHandshake", READY_LIMIT)
+    finder = Client(client, servers.env_file, scratch, "dan", "--quick", "find")
+    try:
+        # Stopped once it has its match, before it reaches the relay: its record never goes out.
+        finder.expect(r"^state eJoinMatch", READY_LIMIT)
+        os.kill(finder.process.pid, signal.SIGSTOP)
+        creator.expect(r"^(CMatchmakingErrorEvent|state eFindMatch|state eCleanupMatch)")
+        creator.expect(r"^state eIdle")
+        check(not any(line.startswith("CMatchReadyEvent") for line in creator.lines), "a match was ready")
+        creator.order("quit")
+        check(creator.wait_exit() == 0, "the creator did not exit 0")
+    finally:
+        creator.end()
+        finder.end()
+
+
+def case_private(servers, client, scratch):
+    host = Client(client, servers.env_file, scratch, "eve", "--create")
+    try:
+        match_id = host.expect(r"^CPrivateMatchCreatedEvent match=(\S+)", READY_LIMIT).group(1)
+        guest = Client(client, servers.env_file, scratch, "fay", "--join", match_id)
+        try:
+            ready_pair(host, guest)
+            # The guest's process dies in the lobby: the host takes it out of the match and waits again.
+            guest.end()
+            host.expect(r"^DC in_match=0")
+            host.expect(r"^state eRemovePlayerFromMatch")
+            host.expect(r"^state eInitialHandshake")
+            host.order("quit")
+            check(host.wait_exit() == 0, "the host did not exit 0")
+        finally:
+            guest.end()
+    finally:
+        host.end()
+
+
+CASES = {
+    "tooling": case_tooling,
+    "quick_match": case_quick_match,
+    "time_out": case_time_out,
+    "private": case_private,
+}
+
+
+def main():
+    script, servers_binary, client_binary = sys.argv[1:4]
+    names = sys.argv[4:] or list(CASES)
+    failed = 0
+    for name in names:
+        with tempfile.TemporaryDirectory(prefix="zg-two-clients-") as scratch:
+            servers = Servers(script, servers_binary)
+            try:
+                CASES[name](servers, client_binary, scratch)
+                print(f"PASS {name}")
+            except Failure as failure:
+                print(f"FAIL {name}: {failure}")
+                failed += 1
+            finally:
+                servers.stop()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Starts the loopback servers two game instances on one machine meet through (program zg_loopback_servers):
+# the web API over TLS on 127.0.0.1 (accounts, settings, storage, matchmaking) and the relay in match-room mode.
+#
+#   bash tools/loopback_servers.sh run   [--binary PATH | --build-dir DIR]   # foreground; stops on SIGINT/SIGTERM
+#   bash tools/loopback_servers.sh start [--binary PATH | --build-dir DIR]   # background; returns once ready
+#   bash tools/loopback_servers.sh stop PID [ENV_FILE]                        # SIGTERM, waits for the end
+#
+# run and start print, once the servers listen:
+#   QF_LOOPBACK_ENV=<environment file>
+#   QF_LOOPBACK_PID=<process id of the servers>
+# so `eval "$(bash tools/loopback_servers.sh start)"` sets both. The environment file (mode 0600, removed when
+# the servers stop) holds KEY=VALUE lines the game reads from its environment: QF_WEBAPI_BASE_URL_3,
+# QF_WEBAPI_STORAGE_URL_3, QF_WEBAPI_TIME_URL, QF_WEBAPI_APP_SECRET and QF_WEBAPI_CONFIRMATION_SALT (made per
+# run), QF_WEBAPI_EXTRA_CA_FILE (the servers' test authority; verification stays on), and QF_LOOPBACK_RELAY_PORT,
+# QF_LOOPBACK_CONTROL_URL, QF_LOOPBACK_SERVERS_PID. Load it with `set -a; . "$QF_LOOPBACK_ENV"; set +a`.
+# stop also removes the folder of ENV_FILE (the servers' log) when given. Without --binary the program is built
+# in --build-dir (default build/servers) when needed.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+readonly kReadyDeadline=60 # seconds for the servers to listen
+readonly kStopDeadline=5   # seconds for the servers to end after SIGTERM
+
+usage()
+{
+    sed -n '2,18p' "$0" >&2
+    exit 2
+}
+
+command="${1:-run}"
+[ $# -gt 0 ] && shift
+binary=""
+build_dir="$root/build/servers"
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --binary) binary="${2:?}"; shift 2 ;;
+    --build-dir) build_dir="${2:?}"; shift 2 ;;
+    *) [ "$command" = stop ] && break; usage ;;
+    esac
+done
+
+stop_servers()
+{
+    local pid="$1"
+    case "$pid" in '' | *[!0-9]*) echo "loopback_servers: not a process id: '$pid'" >&2; return 2 ;; esac
+    kill -TERM "$pid" 2>/dev/null || return 0
+    local waited=0
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ "$waited" -ge $((kStopDeadline * 10)) ]; then
+            echo "loopback_servers: $pid did not end within ${kStopDeadline}s; killed" >&2
+            kill -KILL "$pid" 2>/dev/null || true
+            return 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
+if [ "$command" = stop ]; then
+    status=0
+    stop_servers "${1:-}" || status=$?
+    # Only a folder this script made: zg-loopback.* holding servers.env.
+    if [ -n "${2:-}" ] && [ "$(basename "$2")" = servers.env ]; then
+        folder="$(dirname "$2")"
+        case "$(basename "$folder")" in zg-loopback.*) rm -rf -- "$folder" ;; esac
+    fi
+    exit "$status"
+fi
+[ "$command" = run ] || [ "$command" = start ] || usage
+
+if [ -z "$binary" ]; then
+    if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_BUILD_TESTS=ON \
+            -DQF_BUILD_BENCH=OFF >/dev/null
+    fi
+    cmake --build "$build_dir" -j 4 --target zg_loopback_servers >&2
+    binary="$build_dir/tests/zg_loopback_servers"
+fi
+[ -x "$binary" ] || { echo "loopback_servers: no program at $binary" >&2; exit 1; }
+
+# The environment file lives in a folder only the user may enter.
+run_dir="$(mktemp -d "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/zg-loopback.XXXXXX")"
+chmod 700 "$run_dir"
+env_file="$run_dir/servers.env"
+log="$run_dir/servers.log"
+
+"$binary" --env-file "$env_file" >"$log" 2>&1 &
+pid=$!
+
+# The program's ready line, polled with a deadline.
+waited=0
+until grep -q '^ready ' "$log" 2>/dev/null; do
+    if ! kill -0 "$pid" 2>/dev/null || [ "$waited" -ge $((kReadyDeadline * 20)) ]; then
+        echo "loopback_servers: the servers did not start:" >&2
+        cat "$log" >&2
+        stop_servers "$pid" || true
+        exit 1
+    fi
+    sleep 0.05
+    waited=$((waited + 1))
+done
+echo "QF_LOOPBACK_ENV=$env_file"
+echo "QF_LOOPBACK_PID=$pid"
+
+if [ "$command" = start ]; then
+    exit 0
+fi
+trap 'stop_servers "$pid"; rm -rf -- "$run_dir"; exit 0' INT TERM
+status=0
+wait "$pid" || status=$?
+rm -rf -- "$run_dir"
+exit "$status"

@@ -1,0 +1,484 @@
+// One player's matchmaking, headless: the game's web-API core and session, the settings download, the legacy
+// match connection and the matchmaking manager, against the servers of tools/loopback_servers.sh. It signs in
+// as the named player (a Game Center identity of that name through the desktop stand-in), carries out one
+// request, posts what the lobby and the match screen would, prints one line per matchmaking event and state
+// change and exits with a code.
+//
+//   zg_matchmaking_client --env-file FILE --player NAME (--quick create|find | --create | --join ID | --time)
+//                         [--play] [--deadline SECONDS]
+//
+// Orders on standard input, one per line: "play" (the lobby becomes the match), "finish" (the match is over),
+// "close" (the match connection is closed), "quit". Exit codes: 0 done, 1 sign-in or settings failed, 2 bad
+// arguments, 3 the deadline passed.
+#include "Game/Events/LegacyMatchMessages.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/MatchmakingManager.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Analytics/QFAnalytics.h"
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetConnectionManager.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
+#include "Networking/QXAPI/Adaptors/A_QXLoginViaGameCenter.h"
+#include "Networking/QXAPI/Impl/QXMessages.h"
+#include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
+#include "Networking/QXAPI/Impl/QXSessionImpl.h"
+#include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
+#include "Networking/QXAPI/Modules/QXModuleScheduler.h"
+#include "Networking/QXAPI/QXEndpoints.h"
+#include "Networking/QXAPI/QXFileClient.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "Networking/QXAPI/QXSignedRequest.h"
+#include "Networking/QXAPI/QXSKUSettings.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
+#include "Platform/Shared/BasePointers.h"
+#include "Platform/Shared/GameCenterInterface.h"
+#include "Platform/Shared/GameTime.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+
+#include "Support/TempFolderFileIO.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace
+{
+constexpr int kEnvironment = 3;
+constexpr auto kFrame = std::chrono::milliseconds(20);
+constexpr auto kCallLimit = std::chrono::seconds(20);
+
+void Line(const std::string &text)
+{
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Sets the KEY=VALUE lines of the servers' environment file; other lines are skipped. Names are checked
+// against the two prefixes the file holds.
+bool LoadEnvironmentFile(const std::string &path)
+{
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string name = line.substr(0, equals);
+        if (name.rfind("QF_WEBAPI_", 0) != 0 && name.rfind("QF_LOOPBACK_", 0) != 0)
+            continue;
+        setenv(name.c_str(), line.substr(equals + 1).c_str(), 1);
+    }
+    return true;
+}
+
+class CCallDelivery : public IHttpCallback
+{
+public:
+    void HttpComplete(const SHttpRequest &finished) override { request = finished; }
+    void HttpFailed(const SHttpRequest &finished) override { request = finished; }
+    std::optional<SHttpRequest> request;
+};
+
+// One signed call, answered or failed within the limit; the answer's envelope.
+std::optional<QXMessageResponse> Call(CCurlHttpRequestManager &http, const std::string &path, const std::string &body)
+{
+    CCallDelivery delivery;
+    if (BuildSignedRequest(QXEndpoints::Endpoint {path, false}, body, HTTP_POST, &delivery, -1) == 0)
+        return std::nullopt;
+    const auto deadline = Clock::now() + kCallLimit;
+    while (!delivery.request && Clock::now() < deadline)
+    {
+        http.ProcessCompletedRequests();
+        if (!delivery.request)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    QXMessageResponse response;
+    if (!delivery.request || !QXJSON::TryParse(response, delivery.request->GetResponseBody()))
+        return std::nullopt;
+    return response;
+}
+
+// Logs in as the player's Game Center identity, creating the account on first use; opens the session.
+bool SignIn(CCurlHttpRequestManager &http, const std::string &player, const std::string &salt)
+{
+    CGameCenterInterface gameCenter;
+    gameCenter.ScriptSignIn(CGameCenterInterface::eSignInScript::Accept, {"G:" + player, "T:" + player, player});
+    gameCenter.Authenticate(false);
+    A_QXLoginViaGameCenter service(&gameCenter, nullptr, salt);
+    std::optional<QXMessageResponse> answer = Call(http, service.GetEndpointPath(eQXServiceActionType_Login),
+                                                   service.GetRequestBody(eQXServiceActionType_Login));
+    if (answer && !answer->error.type.empty())
+    {
+        if (!Call(http, service.GetEndpointPath(eQXServiceActionType_Create),
+                  service.GetRequestBody(eQXServiceActionType_Create)))
+            return false;
+        answer = Call(http, service.GetEndpointPath(eQXServiceActionType_Login),
+                      service.GetRequestBody(eQXServiceActionType_Login));
+    }
+    QXResponseLogin login;
+    if (!answer || !answer->error.type.empty() || !QXJSON::TryParse(login, answer->data))
+        return false;
+    QXSessionBlackboard opened;
+    opened.m_Session = login.session;
+    opened.m_User = login.user;
+    QXSession::Instance()->GetImpl()->StoreState(&opened);
+    Line("signed-in " + login.user.qxapiID);
+    return true;
+}
+
+// What the lobby and the match screen tell matchmaking, and what matchmaking reports.
+class CClientEvents : public CObserver<MatchmakingEvents::CMatchReadyEvent>,
+                      public CObserver<MatchmakingEvents::CMatchmakingErrorEvent>,
+                      public CObserver<MatchmakingEvents::CFinishedMatchEvent>,
+                      public CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>,
+                      public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>
+{
+public:
+    explicit CClientEvents(CEventManager &events) : m_events(events)
+    {
+        CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(&events);
+        CObserver<MatchmakingEvents::CMatchmakingErrorEvent>::Subscribe(&events);
+        CObserver<MatchmakingEvents::CFinishedMatchEvent>::Subscribe(&events);
+        CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>::Subscribe(&events);
+        CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(&events);
+    }
+
+    void HandleEvent(MatchmakingEvents::CMatchReadyEvent *event, bool &) override
+    {
+        ready = event->m_match;
+        Line("CMatchReadyEvent match=" + event->m_match.matchId + " host=" + (event->m_match.isHost ? "1" : "0") +
+             " map=" + event->m_map + " opponent=" + event->m_opponentName);
+    }
+    void HandleEvent(MatchmakingEvents::CMatchmakingErrorEvent *event, bool &) override
+    {
+        Line("CMatchmakingErrorEvent state=" + event->m_stateName);
+    }
+    void HandleEvent(MatchmakingEvents::CFinishedMatchEvent *event, bool &) override
+    {
+        Line(std::string("CFinishedMatchEvent has_match=") + (event->m_hasMatch ? "1" : "0"));
+    }
+    void HandleEvent(MatchmakingEvents::CPrivateMatchCreatedEvent *event, bool &) override
+    {
+        Line("CPrivateMatchCreatedEvent match=" + event->m_match.matchId);
+    }
+    // "DC": in the lobby the opponent is gone; in the match the match is over.
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bool &) override
+    {
+        Line(std::string("DC in_match=") + (inMatch ? "1" : "0"));
+        if (!ready)
+            return;
+        if (inMatch)
+            Finish();
+        else
+            m_events.SendEvent(new MatchmakingEvents::CLobbyOpponentDisconnected());
+    }
+
+    void Finish()
+    {
+        if (!ready || finished)
+            return;
+        finished = true;
+        m_events.SendEvent(new MatchmakingEvents::CFinishedMatchEvent(*ready, true));
+    }
+
+    std::optional<CMatchData> ready;
+    bool inMatch = false;
+    bool finished = false;
+
+private:
+    CEventManager &m_events;
+};
+
+// The next order on standard input, "" when none is waiting.
+std::string ReadOrder()
+{
+    static std::string pending;
+    pollfd input {STDIN_FILENO, POLLIN, 0};
+    while (::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0)
+    {
+        char buffer[256];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof(buffer));
+        if (got <= 0)
+            break;
+        pending.append(buffer, static_cast<size_t>(got));
+    }
+    const size_t end = pending.find('\n');
+    if (end == std::string::npos)
+        return "";
+    std::string order = pending.substr(0, end);
+    pending.erase(0, end + 1);
+    return order;
+}
+
+struct SArguments
+{
+    std::string envFile;
+    std::string player;
+    std::string request; // "quick", "create", "join", "time"
+    std::string coin;    // quick: "create" or "find"
+    std::string matchID;
+    bool play = false;
+    double deadlineSeconds = 60.0;
+};
+
+bool ParseArguments(int argc, char **argv, SArguments &out)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string flag = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (flag == "--env-file" && hasValue)
+            out.envFile = argv[++i];
+        else if (flag == "--player" && hasValue)
+            out.player = argv[++i];
+        else if (flag == "--quick" && hasValue)
+        {
+            out.request = "quick";
+            out.coin = argv[++i];
+        }
+        else if (flag == "--create")
+            out.request = "create";
+        else if (flag == "--join" && hasValue)
+        {
+            out.request = "join";
+            out.matchID = argv[++i];
+        }
+        else if (flag == "--time")
+            out.request = "time";
+        else if (flag == "--play")
+            out.play = true;
+        else if (flag == "--deadline" && hasValue)
+            out.deadlineSeconds = std::atof(argv[++i]);
+        else
+            return false;
+    }
+    const bool playerOK = !out.player.empty() && out.player.size() <= 32 &&
+                          out.player.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") ==
+                              std::string::npos;
+    return !out.envFile.empty() && playerOK && !out.request.empty() &&
+           (out.request != "quick" || out.coin == "create" || out.coin == "find") && out.deadlineSeconds > 0.0;
+}
+
+// A section of the game's settings ("settings"."settings"), as the game reads it; empty when missing.
+json_spirit::mObject Section(const std::string &name)
+{
+    const json_spirit::mValue value = QXSKUSettings::Instance().GetSetting("settings", true);
+    if (value.type() != json_spirit::obj_type)
+        return json_spirit::mObject();
+    const auto found = value.get_obj().find(name);
+    return found != value.get_obj().end() && found->second.type() == json_spirit::obj_type ? found->second.get_obj()
+                                                                                            : json_spirit::mObject();
+}
+}
+
+int main(int argc, char **argv)
+{
+    SArguments arguments;
+    if (!ParseArguments(argc, argv, arguments))
+    {
+        std::fprintf(stderr, "usage: %s --env-file FILE --player NAME (--quick create|find | --create | --join ID | "
+                             "--time) [--play] [--deadline SECONDS]\n",
+                     argv[0]);
+        return 2;
+    }
+    if (!LoadEnvironmentFile(arguments.envFile))
+    {
+        std::fprintf(stderr, "zg_matchmaking_client: cannot read %s\n", arguments.envFile.c_str());
+        return 1;
+    }
+    setenv("LANGUAGE", "en_GB.UTF-8", 0);
+    const SQXWebAPISettings settings = LoadWebAPISettings(nullptr);
+    if (!ValidateWebAPISettings(settings))
+        return 1;
+    QXEndpoints::SetSettings(settings);
+    std::unique_ptr<CCurlHttpRequestManager> http = CCurlHttpRequestManager::Create();
+    if (!http->SetExtraTrustedCAFile(settings.extraCAFile))
+    {
+        Line("ca-refused");
+        return 1;
+    }
+    QXEndpoints::SetHttpRequestManager(http.get());
+    // Each player is its own device, as two installs are: the device id signs every request beside the nonce.
+    QFAnalytics::Instance()->SetVendorIdentifier("loopback-device-" + arguments.player);
+    QXManager::Instance()->Init(settings.appID, settings.skuID, settings.appSecret, kEnvironment, nullptr, nullptr,
+                                nullptr, "iphoneos", {});
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(arguments.deadlineSeconds * 1000.0));
+    int code = 3;
+    {
+        if (arguments.request == "time")
+        {
+            const std::optional<QXMessageResponse> answer = Call(*http, QXEndpoints::kPathUtilityTime, "{}");
+            json_spirit::mValue data;
+            const bool read = answer && answer->error.type.empty() && json_spirit::read(answer->data, data) &&
+                              data.type() == json_spirit::obj_type;
+            Line(read ? "time " + answer->data : "time-failed");
+            QXEndpoints::SetHttpRequestManager(nullptr);
+            return read ? 0 : 1;
+        }
+        if (!SignIn(*http, arguments.player, settings.confirmationSalt))
+        {
+            Line("sign-in-failed");
+            QXEndpoints::SetHttpRequestManager(nullptr);
+            return 1;
+        }
+
+        // The settings document, downloaded into this player's own cache folder.
+        const char *dataHome = std::getenv("XDG_DATA_HOME");
+        const char *cacheHome = std::getenv("XDG_CACHE_HOME");
+        CRootFolderFileIO fileIO;
+        fileIO.SetRootPath(Document, std::string(dataHome != nullptr ? dataHome : "/tmp") +
+                                                      "/zg_matchmaking_client/" + arguments.player);
+        fileIO.SetRootPath(Cache, std::string(cacheHome != nullptr ? cacheHome : "/tmp") +
+                                                   "/zg_matchmaking_client/" + arguments.player);
+        CEventManager events;
+        QXFileClient::Instance().Init(&fileIO, &events);
+        IBasePointers pointers;
+        pointers.m_pFileIO = &fileIO;
+        pointers.m_pEventManager = &events;
+        bool settingsReady = false;
+        QXSKUSettings::Instance().Init(pointers, static_cast<uint32_t>(settings.appID),
+                                       static_cast<uint32_t>(settings.skuID), {"Default"},
+                                       [&](const QXError *) { settingsReady = true; });
+        while (!settingsReady && Clock::now() < deadline)
+        {
+            http->ProcessCompletedRequests();
+            events.ProcessQueuedEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const json_spirit::mObject matchmakingSettings = Section("matchmaking");
+        if (!settingsReady || matchmakingSettings.empty())
+        {
+            Line("settings-failed");
+            QXSKUSettings::Instance().Reset();
+            QXEndpoints::SetHttpRequestManager(nullptr);
+            return 1;
+        }
+        Line("settings matchmaking");
+
+        int64_t nowMS = 0;
+        QXModuleScheduler scheduler {[&nowMS] { return nowMS; }, 9};
+        CPlayerProfileV1 profile;
+        CLegacyNetConnectionManager connections;
+        CLegacyNetworkQueue queue(nullptr, 60.0f, 1000.0f, 1446, true, false);
+        CClientEvents reported(events);
+        auto manager = std::make_unique<CMatchmakingManager>(std::make_unique<QXModuleMatchMaker>(&scheduler),
+                                                             &events, nullptr, &profile, &queue);
+        manager->SetConfiguration(matchmakingSettings);
+
+        CMatchmakingBlueprint blueprint;
+        blueprint.map = "Vorn";
+        blueprint.displayName = arguments.player;
+        blueprint.roomCRC = 321;
+        if (arguments.request == "quick")
+        {
+            json_spirit::mObject chance;
+            chance["early_create_chance"] = arguments.coin == "create" ? 1.0 : 0.0;
+            json_spirit::mObject room;
+            room["bucket_expansion"] = chance;
+            manager->SetRoomConfiguration(room);
+            manager->FindMatch(blueprint);
+        }
+        else if (arguments.request == "create")
+        {
+            blueprint.isPrivate = true;
+            blueprint.isPrivateMatchCreator = true;
+            manager->CreateMatch(blueprint);
+        }
+        else
+        {
+            blueprint.isPrivate = true;
+            manager->JoinMatch(arguments.matchID, blueprint, CPrivateMatchInvite());
+        }
+
+        LegacyNet::CGameNetTickMessage tick;
+        CMatchmakingManager::eState shown = CMatchmakingManager::eNone;
+        const auto started = Clock::now();
+        auto last = started;
+        uint32_t frame = 0;
+        bool quit = false;
+        while (!quit && Clock::now() < deadline)
+        {
+            const auto now = Clock::now();
+            const float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            nowMS = std::chrono::duration_cast<std::chrono::milliseconds>(now - started).count();
+            http->ProcessCompletedRequests();
+            scheduler.Update();
+            queue.Update(++frame, dt);
+            connections.Update(dt);
+            queue.OnConnectionTypeChanged(1);
+            CNetworkMessage message;
+            while (queue.Receive(message))
+                NetworkMessageTranslator(&events, message, tick);
+            if (manager->GetState() == CMatchmakingManager::eInitialHandshake && !reported.ready)
+                events.SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+            GameTime time;
+            time.elapsed = dt;
+            time.total = nowMS / 1000.0;
+            manager->Process(time);
+            events.ProcessQueuedEvents();
+            if (manager->GetState() != shown)
+            {
+                shown = manager->GetState();
+                Line(std::string("state ") + GetMatchmakingStateName(shown));
+            }
+            if (reported.ready && arguments.play && !reported.inMatch)
+            {
+                reported.inMatch = true;
+                Line("playing");
+            }
+            // Once a finished match is cleaned up, the client is done.
+            if (reported.finished && shown == CMatchmakingManager::eIdle)
+            {
+                code = 0;
+                break;
+            }
+            const std::string order = ReadOrder();
+            if (order == "play")
+            {
+                reported.inMatch = true;
+                Line("playing");
+            }
+            else if (order == "finish")
+                reported.Finish();
+            else if (order == "close")
+            {
+                queue.Disconnect(false);
+                Line("closed");
+            }
+            else if (order == "quit")
+            {
+                quit = true;
+                code = 0;
+            }
+            else if (!order.empty())
+                Line("unknown-order");
+            std::this_thread::sleep_for(kFrame);
+        }
+        manager.reset();
+        QXSKUSettings::Instance().Reset();
+    }
+    QXEndpoints::SetHttpRequestManager(nullptr);
+    Line("exit " + std::to_string(code));
+    return code;
+}
