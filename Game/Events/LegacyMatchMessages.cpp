@@ -100,6 +100,18 @@ bool CSpecifyMatchTicketReconnectResponseMessage::ReadFrom(const CNetworkMessage
     return ReadTag(*this, kTag) && ReadByte(Success) && ReadByte(WaitForResume);
 }
 
+CSpectatorJoinRoomMessage::CSpectatorJoinRoomMessage(std::int32_t ticket) : Ticket(ticket)
+{
+    AddItem(kTag);
+    AddInt(ticket);
+}
+
+bool CSpectatorJoinRoomMessage::ReadFrom(const CNetworkMessage &received)
+{
+    CopyBytesFrom(received);
+    return ReadTag(*this, kTag) && ReadInt(Ticket);
+}
+
 bool CSpectatorJoinRoomResponseMessage::ReadFrom(const CNetworkMessage &received)
 {
     CopyBytesFrom(received);

@@ -121,6 +121,20 @@ public:
     std::uint8_t WaitForResume = 0;
 };
 
+// "SJR": a spectator asks the relay into the match of the ticket (the CRC-32 of the match id).
+class CSpectatorJoinRoomMessage : public CNetworkMessage
+{
+public:
+    static constexpr char kTag[] = "SJR";
+
+    CSpectatorJoinRoomMessage() = default;
+    explicit CSpectatorJoinRoomMessage(std::int32_t ticket);
+
+    bool ReadFrom(const CNetworkMessage &received) override;
+
+    std::int32_t Ticket = 0;
+};
+
 // "SJRR": the answer to a spectator's join request.
 class CSpectatorJoinRoomResponseMessage : public CNetworkMessage
 {

@@ -52,6 +52,27 @@ void CSpectateClient::Advance(float frameStep, float playbackTime)
     }
 }
 
+void CSpectateClient::HandleRealtimeMessage(const CNetworkMessage &message, float time)
+{
+    if (m_ready)
+    {
+        LegacyNet::CGameEventNetworkMessage gameEvent;
+        if (gameEvent.ReadFrom(message))
+        {
+            AddRecord(time, gameEvent.GetPayload());
+            return;
+        }
+        NetworkMessageTranslator(&m_events, message, m_lastTick);
+        return;
+    }
+    eNetworkEventType type {};
+    const bool playerInfo = GetNetworkEventType(type, message) && type == eNET_SendingPlayerInfo;
+    NetworkMessageTranslator(&m_events, message, m_lastTick);
+    if (time > m_readyTime)
+        m_readyTime = time;
+    m_ready = playerInfo;
+}
+
 bool CSpectateClient::FindFirstMessage(eNetworkEventType type, float &time) const
 {
     for (const SRecord &record : m_records)

@@ -27,7 +27,8 @@ struct SSpectatePlayer
 // Least form: one side's recorded stream of a watched, replayed or ghost match, played back from a list of
 // (time, "GE" record) entries. Advancing delivers every buffered record due by the playback time through the
 // network-message translator onto the client's own event manager, in order. A record that is not a known
-// network event puts the stream in error (state 1) and stops it. Main thread only.
+// network event puts the stream in error (state 1) and stops it. A live stream is also fed realtime messages
+// while the match is watched. Main thread only.
 class CSpectateClient
 {
 public:
@@ -68,6 +69,24 @@ public:
     // Records delivered so far.
     std::size_t GetDeliveredCount() const { return m_next; }
 
+    // The side the stream carries: 0 or 1.
+    void SetPlayerIndex(std::int32_t index) { m_playerIndex = index; }
+    std::int32_t GetPlayerIndex() const { return m_playerIndex; }
+    // A live stream is a match being watched, not a recording.
+    void SetLive(bool live) { m_live = live; }
+    bool IsLive() const { return m_live; }
+    // A realtime message of the side with its time (seconds from the stream's start). Until the stream is ready it
+    // is translated at once onto the client's event manager; the side's player info ("GE" record of
+    // eNET_SendingPlayerInfo) makes it ready. Afterwards a "GE" record is buffered for playback and anything else
+    // is translated at once.
+    void HandleRealtimeMessage(const CNetworkMessage &message, float time);
+    bool IsReady() const { return m_ready; }
+    // The time of the latest message consumed before the stream became ready; 0 with none.
+    float GetReadyTime() const { return m_readyTime; }
+    // Where playback of a live stream begins: the later of the two sides' ready times.
+    void SetStartTime(float time) { m_startTime = time; }
+    float GetStartTime() const { return m_startTime; }
+
     // What the first stream says of the match.
     bool m_privateMatch = false;
     std::int32_t m_roomIndex = 0;
@@ -82,6 +101,11 @@ private:
     float m_finishedAdvance = 0.0f;
     std::int32_t m_errorState = 0;
     LegacyNet::CGameNetTickMessage m_lastTick;
+    std::int32_t m_playerIndex = 0;
+    bool m_live = false;
+    bool m_ready = false;
+    float m_readyTime = 0.0f;
+    float m_startTime = 0.0f;
 };
 
 // The two streams of a match, side 0 first.

@@ -65,6 +65,7 @@ TEST(LegacyMatchMessages, ShortItemFailsEveryKind)
     kinds.push_back(std::make_unique<LegacyNet::CDisconnectHostResumeMessage>());
     kinds.push_back(std::make_unique<LegacyNet::CPlayerDefeatedMessage>());
     kinds.push_back(std::make_unique<LegacyNet::CSpecifyMatchTicketReconnectResponseMessage>());
+    kinds.push_back(std::make_unique<LegacyNet::CSpectatorJoinRoomMessage>());
     kinds.push_back(std::make_unique<LegacyNet::CSpectatorJoinRoomResponseMessage>());
     kinds.push_back(std::make_unique<LegacyNet::CReplayedMessage>());
     kinds.push_back(std::make_unique<LegacyNet::CSpectatorStatsMessage>());
@@ -98,6 +99,17 @@ TEST(LegacyMatchMessages, ReplayedMessageCarriesItsEmbeddedBytes)
     for (int i = 0; i < 40; ++i)
         tooShort.AddByte(1);
     EXPECT_FALSE(LegacyNet::CReplayedMessage().ReadFrom(tooShort));
+}
+
+TEST(LegacyMatchMessages, SpectatorJoinRequestIsTagAndTicket)
+{
+    const LegacyNet::CSpectatorJoinRoomMessage sent(-123456);
+    EXPECT_EQ(sent.GetBytes(), (std::vector<std::uint8_t>{3, 0, 0, 0, 'S', 'J', 'R', 0xC0, 0x1D, 0xFE, 0xFF}));
+    LegacyNet::CSpectatorJoinRoomMessage read;
+    ASSERT_TRUE(read.ReadFrom(sent));
+    EXPECT_EQ(read.Ticket, -123456);
+    // "SJRR" is another tag.
+    EXPECT_FALSE(LegacyNet::CSpectatorJoinRoomMessage().ReadFrom(FromBytes({4, 0, 0, 0, 'S', 'J', 'R', 'R', 1, 0, 0, 0})));
 }
 
 TEST(LegacyMatchMessages, MessageIdsStepByOne)

@@ -1,6 +1,7 @@
 #include "Game/Objects/Spectate/SpectateClient.h"
 
 #include "Events/Observer.h"
+#include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Support/LogCapture.h"
 
@@ -84,5 +85,34 @@ TEST(SpectateClient, DamagedRecordPutsTheStreamInErrorAndStopsIt)
     EXPECT_EQ(client.GetErrorState(), 1);
     EXPECT_TRUE(counter.heard.empty());
     EXPECT_EQ(log.Count("is no network event"), 1u) << log.Text();
+}
+// A live stream: messages before the player info are translated at once and count towards the ready time; once
+// ready, records are buffered for playback and wait for Advance.
+TEST(SpectateClient, LiveStreamIsReadyAtThePlayerInfoAndBuffersWhatFollows)
+{
+    Replays::CSpectateClient client;
+    client.SetPlayerIndex(1);
+    client.SetLive(true);
+    CLoadedCounter counter;
+    counter.Subscribe(client.GetEventManager());
+    SOpponentLoaded loaded;
+    client.HandleRealtimeMessage(LegacyNet::CGameEventNetworkMessage(Bytes(loaded)), 1.5f);
+    EXPECT_EQ(counter.heard, std::vector<int>({0}));
+    EXPECT_FALSE(client.IsReady());
+    SSendingPlayerInfo info;
+    info.PlayerName = "Ada";
+    client.HandleRealtimeMessage(LegacyNet::CGameEventNetworkMessage(Bytes(info)), 2.5f);
+    EXPECT_TRUE(client.IsReady());
+    EXPECT_EQ(client.GetReadyTime(), 2.5f);
+
+    loaded.HeardOpponent = 1;
+    client.HandleRealtimeMessage(LegacyNet::CGameEventNetworkMessage(Bytes(loaded)), 4.0f);
+    EXPECT_EQ(counter.heard, std::vector<int>({0}));
+    EXPECT_EQ(client.GetReadyTime(), 2.5f);
+    EXPECT_EQ(client.GetLatestTime(), 4.0f);
+    client.Advance(0.1f, 4.0f);
+    EXPECT_EQ(counter.heard, std::vector<int>({0, 1}));
+    EXPECT_EQ(client.GetPlayerIndex(), 1);
+    EXPECT_TRUE(client.IsLive());
 }
 } // namespace SpectateClientTestDetail

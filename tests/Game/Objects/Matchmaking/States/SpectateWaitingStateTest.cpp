@@ -1,0 +1,249 @@
+#include "Game/Objects/Matchmaking/States/SpectateWaitingState.h"
+
+#include "Game/Events/GameEvents.h"
+#include "Game/Events/LegacyMatchMessages.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/Events/OpponentEvents.h"
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetConnectionManager.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
+#include "Networking/QXAPI/Modules/QXModuleScheduler.h"
+#include "Platform/Shared/GameTime.h"
+
+#include "Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "Framework/Quillframe/Networking/Support/NetPump.h"
+#include "Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace std::chrono_literals;
+
+namespace spectate_waiting_state_test
+{
+// What the spectate-wait screen is told.
+class CSpectateOutcome : public CObserver<MatchmakingEvents::CSpectateReadyEvent>,
+                         public CObserver<MatchmakingEvents::CSpectateFailedEvent>,
+                         public CObserver<CLiveStatsChangedEvent>
+{
+public:
+    explicit CSpectateOutcome(CEventManager &events)
+    {
+        CObserver<MatchmakingEvents::CSpectateReadyEvent>::Subscribe(&events);
+        CObserver<MatchmakingEvents::CSpectateFailedEvent>::Subscribe(&events);
+        CObserver<CLiveStatsChangedEvent>::Subscribe(&events);
+    }
+    void HandleEvent(MatchmakingEvents::CSpectateReadyEvent *event, bool &) override
+    {
+        ++ready;
+        readyMatch = event->m_match.matchId;
+        clients = event->m_clients;
+    }
+    void HandleEvent(MatchmakingEvents::CSpectateFailedEvent *event, bool &) override
+    {
+        failed.push_back({event->m_matchFinished, event->m_matchFull});
+    }
+    void HandleEvent(CLiveStatsChangedEvent *event, bool &) override { stats.push_back({event->m_views, event->m_likes}); }
+
+    int ready = 0;
+    std::string readyMatch;
+    Replays::tSharedSpectateClients clients;
+    std::vector<std::pair<bool, bool>> failed;
+    std::vector<std::pair<int, int>> stats;
+};
+
+std::string RecordBytes(const SNetworkEventData &record)
+{
+    std::ostringstream out;
+    record.WriteBinary(out);
+    return out.str();
+}
+
+class SpectateWaitingStateTest : public ::testing::Test
+{
+protected:
+    CMatchData Match() const
+    {
+        CMatchData match;
+        match.matchId = "m-watch";
+        match.relayAddress = "localhost";
+        match.relayPort = relay.GetPort();
+        return match;
+    }
+
+    std::unique_ptr<CSpectateWaitingState> MakeState()
+    {
+        return std::make_unique<CSpectateWaitingState>(&module, &events, &blueprint, nullptr, Match(), &queue, 0xC0FFEEu);
+    }
+
+    void Step(CSpectateWaitingState &state, float dt)
+    {
+        queue.Update(++frame, dt);
+        connections.Update(dt);
+        CNetworkMessage message;
+        while (queue.Receive(message))
+            NetworkMessageTranslator(&events, message, tick);
+        GameTime time;
+        time.elapsed = dt;
+        state.Process(time);
+    }
+
+    bool Connect()
+    {
+        SNetworkHost host;
+        host.host = "localhost";
+        host.port = relay.GetPort();
+        queue.AttemptConnection(eRealtimeProtocol_ZUVO, false, host);
+        return PumpUntil(
+            [&]
+            {
+                queue.Update(++frame, 0.0f);
+                connections.Update(0.0f);
+            },
+            [&] { return queue.IsConnected(); }, 20s);
+    }
+
+    void Respond(bool joined, bool finished, bool full)
+    {
+        SSpectatorJoinResponse record;
+        record.Flag0 = joined ? 1 : 0;
+        record.Flag1 = finished ? 1 : 0;
+        record.Flag2 = full ? 1 : 0;
+        events.SendEvent(new CGameNetworkEvent<eNET_SpectatorJoinResponse>(&record));
+    }
+
+    void Replay(std::int32_t player, float time, const SNetworkEventData &record)
+    {
+        events.SendEvent(
+            new CReplayedNetworkMessage(LegacyNet::CGameEventNetworkMessage(RecordBytes(record)), time, player));
+    }
+
+    CLogCapture log;
+    QXModuleScheduler scheduler {[] { return int64_t(0); }, 9};
+    QXModuleMatchMaker module {&scheduler};
+    CEventManager events;
+    CMatchmakingBlueprint blueprint;
+    CLegacyNetConnectionManager connections;
+    CLoopbackRelay relay {RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom};
+    CLegacyNetworkQueue queue {nullptr, 60.0f, 1000.0f, 1446, true, false};
+    CSpectateOutcome outcome {events};
+    LegacyNet::CGameNetTickMessage tick;
+    int frame = 0;
+};
+
+TEST_F(SpectateWaitingStateTest, TheJoinResponseDecidesBetweenWaitingAndTheFailureReasons)
+{
+    struct Case
+    {
+        bool joined, finished, full;
+        bool fails;
+        bool finishedReason, fullReason;
+    };
+    const Case cases[] = {
+        {true, false, false, false, false, false},
+        {true, false, true, false, false, false},
+        {true, true, false, true, true, false},
+        {true, true, true, true, true, true},
+        {false, false, true, true, false, true},
+        {false, true, false, true, true, false},
+        {false, false, false, true, false, false},
+    };
+    ASSERT_TRUE(Connect());
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.joined) + std::to_string(c.finished) + std::to_string(c.full));
+        outcome.failed.clear();
+        std::unique_ptr<CSpectateWaitingState> state = MakeState();
+        Step(*state, 0.02f);
+        Respond(c.joined, c.finished, c.full);
+        Step(*state, 0.02f);
+        Step(*state, 0.02f);
+        if (c.fails)
+        {
+            EXPECT_EQ(outcome.failed, (std::vector<std::pair<bool, bool>> {{c.finishedReason, c.fullReason}}));
+        }
+        else
+        {
+            EXPECT_TRUE(outcome.failed.empty());
+            EXPECT_TRUE((*state->GetClients())[0].IsLive());
+            EXPECT_TRUE((*state->GetClients())[1].IsLive());
+        }
+        EXPECT_EQ(outcome.ready, 0);
+        EXPECT_FALSE(state->HasNextState());
+    }
+}
+
+TEST_F(SpectateWaitingStateTest, ADisconnectedQueueFailsAtTheFirstAttemptWithNoReason)
+{
+    std::unique_ptr<CSpectateWaitingState> state = MakeState();
+    Step(*state, 0.02f);
+    Step(*state, 0.02f);
+    EXPECT_EQ(outcome.failed, (std::vector<std::pair<bool, bool>> {{false, false}}));
+    EXPECT_EQ(state->GetJoinRequests(), 0);
+}
+
+// The relay's silence: "SJR" with the ticket at once and again every 6 s, without limit; an answer stops it.
+TEST_F(SpectateWaitingStateTest, RelaySilenceRepeatsTheJoinRequestEverySixSeconds)
+{
+    ASSERT_TRUE(Connect());
+    std::unique_ptr<CSpectateWaitingState> state = MakeState();
+    for (int step = 0; step < 26; ++step)
+        Step(*state, 0.5f);
+    EXPECT_EQ(state->GetJoinRequests(), 3);
+    ASSERT_TRUE(relay.WaitForReceived(3, 20s));
+    ASSERT_EQ(relay.CountReceived("SJR"), 3u);
+    const RelayCodec::Bytes sent = relay.GetReceived().back();
+    EXPECT_EQ(sent, LegacyNet::CSpectatorJoinRoomMessage(static_cast<std::int32_t>(0xC0FFEEu)).GetBytes());
+    Respond(true, false, false);
+    for (int step = 0; step < 26; ++step)
+        Step(*state, 0.5f);
+    EXPECT_EQ(state->GetJoinRequests(), 3);
+    EXPECT_TRUE(outcome.failed.empty());
+}
+
+TEST_F(SpectateWaitingStateTest, BothStreamsStartAtTheLaterReadyTimeAndAStopWithoutMatchOverEndsIt)
+{
+    ASSERT_TRUE(Connect());
+    std::unique_ptr<CSpectateWaitingState> state = MakeState();
+    Step(*state, 0.02f);
+    Respond(true, false, false);
+    SOpponentLoaded loaded;
+    SSendingPlayerInfo info;
+    Replay(0, 1.0f, loaded);
+    Replay(0, 2.0f, info);
+    Replay(1, 3.5f, loaded);
+    Replay(2, 9.0f, info); // no such side: dropped
+    EXPECT_NE(log.Text().find("a replayed message for player 2 dropped"), std::string::npos);
+    Step(*state, 0.02f);
+    EXPECT_EQ(outcome.ready, 0) << "side 1 has no player info yet";
+    Replay(1, 4.0f, info);
+    Step(*state, 0.02f);
+    ASSERT_EQ(outcome.ready, 1);
+    EXPECT_EQ(outcome.readyMatch, "m-watch");
+    ASSERT_EQ(outcome.clients, state->GetClients());
+    EXPECT_EQ((*outcome.clients)[0].GetStartTime(), 4.0f);
+    EXPECT_EQ((*outcome.clients)[1].GetStartTime(), 4.0f);
+    EXPECT_EQ((*outcome.clients)[0].GetPlayerIndex(), 0);
+    EXPECT_EQ((*outcome.clients)[1].GetPlayerIndex(), 1);
+
+    // Watching: the streams go on filling, the statistics are passed on, ready comes once.
+    Replay(0, 5.0f, loaded);
+    EXPECT_EQ((*outcome.clients)[0].GetLatestTime(), 5.0f);
+    SSpectatorStats stats;
+    stats.Views = 12;
+    stats.Likes = 3;
+    events.SendEvent(new CGameNetworkEvent<eNET_SpectatorStats>(&stats));
+    EXPECT_EQ(outcome.stats, (std::vector<std::pair<int, int>> {{12, 3}}));
+    Step(*state, 0.02f);
+    EXPECT_EQ(outcome.ready, 1);
+
+    // The watched match ended: the spectator stays. The spectator left: idle.
+    events.SendEvent(new CStopSpectatingEvent(1, "GameOverScreen"));
+    EXPECT_FALSE(state->HasNextState());
+    events.SendEvent(new CStopSpectatingEvent(0, "MainMenuScreen"));
+    ASSERT_TRUE(state->HasNextState());
+    EXPECT_EQ(state->PeekNextState(), CMatchmakingManager::eIdle);
+}
+} // namespace spectate_waiting_state_test
