@@ -50,6 +50,18 @@ bool TicketMatchID(const RelayCodec::Bytes &payload, size_t at, std::string &mat
     return end != 0;
 }
 
+uint32_t ReadU32(const RelayCodec::Bytes &payload, size_t at)
+{
+    return static_cast<uint32_t>(payload[at]) | (static_cast<uint32_t>(payload[at + 1]) << 8) |
+           (static_cast<uint32_t>(payload[at + 2]) << 16) | (static_cast<uint32_t>(payload[at + 3]) << 24);
+}
+
+void AppendU32(RelayCodec::Bytes &bytes, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
 bool IsLatencyTest(const RelayCodec::Bytes &payload)
 {
     return payload.size() >= 8 && payload[0] == 4 && payload[1] == 0 && payload[2] == 0 && payload[3] == 0 &&
@@ -157,6 +169,8 @@ void CLoopbackRelay::Run()
                 Flush(client);
         }
         RunCommands();
+        if (m_mode == Mode::MatchRoom)
+            SendStatsWhenDue();
     }
 }
 
@@ -167,7 +181,7 @@ void CLoopbackRelay::Accept(int listenSocket)
         return;
     const int on = 1;
     setsockopt(socketHandle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-    m_clients.push_back({socketHandle, RelayCodec::CDecoder(m_format), {}, 0, {}});
+    m_clients.push_back({socketHandle, RelayCodec::CDecoder(m_format), {}, 0, {}, 0, {}});
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_clientCount;
     m_changed.notify_all();
@@ -215,8 +229,13 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
         {
             LeaveRoom(from);
             sender.room = matchID;
+            sender.player = payload.size() >= end + 8 ? static_cast<int32_t>(ReadU32(payload, end + 4)) : 0;
             std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_rooms[matchID].members;
+            SRoom &room = m_rooms[matchID];
+            if (room.members++ == 0 && room.backlog.empty())
+                room.opened = std::chrono::steady_clock::now();
+            room.ticket = ReadU32(payload, end);
+            room.finished = false;
             m_changed.notify_all();
         }
         if (m_closeAfterTicket)
@@ -229,6 +248,11 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
             Queue(sender, reply);
             Flush(sender);
         }
+        return true;
+    }
+    if (tag == "SJR" && sender.room.empty())
+    {
+        JoinAsSpectator(sender, payload, end);
         return true;
     }
     if (sender.room.empty())
@@ -248,6 +272,14 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
         m_changed.notify_all();
         return true;
     }
+    SReplayed entry;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        SRoom &room = m_rooms[sender.room];
+        entry = {std::chrono::duration<float>(std::chrono::steady_clock::now() - room.opened).count(), sender.player,
+                 payload};
+        room.backlog.push_back(entry);
+    }
     for (size_t i = 0; i < m_clients.size(); ++i)
     {
         if (i != from && m_clients[i].room == sender.room)
@@ -255,13 +287,116 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
             Queue(m_clients[i], payload);
             Flush(m_clients[i]);
         }
+        else if (m_clients[i].watching == sender.room)
+        {
+            Queue(m_clients[i], Replayed(entry));
+            Flush(m_clients[i]);
+        }
     }
     return true;
+}
+
+void CLoopbackRelay::JoinAsSpectator(SClient &client, const RelayCodec::Bytes &payload, size_t at)
+{
+    if (!client.watching.empty() || payload.size() < at + 4 || m_withholdSpectatorReply)
+        return;
+    const uint32_t ticket = ReadU32(payload, at);
+    std::vector<SReplayed> backlog;
+    uint8_t joined = 0;
+    uint8_t finished = 0;
+    uint8_t full = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Two ids with one CRC cannot be told apart: such a ticket joins neither.
+        std::string found;
+        size_t matches = 0;
+        for (const auto &[id, room] : m_rooms)
+        {
+            if (room.ticket == ticket && (room.members > 0 || !room.backlog.empty()))
+            {
+                found = id;
+                ++matches;
+            }
+        }
+        if (matches == 1)
+        {
+            SRoom &room = m_rooms[found];
+            finished = room.finished ? 1 : 0;
+            full = room.spectators >= m_spectatorLimit ? 1 : 0;
+            if (full == 0)
+            {
+                joined = 1;
+                if (finished == 0)
+                {
+                    client.watching = found;
+                    ++room.spectators;
+                    backlog = room.backlog;
+                }
+            }
+        }
+        m_changed.notify_all();
+    }
+    RelayCodec::Bytes reply = TagItem("SJRR");
+    AppendU32(reply, 0);
+    reply.insert(reply.end(), {joined, finished, full});
+    Queue(client, reply);
+    for (const SReplayed &entry : backlog)
+        Queue(client, Replayed(entry));
+    if (!client.watching.empty())
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        SendStats(client, m_rooms[client.watching]);
+    }
+    Flush(client);
+}
+
+RelayCodec::Bytes CLoopbackRelay::Replayed(const SReplayed &entry)
+{
+    RelayCodec::Bytes bytes = TagItem("RPLYD");
+    uint32_t seconds = 0;
+    std::memcpy(&seconds, &entry.seconds, sizeof(seconds));
+    AppendU32(bytes, seconds);
+    AppendU32(bytes, static_cast<uint32_t>(entry.player));
+    AppendU32(bytes, static_cast<uint32_t>(entry.payload.size()));
+    bytes.insert(bytes.end(), entry.payload.begin(), entry.payload.end());
+    return bytes;
+}
+
+// Under the lock.
+void CLoopbackRelay::SendStats(SClient &client, const SRoom &room)
+{
+    RelayCodec::Bytes stats = TagItem("SSM");
+    AppendU32(stats, static_cast<uint32_t>(room.spectators));
+    AppendU32(stats, 0);
+    Queue(client, stats);
+}
+
+void CLoopbackRelay::SendStatsWhenDue()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastStats < std::chrono::milliseconds(m_statsIntervalMs.load()))
+        return;
+    m_lastStats = now;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (SClient &client : m_clients)
+    {
+        if (client.watching.empty())
+            continue;
+        SendStats(client, m_rooms[client.watching]);
+        Flush(client);
+    }
 }
 
 void CLoopbackRelay::LeaveRoom(size_t index)
 {
     SClient &leaving = m_clients[index];
+    if (!leaving.watching.empty())
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_rooms[leaving.watching].spectators;
+        leaving.watching.clear();
+        m_changed.notify_all();
+    }
     if (leaving.room.empty())
         return;
     for (size_t i = 0; i < m_clients.size(); ++i)
@@ -274,7 +409,9 @@ void CLoopbackRelay::LeaveRoom(size_t index)
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        --m_rooms[leaving.room].members;
+        SRoom &room = m_rooms[leaving.room];
+        if (--room.members == 0)
+            room.finished = true;
         m_changed.notify_all();
     }
     leaving.room.clear();
@@ -405,4 +542,11 @@ void CLoopbackRelay::RunCommands()
             room.second.members = 0;
         m_changed.notify_all();
     }
+}
+
+size_t CLoopbackRelay::GetSpectators(const std::string &matchID) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto room = m_rooms.find(matchID);
+    return room == m_rooms.end() ? 0 : room->second.spectators;
 }

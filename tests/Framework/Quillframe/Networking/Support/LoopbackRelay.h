@@ -34,6 +34,12 @@ struct SRelayFaults
 // close sends "DC" to the others. Switches withhold "TKR", refuse connections (accepted, then closed at once) and
 // close a client right after its "TKT".
 // Refusing connections closes the listening port for good.
+//
+// Spectators: "SJR" with an int32 ticket (the CRC-32 the room's "TKT"s carried) is answered with "SJRR" {int32 code
+// 0, joined, finished, full}: joined when exactly one room has that ticket and has room for another spectator;
+// finished when all its players have left. A joined spectator gets the room's backlog, then every later message
+// of its players, as "RPLYD" {float32 seconds since the room opened, int32 player index (0 host, 1 guest), uint32
+// size, bytes}, and "SSM" {int32 spectators, int32 likes 0} at once and every stats interval.
 class CLoopbackRelay
 {
 public:
@@ -82,6 +88,13 @@ public:
     size_t GetRoomMembers(const std::string &matchID) const;
     // Payloads of one tag received so far, from every client.
     size_t CountReceived(const std::string &tag) const;
+    // "SJR" goes unanswered, as from a relay that is silent.
+    void SetWithholdSpectatorReply(bool withhold) { m_withholdSpectatorReply = withhold; }
+    // Spectators a room takes at most (4 unless set).
+    void SetSpectatorLimit(size_t limit) { m_spectatorLimit = limit; }
+    void SetStatsInterval(std::chrono::milliseconds interval) { m_statsIntervalMs = interval.count(); }
+    // The spectators watching the match now.
+    size_t GetSpectators(const std::string &matchID) const;
 
 private:
     struct SClient
@@ -91,6 +104,17 @@ private:
         RelayCodec::Bytes pending;
         size_t pendingFrames;
         std::string room;
+        // Match-room mode: 0 host, 1 guest, from the "TKT".
+        int32_t player = 0;
+        // The room a spectator watches.
+        std::string watching;
+    };
+
+    struct SReplayed
+    {
+        float seconds;
+        int32_t player;
+        RelayCodec::Bytes payload;
     };
 
     struct SRoom
@@ -98,6 +122,12 @@ private:
         std::vector<float> cleanupTimers;
         size_t replayRequests = 0;
         size_t members = 0;
+        // Relay thread only.
+        uint32_t ticket = 0;
+        std::chrono::steady_clock::time_point opened;
+        std::vector<SReplayed> backlog;
+        bool finished = false;
+        size_t spectators = 0;
     };
 
     // Relay thread.
@@ -112,6 +142,10 @@ private:
     // Match-room mode: false when the client is to be closed.
     bool RouteInRoom(size_t from, const RelayCodec::Bytes &payload);
     void LeaveRoom(size_t index);
+    void JoinAsSpectator(SClient &client, const RelayCodec::Bytes &payload, size_t at);
+    static RelayCodec::Bytes Replayed(const SReplayed &entry);
+    void SendStats(SClient &client, const SRoom &room);
+    void SendStatsWhenDue();
 
     const RelayCodec::Format m_format;
     const Mode m_mode;
@@ -133,6 +167,10 @@ private:
     bool m_listenClosed = false;
     std::atomic<bool> m_closeAfterTicket {false};
     std::vector<size_t> m_drops;
+    std::atomic<bool> m_withholdSpectatorReply {false};
+    std::atomic<size_t> m_spectatorLimit {4};
+    std::atomic<int64_t> m_statsIntervalMs {5000};
+    std::chrono::steady_clock::time_point m_lastStats;
 
     std::atomic<bool> m_stop {false};
     std::thread m_thread;

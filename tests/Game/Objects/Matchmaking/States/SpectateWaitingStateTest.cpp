@@ -150,6 +150,8 @@ TEST_F(SpectateWaitingStateTest, TheJoinResponseDecidesBetweenWaitingAndTheFailu
         {false, true, false, true, true, false},
         {false, false, false, true, false, false},
     };
+    // The responses come from the test.
+    relay.SetWithholdSpectatorReply(true);
     ASSERT_TRUE(Connect());
     for (const Case &c : cases)
     {
@@ -187,6 +189,7 @@ TEST_F(SpectateWaitingStateTest, ADisconnectedQueueFailsAtTheFirstAttemptWithNoR
 // The relay's silence: "SJR" with the ticket at once and again every 6 s, without limit; an answer stops it.
 TEST_F(SpectateWaitingStateTest, RelaySilenceRepeatsTheJoinRequestEverySixSeconds)
 {
+    relay.SetWithholdSpectatorReply(true);
     ASSERT_TRUE(Connect());
     std::unique_ptr<CSpectateWaitingState> state = MakeState();
     for (int step = 0; step < 26; ++step)
@@ -205,6 +208,7 @@ TEST_F(SpectateWaitingStateTest, RelaySilenceRepeatsTheJoinRequestEverySixSecond
 
 TEST_F(SpectateWaitingStateTest, BothStreamsStartAtTheLaterReadyTimeAndAStopWithoutMatchOverEndsIt)
 {
+    relay.SetWithholdSpectatorReply(true);
     ASSERT_TRUE(Connect());
     std::unique_ptr<CSpectateWaitingState> state = MakeState();
     Step(*state, 0.02f);
@@ -245,5 +249,118 @@ TEST_F(SpectateWaitingStateTest, BothStreamsStartAtTheLaterReadyTimeAndAStopWith
     events.SendEvent(new CStopSpectatingEvent(0, "MainMenuScreen"));
     ASSERT_TRUE(state->HasNextState());
     EXPECT_EQ(state->PeekNextState(), CMatchmakingManager::eIdle);
+}
+} // namespace spectate_waiting_state_test
+
+namespace spectate_waiting_state_test
+{
+// Two players in the loopback relay's match room, and a spectator let in by the relay: its backlog and the live
+// messages after it arrive as replayed messages of the right sides.
+class SpectateOverTheRelayTest : public SpectateWaitingStateTest
+{
+protected:
+    static constexpr const char *kMatch = "m-watch";
+
+    void StepPlayers()
+    {
+        for (CLegacyNetworkQueue *player : {&host, &guest})
+        {
+            player->Update(++frame, 0.02f);
+            CNetworkMessage ignored;
+            while (player->Receive(ignored))
+            {
+            }
+        }
+    }
+
+    bool ConnectPlayer(CLegacyNetworkQueue &player, int guestFlag, const std::string &name)
+    {
+        SNetworkHost to;
+        to.host = "localhost";
+        to.port = relay.GetPort();
+        player.AttemptConnection(eRealtimeProtocol_ZUVO, false, to);
+        if (!PumpUntil(
+                [&]
+                {
+                    StepPlayers();
+                    connections.Update(0.02f);
+                },
+                [&] { return player.IsConnected(); }, 20s))
+            return false;
+        player.Send(LegacyNet::CSpecifyMatchTicketMessage(static_cast<std::int32_t>(0xC0FFEEu), guestFlag, 0, kMatch,
+                                                          10.0f, 10.0f));
+        SSendingPlayerInfo info;
+        info.PlayerName = name;
+        SendNetworkEvent(info, &player);
+        const size_t members = static_cast<size_t>(guestFlag) + 1;
+        return PumpUntil(
+            [&]
+            {
+                StepPlayers();
+                connections.Update(0.02f);
+            },
+            [&] { return relay.GetRoomMembers(kMatch) == members && relay.CountReceived("GE") == members; }, 20s);
+    }
+
+    bool FramesUntil(CSpectateWaitingState &state, const std::function<bool()> &done)
+    {
+        return PumpUntil(
+            [&]
+            {
+                StepPlayers();
+                Step(state, 0.02f);
+            },
+            done, 20s);
+    }
+
+    CLegacyNetworkQueue host {nullptr, 60.0f, 1000.0f, 1446, true, false};
+    CLegacyNetworkQueue guest {nullptr, 60.0f, 1000.0f, 1446, true, false};
+};
+
+TEST_F(SpectateOverTheRelayTest, ARunningMatchIsWatchedFromItsBacklogOn)
+{
+    ASSERT_TRUE(ConnectPlayer(host, 0, "Ada"));
+    ASSERT_TRUE(ConnectPlayer(guest, 1, "Bob"));
+    ASSERT_TRUE(Connect());
+    std::unique_ptr<CSpectateWaitingState> state = MakeState();
+    ASSERT_TRUE(FramesUntil(*state, [&] { return outcome.ready == 1; }));
+    EXPECT_TRUE(outcome.failed.empty());
+    EXPECT_EQ(relay.GetSpectators(kMatch), 1u);
+    EXPECT_EQ(state->GetJoinRequests(), 1);
+    // The relay's statistics: one spectator.
+    ASSERT_TRUE(FramesUntil(*state, [&] { return !outcome.stats.empty(); }));
+    EXPECT_EQ(outcome.stats.front(), std::make_pair(1, 0));
+
+    // A live message of the guest reaches side 1's stream.
+    const float before = (*outcome.clients)[1].GetLatestTime();
+    SOpponentLoaded loaded;
+    SendNetworkEvent(loaded, &guest);
+    ASSERT_TRUE(FramesUntil(*state, [&] { return (*outcome.clients)[1].GetLatestTime() > before; }));
+    EXPECT_EQ((*outcome.clients)[0].GetLatestTime(), 0.0f) << "nothing buffered on the host's side";
+}
+
+TEST_F(SpectateOverTheRelayTest, AFullOrFinishedMatchIsRefusedWithItsReason)
+{
+    ASSERT_TRUE(ConnectPlayer(host, 0, "Ada"));
+    ASSERT_TRUE(Connect());
+    relay.SetSpectatorLimit(0);
+    std::unique_ptr<CSpectateWaitingState> full = MakeState();
+    ASSERT_TRUE(FramesUntil(*full, [&] { return !outcome.failed.empty(); }));
+    EXPECT_EQ(outcome.failed, (std::vector<std::pair<bool, bool>> {{false, true}}));
+    full.reset();
+
+    relay.SetSpectatorLimit(4);
+    host.Disconnect(false);
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            StepPlayers();
+            connections.Update(0.02f);
+        },
+        [&] { return relay.GetRoomMembers(kMatch) == 0; }, 20s));
+    outcome.failed.clear();
+    std::unique_ptr<CSpectateWaitingState> finished = MakeState();
+    ASSERT_TRUE(FramesUntil(*finished, [&] { return !outcome.failed.empty(); }));
+    EXPECT_EQ(outcome.failed, (std::vector<std::pair<bool, bool>> {{true, false}}));
 }
 } // namespace spectate_waiting_state_test
