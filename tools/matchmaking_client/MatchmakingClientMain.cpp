@@ -4,8 +4,8 @@
 // request, posts what the lobby and the match screen would, prints one line per matchmaking event and state
 // change and exits with a code.
 //
-//   zg_matchmaking_client --env-file FILE --player NAME (--quick create|find | --create | --join ID | --time)
-//                         [--play] [--deadline SECONDS]
+//   zg_matchmaking_client --env-file FILE --player NAME (--quick create|find | --create | --join ID |
+//                         --spectate ID | --time) [--play] [--deadline SECONDS]
 //
 // Orders on standard input, one per line: "play" (the lobby becomes the match), "finish" (the match is over),
 // "close" (the match connection is closed), "quit". Exit codes: 0 done, 1 sign-in or settings failed, 2 bad
@@ -150,6 +150,8 @@ class CClientEvents : public CObserver<MatchmakingEvents::CMatchReadyEvent>,
                       public CObserver<MatchmakingEvents::CMatchmakingErrorEvent>,
                       public CObserver<MatchmakingEvents::CFinishedMatchEvent>,
                       public CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>,
+                      public CObserver<MatchmakingEvents::CSpectateReadyEvent>,
+                      public CObserver<MatchmakingEvents::CSpectateFailedEvent>,
                       public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>
 {
 public:
@@ -159,6 +161,8 @@ public:
         CObserver<MatchmakingEvents::CMatchmakingErrorEvent>::Subscribe(&events);
         CObserver<MatchmakingEvents::CFinishedMatchEvent>::Subscribe(&events);
         CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>::Subscribe(&events);
+        CObserver<MatchmakingEvents::CSpectateReadyEvent>::Subscribe(&events);
+        CObserver<MatchmakingEvents::CSpectateFailedEvent>::Subscribe(&events);
         CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(&events);
     }
 
@@ -179,6 +183,15 @@ public:
     void HandleEvent(MatchmakingEvents::CPrivateMatchCreatedEvent *event, bool &) override
     {
         Line("CPrivateMatchCreatedEvent match=" + event->m_match.matchId);
+    }
+    void HandleEvent(MatchmakingEvents::CSpectateReadyEvent *event, bool &) override
+    {
+        Line("CSpectateReadyEvent match=" + event->m_match.matchId);
+    }
+    void HandleEvent(MatchmakingEvents::CSpectateFailedEvent *event, bool &) override
+    {
+        Line(std::string("CSpectateFailedEvent finished=") + (event->m_matchFinished ? "1" : "0") +
+             " full=" + (event->m_matchFull ? "1" : "0"));
     }
     // "DC": in the lobby the opponent is gone; in the match the match is over.
     void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bool &) override
@@ -233,7 +246,7 @@ struct SArguments
 {
     std::string envFile;
     std::string player;
-    std::string request; // "quick", "create", "join", "time"
+    std::string request; // "quick", "create", "join", "spectate", "time"
     std::string coin;    // quick: "create" or "find"
     std::string matchID;
     bool play = false;
@@ -260,6 +273,11 @@ bool ParseArguments(int argc, char **argv, SArguments &out)
         else if (flag == "--join" && hasValue)
         {
             out.request = "join";
+            out.matchID = argv[++i];
+        }
+        else if (flag == "--spectate" && hasValue)
+        {
+            out.request = "spectate";
             out.matchID = argv[++i];
         }
         else if (flag == "--time")
@@ -296,7 +314,7 @@ int main(int argc, char **argv)
     if (!ParseArguments(argc, argv, arguments))
     {
         std::fprintf(stderr, "usage: %s --env-file FILE --player NAME (--quick create|find | --create | --join ID | "
-                             "--time) [--play] [--deadline SECONDS]\n",
+                             "--spectate ID | --time) [--play] [--deadline SECONDS]\n",
                      argv[0]);
         return 2;
     }
@@ -403,6 +421,13 @@ int main(int argc, char **argv)
             blueprint.isPrivate = true;
             blueprint.isPrivateMatchCreator = true;
             manager->CreateMatch(blueprint);
+        }
+        else if (arguments.request == "spectate")
+        {
+            // The relay of the servers' environment file, as the match list would name it.
+            const char *relayPort = std::getenv("QF_LOOPBACK_RELAY_PORT");
+            manager->SpectateMatch(arguments.matchID, "127.0.0.1", relayPort != nullptr ? std::atoi(relayPort) : 0,
+                                   "TCP");
         }
         else
         {

@@ -227,6 +227,14 @@ def case_private(servers, client, scratch):
         guest = Client(client, servers.env_file, scratch, "fay", "--join", match_id)
         try:
             ready_pair(host, guest)
+            # A third client watches the match: the relay lets it in and both streams are ready.
+            watcher = Client(client, servers.env_file, scratch, "gus", "--spectate", match_id)
+            try:
+                watcher.expect(r"^CSpectateReadyEvent match=" + re.escape(match_id), READY_LIMIT)
+                watcher.order("quit")
+                check(watcher.wait_exit() == 0, "the spectator did not exit 0")
+            finally:
+                watcher.end()
             # The guest's process dies in the lobby: the host takes it out of the match and waits again.
             guest.end()
             host.expect(r"^DC in_match=0")
