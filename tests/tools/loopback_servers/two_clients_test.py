@@ -127,8 +127,8 @@ class Servers:
             return False
 
     def stop(self):
-        if self.alive():
-            subprocess.run(["bash", self.script, "stop", str(self.pid), self.env_file], timeout=30)
+        # Also when the servers ended already: the script removes their folder.
+        subprocess.run(["bash", self.script, "stop", str(self.pid), self.env_file], timeout=30)
 
 
 def ports_of(servers):

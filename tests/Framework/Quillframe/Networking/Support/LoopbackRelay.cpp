@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -34,7 +35,8 @@ std::string TagOf(const RelayCodec::Bytes &payload, size_t &end)
 RelayCodec::Bytes TagItem(const std::string &tag)
 {
     RelayCodec::Bytes bytes {static_cast<uint8_t>(tag.size()), 0, 0, 0};
-    bytes.insert(bytes.end(), tag.begin(), tag.end());
+    for (const char c : tag)
+        bytes.push_back(static_cast<uint8_t>(c));
     return bytes;
 }
 
@@ -353,8 +355,19 @@ void CLoopbackRelay::JoinAsSpectator(SClient &client, const RelayCodec::Bytes &p
 RelayCodec::Bytes CLoopbackRelay::Replayed(const SReplayed &entry)
 {
     RelayCodec::Bytes bytes = TagItem("RPLYD");
+    // The ZUVO framing ends at the bytes "FN": a time whose bits hold them moves on by the least step.
+    float time = entry.seconds;
     uint32_t seconds = 0;
-    std::memcpy(&seconds, &entry.seconds, sizeof(seconds));
+    for (;;)
+    {
+        std::memcpy(&seconds, &time, sizeof(seconds));
+        const uint8_t b[4] = {static_cast<uint8_t>(seconds), static_cast<uint8_t>(seconds >> 8),
+                              static_cast<uint8_t>(seconds >> 16), static_cast<uint8_t>(seconds >> 24)};
+        const bool marker = (b[0] == 'F' && b[1] == 'N') || (b[1] == 'F' && b[2] == 'N') || (b[2] == 'F' && b[3] == 'N');
+        if (!marker)
+            break;
+        time = std::nextafter(time, 1e9f);
+    }
     AppendU32(bytes, seconds);
     AppendU32(bytes, static_cast<uint32_t>(entry.player));
     AppendU32(bytes, static_cast<uint32_t>(entry.payload.size()));
