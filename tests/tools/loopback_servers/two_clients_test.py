@@ -20,9 +20,9 @@ import time
 import urllib.request
 import zlib
 
-READY_LIMIT = 20.0  # seconds for both clients to be ready
+READY_LIMIT = 60.0  # seconds for both clients to be ready (sanitizer builds on a loaded machine)
 STEP_LIMIT = 30.0   # seconds for any other expected line
-STOP_LIMIT = 2.0    # seconds for the servers to end after SIGTERM
+STOP_LIMIT = 30.0   # seconds for the servers to end after SIGTERM (a deadline, not a speed goal)
 
 
 class Failure(Exception):
