@@ -581,6 +581,8 @@ void CGameScreen::Init(IScreenData *data)
         bank->Refresh(m_pSystemPointers->m_pEventManager);
     // The match's own copy: the settings keep their list for the next match.
     m_checkRounds = Analytics::Settings::round_time_check;
+    DisableSandboxAnalytics();
+    SendOpeningAnalytics();
 }
 
 CGameScreen::~CGameScreen()
@@ -756,6 +758,12 @@ void CGameScreen::Activate()
     }
     if (profile != nullptr && profile->IsSavable())
         profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
+    CRuleSetDataList *ruleSets = m_pSystemPointers->m_pRuleSetList;
+    const SRuleSetInfo *ruleSet = ruleSets != nullptr ? ruleSets->GetInfo(m_packet.roomRules) : nullptr;
+    const CGameRules *rules = ScreenRules();
+    const auto seen = [profile](const std::string &key) { return profile != nullptr && profile->HasSeenFeature(key); };
+    if (ShouldQueueRulePopup(ruleSet, rules != nullptr && rules->m_values.loadTutorialScreens, seen))
+        QueuePopUp(new CRuleInfoDisplayEvent(ruleSet->displayInfo, false));
 }
 
 void CGameScreen::PrepareMatchAudio()
@@ -1203,14 +1211,6 @@ void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded> *event, boo
         SendLoaded();
 }
 
-void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bool &)
-{
-    if (IsSpectating())
-        return;
-    if (CDisconnectHelper *helper = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectHelper : nullptr)
-        helper->OnPlayerDisconnected(true);
-}
-
 // ---- The frame loop ----
 
 bool CGameScreen::IsSandbox() const
@@ -1249,6 +1249,7 @@ void CGameScreen::Process(const GameTime &time)
     if (IsSpectating())
     {
         ProcessSpectating(time);
+        ProcessPopUps();
         return;
     }
     if (m_ghostMatch)
@@ -1288,6 +1289,7 @@ void CGameScreen::Process(const GameTime &time)
     for (CGameSystemPointers *bundle : m_bundles)
         if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
             bundle->m_pPowerFactory->ReleaseFinishedPowers();
+    ProcessPopUps();
 }
 
 void CGameScreen::RunDurationThresholds(float seconds)
@@ -1763,17 +1765,6 @@ void CGameScreen::HandleRoundLimitHit(std::int32_t side, const SOpponentRoundLim
     SetRoundLimitLives(side, record.Lives);
 }
 
-void CGameScreen::HandleOpponentDisconnected(std::int32_t)
-{
-    if (IsSpectating())
-        return;
-    if (CDisconnectHelper *helper = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectHelper : nullptr)
-        helper->OnPlayerDisconnected(true);
-}
-
-void CGameScreen::HandleActivatedTowerBoost(std::int32_t, const SOpponentActivatedTowerBoost &) {}
-void CGameScreen::HandleActivatedTowerMegaBoost(std::int32_t, const SOpponentActivatedTowerMegaBoost &) {}
-void CGameScreen::HandleActivatedZorbBoost(std::int32_t, const SOpponentActivatedZorbBoost &) {}
 void CGameScreen::HandleOpponentDisconnectGone(std::int32_t) {}
 void CGameScreen::HandleOpponentSurrendered(std::int32_t, const SOpponentSurrendered &) {}
 void CGameScreen::HandleDisconnectHostResume(std::int32_t, const SDisconnectHostResume &) {}
