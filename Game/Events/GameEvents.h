@@ -242,6 +242,7 @@ public:
 class CWonGameEvent : public CPopupEvent
 {
 public:
+    static constexpr std::int32_t kPopupKind = 5;
     CWonGameEvent(std::int32_t popupKind, std::uint32_t medallions, std::uint64_t battlePoints, std::uint32_t reason)
         : CPopupEvent(popupKind), m_medallions(medallions), m_battlePoints(battlePoints), m_reason(reason)
     {

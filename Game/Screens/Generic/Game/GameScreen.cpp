@@ -1050,6 +1050,7 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
     CGameSystemPointers *screenSide = m_bundles[IsSide(local) ? local : 0];
     CEventManager *events = screenSide != nullptr ? screenSide->m_pEventManager : nullptr;
     CObserver<CLostGameEvent>::Subscribe(IsSide(local) ? events : nullptr);
+    CObserver<CWonGameEvent>::Subscribe(IsSide(local) ? events : nullptr);
     CObserver<CRoundStartedEvent>::Subscribe(events);
     CObserver<CRoundEndedEvent>::Subscribe(events);
     // Escapes on the opponent's board (side 0's while watching) count its leaked lives.
@@ -1060,20 +1061,6 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
         SetController(local, std::make_unique<CPlayerGameController>());
     return started;
 }
-
-void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
-{
-    constexpr std::uint32_t kDisconnected = 3;
-    if (event == nullptr || !IsSide(m_matchSides.localSide))
-        return;
-    // An online loss is final only once the relay confirms it; a disconnection never waits.
-    if (m_packet.onlineMatch && !event->m_confirmed && event->m_reason != kDisconnected)
-        return;
-    for (std::unique_ptr<CGame> &game : m_games)
-        if (game != nullptr)
-            game->EndMatch();
-}
-
 
 void CGameScreen::SendRecord(const SNetworkEventData &record)
 {
@@ -1707,6 +1694,9 @@ void CGameScreen::HandleDeclaredEmptyRegions(std::int32_t side, const SOpponentD
 
 void CGameScreen::HandleOpponentDied(std::int32_t)
 {
+    CGameSystemPointers *local = GetBundle(m_matchSides.localSide);
+    if (local != nullptr && local->m_pEventManager != nullptr)
+        local->m_pEventManager->SendEvent(new CWonGameEvent(CWonGameEvent::kPopupKind, 0, 0, 0));
     for (std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr)
             game->EndMatch();

@@ -27,6 +27,10 @@
 #include <vector>
 
 class CBaseTower;
+namespace LegacyNet
+{
+class CPlayerDefeatedMessage;
+}
 class CColouredQuad;
 class CCompoundSprite;
 class CGameController;
@@ -53,6 +57,7 @@ struct SPresenceInfo;
 // reports on the whole match as their network delegate.
 class CGameScreen : public CZorbsBaseScreen,
                     public CObserver<CLostGameEvent>,
+                    public CObserver<CWonGameEvent>,
                     public CObserver<CRoundStartedEvent>,
                     public CObserver<CRoundEndedEvent>,
                     public CObserver<CStopSpectatingEvent>,
@@ -384,7 +389,19 @@ public:
     // The lives a side held at the round limit (-1: not known yet).
     void SetRoundLimitLives(std::int32_t side, std::int32_t lives);
 
+    // The end of the match, once: the first win or final loss ends both sides, reports the end and queues the
+    // result's pop-up; later ones change nothing. An online loss by lives, towers, surrender or the round limit
+    // waits for the relay's confirmation ("PD" sent with its defeat code).
     void HandleEvent(CLostGameEvent *event, bool &stop) override;
+    void HandleEvent(CWonGameEvent *event, bool &stop) override;
+    bool IsResultReported() const { return m_resultReported; }
+    // The finished match to matchmaking and the tournament, and its length.
+    void FinishMatch();
+    // Where the defeat message goes; unset, the bundle's network queue.
+    void SetDefeatSender(std::function<void(const LegacyNet::CPlayerDefeatedMessage &)> sender)
+    {
+        m_sendDefeat = std::move(sender);
+    }
     // Each Zorb escaping the opponent's board adds its lives to the opponent's leaked lives.
     void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
     std::uint32_t GetOpponentLivesLeaked() const { return m_opponentLivesLeaked; }
@@ -617,6 +634,11 @@ private:
     // Adds a loading screen leading to the named screen with the data (kept until the screen goes).
     void LeaveTo(const std::string &screen, std::unique_ptr<IScreenData> data);
     void DisconnectNetworkQueue();
+    bool IsTutorialMatch() const;
+    void SendDefeat(std::uint8_t code);
+    void NotifyTournamentResult(std::int32_t result);
+    // "endGame", or "playedTutorial" in a tutorial.
+    void SendEndAnalytics(bool won, const char *reason, bool tutorial);
     // After a sandbox match: its analytics groups back on, and the analytics settings read again.
     void CheckReloadAnalytics();
     // Counts a play; false (reported) when it is one too many.
@@ -635,6 +657,10 @@ private:
     void ApplyPendingBoost(bool mega);
 
     SLobbyResult m_lobbyResult;
+    bool m_resultReported = false;
+    // The screen a deferred loss names, for its confirmation.
+    std::string m_returnScreen;
+    std::function<void(const LegacyNet::CPlayerDefeatedMessage &)> m_sendDefeat;
     std::function<json_spirit::mValue()> m_analyticsSetting;
     std::vector<SPendingPopUp> m_popUps;
     std::uint64_t m_popUpOrder = 0;

@@ -31,6 +31,13 @@ public:
     int count = 0;
 };
 
+class CZorbBoostsFired : public CObserver<CZorbBoostFiredEvent>
+{
+public:
+    void HandleEvent(CZorbBoostFiredEvent *, bool &) override { ++count; }
+    int count = 0;
+};
+
 // A screen playing side 0 against side 1, each side with towers whose upgrades always apply, its own rules and
 // a power factory; the opponent declared the tower mega boost.
 class GameScreenPowers : public testing::Test
@@ -253,5 +260,31 @@ TEST_F(GameScreenPowers, MegaFalseSkipsATempleReadyToSacrificeAndMegaLiftsItsBlo
     EXPECT_TRUE(temple->m_upgradeBlocked) << "the block comes back after the boost";
     ASSERT_EQ(m_megaRecords.size(), 1u);
     EXPECT_EQ(m_megaRecords[0].Flag, 1);
+}
+TEST_F(GameScreenPowers, AZorbBoostLandsOnTheOpponentOrInASandboxOnTheOwnSide)
+{
+    SPowerInfo boost;
+    boost.typeName = FlagNames::PowerName::kZorbPower_MegaBoost;
+    boost.category = FlagNames::PowerCategory::kZorb;
+    boost.targetingSide = FlagNames::PowerTarget::kOpponent;
+    boost.count = 5;
+    for (const bool sandbox : {false, true})
+    {
+        SCOPED_TRACE(sandbox ? "sandbox" : "match");
+        m_rules[0]->m_values.sandboxGame = sandbox ? 1 : 0;
+        std::array<CZorbBoostsFired, 2> fired;
+        std::array<std::size_t, 2> modifiers {};
+        for (std::size_t side = 0; side < 2; ++side)
+        {
+            fired[side].Subscribe(m_sides[side]->m_pEventManager);
+            modifiers[side] = m_sides[side]->m_pZorbManager->GetSpawnModifiers().size();
+        }
+        m_screen->ActivateZorbBoost(&boost, 0);
+        const std::size_t boosted = sandbox ? 0 : 1;
+        EXPECT_EQ(fired[boosted].count, 1);
+        EXPECT_EQ(fired[1 - boosted].count, 0);
+        EXPECT_EQ(m_sides[boosted]->m_pZorbManager->GetSpawnModifiers().size(), modifiers[boosted] + 1);
+        EXPECT_EQ(m_sides[1 - boosted]->m_pZorbManager->GetSpawnModifiers().size(), modifiers[1 - boosted]);
+    }
 }
 } // namespace GameScreenPowersTestDetail
