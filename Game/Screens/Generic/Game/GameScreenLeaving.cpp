@@ -207,7 +207,9 @@ void CGameScreen::OnAppTerminate()
         return;
     constexpr std::uint32_t kDisconnected = 3;
     DisconnectNetworkQueue();
-    CEventManager *events = m_bundles[0] != nullptr ? m_bundles[0]->m_pEventManager : nullptr;
+    // The local player's loss, on the events the screen hears its own side's end from.
+    const CGameSystemPointers *local = GetBundle(m_matchSides.localSide);
+    CEventManager *events = local != nullptr ? local->m_pEventManager : nullptr;
     if (events != nullptr)
         events->SendEvent(new CLostGameEvent(kDisconnected, 0, 0, std::string(), false));
 }

@@ -371,4 +371,20 @@ TEST_F(GameScreenPopUps, TheLobbyKeepsTheConnectionAndTheShopIsNamed)
     EXPECT_EQ(menu->kind, SMainMenuScreenData::kShop);
     EXPECT_EQ(menu->subScreen, "TowersShopScreen");
 }
+TEST_F(GameScreenPopUps, AWatchedMatchsLostConnectionAlertsOnceAndItsOkLeadsToTheReplays)
+{
+    CGameScreen *watching = Open(-1, false);
+    CZorbsBaseScreen *hud = GetScreenForParadigm("SpectatorHudScreen", eUserInterfaceParadigm_Phone, m_side.get());
+    watching->AddScreen(hud, nullptr, 0, -2.0f);
+    watching->OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Opponent);
+    watching->OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Local);
+    EXPECT_EQ(hud->CountScreensNamed("AlertScreen"), 1u);
+    EXPECT_EQ(watching->GetPendingPopUpCount(), 0u);
+    Press(*watching, "AlertOk_SpectatorConnectionLost");
+    std::vector<std::unique_ptr<CTransitionScreen>> loading = TakeTransitions();
+    ASSERT_EQ(loading.size(), 1u);
+    const auto *menu = dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->subScreen, "ReplaySelectScreen");
+}
 } // namespace GameScreenPopUpsTestDetail
