@@ -136,8 +136,9 @@ bool CGameScreen::CountPowerPlay(std::uint32_t side, const SPowerInfo &power)
 {
     std::uint32_t &uses = m_powerUses[static_cast<std::int32_t>(side)][power.typeName];
     ++uses;
-    // A first play is always allowed, even of a power whose count is 0.
-    if (uses == 1 || static_cast<std::int64_t>(uses) <= static_cast<std::int64_t>(power.count))
+    // A first play is always allowed, even of a power whose count is 0; a definition without a count (-1)
+    // sets no limit.
+    if (uses == 1 || power.count < 0 || static_cast<std::int64_t>(uses) <= static_cast<std::int64_t>(power.count))
         return true;
     const CGame *local = LocalGame();
     const CGameProfile *profile = local != nullptr ? local->GetGameProfile() : nullptr;

@@ -168,6 +168,13 @@ TEST_F(GameScreenPowers, CountZeroAllowsOnePlayAndAnOveruseIsRefusedAndKeptCount
     EXPECT_EQ(m_screen->GetPowerUses().at(0).at(power.typeName), 3u) << "each refused play is still counted";
     EXPECT_EQ(std::count(events.begin(), events.end(), "opponentPowerOveruse"), 2);
     EXPECT_EQ(log.Count("Opponent playing power more times than they should be allowed!"), 2u);
+
+    SPowerInfo unlimited = power;
+    unlimited.typeName = FlagNames::PowerName::kTowerPower_RangeBoost;
+    unlimited.count = -1;
+    for (int play = 0; play < 3; ++play)
+        m_screen->ActivateTowerBoost(&unlimited, 0, 0, false);
+    EXPECT_EQ(local.count, 4) << "a power without a count has no limit";
 }
 
 TEST_F(GameScreenPowers, AnUndeclaredOpponentPowerIsRefused)
