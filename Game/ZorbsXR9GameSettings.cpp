@@ -14,11 +14,11 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GiftingManager.h"
-#include "Game/MatchmakingManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
-#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/MatchmakingManager.h"
 #include "Game/Objects/Profile/GuildSettings.h"
 #include "Game/Objects/Profile/LadderSettings.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
@@ -31,17 +31,17 @@
 #include "Game/Settings/GameSettings.h"
 #include "Game/Settings/GiftingSettings.h"
 #include "Game/Settings/PowersSettings.h"
-#include "Game/Settings/Vorn2CrossPromoSettings.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Settings/TournamentSettings.h"
+#include "Game/Settings/Vorn2CrossPromoSettings.h"
 #include "Game/UrlParts.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Networking/QXAPI/Modules/QXModuleUtility.h"
 #include "Networking/QXAPI/QXCrossPromo.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXManager.h"
-#include "Networking/QXAPI/QXSession.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
@@ -386,7 +386,8 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
             reader.TryRead("url", url);
             batch->SetSendingEnabled(GetAnalyticsSampleValue() <= throttle);
             if (const json_spirit::mObject *groups = FindObject(analyticsValue.get_obj(), "event_groups"))
-                QFAnalytics::Instance()->LoadEventGroupSettings(GetAnalyticsSampleValue(), AnalyticsEndpoint::ReadEventGroups(*groups));
+                QFAnalytics::Instance()->LoadEventGroupSettings(GetAnalyticsSampleValue(),
+                                                                AnalyticsEndpoint::ReadEventGroups(*groups));
             // Never cleared here: the chosen player sends every group for the rest of the run.
             const QXSession *session = QXManager::Instance()->GetSession();
             if (session != nullptr && session->GetState() == QXSessionStateOpen &&

@@ -168,7 +168,7 @@ class CTipPopupEvent : public CPopupEvent
 public:
     static constexpr std::int32_t kPopupKind = 10;
     CTipPopupEvent(std::int32_t tipId, std::vector<std::int32_t> ids, std::function<void()> closed)
-        : CPopupEvent(kPopupKind), m_tipId(tipId), m_ids(std::move(ids)), m_closed(std::move(closed))
+          : CPopupEvent(kPopupKind), m_tipId(tipId), m_ids(std::move(ids)), m_closed(std::move(closed))
     {
     }
     std::int32_t m_tipId;

@@ -2,9 +2,9 @@
 
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Graphics/Buttons/BaseButton.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Platform/Shared/ScreenMetrics.h"

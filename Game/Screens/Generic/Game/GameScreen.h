@@ -5,10 +5,10 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/RoundEvents.h"
 #include "Game/Events/ZorbEvents.h"
-#include "Game/Objects/Game/NetworkGameController.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/NetworkGameController.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Objects/Spectate/MatchMetadata.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
@@ -490,7 +490,10 @@ public:
     // watching.
     void SendOpeningAnalytics();
     // Where the reload after a sandbox match reads "analytics_settings"; unset, the server settings.
-    void SetAnalyticsSettingSource(std::function<json_spirit::mValue()> source) { m_analyticsSetting = std::move(source); }
+    void SetAnalyticsSettingSource(std::function<json_spirit::mValue()> source)
+    {
+        m_analyticsSetting = std::move(source);
+    }
 
     // ---- Pop-ups, disconnects and leaving ----
 
@@ -617,7 +620,6 @@ private:
     // The side's factories drop its combined skins, which are deleted.
     void ReleaseSideSkin(std::int32_t side);
 
-
     struct SPendingPopUp
     {
         std::int32_t kind = 0;
@@ -680,7 +682,7 @@ private:
         bool mega = false;
     };
     std::array<std::optional<SWaitingBoost>, 2> m_waitingBoosts;
-    std::array<std::uint32_t, 2> m_awaitedBoosts {};
+    std::array<std::uint32_t, 2> m_awaitedBoosts{};
     std::map<std::int32_t, std::map<std::uint64_t, std::uint32_t>> m_powerUses;
     std::uint64_t m_gameId = 0;
     bool m_clubEntryTaken = false;

@@ -39,15 +39,12 @@ constexpr const char *kOpeningBattleChallenge = "Battle Challenge";
 constexpr const char *kOpeningNewPlayerRoomName = "New Player Room";
 // Power categories 2 to 6 and the keys their powers are reported under.
 constexpr std::pair<std::uint32_t, const char *> kOpeningPowerSlots[] = {
-    {FlagNames::PowerCategory::kTrack, "track_power"},       {FlagNames::PowerCategory::kTower, "tower_power"},
-    {FlagNames::PowerCategory::kZorb, "zorb_power"},         {FlagNames::PowerCategory::kSabotage, "sabotage_power"},
+    {FlagNames::PowerCategory::kTrack, "track_power"},      {FlagNames::PowerCategory::kTower, "tower_power"},
+    {FlagNames::PowerCategory::kZorb, "zorb_power"},        {FlagNames::PowerCategory::kSabotage, "sabotage_power"},
     {FlagNames::PowerCategory::kEconomy, "economoy_power"},
 };
 
-std::string OpeningYesNo(bool value)
-{
-    return value ? "YES" : "NO";
-}
+std::string OpeningYesNo(bool value) { return value ? "YES" : "NO"; }
 } // namespace
 
 std::string CGameScreen::DeriveDisplayName(std::string name, bool removeModeWords)
@@ -149,11 +146,13 @@ void CGameScreen::SendOpeningAnalytics()
     const std::string randomTower = m_packet.lotteryTower != 0 && towers != nullptr
                                         ? towers->FlagToString(FlagNames::kTowerTable_TowerType, m_packet.lotteryTower)
                                         : std::string();
-    const auto tower = [&](std::size_t slot) {
+    const auto tower = [&](std::size_t slot)
+    {
         if (slot >= player.towerLoadout.size())
             return std::string("NONE");
-        return !randomTower.empty() && player.towerLoadout[slot] == randomTower ? std::string(kOpeningRandomTowerStandIn)
-                                                                                : player.towerLoadout[slot];
+        return !randomTower.empty() && player.towerLoadout[slot] == randomTower
+                   ? std::string(kOpeningRandomTowerStandIn)
+                   : player.towerLoadout[slot];
     };
     const CGameRules *rules = ScreenRules();
     const bool cards = rules != nullptr && rules->m_values.useCards;
@@ -207,14 +206,13 @@ void CGameScreen::SendOpeningAnalytics()
     loadout.AddAnalyticsString("match_id", m_packet.matchData.matchId);
     analytics->LogEvent(loadout, true, kOpeningMatchGroup, kOpeningMatchBackEnds);
 
-    const bool highTier = ruleSet != nullptr && std::any_of(ruleSet->rules.begin(), ruleSet->rules.end(),
-                                                            [](const std::string &rule) {
-                                                                return rule == "Extreme" || rule == "Boss";
-                                                            });
+    const bool highTier =
+        ruleSet != nullptr && std::any_of(ruleSet->rules.begin(), ruleSet->rules.end(),
+                                          [](const std::string &rule) { return rule == "Extreme" || rule == "Boss"; });
     const bool tournament = m_packet.tournament.IsValid();
     const char *tier = highTier && !m_packet.privateMatch && !tournament ? "highTierPlay"
-                       : tournament                                     ? "tournamentPlay"
-                                                                        : nullptr;
+                       : tournament                                      ? "tournamentPlay"
+                                                                         : nullptr;
     if (tier != nullptr)
     {
         AnalyticsEventBuilder play(tier);

@@ -48,10 +48,7 @@ const RoomInfo *LeavingFindRoomIndex(CRoomDataList *rooms, const std::string &na
 }
 } // namespace
 
-void CGameScreen::SetLobbyResult(const SLobbyResult &result)
-{
-    m_lobbyResult = result;
-}
+void CGameScreen::SetLobbyResult(const SLobbyResult &result) { m_lobbyResult = result; }
 
 void CGameScreen::DisconnectNetworkQueue()
 {
@@ -64,8 +61,8 @@ void CGameScreen::LeaveTo(const std::string &screen, std::unique_ptr<IScreenData
     CBaseScreen *parent = GetLeavingParent();
     const eUserInterfaceParadigm paradigm = GetDeviceUserInterfaceParadigm();
     CZorbsBaseScreen *target = parent != nullptr ? GetScreenForParadigm(screen, paradigm, m_pSystemPointers) : nullptr;
-    CZorbsBaseScreen *loading = target != nullptr ? GetScreenForParadigm("TransitionScreen", paradigm, m_pSystemPointers)
-                                                  : nullptr;
+    CZorbsBaseScreen *loading =
+        target != nullptr ? GetScreenForParadigm("TransitionScreen", paradigm, m_pSystemPointers) : nullptr;
     if (loading == nullptr)
     {
         delete target;
@@ -214,10 +211,7 @@ void CGameScreen::OnAppTerminate()
         events->SendEvent(new CLostGameEvent(kDisconnected, 0, 0, std::string(), false));
 }
 
-void CGameScreen::OnAppBecomeActive()
-{
-    CZorbsBaseScreen::OnAppBecomeActive();
-}
+void CGameScreen::OnAppBecomeActive() { CZorbsBaseScreen::OnAppBecomeActive(); }
 
 void CGameScreen::Uninit()
 {

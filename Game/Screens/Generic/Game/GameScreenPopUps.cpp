@@ -93,10 +93,7 @@ CBaseScreen *CGameScreen::FindHud()
     return hud != nullptr ? hud : FindChildScreen(name);
 }
 
-bool CGameScreen::IsOpenUnderMatch(const char *name)
-{
-    return PopUpIsShowing(FindChildScreen(name));
-}
+bool CGameScreen::IsOpenUnderMatch(const char *name) { return PopUpIsShowing(FindChildScreen(name)); }
 
 void CGameScreen::QueuePopUp(CPopupEvent *event)
 {
@@ -124,7 +121,8 @@ std::uint32_t CGameScreen::CountOpenSidePanels(CBaseScreen *hud) const
 {
     if (hud == nullptr)
         return 0;
-    std::uint32_t panels = PopUpCountShowingNamed(*hud, CCannedChatScreen::kName) + PopUpCountShowingNamed(*hud, "TutorialOverlayScreen");
+    std::uint32_t panels =
+        PopUpCountShowingNamed(*hud, CCannedChatScreen::kName) + PopUpCountShowingNamed(*hud, "TutorialOverlayScreen");
     const bool tablet = GetDeviceUserInterfaceParadigm() == eUserInterfaceParadigm_Tablet;
     if (!tablet && !IsWidescreenPhone())
         return panels;
@@ -143,7 +141,8 @@ void CGameScreen::ProcessPopUps()
     CBaseScreen *hud = FindHud();
     if (hud == nullptr)
         return;
-    if (CBaseScreen *rules = hud->FindChildScreen(kPopUpRuleSetPopup); rules != nullptr && rules->GetState() == eState_Running)
+    if (CBaseScreen *rules = hud->FindChildScreen(kPopUpRuleSetPopup);
+        rules != nullptr && rules->GetState() == eState_Running)
     {
         CBaseScreen::MarkForClose(rules);
         return;
@@ -160,7 +159,8 @@ void CGameScreen::ShowPopUp(CBaseScreen &hud, std::unique_ptr<CPopupEvent> event
 {
     const std::int32_t kind = event->m_popupKind;
     const eUserInterfaceParadigm paradigm = GetDeviceUserInterfaceParadigm();
-    const auto add = [&](const char *name, std::unique_ptr<IScreenData> data) {
+    const auto add = [&](const char *name, std::unique_ptr<IScreenData> data)
+    {
         CZorbsBaseScreen *screen = GetScreenForParadigm(name, paradigm, m_pSystemPointers);
         if (screen == nullptr)
             return;
@@ -169,7 +169,8 @@ void CGameScreen::ShowPopUp(CBaseScreen &hud, std::unique_ptr<CPopupEvent> event
         m_leavingData.push_back(std::move(data));
     };
     const std::size_t local = m_matchSides.localSide == 1 ? 1 : 0;
-    if (const auto *ruleInfo = dynamic_cast<const CRuleInfoDisplayEvent *>(event.get()); kind == 0 && ruleInfo != nullptr)
+    if (const auto *ruleInfo = dynamic_cast<const CRuleInfoDisplayEvent *>(event.get());
+        kind == 0 && ruleInfo != nullptr)
     {
         auto data = std::make_unique<SRuleSetPopupInfo>();
         data->text = ruleInfo->m_text;
@@ -203,7 +204,8 @@ void CGameScreen::ShowPopUp(CBaseScreen &hud, std::unique_ptr<CPopupEvent> event
         data->localSide = static_cast<std::int32_t>(local);
         data->tournament = m_packet.tournament;
         data->ghost = m_ghostMatch;
-        const auto lives = [this](std::size_t side) {
+        const auto lives = [this](std::size_t side)
+        {
             const CGame *game = m_games[side].get();
             return game != nullptr && game->GetGameProfile() != nullptr ? game->GetGameProfile()->m_lives : 0;
         };
@@ -226,8 +228,8 @@ void CGameScreen::ShowPopUp(CBaseScreen &hud, std::unique_ptr<CPopupEvent> event
             data->loserLives = lives(local);
             data->winnerLives = lives(1 - local);
             data->returnToTournament = loss->m_returnScreen == "TournamentScreen";
-            data->normalDefeat = std::find(std::begin(kPopUpNormalDefeats), std::end(kPopUpNormalDefeats), loss->m_reason) !=
-                                 std::end(kPopUpNormalDefeats);
+            data->normalDefeat = std::find(std::begin(kPopUpNormalDefeats), std::end(kPopUpNormalDefeats),
+                                           loss->m_reason) != std::end(kPopUpNormalDefeats);
         }
         add("EndGameScreen", std::move(data));
     }
@@ -237,7 +239,8 @@ void CGameScreen::ShowPopUp(CBaseScreen &hud, std::unique_ptr<CPopupEvent> event
         if (screen == nullptr)
             return;
         auto *check = dynamic_cast<ITipsPopup *>(screen);
-        const bool accepted = m_tipCheck ? m_tipCheck(tip->m_tipId) : check == nullptr || check->AcceptsTip(tip->m_tipId);
+        const bool accepted =
+            m_tipCheck ? m_tipCheck(tip->m_tipId) : check == nullptr || check->AcceptsTip(tip->m_tipId);
         if (!accepted)
         {
             // Refused tips are not retried.
@@ -277,8 +280,8 @@ void CGameScreen::OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer who)
         SAlertScreenData data(this, loc != nullptr ? loc->GetText(kPopUpConnectionLostTitle) : std::string(),
                               loc != nullptr ? loc->GetText(kPopUpConnectionLostText) : std::string());
         data.sButtonNameSuffix = kSpectatorConnectionLost;
-        if (CZorbsBaseScreen *alert = GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(),
-                                                           m_pSystemPointers))
+        if (CZorbsBaseScreen *alert =
+                GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
             hud->AddScreen(alert, &data, 0, kPopUpPriority);
         return;
     }
@@ -355,7 +358,8 @@ bool CGameScreen::HandleBackButton()
         return false;
     if (CountOpenSidePanels(hud) != PopUpCountShowingChildren(*hud))
         return false;
-    for (const char *name : {kPopUpTowerPlacement, "TowerUpgradeScreen", "CardBattleTutorialOverlay", "BattleCardPlacementScreen"})
+    for (const char *name :
+         {kPopUpTowerPlacement, "TowerUpgradeScreen", "CardBattleTutorialOverlay", "BattleCardPlacementScreen"})
         if (IsOpenUnderMatch(name))
             return false;
     if (const auto *chat = dynamic_cast<const CCannedChatScreen *>(hud->FindChildScreen(CCannedChatScreen::kName));

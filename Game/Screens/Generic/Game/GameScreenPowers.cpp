@@ -59,10 +59,7 @@ bool BoostReadyToSacrifice(const CBaseTower &tower)
     return tower.m_properties.confirmLevel4FirstUpgrade && tower.GetUpgradeLevel(0) == kBoostPathCap;
 }
 
-bool BoostIsUpgradable(const CBaseTower &tower)
-{
-    return tower.m_properties.canUpgradeInMenu;
-}
+bool BoostIsUpgradable(const CBaseTower &tower) { return tower.m_properties.canUpgradeInMenu; }
 } // namespace
 
 std::uint32_t CGameScreen::GetBoostSeed()
@@ -73,15 +70,9 @@ std::uint32_t CGameScreen::GetBoostSeed()
     return *seed;
 }
 
-void CGameScreen::SetBoostSeed(std::uint32_t seed)
-{
-    BoostSeedSlot() = seed;
-}
+void CGameScreen::SetBoostSeed(std::uint32_t seed) { BoostSeedSlot() = seed; }
 
-void CGameScreen::ResetBoostSeedForTests()
-{
-    BoostSeedSlot().reset();
-}
+void CGameScreen::ResetBoostSeedForTests() { BoostSeedSlot().reset(); }
 
 CVec2 CGameScreen::BoardPosition(std::uint32_t side) const
 {
@@ -239,7 +230,7 @@ void CGameScreen::HandleActivatedTowerMegaBoost(std::int32_t side, const SOppone
     if (!IsSide(side) || side == m_matchSides.localSide)
         return;
     const std::size_t index = static_cast<std::size_t>(side);
-    const SWaitingBoost boost {static_cast<std::uint32_t>(record.Value), record.Flag != 0};
+    const SWaitingBoost boost{static_cast<std::uint32_t>(record.Value), record.Flag != 0};
     if (m_awaitedBoosts[index] == 0)
     {
         // Its play (record 32) has not come yet: the boost waits for it, so an unplayed boost upgrades nothing.
@@ -340,16 +331,18 @@ void CGameScreen::BoostTowers(std::uint32_t side, std::uint32_t seed, bool mega)
         }
     }
     chosen.erase(std::remove_if(chosen.begin(), chosen.end(),
-                                [](const CBaseTower *tower) { return (tower->m_properties.type & kBoostUnboostableTypes) != 0; }),
+                                [](const CBaseTower *tower)
+                                { return (tower->m_properties.type & kBoostUnboostableTypes) != 0; }),
                  chosen.end());
     const bool local = static_cast<std::int32_t>(side) == m_matchSides.localSide;
-    if (local && std::any_of(chosen.begin(), chosen.end(), [](const CBaseTower *tower) { return BoostReadyToSacrifice(*tower); }))
+    if (local && std::any_of(chosen.begin(), chosen.end(),
+                             [](const CBaseTower *tower) { return BoostReadyToSacrifice(*tower); }))
     {
         CBaseScreen *root = GetLeavingParent();
         CZorbsBaseScreen *confirmation =
-            root != nullptr ? GetScreenForParadigm(CConfirmationScreen::kName, GetDeviceUserInterfaceParadigm(),
-                                                   m_pSystemPointers)
-                            : nullptr;
+            root != nullptr
+                ? GetScreenForParadigm(CConfirmationScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers)
+                : nullptr;
         if (confirmation == nullptr)
         {
             QX_PRINT("Temple sacrifice confirmation could not open: the boost upgrades the other towers");

@@ -105,7 +105,8 @@ void CGameScreen::HandleEvent(CWonGameEvent *event, bool &)
     const bool tutorial = IsTutorialMatch();
     if (!tutorial)
         QueuePopUp(new CWonGameEvent(CWonGameEvent::kPopupKind, medallions, points, event->m_reason));
-    m_lobbyResult.opponentEndNormal = event->m_reason == kWinOpponentOutOfLives || event->m_reason == kWinOpponentSurrendered;
+    m_lobbyResult.opponentEndNormal =
+        event->m_reason == kWinOpponentOutOfLives || event->m_reason == kWinOpponentSurrendered;
     NotifyTournamentResult(kTournamentWon);
     SendEndAnalytics(true, ResultWinReasonText(event->m_reason), tutorial);
 }
@@ -186,7 +187,8 @@ void CGameScreen::SendEndAnalytics(bool won, const char *reason, bool tutorial)
     const std::size_t opponentSide = m_matchSides.localSide == 1 ? 0 : 1;
     const CGame *opponentGame = m_games[opponentSide].get();
     const CGameProfile *opponent = opponentGame != nullptr ? opponentGame->GetGameProfile() : nullptr;
-    const CDisconnectTracker *tracker = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectTracker : nullptr;
+    const CDisconnectTracker *tracker =
+        m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectTracker : nullptr;
     const double latency = GetAverageLatency() * 1000.0;
     AnalyticsEventBuilder end("endGame");
     end.AddAnalyticsString("game_id", std::to_string(m_gameId))

@@ -74,12 +74,14 @@ protected:
         m_side->m_pGameRules = &m_rules;
         m_side->m_pAnalyticsBatch = new QFAnalytics_Batch();
         m_side->m_pAnalyticsBatch->SetEndpoint("https://old.example/a", "app", "k");
-        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned flags) {
-            SSentEvent sent {event.GetName(), {}, flags};
-            for (const auto &[key, value] : event.GetValues())
-                sent.keys.push_back(key);
-            m_sent.push_back(sent);
-        });
+        QFAnalytics::Instance()->SetEventSink(
+            [this](const AnalyticsEventBuilder &event, bool, int, unsigned flags)
+            {
+                SSentEvent sent{event.GetName(), {}, flags};
+                for (const auto &[key, value] : event.GetValues())
+                    sent.keys.push_back(key);
+                m_sent.push_back(sent);
+            });
     }
 
     ~GameScreenAnalytics() override
@@ -121,22 +123,22 @@ protected:
 
     CTestMatchSide m_side;
     SGameRulesInfo m_info;
-    CGameRules m_rules {m_info};
+    CGameRules m_rules{m_info};
     std::vector<SSentEvent> m_sent;
 };
 
 TEST_F(GameScreenAnalytics, TheOpeningEventsKeepTheirKeysInOrder)
 {
     std::unique_ptr<CGameScreen> screen = Open(false, false);
-    ASSERT_EQ(Names(), (std::vector<std::string> {"startGame", "powerLoadout", "highTierPlay"}));
+    ASSERT_EQ(Names(), (std::vector<std::string>{"startGame", "powerLoadout", "highTierPlay"}));
     EXPECT_EQ(m_sent[0].keys,
-              (std::vector<std::string> {"game_id", "game_type", "league", "ruleset", "map_name", "private_match",
-                                         "wins", "losses", "battle_score", "current_energy", "current_medallions",
-                                         "tower_one", "tower_two", "tower_three", "tower_random", "spy_used",
-                                         "tower_rerolls", "map_rerolls", "opponent", "match_id", "selected_deck",
-                                         "club", "tournament", "settings"}));
-    EXPECT_EQ(m_sent[1].keys, (std::vector<std::string> {"powers", "track_power", "tower_power", "zorb_power",
-                                                          "sabotage_power", "economoy_power", "match_id"}));
+              (std::vector<std::string>{
+                  "game_id",   "game_type",   "league",        "ruleset",        "map_name",           "private_match",
+                  "wins",      "losses",      "battle_score",  "current_energy", "current_medallions", "tower_one",
+                  "tower_two", "tower_three", "tower_random",  "spy_used",       "tower_rerolls",      "map_rerolls",
+                  "opponent",  "match_id",    "selected_deck", "club",           "tournament",         "settings"}));
+    EXPECT_EQ(m_sent[1].keys, (std::vector<std::string>{"powers", "track_power", "tower_power", "zorb_power",
+                                                        "sabotage_power", "economoy_power", "match_id"}));
     EXPECT_EQ(m_sent[0].backEnds, 2u);
     EXPECT_EQ(m_sent[2].backEnds, 16u);
     EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("in_game"), "YES");
@@ -148,7 +150,7 @@ TEST_F(GameScreenAnalytics, TheOpeningEventsKeepTheirKeysInOrder)
         bool tournament;
         const char *tier; // empty: none
     };
-    for (const Case &c : {Case {true, false, ""}, Case {false, true, "tournamentPlay"}})
+    for (const Case &c : {Case{true, false, ""}, Case{false, true, "tournamentPlay"}})
     {
         SCOPED_TRACE(c.tier);
         m_sent.clear();
@@ -226,15 +228,16 @@ TEST_F(GameScreenAnalytics, ASandboxSendsNeitherAndItsTeardownReloadsOnlyAnAllow
         EXPECT_FALSE(QFAnalytics::Instance()->IsEventGroupSelected(0));
         EXPECT_FALSE(QFAnalytics::Instance()->IsEventGroupSelected(2));
         const std::string url = c.url;
-        screen->SetAnalyticsSettingSource([url] {
-            return json_spirit::mValue(json_spirit::mObject {{"url", url}, {"throttle_percentage", 100}});
-        });
+        screen->SetAnalyticsSettingSource(
+            [url] {
+                return json_spirit::mValue(json_spirit::mObject{{"url", url}, {"throttle_percentage", 100}});
+            });
         screen->Uninit();
         EXPECT_TRUE(QFAnalytics::Instance()->IsEventGroupSelected(0));
         EXPECT_TRUE(QFAnalytics::Instance()->IsEventGroupSelected(2));
         EXPECT_EQ(m_side->m_pAnalyticsBatch->GetEndpoint(), c.endpoint);
         EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("in_game"), "NO");
-        EXPECT_EQ(menu.flags, (std::vector<std::uint32_t> {0x1000001u}));
+        EXPECT_EQ(menu.flags, (std::vector<std::uint32_t>{0x1000001u}));
     }
 }
 

@@ -112,10 +112,10 @@ protected:
 
     CTestMatchSide m_side;
     SGameRulesInfo m_info;
-    CGameRules m_rules {m_info};
+    CGameRules m_rules{m_info};
     Tournament::STournamentData m_tournament;
     IBasePointers m_base;
-    CScreenManager m_manager {&m_base};
+    CScreenManager m_manager{&m_base};
     CGameScreen *m_screen = nullptr;
 };
 
@@ -125,7 +125,7 @@ TEST_F(GameScreenPopUps, SmallerKindsShowFirstOneAtATimeAndEqualKindsInArrivalOr
     m_screen->QueuePopUp(new CWonGameEvent(5, 3, 40, 0));
     m_screen->QueuePopUp(new CTipPopupEvent(8, {8}, nullptr));
     m_screen->ProcessPopUps();
-    EXPECT_EQ(Shown(), (std::vector<std::string> {"EndGameScreen"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"EndGameScreen"}));
     const auto *endGame = dynamic_cast<const CStandInScreen *>(Hud()->FindChildScreen("EndGameScreen"));
     ASSERT_NE(endGame, nullptr);
     const auto *result = dynamic_cast<const SEndGameScreenData *>(endGame->GetScreenData());
@@ -140,19 +140,20 @@ TEST_F(GameScreenPopUps, SmallerKindsShowFirstOneAtATimeAndEqualKindsInArrivalOr
     {
         CloseShown();
         m_screen->ProcessPopUps();
-        ASSERT_EQ(Shown(), (std::vector<std::string> {"TipsPopup"}));
+        ASSERT_EQ(Shown(), (std::vector<std::string>{"TipsPopup"}));
         for (const CBaseScreen *child : Hud()->GetChildren())
             if (child->GetState() != CBaseScreen::eState_CloseRequested)
                 tips.push_back(
-                    dynamic_cast<const STipsInfo *>(dynamic_cast<const CStandInScreen *>(child)->GetScreenData())->tipId);
+                    dynamic_cast<const STipsInfo *>(dynamic_cast<const CStandInScreen *>(child)->GetScreenData())
+                        ->tipId);
     }
-    EXPECT_EQ(tips, (std::vector<std::int32_t> {7, 8}));
+    EXPECT_EQ(tips, (std::vector<std::int32_t>{7, 8}));
 }
 
 TEST_F(GameScreenPopUps, NothingShowsOverAPlacementOrAnotherHudChildButChatStaysBeside)
 {
-    m_screen->AddScreen(new CStandInScreen("TowerPlacementScreen", "CTowerPlacementScreen", m_side.get()), nullptr,
-                        0, -1.0f);
+    m_screen->AddScreen(new CStandInScreen("TowerPlacementScreen", "CTowerPlacementScreen", m_side.get()), nullptr, 0,
+                        -1.0f);
     m_screen->QueuePopUp(new COpponentSurrenderedEvent());
     m_screen->ProcessPopUps();
     EXPECT_TRUE(Shown().empty());
@@ -166,20 +167,22 @@ TEST_F(GameScreenPopUps, NothingShowsOverAPlacementOrAnotherHudChildButChatStays
 
     Hud()->AddScreen(new CStandInScreen("CannedChatScreen", "CCannedChatScreen", m_side.get()), nullptr, 0, -1.0f);
     m_screen->ProcessPopUps();
-    EXPECT_EQ(Shown(), (std::vector<std::string> {"CannedChatScreen", "AlertScreen"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"CannedChatScreen", "AlertScreen"}));
 }
 
 TEST_F(GameScreenPopUps, ARefusedTipIsDeletedAndARunningRulePopUpClosesFirst)
 {
     std::vector<std::int32_t> asked;
-    m_screen->SetTipCheck([&asked](std::int32_t tip) {
-        asked.push_back(tip);
-        return false;
-    });
+    m_screen->SetTipCheck(
+        [&asked](std::int32_t tip)
+        {
+            asked.push_back(tip);
+            return false;
+        });
     m_screen->QueuePopUp(new CTipPopupEvent(3, {}, nullptr));
     m_screen->ProcessPopUps();
     m_screen->ProcessPopUps();
-    EXPECT_EQ(asked, (std::vector<std::int32_t> {3})) << "not retried";
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{3})) << "not retried";
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(m_screen->GetPendingPopUpCount(), 0u);
 
@@ -191,7 +194,7 @@ TEST_F(GameScreenPopUps, ARefusedTipIsDeletedAndARunningRulePopUpClosesFirst)
     EXPECT_EQ(rules->GetState(), CBaseScreen::eState_CloseRequested);
     EXPECT_TRUE(Shown().empty()) << "nothing in the frame that closes the rule pop-up";
     m_screen->ProcessPopUps();
-    EXPECT_EQ(Shown(), (std::vector<std::string> {"DisconnectScreen"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"DisconnectScreen"}));
 }
 
 TEST_F(GameScreenPopUps, UnknownKindsAreLoggedAndDroppedSilentKindsShowNothing)
@@ -217,7 +220,7 @@ TEST_F(GameScreenPopUps, ASecondOpponentReportDoesNothingAndOneDuringThePopUpGoe
     EXPECT_EQ(m_screen->GetPendingPopUpCount(), 1u);
 
     m_screen->ProcessPopUps();
-    ASSERT_EQ(Shown(), (std::vector<std::string> {"DisconnectScreen"}));
+    ASSERT_EQ(Shown(), (std::vector<std::string>{"DisconnectScreen"}));
     m_screen->OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Local);
     EXPECT_FALSE(helper.IsPlayerConnected(false));
     EXPECT_EQ(m_screen->GetPendingPopUpCount(), 0u) << "handed to the pop-up showing";
@@ -248,8 +251,8 @@ TEST_F(GameScreenPopUps, GoingToTheBackgroundInAnOnlineMatchIsTheLocalPlayersDis
 
 TEST_F(GameScreenPopUps, BackIsRefusedDuringAPlacementElseOpensOneQuitConfirmation)
 {
-    m_screen->AddScreen(new CStandInScreen("TowerPlacementScreen", "CTowerPlacementScreen", m_side.get()), nullptr,
-                        0, -1.0f);
+    m_screen->AddScreen(new CStandInScreen("TowerPlacementScreen", "CTowerPlacementScreen", m_side.get()), nullptr, 0,
+                        -1.0f);
     EXPECT_FALSE(m_screen->HandleBackButton());
     EXPECT_EQ(Hud()->FindChildScreen(CConfirmationScreen::kName), nullptr);
     CBaseScreen::MarkForClose(m_screen->FindChildScreen("TowerPlacementScreen"));
@@ -261,10 +264,12 @@ TEST_F(GameScreenPopUps, BackIsRefusedDuringAPlacementElseOpensOneQuitConfirmati
 TEST_F(GameScreenPopUps, ConfirmNoOfTheTempleStillSendsTheBoostAndSkipsTheTemple)
 {
     std::vector<SOpponentActivatedTowerMegaBoost> sent;
-    m_screen->SetRecordSender([&sent](const SNetworkEventData &record) {
-        if (record.Type == eNET_OpponentActivatedTowerMegaBoost)
-            sent.push_back(static_cast<const SOpponentActivatedTowerMegaBoost &>(record));
-    });
+    m_screen->SetRecordSender(
+        [&sent](const SNetworkEventData &record)
+        {
+            if (record.Type == eNET_OpponentActivatedTowerMegaBoost)
+                sent.push_back(static_cast<const SOpponentActivatedTowerMegaBoost &>(record));
+        });
     CTowerManager &towers = *m_side->m_pTowerManager;
     STowerManagerSide upgrades;
     upgrades.applyUpgrade = [](CBaseTower &, int, std::int32_t, bool) { return true; };

@@ -62,10 +62,12 @@ protected:
         packet->onlineMatch = false;
         packet->players[1].powerLoadout = {kTowerBoostName};
         m_screen->Init(packet);
-        m_screen->SetRecordSender([this](const SNetworkEventData &record) {
-            if (record.Type == eNET_OpponentActivatedTowerMegaBoost)
-                m_megaRecords.push_back(static_cast<const SOpponentActivatedTowerMegaBoost &>(record));
-        });
+        m_screen->SetRecordSender(
+            [this](const SNetworkEventData &record)
+            {
+                if (record.Type == eNET_OpponentActivatedTowerMegaBoost)
+                    m_megaRecords.push_back(static_cast<const SOpponentActivatedTowerMegaBoost &>(record));
+            });
         for (std::int32_t side = 0; side < 2; ++side)
             m_screen->SetBundle(side, m_sides[side].get());
         m_fired.Subscribe(m_sides[1]->m_pEventManager);
@@ -128,10 +130,10 @@ TEST(GameScreenPowerPaths, PickUpgradePathKeepsOnePathAboveTwoAndNoneBeyondFour)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {3, 3, -1, 0, false, -1}, {3, 2, -1, 1, false, 0}, {2, 3, -1, 0, false, 1}, {4, 3, -1, 0, false, -1},
-        {4, 1, -1, 0, false, 1},  {4, 2, -1, 0, false, -1}, {1, 1, -1, 1, false, 1}, {1, 1, -1, 0, false, 0}, {0, 2, -2, 0, false, 1},
-        {0, 2, -3, 0, false, 0},  {2, 2, 0, 1, false, 0},  {3, 3, 1, 0, false, -1}, {0, 0, -1, 0, true, -1},
-        {4, 0, 0, 0, false, -1},
+        {3, 3, -1, 0, false, -1}, {3, 2, -1, 1, false, 0},  {2, 3, -1, 0, false, 1}, {4, 3, -1, 0, false, -1},
+        {4, 1, -1, 0, false, 1},  {4, 2, -1, 0, false, -1}, {1, 1, -1, 1, false, 1}, {1, 1, -1, 0, false, 0},
+        {0, 2, -2, 0, false, 1},  {0, 2, -3, 0, false, 0},  {2, 2, 0, 1, false, 0},  {3, 3, 1, 0, false, -1},
+        {0, 0, -1, 0, true, -1},  {4, 0, 0, 0, false, -1},
     };
     CTowerIdAllocator ids;
     for (const Case &c : cases)
@@ -150,8 +152,8 @@ TEST(GameScreenPowerPaths, PickUpgradePathKeepsOnePathAboveTwoAndNoneBeyondFour)
 TEST_F(GameScreenPowers, CountZeroAllowsOnePlayAndAnOveruseIsRefusedAndKeptCounted)
 {
     std::vector<std::string> events;
-    QFAnalytics::Instance()->SetEventSink(
-        [&events](const AnalyticsEventBuilder &event, bool, int, unsigned) { events.push_back(event.GetName()); });
+    QFAnalytics::Instance()->SetEventSink([&events](const AnalyticsEventBuilder &event, bool, int, unsigned)
+                                          { events.push_back(event.GetName()); });
     CLogCapture log;
     CBoostsFired local;
     local.Subscribe(m_sides[0]->m_pEventManager);
@@ -210,7 +212,7 @@ TEST_F(GameScreenPowers, TwoOfFiveTowersAreBoostedTheSameOnBothDevices)
     m_screen->BoostTowers(1, 777u, false);
     EXPECT_EQ(Levels(1), local);
     // Golden: which two the seed picks.
-    EXPECT_EQ(local, (std::vector<std::int32_t> {0, 0, 0, 1, 1}));
+    EXPECT_EQ(local, (std::vector<std::int32_t>{0, 0, 0, 1, 1}));
 
     SetTowerCount(0);
     m_screen->BoostTowers(0, 5u, false);
@@ -225,7 +227,7 @@ TEST_F(GameScreenPowers, TheOpponentsPlayAndSeedRecordsMakeOneBoostWhicheverCome
         const char *what;
         bool seedFirst;
     };
-    for (const Case &c : {Case {"play, then seed", false}, Case {"seed, then play", true}})
+    for (const Case &c : {Case{"play, then seed", false}, Case{"seed, then play", true}})
     {
         SCOPED_TRACE(c.what);
         CBaseTower *tower = AddTower(1);
@@ -257,7 +259,7 @@ TEST_F(GameScreenPowers, MegaFalseSkipsATempleReadyToSacrificeAndMegaLiftsItsBlo
     CBaseTower *temple = AddTower(0, 3, 0);
     temple->m_properties.confirmLevel4FirstUpgrade = true;
     temple->m_upgradeBlocked = true;
-    std::vector<CBaseTower *> towers {plain, temple};
+    std::vector<CBaseTower *> towers{plain, temple};
     m_screen->ApplyTowerBoostUpgrades(towers, false, 1u, false);
     EXPECT_EQ(plain->GetUpgradeLevel(0) + plain->GetUpgradeLevel(1), 2);
     EXPECT_EQ(temple->GetUpgradeLevel(0), 3);
@@ -280,7 +282,7 @@ TEST_F(GameScreenPowers, AZorbBoostLandsOnTheOpponentOrInASandboxOnTheOwnSide)
         SCOPED_TRACE(sandbox ? "sandbox" : "match");
         m_rules[0]->m_values.sandboxGame = sandbox ? 1 : 0;
         std::array<CZorbBoostsFired, 2> fired;
-        std::array<std::size_t, 2> modifiers {};
+        std::array<std::size_t, 2> modifiers{};
         for (std::size_t side = 0; side < 2; ++side)
         {
             fired[side].Subscribe(m_sides[side]->m_pEventManager);

@@ -32,8 +32,8 @@ protected:
     GameScreenResults()
     {
         m_side->m_pGameRules = &m_rules;
-        QFAnalytics::Instance()->SetEventSink(
-            [this](const AnalyticsEventBuilder &event, bool, int, unsigned) { m_events.push_back(event.GetName()); });
+        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned)
+                                              { m_events.push_back(event.GetName()); });
         m_finished.Subscribe(m_side->m_pEventManager);
     }
 
@@ -47,9 +47,8 @@ protected:
         packet->sideIndex = 0;
         packet->onlineMatch = online;
         screen->Init(packet);
-        screen->SetDefeatSender([this](const LegacyNet::CPlayerDefeatedMessage &defeat) {
-            m_defeats.push_back(defeat.Reason);
-        });
+        screen->SetDefeatSender([this](const LegacyNet::CPlayerDefeatedMessage &defeat)
+                                { m_defeats.push_back(defeat.Reason); });
         m_events.clear();
         return screen;
     }
@@ -72,7 +71,7 @@ protected:
 
     CTestMatchSide m_side;
     SGameRulesInfo m_info;
-    CGameRules m_rules {m_info};
+    CGameRules m_rules{m_info};
     CFinishedMatches m_finished;
     std::vector<std::string> m_events;
     std::vector<std::uint8_t> m_defeats;
@@ -85,7 +84,7 @@ TEST_F(GameScreenResults, OneResultPerMatchWhateverComesAfterIt)
         const char *what;
         bool firstIsWin;
     };
-    for (const Case &c : {Case {"win, then a loss", true}, Case {"two confirmed losses", false}})
+    for (const Case &c : {Case{"win, then a loss", true}, Case{"two confirmed losses", false}})
     {
         SCOPED_TRACE(c.what);
         m_finished.count = 0;
@@ -111,7 +110,7 @@ TEST_F(GameScreenResults, AnOnlineLossWaitsForTheRelayExceptADisconnection)
         std::uint32_t reason;
         int code; // -1: not deferred
     };
-    for (const Case &c : {Case {0, 3}, Case {1, 3}, Case {2, 2}, Case {5, 3}, Case {3, -1}})
+    for (const Case &c : {Case{0, 3}, Case{1, 3}, Case{2, 2}, Case{5, 3}, Case{3, -1}})
     {
         SCOPED_TRACE(c.reason);
         m_defeats.clear();
@@ -123,7 +122,7 @@ TEST_F(GameScreenResults, AnOnlineLossWaitsForTheRelayExceptADisconnection)
             EXPECT_TRUE(screen->IsResultReported());
             continue;
         }
-        ASSERT_EQ(m_defeats, (std::vector<std::uint8_t> {static_cast<std::uint8_t>(c.code)}));
+        ASSERT_EQ(m_defeats, (std::vector<std::uint8_t>{static_cast<std::uint8_t>(c.code)}));
         EXPECT_FALSE(screen->IsResultReported()) << "nothing until the relay confirms";
         EXPECT_EQ(Count("endGame"), 0);
         EXPECT_EQ(screen->GetPendingPopUpCount(), 0u);
