@@ -1,5 +1,7 @@
 #include "Game/ZorbsXR9Game.h"
 
+#include "Game/AnalyticsEndpoint.h"
+
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "BaseApplication/LegacyFeatures.h"
@@ -307,6 +309,8 @@ bool CZorbsXR9Game::LoadContent()
         const SUrlParts builtIn = ParseUrl(m_serviceKeys.analyticsEndpoint);
         if (!builtIn.host.empty())
             m_analyticsURLHosts.push_back(builtIn.host);
+        AnalyticsEndpoint::Allowed() = {m_analyticsURLHosts, m_serviceKeys.analyticsEndpoint,
+                                        m_serviceKeys.analyticsKey};
     }
     if (m_pInstallAttribution != nullptr && !m_pInstallAttribution->Initialise())
         QX_PRINT("The install attribution did not start");

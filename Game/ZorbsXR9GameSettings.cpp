@@ -6,6 +6,7 @@
 #include "BaseApplication/LegacyFeatures.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/AdHandler.h"
+#include "Game/AnalyticsEndpoint.h"
 #include "Game/Data/GameValues.h"
 #include "Game/Data/TournamentSeasonData.h"
 #include "Game/Data/VornSpecialEvents.h"
@@ -13,11 +14,11 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GiftingManager.h"
-#include "Game/MatchmakingManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
-#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/MatchmakingManager.h"
 #include "Game/Objects/Profile/GuildSettings.h"
 #include "Game/Objects/Profile/LadderSettings.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
@@ -30,17 +31,17 @@
 #include "Game/Settings/GameSettings.h"
 #include "Game/Settings/GiftingSettings.h"
 #include "Game/Settings/PowersSettings.h"
-#include "Game/Settings/Vorn2CrossPromoSettings.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Settings/TournamentSettings.h"
+#include "Game/Settings/Vorn2CrossPromoSettings.h"
 #include "Game/UrlParts.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Networking/QXAPI/Modules/QXModuleUtility.h"
 #include "Networking/QXAPI/QXCrossPromo.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXManager.h"
-#include "Networking/QXAPI/QXSession.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
@@ -115,31 +116,6 @@ bool ReadLeaderboardBanding(const json_spirit::mObject &banding, CGameSystemPoin
     return changed;
 }
 
-// Each member names a group: {"throttle_percentage": int, "enabled": bool}, both optional. A member that is not
-// an object, or holds a wrong type, is logged and skipped.
-std::vector<QFAnalytics::SEventGroupSettings> ReadEventGroups(const json_spirit::mObject &groups)
-{
-    std::vector<QFAnalytics::SEventGroupSettings> read;
-    for (const auto &member : groups)
-    {
-        if (member.second.type() != json_spirit::obj_type)
-        {
-            QX_PRINT("Server settings: event group \"%s\" is not an object; skipped", member.first.c_str());
-            continue;
-        }
-        ReadSection("event_groups", [&] {
-            JSON_PropertyReader reader;
-            reader.properties = &member.second.get_obj();
-            QFAnalytics::SEventGroupSettings group;
-            group.name = member.first;
-            reader.TryRead("throttle_percentage", group.throttlePercentage);
-            reader.TryRead("enabled", group.enabled);
-            read.push_back(group);
-        });
-    }
-    return read;
-}
-
 template <std::size_t tCount>
 bool AnyScreenOpen(CScreenManager *screens, const char *const (&names)[tCount])
 {
@@ -148,15 +124,6 @@ bool AnyScreenOpen(CScreenManager *screens, const char *const (&names)[tCount])
            });
 }
 
-// An https address without user part, port or control characters, on one of the hosts.
-bool IsHttpsOnHost(const std::string &url, const std::vector<std::string> &hosts)
-{
-    const SUrlParts parts = ParseUrl(url);
-    if (parts.scheme != "https" || parts.host.empty() || parts.host.find_first_of("@:\\?#") != std::string::npos ||
-        std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
-        return false;
-    return std::find(hosts.begin(), hosts.end(), parts.host) != hosts.end();
-}
 } // namespace SKUSettingsPass
 
 bool CZorbsXR9Game::IsSpecificAnalyticsPlayer(const json_spirit::mObject &analytics, const std::string &userID)
@@ -419,13 +386,14 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
             reader.TryRead("url", url);
             batch->SetSendingEnabled(GetAnalyticsSampleValue() <= throttle);
             if (const json_spirit::mObject *groups = FindObject(analyticsValue.get_obj(), "event_groups"))
-                QFAnalytics::Instance()->LoadEventGroupSettings(GetAnalyticsSampleValue(), ReadEventGroups(*groups));
+                QFAnalytics::Instance()->LoadEventGroupSettings(GetAnalyticsSampleValue(),
+                                                                AnalyticsEndpoint::ReadEventGroups(*groups));
             // Never cleared here: the chosen player sends every group for the rest of the run.
             const QXSession *session = QXManager::Instance()->GetSession();
             if (session != nullptr && session->GetState() == QXSessionStateOpen &&
                 IsSpecificAnalyticsPlayer(analyticsValue.get_obj(), session->GetUserID().qxapiID))
                 QFAnalytics::Instance()->SetSendAllGroups(true);
-            if (IsHttpsOnHost(url, m_analyticsURLHosts))
+            if (AnalyticsEndpoint::IsHttpsOnHost(url, m_analyticsURLHosts))
                 batch->SetEndpoint(url, batch->GetApplicationName(), m_serviceKeys.analyticsKey);
             else
                 QX_PRINT("Server settings: the analytics \"url\" is not https on an allowed host; the endpoint in "

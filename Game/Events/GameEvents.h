@@ -4,8 +4,10 @@
 #include "Events/FrameworkAnalyticsEvent.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class CBasePositionableObject;
 struct QXError;
@@ -133,12 +135,69 @@ public:
 };
 
 // Base of the match's popup events; the kind orders the match screen's popup queue, smallest first.
-// Stand-in: the match screen that queues and shows them is not built yet.
 class CPopupEvent : public IEvent
 {
 public:
     explicit CPopupEvent(std::int32_t popupKind) : m_popupKind(popupKind) {}
     std::int32_t m_popupKind;
+};
+
+// The rule set's information, shown once when the match becomes active.
+class CRuleInfoDisplayEvent : public CPopupEvent
+{
+public:
+    static constexpr std::int32_t kPopupKind = 0;
+    CRuleInfoDisplayEvent(std::string text, bool flag) : CPopupEvent(kPopupKind), m_text(std::move(text)), m_flag(flag)
+    {
+    }
+    std::string m_text;
+    bool m_flag;
+};
+
+// The opponent gave the match up.
+class COpponentSurrenderedEvent : public CPopupEvent
+{
+public:
+    static constexpr std::int32_t kPopupKind = 4;
+    COpponentSurrenderedEvent() : CPopupEvent(kPopupKind) {}
+};
+
+// A tip to show: its id, the ids shown with it and what runs when the tips popup closes.
+class CTipPopupEvent : public CPopupEvent
+{
+public:
+    static constexpr std::int32_t kPopupKind = 10;
+    CTipPopupEvent(std::int32_t tipId, std::vector<std::int32_t> ids, std::function<void()> closed)
+          : CPopupEvent(kPopupKind), m_tipId(tipId), m_ids(std::move(ids)), m_closed(std::move(closed))
+    {
+    }
+    std::int32_t m_tipId;
+    std::vector<std::int32_t> m_ids;
+    std::function<void()> m_closed;
+};
+
+// A side's tower boost or Zorb boost was played (on the side's event manager).
+class CTowerBoostFiredEvent : public IEvent
+{
+public:
+    explicit CTowerBoostFiredEvent(std::int32_t side) : m_side(side) {}
+    std::int32_t m_side;
+};
+
+class CZorbBoostFiredEvent : public IEvent
+{
+public:
+    explicit CZorbBoostFiredEvent(std::int32_t side) : m_side(side) {}
+    std::int32_t m_side;
+};
+
+// The debug menu changes to the page set the flags name (0x1000001: the menu's).
+class CChangeDebugMenu : public IEvent
+{
+public:
+    static constexpr std::uint32_t kMenuFlags = 0x1000001u;
+    explicit CChangeDebugMenu(std::uint32_t flags) : m_flags(flags) {}
+    std::uint32_t m_flags;
 };
 
 // The local player lost the match.
@@ -183,6 +242,7 @@ public:
 class CWonGameEvent : public CPopupEvent
 {
 public:
+    static constexpr std::int32_t kPopupKind = 5;
     CWonGameEvent(std::int32_t popupKind, std::uint32_t medallions, std::uint64_t battlePoints, std::uint32_t reason)
         : CPopupEvent(popupKind), m_medallions(medallions), m_battlePoints(battlePoints), m_reason(reason)
     {

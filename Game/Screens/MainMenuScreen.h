@@ -4,6 +4,7 @@
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Game/Tasks/DisplaySpinnerStatusTextEvent.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,11 +15,19 @@ class CTextObject;
 class CompoundTask;
 class IContextSwitch_Task;
 
-// The main menu's screen data: the user-context switch it runs first (empty when none).
+// The main menu's screen data: the user-context switch it runs first (empty when none), and the sub-screen
+// it opens (kind 3 none; 10 a shop, 11 another menu screen) with that screen's data.
 class SMainMenuScreenData : public IScreenData
 {
 public:
+    static constexpr std::int32_t kPlainMenu = 3;
+    static constexpr std::int32_t kShop = 10;
+    static constexpr std::int32_t kSubScreen = 11;
+
     std::shared_ptr<IContextSwitch_Task> contextSwitch;
+    std::int32_t kind = kPlainMenu;
+    std::string subScreen;
+    std::shared_ptr<IScreenData> subScreenData;
 };
 
 // A request to the main menu to open a popup by its factory name. The data passes to the menu with the event.

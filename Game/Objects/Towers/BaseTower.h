@@ -274,6 +274,8 @@ public:
     bool m_expired = false;
     // Cleared when the tower is sold or may never be (preset towers).
     bool m_sellable = true;
+    // Set, a power's boost upgrades nothing on the tower (a mega boost lifts it from a temple ready to sacrifice).
+    bool m_upgradeBlocked = false;
     // Weapon places in slot order (owned, each owning its weapon).
     std::vector<CWeaponSlot *> m_weaponSlots;
     // Base values of the IsEnabled and IsFunctionallyEnabled stats.

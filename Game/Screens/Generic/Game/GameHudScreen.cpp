@@ -1,8 +1,10 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -79,4 +81,25 @@ void CGameHudScreen::AddTowerSelectionLock(std::int32_t count)
 void CGameHudScreen::AddPanel(CBaseScreen *panel, IScreenData *data, float priority)
 {
     AddScreen(panel, data, 0, priority);
+}
+
+void CGameHudScreen::AskQuit()
+{
+    if (FindChildScreen(CConfirmationScreen::kName) != nullptr)
+        return;
+    CZorbsBaseScreen *confirmation =
+        GetScreenForParadigm(CConfirmationScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (confirmation == nullptr)
+        return;
+    SConfirmationScreenData data(this, nullptr, kQuitTitle, kQuitText);
+    data.sButtonNameSuffix = kQuitSuffix;
+    data.eStyle = eConfirmationStyle_InGame;
+    AddScreen(confirmation, &data, 0, CGameScreen::kPopUpPriority);
+}
+
+void CGameHudScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
+{
+    if (button != nullptr && m_data.gameScreen != nullptr &&
+        button->GetName() == std::string(CConfirmationScreen::kYesPrefix) + kQuitSuffix)
+        m_data.gameScreen->Surrender();
 }

@@ -55,6 +55,12 @@ public:
     const std::array<float, 4> &GetPanelArea() const { return m_panelArea; }
     // A pop-up or side panel shown over the HUD, owned by it from now on.
     void AddPanel(CBaseScreen *panel, IScreenData *data, float priority);
+    // Asks whether to quit the match ("ConfirmYes_Quit" surrenders it); one question at a time.
+    void AskQuit();
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+    static constexpr const char *kQuitTitle = "QUIT?";
+    static constexpr const char *kQuitText = "Are you sure you want to quit? This will count as a loss.";
+    static constexpr const char *kQuitSuffix = "_Quit";
 
     const SGameHudData &GetData() const { return m_data; }
     CCompoundSprite *GetLayout() const { return m_layout.get(); }

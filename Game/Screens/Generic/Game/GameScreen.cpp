@@ -581,6 +581,8 @@ void CGameScreen::Init(IScreenData *data)
         bank->Refresh(m_pSystemPointers->m_pEventManager);
     // The match's own copy: the settings keep their list for the next match.
     m_checkRounds = Analytics::Settings::round_time_check;
+    DisableSandboxAnalytics();
+    SendOpeningAnalytics();
 }
 
 CGameScreen::~CGameScreen()
@@ -756,6 +758,12 @@ void CGameScreen::Activate()
     }
     if (profile != nullptr && profile->IsSavable())
         profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
+    CRuleSetDataList *ruleSets = m_pSystemPointers->m_pRuleSetList;
+    const SRuleSetInfo *ruleSet = ruleSets != nullptr ? ruleSets->GetInfo(m_packet.roomRules) : nullptr;
+    const CGameRules *rules = ScreenRules();
+    const auto seen = [profile](const std::string &key) { return profile != nullptr && profile->HasSeenFeature(key); };
+    if (ShouldQueueRulePopup(ruleSet, rules != nullptr && rules->m_values.loadTutorialScreens, seen))
+        QueuePopUp(new CRuleInfoDisplayEvent(ruleSet->displayInfo, false));
 }
 
 void CGameScreen::PrepareMatchAudio()
@@ -1042,6 +1050,7 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
     CGameSystemPointers *screenSide = m_bundles[IsSide(local) ? local : 0];
     CEventManager *events = screenSide != nullptr ? screenSide->m_pEventManager : nullptr;
     CObserver<CLostGameEvent>::Subscribe(IsSide(local) ? events : nullptr);
+    CObserver<CWonGameEvent>::Subscribe(IsSide(local) ? events : nullptr);
     CObserver<CRoundStartedEvent>::Subscribe(events);
     CObserver<CRoundEndedEvent>::Subscribe(events);
     // Escapes on the opponent's board (side 0's while watching) count its leaked lives.
@@ -1052,20 +1061,6 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
         SetController(local, std::make_unique<CPlayerGameController>());
     return started;
 }
-
-void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
-{
-    constexpr std::uint32_t kDisconnected = 3;
-    if (event == nullptr || !IsSide(m_matchSides.localSide))
-        return;
-    // An online loss is final only once the relay confirms it; a disconnection never waits.
-    if (m_packet.onlineMatch && !event->m_confirmed && event->m_reason != kDisconnected)
-        return;
-    for (std::unique_ptr<CGame> &game : m_games)
-        if (game != nullptr)
-            game->EndMatch();
-}
-
 
 void CGameScreen::SendRecord(const SNetworkEventData &record)
 {
@@ -1203,14 +1198,6 @@ void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded> *event, boo
         SendLoaded();
 }
 
-void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bool &)
-{
-    if (IsSpectating())
-        return;
-    if (CDisconnectHelper *helper = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectHelper : nullptr)
-        helper->OnPlayerDisconnected(true);
-}
-
 // ---- The frame loop ----
 
 bool CGameScreen::IsSandbox() const
@@ -1249,6 +1236,7 @@ void CGameScreen::Process(const GameTime &time)
     if (IsSpectating())
     {
         ProcessSpectating(time);
+        ProcessPopUps();
         return;
     }
     if (m_ghostMatch)
@@ -1288,6 +1276,7 @@ void CGameScreen::Process(const GameTime &time)
     for (CGameSystemPointers *bundle : m_bundles)
         if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
             bundle->m_pPowerFactory->ReleaseFinishedPowers();
+    ProcessPopUps();
 }
 
 void CGameScreen::RunDurationThresholds(float seconds)
@@ -1705,6 +1694,9 @@ void CGameScreen::HandleDeclaredEmptyRegions(std::int32_t side, const SOpponentD
 
 void CGameScreen::HandleOpponentDied(std::int32_t)
 {
+    CGameSystemPointers *local = GetBundle(m_matchSides.localSide);
+    if (local != nullptr && local->m_pEventManager != nullptr)
+        local->m_pEventManager->SendEvent(new CWonGameEvent(CWonGameEvent::kPopupKind, 0, 0, 0));
     for (std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr)
             game->EndMatch();
@@ -1763,17 +1755,6 @@ void CGameScreen::HandleRoundLimitHit(std::int32_t side, const SOpponentRoundLim
     SetRoundLimitLives(side, record.Lives);
 }
 
-void CGameScreen::HandleOpponentDisconnected(std::int32_t)
-{
-    if (IsSpectating())
-        return;
-    if (CDisconnectHelper *helper = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectHelper : nullptr)
-        helper->OnPlayerDisconnected(true);
-}
-
-void CGameScreen::HandleActivatedTowerBoost(std::int32_t, const SOpponentActivatedTowerBoost &) {}
-void CGameScreen::HandleActivatedTowerMegaBoost(std::int32_t, const SOpponentActivatedTowerMegaBoost &) {}
-void CGameScreen::HandleActivatedZorbBoost(std::int32_t, const SOpponentActivatedZorbBoost &) {}
 void CGameScreen::HandleOpponentDisconnectGone(std::int32_t) {}
 void CGameScreen::HandleOpponentSurrendered(std::int32_t, const SOpponentSurrendered &) {}
 void CGameScreen::HandleDisconnectHostResume(std::int32_t, const SDisconnectHostResume &) {}

@@ -5,25 +5,32 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/RoundEvents.h"
 #include "Game/Events/ZorbEvents.h"
-#include "Game/Objects/Game/NetworkGameController.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/NetworkGameController.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Objects/Spectate/MatchMetadata.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
+#include "Math/MathematicTypes/Vec2.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class CBaseTower;
+namespace LegacyNet
+{
+class CPlayerDefeatedMessage;
+}
 class CColouredQuad;
 class CCompoundSprite;
 class CGameController;
@@ -35,6 +42,7 @@ struct SNetworkEventData;
 struct RoomInfo;
 struct SProjectileSkinInfo;
 struct SRuleSetInfo;
+struct SPresenceInfo;
 
 // The match screen: both sides of a match, each a bundle of the side's systems (indexed by side, 0 the left
 // board, 1 the right), the side's model and its controller, and the side played on this device (-1 while
@@ -49,6 +57,7 @@ struct SRuleSetInfo;
 // reports on the whole match as their network delegate.
 class CGameScreen : public CZorbsBaseScreen,
                     public CObserver<CLostGameEvent>,
+                    public CObserver<CWonGameEvent>,
                     public CObserver<CRoundStartedEvent>,
                     public CObserver<CRoundEndedEvent>,
                     public CObserver<CStopSpectatingEvent>,
@@ -380,7 +389,19 @@ public:
     // The lives a side held at the round limit (-1: not known yet).
     void SetRoundLimitLives(std::int32_t side, std::int32_t lives);
 
+    // The end of the match, once: the first win or final loss ends both sides, reports the end and queues the
+    // result's pop-up; later ones change nothing. An online loss by lives, towers, surrender or the round limit
+    // waits for the relay's confirmation ("PD" sent with its defeat code).
     void HandleEvent(CLostGameEvent *event, bool &stop) override;
+    void HandleEvent(CWonGameEvent *event, bool &stop) override;
+    bool IsResultReported() const { return m_resultReported; }
+    // The finished match to matchmaking and the tournament, and its length.
+    void FinishMatch();
+    // Where the defeat message goes; unset, the bundle's network queue.
+    void SetDefeatSender(std::function<void(const LegacyNet::CPlayerDefeatedMessage &)> sender)
+    {
+        m_sendDefeat = std::move(sender);
+    }
     // Each Zorb escaping the opponent's board adds its lives to the opponent's leaked lives.
     void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
     std::uint32_t GetOpponentLivesLeaked() const { return m_opponentLivesLeaked; }
@@ -445,6 +466,122 @@ public:
     bool IsLoadedMessageSent() const { return m_loadedSent; }
     bool IsMatchInfoDeclared() const { return m_matchInfoDeclared; }
 
+    // ---- Analytics and presence ----
+
+    static constexpr const char *kGameTypeSandbox = "Sandbox";
+    // A name as players see it: without its first mode word (when asked), underscores as spaces, a space before
+    // each capital after the first character, no digits.
+    static std::string DeriveDisplayName(std::string name, bool removeModeWords);
+    // The room's shown name: its entry in the display-name table, else derived (and added to the table).
+    std::string RoomShownName(const std::string &room);
+    struct SShownNames
+    {
+        std::string gameType;
+        std::string room;
+    };
+    // The shown game type and room of a match: a challenge of assault is a "Battle Challenge", a sandbox shows
+    // no room, the new players' room shows as assault.
+    SShownNames ShownNames(const std::string &room, const std::string &gameType);
+    // The presence record of the match: the shown names, the map and the rule set (lower case, 32 characters).
+    SPresenceInfo BuildPresence(const SShownNames &names, const SRuleSetInfo *ruleSet) const;
+    // A sandbox match sends no match or round analytics while it runs.
+    void DisableSandboxAnalytics();
+    // "startGame", "powerLoadout" and the tier event, the crash-report values and the presence; not while
+    // watching.
+    void SendOpeningAnalytics();
+    // Where the reload after a sandbox match reads "analytics_settings"; unset, the server settings.
+    void SetAnalyticsSettingSource(std::function<json_spirit::mValue()> source)
+    {
+        m_analyticsSetting = std::move(source);
+    }
+
+    // ---- Pop-ups, disconnects and leaving ----
+
+    static constexpr float kPopUpPriority = -5.0f;
+    static constexpr float kLeavingPriority = -20.0f;
+    static constexpr const char *kTowerBoostConfirm = "_TowerBoostConfirm";
+    static constexpr const char *kSpectatorConnectionLost = "_SpectatorConnectionLost";
+    static constexpr const char *kMenuMusic = "musicMain.mp3";
+
+    // Takes the event: the smallest kind shows first, equal kinds in the order they came (a sequence number in
+    // the key), so a run of the same events repeats exactly.
+    void QueuePopUp(CPopupEvent *event);
+    std::size_t GetPendingPopUpCount() const { return m_popUps.size(); }
+    bool IsPopUpQueued(std::int32_t kind) const;
+    // Once per frame: the next pop-up onto the HUD when nothing else but its side panels is open on it and no
+    // tower placement is open; a running rule pop-up is closed first. Each shown event is deleted.
+    void ProcessPopUps();
+    // Whether the tips popup takes the tip; unset, the popup's own check (a stand-in takes every tip).
+    void SetTipCheck(std::function<bool(std::int32_t tipId)> check) { m_tipCheck = std::move(check); }
+    // A player lost the connection: counted once per player until it is back, recorded, the match paused
+    // behind the disconnect pop-up (or handed to the one showing).
+    void OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer who);
+    // Back asks the HUD whether to quit, unless a placement, an upgrade menu, a card tutorial or the chat
+    // picker is open.
+    bool HandleBackButton() override;
+    // The HUD's children that may stay open beside a pop-up: chat and tutorial overlays, and on tablets and
+    // wide phones the side panels.
+    std::uint32_t CountOpenSidePanels(CBaseScreen *hud) const;
+    // The answers of the alerts and confirmations the screen opened.
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+    // How the match ended, for the lobby a rematch returns to (filled when the match is settled).
+    struct SLobbyResult
+    {
+        bool won = false;
+        bool opponentEndNormal = true;
+        std::int32_t medallionsEarned = 0;
+        std::int32_t keysEarned = 0;
+    };
+    void SetLobbyResult(const SLobbyResult &result);
+    // The local player gives the match up: the opponent is told and the local side loses.
+    void Surrender();
+    // The rematch: the lobby keeps the match's connection.
+    void ReturnToLobby();
+    // The main menu, or one of its screens: a tutorial's next match, the tournament, the replay browser.
+    void ReturnToMenu(bool quit, bool toTournament);
+    void GoToTowersShop();
+    // Leaving an online match for the background counts as the local player's disconnect.
+    void OnAppEnterBackground() override;
+    void OnAppTerminate() override;
+    void OnAppBecomeActive() override;
+    // Takes the match down in a fixed order and brings the menu's music back.
+    void Uninit() override;
+    bool IsDisconnectOnLeaving() const { return m_disconnectOnLeaving; }
+    // The screens the exits add the next screen beneath (the screen manager, else this screen's parent).
+    CBaseScreen *GetLeavingParent();
+    // Whether the match's recording is on (packet flag, available, the player's option); unset, never.
+    void SetRecordingTest(std::function<bool()> recording) { m_isRecording = std::move(recording); }
+
+    // ---- Powers ----
+
+    // The seed the local player's tower boosts use: the application's start time in seconds unless set.
+    static std::uint32_t GetBoostSeed();
+    static void SetBoostSeed(std::uint32_t seed);
+    // Tests only: the next read takes the clock again.
+    static void ResetBoostSeedForTests();
+    // The side's equipped tower boost (or Zorb boost); refused with an assertion when it has none. A play
+    // beyond the power's "Count" is refused and reported, its count kept.
+    void ActivateTowerBoost(std::uint32_t side, std::uint32_t seed, bool mega);
+    void ActivateTowerBoost(const SPowerInfo *power, std::uint32_t side, std::uint32_t seed, bool mega);
+    void ActivateZorbBoost(std::uint32_t side);
+    void ActivateZorbBoost(const SPowerInfo *power, std::uint32_t side);
+    // The local side's powers, and the opponent's that its record declares.
+    bool IsPowerEquipped(std::uint32_t side, const SPowerInfo &power) const;
+    // Chooses the towers a boost upgrades: all candidates, or N picked by x := x * 16807 mod (2^31 - 1) from the
+    // boost's seed, so both devices choose the same towers. A local temple ready to sacrifice asks first.
+    void BoostTowers(std::uint32_t side, std::uint32_t seed, bool mega);
+    // The path (0 or 1) a boost upgrades, or -1.
+    static std::int32_t PickUpgradePath(const CBaseTower &tower, std::int32_t path, std::int32_t tieBreak);
+    // One boost level on the picked path; 1 when upgraded.
+    std::int32_t UpgradeTowerForBoost(CBaseTower *tower, std::int32_t path, std::int32_t tieBreak);
+    // Upgrades the towers (tie-breaks from x := x * 48271 mod (2^31 - 1) from the seed), telling the opponent
+    // with record 49 when send is set. Without mega a temple ready to sacrifice is skipped.
+    void ApplyTowerBoostUpgrades(std::vector<CBaseTower *> &towers, bool mega, std::uint32_t seed, bool send);
+    // The ids of the towers a temple's confirmation holds back, of the side it was asked for.
+    const std::vector<std::uint32_t> &GetPendingBoostTowers() const { return m_pendingBoostTowers; }
+    // Plays so far: side, then power type.
+    const std::map<std::int32_t, std::map<std::uint64_t, std::uint32_t>> &GetPowerUses() const { return m_powerUses; }
+
 private:
     static bool IsSide(std::int32_t side) { return side == 0 || side == 1; }
     void SendRecord(const SNetworkEventData &record);
@@ -483,6 +620,70 @@ private:
     // The side's factories drop its combined skins, which are deleted.
     void ReleaseSideSkin(std::int32_t side);
 
+    struct SPendingPopUp
+    {
+        std::int32_t kind = 0;
+        std::uint64_t order = 0;
+        std::unique_ptr<CPopupEvent> event;
+    };
+    // The match's HUD ("SpectatorHudScreen" while watching), under the screen manager or this screen.
+    CBaseScreen *FindHud();
+    // Whether a screen of the name is open under the match screen (or the screen manager).
+    bool IsOpenUnderMatch(const char *name);
+    // The heap order: a pop-up after another shows later.
+    static bool PopUpAfter(const SPendingPopUp &a, const SPendingPopUp &b);
+    void ShowPopUp(CBaseScreen &hud, std::unique_ptr<CPopupEvent> event);
+    // Adds a loading screen leading to the named screen with the data (kept until the screen goes).
+    void LeaveTo(const std::string &screen, std::unique_ptr<IScreenData> data);
+    void DisconnectNetworkQueue();
+    bool IsTutorialMatch() const;
+    void SendDefeat(std::uint8_t code);
+    void NotifyTournamentResult(std::int32_t result);
+    // "endGame", or "playedTutorial" in a tutorial.
+    void SendEndAnalytics(bool won, const char *reason, bool tutorial);
+    // After a sandbox match: its analytics groups back on, and the analytics settings read again.
+    void CheckReloadAnalytics();
+    // Counts a play; false (reported) when it is one too many.
+    bool CountPowerPlay(std::uint32_t side, const SPowerInfo &power);
+    CVec2 BoardPosition(std::uint32_t side) const;
+    // The side's equipped power of the category, or null.
+    const SPowerInfo *EquippedPower(std::uint32_t side, std::uint32_t category) const;
+    // Plays the power's tasks from the side on the target, at the board position of side at.
+    void FirePower(const SPowerInfo &power, std::uint32_t side, std::uint32_t target, std::uint32_t at);
+    // Equipped and not one play too many; refusals are reported.
+    bool MayPlay(std::uint32_t side, const SPowerInfo &power);
+    void SendBoostFired(std::uint32_t side, bool tower);
+    // Towers of the side a boost may choose, in the tower manager's order.
+    std::vector<CBaseTower *> BoostCandidates(std::uint32_t side) const;
+    // The towers the temple's confirmation held back, those still standing.
+    void ApplyPendingBoost(bool mega);
+
+    SLobbyResult m_lobbyResult;
+    bool m_resultReported = false;
+    // The screen a deferred loss names, for its confirmation.
+    std::string m_returnScreen;
+    std::function<void(const LegacyNet::CPlayerDefeatedMessage &)> m_sendDefeat;
+    std::function<json_spirit::mValue()> m_analyticsSetting;
+    std::vector<SPendingPopUp> m_popUps;
+    std::uint64_t m_popUpOrder = 0;
+    std::function<bool(std::int32_t tipId)> m_tipCheck;
+    std::function<bool()> m_isRecording;
+    bool m_disconnectOnLeaving = true;
+    // The records handed to the screens the exits lead to.
+    std::vector<std::unique_ptr<IScreenData>> m_leavingData;
+    std::vector<std::uint32_t> m_pendingBoostTowers;
+    std::uint32_t m_pendingBoostSide = 0;
+    std::uint32_t m_pendingBoostSeed = 0;
+    // The opponent's tower boost: its play (record 32) and its seed (record 49) make one boost, whichever
+    // comes first.
+    struct SWaitingBoost
+    {
+        std::uint32_t seed = 0;
+        bool mega = false;
+    };
+    std::array<std::optional<SWaitingBoost>, 2> m_waitingBoosts;
+    std::array<std::uint32_t, 2> m_awaitedBoosts{};
+    std::map<std::int32_t, std::map<std::uint64_t, std::uint32_t>> m_powerUses;
     std::uint64_t m_gameId = 0;
     bool m_clubEntryTaken = false;
     std::uint32_t m_opponentLivesLeaked = 0;

@@ -1,0 +1,257 @@
+// Every way out of a match, the application's life cycle while one runs, and the match's teardown.
+#include "Game/Screens/Generic/Game/GameScreen.h"
+
+#include "Analytics/QFAnalytics.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Factories/GameRules.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/GameMusicManager.h"
+#include "Game/Managers/SFXManager.h"
+#include "Game/Objects/Game/DisconnectHelper.h"
+#include "Game/Objects/Game/GameController.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/VeLOMatchmakingScreen.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Objects/ColouredQuad.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Platform/Shared/DebugStream.h"
+
+namespace
+{
+constexpr const char *kLeavingMainMenu = "MainMenuScreen";
+constexpr const char *kLeavingLobby = "LobbyScreen";
+constexpr const char *kLeavingLoadingScreen = "LoadingScreen";
+constexpr const char *kLeavingCardRoom = "CardBattle_Yellow";
+constexpr const char *kLeavingNewPlayerRoom = "NewPlayerRoom";
+constexpr const char *kLeavingCardTutorialFlag = "card_battle_tutorial";
+constexpr float kLeavingMenuMusicLevel = 1.0f;
+
+// The room of the name and its index in the list, or null.
+const RoomInfo *LeavingFindRoomIndex(CRoomDataList *rooms, const std::string &name, std::int32_t &index)
+{
+    if (rooms == nullptr)
+        return nullptr;
+    for (std::uint32_t i = 0; i < rooms->GetCount(); ++i)
+        if (const RoomInfo *room = rooms->RecordAt(i); room != nullptr && room->name == name)
+        {
+            index = static_cast<std::int32_t>(i);
+            return room;
+        }
+    return nullptr;
+}
+} // namespace
+
+void CGameScreen::SetLobbyResult(const SLobbyResult &result) { m_lobbyResult = result; }
+
+void CGameScreen::DisconnectNetworkQueue()
+{
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pNetworkQueue != nullptr)
+        m_pSystemPointers->m_pNetworkQueue->Disconnect(false);
+}
+
+void CGameScreen::LeaveTo(const std::string &screen, std::unique_ptr<IScreenData> data)
+{
+    CBaseScreen *parent = GetLeavingParent();
+    const eUserInterfaceParadigm paradigm = GetDeviceUserInterfaceParadigm();
+    CZorbsBaseScreen *target = parent != nullptr ? GetScreenForParadigm(screen, paradigm, m_pSystemPointers) : nullptr;
+    CZorbsBaseScreen *loading =
+        target != nullptr ? GetScreenForParadigm("TransitionScreen", paradigm, m_pSystemPointers) : nullptr;
+    if (loading == nullptr)
+    {
+        delete target;
+        QX_PRINT("Match could not leave for %s: no screen to add it to", screen.c_str());
+        return;
+    }
+    STransitionScreenData transition;
+    transition.target = target;
+    transition.targetData = data.get();
+    transition.priority = 0.0f;
+    // The record lives while the match screen does: the target reads it when the loading screen adds it.
+    if (data != nullptr)
+        m_leavingData.push_back(std::move(data));
+    parent->AddScreen(loading, &transition, 0, kLeavingPriority);
+}
+
+void CGameScreen::Surrender()
+{
+    if (IsSpectating() || (m_games[0] != nullptr && m_games[0]->IsMatchOver()))
+        return;
+    constexpr std::uint32_t kSurrendered = 2;
+    SOpponentSurrendered record;
+    SendRecord(record);
+    const CGameSystemPointers *local = m_bundles[static_cast<std::size_t>(m_matchSides.localSide)];
+    if (local != nullptr && local->m_pEventManager != nullptr)
+        local->m_pEventManager->SendEvent(new CLostGameEvent(kSurrendered, 0, 0, std::string(), true));
+}
+
+void CGameScreen::ReturnToLobby()
+{
+    m_disconnectOnLeaving = false;
+    auto data = std::make_unique<SLobbyScreenData>();
+    const std::int32_t local = IsSide(m_matchSides.localSide) ? m_matchSides.localSide : 0;
+    data->players = m_packet.players;
+    data->opponentIndex = static_cast<std::uint8_t>(1 - local);
+    data->matchData = m_packet.matchData;
+    data->mapName = m_packet.mapName;
+    data->gameMode = m_packet.gameType;
+    data->roomIndex = m_packet.roomValue;
+    data->isPrivate = m_packet.privateMatch;
+    data->tournament = m_packet.tournament;
+    data->postMatch = true;
+    data->opponentConnected = !(m_lobbyResult.won && !m_lobbyResult.opponentEndNormal);
+    data->winReward = m_lobbyResult.medallionsEarned;
+    data->extraReward = m_lobbyResult.keysEarned;
+    data->winnerIndex = m_lobbyResult.won ? local : 1 - local;
+    if (!IsSpectating() && LocalClock() >= static_cast<double>(m_serverValues.waitTimerResetThreshold))
+        if (CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr)
+            profile->m_matchmakingWaitTime = -1.0f;
+    LeaveTo(kLeavingLobby, std::move(data));
+}
+
+void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
+{
+    auto menu = std::make_unique<SMainMenuScreenData>();
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    CRoomDataList *rooms = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRoomList : nullptr;
+    const CGameRules *rules = ScreenRules();
+    // A tutorial leads on to the player's next match.
+    const RoomInfo *nextRoom = nullptr;
+    std::int32_t nextRoomIndex = -1;
+    if (rules != nullptr && rules->m_values.startMatchAfterGame && !quit)
+    {
+        if (rules->m_values.useCards)
+        {
+            if (profile == nullptr || !profile->HasSeenFeature(kLeavingCardTutorialFlag))
+                nextRoom = LeavingFindRoomIndex(rooms, kLeavingCardRoom, nextRoomIndex);
+        }
+        else if (profile == nullptr || (profile->m_levels.VornCore == 0 && profile->m_levels.Wins == 0))
+        {
+            nextRoom = LeavingFindRoomIndex(rooms, kLeavingNewPlayerRoom, nextRoomIndex);
+        }
+    }
+    const bool tournament = ((m_packet.tournament.IsValid() && !IsSpectating()) || toTournament) && !quit;
+    if (tournament)
+    {
+        DisconnectNetworkQueue();
+        auto data = std::make_shared<STournamentScreenData>();
+        data->tournament = m_packet.tournament;
+        data->returnScreen = kLeavingMainMenu;
+        menu->kind = SMainMenuScreenData::kSubScreen;
+        menu->subScreen = "TournamentScreen";
+        menu->subScreenData = std::move(data);
+    }
+    else if (IsSpectating() && !quit)
+    {
+        menu->kind = SMainMenuScreenData::kSubScreen;
+        menu->subScreen = "ReplaySelectScreen";
+        menu->subScreenData = std::make_shared<Replays::CReplaySelectScreenData>();
+    }
+    else if (nextRoom != nullptr && !quit)
+    {
+        auto data = std::make_shared<SMatchMakingScreenData>();
+        data->roomIndex = nextRoomIndex;
+        data->newPlayerRoom = nextRoom->name == kLeavingNewPlayerRoom;
+        data->newPlayerMatch = data->newPlayerRoom;
+        data->entryCost = nextRoom->entryCost;
+        data->returnScreen = kLeavingMainMenu;
+        menu->kind = SMainMenuScreenData::kSubScreen;
+        menu->subScreen = "VeLOMatchmakingScreen";
+        menu->subScreenData = std::move(data);
+    }
+    LeaveTo(kLeavingMainMenu, std::move(menu));
+}
+
+void CGameScreen::GoToTowersShop()
+{
+    auto menu = std::make_unique<SMainMenuScreenData>();
+    menu->kind = SMainMenuScreenData::kShop;
+    menu->subScreen = "TowersShopScreen";
+    LeaveTo(kLeavingMainMenu, std::move(menu));
+}
+
+void CGameScreen::OnAppEnterBackground()
+{
+    CZorbsBaseScreen::OnAppEnterBackground();
+    if (IsSpectating())
+    {
+        DisconnectNetworkQueue();
+        return;
+    }
+    const bool over = m_games[0] != nullptr && m_games[0]->IsMatchOver();
+    if (m_packet.onlineMatch && !IsInternetSkipSet() && !over)
+    {
+        CDisconnectHelper *helper = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectHelper : nullptr;
+        CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
+        const bool loading = manager != nullptr && manager->FindChildScreen(kLeavingLoadingScreen) != nullptr;
+        if (helper != nullptr && !helper->IsForcedLoss() && (!m_opponentLoaded || loading))
+            helper->SetForcedLoss(true);
+        DisconnectNetworkQueue();
+        OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Local);
+    }
+}
+
+void CGameScreen::OnAppTerminate()
+{
+    CZorbsBaseScreen::OnAppTerminate();
+    if (m_games[0] == nullptr || m_games[0]->IsMatchOver())
+        return;
+    constexpr std::uint32_t kDisconnected = 3;
+    DisconnectNetworkQueue();
+    // The local player's loss, on the events the screen hears its own side's end from.
+    const CGameSystemPointers *local = GetBundle(m_matchSides.localSide);
+    CEventManager *events = local != nullptr ? local->m_pEventManager : nullptr;
+    if (events != nullptr)
+        events->SendEvent(new CLostGameEvent(kDisconnected, 0, 0, std::string(), false));
+}
+
+void CGameScreen::OnAppBecomeActive() { CZorbsBaseScreen::OnAppBecomeActive(); }
+
+void CGameScreen::Uninit()
+{
+    CheckReloadAnalytics();
+    // The factories let go of the sides' combined skins, which go.
+    for (std::int32_t side = 0; side < 2; ++side)
+        ReleaseSideSkin(side);
+    if (!IsSpectating())
+    {
+        const CGame *local = LocalGame();
+        const bool over = local != nullptr && local->IsMatchOver();
+        if (!over && m_isRecording && m_isRecording())
+            C_GameMusicManager::GetInstance()->Resume();
+        QFAnalytics::Instance()->SetCustomValue("in_game", "NO");
+    }
+    CZorbsBaseScreen::Uninit();
+    for (std::size_t side = 0; side < 2; ++side)
+    {
+        m_controllers[side].reset();
+        m_games[side].reset();
+    }
+    for (CGameSystemPointers *bundle : m_bundles)
+        if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
+            bundle->m_pPowerFactory->SetMatch(nullptr);
+    for (std::int32_t side = 0; side < 2; ++side)
+        SetBundle(side, nullptr);
+    DeleteSideBundles();
+    for (std::unique_ptr<CColouredQuad> &overlay : m_sideOverlays)
+        overlay.reset();
+    C_GameMusicManager *music = C_GameMusicManager::GetInstance();
+    music->m_fullLevel = kLeavingMenuMusicLevel;
+    music->PlayTrack(kMenuMusic);
+    C_GameSFXManager::GetInstance()->PreLoadAll(eSFXFiles_Menu, false);
+    if (!IsSpectating() && m_pSystemPointers != nullptr)
+    {
+        if (m_disconnectOnLeaving)
+            DisconnectNetworkQueue();
+        if (CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile; profile != nullptr && profile->IsSavable())
+            profile->SaveIfDirty(m_pSystemPointers->m_pFileIO, nullptr);
+    }
+    if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
+        events->SendEvent(new CChangeDebugMenu(CChangeDebugMenu::kMenuFlags));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "BaseApplication/Screens/BaseScreen.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Replays
+{
+// What "ReplaySelectScreen" opens with: the browser's tab, page, search texts and scroll position to restore.
+class CReplaySelectScreenData : public IScreenData
+{
+public:
+    std::int32_t tab = 0;
+    std::int32_t page = 0;
+    std::vector<std::string> searchTexts;
+    float position = 0.0f;
+};
+} // namespace Replays

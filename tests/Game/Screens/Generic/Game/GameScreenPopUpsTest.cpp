@@ -1,0 +1,395 @@
+#include "Game/Screens/Generic/Game/GameScreen.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Factories/GameRules.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Game/DisconnectHelper.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Screens/Generic/Game/DisconnectScreen.h"
+#include "Game/Screens/Generic/Game/EndGameScreen.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/TipsScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/VeLOMatchmakingScreen.h"
+#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/StandInScreen.h"
+#include "Game/Screens/TransitionScreen.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Support/LogCapture.h"
+#include "Support/MatchSide.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GameScreenPopUpsTestDetail
+{
+// A room list the test fills.
+class CTestRooms : public CRoomDataList
+{
+public:
+    void Add(const std::string &name)
+    {
+        auto *room = new RoomInfo();
+        room->name = name;
+        room->entryCost = 7;
+        AddRecord(name, room);
+    }
+};
+
+// A match screen under a screen manager with its HUD, as the match opens it; no boards.
+class GameScreenPopUps : public testing::Test
+{
+protected:
+    GameScreenPopUps()
+    {
+        m_side->m_pScreenManager = &m_manager;
+        m_side->m_pGameRules = &m_rules;
+        m_screen = Open(0, true);
+    }
+
+    CGameScreen *Open(std::int32_t localSide, bool withHud)
+    {
+        auto *screen = new CGameScreen(m_side.get());
+        auto *packet = new SGameScreenPacket();
+        packet->sideIndex = localSide;
+        packet->tournament = m_tournament;
+        m_manager.AddScreen(screen, packet, 0, 0.0f);
+        if (localSide >= 0)
+            screen->SetBundle(localSide, m_side.get());
+        if (withHud)
+        {
+            SGameHudData hud;
+            hud.gameScreen = screen;
+            screen->AddScreen(new CGameHudScreen(m_side.get()), &hud, 0, -2.0f);
+        }
+        return screen;
+    }
+
+    CBaseScreen *Hud() const { return m_screen->FindChildScreen(CGameHudScreen::kName); }
+
+    // The names of the HUD's children that are not closing.
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> names;
+        for (const CBaseScreen *child : Hud()->GetChildren())
+            if (child->GetState() != CBaseScreen::eState_CloseRequested)
+                names.push_back(child->GetName());
+        return names;
+    }
+
+    void CloseShown()
+    {
+        for (CBaseScreen *child : Hud()->GetChildren())
+            CBaseScreen::MarkForClose(child);
+    }
+
+    // The loading screens the exits added to the manager, taken out (with their targets).
+    std::vector<std::unique_ptr<CTransitionScreen>> TakeTransitions()
+    {
+        std::vector<std::unique_ptr<CTransitionScreen>> taken;
+        for (CBaseScreen *child : m_manager.GetChildren())
+            if (auto *loading = dynamic_cast<CTransitionScreen *>(child))
+            {
+                m_manager.RemoveChild(loading);
+                taken.emplace_back(loading);
+            }
+        return taken;
+    }
+
+    static void Press(CGameScreen &screen, const std::string &name)
+    {
+        CBaseButton button(nullptr, name, true);
+        SButtonCB info;
+        screen.ButtonPressed(&button, info);
+    }
+
+    CTestMatchSide m_side;
+    SGameRulesInfo m_info;
+    CGameRules m_rules{m_info};
+    Tournament::STournamentData m_tournament;
+    IBasePointers m_base;
+    CScreenManager m_manager{&m_base};
+    CGameScreen *m_screen = nullptr;
+};
+
+TEST_F(GameScreenPopUps, SmallerKindsShowFirstOneAtATimeAndEqualKindsInArrivalOrder)
+{
+    m_screen->QueuePopUp(new CTipPopupEvent(7, {7}, nullptr));
+    m_screen->QueuePopUp(new CWonGameEvent(5, 3, 40, 0));
+    m_screen->QueuePopUp(new CTipPopupEvent(8, {8}, nullptr));
+    m_screen->ProcessPopUps();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"EndGameScreen"}));
+    const auto *endGame = dynamic_cast<const CStandInScreen *>(Hud()->FindChildScreen("EndGameScreen"));
+    ASSERT_NE(endGame, nullptr);
+    const auto *result = dynamic_cast<const SEndGameScreenData *>(endGame->GetScreenData());
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->won);
+    EXPECT_EQ(result->medallions, 3u);
+    m_screen->ProcessPopUps();
+    EXPECT_EQ(m_screen->GetPendingPopUpCount(), 2u) << "waits while the result shows";
+
+    std::vector<std::int32_t> tips;
+    for (int i = 0; i < 2; ++i)
+    {
+        CloseShown();
+        m_screen->ProcessPopUps();
+        ASSERT_EQ(Shown(), (std::vector<std::string>{"TipsPopup"}));
+        for (const CBaseScreen *child : Hud()->GetChildren())
+            if (child->GetState() != CBaseScreen::eState_CloseRequested)
+                tips.push_back(
+                    dynamic_cast<const STipsInfo *>(dynamic_cast<const CStandInScreen *>(child)->GetScreenData())
+                        ->tipId);
+    }
+    EXPECT_EQ(tips, (std::vector<std::int32_t>{7, 8}));
+}
+
+TEST_F(GameScreenPopUps, NothingShowsOverAPlacementOrAnotherHudChildButChatStaysBeside)
+{
+    m_screen->AddScreen(new CStandInScreen("TowerPlacementScreen", "CTowerPlacementScreen", m_side.get()), nullptr, 0,
+                        -1.0f);
+    m_screen->QueuePopUp(new COpponentSurrenderedEvent());
+    m_screen->ProcessPopUps();
+    EXPECT_TRUE(Shown().empty());
+    CBaseScreen::MarkForClose(m_screen->FindChildScreen("TowerPlacementScreen"));
+
+    Hud()->AddScreen(new CStandInScreen("IncomeBoostScreen", "CIncomeBoostScreen_Phone", m_side.get()), nullptr, 0,
+                     -1.0f);
+    m_screen->ProcessPopUps();
+    EXPECT_EQ(m_screen->GetPendingPopUpCount(), 1u) << "a side panel counts on phones only when wide";
+    CloseShown();
+
+    Hud()->AddScreen(new CStandInScreen("CannedChatScreen", "CCannedChatScreen", m_side.get()), nullptr, 0, -1.0f);
+    m_screen->ProcessPopUps();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"CannedChatScreen", "AlertScreen"}));
+}
+
+TEST_F(GameScreenPopUps, ARefusedTipIsDeletedAndARunningRulePopUpClosesFirst)
+{
+    std::vector<std::int32_t> asked;
+    m_screen->SetTipCheck(
+        [&asked](std::int32_t tip)
+        {
+            asked.push_back(tip);
+            return false;
+        });
+    m_screen->QueuePopUp(new CTipPopupEvent(3, {}, nullptr));
+    m_screen->ProcessPopUps();
+    m_screen->ProcessPopUps();
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{3})) << "not retried";
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(m_screen->GetPendingPopUpCount(), 0u);
+
+    CZorbsBaseScreen *rules = GetScreenForParadigm("RuleSetInfoScreen", eUserInterfaceParadigm_Phone, m_side.get());
+    Hud()->AddScreen(rules, nullptr, 0, -5.0f);
+    rules->SetState(CBaseScreen::eState_Running);
+    m_screen->QueuePopUp(new CDisconnectGameEvent(CDisconnectGameEvent::eDisconnectedPlayer_Opponent));
+    m_screen->ProcessPopUps();
+    EXPECT_EQ(rules->GetState(), CBaseScreen::eState_CloseRequested);
+    EXPECT_TRUE(Shown().empty()) << "nothing in the frame that closes the rule pop-up";
+    m_screen->ProcessPopUps();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"DisconnectScreen"}));
+}
+
+TEST_F(GameScreenPopUps, UnknownKindsAreLoggedAndDroppedSilentKindsShowNothing)
+{
+    CLogCapture log;
+    m_screen->QueuePopUp(new CPopupEvent(42));
+    m_screen->QueuePopUp(new CPopupEvent(7));
+    m_screen->ProcessPopUps();
+    m_screen->ProcessPopUps();
+    EXPECT_EQ(m_screen->GetPendingPopUpCount(), 0u);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(log.Count("******** unknown pop up type (42) ******"), 1u);
+    EXPECT_FALSE(log.Contains("unknown pop up type (7)"));
+}
+
+TEST_F(GameScreenPopUps, ASecondOpponentReportDoesNothingAndOneDuringThePopUpGoesToIt)
+{
+    CDisconnectHelper &helper = *m_side->m_pDisconnectHelper;
+    m_screen->OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Opponent);
+    EXPECT_FALSE(helper.IsPlayerConnected(true));
+    EXPECT_EQ(m_screen->GetPendingPopUpCount(), 1u);
+    m_screen->OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Opponent);
+    EXPECT_EQ(m_screen->GetPendingPopUpCount(), 1u);
+
+    m_screen->ProcessPopUps();
+    ASSERT_EQ(Shown(), (std::vector<std::string>{"DisconnectScreen"}));
+    m_screen->OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Local);
+    EXPECT_FALSE(helper.IsPlayerConnected(false));
+    EXPECT_EQ(m_screen->GetPendingPopUpCount(), 0u) << "handed to the pop-up showing";
+}
+
+TEST_F(GameScreenPopUps, WithoutAHudTheDisconnectIsRecordedAndReported)
+{
+    CLogCapture log;
+    CBaseScreen *hud = Hud();
+    m_screen->RemoveChild(hud);
+    delete hud;
+    m_screen->OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Opponent);
+    EXPECT_FALSE(m_side->m_pDisconnectHelper->IsPlayerConnected(true));
+    EXPECT_TRUE(log.Contains("Can't find hud screen"));
+    EXPECT_EQ(m_screen->GetPendingPopUpCount(), 0u);
+}
+
+TEST_F(GameScreenPopUps, GoingToTheBackgroundInAnOnlineMatchIsTheLocalPlayersDisconnect)
+{
+    m_screen->OnAppEnterBackground();
+    EXPECT_FALSE(m_side->m_pDisconnectHelper->IsPlayerConnected(false));
+    EXPECT_TRUE(m_side->m_pDisconnectHelper->IsForcedLoss()) << "the opponent had not loaded";
+    m_screen->ProcessPopUps();
+    const auto *popup = dynamic_cast<const CStandInScreen *>(Hud()->FindChildScreen("DisconnectScreen"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(dynamic_cast<const SDisconnectScreenData *>(popup->GetScreenData())->who, 0);
+}
+
+TEST_F(GameScreenPopUps, BackIsRefusedDuringAPlacementElseOpensOneQuitConfirmation)
+{
+    m_screen->AddScreen(new CStandInScreen("TowerPlacementScreen", "CTowerPlacementScreen", m_side.get()), nullptr, 0,
+                        -1.0f);
+    EXPECT_FALSE(m_screen->HandleBackButton());
+    EXPECT_EQ(Hud()->FindChildScreen(CConfirmationScreen::kName), nullptr);
+    CBaseScreen::MarkForClose(m_screen->FindChildScreen("TowerPlacementScreen"));
+    EXPECT_TRUE(m_screen->HandleBackButton());
+    EXPECT_FALSE(m_screen->HandleBackButton()) << "the question is open";
+    EXPECT_EQ(Hud()->CountScreensNamed(CConfirmationScreen::kName), 1u);
+}
+
+TEST_F(GameScreenPopUps, ConfirmNoOfTheTempleStillSendsTheBoostAndSkipsTheTemple)
+{
+    std::vector<SOpponentActivatedTowerMegaBoost> sent;
+    m_screen->SetRecordSender(
+        [&sent](const SNetworkEventData &record)
+        {
+            if (record.Type == eNET_OpponentActivatedTowerMegaBoost)
+                sent.push_back(static_cast<const SOpponentActivatedTowerMegaBoost &>(record));
+        });
+    CTowerManager &towers = *m_side->m_pTowerManager;
+    STowerManagerSide upgrades;
+    upgrades.applyUpgrade = [](CBaseTower &, int, std::int32_t, bool) { return true; };
+    towers.SetSide(upgrades);
+    auto *plain = new CBaseTower(towers.GetTowerIds());
+    auto *temple = new CBaseTower(towers.GetTowerIds());
+    for (int i = 0; i < 3; ++i)
+        temple->IncrementUpgradeLevel(0);
+    temple->m_properties.confirmLevel4FirstUpgrade = true;
+    towers.Add(plain);
+    towers.Add(temple);
+    m_screen->BoostTowers(0, 11u, false);
+    EXPECT_TRUE(sent.empty()) << "the boost waits for the answer";
+    EXPECT_EQ(m_manager.CountScreensNamed(CConfirmationScreen::kName), 1u);
+    EXPECT_EQ(m_screen->GetPendingBoostTowers().size(), 2u);
+
+    Press(*m_screen, "ConfirmNo_TowerBoostConfirm");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Flag, 0);
+    EXPECT_EQ(plain->GetUpgradeLevel(0) + plain->GetUpgradeLevel(1), 1);
+    EXPECT_EQ(temple->GetUpgradeLevel(0) + temple->GetUpgradeLevel(1), 3);
+    EXPECT_TRUE(m_screen->GetPendingBoostTowers().empty());
+}
+
+TEST_F(GameScreenPopUps, ReturnToMenuLeadsToTheMenuOrOneOfItsScreens)
+{
+    auto *rooms = new CTestRooms();
+    rooms->Add("Other");
+    rooms->Add("NewPlayerRoom");
+    m_side->m_pRoomList = rooms;
+    Tournament::STournamentData valid;
+    valid.id = "t1";
+    valid.creator = "c";
+    valid.rules.maxPlayers = 4;
+    valid.rules.mapsPerGame = 1;
+    struct Case
+    {
+        const char *what;
+        bool quit;
+        bool toTournament;
+        bool tournament;
+        bool spectating;
+        bool nextMatch;
+        std::int32_t kind;
+        const char *subScreen;
+    };
+    const Case cases[] = {
+        {"quit from a tournament match", true, true, true, false, true, 3, ""},
+        {"tournament match", false, false, true, false, false, 11, "TournamentScreen"},
+        {"asked for the tournament", false, true, false, false, false, 11, "TournamentScreen"},
+        {"watching", false, false, false, true, false, 11, "ReplaySelectScreen"},
+        {"a tutorial's next match", false, false, false, false, true, 11, "VeLOMatchmakingScreen"},
+        {"plain", false, false, false, false, false, 3, ""},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_tournament = c.tournament ? valid : Tournament::STournamentData();
+        m_rules.m_values.startMatchAfterGame = c.nextMatch;
+        CGameScreen *screen = Open(c.spectating ? -1 : 0, false);
+        screen->ReturnToMenu(c.quit, c.toTournament);
+        std::vector<std::unique_ptr<CTransitionScreen>> loading = TakeTransitions();
+        ASSERT_EQ(loading.size(), 1u);
+        const STransitionScreenData &data = loading[0]->GetData();
+        ASSERT_NE(data.target, nullptr);
+        EXPECT_EQ(data.target->GetName(), "MainMenuScreen");
+        EXPECT_EQ(loading[0]->GetPriority(), CGameScreen::kLeavingPriority);
+        const auto *menu = dynamic_cast<const SMainMenuScreenData *>(data.targetData);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->kind, c.kind);
+        EXPECT_EQ(menu->subScreen, c.subScreen);
+        if (const auto *matchmaking = dynamic_cast<const SMatchMakingScreenData *>(menu->subScreenData.get()))
+        {
+            EXPECT_EQ(matchmaking->roomIndex, 1);
+            EXPECT_EQ(matchmaking->entryCost, 7);
+            EXPECT_TRUE(matchmaking->newPlayerRoom);
+        }
+        if (const auto *tournament = dynamic_cast<const STournamentScreenData *>(menu->subScreenData.get()))
+        {
+            EXPECT_EQ(tournament->tournament.id, c.tournament ? "t1" : "");
+        }
+        m_manager.RemoveChild(screen);
+        delete screen;
+    }
+}
+
+TEST_F(GameScreenPopUps, TheLobbyKeepsTheConnectionAndTheShopIsNamed)
+{
+    m_screen->ReturnToLobby();
+    EXPECT_FALSE(m_screen->IsDisconnectOnLeaving());
+    std::vector<std::unique_ptr<CTransitionScreen>> loading = TakeTransitions();
+    ASSERT_EQ(loading.size(), 1u);
+    EXPECT_EQ(loading[0]->GetData().target->GetName(), "LobbyScreen");
+    const auto *lobby = dynamic_cast<const SLobbyScreenData *>(loading[0]->GetData().targetData);
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_TRUE(lobby->postMatch);
+    EXPECT_EQ(lobby->opponentIndex, 1);
+
+    m_screen->GoToTowersShop();
+    loading = TakeTransitions();
+    ASSERT_EQ(loading.size(), 1u);
+    const auto *menu = dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->kind, SMainMenuScreenData::kShop);
+    EXPECT_EQ(menu->subScreen, "TowersShopScreen");
+}
+TEST_F(GameScreenPopUps, AWatchedMatchsLostConnectionAlertsOnceAndItsOkLeadsToTheReplays)
+{
+    CGameScreen *watching = Open(-1, false);
+    CZorbsBaseScreen *hud = GetScreenForParadigm("SpectatorHudScreen", eUserInterfaceParadigm_Phone, m_side.get());
+    watching->AddScreen(hud, nullptr, 0, -2.0f);
+    watching->OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Opponent);
+    watching->OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Local);
+    EXPECT_EQ(hud->CountScreensNamed("AlertScreen"), 1u);
+    EXPECT_EQ(watching->GetPendingPopUpCount(), 0u);
+    Press(*watching, "AlertOk_SpectatorConnectionLost");
+    std::vector<std::unique_ptr<CTransitionScreen>> loading = TakeTransitions();
+    ASSERT_EQ(loading.size(), 1u);
+    const auto *menu = dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->subScreen, "ReplaySelectScreen");
+}
+} // namespace GameScreenPopUpsTestDetail
