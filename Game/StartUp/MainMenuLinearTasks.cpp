@@ -16,7 +16,7 @@
 #include "Game/LoginCallback.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/ExistingAccountPopupData.h"
-#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Tasks/DisplaySpinnerStatusTextEvent.h"
 #include "Game/Tasks/ParallelTask.h"
