@@ -2,6 +2,7 @@
 #include "Support/LogCapture.h"
 #include "Support/UI/ScreenshotPixel.h"
 
+#include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
@@ -248,6 +249,51 @@ TEST(MainMenuLaunch, SubScreensWalkTheStateProtocol)
     EXPECT_TRUE(log.Contains("Unhandled hit button: 'NoSuchButton'."));
     EXPECT_EQ(menu->GetMenuState(), CMainMenuScreen::eReturnToMenu);
     EXPECT_TRUE(menu->m_sHitButton.empty());
+}
+
+TEST(MainMenuLaunch, AModeWithOneFreeRoomGoesStraightToMatchmaking)
+{
+    SIdleMenu idle;
+    CMainMenuScreen *menu = idle.Reach();
+    ASSERT_NE(menu, nullptr);
+    CRoomDataList *rooms = idle.run.driver->GetGame().GetSystemPointers()->m_pRoomList;
+    ASSERT_NE(rooms, nullptr);
+    // Two rooms, one a free assault room, the other one of another game type.
+    json_spirit::mArray definitions;
+    for (const char *name : {"Room_Free", "Room_Other"})
+    {
+        json_spirit::mObject room;
+        room["name"] = name;
+        room["gameMode"] = std::string(name) == "Room_Free" ? "Assault" : "Sandbox";
+        room["entryCost"] = 0;
+        room["payout"] = 0;
+        room["enabled"] = true;
+        room["hidden"] = false;
+        room["RuleSet"] = "Default";
+        room["ImageIndex"] = 0;
+        definitions.push_back(room);
+    }
+    rooms->RebuildCache(definitions, true);
+    const std::vector<RoomInfo *> all = rooms->GetAllVisibleRooms();
+    ASSERT_EQ(all.size(), 2u);
+    for (RoomInfo *room : all)
+        room->showInQuickMatch = true;
+    menu->HandleButton("AssaultMode", "");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("VeLOMatchmakingScreen") != nullptr; }));
+    auto *matchmaking = dynamic_cast<CStandInScreen *>(idle.Child("VeLOMatchmakingScreen"));
+    ASSERT_NE(matchmaking, nullptr);
+    auto *data = dynamic_cast<SMatchMakingScreenData *>(matchmaking->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->sRoomID, all[0]->name);
+    EXPECT_EQ(data->iGameMode, 0);
+    EXPECT_FALSE(data->bCheckInvites);
+    EXPECT_EQ(idle.Child("RoomSelectScreen"), nullptr);
+
+    // Two rooms: the player chooses.
+    all[1]->gameMode = 0;
+    menu->HandleButton("AssaultMode", "");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("RoomSelectScreen") != nullptr; }));
+    EXPECT_EQ(menu->GetMenuState(), CMainMenuScreen::eSubScreenOverMenu);
 }
 
 TEST(MainMenuLaunch, BackAtIdleAsksToQuitOnce)
