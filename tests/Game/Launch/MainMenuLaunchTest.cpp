@@ -22,47 +22,7 @@ namespace MainMenuLaunchTestDetail
 {
 using StartUpRunDetail::CStartUpRun;
 using eState = CMainMenuScreen::eState;
-constexpr int kWalkSeconds = 90;
-
-// The launched game run until its menu is idle.
-struct SIdleMenu
-{
-    SIdleMenu() : run(R"({"revision":12132})", "") {}
-
-    CMainMenuScreen *Reach()
-    {
-        if (!run.LaunchToMainMenu())
-            return nullptr;
-        menu = run.Menu();
-        // The walk takes a few seconds of frames; a loaded machine runs them slowly.
-        if (menu == nullptr ||
-            !run.RunUntil([this] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kWalkSeconds))
-            return nullptr;
-        return menu;
-    }
-    CBaseScreen *Child(const std::string &name) const { return menu->FindChildScreen(name); }
-    // Runs until the menu is in that state (20 s at most).
-    bool RunTo(eState state)
-    {
-        return run.RunUntil([this, state] { return menu->GetMenuState() == state; }, kWalkSeconds);
-    }
-    std::vector<eState> HistorySince(std::size_t from) const
-    {
-        const std::vector<eState> &all = menu->GetStateHistory();
-        return std::vector<eState>(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end());
-    }
-    CBaseButton *Button(const std::string &name) const { return run.driver->FindButton(CMainMenuScreen::kName, name); }
-    CVec2 Centre(const std::string &name) const
-    {
-        CVec2 centre(-1.0f, -1.0f);
-        if (CBaseButton *button = Button(name))
-            button->GetWorldCentre(centre);
-        return centre;
-    }
-
-    CStartUpRun run;
-    CMainMenuScreen *menu = nullptr;
-};
+using StartUpRunDetail::SIdleMenu;
 
 std::vector<std::string> NamesOf(const std::vector<CMainMenuScreen::SMenuButtonDef> &buttons)
 {

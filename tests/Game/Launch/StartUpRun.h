@@ -18,6 +18,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/ExistingAccountPopupData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Graphics/Buttons/BaseButton.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Managers/TournamentSearch.h"
 #include "Game/Data/BankData.h"
@@ -36,6 +37,7 @@
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Utilities/Checksum/Digest.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -154,5 +156,49 @@ private:
         std::filesystem::remove_all(SavedDataFolder() / "data", error);
         std::filesystem::remove_all(SavedDataFolder() / "cache", error);
     }
+};
+
+// The walk to the idle menu takes a few seconds of frames; a loaded machine runs them slowly.
+constexpr int kMenuWalkSeconds = 90;
+
+// The launched game run until its menu is idle.
+struct SIdleMenu
+{
+    SIdleMenu() : run(R"({"revision":12132})", "") {}
+
+    CMainMenuScreen *Reach()
+    {
+        if (!run.LaunchToMainMenu())
+            return nullptr;
+        menu = run.Menu();
+        // The walk takes a few seconds of frames; a loaded machine runs them slowly.
+        if (menu == nullptr ||
+            !run.RunUntil([this] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kMenuWalkSeconds))
+            return nullptr;
+        return menu;
+    }
+    CBaseScreen *Child(const std::string &name) const { return menu->FindChildScreen(name); }
+    // Runs until the menu is in that state.
+    bool RunTo(CMainMenuScreen::eState state)
+    {
+        return run.RunUntil([this, state] { return menu->GetMenuState() == state; }, kMenuWalkSeconds);
+    }
+    std::vector<CMainMenuScreen::eState> HistorySince(std::size_t from) const
+    {
+        const std::vector<CMainMenuScreen::eState> &all = menu->GetStateHistory();
+        const auto first = all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size()));
+        return std::vector<CMainMenuScreen::eState>(first, all.end());
+    }
+    CBaseButton *Button(const std::string &name) const { return run.driver->FindButton(CMainMenuScreen::kName, name); }
+    CVec2 Centre(const std::string &name) const
+    {
+        CVec2 centre(-1.0f, -1.0f);
+        if (CBaseButton *button = Button(name))
+            button->GetWorldCentre(centre);
+        return centre;
+    }
+
+    CStartUpRun run;
+    CMainMenuScreen *menu = nullptr;
 };
 } // namespace StartUpRunDetail

@@ -15,6 +15,7 @@
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Objects/UI/StoreButton.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
@@ -25,6 +26,7 @@
 #include "Game/StartUp/MainMenuLinearTasks.h"
 #include "Game/StartUp/UserContextSwitch.h"
 #include "Game/Tasks/CompoundTask.h"
+#include "Game/UrlParts.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
@@ -39,6 +41,7 @@
 #include "Math/Transitions/Transitions.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/Assert.h"
+#include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -52,6 +55,8 @@ bool s_bGameCenterPromptShown = false;
 bool s_bGiftScreenRequested = false;
 bool s_bCloudBackupPending = false;
 bool s_bInitialProfileLoaded = false;
+CMainMenuScreen::tURLOpener s_urlOpener;
+std::function<void()> s_quitHandler;
 
 constexpr const char *kCaptionFont = "verodizu_30_yellow_grey_stroke";
 constexpr const char *kSmallFont = "verodizu_20_black_stroke";
@@ -74,8 +79,9 @@ constexpr int kCloudCount = 5;
 constexpr float kIntroZoomFrom = 2.0f;
 constexpr float kCloudIntroScale = 10.0f;
 constexpr float kAnimationEndMargin = 0.0001f;
-constexpr float kSubScreenPriority = -1.0f;
+constexpr float kSubScreenPriority = CMainMenuScreen::kSubScreenPriority;
 constexpr float kPopupPriority = -10.0f;
+constexpr float kBlockerPriority = -20.0f;
 constexpr float kTitleOverlayPriority = -3.0f;
 constexpr float kCurrencyOverlayPriority = -5.0f;
 constexpr float kCoverRemainder = 10.0f;
@@ -1055,8 +1061,10 @@ void CMainMenuScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 {
     if (button == nullptr || info.event != eButtonEvent_Clicked)
         return;
+    // Only the menu's own buttons wait for their flash: a popup's button goes with its popup.
     auto *flashing = dynamic_cast<CFlashingButton *>(button);
-    if (flashing != nullptr && m_eState == eIdle)
+    const bool own = std::find(GetButtons().begin(), GetButtons().end(), button) != GetButtons().end();
+    if (flashing != nullptr && own && m_eState == eIdle)
     {
         m_pFlashingButton = flashing;
         return;
@@ -1088,8 +1096,7 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
         else
             ActOnHitButton(m_eState);
     }
-    else if (name == "Leaderboards" || name == "Store" || name == "Towers" || name == "Zorbs" || name == "Deck" ||
-             name == "VornTV")
+    else if (name == "Leaderboards" || name == "Store" || name == "Towers" || name == "Zorbs" || name == "Deck")
     {
         hit();
         ChangeState(eSlideDownToSubScreen);
@@ -1122,6 +1129,108 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
     {
         HandleBackButton();
     }
+    else if (name == "ConfirmYes_PlayTutorial")
+    {
+        ChangeState(eSlideDownToSubScreen);
+        MarkFeatureSeenAndSave("Tournaments_TutorialPrompt");
+        m_sHitButton = "Tutorial";
+        m_sHitButtonParam.clear();
+        StartTutorial();
+    }
+    else if (name == "ConfirmNo_PlayTutorial")
+    {
+        MarkFeatureSeenAndSave("Tournaments_TutorialPrompt");
+        HandleButton("SocialPlay", "");
+        ChangeState(eSlideOutToSubScreen);
+    }
+    else if (name == "EventsPanel")
+    {
+        OpenOnRoot("EventsPanelPopup", nullptr, kBlockerPriority);
+    }
+    else if (name == "DailySpin")
+    {
+        m_sOpenQueuedPopup = "DailySpinPopup";
+        OpenChild("DailySpinPopup", nullptr, kMenuChildPopupPriority);
+    }
+    else if (name == "Achievements")
+    {
+        OpenOnRoot("AchievementScreen", nullptr, kPopupPriority);
+    }
+    else if (name == "Guilds")
+    {
+        // The clan service is not switched on here: the player is told so.
+        ShowAlertOnRoot(156, 157);
+    }
+    else if (name == "VornTV")
+    {
+        ShowAlertOnRoot(190, 191);
+    }
+    else if (name == "OpenURL")
+    {
+        OpenAllowedURL(parameter);
+    }
+    else if (name == "CrossPromo" || name == "Vorn2CrossPromo")
+    {
+        const bool sibling = name == "Vorn2CrossPromo";
+        const std::string target = sibling ? Vorn2CrossPromo::Settings::GetPromoLink() : m_sCrossPromoTarget;
+        AnalyticsEventBuilder event(sibling ? "Vorn2CrossPromoClick" : "CrossPromoClick");
+        event.AddAnalyticsInt("clicked", 1);
+        if (!sibling)
+            event.AddAnalyticsString("type", "small");
+        event.AddAnalyticsString("URL", target);
+        QFAnalytics::Instance()->LogEvent(event, true, 0, 2);
+        if (!sibling || Vorn2CrossPromo::Settings::loaded)
+            OpenAllowedURL(target);
+    }
+    else if (name == "ConfirmYesUpdate")
+    {
+        OpenAllowedURL(GetStorePageAddress());
+    }
+    else if (name == "ConfirmYesQuit")
+    {
+        QX_PRINT("The player chose to leave the game");
+        if (s_quitHandler)
+            s_quitHandler();
+    }
+}
+
+void CMainMenuScreen::MarkFeatureSeenAndSave(const std::string &feature)
+{
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (profile == nullptr)
+        return;
+    profile->SetFeatureSeen(feature, 1);
+    if (m_pFileIO != nullptr)
+        profile->Save(m_pFileIO, nullptr);
+}
+
+void CMainMenuScreen::ShowAlertOnRoot(std::uint32_t titleID, std::uint32_t textID)
+{
+    const std::string title = m_pLoc != nullptr ? m_pLoc->GetText(titleID) : std::string();
+    const std::string text = m_pLoc != nullptr ? m_pLoc->GetText(textID) : std::string();
+    OpenOnRoot(CAlertScreen::kName, std::make_unique<SAlertScreenData>(nullptr, title, text), kPopupPriority);
+}
+
+bool CMainMenuScreen::OpenAllowedURL(const std::string &url)
+{
+    if (url.empty())
+        return false;
+    if (!IsAllowedHttpsURL(url, GetAllowedPageHosts()))
+    {
+        QX_PRINT("The address is not an https address on an allowed host; nothing opens");
+        return false;
+    }
+    return s_urlOpener ? s_urlOpener(url) : CCore::OpenURL(url);
+}
+
+void CMainMenuScreen::SetURLOpener(tURLOpener opener)
+{
+    s_urlOpener = std::move(opener);
+}
+
+void CMainMenuScreen::SetQuitHandler(std::function<void()> handler)
+{
+    s_quitHandler = std::move(handler);
 }
 
 bool CMainMenuScreen::HandleBackButton()

@@ -8,6 +8,7 @@
 #include "Math/Transitions/Transition.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ public:
     static constexpr const char *kSignInText = "Signing In...";
     static constexpr const char *kLoadingText = "Loading...";
     static constexpr const char *kSpinReadyText = "SPIN!";
+    // Draw priorities of the screens the menu opens.
+    static constexpr float kSubScreenPriority = -1.0f;
+    static constexpr float kMenuChildPopupPriority = -4.0f;
 
     enum eState : int
     {
@@ -180,6 +184,11 @@ public:
 
     // Puts the process-wide flags back to their start (tests).
     static void ResetProcessFlags();
+    // Opens an allowed address; the platform's opener unless set (tests).
+    using tURLOpener = std::function<bool(const std::string &url)>;
+    static void SetURLOpener(tURLOpener opener);
+    // Ends the program when the player confirms leaving; nothing unless set (the shell sets it).
+    static void SetQuitHandler(std::function<void()> handler);
 
 private:
     void BuildTree();
@@ -216,6 +225,9 @@ private:
     void ReleaseClosedScreenData();
     void ResetTouches();
     void SetLoadingText(const std::string &text);
+    void MarkFeatureSeenAndSave(const std::string &feature);
+    void ShowAlertOnRoot(std::uint32_t titleID, std::uint32_t textID);
+    bool OpenAllowedURL(const std::string &url);
 
     eState m_eState = eWaitForEntryTask;
     CBasePositionableObject m_RootObject;
@@ -262,6 +274,7 @@ private:
     CSpriteChangeButton *m_pSettingsButton = nullptr;
     CTextObject *m_pDailySpinTimerText = nullptr;
     bool m_bAllowPrompts = true;
+    std::string m_sCrossPromoTarget;
 
     std::string m_sStatusText;
     std::vector<std::string> m_vStatusHistory;
