@@ -22,6 +22,17 @@ public:
     // the profile settings when a read changes them.
     void SetAttemptCreateAccount(bool attempt) { m_attemptCreateAccount = attempt; }
     bool GetAttemptCreateAccount() const { return m_attemptCreateAccount; }
+    // Whether an ad of the placement may show now; none on the desktop.
+    bool IsAdAllowed(const std::string &placement) const
+    {
+        (void)placement;
+        return false;
+    }
+    // A rewarded-ad prompt waits for the next battle; cleared when the menu takes it.
+    bool HasPendingRewardPrompt() const { return m_pendingRewardPrompt; }
+    void SetPendingRewardPrompt(bool pending) { m_pendingRewardPrompt = pending; }
+    // Whether an ad is on show now.
+    bool IsShowingAd() const { return false; }
     // The main menu while it exists (it clears itself when destroyed); not owned.
     void SetMenuScreen(CMainMenuScreen *menu) { m_menuScreen = menu; }
     CMainMenuScreen *GetMenuScreen() const { return m_menuScreen; }
@@ -32,4 +43,5 @@ private:
     std::string m_starterPackForSale;
     bool m_attemptCreateAccount = false;
     CMainMenuScreen *m_menuScreen = nullptr;
+    bool m_pendingRewardPrompt = false;
 };

@@ -5,6 +5,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -168,5 +169,43 @@ TEST(MainMenuButtonsLaunch, AddressesOpenOnlyWhenHttpsOnAnAllowedHost)
     idle.menu->HandleButton("ConfirmYesQuit", "");
     CMainMenuScreen::SetQuitHandler(nullptr);
     EXPECT_TRUE(quit);
+}
+TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothing)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    CScreenManager *screens = game.m_pScreenManager;
+
+    // Offline the sign-in and the change log do nothing.
+    game.SetConnectivity(eREACH_NotReachable);
+    idle.menu->HandleButton("VeLOLogin", "");
+    idle.menu->HandleButton("ChangeLog", "");
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(screens->FindChildScreen("QXLoginInputBlockingScreen"), nullptr);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    game.SetConnectivity(eREACH_WiFi);
+
+    // A room id the room list lacks is played as an assault room of that id.
+    idle.menu->HandleButton("RoomSelect", "NoSuchRoom");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("RoomSelectScreen") != nullptr; }));
+    auto *select = dynamic_cast<CStandInScreen *>(idle.Child("RoomSelectScreen"));
+    ASSERT_NE(select, nullptr);
+    auto *data = dynamic_cast<SMatchMakingScreenData *>(select->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->sRoomID, "NoSuchRoom");
+    EXPECT_EQ(data->iGameMode, 0);
+    EXPECT_FALSE(data->bPrivate);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenOverMenu);
+
+    // Outside idle a big button's click acts at once, without waiting for its flash.
+    game.GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+    CBaseButton *quickPlay = idle.Button("QuickPlay");
+    ASSERT_NE(quickPlay, nullptr);
+    SButtonCB click(0, 0, eButtonEvent_Clicked, nullptr);
+    idle.menu->ButtonPressed(quickPlay, click);
+    EXPECT_EQ(idle.menu->GetFlashingButton(), nullptr);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSlideOutToSubScreen);
+    EXPECT_EQ(idle.menu->m_sHitButton, "QuickPlay");
 }
 } // namespace MainMenuButtonsLaunchTestDetail

@@ -2,6 +2,7 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "BaseApplication/AppClass.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Game/AdHandler.h"
@@ -1010,6 +1011,10 @@ void CMainMenuScreen::ActOnHitButton(eState next)
 
 bool CMainMenuScreen::ActOnModePath()
 {
+    // The pre-battle ad prompt holds the hit button until it is answered.
+    C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr;
+    if (ShowPreBattleAdPrompt() || (m_bAdPromptShown && ads != nullptr && ads->IsShowingAd()))
+        return false;
     std::unique_ptr<SMatchMakingScreenData> data;
     if (dynamic_cast<SMatchMakingScreenData *>(m_pSubScreenData.get()) != nullptr)
         data.reset(static_cast<SMatchMakingScreenData *>(m_pSubScreenData.release()));
@@ -1186,12 +1191,62 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
     {
         OpenAllowedURL(GetStorePageAddress());
     }
+    else if (name == "ChangeLog")
+    {
+        // The change log shows in a web popup, which this platform cannot make: nothing opens.
+        if (IsConnected())
+            QX_PRINT("The change log needs a web popup, which this platform does not offer");
+    }
+    else if (name == "VeLOLogin")
+    {
+        if (!IsConnected())
+            return;
+        OpenOnRoot("QXLoginInputBlockingScreen", nullptr, kBlockerPriority);
+        if (static_cast<int>(QXSession::Instance()->GetState()) == kSessionOpen)
+            QXSession::Instance()->ShowUI();
+        else
+        {
+            QXSession::Instance()->Open(true, true, false);
+            s_bCloudBackupPending = true;
+        }
+    }
     else if (name == "ConfirmYesQuit")
     {
         QX_PRINT("The player chose to leave the game");
         if (s_quitHandler)
             s_quitHandler();
     }
+}
+
+bool CMainMenuScreen::IsConnected() const
+{
+    return m_pApp != nullptr && m_pApp->GetConnectivity() != eREACH_NotReachable;
+}
+
+bool CMainMenuScreen::ShowPreBattleAdPrompt()
+{
+    if (m_bAdPromptShown)
+        return false;
+    m_bResumeAfterAd = false;
+    C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr;
+    if (ads != nullptr && ads->HasPendingRewardPrompt())
+    {
+        ads->SetPendingRewardPrompt(false);
+        if (ads->IsAdAllowed("medallions"))
+        {
+            CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
+            const bool energyLow = profile != nullptr && profile->GetEnergy() < profile->GetMaxEnergy();
+            auto data = std::make_unique<SConfirmationScreenData>();
+            data->pButtonDelegate = this;
+            data->sTitle = energyLow ? "FREE ENERGY" : "FREE MEDALLIONS";
+            data->sText = energyLow ? "Get some free energy before your next battle!\nWatch this short Ad"
+                                    : "Get some free medallions before your next battle!\nWatch this short Ad";
+            data->sButtonNameSuffix = energyLow ? "VideoEnergy" : "VideoMedallions";
+            OpenOnRoot(CConfirmationScreen::kName, std::move(data), kPopupPriority);
+            m_bAdPromptShown = true;
+        }
+    }
+    return m_bAdPromptShown;
 }
 
 void CMainMenuScreen::MarkFeatureSeenAndSave(const std::string &feature)

@@ -148,6 +148,8 @@ public:
     // Opens the screen named by the hit button, then changes to the next state.
     void ActOnHitButton(eState next);
     void HandleButton(const std::string &name, const std::string &parameter);
+    // The rewarded-ad offer before a battle, at most once in the menu's life; true while it is shown.
+    bool ShowPreBattleAdPrompt();
     void UpdateClouds(float dt);
 
     bool IsMenuPopupOpen();
@@ -228,6 +230,7 @@ private:
     void MarkFeatureSeenAndSave(const std::string &feature);
     void ShowAlertOnRoot(std::uint32_t titleID, std::uint32_t textID);
     bool OpenAllowedURL(const std::string &url);
+    bool IsConnected() const;
 
     eState m_eState = eWaitForEntryTask;
     CBasePositionableObject m_RootObject;
@@ -258,6 +261,8 @@ private:
     CCompoundSprite *m_pPowersTowersBadge = nullptr;
     CCompoundSprite *m_pPowersTowersNewBadge = nullptr;
     bool m_bPrivateSelectPlay = false;
+    bool m_bAdPromptShown = false;
+    bool m_bResumeAfterAd = false;
     std::shared_ptr<IContextSwitch_Task> m_pEntryTask;
     std::shared_ptr<CompoundTask> m_pStartupTasks;
     CSpriteChangeButton *m_pCloudConnectButton = nullptr;
