@@ -1,6 +1,9 @@
 #include "Game/UrlParts.h"
 
+#include "Game/Data/GameValues.h"
 #include "Utilities/Strings/StringHelper.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -37,4 +40,21 @@ SUrlParts ParseUrl(const std::string &url)
     if (question != std::string::npos)
         parts.query = url.substr(question);
     return parts;
+}
+
+bool IsAllowedHttpsURL(const std::string &url, const std::vector<std::string> &hosts)
+{
+    const SUrlParts parts = ParseUrl(url);
+    if (parts.scheme != "https" || parts.host.empty() || parts.host.find('@') != std::string::npos)
+        return false;
+    return std::find(hosts.begin(), hosts.end(), parts.host) != hosts.end();
+}
+
+std::vector<std::string> GetAllowedPageHosts()
+{
+    std::vector<std::string> hosts = GetUpdatePageHosts();
+    const SUrlParts store = ParseUrl(GetStorePageAddress());
+    if (!store.host.empty())
+        hosts.push_back(store.host);
+    return hosts;
 }

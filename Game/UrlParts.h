@@ -20,3 +20,8 @@ struct SUrlParts
 };
 
 SUrlParts ParseUrl(const std::string &url);
+
+// An https address with a plain host (no user part) that is one of the hosts.
+bool IsAllowedHttpsURL(const std::string &url, const std::vector<std::string> &hosts);
+// The hosts the game's own pages may be on: the update-page hosts and the store page's host.
+std::vector<std::string> GetAllowedPageHosts();

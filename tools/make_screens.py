@@ -67,6 +67,8 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="shop_towers"/>
   <SpriteInfoXml name="chat_sheet"/>
   <SpriteInfoXml name="championship"/>
+  <SpriteInfoXml name="main_menu"/>
+  <SpriteInfoXml name="qx_open_badges"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -161,7 +163,7 @@ def shared_cells():
         ("paste_icon", lambda f: rounded(30 * f, 30 * f, 6 * f, lambda u, v: (240, 240, 250 - 30 * v))),
         ("confirmation_panel", lambda f: rounded(380 * f, 200 * f, 16 * f,
                                                  lambda u, v: (30 + 20 * (1 - v), 60 + 30 * (1 - v), 120 + 40 * (1 - v)))),
-    ] + store_cells() + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
+    ] + store_cells() + main_menu_shared_cells() + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
         corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140))
 
 
@@ -312,7 +314,7 @@ def lobby_cells():
         ("splash_streak", lambda f: rounded(128 * f, 6 * f, 3 * f, lambda u, v: (255, 255, 255 - 80 * u))),
     ] + nine_slice_cells("recess_blue", 10, (40, 70, 130), (20, 36, 80)) + \
         nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160)) + avatar_cells() + slider_cells() + \
-        value_icon_cells() + lobby_popup_cells()
+        value_icon_cells() + lobby_popup_cells() + main_menu_lobby_cells()
 
 
 def lobby_popup_cells():
@@ -481,6 +483,8 @@ def make_textures():
             write_sheet(base, size_class, factor, "Decals/" + decal,
                         [(decal + "_varo" + ("_colour" if coloured else ""), make)])
         write_sheet(base, size_class, factor, "chat_sheet", chat_cells())
+        write_sheet(base, size_class, factor, "main_menu", main_menu_cells())
+        write_sheet(base, size_class, factor, "qx_open_badges", qx_open_badge_cells())
         side = 64 * factor
         splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
         write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
@@ -804,6 +808,139 @@ ROOM_CARD_LAYOUTS = [
 ]
 
 
+# --- Main menu -------------------------------------------------------------------------------------
+# The hub's scenery (the sheet "main_menu": sky, clouds, the foreground's parts, the darkening overlay and
+# the daily-spin button), its buttons' faces and icons (in "lobby_screen"), its side boxes, information bar
+# and account button (in "shared_sheet"), and the layouts of "Main Menu/", "Daily Spin/" and the badge.
+
+def main_menu_cells():
+    def cloud(width, height):
+        return lambda f: rounded(width * f, height * f, height * f // 2, lambda u, v: (250, 250, 255 - 20 * v))
+
+    return [
+        ("sky", lambda f: rounded(64 * f, 64 * f, 0, lambda u, v: (70 + 90 * v, 140 + 70 * v, 230 - 20 * v))),
+        ("cloud_01", cloud(84, 28)), ("cloud_02", cloud(64, 22)), ("cloud_03", cloud(104, 34)),
+        ("ground", lambda f: rounded(64 * f, 32 * f, 0, lambda u, v: (70 - 30 * v, 150 - 60 * v, 60 - 20 * v))),
+        ("village", lambda f: rounded(150 * f, 60 * f, 8 * f, lambda u, v: (170 - 40 * v, 120 - 30 * v, 80))),
+        ("raziri", lambda f: rounded(34 * f, 56 * f, 14 * f, lambda u, v: (150, 60 + 60 * v, 200))),
+        ("sparkle", lambda f: star(6 * f, lambda x, y: (255, 250, 180))),
+        ("fire_rocks", lambda f: rounded(56 * f, 20 * f, 8 * f, lambda u, v: (110 - 30 * v, 100 - 30 * v, 90))),
+        ("dark_overlay", lambda f: solid(8 * f, 8 * f, (0, 0, 20, 255))),
+        ("vorn_spin_button", lambda f: disc(26 * f, 0, lambda x, y: (90, 110 - 30 * y, 200))),
+        ("vorn_spin_button_ready", lambda f: disc(26 * f, 0, lambda x, y: (250, 200 - 40 * y, 40))),
+    ] + [("fire_0%d" % i, lambda f, i=i: rounded(12 * f, (16 + 2 * i) * f, 6 * f,
+                                                   lambda u, v: (255, 200 - 140 * v, 40))) for i in range(1, 5)]
+
+
+def main_menu_lobby_cells():
+    def face(colour):
+        r, g, b = colour
+        return lambda f: rounded(240 * f, 60 * f, 20 * f, lambda u, v: (r - 40 * v, g - 40 * v, b - 30 * v))
+
+    def icon(colour):
+        return lambda f: disc(20 * f, 0, lambda x, y, c=colour: (c[0], c[1] - 30 * y, c[2]))
+
+    return [
+        ("main_menu_button_face", face((250, 210, 70))),
+        ("arena_button_face", face((250, 130, 60))),
+        ("play_icon", icon((255, 220, 60))), ("vorn_2_icon", icon((200, 90, 240))),
+        ("play_with_friends_icon", icon((90, 230, 110))), ("vorn_tv_icon", icon((240, 80, 80))),
+        ("towers_powers_icon", icon((250, 250, 250))),
+        ("side_button", lambda f: rounded(104 * f, 48 * f, 12 * f, lambda u, v: (60, 90 - 30 * v, 170))),
+        ("weekly_icon", lambda f: star(14 * f, lambda x, y: (255, 210, 60))),
+        ("clans_icon", lambda f: disc(14 * f, 8 * f, lambda x, y: (230, 230, 240))),
+        ("news_button", lambda f: rounded(72 * f, 48 * f, 12 * f, lambda u, v: (230, 90 - 30 * v, 60))),
+    ]
+
+
+def main_menu_shared_cells():
+    return [
+        ("info_bar_bg_curve", lambda f: rounded(64 * f, 34 * f, 10 * f, lambda u, v: (40, 40 + 20 * (1 - v), 80))),
+        ("sound_white_bg_box", lambda f: rounded(44 * f, 44 * f, 10 * f, lambda u, v: (245, 245, 250 - 30 * v))),
+        ("settings_icon", lambda f: disc(13 * f, 5 * f, lambda x, y: (90, 90, 110))),
+        ("patch_notes_icon", lambda f: rounded(20 * f, 24 * f, 3 * f, lambda u, v: (90, 110, 160))),
+        ("velo_button", lambda f: rounded(150 * f, 44 * f, 12 * f, lambda u, v: (250, 250, 255 - 40 * v))),
+        ("velo_icon", lambda f: disc(14 * f, 0, lambda x, y: (60, 150, 240))),
+        ("help_icon", lambda f: disc(12 * f, 0, lambda x, y: (60, 200, 120))),
+        ("notification_badge", lambda f: disc(9 * f, 0, lambda x, y: (235, 30, 30))),
+    ]
+
+
+def qx_open_badge_cells():
+    return [("qx_open_icon", lambda f: disc(18 * f, 0, lambda x, y: (60, 200, 190)))]
+
+
+def single(sprite, sheet, position=(0, 0), scale=(1, 1), alpha=1.0):
+    return stage(0.1, [(sprite, sheet)], [actor(1, sprite, position, scale, alpha)],
+                 [{"spriteuid": 1, "stage": [key(0.0, position, scale, alpha=alpha)]}])
+
+
+def main_menu_foreground():
+    # The ground along the bottom edge with the village, its guardian, the fire and a sparkle; the intro plays
+    # it once: the village rises into place, the fire flickers and the sparkle crosses the sky.
+    parts = [("ground", (0, 130), (10, 2)), ("village", (-150, 92), (1, 1)), ("raziri", (150, 88), (1, 1)),
+             ("fire_rocks", (60, 112), (1, 1)), ("fire_01", (48, 98), (1, 1)), ("fire_02", (56, 96), (1, 1)),
+             ("fire_03", (64, 97), (1, 1)), ("fire_04", (72, 99), (1, 1)), ("sparkle", (-200, -60), (1, 1))]
+    sprites = [(name, "main_menu") for name, _, _ in parts]
+    actors = [actor(i + 1, name, position, scale) for i, (name, position, scale) in enumerate(parts)]
+    timelines = []
+    for i, (name, (x, y), scale) in enumerate(parts):
+        if name == "village":
+            keys = [key(0.0, (x, y + 60), scale), key(1.2, (x, y), scale)]
+        elif name == "raziri":
+            keys = [key(0.0, (x, y + 80), scale), key(0.6, (x, y + 80), scale), key(1.2, (x, y), scale)]
+        elif name.startswith("fire_0"):
+            keys = [key(0.0, (x, y), (1, 0.2)), key(0.6, (x, y), (1, 1.2)), key(1.2, (x, y), scale)]
+        elif name == "sparkle":
+            keys = [key(0.0, (x, y), alpha=0.0), key(0.6, (0, -90)), key(1.2, (200, -60), alpha=0.0)]
+        else:
+            keys = [key(0.0, (x, y), scale), key(1.2, (x, y), scale)]
+        timelines.append({"spriteuid": i + 1, "stage": keys})
+    return stage(1.2, sprites, actors, timelines)
+
+
+def info_bar():
+    # Two halves of the bar meeting at the centre, along the top edge (the menu stretches it to the width).
+    sprites = [("info_bar_bg_curve", "shared_sheet")]
+    actors = [actor(1, "info_bar_bg_curve", (-32, -143)), actor(2, "info_bar_bg_curve", (32, -143), scale=(-1, 1))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (-32, -143))]},
+                 {"spriteuid": 2, "stage": [key(0.0, (32, -143), (-1, 1))]}]
+    return stage(0.1, sprites, actors, timelines)
+
+
+def notification_badge():
+    sprites = [("notification_badge", "shared_sheet")]
+    actors = [actor(1, "notification_badge", (0, 0))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.4, (0, 0), (1.2, 1.2)), key(0.8, (0, 0))]}]
+    return stage(0.8, sprites, actors, timelines)
+
+
+def spin_button(sprite, pulse):
+    def make():
+        sprites = [(sprite, "main_menu")]
+        actors = [actor(1, sprite, (0, 0))]
+        keys = [key(0.0, (0, 0)), key(0.5, (0, 0), (1.1, 1.1) if pulse else (1, 1)), key(1.0, (0, 0))]
+        return stage(1.0, sprites, actors, [{"spriteuid": 1, "stage": keys}])
+    return make
+
+
+MAIN_MENU_FOLDER = "Assets/JSON/UILayout/Main Menu/"
+MAIN_MENU_LAYOUTS = [
+    (MAIN_MENU_FOLDER + "shared_bg_sky.json", lambda: single("sky", "main_menu", scale=(10, 6))),
+    (MAIN_MENU_FOLDER + "shared_bg_foreground.json", main_menu_foreground),
+    (MAIN_MENU_FOLDER + "shared_bg_dark_overlay.json", lambda: single("dark_overlay", "main_menu", scale=(80, 48),
+                                                                      alpha=0.75)),
+    (MAIN_MENU_FOLDER + "info_bar_bg.json", info_bar),
+    (MAIN_MENU_FOLDER + "main_menu_button_left.json", lambda: flashing_button("main_menu_button_face", "lobby_screen")),
+    (MAIN_MENU_FOLDER + "main_menu_button_right.json", lambda: flashing_button("main_menu_button_face", "lobby_screen")),
+    (MAIN_MENU_FOLDER + "arena_button_left.json", lambda: flashing_button("arena_button_face", "lobby_screen")),
+    (MAIN_MENU_FOLDER + "arena_button_right.json", lambda: flashing_button("arena_button_face", "lobby_screen")),
+    ("Assets/JSON/UILayout/Daily Spin/vorn_spin_button.json", spin_button("vorn_spin_button", False)),
+    ("Assets/JSON/UILayout/Daily Spin/vorn_spin_button_ready.json", spin_button("vorn_spin_button_ready", True)),
+    ("Assets/JSON/UILayout/notification_animation.json", notification_badge),
+]
+
+
 LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprite)) for name, sprite in BOOST_BADGES] + [
     ("Assets/JSON/UILayout/flashing_button.json", flashing_button),
     ("Assets/JSON/UILayout/confirmation_popup_compound.json", lambda: popup_box("confirmation_panel", "shared_sheet")),
@@ -822,7 +959,7 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
-] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS
+] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS + MAIN_MENU_LAYOUTS
 
 
 # --- The archive -----------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "Game/HintsAndTips.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/Managers/SFXManager.h"
-#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/StartUp/UserContextSwitch.h"
 #include "Game/ZorbsXR9Game.h"
@@ -138,7 +138,7 @@ void CQFSplashScreen::OpenMainMenu()
         GetScreenForParadigm("MainMenuScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
     // The menu takes its own reference to the context switch while it initialises.
     SMainMenuScreenData data;
-    data.contextSwitch = std::make_shared<UserContextSwitch>(m_pSystemPointers);
+    data.pEntryTask = std::make_shared<UserContextSwitch>(m_pSystemPointers);
     if (menu != nullptr && m_pScreenManager != nullptr)
         m_pScreenManager->AddScreen(menu, &data, eAdd_CloseOthers, 0.0f);
     else

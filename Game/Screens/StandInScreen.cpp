@@ -1,5 +1,7 @@
 #include "Game/Screens/StandInScreen.h"
 
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
@@ -93,6 +95,29 @@ void CStandInScreen::Draw()
 
 bool CStandInScreen::HandleBackButton()
 {
-    MarkForClose(this);
+    GoBack();
     return true;
+}
+
+bool CStandInScreen::CloseToScreen(const std::string &, std::unique_ptr<IScreenData> &)
+{
+    return false;
+}
+
+void CStandInScreen::GoBack()
+{
+    MarkForClose(this);
+    // Only a sub-screen in the menu's place moves the menu on.
+    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
+    if (menu == nullptr || GetPriority() != CMainMenuScreen::kSubScreenPriority)
+        return;
+    if (menu->GetMenuState() == CMainMenuScreen::eSubScreenInPlace)
+        menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
+    else if (menu->GetMenuState() == CMainMenuScreen::eSubScreenOverMenu)
+        menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+}
+
+void CStandInScreen::TransitionOut()
+{
+    MarkForClose(this);
 }

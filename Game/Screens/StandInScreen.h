@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 
 #include <memory>
@@ -10,8 +11,10 @@ class CTextObject;
 
 // What the screen factory makes for a screen whose class is not built yet: a framed panel showing the screen's
 // registered name, which closes on a back request. It keeps the screen data it was handed (not owned) for the
-// screen that will replace it.
-class CStandInScreen : public CZorbsBaseScreen
+// screen that will replace it. Opened by the main menu in its place, it goes back to the menu: the menu
+// slides back in (opened in place) or returns from its darkened state (opened over it). It leaves toward no
+// other screen.
+class CStandInScreen : public CZorbsBaseScreen, public CMainMenuSubScreen
 {
 public:
     static constexpr const char *kLayoutFolder = "Assets/JSON/ScreenDefinitions/StandInScreen/";
@@ -29,6 +32,10 @@ public:
     void Process(const GameTime &time) override;
     void Draw() override;
     bool HandleBackButton() override;
+
+    bool CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data) override;
+    void GoBack() override;
+    void TransitionOut() override;
 
     const std::string &GetClassName() const { return m_className; }
     IScreenData *GetScreenData() const { return m_pScreenData; }

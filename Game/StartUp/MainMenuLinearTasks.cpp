@@ -16,7 +16,7 @@
 #include "Game/LoginCallback.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/ExistingAccountPopupData.h"
-#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Tasks/DisplaySpinnerStatusTextEvent.h"
 #include "Game/Tasks/ParallelTask.h"
@@ -105,15 +105,6 @@ SearchForExistingUser::tStatsRequester &StatsRequester()
 {
     static SearchForExistingUser::tStatsRequester requester;
     return requester;
-}
-
-// An https address with a plain host (no user part) that is one of the allowed ones.
-bool IsAllowedUpdatePage(const std::string &url, const std::vector<std::string> &hosts)
-{
-    const SUrlParts parts = ParseUrl(url);
-    if (parts.scheme != "https" || parts.host.empty() || parts.host.find('@') != std::string::npos)
-        return false;
-    return std::find(hosts.begin(), hosts.end(), parts.host) != hosts.end();
 }
 } // namespace
 
@@ -246,17 +237,14 @@ void ValidGameVersion::SetURLOpener(tURLOpener opener)
 std::string ValidGameVersion::ChooseUpdatePage(const std::string &updateURL)
 {
     const std::string store = GetStorePageAddress();
-    std::vector<std::string> hosts = GetUpdatePageHosts();
-    const SUrlParts storeParts = ParseUrl(store);
-    if (!storeParts.host.empty())
-        hosts.push_back(storeParts.host);
+    const std::vector<std::string> hosts = GetAllowedPageHosts();
     if (!updateURL.empty())
     {
-        if (IsAllowedUpdatePage(updateURL, hosts))
+        if (IsAllowedHttpsURL(updateURL, hosts))
             return updateURL;
         QX_PRINT("The server's update page is not an https address on an allowed host: the store page opens");
     }
-    return IsAllowedUpdatePage(store, hosts) ? store : std::string();
+    return IsAllowedHttpsURL(store, hosts) ? store : std::string();
 }
 
 void ValidGameVersion::Start()

@@ -1,3 +1,4 @@
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Loc/Loc.h"
 #include "Platform/Shared/Core.h"
@@ -49,7 +50,10 @@ int main(int argc, char **argv)
             noLanguage = true;
             running.RequestQuit();
         });
+        // Confirming "leave the game" in the main menu ends the program cleanly.
+        CMainMenuScreen::SetQuitHandler([&shell] { shell.RequestQuit(); });
         exitCode = shell.Run(*game);
+        CMainMenuScreen::SetQuitHandler(nullptr);
         if (noLanguage)
             exitCode = 1;
     }

@@ -3,7 +3,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
-#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/SharedConstants.h"

@@ -159,6 +159,11 @@ public:
     void SetLoaded() { m_loaded = true; }
     // Marked loaded and valid: nothing is granted into a profile that cannot be saved.
     bool IsLoaded() const { return m_loaded && m_valid; }
+    // In memory only: the tutorial match has been completed; new powers or towers wait to be seen.
+    bool IsTutorialComplete() const { return m_tutorialComplete; }
+    void SetTutorialComplete(bool complete) { m_tutorialComplete = complete; }
+    bool HasNewPowersAndTowers() const { return m_newPowersAndTowers; }
+    void SetNewPowersAndTowers(bool waiting) { m_newPowersAndTowers = waiting; }
 
     // Saving and uploading.
     // pending level = max(pending, level); see the kUpload levels.
@@ -704,4 +709,6 @@ private:
     bool m_valid = false;
     bool m_loading = false;
     bool m_loaded = false;
+    bool m_tutorialComplete = false;
+    bool m_newPowersAndTowers = false;
 };

@@ -2,6 +2,7 @@
 #include "Support/Match/MatchFixtures.h"
 #include "Support/Match/MatchStateHash.h"
 #include "Support/TempFolder.h"
+#include "Support/UI/ScreenshotPixel.h"
 #include "Support/UI/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -19,7 +20,6 @@
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -117,26 +117,6 @@ private:
     CTowerManager m_towers;
     std::vector<std::unique_ptr<CBaseTower>> m_owned;
 };
-
-// The picture's RGB at a point in logical units; all -1 when it cannot be read.
-std::array<int, 3> PixelAt(const std::string &path, const CVec2 &at)
-{
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    if (path.empty() || !png_image_begin_read_from_file(&image, path.c_str()))
-        return {-1, -1, -1};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {-1, -1, -1};
-    const float scale = static_cast<float>(image.width) / static_cast<float>(GetScreenMetrics()->fullLogicalWidth);
-    const auto x = static_cast<std::size_t>(at.x * scale);
-    const auto y = static_cast<std::size_t>(at.y * scale);
-    if (at.x < 0.0f || at.y < 0.0f || x >= image.width || y >= image.height)
-        return {-1, -1, -1};
-    const std::uint8_t *p = &pixels[(y * image.width + x) * 4];
-    return {p[0], p[1], p[2]};
-}
 
 // Where the side's live projectiles are.
 std::vector<CVec2> ProjectilePositions(const CGameSystemPointers &side)
@@ -240,23 +220,23 @@ TEST(MatchDrawingLaunch, APreviewsRangeCircleIsDarkenedOnAValidSpotAndReddenedOn
     } circles[] = {{centres[0], valid}, {centres[1], refused}};
     for (const auto &circle : circles)
     {
-        const std::array<int, 3> under = PixelAt(before, circle.at);
+        const std::array<int, 3> under = ScreenshotPixelAt(before, circle.at);
         const std::array<int, 3> expected = Blended(under, circle.tint);
-        const std::array<int, 3> drawn = PixelAt(after, circle.at);
+        const std::array<int, 3> drawn = ScreenshotPixelAt(after, circle.at);
         for (std::size_t i = 0; i < 3; ++i)
             EXPECT_NEAR(drawn[i], expected[i], 4) << "channel " << i << " at x " << circle.at.x;
     }
     // Darkened: every channel falls; reddened: red rises (or stays at full), green and blue fall.
-    const std::array<int, 3> validUnder = PixelAt(before, centres[0]);
-    const std::array<int, 3> validDrawn = PixelAt(after, centres[0]);
-    const std::array<int, 3> refusedUnder = PixelAt(before, centres[1]);
-    const std::array<int, 3> refusedDrawn = PixelAt(after, centres[1]);
+    const std::array<int, 3> validUnder = ScreenshotPixelAt(before, centres[0]);
+    const std::array<int, 3> validDrawn = ScreenshotPixelAt(after, centres[0]);
+    const std::array<int, 3> refusedUnder = ScreenshotPixelAt(before, centres[1]);
+    const std::array<int, 3> refusedDrawn = ScreenshotPixelAt(after, centres[1]);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_LT(validDrawn[i], validUnder[i]) << "channel " << i;
     EXPECT_GE(refusedDrawn[0], refusedUnder[0]);
     EXPECT_LT(refusedDrawn[1], refusedUnder[1]);
     EXPECT_LT(refusedDrawn[2], refusedUnder[2]);
-    EXPECT_EQ(PixelAt(after, beyond), PixelAt(before, beyond));
+    EXPECT_EQ(ScreenshotPixelAt(after, beyond), ScreenshotPixelAt(before, beyond));
 }
 
 // The fixture match drawn by the application, with the match screen's own board sheets uploaded by the render
@@ -311,8 +291,8 @@ TEST(MatchDrawingLaunch, TheFixtureMatchAtSteps600And990ShowsItsTowersAndItsProj
         const std::string picture = driver.SaveScreenshot(shot.file);
         ASSERT_FALSE(picture.empty());
         const auto drawnAt = [&](const CVec2 &at) {
-            const std::array<int, 3> now = PixelAt(picture, at);
-            return now[0] != -1 && now != PixelAt(first, at);
+            const std::array<int, 3> now = ScreenshotPixelAt(picture, at);
+            return now[0] != -1 && now != ScreenshotPixelAt(first, at);
         };
         std::size_t towers = 0;
         std::size_t projectiles = 0;

@@ -2,7 +2,7 @@
 
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Game/Screens/QFSplashScreen.h"
-#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "BaseApplication/Screens/ScreenManager.h"

@@ -4,7 +4,7 @@
 #include "Game/Data/GameValues.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/ExistingAccountPopupData.h"
-#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/StartUp/MainMenuLinearTasks.h"
 #include "Game/Tasks/DisplaySpinnerStatusTextEvent.h"
 #include "Graphics/Buttons/ColouredButton.h"
@@ -47,8 +47,8 @@ public:
     void HandleEvent(DisplaySpinnerStatusTextEvent *event, bool &) override { texts.push_back(event->m_text); }
     void HandleEvent(COpenMenuPopupEvent *event, bool &) override
     {
-        popups.push_back(event->m_screenName);
-        if (auto *data = dynamic_cast<SExistingAccountPopupData *>(event->m_data))
+        popups.push_back(event->sScreenName);
+        if (auto *data = dynamic_cast<SExistingAccountPopupData *>(event->pScreenData.get()))
             offeredUsers.push_back(data->userID);
     }
     // One frame of that many seconds, the wall clock moved on with it.

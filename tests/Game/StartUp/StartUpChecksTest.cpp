@@ -9,7 +9,7 @@
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Settings/BankSettings.h"
 #include "Game/StartUp/MainMenuLinearTasks.h"
 #include "Game/Tasks/DisplaySpinnerStatusTextEvent.h"
@@ -65,7 +65,7 @@ public:
     void HandleEvent(DisplaySpinnerStatusTextEvent *event, bool &) override { texts.push_back(event->m_text); }
     void HandleEvent(COpenMenuPopupEvent *event, bool &) override
     {
-        if (auto *alert = dynamic_cast<SAlertScreenData *>(event->m_data))
+        if (auto *alert = dynamic_cast<SAlertScreenData *>(event->pScreenData.get()))
             alerts.push_back(alert->sTitle + "|" + alert->sText);
     }
     CGameSystemPointers *Pointers() { return game.Pointers(); }

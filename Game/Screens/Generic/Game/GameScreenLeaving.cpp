@@ -15,9 +15,9 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
-#include "Game/Screens/Generic/Menu/VeLOMatchmakingScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
-#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
@@ -140,30 +140,30 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
     if (tournament)
     {
         DisconnectNetworkQueue();
-        auto data = std::make_shared<STournamentScreenData>();
+        auto data = std::make_unique<STournamentScreenData>();
         data->tournament = m_packet.tournament;
         data->returnScreen = kLeavingMainMenu;
-        menu->kind = SMainMenuScreenData::kSubScreen;
-        menu->subScreen = "TournamentScreen";
-        menu->subScreenData = std::move(data);
+        menu->eEntryState = CMainMenuScreen::eSwitchToPending;
+        menu->sScreenName = "TournamentScreen";
+        menu->pScreenData = std::move(data);
     }
     else if (IsSpectating() && !quit)
     {
-        menu->kind = SMainMenuScreenData::kSubScreen;
-        menu->subScreen = "ReplaySelectScreen";
-        menu->subScreenData = std::make_shared<Replays::CReplaySelectScreenData>();
+        menu->eEntryState = CMainMenuScreen::eSwitchToPending;
+        menu->sScreenName = "ReplaySelectScreen";
+        menu->pScreenData = std::make_unique<Replays::CReplaySelectScreenData>();
     }
     else if (nextRoom != nullptr && !quit)
     {
-        auto data = std::make_shared<SMatchMakingScreenData>();
-        data->roomIndex = nextRoomIndex;
-        data->newPlayerRoom = nextRoom->name == kLeavingNewPlayerRoom;
-        data->newPlayerMatch = data->newPlayerRoom;
-        data->entryCost = nextRoom->entryCost;
-        data->returnScreen = kLeavingMainMenu;
-        menu->kind = SMainMenuScreenData::kSubScreen;
-        menu->subScreen = "VeLOMatchmakingScreen";
-        menu->subScreenData = std::move(data);
+        auto data = std::make_unique<SMatchMakingScreenData>();
+        data->iRoomIndex = nextRoomIndex;
+        data->bNewPlayerRoom = nextRoom->name == kLeavingNewPlayerRoom;
+        data->bNewPlayerMatch = data->bNewPlayerRoom;
+        data->iEntryCost = nextRoom->entryCost;
+        data->sBackScreen = kLeavingMainMenu;
+        menu->eEntryState = CMainMenuScreen::eSwitchToPending;
+        menu->sScreenName = "VeLOMatchmakingScreen";
+        menu->pScreenData = std::move(data);
     }
     LeaveTo(kLeavingMainMenu, std::move(menu));
 }
@@ -171,8 +171,8 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
 void CGameScreen::GoToTowersShop()
 {
     auto menu = std::make_unique<SMainMenuScreenData>();
-    menu->kind = SMainMenuScreenData::kShop;
-    menu->subScreen = "TowersShopScreen";
+    menu->eEntryState = CMainMenuScreen::eSubScreenOverMenu;
+    menu->sScreenName = "TowersShopScreen";
     LeaveTo(kLeavingMainMenu, std::move(menu));
 }
 

@@ -29,7 +29,7 @@
 #include "Game/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/States/CheckForInvitesState.h"
 #include "Game/Objects/Matchmaking/States/PendingMatchStates.h"
-#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Platform/Shared/PrivateGameInterface.h"
 #include "Platform/Shared/SharedConstants.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -85,12 +85,12 @@ public:
     }
     void HandleEvent(COpenMenuPopupEvent *event, bool &) override
     {
-        const auto *data = dynamic_cast<SPrivateGameInviteReceivedData *>(event->m_data);
+        const auto *data = dynamic_cast<SPrivateGameInviteReceivedData *>(event->pScreenData.get());
         ASSERT_NE(data, nullptr);
-        EXPECT_EQ(event->m_screenName, "PrivateGameInviteReceivedScreen");
-        EXPECT_EQ(event->m_priority, -10);
-        EXPECT_FALSE(event->m_onlyIfNotOpen);
-        EXPECT_TRUE(event->m_keptOnDiscard);
+        EXPECT_EQ(event->sScreenName, "PrivateGameInviteReceivedScreen");
+        EXPECT_EQ(event->iDepth, -10);
+        EXPECT_FALSE(event->bUnique);
+        EXPECT_TRUE(event->bKeepOnDiscard);
         EXPECT_FALSE(data->notification);
         opened.push_back("popup " + data->matchID + " " + std::to_string(data->roomIndex));
     }

@@ -13,8 +13,8 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
-#include "Game/Screens/Generic/Menu/VeLOMatchmakingScreen.h"
-#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/TransitionScreen.h"
@@ -317,12 +317,12 @@ TEST_F(GameScreenPopUps, ReturnToMenuLeadsToTheMenuOrOneOfItsScreens)
         const char *subScreen;
     };
     const Case cases[] = {
-        {"quit from a tournament match", true, true, true, false, true, 3, ""},
+        {"quit from a tournament match", true, true, true, false, true, 0, ""},
         {"tournament match", false, false, true, false, false, 11, "TournamentScreen"},
         {"asked for the tournament", false, true, false, false, false, 11, "TournamentScreen"},
         {"watching", false, false, false, true, false, 11, "ReplaySelectScreen"},
         {"a tutorial's next match", false, false, false, false, true, 11, "VeLOMatchmakingScreen"},
-        {"plain", false, false, false, false, false, 3, ""},
+        {"plain", false, false, false, false, false, 0, ""},
     };
     for (const Case &c : cases)
     {
@@ -339,15 +339,15 @@ TEST_F(GameScreenPopUps, ReturnToMenuLeadsToTheMenuOrOneOfItsScreens)
         EXPECT_EQ(loading[0]->GetPriority(), CGameScreen::kLeavingPriority);
         const auto *menu = dynamic_cast<const SMainMenuScreenData *>(data.targetData);
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->kind, c.kind);
-        EXPECT_EQ(menu->subScreen, c.subScreen);
-        if (const auto *matchmaking = dynamic_cast<const SMatchMakingScreenData *>(menu->subScreenData.get()))
+        EXPECT_EQ(menu->eEntryState, c.kind);
+        EXPECT_EQ(menu->sScreenName, c.subScreen);
+        if (const auto *matchmaking = dynamic_cast<const SMatchMakingScreenData *>(menu->pScreenData.get()))
         {
-            EXPECT_EQ(matchmaking->roomIndex, 1);
-            EXPECT_EQ(matchmaking->entryCost, 7);
-            EXPECT_TRUE(matchmaking->newPlayerRoom);
+            EXPECT_EQ(matchmaking->iRoomIndex, 1);
+            EXPECT_EQ(matchmaking->iEntryCost, 7);
+            EXPECT_TRUE(matchmaking->bNewPlayerRoom);
         }
-        if (const auto *tournament = dynamic_cast<const STournamentScreenData *>(menu->subScreenData.get()))
+        if (const auto *tournament = dynamic_cast<const STournamentScreenData *>(menu->pScreenData.get()))
         {
             EXPECT_EQ(tournament->tournament.id, c.tournament ? "t1" : "");
         }
@@ -373,8 +373,8 @@ TEST_F(GameScreenPopUps, TheLobbyKeepsTheConnectionAndTheShopIsNamed)
     ASSERT_EQ(loading.size(), 1u);
     const auto *menu = dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->kind, SMainMenuScreenData::kShop);
-    EXPECT_EQ(menu->subScreen, "TowersShopScreen");
+    EXPECT_EQ(menu->eEntryState, CMainMenuScreen::eSubScreenOverMenu);
+    EXPECT_EQ(menu->sScreenName, "TowersShopScreen");
 }
 TEST_F(GameScreenPopUps, AWatchedMatchsLostConnectionAlertsOnceAndItsOkLeadsToTheReplays)
 {
@@ -390,6 +390,6 @@ TEST_F(GameScreenPopUps, AWatchedMatchsLostConnectionAlertsOnceAndItsOkLeadsToTh
     ASSERT_EQ(loading.size(), 1u);
     const auto *menu = dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->subScreen, "ReplaySelectScreen");
+    EXPECT_EQ(menu->sScreenName, "ReplaySelectScreen");
 }
 } // namespace GameScreenPopUpsTestDetail

@@ -1,0 +1,204 @@
+#pragma once
+
+// The program launched headless against a loopback web API (the start-up and main-menu launch tests).
+#include "Support/UI/UIDriver.h"
+#include "Support/WebAPI/LoopbackAppDocs.h"
+#include "Support/WebAPI/LoopbackBank.h"
+#include "Support/WebAPI/LoopbackLogin.h"
+#include "Support/WebAPI/LoopbackPresence.h"
+#include "Support/WebAPI/LoopbackStorage.h"
+#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "Support/WebAPI/SessionTokenFile.h"
+
+#include "BaseApplication/AppClass.h"
+#include "BaseApplication/LegacyFeatures.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Data/GameValues.h"
+#include "Events/EventManager.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/ExistingAccountPopupData.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Game/Screens/StandInScreen.h"
+#include "Game/Managers/TournamentSearch.h"
+#include "Game/Data/BankData.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/StartUp/MainMenuLinearTasks.h"
+#include "Loc/Loc.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Platform/Shared/SharedConstants.h"
+#include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Networking/QXAPI/QXEndpoints.h"
+#include "Networking/QXAPI/QXSKUSettings.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
+#include "Utilities/Checksum/Digest.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace StartUpRunDetail
+{
+// Made-up values of the right forms, for tests only.
+const std::string kStartUpSecret = "0A1B2C3D4E5F6071";
+const std::string kStartUpSalt = "zyxWVU9876543210tsrQPO";
+constexpr int kStartUpEnvironment = 3;
+constexpr int kStartUpFrameLimit = 1000000;
+
+// The program launched headless against a loopback web API serving the build map, the server settings with
+// the given "versions", sign-in, presence and storage; its document and cache folders are a temp folder's.
+class CStartUpRun
+{
+public:
+    CStartUpRun(const std::string &versionsJSON, const std::string &signedInUser)
+    {
+        setenv("LANGUAGE", "en_GB.UTF-8", 1);
+        // Networking is set up once per run of a game.
+        LegacyFeatures::Unlock();
+        api = std::make_unique<CLoopbackWebAPI>(kStartUpSecret);
+        docs = std::make_unique<CLoopbackAppDocs>(*api, "/docs", kStartUpSecret);
+        login = std::make_unique<CLoopbackLogin>(*api, kStartUpSalt);
+        presence = std::make_unique<CLoopbackPresence>(*api);
+        storage = std::make_unique<CLoopbackStorage>(*api, "/files");
+        bank = std::make_unique<CLoopbackBank>(*api);
+        api->Handle(QXEndpoints::kPathUtilityTime, [](const SWebAPICall &) {
+            SWebAPIReply reply;
+            reply.data = R"({"date":{"time":1700000000000}})";
+            return reply;
+        });
+        docs->SetBuildMap(2, R"({"Default":{"branch":"main"}})");
+        docs->SetFile(vital_tasks::CFetchProfanityFilterConfigTask::kListPath,
+                      R"({"blacklist": ["gronk"], "interspersals": [""], "template": "[\\w]*TERM[\\w]*"})");
+        docs->SetSettings(Md5Hex("2_5main"), R"({"settings":{"settings":{},"versions":)" + versionsJSON + "}}");
+        SQXWebAPISettings settings;
+        settings.baseURL[kStartUpEnvironment] = api->GetBaseURL();
+        settings.storageURL[kStartUpEnvironment] = api->GetBaseURL() + "/docs";
+        settings.timeURL = api->GetBaseURL() + QXEndpoints::kPathUtilityTime;
+        settings.appSecret = kStartUpSecret;
+        settings.confirmationSalt = kStartUpSalt;
+        settings.extraCAFile = api->GetCAFile();
+        QXEndpoints::SetSettings(settings);
+        ClearSavedData();
+        if (!signedInUser.empty())
+        {
+            const std::string session = login->IssueSession(signedInUser);
+            storage->AddSession(session, signedInUser);
+            QXResponseLogin token = MakeTokenLogin(session, 4102444800000ull);
+            token.user.qxapiID = signedInUser;
+            const std::filesystem::path path = SavedDataFolder() / "data" / "zorbstdvorn" /
+                                               QXEndpoints::GetSessionFileName(kStartUpEnvironment);
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary) << QFDataContainer::Wrap(TokenJSON(token));
+        }
+        CUIDriver::SOptions options;
+        options.graphics = true;
+        driver = std::make_unique<CUIDriver>(options);
+    }
+    ~CStartUpRun()
+    {
+        driver.reset();
+        QXSKUSettings::Instance().Reset();
+        QXEndpoints::SetSettings(SQXWebAPISettings());
+        vital_tasks::ValidGameVersion::SetURLOpener(nullptr);
+        ClearSavedData();
+    }
+
+    // Launches, scripts connectivity and runs until the main menu runs; false when it does not.
+    bool LaunchToMainMenu()
+    {
+        if (!driver->Launch())
+            return false;
+        driver->GetGame().SetConnectivity(eREACH_WiFi);
+        return driver->RunUntilScreenRunning(CMainMenuScreen::kName, kStartUpFrameLimit);
+    }
+    CMainMenuScreen *Menu() const
+    {
+        return dynamic_cast<CMainMenuScreen *>(driver->FindScreen(CMainMenuScreen::kName));
+    }
+    // Frames until the condition holds, at most that many seconds of wall-clock time (the web API answers on its
+    // own thread).
+    bool RunUntil(const std::function<bool()> &done, int seconds = 20)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        return driver->RunUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; },
+                                kStartUpFrameLimit) &&
+               done();
+    }
+
+    std::unique_ptr<CLoopbackWebAPI> api;
+    std::unique_ptr<CLoopbackAppDocs> docs;
+    std::unique_ptr<CLoopbackLogin> login;
+    std::unique_ptr<CLoopbackPresence> presence;
+    std::unique_ptr<CLoopbackStorage> storage;
+    std::unique_ptr<CLoopbackBank> bank;
+    std::unique_ptr<CUIDriver> driver;
+
+private:
+    // The driver's scratch folder for the game's saved data: each run starts without a device id, token or
+    // profile, and leaves none behind for the next test.
+    static std::filesystem::path SavedDataFolder()
+    {
+        return std::filesystem::path(CUIDriver::GetTestOutputFolder()) / "ui-driver-data";
+    }
+    static void ClearSavedData()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(SavedDataFolder() / "data", error);
+        std::filesystem::remove_all(SavedDataFolder() / "cache", error);
+    }
+};
+
+// The walk to the idle menu takes a few seconds of frames; a loaded machine runs them slowly.
+constexpr int kMenuWalkSeconds = 90;
+
+// The launched game run until its menu is idle.
+struct SIdleMenu
+{
+    SIdleMenu() : run(R"({"revision":12132})", "") {}
+
+    CMainMenuScreen *Reach()
+    {
+        if (!run.LaunchToMainMenu())
+            return nullptr;
+        menu = run.Menu();
+        // The walk takes a few seconds of frames; a loaded machine runs them slowly.
+        if (menu == nullptr ||
+            !run.RunUntil([this] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kMenuWalkSeconds))
+            return nullptr;
+        return menu;
+    }
+    CBaseScreen *Child(const std::string &name) const { return menu->FindChildScreen(name); }
+    // Runs until the menu is in that state.
+    bool RunTo(CMainMenuScreen::eState state)
+    {
+        return run.RunUntil([this, state] { return menu->GetMenuState() == state; }, kMenuWalkSeconds);
+    }
+    std::vector<CMainMenuScreen::eState> HistorySince(std::size_t from) const
+    {
+        const std::vector<CMainMenuScreen::eState> &all = menu->GetStateHistory();
+        const auto first = all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size()));
+        return std::vector<CMainMenuScreen::eState>(first, all.end());
+    }
+    CBaseButton *Button(const std::string &name) const { return run.driver->FindButton(CMainMenuScreen::kName, name); }
+    CVec2 Centre(const std::string &name) const
+    {
+        CVec2 centre(-1.0f, -1.0f);
+        if (CBaseButton *button = Button(name))
+            button->GetWorldCentre(centre);
+        return centre;
+    }
+
+    CStartUpRun run;
+    CMainMenuScreen *menu = nullptr;
+};
+} // namespace StartUpRunDetail
