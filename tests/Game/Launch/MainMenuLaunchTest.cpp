@@ -71,8 +71,9 @@ TEST(MainMenuLaunch, TheFirstEntryWalksToIdleAndDrawsTheMenu)
         EXPECT_GT(face[0], 200);
         EXPECT_LT(face[2], 130);
     }
-    // The information bar along the top edge: dark blue.
-    const std::array<int, 3> bar = ScreenshotPixelAt(shot, CVec2(static_cast<float>(width / 2), 20.0f));
+    // The information bar along the top edge: dark blue. Sampled inside its left half: its two halves meet at
+    // the centre, where a drifting cloud can show between their rounded ends.
+    const std::array<int, 3> bar = ScreenshotPixelAt(shot, CVec2(static_cast<float>(width / 4), 20.0f));
     EXPECT_LT(bar[0], 80);
     EXPECT_GT(bar[2], 50);
     EXPECT_LT(bar[2], 110);
