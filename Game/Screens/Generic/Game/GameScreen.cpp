@@ -58,6 +58,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Management/TextureManager.h"
 #include "IO/File/BaseFileIO.h"
@@ -539,6 +540,7 @@ CGameScreen::SGhostLocalPlayer CGameScreen::GhostLocalPlayer(const CPlayerProfil
 void CGameScreen::Init(IScreenData *data)
 {
     CZorbsBaseScreen::Init(data);
+    CZorbSpawningScreen::ResetRememberedChoices();
     std::unique_ptr<SGameScreenPacket> packet(dynamic_cast<SGameScreenPacket *>(data));
     if (packet == nullptr)
     {

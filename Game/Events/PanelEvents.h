@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Events/EventManager.h"
+
+#include <cstdint>
+
+class CBaseTower;
+
+// A step of the tutorial (step number, value), read by the tutorial overlay; the sending panel sends 31 when
+// it opens and 32 when it closes.
+class STutorialEvent : public IEvent
+{
+public:
+    STutorialEvent(std::int32_t step, std::int32_t value) : m_step(step), m_value(value) {}
+    std::int32_t m_step;
+    std::int32_t m_value;
+};
+
+// The sending panel's camo toggle changed; on is its new state.
+class CCamoPressed : public IEvent
+{
+public:
+    explicit CCamoPressed(bool on) : m_on(on) {}
+    bool m_on;
+};
+
+// The tower the player chose on the tower target screen; null when none was chosen or the choice was given up.
+class CPickedTowerTargetEvent : public IEvent
+{
+public:
+    explicit CPickedTowerTargetEvent(CBaseTower *tower) : m_tower(tower) {}
+    CBaseTower *m_tower;
+};
