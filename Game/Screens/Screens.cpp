@@ -9,6 +9,7 @@
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
 #include "Game/Screens/Tablet/Game/ZorbSpawningScreen_Tablet.h"
 #include "Game/Screens/Widescreen/Game/ZorbSpawningScreen_Widescreen.h"
@@ -213,6 +214,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CLobbyScreen(bundle);
     if (className == "CCannedChatScreen")
         return new CCannedChatScreen(bundle);
+    if (className == "CTowerTargetScreen")
+        return new CTowerTargetScreen(bundle);
     if (className == "CZorbSpawningScreen_Phone")
         return new CZorbSpawningScreen_Phone(bundle);
     if (className == "CZorbSpawningScreen_Widescreen")

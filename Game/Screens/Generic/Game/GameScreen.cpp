@@ -58,6 +58,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Management/TextureManager.h"
@@ -1021,6 +1022,18 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
     for (CGameSystemPointers *bundle : m_bundles)
         if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
             bundle->m_pPowerFactory->SetMatch(&m_powerMatch);
+    // The local player picks an overclocked tower on the target screen; the opponent's choice comes in its record.
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        CGameSystemPointers *bundle = m_bundles[side];
+        if (bundle == nullptr)
+            continue;
+        bundle->m_taskSide.pickTowerTarget = nullptr;
+        if (side == m_matchSides.localSide)
+            bundle->m_taskSide.pickTowerTarget = [this, bundle](CWeaponTask &task, const char *prompt) {
+                CTowerTargetScreen::OpenForOverclock(FindChildScreen(CGameHudScreen::kName), bundle, task, prompt);
+            };
+    }
     bool started = true;
     for (std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr && !game->StartGame())
