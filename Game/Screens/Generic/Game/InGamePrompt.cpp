@@ -12,6 +12,8 @@ void CInGamePrompt::Create(const IBasePointers &pointers, const std::string &tex
     const float height = static_cast<float>(metrics->logicalHeight);
     m_shade = std::make_unique<CColouredQuad>(width / 2.0f, height / 2.0f, width, height);
     m_shade->SetColourRGBA(0, 0, 0, kShadeAlpha, CColouredQuad::kAllCorners);
+    if (text.empty())
+        return;
     boost::shared_ptr<CFont> font;
     if (pointers.m_pFontManager != nullptr)
         font = pointers.m_pFontManager->GetFont(kFont);
@@ -27,10 +29,14 @@ void CInGamePrompt::Release()
     m_shade.reset();
 }
 
-void CInGamePrompt::Draw()
+void CInGamePrompt::DrawShade()
 {
     if (m_shade)
         m_shade->Render(true);
+}
+
+void CInGamePrompt::DrawText()
+{
     if (m_text)
         m_text->Render(true);
 }

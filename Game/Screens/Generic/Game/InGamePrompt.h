@@ -18,9 +18,16 @@ public:
     static constexpr std::uint8_t kShadeAlpha = 38;
     static constexpr float kPromptHeightFraction = 0.05f;
 
+    // An empty text makes the shade alone.
     void Create(const IBasePointers &pointers, const std::string &text, float x, const CRGBA &colour, float scale);
     void Release();
-    void Draw();
+    void Draw()
+    {
+        DrawShade();
+        DrawText();
+    }
+    void DrawShade();
+    void DrawText();
     // Null before Create and after Release.
     CTextObject *GetText() const { return m_text.get(); }
 
