@@ -10,6 +10,11 @@
 #include "Game/Objects/UI/ZorbButton.h"
 #include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
+#include "Game/Settings/GameSettings.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
+#include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Platform/Shared/GameTime.h"
 #include "Support/MatchSide.h"
 
 #include <gtest/gtest.h>
@@ -190,4 +195,151 @@ TEST(ZorbSpawningScreen, SetListKeepsOnlyPlainNames)
                                         json_spirit::mValue(3), json_spirit::mValue("VAROGroup1")};
     EXPECT_EQ(CZorbSpawningScreen_Phone::ReadSetList(list), (std::vector<std::string> {"RedGroup1", "VAROGroup1"}));
     EXPECT_TRUE(CZorbSpawningScreen_Phone::ReadSetList(json_spirit::mObject()).empty());
+}
+
+namespace
+{
+// A panel with one affordable set button of its own, the sending rules of the fixture.
+class COneSetPanel : public CZorbSpawningScreen
+{
+public:
+    COneSetPanel(CGameSystemPointers *bundle, const SZorbSetInfo *set) : CZorbSpawningScreen(bundle), m_set(set) {}
+    CZorbButton *button = nullptr;
+
+protected:
+    CDynamicScroller *CreateSendButtons() override
+    {
+        auto *scroller = new CDynamicScroller(this, 100.0f, 280.0f, 200.0f, 60.0f);
+        auto *item = new CBaseScrollerItem();
+        button = new CZorbButton(nullptr, nullptr, {}, m_set, nullptr);
+        item->AddChild(button);
+        scroller->AddItem(item);
+        m_root.AddChild(scroller);
+        return scroller;
+    }
+
+private:
+    const SZorbSetInfo *m_set;
+};
+
+class ZorbSpawningHold : public ZorbSpawningSend
+{
+protected:
+    void Open(bool holdToRepeat)
+    {
+        const bool saved = Game::Settings::spam_zorbs_on_hold;
+        Game::Settings::spam_zorbs_on_hold = holdToRepeat;
+        m_panel = std::make_unique<COneSetPanel>(m_side.get(), &m_set);
+        m_side->m_pRoundManager->m_roundNumber = 5;
+        Game::Settings::spam_zorbs_on_hold = saved;
+        SZorbSpawningScreenData data;
+        data.opponentGame = m_opponentGame.get();
+        m_panel->Init(&data);
+        SRoundManagerSide roomy;
+        roomy.sendQueueLimit = [] { return 1000; };
+        m_opponent->m_pRoundManager->SetSide(roomy);
+    }
+    void Press(std::uint32_t event)
+    {
+        SButtonCB info(1, 0, event, nullptr);
+        m_panel->ButtonPressed(m_panel->button, info);
+    }
+    // One frame of a finger resting on the button: the held event, then the frame's processing.
+    void HoldFrame(float dt)
+    {
+        Press(eButtonEvent_MovedInside);
+        GameTime time;
+        time.elapsed = dt;
+        m_panel->Process(time);
+    }
+    std::size_t Sent() const { return m_opponent->m_pRoundManager->GetIncomingQueue().size(); }
+
+    std::unique_ptr<COneSetPanel> m_panel;
+};
+} // namespace
+
+TEST_F(ZorbSpawningHold, ATapSendsOneAndAHeldFingerRepeatsAfterTheDelay)
+{
+    m_profile.m_money = 100000.0;
+    Open(true);
+    ASSERT_EQ(m_panel->button->m_state, CZorbButton::eState_Affordable);
+    EXPECT_EQ(m_panel->button->m_priceLabel->GetText(), "$100");
+    Press(eButtonEvent_Clicked);
+    EXPECT_EQ(Sent(), 1u);
+    ASSERT_EQ(m_panel->GetFloatingTexts().size(), 1u);
+    EXPECT_EQ(m_panel->GetFloatingTexts()[0].text->GetText(), "$3");
+
+    // 0.8 s of holding sends nothing; then one every 0.05 s.
+    for (int frame = 0; frame < 79; ++frame)
+        HoldFrame(0.01f);
+    EXPECT_EQ(Sent(), 1u);
+    for (int frame = 0; frame < 25; ++frame)
+        HoldFrame(0.01f);
+    // 1.04 s held: the repeats at 0.85, 0.90, 0.95, 1.00 (and, by float rounding, possibly 1.04).
+    EXPECT_GE(Sent(), 5u);
+    EXPECT_LE(Sent(), 6u);
+    const std::size_t held = Sent();
+    // The release inside ends the hold and, being a click, sends one more.
+    Press(eButtonEvent_ReleasedInside);
+    Press(eButtonEvent_Clicked);
+    GameTime time;
+    time.elapsed = 0.2f;
+    m_panel->Process(time);
+    EXPECT_EQ(Sent(), held + 1);
+    EXPECT_FALSE(m_panel->IsHolding());
+    m_panel->Uninit();
+}
+
+TEST_F(ZorbSpawningHold, WithoutHoldToRepeatOnlyClicksSend)
+{
+    m_profile.m_money = 100000.0;
+    Open(false);
+    // The buttons then report clicks only: one per tap, however long the finger rests.
+    Press(eButtonEvent_Clicked);
+    GameTime time;
+    time.elapsed = 0.01f;
+    for (int frame = 0; frame < 200; ++frame)
+        m_panel->Process(time);
+    EXPECT_EQ(Sent(), 1u);
+    EXPECT_FALSE(m_panel->IsHolding());
+    m_panel->Uninit();
+}
+
+TEST_F(ZorbSpawningHold, ToggleChoicesSurviveReopeningAndTheRequiredTypeBlocksOthers)
+{
+    m_profile.m_money = 100000.0;
+    CZorbSpawningScreen::ResetRememberedChoices();
+    Open(false);
+    m_panel->SetRequiredSetType(9);
+    Press(eButtonEvent_Clicked);
+    EXPECT_EQ(Sent(), 0u);
+    m_panel->SetRequiredSetType(0);
+    m_panel->SetRequiredButtonName("Camo");
+    Press(eButtonEvent_Clicked);
+    EXPECT_EQ(Sent(), 0u);
+    m_panel->SetRequiredButtonName("");
+    Press(eButtonEvent_Clicked);
+    EXPECT_EQ(Sent(), 1u);
+    m_panel->Uninit();
+}
+
+TEST_F(ZorbSpawningHold, FloatingTextsFadeAndRiseThenGo)
+{
+    m_profile.m_money = 100000.0;
+    m_set.incomeChange = -2.5f;
+    Open(false);
+    Press(eButtonEvent_Clicked);
+    ASSERT_EQ(m_panel->GetFloatingTexts().size(), 1u);
+    CTextObject *text = m_panel->GetFloatingTexts()[0].text;
+    EXPECT_EQ(text->GetText(), "$2.5");
+    EXPECT_EQ(text->GetColourTop(), CRGBA(233, 0, 0, 255));
+    const float startY = text->GetPosition().y;
+    GameTime time;
+    time.elapsed = 0.75f;
+    m_panel->Process(time);
+    EXPECT_FLOAT_EQ(text->GetPosition().y, startY - 15.0f);
+    time.elapsed = 0.3f;
+    m_panel->Process(time);
+    EXPECT_TRUE(m_panel->GetFloatingTexts().empty());
+    m_panel->Uninit();
 }
