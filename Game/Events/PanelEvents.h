@@ -31,3 +31,28 @@ public:
     explicit CPickedTowerTargetEvent(CBaseTower *tower) : m_tower(tower) {}
     CBaseTower *m_tower;
 };
+
+// A battle-card placement ended: placed when the card was used (played or discarded), else it went back.
+class CCardPlacementDone : public IEvent
+{
+public:
+    explicit CCardPlacementDone(bool placed) : m_placed(placed) {}
+    bool m_placed;
+};
+
+// A tower placement ended with the tower (null when there was none) and whether it stands.
+class CTowerPlacementDone : public IEvent
+{
+public:
+    CTowerPlacementDone(CBaseTower *tower, bool success) : m_tower(tower), m_success(success) {}
+    CBaseTower *m_tower;
+    bool m_success;
+};
+
+// The HUD's rules button hides while a card is carried.
+class CShowRulesButton : public IEvent
+{
+public:
+    explicit CShowRulesButton(bool show) : m_show(show) {}
+    bool m_show;
+};

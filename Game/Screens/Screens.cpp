@@ -9,6 +9,7 @@
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Game/Screens/Generic/Game/AircraftPathScreen.h"
+#include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
@@ -215,6 +216,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CLobbyScreen(bundle);
     if (className == "CCannedChatScreen")
         return new CCannedChatScreen(bundle);
+    if (className == "BattleCardPlacementScreen")
+        return new BattleCardPlacementScreen(bundle);
     if (className == "CAircraftPathScreen")
         return new CAircraftPathScreen(bundle);
     if (className == "CTowerTargetScreen")

@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 
+#include "Game/Objects/UI/CardHandHolder.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Animation/CompoundSprite.h"
@@ -69,6 +70,11 @@ void CGameHudScreen::Draw()
         m_strip->Render(true);
     if (m_layout)
         m_layout->Render(true);
+}
+
+CVec2 CGameHudScreen::GetCardSlotPosition(std::size_t slot) const
+{
+    return m_cardHand != nullptr ? m_cardHand->GetSlotPosition(slot) : CVec2();
 }
 
 void CGameHudScreen::AddTowerSelectionLock(std::int32_t count)
