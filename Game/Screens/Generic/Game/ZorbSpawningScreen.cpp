@@ -11,6 +11,7 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
@@ -288,6 +289,9 @@ void CZorbSpawningScreen::Init(IScreenData *data)
     CObserver<CZorbSpawnModifiersChanged>::Subscribe(Side() != nullptr ? Side()->m_pEventManager : nullptr);
     if (auto *hud = dynamic_cast<CGameHudScreen *>(GetParent()))
         m_panelArea = hud->GetPanelArea();
+    else if (Side() != nullptr && Side()->m_pMap != nullptr)
+        m_panelArea = Side()->m_pMap->GetBoard(); // outside a HUD: over the side's board
+
     LayoutPanel(m_panelArea);
     m_scroller = CreateSendButtons();
     RefreshButtons();
