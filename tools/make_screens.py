@@ -67,6 +67,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="shop_towers"/>
   <SpriteInfoXml name="chat_sheet"/>
   <SpriteInfoXml name="championship"/>
+  <SpriteInfoXml name="battle_cards"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -482,6 +483,17 @@ def arrow_up(size, colour):
     return size, size, pixel
 
 
+def battle_card_cells():
+    # The battle-card placement's zone labels and the burst's star.
+    return [
+        ("placement_towers", lambda f: text_cell("PLACE TOWER", 12 * f, (255, 255, 255))),
+        ("placement_zorbs", lambda f: text_cell("SEND ZORBS", 12 * f, (255, 255, 255))),
+        ("placement_defensive_power", lambda f: text_cell("DEFENSIVE POWER", 12 * f, (255, 255, 255))),
+        ("placement_offensive_power", lambda f: text_cell("OFFENSIVE POWER", 12 * f, (255, 255, 255))),
+        ("card_burst_ring", lambda f: disc(24 * f, 18 * f, lambda x, y: (255, 230, 140))),
+    ]
+
+
 def make_textures():
     base = os.path.join(ROOT, "Assets", "Textures")
     write(os.path.join(base, "Screens.xml"), SCREENS_XML)
@@ -498,6 +510,7 @@ def make_textures():
         write_sheet(base, size_class, factor, "shop_decals", shop_decal_cells())
         write_sheet(base, size_class, factor, "shop_towers", shop_tower_cells())
         write_sheet(base, size_class, factor, "championship", room_card_cells())
+        write_sheet(base, size_class, factor, "battle_cards", battle_card_cells())
         for decal, coloured, make in DECAL_SHEETS:
             write_sheet(base, size_class, factor, "Decals/" + decal,
                         [(decal + "_varo" + ("_colour" if coloured else ""), make)])
@@ -730,6 +743,14 @@ def small_reticule():
     return stage(1.0, sprites, actors, timelines)
 
 
+def card_place_burst():
+    # Where a card is played: a ring that grows and fades over a third of a second.
+    sprites = [("card_burst_ring", "battle_cards")]
+    actors = [actor(1, "card_burst_ring", (0, 0), scale=(0.3, 0.3))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0), (0.3, 0.3)), key(0.33, (0, 0), (1.6, 1.6), alpha=0.0)]}]
+    return stage(0.33, sprites, actors, timelines)
+
+
 def do_not_cross_area():
     # The no-entry area over the opponent's board: one shading stretched over the board's 240 by 320 units.
     sprites = [("no_entry", "in_game_hud")]
@@ -854,6 +875,7 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/do_not_cross_area.json", do_not_cross_area),
     ("Assets/JSON/ScreenDefinitions/ZorbSpawningScreen/ZorbSets.json", zorb_sets),
     ("Assets/JSON/mortar_small_reticule.json", small_reticule),
+    ("Assets/JSON/UILayout/Battle Cards/card_place_burst.json", card_place_burst),
     ("Assets/JSON/UILayout/loading_screen.json", loading_screen),
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),

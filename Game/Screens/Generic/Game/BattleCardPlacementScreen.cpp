@@ -27,6 +27,8 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Sprites/Sprite.h"
@@ -201,7 +203,7 @@ void BattleCardPlacementScreen::Init(IScreenData *data)
         auto *label = new CSprite(info);
         const std::array<float, 4> &rect = m_boards[static_cast<std::size_t>(side)];
         label->SetPosition((rect[0] + rect[1]) / 2.0f, rect[2] + kLabelOffsetY);
-        label->SetAlphaF(0.8f, -1);
+        label->SetAlphaF(0.8f, CSprite::kAllCorners);
         m_labels->AddChild(label);
         m_zones[static_cast<std::size_t>(zone)].label = label;
     };
@@ -233,6 +235,13 @@ void BattleCardPlacementScreen::Init(IScreenData *data)
         if (tower != nullptr && own != nullptr && own->m_pTowerFactory != nullptr)
             m_towerInfo = own->m_pTowerFactory->GetInfoForType(tower->type);
     }
+    if (m_pTextureManager != nullptr)
+        if (SCompoundSprite *burst = m_pTextureManager->LoadCompound(kBurstFolder, kBurstFile))
+        {
+            m_burst = new CCompoundSprite(CVec2(), burst, nullptr);
+            m_burst->SetShown(false);
+            m_root.AddChild(m_burst);
+        }
     UpdateCantAfford(BattleCardPlacementType::None);
 }
 
@@ -363,7 +372,7 @@ void BattleCardPlacementScreen::ResetZones()
         if (zone.overlay != nullptr)
             zone.overlay->SetAlphaF(0.0f, CColouredQuad::kAllCorners);
         if (zone.label != nullptr)
-            zone.label->SetColour(kCardLabelWhite, -1);
+            zone.label->SetColour(kCardLabelWhite, CSprite::kAllCorners);
     }
 }
 
@@ -377,7 +386,7 @@ void BattleCardPlacementScreen::UpdateZoneHighlights()
         if (zone.label != nullptr)
         {
             const auto channel = static_cast<std::uint8_t>(std::lround(255.0f * (1.0f - t)));
-            zone.label->SetColour(CRGBA(255, channel, channel, 204), -1);
+            zone.label->SetColour(CRGBA(255, channel, channel, 204), CSprite::kAllCorners);
         }
     }
 }
@@ -712,6 +721,15 @@ void BattleCardPlacementScreen::StartTowerPreview()
     m_previewActive = true;
     if (m_container != nullptr)
         m_container->SetShown(false);
+    if (m_burst != nullptr)
+    {
+        m_burst->SetPosition(m_lastFinger);
+        m_burst->SetShown(true);
+        m_burst->SetAnimationTime(0.0f);
+        if (CAnimationSystem *animation = m_burst->GetAnimation())
+            animation->Play(true);
+        m_burstTime = 0.0f;
+    }
     m_previewValid = PreviewPlaceable();
     m_preview->SetTint(m_previewValid ? kCardPreviewValid : kCardPreviewInvalid);
 }
@@ -772,6 +790,16 @@ void BattleCardPlacementScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
 void BattleCardPlacementScreen::Process(const GameTime &time)
 {
     m_root.ProcessAll(time.elapsed);
+    if (m_burst != nullptr && m_burstTime >= 0.0f)
+    {
+        m_burstTime += time.elapsed;
+        const CAnimationSystem *animation = m_burst->GetAnimation();
+        if (animation == nullptr || m_burstTime >= animation->GetLength())
+        {
+            m_burst->SetShown(false);
+            m_burstTime = -1.0f;
+        }
+    }
 }
 
 void BattleCardPlacementScreen::Draw()

@@ -11,6 +11,7 @@ class CardHandHolder;
 class CBaseTower;
 class CGameHudScreen;
 class CBattleCardDisplayItem;
+class CCompoundSprite;
 class CColouredQuad;
 class CGame;
 class CGameProfile;
@@ -72,6 +73,8 @@ class BattleCardPlacementScreen : public PlacementScreen
 public:
     static constexpr const char *kName = "BattleCardPlacementScreen";
     static constexpr const char *kLabelSheet = "battle_cards";
+    static constexpr const char *kBurstFolder = "Assets/JSON/UILayout/Battle Cards/";
+    static constexpr const char *kBurstFile = "card_place_burst.json";
     static constexpr float kEdgeGap = 10.0f;
     static constexpr float kStillTime = 0.25f;
     static constexpr float kStillThreshold = 3.0f;
@@ -106,6 +109,11 @@ public:
     float GetHoverTimer(std::int32_t zone) const;
     CBattleCardDisplayItem *GetShownDisplay() const { return m_shown; }
     CBaseTower *GetPreviewTower() const { return m_preview; }
+    CCompoundSprite *GetBurst() const { return m_burst; }
+    CSprite *GetZoneLabel(std::int32_t zone) const
+    {
+        return zone >= 0 && zone < kZoneCount ? m_zones[static_cast<std::size_t>(zone)].label : nullptr;
+    }
     bool IsClosed() const { return m_closed; }
 
 private:
@@ -163,6 +171,8 @@ private:
     CBasePositionableObject *m_labels = nullptr;
     CBasePositionableObject *m_container = nullptr;
     CBattleCardDisplayItem *m_shown = nullptr;
+    CCompoundSprite *m_burst = nullptr; // in the root's tree
+    float m_burstTime = -1.0f;         // seconds since it started; -1 while hidden
     const STowerInfo *m_towerInfo = nullptr;
     CBaseTower *m_preview = nullptr; // owned until placed
     bool m_previewActive = false;

@@ -489,7 +489,7 @@ void CZorbSpawningScreen::ProcessFloatingTexts(float dt)
         text->SetAlpha(1.0f - t);
         for (CBasePositionableObject &child : text->GetChildren())
             if (auto *arrow = dynamic_cast<CSprite *>(&child))
-                arrow->SetAlphaF(1.0f - t, -1);
+                arrow->SetAlphaF(1.0f - t, CSprite::kAllCorners);
         text->SetY(entry->baseY - t * kZsFloatRise);
         ++entry;
     }

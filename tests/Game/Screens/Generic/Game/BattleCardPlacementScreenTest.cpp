@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 
+#include "Game/Events/GameEvents.h"
 #include "Game/Events/PanelEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/FlagTables.h"
@@ -297,4 +298,16 @@ TEST_F(BattleCardPlacement, AStillFingerOverTheOwnBoardStartsTheTowerAfterAQuart
     ASSERT_EQ(m_screen->GetMode(), 1);
     ASSERT_NE(m_screen->GetPreviewTower(), nullptr);
     EXPECT_EQ(m_screen->GetPreviewTower()->GetPosition(), CVec2(120.0f, 150.0f));
+}
+
+TEST_F(BattleCardPlacement, AWinWhileACardIsCarriedReturnsItFirst)
+{
+    const SBattleCardInfo card = ZorbCard();
+    Open(card);
+    Press(CVec2(100.0f, 300.0f));
+    Move(CVec2(400.0f, 100.0f));
+    m_side->m_pEventManager->SendEvent(new CWonGameEvent(5, 0, 0, 0));
+    EXPECT_TRUE(m_screen->IsClosed());
+    EXPECT_EQ(m_done.placed, (std::vector<bool> {false}));
+    EXPECT_TRUE(m_opponent->m_pRoundManager->GetIncomingQueue().empty());
 }

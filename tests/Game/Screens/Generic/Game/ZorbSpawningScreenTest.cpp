@@ -9,6 +9,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/UI/ZorbButton.h"
 #include "Game/Objects/Waves/ZorbSetInfo.h"
+#include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
 #include "Game/Settings/GameSettings.h"
 #include "Graphics/Font/TextObject.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -203,34 +205,47 @@ namespace
 class COneSetPanel : public CZorbSpawningScreen
 {
 public:
-    COneSetPanel(CGameSystemPointers *bundle, const SZorbSetInfo *set) : CZorbSpawningScreen(bundle), m_set(set) {}
+    COneSetPanel(CGameSystemPointers *bundle, const SZorbSetInfo *set, bool withToggles = false)
+        : CZorbSpawningScreen(bundle), m_set(set), m_withToggles(withToggles)
+    {
+    }
     CZorbButton *button = nullptr;
+    CZorb *preview = nullptr;
 
 protected:
     CDynamicScroller *CreateSendButtons() override
     {
         auto *scroller = new CDynamicScroller(this, 100.0f, 280.0f, 200.0f, 60.0f);
         auto *item = new CBaseScrollerItem();
-        button = new CZorbButton(nullptr, nullptr, {}, m_set, nullptr);
+        preview = m_withToggles ? new CZorb() : nullptr;
+        button = new CZorbButton(nullptr, nullptr, {}, m_set, preview);
         item->AddChild(button);
         scroller->AddItem(item);
         m_root.AddChild(scroller);
+        if (m_withToggles)
+        {
+            m_camoToggle = new CToggleButton(nullptr, "Camo", nullptr, {}, 10);
+            m_regenToggle = new CToggleButton(nullptr, "Regen", nullptr, {}, 50);
+            m_root.AddChild(m_camoToggle);
+            m_root.AddChild(m_regenToggle);
+        }
         return scroller;
     }
 
 private:
     const SZorbSetInfo *m_set;
+    bool m_withToggles;
 };
 
 class ZorbSpawningHold : public ZorbSpawningSend
 {
 protected:
-    void Open(bool holdToRepeat)
+    void Open(bool holdToRepeat, bool withToggles = false)
     {
         const bool saved = Game::Settings::spam_zorbs_on_hold;
         Game::Settings::spam_zorbs_on_hold = holdToRepeat;
-        m_panel = std::make_unique<COneSetPanel>(m_side.get(), &m_set);
-        m_side->m_pRoundManager->m_roundNumber = 5;
+        m_panel = std::make_unique<COneSetPanel>(m_side.get(), &m_set, withToggles);
+        m_side->m_pRoundManager->m_roundNumber = std::max(m_side->m_pRoundManager->m_roundNumber, 5);
         Game::Settings::spam_zorbs_on_hold = saved;
         SZorbSpawningScreenData data;
         data.opponentGame = m_opponentGame.get();
@@ -239,10 +254,10 @@ protected:
         roomy.sendQueueLimit = [] { return 1000; };
         m_opponent->m_pRoundManager->SetSide(roomy);
     }
-    void Press(std::uint32_t event)
+    void Press(std::uint32_t event, CBaseButton *button = nullptr)
     {
         SButtonCB info(1, 0, event, nullptr);
-        m_panel->ButtonPressed(m_panel->button, info);
+        m_panel->ButtonPressed(button != nullptr ? button : m_panel->button, info);
     }
     // One frame of a finger resting on the button: the held event, then the frame's processing.
     void HoldFrame(float dt)
@@ -341,5 +356,40 @@ TEST_F(ZorbSpawningHold, FloatingTextsFadeAndRiseThenGo)
     time.elapsed = 0.3f;
     m_panel->Process(time);
     EXPECT_TRUE(m_panel->GetFloatingTexts().empty());
+    m_panel->Uninit();
+}
+
+TEST_F(ZorbSpawningHold, TogglesUnlockByRoundSurchargeAndMarkThePreviewAndAreRemembered)
+{
+    m_profile.m_money = 100000.0;
+    m_rules.m_values.camoCostMod = 2.0f;
+    CZorbSpawningScreen::ResetRememberedChoices();
+    Open(false, true);
+    CToggleButton *camo = m_panel->GetCamoToggle();
+    CToggleButton *regen = m_panel->GetRegenToggle();
+    // Round 5: camo (round 10) and regen (round 50) are locked; a press changes nothing visible.
+    EXPECT_TRUE(camo->IsLocked());
+    Press(eButtonEvent_Clicked, camo);
+    EXPECT_FALSE(camo->IsOn());
+    EXPECT_FALSE(CZorbSpawningScreen::GetRememberedCamo());
+
+    m_side->m_pRoundManager->m_roundNumber = 10;
+    m_panel->Process(GameTime());
+    EXPECT_FALSE(camo->IsLocked());
+    EXPECT_FALSE(camo->IsOn());
+    EXPECT_TRUE(regen->IsLocked());
+    Press(eButtonEvent_Clicked, camo);
+    EXPECT_TRUE(camo->IsOn());
+    EXPECT_TRUE(CZorbSpawningScreen::GetRememberedCamo());
+    EXPECT_EQ(m_panel->button->m_priceLabel->GetText(), "$200");
+    EXPECT_TRUE(m_panel->preview->HasStatusEffect(2048));
+    Press(eButtonEvent_Clicked);
+    ASSERT_EQ(m_opponent->m_pRoundManager->GetIncomingQueue().size(), 1u);
+    EXPECT_DOUBLE_EQ(m_profile.m_money, 100000.0 - 200.0);
+    m_panel->Uninit();
+
+    // Reopened within the match, the panel turns camo on again.
+    Open(false, true);
+    EXPECT_TRUE(m_panel->GetCamoToggle()->IsOn());
     m_panel->Uninit();
 }
