@@ -930,7 +930,11 @@ void CGameScreen::SetBundle(std::int32_t side, CGameSystemPointers *bundle)
     if (!IsSide(side))
         return;
     if (m_bundles[side] != nullptr)
+    {
         m_bundles[side]->m_taskSide.match = nullptr;
+        // The hook reaches this screen, which the bundle may outlive.
+        m_bundles[side]->m_taskSide.pickTowerTarget = nullptr;
+    }
     m_bundles[side] = bundle;
     m_matchSides.sides[side] = nullptr;
     if (bundle == nullptr)
