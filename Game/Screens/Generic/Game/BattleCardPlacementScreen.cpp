@@ -27,6 +27,8 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Screens.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Management/TextureManager.h"
@@ -45,6 +47,7 @@ const CRGBA kCardLabelWhite(255, 255, 255, 204);
 constexpr float kCardZoneMaxOverlayAlpha = 0.5f;
 constexpr std::int32_t kCardExplosionSound = 1;
 constexpr float kCardPreviewBoardMargin = 1.0f;
+constexpr float kConfirmationPriority = -20.0f;
 const CRGBA kCardPreviewValid(0, 0, 0, 64);
 const CRGBA kCardPreviewInvalid(255, 0, 0, 64);
 
@@ -420,7 +423,7 @@ void BattleCardPlacementScreen::HandleInput(const GameTime &time)
             if (own->m_pMap != nullptr && own->m_pMap->IsOutsideBoard(m_preview->GetPosition(), kCardPreviewBoardMargin))
                 CancelPlacement();
             else
-                FinishTowerPlacement(PreviewPlaceable());
+                FinishTowerPlacement(PreviewPlaceable(), false);
         }
         return;
     }
@@ -734,12 +737,43 @@ void BattleCardPlacementScreen::StartTowerPreview()
     m_preview->SetTint(m_previewValid ? kCardPreviewValid : kCardPreviewInvalid);
 }
 
-void BattleCardPlacementScreen::FinishTowerPlacement(bool valid)
+bool BattleCardPlacementScreen::NeedsTempleConfirmation() const
+{
+    const auto *part = m_card != nullptr ? dynamic_cast<const SBattleCardTowerSection *>(
+                                               CardSection(*m_card, CBattleCardDataList::kSection_Tower))
+                                         : nullptr;
+    return part != nullptr && part->type == FlagNames::TowerType::kSuperRaziri && part->pathLevels[0] == kTempleLevel;
+}
+
+void BattleCardPlacementScreen::OpenTempleConfirmation()
+{
+    CBaseScreen *root = m_pScreenManager;
+    SConfirmationScreenData data(this, nullptr, kTempleTitle, kTempleText);
+    data.sYesText = "DO IT!";
+    data.sNoText = "CANCEL";
+    data.sButtonNameSuffix = kTempleSuffix;
+    CZorbsBaseScreen *confirmation =
+        root != nullptr ? GetScreenForParadigm("ConfirmationScreen", GetDeviceUserInterfaceParadigm(), Side()) : nullptr;
+    if (confirmation == nullptr)
+    {
+        QXAssert(false, "No confirmation screen for the temple card");
+        CancelPlacement();
+        return;
+    }
+    root->AddScreen(confirmation, &data, 0, kConfirmationPriority);
+}
+
+void BattleCardPlacementScreen::FinishTowerPlacement(bool valid, bool confirmed)
 {
     CGameSystemPointers *own = Side();
     const SBattleCardSection *part = m_card != nullptr ? CardSection(*m_card, CBattleCardDataList::kSection_Tower) : nullptr;
     if (!valid || own == nullptr || own->m_pTowerManager == nullptr || own->m_pGameProfile == nullptr || part == nullptr)
         return; // the preview stays and waits for the next touch
+    if (NeedsTempleConfirmation() && !confirmed)
+    {
+        OpenTempleConfirmation();
+        return;
+    }
     CGameProfile &profile = *own->m_pGameProfile;
     if (!profile.UseInventoryTower(part->type))
     {
@@ -783,8 +817,13 @@ bool BattleCardPlacementScreen::HandleBackButton()
 
 void BattleCardPlacementScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
 {
-    if (button != nullptr && button->GetName() == "Trash")
+    if (button == nullptr)
+        return;
+    const std::string &name = button->GetName();
+    if (name == "Trash" || name == std::string("ConfirmNo") + kTempleSuffix)
         CancelPlacement();
+    else if (name == std::string("ConfirmYes") + kTempleSuffix && m_preview != nullptr)
+        FinishTowerPlacement(PreviewPlaceable(), true);
 }
 
 void BattleCardPlacementScreen::Process(const GameTime &time)

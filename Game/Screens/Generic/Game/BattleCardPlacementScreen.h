@@ -83,6 +83,12 @@ public:
     static constexpr float kTrashTopMargin = 20.0f;
     static constexpr float kLabelOffsetY = 140.0f;
     static constexpr std::int32_t kZoneCount = 4;
+    static constexpr const char *kTempleSuffix = "_TempleCardSacrifice";
+    static constexpr const char *kTempleTitle = "Temple Sacrifice";
+    static constexpr const char *kTempleText =
+        "The Temple demands a heavy price. All nearby towers will be sacrificed, enhancing the Temple's already "
+        "awesome power in different ways. Proceed at your own risk.";
+    static constexpr std::uint32_t kTempleLevel = 4;
 
     explicit BattleCardPlacementScreen(CGameSystemPointers *bundle);
     ~BattleCardPlacementScreen() override;
@@ -131,7 +137,10 @@ private:
     void Drop(const CVec2 &position);
     void StartTowerPreview();
     // The preview stands where it may (its cost paid): the tower is placed and the card used up.
-    void FinishTowerPlacement(bool valid);
+    void FinishTowerPlacement(bool valid, bool confirmed);
+    // A temple card at its top first level asks before it sacrifices the towers around it.
+    bool NeedsTempleConfirmation() const;
+    void OpenTempleConfirmation();
     bool PreviewPlaceable() const;
     void RemovePreview();
     CGameHudScreen *Hud() const;

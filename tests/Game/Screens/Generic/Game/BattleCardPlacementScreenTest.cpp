@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 
+#include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/PanelEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
@@ -16,7 +17,9 @@
 #include "Input/Input.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/GameTime.h"
+#include "Graphics/Buttons/SpriteButton.h"
 #include "Support/MatchSide.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -310,4 +313,39 @@ TEST_F(BattleCardPlacement, AWinWhileACardIsCarriedReturnsItFirst)
     EXPECT_TRUE(m_screen->IsClosed());
     EXPECT_EQ(m_done.placed, (std::vector<bool> {false}));
     EXPECT_TRUE(m_opponent->m_pRoundManager->GetIncomingQueue().empty());
+}
+
+TEST_F(BattleCardPlacement, ATempleCardAsksBeforeItIsPlacedAndIsPlacedOnYes)
+{
+    const CTempFolder temple("zg_temple_card");
+    std::string definition = R"({"TypeName": "SuperRaziri", "DefaultWeapons": [], "BaseCost": 100})";
+    temple.Write("Assets/JSON/TowerDefinitions/SuperRaziri.tower",
+                 std::vector<std::uint8_t>(definition.begin(), definition.end()));
+    m_fileIO.m_assetPolicy.AddLocation(Folder, temple.Path().string());
+    SBattleCardInfo card;
+    auto &tower = AddCardSection<SBattleCardTowerSection>(card, CBattleCardDataList::kSection_Tower,
+                                                          FlagNames::TowerType::kSuperRaziri, 100);
+    tower.pathLevels = {4, 0};
+    CScreenManager manager(m_side.get());
+    Open(card);
+    m_screen->m_pScreenManager = &manager;
+    Press(CVec2(100.0f, 300.0f));
+    for (int frame = 0; frame < 8; ++frame)
+        Move(CVec2(120.0f, 150.0f), 0.05f);
+    ASSERT_EQ(m_screen->GetMode(), 1);
+    ASSERT_NE(m_screen->GetPreviewTower(), nullptr);
+    Release(CVec2(120.0f, 150.0f));
+    ASSERT_NE(manager.FindChildScreen("ConfirmationScreen"), nullptr);
+    EXPECT_FALSE(m_screen->IsClosed());
+    EXPECT_TRUE(m_done.placed.empty());
+
+    CSpriteButton yes(nullptr, std::string("ConfirmYes") + BattleCardPlacementScreen::kTempleSuffix, nullptr, false,
+                      0.0f, 0.0f);
+    SButtonCB click(1, 0, eButtonEvent_Clicked, nullptr);
+    m_screen->ButtonPressed(&yes, click);
+    EXPECT_TRUE(m_screen->IsClosed());
+    EXPECT_EQ(m_done.placed, (std::vector<bool> {true}));
+    EXPECT_EQ(m_side->m_pTowerManager->GetObjects().size(), 1u);
+    m_screen.reset();
+    manager.CloseChildrenExcept(std::vector<std::string>());
 }
