@@ -715,6 +715,14 @@ void BattleCardPlacementScreen::StartTowerPreview()
         {
             m_preview->SetPosition(m_lastFinger.x, m_lastFinger.y);
             m_preview->m_beingPlaced = true;
+            // The card's tower comes at the card's levels, silently: the placement reports them.
+            const auto *part = dynamic_cast<const SBattleCardTowerSection *>(
+                CardSection(*m_card, CBattleCardDataList::kSection_Tower));
+            for (int path = 0; part != nullptr && own->m_pTowerManager != nullptr && path < 2; ++path)
+                while (m_preview->GetUpgradeLevel(path) < static_cast<std::int32_t>(part->pathLevels[path]) &&
+                       own->m_pTowerManager->UpgradeTower(m_preview, path, false, false, false))
+                {
+                }
         }
     }
     if (m_preview == nullptr)

@@ -11,6 +11,7 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/CardHandHolder.h"
@@ -290,7 +291,13 @@ TEST_F(BattleCardPlacement, BackIsIgnoredWhileTheTutorialRuns)
 TEST_F(BattleCardPlacement, AStillFingerOverTheOwnBoardStartsTheTowerAfterAQuarterSecond)
 {
     SBattleCardInfo card;
-    AddCardSection<SBattleCardTowerSection>(card, CBattleCardDataList::kSection_Tower, FlagNames::TowerType::kRodaReraru, 50);
+    auto &tower = AddCardSection<SBattleCardTowerSection>(card, CBattleCardDataList::kSection_Tower,
+                                                          FlagNames::TowerType::kRodaReraru, 50);
+    tower.pathLevels = {2, 1};
+    // Towers made here take their upgrades without definitions: the manager raises the level.
+    STowerManagerSide towers = m_side->m_pTowerManager->GetSide();
+    towers.applyUpgrade = [](CBaseTower &, int, std::int32_t, bool) { return true; };
+    m_side->m_pTowerManager->SetSide(std::move(towers));
     Open(card);
     Press(CVec2(100.0f, 300.0f));
     Move(CVec2(120.0f, 150.0f));
@@ -301,6 +308,9 @@ TEST_F(BattleCardPlacement, AStillFingerOverTheOwnBoardStartsTheTowerAfterAQuart
     ASSERT_EQ(m_screen->GetMode(), 1);
     ASSERT_NE(m_screen->GetPreviewTower(), nullptr);
     EXPECT_EQ(m_screen->GetPreviewTower()->GetPosition(), CVec2(120.0f, 150.0f));
+    EXPECT_EQ(m_screen->GetPreviewTower()->GetUpgradeLevel(0), 2);
+    EXPECT_EQ(m_screen->GetPreviewTower()->GetUpgradeLevel(1), 1);
+    EXPECT_TRUE(m_screen->GetPreviewTower()->m_beingPlaced);
 }
 
 TEST_F(BattleCardPlacement, AWinWhileACardIsCarriedReturnsItFirst)
