@@ -17,6 +17,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/OverclockTowerTask.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
+#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Input/Input.h"
 #include "Platform/Shared/GameTime.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -292,4 +293,20 @@ TEST_F(HeadlessMatch, AnOverclockTaskGetsItsTargetThroughTheTargetScreen)
     EXPECT_EQ(sent[0].TowerID, static_cast<std::int32_t>(pad->GetId()));
     EXPECT_EQ(sent[0].Position, CVec2(80.0f, 160.0f));
     task.Terminate();
+}
+
+// The HUD's send button opens the sending panel for the local side against the opponent's game, and closes it
+// on the next press.
+TEST_F(HeadlessMatch, TheHudsSendButtonOpensAndClosesTheSendingPanel)
+{
+    StartMatch(false);
+    m_screen->OpenHud();
+    auto *hud = dynamic_cast<CGameHudScreen *>(m_screen->FindChildScreen(CGameHudScreen::kName));
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->ToggleSendPanel());
+    auto *panel = dynamic_cast<CZorbSpawningScreen *>(hud->FindChildScreen(CZorbSpawningScreen::kName));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetSystemPointers(), m_sides[0]->get());
+    EXPECT_FALSE(hud->ToggleSendPanel());
+    EXPECT_EQ(panel->GetState(), CBaseScreen::eState_CloseRequested);
 }

@@ -49,6 +49,10 @@ public:
     void Uninit() override;
     void Draw() override;
 
+    // The send button: opens the sending panel for the local side as a child of the HUD, or closes the open one.
+    // False when nothing opened (watching, or no opponent).
+    bool ToggleSendPanel();
+
     // Called before a tower or power card is played; nothing here (the phone HUD acts on it).
     virtual void OnCardPlayed() {}
     // Where hand slot 0..4 sits on the HUD.
