@@ -48,8 +48,6 @@ constexpr float kCardZoneMaxOverlayAlpha = 0.5f;
 constexpr std::int32_t kCardExplosionSound = 1;
 constexpr float kCardPreviewBoardMargin = 1.0f;
 constexpr float kConfirmationPriority = -20.0f;
-const CRGBA kCardPreviewValid(0, 0, 0, 64);
-const CRGBA kCardPreviewInvalid(255, 0, 0, 64);
 
 const SBattleCardSection *CardSection(const SBattleCardInfo &card, std::int32_t type)
 {
@@ -405,17 +403,14 @@ void BattleCardPlacementScreen::HandleInput(const GameTime &time)
         CGameSystemPointers *own = Side();
         if (m_preview == nullptr || own == nullptr)
             return;
-        const bool active = m_inputMode == 1 ? m_input->IsTouchInState(0, CInput::eTouchState_Hovering)
-                                             : m_input->IsTouchInState(0, CInput::eTouchState_Down);
-        if (active)
+        if (CTowerPlacementScreen::IsTouchActive(*m_input, m_inputMode))
         {
             m_previewActive = true;
-            const CVec2 p = m_inputMode == 1 ? m_input->GetTouchPos(0, CInput::eTouchValue_Hover)
-                                             : m_input->GetTouchPos(0, CInput::eTouchValue_Current);
+            const CVec2 p = CTowerPlacementScreen::GetTouchPosition(*m_input, m_inputMode);
             m_preview->SetPosition(p.x, p.y);
             m_lastFinger = p;
             m_previewValid = PreviewPlaceable();
-            m_preview->SetTint(m_previewValid ? kCardPreviewValid : kCardPreviewInvalid);
+            CTowerPlacementScreen::SetPlacementValid(*m_preview, m_previewValid);
         }
         else if (m_previewActive)
         {
@@ -708,23 +703,12 @@ bool BattleCardPlacementScreen::PreviewPlaceable() const
 void BattleCardPlacementScreen::StartTowerPreview()
 {
     CGameSystemPointers *own = Side();
-    if (m_preview == nullptr && m_towerInfo != nullptr && own != nullptr && own->m_pTowerFactory != nullptr)
-    {
-        m_preview = own->m_pTowerFactory->Instantiate(const_cast<STowerInfo *>(m_towerInfo));
-        if (m_preview != nullptr)
-        {
-            m_preview->SetPosition(m_lastFinger.x, m_lastFinger.y);
-            m_preview->m_beingPlaced = true;
-            // The card's tower comes at the card's levels, silently: the placement reports them.
-            const auto *part = dynamic_cast<const SBattleCardTowerSection *>(
-                CardSection(*m_card, CBattleCardDataList::kSection_Tower));
-            for (int path = 0; part != nullptr && own->m_pTowerManager != nullptr && path < 2; ++path)
-                while (m_preview->GetUpgradeLevel(path) < static_cast<std::int32_t>(part->pathLevels[path]) &&
-                       own->m_pTowerManager->UpgradeTower(m_preview, path, false, false, false))
-                {
-                }
-        }
-    }
+    const auto *part = m_card != nullptr ? dynamic_cast<const SBattleCardTowerSection *>(
+                                               CardSection(*m_card, CBattleCardDataList::kSection_Tower))
+                                         : nullptr;
+    if (m_preview == nullptr && part != nullptr)
+        m_preview = CTowerPlacementScreen::CreatePreviewTower(own, m_towerInfo, m_lastFinger, part->pathLevels[0],
+                                                              part->pathLevels[1]);
     if (m_preview == nullptr)
         return;
     m_mode = 1;
@@ -742,7 +726,7 @@ void BattleCardPlacementScreen::StartTowerPreview()
         m_burstTime = 0.0f;
     }
     m_previewValid = PreviewPlaceable();
-    m_preview->SetTint(m_previewValid ? kCardPreviewValid : kCardPreviewInvalid);
+    CTowerPlacementScreen::SetPlacementValid(*m_preview, m_previewValid);
 }
 
 bool BattleCardPlacementScreen::NeedsTempleConfirmation() const
@@ -782,19 +766,13 @@ void BattleCardPlacementScreen::FinishTowerPlacement(bool valid, bool confirmed)
         OpenTempleConfirmation();
         return;
     }
-    CGameProfile &profile = *own->m_pGameProfile;
-    if (!profile.UseInventoryTower(part->type))
+    if (!CTowerPlacementScreen::ConfirmPlacement(own, *m_preview, part->cost, false))
     {
-        const std::int32_t cost = own->m_pGameRules != nullptr
-                                      ? own->m_pGameRules->GetTowerCost(m_preview, static_cast<std::uint32_t>(std::max(0, part->cost)),
-                                                                        profile.m_round)
-                                      : part->cost;
-        profile.SpendMoney(cost);
+        CancelPlacement();
+        return;
     }
     CBaseTower *tower = m_preview;
     m_preview = nullptr;
-    tower->SetTint(CRGBA(255, 255, 255, 0));
-    own->m_pTowerManager->ConfirmPlacement(*tower, own->m_pAircraftManager);
     if (Events() != nullptr)
         Events()->SendEvent(new CTowerPlacementDone(tower, true));
     ConsumeCard();
@@ -803,15 +781,7 @@ void BattleCardPlacementScreen::FinishTowerPlacement(bool valid, bool confirmed)
 
 void BattleCardPlacementScreen::RemovePreview()
 {
-    if (m_preview == nullptr)
-        return;
-    CBaseTower *preview = m_preview;
-    m_preview = nullptr;
-    if (Events() != nullptr)
-        Events()->SendEvent(new CTowerPlacementDone(preview, false));
-    if (Side() != nullptr && Side()->m_pAircraftManager != nullptr)
-        Side()->m_pAircraftManager->DiscardWaiting(*preview);
-    delete preview;
+    CTowerPlacementScreen::RemovePreviewTower(Side(), m_preview);
 }
 
 bool BattleCardPlacementScreen::HandleBackButton()
