@@ -69,6 +69,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="championship"/>
   <SpriteInfoXml name="main_menu"/>
   <SpriteInfoXml name="qx_open_badges"/>
+  <SpriteInfoXml name="battle_cards"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -460,6 +461,38 @@ def in_game_hud_cells():
         ("energy_icon", lambda f: rounded(12 * f, 18 * f, 4 * f, lambda u, v: (228, 11 + 60 * v, 254))),
         # The opponent's board shaded where the local player may not build.
         ("no_entry", lambda f: rounded(32 * f, 32 * f, 4 * f, lambda u, v: (200, 40 + 30 * v, 40))),
+        # The sending panel: the set box (and its too-dear look), the camo/regen marker and padlock, the income
+        # arrows.
+        ("tower_thumbs_box", lambda f: rounded(52 * f, 52 * f, 6 * f, lambda u, v: (40 + 20 * v, 70 + 20 * v, 120))),
+        ("tower_thumbs_box_red", lambda f: rounded(52 * f, 52 * f, 6 * f, lambda u, v: (130 + 30 * v, 40, 40))),
+        ("zorb_type_toggle", lambda f: disc(9 * f, 0, lambda x, y: (90, 230, 90))),
+        ("zorb_padlock", lambda f: rounded(20 * f, 22 * f, 4 * f, lambda u, v: (200, 180 - 40 * v, 60))),
+        ("cash_bonus_arrow", lambda f: arrow_up(12 * f, (0, 221, 0))),
+        ("cash_bonus_arrow_red", lambda f: arrow_up(12 * f, (233, 0, 0))),
+        # The aircraft patrol point's reticule.
+        ("reticule_small", lambda f: disc(14 * f, 10 * f, lambda x, y: (255, 240, 120))),
+    ]
+
+
+def arrow_up(size, colour):
+    """A filled triangle pointing up, antialiased over one pixel."""
+
+    def pixel(x, y):
+        half = (y + 0.5) / size * (size / 2.0)
+        cover = max(0.0, min(1.0, half - abs(x + 0.5 - size / 2.0) + 0.5))
+        return (colour[0], colour[1], colour[2], clamp(255 * cover))
+
+    return size, size, pixel
+
+
+def battle_card_cells():
+    # The battle-card placement's zone labels and the burst's star.
+    return [
+        ("placement_towers", lambda f: text_cell("PLACE TOWER", 12 * f, (255, 255, 255))),
+        ("placement_zorbs", lambda f: text_cell("SEND ZORBS", 12 * f, (255, 255, 255))),
+        ("placement_defensive_power", lambda f: text_cell("DEFENSIVE POWER", 12 * f, (255, 255, 255))),
+        ("placement_offensive_power", lambda f: text_cell("OFFENSIVE POWER", 12 * f, (255, 255, 255))),
+        ("card_burst_ring", lambda f: disc(24 * f, 18 * f, lambda x, y: (255, 230, 140))),
     ]
 
 
@@ -479,6 +512,7 @@ def make_textures():
         write_sheet(base, size_class, factor, "shop_decals", shop_decal_cells())
         write_sheet(base, size_class, factor, "shop_towers", shop_tower_cells())
         write_sheet(base, size_class, factor, "championship", room_card_cells())
+        write_sheet(base, size_class, factor, "battle_cards", battle_card_cells())
         for decal, coloured, make in DECAL_SHEETS:
             write_sheet(base, size_class, factor, "Decals/" + decal,
                         [(decal + "_varo" + ("_colour" if coloured else ""), make)])
@@ -698,6 +732,27 @@ def game_hud():
     timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}, {"spriteuid": 2, "stage": [key(0.0, (-80, 0))]},
                  {"spriteuid": 3, "stage": [key(0.0, (80, 0))]}]
     return stage(0.1, sprites, actors, timelines)
+
+
+def zorb_sets():
+    # The sets the sending panel offers, in order; each is read from its ".zorbset" definition.
+    return {"Sets": ["RedGroup1", "BlueSpaced1", "VAROGroup1"]}
+
+
+def small_reticule():
+    # The aircraft patrol point's marker: the ring, pulsing a little.
+    sprites = [("reticule_small", "in_game_hud")]
+    actors = [actor(1, "reticule_small", (0, 0))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.5, (0, 0), (1.15, 1.15)), key(1.0, (0, 0))]}]
+    return stage(1.0, sprites, actors, timelines)
+
+
+def card_place_burst():
+    # Where a card is played: a ring that grows and fades over a third of a second.
+    sprites = [("card_burst_ring", "battle_cards")]
+    actors = [actor(1, "card_burst_ring", (0, 0), scale=(0.3, 0.3))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0), (0.3, 0.3)), key(0.33, (0, 0), (1.6, 1.6), alpha=0.0)]}]
+    return stage(0.33, sprites, actors, timelines)
 
 
 def do_not_cross_area():
@@ -955,6 +1010,9 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/card_flip.json", card_flip),
     ("Assets/JSON/UILayout/game_hud.json", game_hud),
     ("Assets/JSON/UILayout/do_not_cross_area.json", do_not_cross_area),
+    ("Assets/JSON/ScreenDefinitions/ZorbSpawningScreen/ZorbSets.json", zorb_sets),
+    ("Assets/JSON/mortar_small_reticule.json", small_reticule),
+    ("Assets/JSON/UILayout/Battle Cards/card_place_burst.json", card_place_burst),
     ("Assets/JSON/UILayout/loading_screen.json", loading_screen),
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),

@@ -8,7 +8,13 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/TransitionScreen.h"
+#include "Game/Screens/Generic/Game/AircraftPathScreen.h"
+#include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerTargetScreen.h"
+#include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
+#include "Game/Screens/Tablet/Game/ZorbSpawningScreen_Tablet.h"
+#include "Game/Screens/Widescreen/Game/ZorbSpawningScreen_Widescreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/StandInScreen.h"
@@ -210,5 +216,17 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CLobbyScreen(bundle);
     if (className == "CCannedChatScreen")
         return new CCannedChatScreen(bundle);
+    if (className == "BattleCardPlacementScreen")
+        return new BattleCardPlacementScreen(bundle);
+    if (className == "CAircraftPathScreen")
+        return new CAircraftPathScreen(bundle);
+    if (className == "CTowerTargetScreen")
+        return new CTowerTargetScreen(bundle);
+    if (className == "CZorbSpawningScreen_Phone")
+        return new CZorbSpawningScreen_Phone(bundle);
+    if (className == "CZorbSpawningScreen_Widescreen")
+        return new CZorbSpawningScreen_Widescreen(bundle);
+    if (className == "CZorbSpawningScreen_Tablet")
+        return new CZorbSpawningScreen_Tablet(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

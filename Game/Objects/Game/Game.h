@@ -180,6 +180,9 @@ public:
     void HandleEvent(CEnableUIFeatureEvent *event, bool &consumed) override;
     void HandleEvent(CCollectedCollectablesEvent *event, bool &consumed) override;
 
+    // "Assault" ... "Sandbox" by the profile's mode, "Challenge_" first in a ghost game.
+    std::string ModeName() const;
+
 private:
     void SetupRules();
     void SetupGame();
@@ -197,8 +200,6 @@ private:
     void CheckOpponentPlacement(CBaseTower &tower);
     void DrainLives(float stepSeconds);
     void TestRoundEnd();
-    // "Assault" ... "Sandbox" by the profile's mode, "Challenge_" first in a ghost game.
-    std::string ModeName() const;
     // The position relative to the centre of the side's board.
     CVec2 FromBoardCentre(const CVec2 &position) const;
 

@@ -13,6 +13,13 @@
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Zorbs/Zorb.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/WeaponTasks/OverclockTowerTask.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/TowerTargetScreen.h"
+#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+#include "Input/Input.h"
+#include "Platform/Shared/GameTime.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
@@ -242,4 +249,64 @@ TEST_F(HeadlessMatch, AZorbInSectionFortyKeepsThatSectionOnTheOtherCopy)
     EXPECT_TRUE(inEight->m_popped);
     EXPECT_TRUE(inEight->m_removedBySync);
     EXPECT_FALSE(inForty->m_popped);
+}
+
+namespace
+{
+int g_overclockTouch = 0;
+} // namespace
+
+// The local side's overclock task asks the match for its target: the tower target screen opens under the HUD,
+// a touch picks the tower, and the task reports the pick to the other device relative to its own tower.
+TEST_F(HeadlessMatch, AnOverclockTaskGetsItsTargetThroughTheTargetScreen)
+{
+    StartMatch(false);
+    m_screen->OpenHud();
+    CGameSystemPointers &local = *m_sides[0]->get();
+    ASSERT_TRUE(local.GetTaskSide().pickTowerTarget);
+    EXPECT_FALSE(m_sides[1]->get()->GetTaskSide().pickTowerTarget);
+    std::vector<SOpponentOverclock> sent;
+    local.m_taskSide.sendOverclock = [&sent](const SOpponentOverclock &record) { sent.push_back(record); };
+
+    auto *pad = new CBaseTower(local.m_pTowerManager->GetTowerIds());
+    pad->SetPosition(CVec2(40.0f, 40.0f));
+    local.m_pTowerManager->Add(pad);
+    auto *target = new CBaseTower(local.m_pTowerManager->GetTowerIds());
+    target->SetPosition(CVec2(120.0f, 200.0f));
+    local.m_pTowerManager->Add(target);
+
+    COverclockTowerTask task;
+    task.m_pSide = &local.GetTaskSide();
+    task.SetTower(pad);
+    task.FireAt(nullptr, CVec2(), CVec2());
+    auto *prompt = dynamic_cast<CTowerTargetScreen *>(m_screen->FindChildScreen(CTowerTargetScreen::kName));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_NE(dynamic_cast<CGameHudScreen *>(prompt->GetParent()), nullptr);
+
+    CInput input;
+    prompt->m_pInput = &input;
+    input.TouchBegan(0, &g_overclockTouch, CInput::eTouchKind_Finger, 125.0f, 195.0f, 1.0f);
+    prompt->HandleInput(GameTime());
+    EXPECT_TRUE(task.m_targetChosen);
+    task.Process(0.0f);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].TowerID, static_cast<std::int32_t>(pad->GetId()));
+    EXPECT_EQ(sent[0].Position, CVec2(80.0f, 160.0f));
+    task.Terminate();
+}
+
+// The HUD's send button opens the sending panel for the local side against the opponent's game, and closes it
+// on the next press.
+TEST_F(HeadlessMatch, TheHudsSendButtonOpensAndClosesTheSendingPanel)
+{
+    StartMatch(false);
+    m_screen->OpenHud();
+    auto *hud = dynamic_cast<CGameHudScreen *>(m_screen->FindChildScreen(CGameHudScreen::kName));
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->ToggleSendPanel());
+    auto *panel = dynamic_cast<CZorbSpawningScreen *>(hud->FindChildScreen(CZorbSpawningScreen::kName));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetSystemPointers(), m_sides[0]->get());
+    EXPECT_FALSE(hud->ToggleSendPanel());
+    EXPECT_EQ(panel->GetState(), CBaseScreen::eState_CloseRequested);
 }

@@ -186,6 +186,12 @@ void CUIDriver::ReleaseAt(const CVec2 &point)
         input->TouchEnded(0, &m_touchToken, CInput::eTouchKind_Finger, point.x, point.y);
 }
 
+void CUIDriver::MoveTo(const CVec2 &point)
+{
+    if (CInput *input = m_game->m_pInput)
+        input->TouchMoved(0, &m_touchToken, CInput::eTouchKind_Finger, point.x, point.y, 1.0f);
+}
+
 void CUIDriver::TapAt(const CVec2 &point)
 {
     if (m_game->m_pInput == nullptr)

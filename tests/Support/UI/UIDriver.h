@@ -78,6 +78,8 @@ public:
     // The halves of a tap, without running a frame: a touch pressed (and held) or released at the point.
     void PressAt(const CVec2 &point);
     void ReleaseAt(const CVec2 &point);
+    // Moves the pressed touch to the point, without running a frame.
+    void MoveTo(const CVec2 &point);
     // The platform's back request, then one frame.
     void PressBack();
     // The back key (264) through the input state: down in one frame, up in the next.

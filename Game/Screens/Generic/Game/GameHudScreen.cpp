@@ -1,7 +1,9 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 
+#include "Game/Objects/UI/CardHandHolder.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/BaseButton.h"
@@ -71,6 +73,37 @@ void CGameHudScreen::Draw()
         m_strip->Render(true);
     if (m_layout)
         m_layout->Render(true);
+}
+
+bool CGameHudScreen::ToggleSendPanel()
+{
+    constexpr float kSendPanelPriority = -1.0f;
+    if (CBaseScreen *open = FindChildScreen(CZorbSpawningScreen::kName);
+        open != nullptr && open->GetState() != eState_CloseRequested && open->GetState() != eState_Closed)
+    {
+        MarkForClose(open);
+        return false;
+    }
+    const std::int32_t local = m_data.localSide;
+    if (local != 0 && local != 1)
+        return false;
+    CGameSystemPointers *bundle = m_data.bundles[static_cast<std::size_t>(local)];
+    CGame *opponent = m_data.games[static_cast<std::size_t>(1 - local)];
+    if (bundle == nullptr || opponent == nullptr)
+        return false;
+    CZorbsBaseScreen *panel = GetScreenForParadigm(CZorbSpawningScreen::kName, GetDeviceUserInterfaceParadigm(), bundle);
+    if (panel == nullptr)
+        return false;
+    SZorbSpawningScreenData data;
+    data.opponentGame = opponent;
+    data.sideSign = local == 0 ? -1 : 1;
+    AddScreen(panel, &data, 0, kSendPanelPriority);
+    return true;
+}
+
+CVec2 CGameHudScreen::GetCardSlotPosition(std::size_t slot) const
+{
+    return m_cardHand != nullptr ? m_cardHand->GetSlotPosition(slot) : CVec2();
 }
 
 void CGameHudScreen::AddTowerSelectionLock(std::int32_t count)

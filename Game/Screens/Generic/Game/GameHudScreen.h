@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Game/Screens/ZorbsBaseScreen.h"
+#include "Math/MathematicTypes/Vec2.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 class CCompoundSprite;
+class CardHandHolder;
 class CGame;
 class CGameScreen;
 class CInput;
@@ -46,6 +49,18 @@ public:
     void Uninit() override;
     void Draw() override;
 
+    // The send button: opens the sending panel for the local side as a child of the HUD, or closes the open one.
+    // False when nothing opened (watching, or no opponent).
+    bool ToggleSendPanel();
+
+    // Called before a tower or power card is played; nothing here (the phone HUD acts on it).
+    virtual void OnCardPlayed() {}
+    // Where hand slot 0..4 sits on the HUD.
+    CVec2 GetCardSlotPosition(std::size_t slot) const;
+    // The hand of battle cards; null while the HUD shows none.
+    CardHandHolder *GetCardHand() const { return m_cardHand; }
+    void SetCardHand(CardHandHolder *hand) { m_cardHand = hand; }
+
     // Adds the count of open placement screens, never below 0.
     void AddTowerSelectionLock(std::int32_t count);
     // While a placement screen is open, touching a tower opens no upgrade menu.
@@ -72,4 +87,5 @@ private:
     std::unique_ptr<CSprite> m_strip;
     std::array<float, 4> m_panelArea {};
     std::int32_t m_towerSelectionLocks = 0;
+    CardHandHolder *m_cardHand = nullptr; // not owned
 };

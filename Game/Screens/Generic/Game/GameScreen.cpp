@@ -58,6 +58,8 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/TowerTargetScreen.h"
+#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Management/TextureManager.h"
 #include "IO/File/BaseFileIO.h"
@@ -539,6 +541,7 @@ CGameScreen::SGhostLocalPlayer CGameScreen::GhostLocalPlayer(const CPlayerProfil
 void CGameScreen::Init(IScreenData *data)
 {
     CZorbsBaseScreen::Init(data);
+    CZorbSpawningScreen::ResetRememberedChoices();
     std::unique_ptr<SGameScreenPacket> packet(dynamic_cast<SGameScreenPacket *>(data));
     if (packet == nullptr)
     {
@@ -935,7 +938,11 @@ void CGameScreen::SetBundle(std::int32_t side, CGameSystemPointers *bundle)
     if (!IsSide(side))
         return;
     if (m_bundles[side] != nullptr)
+    {
         m_bundles[side]->m_taskSide.match = nullptr;
+        // The hook reaches this screen, which the bundle may outlive.
+        m_bundles[side]->m_taskSide.pickTowerTarget = nullptr;
+    }
     m_bundles[side] = bundle;
     m_matchSides.sides[side] = nullptr;
     if (bundle == nullptr)
@@ -1027,6 +1034,18 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
     for (CGameSystemPointers *bundle : m_bundles)
         if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
             bundle->m_pPowerFactory->SetMatch(&m_powerMatch);
+    // The local player picks an overclocked tower on the target screen; the opponent's choice comes in its record.
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        CGameSystemPointers *bundle = m_bundles[side];
+        if (bundle == nullptr)
+            continue;
+        bundle->m_taskSide.pickTowerTarget = nullptr;
+        if (side == m_matchSides.localSide)
+            bundle->m_taskSide.pickTowerTarget = [this, bundle](CWeaponTask &task, const char *prompt) {
+                CTowerTargetScreen::OpenForOverclock(FindChildScreen(CGameHudScreen::kName), bundle, task, prompt);
+            };
+    }
     bool started = true;
     for (std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr && !game->StartGame())

@@ -41,3 +41,28 @@ TEST(TowerPlacementScreen, RefusesNoPlacementAreasAndWhatTheSideCannotPay)
             << test.cost;
     side->m_pGameProfile = nullptr;
 }
+
+TEST(TowerPlacementScreen, APreviewIsTintedAndConfirmedOnlyWhenPaid)
+{
+    CTestMatchSide side;
+    CBaseTower *preview = new CBaseTower(side->m_pTowerManager->GetTowerIds());
+    CTowerPlacementScreen::SetPlacementValid(*preview, true);
+    EXPECT_EQ(preview->GetTint(), CRGBA(0, 0, 0, 64));
+    CTowerPlacementScreen::SetPlacementValid(*preview, false);
+    EXPECT_EQ(preview->GetTint(), CRGBA(255, 0, 0, 64));
+
+    CGameProfile profile {SGameProfileSide()};
+    profile.m_money = 40.0;
+    side->m_pGameProfile = &profile;
+    EXPECT_FALSE(CTowerPlacementScreen::ConfirmPlacement(side.get(), *preview, 50, false));
+    EXPECT_TRUE(side->m_pTowerManager->GetObjects().empty());
+    EXPECT_DOUBLE_EQ(profile.m_money, 40.0);
+    ASSERT_TRUE(CTowerPlacementScreen::ConfirmPlacement(side.get(), *preview, 50, true));
+    EXPECT_EQ(side->m_pTowerManager->GetObjects().size(), 1u);
+    EXPECT_FALSE(preview->m_beingPlaced);
+
+    CBaseTower *unplaced = new CBaseTower(side->m_pTowerManager->GetTowerIds());
+    CTowerPlacementScreen::RemovePreviewTower(side.get(), unplaced);
+    EXPECT_EQ(unplaced, nullptr);
+    side->m_pGameProfile = nullptr;
+}

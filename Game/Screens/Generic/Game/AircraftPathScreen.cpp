@@ -1,0 +1,214 @@
+#include "Game/Screens/Generic/Game/AircraftPathScreen.h"
+
+#include "Events/EventManager.h"
+#include "Game/Events/NetworkEventRecords.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Towers/Aircraft.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Input/Input.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+namespace
+{
+// Off the screen until a point is touched.
+const CVec2 kAircraftPathUnset(-100.0f, -100.0f);
+const CRGBA kAircraftPathPromptA(72, 185, 255, 255);
+const CRGBA kAircraftPathPromptB(233, 0, 0, 255);
+constexpr const char *kAircraftPathTextA = "Set patrol point A...";
+constexpr const char *kAircraftPathTextB = "Set patrol point B...";
+} // namespace
+
+CAircraftPathScreen::CAircraftPathScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle)
+{
+    AddFlags(eFlag_BlocksInput);
+}
+
+CAircraftPathScreen::~CAircraftPathScreen() = default;
+
+void CAircraftPathScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "InGame");
+    StartUsingAsset(CAssetBag::eAssetType_Font, CInGamePrompt::kFont);
+}
+
+void CAircraftPathScreen::Init(IScreenData *data)
+{
+    CZorbsBaseScreen::Init(data);
+    CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    CObserver<CWonGameEvent>::Subscribe(events);
+    CObserver<CLostGameEvent>::Subscribe(events);
+    CObserver<CDisconnectGameEvent>::Subscribe(events);
+    CObserver<CTowerRemovedEvent>::Subscribe(events);
+    if (const auto *record = dynamic_cast<SAircraftPathData *>(data))
+    {
+        m_aircraft = record->aircraft;
+        m_mode = record->mode;
+        m_localSide = record->localSide;
+        if (record->drawExclusive)
+            AddFlags(eFlag_Opaque);
+    }
+    const CMap *map = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pMap : nullptr;
+    const float middle = map != nullptr ? (map->GetBoard()[0] + map->GetBoard()[1]) / 2.0f
+                                        : static_cast<float>(GetScreenMetrics()->logicalWidth) / 2.0f;
+    const float x = middle + (m_localSide < 1 ? -kPromptShift : kPromptShift);
+    m_prompt.Create(*this, m_mode == SAircraftPathData::eMode_PatrolFromA ? kAircraftPathTextA : "", x,
+                    kAircraftPathPromptA, kPromptScale);
+    if (m_pTextureManager != nullptr)
+        if (SCompoundSprite *definition = m_pTextureManager->LoadCompound(kReticuleFolder, kReticuleFile))
+            m_reticule = std::make_unique<CCompoundSprite>(kAircraftPathUnset, definition, nullptr);
+    m_pointA = kAircraftPathUnset;
+    m_pointB = kAircraftPathUnset;
+    // Setting only B keeps the aircraft's own first point: the unset marker must never become a patrol point.
+    if (m_mode == SAircraftPathData::eMode_PatrolB && m_aircraft != nullptr)
+        m_pointA = m_aircraft->GetPatrolPoints()[0];
+}
+
+void CAircraftPathScreen::Uninit()
+{
+    CObserver<CWonGameEvent>::Subscribe(nullptr);
+    CObserver<CLostGameEvent>::Subscribe(nullptr);
+    CObserver<CDisconnectGameEvent>::Subscribe(nullptr);
+    CObserver<CTowerRemovedEvent>::Subscribe(nullptr);
+    CZorbsBaseScreen::Uninit();
+    m_reticule.reset();
+    m_prompt.Release();
+}
+
+void CAircraftPathScreen::HandleInput(const GameTime &)
+{
+    if (m_pInput == nullptr || m_closing)
+        return;
+    if (m_pInput->IsTouchInState(0, CInput::eTouchState_Hovering | CInput::eTouchState_Down))
+    {
+        CVec2 position = m_pInput->IsTouchInState(0, CInput::eTouchState_Hovering)
+                             ? m_pInput->GetTouchPos(0, CInput::eTouchValue_Hover)
+                             : m_pInput->GetTouchPos(0, CInput::eTouchValue_Current);
+        SetPoint(false, position);
+    }
+    else if (m_pInput->IsTouchInState(0, CInput::eTouchState_Ended))
+        SetPoint(true, m_pInput->GetTouchPos(0, CInput::eTouchValue_End));
+}
+
+void CAircraftPathScreen::SetPoint(bool released, const CVec2 &position)
+{
+    const CMap *map = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pMap : nullptr;
+    if (m_closing || m_aircraft == nullptr || map == nullptr || map->IsOutsideBoard(position, kBoardMargin))
+        return;
+    switch (m_mode)
+    {
+    case SAircraftPathData::eMode_MovementTarget:
+        m_pointA = position;
+        if (released)
+        {
+            m_aircraft->SetMovementTarget(false, position.x, position.y);
+            m_closing = true;
+            MarkForClose(this);
+        }
+        break;
+    case SAircraftPathData::eMode_PatrolB:
+        m_pointB = position;
+        if (released)
+            Finish();
+        break;
+    default:
+        m_pointA = position;
+        if (released)
+        {
+            m_mode = SAircraftPathData::eMode_PatrolB;
+            if (CTextObject *text = m_prompt.GetText())
+            {
+                text->SetText(kAircraftPathTextB);
+                text->SetColour(kAircraftPathPromptB);
+            }
+        }
+        break;
+    }
+}
+
+void CAircraftPathScreen::Finish()
+{
+    m_aircraft->SetFlightMode(CAircraft::kPatrol, true);
+    m_aircraft->SetPatrolPoints(m_pointA, m_pointB);
+    m_closing = true;
+    MarkForClose(this);
+    if (m_pInput != nullptr)
+        m_pInput->ResetTouches();
+    const CBaseTower *owner = m_aircraft->GetOwner();
+    if (owner == nullptr)
+    {
+        QX_PRINT("Patrol of aircraft %u not sent: it has no pad", m_aircraft->GetId());
+        return;
+    }
+    SOpponentPatrolPositionChanged record;
+    record.TowerID = static_cast<std::int32_t>(m_aircraft->GetId());
+    record.PatrolPoint1 = m_pointA - owner->GetPosition();
+    record.PatrolPoint2 = m_pointB - owner->GetPosition();
+    if (m_sendRecord)
+        m_sendRecord(record);
+    else
+        SendNetworkEvent(record, m_pSystemPointers != nullptr ? m_pSystemPointers->m_pNetworkQueue : nullptr);
+}
+
+void CAircraftPathScreen::Draw()
+{
+    m_prompt.DrawShade();
+    if (m_reticule)
+    {
+        for (const CVec2 &point : {m_pointA, m_pointB})
+        {
+            m_reticule->SetPosition(point);
+            m_reticule->Render(true);
+        }
+    }
+    m_prompt.DrawText();
+}
+
+void CAircraftPathScreen::CloseWithoutChange()
+{
+    m_closing = true;
+    MarkForClose(this);
+    if (m_pInput != nullptr)
+        m_pInput->ResetTouches();
+}
+
+bool CAircraftPathScreen::HandleBackButton()
+{
+    CloseWithoutChange();
+    return true;
+}
+
+void CAircraftPathScreen::HandleEvent(CWonGameEvent *, bool &)
+{
+    CloseWithoutChange();
+}
+
+void CAircraftPathScreen::HandleEvent(CLostGameEvent *, bool &)
+{
+    CloseWithoutChange();
+}
+
+void CAircraftPathScreen::HandleEvent(CDisconnectGameEvent *, bool &)
+{
+    CloseWithoutChange();
+}
+
+void CAircraftPathScreen::HandleEvent(CTowerRemovedEvent *event, bool &)
+{
+    if (event == nullptr || m_aircraft == nullptr)
+        return;
+    // The aircraft goes with its owner; it is never written to afterwards.
+    if (event->m_tower == m_aircraft->GetOwner() || event->m_tower == m_aircraft)
+    {
+        m_aircraft = nullptr;
+        CloseWithoutChange();
+    }
+}
+
+void CAircraftPathScreen::OnAppEnterBackground()
+{
+    CZorbsBaseScreen::OnAppEnterBackground();
+    CloseWithoutChange();
+}

@@ -1,0 +1,825 @@
+#include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/EventManager.h"
+#include "Game/Events/PanelEvents.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/GameRules.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/SFXManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/BattleCardDisplayItem.h"
+#include "Game/Objects/UI/CardHandHolder.h"
+#include "Game/Objects/UI/HudEffects.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Objects/Waves/ZorbSetInfo.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/ColouredQuad.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Input/Input.h"
+#include "Platform/Shared/Assert.h"
+#include "Platform/Shared/GameTime.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const CRGBA kCardLabelWhite(255, 255, 255, 204);
+constexpr float kCardZoneMaxOverlayAlpha = 0.5f;
+constexpr std::int32_t kCardExplosionSound = 1;
+constexpr float kCardPreviewBoardMargin = 1.0f;
+constexpr float kConfirmationPriority = -20.0f;
+
+const SBattleCardSection *CardSection(const SBattleCardInfo &card, std::int32_t type)
+{
+    return type >= 0 && static_cast<std::size_t>(type) < SBattleCardInfo::kSectionCount
+               ? card.sections[static_cast<std::size_t>(type)].get()
+               : nullptr;
+}
+
+bool CardHasOnly(const SBattleCardInfo &card, std::int32_t type)
+{
+    for (std::int32_t section = 0; section < static_cast<std::int32_t>(SBattleCardInfo::kSectionCount); ++section)
+        if ((CardSection(card, section) != nullptr) != (section == type))
+            return false;
+    return true;
+}
+
+// Display type 1 tower only, 2 Zorbs only, 3 power only, 0 a mixed card.
+std::int32_t CardDisplayTypeOf(const SBattleCardInfo &card)
+{
+    for (std::int32_t section = 0; section < 3; ++section)
+        if (CardHasOnly(card, section))
+            return section + 1;
+    return 0;
+}
+
+bool CardInRect(const std::array<float, 4> &rect, const CVec2 &point)
+{
+    return point.x > rect[0] && point.x <= rect[1] && point.y > rect[2] && point.y <= rect[3];
+}
+} // namespace
+
+bool battle_cards::can_use_card(CRoundManager &own, CRoundManager &opponent, CGameProfile &profile,
+                                CPlayerProfileV1 &player, CGameRules &rules, const BattleCardPlacementType::Enum type,
+                                const SBattleCardInfo &card, const STowerInfo *tower)
+{
+    switch (type)
+    {
+    case BattleCardPlacementType::Power:
+    {
+        const SBattleCardSection *power = CardSection(card, CBattleCardDataList::kSection_Power);
+        return power != nullptr && profile.m_money >= static_cast<double>(power->cost);
+    }
+    case BattleCardPlacementType::Zorbs:
+    {
+        const auto *zorbs =
+            dynamic_cast<const SBattleCardZorbSection *>(CardSection(card, CBattleCardDataList::kSection_Zorb));
+        if (zorbs == nullptr)
+            return false;
+        const std::int32_t unlock =
+            rules.GetAdjustedCost(static_cast<std::uint32_t>(profile.GetBoostReducerCount()), zorbs->unlockRound);
+        return own.m_roundNumber >= unlock && !opponent.IsQueueFull() &&
+               profile.m_money >= static_cast<double>(zorbs->cost);
+    }
+    case BattleCardPlacementType::Tower:
+    {
+        if (tower == nullptr)
+            QXAssert(false, "Bad tower info");
+        const SBattleCardSection *part = CardSection(card, CBattleCardDataList::kSection_Tower);
+        if (part == nullptr)
+            return false;
+        if (profile.GetInventoryTowerCount(part->type) > 0 || player.GetTowerInventoryCount(part->type) > 0)
+            return true;
+        if (tower == nullptr)
+            return false;
+        float price = static_cast<float>(
+            rules.GetTowerCost(nullptr, static_cast<std::uint32_t>(std::max(0, part->cost)), profile.m_round));
+        for (float multiplier : profile.GetTowerCostMultipliers())
+            price *= multiplier;
+        return profile.m_money >= static_cast<double>(price);
+    }
+    default:
+        return false;
+    }
+}
+
+BattleCardPlacementScreen::BattleCardPlacementScreen(CGameSystemPointers *bundle) : PlacementScreen(kName, bundle)
+{
+    AddFlags(eFlag_BlocksInput);
+}
+
+BattleCardPlacementScreen::~BattleCardPlacementScreen()
+{
+    RemovePreview();
+    m_root.DeleteChildren();
+}
+
+void BattleCardPlacementScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Texture, kLabelSheet);
+}
+
+const SPowerInfo *BattleCardPlacementScreen::Power() const
+{
+    const SBattleCardSection *power = m_card != nullptr ? CardSection(*m_card, CBattleCardDataList::kSection_Power)
+                                                        : nullptr;
+    CPowerFactory *powers = Side() != nullptr ? Side()->m_pPowerFactory : nullptr;
+    return power != nullptr && powers != nullptr ? powers->GetInfoForType(power->type) : nullptr;
+}
+
+std::int32_t BattleCardPlacementScreen::PowerTargetingSide() const
+{
+    const SPowerInfo *power = Power();
+    return power != nullptr ? static_cast<std::int32_t>(power->targetingSide) : 0;
+}
+
+void BattleCardPlacementScreen::Init(IScreenData *data)
+{
+    PlacementScreen::Init(data);
+    if (const auto *record = dynamic_cast<BattleCardPlacementScreenData *>(data))
+    {
+        m_input = record->input;
+        m_handPosition = record->handPosition;
+        m_handAngle = record->handAngle;
+        m_card = record->card;
+        m_opponentGame = record->opponentGame;
+        m_hand = record->hand;
+        m_handPanel = record->handPanel;
+        m_trashPanel = record->trashPanel;
+        m_trashBin = record->trashBin;
+        m_handSlot = record->handSlot;
+        m_inputMode = record->inputMode;
+    }
+    m_stillTimer = kStillTime;
+    if (m_input != nullptr)
+        m_lastFinger = m_input->GetTouchPos(0, CInput::eTouchValue_Current);
+
+    m_labels = new CBasePositionableObject();
+    m_root.AddChild(m_labels);
+    CGameSystemPointers *own = Side();
+    CGameSystemPointers *opponent = m_opponentGame != nullptr ? m_opponentGame->GetSide() : nullptr;
+    auto *match = m_pScreenManager != nullptr
+                      ? dynamic_cast<CGameScreen *>(static_cast<CBaseScreen *>(m_pScreenManager)->FindChildScreen("GameScreen"))
+                      : nullptr;
+    m_localSide = match != nullptr ? match->GetLocalSide()
+                  : own != nullptr && own->m_pGameProfile != nullptr ? static_cast<std::int32_t>(own->m_pGameProfile->m_sideIndex)
+                                                                     : 0;
+    m_localSide = m_localSide == 1 ? 1 : 0;
+    const std::array<CGameSystemPointers *, 2> sides = {m_localSide == 0 ? own : opponent,
+                                                        m_localSide == 0 ? opponent : own};
+    for (std::size_t side = 0; side < 2; ++side)
+        if (sides[side] != nullptr && sides[side]->m_pMap != nullptr)
+            m_boards[side] = sides[side]->m_pMap->GetBoard();
+    m_union = {std::min(m_boards[0][0], m_boards[1][0]), std::max(m_boards[0][1], m_boards[1][1]),
+               std::min(m_boards[0][2], m_boards[1][2]), std::max(m_boards[0][3], m_boards[1][3])};
+    m_boards[0][1] -= kEdgeGap;
+    m_boards[1][0] += kEdgeGap;
+
+    // Zone slots: the overlays are the match screen's red quads over each board, the labels from "battle_cards".
+    const std::int32_t targeting = PowerTargetingSide();
+    const std::int32_t opponentSide = 1 - m_localSide;
+    auto placeZone = [&](std::int32_t zone, std::int32_t side, const char *sprite) {
+        m_zones[static_cast<std::size_t>(zone)].overlay = match != nullptr ? match->GetSideOverlay(side) : nullptr;
+        SSpriteInfo *info = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kLabelSheet, sprite) : nullptr;
+        auto *label = new CSprite(info);
+        const std::array<float, 4> &rect = m_boards[static_cast<std::size_t>(side)];
+        label->SetPosition((rect[0] + rect[1]) / 2.0f, rect[2] + kLabelOffsetY);
+        label->SetAlphaF(0.8f, CSprite::kAllCorners);
+        m_labels->AddChild(label);
+        m_zones[static_cast<std::size_t>(zone)].label = label;
+    };
+    if (m_card != nullptr && CardSection(*m_card, CBattleCardDataList::kSection_Power) != nullptr && targeting != 0)
+    {
+        const std::int32_t targeted = targeting == FlagNames::PowerTarget::kSelf ? m_localSide : opponentSide;
+        const bool defensive = targeting == FlagNames::PowerTarget::kSelf;
+        placeZone(BattleCardPlacementType::Power, targeted,
+                  defensive ? "placement_defensive_power" : "placement_offensive_power");
+        placeZone(BattleCardPlacementType::OtherBoard, 1 - targeted,
+                  defensive ? "placement_offensive_power" : "placement_defensive_power");
+    }
+    else
+    {
+        placeZone(BattleCardPlacementType::Tower, m_localSide, "placement_towers");
+        placeZone(BattleCardPlacementType::Zorbs, opponentSide, "placement_zorbs");
+    }
+
+    m_container = new CBasePositionableObject();
+    m_container->SetPosition(m_handPosition);
+    m_container->SetAngle(m_handAngle);
+    m_root.AddChild(m_container);
+    if (m_card != nullptr)
+    {
+        m_shown = new CBattleCardDisplayItem(m_card, CardDisplayTypeOf(*m_card));
+        m_shown->SetPosition(m_cardOffset);
+        m_container->AddChild(m_shown);
+        const SBattleCardSection *tower = CardSection(*m_card, CBattleCardDataList::kSection_Tower);
+        if (tower != nullptr && own != nullptr && own->m_pTowerFactory != nullptr)
+            m_towerInfo = own->m_pTowerFactory->GetInfoForType(tower->type);
+    }
+    if (m_pTextureManager != nullptr)
+        if (SCompoundSprite *burst = m_pTextureManager->LoadCompound(kBurstFolder, kBurstFile))
+        {
+            m_burst = new CCompoundSprite(CVec2(), burst, nullptr);
+            m_burst->SetShown(false);
+            m_root.AddChild(m_burst);
+        }
+    UpdateCantAfford(BattleCardPlacementType::None);
+}
+
+void BattleCardPlacementScreen::Activate()
+{
+    PlacementScreen::Activate();
+    if (Events() != nullptr)
+        Events()->SendEvent(new CShowRulesButton(false));
+    ResetZones();
+    if (m_trashPanel != nullptr)
+        m_trashPanel->PopIn();
+    if (m_hand != nullptr)
+        m_hand->TakeCard(static_cast<std::size_t>(m_handSlot));
+}
+
+void BattleCardPlacementScreen::Uninit()
+{
+    PlacementScreen::Uninit();
+    if (Events() != nullptr)
+        Events()->SendEvent(new CShowRulesButton(true));
+}
+
+bool BattleCardPlacementScreen::IsOverTrash(const CVec2 &point) const
+{
+    if (m_trashBin == nullptr)
+        return false;
+    const CVec3 at = m_trashBin->GetAccumulatedPosition();
+    const float w = m_trashBin->GetScaledWidth();
+    const float h = m_trashBin->GetScaledHeight();
+    return point.x > at.x - w / 2.0f && point.x < at.x + w / 2.0f && point.y > at.y - h / 2.0f - kTrashTopMargin &&
+           point.y < at.y + h / 2.0f;
+}
+
+std::int32_t BattleCardPlacementScreen::GetZoneAt(const CVec2 &point) const
+{
+    if (IsOverTrash(point))
+        return BattleCardPlacementType::None;
+    if (m_hand != nullptr)
+    {
+        const bool panelShown = m_handPanel == nullptr || m_handPanel->GetState() != ePoppingState_Hidden;
+        if ((panelShown && m_hand->HitTest(point)) || m_hand->HitTestNextCard(point))
+            return BattleCardPlacementType::None;
+    }
+    if (!CardInRect(m_union, point))
+        return BattleCardPlacementType::None;
+    const bool hasPower = m_card != nullptr && CardSection(*m_card, CBattleCardDataList::kSection_Power) != nullptr;
+    const std::int32_t s = hasPower ? PowerTargetingSide() : 0;
+    static constexpr std::int32_t kOnOpponent[3] = {BattleCardPlacementType::Zorbs, BattleCardPlacementType::OtherBoard,
+                                                    BattleCardPlacementType::Power};
+    static constexpr std::int32_t kOnOwn[3] = {BattleCardPlacementType::Tower, BattleCardPlacementType::Power,
+                                               BattleCardPlacementType::OtherBoard};
+    if (s < 0 || s > 2)
+        return BattleCardPlacementType::None;
+    if (CardInRect(m_boards[static_cast<std::size_t>(1 - m_localSide)], point))
+        return kOnOpponent[s];
+    if (CardInRect(m_boards[static_cast<std::size_t>(m_localSide)], point))
+        return kOnOwn[s];
+    return BattleCardPlacementType::None;
+}
+
+bool BattleCardPlacementScreen::CanUse(std::int32_t zone) const
+{
+    CGameSystemPointers *own = Side();
+    CGameSystemPointers *opponent = m_opponentGame != nullptr ? m_opponentGame->GetSide() : nullptr;
+    if (m_card == nullptr || own == nullptr || opponent == nullptr || own->m_pRoundManager == nullptr ||
+        opponent->m_pRoundManager == nullptr || own->m_pGameProfile == nullptr || own->m_pProfile == nullptr ||
+        own->m_pGameRules == nullptr)
+        return false;
+    return battle_cards::can_use_card(*own->m_pRoundManager, *opponent->m_pRoundManager, *own->m_pGameProfile,
+                                      *own->m_pProfile, *own->m_pGameRules,
+                                      static_cast<BattleCardPlacementType::Enum>(zone), *m_card, m_towerInfo);
+}
+
+float BattleCardPlacementScreen::GetHoverTimer(std::int32_t zone) const
+{
+    return zone >= 0 && zone < kZoneCount ? m_zones[static_cast<std::size_t>(zone)].hoverTimer : 0.0f;
+}
+
+void BattleCardPlacementScreen::UpdateCantAfford(std::int32_t zone)
+{
+    if (m_shown == nullptr || m_card == nullptr)
+        return;
+    const auto *zorbs =
+        dynamic_cast<const SBattleCardZorbSection *>(CardSection(*m_card, CBattleCardDataList::kSection_Zorb));
+    const CGameSystemPointers *own = Side();
+    const bool locked = zorbs != nullptr && own != nullptr && own->m_pGameRules != nullptr &&
+                        own->m_pGameProfile != nullptr && own->m_pRoundManager != nullptr &&
+                        own->m_pRoundManager->m_roundNumber <
+                            own->m_pGameRules->GetAdjustedCost(
+                                static_cast<std::uint32_t>(own->m_pGameProfile->GetBoostReducerCount()),
+                                zorbs->unlockRound);
+    switch (zone)
+    {
+    case BattleCardPlacementType::Tower:
+        m_shown->ShowCantAfford(0, !CanUse(zone));
+        break;
+    case BattleCardPlacementType::Zorbs:
+        m_shown->SetCantAfford(locked);
+        m_shown->ShowCantAfford(1, !locked && !CanUse(zone));
+        break;
+    case BattleCardPlacementType::Power:
+        m_shown->ShowCantAfford(2, !CanUse(zone));
+        break;
+    case BattleCardPlacementType::OtherBoard:
+        m_shown->ShowCantAfford(2, true);
+        break;
+    default:
+        if (CardSection(*m_card, CBattleCardDataList::kSection_Power) != nullptr)
+        {
+            m_shown->ShowCantAfford(2, !CanUse(BattleCardPlacementType::Power));
+            return;
+        }
+        if (zorbs != nullptr)
+        {
+            m_shown->SetCantAfford(locked);
+            m_shown->ShowCantAfford(1, !locked && !CanUse(BattleCardPlacementType::Zorbs));
+        }
+        m_shown->ShowCantAfford(0, !CanUse(BattleCardPlacementType::Tower));
+        break;
+    }
+}
+
+void BattleCardPlacementScreen::ResetZones()
+{
+    for (SZone &zone : m_zones)
+    {
+        zone.hoverTimer = 0.0f;
+        if (zone.overlay != nullptr)
+            zone.overlay->SetAlphaF(0.0f, CColouredQuad::kAllCorners);
+        if (zone.label != nullptr)
+            zone.label->SetColour(kCardLabelWhite, CSprite::kAllCorners);
+    }
+}
+
+void BattleCardPlacementScreen::UpdateZoneHighlights()
+{
+    for (SZone &zone : m_zones)
+    {
+        const float t = std::clamp(2.0f * zone.hoverTimer, 0.0f, 1.0f);
+        if (zone.overlay != nullptr)
+            zone.overlay->SetAlphaF(kCardZoneMaxOverlayAlpha * t, CColouredQuad::kAllCorners);
+        if (zone.label != nullptr)
+        {
+            const auto channel = static_cast<std::uint8_t>(std::lround(255.0f * (1.0f - t)));
+            zone.label->SetColour(CRGBA(255, channel, channel, 204), CSprite::kAllCorners);
+        }
+    }
+}
+
+void BattleCardPlacementScreen::HandleInput(const GameTime &time)
+{
+    ProcessButtons(this);
+    if (m_closed || m_input == nullptr)
+        return;
+    const float dt = time.elapsed;
+    if (m_mode == 1)
+    {
+        CGameSystemPointers *own = Side();
+        if (m_preview == nullptr || own == nullptr)
+            return;
+        if (CTowerPlacementScreen::IsTouchActive(*m_input, m_inputMode))
+        {
+            m_previewActive = true;
+            const CVec2 p = CTowerPlacementScreen::GetTouchPosition(*m_input, m_inputMode);
+            m_preview->SetPosition(p.x, p.y);
+            m_lastFinger = p;
+            m_previewValid = PreviewPlaceable();
+            CTowerPlacementScreen::SetPlacementValid(*m_preview, m_previewValid);
+        }
+        else if (m_previewActive)
+        {
+            m_previewActive = false;
+            if (own->m_pMap != nullptr && own->m_pMap->IsOutsideBoard(m_preview->GetPosition(), kCardPreviewBoardMargin))
+                CancelPlacement();
+            else
+                FinishTowerPlacement(PreviewPlaceable(), false);
+        }
+        return;
+    }
+
+    // Card mode: where the finger is, and whether it has let go.
+    CVec2 finger;
+    if (m_inputMode == 0)
+    {
+        if (!m_input->IsTouchInState(0, CInput::eTouchState_Down))
+        {
+            Drop(m_input->GetTouchPos(0, CInput::eTouchValue_End));
+            return;
+        }
+        finger = m_input->GetTouchPos(0, CInput::eTouchValue_Current);
+    }
+    else
+    {
+        const bool down = m_input->IsTouchInState(0, CInput::eTouchState_Down);
+        finger = down ? m_input->GetTouchPos(0, CInput::eTouchValue_Current)
+                      : m_input->GetTouchPos(0, CInput::eTouchValue_Hover);
+        if (CardInRect(m_union, finger))
+        {
+            m_enteredBoards = true;
+            if (down)
+            {
+                Drop(finger);
+                return;
+            }
+        }
+        else if (m_enteredBoards)
+        {
+            CancelWithReturnFlight();
+            return;
+        }
+        else if (down)
+        {
+            Drop(finger);
+            return;
+        }
+    }
+
+    // The card eases from its hand place to the finger over 0.2 s.
+    m_entryTime += dt;
+    const float t = std::clamp(m_entryTime / kEntrySeconds, 0.0f, 1.0f);
+    const float e = t * (2.0f - t);
+    if (m_container != nullptr)
+    {
+        m_container->SetAngle(m_handAngle * (1.0f - e));
+        m_container->SetPosition(m_handPosition + (finger - m_handPosition) * e);
+    }
+
+    const std::int32_t previous = m_currentZone;
+    m_currentZone = GetZoneAt(finger);
+    if (m_handPanel != nullptr)
+    {
+        if (m_currentZone != BattleCardPlacementType::None)
+            m_handPanel->PopOut();
+        else
+            m_handPanel->PopIn();
+    }
+    const bool usable = CanUse(m_currentZone);
+    UpdateCantAfford(m_currentZone);
+    if (usable || m_currentZone != previous)
+    {
+        for (SZone &zone : m_zones)
+            zone.hoverTimer = 0.0f;
+    }
+    else if (m_currentZone >= 0)
+        m_zones[static_cast<std::size_t>(m_currentZone)].hoverTimer += dt;
+    UpdateZoneHighlights();
+    if (m_shown != nullptr)
+        m_shown->SetDisplayType(m_currentZone == BattleCardPlacementType::None && m_card != nullptr
+                                    ? CardDisplayTypeOf(*m_card)
+                                    : m_currentZone + 1);
+
+    // A finger held still over the own board plays a tower card.
+    const CVec2 moved = finger - m_lastFinger;
+    const float d = std::sqrt(moved.x * moved.x + moved.y * moved.y);
+    m_lastFinger = finger;
+    if (m_currentZone == BattleCardPlacementType::Tower && d < kStillThreshold)
+    {
+        if (m_stillTimer > 0.0f)
+            m_stillTimer -= dt;
+        if (m_stillTimer <= 0.0f && usable)
+        {
+            PlayInZone(BattleCardPlacementType::Tower);
+            return;
+        }
+    }
+    else
+        m_stillTimer = kStillTime;
+}
+
+void BattleCardPlacementScreen::Drop(const CVec2 &position)
+{
+    if (IsOverTrash(position))
+        Discard();
+    else if (CanUse(m_currentZone))
+        PlayInZone(m_currentZone);
+    else
+        CancelWithReturnFlight();
+}
+
+CGameHudScreen *BattleCardPlacementScreen::Hud() const
+{
+    CBaseScreen *root = m_pScreenManager;
+    return root != nullptr ? dynamic_cast<CGameHudScreen *>(root->FindChildScreen(CGameHudScreen::kName)) : nullptr;
+}
+
+void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
+{
+    CGameSystemPointers *own = Side();
+    if (m_card == nullptr || own == nullptr || own->m_pGameProfile == nullptr)
+    {
+        CancelWithReturnFlight();
+        return;
+    }
+    switch (zone)
+    {
+    case BattleCardPlacementType::Power:
+    {
+        const SBattleCardSection *power = CardSection(*m_card, CBattleCardDataList::kSection_Power);
+        const SPowerInfo *info = Power();
+        if (power == nullptr || !CanUse(zone) || own->m_pPowerFactory == nullptr)
+        {
+            CancelWithReturnFlight();
+            return;
+        }
+        if (CGameHudScreen *hud = Hud())
+            hud->OnCardPlayed();
+        own->m_pGameProfile->SpendMoney(power->cost);
+        const std::int32_t target =
+            info != nullptr && info->targetingSide == FlagNames::PowerTarget::kOpponent ? 1 - m_localSide : m_localSide;
+        own->m_pPowerFactory->FirePowerTasks(power->type, m_lastFinger, m_localSide, target, 0, true);
+        ConsumeCard();
+        Close();
+        return;
+    }
+    case BattleCardPlacementType::Zorbs:
+    {
+        const auto *zorbs =
+            dynamic_cast<const SBattleCardZorbSection *>(CardSection(*m_card, CBattleCardDataList::kSection_Zorb));
+        if (zorbs == nullptr)
+        {
+            CancelWithReturnFlight();
+            return;
+        }
+        SZorbSetInfo set;
+        set.type = 1;
+        set.zorbType = static_cast<std::uint32_t>(zorbs->type);
+        set.quantity = zorbs->numZorbs;
+        set.interval = zorbs->interval;
+        set.cost = static_cast<float>(zorbs->cost);
+        set.incomeChange = static_cast<float>(zorbs->incomeChange);
+        set.unlockRound = zorbs->unlockRound;
+        const bool camo = (zorbs->features & SBattleCardInfo::kFeatureCamo) != 0;
+        const bool regen = (zorbs->features & SBattleCardInfo::kFeatureRegen) != 0;
+        if (!CZorbSpawningScreen::SendZorbs(set, own, m_opponentGame, camo, regen, m_card, set.cost))
+        {
+            CancelWithReturnFlight();
+            return;
+        }
+        if (Events() != nullptr)
+        {
+            const CVec2 target = m_container != nullptr ? m_container->GetPosition() : m_lastFinger;
+            Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateCardFlyEffect(m_shown, target)));
+            Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateCardBurstEffect(target)));
+        }
+        m_shown = nullptr;
+        ConsumeCard();
+        Close();
+        return;
+    }
+    case BattleCardPlacementType::Tower:
+        if (CGameHudScreen *hud = Hud())
+            hud->OnCardPlayed();
+        StartTowerPreview();
+        return;
+    default:
+        CancelWithReturnFlight();
+        return;
+    }
+}
+
+void BattleCardPlacementScreen::RefillHand()
+{
+    if (m_hand == nullptr)
+        return;
+    const CGameProfile *profile = Side() != nullptr ? Side()->m_pGameProfile : nullptr;
+    m_hand->SetButtonsDisabled(false);
+    m_hand->ShowAllSlots();
+    if (profile != nullptr)
+    {
+        m_hand->SetSlotCard(static_cast<std::size_t>(m_handSlot), profile->GetHandCard(static_cast<std::size_t>(m_handSlot)));
+        m_hand->SetNextCard(profile->GetNextCard());
+    }
+}
+
+void BattleCardPlacementScreen::ConsumeCard()
+{
+    if (Side() != nullptr && Side()->m_pGameProfile != nullptr)
+        Side()->m_pGameProfile->DiscardFromHandSlot(static_cast<std::size_t>(m_handSlot));
+    RefillHand();
+    SendDone(true);
+}
+
+void BattleCardPlacementScreen::Discard()
+{
+    CGameSystemPointers *own = Side();
+    CGameProfile *profile = own != nullptr ? own->m_pGameProfile : nullptr;
+    const CGameRules *rules = own != nullptr ? own->m_pGameRules : nullptr;
+    if (profile == nullptr || rules == nullptr || profile->m_money < static_cast<double>(rules->m_values.cardTrashCost))
+    {
+        CancelWithReturnFlight();
+        return;
+    }
+    const auto slot = static_cast<std::size_t>(m_handSlot);
+    profile->SpendMoney(rules->m_values.cardTrashCost);
+    profile->StartHandSlotCooldown(slot, profile->m_matchClock + rules->m_values.cardTrashLockDurationSecs);
+    profile->DiscardFromHandSlot(slot);
+    RefillHand();
+    PlayGameSound(kCardExplosionSound);
+    if (Events() != nullptr && m_trashBin != nullptr)
+    {
+        const CVec3 at = m_trashBin->GetAccumulatedPosition();
+        Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateSmokeEffect(CVec2(at.x, at.y))));
+    }
+    ResetZones();
+    SendDone(true);
+    Close();
+}
+
+void BattleCardPlacementScreen::CancelWithReturnFlight()
+{
+    if (m_shown != nullptr && Events() != nullptr)
+    {
+        const CGameHudScreen *hud = Hud();
+        const CVec2 slot = hud != nullptr ? hud->GetCardSlotPosition(static_cast<std::size_t>(m_handSlot)) : m_handPosition;
+        Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateCardFlyEffect(m_shown, slot)));
+        m_shown = nullptr;
+    }
+    CancelPlacement();
+}
+
+void BattleCardPlacementScreen::CancelPlacement()
+{
+    if (m_closed)
+        return;
+    if (m_hand != nullptr)
+    {
+        m_hand->SetButtonsDisabled(false);
+        m_hand->ShowAllSlots();
+        m_hand->ReturnCard(static_cast<std::size_t>(m_handSlot));
+    }
+    RemovePreview();
+    ResetZones();
+    SendDone(false);
+    Close();
+}
+
+void BattleCardPlacementScreen::SendDone(bool placed)
+{
+    if (Events() != nullptr)
+        Events()->SendEvent(new CCardPlacementDone(placed));
+}
+
+void BattleCardPlacementScreen::Close()
+{
+    m_closed = true;
+    MarkForClose(this);
+}
+
+bool BattleCardPlacementScreen::PreviewPlaceable() const
+{
+    CGameSystemPointers *own = Side();
+    const SBattleCardSection *part = m_card != nullptr ? CardSection(*m_card, CBattleCardDataList::kSection_Tower) : nullptr;
+    if (own == nullptr || m_preview == nullptr || part == nullptr)
+        return false;
+    return CTowerPlacementScreen::CanPlaceTower(own, m_preview, own->m_pMap, GetBlockedAreas(), part->cost, false).placeable;
+}
+
+void BattleCardPlacementScreen::StartTowerPreview()
+{
+    CGameSystemPointers *own = Side();
+    const auto *part = m_card != nullptr ? dynamic_cast<const SBattleCardTowerSection *>(
+                                               CardSection(*m_card, CBattleCardDataList::kSection_Tower))
+                                         : nullptr;
+    if (m_preview == nullptr && part != nullptr)
+        m_preview = CTowerPlacementScreen::CreatePreviewTower(own, m_towerInfo, m_lastFinger, part->pathLevels[0],
+                                                              part->pathLevels[1]);
+    if (m_preview == nullptr)
+        return;
+    m_mode = 1;
+    ResetZones();
+    m_previewActive = true;
+    if (m_container != nullptr)
+        m_container->SetShown(false);
+    if (m_burst != nullptr)
+    {
+        m_burst->SetPosition(m_lastFinger);
+        m_burst->SetShown(true);
+        m_burst->SetAnimationTime(0.0f);
+        if (CAnimationSystem *animation = m_burst->GetAnimation())
+            animation->Play(true);
+        m_burstTime = 0.0f;
+    }
+    m_previewValid = PreviewPlaceable();
+    CTowerPlacementScreen::SetPlacementValid(*m_preview, m_previewValid);
+}
+
+bool BattleCardPlacementScreen::NeedsTempleConfirmation() const
+{
+    const auto *part = m_card != nullptr ? dynamic_cast<const SBattleCardTowerSection *>(
+                                               CardSection(*m_card, CBattleCardDataList::kSection_Tower))
+                                         : nullptr;
+    return part != nullptr && part->type == FlagNames::TowerType::kSuperRaziri && part->pathLevels[0] == kTempleLevel;
+}
+
+void BattleCardPlacementScreen::OpenTempleConfirmation()
+{
+    CBaseScreen *root = m_pScreenManager;
+    SConfirmationScreenData data(this, nullptr, kTempleTitle, kTempleText);
+    data.sYesText = "DO IT!";
+    data.sNoText = "CANCEL";
+    data.sButtonNameSuffix = kTempleSuffix;
+    CZorbsBaseScreen *confirmation =
+        root != nullptr ? GetScreenForParadigm("ConfirmationScreen", GetDeviceUserInterfaceParadigm(), Side()) : nullptr;
+    if (confirmation == nullptr)
+    {
+        QXAssert(false, "No confirmation screen for the temple card");
+        CancelPlacement();
+        return;
+    }
+    root->AddScreen(confirmation, &data, 0, kConfirmationPriority);
+}
+
+void BattleCardPlacementScreen::FinishTowerPlacement(bool valid, bool confirmed)
+{
+    CGameSystemPointers *own = Side();
+    const SBattleCardSection *part = m_card != nullptr ? CardSection(*m_card, CBattleCardDataList::kSection_Tower) : nullptr;
+    if (!valid || own == nullptr || own->m_pTowerManager == nullptr || own->m_pGameProfile == nullptr || part == nullptr)
+        return; // the preview stays and waits for the next touch
+    if (NeedsTempleConfirmation() && !confirmed)
+    {
+        OpenTempleConfirmation();
+        return;
+    }
+    if (!CTowerPlacementScreen::ConfirmPlacement(own, *m_preview, part->cost, false))
+    {
+        CancelPlacement();
+        return;
+    }
+    CBaseTower *tower = m_preview;
+    m_preview = nullptr;
+    if (Events() != nullptr)
+        Events()->SendEvent(new CTowerPlacementDone(tower, true));
+    ConsumeCard();
+    Close();
+}
+
+void BattleCardPlacementScreen::RemovePreview()
+{
+    CTowerPlacementScreen::RemovePreviewTower(Side(), m_preview);
+}
+
+bool BattleCardPlacementScreen::HandleBackButton()
+{
+    const CGameRules *rules = Side() != nullptr ? Side()->m_pGameRules : nullptr;
+    if (rules != nullptr && rules->m_values.loadTutorialScreens)
+        return false;
+    CancelWithReturnFlight();
+    return true;
+}
+
+void BattleCardPlacementScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
+{
+    if (button == nullptr)
+        return;
+    const std::string &name = button->GetName();
+    if (name == "Trash" || name == std::string("ConfirmNo") + kTempleSuffix)
+        CancelPlacement();
+    else if (name == std::string("ConfirmYes") + kTempleSuffix && m_preview != nullptr)
+        FinishTowerPlacement(PreviewPlaceable(), true);
+}
+
+void BattleCardPlacementScreen::Process(const GameTime &time)
+{
+    m_root.ProcessAll(time.elapsed);
+    if (m_burst != nullptr && m_burstTime >= 0.0f)
+    {
+        m_burstTime += time.elapsed;
+        const CAnimationSystem *animation = m_burst->GetAnimation();
+        if (animation == nullptr || m_burstTime >= animation->GetLength())
+        {
+            m_burst->SetShown(false);
+            m_burstTime = -1.0f;
+        }
+    }
+}
+
+void BattleCardPlacementScreen::Draw()
+{
+    m_root.Render(true);
+}

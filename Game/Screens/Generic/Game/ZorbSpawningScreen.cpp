@@ -1,0 +1,602 @@
+#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Events/EventManager.h"
+#include "Game/Events/MatchEvents.h"
+#include "Game/Events/PanelEvents.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/GameRules.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Managers/ZorbManager.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/StatusEffects/CamoStatusEffect.h"
+#include "Game/Objects/StatusEffects/RegenStatusEffect.h"
+#include "Game/Objects/UI/ZorbButton.h"
+#include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Objects/Waves/ZorbSetInfo.h"
+#include "Game/Objects/Zorbs/Zorb.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Settings/GameSettings.h"
+#include "Graphics/Font/FontManager.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
+#include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "Game/Screens/Screens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace
+{
+constexpr const char *kZsToggleMarker = "zorb_type_toggle";
+constexpr const char *kZsTogglePadlock = "zorb_padlock";
+constexpr const char *kZsToggleBackground = "tower_thumbs_box";
+constexpr const char *kZsArrow = "cash_bonus_arrow";
+constexpr const char *kZsArrowRed = "cash_bonus_arrow_red";
+constexpr const char *kZsFloatFont = "verodizu_22_black_stroke";
+// The stroke face is not among the game's generated fonts yet; the plain face of the nearest size stands in.
+constexpr const char *kZsFloatFallbackFont = "verodizu_24";
+constexpr const char *kZsCamoName = "Camo";
+constexpr const char *kZsRegenName = "Regen";
+constexpr std::uint64_t kZsCamoEffectBit = 2048;
+constexpr std::uint64_t kZsRegenEffectBit = 1024;
+constexpr float kZsFloatHold = 0.5f;
+constexpr float kZsFloatLife = 1.0f;
+constexpr float kZsFloatRise = 30.0f;
+constexpr float kZsArrowGap = 4.0f;
+constexpr std::uint32_t kZsAnalyticsBackEnds = 2;
+constexpr std::int32_t kZsTutorialPanelOpened = 31;
+constexpr std::int32_t kZsTutorialPanelClosed = 32;
+const CRGBA kZsRed(233, 0, 0, 255);
+const CRGBA kZsGreen(0, 221, 0, 255);
+
+// Process-wide, as the panel is reopened within a match: the player's last toggle choices and the send ids.
+bool s_zsRememberCamo = false;
+bool s_zsRememberRegen = false;
+std::uint32_t s_zsNextOpponentSendId = 1;
+std::uint32_t s_zsNextOwnSendId = 1;
+
+// A price or an amount of money as the analytics' unsigned number: negative and NaN give 0.
+std::string ZorbSpawningUnsignedText(double value)
+{
+    if (!(value > 0.0))
+        return "0";
+    const double top = static_cast<double>(std::numeric_limits<std::uint32_t>::max());
+    return std::to_string(static_cast<std::uint32_t>(std::min(value, top)));
+}
+
+SSpriteInfo *ZorbSpawningFrame(CTextureManager *textures, const char *name)
+{
+    return textures != nullptr ? textures->GetSpriteInfoPtr(CZorbSpawningScreen::kSheet, name) : nullptr;
+}
+} // namespace
+
+// --- Toggle -----------------------------------------------------------------------------------------------------
+
+CToggleButton::CToggleButton(CInput *input, const std::string &name, CTextureManager *textures,
+                             const boost::shared_ptr<CFont> &font, std::uint32_t unlockRound)
+    : CSpriteButton(input, name, ZorbSpawningFrame(textures, kZsToggleBackground), true, 0.0f, 0.0f),
+      m_unlockRound(unlockRound)
+{
+    m_marker = new CSprite(ZorbSpawningFrame(textures, kZsToggleMarker));
+    m_marker->SetShown(false);
+    AddChild(m_marker);
+    m_padlock = new CSprite(ZorbSpawningFrame(textures, kZsTogglePadlock));
+    AddChild(m_padlock);
+    char text[16];
+    std::snprintf(text, sizeof(text), "%lu", static_cast<unsigned long>(unlockRound));
+    m_unlockText = new CTextObject(CVec2(0.0f, 5.0f), font, text);
+    m_unlockText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_padlock->AddChild(m_unlockText);
+}
+
+bool CToggleButton::IsLocked() const
+{
+    return m_padlock->IsShown();
+}
+
+bool CToggleButton::IsOn() const
+{
+    return m_marker->IsShown();
+}
+
+void CToggleButton::Toggle()
+{
+    m_marker->SetShown(!m_marker->IsShown());
+}
+
+void CToggleButton::Reset()
+{
+    m_marker->SetShown(false);
+    m_padlock->SetShown(false);
+}
+
+// --- Panel ------------------------------------------------------------------------------------------------------
+
+CZorbSpawningScreen::CZorbSpawningScreen(CGameSystemPointers *bundle)
+    : CZorbsBaseScreen(kName, bundle), m_holdToRepeat(Game::Settings::spam_zorbs_on_hold)
+{
+}
+
+CZorbSpawningScreen::~CZorbSpawningScreen()
+{
+    m_root.DeleteChildren();
+}
+
+void CZorbSpawningScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Texture, kSheet);
+    StartUsingAsset(CAssetBag::eAssetType_Font, kZsFloatFallbackFont);
+}
+
+boost::shared_ptr<CFont> CZorbSpawningScreen::PanelFont(const char *name) const
+{
+    if (m_pFontManager == nullptr)
+        return {};
+    boost::shared_ptr<CFont> font = m_pFontManager->GetFont(name);
+    return font ? font : m_pFontManager->GetFont(kZsFloatFallbackFont);
+}
+
+void CZorbSpawningScreen::ResetRememberedChoices()
+{
+    s_zsRememberCamo = false;
+    s_zsRememberRegen = false;
+}
+
+bool CZorbSpawningScreen::GetRememberedCamo()
+{
+    return s_zsRememberCamo;
+}
+
+bool CZorbSpawningScreen::GetRememberedRegen()
+{
+    return s_zsRememberRegen;
+}
+
+void CZorbSpawningScreen::ResetSendIdsForTest()
+{
+    s_zsNextOpponentSendId = 1;
+    s_zsNextOwnSendId = 1;
+}
+
+std::uint32_t CZorbSpawningScreen::PeekSendId(bool ownSide)
+{
+    return ownSide ? s_zsNextOwnSendId : s_zsNextOpponentSendId;
+}
+
+float CZorbSpawningScreen::GetSendPrice(const CGameRules &rules, const CZorbManager &zorbs, const SZorbSetInfo &set,
+                                        bool regen, bool camo)
+{
+    float multiplier = 1.0f;
+    float camoMultiplier = 1.0f;
+    float regenMultiplier = 1.0f;
+    for (const SZorbSpawnRequest &modifier : zorbs.GetSpawnModifiers())
+    {
+        multiplier *= modifier.costFactor;
+        camoMultiplier *= modifier.camoCostFactor;
+        regenMultiplier *= modifier.regenCostFactor;
+    }
+    if (set.zorbType <= kHighestEffectZorbType)
+    {
+        if (camo)
+            multiplier *= rules.m_values.camoCostMod * camoMultiplier;
+        if (regen)
+            multiplier *= rules.m_values.regenCostMod * regenMultiplier;
+    }
+    return multiplier * set.cost;
+}
+
+float CZorbSpawningScreen::GetSendIncomeChange(const CGameRules &rules, const CTowerManager *towers,
+                                               const CZorbManager &zorbs, float incomeChange)
+{
+    float negative = 1.0f;
+    float positive = 1.0f;
+    for (const SZorbSpawnRequest &modifier : zorbs.GetSpawnModifiers())
+    {
+        negative *= modifier.negativeIncomeFactor;
+        positive *= modifier.positiveIncomeFactor;
+    }
+    const float k = rules.m_values.zorbSpawnIncomeMul;
+    constexpr std::int32_t kTownLevels[2] = {3, 0};
+    float value = k * incomeChange;
+    if (towers != nullptr && towers->CountTowersAtLevels(FlagNames::TowerType::kRaziriVillage, kTownLevels) > 0)
+    {
+        const auto town = static_cast<float>(rules.m_values.raziriTownIncomeMultiplier);
+        value = (incomeChange >= 0.0f ? 1.0f + town : 1.0f - town) * incomeChange * k;
+    }
+    return value * (value < 0.0f ? negative : positive);
+}
+
+std::string CZorbSpawningScreen::FormatIncomeText(float amount)
+{
+    const float magnitude = std::fabs(amount);
+    char text[32];
+    if (magnitude != std::floor(magnitude))
+        std::snprintf(text, sizeof(text), "$%.1f", static_cast<double>(magnitude));
+    else
+        std::snprintf(text, sizeof(text), "$%d", static_cast<int>(magnitude));
+    return text;
+}
+
+bool CZorbSpawningScreen::SendZorbs(const SZorbSetInfo &set, CGameSystemPointers *side, CGame *opponent, bool camo,
+                                    bool regen, const SBattleCardInfo *card, float price)
+{
+    CGameSystemPointers *target = opponent != nullptr ? opponent->GetSide() : nullptr;
+    if (side == nullptr || side->m_pGameProfile == nullptr || side->m_pGameRules == nullptr || target == nullptr ||
+        target->m_pRoundManager == nullptr)
+        return false;
+    CGameProfile &profile = *side->m_pGameProfile;
+    const CGameRules &rules = *side->m_pGameRules;
+    if (target->m_pRoundManager->IsQueueFull() || profile.m_money < static_cast<double>(price))
+        return false;
+
+    const float change = side->m_pZorbManager != nullptr
+                             ? GetSendIncomeChange(rules, side->m_pTowerManager, *side->m_pZorbManager, set.incomeChange)
+                             : set.incomeChange * rules.m_values.zorbSpawnIncomeMul;
+    profile.SpendMoney(price);
+    profile.AddIncome(change);
+    if (side->m_pEventManager != nullptr)
+        side->m_pEventManager->SendEvent(new CIncomeChangedEvent(change, kIncomeSourceSend));
+
+    if (card != nullptr)
+        target->m_pRoundManager->SendCardZorbWave(s_zsNextOpponentSendId++, card, true, false);
+    else
+        target->m_pRoundManager->SendZorbWave(s_zsNextOpponentSendId++, set, regen, camo, true, false);
+    if (rules.m_values.zorbSpawnSendToSelf && side->m_pRoundManager != nullptr)
+    {
+        if (card != nullptr)
+            side->m_pRoundManager->SendCardZorbWave(s_zsNextOwnSendId++, card, false, true);
+        else
+            side->m_pRoundManager->SendZorbWave(s_zsNextOwnSendId++, set, regen, camo, false, true);
+    }
+    if (side->m_pProfile != nullptr)
+        side->m_pProfile->AddZorbsSent(set);
+
+    CGame *own = side->ActiveGame();
+    AnalyticsEventBuilder event("sendZorb");
+    event.AddAnalyticsString("start_game_timestamp", profile.m_matchStartTime)
+        .AddAnalyticsString("type", std::to_string(set.zorbType))
+        .AddAnalyticsString("cost", ZorbSpawningUnsignedText(price))
+        .AddAnalyticsInt("round", profile.m_round)
+        .AddAnalyticsInt("lives", profile.m_lives)
+        .AddAnalyticsString("money", ZorbSpawningUnsignedText(profile.m_money))
+        .AddAnalyticsString("game_mode", own != nullptr ? own->ModeName() : std::string())
+        .AddAnalyticsString("ruleset", profile.m_secondMatchText)
+        .AddAnalyticsInt("send_offset", rules.m_values.zorbUnlockRoundOffset);
+    if (QFAnalytics *analytics = QFAnalytics::Instance())
+        analytics->LogEvent(event, true, 0, kZsAnalyticsBackEnds);
+    return true;
+}
+
+void CZorbSpawningScreen::Init(IScreenData *data)
+{
+    CZorbsBaseScreen::Init(data);
+    if (const auto *record = dynamic_cast<SZorbSpawningScreenData *>(data))
+    {
+        m_opponentGame = record->opponentGame;
+        m_sideSign = record->sideSign;
+    }
+    CObserver<CZorbSpawnModifiersChanged>::Subscribe(Side() != nullptr ? Side()->m_pEventManager : nullptr);
+    if (auto *hud = dynamic_cast<CGameHudScreen *>(GetParent()))
+        m_panelArea = hud->GetPanelArea();
+    else if (Side() != nullptr && Side()->m_pMap != nullptr)
+        m_panelArea = Side()->m_pMap->GetBoard(); // outside a HUD: over the side's board
+
+    LayoutPanel(m_panelArea);
+    m_scroller = CreateSendButtons();
+    RefreshButtons();
+    ApplyToggles();
+    Process(GameTime());
+    if (m_camoToggle != nullptr && !m_camoToggle->IsLocked() && m_camoToggle->IsOn() != s_zsRememberCamo)
+    {
+        m_camoToggle->Toggle();
+        ApplyToggles();
+    }
+    if (m_regenToggle != nullptr && !m_regenToggle->IsLocked() && m_regenToggle->IsOn() != s_zsRememberRegen)
+    {
+        m_regenToggle->Toggle();
+        ApplyToggles();
+    }
+}
+
+void CZorbSpawningScreen::Activate()
+{
+    CZorbsBaseScreen::Activate();
+    if (Side() != nullptr && Side()->m_pEventManager != nullptr)
+        Side()->m_pEventManager->SendEvent(new STutorialEvent(kZsTutorialPanelOpened, 1));
+}
+
+void CZorbSpawningScreen::Uninit()
+{
+    CZorbsBaseScreen::Uninit();
+    CObserver<CZorbSpawnModifiersChanged>::Subscribe(nullptr);
+    m_heldButton = nullptr;
+    m_floatingTexts.clear();
+    m_root.DeleteChildren();
+    m_scroller = nullptr;
+    m_camoToggle = nullptr;
+    m_regenToggle = nullptr;
+    m_floatingParent = nullptr;
+    if (Side() != nullptr && Side()->m_pEventManager != nullptr)
+        Side()->m_pEventManager->SendEvent(new STutorialEvent(kZsTutorialPanelClosed, 1));
+}
+
+std::vector<CZorbButton *> CZorbSpawningScreen::GetSetButtons() const
+{
+    std::vector<CZorbButton *> buttons;
+    if (m_scroller == nullptr)
+        return buttons;
+    for (CBaseScrollerItem *item : m_scroller->GetItems())
+        for (CBasePositionableObject &child : item->GetChildren())
+            if (auto *button = dynamic_cast<CZorbButton *>(&child))
+                buttons.push_back(button);
+    return buttons;
+}
+
+float CZorbSpawningScreen::PriceOf(const SZorbSetInfo &set) const
+{
+    if (Side() == nullptr || Side()->m_pGameRules == nullptr || Side()->m_pZorbManager == nullptr)
+        return set.cost;
+    return GetSendPrice(*Side()->m_pGameRules, *Side()->m_pZorbManager, set,
+                        m_regenToggle != nullptr && m_regenToggle->IsOn(),
+                        m_camoToggle != nullptr && m_camoToggle->IsOn());
+}
+
+std::int32_t CZorbSpawningScreen::GetButtonState(const CZorbButton &button) const
+{
+    const CGameSystemPointers *side = Side();
+    if (button.m_set == nullptr || side == nullptr || side->m_pGameProfile == nullptr || side->m_pGameRules == nullptr)
+        return CZorbButton::eState_Locked;
+    const CGameProfile &profile = *side->m_pGameProfile;
+    const std::int32_t unlock = side->m_pGameRules->GetAdjustedCost(
+        static_cast<std::uint32_t>(profile.GetBoostReducerCount()), button.m_set->unlockRound);
+    const std::int32_t round = side->m_pRoundManager != nullptr ? side->m_pRoundManager->m_roundNumber : profile.m_round;
+    if (round < unlock)
+        return CZorbButton::eState_Locked;
+    return profile.m_money < static_cast<double>(PriceOf(*button.m_set)) ? CZorbButton::eState_Unaffordable
+                                                                           : CZorbButton::eState_Affordable;
+}
+
+void CZorbSpawningScreen::RefreshButtons()
+{
+    const CGameSystemPointers *side = Side();
+    for (CZorbButton *button : GetSetButtons())
+    {
+        const std::int32_t state = GetButtonState(*button);
+        const std::int32_t unlock =
+            button->m_set != nullptr && side != nullptr && side->m_pGameRules != nullptr && side->m_pGameProfile != nullptr
+                ? side->m_pGameRules->GetAdjustedCost(
+                      static_cast<std::uint32_t>(side->m_pGameProfile->GetBoostReducerCount()), button->m_set->unlockRound)
+                : 0;
+        if (state == CZorbButton::eState_Locked)
+        {
+            if (button->m_state != state)
+                button->ShowLocked();
+            button->SetUnlockRoundText(static_cast<std::uint32_t>(std::max(0, unlock)));
+        }
+        else if (button->m_state != state)
+        {
+            if (button->m_state == CZorbButton::eState_Locked || button->m_state == CZorbButton::eState_Unknown)
+                button->ShowUnlocked();
+            const bool affordable = state == CZorbButton::eState_Affordable;
+            if (SSpriteInfo *background = affordable ? m_affordableBackground : m_unaffordableBackground)
+                button->SetSpriteInfo(background, true);
+            const CRGBA &current = button->m_priceLabel->GetColourTop();
+            button->m_priceLabel->SetColour(affordable ? CRGBA(255, 255, 255, current.a)
+                                                       : CRGBA(kZsRed.r, kZsRed.g, kZsRed.b, current.a));
+        }
+        button->m_state = state;
+    }
+    const std::int32_t round = side != nullptr && side->m_pRoundManager != nullptr ? side->m_pRoundManager->m_roundNumber : 0;
+    for (CToggleButton *toggle : {m_camoToggle, m_regenToggle})
+        if (toggle != nullptr && toggle->IsLocked() && round >= static_cast<std::int32_t>(toggle->GetUnlockRound()))
+            toggle->Reset();
+}
+
+void CZorbSpawningScreen::ApplyToggles()
+{
+    const bool camo = m_camoToggle != nullptr && m_camoToggle->IsOn();
+    const bool regen = m_regenToggle != nullptr && m_regenToggle->IsOn();
+    for (CZorbButton *button : GetSetButtons())
+    {
+        if (button->m_set == nullptr)
+            continue;
+        if (button->m_preview != nullptr && button->m_set->zorbType <= kHighestEffectZorbType)
+        {
+            if (camo)
+                button->m_preview->AddStatusEffect(std::make_unique<CCamoStatusEffect>(), false, false);
+            else
+                button->m_preview->RemoveStatusEffects(kZsCamoEffectBit);
+            if (regen)
+                button->m_preview->AddStatusEffect(std::make_unique<CRegenStatusEffect>(), false, false);
+            else
+                button->m_preview->RemoveStatusEffects(kZsRegenEffectBit);
+        }
+        button->SetPriceText(PriceOf(*button->m_set));
+    }
+}
+
+void CZorbSpawningScreen::HandleEvent(CZorbSpawnModifiersChanged *, bool &)
+{
+    ApplyToggles();
+}
+
+void CZorbSpawningScreen::SendOnce(CZorbButton &button)
+{
+    if (button.m_set == nullptr || (m_requiredSetType != 0 && button.m_set->type != m_requiredSetType))
+        return;
+    const bool camo = m_camoToggle != nullptr && m_camoToggle->IsOn();
+    const bool regen = m_regenToggle != nullptr && m_regenToggle->IsOn();
+    if (SendZorbs(*button.m_set, Side(), m_opponentGame, camo, regen, nullptr, PriceOf(*button.m_set)))
+        ShowFloatingText(button, button.m_set->incomeChange);
+}
+
+void CZorbSpawningScreen::ShowFloatingText(CZorbButton &button, float amount)
+{
+    CBasePositionableObject *parent = m_floatingParent != nullptr ? m_floatingParent : &m_root;
+    auto *text = new CTextObject(PanelFont(kZsFloatFont), FormatIncomeText(amount));
+    SPRITE_ALIGNMENT alignment = SPRITE_ALIGNMENT_CENTRE;
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const bool tablet = metrics != nullptr && metrics->deviceClass == SScreenMetrics::kDeviceTablet;
+    if (!tablet)
+    {
+        const bool leftWhenNegative = IsWidescreenPhone();
+        const bool negativeSide = m_sideSign < 0;
+        alignment = negativeSide == leftWhenNegative ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT;
+    }
+    text->SetAlignment(alignment, SPRITE_ALIGNMENT_CENTRE);
+    text->SetColour(amount < 0.0f ? kZsRed : kZsGreen);
+    const CVec3 at = button.GetAccumulatedPosition();
+    const CVec3 origin = parent->GetAccumulatedPosition();
+    text->SetPosition(at.x - origin.x, at.y - origin.y);
+    auto *arrow = new CSprite(ZorbSpawningFrame(m_pTextureManager, amount < 0.0f ? kZsArrowRed : kZsArrow));
+    if (amount < 0.0f)
+        arrow->SetAngle(180.0f);
+    const float width = text->GetScaledWidth();
+    const float arrowX = alignment == SPRITE_ALIGNMENT_RIGHT ? kZsArrowGap : alignment == SPRITE_ALIGNMENT_LEFT
+                                                                               ? width + kZsArrowGap
+                                                                               : width / 2.0f + kZsArrowGap;
+    arrow->SetPosition(arrowX, 0.0f);
+    text->AddChild(arrow);
+    parent->AddChild(text);
+    m_floatingTexts.push_back({text, 0.0f, text->GetPosition().y});
+}
+
+void CZorbSpawningScreen::ProcessFloatingTexts(float dt)
+{
+    for (auto entry = m_floatingTexts.begin(); entry != m_floatingTexts.end();)
+    {
+        entry->elapsed += dt;
+        CTextObject *text = entry->text;
+        if (entry->elapsed > kZsFloatLife)
+        {
+            text->DeleteChildren();
+            delete text;
+            entry = m_floatingTexts.erase(entry);
+            continue;
+        }
+        const float t = std::clamp((entry->elapsed - kZsFloatHold) * 2.0f, 0.0f, 1.0f);
+        text->SetAlpha(1.0f - t);
+        for (CBasePositionableObject &child : text->GetChildren())
+            if (auto *arrow = dynamic_cast<CSprite *>(&child))
+                arrow->SetAlphaF(1.0f - t, CSprite::kAllCorners);
+        text->SetY(entry->baseY - t * kZsFloatRise);
+        ++entry;
+    }
+}
+
+void CZorbSpawningScreen::StopHolding()
+{
+    m_holding = false;
+    m_heldButton = nullptr;
+}
+
+void CZorbSpawningScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
+{
+    if (button == nullptr)
+        return;
+    const std::string &name = button->GetName();
+    if (!m_requiredButtonName.empty() && name != m_requiredButtonName)
+        return;
+    if (name == CZorbButton::kName)
+    {
+        auto *set = dynamic_cast<CZorbButton *>(button);
+        if (set == nullptr || set->m_set == nullptr)
+            return;
+        if (set->m_state != CZorbButton::eState_Affordable)
+        {
+            StopHolding();
+            return;
+        }
+        if (m_holdToRepeat && (info.event == eButtonEvent_ReleasedInside || info.event == eButtonEvent_DraggedOut))
+            StopHolding();
+        else if (m_holdToRepeat && info.event == eButtonEvent_MovedInside)
+        {
+            m_holding = set->m_repeat;
+            m_heldButton = set;
+        }
+        else
+            SendOnce(*set);
+        return;
+    }
+    if (name == kZsCamoName && m_camoToggle != nullptr)
+    {
+        if (!m_camoToggle->IsLocked())
+        {
+            m_camoToggle->Toggle();
+            ApplyToggles();
+            if (Side() != nullptr && Side()->m_pEventManager != nullptr)
+                Side()->m_pEventManager->SendEvent(new CCamoPressed(m_camoToggle->IsOn()));
+        }
+        s_zsRememberCamo = m_camoToggle->IsOn();
+        return;
+    }
+    if (name == kZsRegenName && m_regenToggle != nullptr)
+    {
+        if (!m_regenToggle->IsLocked())
+        {
+            m_regenToggle->Toggle();
+            ApplyToggles();
+        }
+        s_zsRememberRegen = m_regenToggle->IsOn();
+    }
+}
+
+void CZorbSpawningScreen::HandleInput(const GameTime &time)
+{
+    if (m_scroller != nullptr)
+        m_scroller->SetDragEnabled(m_requiredSetType == 0 && m_holdTime < kHoldDelay);
+    m_holding = false;
+    ProcessButtons(this);
+    if (m_scroller != nullptr)
+        m_scroller->HandleInput(time);
+}
+
+void CZorbSpawningScreen::Process(const GameTime &time)
+{
+    const float dt = time.elapsed;
+    RefreshButtons();
+    if (m_holdToRepeat)
+    {
+        if (m_scroller != nullptr && m_scroller->IsDragging())
+            m_holding = false;
+        if (m_holding != m_wasHolding)
+        {
+            m_holdTime = m_holding ? 0.0f : -1.0f;
+            m_repeatTime = m_holding ? 0.0f : -1.0f;
+            if (!m_holding)
+                m_heldButton = nullptr;
+        }
+        m_wasHolding = m_holding;
+        if (m_holding && m_heldButton != nullptr)
+        {
+            m_holdTime += dt;
+            if (m_holdTime >= kHoldDelay)
+            {
+                m_repeatTime += dt;
+                if (m_repeatTime >= kRepeatInterval)
+                {
+                    m_repeatTime = 0.0f;
+                    SendOnce(*m_heldButton);
+                }
+            }
+        }
+    }
+    ProcessFloatingTexts(dt);
+    m_root.ProcessAll(dt);
+}
+
+void CZorbSpawningScreen::Draw()
+{
+    m_root.Render(true);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
+
+// Stand-in: the tablet sending panel uses the phone's layout until its own is built.
+class CZorbSpawningScreen_Tablet : public CZorbSpawningScreen_Phone
+{
+public:
+    using CZorbSpawningScreen_Phone::CZorbSpawningScreen_Phone;
+};

@@ -1,0 +1,94 @@
+#include "Support/Match/HeadlessMatch.h"
+#include "Support/TempFolder.h"
+#include "Support/UI/UIDriver.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/UI/CardHandHolder.h"
+#include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
+
+#include <gtest/gtest.h>
+
+namespace BattleCardPlacementLaunchTestDetail
+{
+constexpr int kCardMenuFrames = 100000;
+
+// A Zorb card carried by the finger through the input from the hand over the opponent's board: the zone
+// under it is the Zorbs', the zone labels are drawn, and a picture is saved; the drop sends the wave.
+TEST(BattleCardPlacementLaunch, ACardCarriedOverTheOpponentsBoardShowsItsZoneAndSendsOnTheDrop)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kCardMenuFrames));
+    SMatchStart start;
+    start.towers = {"ZadiDaviv"};
+    const CTempFolder scratch("zg_card_zones");
+    CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr,
+                         driver.GetGame().m_pTextureManager);
+    ASSERT_TRUE(match.GetStartError().empty()) << match.GetStartError();
+    CGameSystemPointers *local = match.GetScreen().GetBundle(0);
+    CGame *opponent = match.GetScreen().GetGame(1);
+    ASSERT_NE(local, nullptr);
+    ASSERT_NE(opponent, nullptr);
+    local->m_pGameProfile->m_money = 5000.0;
+    local->m_pRoundManager->m_roundNumber = 30;
+
+    SBattleCardInfo card;
+    card.name = "LaunchZorbs";
+    auto zorbs = std::make_unique<SBattleCardZorbSection>();
+    zorbs->sectionType = CBattleCardDataList::kSection_Zorb;
+    zorbs->type = 2;
+    zorbs->cost = 75;
+    zorbs->numZorbs = 4;
+    zorbs->interval = 0.3f;
+    card.sections[CBattleCardDataList::kSection_Zorb] = std::move(zorbs);
+
+    const std::array<float, 4> &own = local->m_pMap->GetBoard();
+    const std::array<float, 4> &theirs = opponent->GetSide()->m_pMap->GetBoard();
+    const CVec2 handAt((own[0] + own[1]) / 2.0f, own[3] - 20.0f);
+    const CVec2 overOpponent((theirs[0] + theirs[1]) / 2.0f, (theirs[2] + theirs[3]) / 2.0f);
+    driver.PressAt(handAt);
+    driver.RunFrames(1);
+
+    CardHandHolder hand;
+    BattleCardPlacementScreenData data;
+    data.input = driver.GetGame().m_pInput;
+    data.handPosition = handAt;
+    data.card = &card;
+    data.opponentGame = opponent;
+    data.hand = &hand;
+    data.handSlot = 0;
+    CZorbsBaseScreen *screen =
+        GetScreenForParadigm(BattleCardPlacementScreen::kName, eUserInterfaceParadigm_Phone, local);
+    ASSERT_NE(screen, nullptr);
+    driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -10.0f);
+    ASSERT_TRUE(driver.RunUntilScreenRunning(BattleCardPlacementScreen::kName, kCardMenuFrames));
+    auto *placement = dynamic_cast<BattleCardPlacementScreen *>(screen);
+    ASSERT_NE(placement, nullptr);
+
+    driver.MoveTo(overOpponent);
+    driver.RunFrames(3);
+    EXPECT_EQ(placement->GetCurrentZone(), 1);
+    CTextureManager *textures = driver.GetGame().m_pTextureManager;
+    ASSERT_TRUE(driver.RunUntil([textures] { return textures->IsTextureLoaded(BattleCardPlacementScreen::kLabelSheet); },
+                                kCardMenuFrames));
+    EXPECT_FALSE(placement->IsClosed());
+    ASSERT_NE(placement->GetZoneLabel(1), nullptr);
+    EXPECT_NE(placement->GetZoneLabel(1)->GetSpriteInfo(), nullptr);
+    EXPECT_FALSE(driver.SaveScreenshot("battle_card_zones.png").empty());
+
+    driver.ReleaseAt(overOpponent);
+    driver.RunFrames(2);
+    EXPECT_EQ(opponent->GetSide()->m_pRoundManager->GetIncomingQueue().size(), 1u);
+    EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 4925.0);
+}
+} // namespace BattleCardPlacementLaunchTestDetail
