@@ -12,6 +12,7 @@
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Management/TextureManager.h"
@@ -29,6 +30,16 @@ TEST(BattleCardPlacementLaunch, ACardCarriedOverTheOpponentsBoardShowsItsZoneAnd
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kCardMenuFrames));
+    auto *menu = dynamic_cast<CMainMenuScreen *>(driver.FindGameScreen(CMainMenuScreen::kName));
+    ASSERT_NE(menu, nullptr);
+    // The menu resets the touches on each change of state: hold no finger until its walk stops (offline it
+    // waits in its start-up tasks).
+    ASSERT_TRUE(driver.RunUntil(
+        [menu] {
+            return menu->GetMenuState() == CMainMenuScreen::eStartupTasks ||
+                   menu->GetMenuState() == CMainMenuScreen::eIdle;
+        },
+        3000));
     SMatchStart start;
     start.towers = {"ZadiDaviv"};
     const CTempFolder scratch("zg_card_zones");
@@ -79,8 +90,8 @@ TEST(BattleCardPlacementLaunch, ACardCarriedOverTheOpponentsBoardShowsItsZoneAnd
     driver.RunFrames(3);
     EXPECT_EQ(placement->GetCurrentZone(), 1);
     CTextureManager *textures = driver.GetGame().m_pTextureManager;
-    ASSERT_TRUE(driver.RunUntil([textures] { return textures->IsTextureLoaded(BattleCardPlacementScreen::kLabelSheet); },
-                                kCardMenuFrames));
+    ASSERT_TRUE(driver.RunUntil(
+        [textures] { return textures->IsTextureLoaded(BattleCardPlacementScreen::kLabelSheet); }, kCardMenuFrames));
     EXPECT_FALSE(placement->IsClosed());
     ASSERT_NE(placement->GetZoneLabel(1), nullptr);
     EXPECT_NE(placement->GetZoneLabel(1)->GetSpriteInfo(), nullptr);

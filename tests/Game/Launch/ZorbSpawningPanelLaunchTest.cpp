@@ -10,6 +10,7 @@
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/GameSettings.h"
 #include "Game/ZorbsXR9Game.h"
@@ -70,6 +71,16 @@ TEST_F(ZorbSpawningPanelLaunch, ATapSendsOneSetAndAHeldFingerRepeatsAfterTheDela
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kPanelMenuFrames));
+    auto *menu = dynamic_cast<CMainMenuScreen *>(driver.FindGameScreen(CMainMenuScreen::kName));
+    ASSERT_NE(menu, nullptr);
+    // The menu resets the touches on each change of state: hold no finger until its walk stops (offline it
+    // waits in its start-up tasks).
+    ASSERT_TRUE(driver.RunUntil(
+        [menu] {
+            return menu->GetMenuState() == CMainMenuScreen::eStartupTasks ||
+                   menu->GetMenuState() == CMainMenuScreen::eIdle;
+        },
+        3000));
     const CTempFolder scratch("zg_sending_panel");
     CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr,
                          driver.GetGame().m_pTextureManager);
