@@ -20,6 +20,18 @@ public:
     // Open a session at once when the back-up prompt comes due; the handler's copy starts false and is set from
     // the profile settings when a read changes them.
     void SetAttemptCreateAccount(bool attempt) { m_attemptCreateAccount = attempt; }
+    // Whether an advert may be offered at the placement; none is on the desktop unless allowed.
+    virtual bool IsAdAllowed(const std::string &placement) const { return m_allowedPlacement == placement; }
+    void SetAllowedPlacement(std::string placement) { m_allowedPlacement = std::move(placement); }
+    // Opens the rewarded-video popup for the provider and placement; false when none can be shown. The reward
+    // arrives as CAdRewardEvent, a refusal as CAdWillNotShow.
+    virtual bool ShowRewardedAdPopup(const std::string &provider, const std::string &placement,
+                                     const std::string &analyticsName)
+    {
+        m_lastAdRequest = provider + "/" + placement + "/" + analyticsName;
+        return IsAdAllowed(placement);
+    }
+    const std::string &GetLastAdRequest() const { return m_lastAdRequest; }
     bool GetAttemptCreateAccount() const { return m_attemptCreateAccount; }
 
 private:
@@ -27,4 +39,6 @@ private:
     int m_settingsLoads = 0;
     std::string m_starterPackForSale;
     bool m_attemptCreateAccount = false;
+    std::string m_allowedPlacement;
+    std::string m_lastAdRequest;
 };

@@ -3,6 +3,7 @@
 #include "Game/Objects/UI/CannedChat/CannedChatScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/MainMenuScreen.h"
@@ -210,5 +211,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CLobbyScreen(bundle);
     if (className == "CCannedChatScreen")
         return new CCannedChatScreen(bundle);
+    if (className == "DailySpinPopup")
+        return new DailySpinPopup(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }
