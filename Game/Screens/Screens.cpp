@@ -4,6 +4,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
+#include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/MainMenuScreen.h"
@@ -213,5 +214,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CCannedChatScreen(bundle);
     if (className == "DailySpinPopup")
         return new DailySpinPopup(bundle);
+    if (className == "CEventInfoPopup")
+        return new CEventInfoPopup(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "BaseApplication/Screens/BaseScreen.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Least forms of the screen data that the menu's popups hand to the store, the towers shop and matchmaking.
+class SStoreScreenData : public IScreenData
+{
+public:
+    // The screen the store goes back to; empty: the main menu.
+    std::string sReturnScreen;
+    std::array<bool, 3> mask {true, true, true};
+    std::string sProduct;
+};
+
+class STowersShopScreenData : public IScreenData
+{
+public:
+    bool bFirst = true;
+    bool bSecond = true;
+    std::string sTowerName;
+};
+
+class SMatchMakingScreenData : public IScreenData
+{
+public:
+    std::int32_t iGameMode = 0;
+    bool bSecond = false;
+    std::string sRoomName;
+};
