@@ -5,6 +5,7 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
+#include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/MainMenuScreen.h"
@@ -216,5 +217,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new DailySpinPopup(bundle);
     if (className == "CEventInfoPopup")
         return new CEventInfoPopup(bundle);
+    if (className == "CEventsPanelPopup")
+        return new CEventsPanelPopup(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }
