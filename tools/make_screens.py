@@ -162,7 +162,8 @@ def shared_cells():
         ("paste_icon", lambda f: rounded(30 * f, 30 * f, 6 * f, lambda u, v: (240, 240, 250 - 30 * v))),
         ("confirmation_panel", lambda f: rounded(380 * f, 200 * f, 16 * f,
                                                  lambda u, v: (30 + 20 * (1 - v), 60 + 30 * (1 - v), 120 + 40 * (1 - v)))),
-    ] + store_cells() + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
+    ] + store_cells() + promotion_shared_cells() + \
+        corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
         corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140))
 
 
@@ -865,6 +866,14 @@ def daily_spin_cells():
     ]
 
 
+def promotion_shared_cells():
+    """The offerwall prompt's raziri and speech bubble."""
+    return [
+        ("raziri", lambda f: rounded(90 * f, 120 * f, 30 * f, lambda u, v: (90 + 60 * u, 170 - 40 * v, 80))),
+        ("speech_bubble", lambda f: rounded(220 * f, 90 * f, 24 * f, lambda u, v: (250, 250, 245 - 20 * v))),
+    ]
+
+
 def menu_popup_lobby_cells():
     """The wheel's and the offers' lobby buttons, the news panel's plates."""
     return [
@@ -960,6 +969,7 @@ MENU_OFFER_LAYOUTS = [
     ("Assets/JSON/UILayout/Notifications/notification_title.json", lambda: still("notification_title", "lobby_screen")),
     ("Assets/JSON/UILayout/Notifications/notification_timer.json", lambda: still("notification_timer", "lobby_screen")),
     ("Assets/JSON/UILayout/event_info_popup.json", lambda: popup_box("event_info_box", "lobby_screen")),
+    ("Assets/JSON/UILayout/Store/popup_speech_bubble.json", lambda: still("speech_bubble", "shared_sheet")),
     ("Assets/JSON/UILayout/event_info_popup_withImage.json", lambda: popup_box("event_info_box_image", "lobby_screen")),
 ]
 

@@ -6,6 +6,7 @@
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
+#include "Game/Screens/Generic/Menu/OfferwallPromptPopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/MainMenuScreen.h"
@@ -219,5 +220,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CEventInfoPopup(bundle);
     if (className == "CEventsPanelPopup")
         return new CEventsPanelPopup(bundle);
+    if (className == "OfferwallPromptPopup")
+        return new OfferwallPromptPopup(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -6,6 +6,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
@@ -59,7 +60,7 @@ protected:
             list));
         ASSERT_NE(CSpecialEvents::Instance(), nullptr);
         CSpecialEvents::Instance()->LoadSpecialEventList(list);
-        CEventInfoPopup::SetMenuShortcut([this](const std::string &hit, int state, std::unique_ptr<IScreenData> data) {
+        MenuShortcuts::SetOpenSubScreen([this](const std::string &hit, int state, std::unique_ptr<IScreenData> data) {
             SShortcut shortcut{hit, state, ""};
             if (dynamic_cast<SStoreScreenData *>(data.get()) != nullptr)
                 shortcut.kind = "store";
@@ -68,7 +69,7 @@ protected:
             m_shortcuts.push_back(shortcut);
         });
     }
-    void TearDown() override { CEventInfoPopup::SetMenuShortcut(nullptr); }
+    void TearDown() override { MenuShortcuts::SetOpenSubScreen(nullptr); }
 
     CEventInfoPopup *Open(const std::string &type)
     {

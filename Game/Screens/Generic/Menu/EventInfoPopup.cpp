@@ -10,6 +10,7 @@
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
@@ -31,12 +32,6 @@ constexpr const char *kEventFontA = "verodizu_30_yellow_grey_stroke";
 constexpr const char *kEventFontB = "verodizu_24";
 constexpr const char *kEventFontC = "verodizu_30_black_stroke";
 
-CEventInfoPopup::tMenuShortcut &EventMenuShortcut()
-{
-    static CEventInfoPopup::tMenuShortcut s_shortcut;
-    return s_shortcut;
-}
-
 bool EventIsMultiplier(const std::string &type)
 {
     return type == CVornSpecialEvents::MultiplierEvent::kEnergyType ||
@@ -52,8 +47,6 @@ bool EventIsOffer(const std::string &type)
 
 std::string EventLineBreaks(const std::string &text) { return StringHelper::Replace(text, "<BR>", "\n"); }
 }
-
-void CEventInfoPopup::SetMenuShortcut(tMenuShortcut shortcut) { EventMenuShortcut() = std::move(shortcut); }
 
 CEventInfoPopup::CEventInfoPopup(CGameSystemPointers *bundle) : CPopupScreenBase(kName, bundle)
 {
@@ -301,8 +294,8 @@ void CEventInfoPopup::OpenStore()
         data->sReturnScreen = "RoomSelectScreen";
         roomSelect->CloseToScreen("StoreScreen", std::move(data));
     }
-    else if (FindOpenScreen("MainMenuScreen") != nullptr && EventMenuShortcut())
-        EventMenuShortcut()("Store", kSlideDownToSubScreen, std::move(data));
+    else if (FindOpenScreen("MainMenuScreen") != nullptr)
+        MenuShortcuts::OpenSubScreen("Store", kSlideDownToSubScreen, std::move(data));
 }
 
 void CEventInfoPopup::OpenArena()
@@ -312,13 +305,13 @@ void CEventInfoPopup::OpenArena()
     CRoomDataList *rooms = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRoomList : nullptr;
     const RoomInfo *room = rooms != nullptr && !m_arenaRoom.empty() && rooms->HasInfo(m_arenaRoom) ? rooms->GetInfo(m_arenaRoom, false) : nullptr;
     // Without its room the arena cannot be entered; the menu stays as it is.
-    if (room == nullptr || FindOpenScreen("RoomSelectScreen") != nullptr || !EventMenuShortcut())
+    if (room == nullptr || FindOpenScreen("RoomSelectScreen") != nullptr)
         return;
     auto data = std::make_unique<SMatchMakingScreenData>();
     data->iGameMode = room->gameMode;
     data->sRoomName = m_arenaRoom;
     const std::string hit = GameTypeToString(static_cast<eGameType>(std::clamp(room->gameMode, 0, 5))) + "Mode";
-    EventMenuShortcut()(hit, kDarkenToSubScreen, std::move(data));
+    MenuShortcuts::OpenSubScreen(hit, kDarkenToSubScreen, std::move(data));
 }
 
 void CEventInfoPopup::OpenTowersShop()
@@ -336,6 +329,6 @@ void CEventInfoPopup::OpenTowersShop()
         return;
     if (auto *roomSelect = dynamic_cast<CMainMenuSubScreen *>(FindOpenScreen("RoomSelectScreen")))
         roomSelect->CloseToScreen("TowersShopScreen", std::move(data));
-    else if (FindOpenScreen("MainMenuScreen") != nullptr && EventMenuShortcut())
-        EventMenuShortcut()("TowerDeepLink", kSlideDownToSubScreen, std::move(data));
+    else if (FindOpenScreen("MainMenuScreen") != nullptr)
+        MenuShortcuts::OpenSubScreen("TowerDeepLink", kSlideDownToSubScreen, std::move(data));
 }

@@ -5,7 +5,6 @@
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,10 +50,7 @@ public:
     static constexpr const char *kName = "EventInfoPopup";
     static constexpr float kBackdropAlpha = 200.0f;
 
-    // The main menu's part of a shortcut: open the sub-screen of the hit button through the menu state with
-    // the data. The menu sets it; without one a shortcut through the menu discards its data.
-    using tMenuShortcut = std::function<void(const std::string &hitButton, int state, std::unique_ptr<IScreenData> data)>;
-    static void SetMenuShortcut(tMenuShortcut shortcut);
+    // The menu states of the shortcuts through the main menu (MenuShortcuts::OpenSubScreen).
     static constexpr int kSlideDownToSubScreen = 8;
     static constexpr int kDarkenToSubScreen = 9;
 
