@@ -970,6 +970,8 @@ MENU_OFFER_LAYOUTS = [
     ("Assets/JSON/UILayout/Notifications/notification_timer.json", lambda: still("notification_timer", "lobby_screen")),
     ("Assets/JSON/UILayout/event_info_popup.json", lambda: popup_box("event_info_box", "lobby_screen")),
     ("Assets/JSON/UILayout/Store/popup_speech_bubble.json", lambda: still("speech_bubble", "shared_sheet")),
+    ("Assets/JSON/UILayout/Cross Promo/cross_promo_backing.json", lambda: popup_box("confirmation_panel", "shared_sheet")),
+    ("Assets/JSON/UILayout/Cross Promo/download_button.json", lambda: flashing_button("ready_button", "lobby_screen")),
     ("Assets/JSON/UILayout/event_info_popup_withImage.json", lambda: popup_box("event_info_box_image", "lobby_screen")),
 ]
 

@@ -3,6 +3,7 @@
 #include "Game/Objects/UI/CannedChat/CannedChatScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
@@ -222,5 +223,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CEventsPanelPopup(bundle);
     if (className == "OfferwallPromptPopup")
         return new OfferwallPromptPopup(bundle);
+    if (className == "CCrossPromoPopup")
+        return new CCrossPromoPopup(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

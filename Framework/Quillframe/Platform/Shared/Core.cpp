@@ -203,10 +203,23 @@ std::string CCore::GetPreferredLanguage()
                                  std::getenv("LANG"));
 }
 
+namespace
+{
+std::function<bool(const std::string &)> &CoreURLOpener()
+{
+    static std::function<bool(const std::string &)> s_opener;
+    return s_opener;
+}
+}
+
+void CCore::SetURLOpener(std::function<bool(const std::string &url)> opener) { CoreURLOpener() = std::move(opener); }
+
 bool CCore::OpenURL(const std::string &url)
 {
     if (url.empty())
         return false;
+    if (CoreURLOpener())
+        return CoreURLOpener()(url);
 
     // Everything the child needs is prepared before fork: after it only async-signal-safe calls are allowed.
     std::string opener = kURLOpener;

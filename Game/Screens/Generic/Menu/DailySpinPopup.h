@@ -5,6 +5,7 @@
 #include "Game/Objects/UI/PendingFlashClick.h"
 #include "Game/Screens/Generic/Menu/DailySpinWheel.h"
 #include "Game/Screens/PopupScreenBase.h"
+#include "Math/MathematicTypes/Vec2.h"
 #include "Math/Transitions/Transition.h"
 
 #include <cstdint>

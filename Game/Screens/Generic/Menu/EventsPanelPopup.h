@@ -10,6 +10,7 @@
 #include "VeLOHelpers/QXEventsPanelManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
