@@ -214,6 +214,28 @@ std::function<bool(const std::string &)> &CoreURLOpener()
 
 void CCore::SetURLOpener(std::function<bool(const std::string &url)> opener) { CoreURLOpener() = std::move(opener); }
 
+namespace
+{
+std::function<void(const std::string &, const std::string &)> &CoreShareSheet()
+{
+    static std::function<void(const std::string &, const std::string &)> s_sheet;
+    return s_sheet;
+}
+}
+
+bool CCore::IsShareSheetAvailable() { return static_cast<bool>(CoreShareSheet()); }
+
+void CCore::Share(const std::string &text, const std::string &url)
+{
+    if (CoreShareSheet())
+        CoreShareSheet()(text, url);
+}
+
+void CCore::SetShareSheet(std::function<void(const std::string &text, const std::string &url)> sheet)
+{
+    CoreShareSheet() = std::move(sheet);
+}
+
 bool CCore::OpenURL(const std::string &url)
 {
     if (url.empty())
