@@ -21,13 +21,19 @@ public:
     // Open a session at once when the back-up prompt comes due; the handler's copy starts false and is set from
     // the profile settings when a read changes them.
     void SetAttemptCreateAccount(bool attempt) { m_attemptCreateAccount = attempt; }
-    bool GetAttemptCreateAccount() const { return m_attemptCreateAccount; }
-    // Whether an ad of the placement may show now; none on the desktop.
-    bool IsAdAllowed(const std::string &placement) const
+    // Whether an advert may be offered at the placement; none is on the desktop unless allowed.
+    virtual bool IsAdAllowed(const std::string &placement) const { return m_allowedPlacement == placement; }
+    void SetAllowedPlacement(std::string placement) { m_allowedPlacement = std::move(placement); }
+    // Opens the rewarded-video popup for the provider and placement; false when none can be shown. The reward
+    // arrives as CAdRewardEvent, a refusal as CAdWillNotShow.
+    virtual bool ShowRewardedAdPopup(const std::string &provider, const std::string &placement,
+                                     const std::string &analyticsName)
     {
-        (void)placement;
-        return false;
+        m_lastAdRequest = provider + "/" + placement + "/" + analyticsName;
+        return IsAdAllowed(placement);
     }
+    const std::string &GetLastAdRequest() const { return m_lastAdRequest; }
+    bool GetAttemptCreateAccount() const { return m_attemptCreateAccount; }
     // A rewarded-ad prompt waits for the next battle; cleared when the menu takes it.
     bool HasPendingRewardPrompt() const { return m_pendingRewardPrompt; }
     void SetPendingRewardPrompt(bool pending) { m_pendingRewardPrompt = pending; }
@@ -44,4 +50,6 @@ private:
     bool m_attemptCreateAccount = false;
     CMainMenuScreen *m_menuScreen = nullptr;
     bool m_pendingRewardPrompt = false;
+    std::string m_allowedPlacement;
+    std::string m_lastAdRequest;
 };

@@ -70,6 +70,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="main_menu"/>
   <SpriteInfoXml name="qx_open_badges"/>
   <SpriteInfoXml name="battle_cards"/>
+  <SpriteInfoXml name="daily_spin"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -164,7 +165,8 @@ def shared_cells():
         ("paste_icon", lambda f: rounded(30 * f, 30 * f, 6 * f, lambda u, v: (240, 240, 250 - 30 * v))),
         ("confirmation_panel", lambda f: rounded(380 * f, 200 * f, 16 * f,
                                                  lambda u, v: (30 + 20 * (1 - v), 60 + 30 * (1 - v), 120 + 40 * (1 - v)))),
-    ] + store_cells() + main_menu_shared_cells() + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
+    ] + store_cells() + main_menu_shared_cells() + promotion_shared_cells() + \
+        corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
         corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140))
 
 
@@ -315,7 +317,7 @@ def lobby_cells():
         ("splash_streak", lambda f: rounded(128 * f, 6 * f, 3 * f, lambda u, v: (255, 255, 255 - 80 * u))),
     ] + nine_slice_cells("recess_blue", 10, (40, 70, 130), (20, 36, 80)) + \
         nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160)) + avatar_cells() + slider_cells() + \
-        value_icon_cells() + lobby_popup_cells() + main_menu_lobby_cells()
+        value_icon_cells() + lobby_popup_cells() + main_menu_lobby_cells() + menu_popup_lobby_cells()
 
 
 def lobby_popup_cells():
@@ -513,6 +515,7 @@ def make_textures():
         write_sheet(base, size_class, factor, "shop_towers", shop_tower_cells())
         write_sheet(base, size_class, factor, "championship", room_card_cells())
         write_sheet(base, size_class, factor, "battle_cards", battle_card_cells())
+        write_sheet(base, size_class, factor, "daily_spin", daily_spin_cells())
         for decal, coloured, make in DECAL_SHEETS:
             write_sheet(base, size_class, factor, "Decals/" + decal,
                         [(decal + "_varo" + ("_colour" if coloured else ""), make)])
@@ -996,6 +999,175 @@ MAIN_MENU_LAYOUTS = [
 ]
 
 
+# --- The menu's timed offers -----------------------------------------------------------------------
+# The daily prize wheel (the sheet "daily_spin" and the layouts of "Daily Spin/"), the news panel's plates
+# ("Notifications/") and the event offer's boxes, with the buttons they share from "lobby_screen".
+
+WHEEL_RADIUS = 120
+WHEEL_COLOURS = [(230, 70, 60), (250, 160, 40), (240, 220, 60), (120, 200, 70), (50, 170, 120), (40, 170, 210),
+                 (60, 110, 220), (120, 80, 210), (190, 70, 200), (230, 80, 150), (150, 110, 70), (90, 90, 110)]
+
+
+def wedge(radius, half_angle_deg, colour):
+    """A slice of the wheel with its apex at the left edge's middle, opening to the right."""
+    half = math.radians(half_angle_deg)
+    height = int(math.ceil(2 * radius * math.sin(half))) + 2
+
+    def pixel(x, y):
+        dx, dy = x + 0.5, y + 0.5 - height / 2
+        d = math.hypot(dx, dy)
+        a = abs(math.atan2(dy, dx))
+        edge = min((half - a) * d, radius - d)
+        cover = max(0.0, min(1.0, edge + 0.5))
+        shade = 0.75 + 0.25 * (d / radius)
+        r, g, b = colour
+        return (clamp(r * shade), clamp(g * shade), clamp(b * shade), clamp(255 * cover))
+
+    return radius, height, pixel
+
+
+def triangle(width, height, colour):
+    """A pointer: a triangle whose tip is at the left edge's middle."""
+    def pixel(x, y):
+        u = (x + 0.5) / width
+        inside = abs(y + 0.5 - height / 2) <= u * height / 2
+        return colour + ((255 if inside else 0),)
+
+    return width, height, pixel
+
+
+def daily_spin_cells():
+    cells = [("wheel_segment_%02d" % (i + 1), (lambda c: lambda f: wedge(WHEEL_RADIUS * f, 15, c))(colour))
+             for i, colour in enumerate(WHEEL_COLOURS)]
+    return cells + [
+        ("wheel_face_ready", lambda f: disc(26 * f, 0, lambda x, y: (250, 215 - 40 * y, 90))),
+        ("wheel_rim", lambda f: disc((WHEEL_RADIUS + 10) * f, WHEEL_RADIUS * f, lambda x, y: (120, 70 + 20 * y, 30))),
+        ("spin_light", lambda f: disc(5 * f, 0, lambda x, y: (255, 250, 200))),
+        ("spin_pointer", lambda f: triangle(34 * f, 26 * f, (240, 240, 250))),
+        ("spin_title", lambda f: rounded(150 * f, 40 * f, 10 * f, lambda u, v: (240, 190 - 40 * v, 40))),
+        ("text_strip", lambda f: rounded(260 * f, 56 * f, 10 * f, lambda u, v: (40, 60 + 20 * v, 110))),
+        ("win_rays", lambda f: disc(40 * f, 0, lambda x, y: (255, 240, 160 + 60 * x))),
+        ("battle_spinner_club_banner", lambda f: rounded(40 * f, 14 * f, 4 * f, lambda u, v: (160, 80, 220))),
+        ("club_token", lambda f: disc(16 * f, 0, lambda x, y: (170, 90, 230))),
+        ("arena_token", lambda f: disc(16 * f, 0, lambda x, y: (230, 90, 60))),
+        ("spin_medallion", lambda f: disc(7 * f, 0, lambda x, y: (255, 190 - 40 * y, 20))),
+        ("prize_medallions", lambda f: disc(40 * f, 0, lambda x, y: (255, 190 - 40 * y, 20))),
+        ("prize_arena", lambda f: rounded(80 * f, 64 * f, 10 * f, lambda u, v: (220, 90 - 30 * v, 60))),
+        ("prize_club", lambda f: rounded(80 * f, 64 * f, 10 * f, lambda u, v: (160, 90, 220 - 30 * v))),
+        ("prize_tower", lambda f: rounded(64 * f, 80 * f, 10 * f, lambda u, v: (90, 150 - 30 * v, 200))),
+    ]
+
+
+def promotion_shared_cells():
+    """The offerwall prompt's raziri and speech bubble."""
+    return [
+        ("raziri", lambda f: rounded(90 * f, 120 * f, 30 * f, lambda u, v: (90 + 60 * u, 170 - 40 * v, 80))),
+        ("speech_bubble", lambda f: rounded(220 * f, 90 * f, 24 * f, lambda u, v: (250, 250, 245 - 20 * v))),
+    ]
+
+
+def menu_popup_lobby_cells():
+    """The wheel's and the offers' lobby buttons, the news panel's plates."""
+    return [
+        ("spin_button", lambda f: rounded(120 * f, 52 * f, 14 * f, lambda u, v: (240, 170 - 40 * v, 40))),
+        ("hurry_up_button", lambda f: rounded(120 * f, 52 * f, 14 * f, lambda u, v: (60, 150 - 30 * v, 220))),
+        ("back_button", lambda f: rounded(100 * f, 40 * f, 12 * f, lambda u, v: (200, 70 - 20 * v, 50))),
+        ("unlock_button_small", lambda f: rounded(110 * f, 40 * f, 12 * f, lambda u, v: (70, 190 - 40 * v, 80))),
+        ("unlock_button_small_pressed", lambda f: rounded(110 * f, 40 * f, 12 * f, lambda u, v: (50, 130, 56))),
+        ("notification_panel", lambda f: rounded(400 * f, 300 * f, 16 * f, lambda u, v: (30, 40 + 20 * v, 70))),
+        ("notification_title", lambda f: rounded(220 * f, 40 * f, 10 * f, lambda u, v: (200, 140 - 30 * v, 40))),
+        ("notification_timer", lambda f: rounded(110 * f, 26 * f, 6 * f, lambda u, v: (20, 20, 30))),
+        ("event_info_box", lambda f: rounded(360 * f, 230 * f, 16 * f, lambda u, v: (40, 70 + 30 * v, 130))),
+        ("event_info_box_image", lambda f: rounded(400 * f, 270 * f, 16 * f, lambda u, v: (50, 60 + 30 * v, 120))),
+    ]
+
+
+def still(sprite, sheet, position=(0, 0), angle=0.0):
+    sprites = [(sprite, sheet)]
+    actors = [actor(1, sprite, position)]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, position, angle=angle)]}]
+    return stage(0.1, sprites, actors, timelines)
+
+
+def wheel_section(index):
+    # One slice, apex at the wheel's centre, opening along +x; the popup turns it into place.
+    return lambda: still("wheel_segment_%02d" % index, "daily_spin", (WHEEL_RADIUS / 2, 0))
+
+
+def wheel_medallions(count):
+    # One coin per 8 medallions (1 to 5), along the slice near the rim.
+    def make():
+        coins = 1 + (count - 1) // 8
+        sprites = [("spin_medallion", "daily_spin")]
+        actors = [actor(i + 1, "spin_medallion", (96 - 6 * i, -4 + 2 * (i % 2))) for i in range(coins)]
+        timelines = [{"spriteuid": i + 1, "stage": [key(0.0, (96 - 6 * i, -4 + 2 * (i % 2)))]} for i in range(coins)]
+        return stage(0.1, sprites, actors, timelines)
+
+    return make
+
+
+def wheel_lights(period, lit):
+    # Twelve lamps round the rim that blink in turn; the win lights all glow at once.
+    def make():
+        sprites = [("spin_light", "daily_spin")]
+        actors, timelines = [], []
+        for i in range(12):
+            a = math.radians(30 * i)
+            pos = (round((WHEEL_RADIUS + 5) * math.cos(a), 3), round((WHEEL_RADIUS + 5) * math.sin(a), 3))
+            actors.append(actor(i + 1, "spin_light", pos))
+            on = lit if i % 2 == 0 else 1.0 - lit
+            timelines.append({"spriteuid": i + 1, "stage": [key(0.0, pos, alpha=on), key(period / 2, pos, alpha=1.0 - on),
+                                                            key(period, pos, alpha=on)]})
+        return stage(period, sprites, actors, timelines)
+
+    return make
+
+
+def wheel_pointer():
+    # The pointer at the wheel's right edge ticks down and back; the popup plays it to 0.3 s and holds.
+    sprites = [("spin_pointer", "daily_spin")]
+    actors = [actor(1, "spin_pointer", (0, 0))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.3, (0, 0), angle=-20.0), key(0.6, (0, 0))]}]
+    return stage(0.6, sprites, actors, timelines)
+
+
+def wheel_frame():
+    sprites = [("wheel_rim", "daily_spin")]
+    actors = [actor(1, "wheel_rim", (0, 0))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}]
+    return stage(0.1, sprites, actors, timelines)
+
+
+SPIN_FOLDER = "Assets/JSON/UILayout/Daily Spin/"
+MENU_OFFER_LAYOUTS = [
+    (SPIN_FOLDER + "vorn_spinner.json", wheel_frame),
+    (SPIN_FOLDER + "vorn_spin_pointer_anim.json", wheel_pointer),
+    (SPIN_FOLDER + "vorn_spin_text_strip.json", lambda: still("text_strip", "daily_spin")),
+    (SPIN_FOLDER + "vorn_spin_ready_lights.json", wheel_lights(0.8, 1.0)),
+    (SPIN_FOLDER + "vorn_spin_wait_lights.json", wheel_lights(2.0, 0.4)),
+    (SPIN_FOLDER + "vorn_spin_win_lights.json", wheel_lights(0.4, 1.0)),
+    (SPIN_FOLDER + "prize_medallions.json", lambda: still("prize_medallions", "daily_spin")),
+    (SPIN_FOLDER + "prize_arena.json", lambda: still("prize_arena", "daily_spin")),
+    (SPIN_FOLDER + "prize_club.json", lambda: still("prize_club", "daily_spin")),
+    (SPIN_FOLDER + "prize_tower.json", lambda: still("prize_tower", "daily_spin")),
+] + [(SPIN_FOLDER + "vorn_inner_colour_%02d.json" % i, wheel_section(i)) for i in range(1, 13)] + \
+    [(SPIN_FOLDER + "vorn_spin_medallions_x%d.json" % n, wheel_medallions(n)) for n in range(1, 41)] + [
+    ("Assets/JSON/UILayout/Lobby Screen/spin_button.json", lambda: flashing_button("spin_button", "lobby_screen")),
+    ("Assets/JSON/UILayout/Lobby Screen/hurry_up_button.json",
+     lambda: flashing_button("hurry_up_button", "lobby_screen")),
+    ("Assets/JSON/UILayout/Main Menu/back_button.json", lambda: flashing_button("back_button", "lobby_screen")),
+    ("Assets/JSON/UILayout/Notifications/notification_panel.json",
+     lambda: still("notification_panel", "lobby_screen", (0, 150))),
+    ("Assets/JSON/UILayout/Notifications/notification_title.json", lambda: still("notification_title", "lobby_screen")),
+    ("Assets/JSON/UILayout/Notifications/notification_timer.json", lambda: still("notification_timer", "lobby_screen")),
+    ("Assets/JSON/UILayout/event_info_popup.json", lambda: popup_box("event_info_box", "lobby_screen")),
+    ("Assets/JSON/UILayout/Store/popup_speech_bubble.json", lambda: still("speech_bubble", "shared_sheet")),
+    ("Assets/JSON/UILayout/Cross Promo/cross_promo_backing.json", lambda: popup_box("confirmation_panel", "shared_sheet")),
+    ("Assets/JSON/UILayout/Cross Promo/download_button.json", lambda: flashing_button("ready_button", "lobby_screen")),
+    ("Assets/JSON/UILayout/event_info_popup_withImage.json", lambda: popup_box("event_info_box_image", "lobby_screen")),
+]
+
+
 LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprite)) for name, sprite in BOOST_BADGES] + [
     ("Assets/JSON/UILayout/flashing_button.json", flashing_button),
     ("Assets/JSON/UILayout/confirmation_popup_compound.json", lambda: popup_box("confirmation_panel", "shared_sheet")),
@@ -1017,7 +1189,7 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
-] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS + MAIN_MENU_LAYOUTS
+] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS + MAIN_MENU_LAYOUTS + MENU_OFFER_LAYOUTS
 
 
 # --- The archive -----------------------------------------------------------------------------------

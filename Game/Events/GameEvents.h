@@ -61,6 +61,11 @@ public:
     std::int32_t m_reserved = 0;
 };
 
+// A rewarded ad that was asked for will not be shown.
+class CAdWillNotShow : public IEvent
+{
+};
+
 // The answer to marking the player online; m_error is null on success and is not owned.
 class CMarkOnlineCompleteEvent : public IEvent
 {

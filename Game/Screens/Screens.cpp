@@ -3,6 +3,11 @@
 #include "Game/Objects/UI/CannedChat/CannedChatScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
+#include "Game/Screens/Generic/Menu/DailySpinPopup.h"
+#include "Game/Screens/Generic/Menu/EventInfoPopup.h"
+#include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
+#include "Game/Screens/Generic/Menu/OfferwallPromptPopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -228,5 +233,15 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CZorbSpawningScreen_Widescreen(bundle);
     if (className == "CZorbSpawningScreen_Tablet")
         return new CZorbSpawningScreen_Tablet(bundle);
+    if (className == "DailySpinPopup")
+        return new DailySpinPopup(bundle);
+    if (className == "CEventInfoPopup")
+        return new CEventInfoPopup(bundle);
+    if (className == "CEventsPanelPopup")
+        return new CEventsPanelPopup(bundle);
+    if (className == "OfferwallPromptPopup")
+        return new OfferwallPromptPopup(bundle);
+    if (className == "CCrossPromoPopup")
+        return new CCrossPromoPopup(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -35,6 +35,11 @@ bool Settings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
         changed |= ReadChecked(reader, "catching_up_fudge", catching_up_fudge, 0.0f);
         changed |= ReadChecked(reader, "max_speed", max_speed, 1.0f);
         changed |= ReadChecked(reader, "max_delta_time", max_delta_time, 0.0f);
+        changed |= SettingsReader::Read(reader, "sharing_clan_enabled", sharing_clan_enabled);
+        changed |= SettingsReader::Read(reader, "sharing_select_enabled", sharing_select_enabled);
+        changed |= SettingsReader::Read(reader, "sharing_copy_enabled", sharing_copy_enabled);
+        changed |= SettingsReader::Read(reader, "sharing_uri_base", sharing_uri_base);
+        changed |= SettingsReader::Read(reader, "sharing_text", sharing_text);
     });
 }
 } // namespace Replays

@@ -2,6 +2,8 @@
 
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
+#include <string>
+
 class CGameSystemPointers;
 
 namespace Replays
@@ -19,6 +21,13 @@ struct Settings
     static inline float max_speed = 20.0f;
     static inline float max_delta_time = 0.25f; // most playback time in one frame
     static inline bool loaded = false;
+    // Replay sharing: the channels offered, the address the match id is appended to (https on an allowed host,
+    // else sharing by address is off) and the text handed to the system share sheet.
+    static inline bool sharing_clan_enabled = false;
+    static inline bool sharing_select_enabled = false;
+    static inline bool sharing_copy_enabled = false;
+    static inline std::string sharing_uri_base;
+    static inline std::string sharing_text;
 
     // True when any value changed. A value that is not finite, is negative, or (max_speed) below 1 is refused
     // with a log line and keeps its value. The bundle is not used.

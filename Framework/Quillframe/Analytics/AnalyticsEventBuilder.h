@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,11 @@ public:
         return *this;
     }
     AnalyticsEventBuilder &AddAnalyticsInt(const std::string &key, int value)
+    {
+        m_values.emplace_back(key, std::to_string(value));
+        return *this;
+    }
+    AnalyticsEventBuilder &AddAnalyticsUInt64(const std::string &key, std::uint64_t value)
     {
         m_values.emplace_back(key, std::to_string(value));
         return *this;

@@ -129,6 +129,11 @@ public:
 private:
     template <class T>
     void ReadValue(T &value);
+    // Lists of plain values, as arrays of those values.
+    template <JSONArchiveScalar T>
+    void ReadScalars(std::vector<T> &list);
+    template <JSONArchiveScalar T>
+    void WriteScalars(const std::vector<T> &list);
     template <class T>
     void WriteValue(const T &value);
     template <class T, class Get>
@@ -154,7 +159,12 @@ void JSONArchive::ReadValue(T &value)
     if constexpr (JSONArchiveScalar<T>)
         *this >> value;
     else if constexpr (JSONArchiveList<T>::value)
-        ReadList(value);
+    {
+        if constexpr (JSONArchiveScalar<typename T::value_type>)
+            ReadScalars(value);
+        else
+            ReadList(value);
+    }
     else
         ReadRecord(value);
 }
@@ -165,7 +175,12 @@ void JSONArchive::WriteValue(const T &value)
     if constexpr (JSONArchiveScalar<T>)
         *this << value;
     else if constexpr (JSONArchiveList<T>::value)
-        WriteList(value);
+    {
+        if constexpr (JSONArchiveScalar<typename T::value_type>)
+            WriteScalars(value);
+        else
+            WriteList(value);
+    }
     else
         WriteRecord(value);
 }
@@ -313,6 +328,34 @@ void JSONArchive::WriteList(const std::vector<Record> &list)
     BeginArray();
     for (const Record &record : list)
         WriteRecord(record);
+    AddArray(EndArray(), pending);
+}
+
+template <JSONArchiveScalar T>
+void JSONArchive::ReadScalars(std::vector<T> &list)
+{
+    list.clear();
+    const bool advance = TakeAdvanceFlag();
+    if (advance && !EnterCurrent())
+        return;
+    for (std::size_t count = CurrentSize(); count > 0; --count)
+    {
+        T value {};
+        *this >> value;
+        list.push_back(std::move(value));
+    }
+    if (advance)
+        EndArray();
+}
+
+template <JSONArchiveScalar T>
+void JSONArchive::WriteScalars(const std::vector<T> &list)
+{
+    const bool pending = m_keyPending;
+    m_keyPending = false;
+    BeginArray();
+    for (const T &value : list)
+        *this << value;
     AddArray(EndArray(), pending);
 }
 

@@ -102,6 +102,8 @@ struct SAllowanceSettings
     std::uint64_t adTokenIntervalMS = 0;   // "DailySpinner" "AdTokenResetDurationMS"
     std::uint64_t maxAdTokens = 0;         // "DailySpinner" "MaxAdTokens"
     std::uint64_t freeClubEntryPeriodMS = 0; // "freeClubEntryResetHours" in ms; 0: no free entries
+    std::uint64_t adHurryMS = 0;           // "DailySpinner" "AdHurryMS"
+    bool spinnerEnabled = false;           // "DailySpinner" "Enabled"
 };
 
 // The persistent record of one player: currencies, counters of play, unlocks, inventories, decks, clans,
@@ -562,6 +564,9 @@ public:
     // no name: such a document would lose that type, so it must not be saved.
     bool WriteDocument(json_spirit::Object &document);
 
+    // The profile's server clock, milliseconds, and whether it is synchronised.
+    std::int64_t ServerNowMS() const;
+    bool IsServerTimeSynced() const;
     // Seconds since 1970 on the profile's wall clock.
     std::int64_t GetLocalTimeSeconds() const { return LocalNowMS() / 1000; }
 
@@ -614,8 +619,6 @@ protected:
 
 private:
     std::int64_t LocalNowMS() const;
-    std::int64_t ServerNowMS() const;
-    bool IsServerTimeSynced() const;
     // The server time as unsigned milliseconds; a negative clock counts as 0.
     std::uint64_t ServerNowUnsigned() const;
     // "<item> - <server time as local time>".

@@ -51,6 +51,8 @@ void ReadProfileAllowanceSettings(const json_spirit::mValue &settings, CPlayerPr
             section.TryRead("SpinResetDurationMS", allowances.spinIntervalMS);
             section.TryRead("AdTokenResetDurationMS", allowances.adTokenIntervalMS);
             section.TryRead("MaxAdTokens", allowances.maxAdTokens);
+            section.TryRead("AdHurryMS", allowances.adHurryMS);
+            section.TryRead("Enabled", allowances.spinnerEnabled);
         }
     }
     catch (const std::exception &error)

@@ -87,6 +87,7 @@ TEST(MainMenuButtonsLaunch, PopupButtonsOpenWhereTheyBelong)
     EXPECT_EQ(panel->GetParent(), static_cast<CBaseScreen *>(screens));
     EXPECT_FLOAT_EQ(panel->GetPriority(), -20.0f);
     CBaseScreen::MarkForClose(panel);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen("EventsPanelPopup") == nullptr; }));
     idle.run.driver->RunFrames(2);
 
     idle.menu->HandleButton("DailySpin", "");
@@ -95,6 +96,7 @@ TEST(MainMenuButtonsLaunch, PopupButtonsOpenWhereTheyBelong)
     EXPECT_FLOAT_EQ(spin->GetPriority(), -4.0f);
     EXPECT_EQ(idle.menu->GetOpenQueuedPopup(), "DailySpinPopup");
     CBaseScreen::MarkForClose(spin);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("DailySpinPopup") == nullptr; }));
     idle.run.driver->RunFrames(2);
 
     // Clans and the replay front end are off: an alert says so.

@@ -15,6 +15,7 @@
 #include "Game/Settings/GameSettings.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 
 #include <gtest/gtest.h>

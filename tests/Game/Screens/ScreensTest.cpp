@@ -316,7 +316,6 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
     const Case cases[] = {{"TowerUpgradeMenu", "TowerUpgradeScreen"},
                           {"RuleSetInfoScreen", "RuleSetPopup"},
                           {"SocialPlayScreen", "PlayWithFriendsScreen"},
-                          {"CrossPromoPopup", "CrossPromoPopUp"},
                           {"GuildListScreen", "GuildListScreen"}};
     for (const Case &c : cases)
     {
@@ -326,6 +325,11 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
         ASSERT_NE(dynamic_cast<CStandInScreen *>(screen.get()), nullptr);
         EXPECT_EQ(screen->GetName(), c.registered);
     }
+    // The promotion popup is built by its own class under its registered name.
+    std::unique_ptr<CZorbsBaseScreen> promotion(
+        GetScreenForParadigm("CrossPromoPopup", eUserInterfaceParadigm_Phone, nullptr));
+    EXPECT_EQ(dynamic_cast<CStandInScreen *>(promotion.get()), nullptr);
+    EXPECT_EQ(promotion->GetName(), "CrossPromoPopUp");
 }
 
 TEST_F(CScreenFactoryTest, TheGenericPopupsAreBuiltOnEveryDeviceClass)

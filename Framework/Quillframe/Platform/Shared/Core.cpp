@@ -203,10 +203,45 @@ std::string CCore::GetPreferredLanguage()
                                  std::getenv("LANG"));
 }
 
+namespace
+{
+std::function<bool(const std::string &)> &CoreURLOpener()
+{
+    static std::function<bool(const std::string &)> s_opener;
+    return s_opener;
+}
+}
+
+void CCore::SetURLOpener(std::function<bool(const std::string &url)> opener) { CoreURLOpener() = std::move(opener); }
+
+namespace
+{
+std::function<void(const std::string &, const std::string &)> &CoreShareSheet()
+{
+    static std::function<void(const std::string &, const std::string &)> s_sheet;
+    return s_sheet;
+}
+}
+
+bool CCore::IsShareSheetAvailable() { return static_cast<bool>(CoreShareSheet()); }
+
+void CCore::Share(const std::string &text, const std::string &url)
+{
+    if (CoreShareSheet())
+        CoreShareSheet()(text, url);
+}
+
+void CCore::SetShareSheet(std::function<void(const std::string &text, const std::string &url)> sheet)
+{
+    CoreShareSheet() = std::move(sheet);
+}
+
 bool CCore::OpenURL(const std::string &url)
 {
     if (url.empty())
         return false;
+    if (CoreURLOpener())
+        return CoreURLOpener()(url);
 
     // Everything the child needs is prepared before fork: after it only async-signal-safe calls are allowed.
     std::string opener = kURLOpener;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class IClipboard;
@@ -54,6 +55,14 @@ public:
 
     // Hands the URL to the desktop's opener as one argument; no shell sees it. False when it cannot start.
     static bool OpenURL(const std::string &url);
+    // Takes OpenURL's place while set (tests record the addresses instead of starting an opener); empty: the
+    // desktop's opener.
+    static void SetURLOpener(std::function<bool(const std::string &url)> opener);
+    // The system share sheet: none on the desktop unless a sheet is set (tests script one). Share hands the
+    // text and address to it; without one it does nothing.
+    static bool IsShareSheetAvailable();
+    static void Share(const std::string &text, const std::string &url);
+    static void SetShareSheet(std::function<void(const std::string &text, const std::string &url)> sheet);
     // Opens a mail composer with the fields filled in.
     static bool SendEmail(const std::string &to, const std::string &subject, const std::string &body);
     // "mailto:" URL with every field percent-encoded.

@@ -20,6 +20,7 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
@@ -119,6 +120,13 @@ CMainMenuScreen::CMainMenuScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen
 {
     if (bundle != nullptr && bundle->m_pAdHandler != nullptr)
         bundle->m_pAdHandler->SetMenuScreen(this);
+    // The popups over the menu open its sub-screens through it.
+    MenuShortcuts::SetOpenSubScreen([this](const std::string &hitButton, int state, std::unique_ptr<IScreenData> data) {
+        m_pSubScreenData = std::move(data);
+        m_sHitButton = hitButton;
+        m_sHitButtonParam.clear();
+        ChangeState(static_cast<eState>(state));
+    });
 }
 
 CMainMenuScreen::~CMainMenuScreen()
@@ -127,6 +135,7 @@ CMainMenuScreen::~CMainMenuScreen()
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pAdHandler != nullptr &&
         m_pSystemPointers->m_pAdHandler->GetMenuScreen() == this)
         m_pSystemPointers->m_pAdHandler->SetMenuScreen(nullptr);
+    MenuShortcuts::SetOpenSubScreen(nullptr);
     CObserver<COpenMenuPopupEvent>::Subscribe(nullptr);
     CObserver<CDiscardMenuPopupsEvent>::Subscribe(nullptr);
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(nullptr);

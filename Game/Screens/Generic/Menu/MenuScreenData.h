@@ -1,0 +1,27 @@
+#pragma once
+
+#include "BaseApplication/Screens/BaseScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Least forms of the screen data that the menu's popups hand to the store and the towers shop (the matchmaking
+// screens' data comes with the matchmaking screen).
+class SStoreScreenData : public IScreenData
+{
+public:
+    // The screen the store goes back to; empty: the main menu.
+    std::string sReturnScreen;
+    std::array<bool, 3> mask {true, true, true};
+    std::string sProduct;
+};
+
+class STowersShopScreenData : public IScreenData
+{
+public:
+    bool bFirst = true;
+    bool bSecond = true;
+    std::string sTowerName;
+};

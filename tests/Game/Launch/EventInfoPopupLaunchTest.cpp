@@ -1,0 +1,177 @@
+#include "Support/UI/UIDriver.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/EventInfoPopup.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
+#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace EventInfoLaunchDetail
+{
+constexpr int kEventLoadFrames = 100000;
+constexpr std::int64_t kEventNow = 1765000000000;
+constexpr std::int64_t kEventEnd = kEventNow + 3600000;
+
+struct SShortcut
+{
+    std::string hit;
+    int state = 0;
+    std::string kind;
+};
+
+class CEventInfoLaunchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_driver.Launch());
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kEventLoadFrames));
+        ASSERT_TRUE(m_driver.RunUntil(
+            [&] {
+                auto *menu = dynamic_cast<CMainMenuScreen *>(m_driver.FindScreen("MainMenuScreen"));
+                return menu != nullptr && menu->GetMenuState() >= CMainMenuScreen::eStartupTasks;
+            },
+            3000));
+        m_driver.RunFrames(5);
+        m_bundle = m_driver.GetGame().GetSystemPointers();
+        m_bundle->m_pProfile->SetClocks({nullptr, [this] { return m_now; }, [] { return true; }});
+        json_spirit::mValue list;
+        const std::string end = std::to_string(kEventEnd);
+        ASSERT_TRUE(json_spirit::read(
+            R"([{"type": "zwqy_multiplierMedallions", "id": "double", "start": 0, "end": )" + end +
+                R"(, "rewards": [], "metadata": {"multiplier": 2}},
+                {"type": "zwqy_limitedTimeArena", "id": "arena", "start": 0, "end": )" + end +
+                R"(, "rewards": [], "metadata": {"roomID": "NoSuchRoom"}},
+                {"type": "zwqy_storeItemIAPSale", "id": "sale", "start": 0, "end": )" + end +
+                R"(, "rewards": [], "metadata": {"storeID": "no_such_item"}},
+                {"type": "zwqy_info", "id": "old", "start": 0, "end": 5, "rewards": [], "metadata": {}}])",
+            list));
+        ASSERT_NE(CSpecialEvents::Instance(), nullptr);
+        CSpecialEvents::Instance()->LoadSpecialEventList(list);
+        MenuShortcuts::SetOpenSubScreen([this](const std::string &hit, int state, std::unique_ptr<IScreenData> data) {
+            SShortcut shortcut{hit, state, ""};
+            if (dynamic_cast<SStoreScreenData *>(data.get()) != nullptr)
+                shortcut.kind = "store";
+            else if (dynamic_cast<SMatchMakingScreenData *>(data.get()) != nullptr)
+                shortcut.kind = "matchmaking";
+            m_shortcuts.push_back(shortcut);
+        });
+    }
+    void TearDown() override { MenuShortcuts::SetOpenSubScreen(nullptr); }
+
+    CEventInfoPopup *Open(const std::string &type)
+    {
+        SEventInfoPopupData data;
+        data.sEventType = type;
+        data.sBackgroundFile = "event_info_popup.json";
+        data.sTitle = "DOUBLE MEDALLIONS";
+        data.sText = "Every win pays<BR>twice as much!";
+        auto *popup = static_cast<CEventInfoPopup *>(GetScreenForParadigm("EventInfoPopup", eUserInterfaceParadigm_Phone, m_bundle));
+        m_driver.GetGame().m_pScreenManager->AddScreen(popup, &data, 0, -10.0f);
+        // An inactive event's popup closes before it runs.
+        m_driver.RunUntil([&] { return m_driver.FindScreen(CEventInfoPopup::kName) == nullptr ||
+                                       popup->GetPopupState() == CPopupScreenBase::ePopup_Open; },
+                          kEventLoadFrames);
+        m_driver.RunFrames(2);
+        return popup;
+    }
+    bool Closed()
+    {
+        return m_driver.RunUntil([&] { return m_driver.FindScreen(CEventInfoPopup::kName) == nullptr; }, 120);
+    }
+
+    CUIDriver m_driver;
+    CGameSystemPointers *m_bundle = nullptr;
+    std::int64_t m_now = kEventNow;
+    std::vector<SShortcut> m_shortcuts;
+};
+}
+
+using namespace EventInfoLaunchDetail;
+
+TEST_F(CEventInfoLaunchTest, AnInactiveEventClosesAndRecordsNothing)
+{
+    Open("zwqy_info");
+    EXPECT_TRUE(Closed());
+    EXPECT_FALSE(m_bundle->m_pProfile->IsEventSeen("old"));
+}
+
+TEST_F(CEventInfoLaunchTest, AnOfferCountsDownToLastChanceAndStays)
+{
+    Open("zwqy_multiplierMedallions");
+    EXPECT_TRUE(m_bundle->m_pProfile->IsEventSeen("double"));
+    EXPECT_EQ(m_driver.ReadText(CEventInfoPopup::kName, "multiplier"), "x2");
+    EXPECT_EQ(m_driver.ReadText(CEventInfoPopup::kName, "text"), "Every win pays\ntwice as much!");
+    EXPECT_EQ(m_driver.ReadText(CEventInfoPopup::kName, "countdown").rfind("Limited Time Offer : ", 0), 0u)
+        << m_driver.ReadText(CEventInfoPopup::kName, "countdown");
+    if (m_driver.HasGraphics())
+    {
+        EXPECT_FALSE(m_driver.SaveScreenshot("event_info_offer.png").empty());
+    }
+    // 1 to 999 ms: no whole second left, but not over yet.
+    m_now = kEventEnd - 999;
+    m_driver.RunFrames(1);
+    const std::string last = m_driver.ReadText(CEventInfoPopup::kName, "countdown");
+    EXPECT_EQ(last.rfind("Limited Time Offer : ", 0), 0u) << last;
+    m_now = kEventEnd;
+    m_driver.RunFrames(30);
+    EXPECT_EQ(m_driver.ReadText(CEventInfoPopup::kName, "countdown"), "LAST CHANCE!");
+    EXPECT_NE(m_driver.FindScreen(CEventInfoPopup::kName), nullptr);
+
+    // Without the room selection the store is opened through the menu.
+    ASSERT_TRUE(m_driver.Tap(CEventInfoPopup::kName, "GoToStore"));
+    EXPECT_TRUE(Closed());
+    ASSERT_EQ(m_shortcuts.size(), 1u);
+    EXPECT_EQ(m_shortcuts[0].hit, "Store");
+    EXPECT_EQ(m_shortcuts[0].state, CEventInfoPopup::kSlideDownToSubScreen);
+    EXPECT_EQ(m_shortcuts[0].kind, "store");
+}
+
+TEST_F(CEventInfoLaunchTest, AnArenaClosesAtItsEndAndAMissingRoomOnlyCloses)
+{
+    Open("zwqy_limitedTimeArena");
+    EXPECT_EQ(m_driver.ReadText(CEventInfoPopup::kName, "countdown").rfind("Event Ends : ", 0), 0u);
+    ASSERT_TRUE(m_driver.Tap(CEventInfoPopup::kName, "EnterBattle"));
+    EXPECT_TRUE(Closed());
+    EXPECT_TRUE(m_shortcuts.empty());
+
+    Open("zwqy_limitedTimeArena");
+    m_now = kEventEnd + 1;
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(CEventInfoLaunchTest, ShortcutsGoThroughTheRoomSelection)
+{
+    auto *rooms = static_cast<CRoomSelectScreen *>(
+        GetScreenForParadigm("RoomSelectScreen", eUserInterfaceParadigm_Phone, m_bundle));
+    m_driver.GetGame().m_pScreenManager->AddScreen(rooms, nullptr, 0, -1.0f);
+    ASSERT_TRUE(m_driver.RunUntilScreenRunning("RoomSelectScreen", kEventLoadFrames));
+
+    Open("zwqy_multiplierMedallions");
+    ASSERT_TRUE(m_driver.Tap(CEventInfoPopup::kName, "GoToStore"));
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(rooms->GetCloseToScreen(), "StoreScreen");
+    auto *store = dynamic_cast<SStoreScreenData *>(rooms->GetCloseToData());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->sReturnScreen, "RoomSelectScreen");
+    EXPECT_TRUE(m_shortcuts.empty());
+
+    // "BuyNow" for an item without a tower only closes.
+    Open("zwqy_storeItemIAPSale");
+    ASSERT_TRUE(m_driver.Tap(CEventInfoPopup::kName, "BuyNow"));
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(rooms->GetCloseToScreen(), "StoreScreen");
+    EXPECT_TRUE(m_shortcuts.empty());
+}

@@ -1,0 +1,154 @@
+#include "Support/UI/UIDriver.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/Observer.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/ValueDisplay.h"
+#include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
+#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Graphics/Objects/UIList/UIList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace EventsPanelLaunchDetail
+{
+constexpr int kPanelLoadFrames = 100000;
+constexpr std::uint64_t kPanelNow = 1765000000000;
+constexpr const char *kPanelImage = "https://127.0.0.1:9/panel.png";
+
+// Hears what the panel sends the menu.
+class CPanelMenuEar : public CObserver<CSimulateMenuButtonPressEvent>, public CObserver<CNewsSeen>
+{
+public:
+    void HandleEvent(CSimulateMenuButtonPressEvent *event, bool &) override
+    {
+        presses.push_back(event->sScreenName + "|" + event->sButtonName);
+    }
+    void HandleEvent(CNewsSeen *, bool &) override { ++newsSeen; }
+    std::vector<std::string> presses;
+    int newsSeen = 0;
+};
+
+class CEventsPanelLaunchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_driver.Launch());
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kPanelLoadFrames));
+        ASSERT_TRUE(m_driver.RunUntil(
+            [&] {
+                auto *menu = dynamic_cast<CMainMenuScreen *>(m_driver.FindScreen("MainMenuScreen"));
+                return menu != nullptr && menu->GetMenuState() >= CMainMenuScreen::eStartupTasks;
+            },
+            3000));
+        m_driver.RunFrames(5);
+        m_bundle = m_driver.GetGame().GetSystemPointers();
+        m_bundle->m_pProfile->SetClocks({nullptr, [] { return static_cast<std::int64_t>(kPanelNow); }, [] { return true; }});
+        m_manager = m_bundle->m_pEventsPanelManager;
+        ASSERT_NE(m_manager, nullptr);
+        m_manager->SetClock([] { return kPanelNow; });
+        // Pictures from a loopback port nobody serves: every entry keeps its loading backdrop.
+        m_manager->SetImageURLFilter([](const std::string &url) { return url.rfind("https://127.0.0.1:9/", 0) == 0; });
+        m_ear.CObserver<CSimulateMenuButtonPressEvent>::Subscribe(m_bundle->m_pEventManager);
+        m_ear.CObserver<CNewsSeen>::Subscribe(m_bundle->m_pEventManager);
+    }
+    void TearDown() override
+    {
+        m_ear.CObserver<CSimulateMenuButtonPressEvent>::Unsubscribe(m_bundle->m_pEventManager);
+        m_ear.CObserver<CNewsSeen>::Unsubscribe(m_bundle->m_pEventManager);
+    }
+
+    CEventsPanelPopup *Open()
+    {
+        auto *popup = static_cast<CEventsPanelPopup *>(
+            GetScreenForParadigm("EventsPanelPopup", eUserInterfaceParadigm_Phone, m_bundle));
+        m_driver.GetGame().m_pScreenManager->AddScreen(popup, nullptr, 0, -10.0f);
+        m_driver.RunUntil([&] { return m_driver.FindScreen(CEventsPanelPopup::kName) == nullptr ||
+                                       popup->GetPopupState() == CPopupScreenBase::ePopup_Open; },
+                          kPanelLoadFrames);
+        m_driver.RunFrames(2);
+        return popup;
+    }
+    bool Closed()
+    {
+        return m_driver.RunUntil([&] { return m_driver.FindScreen(CEventsPanelPopup::kName) == nullptr; }, 120);
+    }
+    CVec2 ItemCentre(CEventsPanelPopup *popup, int index)
+    {
+        CUIListItem *item = popup->GetList()->GetItem(index);
+        item->UpdateWorldMatrix(true);
+        const CVec3 place = item->GetWorldPosition();
+        return CVec2(place.x, place.y);
+    }
+
+    CUIDriver m_driver;
+    CGameSystemPointers *m_bundle = nullptr;
+    QXEventsPanelManager *m_manager = nullptr;
+    CPanelMenuEar m_ear;
+};
+}
+
+using namespace EventsPanelLaunchDetail;
+
+TEST_F(CEventsPanelLaunchTest, ShowsTenEntriesMarksTheNewsSeenAndHidesTimersItShould)
+{
+    m_manager->AddPanel("ClubStarterPack", "club", kPanelImage, "Store", "club", 0, 0, kPanelNow + 100000);
+    m_manager->AddPanel("ending", "ending", kPanelImage, "Store", "a", 1, 0, kPanelNow + 999);
+    for (int i = 0; i < 9; ++i)
+        m_manager->AddPanel("e" + std::to_string(i), "n", kPanelImage, "Store", "item" + std::to_string(i), 10 + i, 0,
+                            kPanelNow + 3600000);
+    CEventsPanelPopup *popup = Open();
+    ASSERT_NE(m_driver.FindScreen(CEventsPanelPopup::kName), nullptr);
+    ASSERT_EQ(popup->GetList()->GetItemCount(), 10);
+    EXPECT_EQ(m_ear.newsSeen, 1);
+    EXPECT_EQ(m_bundle->m_pProfile->m_social.NewsContentHash, static_cast<std::int32_t>(m_manager->GetContentHash()));
+    EXPECT_EQ(m_driver.ReadText(CEventsPanelPopup::kName, "title"), "VORN NEWS");
+    // The timer plate is the item's last child.
+    const auto plateShown = [&](int index) { return popup->GetList()->GetItem(index)->GetChildren().back().IsShown(); };
+    EXPECT_FALSE(plateShown(0));
+    EXPECT_FALSE(plateShown(1));
+    EXPECT_TRUE(plateShown(2));
+    if (m_driver.HasGraphics())
+    {
+        EXPECT_FALSE(m_driver.SaveScreenshot("events_panel.png").empty());
+    }
+
+    // A tap on the first entry asks the menu for its store item and closes the panel.
+    m_driver.TapAt(ItemCentre(popup, 0));
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(m_ear.presses, std::vector<std::string>({"Store|club"}));
+}
+
+TEST_F(CEventsPanelLaunchTest, AnEntryNamingAnyOtherButtonSendsNothing)
+{
+    m_manager->AddPanel("support", "s", kPanelImage, "email_support", "", 0, 0, kPanelNow + 3600000);
+    m_manager->AddPanel("url", "u", kPanelImage, "OpenURL", "http://example.invalid/x", 1, 0, kPanelNow + 3600000);
+    CEventsPanelPopup *popup = Open();
+    m_driver.TapAt(ItemCentre(popup, 0));
+    m_driver.RunFrames(2);
+    m_driver.TapAt(ItemCentre(popup, 1));
+    m_driver.RunFrames(2);
+    EXPECT_TRUE(m_ear.presses.empty());
+    EXPECT_NE(m_driver.FindScreen(CEventsPanelPopup::kName), nullptr);
+
+    // A tap while Back flashes is ignored; Back then closes.
+    ASSERT_TRUE(m_driver.Tap(CEventsPanelPopup::kName, "Back"));
+    m_driver.TapAt(ItemCentre(popup, 0));
+    EXPECT_TRUE(Closed());
+    EXPECT_TRUE(m_ear.presses.empty());
+}
+
+TEST_F(CEventsPanelLaunchTest, NothingToShowClosesInTheFirstFrame)
+{
+    m_manager->AddPanel("over", "o", kPanelImage, "Store", "", 0, 0, kPanelNow - 1);
+    Open();
+    EXPECT_EQ(m_driver.FindScreen(CEventsPanelPopup::kName), nullptr);
+    EXPECT_EQ(m_ear.newsSeen, 1);
+}
