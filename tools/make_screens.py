@@ -834,9 +834,18 @@ CUP_WIN_SECONDS = 1.2
 
 def map_thumb_cells():
     return [(name + "_thumb", lambda f, c=colour: rounded(160 * f, 100 * f, 10 * f, c)) for name, colour in MAP_THUMBS] + [
-        ("map_edge_plain", lambda f: rounded(172 * f, 112 * f, 12 * f, lambda u, v: (120, 90, 60))),
-        ("map_edge_gold", lambda f: rounded(172 * f, 112 * f, 12 * f, lambda u, v: (230, 190 - 30 * v, 60))),
+        ("map_edge_plain", lambda f: frame(172 * f, 112 * f, 6 * f, (120, 90, 60))),
+        ("map_edge_gold", lambda f: frame(172 * f, 112 * f, 6 * f, (230, 190, 60))),
     ]
+
+
+def frame(width, height, thickness, colour):
+    """A rectangular border of the given thickness, open in the middle."""
+    def pixel(x, y):
+        edge = min(x, y, width - 1 - x, height - 1 - y)
+        return colour + (255 if edge < thickness else 0,)
+
+    return width, height, pixel
 
 
 def medallion_cup_cells():

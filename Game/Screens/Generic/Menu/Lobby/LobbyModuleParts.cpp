@@ -17,6 +17,8 @@ constexpr float kEdgeGap = 5.0f;
 constexpr float kBottomGap = 2.0f;
 // Hit box insets (left, right, top, bottom) of the corner buttons.
 constexpr float kCornerHitInsets[4] = {0.0f, 0.0f, 10.0f, 15.0f};
+constexpr float kMapPanelY = 70.0f;
+constexpr float kPanelPopSeconds = 0.2f;
 } // namespace
 
 void SCornerButton::Build(const SLobbyModuleData &data, CBasePositionableObject *layer, float hiddenX,
@@ -65,6 +67,17 @@ float ScreenWidth()
 {
     const SScreenMetrics *metrics = GetScreenMetrics();
     return metrics != nullptr ? static_cast<float>(metrics->fullLogicalWidth) : 480.0f;
+}
+
+void EnsureMapPanel(SLobbyModuleData &data)
+{
+    if (data.mapPanel != nullptr || data.topLayer == nullptr)
+        return;
+    auto *panel = new CPoppingObject(data.pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut,
+                                     kPanelPopSeconds);
+    panel->SetPosition(ScreenWidth() * 0.5f, kMapPanelY);
+    data.topLayer->AddChild(panel);
+    data.mapPanel = panel;
 }
 
 bool PopInUntilShown(CBasePositionableObject *object)

@@ -39,6 +39,9 @@ struct SCornerButton
 };
 
 float ScreenWidth();
+// The lobby's map panel (a popper at the top of the top layer, hidden): the setup step makes it; a step that
+// needs it first makes it once. Nothing without a top layer.
+void EnsureMapPanel(SLobbyModuleData &data);
 // Pops the object in (a popper; anything else counts as shown) and answers whether it is shown. A popper
 // without a transition pool cannot animate and is shown at once.
 bool PopInUntilShown(CBasePositionableObject *object);

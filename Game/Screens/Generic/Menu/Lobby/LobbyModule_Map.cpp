@@ -4,9 +4,9 @@
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Graphics/Animation/CompoundSprite.h"
@@ -14,7 +14,6 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Platform/Shared/Assert.h"
-#include "Platform/Shared/ScreenMetrics.h"
 #include "Utilities/Strings/StringHelper.h"
 
 #include <cmath>
@@ -25,8 +24,6 @@ constexpr float kNameTextLift = 18.0f;
 constexpr float kNameTextScale = 0.8f;
 constexpr float kFramedNameTextTop = 4.0f;
 constexpr float kEdgeFrameY = 17.0f;
-constexpr float kMapPanelY = 70.0f;
-constexpr float kPanelPopSeconds = 0.2f;
 } // namespace
 
 CLobbyModule_Map::CLobbyModule_Map(eLobbyState lobbyState, eLobbyState nextLobbyState, const SLobbyModuleData &data)
@@ -56,16 +53,7 @@ void CLobbyModule_Map::BuildThumbnail()
 {
     CGameSystemPointers *pointers = m_data.pointers;
     const std::string mapName = m_data.lobbyData != nullptr ? m_data.lobbyData->mapName : std::string();
-    // The setup step makes the panel; a lobby that skipped it still gets one, once.
-    if (m_data.mapPanel == nullptr && m_data.topLayer != nullptr)
-    {
-        auto *panel = new CPoppingObject(pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut,
-                                         kPanelPopSeconds);
-        const SScreenMetrics *metrics = GetScreenMetrics();
-        panel->SetPosition(metrics != nullptr ? metrics->fullLogicalWidth * 0.5f : 240.0f, kMapPanelY);
-        m_data.topLayer->AddChild(panel);
-        m_data.mapPanel = panel;
-    }
+    LobbyModuleParts::EnsureMapPanel(m_data);
     bool newThumbnail = false;
     if (m_data.mapThumbnail == nullptr && m_data.mapPanel != nullptr)
     {

@@ -41,15 +41,16 @@ void CLobbyModule_PayIn::BuildMedallionCup(SLobbyModuleData &data)
 {
     if (data.topLayer == nullptr || data.medallionCup != nullptr)
         return;
+    LobbyModuleParts::EnsureMapPanel(data);
     CGameSystemPointers *pointers = data.pointers;
     const std::string map = data.lobbyData != nullptr ? data.lobbyData->mapName : std::string();
     const SSpriteInfo *frame = CLobbyModule_Map::ThumbFrame(pointers, map);
     const float h = frame != nullptr ? frame->height : 0.0f;
     auto *clip = new CScissorObject(CVec2(0.0f, kClipTop - h * 0.5f - kClipMargin),
                                     CVec2(LobbyModuleParts::ScreenWidth(), h + kClipMargin));
-    data.topLayer->AddChild(clip);
-    if (data.mapPanel != nullptr)
-        clip->SetPosition(data.mapPanel->GetPosition());
+    // Below the map panel, so the thumbnail covers the cup.
+    data.topLayer->AddChildBefore(clip, data.mapPanel);
+    clip->SetPosition(data.mapPanel->GetPosition());
     auto *popper = new CPoppingObject(pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut,
                                       kCupPopSeconds);
     clip->AddChild(popper);
