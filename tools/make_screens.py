@@ -164,6 +164,7 @@ def shared_cells():
         ("confirmation_panel", lambda f: rounded(380 * f, 200 * f, 16 * f,
                                                  lambda u, v: (30 + 20 * (1 - v), 60 + 30 * (1 - v), 120 + 40 * (1 - v)))),
         ("sparkle_shared", lambda f: disc(3 * f, 0, lambda x, y: (255, 240, 160))),
+        ("powers_recess", lambda f: rounded(36 * f, 36 * f, 8 * f, lambda u, v: (30, 40 + 20 * v, 80))),
     ] + store_cells() + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
         corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140))
 
@@ -326,7 +327,19 @@ def lobby_popup_cells():
         ("loading_wheel", lambda f: wheel(28 * f, 20 * f, (255, 214, 64))),
         ("left_arrow", lambda f: arrow(22 * f, 34 * f, False, (255, 214, 64))),
         ("right_arrow", lambda f: arrow(22 * f, 34 * f, True, (255, 214, 64))),
+        ("small_round_button", lambda f: disc(14 * f, 0, lambda x, y: (200 - 40 * y, 60, 50))),
+        ("white_close_icon", lambda f: cross(14 * f, 3 * f, (255, 255, 255))),
     ]
+
+
+def cross(size, thickness, colour):
+    """An X over a square of the given size."""
+    def pixel(x, y):
+        u, v = x + 0.5, y + 0.5
+        d = min(abs(u - v), abs(u + v - size)) / math.sqrt(2)
+        return colour + (clamp(255 * max(0.0, min(1.0, thickness / 2 - d + 0.5))),)
+
+    return size, size, pixel
 
 
 def arrow(width, height, right, colour):
