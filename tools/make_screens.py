@@ -165,6 +165,10 @@ def shared_cells():
                                                  lambda u, v: (30 + 20 * (1 - v), 60 + 30 * (1 - v), 120 + 40 * (1 - v)))),
         ("sparkle_shared", lambda f: disc(3 * f, 0, lambda x, y: (255, 240, 160))),
         ("powers_recess", lambda f: rounded(36 * f, 36 * f, 8 * f, lambda u, v: (30, 40 + 20 * v, 80))),
+        ("powers_recess_glow", lambda f: rounded(36 * f, 36 * f, 8 * f, lambda u, v: (250, 210, 60))),
+        ("arrow_yellow_left", lambda f: arrow(16 * f, 24 * f, False, (255, 214, 64))),
+        ("arrow_yellow_right", lambda f: arrow(16 * f, 24 * f, True, (255, 214, 64))),
+        ("cotw_button", lambda f: rounded(90 * f, 34 * f, 10 * f, lambda u, v: (70, 170 + 40 * (1 - v), 70))),
     ] + store_cells() + corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
         corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140))
 
@@ -329,7 +333,10 @@ def lobby_popup_cells():
         ("right_arrow", lambda f: arrow(22 * f, 34 * f, True, (255, 214, 64))),
         ("small_round_button", lambda f: disc(14 * f, 0, lambda x, y: (200 - 40 * y, 60, 50))),
         ("white_close_icon", lambda f: cross(14 * f, 3 * f, (255, 255, 255))),
-    ]
+        ("padlock", lambda f: rounded(14 * f, 16 * f, 3 * f, lambda u, v: (200, 200, 210))),
+        ("powers_replace_button", lambda f: rounded(44 * f, 40 * f, 8 * f, lambda u, v: (230, 120 - 30 * v, 40))),
+    ] + nine_slice_cells("small_recess_blue", 6, (40, 70, 130), (20, 36, 80)) + \
+        corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120))
 
 
 def cross(size, thickness, colour):

@@ -12,6 +12,7 @@
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -211,6 +212,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CLobbyScreen(bundle);
     if (className == "CPowerInfoPopup")
         return new CPowerInfoPopup(bundle);
+    if (className == "CPowerSelectPopup")
+        return new CPowerSelectPopup(bundle);
     if (className == "CCannedChatScreen")
         return new CCannedChatScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
