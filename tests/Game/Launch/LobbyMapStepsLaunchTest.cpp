@@ -21,7 +21,7 @@ constexpr int kMapStepsMenuFrames = 100000;
 constexpr int kMapStepsFrames = 1200;
 
 // The app's room list becomes two rooms without a live opponent: room 0 lets the host choose the map, room 1
-// is a medallion room (entry 10, prize 20) whose map is rolled.
+// is a medallion room (entry 10, prize 20) whose map is rolled, room 2 a medallion room whose host chooses.
 void UseMapStepRooms(CGameSystemPointers *bundle)
 {
     json_spirit::mValue rooms;
@@ -29,7 +29,9 @@ void UseMapStepRooms(CGameSystemPointers *bundle)
         {"name": "Choose", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false, "RuleSet": "Default",
          "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"CanChooseMap": true, "HasLiveOpponent": false}}},
         {"name": "Arena", "entryCost": 10, "payout": 20, "enabled": true, "hidden": false, "RuleSet": "Default",
-         "ImageIndex": 1, "AdditionalRules": {"LobbyRules": {"CanChooseMap": false, "HasLiveOpponent": false}}}])",
+         "ImageIndex": 1, "AdditionalRules": {"LobbyRules": {"CanChooseMap": false, "HasLiveOpponent": false}}},
+        {"name": "ArenaChoose", "entryCost": 10, "payout": 20, "enabled": true, "hidden": false, "RuleSet": "Default",
+         "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"CanChooseMap": true, "HasLiveOpponent": false}}}])",
                                   rooms));
     ASSERT_TRUE(bundle->m_pRoomList->RebuildCache(rooms.get_array(), true));
 }
@@ -123,4 +125,32 @@ TEST(LobbyMapStepsLaunch, AMedallionRoomShowsTheCupThenRollsTheMap)
     const std::string rolled = lobby->GetLobbyData()->mapName;
     EXPECT_TRUE(rolled == "Meadow" || rolled == "Harbour") << rolled;
     EXPECT_EQ(lobby->GetLobbyData()->shownMaps.count(rolled), 1u);
+}
+
+TEST(LobbyMapStepsLaunch, QuittingAMedallionRoomShowsThePrizeGoingToTheOpponentThenLeaves)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMapStepsMenuFrames));
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    UseMapStepRooms(bundle);
+    bundle->m_pProfile->m_levels.Medallions = 100;
+    CLobbyScreen *lobby = OpenMapStepLobby(driver, 2);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(driver.RunUntil([&] { return RunsKind(lobby, eLobbyModuleKind_MapSelect); }, kMapStepsFrames));
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "Quit"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("ConfirmationScreen", kMapStepsFrames));
+    driver.RunFrames(40);
+    ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmYes_Quit"));
+    ASSERT_TRUE(driver.RunUntil([&] { return RunsKind(lobby, eLobbyModuleKind_PayOut); }, kMapStepsFrames));
+    EXPECT_EQ(lobby->GetLobbyData()->winnerIndex, 1);
+    EXPECT_NE(driver.ReadText("LobbyScreen", "Info").find("Your opponent wins the 20 Medallion prize"), std::string::npos)
+        << driver.ReadText("LobbyScreen", "Info");
+    driver.RunFrames(20);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_pay_out.png").empty());
+    }
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LobbyScreen") == nullptr; }, kMapStepsFrames));
+    EXPECT_NE(driver.FindScreen("MainMenuScreen"), nullptr);
 }

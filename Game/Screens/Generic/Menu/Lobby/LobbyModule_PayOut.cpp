@@ -55,7 +55,10 @@ std::string CLobbyModule_PayOut::PrizeText(const CLoc *loc, bool localWins, std:
     const char *pattern = localWins ? kLocalWinsText : kOpponentWinsText;
     if (loc == nullptr)
         return LocFormat::FormatArguments(pattern, {LocFormat::SArgument(prize)});
-    return loc->FormatChecked(pattern, loc->GetText(pattern), {LocFormat::SArgument(prize)});
+    // A text the localisation lacks is shown in English.
+    const std::string localized = loc->GetText(pattern);
+    return loc->FormatChecked(pattern, localized.empty() ? std::string(pattern) : localized,
+                              {LocFormat::SArgument(prize)});
 }
 
 void CLobbyModule_PayOut::SendEndGameEvent(bool localWins) const
