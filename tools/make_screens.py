@@ -7,6 +7,7 @@ Writes
   knob, the value icons, the radio and filter buttons and the popups' lobby buttons), "loading_screen",
   "in_game_hud", "clans_sheet" (the clan key and chest level icons and the text entry's buttons),
   "shop_towers" (the towers' icons), "championship" (the room cards' faces, buttons and banner),
+  "map_preview_thumbs" (the lobby's map thumbnails, their edge frame and the medallion cup),
   "shop_decals" (the decal example pictures), the decal sheets "Decals/<name>" of a few decals (one with its
   own colours), "championship_flags" (one "flag_" sprite per country of the players' country table), the popups' "shared_screen" and "in_game_pop_ups" and the picture
   "zuvo_splash";
@@ -67,6 +68,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="shop_towers"/>
   <SpriteInfoXml name="chat_sheet"/>
   <SpriteInfoXml name="championship"/>
+  <SpriteInfoXml name="map_preview_thumbs"/>
   <SpriteInfoXml name="main_menu"/>
   <SpriteInfoXml name="qx_open_badges"/>
   <SpriteInfoXml name="battle_cards"/>
@@ -161,6 +163,12 @@ def shared_cells():
         ("close_icon_shared", lambda f: disc(12 * f, 0, lambda x, y: (220, 60, 50))),
         ("smallest_white_bg_box_shared", lambda f: rounded(32 * f, 32 * f, 6 * f, lambda u, v: (245, 245, 245))),
         ("buy_icon_shared", lambda f: disc(10 * f, 0, lambda x, y: (250, 200, 40))),
+        ("sparkle_shared", lambda f: disc(3 * f, 0, lambda x, y: (255, 240, 160))),
+        ("powers_recess", lambda f: rounded(36 * f, 36 * f, 8 * f, lambda u, v: (30, 40 + 20 * v, 80))),
+        ("powers_recess_glow", lambda f: rounded(36 * f, 36 * f, 8 * f, lambda u, v: (250, 210, 60))),
+        ("arrow_yellow_left", lambda f: arrow(16 * f, 24 * f, False, (255, 214, 64))),
+        ("arrow_yellow_right", lambda f: arrow(16 * f, 24 * f, True, (255, 214, 64))),
+        ("cotw_button", lambda f: rounded(90 * f, 34 * f, 10 * f, lambda u, v: (70, 170 + 40 * (1 - v), 70))),
         ("buy_text_shared", lambda f: rounded(40 * f, 16 * f, 4 * f, lambda u, v: (60, 170, 70))),
         ("paste_icon", lambda f: rounded(30 * f, 30 * f, 6 * f, lambda u, v: (240, 240, 250 - 30 * v))),
         ("confirmation_panel", lambda f: rounded(380 * f, 200 * f, 16 * f,
@@ -326,7 +334,35 @@ def lobby_popup_cells():
         ("ready_button", lambda f: rounded(120 * f, 44 * f, 14 * f, lambda u, v: (60 + 50 * (1 - v), 180, 70))),
         ("quit_button", lambda f: rounded(120 * f, 44 * f, 14 * f, lambda u, v: (200, 60 + 40 * (1 - v), 50))),
         ("loading_wheel", lambda f: wheel(28 * f, 20 * f, (255, 214, 64))),
-    ]
+        ("left_arrow", lambda f: arrow(22 * f, 34 * f, False, (255, 214, 64))),
+        ("right_arrow", lambda f: arrow(22 * f, 34 * f, True, (255, 214, 64))),
+        ("small_round_button", lambda f: disc(14 * f, 0, lambda x, y: (200 - 40 * y, 60, 50))),
+        ("white_close_icon", lambda f: cross(14 * f, 3 * f, (255, 255, 255))),
+        ("padlock", lambda f: rounded(14 * f, 16 * f, 3 * f, lambda u, v: (200, 200, 210))),
+        ("powers_replace_button", lambda f: rounded(44 * f, 40 * f, 8 * f, lambda u, v: (230, 120 - 30 * v, 40))),
+    ] + nine_slice_cells("small_recess_blue", 6, (40, 70, 130), (20, 36, 80)) + \
+        corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120))
+
+
+def cross(size, thickness, colour):
+    """An X over a square of the given size."""
+    def pixel(x, y):
+        u, v = x + 0.5, y + 0.5
+        d = min(abs(u - v), abs(u + v - size)) / math.sqrt(2)
+        return colour + (clamp(255 * max(0.0, min(1.0, thickness / 2 - d + 0.5))),)
+
+    return size, size, pixel
+
+
+def arrow(width, height, right, colour):
+    """A filled triangle pointing left or right."""
+    def pixel(x, y):
+        u = (x + 0.5) / width if right else 1.0 - (x + 0.5) / width
+        half = 0.5 * height * (1.0 - u)
+        cover = max(0.0, min(1.0, half - abs(y + 0.5 - height / 2) + 0.5))
+        return colour + (clamp(255 * cover),)
+
+    return width, height, pixel
 
 
 def rect_button_cells(face):
@@ -516,6 +552,7 @@ def make_textures():
         write_sheet(base, size_class, factor, "championship", room_card_cells())
         write_sheet(base, size_class, factor, "battle_cards", battle_card_cells())
         write_sheet(base, size_class, factor, "daily_spin", daily_spin_cells())
+        write_sheet(base, size_class, factor, "map_preview_thumbs", map_thumb_cells() + medallion_cup_cells())
         for decal, coloured, make in DECAL_SHEETS:
             write_sheet(base, size_class, factor, "Decals/" + decal,
                         [(decal + "_varo" + ("_colour" if coloured else ""), make)])
@@ -1168,6 +1205,85 @@ MENU_OFFER_LAYOUTS = [
 ]
 
 
+# --- Lobby map panel and medallion cup --------------------------------------------------------------------
+# The sheet "map_preview_thumbs": a thumbnail per shipped map ("<map>_thumb"), the edge frame's two looks and
+# the cup's parts; the layouts of "Championship/": the edge frame (its pose at time t follows the room's card
+# image t) and the cup's filling and the two winner plays, each of a known length.
+
+MAP_THUMBS = [("Meadow", lambda u, v: (90 + 40 * v, 180 - 50 * v, 80)),
+              ("Harbour", lambda u, v: (60 + 30 * u, 120 + 40 * v, 200 - 40 * v))]
+CUP_FILL_SECONDS = 1.5
+CUP_WIN_SECONDS = 1.2
+
+
+def map_thumb_cells():
+    return [(name + "_thumb", lambda f, c=colour: rounded(160 * f, 100 * f, 10 * f, c)) for name, colour in MAP_THUMBS] + [
+        ("map_edge_plain", lambda f: frame(172 * f, 112 * f, 6 * f, (120, 90, 60))),
+        ("map_edge_gold", lambda f: frame(172 * f, 112 * f, 6 * f, (230, 190, 60))),
+    ]
+
+
+def frame(width, height, thickness, colour):
+    """A rectangular border of the given thickness, open in the middle."""
+    def pixel(x, y):
+        edge = min(x, y, width - 1 - x, height - 1 - y)
+        return colour + (255 if edge < thickness else 0,)
+
+    return width, height, pixel
+
+
+def medallion_cup_cells():
+    return [
+        ("medallion_cup", lambda f: rounded(70 * f, 60 * f, 14 * f, lambda u, v: (255, 200 - 50 * v, 40))),
+        ("medallion_coin", lambda f: disc(9 * f, 0, lambda x, y: (255, 185 - 40 * y, 1))),
+    ]
+
+
+def map_edges():
+    # Pose 0 (time 0) the plain frame, pose 1 (time 1 on) the gold one.
+    sprites = [("map_edge_plain", "map_preview_thumbs"), ("map_edge_gold", "map_preview_thumbs")]
+    actors = [actor(1, "map_edge_plain", (0, -17)), actor(2, "map_edge_gold", (0, -17), alpha=0.0)]
+    timelines = [
+        {"spriteuid": 1, "stage": [key(0.0, (0, -17)), key(0.99, (0, -17)), key(1.0, (0, -17), alpha=0.0),
+                                   key(2.0, (0, -17), alpha=0.0)]},
+        {"spriteuid": 2, "stage": [key(0.0, (0, -17), alpha=0.0), key(0.99, (0, -17), alpha=0.0),
+                                   key(1.0, (0, -17)), key(2.0, (0, -17))]},
+    ]
+    return stage(2.0, sprites, actors, timelines)
+
+
+def medallion_cup(coins_from):
+    # The cup drops in and fills with three coins; a winner's play sends them from the cup towards one side
+    # (coins_from -1 the left player, +1 the right one; 0 the filling).
+    def make():
+        length = CUP_FILL_SECONDS if coins_from == 0 else CUP_WIN_SECONDS
+        sprites = [("medallion_cup", "map_preview_thumbs"), ("medallion_coin", "map_preview_thumbs")]
+        actors = [actor(1, "medallion_cup", (0, 0))] + [actor(2 + i, "medallion_coin", (0, -10)) for i in range(3)]
+        timelines = [{"spriteuid": 1, "stage": [key(0.0, (0, -40), (0.6, 0.6), alpha=0.0), key(0.3, (0, 0)),
+                                                key(length, (0, 0))]}]
+        for i in range(3):
+            start = 0.3 + 0.25 * i
+            if coins_from == 0:
+                stage_keys = [key(0.0, (0, -60), alpha=0.0), key(start, (0, -60), alpha=0.0),
+                              key(start + 0.3, (-12 + 12 * i, -4)), key(length, (-12 + 12 * i, -4))]
+            else:
+                stage_keys = [key(0.0, (-12 + 12 * i, -4)), key(start, (-12 + 12 * i, -4)),
+                              key(min(start + 0.4, length), (coins_from * 140, -20), alpha=0.0),
+                              key(length, (coins_from * 140, -20), alpha=0.0)]
+            timelines.append({"spriteuid": 2 + i, "stage": stage_keys})
+        return stage(length, sprites, actors, timelines)
+
+    return make
+
+
+LOBBY_MAP_LAYOUTS = [
+    (ROOM_CARD_FOLDER + "map_edges.json", map_edges),
+    (ROOM_CARD_FOLDER + "lobby_medallions_cup.json", medallion_cup(0)),
+    (ROOM_CARD_FOLDER + "lobby_medallions_cup_win_left.json", medallion_cup(-1)),
+    (ROOM_CARD_FOLDER + "lobby_medallions_cup_win_right.json", medallion_cup(1)),
+]
+
+
 LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprite)) for name, sprite in BOOST_BADGES] + [
     ("Assets/JSON/UILayout/flashing_button.json", flashing_button),
     ("Assets/JSON/UILayout/confirmation_popup_compound.json", lambda: popup_box("confirmation_panel", "shared_sheet")),
@@ -1189,7 +1305,7 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
-] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS + MAIN_MENU_LAYOUTS + MENU_OFFER_LAYOUTS
+] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS + MAIN_MENU_LAYOUTS + MENU_OFFER_LAYOUTS + LOBBY_MAP_LAYOUTS
 
 
 # --- The archive -----------------------------------------------------------------------------------

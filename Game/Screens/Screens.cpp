@@ -22,6 +22,8 @@
 #include "Game/Screens/Widescreen/Game/ZorbSpawningScreen_Widescreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -219,6 +221,10 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CRoomSelectScreen(GetRegisteredScreenName(name), className, bundle);
     if (className == "CLobbyScreen")
         return new CLobbyScreen(bundle);
+    if (className == "CPowerInfoPopup")
+        return new CPowerInfoPopup(bundle);
+    if (className == "CPowerSelectPopup")
+        return new CPowerSelectPopup(bundle);
     if (className == "CCannedChatScreen")
         return new CCannedChatScreen(bundle);
     if (className == "BattleCardPlacementScreen")

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 
 class CBaseButton;
 class CBasePositionableObject;
@@ -65,6 +66,7 @@ struct SLobbyModuleData
     SLobbyData *lobbyData = nullptr;
     CLobbyRules *lobbyRules = nullptr;
     RoomInfo *room = nullptr;
+    std::int32_t roomIndex = -1; // the room's index in the room list; -1 for a lobby without a listed room
     CLobbyNetHandler *netHandler = nullptr;
     // Start one screen height above / below, one screen width left (quit) / right (confirm and ready).
     CBasePositionableObject *topLayer = nullptr;
@@ -89,6 +91,7 @@ struct SLobbyModuleData
     CTextObject *codeText = nullptr;
     CBaseButton *inviteButton = nullptr;   // "Invite"
     CBaseButton *copyCodeButton = nullptr; // "CopyCodeToClipboard"
+    std::mt19937 *random = nullptr;        // the lobby's draws (the random map roll); the screen's generator
 };
 
 // One step of the lobby: it animates in, runs until its work is done, animates out and names the state that

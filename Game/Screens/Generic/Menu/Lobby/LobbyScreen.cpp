@@ -51,6 +51,8 @@ void CLobbyScreen::Init(IScreenData *data)
     StartUsingAsset(CAssetBag::eAssetType_Font, PopupParts::kBodyFont);
     StartUsingAsset(CAssetBag::eAssetType_Texture, "lobby_screen");
     StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet");
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "map_preview_thumbs");
+    StartUsingAsset(CAssetBag::eAssetType_Font, "verodizu_24_black_stroke");
 
     CGameSystemPointers *pointers = m_pSystemPointers;
     SLobbyRulesAndMaps rulesAndMaps = BuildLobbyRulesAndMaps(pointers, m_screenData.gameMode, m_screenData.roomIndex,
@@ -82,7 +84,9 @@ void CLobbyScreen::Init(IScreenData *data)
     m_moduleData.lobbyData = m_lobbyData.get();
     m_moduleData.lobbyRules = m_rules.get();
     m_moduleData.room = &m_room;
+    m_moduleData.roomIndex = m_screenData.roomIndex;
     m_moduleData.netHandler = m_netHandler.get();
+    m_moduleData.random = &m_random;
     m_module = CLobbyModule::ConstructModule(eLobbyState_None, eLobbyState_Setup, &m_moduleData);
     if (m_module != nullptr)
         m_module->Enter();

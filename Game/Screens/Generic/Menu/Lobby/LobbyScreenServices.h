@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CBaseButton;
@@ -31,6 +32,8 @@ public:
     // An alert that does not end the lobby; its button is "AlertOk" + tag.
     virtual void ShowInfoAlert(const std::string &title, const std::string &text, const std::string &tag) = 0;
     virtual void ShowPrivateGameInviteScreen() = 0;
+    // The statistics of player 0 or 1 (pressed on a player card); nothing until the lobby shows them.
+    virtual void ShowPlayerStats(std::int32_t /*player*/) {}
     virtual void ShowRuleSetPopup() = 0;
     virtual void ClosePopups() = 0;
     // A custom room's guest got the host's room: the rules, the title and the local power loadout follow it.

@@ -1,0 +1,120 @@
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleParts.h"
+
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenServices.h"
+#include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Graphics/Font/TextObject.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+namespace LobbyModuleParts
+{
+namespace
+{
+constexpr float kEdgeGap = 5.0f;
+constexpr float kBottomGap = 2.0f;
+// Hit box insets (left, right, top, bottom) of the corner buttons.
+constexpr float kCornerHitInsets[4] = {0.0f, 0.0f, 10.0f, 15.0f};
+constexpr float kMapPanelY = 70.0f;
+constexpr float kPanelPopSeconds = 0.2f;
+} // namespace
+
+void SCornerButton::Build(const SLobbyModuleData &data, CBasePositionableObject *layer, float hiddenX,
+                          const char *layout, const std::string &name, const std::string &label,
+                          std::uint8_t anchorFlags, bool rightSide)
+{
+    if (layer == nullptr)
+        return;
+    group = new CBasePositionableObject();
+    group->SetX(hiddenX);
+    layer->AddChild(group);
+    CGameSystemPointers *pointers = data.pointers;
+    if (pointers == nullptr || data.lobbyScreen == nullptr)
+        return;
+    button = PopupParts::MakeFlashingButton(pointers->m_pInput, pointers->m_pTextureManager, kLobbyLayoutFolder,
+                                            layout, name, data.lobbyScreen->GetButtonDelegate());
+    button->SetHitRect(kCornerHitInsets);
+    const float w = button->GetScaledWidth() * 0.5f;
+    const float h = button->GetScaledHeight() * 0.5f;
+    const float x = rightSide ? -kEdgeGap - w : w + kEdgeGap;
+    anchor = SAnchoredPosition(anchorFlags, CVec2(PopupParts::Snap(x), PopupParts::Snap(kBottomGap - h)));
+    group->AddChild(button);
+    Place();
+    CTextObject *text = PopupParts::MakeText(pointers->m_pFontManager, PopupParts::kTitleFont, label,
+                                             SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    button->AddChild(text);
+    data.lobbyScreen->AddModuleButton(button);
+}
+
+void SCornerButton::Place() const
+{
+    if (button != nullptr)
+        button->SetPosition(anchor.Resolve());
+}
+
+void SCornerButton::Destroy(const SLobbyModuleData &data)
+{
+    if (button != nullptr && data.lobbyScreen != nullptr)
+        data.lobbyScreen->RemoveModuleButton(button);
+    DeleteWidget(group);
+    group = nullptr;
+    button = nullptr;
+}
+
+float ScreenWidth()
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    return metrics != nullptr ? static_cast<float>(metrics->fullLogicalWidth) : 480.0f;
+}
+
+void EnsureMapPanel(SLobbyModuleData &data)
+{
+    if (data.mapPanel != nullptr || data.topLayer == nullptr)
+        return;
+    auto *panel = new CPoppingObject(data.pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut,
+                                     kPanelPopSeconds);
+    panel->SetPosition(ScreenWidth() * 0.5f, kMapPanelY);
+    data.topLayer->AddChild(panel);
+    data.mapPanel = panel;
+}
+
+bool PopInUntilShown(CBasePositionableObject *object)
+{
+    auto *popper = dynamic_cast<CPoppingObject *>(object);
+    if (popper == nullptr)
+        return true;
+    if (popper->GetTransition() < 0 && popper->GetState() != ePoppingState_Shown)
+        popper->SetState(ePoppingState_Shown);
+    popper->PopIn();
+    return popper->GetState() == ePoppingState_Shown;
+}
+
+void PopOut(CBasePositionableObject *object)
+{
+    auto *popper = dynamic_cast<CPoppingObject *>(object);
+    if (popper == nullptr)
+        return;
+    if (popper->GetTransition() < 0)
+        popper->SetState(ePoppingState_Hidden);
+    else
+        popper->PopOut();
+}
+
+void SetTextOf(CBasePositionableObject *object, const std::string &text)
+{
+    if (auto *textObject = dynamic_cast<CTextObject *>(object))
+        textObject->SetText(text);
+}
+
+void DeleteWidget(CBasePositionableObject *object)
+{
+    if (object == nullptr)
+        return;
+    if (object->GetParent() != nullptr)
+        object->GetParent()->RemoveChild(object);
+    object->DeleteChildren();
+    delete object;
+}
+} // namespace LobbyModuleParts
