@@ -104,6 +104,15 @@ def rounded(width, height, corner, colour_at):
     return width, height, pixel
 
 
+def fading(width, height, colour, towards_right):
+    """A colour that fades out across the cell, to the right or to the left."""
+    def pixel(x, y):
+        u = x / max(1, width - 1)
+        return tuple(colour) + (clamp(210 * ((1 - u) if towards_right else u)),)
+
+    return width, height, pixel
+
+
 def solid(width, height, colour):
     return width, height, lambda x, y: colour
 
@@ -183,6 +192,8 @@ def store_cells():
         ("tutorial_store_button_small", lambda f: rounded(88 * f, 36 * f, 10 * f,
                                                           lambda u, v: (240 - 30 * v, 150 - 40 * v, 40))),
         ("store_icon", lambda f: disc(14 * f, 0, lambda x, y: (255, 230 - 40 * y, 90))),
+        ("copy_icon", lambda f: rounded(18 * f, 22 * f, 3 * f, lambda u, v: (235, 235, 245) if u > 0.2 or v > 0.2
+                                        else (150, 150, 170))),
         ("remove_ads_button_banner", lambda f: rounded(120 * f, 40 * f, 8 * f,
                                                        lambda u, v: (200 - 40 * v, 40, 50))),
         ("qx_open_icon_small", lambda f: disc(8 * f, 0, lambda x, y: (60, 200, 190))),
@@ -312,7 +323,21 @@ def lobby_cells():
         ("splash_streak", lambda f: rounded(128 * f, 6 * f, 3 * f, lambda u, v: (255, 255, 255 - 80 * u))),
     ] + nine_slice_cells("recess_blue", 10, (40, 70, 130), (20, 36, 80)) + \
         nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160)) + avatar_cells() + slider_cells() + \
-        value_icon_cells() + lobby_popup_cells()
+        value_icon_cells() + lobby_popup_cells() + lobby_setup_cells()
+
+
+def lobby_setup_cells():
+    """The lobby's head-to-head bar, its player gradients, name bars, centre plate and signal bars."""
+    return [
+        ("gradient_bar", lambda f: rounded(256 * f, 44 * f, 4 * f, lambda u, v: (24 + 20 * v, 30 + 24 * v, 60 + 30 * v))),
+        ("blue_player_gradient", lambda f: fading(120 * f, 44 * f, (40, 90, 200), True)),
+        ("red_player_gradient", lambda f: fading(120 * f, 44 * f, (200, 50, 50), False)),
+        ("energy_bar_bg", lambda f: rounded(200 * f, 30 * f, 6 * f, lambda u, v: (16, 20 + 10 * v, 44 + 16 * v))),
+        ("blue_hud_bg", lambda f: rounded(120 * f, 60 * f, 14 * f, lambda u, v: (40, 70 + 40 * (1 - v), 170))),
+        ("signal_bar_1", lambda f: rounded(5 * f, 8 * f, 1 * f, lambda u, v: (230, 60, 50))),
+        ("signal_bar_2", lambda f: rounded(5 * f, 13 * f, 1 * f, lambda u, v: (240, 200, 40))),
+        ("signal_bar_3", lambda f: rounded(5 * f, 18 * f, 1 * f, lambda u, v: (60, 220, 70))),
+    ]
 
 
 def lobby_popup_cells():
@@ -613,6 +638,33 @@ SOCIAL_LAYOUTS = [("Assets/JSON/UILayout/Lobby Screen/Profiles/%s_player_profile
     for suffix, animated in ((".json", False), ("_animation.json", True))]
 
 
+def signal_lobby():
+    # The connection bars at times 0 (bad: one red bar), 1 (medium: two) and 2 (good: all three).
+    sprites = [("signal_bar_%d" % n, "lobby_screen") for n in (1, 2, 3)]
+    places = {1: (-8, 5), 2: (0, 2.5), 3: (8, 0)}
+    actors = [actor(n, "signal_bar_%d" % n, places[n]) for n in (1, 2, 3)]
+
+    def shown(n, level):
+        return 1.0 if level >= n - 1 else 0.15
+
+    timelines = [{"spriteuid": n, "stage": [key(t, places[n], alpha=shown(n, t)) for t in (0.0, 1.0, 2.0)]}
+                 for n in (1, 2, 3)]
+    return stage(2.0, sprites, actors, timelines)
+
+
+def player_gradient(colour):
+    def make():
+        sprite = colour + "_player_gradient"
+        return stage(0.1, [(sprite, "lobby_screen")], [actor(1, sprite, (0, 0))],
+                     [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
+    return make
+
+
+LOBBY_SETUP_LAYOUTS = [("Assets/JSON/UILayout/signal_lobby.json", signal_lobby)] + [
+    ("Assets/JSON/UILayout/Lobby Screen/%s_player_gradient.json" % colour, player_gradient(colour))
+    for colour in ("blue", "red")]
+
+
 # --- Layouts ---------------------------------------------------------------------------------------
 
 def actor(uid, sprite, position, scale=(1, 1), alpha=1.0, texture=None):
@@ -822,7 +874,7 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
-] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS
+] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS + LOBBY_SETUP_LAYOUTS
 
 
 # --- The archive -----------------------------------------------------------------------------------

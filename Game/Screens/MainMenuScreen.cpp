@@ -37,6 +37,11 @@ void CMainMenuScreen::RequestAssets()
 
 void CMainMenuScreen::Init(IScreenData *data)
 {
+    if (const auto *menuData = dynamic_cast<const SMainMenuScreenData *>(data))
+    {
+        m_nextSubScreen = menuData->subScreen;
+        m_requestedState = menuData->startState;
+    }
     CZorbsBaseScreen::Init(data);
     ResetLatencyData();
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(m_pEventManager);

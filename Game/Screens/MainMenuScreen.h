@@ -4,6 +4,7 @@
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Game/Tasks/DisplaySpinnerStatusTextEvent.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +20,9 @@ class SMainMenuScreenData : public IScreenData
 {
 public:
     std::shared_ptr<IContextSwitch_Task> contextSwitch;
+    // The menu state and sub-screen to open at (a lobby that ended asks for them); -1 and empty: the first.
+    std::int32_t startState = -1;
+    std::string subScreen;
 };
 
 // A request to the main menu to open a popup by its factory name. The data passes to the menu with the event.
@@ -77,6 +81,13 @@ public:
     void HandleEvent(DisplaySpinnerStatusTextEvent *event, bool &stop) override;
     void HandleEvent(COpenMenuPopupEvent *event, bool &stop) override;
 
+    // The menu's navigation: the sub-screen the next state change opens, and the state asked for. The least
+    // form records them for the menu's sub-screens to act on.
+    void SetNextSubScreen(const std::string &name) { m_nextSubScreen = name; }
+    void ChangeState(std::int32_t state) { m_requestedState = state; }
+    const std::string &GetNextSubScreen() const { return m_nextSubScreen; }
+    std::int32_t GetRequestedState() const { return m_requestedState; }
+
     int GetMenuState() const { return m_menuState; }
     bool IsSpinnerShown() const { return m_spinnerShown; }
     const std::string &GetStatusText() const { return m_statusText; }
@@ -90,6 +101,8 @@ private:
     void Place();
 
     int m_menuState = eMenu_ContextSwitch;
+    std::string m_nextSubScreen;
+    std::int32_t m_requestedState = -1;
     std::shared_ptr<IContextSwitch_Task> m_contextSwitch;
     std::shared_ptr<CompoundTask> m_startUpTasks;
     bool m_spinnerShown = false;

@@ -8,6 +8,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
 
@@ -66,11 +67,19 @@ TEST(LobbyScreenLaunch, WaitingForTheOpponentOffersQuitAfterFiveSecondsAndQuitLe
         EXPECT_FALSE(driver.SaveScreenshot("lobby_screen_waiting.png").empty());
     }
     ASSERT_TRUE(driver.Tap("LobbyScreen", "Quit"));
+    // The flashing Quit acts only once its flash has ended.
+    ASSERT_NE(lobby->GetPendingButton(), nullptr);
+    EXPECT_EQ(driver.FindScreen("ConfirmationScreen"), nullptr);
+    ASSERT_TRUE(driver.RunUntil([&] { return lobby->GetPendingButton() == nullptr; }, kLobbyScreenFrames));
     ASSERT_TRUE(driver.RunUntilScreenRunning("ConfirmationScreen", kLobbyScreenFrames));
     driver.RunFrames(40);
     ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmYes_Quit"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LobbyScreen") == nullptr; }, kLobbyScreenFrames));
-    EXPECT_NE(driver.FindScreen("MainMenuScreen"), nullptr);
+    // A public Assault lobby sends the open menu back to the mode's rooms.
+    auto *menu = dynamic_cast<CMainMenuScreen *>(driver.FindScreen("MainMenuScreen"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetRequestedState(), 11);
+    EXPECT_EQ(menu->GetNextSubScreen(), "AssaultMode");
 }
 
 TEST(LobbyScreenLaunch, AnOpponentWhoLeftGivesTheDisconnectAlertWhoseOkLeaves)

@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_WaitForOpponent.h"
 
+#include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/RoomDataList.h"
@@ -44,10 +45,9 @@ CLobbyModule_WaitForOpponent::CLobbyModule_WaitForOpponent(eLobbyState lobbyStat
         return;
     m_quitButton = PopupParts::MakeFlashingButton(pointers->m_pInput, pointers->m_pTextureManager, kLobbyLayoutFolder,
                                                   kQuitLayout, "Quit", m_data.lobbyScreen->GetButtonDelegate());
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    const float height = metrics != nullptr ? static_cast<float>(metrics->logicalHeight) : 320.0f;
-    m_quitButton->SetPosition(kQuitX, height - kQuitYFromBottom);
+    PlaceQuitButton();
     m_quitGroup->AddChild(m_quitButton);
+    CObserver<ScreenResizedEvent>::Subscribe(pointers->m_pEventManager);
     CTextObject *label = PopupParts::MakeText(pointers->m_pFontManager, PopupParts::kTitleFont, "QUIT",
                                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_quitButton->AddChild(label);
@@ -56,6 +56,7 @@ CLobbyModule_WaitForOpponent::CLobbyModule_WaitForOpponent(eLobbyState lobbyStat
 
 CLobbyModule_WaitForOpponent::~CLobbyModule_WaitForOpponent()
 {
+    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     if (m_quitButton != nullptr && m_data.lobbyScreen != nullptr)
         m_data.lobbyScreen->RemoveModuleButton(m_quitButton);
     if (m_quitGroup != nullptr)
@@ -65,6 +66,21 @@ CLobbyModule_WaitForOpponent::~CLobbyModule_WaitForOpponent()
         m_quitGroup->DeleteChildren();
         delete m_quitGroup;
     }
+}
+
+void CLobbyModule_WaitForOpponent::PlaceQuitButton()
+{
+    // Anchored to the bottom-left corner.
+    if (m_quitButton == nullptr)
+        return;
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float height = metrics != nullptr ? static_cast<float>(metrics->logicalHeight) : 320.0f;
+    m_quitButton->SetPosition(kQuitX, height - kQuitYFromBottom);
+}
+
+void CLobbyModule_WaitForOpponent::HandleEvent(ScreenResizedEvent *, bool &)
+{
+    PlaceQuitButton();
 }
 
 float CLobbyModule_WaitForOpponent::HiddenX() const
@@ -207,7 +223,8 @@ void CLobbyModule_WaitForOpponent::Process(const GameTime &time)
         {
             if (customGuest && m_data.lobbyScreen != nullptr)
             {
-                m_data.lobbyScreen->ApplyHostRoom();
+                if (CLobbyRules *rules = m_data.lobbyScreen->ApplyHostRoom(m_data.titleText))
+                    m_data.lobbyRules = rules;
                 m_data.lobbyScreen->ShowRuleSetPopup();
             }
             ShowWaitingState();

@@ -8,14 +8,14 @@
 #include <string>
 
 class CFlashingButton;
-struct ScreenResizedEvent;
+class ScreenResizedEvent;
 
 // The lobby step that holds the lobby until the opponent's lobby has announced itself (for a custom room's
 // guest also until the host's room arrived), or at once when the rules have nothing to wait for. While it
 // waits it shows the opponent's name and the private room's waiting panel, offers Quit after 5 seconds (the
 // back key works only from then on) and reports an opponent who never arrives, a lost connection or a declined
 // invitation.
-class CLobbyModule_WaitForOpponent : public CLobbyModule
+class CLobbyModule_WaitForOpponent : public CLobbyModule, public CObserver<ScreenResizedEvent>
 {
 public:
     static constexpr float kQuitDelay = 5.0f;
@@ -32,6 +32,8 @@ public:
     void HandleInput(const GameTime &time) override;
     void HandleButton(CBaseButton *button) override;
     bool HandleBackButton() override;
+    // The Quit button is placed at its corner again.
+    void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
 
     // The title of a custom room's lobby: the rule set's lobby name, else the game mode's display name, in
     // capitals.
@@ -49,6 +51,7 @@ private:
     void StepSlide(float dt);
     void StartSlide(float from, float to);
     float HiddenX() const;
+    void PlaceQuitButton();
 
     std::unique_ptr<CTransition> m_slide;
     CBasePositionableObject *m_quitGroup = nullptr; // child of the left layer while it lives

@@ -4,6 +4,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/Lobby/SignalDisplayObject.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "LobbyTestSupport.h"
@@ -16,7 +17,7 @@ TEST(LobbyModuleSetup, SignalLevelsByAverageLatency)
 {
     const std::pair<double, int> cases[] = {{0.0, 2}, {0.249, 2}, {0.25, 1}, {0.999, 1}, {1.0, 0}, {3.0, 0}};
     for (const auto &[seconds, level] : cases)
-        EXPECT_EQ(CLobbyModule_Setup::SignalLevel(seconds), level) << seconds;
+        EXPECT_EQ(CSignalDisplayObject::SignalLevel(seconds), level) << seconds;
 }
 
 TEST(LobbyModuleSetup, TitleFromTheRuleSetUnlessACustomRoomsGuest)
