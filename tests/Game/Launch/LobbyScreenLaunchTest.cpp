@@ -1,5 +1,7 @@
 #include "Support/UI/UIDriver.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Game/Events/NetworkEvents.h"
@@ -110,4 +112,76 @@ TEST(LobbyScreenLaunch, AnOpponentWhoLeftGivesTheDisconnectAlertWhoseOkLeaves)
     ASSERT_TRUE(driver.Tap("AlertScreen", "AlertOk_DC"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LobbyScreen") == nullptr; }, kLobbyScreenFrames));
     EXPECT_NE(driver.FindScreen("MainMenuScreen"), nullptr);
+}
+
+TEST(LobbyScreenLaunch, APrivateHostSeesTheCodePanelCopiesTheCodeAndInvites)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames));
+    SLobbyScreenData data;
+    data.roomIndex = -1;
+    data.mapName = "Meadow";
+    data.isPrivate = true;
+    data.opponentIndex = 1;
+    data.opponentConnected = false; // as the private host's builder leaves it
+    data.matchData.matchId = "M-7781";
+    data.matchData.matchName = "QZX42";
+    data.players[0].stats.Name = "Host";
+    CLobbyScreen *lobby = OpenLobby(driver, data);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent &&
+                     lobby->GetModule()->GetStatus() == eLobbyModuleStatus_Active; },
+        kLobbyScreenFrames));
+    driver.RunFrames(10);
+    EXPECT_EQ(driver.ReadText("LobbyScreen", "Code"), "QZX42") << "the battle code, not the match id";
+    const SLobbyModuleData &modules = lobby->GetModule()->GetData();
+    ASSERT_NE(modules.codePanel, nullptr);
+    EXPECT_TRUE(modules.codePanel->IsShown());
+    ASSERT_NE(modules.playerCards[1], nullptr);
+    EXPECT_FALSE(modules.playerCards[1]->IsShown()) << "the panel stands in the guest's card";
+    ASSERT_NE(modules.playerCards[0], nullptr);
+    EXPECT_TRUE(modules.playerCards[0]->IsShown());
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_screen_private_host.png").empty());
+    }
+    CUIDriver::SetClipboardText("");
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "CopyCodeToClipboard"));
+    driver.RunFrames(2);
+    EXPECT_EQ(CUIDriver::GetClipboardText(), "QZX42");
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "Invite"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("PrivateGameInviteScreen") != nullptr; }, 60));
+}
+
+TEST(LobbyScreenLaunch, AnOpponentWhoLeftIsReportedToAnalyticsOnce)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames));
+    std::vector<std::string> reasons;
+    QFAnalytics::Instance()->SetEventSink([&](const AnalyticsEventBuilder &event, bool, int group, unsigned) {
+        if (event.GetName() != "lobbyDisconnect")
+            return;
+        EXPECT_EQ(group, QFAnalytics::kAlwaysSendGroup);
+        ASSERT_EQ(event.GetValues().size(), 2u);
+        EXPECT_EQ(event.GetValues()[0].first, "avg_latency");
+        reasons.push_back(event.GetValues()[1].second);
+    });
+    SLobbyScreenData data;
+    data.roomIndex = -1;
+    data.players[0].stats.Name = "Rival";
+    CLobbyScreen *lobby = OpenLobby(driver, data);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent; },
+        kLobbyScreenFrames));
+    const SNetworkEventData gone(eNET_OpponentDisconnectGone);
+    driver.GetGame().GetSystemPointers()->m_pEventManager->SendEvent(
+        new CGameNetworkEvent<eNET_OpponentDisconnectGone>(&gone));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("AlertScreen", kLobbyScreenFrames));
+    driver.RunFrames(30);
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+    EXPECT_EQ(reasons, std::vector<std::string>{"OpponentDisconnected"});
 }

@@ -42,6 +42,7 @@ constexpr float kCardButtonWidth = 160.0f;
 constexpr float kCardButtonHeight = 70.0f;
 constexpr float kCardEdgeGap = 10.0f;
 constexpr float kPopSeconds = 0.2f;
+constexpr float kCodeWidth = 80.0f; // room kept for the battle code
 
 SSpriteInfo *SheetSprite(CGameSystemPointers *pointers, const char *sheet, const char *name)
 {
@@ -313,6 +314,7 @@ void CLobbyModule_Setup::BuildCards()
                                    highlighted, percentage, gameMode, !left, local);
             const float half = card->GetScaledSize().x * 0.5f;
             card->SetPosition(left ? kCardEdgeGap + half : width - kCardEdgeGap - half, cardY);
+            card->HideReadyState();
             m_data.topLayer->AddChild(card);
             m_data.playerCards[slot] = card;
         }
@@ -369,7 +371,7 @@ void CLobbyModule_Setup::BuildInvitePanel()
         new CCompoundSprite(CVec2(0.0f, 0.0f), Layout(pointers, kProfilesFolder, "red_player_profile_panel.json"), nullptr));
     CTextObject *label = PopupParts::MakeText(pointers->m_pFontManager, PopupParts::kTitleFont, "Code:",
                                               SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-    label->SetPosition(-100.0f, -14.0f);
+    label->SetPosition(-100.0f, -12.0f);
     panel->AddChild(label);
     CTextObject *code = PopupParts::MakeText(pointers->m_pFontManager, PopupParts::kBodyFont, "",
                                              SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
@@ -381,13 +383,14 @@ void CLobbyModule_Setup::BuildInvitePanel()
         m_data.lobbyScreen->RegisterLobbyText("Code", code);
 
     IButtonDelegate *delegate = m_data.lobbyScreen != nullptr ? m_data.lobbyScreen->GetButtonDelegate() : nullptr;
+    // The invite button under the panel, the copy button after the code's room.
     auto *invite = new CSpriteButton(pointers->m_pInput, "Invite", SheetSprite(pointers, kSharedSheet, "tutorial_store_button"),
-                                     true, 40.0f, 18.0f);
+                                     true, 0.0f, 62.0f);
     invite->AddChild(PopupParts::MakeText(pointers->m_pFontManager, PopupParts::kBodyFont, "INVITE",
                                           SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE));
     auto *copy = new CSpriteButton(pointers->m_pInput, "CopyCodeToClipboard",
                                    SheetSprite(pointers, kSharedSheet, "copy_icon"), true,
-                                   code->GetPosition().x + code->GetScaledSize().x + 30.0f, code->GetPosition().y + 5.0f);
+                                   code->GetPosition().x + kCodeWidth + 30.0f, code->GetPosition().y + 5.0f);
     for (CSpriteButton *button : {invite, copy})
     {
         button->AddDelegate({0xF, eButtonEvent_Clicked, delegate});

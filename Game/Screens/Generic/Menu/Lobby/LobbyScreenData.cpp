@@ -348,6 +348,8 @@ std::unique_ptr<SLobbyScreenData> BuildPrivateHostLobbyData(CGameSystemPointers 
     auto data = std::make_unique<SLobbyScreenData>();
     data->matchData = match;
     data->opponentIndex = 1;
+    // No guest has joined the new room yet: the host's lobby shows the room's code until one does.
+    data->opponentConnected = false;
     data->mapName = mapName;
     data->gameMode = gameMode;
     data->roomIndex = roomIndex;

@@ -78,3 +78,24 @@ TEST(LobbyModuleSetup, BuildsTheTextsAndSlidesTheLayersIn)
     top.DeleteChildren();
     bottom.DeleteChildren();
 }
+
+TEST(LobbyModuleSetup, EnergyShowsOnlyWhenSomeActionCostsIt)
+{
+    auto rulesWith = [](bool lottery, std::int32_t roll, std::int32_t reroll, bool skip, std::int32_t skipCost,
+                        bool spy, std::int32_t spyCost) {
+        SLobbyRulesInfo info;
+        info.canRollLottery = lottery;
+        info.costToRollLottery = roll;
+        info.costToRerollLottery = reroll;
+        info.canSkipMap = skip;
+        info.costToSkipMap = skipCost;
+        info.canSpy = spy;
+        info.costToSpy = spyCost;
+        return CLobbyRules(info);
+    };
+    EXPECT_FALSE(CLobbyModule_Setup::CanCostEnergy(rulesWith(true, 0, 0, true, 0, true, 0)));
+    EXPECT_FALSE(CLobbyModule_Setup::CanCostEnergy(rulesWith(false, 2, 3, false, 2, false, 2))) << "nothing allowed";
+    EXPECT_TRUE(CLobbyModule_Setup::CanCostEnergy(rulesWith(true, 0, 3, false, 0, false, 0))) << "a reroll";
+    EXPECT_TRUE(CLobbyModule_Setup::CanCostEnergy(rulesWith(false, 0, 0, true, 1, false, 0)));
+    EXPECT_TRUE(CLobbyModule_Setup::CanCostEnergy(rulesWith(false, 0, 0, false, 0, true, -1))) << "any nonzero spy cost";
+}
