@@ -34,6 +34,21 @@ CLobbyScreen *OpenLobby(CUIDriver &driver, const SLobbyScreenData &data)
     bundle->m_pScreenManager->AddScreen(lobby, const_cast<SLobbyScreenData *>(&data), 0, 0.0f);
     return lobby;
 }
+
+bool RunUntilWaiting(CUIDriver &driver, CLobbyScreen *lobby)
+{
+    return driver.RunUntil(
+        [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent; },
+        kLobbyScreenFrames);
+}
+
+// The relay reports the waited-for opponent gone.
+void PostOpponentGone(CUIDriver &driver)
+{
+    const SNetworkEventData gone(eNET_OpponentDisconnectGone);
+    driver.GetGame().GetSystemPointers()->m_pEventManager->SendEvent(
+        new CGameNetworkEvent<eNET_OpponentDisconnectGone>(&gone));
+}
 } // namespace LobbyScreenLaunchDetail
 
 using namespace LobbyScreenLaunchDetail;
@@ -53,9 +68,7 @@ TEST(LobbyScreenLaunch, WaitingForTheOpponentOffersQuitAfterFiveSecondsAndQuitLe
     CLobbyScreen *lobby = OpenLobby(driver, data);
     ASSERT_NE(lobby, nullptr);
     ASSERT_TRUE(driver.RunUntilScreenRunning("LobbyScreen", kLobbyScreenFrames));
-    ASSERT_TRUE(driver.RunUntil(
-        [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent; },
-        kLobbyScreenFrames));
+    ASSERT_TRUE(RunUntilWaiting(driver, lobby));
     EXPECT_EQ(driver.ReadText("LobbyScreen", "MapName"), "Meadow");
     EXPECT_EQ(driver.ReadText("LobbyScreen", "PlayerStatus_0"), "Rival");
     EXPECT_EQ(driver.ReadText("LobbyScreen", "Title"), "ASSAULT");
@@ -95,13 +108,8 @@ TEST(LobbyScreenLaunch, AnOpponentWhoLeftGivesTheDisconnectAlertWhoseOkLeaves)
     data.players[0].stats.Name = "Rival";
     CLobbyScreen *lobby = OpenLobby(driver, data);
     ASSERT_NE(lobby, nullptr);
-    ASSERT_TRUE(driver.RunUntil(
-        [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent; },
-        kLobbyScreenFrames));
-    // The relay reports the waited-for opponent gone.
-    const SNetworkEventData gone(eNET_OpponentDisconnectGone);
-    driver.GetGame().GetSystemPointers()->m_pEventManager->SendEvent(
-        new CGameNetworkEvent<eNET_OpponentDisconnectGone>(&gone));
+    ASSERT_TRUE(RunUntilWaiting(driver, lobby));
+    PostOpponentGone(driver);
     ASSERT_TRUE(driver.RunUntilScreenRunning("AlertScreen", kLobbyScreenFrames));
     EXPECT_TRUE(lobby->IsLobbyEnding());
     driver.RunFrames(40);
@@ -174,12 +182,8 @@ TEST(LobbyScreenLaunch, AnOpponentWhoLeftIsReportedToAnalyticsOnce)
     data.players[0].stats.Name = "Rival";
     CLobbyScreen *lobby = OpenLobby(driver, data);
     ASSERT_NE(lobby, nullptr);
-    ASSERT_TRUE(driver.RunUntil(
-        [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent; },
-        kLobbyScreenFrames));
-    const SNetworkEventData gone(eNET_OpponentDisconnectGone);
-    driver.GetGame().GetSystemPointers()->m_pEventManager->SendEvent(
-        new CGameNetworkEvent<eNET_OpponentDisconnectGone>(&gone));
+    ASSERT_TRUE(RunUntilWaiting(driver, lobby));
+    PostOpponentGone(driver);
     ASSERT_TRUE(driver.RunUntilScreenRunning("AlertScreen", kLobbyScreenFrames));
     driver.RunFrames(30);
     QFAnalytics::Instance()->SetEventSink(nullptr);
