@@ -6,6 +6,7 @@
 #include "Events/EventManager.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/GameMusicManager.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
@@ -72,6 +73,11 @@ TEST(LobbyScreenLaunch, WaitingForTheOpponentOffersQuitAfterFiveSecondsAndQuitLe
     EXPECT_EQ(driver.ReadText("LobbyScreen", "MapName"), "Meadow");
     EXPECT_EQ(driver.ReadText("LobbyScreen", "PlayerStatus_0"), "Rival");
     EXPECT_EQ(driver.ReadText("LobbyScreen", "Title"), "ASSAULT");
+    EXPECT_EQ(lobby->GetLobbyData()->lobbyState, eLobbyState_WaitForOpponent) << "each step's state is recorded";
+    EXPECT_EQ(C_GameMusicManager::GetInstance()->GetPendingTrack().empty()
+                  ? C_GameMusicManager::GetInstance()->GetCurrentTrack()
+                  : C_GameMusicManager::GetInstance()->GetPendingTrack(),
+              "musicTowerSelect.mp3");
 
     // Five seconds of frames: then Quit has slid in with the waiting text.
     ASSERT_TRUE(driver.RunUntil(

@@ -2,6 +2,7 @@
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Data/GameValues.h"
+#include "Game/Managers/GameMusicManager.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/RuleSetDataList.h"
@@ -37,6 +38,8 @@ namespace
 {
 constexpr float kAlertPriority = -10.0f;
 constexpr float kInfoAlertPriority = -11.0f;
+constexpr const char *kLobbyTrack = "musicTowerSelect.mp3";
+constexpr const char *kMenuTrack = "musicMain.mp3";
 constexpr float kConfirmationPriority = -5.0f;
 constexpr float kQuitAlertSeconds = 10.0f;
 constexpr const char *kQuitTitle = "QUIT?";
@@ -97,7 +100,13 @@ void CLobbyScreen::Init(IScreenData *data)
     m_moduleData.netHandler = m_netHandler.get();
     m_module = CLobbyModule::ConstructModule(eLobbyState_None, eLobbyState_Setup, &m_moduleData);
     if (m_module != nullptr)
+    {
+        m_lobbyData->SetLobbyState(m_module->GetLobbyState());
         m_module->Enter();
+    }
+    C_GameMusicManager::GetInstance()->PlayTrack(kLobbyTrack);
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CEvent_ScreenChange(m_room.name));
 }
 
 void CLobbyScreen::BuildLayers()
@@ -160,6 +169,7 @@ void CLobbyScreen::Process(const GameTime &time)
             break;
         }
         m_module = std::move(next);
+        m_lobbyData->SetLobbyState(m_module->GetLobbyState());
         m_module->Enter();
         break;
     }
@@ -293,6 +303,9 @@ void CLobbyScreen::LeaveLobby()
         m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent(m_lobbyData->matchData, true));
     m_module.reset();
     CBaseScreen::MarkForClose(this);
+    C_GameMusicManager::GetInstance()->PlayTrack(kMenuTrack);
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CEvent_ScreenChange("menu"));
 }
 
 void CLobbyScreen::HandleInput(const GameTime &time)
