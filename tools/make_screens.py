@@ -8,7 +8,8 @@ Writes
   "in_game_hud", "clans_sheet" (the clan key and chest level icons and the text entry's buttons),
   "shop_towers" (the towers' icons), "championship" (the room cards' faces, buttons and banner),
   "shop_decals" (the decal example pictures), the decal sheets "Decals/<name>" of a few decals (one with its
-  own colours), "championship_flags" (one "flag_" sprite per country of the players' country table), the popups' "shared_screen" and "in_game_pop_ups" and the picture
+  own colours), "championship_flags" (one "flag_" sprite per country of the players' country table), the popups' "shared_screen" and "in_game_pop_ups", the rule popup's "rules_popup" and
+  "rule_icons", and the picture
   "zuvo_splash";
 - Assets/data.jet: a zip whose entries (the screen layouts under Assets/JSON/ScreenDefinitions/) are
   enciphered with the traditional zip cipher under the game's archive password;
@@ -67,6 +68,8 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="shop_towers"/>
   <SpriteInfoXml name="chat_sheet"/>
   <SpriteInfoXml name="championship"/>
+  <SpriteInfoXml name="rules_popup"/>
+  <SpriteInfoXml name="rule_icons"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -366,7 +369,26 @@ def in_game_pop_ups_cells():
         ("ingame_box", lambda f: rounded(360 * f, 190 * f, 12 * f, lambda u, v: (70 - 20 * v, 50 - 10 * v, 40))),
         ("ingame_ok", lambda f: rounded(110 * f, 40 * f, 10 * f, lambda u, v: (80, 170 + 40 * (1 - v), 80))),
         ("ingame_no", lambda f: rounded(110 * f, 40 * f, 10 * f, lambda u, v: (190 + 40 * (1 - v), 70, 60))),
+        ("check_box", lambda f: rounded(22 * f, 22 * f, 4 * f, lambda u, v: (235, 235, 235))),
+        ("check_box_tick", lambda f: disc(10 * f, 0, lambda x, y: (40, 170, 60))),
     ] + rect_button_cells((230, 170, 50)) + nine_slice_cells("recess_blue", 10, (60, 50, 40), (30, 24, 20))
+
+
+def rules_popup_cells():
+    """The rule popup's boxes (club and plain), its recessed frame and the tournament banner."""
+    return [
+        ("ingame_rule_box", lambda f: rounded(187 * f, 230 * f, 12 * f, lambda u, v: (60 + 40 * v, 30, 80 + 30 * v))),
+        ("ingame_rule_box_blue", lambda f: rounded(187 * f, 230 * f, 12 * f, lambda u, v: (40, 70 + 30 * v, 160))),
+        ("timer_banner", lambda f: rounded(80 * f, 26 * f, 6 * f, lambda u, v: (200, 50 + 30 * v, 40))),
+    ] + nine_slice_cells("recess_blue", 10, (40, 70, 130), (20, 36, 80))
+
+
+def rule_icons_cells():
+    """The rule popup's close buttons, club and plain."""
+    return [
+        ("club_room_close", lambda f: disc(14 * f, 0, lambda x, y: (200, 150 + 40 * y, 40))),
+        ("blue_close_icon", lambda f: disc(14 * f, 0, lambda x, y: (60, 110 + 40 * y, 220))),
+    ]
 
 
 def shared_screen_cells():
@@ -498,6 +520,8 @@ def make_textures():
         write_sheet(base, size_class, factor, "in_game_hud", in_game_hud_cells())
         write_sheet(base, size_class, factor, "shared_screen", shared_screen_cells())
         write_sheet(base, size_class, factor, "clans_sheet", clans_cells())
+        write_sheet(base, size_class, factor, "rules_popup", rules_popup_cells())
+        write_sheet(base, size_class, factor, "rule_icons", rule_icons_cells())
         write_sheet(base, size_class, factor, "in_game_pop_ups", in_game_pop_ups_cells())
         write_sheet(base, size_class, factor, "shop_decals", shop_decal_cells())
         write_sheet(base, size_class, factor, "shop_towers", shop_tower_cells())
@@ -661,6 +685,8 @@ def player_gradient(colour):
 
 
 LOBBY_SETUP_LAYOUTS = [("Assets/JSON/UILayout/signal_lobby.json", signal_lobby)] + [
+    ("Assets/JSON/UILayout/In Game Pop Ups/%s.json" % box, lambda box=box: popup_box(box, "rules_popup"))
+    for box in ("ingame_rule_box", "ingame_rule_box_blue")] + [
     ("Assets/JSON/UILayout/Lobby Screen/%s_player_gradient.json" % colour, player_gradient(colour))
     for colour in ("blue", "red")]
 

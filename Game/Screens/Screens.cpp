@@ -11,6 +11,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -208,6 +209,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CRoomSelectScreen(GetRegisteredScreenName(name), className, bundle);
     if (className == "CLobbyScreen")
         return new CLobbyScreen(bundle);
+    if (className == "CRuleSetPopup")
+        return new CRuleSetPopup(bundle);
     if (className == "CCannedChatScreen")
         return new CCannedChatScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);

@@ -10,6 +10,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_WaitForOpponent.h"
+#include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Platform/Shared/Core.h"
@@ -498,7 +499,9 @@ void CLobbyScreen::ShowPrivateGameInviteScreen()
 
 void CLobbyScreen::ShowRuleSetPopup()
 {
-    AddPopup("RuleSetInfoScreen", nullptr, kAlertPriority);
+    SRuleSetPopupInfo info(m_room.name, false, false, m_lobbyData != nullptr && m_lobbyData->tournament.IsValid(),
+                           m_room.gameMode == 3);
+    AddPopup("RuleSetInfoScreen", &info, kAlertPriority);
 }
 
 void CLobbyScreen::ShowQuitConfirmation()
