@@ -93,6 +93,8 @@ TEST(LobbyScreenLaunch, WaitingForTheOpponentOffersQuitAfterFiveSecondsAndQuitLe
     EXPECT_EQ(driver.FindScreen("ConfirmationScreen"), nullptr);
     ASSERT_TRUE(driver.RunUntil([&] { return lobby->GetPendingButton() == nullptr; }, kLobbyScreenFrames));
     ASSERT_TRUE(driver.RunUntilScreenRunning("ConfirmationScreen", kLobbyScreenFrames));
+    EXPECT_EQ(driver.ReadText("ConfirmationScreen", "message"), "Are you sure you want to quit the lobby?")
+        << "the English text when the language file has none";
     driver.RunFrames(40);
     ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmYes_Quit"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LobbyScreen") == nullptr; }, kLobbyScreenFrames));
@@ -167,6 +169,12 @@ TEST(LobbyScreenLaunch, APrivateHostSeesTheCodePanelCopiesTheCodeAndInvites)
     EXPECT_EQ(CUIDriver::GetClipboardText(), "QZX42");
     ASSERT_TRUE(driver.Tap("LobbyScreen", "Invite"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("PrivateGameInviteScreen") != nullptr; }, 60));
+
+    // The invite screen's choice: the manager invites the player's ids, and the host is told by name.
+    lobby->InvitePlayer("Friend-1", "Pal", {"Friend-1-alt"});
+    ASSERT_TRUE(driver.RunUntilScreenRunning("AlertScreen", kLobbyScreenFrames));
+    EXPECT_EQ(driver.ReadText("AlertScreen", "title"), "INVITED");
+    EXPECT_EQ(driver.ReadText("AlertScreen", "message"), "Pal has been invited to your game.");
 }
 
 TEST(LobbyScreenLaunch, AnOpponentWhoLeftIsReportedToAnalyticsOnce)

@@ -6,6 +6,8 @@
 #include "Game/Events/GameEvents.h"
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/RuleSetDataList.h"
+#include "Game/MatchmakingManager.h"
+#include "Game/Objects/Matchmaking/InviteListener.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -14,6 +16,7 @@
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Platform/Shared/Core.h"
+#include "Utilities/ProfanityFilter/ProfanityFilter.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -33,6 +36,7 @@
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
+#include <set>
 #include <functional>
 
 namespace
@@ -49,6 +53,19 @@ constexpr const char *kQuitMedallionsText = "Are you sure you want to quit the l
 constexpr const char *kQuitEnergyText =
     "Are you sure you want to quit the lobby? This will cost you %i energy and count as a loss in your stats";
 constexpr const char *kQuitPlainText = "Are you sure you want to quit the lobby?";
+constexpr const char *kInvitedText = "%s has been invited to your game.";
+
+// The text of a lobby message in the current language (the English text when the language has none), its
+// conversions filled through the checked formatter.
+std::string LobbyText(const CLoc *loc, const char *english, const std::vector<LocFormat::SArgument> &args)
+{
+    std::string pattern = loc != nullptr ? loc->GetText(english) : std::string();
+    if (pattern.empty())
+        pattern = english;
+    if (loc != nullptr)
+        return loc->FormatChecked(english, pattern, args);
+    return LocFormat::FitsArguments(pattern, args) ? LocFormat::FormatArguments(pattern, args) : std::string();
+}
 } // namespace
 
 CLobbyScreen::CLobbyScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle) {}
@@ -397,6 +414,31 @@ void CLobbyScreen::HandleButton(CBaseButton *button)
         profile->MarkFeatureSeen(feature);
 }
 
+void CLobbyScreen::InvitePlayer(const std::string &inviteeID, const std::string &inviteeName,
+                                const std::vector<std::string> &otherIDs)
+{
+    CGameSystemPointers *pointers = m_pSystemPointers;
+    if (IsInternetSkipSet() || pointers == nullptr || m_lobbyData == nullptr)
+        return;
+    CMatchmakingBlueprint blueprint = Invites::LocalPrivateMatchBlueprint(pointers);
+    blueprint.roomIndex = static_cast<std::uint64_t>(std::max(m_screenData.roomIndex, 0));
+    blueprint.roomCRC = m_room.roomCRC;
+    blueprint.roomName = m_room.name;
+    blueprint.gameMode = m_room.gameMode;
+    blueprint.isPrivateMatchCreator = true;
+    std::set<std::string> ids(otherIDs.begin(), otherIDs.end());
+    if (!inviteeID.empty())
+        ids.insert(inviteeID);
+    ids.erase(std::string());
+    if (pointers->m_pMatchmakingManager != nullptr && !ids.empty())
+        pointers->m_pMatchmakingManager->InvitePlayer(blueprint, ids, m_lobbyData->matchData.matchId);
+    if (inviteeID.empty() || inviteeName.empty())
+        return;
+    // The name is the peer's: censored, and only ever an argument of the checked formatter.
+    const std::string name = CProfanityFilter::GetCensored(pointers->m_pProfanityFilterConfig.get(), inviteeName);
+    ShowInfoAlert("INVITED", LobbyText(pointers->m_pLoc, kInvitedText, {LocFormat::SArgument(name)}), "");
+}
+
 std::string CLobbyScreen::BattleCode() const
 {
     if (m_lobbyData == nullptr)
@@ -409,23 +451,11 @@ std::string CLobbyScreen::QuitConfirmationText(const CLoc *loc, std::int32_t lob
                                                std::int32_t costToQuit)
 {
     const bool pastWait = lobbyState > eLobbyState_WaitForOpponent;
-    const char *pattern = kQuitPlainText;
-    std::int32_t value = 0;
     if (pastWait && entryCost != 0)
-    {
-        pattern = kQuitMedallionsText;
-        value = entryCost;
-    }
-    else if (pastWait && costToQuit != 0)
-    {
-        pattern = kQuitEnergyText;
-        value = costToQuit;
-    }
-    if (pattern == kQuitPlainText)
-        return loc != nullptr ? loc->GetText(pattern) : std::string(pattern);
-    const std::string localized = loc != nullptr ? loc->GetText(pattern) : std::string(pattern);
-    return loc != nullptr ? loc->FormatChecked(pattern, localized, {LocFormat::SArgument(value)})
-                          : LocFormat::FormatArguments(pattern, {LocFormat::SArgument(value)});
+        return LobbyText(loc, kQuitMedallionsText, {LocFormat::SArgument(entryCost)});
+    if (pastWait && costToQuit != 0)
+        return LobbyText(loc, kQuitEnergyText, {LocFormat::SArgument(costToQuit)});
+    return LobbyText(loc, kQuitPlainText, {});
 }
 
 void CLobbyScreen::ShowAlert(const std::string &title, const std::string &text, const std::string &suffix,

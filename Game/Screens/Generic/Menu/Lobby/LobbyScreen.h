@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 class CLoc;
 class CLobbyEntryLedger;
@@ -87,6 +89,11 @@ public:
     static std::string QuitConfirmationText(const CLoc *loc, std::int32_t lobbyState, std::int32_t entryCost,
                                             std::int32_t costToQuit);
     static SLobbyLeaveRoute LeaveRoute(const SLobbyLeaveFacts &facts);
+    // A private host invites a player (the invite screen calls it): the matchmaking manager sends the room's
+    // invitation to the player's ids, and a named invitee is confirmed with an information alert. Nothing while
+    // the offline debug flag is set.
+    void InvitePlayer(const std::string &inviteeID, const std::string &inviteeName,
+                      const std::vector<std::string> &otherIDs);
     // The private room's code shown to the host: the match code, else the match id.
     std::string BattleCode() const;
     // The flashing button whose press waits for its flash to end; null when none.

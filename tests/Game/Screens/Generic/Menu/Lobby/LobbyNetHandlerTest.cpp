@@ -218,6 +218,8 @@ TEST_F(LobbyNetPair, LateGuestGetsTheHostsStateInOrder)
     host.room.restrictedTowers = {"BombTower"};
     host.room.additionalRules["LobbyRules"] = json_spirit::mObject{{"StartingRound", 5}, {"CanRollLottery", true}};
     host.lobby.mapName = "Canyon";
+    // The host's own announcement reaches the relay while it is alone, so the guest never sees it.
+    ASSERT_TRUE(FrameUntil([&] { return !relay.GetReceived().empty(); }));
 
     Connect(guestQueue);
     ASSERT_TRUE(relay.WaitForClients(2, 5s));
