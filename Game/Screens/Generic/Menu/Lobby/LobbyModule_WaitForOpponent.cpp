@@ -19,10 +19,6 @@
 
 namespace
 {
-constexpr const char *kLobbyLayoutFolder = "Assets/JSON/UILayout/Lobby Screen/";
-constexpr const char *kQuitLayout = "quit_button_active.json";
-constexpr float kQuitX = 70.0f;
-constexpr float kQuitYFromBottom = 40.0f;
 
 void SetTextOf(CBasePositionableObject *object, const std::string &text)
 {
@@ -33,61 +29,11 @@ void SetTextOf(CBasePositionableObject *object, const std::string &text)
 
 CLobbyModule_WaitForOpponent::CLobbyModule_WaitForOpponent(eLobbyState lobbyState, eLobbyState nextLobbyState,
                                                            const SLobbyModuleData &data)
-      : CLobbyModule(lobbyState, nextLobbyState, data)
+      : CLobbyModule(lobbyState, nextLobbyState, data), m_quit(m_data)
 {
-    if (m_data.leftLayer == nullptr)
-        return;
-    m_quitGroup = new CBasePositionableObject();
-    m_quitGroup->SetX(HiddenX());
-    m_data.leftLayer->AddChild(m_quitGroup);
-    CGameSystemPointers *pointers = m_data.pointers;
-    if (pointers == nullptr || m_data.lobbyScreen == nullptr)
-        return;
-    m_quitButton = PopupParts::MakeFlashingButton(pointers->m_pInput, pointers->m_pTextureManager, kLobbyLayoutFolder,
-                                                  kQuitLayout, "Quit", m_data.lobbyScreen->GetButtonDelegate());
-    PlaceQuitButton();
-    m_quitGroup->AddChild(m_quitButton);
-    CObserver<ScreenResizedEvent>::Subscribe(pointers->m_pEventManager);
-    CTextObject *label = PopupParts::MakeText(pointers->m_pFontManager, PopupParts::kTitleFont, "QUIT",
-                                              SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_quitButton->AddChild(label);
-    m_data.lobbyScreen->AddModuleButton(m_quitButton);
 }
 
-CLobbyModule_WaitForOpponent::~CLobbyModule_WaitForOpponent()
-{
-    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
-    if (m_quitButton != nullptr && m_data.lobbyScreen != nullptr)
-        m_data.lobbyScreen->RemoveModuleButton(m_quitButton);
-    if (m_quitGroup != nullptr)
-    {
-        if (m_quitGroup->GetParent() != nullptr)
-            m_quitGroup->GetParent()->RemoveChild(m_quitGroup);
-        m_quitGroup->DeleteChildren();
-        delete m_quitGroup;
-    }
-}
-
-void CLobbyModule_WaitForOpponent::PlaceQuitButton()
-{
-    // Anchored to the bottom-left corner.
-    if (m_quitButton == nullptr)
-        return;
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    const float height = metrics != nullptr ? static_cast<float>(metrics->logicalHeight) : 320.0f;
-    m_quitButton->SetPosition(kQuitX, height - kQuitYFromBottom);
-}
-
-void CLobbyModule_WaitForOpponent::HandleEvent(ScreenResizedEvent *, bool &)
-{
-    PlaceQuitButton();
-}
-
-float CLobbyModule_WaitForOpponent::HiddenX() const
-{
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    return metrics != nullptr ? -static_cast<float>(metrics->fullLogicalWidth) : -480.0f;
-}
+CLobbyModule_WaitForOpponent::~CLobbyModule_WaitForOpponent() = default;
 
 std::string CLobbyModule_WaitForOpponent::RoomTitle(const std::string &lobbyName, std::int32_t gameMode)
 {
@@ -111,28 +57,11 @@ void CLobbyModule_WaitForOpponent::Exit()
     if (m_data.lobbyScreen != nullptr)
         m_data.lobbyScreen->ClosePopups();
     m_status = eLobbyModuleStatus_Exiting;
-    if (m_quitGroup != nullptr && m_quitGroup->GetPosition().x == 0.0f)
-        StartSlide(0.0f, 1.0f);
+    if (m_quit.IsIn())
+        m_quit.StartSlide(0.0f, 1.0f);
     else
-        m_slide.reset();
+        m_quit.StopSlide();
     SetTextOf(m_data.infoText, "");
-}
-
-void CLobbyModule_WaitForOpponent::StartSlide(float from, float to)
-{
-    m_slide = std::make_unique<CTransition>(0u, true);
-    m_slide->Reset(1, eTransition_QuadInOut, 0u, true, from, to, kSlideSeconds);
-}
-
-void CLobbyModule_WaitForOpponent::StepSlide(float dt)
-{
-    if (!m_slide)
-        return;
-    m_slide->Update(dt);
-    if (m_quitGroup != nullptr)
-        m_quitGroup->SetX(m_slide->m_value * HiddenX());
-    if (m_slide->m_endReached)
-        m_slide.reset();
 }
 
 bool CLobbyModule_WaitForOpponent::IsWaitOver(bool customGuest) const
@@ -200,8 +129,8 @@ void CLobbyModule_WaitForOpponent::Process(const GameTime &time)
         m_status = eLobbyModuleStatus_Active;
         return;
     case eLobbyModuleStatus_Exiting:
-        StepSlide(time.elapsed);
-        if (!m_slide)
+        m_quit.StepSlide(time.elapsed);
+        if (!m_quit.IsSliding())
             m_status = eLobbyModuleStatus_Done;
         return;
     case eLobbyModuleStatus_Active:
@@ -209,9 +138,9 @@ void CLobbyModule_WaitForOpponent::Process(const GameTime &time)
     default:
         return;
     }
-    if (m_slide)
+    if (m_quit.IsSliding())
     {
-        StepSlide(time.elapsed);
+        m_quit.StepSlide(time.elapsed);
     }
     else
     {
@@ -235,9 +164,9 @@ void CLobbyModule_WaitForOpponent::Process(const GameTime &time)
         ShowWaitingState();
     }
     m_waitTimer -= time.elapsed;
-    if (m_waitTimer <= 0.0f && !m_slide && m_quitGroup != nullptr && m_quitGroup->GetPosition().x == HiddenX())
+    if (m_waitTimer <= 0.0f && !m_quit.IsSliding() && m_quit.IsHidden())
     {
-        StartSlide(1.0f, 0.0f);
+        m_quit.StartSlide(1.0f, 0.0f);
         SetTextOf(m_data.infoText, kWaitingText);
     }
 }
