@@ -286,6 +286,34 @@ void CLobbyModule::CheckOpponentPresence()
     }
 }
 
+void CLobbyModule::SetTextOf(CBasePositionableObject *object, const std::string &text)
+{
+    if (auto *textObject = dynamic_cast<CTextObject *>(object))
+        textObject->SetText(text);
+}
+
+bool CLobbyModule::HandleQuitButtons(const std::string &name)
+{
+    if (name == "Quit")
+    {
+        if (m_data.lobbyScreen != nullptr)
+            m_data.lobbyScreen->ShowQuitConfirmation();
+        return true;
+    }
+    if (name == "ConfirmYes_Quit")
+    {
+        OnQuitConfirmed();
+        return true;
+    }
+    return false;
+}
+
+void CLobbyModule::ProcessScreenButtons(const GameTime &time)
+{
+    if (m_data.lobbyScreen != nullptr)
+        m_data.lobbyScreen->ProcessModuleButtons(time);
+}
+
 void CLobbyModule::UpdateOpponentPanel()
 {
     const SLobbyData *lobby = m_data.lobbyData;

@@ -17,16 +17,6 @@
 #include <algorithm>
 #include <cctype>
 
-namespace
-{
-
-void SetTextOf(CBasePositionableObject *object, const std::string &text)
-{
-    if (auto *textObject = dynamic_cast<CTextObject *>(object))
-        textObject->SetText(text);
-}
-} // namespace
-
 CLobbyModule_WaitForOpponent::CLobbyModule_WaitForOpponent(eLobbyState lobbyState, eLobbyState nextLobbyState,
                                                            const SLobbyModuleData &data)
       : CLobbyModule(lobbyState, nextLobbyState, data), m_quit(m_data)
@@ -173,8 +163,7 @@ void CLobbyModule_WaitForOpponent::Process(const GameTime &time)
 
 void CLobbyModule_WaitForOpponent::HandleInput(const GameTime &time)
 {
-    if (m_data.lobbyScreen != nullptr)
-        m_data.lobbyScreen->ProcessModuleButtons(time);
+    ProcessScreenButtons(time);
 }
 
 void CLobbyModule_WaitForOpponent::HandleButton(CBaseButton *button)
@@ -182,11 +171,9 @@ void CLobbyModule_WaitForOpponent::HandleButton(CBaseButton *button)
     if (button == nullptr)
         return;
     const std::string &name = button->GetName();
-    if (name == "Quit" && m_data.lobbyScreen != nullptr)
-        m_data.lobbyScreen->ShowQuitConfirmation();
-    else if (name == "ConfirmYes_Quit")
-        OnQuitConfirmed();
-    else if (name == "AlertOk_DC")
+    if (HandleQuitButtons(name))
+        return;
+    if (name == "AlertOk_DC")
     {
         m_nextLobbyState = eLobbyState_Leave;
         Exit();
