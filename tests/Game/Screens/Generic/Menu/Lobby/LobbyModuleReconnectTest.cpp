@@ -9,6 +9,7 @@
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "LobbyTestSupport.h"
 #include "Platform/Shared/GameTime.h"
+#include "Support/GameBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -162,4 +163,80 @@ TEST(LobbyModuleReconnect, BackWithoutTheOpponentsQuitDeadlineDoesNothing)
     module->Process(step);
     EXPECT_FALSE(module->HandleBackButton());
     EXPECT_TRUE(fixture.screen.calls.empty());
+}
+
+namespace lobby_reconnect_test
+{
+double s_reconnectNow = 0.0;
+double ReconnectClock()
+{
+    return s_reconnectNow;
+}
+
+// The fixture with a bundle holding a disconnect helper on the test's clock.
+struct SHelperFixture : SReconnectFixture
+{
+    SHelperFixture()
+    {
+        s_reconnectNow = 0.0;
+        bundle = test_bundle::MakeGameBundle(IBasePointers(), gifting, new CDisconnectHelper(&ReconnectClock));
+        data.pointers = bundle.get();
+    }
+
+    // Frames of 0.1 s on the helper's clock too, until the step decided or the time is reached.
+    void RunUntil(CLobbyModule_Reconnect &module, double until)
+    {
+        GameTime step;
+        step.elapsed = 0.1f;
+        while (s_reconnectNow < until && module.GetStatus() != eLobbyModuleStatus_Done && screen.alerts.empty())
+        {
+            s_reconnectNow += 0.1;
+            module.Process(step);
+        }
+    }
+
+    CGiftingManager gifting;
+    std::unique_ptr<CGameSystemPointers> bundle;
+};
+} // namespace lobby_reconnect_test
+
+TEST(LobbyModuleReconnect, WaitsForTheHelpersRetriesBeforeGivingUp)
+{
+    {
+        SCOPED_TRACE("the connection comes back within the resume window");
+        SHelperFixture fixture;
+        fixture.lobby.connected = false;
+        auto module = fixture.Entered();
+        fixture.RunUntil(*module, 10.0);
+        EXPECT_TRUE(fixture.screen.alerts.empty()) << "still retrying";
+        EXPECT_NE(module->GetStatus(), eLobbyModuleStatus_Done);
+        fixture.lobby.connected = true;
+        fixture.RunUntil(*module, 20.0);
+        EXPECT_EQ(module->GetStatus(), eLobbyModuleStatus_Done);
+        EXPECT_EQ(module->GetNextLobbyState(), eLobbyState_Loadout) << "the interrupted step again";
+        EXPECT_TRUE(fixture.screen.alerts.empty());
+        EXPECT_TRUE(fixture.Reports().empty());
+    }
+    {
+        SCOPED_TRACE("the connection stays down");
+        SHelperFixture fixture;
+        fixture.lobby.connected = false;
+        auto module = fixture.Entered();
+        fixture.RunUntil(*module, 60.0);
+        EXPECT_EQ(fixture.screen.alerts, std::vector<std::string> {"_DC DISCONNECTED +id"});
+        EXPECT_GE(s_reconnectNow, 30.0) << "only after the helper's resume deadline";
+        EXPECT_EQ(fixture.Reports(), std::vector<std::string> {"DisconnectedFromRelay"});
+    }
+    {
+        SCOPED_TRACE("a reconnecting opponent who never returns");
+        SHelperFixture fixture;
+        fixture.lobby.opponentConnected = false;
+        fixture.lobby.opponentReconnecting = true;
+        auto module = fixture.Entered();
+        fixture.RunUntil(*module, 10.0);
+        EXPECT_FALSE(module->HandleBackButton()) << "before the opponent's quit deadline";
+        fixture.RunUntil(*module, 60.0);
+        EXPECT_EQ(fixture.screen.alerts, std::vector<std::string> {"_DC OPPONENT DISCONNECTED! +id"});
+        EXPECT_EQ(fixture.Reports(), std::vector<std::string> {"OpponentDisconnected"});
+    }
 }
