@@ -27,8 +27,8 @@ CRuleSetPopup *OpenRulePopup(CUIDriver &driver, const SRuleSetPopupInfo &info)
     return popup;
 }
 
-// The game's room list with one plain room under the default rule set; the room, or null.
-const RoomInfo *PlainRoom(CUIDriver &driver)
+// The game's room list with one room under the default rule set (a club room when asked); the room, or null.
+const RoomInfo *PlainRoom(CUIDriver &driver, bool club = false)
 {
     CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
     CRoomDataList *rooms = bundle->m_pRoomList;
@@ -43,6 +43,8 @@ const RoomInfo *PlainRoom(CUIDriver &driver)
     room["hidden"] = false;
     room["RuleSet"] = rules->name;
     room["ImageIndex"] = 0;
+    if (club)
+        room["roomTypes"] = json_spirit::mArray {"Club"};
     json_spirit::mArray list;
     list.push_back(room);
     rooms->RebuildCache(list, true);
@@ -108,4 +110,25 @@ TEST(RuleSetPopupLaunch, ATournamentShowsTheFinalRoundTextAndBackCloses)
     }
     EXPECT_TRUE(popup->HandleBackButton());
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("RuleSetPopup") == nullptr; }, kRulePopupFrames));
+}
+
+TEST(RuleSetPopupLaunch, AClubRoomShowsTheClubLookOutsideTournamentsOnly)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRulePopupMenuFrames));
+    const RoomInfo *room = PlainRoom(driver, true);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->IsClubRoom());
+    for (const bool tournament : {false, true})
+    {
+        SCOPED_TRACE(tournament ? "tournament" : "club match");
+        CRuleSetPopup *popup = OpenRulePopup(driver, SRuleSetPopupInfo(room->name, false, false, tournament, false));
+        ASSERT_NE(popup, nullptr);
+        driver.RunFrames(2);
+        EXPECT_EQ(popup->IsClubLook(), !tournament);
+        EXPECT_EQ(popup->IsTournamentLook(), tournament);
+        EXPECT_TRUE(popup->HandleBackButton()) << "back closes it while it is still opening";
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("RuleSetPopup") == nullptr; }, kRulePopupFrames));
+    }
 }

@@ -202,8 +202,16 @@ void CRuleSetPopup::HandleInput(const GameTime &)
         ProcessButtons(this);
 }
 
+void CRuleSetPopup::Activate()
+{
+    CPopupScreenBase::Activate();
+    if (m_closeRequested)
+        SetPopupState(ePopup_Closing);
+}
+
 bool CRuleSetPopup::HandleBackButton()
 {
+    m_closeRequested = true;
     SetPopupState(ePopup_Closing);
     return true;
 }
@@ -217,6 +225,7 @@ void CRuleSetPopup::ButtonPressed(CBaseButton *button, SButtonCB &)
     {
         if (m_pInput != nullptr)
             m_pInput->ResetTouches();
+        m_closeRequested = true;
         SetPopupState(ePopup_Closing);
     }
     else if (name == "DontShowCheck")

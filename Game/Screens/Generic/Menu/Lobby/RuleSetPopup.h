@@ -44,6 +44,8 @@ public:
 
     void Init(IScreenData *data) override;
     void Uninit() override;
+    // A close asked for before the popup was shown holds: it closes as soon as it opens.
+    void Activate() override;
     void Process(const GameTime &time) override;
     void HandleInput(const GameTime &time) override;
     bool HandleBackButton() override;
@@ -63,6 +65,7 @@ private:
     CSprite *m_tick = nullptr;
     CBasePositionableObject *m_panel = nullptr;
     bool m_showAgain = true;
+    bool m_closeRequested = false;
     bool m_clubLook = false;
     bool m_tournamentLook = false;
 };
