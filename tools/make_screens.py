@@ -9,7 +9,8 @@ Writes
   "shop_towers" (the towers' icons), "championship" (the room cards' faces, buttons and banner),
   "map_preview_thumbs" (the lobby's map thumbnails, their edge frame and the medallion cup),
   "shop_decals" (the decal example pictures), the decal sheets "Decals/<name>" of a few decals (one with its
-  own colours), "championship_flags" (one "flag_" sprite per country of the players' country table), the popups' "shared_screen" and "in_game_pop_ups" and the picture
+  own colours), "championship_flags" (one "flag_" sprite per country of the players' country table), the popups' "shared_screen" and "in_game_pop_ups", the rule popup's "rules_popup" and
+  "rule_icons", and the picture
   "zuvo_splash";
 - Assets/data.jet: a zip whose entries (the screen layouts under Assets/JSON/ScreenDefinitions/) are
   enciphered with the traditional zip cipher under the game's archive password;
@@ -73,6 +74,8 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="qx_open_badges"/>
   <SpriteInfoXml name="battle_cards"/>
   <SpriteInfoXml name="daily_spin"/>
+  <SpriteInfoXml name="rules_popup"/>
+  <SpriteInfoXml name="rule_icons"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
   </Textures>
@@ -106,6 +109,15 @@ def rounded(width, height, corner, colour_at):
         cover = max(0.0, min(1.0, corner - d + 0.5))
         r, g, b = colour_at(x / max(1, width - 1), y / max(1, height - 1))
         return (clamp(r), clamp(g), clamp(b), clamp(255 * cover))
+
+    return width, height, pixel
+
+
+def fading(width, height, colour, towards_right):
+    """A colour that fades out across the cell, to the right or to the left."""
+    def pixel(x, y):
+        u = x / max(1, width - 1)
+        return tuple(colour) + (clamp(210 * ((1 - u) if towards_right else u)),)
 
     return width, height, pixel
 
@@ -196,6 +208,8 @@ def store_cells():
         ("tutorial_store_button_small", lambda f: rounded(88 * f, 36 * f, 10 * f,
                                                           lambda u, v: (240 - 30 * v, 150 - 40 * v, 40))),
         ("store_icon", lambda f: disc(14 * f, 0, lambda x, y: (255, 230 - 40 * y, 90))),
+        ("copy_icon", lambda f: rounded(18 * f, 22 * f, 3 * f, lambda u, v: (235, 235, 245) if u > 0.2 or v > 0.2
+                                        else (150, 150, 170))),
         ("remove_ads_button_banner", lambda f: rounded(120 * f, 40 * f, 8 * f,
                                                        lambda u, v: (200 - 40 * v, 40, 50))),
         ("qx_open_icon_small", lambda f: disc(8 * f, 0, lambda x, y: (60, 200, 190))),
@@ -325,7 +339,21 @@ def lobby_cells():
         ("splash_streak", lambda f: rounded(128 * f, 6 * f, 3 * f, lambda u, v: (255, 255, 255 - 80 * u))),
     ] + nine_slice_cells("recess_blue", 10, (40, 70, 130), (20, 36, 80)) + \
         nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160)) + avatar_cells() + slider_cells() + \
-        value_icon_cells() + lobby_popup_cells() + main_menu_lobby_cells() + menu_popup_lobby_cells()
+        value_icon_cells() + lobby_popup_cells() + main_menu_lobby_cells() + menu_popup_lobby_cells() + lobby_setup_cells()
+
+
+def lobby_setup_cells():
+    """The lobby's head-to-head bar, its player gradients, name bars, centre plate and signal bars."""
+    return [
+        ("gradient_bar", lambda f: rounded(256 * f, 44 * f, 4 * f, lambda u, v: (24 + 20 * v, 30 + 24 * v, 60 + 30 * v))),
+        ("blue_player_gradient", lambda f: fading(120 * f, 44 * f, (40, 90, 200), True)),
+        ("red_player_gradient", lambda f: fading(120 * f, 44 * f, (200, 50, 50), False)),
+        ("energy_bar_bg", lambda f: rounded(200 * f, 30 * f, 6 * f, lambda u, v: (16, 20 + 10 * v, 44 + 16 * v))),
+        ("blue_hud_bg", lambda f: rounded(120 * f, 60 * f, 14 * f, lambda u, v: (40, 70 + 40 * (1 - v), 170))),
+        ("signal_bar_1", lambda f: rounded(5 * f, 8 * f, 1 * f, lambda u, v: (230, 60, 50))),
+        ("signal_bar_2", lambda f: rounded(5 * f, 13 * f, 1 * f, lambda u, v: (240, 200, 40))),
+        ("signal_bar_3", lambda f: rounded(5 * f, 18 * f, 1 * f, lambda u, v: (60, 220, 70))),
+    ]
 
 
 def lobby_popup_cells():
@@ -382,7 +410,26 @@ def in_game_pop_ups_cells():
         ("ingame_box", lambda f: rounded(360 * f, 190 * f, 12 * f, lambda u, v: (70 - 20 * v, 50 - 10 * v, 40))),
         ("ingame_ok", lambda f: rounded(110 * f, 40 * f, 10 * f, lambda u, v: (80, 170 + 40 * (1 - v), 80))),
         ("ingame_no", lambda f: rounded(110 * f, 40 * f, 10 * f, lambda u, v: (190 + 40 * (1 - v), 70, 60))),
+        ("check_box", lambda f: rounded(22 * f, 22 * f, 4 * f, lambda u, v: (235, 235, 235))),
+        ("check_box_tick", lambda f: disc(10 * f, 0, lambda x, y: (40, 170, 60))),
     ] + rect_button_cells((230, 170, 50)) + nine_slice_cells("recess_blue", 10, (60, 50, 40), (30, 24, 20))
+
+
+def rules_popup_cells():
+    """The rule popup's boxes (club and plain), its recessed frame and the tournament banner."""
+    return [
+        ("ingame_rule_box", lambda f: rounded(187 * f, 230 * f, 12 * f, lambda u, v: (60 + 40 * v, 30, 80 + 30 * v))),
+        ("ingame_rule_box_blue", lambda f: rounded(187 * f, 230 * f, 12 * f, lambda u, v: (40, 70 + 30 * v, 160))),
+        ("timer_banner", lambda f: rounded(80 * f, 26 * f, 6 * f, lambda u, v: (200, 50 + 30 * v, 40))),
+    ] + nine_slice_cells("recess_blue", 10, (40, 70, 130), (20, 36, 80))
+
+
+def rule_icons_cells():
+    """The rule popup's close buttons, club and plain."""
+    return [
+        ("club_room_close", lambda f: disc(14 * f, 0, lambda x, y: (200, 150 + 40 * y, 40))),
+        ("blue_close_icon", lambda f: disc(14 * f, 0, lambda x, y: (60, 110 + 40 * y, 220))),
+    ]
 
 
 def shared_screen_cells():
@@ -546,6 +593,8 @@ def make_textures():
         write_sheet(base, size_class, factor, "in_game_hud", in_game_hud_cells())
         write_sheet(base, size_class, factor, "shared_screen", shared_screen_cells())
         write_sheet(base, size_class, factor, "clans_sheet", clans_cells())
+        write_sheet(base, size_class, factor, "rules_popup", rules_popup_cells())
+        write_sheet(base, size_class, factor, "rule_icons", rule_icons_cells())
         write_sheet(base, size_class, factor, "in_game_pop_ups", in_game_pop_ups_cells())
         write_sheet(base, size_class, factor, "shop_decals", shop_decal_cells())
         write_sheet(base, size_class, factor, "shop_towers", shop_tower_cells())
@@ -689,6 +738,35 @@ SOCIAL_LAYOUTS = [("Assets/JSON/UILayout/Lobby Screen/Profiles/%s_player_profile
     ("Assets/JSON/UILayout/Lobby Screen/key_rayburst.json", key_rayburst)] + [
     (CHAT_FOLDER + name + suffix, chat_face(name, animated)) for name, _ in CHAT_FACES
     for suffix, animated in ((".json", False), ("_animation.json", True))]
+
+
+def signal_lobby():
+    # The connection bars at times 0 (bad: one red bar), 1 (medium: two) and 2 (good: all three).
+    sprites = [("signal_bar_%d" % n, "lobby_screen") for n in (1, 2, 3)]
+    places = {1: (-8, 5), 2: (0, 2.5), 3: (8, 0)}
+    actors = [actor(n, "signal_bar_%d" % n, places[n]) for n in (1, 2, 3)]
+
+    def shown(n, level):
+        return 1.0 if level >= n - 1 else 0.15
+
+    timelines = [{"spriteuid": n, "stage": [key(t, places[n], alpha=shown(n, t)) for t in (0.0, 1.0, 2.0)]}
+                 for n in (1, 2, 3)]
+    return stage(2.0, sprites, actors, timelines)
+
+
+def player_gradient(colour):
+    def make():
+        sprite = colour + "_player_gradient"
+        return stage(0.1, [(sprite, "lobby_screen")], [actor(1, sprite, (0, 0))],
+                     [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
+    return make
+
+
+LOBBY_SETUP_LAYOUTS = [("Assets/JSON/UILayout/signal_lobby.json", signal_lobby)] + [
+    ("Assets/JSON/UILayout/In Game Pop Ups/%s.json" % box, lambda box=box: popup_box(box, "rules_popup"))
+    for box in ("ingame_rule_box", "ingame_rule_box_blue")] + [
+    ("Assets/JSON/UILayout/Lobby Screen/%s_player_gradient.json" % colour, player_gradient(colour))
+    for colour in ("blue", "red")]
 
 
 # --- Layouts ---------------------------------------------------------------------------------------
@@ -1305,7 +1383,8 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
-] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS + MAIN_MENU_LAYOUTS + MENU_OFFER_LAYOUTS + LOBBY_MAP_LAYOUTS
+] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS + MAIN_MENU_LAYOUTS + MENU_OFFER_LAYOUTS + LOBBY_MAP_LAYOUTS + \
+    LOBBY_SETUP_LAYOUTS
 
 
 # --- The archive -----------------------------------------------------------------------------------

@@ -97,6 +97,21 @@ void ResetLatencyData()
     s_opponentTickDelay = 0.0;
 }
 
+namespace
+{
+std::int32_t s_gameStartTime = 0;
+}
+
+void SetGameStartTime(std::int32_t value)
+{
+    s_gameStartTime = value;
+}
+
+std::int32_t GetGameStartTime()
+{
+    return s_gameStartTime;
+}
+
 void SetAnalyticsSampleValue(std::int32_t value)
 {
     s_analyticsSampleValue = value;

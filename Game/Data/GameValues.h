@@ -32,6 +32,10 @@ std::string GetStorePageAddress();
 void SetUpdatePageHosts(const std::vector<std::string> &hosts);
 std::vector<std::string> GetUpdatePageHosts();
 
+// The game-start value the match-ready event carries last; 0 until a match is ready.
+void SetGameStartTime(std::int32_t value);
+std::int32_t GetGameStartTime();
+
 // 1 to 100, 0 when none is known yet.
 void SetAnalyticsSampleValue(std::int32_t value);
 std::int32_t GetAnalyticsSampleValue();

@@ -40,6 +40,24 @@ class CRefreshDebugMenu : public IEvent
 {
 };
 
+// The player-stats overlay is shown or hidden; the offsets are added to the medallions and energy it shows.
+class CShowPlayerStatsOverlay : public IEvent
+{
+public:
+    CShowPlayerStatsOverlay(bool show, std::uint64_t medallionsOffset, std::uint64_t energyOffset)
+        : bShow(show), uMedallionsOffset(medallionsOffset), uEnergyOffset(energyOffset)
+    {
+    }
+    bool bShow;
+    std::uint64_t uMedallionsOffset;
+    std::uint64_t uEnergyOffset;
+};
+
+// The overlay's buttons to buy in-game currency are shown again.
+class CShowBuyInGameCurrencyButtonsEvent : public IEvent
+{
+};
+
 class CEvent_ScreenChange : public IEvent
 {
 public:

@@ -278,7 +278,8 @@ CLobbyRules *CLobbyRuleFactory::InstantiateFromObject(const json_spirit::mObject
 CLobbyRules *CLobbyRuleFactory::InitialiseLobbyRules(const SLobbySystems &systems, eGameModes gameMode,
                                                      std::uint32_t roomIndex, bool privateMatch,
                                                      const Tournament::STournamentData *tournament,
-                                                     const Tournament::SBracketPosition &position)
+                                                     const Tournament::SBracketPosition &position,
+                                                     const RoomInfo *roomCopy)
 {
     CLobbyRuleFactory factory;
     factory.Equip(nullptr, nullptr, systems.fileAccess);
@@ -286,7 +287,8 @@ CLobbyRules *CLobbyRuleFactory::InitialiseLobbyRules(const SLobbySystems &system
     std::vector<std::string> stack = {"Default/Default.mode",
                                       "Modes/" + GameTypeToString(static_cast<eGameType>(gameMode)) + ".mode"};
 
-    const RoomInfo *room = RoomAt(systems.rooms, roomIndex);
+    // A lobby's own copy of the room (a custom room changed by its host's data) stands for the listed one.
+    const RoomInfo *room = roomCopy != nullptr ? roomCopy : RoomAt(systems.rooms, roomIndex);
     const SRuleSetInfo *ruleSet = nullptr;
     if (systems.ruleSets != nullptr)
         ruleSet = room != nullptr ? systems.ruleSets->GetInfo(room->ruleSet) : systems.ruleSets->GetDefaultRules();

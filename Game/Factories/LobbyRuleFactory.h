@@ -13,6 +13,7 @@ class CBaseFileIO;
 class CPowerFactory;
 class CRoomDataList;
 class CTrackList;
+struct RoomInfo;
 namespace Tournament
 {
 struct SBracketPosition;
@@ -56,7 +57,8 @@ public:
     static CLobbyRules *InitialiseLobbyRules(const SLobbySystems &systems, eGameModes gameMode,
                                              std::uint32_t roomIndex, bool privateMatch,
                                              const Tournament::STournamentData *tournament,
-                                             const Tournament::SBracketPosition &position);
+                                             const Tournament::SBracketPosition &position,
+                                             const RoomInfo *roomCopy = nullptr);
     // The maps the room offers under the rules; none for a room index outside the list.
     static SAvailableTracks GetAvailableTracks(const SLobbySystems &systems, const CLobbyRules *rules,
                                                std::uint32_t roomIndex, bool privateMatch);

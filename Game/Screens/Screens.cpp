@@ -24,6 +24,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
+#include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -225,6 +226,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CPowerInfoPopup(bundle);
     if (className == "CPowerSelectPopup")
         return new CPowerSelectPopup(bundle);
+    if (className == "CRuleSetPopup")
+        return new CRuleSetPopup(bundle);
     if (className == "CCannedChatScreen")
         return new CCannedChatScreen(bundle);
     if (className == "BattleCardPlacementScreen")

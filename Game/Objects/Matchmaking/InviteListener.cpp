@@ -108,16 +108,16 @@ void Listener::NotifyInvites()
         events->SendEvent(new MatchmakingEvents::CNotifyInvitedPrivateGamesEvent());
 }
 
-CMatchmakingBlueprint Listener::BuildPrivateMatchBlueprint() const
+CMatchmakingBlueprint LocalPrivateMatchBlueprint(const CGameSystemPointers *bundle)
 {
     CMatchmakingBlueprint blueprint;
     blueprint.gameMode = 6;
     blueprint.isPrivate = true;
-    if (m_bundle == nullptr)
+    if (bundle == nullptr)
         return blueprint;
-    if (m_bundle->m_pApp != nullptr)
-        blueprint.connectionType = m_bundle->m_pApp->GetConnectionType();
-    const CPlayerProfileV1 *profile = m_bundle->m_pProfile;
+    if (bundle->m_pApp != nullptr)
+        blueprint.connectionType = bundle->m_pApp->GetConnectionType();
+    const CPlayerProfileV1 *profile = bundle->m_pProfile;
     if (profile == nullptr)
         return blueprint;
     const SPlayerStats stats = profile->GetPlayerStats(false);
@@ -135,6 +135,11 @@ CMatchmakingBlueprint Listener::BuildPrivateMatchBlueprint() const
     blueprint.lossesStandard = static_cast<std::uint32_t>(stats.LossesStandard);
     blueprint.winLossRatio = profile->GetWinLossRatio();
     return blueprint;
+}
+
+CMatchmakingBlueprint Listener::BuildPrivateMatchBlueprint() const
+{
+    return LocalPrivateMatchBlueprint(m_bundle);
 }
 
 void Listener::CheckPlatformInvites()

@@ -21,6 +21,10 @@ enum eInviteError
     eInviteError_NoRoomInfo = 2,
 };
 
+// A private match's blueprint with the local player's public face from the profile (name, account id, avatar,
+// clan, counters and win/loss ratio) and the connection type; no game mode (6).
+CMatchmakingBlueprint LocalPrivateMatchBlueprint(const CGameSystemPointers *bundle);
+
 // The part a menu screen takes in private-match invitations: it presents announced invitations through its
 // handler, forwards accepts and declines to the matchmaking manager, starts invitation polling, and turns
 // platform invitations into an immediate poll. The screen supplies the hooks. Main thread only.

@@ -1,17 +1,23 @@
 #include "Support/UI/UIDriver.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/GameMusicManager.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace LobbyScreenLaunchDetail
 {
@@ -30,6 +36,21 @@ CLobbyScreen *OpenLobby(CUIDriver &driver, const SLobbyScreenData &data)
     }
     bundle->m_pScreenManager->AddScreen(lobby, const_cast<SLobbyScreenData *>(&data), 0, 0.0f);
     return lobby;
+}
+
+bool RunUntilWaiting(CUIDriver &driver, CLobbyScreen *lobby)
+{
+    return driver.RunUntil(
+        [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent; },
+        kLobbyScreenFrames);
+}
+
+// The relay reports the waited-for opponent gone.
+void PostOpponentGone(CUIDriver &driver)
+{
+    const SNetworkEventData gone(eNET_OpponentDisconnectGone);
+    driver.GetGame().GetSystemPointers()->m_pEventManager->SendEvent(
+        new CGameNetworkEvent<eNET_OpponentDisconnectGone>(&gone));
 }
 } // namespace LobbyScreenLaunchDetail
 
@@ -50,12 +71,15 @@ TEST(LobbyScreenLaunch, WaitingForTheOpponentOffersQuitAfterFiveSecondsAndQuitLe
     CLobbyScreen *lobby = OpenLobby(driver, data);
     ASSERT_NE(lobby, nullptr);
     ASSERT_TRUE(driver.RunUntilScreenRunning("LobbyScreen", kLobbyScreenFrames));
-    ASSERT_TRUE(driver.RunUntil(
-        [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent; },
-        kLobbyScreenFrames));
+    ASSERT_TRUE(RunUntilWaiting(driver, lobby));
     EXPECT_EQ(driver.ReadText("LobbyScreen", "MapName"), "Meadow");
     EXPECT_EQ(driver.ReadText("LobbyScreen", "PlayerStatus_0"), "Rival");
     EXPECT_EQ(driver.ReadText("LobbyScreen", "Title"), "ASSAULT");
+    EXPECT_EQ(lobby->GetLobbyData()->lobbyState, eLobbyState_WaitForOpponent) << "each step's state is recorded";
+    EXPECT_EQ(C_GameMusicManager::GetInstance()->GetPendingTrack().empty()
+                  ? C_GameMusicManager::GetInstance()->GetCurrentTrack()
+                  : C_GameMusicManager::GetInstance()->GetPendingTrack(),
+              "musicTowerSelect.mp3");
 
     // Five seconds of frames: then Quit has slid in with the waiting text.
     ASSERT_TRUE(driver.RunUntil(
@@ -66,11 +90,22 @@ TEST(LobbyScreenLaunch, WaitingForTheOpponentOffersQuitAfterFiveSecondsAndQuitLe
         EXPECT_FALSE(driver.SaveScreenshot("lobby_screen_waiting.png").empty());
     }
     ASSERT_TRUE(driver.Tap("LobbyScreen", "Quit"));
+    // The flashing Quit acts only once its flash has ended.
+    ASSERT_NE(lobby->GetPendingButton(), nullptr);
+    EXPECT_EQ(driver.FindScreen("ConfirmationScreen"), nullptr);
+    ASSERT_TRUE(driver.RunUntil([&] { return lobby->GetPendingButton() == nullptr; }, kLobbyScreenFrames));
     ASSERT_TRUE(driver.RunUntilScreenRunning("ConfirmationScreen", kLobbyScreenFrames));
+    EXPECT_EQ(driver.ReadText("ConfirmationScreen", "message"), "Are you sure you want to quit the lobby?")
+        << "the English text when the language file has none";
     driver.RunFrames(40);
     ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmYes_Quit"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LobbyScreen") == nullptr; }, kLobbyScreenFrames));
-    EXPECT_NE(driver.FindScreen("MainMenuScreen"), nullptr);
+    // A public Assault lobby sends the open menu back to the mode's rooms.
+    auto *menu = dynamic_cast<CMainMenuScreen *>(driver.FindScreen("MainMenuScreen"));
+    ASSERT_NE(menu, nullptr);
+    const std::vector<CMainMenuScreen::eState> &states = menu->GetStateHistory();
+    EXPECT_NE(std::find(states.begin(), states.end(), CMainMenuScreen::eSwitchToPending), states.end());
+    EXPECT_EQ(menu->m_sPendingButton.empty() ? menu->m_sHitButton : menu->m_sPendingButton, "AssaultMode");
 }
 
 TEST(LobbyScreenLaunch, AnOpponentWhoLeftGivesTheDisconnectAlertWhoseOkLeaves)
@@ -84,13 +119,8 @@ TEST(LobbyScreenLaunch, AnOpponentWhoLeftGivesTheDisconnectAlertWhoseOkLeaves)
     data.players[0].stats.Name = "Rival";
     CLobbyScreen *lobby = OpenLobby(driver, data);
     ASSERT_NE(lobby, nullptr);
-    ASSERT_TRUE(driver.RunUntil(
-        [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent; },
-        kLobbyScreenFrames));
-    // The relay reports the waited-for opponent gone.
-    const SNetworkEventData gone(eNET_OpponentDisconnectGone);
-    driver.GetGame().GetSystemPointers()->m_pEventManager->SendEvent(
-        new CGameNetworkEvent<eNET_OpponentDisconnectGone>(&gone));
+    ASSERT_TRUE(RunUntilWaiting(driver, lobby));
+    PostOpponentGone(driver);
     ASSERT_TRUE(driver.RunUntilScreenRunning("AlertScreen", kLobbyScreenFrames));
     EXPECT_TRUE(lobby->IsLobbyEnding());
     driver.RunFrames(40);
@@ -101,4 +131,78 @@ TEST(LobbyScreenLaunch, AnOpponentWhoLeftGivesTheDisconnectAlertWhoseOkLeaves)
     ASSERT_TRUE(driver.Tap("AlertScreen", "AlertOk_DC"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LobbyScreen") == nullptr; }, kLobbyScreenFrames));
     EXPECT_NE(driver.FindScreen("MainMenuScreen"), nullptr);
+}
+
+TEST(LobbyScreenLaunch, APrivateHostSeesTheCodePanelCopiesTheCodeAndInvites)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames));
+    SLobbyScreenData data;
+    data.roomIndex = -1;
+    data.mapName = "Meadow";
+    data.isPrivate = true;
+    data.opponentIndex = 1;
+    data.opponentConnected = false; // as the private host's builder leaves it
+    data.matchData.matchId = "M-7781";
+    data.matchData.matchName = "QZX42";
+    data.players[0].stats.Name = "Host";
+    CLobbyScreen *lobby = OpenLobby(driver, data);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent &&
+                     lobby->GetModule()->GetStatus() == eLobbyModuleStatus_Active; },
+        kLobbyScreenFrames));
+    driver.RunFrames(10);
+    EXPECT_EQ(driver.ReadText("LobbyScreen", "Code"), "QZX42") << "the battle code, not the match id";
+    const SLobbyModuleData &modules = lobby->GetModule()->GetData();
+    ASSERT_NE(modules.codePanel, nullptr);
+    EXPECT_TRUE(modules.codePanel->IsShown());
+    ASSERT_NE(modules.playerCards[1], nullptr);
+    EXPECT_FALSE(modules.playerCards[1]->IsShown()) << "the panel stands in the guest's card";
+    ASSERT_NE(modules.playerCards[0], nullptr);
+    EXPECT_TRUE(modules.playerCards[0]->IsShown());
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_screen_private_host.png").empty());
+    }
+    CUIDriver::SetClipboardText("");
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "CopyCodeToClipboard"));
+    driver.RunFrames(2);
+    EXPECT_EQ(CUIDriver::GetClipboardText(), "QZX42");
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "Invite"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("PrivateGameInviteScreen") != nullptr; }, 60));
+
+    // The invite screen's choice: the manager invites the player's ids, and the host is told by name.
+    lobby->InvitePlayer("Friend-1", "Pal", {"Friend-1-alt"});
+    ASSERT_TRUE(driver.RunUntilScreenRunning("AlertScreen", kLobbyScreenFrames));
+    EXPECT_EQ(driver.ReadText("AlertScreen", "title"), "INVITED");
+    EXPECT_EQ(driver.ReadText("AlertScreen", "message"), "Pal has been invited to your game.");
+}
+
+TEST(LobbyScreenLaunch, AnOpponentWhoLeftIsReportedToAnalyticsOnce)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames));
+    std::vector<std::string> reasons;
+    QFAnalytics::Instance()->SetEventSink([&](const AnalyticsEventBuilder &event, bool, int group, unsigned) {
+        if (event.GetName() != "lobbyDisconnect")
+            return;
+        EXPECT_EQ(group, QFAnalytics::kAlwaysSendGroup);
+        ASSERT_EQ(event.GetValues().size(), 2u);
+        EXPECT_EQ(event.GetValues()[0].first, "avg_latency");
+        reasons.push_back(event.GetValues()[1].second);
+    });
+    SLobbyScreenData data;
+    data.roomIndex = -1;
+    data.players[0].stats.Name = "Rival";
+    CLobbyScreen *lobby = OpenLobby(driver, data);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(RunUntilWaiting(driver, lobby));
+    PostOpponentGone(driver);
+    ASSERT_TRUE(driver.RunUntilScreenRunning("AlertScreen", kLobbyScreenFrames));
+    driver.RunFrames(30);
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+    EXPECT_EQ(reasons, std::vector<std::string>{"OpponentDisconnected"});
 }

@@ -4,6 +4,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -314,7 +315,6 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
         const char *registered;
     };
     const Case cases[] = {{"TowerUpgradeMenu", "TowerUpgradeScreen"},
-                          {"RuleSetInfoScreen", "RuleSetPopup"},
                           {"SocialPlayScreen", "PlayWithFriendsScreen"},
                           {"GuildListScreen", "GuildListScreen"}};
     for (const Case &c : cases)
@@ -330,6 +330,13 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
         GetScreenForParadigm("CrossPromoPopup", eUserInterfaceParadigm_Phone, nullptr));
     EXPECT_EQ(dynamic_cast<CStandInScreen *>(promotion.get()), nullptr);
     EXPECT_EQ(promotion->GetName(), "CrossPromoPopUp");
+}
+
+TEST_F(CScreenFactoryTest, TheRuleSetInfoScreenIsTheRuleSetPopupUnderItsRegisteredName)
+{
+    std::unique_ptr<CZorbsBaseScreen> screen(GetScreenForParadigm("RuleSetInfoScreen", eUserInterfaceParadigm_Phone, nullptr));
+    ASSERT_NE(dynamic_cast<CRuleSetPopup *>(screen.get()), nullptr);
+    EXPECT_EQ(screen->GetName(), "RuleSetPopup");
 }
 
 TEST_F(CScreenFactoryTest, TheGenericPopupsAreBuiltOnEveryDeviceClass)

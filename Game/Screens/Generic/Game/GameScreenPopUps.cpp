@@ -173,10 +173,10 @@ void CGameScreen::ShowPopUp(CBaseScreen &hud, std::unique_ptr<CPopupEvent> event
         kind == 0 && ruleInfo != nullptr)
     {
         auto data = std::make_unique<SRuleSetPopupInfo>();
-        data->text = ruleInfo->m_text;
-        data->flag = ruleInfo->m_flag;
-        data->tournamentMatch = m_packet.tournament.IsValid();
-        data->cardMatch = m_packet.gameType == kPopUpCardBattleType;
+        data->roomName = ruleInfo->m_text;
+        data->offerDontShow = ruleInfo->m_flag;
+        data->tournament = m_packet.tournament.IsValid();
+        data->cardVorn = m_packet.gameType == kPopUpCardBattleType;
         add("RuleSetInfoScreen", std::move(data));
     }
     else if (const auto *lost = dynamic_cast<const CDisconnectGameEvent *>(event.get()); kind == 3 && lost != nullptr)

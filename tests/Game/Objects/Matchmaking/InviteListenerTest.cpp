@@ -35,6 +35,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include "Game/Objects/Matchmaking/MatchmakingLoopback.h"
+#include "Support/GameBundle.h"
 #include "Support/LogCapture.h"
 
 namespace invite_listener_test
@@ -107,15 +108,7 @@ protected:
     void SetUp() override
     {
         CMatchmakingLoopbackTest::SetUp();
-        IBasePointers base;
-        base.m_pEventManager = new CEventManager(); // the bundle's own
-        bundle = std::make_unique<CGameSystemPointers>(
-            base, new CPlayerProfileV1, nullptr, new CZorbManager, new CWeaponTaskManager, new CTowerManager,
-            new CRoundManager, new CPathManager, new CAircraftManager, new CManualWeaponManager, nullptr,
-            new CTowerFactory, new CWeaponFactory, new CZorbFactory, new CZorbSetFactory, new CPowerFactory,
-            new CRoundFactory, new CUpgradeFactory, new CLabFactory, new CRoomDataList, new CRuleSetDataList, nullptr,
-            &gifting, new CPremiumItemsManager, new CDisconnectTracker, new CDisconnectHelper,
-            new CChatSystemManager, new Replays::CReplayManager, new CTournamentSearch);
+        bundle = test_bundle::MakeGameBundle(IBasePointers(), gifting);
         bus = bundle->m_pEventManager;
         json_spirit::mValue rooms;
         ASSERT_TRUE(json_spirit::read(

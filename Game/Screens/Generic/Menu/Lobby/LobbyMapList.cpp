@@ -26,14 +26,15 @@ SAvailableTracks GetLobbyMapList(CGameSystemPointers *pointers, const CLobbyRule
 }
 
 SLobbyRulesAndMaps BuildLobbyRulesAndMaps(CGameSystemPointers *pointers, std::int32_t gameMode, std::int32_t roomIndex,
-                                          bool privateMatch, const Tournament::STournamentData &tournament)
+                                          bool privateMatch, const Tournament::STournamentData &tournament,
+                                          const RoomInfo *roomCopy)
 {
     SLobbyRulesAndMaps built;
     // No bracket is known to the stand-in tournament record: the position stays unset.
     const Tournament::SBracketPosition position;
     built.rules.reset(CLobbyRuleFactory::InitialiseLobbyRules(
         LobbySystemsOf(pointers), static_cast<eGameModes>(gameMode), static_cast<std::uint32_t>(roomIndex),
-        privateMatch, tournament.IsValid() ? &tournament : nullptr, position));
+        privateMatch, tournament.IsValid() ? &tournament : nullptr, position, roomCopy));
     built.maps = GetLobbyMapList(pointers, built.rules.get(), roomIndex, privateMatch);
     return built;
 }

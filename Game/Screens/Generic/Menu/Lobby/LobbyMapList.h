@@ -27,4 +27,5 @@ struct SLobbyRulesAndMaps
     SAvailableTracks maps;
 };
 SLobbyRulesAndMaps BuildLobbyRulesAndMaps(CGameSystemPointers *pointers, std::int32_t gameMode, std::int32_t roomIndex,
-                                          bool privateMatch, const Tournament::STournamentData &tournament);
+                                          bool privateMatch, const Tournament::STournamentData &tournament,
+                                          const RoomInfo *roomCopy = nullptr);

@@ -5,6 +5,7 @@
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Objects/UI/PlayerCard/PlayerCard.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_BackOut.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_EditDeck.h"
@@ -285,12 +286,58 @@ void CLobbyModule::CheckOpponentPresence()
     }
 }
 
+void CLobbyModule::SetTextOf(CBasePositionableObject *object, const std::string &text)
+{
+    if (auto *textObject = dynamic_cast<CTextObject *>(object))
+        textObject->SetText(text);
+}
+
+bool CLobbyModule::HandleQuitButtons(const std::string &name)
+{
+    if (name == "Quit")
+    {
+        if (m_data.lobbyScreen != nullptr)
+            m_data.lobbyScreen->ShowQuitConfirmation();
+        return true;
+    }
+    if (name == "ConfirmYes_Quit")
+    {
+        OnQuitConfirmed();
+        return true;
+    }
+    return false;
+}
+
+void CLobbyModule::ProcessScreenButtons(const GameTime &time)
+{
+    if (m_data.lobbyScreen != nullptr)
+        m_data.lobbyScreen->ProcessModuleButtons(time);
+}
+
 void CLobbyModule::UpdateOpponentPanel()
 {
     const SLobbyData *lobby = m_data.lobbyData;
     if (lobby == nullptr)
         return;
     const bool opponentHere = lobby->opponentLobbyLoaded || IsInternetSkipSet();
+    if (opponentHere)
+    {
+        if (auto *card = dynamic_cast<CPlayerCard *>(m_data.playerCards[lobby->opponentIndex]))
+        {
+            const SPlayerMatchInfo opponent = lobby->players[lobby->opponentIndex];
+            const std::int32_t gameMode = m_data.room != nullptr ? m_data.room->gameMode : 0;
+            if (!card->IsShown())
+            {
+                const bool highlighted = lobby->postMatch && lobby->winnerIndex == lobby->opponentIndex;
+                card->Refresh(nullptr, highlighted, opponent.stats, opponent.decalName, opponent.stats.GuildID, gameMode);
+                card->SetShown(true);
+            }
+            else
+                card->UpdateStats(opponent.stats, gameMode);
+            card->HideReadyState();
+            card->SetWaiting(false);
+        }
+    }
     if (!opponentHere && RulesOf(m_data).hasLiveOpponent)
         return;
     if (!lobby->postMatch && !lobby->entryCharged && m_data.lobbyScreen != nullptr)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 
 class CBaseButton;
 class CBasePositionableObject;
@@ -149,6 +150,13 @@ public:
     const SLobbyModuleData &GetData() const { return m_data; }
 
 protected:
+    // A text widget of the module data takes the text; any other object is left alone.
+    static void SetTextOf(CBasePositionableObject *object, const std::string &text);
+    // "Quit" opens the quit confirmation and "ConfirmYes_Quit" confirms it; true when the name was one of them.
+    bool HandleQuitButtons(const std::string &name);
+    // The input pass of a step whose buttons are the lobby screen's.
+    void ProcessScreenButtons(const GameTime &time);
+
     eLobbyModuleStatus m_status = eLobbyModuleStatus_Done;
     eLobbyState m_lobbyState;
     eLobbyState m_nextLobbyState;

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
-// The first lobby step: builds the lobby's lasting head-to-head texts (title, "VS", the players' names, the
-// information line) into the module data every later step inherits, and slides the four edge layers in
-// (0.5 s). It never becomes Active: once the layers are in, it is Done.
+// The first lobby step: builds the lobby's lasting head-to-head display (the bar with the title, the players'
+// names and coloured bars, the signal bars, the opponent's online status, the energy, the centre "VS" or
+// countdown with its wheel, the map panel, both players' cards with their buttons and medallion counters, and a
+// private host's invite panel) into the module data every later step inherits, and slides the four edge
+// layers in (0.5 s). It never becomes Active: once the layers are in, it is Done.
 class CLobbyModule_Setup : public CLobbyModule
 {
 public:
@@ -25,12 +27,14 @@ public:
     // a custom room's guest (player 1) would see the host's; upper case.
     static std::string LobbyTitle(const std::string &ruleSetLobbyName, std::int32_t gameMode, bool customRoom,
                                   std::int32_t localIndex);
-    // The signal bars for the average latency: 2 good (below 250 ms, also without samples), 1 medium (below
-    // 1000 ms), 0 bad.
-    static int SignalLevel(double averageLatencySeconds);
+    // Some lobby action of the rules costs energy (the lottery, a map skip or spying).
+    static bool CanCostEnergy(const CLobbyRules &rules);
 
 private:
     void BuildTexts();
+    void BuildHead();
+    void BuildCards();
+    void BuildInvitePanel();
     void PlaceLayers(float value);
 
     std::unique_ptr<CTransition> m_slide;

@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_WaitForOpponent.h"
 
+#include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/RoomDataList.h"
@@ -16,62 +17,13 @@
 #include <algorithm>
 #include <cctype>
 
-namespace
-{
-constexpr const char *kLobbyLayoutFolder = "Assets/JSON/UILayout/Lobby Screen/";
-constexpr const char *kQuitLayout = "quit_button_active.json";
-constexpr float kQuitX = 70.0f;
-constexpr float kQuitYFromBottom = 40.0f;
-
-void SetTextOf(CBasePositionableObject *object, const std::string &text)
-{
-    if (auto *textObject = dynamic_cast<CTextObject *>(object))
-        textObject->SetText(text);
-}
-} // namespace
-
 CLobbyModule_WaitForOpponent::CLobbyModule_WaitForOpponent(eLobbyState lobbyState, eLobbyState nextLobbyState,
                                                            const SLobbyModuleData &data)
-      : CLobbyModule(lobbyState, nextLobbyState, data)
+      : CLobbyModule(lobbyState, nextLobbyState, data), m_quit(m_data)
 {
-    if (m_data.leftLayer == nullptr)
-        return;
-    m_quitGroup = new CBasePositionableObject();
-    m_quitGroup->SetX(HiddenX());
-    m_data.leftLayer->AddChild(m_quitGroup);
-    CGameSystemPointers *pointers = m_data.pointers;
-    if (pointers == nullptr || m_data.lobbyScreen == nullptr)
-        return;
-    m_quitButton = PopupParts::MakeFlashingButton(pointers->m_pInput, pointers->m_pTextureManager, kLobbyLayoutFolder,
-                                                  kQuitLayout, "Quit", m_data.lobbyScreen->GetButtonDelegate());
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    const float height = metrics != nullptr ? static_cast<float>(metrics->logicalHeight) : 320.0f;
-    m_quitButton->SetPosition(kQuitX, height - kQuitYFromBottom);
-    m_quitGroup->AddChild(m_quitButton);
-    CTextObject *label = PopupParts::MakeText(pointers->m_pFontManager, PopupParts::kTitleFont, "QUIT",
-                                              SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_quitButton->AddChild(label);
-    m_data.lobbyScreen->AddModuleButton(m_quitButton);
 }
 
-CLobbyModule_WaitForOpponent::~CLobbyModule_WaitForOpponent()
-{
-    if (m_quitButton != nullptr && m_data.lobbyScreen != nullptr)
-        m_data.lobbyScreen->RemoveModuleButton(m_quitButton);
-    if (m_quitGroup != nullptr)
-    {
-        if (m_quitGroup->GetParent() != nullptr)
-            m_quitGroup->GetParent()->RemoveChild(m_quitGroup);
-        m_quitGroup->DeleteChildren();
-        delete m_quitGroup;
-    }
-}
-
-float CLobbyModule_WaitForOpponent::HiddenX() const
-{
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    return metrics != nullptr ? -static_cast<float>(metrics->fullLogicalWidth) : -480.0f;
-}
+CLobbyModule_WaitForOpponent::~CLobbyModule_WaitForOpponent() = default;
 
 std::string CLobbyModule_WaitForOpponent::RoomTitle(const std::string &lobbyName, std::int32_t gameMode)
 {
@@ -95,28 +47,11 @@ void CLobbyModule_WaitForOpponent::Exit()
     if (m_data.lobbyScreen != nullptr)
         m_data.lobbyScreen->ClosePopups();
     m_status = eLobbyModuleStatus_Exiting;
-    if (m_quitGroup != nullptr && m_quitGroup->GetPosition().x == 0.0f)
-        StartSlide(0.0f, 1.0f);
+    if (m_quit.IsIn())
+        m_quit.StartSlide(0.0f, 1.0f);
     else
-        m_slide.reset();
+        m_quit.StopSlide();
     SetTextOf(m_data.infoText, "");
-}
-
-void CLobbyModule_WaitForOpponent::StartSlide(float from, float to)
-{
-    m_slide = std::make_unique<CTransition>(0u, true);
-    m_slide->Reset(1, eTransition_QuadInOut, 0u, true, from, to, kSlideSeconds);
-}
-
-void CLobbyModule_WaitForOpponent::StepSlide(float dt)
-{
-    if (!m_slide)
-        return;
-    m_slide->Update(dt);
-    if (m_quitGroup != nullptr)
-        m_quitGroup->SetX(m_slide->m_value * HiddenX());
-    if (m_slide->m_endReached)
-        m_slide.reset();
 }
 
 bool CLobbyModule_WaitForOpponent::IsWaitOver(bool customGuest) const
@@ -184,8 +119,8 @@ void CLobbyModule_WaitForOpponent::Process(const GameTime &time)
         m_status = eLobbyModuleStatus_Active;
         return;
     case eLobbyModuleStatus_Exiting:
-        StepSlide(time.elapsed);
-        if (!m_slide)
+        m_quit.StepSlide(time.elapsed);
+        if (!m_quit.IsSliding())
             m_status = eLobbyModuleStatus_Done;
         return;
     case eLobbyModuleStatus_Active:
@@ -193,9 +128,9 @@ void CLobbyModule_WaitForOpponent::Process(const GameTime &time)
     default:
         return;
     }
-    if (m_slide)
+    if (m_quit.IsSliding())
     {
-        StepSlide(time.elapsed);
+        m_quit.StepSlide(time.elapsed);
     }
     else
     {
@@ -207,7 +142,8 @@ void CLobbyModule_WaitForOpponent::Process(const GameTime &time)
         {
             if (customGuest && m_data.lobbyScreen != nullptr)
             {
-                m_data.lobbyScreen->ApplyHostRoom();
+                if (CLobbyRules *rules = m_data.lobbyScreen->ApplyHostRoom(m_data.titleText))
+                    m_data.lobbyRules = rules;
                 m_data.lobbyScreen->ShowRuleSetPopup();
             }
             ShowWaitingState();
@@ -218,17 +154,16 @@ void CLobbyModule_WaitForOpponent::Process(const GameTime &time)
         ShowWaitingState();
     }
     m_waitTimer -= time.elapsed;
-    if (m_waitTimer <= 0.0f && !m_slide && m_quitGroup != nullptr && m_quitGroup->GetPosition().x == HiddenX())
+    if (m_waitTimer <= 0.0f && !m_quit.IsSliding() && m_quit.IsHidden())
     {
-        StartSlide(1.0f, 0.0f);
+        m_quit.StartSlide(1.0f, 0.0f);
         SetTextOf(m_data.infoText, kWaitingText);
     }
 }
 
 void CLobbyModule_WaitForOpponent::HandleInput(const GameTime &time)
 {
-    if (m_data.lobbyScreen != nullptr)
-        m_data.lobbyScreen->ProcessModuleButtons(time);
+    ProcessScreenButtons(time);
 }
 
 void CLobbyModule_WaitForOpponent::HandleButton(CBaseButton *button)
@@ -236,11 +171,9 @@ void CLobbyModule_WaitForOpponent::HandleButton(CBaseButton *button)
     if (button == nullptr)
         return;
     const std::string &name = button->GetName();
-    if (name == "Quit" && m_data.lobbyScreen != nullptr)
-        m_data.lobbyScreen->ShowQuitConfirmation();
-    else if (name == "ConfirmYes_Quit")
-        OnQuitConfirmed();
-    else if (name == "AlertOk_DC")
+    if (HandleQuitButtons(name))
+        return;
+    if (name == "AlertOk_DC")
     {
         m_nextLobbyState = eLobbyState_Leave;
         Exit();

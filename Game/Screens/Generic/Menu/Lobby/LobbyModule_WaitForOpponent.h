@@ -1,14 +1,9 @@
 #pragma once
 
-#include "Events/Observer.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
-#include "Math/Transitions/Transitions.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyQuitButton.h"
 
-#include <memory>
 #include <string>
-
-class CFlashingButton;
-struct ScreenResizedEvent;
 
 // The lobby step that holds the lobby until the opponent's lobby has announced itself (for a custom room's
 // guest also until the host's room arrived), or at once when the rules have nothing to wait for. While it
@@ -19,7 +14,6 @@ class CLobbyModule_WaitForOpponent : public CLobbyModule
 {
 public:
     static constexpr float kQuitDelay = 5.0f;
-    static constexpr float kSlideSeconds = 0.5f;
     static constexpr const char *kWaitingText = "Waiting for opponent to connect...";
 
     CLobbyModule_WaitForOpponent(eLobbyState lobbyState, eLobbyState nextLobbyState, const SLobbyModuleData &data);
@@ -38,21 +32,16 @@ public:
     static std::string RoomTitle(const std::string &lobbyName, std::int32_t gameMode);
 
     float GetWaitTimer() const { return m_waitTimer; }
-    bool IsQuitSliding() const { return m_slide != nullptr; }
-    CFlashingButton *GetQuitButton() const { return m_quitButton; }
-    CBasePositionableObject *GetQuitGroup() const { return m_quitGroup; }
+    bool IsQuitSliding() const { return m_quit.IsSliding(); }
+    CFlashingButton *GetQuitButton() const { return m_quit.GetButton(); }
+    CBasePositionableObject *GetQuitGroup() const { return m_quit.GetGroup(); }
 
 private:
     bool IsWaitOver(bool customGuest) const;
     void CheckOpponent();
     void ShowWaitingState();
-    void StepSlide(float dt);
-    void StartSlide(float from, float to);
-    float HiddenX() const;
 
-    std::unique_ptr<CTransition> m_slide;
-    CBasePositionableObject *m_quitGroup = nullptr; // child of the left layer while it lives
-    CFlashingButton *m_quitButton = nullptr;
+    CLobbyQuitButton m_quit;
     float m_waitTimer = kQuitDelay;
     bool m_disconnectReported = false;
 };

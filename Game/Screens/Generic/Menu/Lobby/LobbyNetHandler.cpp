@@ -1,5 +1,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Game/Data/GameValues.h"
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/PowerFactory.h"
@@ -7,9 +10,11 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/DisconnectTracker.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
@@ -95,7 +100,24 @@ SLobbyNetLinks CLobbyNetHandler::LinksOf(CGameSystemPointers *pointers, const CL
     links.isTowerType = [towers](std::uint64_t type) { return towers != nullptr && towers->GetInfoForType(type) != nullptr; };
     CPowerFactory *powers = pointers->m_pPowerFactory;
     links.isPowerType = [powers](std::uint64_t type) { return powers != nullptr && powers->GetInfoForType(type) != nullptr; };
+    links.logEvent = LogLobbyEvent;
+    if (CPlayerProfileV1 *profile = pointers->m_pProfile)
+    {
+        links.requestStats = [profile](const std::string &userID, const std::string &source) {
+            NPlayerStats::RequestPlayerStats(profile->GetPlayerStatsAccess(), userID, source);
+        };
+        links.clearWaitEscalation = [profile]() { profile->m_matchmakingWaitGrows = false; };
+    }
     return links;
+}
+
+void CLobbyNetHandler::LogLobbyEvent(const std::string &name,
+                                     const std::vector<std::pair<std::string, std::string>> &parameters)
+{
+    AnalyticsEventBuilder event(name);
+    for (const auto &parameter : parameters)
+        event.AddAnalyticsString(parameter.first, parameter.second);
+    QFAnalytics::Instance()->LogEvent(event, false, QFAnalytics::kAlwaysSendGroup, kAnalyticsBackEnds);
 }
 
 CLobbyNetHandler::CLobbyNetHandler() = default;
@@ -136,8 +158,10 @@ void CLobbyNetHandler::SubscribeAll(CEventManager *manager)
     CObserver<CGameNetworkEvent<eNET_ReconnectedMatch>>::Subscribe(manager);
     CObserver<CGameNetworkEvent<eNET_DisconnectHostResume>>::Subscribe(manager);
     CObserver<CGameNetworkEvent<eNET_OpponentRoomCRC>>::Subscribe(manager);
+    CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(manager);
     CObserver<CPlayerStatsReceivedEvent>::Subscribe(manager);
     CObserver<CCannedChatMessageEvent>::Subscribe(manager);
+    CObserver<MatchmakingEvents::CPrivateInviteDeclinedEvent>::Subscribe(manager);
 }
 
 void CLobbyNetHandler::Initialise()
@@ -218,6 +242,12 @@ void CLobbyNetHandler::LogMatchMade()
                                    {"winLossDifference", std::to_string(static_cast<int>(std::fabs(ratio2 - ratio)))},
                                    {"gameMode", GameModeName(m_room != nullptr ? m_room->gameMode : -1)},
                                    {"battleScoreBracket", BattleScoreBracket(b)}});
+}
+
+void CLobbyNetHandler::RequestOpponentStatistics()
+{
+    if (m_lobbyData != nullptr)
+        RequestOpponentStats(m_lobbyData->players[m_lobbyData->opponentIndex].stats.QXID);
 }
 
 void CLobbyNetHandler::RequestOpponentStats(const std::string &userID)
@@ -411,6 +441,8 @@ void CLobbyNetHandler::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnectGone
     m_lobbyData->opponentConnected = false;
     ClearWaitingGuest();
     m_lobbyData->opponentReconnecting = false;
+    if (m_links.clearWaitEscalation)
+        m_links.clearWaitEscalation();
     if (m_links.events != nullptr)
     {
         m_links.events->SendEvent(new MatchmakingEvents::CLobbyOpponentDisconnected());
@@ -753,7 +785,23 @@ void CLobbyNetHandler::HandleEvent(CCannedChatMessageEvent *event, bool &)
     SendNetEvent(eNET_CannedChatMessage, &record);
 }
 
-void CLobbyNetHandler::OnMatchReady(const SPlayerMatchInfo &opponentInfo, std::int64_t /*startTime*/)
+void CLobbyNetHandler::HandleEvent(MatchmakingEvents::CMatchReadyEvent *event, bool &)
+{
+    if (event->m_opponentUserID.size() > LobbyNetLimits::kMaxUserIDBytes || !FitsName(event->m_opponentName))
+    {
+        QX_PRINT("Lobby refused a match-ready event: opponent id or name too long");
+        return;
+    }
+    OnMatchReady(LobbyScreenDataBuilders::OpponentMatchInfo(*event), event->m_opponentConnectionType);
+}
+
+void CLobbyNetHandler::HandleEvent(MatchmakingEvents::CPrivateInviteDeclinedEvent *, bool &)
+{
+    if (m_lobbyData != nullptr)
+        m_lobbyData->inviteDeclined = true;
+}
+
+void CLobbyNetHandler::OnMatchReady(const SPlayerMatchInfo &opponentInfo, std::int32_t startTime)
 {
     if (m_lobbyData == nullptr)
         return;
@@ -770,6 +818,7 @@ void CLobbyNetHandler::OnMatchReady(const SPlayerMatchInfo &opponentInfo, std::i
     if (keepName)
         opponent.stats.Name = shownName;
     opponent.stats.Name = CProfanityFilter::GetCensored(m_links.profanity, opponent.stats.Name);
+    SetGameStartTime(startTime);
     m_matchReadyGuestID = opponentInfo.stats.QXID;
     if (LocalIsHost())
         RequestOpponentStats(m_matchReadyGuestID);

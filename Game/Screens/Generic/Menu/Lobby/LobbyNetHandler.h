@@ -58,6 +58,8 @@ struct SLobbyNetLinks
     std::function<void(const std::string &userID, const std::string &source)> requestStats;
     // An analytics event with its parameters in order.
     std::function<void(const std::string &name, const std::vector<std::pair<std::string, std::string>> &)> logEvent;
+    // Clears the profile's matchmaking wait escalation once the opponent is gone for good.
+    std::function<void()> clearWaitEscalation;
 };
 
 // The longest texts a lobby record may carry; longer ones are refused.
@@ -94,12 +96,20 @@ class CLobbyNetHandler : public CObserver<CGameNetworkEvent<eNET_OpponentDisconn
                          public CObserver<CGameNetworkEvent<eNET_ReconnectedMatch>>,
                          public CObserver<CGameNetworkEvent<eNET_DisconnectHostResume>>,
                          public CObserver<CGameNetworkEvent<eNET_OpponentRoomCRC>>,
+                         public CObserver<MatchmakingEvents::CMatchReadyEvent>,
                          public CObserver<CPlayerStatsReceivedEvent>,
-                         public CObserver<CCannedChatMessageEvent>
+                         public CObserver<CCannedChatMessageEvent>,
+                         public CObserver<MatchmakingEvents::CPrivateInviteDeclinedEvent>
 {
 public:
     static constexpr float kCloseDelay = 1.0f;
     static constexpr float kMaxCloseStep = 0.1f;
+    // The analytics back ends the lobby's events go to.
+    static constexpr unsigned kAnalyticsBackEnds = 2;
+
+    // Logs a lobby analytics event in the "alwaysSend" group.
+    static void LogLobbyEvent(const std::string &name,
+                              const std::vector<std::pair<std::string, std::string>> &parameters);
 
     // The links of the game's systems for the room at links.roomIndex under the rules.
     static SLobbyNetLinks LinksOf(CGameSystemPointers *pointers, const CLobbyRules *rules, std::int32_t roomIndex,
@@ -126,7 +136,10 @@ public:
     // the close delay; other modes do nothing.
     virtual void SendGameFinished(std::int32_t mode, bool opponentLeft);
     // A waiting private host's (or a rematch's) match got its second player.
-    void OnMatchReady(const SPlayerMatchInfo &opponent, std::int64_t startTime);
+    // The event's final integer is the game-start value (SetGameStartTime).
+    void OnMatchReady(const SPlayerMatchInfo &opponent, std::int32_t startTime);
+    // Asks for the public statistics of the opponent in the lobby data (answered by CPlayerStatsReceivedEvent).
+    void RequestOpponentStatistics();
 
     bool HasSentGameFinished() const { return m_gameFinishedSent; }
     std::int32_t GetGameFinishedMode() const { return m_gameFinishedMode; }
@@ -156,8 +169,10 @@ public:
     using CObserver<CGameNetworkEvent<eNET_ReconnectedMatch>>::HandleEvent;
     using CObserver<CGameNetworkEvent<eNET_DisconnectHostResume>>::HandleEvent;
     using CObserver<CGameNetworkEvent<eNET_OpponentRoomCRC>>::HandleEvent;
+    using CObserver<MatchmakingEvents::CMatchReadyEvent>::HandleEvent;
     using CObserver<CPlayerStatsReceivedEvent>::HandleEvent;
     using CObserver<CCannedChatMessageEvent>::HandleEvent;
+    using CObserver<MatchmakingEvents::CPrivateInviteDeclinedEvent>::HandleEvent;
 
     void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *event, bool &stop) override;
     void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnectGone> *event, bool &stop) override;
@@ -182,8 +197,10 @@ public:
     void HandleEvent(CGameNetworkEvent<eNET_ReconnectedMatch> *event, bool &stop) override;
     void HandleEvent(CGameNetworkEvent<eNET_DisconnectHostResume> *event, bool &stop) override;
     void HandleEvent(CGameNetworkEvent<eNET_OpponentRoomCRC> *event, bool &stop) override;
+    void HandleEvent(MatchmakingEvents::CMatchReadyEvent *event, bool &stop) override;
     void HandleEvent(CPlayerStatsReceivedEvent *event, bool &stop) override;
     void HandleEvent(CCannedChatMessageEvent *event, bool &stop) override;
+    void HandleEvent(MatchmakingEvents::CPrivateInviteDeclinedEvent *event, bool &stop) override;
 
     // "BS 250-500" and so on for a battle score; "BS 1000+" from 1000.
     static std::string BattleScoreBracket(float battleScore);

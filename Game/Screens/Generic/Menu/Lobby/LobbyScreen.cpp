@@ -1,7 +1,22 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Data/GameValues.h"
+#include "Game/Managers/GameMusicManager.h"
+#include "Game/Events/GameEvents.h"
 #include "Game/Factories/LobbyRules.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/MatchmakingManager.h"
+#include "Game/Objects/Matchmaking/InviteListener.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_WaitForOpponent.h"
+#include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
+#include "Game/Screens/MainMenuScreen.h"
+#include "Game/Screens/TransitionScreen.h"
+#include "Platform/Shared/Core.h"
+#include "Utilities/ProfanityFilter/ProfanityFilter.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -20,11 +35,16 @@
 #include "Platform/Shared/GameTime.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
+#include <algorithm>
+#include <set>
 #include <functional>
 
 namespace
 {
 constexpr float kAlertPriority = -10.0f;
+constexpr float kInfoAlertPriority = -11.0f;
+constexpr const char *kLobbyTrack = "musicTowerSelect.mp3";
+constexpr const char *kMenuTrack = "musicMain.mp3";
 constexpr float kConfirmationPriority = -5.0f;
 constexpr float kQuitAlertSeconds = 10.0f;
 constexpr const char *kQuitTitle = "QUIT?";
@@ -33,6 +53,19 @@ constexpr const char *kQuitMedallionsText = "Are you sure you want to quit the l
 constexpr const char *kQuitEnergyText =
     "Are you sure you want to quit the lobby? This will cost you %i energy and count as a loss in your stats";
 constexpr const char *kQuitPlainText = "Are you sure you want to quit the lobby?";
+constexpr const char *kInvitedText = "%s has been invited to your game.";
+
+// The text of a lobby message in the current language (the English text when the language has none), its
+// conversions filled through the checked formatter.
+std::string LobbyText(const CLoc *loc, const char *english, const std::vector<LocFormat::SArgument> &args)
+{
+    std::string pattern = loc != nullptr ? loc->GetText(english) : std::string();
+    if (pattern.empty())
+        pattern = english;
+    if (loc != nullptr)
+        return loc->FormatChecked(english, pattern, args);
+    return LocFormat::FitsArguments(pattern, args) ? LocFormat::FormatArguments(pattern, args) : std::string();
+}
 } // namespace
 
 CLobbyScreen::CLobbyScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle) {}
@@ -89,7 +122,13 @@ void CLobbyScreen::Init(IScreenData *data)
     m_moduleData.random = &m_random;
     m_module = CLobbyModule::ConstructModule(eLobbyState_None, eLobbyState_Setup, &m_moduleData);
     if (m_module != nullptr)
+    {
+        m_lobbyData->SetLobbyState(m_module->GetLobbyState());
         m_module->Enter();
+    }
+    C_GameMusicManager::GetInstance()->PlayTrack(kLobbyTrack);
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CEvent_ScreenChange(m_room.name));
 }
 
 void CLobbyScreen::BuildLayers()
@@ -110,6 +149,9 @@ void CLobbyScreen::BuildLayers()
 
 void CLobbyScreen::Uninit()
 {
+    if (m_module != nullptr && m_pEventManager != nullptr && m_lobbyData != nullptr)
+        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent(m_lobbyData->matchData, true));
+    m_pending.Clear();
     m_module.reset();
     m_ledger.reset();
     m_netHandler.reset();
@@ -129,6 +171,12 @@ void CLobbyScreen::Process(const GameTime &time)
         m_netHandler->Process(time);
     if (m_root != nullptr)
         m_root->ProcessAll(time.elapsed);
+    if (CFlashingButton *pending = m_pending.GetButton(); pending != nullptr && !pending->IsFlashing())
+    {
+        m_pending.Clear();
+        if (m_module != nullptr && m_module->GetStatus() == eLobbyModuleStatus_Active)
+            HandleButton(pending);
+    }
     while (m_module != nullptr && !m_finished)
     {
         m_module->Process(time);
@@ -143,6 +191,7 @@ void CLobbyScreen::Process(const GameTime &time)
             break;
         }
         m_module = std::move(next);
+        m_lobbyData->SetLobbyState(m_module->GetLobbyState());
         m_module->Enter();
         break;
     }
@@ -163,20 +212,128 @@ void CLobbyScreen::Finish(eLobbyState lastState)
     LeaveLobby();
 }
 
+SLobbyLeaveRoute CLobbyScreen::LeaveRoute(const SLobbyLeaveFacts &facts)
+{
+    constexpr std::int32_t kTraining = 4;
+    constexpr std::int32_t kSandbox = 5;
+    const bool practice = facts.gameMode == kTraining || facts.gameMode == kSandbox;
+    const bool skipRoomSelect = facts.isPrivate || facts.singleFreeRoom;
+    const bool privateGuest = facts.isPrivate && facts.localIsGuest && !practice;
+    SLobbyLeaveRoute route;
+    if (!facts.menuOpen || facts.postMatch)
+    {
+        route.openMenu = true;
+        if (privateGuest)
+        {
+            route.menuState = 6;
+            route.subScreen = "PlayWithFriendsScreen";
+        }
+        else if (!skipRoomSelect)
+        {
+            route.menuState = 11;
+            route.subScreen = "RoomSelectScreen";
+        }
+        else
+        {
+            route.menuState = 6;
+            route.subScreen = "SelectPlayScreen";
+        }
+        return route;
+    }
+    if (facts.validTournament)
+    {
+        route.menuState = 11;
+        route.subScreen = "Tournaments";
+        return route;
+    }
+    route.showOverlay = true;
+    if (!skipRoomSelect)
+    {
+        route.menuState = 11;
+        route.subScreen = std::string(CLobbyNetHandler::GameModeName(std::clamp(facts.gameMode, 0, 5))) + "Mode";
+    }
+    else if (!facts.isPrivate || practice)
+    {
+        route.menuState = 14;
+        route.subScreen = "SelectPlayScreen";
+    }
+    else if (privateGuest)
+    {
+        route.menuState = 14;
+        route.subScreen = "PlayWithFriendsScreen";
+    }
+    else
+        route.menuState = 12;
+    return route;
+}
+
 void CLobbyScreen::LeaveLobby()
 {
-    CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
-    const std::string target = m_screenData.returnScreen.empty() ? "MainMenuScreen" : m_screenData.returnScreen;
-    if (manager != nullptr && manager->FindChildScreen(target) == nullptr)
+    CGameSystemPointers *pointers = m_pSystemPointers;
+    CScreenManager *manager = pointers != nullptr ? pointers->m_pScreenManager : nullptr;
+    CRoomDataList *rooms = pointers != nullptr ? pointers->m_pRoomList : nullptr;
+    SLobbyLeaveFacts facts;
+    if (rooms != nullptr)
     {
-        if (CZorbsBaseScreen *screen = GetScreenForParadigm(target, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-            manager->AddScreen(screen, nullptr, 0, 0.0f);
+        rooms->ProcessLimitedTimeRooms();
+        const bool club = pointers->m_pProfile != nullptr && pointers->m_pProfile->HasClubRoomEntryPremium();
+        const std::vector<RoomInfo *> offered = rooms->GetRooms(m_room.gameMode, club, m_lobbyData->isPrivate);
+        facts.singleFreeRoom = offered.size() == 1 && offered.front()->entryCost == 0;
     }
+    auto *menu = manager != nullptr ? dynamic_cast<CMainMenuScreen *>(manager->FindChildScreen(CMainMenuScreen::kName))
+                                    : nullptr;
+    facts.menuOpen = menu != nullptr;
+    facts.postMatch = m_lobbyData->postMatch;
+    facts.isPrivate = m_lobbyData->isPrivate;
+    facts.localIsGuest = m_lobbyData->opponentIndex == 0;
+    facts.gameMode = m_room.gameMode;
+    facts.validTournament = m_lobbyData->tournament.IsValid();
+    const SLobbyLeaveRoute route = LeaveRoute(facts);
+    if (route.openMenu && manager != nullptr)
+    {
+        const eUserInterfaceParadigm paradigm = GetDeviceUserInterfaceParadigm();
+        CZorbsBaseScreen *target = GetScreenForParadigm(CMainMenuScreen::kName, paradigm, pointers);
+        CZorbsBaseScreen *transition = GetScreenForParadigm("TransitionScreen", paradigm, pointers);
+        if (target != nullptr && transition != nullptr)
+        {
+            auto *data = new SMainMenuScreenData();
+            data->eEntryState = route.menuState;
+            data->sScreenName = route.subScreen;
+            STransitionScreenData transitionData;
+            transitionData.target = target;
+            transitionData.targetData = data;
+            manager->AddScreen(transition, &transitionData, 0, -20.0f);
+        }
+        else
+        {
+            delete target;
+            delete transition;
+        }
+    }
+    else if (menu != nullptr)
+    {
+        if (!route.subScreen.empty())
+            menu->m_sPendingButton = route.subScreen;
+        menu->ChangeState(static_cast<CMainMenuScreen::eState>(route.menuState));
+        if (route.showOverlay && m_pEventManager != nullptr)
+        {
+            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+            m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+        }
+    }
+    if (m_pEventManager != nullptr && m_lobbyData != nullptr)
+        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent(m_lobbyData->matchData, true));
+    m_module.reset();
     CBaseScreen::MarkForClose(this);
+    C_GameMusicManager::GetInstance()->PlayTrack(kMenuTrack);
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CEvent_ScreenChange("menu"));
 }
 
 void CLobbyScreen::HandleInput(const GameTime &time)
 {
+    if (m_pending.IsHolding() || HasChild("PrivateGameInviteScreen") || HasChild(CAlertScreen::kName))
+        return;
     if (m_module != nullptr && m_module->GetStatus() == eLobbyModuleStatus_Active)
         m_module->HandleInput(time);
     else
@@ -205,6 +362,12 @@ void CLobbyScreen::OnAppEnterBackground()
 
 bool CLobbyScreen::HandleBackButton()
 {
+    for (const char *popup : {"PlayerStatsScreen", "RuleSetPopup", "PrivateGameInviteScreen", "PowerSelectPopup",
+                              "BonusXpAdPopupScreen", "PowerInfoPopup"})
+    {
+        if (HasChild(popup))
+            return false;
+    }
     return m_module != nullptr && m_module->GetStatus() == eLobbyModuleStatus_Active && m_module->HandleBackButton();
 }
 
@@ -212,44 +375,95 @@ void CLobbyScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
 {
     if (button == nullptr)
         return;
+    if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
+    {
+        m_pending.Hold(flashing);
+        return;
+    }
+    HandleButton(button);
+}
+
+void CLobbyScreen::HandleButton(CBaseButton *button)
+{
     if (m_module != nullptr && m_module->GetStatus() == eLobbyModuleStatus_Active)
         m_module->HandleButton(button);
-    const std::string &name = button->GetName();
+    const std::string name = button->GetName();
     if (name == "ConfirmYes_Quit")
-        m_lobbyEnding = true;
-    else if (name == "AlertOk_Quit" && m_module != nullptr)
     {
+        m_lobbyEnding = true;
+        return;
+    }
+    if (name == "CopyCodeToClipboard")
+    {
+        CCore::CopyToClipboard(BattleCode());
+        return;
+    }
+    static constexpr std::size_t kAlertOkLength = 7; // "AlertOk"
+    if (name.find("AlertOk") == std::string::npos)
+        return;
+    if (name == "AlertOk_Quit")
+    {
+        if (m_module == nullptr)
+            return;
         if (m_module->IsPrivateHostAwaitingNewOpponent())
             m_module->QuitLobby(true);
         else
             m_module->Exit();
+        return;
     }
+    // An alert tagged with a feature name marks the feature seen.
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    const std::string feature = name.size() > kAlertOkLength ? name.substr(kAlertOkLength) : std::string();
+    if (profile != nullptr && !feature.empty() && profile->HasFeatureEntry(feature))
+        profile->MarkFeatureSeen(feature);
+}
+
+void CLobbyScreen::InvitePlayer(const std::string &inviteeID, const std::string &inviteeName,
+                                const std::vector<std::string> &otherIDs)
+{
+    CGameSystemPointers *pointers = m_pSystemPointers;
+    if (IsInternetSkipSet() || pointers == nullptr || m_lobbyData == nullptr)
+        return;
+    CMatchmakingBlueprint blueprint = Invites::LocalPrivateMatchBlueprint(pointers);
+    blueprint.roomIndex = static_cast<std::uint64_t>(std::max(m_screenData.roomIndex, 0));
+    blueprint.roomCRC = m_room.roomCRC;
+    blueprint.roomName = m_room.name;
+    blueprint.gameMode = m_room.gameMode;
+    blueprint.isPrivateMatchCreator = true;
+    std::set<std::string> ids(otherIDs.begin(), otherIDs.end());
+    if (!inviteeID.empty())
+        ids.insert(inviteeID);
+    ids.erase(std::string());
+    if (pointers->m_pMatchmakingManager != nullptr && !ids.empty())
+        pointers->m_pMatchmakingManager->InvitePlayer(blueprint, ids, m_lobbyData->matchData.matchId);
+    if (inviteeID.empty() || inviteeName.empty())
+        return;
+    // The name is the peer's: censored, and only ever an argument of the checked formatter.
+    const std::string name = CProfanityFilter::GetCensored(pointers->m_pProfanityFilterConfig.get(), inviteeName);
+    ShowInfoAlert("INVITED", LobbyText(pointers->m_pLoc, kInvitedText, {LocFormat::SArgument(name)}), "");
+}
+
+std::string CLobbyScreen::BattleCode() const
+{
+    if (m_lobbyData == nullptr)
+        return std::string();
+    const CMatchData &match = m_lobbyData->matchData;
+    return !match.matchName.empty() ? match.matchName : match.matchId;
 }
 
 std::string CLobbyScreen::QuitConfirmationText(const CLoc *loc, std::int32_t lobbyState, std::int32_t entryCost,
                                                std::int32_t costToQuit)
 {
     const bool pastWait = lobbyState > eLobbyState_WaitForOpponent;
-    const char *pattern = kQuitPlainText;
-    std::int32_t value = 0;
     if (pastWait && entryCost != 0)
-    {
-        pattern = kQuitMedallionsText;
-        value = entryCost;
-    }
-    else if (pastWait && costToQuit != 0)
-    {
-        pattern = kQuitEnergyText;
-        value = costToQuit;
-    }
-    if (pattern == kQuitPlainText)
-        return loc != nullptr ? loc->GetText(pattern) : std::string(pattern);
-    const std::string localized = loc != nullptr ? loc->GetText(pattern) : std::string(pattern);
-    return loc != nullptr ? loc->FormatChecked(pattern, localized, {LocFormat::SArgument(value)})
-                          : LocFormat::FormatArguments(pattern, {LocFormat::SArgument(value)});
+        return LobbyText(loc, kQuitMedallionsText, {LocFormat::SArgument(entryCost)});
+    if (pastWait && costToQuit != 0)
+        return LobbyText(loc, kQuitEnergyText, {LocFormat::SArgument(costToQuit)});
+    return LobbyText(loc, kQuitPlainText, {});
 }
 
-void CLobbyScreen::ShowAlert(const std::string &title, const std::string &text, const std::string &suffix)
+void CLobbyScreen::ShowAlert(const std::string &title, const std::string &text, const std::string &suffix,
+                             bool delegate, float priority)
 {
     CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
     CZorbsBaseScreen *alert = GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(),
@@ -259,13 +473,16 @@ void CLobbyScreen::ShowAlert(const std::string &title, const std::string &text, 
         delete alert;
         return;
     }
-    if (CBaseScreen *confirmation = FindChildScreen(CConfirmationScreen::kName))
-        CBaseScreen::MarkForClose(confirmation);
-    SAlertScreenData data(this, title, text);
+    if (delegate)
+    {
+        if (CBaseScreen *confirmation = FindChildScreen(CConfirmationScreen::kName))
+            CBaseScreen::MarkForClose(confirmation);
+    }
+    SAlertScreenData data(delegate ? this : nullptr, title, text);
     data.sButtonNameSuffix = suffix;
     if (suffix == "_Quit")
         data.fAutoCloseTime = kQuitAlertSeconds;
-    manager->AddScreen(alert, &data, 0, kAlertPriority);
+    manager->AddScreen(alert, &data, 0, priority);
 }
 
 bool CLobbyScreen::ShowQuitAlert(const std::string &title, const std::string &text, bool)
@@ -289,7 +506,36 @@ bool CLobbyScreen::ShowDisconnectAlert(const std::string &title, const std::stri
 
 void CLobbyScreen::ShowInfoAlert(const std::string &title, const std::string &text, const std::string &tag)
 {
-    ShowAlert(title, text, tag);
+    ShowAlert(title, text, tag, false, kInfoAlertPriority);
+}
+
+bool CLobbyScreen::HasChild(const char *name) const
+{
+    return const_cast<CLobbyScreen *>(this)->FindChildScreen(name) != nullptr;
+}
+
+void CLobbyScreen::AddPopup(const char *name, IScreenData *data, float priority)
+{
+    CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
+    CZorbsBaseScreen *popup = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (manager == nullptr || popup == nullptr)
+    {
+        delete popup;
+        return;
+    }
+    manager->AddScreen(popup, data, 0, priority);
+}
+
+void CLobbyScreen::ShowPrivateGameInviteScreen()
+{
+    AddPopup("PrivateGameInviteScreen", nullptr, kAlertPriority);
+}
+
+void CLobbyScreen::ShowRuleSetPopup()
+{
+    SRuleSetPopupInfo info(m_room.name, false, false, m_lobbyData != nullptr && m_lobbyData->tournament.IsValid(),
+                           m_room.gameMode == 3);
+    AddPopup("RuleSetInfoScreen", &info, kAlertPriority);
 }
 
 void CLobbyScreen::ShowQuitConfirmation()
@@ -312,11 +558,16 @@ void CLobbyScreen::ShowQuitConfirmation()
 
 void CLobbyScreen::ClosePopups()
 {
-    for (const char *name : {CAlertScreen::kName, CConfirmationScreen::kName})
+    for (const char *name : {"RuleSetPopup", "BattleCardDeckScreen"})
     {
         if (CBaseScreen *popup = FindChildScreen(name))
             CBaseScreen::MarkForClose(popup);
     }
+}
+
+std::int32_t CLobbyScreen::GetAvailableEnergy() const
+{
+    return m_ledger != nullptr ? m_ledger->GetAvailableEnergy() : 0;
 }
 
 void CLobbyScreen::EnterLobby()
@@ -331,9 +582,38 @@ void CLobbyScreen::ApplyEarlyEnd(bool opponentLeft)
         m_ledger->ApplyEarlyEnd(opponentLeft);
 }
 
-void CLobbyScreen::ApplyHostRoom() {}
+CLobbyRules *CLobbyScreen::ApplyHostRoom(CBasePositionableObject *titleText)
+{
+    CGameSystemPointers *pointers = m_pSystemPointers;
+    std::string lobbyName;
+    if (pointers != nullptr && pointers->m_pRuleSetList != nullptr && !m_room.ruleSet.empty())
+    {
+        if (const SRuleSetInfo *ruleSet =
+                pointers->m_pRuleSetList->CBaseDataList<SRuleSetInfo>::GetInfo(m_room.ruleSet, false))
+            lobbyName = ruleSet->lobbyName;
+    }
+    if (auto *title = dynamic_cast<CTextObject *>(titleText))
+        title->SetText(CLobbyModule_WaitForOpponent::RoomTitle(lobbyName, m_room.gameMode));
+    // The rules are rebuilt from the room as the host's data changed it.
+    SLobbyRulesAndMaps rulesAndMaps = BuildLobbyRulesAndMaps(pointers, m_screenData.gameMode, m_screenData.roomIndex,
+                                                             m_screenData.isPrivate, m_screenData.tournament, &m_room);
+    if (rulesAndMaps.rules == nullptr)
+        return nullptr;
+    m_rules = std::move(rulesAndMaps.rules);
+    m_moduleData.lobbyRules = m_rules.get();
+    const SLocalPowerLoadout loadout = LobbyPowers::GetLocalPowerLoadout(pointers, m_rules.get(),
+                                                                          m_lobbyData->matchData.matchId);
+    const std::int32_t local = m_lobbyData->LocalIndex();
+    SPlayerMatchInfo &localInfo = m_lobbyData->players[static_cast<std::size_t>(local)];
+    localInfo.powerLoadout = loadout.names;
+    localInfo.powersChanged = loadout.changed;
+    m_lobbyData->SetPlayerPowerNames(local, loadout.names, pointers != nullptr ? pointers->m_pPowerFactory : nullptr);
+    return m_rules.get();
+}
 
 void CLobbyScreen::LogLobbyDisconnect(const std::string &reason)
 {
-    QX_PRINT("lobbyDisconnect: %s", reason.c_str());
+    CLobbyNetHandler::LogLobbyEvent("lobbyDisconnect",
+                                    {{"avg_latency", std::to_string(static_cast<int>(GetAverageLatency()))},
+                                     {"disconnect_reason", reason}});
 }

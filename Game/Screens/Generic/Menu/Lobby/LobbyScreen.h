@@ -4,10 +4,13 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenServices.h"
+#include "Game/Objects/UI/PendingFlashClick.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 class CLoc;
 class CLobbyEntryLedger;
@@ -15,6 +18,30 @@ class CLobbyNetHandler;
 class CLobbyRules;
 class CTextObject;
 struct SLobbyData;
+
+// Where a lobby that did not enter its match sends the player.
+struct SLobbyLeaveRoute
+{
+    // Open the main menu behind the loading screen (else change the open menu's state).
+    bool openMenu = false;
+    std::int32_t menuState = 0;
+    std::string subScreen; // empty: none
+    // The open menu shows the player's statistics overlay and purchase buttons again.
+    bool showOverlay = false;
+};
+
+// What the route is decided from.
+struct SLobbyLeaveFacts
+{
+    bool menuOpen = false;
+    bool postMatch = false;
+    bool isPrivate = false;
+    bool localIsGuest = false;
+    std::int32_t gameMode = 0;
+    bool validTournament = false;
+    // The room list offers exactly one room for the game mode, and it costs nothing to enter.
+    bool singleFreeRoom = false;
+};
 
 // The pre-match lobby: runs the lobby's steps one after the other over its own copy of the match's room, keeps
 // the opponent's lobby in step through the network handler, shows the lobby's texts on four layers that slide
@@ -41,14 +68,15 @@ public:
     void SetLobbyEnding(bool ending) override { m_lobbyEnding = ending; }
     bool ShowQuitAlert(const std::string &title, const std::string &text, bool showServerId) override;
     bool ShowDisconnectAlert(const std::string &title, const std::string &text, bool showServerId) override;
+    std::int32_t GetAvailableEnergy() const override;
     void EnterLobby() override;
     void ApplyEarlyEnd(bool opponentLeft) override;
     void ShowQuitConfirmation() override;
     void ShowInfoAlert(const std::string &title, const std::string &text, const std::string &tag) override;
-    void ShowPrivateGameInviteScreen() override {}
-    void ShowRuleSetPopup() override {}
+    void ShowPrivateGameInviteScreen() override;
+    void ShowRuleSetPopup() override;
     void ClosePopups() override;
-    void ApplyHostRoom() override;
+    CLobbyRules *ApplyHostRoom(CBasePositionableObject *titleText) override;
     void LogLobbyDisconnect(const std::string &reason) override;
     IButtonDelegate *GetButtonDelegate() override { return this; }
     void AddModuleButton(CBaseButton *button) override { AddButton(button); }
@@ -60,6 +88,16 @@ public:
     // energy it costs (with a quit cost), else the plain question. Formatted through the checked formatter.
     static std::string QuitConfirmationText(const CLoc *loc, std::int32_t lobbyState, std::int32_t entryCost,
                                             std::int32_t costToQuit);
+    static SLobbyLeaveRoute LeaveRoute(const SLobbyLeaveFacts &facts);
+    // A private host invites a player (the invite screen calls it): the matchmaking manager sends the room's
+    // invitation to the player's ids, and a named invitee is confirmed with an information alert. Nothing while
+    // the offline debug flag is set.
+    void InvitePlayer(const std::string &inviteeID, const std::string &inviteeName,
+                      const std::vector<std::string> &otherIDs);
+    // The private room's code shown to the host: the match code, else the match id.
+    std::string BattleCode() const;
+    // The flashing button whose press waits for its flash to end; null when none.
+    CFlashingButton *GetPendingButton() const { return m_pending.GetButton(); }
 
     const SLobbyData *GetLobbyData() const { return m_lobbyData.get(); }
     CLobbyModule *GetModule() const { return m_module.get(); }
@@ -70,7 +108,11 @@ public:
 
 private:
     void BuildLayers();
-    void ShowAlert(const std::string &title, const std::string &text, const std::string &suffix);
+    void ShowAlert(const std::string &title, const std::string &text, const std::string &suffix, bool delegate = true,
+                   float priority = -10.0f);
+    void HandleButton(CBaseButton *button);
+    void AddPopup(const char *name, IScreenData *data, float priority);
+    bool HasChild(const char *name) const;
     void Finish(eLobbyState lastState);
     void LeaveLobby();
 
@@ -84,6 +126,7 @@ private:
     std::unique_ptr<CLobbyModule> m_module;
     SLobbyModuleData m_moduleData;
     std::unique_ptr<CBasePositionableObject> m_root; // owns the layers and their widgets
+    CPendingFlashClick m_pending;
     bool m_lobbyEnding = false;
     bool m_finished = false;
 };

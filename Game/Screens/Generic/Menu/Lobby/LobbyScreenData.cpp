@@ -273,6 +273,28 @@ void FillLocalPlayerMatchInfo(SPlayerMatchInfo &record, const CPlayerProfileV1 *
     record.playerId = QFAnalytics::Instance()->GetUserID();
 }
 
+SPlayerMatchInfo OpponentMatchInfo(const MatchmakingEvents::CMatchReadyEvent &ready)
+{
+    SPlayerMatchInfo opponent;
+    opponent.stats.QXID = ready.m_opponentUserID;
+    opponent.stats.Name = ready.m_opponentName;
+    opponent.stats.GuildID = ready.m_opponentClanID;
+    opponent.stats.Wins = ready.m_opponentWins;
+    opponent.stats.WinsCard = ready.m_opponentCardWinStreak;
+    opponent.stats.WinsStandard = ready.m_opponentWinStreak;
+    opponent.stats.Losses = ready.m_opponentLosses;
+    opponent.stats.LossesCard = ready.m_opponentCardLossStreak;
+    opponent.stats.LossesStandard = ready.m_opponentLossStreak;
+    opponent.stats.Battlescore = ready.m_opponentScore;
+    opponent.stats.MedallionsCurrent = ready.m_opponentMedallions;
+    opponent.decalName = ready.m_opponentZorbDecal;
+    opponent.text0 = ready.m_opponentProfileSkin;
+    opponent.projectileSkin = ready.m_opponentProjectileSkin;
+    opponent.names = ready.m_opponentTowerSkins;
+    opponent.playerId = ready.m_opponentAnalyticsUserID;
+    return opponent;
+}
+
 std::unique_ptr<SLobbyScreenData> BuildMatchedLobbyData(CGameSystemPointers *pointers,
                                                         const MatchmakingEvents::CMatchReadyEvent &ready,
                                                         const CLobbyRules *rules,
@@ -288,24 +310,26 @@ std::unique_ptr<SLobbyScreenData> BuildMatchedLobbyData(CGameSystemPointers *poi
     data->tournament = tournament;
     FillLocalPlayerMatchInfo(data->players[1 - data->opponentIndex], ProfileOf(pointers));
 
+    // The fetched statistics, then what the event carries; the rules may name and dress the opponent.
     SPlayerMatchInfo &opponent = data->players[data->opponentIndex];
+    const SPlayerMatchInfo carried = OpponentMatchInfo(ready);
+    opponent = carried;
     opponent.stats = opponentStats;
-    opponent.stats.QXID = ready.m_opponentUserID;
-    opponent.stats.Name = rules != nullptr ? rules->m_values.opponentName : std::string();
-    opponent.decalName = rules != nullptr ? rules->m_values.opponentDecal : std::string();
-    if (opponent.stats.Name.empty())
-        opponent.stats.Name = ready.m_opponentName;
-    if (opponent.decalName.empty())
-        opponent.decalName = ready.m_opponentZorbDecal;
-    opponent.stats.Wins = ready.m_opponentWins;
-    opponent.stats.WinsCard = ready.m_opponentCardWinStreak;
-    opponent.stats.WinsStandard = ready.m_opponentWinStreak;
-    opponent.stats.Losses = ready.m_opponentLosses;
-    opponent.stats.LossesCard = ready.m_opponentCardLossStreak;
-    opponent.stats.LossesStandard = ready.m_opponentLossStreak;
-    opponent.stats.Battlescore = ready.m_opponentScore;
-    opponent.stats.MedallionsCurrent = ready.m_opponentMedallions;
-    opponent.playerId = ready.m_opponentAnalyticsUserID;
+    opponent.stats.QXID = carried.stats.QXID;
+    opponent.stats.GuildID = carried.stats.GuildID.empty() ? opponentStats.GuildID : carried.stats.GuildID;
+    opponent.stats.Wins = carried.stats.Wins;
+    opponent.stats.WinsCard = carried.stats.WinsCard;
+    opponent.stats.WinsStandard = carried.stats.WinsStandard;
+    opponent.stats.Losses = carried.stats.Losses;
+    opponent.stats.LossesCard = carried.stats.LossesCard;
+    opponent.stats.LossesStandard = carried.stats.LossesStandard;
+    opponent.stats.Battlescore = carried.stats.Battlescore;
+    opponent.stats.MedallionsCurrent = carried.stats.MedallionsCurrent;
+    const std::string ruleName = rules != nullptr ? rules->m_values.opponentName : std::string();
+    const std::string ruleDecal = rules != nullptr ? rules->m_values.opponentDecal : std::string();
+    opponent.stats.Name = !ruleName.empty() ? ruleName : carried.stats.Name;
+    if (!ruleDecal.empty())
+        opponent.decalName = ruleDecal;
 
     data->mapName = ready.m_map;
     data->gameMode = gameMode;
@@ -324,6 +348,8 @@ std::unique_ptr<SLobbyScreenData> BuildPrivateHostLobbyData(CGameSystemPointers 
     auto data = std::make_unique<SLobbyScreenData>();
     data->matchData = match;
     data->opponentIndex = 1;
+    // No guest has joined the new room yet: the host's lobby shows the room's code until one does.
+    data->opponentConnected = false;
     data->mapName = mapName;
     data->gameMode = gameMode;
     data->roomIndex = roomIndex;

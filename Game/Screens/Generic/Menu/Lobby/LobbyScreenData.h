@@ -69,6 +69,9 @@ const std::vector<std::string> &DefaultOpponentPowers();
 // The profile's statistics and decal, and the analytics user id as the account id.
 void FillLocalPlayerMatchInfo(SPlayerMatchInfo &record, const CPlayerProfileV1 *profile);
 
+// The opponent's record as a match-ready event carries it: id, name, clan, counters, decal, skins and account id.
+SPlayerMatchInfo OpponentMatchInfo(const MatchmakingEvents::CMatchReadyEvent &ready);
+
 // A match found by matchmaking: the opponent's record starts from the given statistics (those fetched for the
 // opponent, or empty) and takes what the rules and the event give.
 std::unique_ptr<SLobbyScreenData> BuildMatchedLobbyData(CGameSystemPointers *pointers,

@@ -4,6 +4,8 @@
 #include <string>
 
 class CBaseButton;
+class CBasePositionableObject;
+class CLobbyRules;
 class CTextObject;
 class IButtonDelegate;
 struct GameTime;
@@ -23,6 +25,8 @@ public:
     // ending from then on. The quit alert ("_Quit") closes itself; the disconnect alert is tagged "_DC".
     virtual bool ShowQuitAlert(const std::string &title, const std::string &text, bool showServerId) = 0;
     virtual bool ShowDisconnectAlert(const std::string &title, const std::string &text, bool showServerId) = 0;
+    // The energy the lobby shows: the profile's, less what the lobby holds back.
+    virtual std::int32_t GetAvailableEnergy() const = 0;
     // The entry ledger: charge the entry once, settle an early end.
     virtual void EnterLobby() = 0;
     virtual void ApplyEarlyEnd(bool opponentLeft) = 0;
@@ -37,7 +41,8 @@ public:
     virtual void ShowRuleSetPopup() = 0;
     virtual void ClosePopups() = 0;
     // A custom room's guest got the host's room: the rules, the title and the local power loadout follow it.
-    virtual void ApplyHostRoom() = 0;
+    // The new rules (owned by the screen), or null when they stay.
+    virtual CLobbyRules *ApplyHostRoom(CBasePositionableObject *titleText) = 0;
     // The analytics event "lobbyDisconnect" with the connection's average latency and the reason.
     virtual void LogLobbyDisconnect(const std::string &reason) = 0;
     // The delegate the modules' buttons report to, and the pass that runs every button registered with it.

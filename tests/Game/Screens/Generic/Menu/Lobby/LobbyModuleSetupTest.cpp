@@ -4,6 +4,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/Lobby/SignalDisplayObject.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "LobbyTestSupport.h"
@@ -16,7 +17,7 @@ TEST(LobbyModuleSetup, SignalLevelsByAverageLatency)
 {
     const std::pair<double, int> cases[] = {{0.0, 2}, {0.249, 2}, {0.25, 1}, {0.999, 1}, {1.0, 0}, {3.0, 0}};
     for (const auto &[seconds, level] : cases)
-        EXPECT_EQ(CLobbyModule_Setup::SignalLevel(seconds), level) << seconds;
+        EXPECT_EQ(CSignalDisplayObject::SignalLevel(seconds), level) << seconds;
 }
 
 TEST(LobbyModuleSetup, TitleFromTheRuleSetUnlessACustomRoomsGuest)
@@ -76,4 +77,25 @@ TEST(LobbyModuleSetup, BuildsTheTextsAndSlidesTheLayersIn)
     EXPECT_NE(module.CreateNextModule(), nullptr) << "the wait step follows with the texts";
     top.DeleteChildren();
     bottom.DeleteChildren();
+}
+
+TEST(LobbyModuleSetup, EnergyShowsOnlyWhenSomeActionCostsIt)
+{
+    auto rulesWith = [](bool lottery, std::int32_t roll, std::int32_t reroll, bool skip, std::int32_t skipCost,
+                        bool spy, std::int32_t spyCost) {
+        SLobbyRulesInfo info;
+        info.canRollLottery = lottery;
+        info.costToRollLottery = roll;
+        info.costToRerollLottery = reroll;
+        info.canSkipMap = skip;
+        info.costToSkipMap = skipCost;
+        info.canSpy = spy;
+        info.costToSpy = spyCost;
+        return CLobbyRules(info);
+    };
+    EXPECT_FALSE(CLobbyModule_Setup::CanCostEnergy(rulesWith(true, 0, 0, true, 0, true, 0)));
+    EXPECT_FALSE(CLobbyModule_Setup::CanCostEnergy(rulesWith(false, 2, 3, false, 2, false, 2))) << "nothing allowed";
+    EXPECT_TRUE(CLobbyModule_Setup::CanCostEnergy(rulesWith(true, 0, 3, false, 0, false, 0))) << "a reroll";
+    EXPECT_TRUE(CLobbyModule_Setup::CanCostEnergy(rulesWith(false, 0, 0, true, 1, false, 0)));
+    EXPECT_TRUE(CLobbyModule_Setup::CanCostEnergy(rulesWith(false, 0, 0, false, 0, true, -1))) << "any nonzero spy cost";
 }

@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 
+#include "Game/Data/GameValues.h"
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Objects/Game/DisconnectTracker.h"
 #include "Game/Factories/RoomDataList.h"
@@ -217,6 +218,8 @@ TEST_F(LobbyNetPair, LateGuestGetsTheHostsStateInOrder)
     host.room.restrictedTowers = {"BombTower"};
     host.room.additionalRules["LobbyRules"] = json_spirit::mObject{{"StartingRound", 5}, {"CanRollLottery", true}};
     host.lobby.mapName = "Canyon";
+    // The host's own announcement reaches the relay while it is alone, so the guest never sees it.
+    ASSERT_TRUE(FrameUntil([&] { return !relay.GetReceived().empty(); }));
 
     Connect(guestQueue);
     ASSERT_TRUE(relay.WaitForClients(2, 5s));
@@ -446,26 +449,37 @@ TEST(LobbyNetHandler, PrivateHostWaitsForMatchReadyAndTakesOnlyThatGuestsStatist
     counter.count = &checks;
     counter.Subscribe(&side.events);
     std::vector<std::string> requested;
+    int escalationCleared = 0;
     SLobbyNetLinks links = TestLinks(&side.events, nullptr, &side.rules);
     links.requestStats = [&](const std::string &id, const std::string &) { requested.push_back(id); };
+    links.clearWaitEscalation = [&] { ++escalationCleared; };
     side.handler = std::make_unique<CLobbyNetHandler>(std::move(links), &side.lobby, &side.room, true);
     EXPECT_TRUE(requested.empty()) << "a private match asks for no statistics at the start";
     side.handler->Process(0.02f);
     side.handler->Process(0.02f);
     EXPECT_EQ(checks, 2);
 
-    SPlayerMatchInfo guestInfo;
-    guestInfo.stats.QXID = "Guest1";
-    side.handler->OnMatchReady(guestInfo, 0);
+    auto *ready = new MatchmakingEvents::CMatchReadyEvent();
+    ready->m_opponentUserID = "Guest1";
+    ready->m_opponentName = "Guesty";
+    ready->m_opponentClanID = "Clan9";
+    ready->m_opponentWins = 3;
+    ready->m_opponentConnectionType = 4242;
+    side.events.SendEvent(ready);
     EXPECT_TRUE(side.lobby.matchReady);
     EXPECT_EQ(requested, std::vector<std::string>{"Guest1"});
+    EXPECT_EQ(GetGameStartTime(), 4242);
+    // The default name gives way to the guest's; the counters and clan come with it.
+    EXPECT_EQ(side.lobby.players[1].stats.Name, "Guesty");
+    EXPECT_EQ(side.lobby.players[1].stats.GuildID, "Clan9");
+    EXPECT_EQ(side.lobby.players[1].stats.Wins, 3u);
     side.handler->Process(0.02f);
     EXPECT_EQ(checks, 2);
 
     SPlayerStats other("Intruder");
     other.Wins = 99;
     side.events.SendEvent(new CPlayerStatsReceivedEvent(true, "", other, "M1"));
-    EXPECT_EQ(side.lobby.players[1].stats.Wins, 0u);
+    EXPECT_EQ(side.lobby.players[1].stats.Wins, 3u);
     SPlayerStats stats("Guest1");
     stats.Wins = 7;
     side.events.SendEvent(new CPlayerStatsReceivedEvent(true, "", stats, "M1"));
@@ -474,8 +488,30 @@ TEST(LobbyNetHandler, PrivateHostWaitsForMatchReadyAndTakesOnlyThatGuestsStatist
     // The guest leaves for good: the host waits for a new match-ready event again.
     Post<eNET_OpponentDisconnectGone>(side.events, SNetworkEventData(eNET_OpponentDisconnectGone));
     EXPECT_FALSE(side.lobby.matchReady);
+    EXPECT_EQ(escalationCleared, 1);
     side.handler->Process(0.02f);
     EXPECT_EQ(checks, 3);
+
+    // A declined invitation is noted for the waiting step.
+    side.events.SendEvent(new MatchmakingEvents::CPrivateInviteDeclinedEvent(CPrivateMatchInvite()));
+    EXPECT_TRUE(side.lobby.inviteDeclined);
+}
+
+TEST(LobbyNetHandler, AMatchReadyEventOutsideAWaitingPrivateHostIsIgnored)
+{
+    SLobbySide side(0, false);
+    side.lobby.players[1].stats.Name = "Me";
+    side.lobby.players[0].stats.QXID = "Host1";
+    side.handler = std::make_unique<CLobbyNetHandler>(TestLinks(&side.events, nullptr, &side.rules), &side.lobby,
+                                                      &side.room, true);
+    SetGameStartTime(0);
+    auto *ready = new MatchmakingEvents::CMatchReadyEvent();
+    ready->m_opponentUserID = "Other";
+    ready->m_opponentConnectionType = 17;
+    side.events.SendEvent(ready);
+    EXPECT_FALSE(side.lobby.matchReady);
+    EXPECT_EQ(side.lobby.players[0].stats.QXID, "Host1");
+    EXPECT_EQ(GetGameStartTime(), 0);
 }
 
 TEST(LobbyNetHandler, BattleScoreBrackets)

@@ -92,6 +92,8 @@ TEST_F(CLobbyScreenDataBuilderTest, EachWayIntoALobbyFillsItsRecord)
         EXPECT_TRUE(data->watchedAd);
         EXPECT_EQ(data->returnScreen, "Back");
         EXPECT_EQ(data->winnerIndex, -1);
+        // Only the private host's new room starts without its opponent.
+        EXPECT_EQ(data->opponentConnected, std::string(c.matchId) != "P-1");
         EXPECT_EQ(data->players[0].stats.Name, "Me");
         EXPECT_EQ(data->players[0].decalName, "Stripes");
         EXPECT_EQ(data->players[1].stats.Name, c.opponentName);

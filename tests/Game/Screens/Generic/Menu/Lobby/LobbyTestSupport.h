@@ -21,6 +21,7 @@ public:
     {
         return Show(std::string("_DC ") + title + (showServerId ? " +id" : ""));
     }
+    std::int32_t GetAvailableEnergy() const override { return energy; }
     void EnterLobby() override
     {
         ++entries;
@@ -35,7 +36,11 @@ public:
     void ShowPrivateGameInviteScreen() override { calls.push_back("invite"); }
     void ShowRuleSetPopup() override { calls.push_back("rule set popup"); }
     void ClosePopups() override { calls.push_back("close popups"); }
-    void ApplyHostRoom() override { calls.push_back("host room"); }
+    CLobbyRules *ApplyHostRoom(CBasePositionableObject *) override
+    {
+        calls.push_back("host room");
+        return nullptr;
+    }
     void LogLobbyDisconnect(const std::string &reason) override { calls.push_back("lobbyDisconnect " + reason); }
     IButtonDelegate *GetButtonDelegate() override { return nullptr; }
     void AddModuleButton(CBaseButton *) override {}
@@ -44,6 +49,7 @@ public:
     void RegisterLobbyText(const std::string &name, CTextObject *) override { texts.push_back(name); }
 
     bool ending = false;
+    std::int32_t energy = 0;
     std::vector<std::string> alerts;
     int entries = 0;
     std::vector<bool> earlyEnds;

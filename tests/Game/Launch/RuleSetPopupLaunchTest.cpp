@@ -1,0 +1,134 @@
+#include "Support/UI/UIDriver.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
+#include "Game/Screens/Screens.h"
+#include "Game/ZorbsXR9Game.h"
+
+#include <gtest/gtest.h>
+
+namespace RuleSetPopupLaunchDetail
+{
+constexpr int kRulePopupMenuFrames = 100000;
+constexpr int kRulePopupFrames = 600;
+
+CRuleSetPopup *OpenRulePopup(CUIDriver &driver, const SRuleSetPopupInfo &info)
+{
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    auto *popup = dynamic_cast<CRuleSetPopup *>(
+        GetScreenForParadigm("RuleSetInfoScreen", GetDeviceUserInterfaceParadigm(), bundle));
+    if (popup == nullptr)
+        return nullptr;
+    bundle->m_pScreenManager->AddScreen(popup, const_cast<SRuleSetPopupInfo *>(&info), 0, -10.0f);
+    return popup;
+}
+
+// The game's room list with one room under the default rule set (a club room when asked); the room, or null.
+const RoomInfo *PlainRoom(CUIDriver &driver, bool club = false)
+{
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    CRoomDataList *rooms = bundle->m_pRoomList;
+    const SRuleSetInfo *rules = bundle->m_pRuleSetList != nullptr ? bundle->m_pRuleSetList->GetDefaultRules() : nullptr;
+    if (rooms == nullptr || rules == nullptr)
+        return nullptr;
+    json_spirit::mObject room;
+    room["name"] = "PopupRoom";
+    room["entryCost"] = 0;
+    room["payout"] = 0;
+    room["enabled"] = true;
+    room["hidden"] = false;
+    room["RuleSet"] = rules->name;
+    room["ImageIndex"] = 0;
+    if (club)
+        room["roomTypes"] = json_spirit::mArray {"Club"};
+    json_spirit::mArray list;
+    list.push_back(room);
+    rooms->RebuildCache(list, true);
+    return rooms->FindRoom("PopupRoom");
+}
+} // namespace RuleSetPopupLaunchDetail
+
+using namespace RuleSetPopupLaunchDetail;
+
+TEST(RuleSetPopupLaunch, DontShowAgainTickedOnceIsRecordedWhenContinueCloses)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRulePopupMenuFrames));
+    const RoomInfo *room = PlainRoom(driver);
+    ASSERT_NE(room, nullptr);
+    CRuleSetPopup *popup = OpenRulePopup(driver, SRuleSetPopupInfo(room->name, true, true, false, false));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(driver.RunUntil([&] { return popup->GetPopupState() == CPopupScreenBase::ePopup_Open; },
+                                kRulePopupFrames));
+    EXPECT_FALSE(popup->IsClubLook());
+    const std::string key = popup->GetHelpKey();
+    ASSERT_FALSE(key.empty());
+    CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
+    ASSERT_NE(profile, nullptr);
+    profile->SetViewedScreenHelp(key, false);
+
+    // Ticked and cleared again records nothing; ticked once more does.
+    ASSERT_TRUE(driver.Tap("RuleSetPopup", "DontShowCheck"));
+    driver.RunFrames(2);
+    ASSERT_TRUE(driver.Tap("RuleSetPopup", "DontShowCheck"));
+    driver.RunFrames(2);
+    EXPECT_TRUE(popup->GetShowAgain());
+    ASSERT_TRUE(driver.Tap("RuleSetPopup", "DontShowCheck"));
+    driver.RunFrames(10);
+    EXPECT_FALSE(popup->GetShowAgain());
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("rule_set_popup.png").empty());
+    }
+    ASSERT_TRUE(driver.Tap("RuleSetPopup", "Continue"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("RuleSetPopup") == nullptr; }, kRulePopupFrames));
+    EXPECT_TRUE(profile->HasViewedScreenHelp(key));
+}
+
+TEST(RuleSetPopupLaunch, ATournamentShowsTheFinalRoundTextAndBackCloses)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRulePopupMenuFrames));
+    const RoomInfo *room = PlainRoom(driver);
+    ASSERT_NE(room, nullptr);
+    CRuleSetPopup *popup = OpenRulePopup(driver, SRuleSetPopupInfo(room->name, false, false, true, false));
+    ASSERT_NE(popup, nullptr);
+    driver.RunFrames(2);
+    EXPECT_TRUE(popup->IsTournamentLook());
+    EXPECT_EQ(driver.ReadText("RuleSetPopup", "FinalRound"), CRuleSetPopup::kTournamentText);
+    ASSERT_TRUE(driver.RunUntil([&] { return popup->GetPopupState() == CPopupScreenBase::ePopup_Open; },
+                                kRulePopupFrames));
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("rule_set_popup_tournament.png").empty());
+    }
+    EXPECT_TRUE(popup->HandleBackButton());
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("RuleSetPopup") == nullptr; }, kRulePopupFrames));
+}
+
+TEST(RuleSetPopupLaunch, AClubRoomShowsTheClubLookOutsideTournamentsOnly)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRulePopupMenuFrames));
+    const RoomInfo *room = PlainRoom(driver, true);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->IsClubRoom());
+    for (const bool tournament : {false, true})
+    {
+        SCOPED_TRACE(tournament ? "tournament" : "club match");
+        CRuleSetPopup *popup = OpenRulePopup(driver, SRuleSetPopupInfo(room->name, false, false, tournament, false));
+        ASSERT_NE(popup, nullptr);
+        driver.RunFrames(2);
+        EXPECT_EQ(popup->IsClubLook(), !tournament);
+        EXPECT_EQ(popup->IsTournamentLook(), tournament);
+        EXPECT_TRUE(popup->HandleBackButton()) << "back closes it while it is still opening";
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("RuleSetPopup") == nullptr; }, kRulePopupFrames));
+    }
+}
