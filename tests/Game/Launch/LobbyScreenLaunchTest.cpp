@@ -41,7 +41,8 @@ CLobbyScreen *OpenLobby(CUIDriver &driver, const SLobbyScreenData &data)
 bool RunUntilWaiting(CUIDriver &driver, CLobbyScreen *lobby)
 {
     return driver.RunUntil(
-        [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent; },
+        [&]
+        { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent; },
         kLobbyScreenFrames);
 }
 
@@ -105,7 +106,13 @@ TEST(LobbyScreenLaunch, WaitingForTheOpponentOffersQuitAfterFiveSecondsAndQuitLe
     ASSERT_NE(menu, nullptr);
     const std::vector<CMainMenuScreen::eState> &states = menu->GetStateHistory();
     EXPECT_NE(std::find(states.begin(), states.end(), CMainMenuScreen::eSwitchToPending), states.end());
-    EXPECT_EQ(menu->m_sPendingButton.empty() ? menu->m_sHitButton : menu->m_sPendingButton, "AssaultMode");
+    // The menu acts on the mode's button: its rooms (or, with one free room, its matchmaking) open.
+    EXPECT_TRUE(driver.RunUntil(
+        [&] {
+            return driver.FindScreen("RoomSelectScreen") != nullptr ||
+                   driver.FindScreen("VeLOMatchmakingScreen") != nullptr;
+        },
+        kLobbyScreenFrames));
 }
 
 TEST(LobbyScreenLaunch, AnOpponentWhoLeftGivesTheDisconnectAlertWhoseOkLeaves)
@@ -150,8 +157,11 @@ TEST(LobbyScreenLaunch, APrivateHostSeesTheCodePanelCopiesTheCodeAndInvites)
     CLobbyScreen *lobby = OpenLobby(driver, data);
     ASSERT_NE(lobby, nullptr);
     ASSERT_TRUE(driver.RunUntil(
-        [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent &&
-                     lobby->GetModule()->GetStatus() == eLobbyModuleStatus_Active; },
+        [&]
+        {
+            return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent &&
+                   lobby->GetModule()->GetStatus() == eLobbyModuleStatus_Active;
+        },
         kLobbyScreenFrames));
     driver.RunFrames(10);
     EXPECT_EQ(driver.ReadText("LobbyScreen", "Code"), "QZX42") << "the battle code, not the match id";
@@ -186,14 +196,16 @@ TEST(LobbyScreenLaunch, AnOpponentWhoLeftIsReportedToAnalyticsOnce)
     ASSERT_TRUE(driver.Launch());
     ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames));
     std::vector<std::string> reasons;
-    QFAnalytics::Instance()->SetEventSink([&](const AnalyticsEventBuilder &event, bool, int group, unsigned) {
-        if (event.GetName() != "lobbyDisconnect")
-            return;
-        EXPECT_EQ(group, QFAnalytics::kAlwaysSendGroup);
-        ASSERT_EQ(event.GetValues().size(), 2u);
-        EXPECT_EQ(event.GetValues()[0].first, "avg_latency");
-        reasons.push_back(event.GetValues()[1].second);
-    });
+    QFAnalytics::Instance()->SetEventSink(
+        [&](const AnalyticsEventBuilder &event, bool, int group, unsigned)
+        {
+            if (event.GetName() != "lobbyDisconnect")
+                return;
+            EXPECT_EQ(group, QFAnalytics::kAlwaysSendGroup);
+            ASSERT_EQ(event.GetValues().size(), 2u);
+            EXPECT_EQ(event.GetValues()[0].first, "avg_latency");
+            reasons.push_back(event.GetValues()[1].second);
+        });
     SLobbyScreenData data;
     data.roomIndex = -1;
     data.players[0].stats.Name = "Rival";
