@@ -66,6 +66,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="shop_decals"/>
   <SpriteInfoXml name="shop_towers"/>
   <SpriteInfoXml name="chat_sheet"/>
+  <SpriteInfoXml name="reward_badges"/>
   <SpriteInfoXml name="championship"/>
   <Textures>
     <Texture name="zuvo_splash" type="png"/>
@@ -481,6 +482,7 @@ def make_textures():
             write_sheet(base, size_class, factor, "Decals/" + decal,
                         [(decal + "_varo" + ("_colour" if coloured else ""), make)])
         write_sheet(base, size_class, factor, "chat_sheet", chat_cells())
+        write_sheet(base, size_class, factor, "reward_badges", reward_badge_cells())
         side = 64 * factor
         splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
         write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
@@ -536,6 +538,12 @@ def social_lobby_cells():
         ("loading_wheel", lambda f: wheel(22 * f, 16 * f, (255, 214, 64))),
         ("player_badge_blue", lambda f: disc(14 * f, 0, lambda x, y: (60, 110, 220))),
         ("player_badge_red", lambda f: disc(14 * f, 0, lambda x, y: (220, 70, 60))),
+        # The spy card's slots: a recess, its number until a tower is chosen, and the bonus slot's mark.
+        ("selected_tower_recess", lambda f: rounded(40 * f, 40 * f, 8 * f, lambda u, v: (30 + 20 * v, 34 + 20 * v, 60))),
+        ("selected_tower_01_text", lambda f: text_cell("1", 12 * f, (200, 210, 240))),
+        ("selected_tower_02_text", lambda f: text_cell("2", 12 * f, (200, 210, 240))),
+        ("selected_tower_03_text", lambda f: text_cell("3", 12 * f, (200, 210, 240))),
+        ("bonus_tower_question_mark", lambda f: disc(10 * f, 0, lambda x, y: (255, 200, 0) if abs(x) < 0.3 else (120, 90, 0))),
     ]
 
 
@@ -545,6 +553,23 @@ def player_profile_panel(colour):
         return stage(0.1, [(sprite, "lobby_screen")], [actor(1, sprite, (0, 0))],
                      [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
     return make
+
+
+# The won badges of the friends and world leaderboards and the ladder, at the normal, tiny and small sizes.
+REWARD_BADGES = [("black_diamond", (40, 40, 50)), ("red_diamond", (220, 40, 60)), ("diamond", (150, 220, 250)),
+                 ("gold", (250, 200, 40)), ("silvergold", (220, 210, 150)), ("silverx2", (200, 205, 215)),
+                 ("silverx1", (180, 185, 195)), ("bronzex1", (200, 120, 60))]
+REWARD_BADGE_SIZES = [("badge_%s", 20), ("badge_tiny_%s", 6), ("badge_small_%s", 12)]
+
+
+def reward_badge_cells():
+    cells = []
+    for form, radius in REWARD_BADGE_SIZES:
+        for name, (r, g, b) in REWARD_BADGES:
+            colour = (r, g, b)
+            cells.append((form % name, lambda f, c=colour, rad=radius: disc(
+                rad * f, 0, lambda x, y, c=c: tuple(v * (1.1 - 0.3 * y) for v in c))))
+    return cells
 
 
 CHAT_FACES = [("chat_face_happy", (250, 210, 60)), ("chat_face_sad", (90, 150, 240)),
@@ -594,6 +619,17 @@ def chat_face(name, animated):
     return make
 
 
+def speech_bubble():
+    # Grows out of its tail over 0.25 s; played backward it shrinks away.
+    sprites = [("chat_bubble_body", "chat_sheet"), ("chat_bubble_tail", "chat_sheet")]
+    actors = [actor(1, "chat_bubble_body", (0, 0), scale=(0.4, 0.6)), actor(2, "chat_bubble_tail", (-16, 14))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (-16, 14), (0, 0)), key(0.2, (0, -2), (0.44, 0.66)),
+                                            key(0.25, (0, 0), (0.4, 0.6))]},
+                 {"spriteuid": 2, "stage": [key(0.0, (-16, 14), (0, 0)), key(0.1, (-16, 14), (1, 1)),
+                                            key(0.25, (-16, 14), (1, 1))]}]
+    return stage(0.25, sprites, actors, timelines)
+
+
 def key_rayburst():
     sprites = [("splash_ring", "lobby_screen")]
     actors = [actor(1, "splash_ring", (0, 0), alpha=0.8)]
@@ -608,7 +644,8 @@ SOCIAL_LAYOUTS = [("Assets/JSON/UILayout/Lobby Screen/Profiles/%s_player_profile
     (CHAT_FOLDER + "chat_bubble_0%d.json" % number, chat_bubble(scale)) for number, scale in ((1, 1.0), (2, 0.8),
                                                                                              (3, 0.6))] + [
     (CHAT_FOLDER + "chat_switching.json", chat_switching),
-    ("Assets/JSON/UILayout/Lobby Screen/key_rayburst.json", key_rayburst)] + [
+    ("Assets/JSON/UILayout/Lobby Screen/key_rayburst.json", key_rayburst),
+    ("Assets/JSON/UILayout/speech_bubble.json", speech_bubble)] + [
     (CHAT_FOLDER + name + suffix, chat_face(name, animated)) for name, _ in CHAT_FACES
     for suffix, animated in ((".json", False), ("_animation.json", True))]
 

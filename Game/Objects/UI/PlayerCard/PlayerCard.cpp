@@ -1,6 +1,9 @@
 #include "Game/Objects/UI/PlayerCard/PlayerCard.h"
 
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/Badges/Badges.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/BadgeDisplay.h"
 #include "Game/Objects/UI/PlayerAvatar.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/TransitionHandler.h"
@@ -12,6 +15,7 @@
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Platform/Shared/Assert.h"
 #include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
@@ -26,6 +30,19 @@ constexpr CRGBA kCardLossColour(233, 0, 0, 255);
 constexpr CRGBA kCardDimColour(21, 8, 48, 128);
 // Extra room the record texts get from their icons on a mirrored card.
 constexpr float kMirroredTextOffset = 5.0f;
+constexpr const char *kSpeechBubbleFolder = "Assets/JSON/UILayout/";
+constexpr const char *kSpeechBubbleLayout = "speech_bubble.json";
+constexpr const char *kSkipText = "Skip!";
+
+// The featured badge, or the first of the badge list in the badge order when none is featured.
+SBadgeWinData PickBadge(const SPlayerStats &stats)
+{
+    if (!stats.FeaturedBadge.id.empty() || stats.Badges.empty())
+        return stats.FeaturedBadge;
+    std::vector<SBadgeWinData> badges = stats.Badges;
+    std::stable_sort(badges.begin(), badges.end(), NBadges::SortBadgesByImportance);
+    return badges.front();
+}
 
 SSpriteInfo *CardSprite(CGameSystemPointers *pointers, const char *name)
 {
@@ -122,6 +139,7 @@ CPlayerCard::CPlayerCard(CGameSystemPointers *pointers, std::shared_ptr<CAssetBa
     m_content = new CBasePositionableObject();
     m_content->SetParent(m_root);
     BuildAvatar(stats);
+    BuildSkipMarks();
     BuildRecord();
 
     const float h = Outward();
@@ -146,9 +164,94 @@ CPlayerCard::CPlayerCard(CGameSystemPointers *pointers, std::shared_ptr<CAssetBa
     m_largeSpinner->SetShown(false);
     m_largeSpinner->SetParent(m_dim);
 
+    SetPlayerBadge(PickBadge(stats));
     ApplyAvatarFlip();
     UpdateStats(stats, gameMode);
     FetchClan();
+}
+
+void CPlayerCard::BuildSkipMarks()
+{
+    const float avatarHalfHeight = HalfHeight(m_avatar) * m_avatar->GetScale().y;
+    CTextureManager *textures = m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr;
+    if (SCompoundSprite *layout =
+            textures != nullptr ? textures->LoadCompound(kSpeechBubbleFolder, kSpeechBubbleLayout, false) : nullptr)
+    {
+        m_speechBubble = new CCompoundSprite(CVec2(0.0f, -avatarHalfHeight / 2.0f), layout, nullptr);
+        m_speechBubble->SetScaleX(Outward());
+        m_speechBubble->SetShown(false);
+        m_speechBubble->SetParent(m_content);
+    }
+    m_skipText = new CTextObject(m_font, kSkipText);
+    m_skipText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+    m_skipText->SetPosition(0.0f, -(avatarHalfHeight + 2.0f));
+    m_skipText->SetColour(kCardWinColour);
+    m_skipText->SetScale(0.8f, 0.8f);
+    m_skipText->SetShown(false);
+    m_skipText->SetParent(m_content);
+}
+
+void CPlayerCard::RemoveBadge()
+{
+    if (m_badgeHolder == nullptr)
+        return;
+    m_badgeHolder->DeleteChildren();
+    delete m_badgeHolder;
+    m_badgeHolder = nullptr;
+}
+
+void CPlayerCard::SetPlayerBadge(const SBadgeWinData &badge)
+{
+    m_badge = badge;
+    RemoveBadge();
+    if (badge.id.empty())
+        return;
+    m_badgeHolder = new CBasePositionableObject();
+    m_badgeHolder->SetPosition(Outward() * HalfWidth(m_avatar) * std::abs(m_avatar->GetScale().x),
+                               HalfHeight(m_avatar) * m_avatar->GetScale().y);
+    m_badgeHolder->SetParent(m_content);
+    m_badgeHolder->AddChild(new CSprite(CardSprite(m_pointers, m_blue ? "player_badge_blue" : "player_badge_red")));
+    const std::string country =
+        m_pointers != nullptr && m_pointers->m_pProfile != nullptr ? m_pointers->m_pProfile->m_levels.LeaderboardCountryCode : "";
+    CBasePositionableObject *display =
+        NBadges::GetBadgeDisplayObj(badge, m_pointers, m_font, BADGE_DISPLAY_SMALL, 0, country, false);
+    if (display == nullptr)
+    {
+        QXAssert(false, "Missing or invalid badge icon");
+        RemoveBadge();
+        return;
+    }
+    m_badgeHolder->AddChild(display);
+}
+
+void CPlayerCard::SetSkipping(bool skipping)
+{
+    m_skipping = skipping;
+    CAnimationSystem *animation = m_speechBubble != nullptr ? m_speechBubble->GetAnimation() : nullptr;
+    if (skipping)
+    {
+        if (m_speechBubble != nullptr)
+            m_speechBubble->SetShown(true);
+        if (animation != nullptr)
+        {
+            animation->SetTime(0.0f, true);
+            animation->PlayToEnd(true);
+        }
+        return;
+    }
+    m_skipText->SetShown(false);
+    if (animation != nullptr)
+        animation->PlayBackward(true, -1.0f);
+}
+
+void CPlayerCard::ProcessSkipping()
+{
+    CAnimationSystem *animation = m_speechBubble != nullptr ? m_speechBubble->GetAnimation() : nullptr;
+    const bool stopped = animation == nullptr || animation->GetState() == CAnimationSystem::eState_Stopped;
+    if (m_skipping && stopped)
+        m_skipText->SetShown(true);
+    else if (!m_skipping && stopped && m_speechBubble != nullptr)
+        m_speechBubble->SetShown(false);
 }
 
 CPlayerCard::~CPlayerCard() = default;
@@ -228,11 +331,15 @@ void CPlayerCard::UpdateStats(const SPlayerStats &stats, std::int32_t gameMode)
     const bool cards = gameMode == kCardGameMode;
     const std::uint64_t wins = cards ? stats.WinsCard : stats.WinsStandard;
     const std::uint64_t losses = cards ? stats.LossesCard : stats.LossesStandard;
-    if (wins == m_wins && losses == m_losses && !m_winText->GetText().empty())
-        return;
-    m_wins = wins;
-    m_losses = losses;
-    WriteRecord();
+    if (wins != m_wins || losses != m_losses || m_winText->GetText().empty())
+    {
+        m_wins = wins;
+        m_losses = losses;
+        WriteRecord();
+    }
+    const SBadgeWinData badge = PickBadge(stats);
+    if (!(badge == m_badge))
+        SetPlayerBadge(badge);
 }
 
 void CPlayerCard::Refresh(std::shared_ptr<CAssetBag> assets, bool blue, const SPlayerStats &stats,
@@ -333,6 +440,7 @@ void CPlayerCard::HideKeys()
 void CPlayerCard::Process(const float &dt)
 {
     CBasePositionableObject::Process(dt);
+    ProcessSkipping();
     if (m_tickTimer < 0.0f)
         return;
     m_tickTimer = std::max(0.0f, m_tickTimer - dt);

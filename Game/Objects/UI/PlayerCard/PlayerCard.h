@@ -13,6 +13,7 @@
 
 class CAssetBag;
 class CColouredQuad;
+class CCompoundSprite;
 class CFont;
 class CGameSystemPointers;
 class CSprite;
@@ -29,8 +30,8 @@ struct SPlayerCardInsets
 };
 
 // One player's card in the lobby: the panel, the avatar, the win record (a win rate or win and loss counts),
-// the ready tick stamped in, the waiting spinners, and the clan fetched once per clan id. Mirrored, every
-// element is reflected. Main thread only.
+// the featured (or best) badge, the ready tick stamped in, the waiting spinners, the "Skip!" bubble, and the clan
+// fetched once per clan id. Mirrored, every element is reflected. Main thread only.
 class CTransitioningObject;
 
 class CPlayerCard : public CBasePositionableObject, public CObserver<NGuild::CFetchGuildsResultEvent>
@@ -51,6 +52,10 @@ public:
     void SetReady(bool ready);
     void HideReadyState();
     void SetWaiting(bool waiting);
+    // The "Skip!" bubble: grows over the avatar, then shows the text; shrinks away when skipping ends.
+    void SetSkipping(bool skipping);
+    // Shows the badge at the avatar's lower outer corner; an empty id shows none.
+    void SetPlayerBadge(const SBadgeWinData &badge);
     // The keys reward: a ray burst with the key count that swells and settles; replaces an earlier one.
     void ShowKeys(std::int32_t keys);
     void HideKeys();
@@ -63,6 +68,11 @@ public:
     CSprite *GetReadyTick() const { return m_tick; }
     CSpinner *GetSmallSpinner() const { return m_smallSpinner; }
     CBasePositionableObject *GetAvatar() const { return m_avatar; }
+    CCompoundSprite *GetSpeechBubble() const { return m_speechBubble; }
+    CTextObject *GetSkipText() const { return m_skipText; }
+    // The badge's holder (its plate and display), or null while none is shown.
+    CBasePositionableObject *GetBadgeHolder() const { return m_badgeHolder; }
+    const SBadgeWinData &GetShownBadge() const { return m_badge; }
     // The keys burst, or null.
     CTransitioningObject *GetKeys() const { return m_keys; }
     // The symbol of the card's clan once fetched; empty before.
@@ -72,6 +82,9 @@ private:
     void HandleEvent(NGuild::CFetchGuildsResultEvent *event, bool &stop) override;
     void BuildAvatar(const SPlayerStats &stats);
     void BuildRecord();
+    void BuildSkipMarks();
+    void RemoveBadge();
+    void ProcessSkipping();
     void WriteRecord();
     void FetchClan();
     void ApplyAvatarFlip();
@@ -97,6 +110,11 @@ private:
     CColouredQuad *m_dim = nullptr;
     CSpinner *m_largeSpinner = nullptr;
     CTransitioningObject *m_keys = nullptr;
+    CCompoundSprite *m_speechBubble = nullptr;
+    CTextObject *m_skipText = nullptr;
+    CBasePositionableObject *m_badgeHolder = nullptr;
+    SBadgeWinData m_badge;
+    bool m_skipping = false;
     float m_contentWidth = 0.0f;
     float m_contentHeight = 0.0f;
     bool m_mirrored = false;
