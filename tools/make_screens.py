@@ -240,7 +240,64 @@ def clans_cells():
     return [("clans_key_icon", lambda f: rounded(10 * f, 18 * f, 3 * f, lambda u, v: (212, 212 - 30 * v, 212))),
             ("clans_chest_level_icon", chest((120, 90, 160)))] + \
         [("clans_chest_level_icon_" + name, chest(colour)) for name, colour in CHEST_LEVELS] + \
-        rect_button_cells((250, 200, 60))
+        rect_button_cells((250, 200, 60)) + clan_symbol_cells()
+
+
+# The clan-symbol parts of the layer catalogues (sprite name, shape, colour) and the masks framing a symbol.
+CLAN_SYMBOL_PARTS = [
+    ("guild_base_circle", "disc", (60, 110, 200)),
+    ("guild_base_shield", "shield", (70, 150, 90)), ("guild_base_shield_dark", "shield", (30, 70, 40)),
+    ("guild_base_shield_select", "shield", (140, 230, 160)),
+    ("guild_pattern_stripes", "stripes", (240, 240, 240)), ("guild_pattern_stripes_dark", "stripes", (90, 90, 90)),
+    ("guild_icon_crown", "crown", (250, 200, 40)), ("guild_icon_crown_select", "crown", (255, 240, 150)),
+    ("guild_icon_dart", "dart", (220, 60, 60)),
+    ("guild_banner_ribbon", "ribbon", (200, 40, 120)),
+]
+CLAN_SYMBOL_MASKS = [("clan_symbol_mask", (20, 20, 30)), ("clan_symbol_mask_light_background", (230, 230, 240)),
+                     ("clan_symbol_mask_player_blue", (60, 110, 220)), ("clan_symbol_mask_player_red", (220, 70, 60))]
+
+
+def clan_symbol_part(shape, colour):
+    def make(f):
+        size = 40 * f
+
+        def pixel(x, y):
+            u, v = (x + 0.5) / size - 0.5, (y + 0.5) / size - 0.5
+            inside = {
+                "disc": u * u + v * v < 0.2,
+                "shield": abs(u) < 0.42 - max(0.0, v) * 0.6 and v > -0.42,
+                "stripes": abs(u) < 0.4 and abs(v) < 0.4 and int((u + v + 1) * 6) % 2 == 0,
+                "crown": abs(u) < 0.3 and -0.1 < v < 0.2 or (abs(u) < 0.3 and -0.3 < v and int((u + 0.3) * 8) % 2 == 0),
+                "dart": abs(u) < 0.3 - abs(v) * 0.5 and abs(v) < 0.35,
+                "ribbon": abs(v - 0.3) < 0.07 and abs(u) < 0.45,
+            }[shape]
+            return colour + (255 if inside else 0,)
+
+        return size, size, pixel
+    return make
+
+
+def clan_symbol_mask(colour):
+    def make(f):
+        return disc(22 * f, 20 * f, lambda x, y: colour)
+    return make
+
+
+def clan_symbol_cells():
+    return [(name, clan_symbol_part(shape, colour)) for name, shape, colour in CLAN_SYMBOL_PARTS] + \
+        [(name, clan_symbol_mask(colour)) for name, colour in CLAN_SYMBOL_MASKS]
+
+
+def clan_symbol_layout(sprite):
+    def make():
+        return stage(0.1, [(sprite, "clans_sheet")], [actor(1, sprite, (0, 0))],
+                     [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
+    return make
+
+
+CLAN_SYMBOL_FOLDER = "Assets/JSON/UILayout/Clan Symbol/"
+CLAN_SYMBOL_LAYOUTS = [(CLAN_SYMBOL_FOLDER + name + ".json", clan_symbol_layout(name))
+                       for name in [p[0] for p in CLAN_SYMBOL_PARTS] + [m[0] for m in CLAN_SYMBOL_MASKS]]
 
 
 def shop_decal_cells():
@@ -859,7 +916,7 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/large_wooden_panel.json", large_wooden_panel),
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
-] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS
+] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS + CLAN_SYMBOL_LAYOUTS
 
 
 # --- The archive -----------------------------------------------------------------------------------

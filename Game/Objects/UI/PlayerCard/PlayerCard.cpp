@@ -4,6 +4,7 @@
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/BadgeDisplay.h"
+#include "Game/Objects/UI/GuildSymbolDisplay.h"
 #include "Game/Objects/UI/PlayerAvatar.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/TransitionHandler.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace
@@ -59,7 +61,7 @@ public:
     explicit CAskedClans(CEventManager *events) { Subscribe(events); }
     bool IsAlive() const { return m_alive; }
     // True when the id was asked before; its symbol, when answered, goes to symbol.
-    bool Ask(const std::string &id, std::string &symbol)
+    bool Ask(const std::string &id, std::optional<NGuild::SGuildSymbol> &symbol)
     {
         auto found = m_clans.find(id);
         if (found == m_clans.end())
@@ -89,7 +91,7 @@ private:
     }
 
     bool m_alive = true;
-    std::map<std::string, std::string> m_clans;
+    std::map<std::string, std::optional<NGuild::SGuildSymbol>> m_clans;
 };
 
 CAskedClans &AskedClansOn(CEventManager *events)
@@ -351,7 +353,8 @@ void CPlayerCard::Refresh(std::shared_ptr<CAssetBag> assets, bool blue, const SP
     if (!clanId.empty() && clanId != m_clanId)
     {
         m_clanId = clanId;
-        m_clanSymbol.clear();
+        m_clanSymbol = NGuild::SGuildSymbol();
+        RemoveClanSymbol();
         FetchClan();
     }
     ApplyAvatarFlip();
@@ -365,8 +368,13 @@ void CPlayerCard::FetchClan()
     CEventManager *events = m_pointers->m_pEventManager;
     Subscribe(events);
     // Another card asked already: its answer reaches this card too, or came before.
-    if (AskedClansOn(events).Ask(m_clanId, m_clanSymbol))
+    std::optional<NGuild::SGuildSymbol> answered;
+    if (AskedClansOn(events).Ask(m_clanId, answered))
+    {
+        if (answered)
+            ShowClanSymbol(*answered);
         return;
+    }
     NGuild::FetchGuilds(events, true, QXManager::Instance(), {m_clanId}, m_blue);
 }
 
@@ -376,9 +384,36 @@ void CPlayerCard::HandleEvent(NGuild::CFetchGuildsResultEvent *event, bool &)
     {
         if (guild.id == m_clanId)
         {
-            m_clanSymbol = guild.symbol;
+            ShowClanSymbol(guild.symbol);
             return;
         }
+    }
+}
+
+void CPlayerCard::RemoveClanSymbol()
+{
+    if (m_clanDisplay == nullptr)
+        return;
+    m_clanDisplay->DeleteChildren();
+    delete m_clanDisplay;
+    m_clanDisplay = nullptr;
+}
+
+void CPlayerCard::ShowClanSymbol(const NGuild::SGuildSymbol &symbol)
+{
+    m_clanSymbol = symbol;
+    RemoveClanSymbol();
+    m_clanDisplay = NGuild::BuildSymbolDisplay(symbol, m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr,
+                                               NGuild::kSymbolStyle_PlayerRed);
+    // Over the avatar, as tall as it.
+    const float height = m_clanDisplay->GetHeight();
+    const float scale = height > 0.0f ? m_avatar->GetScaledSize().y / height : 1.0f;
+    m_clanDisplay->SetScale(scale, scale);
+    m_content->AddChildAfter(m_clanDisplay, m_avatar);
+    if (m_badgeHolder != nullptr)
+    {
+        m_badgeHolder->SetParent(nullptr);
+        m_badgeHolder->SetParent(m_content);
     }
 }
 

@@ -75,8 +75,10 @@ public:
     const SBadgeWinData &GetShownBadge() const { return m_badge; }
     // The keys burst, or null.
     CTransitioningObject *GetKeys() const { return m_keys; }
-    // The symbol of the card's clan once fetched; empty before.
-    const std::string &GetClanSymbol() const { return m_clanSymbol; }
+    // The symbol of the card's clan once fetched; empty layers before.
+    const NGuild::SGuildSymbol &GetClanSymbol() const { return m_clanSymbol; }
+    // The clan symbol's display over the avatar, or null before the clan is fetched.
+    CBasePositionableObject *GetClanSymbolDisplay() const { return m_clanDisplay; }
 
 private:
     void HandleEvent(NGuild::CFetchGuildsResultEvent *event, bool &stop) override;
@@ -87,6 +89,8 @@ private:
     void ProcessSkipping();
     void WriteRecord();
     void FetchClan();
+    void ShowClanSymbol(const NGuild::SGuildSymbol &symbol);
+    void RemoveClanSymbol();
     void ApplyAvatarFlip();
     float Outward() const { return m_mirrored ? -1.0f : 1.0f; }
 
@@ -96,7 +100,8 @@ private:
     std::string m_folder;
     std::string m_skinId;
     std::string m_clanId;
-    std::string m_clanSymbol;
+    NGuild::SGuildSymbol m_clanSymbol;
+    CBasePositionableObject *m_clanDisplay = nullptr;
     CBasePositionableObject *m_root = nullptr;
     CBasePositionableObject *m_panel = nullptr;
     CBasePositionableObject *m_content = nullptr;

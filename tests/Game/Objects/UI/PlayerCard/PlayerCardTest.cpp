@@ -59,7 +59,11 @@ protected:
         NGuild::SetGuildFetchSource([](const std::vector<std::string> &ids) {
             std::vector<NGuild::SFetchedGuild> guilds;
             for (const std::string &id : ids)
-                guilds.push_back({id, "symbol-" + id});
+            {
+                NGuild::SGuildSymbol symbol;
+                symbol.layers = {"Shield", id == "clan-a" ? "Stripes" : "", "Crown", "Ribbon"};
+                guilds.push_back({id, symbol});
+            }
             return guilds;
         });
     }
@@ -153,11 +157,13 @@ TEST_F(PlayerCardTest, OneClanFetchPerIdHoweverManyCardsShowIt)
     CPlayerCard *first = Card(CardStats(0, 0), false, false, "clan-a");
     CPlayerCard *second = Card(CardStats(0, 0), false, true, "clan-a");
     EXPECT_EQ(NGuild::GetGuildFetchCount(), 1);
+    EXPECT_EQ(first->GetClanSymbolDisplay(), nullptr);
     m_pointers->m_pEventManager->ProcessQueuedEvents();
-    EXPECT_EQ(first->GetClanSymbol(), "symbol-clan-a");
-    EXPECT_EQ(second->GetClanSymbol(), "symbol-clan-a");
+    EXPECT_EQ(first->GetClanSymbol().layers[1], "Stripes");
+    EXPECT_EQ(second->GetClanSymbol().layers[1], "Stripes");
     CPlayerCard *late = Card(CardStats(0, 0), false, false, "clan-a");
-    EXPECT_EQ(late->GetClanSymbol(), "symbol-clan-a");
+    EXPECT_EQ(late->GetClanSymbol().layers[1], "Stripes");
+    EXPECT_NE(late->GetClanSymbolDisplay(), nullptr);
     EXPECT_EQ(NGuild::GetGuildFetchCount(), 1);
     // A refresh with a new id fetches that one; the same id again fetches nothing.
     first->Refresh(nullptr, true, CardStats(0, 0), "", "clan-b", 0);
@@ -304,5 +310,33 @@ TEST_F(PlayerCardTest, TheSpyCardShowsTheOpponentsTowersAndIgnoresASlotPastTheBo
     spy->SetTower(3, 0);
     EXPECT_EQ(spy->GetSlot(3)->GetTowerType(), 0u);
     EXPECT_EQ(spy->GetSlot(3)->GetIcon()->GetSpriteInfo(), placeholder);
+}
+TEST_F(PlayerCardTest, TheClanSymbolGoesOverTheAvatarAsTallAsItUnderTheBadge)
+{
+    SPlayerStats stats = CardStats(0, 0);
+    stats.FeaturedBadge = CardBadge("gold", "WORLD", 2);
+    CPlayerCard *card = Card(stats, false, false, "clan-a");
+    m_pointers->m_pEventManager->ProcessQueuedEvents();
+    CBasePositionableObject *symbol = card->GetClanSymbolDisplay();
+    ASSERT_NE(symbol, nullptr);
+    // Four authored layers and the player card's mask on top.
+    ASSERT_EQ(symbol->GetChildren().size(), 5u);
+    EXPECT_GT(symbol->GetHeight(), 0.0f);
+    EXPECT_NEAR(symbol->GetScaledSize().y, card->GetAvatar()->GetScaledSize().y, 0.01f);
+    EXPECT_FLOAT_EQ(symbol->GetScale().x, symbol->GetScale().y);
+    std::vector<const CBasePositionableObject *> content;
+    for (const CBasePositionableObject &child : card->GetAvatar()->GetParent()->GetChildren())
+        content.push_back(&child);
+    const auto avatarAt = std::find(content.begin(), content.end(), card->GetAvatar());
+    ASSERT_NE(avatarAt, content.end());
+    ASSERT_NE(std::next(avatarAt), content.end());
+    EXPECT_EQ(*std::next(avatarAt), symbol) << "right over the avatar";
+    EXPECT_EQ(content.back(), card->GetBadgeHolder()) << "the badge stays on top";
+
+    // A clan whose layer is empty draws one layer fewer; a refresh to it replaces the symbol.
+    card->Refresh(nullptr, true, stats, "", "clan-b", 0);
+    m_pointers->m_pEventManager->ProcessQueuedEvents();
+    ASSERT_NE(card->GetClanSymbolDisplay(), nullptr);
+    EXPECT_EQ(card->GetClanSymbolDisplay()->GetChildren().size(), 4u);
 }
 } // namespace PlayerCardTests
