@@ -1,5 +1,6 @@
 #include "Game/Objects/UI/PlayerCard/PlayerCard.h"
 
+#include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -124,8 +125,8 @@ CPlayerCard::CPlayerCard(CGameSystemPointers *pointers, std::shared_ptr<CAssetBa
     m_root = new CBasePositionableObject();
     m_root->SetParent(this);
 
-    SCompoundSprite *layout = nullptr;
-    if (m_pointers != nullptr && m_pointers->m_pTextureManager != nullptr)
+    SCompoundSprite *layout = SkinPanel();
+    if (layout == nullptr && m_pointers != nullptr && m_pointers->m_pTextureManager != nullptr)
         layout = m_pointers->m_pTextureManager->LoadCompound(
             m_folder, std::string(m_blue ? "blue" : "red") + "_player_profile_panel.json", true);
     if (layout != nullptr)
@@ -170,6 +171,20 @@ CPlayerCard::CPlayerCard(CGameSystemPointers *pointers, std::shared_ptr<CAssetBa
     ApplyAvatarFlip();
     UpdateStats(stats, gameMode);
     FetchClan();
+}
+
+SCompoundSprite *CPlayerCard::SkinPanel() const
+{
+    if (m_skinId.empty() || m_pointers == nullptr || m_pointers->m_pProfileSkinList == nullptr ||
+        m_pointers->m_pTextureManager == nullptr)
+        return nullptr;
+    const SProfileSkinInfo *skin = m_pointers->m_pProfileSkinList->GetInfo(m_skinId, false);
+    if (skin == nullptr || skin->skinSpriteName.empty())
+        return nullptr;
+    std::string name = skin->skinSpriteName;
+    if (name.find(".json") == std::string::npos)
+        name += ".json";
+    return m_pointers->m_pTextureManager->LoadCompound(m_folder, name, false);
 }
 
 void CPlayerCard::BuildSkipMarks()
@@ -350,6 +365,15 @@ void CPlayerCard::Refresh(std::shared_ptr<CAssetBag> assets, bool blue, const SP
     m_assets = std::move(assets);
     m_skinId = skinId;
     m_blue = blue;
+    // A known skin replaces the panel; an unknown one keeps the panel shown.
+    if (SCompoundSprite *skin = SkinPanel())
+    {
+        auto *panel = new CCompoundSprite(CVec2(0.0f, 0.0f), skin, nullptr);
+        m_root->AddChildBefore(panel, m_panel);
+        m_panel->DeleteChildren();
+        delete m_panel;
+        m_panel = panel;
+    }
     if (!clanId.empty() && clanId != m_clanId)
     {
         m_clanId = clanId;

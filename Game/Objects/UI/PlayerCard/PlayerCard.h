@@ -18,6 +18,7 @@ class CFont;
 class CGameSystemPointers;
 class CSprite;
 class CSpinner;
+struct SCompoundSprite;
 class CTextObject;
 
 // The space kept free inside a card's panel.
@@ -85,6 +86,9 @@ private:
     void BuildAvatar(const SPlayerStats &stats);
     void BuildRecord();
     void BuildSkipMarks();
+    // The layout of the card's profile skin, or null when there is no skin, the skin list lacks it or its
+    // layout is missing.
+    SCompoundSprite *SkinPanel() const;
     void RemoveBadge();
     void ProcessSkipping();
     void WriteRecord();

@@ -339,4 +339,17 @@ TEST_F(PlayerCardTest, TheClanSymbolGoesOverTheAvatarAsTallAsItUnderTheBadge)
     ASSERT_NE(card->GetClanSymbolDisplay(), nullptr);
     EXPECT_EQ(card->GetClanSymbolDisplay()->GetChildren().size(), 4u);
 }
+TEST_F(PlayerCardTest, ASkinWithoutALayoutKeepsTheColourPanel)
+{
+    for (const char *skin : {"Golden", "NoSuchSkin"})
+    {
+        SCOPED_TRACE(skin);
+        auto *card = new CPlayerCard(m_pointers, nullptr, nullptr, kCardFolder, skin, "", CardStats(0, 0),
+                                     {15, 10, 13, 13}, false, false, 0, false, false);
+        card->SetParent(&m_parent);
+        EXPECT_FLOAT_EQ(card->GetWidth(), 230.0f);
+        card->Refresh(nullptr, false, CardStats(0, 0), skin, "", 0);
+        EXPECT_FLOAT_EQ(card->GetWidth(), 230.0f);
+    }
+}
 } // namespace PlayerCardTests
