@@ -27,6 +27,7 @@ constexpr const char *kStatusTexts[] = {
     "CLEANING UP...",       // cleanup
 };
 
+constexpr std::int32_t kFirstLocalisedErrorText = 163;
 constexpr const char *kNotConnectedBody =
     "Unable to detect an internet connection, please connect to a network.\n\n";
 
@@ -144,20 +145,12 @@ SErrorPopup PopupForError(eMatchmakingError error, eMatchmakingKind kind)
         popup.body = "Lost connection to your opponent";
         break;
     case eError_SkuMismatch:
-        popup.titleTextId = 163;
-        popup.bodyTextId = 164;
-        break;
     case eError_MatchFull:
-        popup.titleTextId = 165;
-        popup.bodyTextId = 166;
-        break;
     case eError_LocalVersionOlder:
-        popup.titleTextId = 167;
-        popup.bodyTextId = 168;
-        break;
     case eError_RemoteVersionOlder:
-        popup.titleTextId = 169;
-        popup.bodyTextId = 170;
+        // Localised texts 163 to 170: a title and a body per error, in the errors' order.
+        popup.titleTextId = kFirstLocalisedErrorText + 2 * (error - eError_SkuMismatch);
+        popup.bodyTextId = popup.titleTextId + 1;
         break;
     case eError_Generic:
     default:

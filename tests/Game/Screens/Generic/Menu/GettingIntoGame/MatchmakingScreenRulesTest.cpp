@@ -83,9 +83,19 @@ TEST(MatchmakingScreenRules, PopupsAreAlertsButTheQuickMatchRetries)
     EXPECT_TRUE(PopupForError(eError_NoMatchFound, eKind_QuickMatch).confirmation);
     EXPECT_EQ(PopupForError(eError_ConnectionIssue, eKind_QuickMatch).title, "CONNECTION ISSUE");
     EXPECT_EQ(PopupForError(eError_UnableToMatch, eKind_PrivateMatch).title, "UNABLE TO MATCH WITH OPPONENT");
-    const SErrorPopup full = PopupForError(eError_MatchFull, eKind_PrivateMatch);
-    EXPECT_EQ(full.titleTextId, 165);
-    EXPECT_EQ(full.bodyTextId, 166);
+    const struct
+    {
+        eMatchmakingError error;
+        std::int32_t title;
+    } localised[] = {{eError_SkuMismatch, 163}, {eError_MatchFull, 165}, {eError_LocalVersionOlder, 167},
+                     {eError_RemoteVersionOlder, 169}};
+    for (const auto &l : localised)
+    {
+        const SErrorPopup popup = PopupForError(l.error, eKind_PrivateMatch);
+        EXPECT_EQ(popup.titleTextId, l.title);
+        EXPECT_EQ(popup.bodyTextId, l.title + 1);
+        EXPECT_FALSE(popup.confirmation);
+    }
     EXPECT_EQ(PopupForError(eError_Generic, eKind_QuickMatch).title, "ERROR");
 }
 
