@@ -1,17 +1,20 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectRules.h"
 
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/RoomActivePlayers.h"
 #include "Loc/Loc.h"
 #include "Loc/LocFormat.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
 // Kept between visits of the screen, as the deck's last state.
 std::int32_t g_lastGameMode = 0;
 std::int32_t g_lastCentredRoom = -1;
+std::map<std::string, std::uint64_t> g_activePlayerCounts;
 
 constexpr const char *kJoinClubText = "Join Club";
 constexpr const char *kClubEntryInText = "1 entry in %s";
@@ -79,6 +82,19 @@ void ResetRoomMemory()
 {
     g_lastGameMode = 0;
     g_lastCentredRoom = -1;
+    g_activePlayerCounts.clear();
+}
+
+void ApplyGameStateCheck(const CGameStateCheckCompleteEvent &event)
+{
+    if (!event.m_failed)
+        g_activePlayerCounts = event.m_gamestate;
+}
+
+std::uint64_t GetActivePlayerCount(const std::string &roomName)
+{
+    const auto found = g_activePlayerCounts.find(roomName);
+    return found != g_activePlayerCounts.end() ? found->second : 0;
 }
 
 std::int32_t ScrollDotCount(std::int32_t rooms)

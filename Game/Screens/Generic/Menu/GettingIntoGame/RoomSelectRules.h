@@ -35,7 +35,7 @@ struct SCentringInputs
 std::int32_t ChooseCentredRoom(const SCentringInputs &inputs);
 // Called when the screen is left: the deck position shown then.
 void RememberCentredRoom(std::int32_t position);
-// Forgets the last game mode and centred room, as at start-up.
+// Forgets the last game mode, the centred room and the active-player counts, as at start-up.
 void ResetRoomMemory();
 
 // One dot per two rooms; an odd last room has its own.
