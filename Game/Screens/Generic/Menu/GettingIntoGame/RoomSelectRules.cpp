@@ -40,6 +40,36 @@ void SortForDeck(std::vector<RoomInfo *> &rooms)
     });
 }
 
+std::vector<SDeckRoom> SelectDeckRooms(CRoomDataList &rooms, std::int32_t gameMode, bool clubMember,
+                                       bool privateMatch, std::int64_t nowMs)
+{
+    std::vector<RoomInfo *> candidates = rooms.GetRooms(gameMode, clubMember, privateMatch);
+    SortForDeck(candidates);
+    const std::uint64_t now = nowMs > 0 ? static_cast<std::uint64_t>(nowMs) : 0;
+    std::vector<SDeckRoom> deck;
+    for (RoomInfo *room : candidates)
+    {
+        if (room->hidden && !room->showTimeUntilAvailable)
+            continue;
+        RoomInfo *shown = room;
+        const bool inWindow = room->startTime <= now && now < room->endTime;
+        if (room->showTimeUntilAvailable && !inWindow)
+        {
+            RoomInfo *upcoming = rooms.GetNextLimitedTimeRoom(static_cast<std::int32_t>(room->listPosition));
+            if (upcoming != nullptr)
+            {
+                if (now >= upcoming->endTime || upcoming->startTime == 0)
+                    continue;
+                shown = upcoming;
+            }
+            else if (room->hidden)
+                continue;
+        }
+        deck.push_back({room, shown});
+    }
+    return deck;
+}
+
 std::int32_t ChooseCentredRoom(const SCentringInputs &inputs)
 {
     const bool modeChanged = inputs.gameMode != g_lastGameMode;

@@ -18,6 +18,21 @@ constexpr std::int32_t kAssaultMode = 0;
 // Ascending Order; at equal Order a non-club room before a club room; otherwise the list order is kept.
 void SortForDeck(std::vector<RoomInfo *> &rooms);
 
+// One card of the deck: the room the list offers and the room the card shows (an upcoming limited-time room
+// in place of a room outside its window).
+struct SDeckRoom
+{
+    RoomInfo *listed = nullptr;
+    RoomInfo *shown = nullptr;
+};
+
+// The deck's rooms in order: the list's rooms for the mode and kind of match, sorted for the deck; a hidden
+// room only with "ShowTimeUntilAvailable"; such a room outside its window is replaced by the upcoming
+// limited-time room of its position (used while now is before its end and its start is set), else skipped
+// when hidden and kept as it is otherwise.
+std::vector<SDeckRoom> SelectDeckRooms(CRoomDataList &rooms, std::int32_t gameMode, bool clubMember,
+                                       bool privateMatch, std::int64_t nowMs);
+
 // What the deck build saw, by deck position: -1 where nothing qualified.
 struct SCentringInputs
 {

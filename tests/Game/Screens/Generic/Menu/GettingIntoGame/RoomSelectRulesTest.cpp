@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectRules.h"
 
 #include "Game/Factories/RoomDataList.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -187,5 +188,33 @@ TEST_F(RoomSelectRulesTest, TheEntryLabelFollowsTheTable)
     club.clubRoom = true;
     club.millisecondsToNextClubEntry = 7200000;
     EXPECT_EQ(NRoomSelect::ChooseEntryLabel(club, nullptr).secondLine, "1 entry in 7200");
+}
+TEST_F(RoomSelectRulesTest, TheDeckShowsTheModesRoomsInOrderAndHiddenOnesOnlyWithACountdown)
+{
+    json_spirit::mValue rooms;
+    ASSERT_TRUE(json_spirit::read(
+        R"([{"name":"Late","entryCost":0,"payout":0,"enabled":true,"hidden":false,"RuleSet":"Default","Order":2},)"
+        R"({"name":"Early","entryCost":0,"payout":0,"enabled":true,"hidden":false,"RuleSet":"Default","Order":1},)"
+        R"({"name":"Gone","entryCost":0,"payout":0,"enabled":true,"hidden":true,"RuleSet":"Default","Order":0},)"
+        R"({"name":"Soon","entryCost":0,"payout":0,"enabled":true,"hidden":true,"RuleSet":"Default","Order":0,)"
+        R"("ShowTimeUntilAvailable":true},)"
+        R"({"name":"Waiting","entryCost":0,"payout":0,"enabled":true,"hidden":false,"RuleSet":"Default","Order":3,)"
+        R"("ShowTimeUntilAvailable":true},)"
+        R"({"name":"Other mode","entryCost":0,"payout":0,"enabled":true,"hidden":false,"RuleSet":"Default",)"
+        R"("gameMode":"Defense"},)"
+        R"({"name":"Private only","entryCost":0,"payout":0,"enabled":true,"hidden":false,"RuleSet":"Default",)"
+        R"("ShowInQuickMatch":false}])",
+        rooms));
+    CRoomDataList list;
+    ASSERT_TRUE(list.RebuildCache(rooms.get_array(), true));
+    std::vector<std::string> names;
+    for (const NRoomSelect::SDeckRoom &card : NRoomSelect::SelectDeckRooms(list, NRoomSelect::kAssaultMode, false,
+                                                                          false, 5000))
+    {
+        EXPECT_EQ(card.listed, card.shown) << "no limited-time room is upcoming";
+        names.push_back(card.listed->name);
+    }
+    // A hidden room counting down to nothing is left out; a shown one outside its window stays as it is.
+    EXPECT_EQ(names, (std::vector<std::string> {"Early", "Late", "Waiting"}));
 }
 } // namespace RoomSelectRulesTests
