@@ -15,6 +15,7 @@
 #include "Game/DataArchive.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/CannedChatDataList.h"
+#include "Game/Factories/GuildSymbolComponentDataList.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
@@ -469,6 +470,7 @@ void CZorbsXR9Game::CreateGameSystems()
     ReadGameContent("chat packs",
                     [&] { bundle->m_pCannedChatList->BuildFromFolderData("Assets/JSON/ChatPacks/", m_pFileIO); });
     ReadGameContent("track list", [&] { bundle->m_pTrackList->Load(m_pFileIO); });
+    ReadGameContent("clan symbol parts", [&] { CGuildSymbolComponentDataList::BuildLayerCatalogues(m_pFileIO); });
     m_transitionHelper = std::make_unique<CTransitionHelper>(m_pTransitions, "Application", m_pEventManager);
     bundle->CreateZorbPopEffects();
     // The battle-card list and the skin lists came after the bundle.

@@ -21,6 +21,7 @@ Standard library only; the output is deterministic (fixed dates, stored entries,
 the entry's name and contents), so running it again leaves the committed files unchanged.
 """
 
+import bisect
 import hashlib
 import json
 import math
@@ -68,6 +69,7 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="shop_decals"/>
   <SpriteInfoXml name="shop_towers"/>
   <SpriteInfoXml name="chat_sheet"/>
+  <SpriteInfoXml name="reward_badges"/>
   <SpriteInfoXml name="championship"/>
   <SpriteInfoXml name="map_preview_thumbs"/>
   <SpriteInfoXml name="main_menu"/>
@@ -127,22 +129,40 @@ def solid(width, height, colour):
 
 
 def pack(cells, factor):
-    """Places the cells (name, (w, h, pixel) at factor 1 scale) in one row each; returns the sheet's size,
-    its pixel function and the cell rectangles."""
-    placed = []
-    y = 0
-    width = 0
-    for name, make in cells:
-        w, h, pixel = make(factor)
-        placed.append((name, 0, y, w, h, pixel))
-        y += h + 2 * factor
-        width = max(width, w)
+    """Places the cells (name, (w, h, pixel) at factor 1 scale) left to right in shelves no wider than 512
+    units (or the widest cell), so no sheet grows past what phones' texture units take; returns the sheet's
+    size, its pixel function and the cell rectangles."""
+    made = [(name, make(factor)) for name, make in cells]
+    gap = 2 * factor
+    limit = max([512 * factor] + [w for _, (w, _, _) in made])
+    shelves = []  # (top, height, [(name, x, y, w, h, pixel)])
+    x = y = shelf_height = 0
+    row = []
+    for name, (w, h, pixel) in made:
+        if row and x + w > limit:
+            shelves.append((y, shelf_height, row))
+            y += shelf_height + gap
+            x = shelf_height = 0
+            row = []
+        row.append((name, x, y, w, h, pixel))
+        x += w + gap
+        shelf_height = max(shelf_height, h)
+    if row:
+        shelves.append((y, shelf_height, row))
+        y += shelf_height + gap
+    placed = [cell for _, _, shelf in shelves for cell in shelf]
+    width = max([w for _, (w, _, _) in made] + [px + w for _, px, _, w, _, _ in placed] + [0])
     height = y
+    tops = [top for top, _, _ in shelves]
 
-    def pixel(x, yy):
-        for _, px, py, w, h, p in placed:
-            if px <= x < px + w and py <= yy < py + h:
-                return p(x - px, yy - py)
+    def pixel(px, py):
+        index = bisect.bisect_right(tops, py) - 1
+        if index >= 0:
+            top, shelf_h, shelf = shelves[index]
+            if py < top + shelf_h:
+                for _, cx, cy, w, h, p in shelf:
+                    if cx <= px < cx + w and cy <= py < cy + h:
+                        return p(px - cx, py - cy)
         return (0, 0, 0, 0)
 
     return width, height, pixel, [(n, px, py, w, h) for n, px, py, w, h, _ in placed]
@@ -266,7 +286,64 @@ def clans_cells():
     return [("clans_key_icon", lambda f: rounded(10 * f, 18 * f, 3 * f, lambda u, v: (212, 212 - 30 * v, 212))),
             ("clans_chest_level_icon", chest((120, 90, 160)))] + \
         [("clans_chest_level_icon_" + name, chest(colour)) for name, colour in CHEST_LEVELS] + \
-        rect_button_cells((250, 200, 60))
+        rect_button_cells((250, 200, 60)) + clan_symbol_cells()
+
+
+# The clan-symbol parts of the layer catalogues (sprite name, shape, colour) and the masks framing a symbol.
+CLAN_SYMBOL_PARTS = [
+    ("guild_base_circle", "disc", (60, 110, 200)),
+    ("guild_base_shield", "shield", (70, 150, 90)), ("guild_base_shield_dark", "shield", (30, 70, 40)),
+    ("guild_base_shield_select", "shield", (140, 230, 160)),
+    ("guild_pattern_stripes", "stripes", (240, 240, 240)), ("guild_pattern_stripes_dark", "stripes", (90, 90, 90)),
+    ("guild_icon_crown", "crown", (250, 200, 40)), ("guild_icon_crown_select", "crown", (255, 240, 150)),
+    ("guild_icon_dart", "dart", (220, 60, 60)),
+    ("guild_banner_ribbon", "ribbon", (200, 40, 120)),
+]
+CLAN_SYMBOL_MASKS = [("clan_symbol_mask", (20, 20, 30)), ("clan_symbol_mask_light_background", (230, 230, 240)),
+                     ("clan_symbol_mask_player_blue", (60, 110, 220)), ("clan_symbol_mask_player_red", (220, 70, 60))]
+
+
+def clan_symbol_part(shape, colour):
+    def make(f):
+        size = 40 * f
+
+        def pixel(x, y):
+            u, v = (x + 0.5) / size - 0.5, (y + 0.5) / size - 0.5
+            inside = {
+                "disc": u * u + v * v < 0.2,
+                "shield": abs(u) < 0.42 - max(0.0, v) * 0.6 and v > -0.42,
+                "stripes": abs(u) < 0.4 and abs(v) < 0.4 and int((u + v + 1) * 6) % 2 == 0,
+                "crown": abs(u) < 0.3 and -0.1 < v < 0.2 or (abs(u) < 0.3 and -0.3 < v and int((u + 0.3) * 8) % 2 == 0),
+                "dart": abs(u) < 0.3 - abs(v) * 0.5 and abs(v) < 0.35,
+                "ribbon": abs(v - 0.3) < 0.07 and abs(u) < 0.45,
+            }[shape]
+            return colour + (255 if inside else 0,)
+
+        return size, size, pixel
+    return make
+
+
+def clan_symbol_mask(colour):
+    def make(f):
+        return disc(22 * f, 20 * f, lambda x, y: colour)
+    return make
+
+
+def clan_symbol_cells():
+    return [(name, clan_symbol_part(shape, colour)) for name, shape, colour in CLAN_SYMBOL_PARTS] + \
+        [(name, clan_symbol_mask(colour)) for name, colour in CLAN_SYMBOL_MASKS]
+
+
+def clan_symbol_layout(sprite):
+    def make():
+        return stage(0.1, [(sprite, "clans_sheet")], [actor(1, sprite, (0, 0))],
+                     [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
+    return make
+
+
+CLAN_SYMBOL_FOLDER = "Assets/JSON/UILayout/Clan Symbol/"
+CLAN_SYMBOL_LAYOUTS = [(CLAN_SYMBOL_FOLDER + name + ".json", clan_symbol_layout(name))
+                       for name in [p[0] for p in CLAN_SYMBOL_PARTS] + [m[0] for m in CLAN_SYMBOL_MASKS]]
 
 
 def shop_decal_cells():
@@ -608,6 +685,7 @@ def make_textures():
         write_sheet(base, size_class, factor, "chat_sheet", chat_cells())
         write_sheet(base, size_class, factor, "main_menu", main_menu_cells())
         write_sheet(base, size_class, factor, "qx_open_badges", qx_open_badge_cells())
+        write_sheet(base, size_class, factor, "reward_badges", reward_badge_cells())
         side = 64 * factor
         splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
         write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
@@ -663,6 +741,12 @@ def social_lobby_cells():
         ("loading_wheel", lambda f: wheel(22 * f, 16 * f, (255, 214, 64))),
         ("player_badge_blue", lambda f: disc(14 * f, 0, lambda x, y: (60, 110, 220))),
         ("player_badge_red", lambda f: disc(14 * f, 0, lambda x, y: (220, 70, 60))),
+        # The spy card's slots: a recess, its number until a tower is chosen, and the bonus slot's mark.
+        ("selected_tower_recess", lambda f: rounded(40 * f, 40 * f, 8 * f, lambda u, v: (30 + 20 * v, 34 + 20 * v, 60))),
+        ("selected_tower_01_text", lambda f: text_cell("1", 12 * f, (200, 210, 240))),
+        ("selected_tower_02_text", lambda f: text_cell("2", 12 * f, (200, 210, 240))),
+        ("selected_tower_03_text", lambda f: text_cell("3", 12 * f, (200, 210, 240))),
+        ("bonus_tower_question_mark", lambda f: disc(10 * f, 0, lambda x, y: (255, 200, 0) if abs(x) < 0.3 else (120, 90, 0))),
     ]
 
 
@@ -672,6 +756,23 @@ def player_profile_panel(colour):
         return stage(0.1, [(sprite, "lobby_screen")], [actor(1, sprite, (0, 0))],
                      [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
     return make
+
+
+# The won badges of the friends and world leaderboards and the ladder, at the normal, tiny and small sizes.
+REWARD_BADGES = [("black_diamond", (40, 40, 50)), ("red_diamond", (220, 40, 60)), ("diamond", (150, 220, 250)),
+                 ("gold", (250, 200, 40)), ("silvergold", (220, 210, 150)), ("silverx2", (200, 205, 215)),
+                 ("silverx1", (180, 185, 195)), ("bronzex1", (200, 120, 60))]
+REWARD_BADGE_SIZES = [("badge_%s", 20), ("badge_tiny_%s", 6), ("badge_small_%s", 12)]
+
+
+def reward_badge_cells():
+    cells = []
+    for form, radius in REWARD_BADGE_SIZES:
+        for name, (r, g, b) in REWARD_BADGES:
+            colour = (r, g, b)
+            cells.append((form % name, lambda f, c=colour, rad=radius: disc(
+                rad * f, 0, lambda x, y, c=c: tuple(v * (1.1 - 0.3 * y) for v in c))))
+    return cells
 
 
 CHAT_FACES = [("chat_face_happy", (250, 210, 60)), ("chat_face_sad", (90, 150, 240)),
@@ -721,6 +822,17 @@ def chat_face(name, animated):
     return make
 
 
+def speech_bubble():
+    # Grows out of its tail over 0.25 s; played backward it shrinks away.
+    sprites = [("chat_bubble_body", "chat_sheet"), ("chat_bubble_tail", "chat_sheet")]
+    actors = [actor(1, "chat_bubble_body", (0, 0), scale=(0.4, 0.6)), actor(2, "chat_bubble_tail", (-16, 14))]
+    timelines = [{"spriteuid": 1, "stage": [key(0.0, (-16, 14), (0, 0)), key(0.2, (0, -2), (0.44, 0.66)),
+                                            key(0.25, (0, 0), (0.4, 0.6))]},
+                 {"spriteuid": 2, "stage": [key(0.0, (-16, 14), (0, 0)), key(0.1, (-16, 14), (1, 1)),
+                                            key(0.25, (-16, 14), (1, 1))]}]
+    return stage(0.25, sprites, actors, timelines)
+
+
 def key_rayburst():
     sprites = [("splash_ring", "lobby_screen")]
     actors = [actor(1, "splash_ring", (0, 0), alpha=0.8)]
@@ -735,7 +847,8 @@ SOCIAL_LAYOUTS = [("Assets/JSON/UILayout/Lobby Screen/Profiles/%s_player_profile
     (CHAT_FOLDER + "chat_bubble_0%d.json" % number, chat_bubble(scale)) for number, scale in ((1, 1.0), (2, 0.8),
                                                                                              (3, 0.6))] + [
     (CHAT_FOLDER + "chat_switching.json", chat_switching),
-    ("Assets/JSON/UILayout/Lobby Screen/key_rayburst.json", key_rayburst)] + [
+    ("Assets/JSON/UILayout/Lobby Screen/key_rayburst.json", key_rayburst),
+    ("Assets/JSON/UILayout/speech_bubble.json", speech_bubble)] + [
     (CHAT_FOLDER + name + suffix, chat_face(name, animated)) for name, _ in CHAT_FACES
     for suffix, animated in ((".json", False), ("_animation.json", True))]
 
@@ -1384,7 +1497,8 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/ScreenDefinitions/TavroSplashScreen/tavro_splash.json", tavro_splash),
     ("Assets/JSON/ScreenDefinitions/StandInScreen/stand_in.json", stand_in),
 ] + SOCIAL_LAYOUTS + ROOM_CARD_LAYOUTS + MAIN_MENU_LAYOUTS + MENU_OFFER_LAYOUTS + LOBBY_MAP_LAYOUTS + \
-    LOBBY_SETUP_LAYOUTS
+    LOBBY_SETUP_LAYOUTS + \
+    CLAN_SYMBOL_LAYOUTS
 
 
 # --- The archive -----------------------------------------------------------------------------------

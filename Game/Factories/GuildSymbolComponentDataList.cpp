@@ -1,5 +1,14 @@
 #include "Game/Factories/GuildSymbolComponentDataList.h"
 
+#include <memory>
+
+namespace
+{
+// Main thread only, like the screens that draw symbols.
+std::array<std::unique_ptr<CGuildSymbolComponentDataList>, CGuildSymbolComponentDataList::kLayerCount> g_catalogues;
+bool g_cataloguesBuilt = false;
+} // namespace
+
 CGuildSymbolComponentDataList::CGuildSymbolComponentDataList()
 {
     m_keyLabel = "ID";
@@ -36,4 +45,21 @@ SGuildSymbolComponentInfo *CGuildSymbolComponentDataList::Create(const json_spir
 std::string CGuildSymbolComponentDataList::LayerFolder(std::int32_t layer)
 {
     return StringHelper::Format("Assets/JSON/GuildSymbolComponents/Layer%i/", layer);
+}
+
+void CGuildSymbolComponentDataList::BuildLayerCatalogues(CBaseFileIO *fileAccess)
+{
+    if (g_cataloguesBuilt)
+        return;
+    g_cataloguesBuilt = true;
+    for (std::int32_t layer = 0; layer < kLayerCount; ++layer)
+    {
+        g_catalogues[layer] = std::make_unique<CGuildSymbolComponentDataList>();
+        g_catalogues[layer]->BuildFromFolderData(LayerFolder(layer), fileAccess);
+    }
+}
+
+CGuildSymbolComponentDataList *CGuildSymbolComponentDataList::GetLayerCatalogue(std::int32_t layer)
+{
+    return layer >= 0 && layer < kLayerCount ? g_catalogues[layer].get() : nullptr;
 }

@@ -39,4 +39,10 @@ public:
 
     // The definition folder of a layer, 0 to 3.
     static std::string LayerFolder(std::int32_t layer);
+
+    // The process-wide catalogues, one per layer, built from their folders by the first call; later calls
+    // change nothing. A folder that fails to read leaves its catalogue empty (logged by the list).
+    static void BuildLayerCatalogues(CBaseFileIO *fileAccess);
+    // Null outside 0 to 3 and before the catalogues are built.
+    static CGuildSymbolComponentDataList *GetLayerCatalogue(std::int32_t layer);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Events/EventManager.h"
+#include "Game/Objects/Profile/Guilds/GuildSymbol.h"
 
 #include <functional>
 #include <string>
@@ -10,11 +11,11 @@ class QXManager;
 
 namespace NGuild
 {
-// One fetched clan: its id and its symbol's text.
+// One fetched clan: its id and its symbol.
 struct SFetchedGuild
 {
     std::string id;
-    std::string symbol;
+    SGuildSymbol symbol;
 };
 
 // The answer to one FetchGuilds call, queued on the manager the call named.

@@ -1,6 +1,11 @@
 #include "Game/Objects/UI/PlayerCard/PlayerCard.h"
 
+#include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/Badges/Badges.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/BadgeDisplay.h"
+#include "Game/Objects/UI/GuildSymbolDisplay.h"
 #include "Game/Objects/UI/PlayerAvatar.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/TransitionHandler.h"
@@ -12,10 +17,12 @@
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Platform/Shared/Assert.h"
 #include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace
@@ -26,6 +33,19 @@ constexpr CRGBA kCardLossColour(233, 0, 0, 255);
 constexpr CRGBA kCardDimColour(21, 8, 48, 128);
 // Extra room the record texts get from their icons on a mirrored card.
 constexpr float kMirroredTextOffset = 5.0f;
+constexpr const char *kSpeechBubbleFolder = "Assets/JSON/UILayout/";
+constexpr const char *kSpeechBubbleLayout = "speech_bubble.json";
+constexpr const char *kSkipText = "Skip!";
+
+// The featured badge, or the first of the badge list in the badge order when none is featured.
+SBadgeWinData PickBadge(const SPlayerStats &stats)
+{
+    if (!stats.FeaturedBadge.id.empty() || stats.Badges.empty())
+        return stats.FeaturedBadge;
+    std::vector<SBadgeWinData> badges = stats.Badges;
+    std::stable_sort(badges.begin(), badges.end(), NBadges::SortBadgesByImportance);
+    return badges.front();
+}
 
 SSpriteInfo *CardSprite(CGameSystemPointers *pointers, const char *name)
 {
@@ -42,7 +62,7 @@ public:
     explicit CAskedClans(CEventManager *events) { Subscribe(events); }
     bool IsAlive() const { return m_alive; }
     // True when the id was asked before; its symbol, when answered, goes to symbol.
-    bool Ask(const std::string &id, std::string &symbol)
+    bool Ask(const std::string &id, std::optional<NGuild::SGuildSymbol> &symbol)
     {
         auto found = m_clans.find(id);
         if (found == m_clans.end())
@@ -72,7 +92,7 @@ private:
     }
 
     bool m_alive = true;
-    std::map<std::string, std::string> m_clans;
+    std::map<std::string, std::optional<NGuild::SGuildSymbol>> m_clans;
 };
 
 CAskedClans &AskedClansOn(CEventManager *events)
@@ -105,8 +125,8 @@ CPlayerCard::CPlayerCard(CGameSystemPointers *pointers, std::shared_ptr<CAssetBa
     m_root = new CBasePositionableObject();
     m_root->SetParent(this);
 
-    SCompoundSprite *layout = nullptr;
-    if (m_pointers != nullptr && m_pointers->m_pTextureManager != nullptr)
+    SCompoundSprite *layout = SkinPanel();
+    if (layout == nullptr && m_pointers != nullptr && m_pointers->m_pTextureManager != nullptr)
         layout = m_pointers->m_pTextureManager->LoadCompound(
             m_folder, std::string(m_blue ? "blue" : "red") + "_player_profile_panel.json", true);
     if (layout != nullptr)
@@ -122,6 +142,7 @@ CPlayerCard::CPlayerCard(CGameSystemPointers *pointers, std::shared_ptr<CAssetBa
     m_content = new CBasePositionableObject();
     m_content->SetParent(m_root);
     BuildAvatar(stats);
+    BuildSkipMarks();
     BuildRecord();
 
     const float h = Outward();
@@ -146,9 +167,108 @@ CPlayerCard::CPlayerCard(CGameSystemPointers *pointers, std::shared_ptr<CAssetBa
     m_largeSpinner->SetShown(false);
     m_largeSpinner->SetParent(m_dim);
 
+    SetPlayerBadge(PickBadge(stats));
     ApplyAvatarFlip();
     UpdateStats(stats, gameMode);
     FetchClan();
+}
+
+SCompoundSprite *CPlayerCard::SkinPanel() const
+{
+    if (m_skinId.empty() || m_pointers == nullptr || m_pointers->m_pProfileSkinList == nullptr ||
+        m_pointers->m_pTextureManager == nullptr)
+        return nullptr;
+    const SProfileSkinInfo *skin = m_pointers->m_pProfileSkinList->GetInfo(m_skinId, false);
+    if (skin == nullptr || skin->skinSpriteName.empty())
+        return nullptr;
+    std::string name = skin->skinSpriteName;
+    if (name.find(".json") == std::string::npos)
+        name += ".json";
+    return m_pointers->m_pTextureManager->LoadCompound(m_folder, name, false);
+}
+
+void CPlayerCard::BuildSkipMarks()
+{
+    const float avatarHalfHeight = HalfHeight(m_avatar) * m_avatar->GetScale().y;
+    CTextureManager *textures = m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr;
+    if (SCompoundSprite *layout =
+            textures != nullptr ? textures->LoadCompound(kSpeechBubbleFolder, kSpeechBubbleLayout, false) : nullptr)
+    {
+        m_speechBubble = new CCompoundSprite(CVec2(0.0f, -avatarHalfHeight / 2.0f), layout, nullptr);
+        m_speechBubble->SetScaleX(Outward());
+        m_speechBubble->SetShown(false);
+        m_speechBubble->SetParent(m_content);
+    }
+    m_skipText = new CTextObject(m_font, kSkipText);
+    m_skipText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+    m_skipText->SetPosition(0.0f, -(avatarHalfHeight + 2.0f));
+    m_skipText->SetColour(kCardWinColour);
+    m_skipText->SetScale(0.8f, 0.8f);
+    m_skipText->SetShown(false);
+    m_skipText->SetParent(m_content);
+}
+
+void CPlayerCard::RemoveBadge()
+{
+    if (m_badgeHolder == nullptr)
+        return;
+    m_badgeHolder->DeleteChildren();
+    delete m_badgeHolder;
+    m_badgeHolder = nullptr;
+}
+
+void CPlayerCard::SetPlayerBadge(const SBadgeWinData &badge)
+{
+    m_badge = badge;
+    RemoveBadge();
+    if (badge.id.empty())
+        return;
+    m_badgeHolder = new CBasePositionableObject();
+    m_badgeHolder->SetPosition(Outward() * HalfWidth(m_avatar) * std::abs(m_avatar->GetScale().x),
+                               HalfHeight(m_avatar) * m_avatar->GetScale().y);
+    m_badgeHolder->SetParent(m_content);
+    m_badgeHolder->AddChild(new CSprite(CardSprite(m_pointers, m_blue ? "player_badge_blue" : "player_badge_red")));
+    const std::string country =
+        m_pointers != nullptr && m_pointers->m_pProfile != nullptr ? m_pointers->m_pProfile->m_levels.LeaderboardCountryCode : "";
+    CBasePositionableObject *display =
+        NBadges::GetBadgeDisplayObj(badge, m_pointers, m_font, BADGE_DISPLAY_SMALL, 0, country, false);
+    if (display == nullptr)
+    {
+        QXAssert(false, "Missing or invalid badge icon");
+        RemoveBadge();
+        return;
+    }
+    m_badgeHolder->AddChild(display);
+}
+
+void CPlayerCard::SetSkipping(bool skipping)
+{
+    m_skipping = skipping;
+    CAnimationSystem *animation = m_speechBubble != nullptr ? m_speechBubble->GetAnimation() : nullptr;
+    if (skipping)
+    {
+        if (m_speechBubble != nullptr)
+            m_speechBubble->SetShown(true);
+        if (animation != nullptr)
+        {
+            animation->SetTime(0.0f, true);
+            animation->PlayToEnd(true);
+        }
+        return;
+    }
+    m_skipText->SetShown(false);
+    if (animation != nullptr)
+        animation->PlayBackward(true, -1.0f);
+}
+
+void CPlayerCard::ProcessSkipping()
+{
+    CAnimationSystem *animation = m_speechBubble != nullptr ? m_speechBubble->GetAnimation() : nullptr;
+    const bool stopped = animation == nullptr || animation->GetState() == CAnimationSystem::eState_Stopped;
+    if (m_skipping && stopped)
+        m_skipText->SetShown(true);
+    else if (!m_skipping && stopped && m_speechBubble != nullptr)
+        m_speechBubble->SetShown(false);
 }
 
 CPlayerCard::~CPlayerCard() = default;
@@ -228,11 +348,15 @@ void CPlayerCard::UpdateStats(const SPlayerStats &stats, std::int32_t gameMode)
     const bool cards = gameMode == kCardGameMode;
     const std::uint64_t wins = cards ? stats.WinsCard : stats.WinsStandard;
     const std::uint64_t losses = cards ? stats.LossesCard : stats.LossesStandard;
-    if (wins == m_wins && losses == m_losses && !m_winText->GetText().empty())
-        return;
-    m_wins = wins;
-    m_losses = losses;
-    WriteRecord();
+    if (wins != m_wins || losses != m_losses || m_winText->GetText().empty())
+    {
+        m_wins = wins;
+        m_losses = losses;
+        WriteRecord();
+    }
+    const SBadgeWinData badge = PickBadge(stats);
+    if (!(badge == m_badge))
+        SetPlayerBadge(badge);
 }
 
 void CPlayerCard::Refresh(std::shared_ptr<CAssetBag> assets, bool blue, const SPlayerStats &stats,
@@ -241,10 +365,20 @@ void CPlayerCard::Refresh(std::shared_ptr<CAssetBag> assets, bool blue, const SP
     m_assets = std::move(assets);
     m_skinId = skinId;
     m_blue = blue;
+    // A known skin replaces the panel; an unknown one keeps the panel shown.
+    if (SCompoundSprite *skin = SkinPanel())
+    {
+        auto *panel = new CCompoundSprite(CVec2(0.0f, 0.0f), skin, nullptr);
+        m_root->AddChildBefore(panel, m_panel);
+        m_panel->DeleteChildren();
+        delete m_panel;
+        m_panel = panel;
+    }
     if (!clanId.empty() && clanId != m_clanId)
     {
         m_clanId = clanId;
-        m_clanSymbol.clear();
+        m_clanSymbol = NGuild::SGuildSymbol();
+        RemoveClanSymbol();
         FetchClan();
     }
     ApplyAvatarFlip();
@@ -258,8 +392,13 @@ void CPlayerCard::FetchClan()
     CEventManager *events = m_pointers->m_pEventManager;
     Subscribe(events);
     // Another card asked already: its answer reaches this card too, or came before.
-    if (AskedClansOn(events).Ask(m_clanId, m_clanSymbol))
+    std::optional<NGuild::SGuildSymbol> answered;
+    if (AskedClansOn(events).Ask(m_clanId, answered))
+    {
+        if (answered)
+            ShowClanSymbol(*answered);
         return;
+    }
     NGuild::FetchGuilds(events, true, QXManager::Instance(), {m_clanId}, m_blue);
 }
 
@@ -269,9 +408,36 @@ void CPlayerCard::HandleEvent(NGuild::CFetchGuildsResultEvent *event, bool &)
     {
         if (guild.id == m_clanId)
         {
-            m_clanSymbol = guild.symbol;
+            ShowClanSymbol(guild.symbol);
             return;
         }
+    }
+}
+
+void CPlayerCard::RemoveClanSymbol()
+{
+    if (m_clanDisplay == nullptr)
+        return;
+    m_clanDisplay->DeleteChildren();
+    delete m_clanDisplay;
+    m_clanDisplay = nullptr;
+}
+
+void CPlayerCard::ShowClanSymbol(const NGuild::SGuildSymbol &symbol)
+{
+    m_clanSymbol = symbol;
+    RemoveClanSymbol();
+    m_clanDisplay = NGuild::BuildSymbolDisplay(symbol, m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr,
+                                               NGuild::kSymbolStyle_PlayerRed);
+    // Over the avatar, as tall as it.
+    const float height = m_clanDisplay->GetHeight();
+    const float scale = height > 0.0f ? m_avatar->GetScaledSize().y / height : 1.0f;
+    m_clanDisplay->SetScale(scale, scale);
+    m_content->AddChildAfter(m_clanDisplay, m_avatar);
+    if (m_badgeHolder != nullptr)
+    {
+        m_badgeHolder->SetParent(nullptr);
+        m_badgeHolder->SetParent(m_content);
     }
 }
 
@@ -333,6 +499,7 @@ void CPlayerCard::HideKeys()
 void CPlayerCard::Process(const float &dt)
 {
     CBasePositionableObject::Process(dt);
+    ProcessSkipping();
     if (m_tickTimer < 0.0f)
         return;
     m_tickTimer = std::max(0.0f, m_tickTimer - dt);

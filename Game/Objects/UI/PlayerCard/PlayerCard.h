@@ -13,10 +13,12 @@
 
 class CAssetBag;
 class CColouredQuad;
+class CCompoundSprite;
 class CFont;
 class CGameSystemPointers;
 class CSprite;
 class CSpinner;
+struct SCompoundSprite;
 class CTextObject;
 
 // The space kept free inside a card's panel.
@@ -29,8 +31,8 @@ struct SPlayerCardInsets
 };
 
 // One player's card in the lobby: the panel, the avatar, the win record (a win rate or win and loss counts),
-// the ready tick stamped in, the waiting spinners, and the clan fetched once per clan id. Mirrored, every
-// element is reflected. Main thread only.
+// the featured (or best) badge, the ready tick stamped in, the waiting spinners, the "Skip!" bubble, and the clan
+// fetched once per clan id. Mirrored, every element is reflected. Main thread only.
 class CTransitioningObject;
 
 class CPlayerCard : public CBasePositionableObject, public CObserver<NGuild::CFetchGuildsResultEvent>
@@ -51,6 +53,10 @@ public:
     void SetReady(bool ready);
     void HideReadyState();
     void SetWaiting(bool waiting);
+    // The "Skip!" bubble: grows over the avatar, then shows the text; shrinks away when skipping ends.
+    void SetSkipping(bool skipping);
+    // Shows the badge at the avatar's lower outer corner; an empty id shows none.
+    void SetPlayerBadge(const SBadgeWinData &badge);
     // The keys reward: a ray burst with the key count that swells and settles; replaces an earlier one.
     void ShowKeys(std::int32_t keys);
     void HideKeys();
@@ -63,17 +69,32 @@ public:
     CSprite *GetReadyTick() const { return m_tick; }
     CSpinner *GetSmallSpinner() const { return m_smallSpinner; }
     CBasePositionableObject *GetAvatar() const { return m_avatar; }
+    CCompoundSprite *GetSpeechBubble() const { return m_speechBubble; }
+    CTextObject *GetSkipText() const { return m_skipText; }
+    // The badge's holder (its plate and display), or null while none is shown.
+    CBasePositionableObject *GetBadgeHolder() const { return m_badgeHolder; }
+    const SBadgeWinData &GetShownBadge() const { return m_badge; }
     // The keys burst, or null.
     CTransitioningObject *GetKeys() const { return m_keys; }
-    // The symbol of the card's clan once fetched; empty before.
-    const std::string &GetClanSymbol() const { return m_clanSymbol; }
+    // The symbol of the card's clan once fetched; empty layers before.
+    const NGuild::SGuildSymbol &GetClanSymbol() const { return m_clanSymbol; }
+    // The clan symbol's display over the avatar, or null before the clan is fetched.
+    CBasePositionableObject *GetClanSymbolDisplay() const { return m_clanDisplay; }
 
 private:
     void HandleEvent(NGuild::CFetchGuildsResultEvent *event, bool &stop) override;
     void BuildAvatar(const SPlayerStats &stats);
     void BuildRecord();
+    void BuildSkipMarks();
+    // The layout of the card's profile skin, or null when there is no skin, the skin list lacks it or its
+    // layout is missing.
+    SCompoundSprite *SkinPanel() const;
+    void RemoveBadge();
+    void ProcessSkipping();
     void WriteRecord();
     void FetchClan();
+    void ShowClanSymbol(const NGuild::SGuildSymbol &symbol);
+    void RemoveClanSymbol();
     void ApplyAvatarFlip();
     float Outward() const { return m_mirrored ? -1.0f : 1.0f; }
 
@@ -83,7 +104,8 @@ private:
     std::string m_folder;
     std::string m_skinId;
     std::string m_clanId;
-    std::string m_clanSymbol;
+    NGuild::SGuildSymbol m_clanSymbol;
+    CBasePositionableObject *m_clanDisplay = nullptr;
     CBasePositionableObject *m_root = nullptr;
     CBasePositionableObject *m_panel = nullptr;
     CBasePositionableObject *m_content = nullptr;
@@ -97,6 +119,11 @@ private:
     CColouredQuad *m_dim = nullptr;
     CSpinner *m_largeSpinner = nullptr;
     CTransitioningObject *m_keys = nullptr;
+    CCompoundSprite *m_speechBubble = nullptr;
+    CTextObject *m_skipText = nullptr;
+    CBasePositionableObject *m_badgeHolder = nullptr;
+    SBadgeWinData m_badge;
+    bool m_skipping = false;
     float m_contentWidth = 0.0f;
     float m_contentHeight = 0.0f;
     bool m_mirrored = false;

@@ -8,6 +8,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/CannedChat/CannedChatChoices.h"
 #include "Game/Objects/UI/CannedChat/CannedChatMessageDisplay.h"
+#include "Game/Objects/UI/CannedChat/PressChatButton.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Font/TextObject.h"
@@ -67,15 +68,7 @@ protected:
     }
     static void Press(CCannedChatChoices *picker, const std::string &name)
     {
-        for (CBaseButton *button : picker->GetButtons())
-            if (button != nullptr && button->GetName() == name)
-            {
-                SButtonCB info;
-                info.event = eButtonEvent_Clicked;
-                picker->ButtonPressed(button, info);
-                return;
-            }
-        ADD_FAILURE() << "no button " << name;
+        CannedChatTestSupport::PressChatButton(picker, name);
     }
     static std::string Shown(CCannedChatMessageDisplay *bubble)
     {

@@ -4,7 +4,13 @@
 
 #include "Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/Objects/Profile/Guilds/FetchGuilds.h"
+#include "Game/Objects/UI/PlayerCard/SpyPlayerCard.h"
+#include "Game/Objects/UI/TowerButton.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Support/LogCapture.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/TransitionHandler.h"
 #include "Math/Transitions/Transitions.h"
@@ -32,6 +38,15 @@ SPlayerStats CardStats(unsigned long long wins, unsigned long long losses)
     return stats;
 }
 
+SBadgeWinData CardBadge(const std::string &id, const std::string &type, long long rank)
+{
+    SBadgeWinData badge;
+    badge.id = id;
+    badge.type = type;
+    badge.rank = rank;
+    return badge;
+}
+
 // Cards on the launched game's bundle, owned by one parent.
 class PlayerCardTest : public ::testing::Test
 {
@@ -44,7 +59,11 @@ protected:
         NGuild::SetGuildFetchSource([](const std::vector<std::string> &ids) {
             std::vector<NGuild::SFetchedGuild> guilds;
             for (const std::string &id : ids)
-                guilds.push_back({id, "symbol-" + id});
+            {
+                NGuild::SGuildSymbol symbol;
+                symbol.layers = {"Shield", id == "clan-a" ? "Stripes" : "", "Crown", "Ribbon"};
+                guilds.push_back({id, symbol});
+            }
             return guilds;
         });
     }
@@ -138,11 +157,13 @@ TEST_F(PlayerCardTest, OneClanFetchPerIdHoweverManyCardsShowIt)
     CPlayerCard *first = Card(CardStats(0, 0), false, false, "clan-a");
     CPlayerCard *second = Card(CardStats(0, 0), false, true, "clan-a");
     EXPECT_EQ(NGuild::GetGuildFetchCount(), 1);
+    EXPECT_EQ(first->GetClanSymbolDisplay(), nullptr);
     m_pointers->m_pEventManager->ProcessQueuedEvents();
-    EXPECT_EQ(first->GetClanSymbol(), "symbol-clan-a");
-    EXPECT_EQ(second->GetClanSymbol(), "symbol-clan-a");
+    EXPECT_EQ(first->GetClanSymbol().layers[1], "Stripes");
+    EXPECT_EQ(second->GetClanSymbol().layers[1], "Stripes");
     CPlayerCard *late = Card(CardStats(0, 0), false, false, "clan-a");
-    EXPECT_EQ(late->GetClanSymbol(), "symbol-clan-a");
+    EXPECT_EQ(late->GetClanSymbol().layers[1], "Stripes");
+    EXPECT_NE(late->GetClanSymbolDisplay(), nullptr);
     EXPECT_EQ(NGuild::GetGuildFetchCount(), 1);
     // A refresh with a new id fetches that one; the same id again fetches nothing.
     first->Refresh(nullptr, true, CardStats(0, 0), "", "clan-b", 0);
@@ -184,6 +205,151 @@ TEST_F(PlayerCardTest, TheKeysBurstSwellsSettlesAndIsReplacedOrHidden)
         EXPECT_EQ(card->GetKeys(), nullptr);
         EXPECT_EQ(holder->GetChildren().size(), withOne - 1);
         card->HideKeys();
+    }
+}
+TEST_F(PlayerCardTest, SkippingGrowsTheBubbleThenSaysSkipAndShrinksItAwayAfter)
+{
+    for (bool mirrored : {false, true})
+    {
+        SCOPED_TRACE(mirrored);
+        CPlayerCard *card = Card(CardStats(0, 0), false, mirrored);
+        CCompoundSprite *bubble = card->GetSpeechBubble();
+        ASSERT_NE(bubble, nullptr) << "the authored speech bubble loads";
+        EXPECT_FALSE(bubble->IsShown());
+        EXPECT_FALSE(card->GetSkipText()->IsShown());
+        EXPECT_EQ(card->GetSkipText()->GetText(), "Skip!");
+        EXPECT_FLOAT_EQ(bubble->GetScale().x, mirrored ? -1.0f : 1.0f);
+        EXPECT_LT(bubble->GetPosition().y, 0.0f);
+
+        card->SetSkipping(true);
+        EXPECT_TRUE(bubble->IsShown());
+        card->ProcessAll(0.1f);
+        EXPECT_FALSE(card->GetSkipText()->IsShown()) << "the bubble is still growing";
+        for (int frame = 0; frame < 10; ++frame)
+            card->ProcessAll(0.05f);
+        EXPECT_TRUE(card->GetSkipText()->IsShown());
+
+        card->SetSkipping(false);
+        EXPECT_FALSE(card->GetSkipText()->IsShown());
+        card->ProcessAll(0.05f);
+        EXPECT_TRUE(bubble->IsShown()) << "the bubble is still shrinking";
+        for (int frame = 0; frame < 10; ++frame)
+            card->ProcessAll(0.05f);
+        EXPECT_FALSE(bubble->IsShown());
+        EXPECT_FALSE(card->GetSkipText()->IsShown());
+    }
+}
+
+TEST_F(PlayerCardTest, TheFeaturedBadgeOrElseTheBestOneIsShownAndOnlyRebuiltWhenItChanges)
+{
+    SPlayerStats stats = CardStats(0, 0);
+    CPlayerCard *none = Card(stats, false, false);
+    EXPECT_EQ(none->GetBadgeHolder(), nullptr);
+
+    // No featured badge: the first in the badge order (a ladder badge before a world one).
+    stats.Badges = {CardBadge("silverx1", "WORLD", 5), CardBadge("gold", "LADDER_RATING", 40)};
+    CPlayerCard *card = Card(stats, false, true);
+    EXPECT_EQ(card->GetShownBadge().id, "gold");
+    CBasePositionableObject *holder = card->GetBadgeHolder();
+    ASSERT_NE(holder, nullptr);
+    // The avatar's lower outer corner: the left one on a mirrored card.
+    EXPECT_LE(holder->GetPosition().x, 0.0f);
+    EXPECT_EQ(holder->GetChildren().size(), 2u) << "the plate and the badge";
+
+    card->UpdateStats(stats, 0);
+    EXPECT_EQ(card->GetBadgeHolder(), holder) << "an unchanged badge is kept";
+    stats.FeaturedBadge = CardBadge("diamond", "FRIENDS", -1);
+    stats.FeaturedBadge.count = 3;
+    card->UpdateStats(stats, 0);
+    EXPECT_EQ(card->GetShownBadge().id, "diamond");
+    ASSERT_NE(card->GetBadgeHolder(), nullptr);
+
+    // A badge without a type that no definition knows cannot be drawn: reported, and no badge is shown.
+    CLogCapture log;
+    stats.FeaturedBadge = CardBadge("no_such_badge", "", -1);
+    card->UpdateStats(stats, 0);
+    EXPECT_EQ(card->GetBadgeHolder(), nullptr);
+    EXPECT_EQ(log.Count("Missing or invalid badge icon"), 1u);
+}
+
+TEST_F(PlayerCardTest, TheSpyCardShowsTheOpponentsTowersAndIgnoresASlotPastTheBonus)
+{
+    CTowerFactory *towers = m_pointers->m_pTowerFactory;
+    ASSERT_NE(towers, nullptr);
+    std::uint64_t type = 0;
+    for (std::uint64_t bit = 2; bit <= 0x400000 && type == 0; bit <<= 1)
+        if (towers->GetInfoForType(bit) != nullptr)
+            type = bit;
+    ASSERT_NE(type, 0u);
+
+    auto *spy = new CSpyPlayerCard(m_pointers->m_pTextureManager, towers, m_pointers->m_pInput, CVec2(200.0f, 40.0f));
+    spy->SetParent(&m_parent);
+    EXPECT_FLOAT_EQ(spy->GetWidth(), 200.0f);
+    for (std::uint32_t slot = 0; slot < CSpyPlayerCard::kSlotCount; ++slot)
+    {
+        CTowerButton *button = spy->GetSlot(slot);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FLOAT_EQ(button->GetPosition().x, -75.0f + 38.0f * static_cast<float>(slot));
+        EXPECT_FLOAT_EQ(button->GetScale().x, 0.6f);
+        EXPECT_NE(button->GetIcon()->GetSpriteInfo(), nullptr) << "the slot's placeholder";
+        EXPECT_EQ(button->GetTowerType(), 0u);
+    }
+    const SSpriteInfo *placeholder = spy->GetSlot(3)->GetIcon()->GetSpriteInfo();
+
+    spy->SetTower(3, type);
+    EXPECT_EQ(spy->GetSlot(3)->GetTowerType(), type);
+    EXPECT_NE(spy->GetSlot(3)->GetIcon()->GetSpriteInfo(), placeholder);
+
+    CLogCapture log;
+    spy->SetTower(4, type);
+    EXPECT_EQ(log.Count("Invalid index for spy player selected tower loadout slot"), 1u);
+    for (std::uint32_t slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(spy->GetSlot(slot)->GetTowerType(), 0u);
+    EXPECT_EQ(spy->GetSlot(4), nullptr);
+
+    spy->SetTower(3, 0);
+    EXPECT_EQ(spy->GetSlot(3)->GetTowerType(), 0u);
+    EXPECT_EQ(spy->GetSlot(3)->GetIcon()->GetSpriteInfo(), placeholder);
+}
+TEST_F(PlayerCardTest, TheClanSymbolGoesOverTheAvatarAsTallAsItUnderTheBadge)
+{
+    SPlayerStats stats = CardStats(0, 0);
+    stats.FeaturedBadge = CardBadge("gold", "WORLD", 2);
+    CPlayerCard *card = Card(stats, false, false, "clan-a");
+    m_pointers->m_pEventManager->ProcessQueuedEvents();
+    CBasePositionableObject *symbol = card->GetClanSymbolDisplay();
+    ASSERT_NE(symbol, nullptr);
+    // Four authored layers and the player card's mask on top.
+    ASSERT_EQ(symbol->GetChildren().size(), 5u);
+    EXPECT_GT(symbol->GetHeight(), 0.0f);
+    EXPECT_NEAR(symbol->GetScaledSize().y, card->GetAvatar()->GetScaledSize().y, 0.01f);
+    EXPECT_FLOAT_EQ(symbol->GetScale().x, symbol->GetScale().y);
+    std::vector<const CBasePositionableObject *> content;
+    for (const CBasePositionableObject &child : card->GetAvatar()->GetParent()->GetChildren())
+        content.push_back(&child);
+    const auto avatarAt = std::find(content.begin(), content.end(), card->GetAvatar());
+    ASSERT_NE(avatarAt, content.end());
+    ASSERT_NE(std::next(avatarAt), content.end());
+    EXPECT_EQ(*std::next(avatarAt), symbol) << "right over the avatar";
+    EXPECT_EQ(content.back(), card->GetBadgeHolder()) << "the badge stays on top";
+
+    // A clan whose layer is empty draws one layer fewer; a refresh to it replaces the symbol.
+    card->Refresh(nullptr, true, stats, "", "clan-b", 0);
+    m_pointers->m_pEventManager->ProcessQueuedEvents();
+    ASSERT_NE(card->GetClanSymbolDisplay(), nullptr);
+    EXPECT_EQ(card->GetClanSymbolDisplay()->GetChildren().size(), 4u);
+}
+TEST_F(PlayerCardTest, ASkinWithoutALayoutKeepsTheColourPanel)
+{
+    for (const char *skin : {"Golden", "NoSuchSkin"})
+    {
+        SCOPED_TRACE(skin);
+        auto *card = new CPlayerCard(m_pointers, nullptr, nullptr, kCardFolder, skin, "", CardStats(0, 0),
+                                     {15, 10, 13, 13}, false, false, 0, false, false);
+        card->SetParent(&m_parent);
+        EXPECT_FLOAT_EQ(card->GetWidth(), 230.0f);
+        card->Refresh(nullptr, false, CardStats(0, 0), skin, "", 0);
+        EXPECT_FLOAT_EQ(card->GetWidth(), 230.0f);
     }
 }
 } // namespace PlayerCardTests
