@@ -17,6 +17,7 @@
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Graphics/Font/TextObject.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Support/LogCapture.h"
@@ -244,9 +245,12 @@ TEST_F(GameScreenPopUps, GoingToTheBackgroundInAnOnlineMatchIsTheLocalPlayersDis
     EXPECT_FALSE(m_side->m_pDisconnectHelper->IsPlayerConnected(false));
     EXPECT_TRUE(m_side->m_pDisconnectHelper->IsForcedLoss()) << "the opponent had not loaded";
     m_screen->ProcessPopUps();
-    const auto *popup = dynamic_cast<const CStandInScreen *>(Hud()->FindChildScreen("DisconnectScreen"));
+    const auto *popup = dynamic_cast<const CDisconnectScreen *>(Hud()->FindChildScreen("DisconnectScreen"));
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(dynamic_cast<const SDisconnectScreenData *>(popup->GetScreenData())->who, 0);
+    EXPECT_TRUE(popup->IsLoseState());
+    EXPECT_TRUE(popup->HasPostedLoss());
+    ASSERT_NE(popup->GetMessageText(), nullptr);
+    EXPECT_EQ(popup->GetMessageText()->GetText(), CDisconnectScreen::kForcedText);
 }
 
 TEST_F(GameScreenPopUps, BackIsRefusedDuringAPlacementElseOpensOneQuitConfirmation)
