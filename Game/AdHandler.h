@@ -21,10 +21,23 @@ public:
     // the profile settings when a read changes them.
     void SetAttemptCreateAccount(bool attempt) { m_attemptCreateAccount = attempt; }
     bool GetAttemptCreateAccount() const { return m_attemptCreateAccount; }
+    // A played match ended (won or lost; a tutorial's or another's); counted, nothing is shown on the desktop.
+    void OnGameFinished(bool won, bool tutorial)
+    {
+        ++m_gamesFinished;
+        m_lastGameWon = won;
+        m_lastGameTutorial = tutorial;
+    }
+    int GetGamesFinished() const { return m_gamesFinished; }
+    bool GetLastGameWon() const { return m_lastGameWon; }
+    bool GetLastGameTutorial() const { return m_lastGameTutorial; }
 
 private:
     [[maybe_unused]] CGameSystemPointers *m_systems;
     int m_settingsLoads = 0;
     std::string m_starterPackForSale;
     bool m_attemptCreateAccount = false;
+    int m_gamesFinished = 0;
+    bool m_lastGameWon = false;
+    bool m_lastGameTutorial = false;
 };

@@ -4,6 +4,7 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "Game/AdHandler.h"
 #include "Game/Data/GameValues.h"
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Factories/GameRules.h"
@@ -129,6 +130,8 @@ void CGameScreen::HandleEvent(CWonGameEvent *event, bool &)
     m_lobbyResult.opponentEndNormal =
         event->m_reason == kWinOpponentOutOfLives || event->m_reason == kWinOpponentSurrendered;
     NotifyTournamentResult(kTournamentWon);
+    if (C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr)
+        ads->OnGameFinished(true, tutorial);
     SendEndAnalytics(true, ResultWinReasonText(event->m_reason), tutorial);
 }
 
@@ -165,6 +168,8 @@ void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
     if (!tutorial && !IsSandbox())
         QueuePopUp(new CLostGameEvent(event->m_reason, medallions, points, m_returnScreen, false));
     NotifyTournamentResult(kTournamentLost);
+    if (C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr)
+        ads->OnGameFinished(false, tutorial);
     SendEndAnalytics(false, ResultLossReasonText(event->m_reason), tutorial);
 }
 
