@@ -9,6 +9,7 @@
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
+#include "Game/Screens/Generic/Game/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
@@ -209,6 +210,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CRoomSelectScreen(GetRegisteredScreenName(name), className, bundle);
     if (className == "CLobbyScreen")
         return new CLobbyScreen(bundle);
+    if (className == "CEndGameScreen")
+        return new CEndGameScreen(bundle);
     if (className == "CDisconnectScreen")
         return new CDisconnectScreen(bundle);
     if (className == "CCannedChatScreen")

@@ -127,10 +127,9 @@ TEST_F(GameScreenPopUps, SmallerKindsShowFirstOneAtATimeAndEqualKindsInArrivalOr
     m_screen->QueuePopUp(new CTipPopupEvent(8, {8}, nullptr));
     m_screen->ProcessPopUps();
     EXPECT_EQ(Shown(), (std::vector<std::string>{"EndGameScreen"}));
-    const auto *endGame = dynamic_cast<const CStandInScreen *>(Hud()->FindChildScreen("EndGameScreen"));
+    const auto *endGame = dynamic_cast<const CEndGameScreen *>(Hud()->FindChildScreen("EndGameScreen"));
     ASSERT_NE(endGame, nullptr);
-    const auto *result = dynamic_cast<const SEndGameScreenData *>(endGame->GetScreenData());
-    ASSERT_NE(result, nullptr);
+    const SEndGameScreenData *result = &endGame->GetData();
     EXPECT_TRUE(result->won);
     EXPECT_EQ(result->medallions, 3u);
     m_screen->ProcessPopUps();
