@@ -42,6 +42,16 @@ public:
     // The main menu while it exists (it clears itself when destroyed); not owned.
     void SetMenuScreen(CMainMenuScreen *menu) { m_menuScreen = menu; }
     CMainMenuScreen *GetMenuScreen() const { return m_menuScreen; }
+    // A played match ended (won or lost; a tutorial's or another's); counted, nothing is shown on the desktop.
+    void OnGameFinished(bool won, bool tutorial)
+    {
+        ++m_gamesFinished;
+        m_lastGameWon = won;
+        m_lastGameTutorial = tutorial;
+    }
+    int GetGamesFinished() const { return m_gamesFinished; }
+    bool GetLastGameWon() const { return m_lastGameWon; }
+    bool GetLastGameTutorial() const { return m_lastGameTutorial; }
 
 private:
     [[maybe_unused]] CGameSystemPointers *m_systems;
@@ -52,4 +62,7 @@ private:
     bool m_pendingRewardPrompt = false;
     std::string m_allowedPlacement;
     std::string m_lastAdRequest;
+    int m_gamesFinished = 0;
+    bool m_lastGameWon = false;
+    bool m_lastGameTutorial = false;
 };

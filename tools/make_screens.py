@@ -489,7 +489,30 @@ def in_game_pop_ups_cells():
         ("ingame_no", lambda f: rounded(110 * f, 40 * f, 10 * f, lambda u, v: (190 + 40 * (1 - v), 70, 60))),
         ("check_box", lambda f: rounded(22 * f, 22 * f, 4 * f, lambda u, v: (235, 235, 235))),
         ("check_box_tick", lambda f: disc(10 * f, 0, lambda x, y: (40, 170, 60))),
-    ] + rect_button_cells((230, 170, 50)) + nine_slice_cells("recess_blue", 10, (60, 50, 40), (30, 24, 20))
+    ] + rect_button_cells((230, 170, 50)) + nine_slice_cells("recess_blue", 10, (60, 50, 40), (30, 24, 20)) \
+        + end_game_cells()
+
+
+def end_game_cells():
+    """The end-game screen: the title letters, the two avatars, the skull, the name banners and its buttons."""
+    gold, grey = (255, 215, 40), (200, 60, 50)
+    letters = [("victory_text_" + ch.lower(), ch, gold) for ch in "VICTORYWN"] + \
+        [("defeat_text_" + ch.lower(), ch, grey) for ch in "DEFAT"]
+    cells = []
+    for name, ch, colour in letters:
+        if any(existing == name for existing, _ in cells):
+            continue
+        cells.append((name, lambda f, ch=ch, colour=colour: text_cell(ch, 28 * f, colour)))
+    return cells + [
+        ("victory_avatar_glue", lambda f: disc(22 * f, 0, lambda x, y: (60, 200 - 40 * y, 90))),
+        ("victory_avatar_super", lambda f: disc(22 * f, 0, lambda x, y: (230 - 40 * y, 120, 40))),
+        ("defeat_skull", lambda f: disc(14 * f, 0, lambda x, y: (235 - 30 * y, 235 - 30 * y, 225))),
+        ("banner_name_winner", lambda f: rounded(220 * f, 34 * f, 8 * f, lambda u, v: (200, 160 - 30 * v, 40))),
+        ("banner_name_loser", lambda f: rounded(220 * f, 34 * f, 8 * f, lambda u, v: (110, 60 - 20 * v, 60))),
+        ("ingame_home", lambda f: rounded(120 * f, 40 * f, 10 * f, lambda u, v: (60, 120 + 40 * (1 - v), 210))),
+        ("ingame_upgrades", lambda f: rounded(120 * f, 40 * f, 10 * f, lambda u, v: (220, 150 + 40 * (1 - v), 40))),
+        ("report_player", lambda f: rounded(90 * f, 36 * f, 8 * f, lambda u, v: (150, 60 + 30 * (1 - v), 60))),
+    ]
 
 
 def rules_popup_cells():
@@ -1481,6 +1504,15 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/In Game Pop Ups/confirmation_box.json", lambda: popup_box("ingame_box", "in_game_pop_ups")),
     ("Assets/JSON/UILayout/In Game Pop Ups/ingame_ok_button.json", lambda: flashing_button("ingame_ok", "in_game_pop_ups")),
     ("Assets/JSON/UILayout/In Game Pop Ups/ingame_no_button.json", lambda: flashing_button("ingame_no", "in_game_pop_ups")),
+    ("Assets/JSON/UILayout/In Game Pop Ups/ingame_home_button.json", lambda: flashing_button("ingame_home", "in_game_pop_ups")),
+    ("Assets/JSON/UILayout/In Game Pop Ups/ingame_upgrades_button.json",
+     lambda: flashing_button("ingame_upgrades", "in_game_pop_ups")),
+    ("Assets/JSON/UILayout/report_player_button.json", lambda: flashing_button("report_player", "in_game_pop_ups")),
+    ("Assets/JSON/UILayout/In Game Pop Ups/defeat_skull.json", lambda: popup_box("defeat_skull", "in_game_pop_ups")),
+    ("Assets/JSON/UILayout/In Game Pop Ups/banner_name_winner.json",
+     lambda: popup_box("banner_name_winner", "in_game_pop_ups")),
+    ("Assets/JSON/UILayout/In Game Pop Ups/banner_name_loser.json",
+     lambda: popup_box("banner_name_loser", "in_game_pop_ups")),
     ("Assets/JSON/UILayout/Lobby Screen/ready_button_active.json", lambda: flashing_button("ready_button", "lobby_screen")),
     ("Assets/JSON/UILayout/Lobby Screen/quit_button_active.json", lambda: flashing_button("quit_button", "lobby_screen")),
     ("Assets/JSON/UILayout/Main Menu/get_now_button.json", lambda: flashing_button("get_now_button", "shared_screen")),

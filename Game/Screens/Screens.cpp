@@ -15,6 +15,8 @@
 #include "Game/Screens/TransitionScreen.h"
 #include "Game/Screens/Generic/Game/AircraftPathScreen.h"
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
+#include "Game/Screens/Generic/Game/DisconnectScreen.h"
+#include "Game/Screens/Generic/Game/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
@@ -228,6 +230,10 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CPowerSelectPopup(bundle);
     if (className == "CRuleSetPopup")
         return new CRuleSetPopup(bundle);
+    if (className == "CEndGameScreen")
+        return new CEndGameScreen(bundle);
+    if (className == "CDisconnectScreen")
+        return new CDisconnectScreen(bundle);
     if (className == "CCannedChatScreen")
         return new CCannedChatScreen(bundle);
     if (className == "BattleCardPlacementScreen")

@@ -168,20 +168,47 @@ bool CPlayerProfileV1::IsPurchaseTransactionGranted(const std::string &transacti
     return m_social.GrantedPurchaseTransactions.count(transaction) != 0;
 }
 
+namespace
+{
+bool HasId(const std::vector<std::string> &ids, const std::string &id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// Appends the id unless present, keeping the newest kMaxSettledLobbyEnds; false when it was present.
+bool RecordRecentId(std::vector<std::string> &ids, const std::string &id)
+{
+    if (HasId(ids, id))
+        return false;
+    ids.push_back(id);
+    if (ids.size() > CPlayerProfileV1::kMaxSettledLobbyEnds)
+        ids.erase(ids.begin(), ids.end() - static_cast<std::ptrdiff_t>(CPlayerProfileV1::kMaxSettledLobbyEnds));
+    return true;
+}
+} // namespace
+
 bool CPlayerProfileV1::RecordSettledLobbyEnd(const std::string &matchId)
 {
-    if (IsLobbyEndSettled(matchId))
+    if (!RecordRecentId(m_social.SettledLobbyEnds, matchId))
         return false;
-    std::vector<std::string> &settled = m_social.SettledLobbyEnds;
-    settled.push_back(matchId);
-    if (settled.size() > kMaxSettledLobbyEnds)
-        settled.erase(settled.begin(), settled.end() - static_cast<std::ptrdiff_t>(kMaxSettledLobbyEnds));
     MarkDirty();
     return true;
 }
 
 bool CPlayerProfileV1::IsLobbyEndSettled(const std::string &matchId) const
 {
-    const std::vector<std::string> &settled = m_social.SettledLobbyEnds;
-    return std::find(settled.begin(), settled.end(), matchId) != settled.end();
+    return HasId(m_social.SettledLobbyEnds, matchId);
+}
+
+bool CPlayerProfileV1::RecordRewardedMatch(const std::string &matchId)
+{
+    if (!RecordRecentId(m_social.RewardedMatches, matchId))
+        return false;
+    MarkDirty();
+    return true;
+}
+
+bool CPlayerProfileV1::IsMatchRewarded(const std::string &matchId) const
+{
+    return HasId(m_social.RewardedMatches, matchId);
 }

@@ -302,6 +302,11 @@ struct SProfileSocial
     std::set<std::string> GrantedPurchaseTransactions;
     // Match ids of lobbies whose early end was settled, oldest first; saved in the same write as the settlement.
     std::vector<std::string> SettledLobbyEnds;
+    // Match ids (game ids offline) whose end-of-match reward was granted, oldest first; saved in the same write
+    // as the reward.
+    std::vector<std::string> RewardedMatches;
+    // Wins in a row per room name; a loss sets an existing entry to 0.
+    std::map<std::string, std::uint32_t> RoomWinStreaks;
 };
 
 // "DeviceSpecificSave": kept beside the profile file, never uploaded.

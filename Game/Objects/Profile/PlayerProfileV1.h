@@ -579,6 +579,11 @@ public:
     static constexpr std::size_t kMaxSettledLobbyEnds = 64;
     bool RecordSettledLobbyEnd(const std::string &matchId);
     bool IsLobbyEndSettled(const std::string &matchId) const;
+    // End-of-match rewards: the match screen records the match id with the reward and saves both in one write.
+    // False when the id was recorded before, so a repeated end grants once. The newest kMaxSettledLobbyEnds
+    // are kept.
+    bool RecordRewardedMatch(const std::string &matchId);
+    bool IsMatchRewarded(const std::string &matchId) const;
 
     // Version record.
     std::array<std::int32_t, 3> m_originalVersion{}; // major, minor, patch of the creating program

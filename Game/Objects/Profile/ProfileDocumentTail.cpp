@@ -409,18 +409,27 @@ json_spirit::Value WriteDecks(SWriteState &state, std::int32_t)
     return decks;
 }
 
+// Arg 0: the card unlock progress; 1: the per-room win streaks.
+template <typename TSocial> auto &CountMap(TSocial &social, std::int32_t arg)
+{
+    return arg == 0 ? social.CardUnlockProgress : social.RoomWinStreaks;
+}
+
 // Lenient: members that are not integers are skipped; the map is added to.
-void ReadCardProgress(const char *key, const json_spirit::mValue &value, SReadState &state, std::int32_t)
+void ReadCardProgress(const char *key, const json_spirit::mValue &value, SReadState &state, std::int32_t arg)
 {
     for (const auto &[card, progress] : AsObject(value, key))
         if (progress.type() == json_spirit::int_type)
-            Social(state).CardUnlockProgress[card] = static_cast<std::uint32_t>(progress.get_uint64());
+            CountMap(Social(state), arg)[card] = static_cast<std::uint32_t>(progress.get_uint64());
 }
 
-json_spirit::Value WriteCardProgress(SWriteState &state, std::int32_t)
+// The win streaks are written only while some are held: documents without them stay as they were.
+json_spirit::Value WriteCardProgress(SWriteState &state, std::int32_t arg)
 {
+    if (arg != 0 && CountMap(Social(state), arg).empty())
+        return json_spirit::Value();
     json_spirit::Object progress;
-    for (const auto &[card, count] : Social(state).CardUnlockProgress)
+    for (const auto &[card, count] : CountMap(Social(state), arg))
         progress.emplace_back(card, static_cast<std::uint64_t>(count));
     return progress;
 }
@@ -646,19 +655,25 @@ json_spirit::Value WriteGrantedTransactions(SWriteState &state, std::int32_t)
     return granted.empty() ? json_spirit::Value() : json_spirit::Value(json_spirit::Array(granted.begin(), granted.end()));
 }
 
+// Arg 0: the settled lobby ends; 1: the rewarded matches.
+template <typename TSocial> auto &RecentIds(TSocial &social, std::int32_t arg)
+{
+    return arg == 0 ? social.SettledLobbyEnds : social.RewardedMatches;
+}
+
 // Written only while not empty; at most the newest kMaxSettledLobbyEnds are kept.
-void ReadSettledLobbyEnds(const char *key, const json_spirit::mValue &value, SReadState &state, std::int32_t)
+void ReadSettledLobbyEnds(const char *key, const json_spirit::mValue &value, SReadState &state, std::int32_t arg)
 {
     std::vector<std::string> settled = AsStrings(value, key);
     if (settled.size() > CPlayerProfileV1::kMaxSettledLobbyEnds)
         settled.erase(settled.begin(),
                       settled.end() - static_cast<std::ptrdiff_t>(CPlayerProfileV1::kMaxSettledLobbyEnds));
-    Social(state).SettledLobbyEnds = std::move(settled);
+    RecentIds(Social(state), arg) = std::move(settled);
 }
 
-json_spirit::Value WriteSettledLobbyEnds(SWriteState &state, std::int32_t)
+json_spirit::Value WriteSettledLobbyEnds(SWriteState &state, std::int32_t arg)
 {
-    const std::vector<std::string> &settled = Social(state).SettledLobbyEnds;
+    const std::vector<std::string> &settled = RecentIds(Social(state), arg);
     return settled.empty() ? json_spirit::Value() : json_spirit::Value(json_spirit::Array(settled.begin(), settled.end()));
 }
 
@@ -748,6 +763,8 @@ enum eSocialRead : std::int32_t
     eRead_PendingBundles,
     eRead_GrantedTransactions,
     eRead_SettledLobbyEnds,
+    eRead_RewardedMatches,
+    eRead_RoomWinStreaks,
     eRead_DateTime,
 };
 } // namespace TailFields
@@ -840,6 +857,9 @@ const std::vector<SField<SProfileSocial>> &SocialFields()
         {"GrantedPurchaseTransactions", C{ReadGrantedTransactions, WriteGrantedTransactions}, E::Optional,
          eRead_GrantedTransactions},
         {"SettledLobbyEnds", C{ReadSettledLobbyEnds, WriteSettledLobbyEnds}, E::Optional, eRead_SettledLobbyEnds},
+        {"RewardedMatches", C{ReadSettledLobbyEnds, WriteSettledLobbyEnds, nullptr, 1}, E::Optional,
+         eRead_RewardedMatches},
+        {"RoomWinStreaks", C{ReadCardProgress, WriteCardProgress, nullptr, 1}, E::Optional, eRead_RoomWinStreaks},
         {"power_trees", C{ReadPowerTrees, WritePowerTrees}, E::Optional, eRead_PowerTrees},
         {"DateTime", C{ReadDateTime, WriteDateTime}, E::Required, eRead_DateTime},
     };

@@ -3,10 +3,19 @@
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
+#include "Game/Objects/UI/PendingFlashClick.h"
+#include "Game/Screens/ZorbsBaseScreen.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class CColouredQuad;
+class CExplodedPoppingObject;
+class CFlashingButton;
+class CTextObject;
 
 // What "EndGameScreen" opens with: the result event's values, both players, the lives at the end and where the
 // player goes next.
@@ -30,4 +39,72 @@ public:
     // surrendered or at the round limit (not a disconnection).
     bool returnToTournament = false;
     bool normalDefeat = false;
+    bool online = false;
+};
+
+// The result of a match over the HUD: the backdrop darkens, VICTORY or DEFEAT pops in and (online) out, the
+// panels with the points, medallions and the leaving buttons slide in, and the screen waits for a button. With
+// the rules' return to the lobby it leaves by itself after the pause, to the tournament or the lobby.
+class CEndGameScreen : public CZorbsBaseScreen
+{
+public:
+    static constexpr const char *kName = "EndGameScreen";
+    enum eState : std::int32_t
+    {
+        eState_Leaving = 0,
+        eState_Backdrop = 1,
+        eState_TitleIn = 2,
+        eState_Pause = 3,
+        eState_TitleOut = 4,
+        eState_Panels = 5,
+        eState_Waiting = 6,
+    };
+
+    explicit CEndGameScreen(CGameSystemPointers *bundle);
+    ~CEndGameScreen() override;
+
+    void Init(IScreenData *data) override;
+    void Uninit() override;
+    void Activate() override;
+    void HandleInput(const GameTime &time) override;
+    void Process(const GameTime &time) override;
+    void Draw() override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+
+    void SetState(std::int32_t state);
+    std::int32_t GetState() const { return m_state; }
+    // "Home", "Upgrades", "Lobby" or "Tournament" once chosen.
+    const std::string &GetLeaveTarget() const { return m_leaveTarget; }
+    const SEndGameScreenData &GetData() const { return m_data; }
+    bool IsOnline() const { return m_online; }
+    CFlashingButton *GetButton(const std::string &name) const;
+    CBasePositionableObject &GetRoot() { return m_root; }
+
+private:
+    void UpdateTransition(std::int32_t state, float value);
+    void OnTransitionFinished(std::int32_t state);
+    void ProcessWaiting();
+    void DoButtonAction(CBaseButton *button);
+    void Leave();
+    CFlashingButton *MakeButton(CBasePositionableObject *panel, const char *folder, const char *file, const char *name,
+                                const char *caption, float captionScale, float x, float y);
+
+    std::int32_t m_state = eState_Leaving;
+    // The state's clock, seconds, and its length.
+    float m_stateTime = 0.0f;
+    float m_stateLength = 0.0f;
+    CPendingFlashClick m_pending;
+    std::string m_leaveTarget;
+    SEndGameScreenData m_data;
+    bool m_online = false;
+    CBasePositionableObject m_root;
+    CColouredQuad *m_backdrop = nullptr;
+    CBasePositionableObject *m_bottomPanel = nullptr;
+    CBasePositionableObject *m_leftPanel = nullptr;
+    CBasePositionableObject *m_rightPanel = nullptr;
+    CExplodedPoppingObject *m_title = nullptr;
+    CExplodedPoppingObject *m_names = nullptr;
+    std::vector<CFlashingButton *> m_buttons;
+    std::vector<CTextObject *> m_values;
 };

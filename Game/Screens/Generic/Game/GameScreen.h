@@ -395,6 +395,12 @@ public:
     void HandleEvent(CLostGameEvent *event, bool &stop) override;
     void HandleEvent(CWonGameEvent *event, bool &stop) override;
     bool IsResultReported() const { return m_resultReported; }
+    // Grants the finished match's rewards to the local profile and gives the medallions and battle points to
+    // show. Once per match: the match id (the game id offline) is recorded in the profile in the same save as
+    // the rewards, and a match already recorded grants nothing, also after a restart.
+    void GiveGameCompletedReward(bool won, std::uint32_t &medallions, std::uint32_t &points, std::uint32_t reason);
+    // The id the match's reward is recorded under: the match id, else the game id.
+    std::string RewardedMatchId() const;
     // The finished match to matchmaking and the tournament, and its length.
     void FinishMatch();
     // Where the defeat message goes; unset, the bundle's network queue.

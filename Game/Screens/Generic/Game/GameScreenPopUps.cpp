@@ -204,6 +204,7 @@ void CGameScreen::ShowPopUp(CBaseScreen &hud, std::unique_ptr<CPopupEvent> event
         data->localSide = static_cast<std::int32_t>(local);
         data->tournament = m_packet.tournament;
         data->ghost = m_ghostMatch;
+        data->online = m_packet.onlineMatch;
         const auto lives = [this](std::size_t side)
         {
             const CGame *game = m_games[side].get();

@@ -4,19 +4,23 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "Game/AdHandler.h"
 #include "Game/Data/GameValues.h"
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Factories/GameRules.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/DisconnectHelper.h"
 #include "Game/Objects/Game/DisconnectTracker.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -29,6 +33,23 @@ constexpr std::int32_t kTournamentLost = 2;
 constexpr std::uint32_t kLossDisconnected = 3;
 constexpr std::uint32_t kWinOpponentOutOfLives = 0;
 constexpr std::uint32_t kWinOpponentSurrendered = 2;
+constexpr std::uint32_t kLossOutOfLives = 0;
+constexpr std::uint32_t kLossRoundLimit = 5;
+constexpr std::int32_t kTrainingGameType = 4;
+constexpr const char *kRewardDescription = "GiveGameCompletedReward";
+
+// The product truncated to an unsigned count, clamped to its range (a bad factor gives 0).
+std::uint32_t ScaledCount(std::uint32_t count, float factor)
+{
+    const double product = static_cast<double>(count) * static_cast<double>(factor);
+    if (!std::isfinite(product) || product <= 0.0)
+        return 0;
+    if (product >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+        return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(product);
+}
+
+std::uint32_t NonNegative(std::int32_t value) { return value > 0 ? static_cast<std::uint32_t>(value) : 0u; }
 
 // The loss reasons the relay must confirm, with the defeat code each sends.
 struct SDeferredLoss
@@ -97,8 +118,9 @@ void CGameScreen::HandleEvent(CWonGameEvent *event, bool &)
         if (game != nullptr)
             game->EndMatch();
     FinishMatch();
-    const std::uint32_t medallions = 0;
-    const std::uint32_t points = 0;
+    std::uint32_t medallions = 0;
+    std::uint32_t points = 0;
+    GiveGameCompletedReward(true, medallions, points, event->m_reason);
     m_lobbyResult.won = true;
     SPlayerMatchInfo &opponent = m_packet.players[m_matchSides.localSide == 1 ? 0 : 1];
     ++opponent.rematchCounters[0];
@@ -108,6 +130,8 @@ void CGameScreen::HandleEvent(CWonGameEvent *event, bool &)
     m_lobbyResult.opponentEndNormal =
         event->m_reason == kWinOpponentOutOfLives || event->m_reason == kWinOpponentSurrendered;
     NotifyTournamentResult(kTournamentWon);
+    if (C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr)
+        ads->OnGameFinished(true, tutorial);
     SendEndAnalytics(true, ResultWinReasonText(event->m_reason), tutorial);
 }
 
@@ -134,8 +158,9 @@ void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
     if (!event->m_returnScreen.empty())
         m_returnScreen = event->m_returnScreen;
     FinishMatch();
-    const std::uint32_t medallions = 0;
-    const std::uint64_t points = 0;
+    std::uint32_t medallions = 0;
+    std::uint32_t points = 0;
+    GiveGameCompletedReward(false, medallions, points, event->m_reason);
     m_lobbyResult.won = false;
     SPlayerMatchInfo &opponent = m_packet.players[m_matchSides.localSide == 1 ? 0 : 1];
     ++opponent.rematchCounters[1];
@@ -143,7 +168,112 @@ void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
     if (!tutorial && !IsSandbox())
         QueuePopUp(new CLostGameEvent(event->m_reason, medallions, points, m_returnScreen, false));
     NotifyTournamentResult(kTournamentLost);
+    if (C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr)
+        ads->OnGameFinished(false, tutorial);
     SendEndAnalytics(false, ResultLossReasonText(event->m_reason), tutorial);
+}
+
+std::string CGameScreen::RewardedMatchId() const
+{
+    return m_packet.matchData.matchId.empty() ? std::to_string(m_gameId) : m_packet.matchData.matchId;
+}
+
+void CGameScreen::GiveGameCompletedReward(bool won, std::uint32_t &medallions, std::uint32_t &points,
+                                          std::uint32_t reason)
+{
+    if (IsSpectating() || m_pSystemPointers == nullptr)
+        return;
+    m_lobbyResult.won = won;
+    CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
+    const CGameRules *rules = ScreenRules();
+    if (profile == nullptr || rules == nullptr)
+        return;
+    const std::string matchId = RewardedMatchId();
+    if (profile->IsMatchRewarded(matchId))
+    {
+        QX_PRINT("Match %s was rewarded before; nothing granted", matchId.c_str());
+        return;
+    }
+    CRoomDataList *rooms = m_pSystemPointers->m_pRoomList;
+    const RoomInfo *room = rooms != nullptr && m_packet.roomValue >= 0 &&
+                                   static_cast<std::uint32_t>(m_packet.roomValue) < rooms->GetCount()
+                               ? rooms->RecordAt(static_cast<std::uint32_t>(m_packet.roomValue))
+                               : nullptr;
+    const SGameRulesInfo &values = rules->m_values;
+    const SRewardRules &reward = values.reward;
+    if (m_ghostMatch && (room == nullptr || room->additionalRules.count("NewPlayerGame") == 0))
+    {
+        if (!won)
+            return;
+        medallions = NonNegative(m_packet.challengeReward);
+        profile->RecordRewardedMatch(matchId);
+        profile->AddMedallions(medallions, "GiveChallengeGameCompletedReward", false);
+        profile->RequestUpload(CPlayerProfileV1::kUploadNow);
+        profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
+        return;
+    }
+    if (m_packet.privateMatch || m_packet.gameMode == kTrainingGameType || values.sandboxGame == 1)
+    {
+        medallions = 0;
+        points = 0;
+        if (m_packet.gameMode != kTrainingGameType && values.sandboxGame != 1)
+            ++profile->m_levels.PrivatePlayed;
+        return;
+    }
+    const std::size_t localSide = static_cast<std::size_t>(m_matchSides.localSide);
+    SPlayerMatchInfo &opponent = m_packet.players[localSide == 1 ? 0 : 1];
+    std::uint32_t streak = 0;
+    if (room != nullptr)
+    {
+        std::map<std::string, std::uint32_t> &streaks = profile->m_social.RoomWinStreaks;
+        if (won)
+            streak = ++streaks[room->name];
+        else if (const auto found = streaks.find(room->name); found != streaks.end())
+            found->second = 0;
+    }
+    if (won)
+    {
+        points = NonNegative(reward.winVornCore);
+        const std::uint32_t payout = room != nullptr ? NonNegative(room->payout) : 0u;
+        medallions = ScaledCount(NonNegative(reward.winMedallions) + payout, reward.winMedallionsMod);
+        if (reward.winStreakMedallionsMax == -1 ||
+            static_cast<std::int64_t>(streak) < static_cast<std::int64_t>(reward.winStreakMedallionsMax))
+            medallions = ScaledCount(medallions, reward.winStreakMedallionsMod);
+        const CGame *game = LocalGame();
+        if (reason == kWinOpponentOutOfLives && game != nullptr && !game->HasLostLives())
+            medallions += NonNegative(reward.winMedallionsNoLivesLost);
+        if (room == nullptr)
+            QX_PRINT("we're expecting to have room info for this");
+        opponent.stats.Battlescore += NonNegative(reward.lossVornCore);
+        opponent.stats.MedallionsCurrent += NonNegative(reward.lossMedallions);
+        ++opponent.stats.Losses;
+    }
+    else
+    {
+        points = reason == kLossOutOfLives || reason == kLossRoundLimit ? NonNegative(reward.lossVornCore) : 0u;
+        medallions = NonNegative(reward.lossMedallions);
+        opponent.stats.Battlescore += NonNegative(reward.winVornCore);
+        opponent.stats.MedallionsCurrent +=
+            NonNegative(reward.winMedallions) + (room != nullptr ? NonNegative(room->payout) : 0u);
+        ++opponent.stats.Wins;
+    }
+    // The id goes into the same save as the rewards, so a repeated end (or a restart) grants nothing more.
+    profile->RecordRewardedMatch(matchId);
+    const auto type = static_cast<eGameType>(m_packet.gameMode);
+    const bool tournament = m_packet.tournament.IsValid();
+    profile->RemoveTemporaryLoss(type, tournament);
+    if (won)
+        profile->AddWins(1, kRewardDescription, type, tournament, false);
+    else
+        profile->AddLosses(1, kRewardDescription, type, tournament);
+    profile->AddBattleScore(points, kRewardDescription);
+    profile->AddMedallions(medallions, kRewardDescription, false);
+    m_lobbyResult.medallionsEarned = static_cast<std::int32_t>(
+        std::min<std::uint32_t>(medallions, static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())));
+    if (won && !m_packet.privateMatch && !tournament)
+        profile->AddMedallionWinsTotal(medallions);
+    profile->RequestUpload(CPlayerProfileV1::kUploadNow);
+    profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
 }
 
 void CGameScreen::NotifyTournamentResult(std::int32_t result)

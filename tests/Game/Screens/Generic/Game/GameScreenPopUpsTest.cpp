@@ -17,6 +17,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Graphics/Font/TextObject.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Support/LogCapture.h"
@@ -126,10 +127,9 @@ TEST_F(GameScreenPopUps, SmallerKindsShowFirstOneAtATimeAndEqualKindsInArrivalOr
     m_screen->QueuePopUp(new CTipPopupEvent(8, {8}, nullptr));
     m_screen->ProcessPopUps();
     EXPECT_EQ(Shown(), (std::vector<std::string>{"EndGameScreen"}));
-    const auto *endGame = dynamic_cast<const CStandInScreen *>(Hud()->FindChildScreen("EndGameScreen"));
+    const auto *endGame = dynamic_cast<const CEndGameScreen *>(Hud()->FindChildScreen("EndGameScreen"));
     ASSERT_NE(endGame, nullptr);
-    const auto *result = dynamic_cast<const SEndGameScreenData *>(endGame->GetScreenData());
-    ASSERT_NE(result, nullptr);
+    const SEndGameScreenData *result = &endGame->GetData();
     EXPECT_TRUE(result->won);
     EXPECT_EQ(result->medallions, 3u);
     m_screen->ProcessPopUps();
@@ -244,9 +244,12 @@ TEST_F(GameScreenPopUps, GoingToTheBackgroundInAnOnlineMatchIsTheLocalPlayersDis
     EXPECT_FALSE(m_side->m_pDisconnectHelper->IsPlayerConnected(false));
     EXPECT_TRUE(m_side->m_pDisconnectHelper->IsForcedLoss()) << "the opponent had not loaded";
     m_screen->ProcessPopUps();
-    const auto *popup = dynamic_cast<const CStandInScreen *>(Hud()->FindChildScreen("DisconnectScreen"));
+    const auto *popup = dynamic_cast<const CDisconnectScreen *>(Hud()->FindChildScreen("DisconnectScreen"));
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(dynamic_cast<const SDisconnectScreenData *>(popup->GetScreenData())->who, 0);
+    EXPECT_TRUE(popup->IsLoseState());
+    EXPECT_TRUE(popup->HasPostedLoss());
+    ASSERT_NE(popup->GetMessageText(), nullptr);
+    EXPECT_EQ(popup->GetMessageText()->GetText(), CDisconnectScreen::kForcedText);
 }
 
 TEST_F(GameScreenPopUps, BackIsRefusedDuringAPlacementElseOpensOneQuitConfirmation)

@@ -3,6 +3,7 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Events/Observer.h"
+#include "Game/AdHandler.h"
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
@@ -32,6 +33,7 @@ protected:
     GameScreenResults()
     {
         m_side->m_pGameRules = &m_rules;
+        m_side->m_pAdHandler = &m_ads;
         QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned)
                                               { m_events.push_back(event.GetName()); });
         m_finished.Subscribe(m_side->m_pEventManager);
@@ -69,6 +71,7 @@ protected:
 
     long Count(const char *name) const { return std::count(m_events.begin(), m_events.end(), name); }
 
+    C_AdHandler m_ads{nullptr};
     CTestMatchSide m_side;
     SGameRulesInfo m_info;
     CGameRules m_rules{m_info};
@@ -100,6 +103,9 @@ TEST_F(GameScreenResults, OneResultPerMatchWhateverComesAfterIt)
         EXPECT_EQ(m_finished.count, 1);
         EXPECT_EQ(screen->GetPendingPopUpCount(), 1u);
         EXPECT_EQ(screen->IsPopUpQueued(c.firstIsWin ? 5 : 6), true);
+        EXPECT_EQ(m_ads.GetGamesFinished(), 1);
+        EXPECT_EQ(m_ads.GetLastGameWon(), c.firstIsWin);
+        m_ads = C_AdHandler(nullptr);
     }
 }
 

@@ -1,0 +1,380 @@
+// The end-of-match result over the HUD and the buttons that leave the match.
+#include "Game/Screens/Generic/Game/EndGameScreen.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/ColouredQuad.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Input/Input.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <algorithm>
+#include <map>
+#include <span>
+
+namespace
+{
+constexpr const char *kEndFolder = "Assets/JSON/UILayout/In Game Pop Ups/";
+constexpr const char *kEndReportFolder = "Assets/JSON/UILayout/";
+constexpr const char *kEndSheet = "in_game_pop_ups";
+constexpr const char *kEndGreyFont = "verodizu_30_grey_stroke";
+constexpr const char *kEndNameFont = "verodizu_36";
+constexpr float kEndPopSpread = 0.25f;
+constexpr float kEndPopDuration = 0.2f;
+constexpr int kEndGroup = 0;
+constexpr unsigned kEndBackEnds = 2;
+
+struct SEndLetter
+{
+    const char *frame;
+    float x;
+    float y;
+};
+constexpr SEndLetter kVictoryLetters[] = {
+    {"victory_text_v", -100, 0}, {"victory_text_i", -67, -2},        {"victory_text_c", -37, 0},
+    {"victory_text_t", -5, -2},  {"victory_text_o", 29, -2},         {"victory_text_r", 66, 0},
+    {"victory_text_y", 103, -2}, {"victory_avatar_glue", -145, -10}, {"victory_avatar_super", 155, -10},
+};
+constexpr SEndLetter kDefeatLetters[] = {
+    {"defeat_text_d", -80, 0}, {"defeat_text_e", -45, -2}, {"defeat_text_f", -15, 0},
+    {"defeat_text_e", 15, -2}, {"defeat_text_a", 47, -1},  {"defeat_text_t", 82, 0},
+};
+constexpr SEndLetter kWinnerLetters[] = {
+    {"victory_text_w", -96, -70},       {"victory_text_i", -56, -72},       {"victory_text_n", -21, -70},
+    {"victory_text_n", 24, -72},        {"victory_text_e", 64, -71},        {"victory_text_r", 104, -70},
+    {"victory_avatar_glue", -145, -80}, {"victory_avatar_super", 155, -80},
+};
+
+void ReportPress(bool won, const std::string &button)
+{
+    AnalyticsEventBuilder pressed("endGameButtonPressed");
+    pressed.AddAnalyticsString("screen", won ? "WinScreen" : "GameOverScreen").AddAnalyticsString("button", button);
+    QFAnalytics::Instance()->LogEvent(pressed, true, kEndGroup, kEndBackEnds);
+}
+
+// Each state's length in seconds; the waiting state's numbers rise over 10 s.
+constexpr float kEndStateSeconds[] = {0.0f, 0.5f, 0.5f, 1.5f, 0.5f, 0.25f, 10.0f};
+} // namespace
+
+CEndGameScreen::CEndGameScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle) {}
+
+CEndGameScreen::~CEndGameScreen()
+{
+    m_pending.Clear();
+    for (CFlashingButton *button : m_buttons)
+        RemoveButton(button);
+    m_root.DeleteChildren();
+}
+
+CFlashingButton *CEndGameScreen::MakeButton(CBasePositionableObject *panel, const char *folder, const char *file,
+                                            const char *name, const char *caption, float captionScale, float x, float y)
+{
+    CFlashingButton *button = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, folder, file, name, this);
+    button->SetPosition(x, y);
+    panel->AddChild(button);
+    IButtonDelegate::AddButton(button);
+    CTextObject *label = PopupParts::MakeText(m_pFontManager, PopupParts::kTitleFont, caption, SPRITE_ALIGNMENT_CENTRE,
+                                              SPRITE_ALIGNMENT_CENTRE);
+    label->SetScale(captionScale, captionScale);
+    button->AddChild(label);
+    RegisterText(std::string("button.") + name, label);
+    m_buttons.push_back(button);
+    return button;
+}
+
+void CEndGameScreen::Init(IScreenData *data)
+{
+    CZorbsBaseScreen::Init(data);
+    if (const auto *record = dynamic_cast<const SEndGameScreenData *>(data))
+        m_data = *record;
+    m_online = m_data.online;
+    for (const char *font : {PopupParts::kTitleFont, kEndGreyFont, kEndNameFont})
+        StartUsingAsset(CAssetBag::eAssetType_Font, font);
+    for (const char *sheet : {kEndSheet, "lobby_screen", "chat_sheet"})
+        StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const auto width = static_cast<float>(metrics->logicalWidth);
+    const auto height = static_cast<float>(metrics->logicalHeight);
+
+    m_backdrop = new CColouredQuad(width * 0.5f, height * 0.5f, width, height);
+    m_backdrop->SetColourRGBA(0, 0, 0, 0, CColouredQuad::kAllCorners);
+    m_root.AddChild(m_backdrop);
+    m_bottomPanel = new CBasePositionableObject();
+    m_bottomPanel->SetPosition(0.0f, height);
+    m_leftPanel = new CBasePositionableObject();
+    m_leftPanel->SetPosition(-width, 0.0f);
+    m_rightPanel = new CBasePositionableObject();
+    m_rightPanel->SetPosition(width, 0.0f);
+    for (CBasePositionableObject *panel : {m_bottomPanel, m_leftPanel, m_rightPanel})
+        m_root.AddChild(panel);
+
+    const auto sprite = [this](const char *frame)
+    { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kEndSheet, frame) : nullptr; };
+    const auto skull = [this](float x, float y)
+    {
+        SCompoundSprite *layout =
+            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kEndFolder, "defeat_skull.json") : nullptr;
+        return new CCompoundSprite(CVec2(x, y), layout, nullptr);
+    };
+    const auto makeGroup = [this]()
+    {
+        return new CExplodedPoppingObject(m_pSystemPointers, eExplodeMode_Random, ePoppingState_Hidden,
+                                          static_cast<TRANSITION_TYPE>(6), static_cast<TRANSITION_TYPE>(0),
+                                          kEndPopSpread, kEndPopDuration);
+    };
+    const auto addPopping = [](CExplodedPoppingObject *group, CBasePositionableObject *object)
+    {
+        group->AddChild(object);
+        group->AddPoppingChild(object);
+    };
+    m_title = makeGroup();
+    m_title->SetPosition(width * 0.5f, height * 0.5f);
+    m_root.AddChild(m_title);
+    for (const SEndLetter &letter :
+         m_data.won ? std::span<const SEndLetter>(kVictoryLetters) : std::span<const SEndLetter>(kDefeatLetters))
+        addPopping(m_title, new CSprite(sprite(letter.frame), false, letter.x, letter.y));
+    if (!m_data.won)
+        for (const float x : {-125.0f, 125.0f})
+            addPopping(m_title, skull(x, 5.0f));
+
+    if (!m_data.returnToLobbyAfterGame)
+    {
+        m_names = makeGroup();
+        m_names->SetPosition(width * 0.5f, height * 0.5f);
+        m_root.AddChild(m_names);
+        for (const SEndLetter &letter : kWinnerLetters)
+            addPopping(m_names, new CSprite(sprite(letter.frame), false, letter.x, letter.y));
+        const std::size_t local = m_data.localSide == 1 ? 1 : 0;
+        const std::string &localName = m_data.players[local].stats.Name;
+        const std::string &opponentName = m_data.players[1 - local].stats.Name;
+        const std::pair<const char *, float> banners[] = {{"banner_name_winner.json", -35.0f},
+                                                          {"banner_name_loser.json", 35.0f}};
+        for (const auto &[file, y] : banners)
+        {
+            SCompoundSprite *layout =
+                m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kEndFolder, file) : nullptr;
+            auto *banner = new CCompoundSprite(CVec2(0.0f, y), layout, nullptr);
+            const bool winnerRow = y < 0.0f;
+            CTextObject *name =
+                PopupParts::MakeText(m_pFontManager, kEndNameFont, winnerRow == m_data.won ? localName : opponentName,
+                                     SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+            banner->AddChild(name);
+            RegisterText(winnerRow ? "winner" : "loser", name);
+            addPopping(m_names, banner);
+        }
+        if (!m_data.won)
+            for (const float x : {-85.0f, 85.0f})
+                addPopping(m_names, skull(x, 35.0f));
+    }
+
+    MakeButton(m_leftPanel, kEndFolder, "ingame_home_button.json", "Home", "HOME", 1.0f, width * 0.5f - 169.0f,
+               height - 40.0f);
+    if (!m_data.ghost)
+        MakeButton(m_rightPanel, kEndFolder, "ingame_upgrades_button.json", "Upgrades", "UPGRADES", 0.8f,
+                   width * 0.5f + 169.0f, height - 40.0f);
+    if (m_online)
+        MakeButton(m_bottomPanel, kEndReportFolder, "report_player_button.json", "Report", "REPORT\nPLAYER?", 0.75f,
+                   width * 0.5f + 49.0f, height - 36.0f);
+
+    const std::pair<std::uint64_t, float> values[] = {{m_data.battleScore, -75.0f}, {m_data.medallions, 75.0f}};
+    for (const auto &[value, x] : values)
+    {
+        if (value == 0)
+            continue;
+        CTextObject *text = PopupParts::MakeText(m_pFontManager, kEndGreyFont, "+" + std::to_string(value),
+                                                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        text->SetPosition(width * 0.5f + x, height * 0.5f - 125.0f);
+        text->SetAlpha(0.0f);
+        m_root.AddChild(text);
+        RegisterText(x < 0.0f ? "points" : "medallions", text);
+        m_values.push_back(text);
+    }
+}
+
+void CEndGameScreen::Uninit()
+{
+    m_pending.Clear();
+    for (CFlashingButton *button : m_buttons)
+        RemoveButton(button);
+    m_buttons.clear();
+    m_values.clear();
+    const std::map<std::string, CTextObject *> named = GetNamedTexts();
+    for (const auto &entry : named)
+        UnregisterText(entry.first);
+    m_root.DeleteChildren();
+    CZorbsBaseScreen::Uninit();
+}
+
+void CEndGameScreen::Activate()
+{
+    CZorbsBaseScreen::Activate();
+    SetState(eState_Backdrop);
+}
+
+void CEndGameScreen::SetState(std::int32_t state)
+{
+    m_state = state;
+    m_stateTime = 0.0f;
+    m_stateLength = state >= 0 && state <= eState_Waiting ? kEndStateSeconds[state] : 0.0f;
+    if (state == eState_TitleIn && m_title != nullptr)
+        m_title->PopIn(0.0f);
+    else if (state == eState_TitleOut && m_title != nullptr)
+        m_title->PopOut(0.0f);
+    else if (state == eState_Leaving)
+        Leave();
+}
+
+void CEndGameScreen::Leave()
+{
+    CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
+    CGameScreen *game =
+        manager != nullptr ? dynamic_cast<CGameScreen *>(manager->FindChildScreen("GameScreen")) : nullptr;
+    for (CBaseScreen *parent = GetParent(); game == nullptr && parent != nullptr; parent = parent->GetParent())
+        game = dynamic_cast<CGameScreen *>(parent);
+    if (game == nullptr)
+        return;
+    if (m_leaveTarget == "Home")
+        game->ReturnToMenu(false, false);
+    else if (m_leaveTarget == "Upgrades")
+        game->GoToTowersShop();
+    else if (m_leaveTarget == "Lobby")
+        game->ReturnToLobby();
+    else if (m_leaveTarget == "Tournament")
+        game->ReturnToMenu(false, m_data.returnToTournament);
+}
+
+void CEndGameScreen::UpdateTransition(std::int32_t state, float value)
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const auto width = static_cast<float>(metrics->logicalWidth);
+    const auto height = static_cast<float>(metrics->logicalHeight);
+    if (state == eState_Backdrop && m_backdrop != nullptr)
+        m_backdrop->SetColourF(0.0f, 0.0f, 0.0f, (1.0f - value) * 0.5f, CColouredQuad::kAllCorners);
+    else if (state == eState_Panels)
+    {
+        m_leftPanel->SetX(-width * value);
+        m_rightPanel->SetX(width * value);
+        m_bottomPanel->SetY(height * value);
+    }
+}
+
+void CEndGameScreen::OnTransitionFinished(std::int32_t state)
+{
+    switch (state)
+    {
+    case eState_Backdrop:
+        SetState(eState_TitleIn);
+        break;
+    case eState_TitleIn:
+        SetState(eState_Pause);
+        break;
+    case eState_Pause:
+        if (m_data.returnToLobbyAfterGame)
+        {
+            m_leaveTarget = m_data.tournament.IsValid() || m_data.returnToTournament ? "Tournament" : "Lobby";
+            SetState(eState_Leaving);
+        }
+        else
+            SetState(m_online ? eState_TitleOut : eState_Panels);
+        break;
+    case eState_TitleOut:
+        SetState(eState_Panels);
+        break;
+    case eState_Panels:
+        if (m_online && m_names != nullptr)
+            m_names->PopIn(0.0f);
+        if (m_pInput != nullptr)
+            m_pInput->ResetTouches();
+        SetState(eState_Waiting);
+        break;
+    default:
+        break;
+    }
+}
+
+void CEndGameScreen::ProcessWaiting()
+{
+    if (CFlashingButton *finished = m_pending.TakeFinished(*this))
+    {
+        DoButtonAction(finished);
+        return;
+    }
+    const float c = std::min(m_stateTime / kEndStateSeconds[eState_Waiting], 1.0f);
+    const float alpha = c < 0.25f ? 4.0f * c : (c > 0.75f ? 1.0f - 4.0f * (c - 0.75f) : 1.0f);
+    const float y = static_cast<float>(GetScreenMetrics()->logicalHeight) * 0.5f - 125.0f - 20.0f * c;
+    for (CTextObject *value : m_values)
+    {
+        value->SetY(y);
+        value->SetAlpha(alpha);
+    }
+}
+
+void CEndGameScreen::Process(const GameTime &time)
+{
+    CZorbsBaseScreen::Process(time);
+    m_stateTime += time.elapsed;
+    if (m_state >= eState_Backdrop && m_state <= eState_Panels)
+    {
+        const float progress = m_stateLength > 0.0f ? std::min(m_stateTime / m_stateLength, 1.0f) : 1.0f;
+        UpdateTransition(m_state, 1.0f - progress);
+        if (progress >= 1.0f)
+            OnTransitionFinished(m_state);
+    }
+    else if (m_state == eState_Waiting)
+        ProcessWaiting();
+    m_root.ProcessAll(time.elapsed);
+}
+
+void CEndGameScreen::Draw() { m_root.Render(true); }
+
+void CEndGameScreen::HandleInput(const GameTime &)
+{
+    if (m_state == eState_Waiting && !m_pending.IsHolding())
+        ProcessButtons(this);
+}
+
+bool CEndGameScreen::HandleBackButton()
+{
+    if (m_state != eState_Waiting)
+        return false;
+    ReportPress(m_data.won, "Home");
+    m_leaveTarget = "Home";
+    SetState(eState_Leaving);
+    return true;
+}
+
+void CEndGameScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
+{
+    if (!PopupParts::HoldUntilFlashed(button, m_pending))
+        DoButtonAction(button);
+}
+
+void CEndGameScreen::DoButtonAction(CBaseButton *button)
+{
+    if (button == nullptr)
+        return;
+    const std::string name = button->GetName();
+    ReportPress(m_data.won, name);
+    if (name == "Home" || name == "Upgrades")
+    {
+        m_leaveTarget = name;
+        SetState(eState_Leaving);
+    }
+}
+
+CFlashingButton *CEndGameScreen::GetButton(const std::string &name) const
+{
+    for (CFlashingButton *button : m_buttons)
+        if (button->GetName() == name)
+            return button;
+    return nullptr;
+}

@@ -1,0 +1,274 @@
+#include "Game/Screens/Generic/Game/GameScreen.h"
+
+#include "Analytics/QFAnalytics.h"
+#include "Game/Events/LegacyMatchMessages.h"
+#include "Game/Factories/GameRules.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/TypeNames.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Support/FaultFileIO.h"
+#include "Support/MatchSide.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace GameScreenRewardsTestDetail
+{
+using eFault = CFaultFileIO::eFault;
+
+class CRewardProfile : public CPlayerProfileV1
+{
+public:
+    using CPlayerProfileV1::MarkValid;
+};
+
+CRewardProfile *NewRewardProfile()
+{
+    auto *profile = new CRewardProfile();
+    SPlayerProfileSystems systems;
+    systems.appVersion = 60300;
+    systems.towerNames = &TypeNames::Towers();
+    profile->SetSystemPointers(nullptr, systems);
+    profile->SetFileName("Profile.save");
+    profile->m_profileId = "0123456789abcdef0123456789abcdef";
+    profile->SetClocks(
+        {[] { return std::int64_t{1700000000000}; }, [] { return std::int64_t{1700000000000}; }, [] { return true; }});
+    profile->SetMediaClock([] { return 1000.0; });
+    profile->SetUploader([](const std::string &, IFile *, QXFileClientCallback_t, QXFileClientConflictCallback_t,
+                            std::uint64_t, bool) { return true; });
+    return profile;
+}
+
+class CRewardRooms : public CRoomDataList
+{
+public:
+    void Add(const std::string &name, std::int32_t payout)
+    {
+        auto *room = new RoomInfo();
+        room->name = name;
+        room->payout = payout;
+        AddRecord(name, room);
+    }
+};
+
+IBasePointers RewardEngine(CBaseFileIO *files)
+{
+    IBasePointers engine;
+    engine.m_pFileIO = files;
+    return engine;
+}
+
+// A match screen on side 0 of a bundle whose profile saves to a fault-injecting folder.
+class GameScreenRewards : public testing::Test
+{
+protected:
+    GameScreenRewards()
+    {
+        delete m_side->m_pProfile;
+        m_side->m_pProfile = NewProfile();
+        auto *rooms = new CRewardRooms();
+        rooms->Add("Arena1", 20);
+        m_side->m_pRoomList = rooms;
+        m_side->m_pGameRules = &m_rules;
+        SRewardRules &reward = m_rules.m_values.reward;
+        reward.winVornCore = 30;
+        reward.lossVornCore = 10;
+        reward.winMedallions = 100;
+        reward.lossMedallions = 5;
+        reward.winMedallionsNoLivesLost = 7;
+        reward.winMedallionsMod = 1.0f;
+        reward.winStreakMedallionsMod = 2.0f;
+        reward.winStreakMedallionsMax = -1;
+        QFAnalytics::Instance()->SetEventSink([](const AnalyticsEventBuilder &, bool, int, unsigned) {});
+    }
+
+    ~GameScreenRewards() override { QFAnalytics::Instance()->SetEventSink(nullptr); }
+
+    CRewardProfile *NewProfile()
+    {
+        CRewardProfile *profile = NewRewardProfile();
+        profile->MarkValid();
+        profile->EnableSaving();
+        profile->m_levels.Medallions = 500;
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        profile->MarkDirty();
+        EXPECT_TRUE(profile->Save(&m_files, nullptr));
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        return profile;
+    }
+
+    CPlayerProfileV1 &Profile() { return *m_side->m_pProfile; }
+
+    // The profile as the next start reads it from the folder, in place of the one in memory.
+    void Restart()
+    {
+        CRewardProfile *loaded = NewRewardProfile();
+        loaded->LoadFromCurrentDirectory(&m_files, true);
+        loaded->EnableSaving();
+        delete m_side->m_pProfile;
+        m_side->m_pProfile = loaded;
+        CPlayerProfileV1::ForgetLastSaveSecond();
+    }
+
+    std::unique_ptr<CGameScreen> Open(const std::string &matchId, bool privateMatch = false, bool online = false)
+    {
+        auto screen = std::make_unique<CGameScreen>(m_side.get());
+        screen->SetBundle(0, m_side.get());
+        auto *packet = new SGameScreenPacket();
+        packet->sideIndex = 0;
+        packet->onlineMatch = online;
+        packet->privateMatch = privateMatch;
+        packet->matchData.matchId = matchId;
+        screen->Init(packet);
+        return screen;
+    }
+
+    CFaultFileIO m_files;
+    CTestMatchSide m_side{RewardEngine(&m_files)};
+    SGameRulesInfo m_info;
+    CGameRules m_rules{m_info};
+};
+
+TEST_F(GameScreenRewards, WinAndLossAmountsByReason)
+{
+    struct Case
+    {
+        const char *what;
+        bool won;
+        std::uint32_t reason;
+        std::int32_t streakMax;
+        std::uint32_t medallions;
+        std::uint32_t points;
+    };
+    // Room payout 20: a win is (100 + 20) x 2 while the streak is below its maximum. The no-lives bonus needs
+    // the local side's model to tell that no life was lost; without one it is never given.
+    const Case cases[] = {
+        {"win by lives, no maximum", true, 0, -1, 240, 30},
+        {"win by lives, streak at its maximum", true, 0, 1, 120, 30},
+        {"win by disconnection: no lives bonus", true, 1, -1, 240, 30},
+        {"win by surrender: no lives bonus", true, 2, -1, 240, 30},
+        {"loss by lives", false, 0, -1, 5, 10},
+        {"loss by round limit", false, 5, -1, 5, 10},
+        {"loss by surrender", false, 2, -1, 5, 0},
+        {"loss by disconnection", false, 3, -1, 5, 0},
+    };
+    int match = 0;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_rules.m_values.reward.winStreakMedallionsMax = c.streakMax;
+        Profile().m_social.RoomWinStreaks.clear();
+        std::unique_ptr<CGameScreen> screen = Open("M" + std::to_string(++match));
+        std::uint32_t medallions = 0;
+        std::uint32_t points = 0;
+        screen->GiveGameCompletedReward(c.won, medallions, points, c.reason);
+        EXPECT_EQ(medallions, c.medallions);
+        EXPECT_EQ(points, c.points);
+    }
+}
+
+TEST_F(GameScreenRewards, AMatchIsRewardedOnceAlsoAfterARestart)
+{
+    {
+        std::unique_ptr<CGameScreen> screen = Open("M7");
+        std::uint32_t medallions = 0;
+        std::uint32_t points = 0;
+        screen->GiveGameCompletedReward(true, medallions, points, 0);
+        EXPECT_EQ(Profile().m_levels.Medallions, 500u + medallions);
+        std::uint32_t again = 0;
+        std::uint32_t againPoints = 0;
+        screen->GiveGameCompletedReward(true, again, againPoints, 0);
+        EXPECT_EQ(again, 0u);
+        EXPECT_EQ(againPoints, 0u);
+        EXPECT_EQ(Profile().m_levels.Medallions, 500u + medallions);
+    }
+    const std::uint64_t granted = Profile().m_levels.Medallions;
+    const std::uint64_t wins = Profile().m_levels.Wins;
+    Restart();
+    ASSERT_TRUE(Profile().IsValid());
+    EXPECT_EQ(Profile().m_levels.Medallions, granted);
+    EXPECT_TRUE(Profile().IsMatchRewarded("M7"));
+    std::unique_ptr<CGameScreen> screen = Open("M7");
+    std::uint32_t medallions = 0;
+    std::uint32_t points = 0;
+    screen->GiveGameCompletedReward(false, medallions, points, 0);
+    EXPECT_EQ(Profile().m_levels.Medallions, granted);
+    EXPECT_EQ(Profile().m_levels.Wins, wins);
+}
+
+TEST_F(GameScreenRewards, APowerCutDuringTheRewardSaveKeepsRewardAndRecordTogether)
+{
+    m_files.StartCounting();
+    {
+        std::unique_ptr<CGameScreen> screen = Open("M9");
+        std::uint32_t medallions = 0;
+        std::uint32_t points = 0;
+        screen->GiveGameCompletedReward(true, medallions, points, 0);
+    }
+    const int steps = m_files.StepCount();
+    ASSERT_GT(steps, 0);
+    const std::uint64_t rewarded = Profile().m_levels.Medallions;
+    for (int step = 1; step <= steps; ++step)
+    {
+        SCOPED_TRACE(step);
+        delete m_side->m_pProfile;
+        m_side->m_pProfile = NewProfile();
+        m_files.StartCounting();
+        m_files.Arm(step, eFault::PowerCut);
+        {
+            std::unique_ptr<CGameScreen> screen = Open("M9");
+            std::uint32_t medallions = 0;
+            std::uint32_t points = 0;
+            screen->GiveGameCompletedReward(true, medallions, points, 0);
+        }
+        m_files.Disarm();
+        Restart();
+        ASSERT_TRUE(Profile().IsValid());
+        const bool recorded = Profile().IsMatchRewarded("M9");
+        EXPECT_EQ(Profile().m_levels.Medallions, recorded ? rewarded : 500u) << "reward and record are one write";
+        // The same match's end after the restart leaves exactly one reward in all.
+        std::unique_ptr<CGameScreen> screen = Open("M9");
+        std::uint32_t medallions = 0;
+        std::uint32_t points = 0;
+        screen->GiveGameCompletedReward(true, medallions, points, 0);
+        EXPECT_EQ(Profile().m_levels.Medallions, rewarded);
+    }
+}
+
+TEST_F(GameScreenRewards, ADeferredLossGrantsNothingUntilConfirmedAndAWinAfterItNothingMore)
+{
+    std::unique_ptr<CGameScreen> screen = Open("D1", false, true);
+    screen->SetDefeatSender([](const LegacyNet::CPlayerDefeatedMessage &) {});
+    bool stop = false;
+    CLostGameEvent waiting(0, 0, 0, "", false);
+    screen->HandleEvent(&waiting, stop);
+    EXPECT_FALSE(Profile().IsMatchRewarded("D1"));
+    EXPECT_EQ(Profile().m_levels.Losses, 0u);
+    CLostGameEvent confirmed(0, 0, 0, "", true);
+    screen->HandleEvent(&confirmed, stop);
+    EXPECT_TRUE(Profile().IsMatchRewarded("D1"));
+    EXPECT_EQ(Profile().m_levels.Medallions, 505u);
+    EXPECT_EQ(Profile().m_levels.Losses, 1u);
+    CWonGameEvent won(CWonGameEvent::kPopupKind, 0, 0, 0);
+    screen->HandleEvent(&won, stop);
+    screen->HandleEvent(&confirmed, stop);
+    EXPECT_EQ(Profile().m_levels.Medallions, 505u);
+    EXPECT_EQ(Profile().m_levels.Losses, 1u);
+    EXPECT_EQ(Profile().m_levels.Wins, 0u);
+}
+
+TEST_F(GameScreenRewards, APrivateMatchCountsAPlayAndGrantsNothing)
+{
+    std::unique_ptr<CGameScreen> screen = Open("P1", true);
+    std::uint32_t medallions = 1;
+    std::uint32_t points = 1;
+    screen->GiveGameCompletedReward(true, medallions, points, 0);
+    EXPECT_EQ(medallions, 0u);
+    EXPECT_EQ(points, 0u);
+    EXPECT_EQ(Profile().m_levels.Medallions, 500u);
+    EXPECT_EQ(Profile().m_levels.PrivatePlayed, 1u);
+    EXPECT_FALSE(Profile().IsMatchRewarded("P1"));
+}
+} // namespace GameScreenRewardsTestDetail
