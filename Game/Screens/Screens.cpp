@@ -4,6 +4,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/QFSplashScreen.h"
@@ -208,6 +209,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CRoomSelectScreen(GetRegisteredScreenName(name), className, bundle);
     if (className == "CLobbyScreen")
         return new CLobbyScreen(bundle);
+    if (className == "CPlayerStatsOverlayScreen")
+        return new CPlayerStatsOverlayScreen(bundle);
     if (className == "CCannedChatScreen")
         return new CCannedChatScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
