@@ -1,6 +1,7 @@
 #include "Support/UI/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/RoomScrollerItem.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"

@@ -107,7 +107,9 @@ CPlayerStatsOverlayScreen::CPlayerStatsOverlayScreen(CGameSystemPointers *bundle
 
 CPlayerStatsOverlayScreen::~CPlayerStatsOverlayScreen()
 {
+    // A screen destroyed without Uninit still owns its tree.
     m_pTransitionHelper.reset();
+    m_Root.DeleteChildren();
     m_pTransitions.reset();
 }
 
