@@ -9,6 +9,7 @@
 #include "Game/Objects/UI/FilledArc.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Graphics/Font/ExplodedTextObject.h"
 #include "Game/ZorbsXR9Game.h"
 
 #include <gtest/gtest.h>
@@ -225,4 +226,27 @@ TEST_F(CPlayerStatsOverlayLaunchTest, EarnButtonsStayOutAboveFiveAndGreyWithoutA
     ASSERT_TRUE(m_driver.Tap(CPlayerStatsOverlayScreen::kName, "EarnEnergy"));
     m_driver.RunFrames(5);
     EXPECT_EQ(m_driver.FindScreen("ConfirmationScreen"), nullptr) << "ads are not allowed";
+}
+
+TEST_F(CPlayerStatsOverlayLaunchTest, RewardMultiplierLabelPulsesOnlyWhenAdsAreAllowed)
+{
+    for (const bool allowed : {true, false})
+    {
+        SCOPED_TRACE(allowed);
+        m_systems->m_pAdHandler->SetAdsAllowed(allowed);
+        m_systems->m_pAdHandler->SetPlacementMultiplier("FreeEnergy", 1);
+        CPlayerStatsOverlayScreen *overlay = Open();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(m_driver.ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyFree"), "FREE");
+        EXPECT_EQ(overlay->GetPulsingText(2), nullptr) << "multiplier 1: no reward label";
+        EXPECT_EQ(overlay->IsPulsing(0), allowed);
+        m_systems->m_pAdHandler->SetPlacementMultiplier("FreeEnergy", 2);
+        m_driver.RunFrames(1);
+        EXPECT_EQ(m_driver.ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyReward"), "x2 REWARD");
+        EXPECT_EQ(overlay->IsPulsing(2), allowed);
+        EXPECT_EQ(const_cast<CExplodedTextObject *>(overlay->GetPulsingText(2))->GetCharacters().empty(), false);
+        CBaseScreen::MarkForClose(overlay);
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.FindScreen(CPlayerStatsOverlayScreen::kName) == nullptr; },
+                                      120));
+    }
 }

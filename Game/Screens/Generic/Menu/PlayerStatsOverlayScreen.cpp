@@ -14,6 +14,7 @@
 #include "Game/Screens/Screens.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Graphics/Buttons/SpriteButton.h"
+#include "Graphics/Font/ExplodedTextObject.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -36,8 +37,7 @@ constexpr CRGBA kOverlayScoreColour(201, 235, 108, 255);
 constexpr CRGBA kOverlayGreyColour(103, 103, 103, 255);
 constexpr float kOverlayRowRise = -50.0f;
 constexpr int kOverlayEaseInOut = 3;
-// The first group id a fresh helper hands out.
-constexpr int kOverlayAlternateGroup = 10000;
+constexpr float kOverlayPulseCycle = 5.0f;
 
 // The anchors of the four buttons, kept for re-placing them when the screen is resized.
 SAnchoredPosition g_medallionsAnchor;
@@ -96,6 +96,8 @@ float RechargeSweep(std::uint64_t energy, std::uint64_t maxEnergy, bool synced, 
     return static_cast<float>(360.0 * std::clamp(fraction, 0.0, 1.0));
 }
 }
+
+std::mt19937 CPlayerStatsOverlayScreen::s_decoration(0x5eedu);
 
 CPlayerStatsOverlayScreen::CPlayerStatsOverlayScreen(CGameSystemPointers *bundle)
     : CZorbsBaseScreen(kName, bundle), m_pTransitions(std::make_unique<CTransitions>())
@@ -173,7 +175,7 @@ void CPlayerStatsOverlayScreen::Init(IScreenData *data)
     m_pBar->SetPosition(static_cast<float>(metrics->logicalWidth / 2), 12.0f);
     m_pBar->SetSize(width, 20.0f);
     m_Root.AddChild(m_pBar);
-    m_iAlternateGroup = kOverlayAlternateGroup;
+    m_iAlternateGroup = NewGroupId();
 
     m_pScoreText = MakeText(m_pBar, 15.0f, 0.0f);
     RegisterText(kScoreText, m_pScoreText);
@@ -290,6 +292,14 @@ void CPlayerStatsOverlayScreen::Init(IScreenData *data)
     auto *energyIcon = new CSprite(sprite("shared_sheet", allowed ? "energy_icon" : "energy_icon_greyed"));
     energyIcon->SetPosition(OverlayRound(energyIcon->GetScaledWidth() * 0.5f + 18), 0.0f);
     m_pEarnEnergyButton->AddChild(energyIcon);
+    m_pEnergyTextAnchor = new CBasePositionableObject();
+    m_pEnergyTextAnchor->SetPosition(OverlayRound(m_pEarnEnergyButton->GetScaledWidth() * 0.5f + 8), -5.0f);
+    m_pEarnEnergyButton->AddChild(m_pEnergyTextAnchor);
+    const float delayE = DecorationDelay(0.5f, 2.0f);
+    m_pulsing[0] = CreatePulsingText(m_pEnergyTextAnchor, "FREE", allowed ? kOverlayEnergyColour : kOverlayGreyColour,
+                                     !allowed, 0.0f, 0.0f, 1.0f, kOverlayPulseCycle, delayE);
+    m_iFreeEnergyMultiplier = ads != nullptr ? ads->GetPlacementMultiplier("FreeEnergy") : 1;
+    RefreshFreeEnergyReward(delayE);
 
     m_pEarnMedallionsButton =
         new CSpriteButton(m_pInput, "EarnMedallions", sprite("lobby_screen", face), true, 0.0f, 0.0f);
@@ -302,6 +312,17 @@ void CPlayerStatsOverlayScreen::Init(IScreenData *data)
     auto *medalIcon = new CSprite(sprite("shared_sheet", allowed ? "medal_icon" : "medal_icon_greyed"));
     medalIcon->SetPosition(OverlayRound(-10 - medalIcon->GetScaledWidth() * 0.5f), 0.0f);
     m_pEarnMedallionsButton->AddChild(medalIcon);
+    m_pMedallionsTextAnchor = new CBasePositionableObject();
+    m_pMedallionsTextAnchor->SetPosition(
+        OverlayRound(-(m_pEarnMedallionsButton->GetScaledWidth() * 0.5f) - medalIcon->GetScaledWidth() * 0.5f + 2),
+        -5.0f);
+    m_pEarnMedallionsButton->AddChild(m_pMedallionsTextAnchor);
+    const float delayM = DecorationDelay(1.5f, 3.0f);
+    m_pulsing[1] = CreatePulsingText(m_pMedallionsTextAnchor, "FREE",
+                                     allowed ? kOverlayMedallionsColour : kOverlayGreyColour, !allowed, 0.0f, 0.0f,
+                                     1.0f, kOverlayPulseCycle, delayM);
+    m_iFreeMedallionsMultiplier = ads != nullptr ? ads->GetPlacementMultiplier("FreeMedallions") : 1;
+    RefreshFreeMedallionsReward(delayM);
     for (TRANS_ID *transition : {&m_iEarnEnergyTransition, &m_iEarnMedallionsTransition})
     {
         *transition = m_pTransitions->AddTransitionEx(1, static_cast<TRANSITION_TYPE>(kOverlayEaseInOut), 0, true,
@@ -332,6 +353,9 @@ void CPlayerStatsOverlayScreen::Uninit()
     for (const char *name : {kEnergyText, kMedallionsText, kScoreText, kOpenTokensText})
         UnregisterText(name);
     m_pTransitionHelper->ClearGroup(m_iAlternateGroup);
+    for (int slot = 0; slot < 4; ++slot)
+        ClearPulsingText(slot);
+    m_pEnergyTextAnchor = m_pMedallionsTextAnchor = nullptr;
     for (CBaseButton *button : {static_cast<CBaseButton *>(m_pMedallionsButton),
                                 static_cast<CBaseButton *>(m_pEnergyButton),
                                 static_cast<CBaseButton *>(m_pEarnEnergyButton),
@@ -555,6 +579,21 @@ void CPlayerStatsOverlayScreen::Process(const GameTime &time)
     ProcessRow(m_openTokensRow, m_pOpenTokensText, dt);
     ProcessRow(m_scoreRow, m_pScoreText, dt);
 
+    if (const C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr)
+    {
+        const int energy = ads->GetPlacementMultiplier("FreeEnergy");
+        if (energy != m_iFreeEnergyMultiplier)
+        {
+            m_iFreeEnergyMultiplier = energy;
+            RefreshFreeEnergyReward(0.0f);
+        }
+        const int medallions = ads->GetPlacementMultiplier("FreeMedallions");
+        if (medallions != m_iFreeMedallionsMultiplier)
+        {
+            m_iFreeMedallionsMultiplier = medallions;
+            RefreshFreeMedallionsReward(0.0f);
+        }
+    }
     const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
     if (m_pEarnEnergyContainer != nullptr)
         m_pEarnEnergyContainer->SetX(OverlayLerp(-width, 0.0f, m_pTransitions->GetValue(m_iEarnEnergyTransition)));
@@ -752,4 +791,111 @@ void CPlayerStatsOverlayScreen::HandleEvent(CShowBuyInGameCurrencyButtonsEvent *
 void CPlayerStatsOverlayScreen::HandleEvent(CHideBuyInGameCurrencyButtonsEvent *, bool &)
 {
     ShowBuyButtons(false, false);
+}
+
+int CPlayerStatsOverlayScreen::NewGroupId()
+{
+    m_iLastGroup = m_iLastGroup < 0 ? 10000 : m_iLastGroup + 1;
+    return m_iLastGroup;
+}
+
+float CPlayerStatsOverlayScreen::DecorationDelay(float from, float to)
+{
+    const float r = static_cast<float>(s_decoration() >> 8) / static_cast<float>(1u << 24);
+    return OverlayLerp(from, to, r);
+}
+
+bool CPlayerStatsOverlayScreen::AdsAllowed() const
+{
+    const C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr;
+    return ads != nullptr && ads->IsAdAllowed("medallions");
+}
+
+int CPlayerStatsOverlayScreen::AddLetterPulseCells(CExplodedTextObject *text, float cycle, float delay, float pulse,
+                                                   float normal, float big)
+{
+    const int group = NewGroupId();
+    const std::vector<CTextObject *> &letters = text->GetCharacters();
+    for (size_t i = 0; i < letters.size(); ++i)
+    {
+        const float start = delay + 0.1f * static_cast<float>(i);
+        m_pTransitionHelper->AddScale(group, letters[i], eTransition_Linear, false, pulse, start, normal, normal, big,
+                                      big);
+        m_pTransitionHelper->AddScale(group, letters[i], eTransition_Linear, false, pulse, start + pulse, big, big,
+                                      normal, normal);
+    }
+    m_pTransitionHelper->AddWait(group, cycle, 0.0f);
+    return group;
+}
+
+CPlayerStatsOverlayScreen::SPulsingText CPlayerStatsOverlayScreen::CreatePulsingText(
+    CBasePositionableObject *parent, const std::string &text, const CRGBA &colour, bool paused, float x, float y,
+    float scale, float cycle, float delay)
+{
+    auto *object = new CExplodedTextObject();
+    if (m_font)
+        object->SetFont(m_font);
+    object->SetText(text);
+    parent->AddChild(object);
+    object->SetColour(colour);
+    object->SetPosition(x, y);
+    object->SetScale(scale, scale);
+    object->RefreshVertices();
+    SPulsingText pulsing {object, AddLetterPulseCells(object, cycle, delay, 0.1125f, 1.0f, 1.2f)};
+    m_pTransitionHelper->SetRepeatCount(pulsing.group, -1);
+    if (!paused)
+        m_pTransitionHelper->Start(pulsing.group, 1.0f);
+    return pulsing;
+}
+
+void CPlayerStatsOverlayScreen::ClearPulsingText(int slot)
+{
+    SPulsingText &pulsing = m_pulsing[slot];
+    if (pulsing.group >= 0)
+        m_pTransitionHelper->ClearGroup(pulsing.group);
+    UnregisterText(kPulsingTextNames[slot]);
+    if (pulsing.text != nullptr)
+    {
+        pulsing.text->SetParent(nullptr, false);
+        pulsing.text->DeleteChildren();
+        delete pulsing.text;
+    }
+    pulsing = SPulsingText {};
+}
+
+bool CPlayerStatsOverlayScreen::IsPulsing(int slot) const
+{
+    return m_pulsing[slot].group >= 0 && m_pTransitionHelper->IsGroupRunning(m_pulsing[slot].group);
+}
+
+void CPlayerStatsOverlayScreen::RefreshReward(int slot, int multiplier, CBasePositionableObject *anchor,
+                                              const CRGBA &colour, float x, float delay)
+{
+    ClearPulsingText(slot);
+    if (multiplier < 2 || anchor == nullptr)
+        return;
+    if (delay == 0.0f)
+        delay = DecorationDelay(0.5f, 2.0f);
+    const bool allowed = AdsAllowed();
+    m_pulsing[slot] = CreatePulsingText(anchor, "x" + std::to_string(multiplier) + " REWARD",
+                                        allowed ? colour : kOverlayGreyColour, !allowed, x, -18.0f, 0.7f,
+                                        kOverlayPulseCycle, delay);
+}
+
+void CPlayerStatsOverlayScreen::RefreshFreeEnergyReward(float delay)
+{
+    RefreshReward(2, m_iFreeEnergyMultiplier, m_pEnergyTextAnchor, kOverlayEnergyColour, -12.0f, delay);
+    if (m_pulsing[0].text != nullptr)
+        RegisterText(kPulsingTextNames[0], m_pulsing[0].text);
+    if (m_pulsing[2].text != nullptr)
+        RegisterText(kPulsingTextNames[2], m_pulsing[2].text);
+}
+
+void CPlayerStatsOverlayScreen::RefreshFreeMedallionsReward(float delay)
+{
+    RefreshReward(3, m_iFreeMedallionsMultiplier, m_pMedallionsTextAnchor, kOverlayMedallionsColour, 20.0f, delay);
+    if (m_pulsing[1].text != nullptr)
+        RegisterText(kPulsingTextNames[1], m_pulsing[1].text);
+    if (m_pulsing[3].text != nullptr)
+        RegisterText(kPulsingTextNames[3], m_pulsing[3].text);
 }

@@ -12,10 +12,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <memory>
 #include <string>
 
 class CCompoundSpriteButton;
+class CExplodedTextObject;
 class CFilledArc;
 class CFont;
 class CSprite;
@@ -123,6 +125,9 @@ public:
     static constexpr const char *kMedallionsText = "MedallionsText";
     static constexpr const char *kScoreText = "ScoreText";
     static constexpr const char *kOpenTokensText = "OpenTokensText";
+    // The pulsing labels of the earn buttons, in slot order.
+    static constexpr const char *kPulsingTextNames[4] = {"EarnEnergyFree", "EarnMedallionsFree", "EarnEnergyReward",
+                                                         "EarnMedallionsReward"};
     static constexpr float kCountStep = 0.05f;
     static constexpr float kSlideSeconds = 0.25f;
     static constexpr float kRowSeconds = 0.2f;
@@ -182,8 +187,18 @@ public:
     float GetEarnEnergyX() const;
     float GetEarnMedallionsX() const;
     bool IsStorePending() const { return m_bStorePending; }
+    // A pulsing label (slots: energy "FREE", medallions "FREE", energy reward, medallions reward); null when empty.
+    const CExplodedTextObject *GetPulsingText(int slot) const { return m_pulsing[slot].text; }
+    bool IsPulsing(int slot) const;
+    // Seeds the generator of the labels' first-pulse delays (decoration only).
+    static void SeedDecoration(std::uint32_t seed) { s_decoration.seed(seed); }
 
 private:
+    struct SPulsingText
+    {
+        CExplodedTextObject *text = nullptr;
+        int group = -1;
+    };
     struct SRow
     {
         float progress = -1.0f;
@@ -203,6 +218,17 @@ private:
     void OpenEarnConfirmation(bool energy);
     void PlaceAnchoredButtons();
     void TakeSourceValues();
+    int NewGroupId();
+    float DecorationDelay(float from, float to);
+    int AddLetterPulseCells(CExplodedTextObject *text, float cycle, float delay, float pulse, float normal, float big);
+    SPulsingText CreatePulsingText(CBasePositionableObject *parent, const std::string &text, const CRGBA &colour,
+                                   bool paused, float x, float y, float scale, float cycle, float delay);
+    void ClearPulsingText(int slot);
+    void RefreshFreeEnergyReward(float delay);
+    void RefreshFreeMedallionsReward(float delay);
+    void RefreshReward(int slot, int multiplier, CBasePositionableObject *anchor, const CRGBA &colour, float x,
+                       float delay);
+    bool AdsAllowed() const;
     std::uint64_t SourceOpenTokens() const;
     void SetRowIconPlace(CTextObject *text, CSprite *icon);
     CTextObject *MakeText(CBasePositionableObject *parent, float x, float y);
@@ -243,6 +269,13 @@ private:
     std::unique_ptr<CTransitions> m_pTransitions;
     std::unique_ptr<CTransitionHelper> m_pTransitionHelper;
     int m_iAlternateGroup = -1;
+    int m_iLastGroup = -1;
+    SPulsingText m_pulsing[4];
+    int m_iFreeMedallionsMultiplier = 1;
+    int m_iFreeEnergyMultiplier = 1;
+    CBasePositionableObject *m_pEnergyTextAnchor = nullptr;
+    CBasePositionableObject *m_pMedallionsTextAnchor = nullptr;
+    static std::mt19937 s_decoration;
 
     CSpriteButton *m_pMedallionsButton = nullptr;
     CSprite *m_pMedallionsPlus = nullptr;
