@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace PlayerStatsOverlayLaunchDetail
@@ -32,11 +33,18 @@ protected:
         m_systems = m_driver.GetGame().GetSystemPointers();
         m_profile = m_systems->m_pProfile;
         ASSERT_NE(m_profile, nullptr);
-        m_profile->SetMaxEnergy(100);
     }
-    // Opens the overlay under the menu through the screen factory, as the menu adds it.
-    CPlayerStatsOverlayScreen *Open()
+    // Opens the overlay under the menu through the screen factory, as the menu adds it. The start-up tasks may
+    // load the saved profile while it opens, so the test's profile values (prepare) are set before and again
+    // after, and the overlay takes them at once from the initial-load event.
+    CPlayerStatsOverlayScreen *Open(const std::function<void()> &prepare = {})
     {
+        const auto setUp = [&] {
+            m_profile->SetMaxEnergy(100);
+            if (prepare)
+                prepare();
+        };
+        setUp();
         auto *overlay = dynamic_cast<CPlayerStatsOverlayScreen *>(
             GetScreenForParadigm(CPlayerStatsOverlayScreen::kName, eUserInterfaceParadigm_Phone, m_systems));
         EXPECT_NE(overlay, nullptr);
@@ -49,6 +57,9 @@ protected:
         });
         m_menu->AddScreen(overlay, nullptr, 0, -5.0f);
         EXPECT_TRUE(m_driver.RunUntilScreenRunning(CPlayerStatsOverlayScreen::kName, kOverlayLoadFrames));
+        setUp();
+        Send(new CInitialProfileLoadEvent());
+        m_driver.RunFrameWithStep(0.001);
         return overlay;
     }
     void SetEnergy(std::uint64_t energy)
@@ -83,8 +94,7 @@ using namespace PlayerStatsOverlayLaunchDetail;
 
 TEST_F(CPlayerStatsOverlayLaunchTest, EnergyCountsInStepsAndAnInitialLoadSnapsIt)
 {
-    SetEnergy(0);
-    CPlayerStatsOverlayScreen *overlay = Open();
+    CPlayerStatsOverlayScreen *overlay = Open([this] { SetEnergy(0); });
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(Energy(), "0/100");
     SetEnergy(100);
@@ -145,10 +155,11 @@ TEST_F(CPlayerStatsOverlayLaunchTest, SlidesInOverAQuarterSecondAndAHideDuringIt
 
 TEST_F(CPlayerStatsOverlayLaunchTest, RechargeDialFollowsTheTimeSinceTheLastRecharge)
 {
-    SetEnergy(50);
-    m_profile->SetEnergyRechargeInterval(300);
-    m_profile->SetEnergyRechargeBaseTime(1000 - 75);
-    CPlayerStatsOverlayScreen *overlay = Open();
+    CPlayerStatsOverlayScreen *overlay = Open([this] {
+        SetEnergy(50);
+        m_profile->SetEnergyRechargeInterval(300);
+        m_profile->SetEnergyRechargeBaseTime(1000 - 75);
+    });
     ASSERT_NE(overlay, nullptr);
     m_driver.RunFrames(1);
     ASSERT_NE(overlay->GetRechargeDialOuter(), nullptr);
@@ -186,9 +197,10 @@ TEST_F(CPlayerStatsOverlayLaunchTest, BuyShortcutsAskTheMenuOnceUntilShownAgain)
 TEST_F(CPlayerStatsOverlayLaunchTest, EarnEnergySlidesInAtLowEnergyAndItsYesOpensTheRewardedVideo)
 {
     m_systems->m_pAdHandler->SetAdsAllowed(true);
-    SetEnergy(5);
-    CPlayerStatsOverlayScreen *overlay = Open();
+    CPlayerStatsOverlayScreen *overlay = Open([this] { SetEnergy(5); });
     ASSERT_NE(overlay, nullptr);
+    // The menu activates its overlay again when it comes back; the low-energy check runs then.
+    overlay->Activate();
     RunSeconds(0.3);
     EXPECT_FLOAT_EQ(overlay->GetEarnEnergyX(), 0.0f) << "slid in at energy 5";
     EXPECT_GT(overlay->GetEarnMedallionsX(), 100.0f) << "still out";
@@ -216,9 +228,9 @@ TEST_F(CPlayerStatsOverlayLaunchTest, EarnEnergySlidesInAtLowEnergyAndItsYesOpen
 
 TEST_F(CPlayerStatsOverlayLaunchTest, EarnButtonsStayOutAboveFiveAndGreyWithoutAds)
 {
-    SetEnergy(6);
-    CPlayerStatsOverlayScreen *overlay = Open();
+    CPlayerStatsOverlayScreen *overlay = Open([this] { SetEnergy(6); });
     ASSERT_NE(overlay, nullptr);
+    overlay->Activate();
     RunSeconds(0.3);
     EXPECT_LT(overlay->GetEarnEnergyX(), -100.0f);
     Send(new CShowEarnEnergyEvent());
