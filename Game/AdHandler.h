@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CGameSystemPointers;
 class CMainMenuScreen;
@@ -21,8 +24,12 @@ public:
     // Open a session at once when the back-up prompt comes due; the handler's copy starts false and is set from
     // the profile settings when a read changes them.
     void SetAttemptCreateAccount(bool attempt) { m_attemptCreateAccount = attempt; }
-    // Whether an advert may be offered at the placement; none is on the desktop unless allowed.
-    virtual bool IsAdAllowed(const std::string &placement) const { return m_allowedPlacement == placement; }
+    // Whether an advert may be offered at the placement; none is on the desktop unless allowed (all placements,
+    // or that one).
+    virtual bool IsAdAllowed(const std::string &placement) const
+    {
+        return m_adsAllowed || (!m_allowedPlacement.empty() && m_allowedPlacement == placement);
+    }
     void SetAllowedPlacement(std::string placement) { m_allowedPlacement = std::move(placement); }
     // Opens the rewarded-video popup for the provider and placement; false when none can be shown. The reward
     // arrives as CAdRewardEvent, a refusal as CAdWillNotShow.
@@ -53,8 +60,32 @@ public:
     bool GetLastGameWon() const { return m_lastGameWon; }
     bool GetLastGameTutorial() const { return m_lastGameTutorial; }
 
+    void SetAdsAllowed(bool allowed) { m_adsAllowed = allowed; }
+    // Opens the rewarded-video popup for the reward kind; the desktop records the request (kind, source).
+    void ShowRewardedAdPopup(const std::string &reward, const std::string &source)
+    {
+        m_rewardedAdRequests.emplace_back(reward, source);
+    }
+    const std::vector<std::pair<std::string, std::string>> &GetRewardedAdRequests() const
+    {
+        return m_rewardedAdRequests;
+    }
+    // The reward multiplier of a rewarded placement: 1 unless a special event raised it.
+    int GetPlacementMultiplier(const std::string &placement) const
+    {
+        const auto found = m_placementMultipliers.find(placement);
+        return found != m_placementMultipliers.end() ? found->second : 1;
+    }
+    void SetPlacementMultiplier(const std::string &placement, int multiplier)
+    {
+        m_placementMultipliers[placement] = multiplier;
+    }
+
 private:
     [[maybe_unused]] CGameSystemPointers *m_systems;
+    bool m_adsAllowed = false;
+    std::vector<std::pair<std::string, std::string>> m_rewardedAdRequests;
+    std::map<std::string, int> m_placementMultipliers;
     int m_settingsLoads = 0;
     std::string m_starterPackForSale;
     bool m_attemptCreateAccount = false;

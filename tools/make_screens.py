@@ -207,7 +207,19 @@ def shared_cells():
                                                  lambda u, v: (30 + 20 * (1 - v), 60 + 30 * (1 - v), 120 + 40 * (1 - v)))),
     ] + store_cells() + main_menu_shared_cells() + promotion_shared_cells() + \
         corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
-        corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140))
+        corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140)) + overlay_shared_cells()
+
+
+def overlay_shared_cells():
+    # The currency overlay's counters: the medallion, the plus of the buy shortcuts, the earn buttons' icons.
+    return [
+        ("medal_icon", lambda f: disc(10 * f, 0, lambda x, y: (255, 185 - 40 * y, 1))),
+        ("medal_icon_greyed", lambda f: disc(10 * f, 0, lambda x, y: (120, 120 - 20 * y, 120))),
+        ("plus_symbol", lambda f: rounded(10 * f, 10 * f, 5 * f, lambda u, v: (90, 220 - 40 * v, 80))),
+        ("energy_icon", lambda f: rounded(12 * f, 18 * f, 4 * f, lambda u, v: (228, 11 + 60 * v, 254))),
+        ("energy_icon_greyed", lambda f: rounded(12 * f, 18 * f, 4 * f, lambda u, v: (120, 120 - 30 * v, 120))),
+        ("power_cell", lambda f: rounded(16 * f, 24 * f, 5 * f, lambda u, v: (228 - 40 * v, 11 + 60 * v, 254))),
+    ]
 
 
 def slash(width, height, thickness, colour):
@@ -416,7 +428,10 @@ def lobby_cells():
         ("splash_streak", lambda f: rounded(128 * f, 6 * f, 3 * f, lambda u, v: (255, 255, 255 - 80 * u))),
     ] + nine_slice_cells("recess_blue", 10, (40, 70, 130), (20, 36, 80)) + \
         nine_slice_cells("recess_light_blue", 10, (90, 140, 210), (50, 90, 160)) + avatar_cells() + slider_cells() + \
-        value_icon_cells() + lobby_popup_cells() + main_menu_lobby_cells() + menu_popup_lobby_cells() + lobby_setup_cells()
+        value_icon_cells() + lobby_popup_cells() + main_menu_lobby_cells() + menu_popup_lobby_cells() + lobby_setup_cells() + [
+            ("rect_button", lambda f: rounded(96 * f, 30 * f, 8 * f, lambda u, v: (40, 120 - 30 * v, 190))),
+            ("rect_button_grey", lambda f: rounded(96 * f, 30 * f, 8 * f, lambda u, v: (110, 110 - 20 * v, 110))),
+        ]
 
 
 def lobby_setup_cells():
@@ -1518,6 +1533,7 @@ LAYOUTS = [("Assets/JSON/UILayout/Promotional Boosts/" + name, boost_badge(sprit
     ("Assets/JSON/UILayout/Main Menu/get_now_button.json", lambda: flashing_button("get_now_button", "shared_screen")),
     ("Assets/JSON/UILayout/Main Menu/home_button.json", lambda: flashing_button("home_button", "shared_screen")),
     ("Assets/JSON/UILayout/Lobby Screen/tower_button.json", tower_button),
+    ("Assets/JSON/UILayout/power_cell_active.json", lambda: popup_box("power_cell", "shared_sheet")),
     ("Assets/JSON/UILayout/card_flip.json", card_flip),
     ("Assets/JSON/UILayout/game_hud.json", game_hud),
     ("Assets/JSON/UILayout/do_not_cross_area.json", do_not_cross_area),

@@ -40,20 +40,21 @@ class CRefreshDebugMenu : public IEvent
 {
 };
 
-// The player-stats overlay is shown or hidden; the offsets are added to the medallions and energy it shows.
+// Brings the currency overlay into view (true) or moves it out; the offsets are shown on top of the counted
+// medallions and energy until a later request changes them.
 class CShowPlayerStatsOverlay : public IEvent
 {
 public:
-    CShowPlayerStatsOverlay(bool show, std::uint64_t medallionsOffset, std::uint64_t energyOffset)
+    explicit CShowPlayerStatsOverlay(bool show, std::uint32_t medallionsOffset = 0, std::uint32_t energyOffset = 0)
         : bShow(show), uMedallionsOffset(medallionsOffset), uEnergyOffset(energyOffset)
     {
     }
     bool bShow;
-    std::uint64_t uMedallionsOffset;
-    std::uint64_t uEnergyOffset;
+    std::uint32_t uMedallionsOffset;
+    std::uint32_t uEnergyOffset;
 };
 
-// The overlay's buttons to buy in-game currency are shown again.
+// Show the currency overlay's buy shortcuts again.
 class CShowBuyInGameCurrencyButtonsEvent : public IEvent
 {
 };
@@ -113,6 +114,11 @@ class CEnergyUpdated : public IEvent
 public:
     explicit CEnergyUpdated(std::uint64_t energy) : m_energy(energy) {}
     std::uint64_t m_energy;
+};
+
+// The battle score changed; the currency overlay counts towards the new value.
+class CVornCoreUpdated : public IEvent
+{
 };
 
 // The medallions total after the change (not the change).

@@ -9,6 +9,7 @@
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Generic/Menu/OfferwallPromptPopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/QFSplashScreen.h"
@@ -234,6 +235,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CEndGameScreen(bundle);
     if (className == "CDisconnectScreen")
         return new CDisconnectScreen(bundle);
+    if (className == "CPlayerStatsOverlayScreen")
+        return new CPlayerStatsOverlayScreen(bundle);
     if (className == "CCannedChatScreen")
         return new CCannedChatScreen(bundle);
     if (className == "BattleCardPlacementScreen")
