@@ -9,8 +9,8 @@
 #include "Game/Objects/UI/FilledArc.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Screens.h"
-#include "Graphics/Font/ExplodedTextObject.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Graphics/Font/ExplodedTextObject.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +33,21 @@ protected:
         m_systems = m_driver.GetGame().GetSystemPointers();
         m_profile = m_systems->m_pProfile;
         ASSERT_NE(m_profile, nullptr);
+        // The menu opens its own overlay; each test opens one of its own with its clock and store seams.
+        if (CBaseScreen *own = m_driver.FindScreen(CPlayerStatsOverlayScreen::kName))
+        {
+            CBaseScreen::MarkForClose(own);
+            ASSERT_TRUE(m_driver.RunUntil(
+                [&] { return m_driver.FindScreen(CPlayerStatsOverlayScreen::kName) == nullptr; }, kOverlayLoadFrames));
+        }
     }
     // Opens the overlay under the menu through the screen factory, as the menu adds it. The start-up tasks may
     // load the saved profile while it opens, so the test's profile values (prepare) are set before and again
     // after, and the overlay takes them at once from the initial-load event.
     CPlayerStatsOverlayScreen *Open(const std::function<void()> &prepare = {})
     {
-        const auto setUp = [&] {
+        const auto setUp = [&]
+        {
             m_profile->SetMaxEnergy(100);
             if (prepare)
                 prepare();
@@ -51,10 +59,12 @@ protected:
         if (overlay == nullptr)
             return nullptr;
         overlay->SetServerClock([this] { return m_serverMS; }, [this] { return m_synced; });
-        overlay->SetStoreOpener([this](bool energy) {
-            m_storeRequests.push_back(energy ? "energy" : "medallions");
-            return true;
-        });
+        overlay->SetStoreOpener(
+            [this](bool energy)
+            {
+                m_storeRequests.push_back(energy ? "energy" : "medallions");
+                return true;
+            });
         m_menu->AddScreen(overlay, nullptr, 0, -5.0f);
         EXPECT_TRUE(m_driver.RunUntilScreenRunning(CPlayerStatsOverlayScreen::kName, kOverlayLoadFrames));
         setUp();
@@ -155,11 +165,13 @@ TEST_F(CPlayerStatsOverlayLaunchTest, SlidesInOverAQuarterSecondAndAHideDuringIt
 
 TEST_F(CPlayerStatsOverlayLaunchTest, RechargeDialFollowsTheTimeSinceTheLastRecharge)
 {
-    CPlayerStatsOverlayScreen *overlay = Open([this] {
-        SetEnergy(50);
-        m_profile->SetEnergyRechargeInterval(300);
-        m_profile->SetEnergyRechargeBaseTime(1000 - 75);
-    });
+    CPlayerStatsOverlayScreen *overlay = Open(
+        [this]
+        {
+            SetEnergy(50);
+            m_profile->SetEnergyRechargeInterval(300);
+            m_profile->SetEnergyRechargeBaseTime(1000 - 75);
+        });
     ASSERT_NE(overlay, nullptr);
     m_driver.RunFrames(1);
     ASSERT_NE(overlay->GetRechargeDialOuter(), nullptr);
@@ -258,7 +270,7 @@ TEST_F(CPlayerStatsOverlayLaunchTest, RewardMultiplierLabelPulsesOnlyWhenAdsAreA
         EXPECT_EQ(overlay->IsPulsing(2), allowed);
         EXPECT_EQ(const_cast<CExplodedTextObject *>(overlay->GetPulsingText(2))->GetCharacters().empty(), false);
         CBaseScreen::MarkForClose(overlay);
-        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.FindScreen(CPlayerStatsOverlayScreen::kName) == nullptr; },
-                                      120));
+        ASSERT_TRUE(
+            m_driver.RunUntil([&] { return m_driver.FindScreen(CPlayerStatsOverlayScreen::kName) == nullptr; }, 120));
     }
 }
