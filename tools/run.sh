@@ -2,8 +2,9 @@
 # Installs what is missing, builds the program and starts it with the given arguments:
 #   bash tools/run.sh [--local-server] [--headless] [--frames N] [--assets DIR] ...
 # A window opens where there is a display; without one the program runs headless.
-# --local-server starts the loopback servers (tools/loopback_servers.sh), runs the game with the environment
-# file they write (the web API settings, QF_WEBAPI_...), and stops them by their process id when the game ends.
+# --local-server starts the loopback servers (tools/loopback_servers.sh start), runs the game with the settings
+# of the environment file they write (QF_WEBAPI_..., QF_LOOPBACK_...), and stops them by their process id when
+# the game ends.
 # Without it the game talks to no server: the main menu stays in its start-up state.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,37 +34,28 @@ if [ $local_server -eq 0 ]; then
   exec "$game" "${args[@]+"${args[@]}"}"
 fi
 
-# The servers write "NAME=value" lines to the environment file once they listen.
-scratch=$(mktemp -d)
-env_file="$scratch/loopback.env"
-bash tools/loopback_servers.sh --env-file "$env_file" &
-servers=$!
-stop_servers() {
-  kill "$servers" 2>/dev/null || true
-  wait "$servers" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap stop_servers EXIT
-
-deadline=$((SECONDS + 60))
-until [ -s "$env_file" ]; do
-  if ! kill -0 "$servers" 2>/dev/null; then
-    echo "run.sh: --local-server: the loopback servers stopped before they were ready" >&2
-    exit 1
-  fi
-  if [ $SECONDS -ge $deadline ]; then
-    echo "run.sh: --local-server: the loopback servers were not ready within 60 s" >&2
-    exit 1
-  fi
-  sleep 0.2
-done
-
-# Only NAME=value lines of the web API's settings are taken; nothing in the file is run.
+# The servers' script starts them in the background and prints their environment file and process id.
+started=$(bash tools/loopback_servers.sh start)
+env_file=
+servers=
 while IFS= read -r line; do
   case "$line" in
-    QF_WEBAPI_*=*)
+    QF_LOOPBACK_ENV=*) env_file=${line#*=} ;;
+    QF_LOOPBACK_PID=*) servers=${line#*=} ;;
+  esac
+done <<< "$started"
+if ! [[ "$servers" =~ ^[0-9]+$ ]] || [ ! -f "$env_file" ]; then
+  echo "run.sh: --local-server: the loopback servers did not start" >&2
+  exit 1
+fi
+trap 'bash tools/loopback_servers.sh stop "$servers" "$env_file" || true' EXIT
+
+# Only NAME=value lines of the web API's and the relay's settings are taken; nothing in the file is run.
+while IFS= read -r line; do
+  case "$line" in
+    QF_WEBAPI_*=* | QF_LOOPBACK_*=*)
       name=${line%%=*}
-      if [[ "$name" =~ ^QF_WEBAPI_[A-Za-z0-9_]+$ ]]; then
+      if [[ "$name" =~ ^QF_(WEBAPI|LOOPBACK)_[A-Za-z0-9_]+$ ]]; then
         export "$name=${line#*=}"
       fi
       ;;
