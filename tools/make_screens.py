@@ -23,6 +23,7 @@ the entry's name and contents), so running it again leaves the committed files u
 
 import bisect
 import hashlib
+import importlib.util
 import json
 import math
 import os
@@ -696,10 +697,69 @@ def battle_card_cells():
     ]
 
 
-def make_textures():
+# --- Area modules --------------------------------------------------------------------------------
+# Each tools/screens/<area>.py may define SHEETS, a list of (sheet name, function returning cells), and
+# LAYOUTS, a list of (asset path, function returning the layout). Cells for a sheet written below join
+# that sheet; any other sheet name is a new sheet. Modules load in file-name order.
+
+SCREEN_MODULE_FOLDER = os.path.join(ROOT, "tools", "screens")
+
+
+def area_modules():
+    sys.modules.setdefault("make_screens", sys.modules[__name__])
+    modules = []
+    if not os.path.isdir(SCREEN_MODULE_FOLDER):
+        return modules
+    for name in sorted(os.listdir(SCREEN_MODULE_FOLDER)):
+        if not name.endswith(".py") or name.startswith("_"):
+            continue
+        spec = importlib.util.spec_from_file_location("screens_" + name[:-3],
+                                                      os.path.join(SCREEN_MODULE_FOLDER, name))
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        modules.append(module)
+    return modules
+
+
+def area_sheets(modules):
+    sheets = {}
+    for module in modules:
+        for sheet, cells in getattr(module, "SHEETS", []):
+            sheets.setdefault(sheet, []).append(cells)
+    return sheets
+
+
+def area_layouts(modules):
+    layouts = []
+    for module in modules:
+        layouts += list(getattr(module, "LAYOUTS", []))
+    return layouts
+
+
+BUILT_IN_SHEETS = set(re.findall(r'SpriteInfoXml name="([^"]+)"', SCREENS_XML))
+
+
+def screens_xml(new_sheets):
+    if not new_sheets:
+        return SCREENS_XML
+    entries = "".join('  <SpriteInfoXml name="%s"/>\n' % name for name in new_sheets)
+    return SCREENS_XML.replace("  <Textures>\n", entries + "  <Textures>\n", 1)
+
+
+def make_textures(modules=()):
     base = os.path.join(ROOT, "Assets", "Textures")
-    write(os.path.join(base, "Screens.xml"), SCREENS_XML)
+    extra = area_sheets(modules)
+
+    def write_sheet(base, size_class, factor, name, cells):
+        for make in extra.get(name, []):
+            cells = cells + make()
+        globals()["write_sheet"](base, size_class, factor, name, cells)
+
+    new_sheets = [name for name in extra if name not in BUILT_IN_SHEETS]
+    write(os.path.join(base, "Screens.xml"), screens_xml(new_sheets))
     for size_class, factor in SIZE_CLASSES:
+        for name in new_sheets:
+            write_sheet(base, size_class, factor, name, [])
         write_sheet(base, size_class, factor, "shared_sheet", shared_cells() + social_shared_cells())
         write_sheet(base, size_class, factor, "lobby_screen", lobby_cells() + social_lobby_cells())
         write_sheet(base, size_class, factor, "loading_screen", loading_cells())
@@ -1603,11 +1663,11 @@ def digest(archive, key_number, prefix, suffix):
     return hashlib.md5(text.encode("ascii")).hexdigest()
 
 
-def make_archive():
+def make_archive(modules=()):
     key_number, prefix, suffix = archive_values()
     password = ("%016X" % key_number).encode("ascii")
     entries = []
-    for name, make in LAYOUTS:
+    for name, make in LAYOUTS + area_layouts(modules):
         entries.append((name, (json.dumps(make(), indent=2) + "\n").encode("utf-8")))
     archive = zip_archive(entries, password)
     write(os.path.join(ROOT, "Assets", "data.jet"), archive)
@@ -1619,8 +1679,9 @@ def make_archive():
 
 
 def main():
-    make_textures()
-    make_archive()
+    modules = area_modules()
+    make_textures(modules)
+    make_archive(modules)
 
 
 if __name__ == "__main__":
