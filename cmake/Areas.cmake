@@ -184,13 +184,14 @@ endfunction()
 
 # One test binary per area, from the .cpp files of the listed folders (not their subfolders: each test
 # folder is listed by the binary that runs it).
-#   qf_tests(NAME target DIRS dir... DEPS target... [THREADED] [PLAIN])
-# THREADED marks tests that CI also runs under ThreadSanitizer. PLAIN marks tests that CI also runs in the
+#   qf_tests(NAME target DIRS dir... DEPS target... [THREADED [TSAN_FILTER filter]] [PLAIN])
+# THREADED marks tests that CI also runs under ThreadSanitizer; with TSAN_FILTER the ThreadSanitizer build runs
+# only the cases the GoogleTest filter picks (those whose threads differ; the rest repeat the same threads). PLAIN marks tests that CI also runs in the
 # optimised build without sanitizers (label "plain"), where what they pin depends on the build: golden bits of
 # the simulation's floating point at -O2, hashes compared between builds. Every test runs in the ASan+UBSan
 # build.
 function(qf_tests)
-  cmake_parse_arguments(T "THREADED;PLAIN" "NAME" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(T "THREADED;PLAIN" "NAME;TSAN_FILTER" "DIRS;DEPS" ${ARGN})
   set(sources)
   foreach(dir ${T_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -235,8 +236,12 @@ function(qf_tests)
   # The whole binary in one process: a process per test case costs more than most cases (a sanitized game
   # binary takes about a second to start). Each run writes its cases' results to test-results/, which
   # tools/test.sh counts; --gtest_filter picks cases when a binary is run by hand.
+  set(filter)
+  if(T_TSAN_FILTER AND QF_SANITIZE MATCHES "thread")
+    set(filter --gtest_filter=${T_TSAN_FILTER})
+  endif()
   add_test(NAME ${T_NAME}
-           COMMAND ${T_NAME} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${T_NAME}.xml)
+           COMMAND ${T_NAME} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${T_NAME}.xml ${filter})
   # ctest starts the binaries with more files first, so a long one does not start last (the measured costs of
   # an earlier run, when there are any, come first).
   list(LENGTH sources cost)
