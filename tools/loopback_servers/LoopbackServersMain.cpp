@@ -31,7 +31,8 @@ constexpr int kAppID = 2;
 constexpr int kSkuID = 5;
 constexpr int kEnvironment = 3;
 constexpr const char *kDocsPrefix = "/docs";
-constexpr const char *kFilesPrefix = "/files";
+constexpr const char *kPriorityPrefix = "/priority";
+constexpr const char *kStaticFolder = "/storage/static";
 // Unsigned GET on 127.0.0.1: the match ids the matchmaker holds and the relay's tickets, for test scripts; a
 // snapshot at most 100 ms old.
 constexpr const char *kControlPath = "/control/state";
@@ -143,8 +144,13 @@ int main(int argc, char **argv)
     CLoopbackAppDocs docs(api, kDocsPrefix, secret);
     docs.SetBuildMap(kAppID, R"({"Default":{"branch":"main"}})");
     docs.SetSettings(Md5Hex(std::to_string(kAppID) + "_" + std::to_string(kSkuID) + "main"), kSettingsDocument);
-    CLoopbackStorage storage(api, kFilesPrefix);
+    // Public files (a player's public statistics) come from the priority storage host's static folder.
+    CLoopbackStorage storage(api, std::string(kPriorityPrefix) + kStaticFolder);
     CLoopbackMatchmaker matchmaker(api);
+    // Storage saves and invitations know a player by the session the login handed out.
+    storage.SetSessionResolver([&login](const std::string &session) { return login.UserOfSessionLocked(session); });
+    matchmaker.SetProviderOwnership([&login](const std::string &session, const std::string &id)
+                                    { return login.SessionOwnsLocked(session, id); });
     matchmaker.SetServerTime(NowMS());
     CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom, SRelayFaults(),
                          CLoopbackRelay::Families::IPv4Only);
@@ -175,6 +181,8 @@ int main(int argc, char **argv)
     const std::string base = api.GetBaseURL();
     const std::string env = "QF_WEBAPI_BASE_URL_" + std::to_string(kEnvironment) + "=" + base + "\n" +
                             "QF_WEBAPI_STORAGE_URL_" + std::to_string(kEnvironment) + "=" + base + kDocsPrefix + "\n" +
+                            "QF_WEBAPI_PRIORITY_STORAGE_URL_" + std::to_string(kEnvironment) + "=" + base +
+                                kPriorityPrefix + "\n" +
                             "QF_WEBAPI_TIME_URL=" + base + "/utility/time\n" +
                             "QF_WEBAPI_APP_ID=" + std::to_string(kAppID) + "\n" +
                             "QF_WEBAPI_SKU_ID=" + std::to_string(kSkuID) + "\n" +

@@ -5,10 +5,13 @@
 // change and exits with a code.
 //
 //   zg_matchmaking_client --env-file FILE --player NAME (--quick create|find | --create | --join ID |
-//                         --spectate ID | --time) [--play] [--deadline SECONDS]
+//                         --spectate ID | --accept-invite | --time) [--play] [--deadline SECONDS]
 //
+// A creator publishes its public statistics; --accept-invite polls for invitations and accepts the first one
+// announced (after its inviter's statistics were fetched).
 // Orders on standard input, one per line: "play" (the lobby becomes the match), "finish" (the match is over),
-// "close" (the match connection is closed), "quit". Exit codes: 0 done, 1 sign-in or settings failed, 2 bad
+// "close" (the match connection is closed), "invite ACCOUNT_ID" (a creator invites that player to its match),
+// "quit". Exit codes: 0 done, 1 sign-in or settings failed, 2 bad
 // arguments, 3 the deadline passed.
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Events/NetworkEvents.h"
@@ -16,6 +19,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/PlayerStats.h"
 #include "Analytics/QFAnalytics.h"
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
@@ -27,6 +31,7 @@
 #include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
 #include "Networking/QXAPI/Impl/QXSessionImpl.h"
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
+#include "Networking/QXAPI/Modules/QXModuleRegistry.h"
 #include "Networking/QXAPI/Modules/QXModuleScheduler.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXFileClient.h"
@@ -36,6 +41,7 @@
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Shared/BasePointers.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameCenterInterface.h"
 #include "Platform/Shared/GameTime.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -68,6 +74,17 @@ void Line(const std::string &text)
 }
 
 using Clock = std::chrono::steady_clock;
+
+// The game's log on standard error, beside the report lines on standard output.
+class CStandardErrorLog : public ILoggingComponent
+{
+public:
+    void Write(const char *line) override
+    {
+        const size_t length = std::strlen(line);
+        std::fprintf(stderr, "%s%s", line, length > 0 && line[length - 1] == '\n' ? "" : "\n");
+    }
+};
 
 // Sets the KEY=VALUE lines of the servers' environment file; other lines are skipped. Names are checked
 // against the two prefixes the file holds.
@@ -118,7 +135,7 @@ std::optional<QXMessageResponse> Call(CCurlHttpRequestManager &http, const std::
 }
 
 // Logs in as the player's Game Center identity, creating the account on first use; opens the session.
-bool SignIn(CCurlHttpRequestManager &http, const std::string &player, const std::string &salt)
+bool SignIn(CCurlHttpRequestManager &http, const std::string &player, const std::string &salt, std::string &userID)
 {
     CGameCenterInterface gameCenter;
     gameCenter.ScriptSignIn(CGameCenterInterface::eSignInScript::Accept, {"G:" + player, "T:" + player, player});
@@ -141,6 +158,7 @@ bool SignIn(CCurlHttpRequestManager &http, const std::string &player, const std:
     opened.m_Session = login.session;
     opened.m_User = login.user;
     QXSession::Instance()->GetImpl()->StoreState(&opened);
+    userID = login.user.qxapiID;
     Line("signed-in " + login.user.qxapiID);
     return true;
 }
@@ -152,6 +170,7 @@ class CClientEvents : public CObserver<MatchmakingEvents::CMatchReadyEvent>,
                       public CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>,
                       public CObserver<MatchmakingEvents::CSpectateReadyEvent>,
                       public CObserver<MatchmakingEvents::CSpectateFailedEvent>,
+                      public CObserver<MatchmakingEvents::CPrivateInviteReceivedEvent>,
                       public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>
 {
 public:
@@ -163,6 +182,7 @@ public:
         CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>::Subscribe(&events);
         CObserver<MatchmakingEvents::CSpectateReadyEvent>::Subscribe(&events);
         CObserver<MatchmakingEvents::CSpectateFailedEvent>::Subscribe(&events);
+        CObserver<MatchmakingEvents::CPrivateInviteReceivedEvent>::Subscribe(&events);
         CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(&events);
     }
 
@@ -182,7 +202,17 @@ public:
     }
     void HandleEvent(MatchmakingEvents::CPrivateMatchCreatedEvent *event, bool &) override
     {
+        created = event->m_match.matchId;
         Line("CPrivateMatchCreatedEvent match=" + event->m_match.matchId);
+    }
+    // Accepted by the main loop, outside the state that announces it.
+    void HandleEvent(MatchmakingEvents::CPrivateInviteReceivedEvent *event, bool &) override
+    {
+        const CPrivateMatchInvite &invite = event->m_invite;
+        Line("CPrivateInviteReceivedEvent match=" + invite.matchID + " inviter=" + invite.inviterIDs.QXID +
+             " stats=" + (invite.inviterStatsMissing ? "missing" : "found") + " name=" + invite.inviterStats.Name);
+        if (!invited)
+            invited = invite;
     }
     void HandleEvent(MatchmakingEvents::CSpectateReadyEvent *event, bool &) override
     {
@@ -214,6 +244,8 @@ public:
     }
 
     std::optional<CMatchData> ready;
+    std::string created;
+    std::optional<CPrivateMatchInvite> invited;
     bool inMatch = false;
     bool finished = false;
 
@@ -246,7 +278,7 @@ struct SArguments
 {
     std::string envFile;
     std::string player;
-    std::string request; // "quick", "create", "join", "spectate", "time"
+    std::string request; // "quick", "create", "join", "spectate", "accept-invite", "time"
     std::string coin;    // quick: "create" or "find"
     std::string matchID;
     bool play = false;
@@ -280,6 +312,8 @@ bool ParseArguments(int argc, char **argv, SArguments &out)
             out.request = "spectate";
             out.matchID = argv[++i];
         }
+        else if (flag == "--accept-invite")
+            out.request = "accept-invite";
         else if (flag == "--time")
             out.request = "time";
         else if (flag == "--play")
@@ -314,7 +348,7 @@ int main(int argc, char **argv)
     if (!ParseArguments(argc, argv, arguments))
     {
         std::fprintf(stderr, "usage: %s --env-file FILE --player NAME (--quick create|find | --create | --join ID | "
-                             "--spectate ID | --time) [--play] [--deadline SECONDS]\n",
+                             "--spectate ID | --accept-invite | --time) [--play] [--deadline SECONDS]\n",
                      argv[0]);
         return 2;
     }
@@ -324,6 +358,8 @@ int main(int argc, char **argv)
         return 1;
     }
     setenv("LANGUAGE", "en_GB.UTF-8", 0);
+    static CStandardErrorLog log;
+    CDebugStream::Instance()->AddComponent(&log);
     const SQXWebAPISettings settings = LoadWebAPISettings(nullptr);
     if (!ValidateWebAPISettings(settings))
         return 1;
@@ -337,6 +373,11 @@ int main(int argc, char **argv)
     QXEndpoints::SetHttpRequestManager(http.get());
     // Each player is its own device, as two installs are: the device id signs every request beside the nonce.
     QFAnalytics::Instance()->SetVendorIdentifier("loopback-device-" + arguments.player);
+    // The service modules the matchmaking module does not cover (storage), on this client's own scheduler.
+    int64_t nowMS = 0;
+    QXModuleScheduler scheduler {[&nowMS] { return nowMS; }, 9};
+    QXModuleRegistry registry(&scheduler);
+    QXManager::Instance()->SetModuleRegistry(&registry);
     QXManager::Instance()->Init(settings.appID, settings.skuID, settings.appSecret, kEnvironment, nullptr, nullptr,
                                 nullptr, "iphoneos", {});
     const auto deadline =
@@ -353,7 +394,8 @@ int main(int argc, char **argv)
             QXEndpoints::SetHttpRequestManager(nullptr);
             return read ? 0 : 1;
         }
-        if (!SignIn(*http, arguments.player, settings.confirmationSalt))
+        std::string userID;
+        if (!SignIn(*http, arguments.player, settings.confirmationSalt, userID))
         {
             Line("sign-in-failed");
             QXEndpoints::SetHttpRequestManager(nullptr);
@@ -393,8 +435,6 @@ int main(int argc, char **argv)
         }
         Line("settings matchmaking");
 
-        int64_t nowMS = 0;
-        QXModuleScheduler scheduler {[&nowMS] { return nowMS; }, 9};
         CPlayerProfileV1 profile;
         CLegacyNetConnectionManager connections;
         CLegacyNetworkQueue queue(nullptr, 60.0f, 1000.0f, 1446, true, false);
@@ -407,6 +447,12 @@ int main(int argc, char **argv)
         blueprint.map = "Vorn";
         blueprint.displayName = arguments.player;
         blueprint.roomCRC = 321;
+        blueprint.accountUserID = userID;
+        // What a profile publishes and an invited player fetches, through storage.
+        SPlayerStatsAccess statsAccess;
+        statsAccess.eventManager = &events;
+        statsAccess.fileIO = &fileIO;
+        statsAccess.connectivity = [] { return 1; };
         if (arguments.request == "quick")
         {
             json_spirit::mObject chance;
@@ -421,6 +467,10 @@ int main(int argc, char **argv)
             blueprint.isPrivate = true;
             blueprint.isPrivateMatchCreator = true;
             manager->CreateMatch(blueprint);
+            SPlayerStats stats = profile.GetPlayerStats(true);
+            stats.Name = arguments.player;
+            if (!NPlayerStats::UploadPlayerStats(statsAccess, stats, [] { Line("stats-failed"); }))
+                Line("stats-failed");
         }
         else if (arguments.request == "spectate")
         {
@@ -428,6 +478,13 @@ int main(int argc, char **argv)
             const char *relayPort = std::getenv("QF_LOOPBACK_RELAY_PORT");
             manager->SpectateMatch(arguments.matchID, "127.0.0.1", relayPort != nullptr ? std::atoi(relayPort) : 0,
                                    "TCP");
+        }
+        else if (arguments.request == "accept-invite")
+        {
+            blueprint.isPrivate = true;
+            manager->CheckForInvites([&statsAccess](const std::string &inviterID)
+                                     { NPlayerStats::RequestPlayerStats(statsAccess, inviterID, inviterID); },
+                                     blueprint, false);
         }
         else
         {
@@ -441,6 +498,7 @@ int main(int argc, char **argv)
         auto last = started;
         uint32_t frame = 0;
         bool quit = false;
+        bool accepted = false;
         while (!quit && Clock::now() < deadline)
         {
             const auto now = Clock::now();
@@ -457,11 +515,19 @@ int main(int argc, char **argv)
                 NetworkMessageTranslator(&events, message, tick);
             if (manager->GetState() == CMatchmakingManager::eInitialHandshake && !reported.ready)
                 events.SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+            // As the menu does while it can show invitations: the first one whose inviter is known is announced.
+            if (manager->GetState() == CMatchmakingManager::eCheckForInvites && !reported.invited)
+                events.SendEvent(new MatchmakingEvents::CNotifyInvitedPrivateGamesEvent());
             GameTime time;
             time.elapsed = dt;
             time.total = nowMS / 1000.0;
             manager->Process(time);
             events.ProcessQueuedEvents();
+            if (reported.invited && !accepted && manager->GetState() == CMatchmakingManager::eCheckForInvites)
+            {
+                accepted = true;
+                Line(manager->AcceptPrivateInvite(*reported.invited, blueprint) ? "accepted" : "accept-refused");
+            }
             if (manager->GetState() != shown)
             {
                 shown = manager->GetState();
@@ -490,6 +556,18 @@ int main(int argc, char **argv)
             {
                 queue.Disconnect(false);
                 Line("closed");
+            }
+            else if (order.rfind("invite ", 0) == 0)
+            {
+                // Account ids are the web API's own form; anything else is not sent.
+                const std::string invitee = order.substr(7);
+                if (reported.created.empty() || !NPlayerStats::IsValidUserID(invitee))
+                    Line("invite-refused");
+                else
+                {
+                    manager->InvitePlayer(blueprint, {invitee}, reported.created);
+                    Line("invited " + invitee);
+                }
             }
             else if (order == "quit")
             {

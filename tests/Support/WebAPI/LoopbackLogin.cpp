@@ -154,6 +154,21 @@ CLoopbackLogin::SAccountUser &CLoopbackLogin::UserRecord(const std::string &user
     return user;
 }
 
+std::string CLoopbackLogin::UserOfSessionLocked(const std::string &session) const
+{
+    const auto found = m_sessions.find(session);
+    return found != m_sessions.end() ? found->second : std::string();
+}
+
+bool CLoopbackLogin::SessionOwnsLocked(const std::string &session, const std::string &id) const
+{
+    const std::string user = UserOfSessionLocked(session);
+    if (user.empty() || id.empty())
+        return false;
+    const auto account = m_accounts.find("gc:" + id);
+    return id == user || (account != m_accounts.end() && account->second == user);
+}
+
 std::string CLoopbackLogin::NewSession(const std::string &userID)
 {
     const std::string sessionID = "loopback-session-" + std::to_string(++m_sessionCount);

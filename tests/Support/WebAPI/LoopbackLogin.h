@@ -52,6 +52,10 @@ public:
     std::set<std::string> GetProviders(const std::string &userID);
     // The user of the account the Game Center identifier reaches, "" for none.
     std::string GetGameCenterUser(const std::string &identifier);
+    // Under the API's lock (from another handler): the user of a session this server handed out, "" for none;
+    // whether the session's user is the account id or owns the Game Center identifier.
+    std::string UserOfSessionLocked(const std::string &session) const;
+    bool SessionOwnsLocked(const std::string &session, const std::string &id) const;
     // The identifier pairs of the merges accepted so far, in order.
     std::vector<std::pair<std::string, std::string>> GetMerges();
 

@@ -209,12 +209,20 @@ void CLoopbackMatchmaker::LinkProviderID(const std::string &session, const std::
     m_api.WithState([&] { m_providerIDs[session].insert(providerId); });
 }
 
+void CLoopbackMatchmaker::SetProviderOwnership(
+    std::function<bool(const std::string &session, const std::string &providerId)> owns)
+{
+    m_api.WithState([&] { m_providerOwnership = std::move(owns); });
+}
+
 bool CLoopbackMatchmaker::OwnsProviderID(const std::string &session, const std::string &providerId) const
 {
     if (!m_checks.onlyOwnInvites)
         return true;
     const auto found = m_providerIDs.find(session);
-    return found != m_providerIDs.end() && found->second.count(providerId) != 0;
+    if (found != m_providerIDs.end() && found->second.count(providerId) != 0)
+        return true;
+    return m_providerOwnership && m_providerOwnership(session, providerId);
 }
 
 SWebAPIReply CLoopbackMatchmaker::InviteSet(const SWebAPICall &call)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -107,6 +108,8 @@ public:
     std::vector<SLoopbackInvite> GetInvites();
     // The provider id belongs to the player of the session.
     void LinkProviderID(const std::string &session, const std::string &providerId);
+    // Asked, under the API's lock, whether a session owns a provider id LinkProviderID did not link.
+    void SetProviderOwnership(std::function<bool(const std::string &session, const std::string &providerId)> owns);
     // The time answers sent so far.
     int GetTimeAnswers();
     void SetRegionAnswers(std::vector<std::string> answers);
@@ -142,6 +145,7 @@ private:
     std::map<std::string, SLoopbackMatch> m_matches;
     std::vector<SLoopbackInvite> m_invites;
     std::map<std::string, std::set<std::string>> m_providerIDs;
+    std::function<bool(const std::string &, const std::string &)> m_providerOwnership;
     uint64_t m_timeMS = 1700000000000;
     int m_timeAnswers = 0;
     std::vector<std::string> m_regionAnswers {"LEGACY-EU"};

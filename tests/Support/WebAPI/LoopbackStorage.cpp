@@ -56,6 +56,19 @@ CLoopbackStorage::CLoopbackStorage(CLoopbackWebAPI &api, std::string publicPrefi
     m_api.HandlePublic(m_publicPrefix + "/", [this](const SLoopbackRequest &request) { return ServePublic(request); });
 }
 
+void CLoopbackStorage::SetSessionResolver(std::function<std::string(const std::string &session)> resolver)
+{
+    m_api.WithState([&] { m_sessionResolver = std::move(resolver); });
+}
+
+std::string CLoopbackStorage::UserOf(const std::string &session) const
+{
+    const auto user = m_sessions.find(session);
+    if (user != m_sessions.end())
+        return user->second;
+    return m_sessionResolver ? m_sessionResolver(session) : std::string();
+}
+
 void CLoopbackStorage::AddSession(const std::string &session, const std::string &user)
 {
     m_api.WithState([&] { m_sessions[session] = user; });
@@ -116,8 +129,8 @@ std::string CLoopbackStorage::Store(const tKey &key, const std::string &bytes, b
 SWebAPIReply CLoopbackStorage::Save(const SWebAPICall &call)
 {
     m_lastSaveData = call.data;
-    const auto user = m_sessions.find(call.session);
-    if (user == m_sessions.end())
+    const std::string user = UserOf(call.session);
+    if (user.empty())
         return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "No such session");
     json_spirit::mValue request;
     if (!json_spirit::read(call.data, request) || request.type() != json_spirit::obj_type)
@@ -146,7 +159,7 @@ SWebAPIReply CLoopbackStorage::Save(const SWebAPICall &call)
         reply.data = StorageRecord(fileName, nullptr, "");
         return reply;
     }
-    const tKey key {call.appID, user->second, fileName};
+    const tKey key {call.appID, user, fileName};
     Store(key, bytes, isPublic);
     m_files[key].plain = plain;
     ++m_saveCount;
@@ -156,7 +169,7 @@ SWebAPIReply CLoopbackStorage::Save(const SWebAPICall &call)
 
 SWebAPIReply CLoopbackStorage::Load(const SWebAPICall &call)
 {
-    const auto user = m_sessions.find(call.session);
+    const std::string user = UserOf(call.session);
     json_spirit::mValue request;
     if (!json_spirit::read(call.data, request) || request.type() != json_spirit::obj_type)
         return CLoopbackWebAPI::MakeErrorReply(400, "BAD_REQUEST", "Data is not an object");
@@ -169,7 +182,7 @@ SWebAPIReply CLoopbackStorage::Load(const SWebAPICall &call)
 
     const auto found = m_files.find({call.appID, owner, fileName});
     const bool readable = found != m_files.end() &&
-                          (found->second.isPublic || (user != m_sessions.end() && user->second == owner));
+                          (found->second.isPublic || (!user.empty() && user == owner));
     if (!readable)
     {
         if (m_absentAnswer == eLoopbackAbsentAnswer::Forbidden)

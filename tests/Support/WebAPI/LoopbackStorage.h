@@ -3,6 +3,7 @@
 #include "Support/WebAPI/LoopbackWebAPI.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ public:
 
     // Sessions the storage knows, with their user ids.
     void AddSession(const std::string &session, const std::string &user);
+    // Asked, under the API's lock, for the user of a session AddSession did not name ("" for none).
+    void SetSessionResolver(std::function<std::string(const std::string &session)> resolver);
     void SetAbsentAnswer(eLoopbackAbsentAnswer answer);
     // Saves answer success false and store nothing.
     void SetRefuseSaves(bool refuse);
@@ -62,10 +65,13 @@ private:
     SWebAPIReply Load(const SWebAPICall &call);
     SLoopbackResponse ServePublic(const SLoopbackRequest &request);
     std::string Store(const tKey &key, const std::string &bytes, bool isPublic);
+    // The user of the session, "" for none.
+    std::string UserOf(const std::string &session) const;
 
     CLoopbackWebAPI &m_api;
     std::string m_publicPrefix;
     std::map<std::string, std::string> m_sessions;
+    std::function<std::string(const std::string &)> m_sessionResolver;
     std::map<tKey, SLoopbackStoredFile> m_files;
     eLoopbackAbsentAnswer m_absentAnswer = eLoopbackAbsentAnswer::SuccessFalse;
     bool m_refuseSaves = false;

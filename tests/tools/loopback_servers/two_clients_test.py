@@ -17,6 +17,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.error
 import urllib.request
 import zlib
 
@@ -84,6 +85,11 @@ class Client:
             return self.process.wait(timeout=limit)
         except subprocess.TimeoutExpired:
             raise Failure(f"{self.player}: still running after {limit}s")
+
+    def quit(self):
+        """Orders the client to quit and checks that it exits 0."""
+        self.order("quit")
+        check(self.wait_exit() == 0, f"{self.player} did not exit 0")
 
     def end(self):
         if self.process.poll() is None:
@@ -240,8 +246,49 @@ def case_private(servers, client, scratch):
             host.expect(r"^DC in_match=0")
             host.expect(r"^state eRemovePlayerFromMatch")
             host.expect(r"^state eInitialHandshake")
-            host.order("quit")
-            check(host.wait_exit() == 0, "the host did not exit 0")
+            host.quit()
+        finally:
+            guest.end()
+    finally:
+        host.end()
+
+
+def public_file(servers, path):
+    """The body of a public storage file, or None while it is not there."""
+    url = servers.env["QF_WEBAPI_PRIORITY_STORAGE_URL_3"] + "/storage/static" + path
+    try:
+        with urllib.request.urlopen(url, context=servers._context, timeout=5) as answer:
+            return answer.read()
+    except urllib.error.HTTPError:
+        return None
+
+
+def case_invitation(servers, client, scratch):
+    host = Client(client, servers.env_file, scratch, "hal", "--create")
+    try:
+        host_id = host.expect(r"^signed-in (\S+)", READY_LIMIT).group(1)
+        match_id = host.expect(r"^CPrivateMatchCreatedEvent match=(\S+)", READY_LIMIT).group(1)
+        # The host's public statistics are stored before anyone is invited.
+        deadline = time.monotonic() + STEP_LIMIT
+        while public_file(servers, f"/{servers.env['QF_WEBAPI_APP_ID']}/{host_id}/PublicProfile.save") is None:
+            check(time.monotonic() < deadline, "the host's public statistics were not stored")
+            time.sleep(0.1)  # a poll with a deadline: the upload's answer is the host's
+        guest = Client(client, servers.env_file, scratch, "ivy", "--accept-invite")
+        try:
+            guest_id = guest.expect(r"^signed-in (\S+)", READY_LIMIT).group(1)
+            guest.expect(r"^state eCheckForInvites", READY_LIMIT)
+            host.order("invite bad/id")
+            host.expect(r"^invite-refused")
+            host.order("invite " + guest_id)
+            host.expect(r"^invited " + re.escape(guest_id))
+            guest.expect(r"^CPrivateInviteReceivedEvent match=" + re.escape(match_id) + " inviter=" +
+                         re.escape(host_id) + " stats=found name=hal$", READY_LIMIT)
+            guest.expect(r"^accepted")
+            ready_match, host_hosts = ready_pair(host, guest)
+            check(ready_match == match_id, f"the invitation led to {ready_match}, not {match_id}")
+            check(host_hosts, "the inviter is not the host")
+            guest.quit()
+            host.quit()
         finally:
             guest.end()
     finally:
@@ -253,6 +300,7 @@ CASES = {
     "quick_match": case_quick_match,
     "time_out": case_time_out,
     "private": case_private,
+    "invitation": case_invitation,
 }
 
 
