@@ -232,6 +232,9 @@ public:
     // The colour of the range circle the placement preview draws.
     void SetTint(const CRGBA &colour) { m_rangeColour = colour; }
     const CRGBA &GetTint() const { return m_rangeColour; }
+    // Whether the tower's range circle is drawn (a preview's, a selected tower's).
+    void SetShowRange(bool on) { m_showRange = on; }
+    bool IsShowingRange() const { return m_showRange; }
     // The sprite's tint when drawn.
     void SetDrawColour(const CRGBA &colour) { m_colour = colour; }
 
@@ -282,6 +285,7 @@ public:
     bool m_enabled = true;
     bool m_functionallyEnabled = true;
     bool m_beingPlaced = false;
+    bool m_showRange = false;
     // The tower leaves the game at the end of this step; reportRemoval tells the opponent.
     bool m_removeMe = false;
     bool m_reportRemoval = true;
