@@ -180,6 +180,8 @@ public:
     // Stores the point; unless silent, a changed point is marked for reporting. Turns the tower to face it.
     void SetTargetPosition(bool silent, float x, float y);
     CVec2 GetTargetPosition() const { return m_targetPosition; }
+    // A new target point waits to be sent to the opponent.
+    bool HasTargetChanged() const { return m_targetChanged; }
     void SetLastFirePoint(float x, float y) { m_lastFirePoint = CVec2(x, y); }
     CVec2 GetLastFirePoint() const { return m_lastFirePoint; }
     // Reports a changed target point of a tower in mode 64 to the opponent.

@@ -16,12 +16,15 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/BlankScreen.h"
+#include "Game/Events/GameEvents.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/ManualTargetScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/SpriteButton.h"
+#include "Graphics/Management/TextureManager.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +108,7 @@ protected:
         local->m_pGameProfile->m_money = 5000.0;
         centre = local->m_pMap->GetBoardCentre();
         log = std::make_unique<CPlacementLog>(local->m_pEventManager);
-        driver.GetGame().m_pScreenManager->AddScreen(new CPlacementMatchHolder(*match), nullptr, 0, -20.0f);
+        driver.GetGame().m_pScreenManager->AddScreen(new CPlacementMatchHolder(*match), nullptr, 0, -1.0f);
         ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kPlacementMenuFrames));
     }
     void TearDown() override
@@ -129,6 +132,11 @@ protected:
             return nullptr;
         driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -10.0f);
         if (!driver.RunUntilScreenRunning(CTowerPlacementScreen::kName, kPlacementMenuFrames))
+            return nullptr;
+        // The sheet of the bin and the reticules reaches the GPU a few frames after the screen runs.
+        CTextureManager *textures = driver.GetGame().m_pTextureManager;
+        if (!driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerPlacementScreen::kBinSheet); },
+                             kPlacementMenuFrames))
             return nullptr;
         return dynamic_cast<CTowerPlacementScreen *>(screen);
     }
@@ -276,5 +284,69 @@ TEST_F(CPlacementLaunch, ARefusedDropKeepsThePreviewAndTheNextTouchNudgesIt)
     placement->CancelPlacement();
     driver.ReleaseAt(near);
     EXPECT_TRUE(Closed());
+}
+// A tower aimed by hand opens the manual target screen once placed: the reticule follows the finger and stays on
+// the map's edge when the finger leaves it, a touch seen only as begun and ended keeps the screen open, lifting
+// on the current point marks nothing for the opponent, and a win while aiming closes it with the target kept.
+TEST_F(CPlacementLaunch, AManuallyAimedTowerOpensTheTargetScreenWhoseReticuleStaysOnTheMap)
+{
+    const CVec2 free = centre + CVec2(60.0f, -50.0f);
+    CTowerPlacementScreen *placement = OpenUnderFinger(free);
+    ASSERT_NE(placement, nullptr);
+    placement->GetPreview()->m_properties.targetingMode = CTowerPlacementScreen::kManualTargetMode;
+    driver.ReleaseAt(free);
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CManualTargetScreen::kName, 3000));
+    auto *aim = dynamic_cast<CManualTargetScreen *>(driver.FindScreen(CManualTargetScreen::kName));
+    ASSERT_NE(aim, nullptr);
+    CBaseTower *tower = aim->GetTower();
+    ASSERT_NE(tower, nullptr);
+    EXPECT_STREQ(aim->GetReticuleName(), CManualTargetScreen::kLargeReticule);
+    ASSERT_NE(aim->GetReticule(), nullptr);
+
+    // Begun and ended within one frame: never seen held, so the screen waits on.
+    driver.PressAt(centre);
+    driver.ReleaseAt(centre);
+    driver.RunFrames(2);
+    EXPECT_FALSE(aim->IsClosing());
+
+    // Dragged past the map's right edge: the reticule stays on the edge.
+    const std::array<float, 4> &board = local->m_pMap->GetBoard();
+    driver.PressAt(centre);
+    driver.RunFrames(1);
+    driver.MoveTo(CVec2(board[1] + 80.0f, centre.y));
+    driver.RunFrames(2);
+    EXPECT_FLOAT_EQ(aim->GetReticule()->GetPosition().x, board[1]);
+    EXPECT_FLOAT_EQ(aim->GetReticule()->GetPosition().y, centre.y);
+    driver.SaveScreenshot("manual_target_edge.png");
+    driver.ReleaseAt(CVec2(board[1] + 80.0f, centre.y));
+    driver.RunFrames(2);
+    EXPECT_FLOAT_EQ(tower->GetTargetPosition().x, board[1]);
+    EXPECT_FLOAT_EQ(tower->GetTargetPosition().y, centre.y);
+    EXPECT_TRUE(tower->HasTargetChanged());
+    ASSERT_TRUE(driver.RunUntil([this] { return driver.FindScreen(CManualTargetScreen::kName) == nullptr; }, 3000));
+
+    // Lifting exactly on the current point marks no change for the opponent.
+    tower->SendTargetPosition();
+    EXPECT_FALSE(tower->HasTargetChanged());
+    CTowerPlacementScreen::OpenManualTarget(local, driver.GetGame().m_pScreenManager, tower, false);
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CManualTargetScreen::kName, 3000));
+    const CVec2 current = tower->GetTargetPosition();
+    driver.PressAt(current);
+    driver.RunFrames(2);
+    driver.ReleaseAt(current);
+    ASSERT_TRUE(driver.RunUntil([this] { return driver.FindScreen(CManualTargetScreen::kName) == nullptr; }, 3000));
+    EXPECT_FALSE(tower->HasTargetChanged());
+
+    // A win while aiming closes the screen; the target stays.
+    CTowerPlacementScreen::OpenManualTarget(local, driver.GetGame().m_pScreenManager, tower, false);
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CManualTargetScreen::kName, 3000));
+    driver.PressAt(centre);
+    driver.RunFrames(2);
+    local->m_pEventManager->SendEvent(new CWonGameEvent(CWonGameEvent::kPopupKind, 0, 0, 0));
+    ASSERT_TRUE(driver.RunUntil([this] { return driver.FindScreen(CManualTargetScreen::kName) == nullptr; }, 3000));
+    driver.ReleaseAt(centre);
+    driver.RunFrames(1);
+    EXPECT_FLOAT_EQ(tower->GetTargetPosition().x, current.x);
+    EXPECT_FLOAT_EQ(tower->GetTargetPosition().y, current.y);
 }
 } // namespace TowerPlacementLaunchTestDetail
