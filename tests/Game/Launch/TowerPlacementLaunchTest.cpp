@@ -118,7 +118,7 @@ protected:
     }
 
     // Opens the placement of a tower of the type under the finger already held at the point.
-    CTowerPlacementScreen *OpenUnderFinger(const CVec2 &at)
+    CTowerPlacementScreen *OpenUnderFinger(const CVec2 &at, bool placeAtOnce = false)
     {
         driver.PressAt(at);
         driver.RunFrames(1);
@@ -126,6 +126,15 @@ protected:
         data.towerType = "ZadiDaviv";
         data.startPosition = at;
         data.side = 1;
+        data.placeAtOnce = placeAtOnce;
+        if (placeAtOnce)
+        {
+            CZorbsBaseScreen *screen =
+                GetScreenForParadigm(CTowerPlacementScreen::kName, eUserInterfaceParadigm_Phone, local);
+            if (screen != nullptr)
+                driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -10.0f);
+            return dynamic_cast<CTowerPlacementScreen *>(screen);
+        }
         CZorbsBaseScreen *screen =
             GetScreenForParadigm(CTowerPlacementScreen::kName, eUserInterfaceParadigm_Phone, local);
         if (screen == nullptr)
@@ -285,6 +294,71 @@ TEST_F(CPlacementLaunch, ARefusedDropKeepsThePreviewAndTheNextTouchNudgesIt)
     driver.ReleaseAt(near);
     EXPECT_TRUE(Closed());
 }
+// An item placed at once stands where it was asked when the side can pay; without the money the placement is
+// cancelled: nothing stands and nothing is charged.
+TEST_F(CPlacementLaunch, PlaceAtOnceWithoutTheMoneyCancels)
+{
+    for (const double money : {5000.0, 0.0})
+    {
+        log->seen.clear();
+        local->m_pGameProfile->m_money = money;
+        const std::size_t before = local->m_pTowerManager->GetObjects().size();
+        ASSERT_NE(OpenUnderFinger(centre + CVec2(60.0f, -50.0f), true), nullptr);
+        ASSERT_TRUE(Closed()) << money;
+        driver.ReleaseAt(centre);
+        driver.RunFrames(1);
+        if (money > 0.0)
+        {
+            EXPECT_EQ(local->m_pTowerManager->GetObjects().size(), before + 1);
+            EXPECT_LT(local->m_pGameProfile->m_money, money);
+            EXPECT_EQ(placed.size(), 1u);
+        }
+        else
+        {
+            EXPECT_EQ(local->m_pTowerManager->GetObjects().size(), before);
+            EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 0.0);
+            EXPECT_EQ(log->seen, (std::vector<std::string> {"removed 1", "done 00"}));
+        }
+    }
+}
+
+// An item that may stand on the path, dropped where it may not, moves to the nearest path point and stands
+// there when the side can pay; short of money it is refused there too and nothing is charged.
+TEST_F(CPlacementLaunch, APathItemDroppedOnARefusedSpotSnapsToThePathOnlyWhenPaid)
+{
+    for (const double money : {5000.0, 10.0})
+    {
+        local->m_pGameProfile->m_money = money;
+        const std::size_t before = local->m_pTowerManager->GetObjects().size();
+        const CVec2 drop = centre + CVec2(-40.0f, 60.0f);
+        CTowerPlacementScreen *placement = OpenUnderFinger(drop);
+        ASSERT_NE(placement, nullptr);
+        placement->GetPreview()->m_properties.canBePlacedOnPath = true;
+        placement->AddBlockedArea({drop.x - 3.0f, drop.x + 3.0f, drop.y - 3.0f, drop.y + 3.0f});
+        const CVec2 onPath = tower_placement::find_nearest_path_pos(local->m_pPathManager, *placement->GetPreview());
+        ASSERT_FALSE(PlacementScreen::IsInArea(placement->GetBlockedAreas()[0], onPath.x, onPath.y));
+        driver.ReleaseAt(drop);
+        driver.RunFrames(2);
+        if (money > 100.0)
+        {
+            ASSERT_TRUE(Closed());
+            ASSERT_EQ(local->m_pTowerManager->GetObjects().size(), before + 1);
+            const CBaseTower *tower = local->m_pTowerManager->GetObjects().back();
+            EXPECT_FLOAT_EQ(tower->GetPosition().x, onPath.x);
+            EXPECT_FLOAT_EQ(tower->GetPosition().y, onPath.y);
+        }
+        else
+        {
+            EXPECT_EQ(driver.FindScreen(CTowerPlacementScreen::kName), placement);
+            EXPECT_TRUE(placement->IsRelativeDrag());
+            EXPECT_EQ(local->m_pTowerManager->GetObjects().size(), before);
+            EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, money);
+            placement->CancelPlacement();
+            EXPECT_TRUE(Closed());
+        }
+    }
+}
+
 // A tower aimed by hand opens the manual target screen once placed: the reticule follows the finger and stays on
 // the map's edge when the finger leaves it, a touch seen only as begun and ended keeps the screen open, lifting
 // on the current point marks nothing for the opponent, and a win while aiming closes it with the target kept.
