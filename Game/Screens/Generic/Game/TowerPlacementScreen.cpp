@@ -440,12 +440,6 @@ CTowerPlacementScreen::CTowerPlacementScreen(CGameSystemPointers *bundle) : Plac
 
 CTowerPlacementScreen::~CTowerPlacementScreen()
 {
-    // A preview nobody placed (the screen went without closing) is the screen's to delete.
-    if (m_preview != nullptr)
-    {
-        RemovePreview(m_pSystemPointers, m_preview);
-        m_preview = nullptr;
-    }
     delete m_bin;
 }
 
@@ -533,6 +527,13 @@ void CTowerPlacementScreen::Init(IScreenData *data)
 
 void CTowerPlacementScreen::Uninit()
 {
+    // A preview nobody placed (the screen went without finishing) is the screen's to take away.
+    if (m_preview != nullptr)
+    {
+        CBaseTower *preview = m_preview;
+        m_preview = nullptr;
+        RemovePreview(m_pSystemPointers, preview);
+    }
     CObserver<CDisableUIFeatureEvent>::Subscribe(nullptr);
     PlacementScreen::Uninit();
     delete m_bin;
