@@ -21,7 +21,7 @@
 #include <json/json.h>
 #include <zlib.h>
 
-#include <limits>
+#include <exception>
 #include <vector>
 
 namespace Replays
@@ -201,8 +201,17 @@ bool CReplayManager::ReadChallengeDocument(const std::string &text, CReplay &rep
     Json::Value document;
     std::string errors;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (text.empty() || !reader->parse(text.data(), text.data() + text.size(), &document, &errors) ||
-        !document.isObject())
+    bool parsed = false;
+    try
+    {
+        parsed = !text.empty() && reader->parse(text.data(), text.data() + text.size(), &document, &errors);
+    }
+    catch (const std::exception &)
+    {
+        // Nesting beyond the stack limit is thrown, not reported.
+        parsed = false;
+    }
+    if (!parsed || !document.isObject())
     {
         failure = "Challenge failed to parse.";
         return false;

@@ -203,6 +203,7 @@ TEST(ChallengeData, DocumentFailuresAreNamedAndLeaveTheReplayAlone)
     };
     const std::vector<SCase> cases = {
         {"not JSON", "{", "Challenge failed to parse."},
+        {"nested beyond the limit", std::string(40, '[') + std::string(40, ']'), "Challenge failed to parse."},
         {"no match data", R"({"replay":"AA=="})", "Failed to read challenge matchdata"},
         {"no inner metadata", R"({"metadata":{},"replay":"AA=="})", "Failed to read challenge metadata"},
         {"no replay", R"({"metadata":{"metadata":{}}})", "Failed to read challenge replaydata"},
