@@ -46,6 +46,9 @@ public:
     void SetPendingRewardPrompt(bool pending) { m_pendingRewardPrompt = pending; }
     // Whether an ad is on show now.
     bool IsShowingAd() const { return false; }
+    // The back-up offer to sign up to the online account. Least form: the request is counted, nothing shows.
+    void ShowBackupNag() { ++m_backupNagRequests; }
+    int GetBackupNagRequests() const { return m_backupNagRequests; }
     // The main menu while it exists (it clears itself when destroyed); not owned.
     void SetMenuScreen(CMainMenuScreen *menu) { m_menuScreen = menu; }
     CMainMenuScreen *GetMenuScreen() const { return m_menuScreen; }
@@ -96,4 +99,5 @@ private:
     int m_gamesFinished = 0;
     bool m_lastGameWon = false;
     bool m_lastGameTutorial = false;
+    int m_backupNagRequests = 0;
 };

@@ -18,6 +18,8 @@
 #include "Game/Objects/UI/StoreButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
+#include "Game/Screens/Generic/Menu/MainMenuRewards.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
@@ -179,6 +181,8 @@ void CMainMenuScreen::Init(IScreenData *data)
     CObserver<COpenMenuPopupEvent>::Subscribe(m_pEventManager);
     CObserver<CDiscardMenuPopupsEvent>::Subscribe(m_pEventManager);
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(m_pEventManager);
+    m_pWatchRequests = std::make_unique<CMainMenuWatchRequests>(*this);
+    m_pWatchRequests->Subscribe(m_pEventManager);
 
     BuildTree();
 
@@ -596,6 +600,8 @@ void CMainMenuScreen::Uninit()
     CObserver<COpenMenuPopupEvent>::Subscribe(nullptr);
     CObserver<CDiscardMenuPopupsEvent>::Subscribe(nullptr);
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(nullptr);
+    if (m_pWatchRequests)
+        m_pWatchRequests->Subscribe(nullptr);
     UnregisterText(kLoadingTextName);
     UnregisterText(kSpinTextName);
     for (const SMenuButtonDef &definition : m_vMenuButtons)
@@ -1287,6 +1293,11 @@ bool CMainMenuScreen::OpenAllowedURL(const std::string &url)
     return s_urlOpener ? s_urlOpener(url) : CCore::OpenURL(url);
 }
 
+bool CMainMenuScreen::IsInitialProfileLoaded()
+{
+    return s_bInitialProfileLoaded;
+}
+
 void CMainMenuScreen::SetURLOpener(tURLOpener opener)
 {
     s_urlOpener = std::move(opener);
@@ -1492,6 +1503,8 @@ void CMainMenuScreen::Process(const GameTime &time)
     }
     if (m_eState == eSubScreenInPlace || m_eState == eIdle || IsOpenInRoot("RoomSelectScreen"))
         ProcessPopupQueue();
+    if (m_pWatchRequests)
+        m_pWatchRequests->Process();
     ProcessDailySpin();
     ReleaseClosedScreenData();
 }
@@ -1608,6 +1621,9 @@ void CMainMenuScreen::ProcessState(float dt)
     }
     case eIdle:
         ProcessIdle();
+        ProcessLeaderboardRewards(dt);
+        ProcessLadderRewards(dt);
+        ProcessSignupReward();
         break;
     case eSlideDownToSubScreen:
     case eReturnToMenu:

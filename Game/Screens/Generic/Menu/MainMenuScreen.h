@@ -21,6 +21,8 @@ class CSpriteChangeButton;
 class CStoreButton;
 class CTextObject;
 class CompoundTask;
+class CMainMenuRewards;
+class CMainMenuWatchRequests;
 class IContextSwitch_Task;
 struct SCompoundSprite;
 
@@ -184,6 +186,16 @@ public:
     // Data for the next sub-screen; freed once that screen has closed.
     std::unique_ptr<IScreenData> m_pSubScreenData;
 
+    // The weekly, ladder and sign-up reward steps of every idle frame (MainMenuScreenRewards.cpp).
+    void ProcessLeaderboardRewards(float dt);
+    void ProcessLadderRewards(float dt);
+    void ProcessSignupReward();
+    CMainMenuRewards *GetRewards();
+    // The kept request to watch a match (MainMenuMatchEvents.cpp); null before Init.
+    CMainMenuWatchRequests *GetWatchRequests() const { return m_pWatchRequests.get(); }
+    // Whether the first profile after start-up has been loaded.
+    static bool IsInitialProfileLoaded();
+
     // Puts the process-wide flags back to their start (tests).
     static void ResetProcessFlags();
     // Opens an allowed address; the platform's opener unless set (tests).
@@ -293,4 +305,8 @@ private:
         std::unique_ptr<IScreenData> pData;
     };
     std::vector<SLentData> m_vLentData;
+    friend class CMainMenuRewardsHost;
+    std::unique_ptr<CMainMenuRewards> m_pRewards;
+    friend class CMainMenuWatchRequests;
+    std::unique_ptr<CMainMenuWatchRequests> m_pWatchRequests;
 };
