@@ -55,8 +55,8 @@ namespace
 // Process-wide: they outlive the menu.
 bool s_bGameCenterPromptShown = false;
 bool s_bGiftScreenRequested = false;
-bool s_bCloudBackupPending = false;
-bool s_bInitialProfileLoaded = false;
+bool &s_bCloudBackupPending = MainMenuFlags::cloudBackupPending;
+bool &s_bInitialProfileLoaded = MainMenuFlags::initialProfileLoaded;
 CMainMenuScreen::tURLOpener s_urlOpener;
 std::function<void()> s_quitHandler;
 
@@ -139,6 +139,7 @@ CMainMenuScreen::~CMainMenuScreen()
     CObserver<COpenMenuPopupEvent>::Subscribe(nullptr);
     CObserver<CDiscardMenuPopupsEvent>::Subscribe(nullptr);
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(nullptr);
+    SubscribeAccountEvents(nullptr);
     m_RootObject.DeleteChildren();
     if (m_pTransitions != nullptr)
     {
@@ -153,8 +154,7 @@ void CMainMenuScreen::ResetProcessFlags()
 {
     s_bGameCenterPromptShown = false;
     s_bGiftScreenRequested = false;
-    s_bCloudBackupPending = false;
-    s_bInitialProfileLoaded = false;
+    ResetAccountFlags();
 }
 
 // --- Init and the display tree ---------------------------------------------------------------------
@@ -179,6 +179,7 @@ void CMainMenuScreen::Init(IScreenData *data)
     CObserver<COpenMenuPopupEvent>::Subscribe(m_pEventManager);
     CObserver<CDiscardMenuPopupsEvent>::Subscribe(m_pEventManager);
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(m_pEventManager);
+    SubscribeAccountEvents(m_pEventManager);
 
     BuildTree();
 
@@ -596,6 +597,7 @@ void CMainMenuScreen::Uninit()
     CObserver<COpenMenuPopupEvent>::Subscribe(nullptr);
     CObserver<CDiscardMenuPopupsEvent>::Subscribe(nullptr);
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(nullptr);
+    SubscribeAccountEvents(nullptr);
     UnregisterText(kLoadingTextName);
     UnregisterText(kSpinTextName);
     for (const SMenuButtonDef &definition : m_vMenuButtons)
@@ -856,15 +858,21 @@ void CMainMenuScreen::OpenChild(const std::string &name, std::unique_ptr<IScreen
 
 void CMainMenuScreen::OpenOnRoot(const std::string &name, std::unique_ptr<IScreenData> data, float priority)
 {
+    OpenOnRootKept(name, std::move(data), priority);
+}
+
+CBaseScreen *CMainMenuScreen::OpenOnRootKept(const std::string &name, std::unique_ptr<IScreenData> data, float priority)
+{
     CZorbsBaseScreen *screen = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
     if (screen == nullptr || m_pScreenManager == nullptr)
     {
         delete screen;
-        return;
+        return nullptr;
     }
     m_pScreenManager->AddScreen(screen, data.get(), 0, priority);
     if (data)
         m_vLentData.push_back({GetRegisteredScreenName(name), true, std::move(data)});
+    return screen;
 }
 
 void CMainMenuScreen::OpenOverlay(const std::string &name, float priority)
@@ -1088,6 +1096,8 @@ void CMainMenuScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 
 void CMainMenuScreen::HandleButton(const std::string &name, const std::string &parameter)
 {
+    if (HandleAccountButton(name))
+        return;
     const auto hit = [&] {
         m_sHitButton = name;
         m_sHitButtonParam = parameter;
@@ -1576,7 +1586,7 @@ void CMainMenuScreen::ProcessState(float dt)
         if (m_eState == eIntroSlideIn && IsFinished(m_iMainTransition) && AllButtonTransitionsFinished())
         {
             if (s_bCloudBackupPending)
-                QX_PRINT("The cloud back-up alert is due");
+                ShowCloudBackupAlert();
             ChangeState(eIdle);
         }
         else if (m_eState == eSlideOutToSubScreen && AllButtonTransitionsFinished())
@@ -1647,6 +1657,7 @@ void CMainMenuScreen::ProcessIdle()
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     if (m_pPowersTowersNewBadge != nullptr && profile != nullptr)
         m_pPowersTowersNewBadge->SetShown(profile->HasNewPowersAndTowers());
+    ProcessGiftsForEvents();
 }
 
 void CMainMenuScreen::ProcessDailySpin()

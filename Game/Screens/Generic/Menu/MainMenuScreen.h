@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Events/Observer.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Objects/Profile/ProfileSyncEvents.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Game/Tasks/DisplaySpinnerStatusTextEvent.h"
@@ -35,6 +38,15 @@ public:
     std::unique_ptr<IScreenData> pScreenData;
 };
 
+// Process-wide flags the menu's source files share.
+namespace MainMenuFlags
+{
+// An account sign-in was started: the "BACKING UP DATA" alert is due.
+extern bool cloudBackupPending;
+// The first profile load of the run has arrived.
+extern bool initialProfileLoaded;
+} // namespace MainMenuFlags
+
 // Drops waiting popup requests: all of them (empty name) or those of one screen; requests kept on discard stay
 // unless forced.
 class CDiscardMenuPopupsEvent : public IEvent
@@ -66,7 +78,15 @@ class CShowTitleEvent : public IEvent
 class CMainMenuScreen : public CZorbsBaseScreen,
                         public CObserver<COpenMenuPopupEvent>,
                         public CObserver<CDiscardMenuPopupsEvent>,
-                        public CObserver<DisplaySpinnerStatusTextEvent>
+                        public CObserver<DisplaySpinnerStatusTextEvent>,
+                        public CObserver<LoginCompleted>,
+                        public CObserver<ProfileUploadCompleted>,
+                        public CObserver<ProfileUploadConflicted>,
+                        public CObserver<CRequestSaveEvent>,
+                        public CObserver<CInitialProfileLoadEvent>,
+                        public CObserver<CAcceptedServerSaveEvent>,
+                        public CObserver<CAcceptedServerSaveEventAndRestartedMenu>,
+                        public CObserver<ChoseServerSave>
 {
 public:
     static constexpr const char *kName = "MainMenuScreen";
@@ -140,6 +160,29 @@ public:
     void HandleEvent(COpenMenuPopupEvent *event, bool &stop) override;
     void HandleEvent(CDiscardMenuPopupsEvent *event, bool &stop) override;
     void HandleEvent(DisplaySpinnerStatusTextEvent *event, bool &stop) override;
+    // Account and save events (MainMenuScreenEvents.cpp).
+    void HandleEvent(LoginCompleted *event, bool &stop) override;
+    void HandleEvent(ProfileUploadCompleted *event, bool &stop) override;
+    void HandleEvent(ProfileUploadConflicted *event, bool &stop) override;
+    void HandleEvent(CRequestSaveEvent *event, bool &stop) override;
+    void HandleEvent(CInitialProfileLoadEvent *event, bool &stop) override;
+    void HandleEvent(CAcceptedServerSaveEvent *event, bool &stop) override;
+    void HandleEvent(CAcceptedServerSaveEventAndRestartedMenu *event, bool &stop) override;
+    void HandleEvent(ChoseServerSave *event, bool &stop) override;
+    // The answers of the menu's account popups; false for any other name.
+    bool HandleAccountButton(const std::string &name);
+    // The "startSession" analytics event, until one went out with a user id.
+    void SendSessionStart();
+    // Starting medallions of a fresh profile and the gift event, once per menu, in one save.
+    void ProcessGiftsForEvents();
+    // Whether the gift step has finished for this menu.
+    bool AreGiftsForEventsDone() const { return m_bGiftsForEventsDone; }
+    CBaseScreen *GetUploadAttemptsScreen() const { return m_pUploadAttemptsScreen; }
+    // "BACKING UP DATA", naming the support address when one is set.
+    void ShowCloudBackupAlert();
+    static void SetSupportAddress(const std::string &address);
+    // Where an account sign-in was started from; reported and cleared by the next login result.
+    static void SetSignInOrigin(const std::string &origin);
 
     // Enters a state and arms its transitions; Process animates it and moves on.
     void ChangeState(eState state);
@@ -231,6 +274,14 @@ private:
     void ShowAlertOnRoot(std::uint32_t titleID, std::uint32_t textID);
     bool OpenAllowedURL(const std::string &url);
     bool IsConnected() const;
+    void SubscribeAccountEvents(CEventManager *events);
+    bool IsUploadAttemptsScreenOpen() const;
+    void CloseUploadAttemptsScreen();
+    void QueueSaveRequest();
+    // OpenOnRoot, giving the opened screen (null when none opened).
+    CBaseScreen *OpenOnRootKept(const std::string &name, std::unique_ptr<IScreenData> data, float priority);
+    static void ResetAccountFlags();
+    static std::string s_sSupportAddress;
 
     eState m_eState = eWaitForEntryTask;
     CBasePositionableObject m_RootObject;
@@ -280,6 +331,9 @@ private:
     CTextObject *m_pDailySpinTimerText = nullptr;
     bool m_bAllowPrompts = true;
     std::string m_sCrossPromoTarget;
+    // The input blocker shown while the profile uploads after a sign-in.
+    CBaseScreen *m_pUploadAttemptsScreen = nullptr;
+    bool m_bGiftsForEventsDone = false;
 
     std::string m_sStatusText;
     std::vector<std::string> m_vStatusHistory;
