@@ -383,7 +383,9 @@ void CMainMenuScreen::ProcessGiftsForEvents()
         return;
     const std::int64_t now = QXManager::Instance()->GetServerTime();
     bool given = false;
-    if (profile->IsFresh())
+    // Taken before the starting grant clears it: a new player is marked as having had the current gift.
+    const bool fresh = profile->IsFresh();
+    if (fresh)
     {
         const json_spirit::mValue section = QXSKUSettings::Instance().GetSetting("settings", false);
         std::string reason;
@@ -412,7 +414,7 @@ void CMainMenuScreen::ProcessGiftsForEvents()
         }
         if (!profile->IsEventGiftClaimed(event->id))
         {
-            if (!profile->IsFresh())
+            if (!fresh)
             {
                 std::string reason;
                 const std::optional<std::int64_t> medallions =
