@@ -7,6 +7,7 @@
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/SaveDataScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/StandInScreen.h"
@@ -400,5 +401,49 @@ TEST(MainMenuAccountLaunch, StartingMedallionsAndEventGiftsAreGrantedOnceInOneSa
         // Granted starting medallions end the profile's fresh state, so no later menu grants them again.
         EXPECT_EQ(profile->IsFresh(), entry.fresh && entry.medallions == 0);
     }
+}
+} // namespace MainMenuAccountLaunchTestDetail
+
+namespace MainMenuAccountLaunchTestDetail
+{
+TEST(MainMenuAccountLaunch, TheStoreOpensFromIdleAndNotWhileTheMenuIsBusyWithoutASubScreen)
+{
+    SIdleMenu idle;
+    ASSERT_TRUE(idle.run.LaunchToMainMenu());
+    idle.menu = idle.run.Menu();
+    ASSERT_NE(idle.menu, nullptr);
+    ASSERT_NE(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    const std::size_t before = idle.menu->GetStateHistory().size();
+    const CMainMenuScreen::eState busy = idle.menu->GetMenuState();
+    idle.menu->OpenStoreWithCategory({1024, 0, 0}, "GuildInfoScreen");
+    EXPECT_EQ(idle.menu->GetMenuState(), busy);
+    EXPECT_EQ(idle.menu->GetStateHistory().size(), before);
+    EXPECT_EQ(idle.menu->FindChildScreen("StoreScreen"), nullptr);
+
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    const std::size_t mark = idle.menu->GetStateHistory().size();
+    idle.menu->OpenStoreWithCategory({1024, 0, 0}, "GuildInfoScreen");
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
+    EXPECT_EQ(idle.HistorySince(mark), (std::vector<CMainMenuScreen::eState>{CMainMenuScreen::eSlideDownToSubScreen,
+                                                                             CMainMenuScreen::eSubScreenOverMenu}));
+    auto *store = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("StoreScreen"));
+    ASSERT_NE(store, nullptr);
+    auto *data = dynamic_cast<SStoreScreenData *>(store->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->sReturnScreen, "GuildInfoScreen");
+    EXPECT_EQ(data->category[0], 1024u);
+    // The store's own stand-in refuses to leave toward itself: a second request changes nothing.
+    const std::size_t again = idle.menu->GetStateHistory().size();
+    idle.menu->OpenStore(std::make_unique<SStoreScreenData>());
+    EXPECT_EQ(idle.menu->GetStateHistory().size(), again);
+
+    // A pressed menu button from the news goes through the same handler as a tap.
+    idle.run.driver->PressBack();
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("StoreScreen") == nullptr; }));
+    idle.run.driver->GetGame().GetSystemPointers()->m_pEventManager->SendEvent(
+        new CSimulateMenuButtonPressEvent("Store", ""));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
+    EXPECT_NE(idle.menu->FindChildScreen("StoreScreen"), nullptr);
 }
 } // namespace MainMenuAccountLaunchTestDetail

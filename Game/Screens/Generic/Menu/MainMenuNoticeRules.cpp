@@ -67,6 +67,14 @@ std::string ClientVersion(int major, int minor, int patch)
            std::to_string(ClientVersionNumber(major, minor, patch));
 }
 
+std::optional<std::int64_t> ChallengeSecondsLeft(std::int64_t endMS, std::int64_t nowMS)
+{
+    constexpr std::int64_t kOneSecondMS = 1000;
+    if (endMS < nowMS || endMS - nowMS < kOneSecondMS)
+        return std::nullopt;
+    return (endMS - nowMS) / kOneSecondMS;
+}
+
 std::optional<std::int64_t> ParseNewVersion(const std::string &text)
 {
     constexpr std::size_t kMaxDigits = 18;

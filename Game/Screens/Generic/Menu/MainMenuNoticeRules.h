@@ -31,6 +31,10 @@ int PushPromptStage(std::int64_t privateMatchesPlayed, std::int64_t promptCount)
 std::string ClientVersion(int major, int minor, int patch);
 std::int64_t ClientVersionNumber(int major, int minor, int patch);
 
+// Whole seconds left of a challenge ending at endMS, from a signed 64-bit difference of server milliseconds;
+// nothing when under one second is left.
+std::optional<std::int64_t> ChallengeSecondsLeft(std::int64_t endMS, std::int64_t nowMS);
+
 // A received "NewVersion": only a whole decimal number (digits only, at most 18 of them) is read.
 std::optional<std::int64_t> ParseNewVersion(const std::string &text);
 

@@ -127,6 +127,8 @@ CMainMenuScreen::CMainMenuScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen
         m_sHitButtonParam.clear();
         ChangeState(static_cast<eState>(state));
     });
+    MenuShortcuts::SetOpenStore(
+        [](CMainMenuScreen &menu, std::unique_ptr<SStoreScreenData> data) { menu.OpenStore(std::move(data)); });
 }
 
 CMainMenuScreen::~CMainMenuScreen()
@@ -136,6 +138,7 @@ CMainMenuScreen::~CMainMenuScreen()
         m_pSystemPointers->m_pAdHandler->GetMenuScreen() == this)
         m_pSystemPointers->m_pAdHandler->SetMenuScreen(nullptr);
     MenuShortcuts::SetOpenSubScreen(nullptr);
+    MenuShortcuts::SetOpenStore(nullptr);
     CObserver<COpenMenuPopupEvent>::Subscribe(nullptr);
     CObserver<CDiscardMenuPopupsEvent>::Subscribe(nullptr);
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(nullptr);
@@ -1587,6 +1590,8 @@ void CMainMenuScreen::ProcessState(float dt)
         {
             if (s_bCloudBackupPending)
                 ShowCloudBackupAlert();
+            PruneChallengeRewards();
+            SetupNotifications();
             ChangeState(eIdle);
         }
         else if (m_eState == eSlideOutToSubScreen && AllButtonTransitionsFinished())
@@ -1658,6 +1663,8 @@ void CMainMenuScreen::ProcessIdle()
     if (m_pPowersTowersNewBadge != nullptr && profile != nullptr)
         m_pPowersTowersNewBadge->SetShown(profile->HasNewPowersAndTowers());
     ProcessGiftsForEvents();
+    CheckForUpdateNotice();
+    ProcessPushNotePrompt();
 }
 
 void CMainMenuScreen::ProcessDailySpin()

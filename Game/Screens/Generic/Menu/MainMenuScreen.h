@@ -5,11 +5,14 @@
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
+#include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Game/Tasks/DisplaySpinnerStatusTextEvent.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Math/Transitions/Transition.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +26,7 @@ class CFlashingButton;
 class CSpriteChangeButton;
 class CStoreButton;
 class CTextObject;
+class CNotificationManager;
 class CompoundTask;
 class IContextSwitch_Task;
 struct SCompoundSprite;
@@ -86,7 +90,10 @@ class CMainMenuScreen : public CZorbsBaseScreen,
                         public CObserver<CInitialProfileLoadEvent>,
                         public CObserver<CAcceptedServerSaveEvent>,
                         public CObserver<CAcceptedServerSaveEventAndRestartedMenu>,
-                        public CObserver<ChoseServerSave>
+                        public CObserver<ChoseServerSave>,
+                        public CObserver<CSimulateMenuButtonPressEvent>,
+                        public CObserver<CAdWillNotShow>,
+                        public CObserver<CWinsLossesUpdatedEvent>
 {
 public:
     static constexpr const char *kName = "MainMenuScreen";
@@ -160,6 +167,12 @@ public:
     void HandleEvent(COpenMenuPopupEvent *event, bool &stop) override;
     void HandleEvent(CDiscardMenuPopupsEvent *event, bool &stop) override;
     void HandleEvent(DisplaySpinnerStatusTextEvent *event, bool &stop) override;
+    void HandleEvent(CSimulateMenuButtonPressEvent *event, bool &stop) override;
+    void HandleEvent(CAdWillNotShow *event, bool &stop) override;
+    void HandleEvent(CWinsLossesUpdatedEvent *event, bool &stop) override;
+    // Opens the store: through the slide-down when idle, else through the open sub-screen (none: nothing).
+    void OpenStore(std::unique_ptr<SStoreScreenData> data);
+    void OpenStoreWithCategory(const std::array<std::uint64_t, 3> &category, const std::string &returnScreen);
     // Account and save events (MainMenuScreenEvents.cpp).
     void HandleEvent(LoginCompleted *event, bool &stop) override;
     void HandleEvent(ProfileUploadCompleted *event, bool &stop) override;
@@ -181,6 +194,22 @@ public:
     // "BACKING UP DATA", naming the support address when one is set.
     void ShowCloudBackupAlert();
     static void SetSupportAddress(const std::string &address);
+    // Once per run: clears local notifications, sets their daily window and asks for push registration when
+    // the server allows it; every call: registers when the profile says so and no request went out yet.
+    void SetupNotifications();
+    // Push registration with the player's weekly medallion wins, once the first profile load arrived.
+    void RegisterPushNotifications();
+    // Received notices, at most every 10 s of the notice clock; the profile's push flag follows the manager.
+    void CheckForUpdateNotice();
+    // The push-notification prompt at its stage of private matches played; true when it was asked.
+    bool ProcessPushNotePrompt();
+    // Forgets rewarded challenges whose event is gone.
+    void PruneChallengeRewards();
+    // Seconds since 1970; the wall clock unless set (tests).
+    using tNoticeClock = std::function<std::int64_t()>;
+    static void SetNoticeClock(tNoticeClock clock);
+    // The notification manager the notices are read from; the program's unless set (tests).
+    static void SetNotificationManager(CNotificationManager *notifications);
     // Where an account sign-in was started from; reported and cleared by the next login result.
     static void SetSignInOrigin(const std::string &origin);
 
@@ -281,7 +310,9 @@ private:
     // OpenOnRoot, giving the opened screen (null when none opened).
     CBaseScreen *OpenOnRootKept(const std::string &name, std::unique_ptr<IScreenData> data, float priority);
     static void ResetAccountFlags();
+    static void ResetNoticeFlags();
     static std::string s_sSupportAddress;
+    static CNotificationManager *s_pNotifications;
 
     eState m_eState = eWaitForEntryTask;
     CBasePositionableObject m_RootObject;
@@ -334,6 +365,8 @@ private:
     // The input blocker shown while the profile uploads after a sign-in.
     CBaseScreen *m_pUploadAttemptsScreen = nullptr;
     bool m_bGiftsForEventsDone = false;
+    std::int64_t m_tNextNoticeCheck = 0;
+    bool m_bPushPromptShown = false;
 
     std::string m_sStatusText;
     std::vector<std::string> m_vStatusHistory;

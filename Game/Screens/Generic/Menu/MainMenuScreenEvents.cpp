@@ -16,6 +16,7 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuNoticeRules.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/SaveDataScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
@@ -80,10 +81,14 @@ void CMainMenuScreen::ResetAccountFlags()
     s_iUploadAttempts = 0;
     s_bSessionStartSent = false;
     s_sSignInOrigin.clear();
+    ResetNoticeFlags();
 }
 
 void CMainMenuScreen::SubscribeAccountEvents(CEventManager *events)
 {
+    CObserver<CSimulateMenuButtonPressEvent>::Subscribe(events);
+    CObserver<CAdWillNotShow>::Subscribe(events);
+    CObserver<CWinsLossesUpdatedEvent>::Subscribe(events);
     CObserver<LoginCompleted>::Subscribe(events);
     CObserver<ProfileUploadCompleted>::Subscribe(events);
     CObserver<ProfileUploadConflicted>::Subscribe(events);
@@ -449,4 +454,61 @@ void CMainMenuScreen::ProcessGiftsForEvents()
     if (m_pFileIO != nullptr)
         profile->Save(m_pFileIO, nullptr);
     m_bGiftsForEventsDone = true;
+}
+
+// --- Menu requests ---------------------------------------------------------------------------------------------
+
+void CMainMenuScreen::HandleEvent(CSimulateMenuButtonPressEvent *event, bool &)
+{
+    if (event != nullptr)
+        HandleButton(event->sScreenName, event->sButtonName);
+}
+
+void CMainMenuScreen::HandleEvent(CAdWillNotShow *, bool &)
+{
+    if (!m_bAdPromptShown || !m_bResumeAfterAd)
+        return;
+    m_bAdPromptShown = false;
+    m_bResumeAfterAd = false;
+    ActOnHitButton(eSubScreenOverMenu);
+}
+
+void CMainMenuScreen::HandleEvent(CWinsLossesUpdatedEvent *, bool &)
+{
+    SetupCloudConnectButton();
+}
+
+void CMainMenuScreen::OpenStore(std::unique_ptr<SStoreScreenData> data)
+{
+    if (m_eState == eIdle)
+    {
+        ChangeState(eSlideDownToSubScreen);
+        m_sHitButton = "Store";
+        m_sHitButtonParam.clear();
+        m_pSubScreenData = std::move(data);
+        return;
+    }
+    // Elsewhere the open sub-screen leaves toward the store; without one nothing happens.
+    std::vector<CBaseScreen *> pending = m_pScreenManager != nullptr ? m_pScreenManager->GetChildren()
+                                                                     : std::vector<CBaseScreen *>();
+    std::unique_ptr<IScreenData> storeData = std::move(data);
+    while (!pending.empty())
+    {
+        CBaseScreen *screen = pending.back();
+        pending.pop_back();
+        const std::vector<CBaseScreen *> children = screen->GetChildren();
+        pending.insert(pending.end(), children.begin(), children.end());
+        auto *subScreen = dynamic_cast<CMainMenuSubScreen *>(screen);
+        if (screen != this && subScreen != nullptr)
+            subScreen->CloseToScreen("StoreScreen", storeData);
+    }
+}
+
+void CMainMenuScreen::OpenStoreWithCategory(const std::array<std::uint64_t, 3> &category,
+                                            const std::string &returnScreen)
+{
+    auto data = std::make_unique<SStoreScreenData>();
+    data->sReturnScreen = returnScreen;
+    data->category = category;
+    OpenStore(std::move(data));
 }

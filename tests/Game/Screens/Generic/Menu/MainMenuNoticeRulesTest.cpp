@@ -40,6 +40,25 @@ TEST(MainMenuNoticeRules, ClientVersionJoinsTextAndNumber)
     EXPECT_EQ(ClientVersionNumber(255, 99, 99), 2559999);
 }
 
+TEST(MainMenuNoticeRules, ChallengeCountdownHidesUnderOneSecondAndNeverWraps)
+{
+    constexpr std::int64_t kNow = 1700000000000;
+    constexpr std::int64_t kDayMS = 24LL * 3600 * 1000;
+    struct SCase
+    {
+        std::int64_t end;
+        std::optional<std::int64_t> seconds;
+    };
+    const SCase cases[] = {
+        {kNow + 999, std::nullopt}, {kNow, std::nullopt}, {kNow - 5000, std::nullopt}, {kNow + 1000, 1},
+        {kNow + 30 * kDayMS, 30 * 24 * 3600},
+        // Past a 32-bit difference of milliseconds (24.8 days).
+        {kNow + 2147483648LL, 2147483},
+    };
+    for (const SCase &entry : cases)
+        EXPECT_EQ(ChallengeSecondsLeft(entry.end, kNow), entry.seconds) << entry.end - kNow;
+}
+
 TEST(MainMenuNoticeRules, OnlyAWholeDecimalNewVersionIsRead)
 {
     struct SCase
