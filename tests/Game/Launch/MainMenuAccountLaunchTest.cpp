@@ -447,3 +447,50 @@ TEST(MainMenuAccountLaunch, TheStoreOpensFromIdleAndNotWhileTheMenuIsBusyWithout
     EXPECT_NE(idle.menu->FindChildScreen("StoreScreen"), nullptr);
 }
 } // namespace MainMenuAccountLaunchTestDetail
+
+namespace MainMenuAccountLaunchTestDetail
+{
+// Runs a game on the saved data the last one kept, with starting medallions on offer, to its idle menu; the
+// medallions the profile holds there.
+std::uint64_t MedallionsAfterARunOnKeptData(int offered, bool killedBeforeTheGrantIsSaved = false)
+{
+    StartUpRunDetail::CStartUpRun run(R"({"revision":12132})", "", true);
+    run.docs->SetSettings(Md5Hex("2_5main"), R"({"settings":{"settings":{"starting_medallions":)" +
+                                                 std::to_string(offered) + R"(},"versions":{"revision":12132}}})");
+    EXPECT_TRUE(run.LaunchToMainMenu());
+    CMainMenuScreen *menu = run.Menu();
+    if (menu == nullptr)
+        return 0;
+    if (killedBeforeTheGrantIsSaved)
+    {
+        // The process dies as the grant is written: nothing of this run from then on reaches the disk.
+        EXPECT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIntroSlideIn; },
+                                 StartUpRunDetail::kMenuWalkSeconds));
+        run.driver->GetGame().GetSystemPointers()->m_pProfile->DisableSaving();
+    }
+    EXPECT_TRUE(run.RunUntil([&] { return menu->AreGiftsForEventsDone(); }, StartUpRunDetail::kMenuWalkSeconds));
+    return run.driver->GetGame().GetSystemPointers()->m_pProfile->GetMedallions();
+}
+
+TEST(MainMenuAccountLaunch, StartingMedallionsAreGrantedOnceAcrossARestart)
+{
+    const std::uint64_t base = CPlayerProfileV1().GetMedallions();
+    StartUpRunDetail::CStartUpRun::ForgetSavedData();
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    EXPECT_EQ(MedallionsAfterARunOnKeptData(500), base + 500);
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    // The grant was saved with the profile's end of freshness: the next start (offering another amount, which a
+    // fresh profile would take) grants nothing more.
+    EXPECT_EQ(MedallionsAfterARunOnKeptData(700), base + 500);
+
+    StartUpRunDetail::CStartUpRun::ForgetSavedData();
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    EXPECT_EQ(MedallionsAfterARunOnKeptData(500, true), base + 500);
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    // The grant never reached the disk: the next start grants once.
+    EXPECT_EQ(MedallionsAfterARunOnKeptData(700), base + 700);
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    EXPECT_EQ(MedallionsAfterARunOnKeptData(900), base + 700);
+    StartUpRunDetail::CStartUpRun::ForgetSavedData();
+}
+} // namespace MainMenuAccountLaunchTestDetail

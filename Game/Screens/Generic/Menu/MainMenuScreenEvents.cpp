@@ -61,6 +61,9 @@ constexpr std::uint32_t kMenuEvUploadRetryTextID = 356;
 constexpr std::uint64_t kMenuEvLeastConflictCopyBytes = 5;
 constexpr const char *kMenuEvUploadAttemptsSuffix = "_UploadAttempts";
 constexpr const char *kMenuEvGiftEventType = "zwqy_giftMedallions";
+// Saved with a new player's first profile and cleared in the save of the starting grant, so a crash between
+// the two still grants once on the next start (a reloaded profile is no longer fresh).
+constexpr const char *kMenuEvStartingGrantDue = "StartingMedallionsDue";
 
 void LogMenuEvent(const AnalyticsEventBuilder &event, unsigned backEnds)
 {
@@ -307,6 +310,8 @@ void CMainMenuScreen::HandleEvent(CInitialProfileLoadEvent *, bool &)
     SetupCloudConnectButton();
     SendSessionStart();
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (profile != nullptr && profile->IsFresh())
+        profile->SetOfferSeenInitial(kMenuEvStartingGrantDue, true);
     if (profile != nullptr && m_pFileIO != nullptr)
         profile->Save(m_pFileIO, nullptr);
 }
@@ -389,7 +394,7 @@ void CMainMenuScreen::ProcessGiftsForEvents()
     const std::int64_t now = QXManager::Instance()->GetServerTime();
     bool given = false;
     // Taken before the starting grant clears it: a new player is marked as having had the current gift.
-    const bool fresh = profile->IsFresh();
+    const bool fresh = profile->IsFresh() || profile->HasSeenOfferInitial(kMenuEvStartingGrantDue);
     if (fresh)
     {
         const json_spirit::mValue section = QXSKUSettings::Instance().GetSetting("settings", false);
@@ -404,7 +409,13 @@ void CMainMenuScreen::ProcessGiftsForEvents()
             profile->AddMedallions(static_cast<std::uint64_t>(*amount), "medallions from event (starting medallions)",
                                    false);
             profile->ClearFresh();
+            profile->SetOfferSeenInitial(kMenuEvStartingGrantDue, false);
             given = true;
+        }
+        else
+        {
+            // Nothing on offer for this new player: a later start offers nothing either.
+            profile->SetOfferSeenInitial(kMenuEvStartingGrantDue, false);
         }
     }
     CSpecialEvents *events = CSpecialEvents::Instance();
@@ -499,8 +510,9 @@ void CMainMenuScreen::OpenStore(std::unique_ptr<SStoreScreenData> data)
         const std::vector<CBaseScreen *> children = screen->GetChildren();
         pending.insert(pending.end(), children.begin(), children.end());
         auto *subScreen = dynamic_cast<CMainMenuSubScreen *>(screen);
-        if (screen != this && subScreen != nullptr)
-            subScreen->CloseToScreen("StoreScreen", storeData);
+        // One sub-screen leaves toward the store.
+        if (screen != this && subScreen != nullptr && subScreen->CloseToScreen("StoreScreen", storeData))
+            return;
     }
 }
 
