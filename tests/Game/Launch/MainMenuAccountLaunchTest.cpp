@@ -207,6 +207,9 @@ TEST(MainMenuAccountLaunch, ASecondLoginKeepsTheOpenBlocker)
     SIdleMenu idle;
     ASSERT_NE(idle.Reach(), nullptr);
     CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
+    // The menu hears the game service while it lives.
+    ASSERT_NE(bundle->m_pGameCenterInterface, nullptr);
+    EXPECT_TRUE(bundle->m_pGameCenterInterface->HasDelegate(idle.menu));
     SilenceUploads(bundle);
     CAccountSettingsScope settingsScope;
     NProfile::SSettings::block_while_uploading = true;

@@ -4,6 +4,7 @@
 #include "Game/Events/GameEvents.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
+#include "Platform/Shared/GameCenterInterface.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -80,6 +81,7 @@ class CShowTitleEvent : public IEvent
 // ChangeState. It also opens the popups that other screens queue with COpenMenuPopupEvent, one at a time.
 // Main thread only.
 class CMainMenuScreen : public CZorbsBaseScreen,
+                        public CAchievementScoreDelegate,
                         public CObserver<COpenMenuPopupEvent>,
                         public CObserver<CDiscardMenuPopupsEvent>,
                         public CObserver<DisplaySpinnerStatusTextEvent>,
@@ -173,6 +175,9 @@ public:
     // Opens the store: through the slide-down when idle, else through the open sub-screen (none: nothing).
     void OpenStore(std::unique_ptr<SStoreScreenData> data);
     void OpenStoreWithCategory(const std::array<std::uint64_t, 3> &category, const std::string &returnScreen);
+    // The menu shows no game-service icon: both do nothing.
+    void OnPlayerAuthenticated() override {}
+    void OnPlayerAuthenticationFailed() override {}
     // Account and save events (MainMenuScreenEvents.cpp).
     void HandleEvent(LoginCompleted *event, bool &stop) override;
     void HandleEvent(ProfileUploadCompleted *event, bool &stop) override;

@@ -89,6 +89,14 @@ void CMainMenuScreen::ResetAccountFlags()
 
 void CMainMenuScreen::SubscribeAccountEvents(CEventManager *events)
 {
+    // Told of the game service's sign-in while subscribed; never after the menu is gone.
+    if (CGameCenterInterface *service = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pGameCenterInterface : nullptr)
+    {
+        if (events == nullptr)
+            service->RemoveDelegate(this);
+        else if (!service->HasDelegate(this))
+            service->AddDelegate(this);
+    }
     CObserver<CSimulateMenuButtonPressEvent>::Subscribe(events);
     CObserver<CAdWillNotShow>::Subscribe(events);
     CObserver<CWinsLossesUpdatedEvent>::Subscribe(events);
