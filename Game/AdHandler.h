@@ -73,6 +73,9 @@ public:
     {
         return m_rewardedAdRequests;
     }
+    // Asks whether push notifications may be enabled; the desktop counts the requests.
+    void ShowNotificationsPrompt() { ++m_notificationsPrompts; }
+    int GetNotificationsPromptCount() const { return m_notificationsPrompts; }
     // The reward multiplier of a rewarded placement: 1 unless a special event raised it.
     int GetPlacementMultiplier(const std::string &placement) const
     {
@@ -96,6 +99,7 @@ private:
     bool m_pendingRewardPrompt = false;
     std::string m_allowedPlacement;
     std::string m_lastAdRequest;
+    int m_notificationsPrompts = 0;
     int m_gamesFinished = 0;
     bool m_lastGameWon = false;
     bool m_lastGameTutorial = false;

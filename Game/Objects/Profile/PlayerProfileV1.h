@@ -164,6 +164,9 @@ public:
     // In memory only: the tutorial match has been completed; new powers or towers wait to be seen.
     bool IsTutorialComplete() const { return m_tutorialComplete; }
     void SetTutorialComplete(bool complete) { m_tutorialComplete = complete; }
+    // Reset to defaults and not loaded from a document since; the menu's starting grant clears it.
+    bool IsFresh() const { return m_fresh; }
+    void ClearFresh() { m_fresh = false; }
     bool HasNewPowersAndTowers() const { return m_newPowersAndTowers; }
     void SetNewPowersAndTowers(bool waiting) { m_newPowersAndTowers = waiting; }
 

@@ -57,8 +57,8 @@ namespace
 // Process-wide: they outlive the menu.
 bool s_bGameCenterPromptShown = false;
 bool s_bGiftScreenRequested = false;
-bool s_bCloudBackupPending = false;
-bool s_bInitialProfileLoaded = false;
+bool &s_bCloudBackupPending = MainMenuFlags::cloudBackupPending;
+bool &s_bInitialProfileLoaded = MainMenuFlags::initialProfileLoaded;
 CMainMenuScreen::tURLOpener s_urlOpener;
 std::function<void()> s_quitHandler;
 
@@ -129,6 +129,8 @@ CMainMenuScreen::CMainMenuScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen
         m_sHitButtonParam.clear();
         ChangeState(static_cast<eState>(state));
     });
+    MenuShortcuts::SetOpenStore(
+        [](CMainMenuScreen &menu, std::unique_ptr<SStoreScreenData> data) { menu.OpenStore(std::move(data)); });
 }
 
 CMainMenuScreen::~CMainMenuScreen()
@@ -138,9 +140,11 @@ CMainMenuScreen::~CMainMenuScreen()
         m_pSystemPointers->m_pAdHandler->GetMenuScreen() == this)
         m_pSystemPointers->m_pAdHandler->SetMenuScreen(nullptr);
     MenuShortcuts::SetOpenSubScreen(nullptr);
+    MenuShortcuts::SetOpenStore(nullptr);
     CObserver<COpenMenuPopupEvent>::Subscribe(nullptr);
     CObserver<CDiscardMenuPopupsEvent>::Subscribe(nullptr);
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(nullptr);
+    SubscribeAccountEvents(nullptr);
     m_RootObject.DeleteChildren();
     if (m_pTransitions != nullptr)
     {
@@ -155,8 +159,7 @@ void CMainMenuScreen::ResetProcessFlags()
 {
     s_bGameCenterPromptShown = false;
     s_bGiftScreenRequested = false;
-    s_bCloudBackupPending = false;
-    s_bInitialProfileLoaded = false;
+    ResetAccountFlags();
 }
 
 // --- Init and the display tree ---------------------------------------------------------------------
@@ -183,6 +186,7 @@ void CMainMenuScreen::Init(IScreenData *data)
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(m_pEventManager);
     m_pWatchRequests = std::make_unique<CMainMenuWatchRequests>(*this);
     m_pWatchRequests->Subscribe(m_pEventManager);
+    SubscribeAccountEvents(m_pEventManager);
 
     BuildTree();
 
@@ -602,6 +606,7 @@ void CMainMenuScreen::Uninit()
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(nullptr);
     if (m_pWatchRequests)
         m_pWatchRequests->Subscribe(nullptr);
+    SubscribeAccountEvents(nullptr);
     UnregisterText(kLoadingTextName);
     UnregisterText(kSpinTextName);
     for (const SMenuButtonDef &definition : m_vMenuButtons)
@@ -862,15 +867,21 @@ void CMainMenuScreen::OpenChild(const std::string &name, std::unique_ptr<IScreen
 
 void CMainMenuScreen::OpenOnRoot(const std::string &name, std::unique_ptr<IScreenData> data, float priority)
 {
+    OpenOnRootKept(name, std::move(data), priority);
+}
+
+CBaseScreen *CMainMenuScreen::OpenOnRootKept(const std::string &name, std::unique_ptr<IScreenData> data, float priority)
+{
     CZorbsBaseScreen *screen = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
     if (screen == nullptr || m_pScreenManager == nullptr)
     {
         delete screen;
-        return;
+        return nullptr;
     }
     m_pScreenManager->AddScreen(screen, data.get(), 0, priority);
     if (data)
         m_vLentData.push_back({GetRegisteredScreenName(name), true, std::move(data)});
+    return screen;
 }
 
 void CMainMenuScreen::OpenOverlay(const std::string &name, float priority)
@@ -1094,6 +1105,8 @@ void CMainMenuScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 
 void CMainMenuScreen::HandleButton(const std::string &name, const std::string &parameter)
 {
+    if (HandleAccountButton(name))
+        return;
     const auto hit = [&] {
         m_sHitButton = name;
         m_sHitButtonParam = parameter;
@@ -1589,7 +1602,9 @@ void CMainMenuScreen::ProcessState(float dt)
         if (m_eState == eIntroSlideIn && IsFinished(m_iMainTransition) && AllButtonTransitionsFinished())
         {
             if (s_bCloudBackupPending)
-                QX_PRINT("The cloud back-up alert is due");
+                ShowCloudBackupAlert();
+            PruneChallengeRewards();
+            SetupNotifications();
             ChangeState(eIdle);
         }
         else if (m_eState == eSlideOutToSubScreen && AllButtonTransitionsFinished())
@@ -1663,6 +1678,9 @@ void CMainMenuScreen::ProcessIdle()
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     if (m_pPowersTowersNewBadge != nullptr && profile != nullptr)
         m_pPowersTowersNewBadge->SetShown(profile->HasNewPowersAndTowers());
+    ProcessGiftsForEvents();
+    CheckForUpdateNotice();
+    ProcessPushNotePrompt();
 }
 
 void CMainMenuScreen::ProcessDailySpin()

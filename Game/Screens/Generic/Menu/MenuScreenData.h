@@ -16,6 +16,8 @@ public:
     std::string sReturnScreen;
     std::array<bool, 3> mask {true, true, true};
     std::string sProduct;
+    // The store category to open on (three words of flags); all 0: the store's first.
+    std::array<std::uint64_t, 3> category {};
 };
 
 class STowersShopScreenData : public IScreenData
