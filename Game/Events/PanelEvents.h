@@ -40,13 +40,18 @@ public:
     bool m_placed;
 };
 
-// A tower placement ended with the tower (null when there was none) and whether it stands.
+// A tower placement ended with the tower (null when there was none), whether it stands and whether the
+// placement screen stays open for another copy.
 class CTowerPlacementDone : public IEvent
 {
 public:
-    CTowerPlacementDone(CBaseTower *tower, bool success) : m_tower(tower), m_success(success) {}
+    CTowerPlacementDone(CBaseTower *tower, bool success, bool placingAnother = false)
+        : m_tower(tower), m_success(success), m_placingAnother(placingAnother)
+    {
+    }
     CBaseTower *m_tower;
     bool m_success;
+    bool m_placingAnother;
 };
 
 // The HUD's rules button hides while a card is carried.

@@ -137,6 +137,13 @@ void CTowerManager::ClearPlacementFlags()
     }
 }
 
+void CTowerManager::ClearRangeFlags()
+{
+    for (CBaseTower *tower : m_objects)
+        if (tower != nullptr)
+            tower->SetShowRange(false);
+}
+
 void CTowerManager::Clear()
 {
     for (CBaseTower *tower : m_objects)
@@ -562,7 +569,7 @@ void CTowerManager::Draw()
 {
     for (CBaseTower *tower : m_objects)
     {
-        if (tower != nullptr && tower->m_beingPlaced)
+        if (tower != nullptr && (tower->m_beingPlaced || tower->IsShowingRange()))
             tower->DrawRange();
     }
     for (CBaseTower *tower : m_objects)

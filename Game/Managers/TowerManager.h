@@ -105,6 +105,8 @@ public:
     // and the sub-towers placed.
     void ConfirmPlacement(CBaseTower &tower, CTowerManager *aircraft, const std::function<void()> &added = {});
     void ClearPlacementFlags();
+    // No tower of the side shows its range circle any more.
+    void ClearRangeFlags();
     void SortTowers();
     // Overlappable towers first, then by y, then by id: a total order independent of insertion and addresses.
     static bool CompareTowers(const CBaseTower *a, const CBaseTower *b);

@@ -19,6 +19,8 @@
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
 #include "Game/Screens/Generic/Game/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/ManualTargetScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
 #include "Game/Screens/Tablet/Game/ZorbSpawningScreen_Tablet.h"
@@ -245,6 +247,10 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CAircraftPathScreen(bundle);
     if (className == "CTowerTargetScreen")
         return new CTowerTargetScreen(bundle);
+    if (className == "CTowerPlacementScreen")
+        return new CTowerPlacementScreen(bundle);
+    if (className == "CManualTargetScreen")
+        return new CManualTargetScreen(bundle);
     if (className == "CZorbSpawningScreen_Phone")
         return new CZorbSpawningScreen_Phone(bundle);
     if (className == "CZorbSpawningScreen_Widescreen")

@@ -821,7 +821,8 @@ void CGame::CheckOpponentPlacement(CBaseTower &tower)
 
 void CGame::HandleEvent(CTowerRemovedEvent *event, bool &)
 {
-    if (m_remote != 0 || event->m_tower == nullptr || !event->m_report)
+    // A preview that was never placed is no tower of the side: the opponent never heard of it.
+    if (m_remote != 0 || event->m_tower == nullptr || !event->m_report || event->m_tower->m_beingPlaced)
         return;
     SOpponentSoldATower record;
     record.TowerID = static_cast<std::int32_t>(event->m_tower->GetId());

@@ -322,7 +322,7 @@ std::int32_t CGameProfile::GetLimitedTowerCount(std::uint64_t type) const
     return found == m_limitedTowers.end() ? -1 : found->second;
 }
 
-bool CGameProfile::IsTowerLimited(std::uint64_t type) const
+bool CGameProfile::IsLimitedTowerType(std::uint64_t type) const
 {
     return m_limitedTowers.count(type) != 0;
 }

@@ -165,7 +165,7 @@ public:
     void UseLimitedTower(std::uint64_t type);
     // -1 when the type is not limited.
     std::int32_t GetLimitedTowerCount(std::uint64_t type) const;
-    bool IsTowerLimited(std::uint64_t type) const;
+    bool IsLimitedTowerType(std::uint64_t type) const;
     bool IsTowerAllowed(std::uint64_t type, std::uint32_t level) const;
     const std::vector<float> &GetTowerCostMultipliers() const { return m_towerCostMultipliers; }
 

@@ -180,6 +180,8 @@ public:
     // Stores the point; unless silent, a changed point is marked for reporting. Turns the tower to face it.
     void SetTargetPosition(bool silent, float x, float y);
     CVec2 GetTargetPosition() const { return m_targetPosition; }
+    // A new target point waits to be sent to the opponent.
+    bool HasTargetChanged() const { return m_targetChanged; }
     void SetLastFirePoint(float x, float y) { m_lastFirePoint = CVec2(x, y); }
     CVec2 GetLastFirePoint() const { return m_lastFirePoint; }
     // Reports a changed target point of a tower in mode 64 to the opponent.
@@ -232,6 +234,9 @@ public:
     // The colour of the range circle the placement preview draws.
     void SetTint(const CRGBA &colour) { m_rangeColour = colour; }
     const CRGBA &GetTint() const { return m_rangeColour; }
+    // Whether the tower's range circle is drawn (a preview's, a selected tower's).
+    void SetShowRange(bool on) { m_showRange = on; }
+    bool IsShowingRange() const { return m_showRange; }
     // The sprite's tint when drawn.
     void SetDrawColour(const CRGBA &colour) { m_colour = colour; }
 
@@ -282,6 +287,7 @@ public:
     bool m_enabled = true;
     bool m_functionallyEnabled = true;
     bool m_beingPlaced = false;
+    bool m_showRange = false;
     // The tower leaves the game at the end of this step; reportRemoval tells the opponent.
     bool m_removeMe = false;
     bool m_reportRemoval = true;

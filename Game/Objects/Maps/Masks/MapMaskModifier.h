@@ -3,6 +3,7 @@
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
+#include <vector>
 
 // An area laid over a map mask at run time that reads as its own cell flags, whatever the cells beneath say.
 // Rectangles are left, right, bottom, top; sizes and centres are compared directly with the query's
@@ -21,6 +22,9 @@ public:
     const CVec2 &GetCentre() const { return m_centre; }
     void SetCentre(const CVec2 &centre) { m_centre = centre; }
     std::int32_t GetFlags() const { return m_flags; }
+    // The towers placed on the area, by id, in placement order.
+    void AddTower(std::uint32_t id) { m_towerIds.push_back(id); }
+    const std::vector<std::uint32_t> &GetTowerIds() const { return m_towerIds; }
 
 protected:
     // Whether one of the rectangle's four edges meets the circle.
@@ -28,4 +32,5 @@ protected:
 
     CVec2 m_centre;
     std::int32_t m_flags;
+    std::vector<std::uint32_t> m_towerIds;
 };

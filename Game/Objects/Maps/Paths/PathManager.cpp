@@ -8,6 +8,7 @@
 #include "Utilities/JSON/JSONWrapper.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace
@@ -180,6 +181,13 @@ bool CPathManager::GetNearestPath(const CVec2 &position, CPath *&path, float &di
 bool CPathManager::FindClosestPath(const CVec2 &point, float maxDistance, CPath *&path, float &distanceAlongPath)
 {
     return GetNearestPath(point, path, distanceAlongPath, false, maxDistance);
+}
+
+CPath *CPathManager::FindNearestPath(const CVec2 &point)
+{
+    CPath *path = nullptr;
+    float along = 0.0f;
+    return FindClosestPath(point, std::numeric_limits<float>::max(), path, along) ? path : nullptr;
 }
 
 std::vector<std::int32_t> CPathManager::GetPatternSpawnNodes() const

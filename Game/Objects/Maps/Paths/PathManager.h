@@ -68,6 +68,8 @@ public:
     // maxDistance; ties go to the earlier start node. Path and distance are written only on success.
     bool GetNearestPath(const CVec2 &position, CPath *&path, float &distanceAlongPath, bool skipFlaggedLinks,
                         float maxDistance);
+    // The path nearest to the point at any distance, over every link; null when the side has none.
+    CPath *FindNearestPath(const CVec2 &point);
     // GetNearestPath over every link.
     bool FindClosestPath(const CVec2 &point, float maxDistance, CPath *&path, float &distanceAlongPath);
 

@@ -168,6 +168,9 @@ void CForceSellTowerTask::Sell()
         return;
     tower.m_removeMe = true;
     tower.m_reportRemoval = false;
+    // A tower whose range shows may be the one being aimed by hand: its aiming screen goes first.
+    if (tower.IsShowingRange() && m_pSide != nullptr && m_pSide->closeScreen)
+        m_pSide->closeScreen("ManualTargetScreen");
     CGameProfile *profile = m_pSide != nullptr ? m_pSide->profile : nullptr;
     const std::int32_t round = profile != nullptr ? profile->m_round : GetCurrentRound();
     std::int32_t price = 0;

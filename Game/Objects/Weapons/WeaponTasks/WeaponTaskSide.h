@@ -82,6 +82,8 @@ struct SWeaponTaskSide
     std::function<void(CWeaponTask &task, const char *prompt)> pickTowerTarget;
     // Opens the screen on which the player places the redeploying task's tower; none: nothing opens.
     std::function<void(CWeaponTask &task)> pickRedeployPlace;
+    // Closes the open screen of that name (the manual target screen of a tower taken away); none: nothing.
+    std::function<void(const char *screenName)> closeScreen;
     // Both sides of the match this side plays in; null outside a match.
     const SMatchSides *match = nullptr;
     // Where the side's reports to the other device go; null sends nothing.

@@ -403,14 +403,14 @@ void BattleCardPlacementScreen::HandleInput(const GameTime &time)
         CGameSystemPointers *own = Side();
         if (m_preview == nullptr || own == nullptr)
             return;
-        if (CTowerPlacementScreen::IsTouchActive(*m_input, m_inputMode))
+        if (CTowerPlacementScreen::IsStillDragging(*m_input, m_inputMode))
         {
             m_previewActive = true;
-            const CVec2 p = CTowerPlacementScreen::GetTouchPosition(*m_input, m_inputMode);
+            const CVec2 p = CTowerPlacementScreen::GetDragPosition(*m_input, m_inputMode);
             m_preview->SetPosition(p.x, p.y);
             m_lastFinger = p;
             m_previewValid = PreviewPlaceable();
-            CTowerPlacementScreen::SetPlacementValid(*m_preview, m_previewValid);
+            CTowerPlacementScreen::SetPreviewTint(*m_preview, m_previewValid);
         }
         else if (m_previewActive)
         {
@@ -726,7 +726,7 @@ void BattleCardPlacementScreen::StartTowerPreview()
         m_burstTime = 0.0f;
     }
     m_previewValid = PreviewPlaceable();
-    CTowerPlacementScreen::SetPlacementValid(*m_preview, m_previewValid);
+    CTowerPlacementScreen::SetPreviewTint(*m_preview, m_previewValid);
 }
 
 bool BattleCardPlacementScreen::NeedsTempleConfirmation() const
@@ -766,7 +766,7 @@ void BattleCardPlacementScreen::FinishTowerPlacement(bool valid, bool confirmed)
         OpenTempleConfirmation();
         return;
     }
-    if (!CTowerPlacementScreen::ConfirmPlacement(own, *m_preview, part->cost, false))
+    if (!CTowerPlacementScreen::PlaceTower(own, *m_preview, nullptr, part->cost, false).placed)
     {
         CancelPlacement();
         return;
@@ -781,7 +781,11 @@ void BattleCardPlacementScreen::FinishTowerPlacement(bool valid, bool confirmed)
 
 void BattleCardPlacementScreen::RemovePreview()
 {
-    CTowerPlacementScreen::RemovePreviewTower(Side(), m_preview);
+    if (m_preview == nullptr)
+        return;
+    CBaseTower *preview = m_preview;
+    m_preview = nullptr;
+    CTowerPlacementScreen::RemovePreview(Side(), preview);
 }
 
 bool BattleCardPlacementScreen::HandleBackButton()

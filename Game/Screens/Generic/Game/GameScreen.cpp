@@ -940,8 +940,9 @@ void CGameScreen::SetBundle(std::int32_t side, CGameSystemPointers *bundle)
     if (m_bundles[side] != nullptr)
     {
         m_bundles[side]->m_taskSide.match = nullptr;
-        // The hook reaches this screen, which the bundle may outlive.
+        // The hooks reach this screen, which the bundle may outlive.
         m_bundles[side]->m_taskSide.pickTowerTarget = nullptr;
+        m_bundles[side]->m_taskSide.closeScreen = nullptr;
     }
     m_bundles[side] = bundle;
     m_matchSides.sides[side] = nullptr;
@@ -1041,10 +1042,21 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
         if (bundle == nullptr)
             continue;
         bundle->m_taskSide.pickTowerTarget = nullptr;
+        bundle->m_taskSide.closeScreen = nullptr;
         if (side == m_matchSides.localSide)
+        {
             bundle->m_taskSide.pickTowerTarget = [this, bundle](CWeaponTask &task, const char *prompt) {
                 CTowerTargetScreen::OpenForOverclock(FindChildScreen(CGameHudScreen::kName), bundle, task, prompt);
             };
+            bundle->m_taskSide.closeScreen = [this](const char *name) {
+                CBaseScreen *root = m_pScreenManager;
+                CBaseScreen *open = FindChildScreen(name);
+                if (open == nullptr && root != nullptr)
+                    open = root->FindChildScreen(name);
+                if (open != nullptr)
+                    MarkForClose(open);
+            };
+        }
     }
     bool started = true;
     for (std::unique_ptr<CGame> &game : m_games)

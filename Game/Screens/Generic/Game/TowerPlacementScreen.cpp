@@ -1,96 +1,141 @@
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Events/EventManager.h"
+#include "Game/Events/GameEvents.h"
 #include "Game/Events/PanelEvents.h"
+#include "Game/Events/TowerEvents.h"
+#include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
+#include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Maps/Masks/MapMaskModifier.h"
+#include "Game/Objects/Maps/Paths/Path.h"
+#include "Game/Objects/Maps/Paths/PathManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Towers/TowerFootprint.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/ManualTargetScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Buttons/SpriteButton.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/ColouredQuad.h"
 #include "Input/Input.h"
+#include "Platform/Shared/SharedConstants.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace
 {
 const CRGBA kPreviewValidTint(0, 0, 0, 64);
 const CRGBA kPreviewRefusedTint(255, 0, 0, 64);
 constexpr float kPreviewSubTowerAngle = 90.0f;
+constexpr float kPlacementOverlayAlpha = 0.5f;
+constexpr unsigned kPlacementAnalyticsBackEnds = 2;
+constexpr std::int32_t kPlacementTutorialActive = 26;
+constexpr std::int32_t kPlacementTutorialClosed = 27;
+const CVec2 kPlacementOffBoard(-1000.0f, -1000.0f);
+
+// The bin answers touches only over a narrow strip of its width.
+class CPlacementBin : public CSpriteButton
+{
+public:
+    CPlacementBin(CInput *input, SSpriteInfo *info) : CSpriteButton(input, CTowerPlacementScreen::kBinName, info, true, 0.0f, 0.0f)
+    {
+        m_hitScale = CVec2(CTowerPlacementScreen::kBinTouchWidthScale, 1.0f);
+    }
+};
+
+bool PlacementOutsideBoard(const CMap *map, const CVec2 &p)
+{
+    if (map == nullptr)
+        return false;
+    const std::array<float, 4> &board = map->GetBoard();
+    const float m = CTowerPlacementScreen::kOutsideMargin;
+    return p.x < board[0] - m || p.x > board[1] + m || p.y < board[2] - m || p.y > board[3] + m;
+}
+
+CPlayerProfileV1 *PlacementPlayer(CGameSystemPointers *side)
+{
+    return side != nullptr ? side->m_pProfile : nullptr;
+}
+
+std::int32_t PlayerOneUseCount(CGameSystemPointers *side, std::uint64_t type)
+{
+    const CPlayerProfileV1 *player = PlacementPlayer(side);
+    return player != nullptr ? player->GetTowerInventoryCount(type) : 0;
+}
+
+std::int32_t MatchOneUseCount(CGameSystemPointers *side, std::uint64_t type)
+{
+    return side != nullptr && side->m_pGameProfile != nullptr ? side->m_pGameProfile->GetInventoryTowerCount(type) : 0;
+}
+
+bool PlacementSandbox(const CGameSystemPointers *side)
+{
+    return side != nullptr && side->m_pGameRules != nullptr && side->m_pGameRules->m_values.sandboxGame == 1;
+}
+
+bool PlacementUsesCards(const CGameSystemPointers *side)
+{
+    return side != nullptr && side->m_pGameRules != nullptr && side->m_pGameRules->m_values.useCards;
+}
+
+bool RepeatKeyHeld(const CInput *input)
+{
+    return input != nullptr && input->IsKeyInState(CTowerPlacementScreen::kRepeatKey, CInput::eKeyState_Held);
+}
 } // namespace
 
-CBaseTower *CTowerPlacementScreen::CreatePreviewTower(CGameSystemPointers *side, const STowerInfo *definition,
-                                                      const CVec2 &position, std::uint32_t level0,
-                                                      std::uint32_t level1)
-{
-    if (side == nullptr || side->m_pTowerFactory == nullptr || definition == nullptr)
-        return nullptr;
-    CBaseTower *preview = side->m_pTowerFactory->Instantiate(const_cast<STowerInfo *>(definition));
-    if (preview == nullptr)
-        return nullptr;
-    preview->SetPosition(position.x, position.y);
-    preview->m_beingPlaced = true;
-    preview->SetSubTowersAngle(kPreviewSubTowerAngle);
-    const std::uint32_t levels[2] = {level0, level1};
-    for (int path = 0; side->m_pTowerManager != nullptr && path < 2; ++path)
-        while (preview->GetUpgradeLevel(path) < static_cast<std::int32_t>(levels[path]) &&
-               side->m_pTowerManager->UpgradeTower(preview, path, false, false, false))
-        {
-        }
-    return preview;
-}
+// --- Free-standing operations ----------------------------------------------------------------------------------
 
-void CTowerPlacementScreen::SetPlacementValid(CBaseTower &preview, bool valid)
+CVec2 tower_placement::find_nearest_path_pos(CPathManager *paths, const CBaseTower &tower)
 {
-    preview.SetTint(valid ? kPreviewValidTint : kPreviewRefusedTint);
-}
-
-bool CTowerPlacementScreen::ConfirmPlacement(CGameSystemPointers *side, CBaseTower &preview, std::int32_t cost,
-                                             bool free)
-{
-    if (side == nullptr || side->m_pTowerManager == nullptr || side->m_pGameProfile == nullptr)
-        return false;
-    CGameProfile &profile = *side->m_pGameProfile;
-    const std::uint64_t type = preview.m_properties.type;
-    if (!profile.UseInventoryTower(type) && !free)
+    const CVec2 position = tower.GetPosition();
+    CPath *path = paths != nullptr ? paths->FindNearestPath(position) : nullptr;
+    if (path == nullptr)
     {
-        const std::int32_t price =
-            side->m_pGameRules != nullptr
-                ? side->m_pGameRules->GetTowerCost(&preview, static_cast<std::uint32_t>(std::max(0, cost)), profile.m_round)
-                : cost;
-        if (profile.m_money < static_cast<double>(price))
-            return false;
-        profile.SpendMoney(price);
+        QX_PRINT("Path not found for placing road spikes");
+        return position;
     }
-    preview.SetTint(CRGBA(255, 255, 255, 0));
-    side->m_pTowerManager->ConfirmPlacement(preview, side->m_pAircraftManager);
-    return true;
+    float distance = 0.0f;
+    float along = 0.0f;
+    CVec2 direction;
+    return path->GetNearestPoint(position, false, distance, along, direction);
 }
 
-void CTowerPlacementScreen::RemovePreviewTower(CGameSystemPointers *side, CBaseTower *&preview)
+void tower_placement::force_upgrade_tower_during_construction(CBaseTower &tower, CTowerManager *manager,
+                                                              std::int32_t level0, std::int32_t level1)
 {
-    if (preview == nullptr)
+    if (manager == nullptr)
         return;
-    CBaseTower *gone = preview;
-    preview = nullptr;
-    if (side != nullptr && side->m_pEventManager != nullptr)
-        side->m_pEventManager->SendEvent(new CTowerPlacementDone(gone, false));
-    if (side != nullptr && side->m_pAircraftManager != nullptr)
-        side->m_pAircraftManager->DiscardWaiting(*gone);
-    delete gone;
-}
-
-bool CTowerPlacementScreen::IsTouchActive(const CInput &input, std::int32_t inputMode)
-{
-    return input.IsTouchInState(0, inputMode == 1 ? CInput::eTouchState_Hovering : CInput::eTouchState_Down);
-}
-
-CVec2 CTowerPlacementScreen::GetTouchPosition(const CInput &input, std::int32_t inputMode)
-{
-    return input.GetTouchPos(0, inputMode == 1 ? CInput::eTouchValue_Hover : CInput::eTouchValue_Current);
+    const std::int32_t levels[2] = {level0, level1};
+    for (int path = 0; path < 2; ++path)
+    {
+        while (levels[path] > 0 && tower.GetUpgradeLevel(path) < levels[path])
+        {
+            const std::int32_t before0 = tower.GetUpgradeLevel(0);
+            const std::int32_t before1 = tower.GetUpgradeLevel(1);
+            manager->UpgradeTower(&tower, path, false, false, false);
+            if (tower.GetUpgradeLevel(0) == before0 && tower.GetUpgradeLevel(1) == before1)
+            {
+                QX_PRINT("Invalid force upgrade level (%d-%d) for tower specified", static_cast<int>(level0),
+                         static_cast<int>(level1));
+                break;
+            }
+        }
+    }
 }
 
 CTowerPlacementScreen::SPlacementResult CTowerPlacementScreen::CanPlaceTower(
@@ -106,21 +151,687 @@ CTowerPlacementScreen::SPlacementResult CTowerPlacementScreen::CanPlaceTower(
     if (tower == nullptr)
         return result;
     const CGameProfile &profile = *side->m_pGameProfile;
-    if (!isPower && side->m_pGameRules != nullptr)
-        cost = side->m_pGameRules->GetTowerCost(tower, static_cast<std::uint32_t>(cost < 0 ? 0 : cost), profile.m_round);
+    cost = GetPlacementCost(tower, side->m_pGameRules, profile.m_round, cost, isPower);
 
     const CVec2 position = tower->GetPosition();
     for (const std::array<float, 4> &rect : noPlacement)
-        if (position.x > rect[0] && position.x < rect[1] && position.y > rect[2] && position.y < rect[3])
+        if (PlacementScreen::IsInArea(rect, position.x, position.y))
             return result;
 
-    bool ok = true;
-    if (map != nullptr)
+    const bool ok = map == nullptr || map->CanPlaceAt(FootprintOf(*tower), tower, &result.area);
+    bool affordable = profile.m_money >= static_cast<double>(cost);
+    if (isPower)
     {
-        ok = map->CanPlaceAt(FootprintOf(*tower), tower, &result.area);
+        // Paid in the player's energy; a side without a player (a test's) is not held back.
+        const CPlayerProfileV1 *player = PlacementPlayer(side);
+        affordable = player == nullptr || cost <= 0 || player->GetEnergy() >= static_cast<std::uint64_t>(cost);
     }
-    // Powers are paid in energy, which the match profile does not hold: only towers are priced here.
-    const bool affordable = isPower || profile.m_money >= static_cast<double>(cost);
     result.placeable = ok && affordable;
     return result;
+}
+
+std::int32_t CTowerPlacementScreen::GetBaseCost(const CGameRules *rules, const STowerInfo *info, bool isPower)
+{
+    if (info == nullptr)
+        return 0;
+    const std::uint64_t type = info->prototype != nullptr ? info->prototype->m_properties.type : 0;
+    if (isPower && type >= kFirstTrackPower && rules != nullptr)
+        return rules->m_values.powerEnergyCost;
+    return static_cast<std::int32_t>(info->baseCost);
+}
+
+std::int32_t CTowerPlacementScreen::GetPlacementCost(const CBaseTower *tower, const CGameRules *rules,
+                                                     std::int32_t round, std::int32_t cost, bool isPower)
+{
+    if (isPower || rules == nullptr)
+        return cost;
+    return rules->GetTowerCost(tower, static_cast<std::uint32_t>(std::max(0, cost)), round);
+}
+
+CBaseTower *CTowerPlacementScreen::CreatePreviewTower(CGameSystemPointers *side, const STowerInfo *definition,
+                                                      const CVec2 &position, std::int32_t level0,
+                                                      std::int32_t level1)
+{
+    if (side == nullptr || side->m_pTowerFactory == nullptr || definition == nullptr)
+        return nullptr;
+    // The ids the preview and its sub-towers take go back at once; the placed tower takes its own at spawn.
+    CTowerIdAllocator *ids = side->m_pTowerManager != nullptr ? &side->m_pTowerManager->GetTowerIds() : nullptr;
+    const CTowerIdAllocator idsBefore = ids != nullptr ? *ids : CTowerIdAllocator();
+    CBaseTower *preview = side->m_pTowerFactory->Instantiate(const_cast<STowerInfo *>(definition));
+    if (preview != nullptr)
+    {
+        preview->m_beingPlaced = true;
+        preview->SetShowRange(true);
+        preview->SetSubTowersAngle(kPreviewSubTowerAngle);
+        tower_placement::force_upgrade_tower_during_construction(*preview, side->m_pTowerManager, level0, level1);
+        MovePreviewTower(*preview, position);
+        if (side->m_pTowerManager != nullptr)
+            side->m_pTowerManager->BeginPlacement(preview);
+    }
+    if (ids != nullptr)
+        *ids = idsBefore;
+    return preview;
+}
+
+void CTowerPlacementScreen::MovePreviewTower(CBaseTower &tower, const CVec2 &position)
+{
+    tower.SetPosition(position.x, position.y);
+    tower.SetSubTowersPosition(position.x, position.y);
+    if (tower.m_properties.targetingMode == kManualTargetMode)
+        tower.SetTargetPosition(false, position.x, position.y - 1.0f);
+    else if (tower.m_properties.targetingMode == kDirectionalMode)
+        tower.SetTargetPosition(false, position.x + 1.0f, position.y);
+}
+
+void CTowerPlacementScreen::SetPreviewTint(CBaseTower &preview, bool placeable)
+{
+    preview.SetTint(placeable ? kPreviewValidTint : kPreviewRefusedTint);
+}
+
+bool CTowerPlacementScreen::IsStillDragging(const CInput &input, std::int32_t mode)
+{
+    return (mode == 1 && input.IsTouchInState(0, CInput::eTouchState_Hovering)) ||
+           input.IsTouchInState(0, CInput::eTouchState_Down);
+}
+
+CVec2 CTowerPlacementScreen::GetDragPosition(const CInput &input, std::int32_t mode)
+{
+    return input.GetTouchPos(0, mode == 1 ? CInput::eTouchValue_Hover : CInput::eTouchValue_Current);
+}
+
+CTowerPlacementScreen::SPlacementResult CTowerPlacementScreen::DragPreview(
+    CGameSystemPointers *side, const CInput &input, CMap *map, const std::vector<std::array<float, 4>> &noPlacement,
+    CBaseTower &tower, std::int32_t mode, bool relative, CVec2 &lastTouch, std::int32_t cost, bool isPower)
+{
+    const bool began = input.IsTouchInState(0, CInput::eTouchState_Began);
+    const CVec2 p = GetDragPosition(input, mode);
+    if (relative && began)
+        lastTouch = p;
+    const CVec2 target = relative ? tower.GetPosition() + (p - lastTouch) * kRelativeDragFactor : p;
+    MovePreviewTower(tower, target);
+    const SPlacementResult result = CanPlaceTower(side, &tower, map, noPlacement, cost, isPower);
+    SetPreviewTint(tower, result.placeable);
+    lastTouch = p;
+    if (side != nullptr && side->m_pEventManager != nullptr)
+        side->m_pEventManager->SendEvent(new CTowerMovedEvent(&tower, false));
+    return result;
+}
+
+CTowerPlacementScreen::SPaidPlacement CTowerPlacementScreen::PlaceTower(CGameSystemPointers *side, CBaseTower &tower,
+                                                                        CMapMaskModifier *area, std::int32_t cost,
+                                                                        bool isPower, bool chargeEnergy)
+{
+    SPaidPlacement paid = PayForTower(side, tower, cost, isPower, chargeEnergy);
+    if (paid.placed)
+        SpawnTower(side, tower, area, paid.free);
+    return paid;
+}
+
+CTowerPlacementScreen::SPaidPlacement CTowerPlacementScreen::PayForTower(CGameSystemPointers *side, CBaseTower &tower,
+                                                                         std::int32_t cost, bool isPower,
+                                                                         bool chargeEnergy)
+{
+    SPaidPlacement paid;
+    if (side == nullptr || side->m_pGameProfile == nullptr)
+        return paid;
+    const CGameProfile &profile = *side->m_pGameProfile;
+    paid.finalCost = GetPlacementCost(&tower, side->m_pGameRules, profile.m_round, cost, isPower);
+    const std::uint64_t type = tower.m_properties.type;
+    const bool heldOneUse = MatchOneUseCount(side, type) > 0 || PlayerOneUseCount(side, type) > 0;
+    if (!PlacementSandbox(side) && !heldOneUse)
+    {
+        // Nothing is charged or spawned for what the side cannot pay (the money would floor at 0).
+        const CPlayerProfileV1 *player = PlacementPlayer(side);
+        const bool affordable =
+            isPower ? player == nullptr || player->GetEnergy() >= static_cast<std::uint64_t>(std::max(0, paid.finalCost))
+                    : profile.m_money >= static_cast<double>(paid.finalCost);
+        if (!affordable)
+            return paid;
+    }
+    paid.free = BuyTower(side, tower, paid.finalCost, isPower, chargeEnergy);
+    paid.placed = true;
+    return paid;
+}
+
+bool CTowerPlacementScreen::BuyTower(CGameSystemPointers *side, CBaseTower &tower, std::int32_t finalCost, bool isPower,
+                                     bool chargeEnergy)
+{
+    if (side == nullptr || side->m_pGameProfile == nullptr)
+        return false;
+    CGameProfile &profile = *side->m_pGameProfile;
+    const std::uint64_t type = tower.m_properties.type;
+    const std::uint32_t spent = static_cast<std::uint32_t>(std::max(0, finalCost));
+    if (PlacementSandbox(side))
+    {
+        tower.m_moneySpent = spent;
+        return true;
+    }
+    if (profile.UseInventoryTower(type))
+        return true;
+    CPlayerProfileV1 *player = PlacementPlayer(side);
+    if (player != nullptr && player->GetTowerInventoryCount(type) > 0 && player->UseTowerFromInventory(type))
+    {
+        player->RequestUpload(CPlayerProfileV1::kUploadNone);
+        player->Save(side->m_pFileIO, nullptr);
+        return true;
+    }
+    tower.m_moneySpent = spent;
+    if (profile.IsLimitedTowerType(type))
+        profile.UseLimitedTower(type);
+    if (finalCost == 0)
+        return false;
+    if (isPower)
+    {
+        // Charged once: by the power button when it opened the placement (it acts on the placement's end).
+        if (chargeEnergy && player != nullptr)
+        {
+            const std::string name = side->m_pTowerFactory != nullptr
+                                         ? side->m_pTowerFactory->FlagToString(FlagNames::kTowerTable_TowerType, type)
+                                         : std::string();
+            player->SpendEnergy(static_cast<std::uint64_t>(finalCost), name + " Tower");
+            if (side->m_pEventManager != nullptr)
+                side->m_pEventManager->SendEvent(new CEnergyUpdated(player->GetEnergy()));
+            player->RequestUpload(CPlayerProfileV1::kUploadNone);
+            player->Save(side->m_pFileIO, nullptr);
+        }
+        return false;
+    }
+    profile.SpendMoney(static_cast<double>(finalCost));
+    return false;
+}
+
+void CTowerPlacementScreen::SpawnTower(CGameSystemPointers *side, CBaseTower &tower, CMapMaskModifier *area, bool)
+{
+    if (side == nullptr || side->m_pTowerManager == nullptr)
+        return;
+    CTowerManager &towers = *side->m_pTowerManager;
+    // The ids the preview gave back, now taken for good in the order the factory makes them.
+    CTowerIdAllocator &ids = towers.GetTowerIds();
+    tower.SetId(ids.Next());
+    for (CBaseTower *sub : tower.m_subTowers)
+        if (sub != nullptr)
+            sub->SetId(ids.Next());
+    SetPreviewTint(tower, true);
+    towers.ConfirmPlacement(tower, side->m_pAircraftManager);
+    towers.ClearRangeFlags();
+    towers.PlayPlaceSound();
+    if (area != nullptr)
+        area->AddTower(tower.GetId());
+    if (CGame *game = side->ActiveGame())
+        game->PlaceEffect(&tower);
+}
+
+bool CTowerPlacementScreen::ShouldPlaceAnother(CGameSystemPointers *side, const CInput *input, CBaseTower &tower,
+                                               std::int32_t finalCost, bool isPower)
+{
+    if (side == nullptr || side->m_pGameProfile == nullptr)
+        return false;
+    const std::uint64_t type = tower.m_properties.type;
+    if (PlacementUsesCards(side) || type == kDavoZovere)
+        return false;
+    if (!tower.m_properties.canBePlacedMultipleTimes && !RepeatKeyHeld(input))
+        return false;
+    const CGameProfile &profile = *side->m_pGameProfile;
+    const bool held = PlayerOneUseCount(side, type) > 0 || MatchOneUseCount(side, type) > 0;
+    const bool limited = profile.IsLimitedTowerType(type);
+    const std::int32_t left = profile.GetLimitedTowerCount(type);
+    bool affordable = false;
+    if (isPower)
+    {
+        const CPlayerProfileV1 *player = PlacementPlayer(side);
+        affordable = player != nullptr && player->GetEnergy() >= static_cast<std::uint64_t>(std::max(0, finalCost));
+    }
+    else
+    {
+        float multiplier = 1.0f;
+        for (float factor : profile.GetTowerCostMultipliers())
+            multiplier *= factor;
+        affordable = profile.m_money >= static_cast<double>(multiplier * static_cast<float>(finalCost));
+    }
+    if (finalCost == 0 && !held && !limited)
+        return false;
+    if (PlacementSandbox(side))
+        return true;
+    return affordable && (left != 0 || !limited);
+}
+
+void CTowerPlacementScreen::RemovePreview(CGameSystemPointers *side, CBaseTower *tower)
+{
+    if (side != nullptr && side->m_pTowerManager != nullptr)
+    {
+        side->m_pTowerManager->ClearBeginPlaced();
+        side->m_pTowerManager->ClearRangeFlags();
+    }
+    if (side != nullptr && side->m_pAircraftManager != nullptr)
+        side->m_pAircraftManager->ClearBeginPlaced();
+    if (tower == nullptr)
+        return;
+    if (side != nullptr && side->m_pEventManager != nullptr)
+    {
+        side->m_pEventManager->SendEvent(new CTowerRemovedEvent(tower, true));
+        side->m_pEventManager->SendEvent(new CTowerPlacementDone(tower, false, false));
+    }
+    if (side != nullptr && side->m_pAircraftManager != nullptr)
+        side->m_pAircraftManager->DiscardWaiting(*tower);
+    delete tower;
+}
+
+void CTowerPlacementScreen::OpenManualTarget(CGameSystemPointers *side, CBaseScreen *parent, CBaseTower *tower,
+                                             bool opaque)
+{
+    if (parent == nullptr || tower == nullptr)
+        return;
+    CZorbsBaseScreen *screen =
+        GetScreenForParadigm(CManualTargetScreen::kName, GetDeviceUserInterfaceParadigm(), side);
+    if (screen == nullptr)
+        return;
+    SManualTargetData data;
+    data.tower = tower;
+    data.opaque = opaque;
+    parent->AddScreen(screen, &data, 0, kManualTargetPriority);
+}
+
+// --- The screen ------------------------------------------------------------------------------------------------
+
+CTowerPlacementScreen::CTowerPlacementScreen(CGameSystemPointers *bundle) : PlacementScreen(kName, bundle)
+{
+    AddFlags(eFlag_BlocksInput);
+}
+
+CTowerPlacementScreen::~CTowerPlacementScreen()
+{
+    delete m_bin;
+}
+
+CEventManager *CTowerPlacementScreen::SideEvents() const
+{
+    return Events();
+}
+
+void CTowerPlacementScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Texture, kBinSheet);
+}
+
+void CTowerPlacementScreen::Init(IScreenData *data)
+{
+    PlacementScreen::Init(data);
+    STowerPlacementData record;
+    if (const auto *given = dynamic_cast<STowerPlacementData *>(data))
+        record = *given;
+    CGameSystemPointers *side = m_pSystemPointers;
+    m_placeAtOnce = record.placeAtOnce;
+    m_isPower = record.isPower;
+    m_mode = record.mode;
+    m_started = !record.waitForTouch;
+    m_forcedLevels = record.forcedLevels;
+    m_openerChargesEnergy = record.openerChargesEnergy;
+    CBaseScreen *root = m_pScreenManager;
+    m_gameScreen = root != nullptr ? dynamic_cast<CGameScreen *>(root->FindChildScreen("GameScreen")) : nullptr;
+    m_map = side != nullptr ? side->m_pMap : nullptr;
+
+    SSpriteInfo *binFrame = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kBinSheet, kBinFrame) : nullptr;
+    m_bin = new CPlacementBin(m_pInput, binFrame);
+    m_bin->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    if (m_map != nullptr)
+    {
+        const std::array<float, 4> &board = m_map->GetBoard();
+        const float halfHeight = binFrame != nullptr ? binFrame->height / 2.0f : 0.0f;
+        m_bin->SetPosition(record.side < 1 ? board[1] : board[0], board[3] - halfHeight - kBinBottomGap);
+    }
+    SButtonDelegateInfo delegate;
+    delegate.touchMask = 15;
+    delegate.events = eButtonEvent_Clicked;
+    delegate.delegate = this;
+    m_bin->AddDelegate(delegate);
+
+    if (CEventManager *events = SideEvents())
+        events->QueueEvent(new CShowRulesButton(false));
+
+    if (side != nullptr && side->m_pTowerFactory != nullptr && !record.towerType.empty())
+        m_towerInfo = side->m_pTowerFactory->GetInfo(record.towerType + ".tower");
+    m_preview = CreatePreviewTower(side, m_towerInfo, record.startPosition, m_forcedLevels[0], m_forcedLevels[1]);
+    if (m_preview == nullptr)
+        QX_PRINT("Tower placement of '%s' cancelled: no such tower", record.towerType.c_str());
+    m_cost = PlacementUsesCards(side) ? record.costOverride
+                                      : GetBaseCost(side != nullptr ? side->m_pGameRules : nullptr, m_towerInfo, m_isPower);
+    if (m_gameScreen != nullptr)
+    {
+        const std::int32_t other = m_gameScreen->GetLocalSide() == 1 ? 0 : 1;
+        m_overlay = m_gameScreen->GetSideOverlay(other);
+        const CGameSystemPointers *otherSide = m_gameScreen->GetBundle(other);
+        if (otherSide != nullptr && otherSide->m_pMap != nullptr)
+            m_overlayEdges = {otherSide->m_pMap->GetBoard()[0], otherSide->m_pMap->GetBoard()[1]};
+        else
+            m_overlay = nullptr;
+    }
+    m_overlayTimer = 0.0f;
+
+    if (m_preview != nullptr && m_pInput != nullptr)
+    {
+        if (m_mode == 1)
+            MovePreviewTower(*m_preview, m_pInput->GetTouchPos(0, CInput::eTouchValue_Hover));
+        CVec2 unused = m_preview->GetPosition();
+        DragPreview(side, *m_pInput, m_map, GetBlockedAreas(), *m_preview, m_mode, false, unused, m_cost, m_isPower);
+        // The first step stands where the record put it, not where the touch is.
+        if (m_mode != 1)
+            MovePreviewTower(*m_preview, record.startPosition);
+        m_lastTouch = GetDragPosition(*m_pInput, m_mode);
+    }
+    const CGameProfile *profile = side != nullptr ? side->m_pGameProfile : nullptr;
+    if (m_preview == nullptr ||
+        (profile != nullptr && profile->m_disabledPowers > 0 && IsPowerType(m_preview->m_properties.type)))
+        CancelPlacement();
+    CObserver<CDisableUIFeatureEvent>::Subscribe(SideEvents());
+}
+
+void CTowerPlacementScreen::Uninit()
+{
+    // A preview nobody placed (the screen went without finishing) is the screen's to take away.
+    if (m_preview != nullptr)
+    {
+        CBaseTower *preview = m_preview;
+        m_preview = nullptr;
+        RemovePreview(m_pSystemPointers, preview);
+    }
+    CObserver<CDisableUIFeatureEvent>::Subscribe(nullptr);
+    PlacementScreen::Uninit();
+    delete m_bin;
+    m_bin = nullptr;
+    if (CEventManager *events = SideEvents())
+    {
+        events->SendEvent(new CShowRulesButton(true));
+        events->SendEvent(new STutorialEvent(kPlacementTutorialClosed, 1));
+    }
+    if (m_overlay != nullptr)
+        m_overlay->SetAlphaF(0.0f, CColouredQuad::kAllCorners);
+}
+
+void CTowerPlacementScreen::Activate()
+{
+    PlacementScreen::Activate();
+    if (CEventManager *events = SideEvents())
+        events->SendEvent(new STutorialEvent(kPlacementTutorialActive, 1));
+    if (!m_placeAtOnce || m_preview == nullptr || m_closing)
+        return;
+    CGameSystemPointers *side = m_pSystemPointers;
+    const std::uint64_t type = m_preview->m_properties.type;
+    const double moneyBefore = side != nullptr && side->m_pGameProfile != nullptr ? side->m_pGameProfile->m_money : 0.0;
+    const std::int32_t playerBefore = PlayerOneUseCount(side, type);
+    const std::int32_t gameBefore = MatchOneUseCount(side, type);
+    const SPaidPlacement paid = PlaceTower(side, *m_preview, nullptr, m_cost, m_isPower, !m_openerChargesEnergy);
+    if (!paid.placed)
+    {
+        // Unpaid: nothing stands and nothing is charged.
+        CancelPlacement();
+        return;
+    }
+    CBaseTower *tower = m_preview;
+    m_preview = nullptr;
+    LogPlacement(*tower, paid.free, paid.finalCost, moneyBefore, playerBefore, gameBefore, true);
+    EndScreen();
+}
+
+void CTowerPlacementScreen::EndScreen()
+{
+    m_closing = true;
+    MarkForClose(this);
+}
+
+void CTowerPlacementScreen::LogPlacement(const CBaseTower &tower, bool free, std::int32_t cost, double moneyBefore,
+                                         std::int32_t playerBefore, std::int32_t gameBefore, bool atOnce)
+{
+    QFAnalytics *analytics = QFAnalytics::Instance();
+    CGameSystemPointers *side = m_pSystemPointers;
+    if (analytics == nullptr || side == nullptr || side->m_pGameProfile == nullptr)
+        return;
+    const CGameProfile &profile = *side->m_pGameProfile;
+    const std::uint64_t type = tower.m_properties.type;
+    if (type == kRaziriFarmer || type == kDavoZovere)
+    {
+        const bool raziri = type == kRaziriFarmer;
+        const std::int32_t uses = raziri ? ++m_raziriFarmerUses : ++m_davoZovereUses;
+        AnalyticsEventBuilder event("usedPowerUp");
+        event.AddAnalyticsString("start_game_timestamp", profile.m_matchStartTime)
+            .AddAnalyticsString("powerup", raziri ? "raziriFarmer" : "davoZovere");
+        if (atOnce)
+            event.AddAnalyticsString("category", "towerAbility");
+        event.AddAnalyticsInt("loc_x", static_cast<int>(tower.GetPosition().x))
+            .AddAnalyticsInt("loc_y", static_cast<int>(tower.GetPosition().y))
+            .AddAnalyticsInt("energy_cost", 0)
+            .AddAnalyticsInt("use_count", uses)
+            .AddAnalyticsInt("game_time", static_cast<int>(profile.m_matchClock));
+        analytics->LogEvent(event, true, eCategory_Global, kPlacementAnalyticsBackEnds);
+        return;
+    }
+    AnalyticsEventBuilder event("towerPlaced");
+    event.AddAnalyticsString("start_game_timestamp", profile.m_matchStartTime)
+        .AddAnalyticsUInt64("towerID", static_cast<std::uint32_t>(type))
+        .AddAnalyticsInt("free", free ? 1 : 0)
+        .AddAnalyticsUInt64("cost", static_cast<std::uint32_t>(cost))
+        .AddAnalyticsInt("round", profile.m_round)
+        .AddAnalyticsInt("moneyBefore", static_cast<int>(moneyBefore))
+        .AddAnalyticsInt("moneyAfter", static_cast<int>(profile.m_money))
+        .AddAnalyticsInt("playerProfileInventoryCount", playerBefore)
+        .AddAnalyticsInt("gameProfileInventoryCount", gameBefore);
+    analytics->LogEvent(event, true, eCategory_Gameplay, kPlacementAnalyticsBackEnds);
+}
+
+bool CTowerPlacementScreen::IsOverTrash() const
+{
+    if (m_bin == nullptr || m_preview == nullptr)
+        return false;
+    const CVec3 bin = m_bin->GetWorldPosition();
+    const SSpriteInfo *frame = m_bin->GetSpriteInfo();
+    const CVec2 scale = m_bin->GetScale();
+    const float width = frame != nullptr ? frame->width * scale.x : 0.0f;
+    const float height = frame != nullptr ? frame->height * scale.y : 0.0f;
+    const STowerFootprint footprint = FootprintOf(*m_preview);
+    const float hx = footprint.useRadiusPlacement ? footprint.radius : footprint.width / 2.0f;
+    const float hy = footprint.useRadiusPlacement ? footprint.radius : footprint.height / 2.0f;
+    const CVec2 p = m_preview->GetPosition();
+    return std::abs(p.x - bin.x) < 0.5f * kBinTouchWidthScale * width + hx && std::abs(p.y - bin.y) < 0.5f * height + hy;
+}
+
+void CTowerPlacementScreen::UpdateOverlay(float dt)
+{
+    if (m_overlay == nullptr || m_preview == nullptr)
+        return;
+    const float x = m_preview->GetPosition().x;
+    const bool inside = x >= m_overlayEdges[0] && x <= m_overlayEdges[1];
+    m_overlayTimer = std::clamp(m_overlayTimer + (inside ? dt : -dt), 0.0f, kOverlayTime);
+    m_overlay->SetAlphaF(kPlacementOverlayAlpha * std::clamp(2.0f * m_overlayTimer, 0.0f, 1.0f), CColouredQuad::kAllCorners);
+}
+
+void CTowerPlacementScreen::HandleInput(const GameTime &time)
+{
+    if (m_preview == nullptr || m_closing || m_pInput == nullptr)
+        return;
+    if (m_bin != nullptr && !m_bin->CheckHotkey(kBinKey))
+        ProcessButtons(this);
+    if (m_preview == nullptr || m_closing)
+        return;
+    UpdateOverlay(time.elapsed);
+    CGameSystemPointers *side = m_pSystemPointers;
+    if (!m_started && !m_pInput->IsTouchInState(0, CInput::eTouchState_Down) && m_mode != 1)
+        return;
+    const SPlacementResult here = CanPlaceTower(side, m_preview, m_map, GetBlockedAreas(), m_cost, m_isPower);
+    if (!IsStillDragging(*m_pInput, m_mode))
+    {
+        if (PlacementOutsideBoard(m_map, m_preview->GetPosition()) || IsOverTrash())
+            CancelPlacement();
+        else
+            ConfirmPlacement(here.placeable, here.area);
+        return;
+    }
+    const CVec2 drag = GetDragPosition(*m_pInput, m_mode);
+    if (m_relativeDrag)
+    {
+        const CVec2 offset = drag - m_preview->GetPosition();
+        m_relativeDrag = offset.x * offset.x + offset.y * offset.y >= kRelativeDragReach * kRelativeDragReach;
+    }
+    DragPreview(side, *m_pInput, m_map, GetBlockedAreas(), *m_preview, m_mode, m_relativeDrag, m_lastTouch, m_cost,
+                m_isPower);
+    const bool out = PlacementOutsideBoard(m_map, m_preview->GetPosition());
+    if (m_mode == 1 && m_beenInside && out)
+    {
+        CancelPlacement();
+        return;
+    }
+    if (!out)
+        m_beenInside = true;
+    m_started = true;
+}
+
+void CTowerPlacementScreen::ConfirmPlacement(bool placeable, CMapMaskModifier *area)
+{
+    CGameSystemPointers *side = m_pSystemPointers;
+    if (m_preview == nullptr || side == nullptr)
+        return;
+    if (m_preview->m_properties.canBePlacedOnPath && !placeable)
+    {
+        // Snapped onto the path past the map's test only: the price is still checked below.
+        MovePreviewTower(*m_preview, tower_placement::find_nearest_path_pos(side->m_pPathManager, *m_preview));
+        const SPlacementResult snapped = CanPlaceTower(side, m_preview, nullptr, GetBlockedAreas(), m_cost, m_isPower);
+        placeable = snapped.placeable;
+        if (!placeable)
+        {
+            SetPreviewTint(*m_preview, false);
+            if (m_mode == 0)
+                m_relativeDrag = true;
+            return;
+        }
+    }
+    else if (!placeable)
+    {
+        if (m_mode == 0)
+            m_relativeDrag = true;
+        return;
+    }
+    const std::uint64_t type = m_preview->m_properties.type;
+    const double moneyBefore = side->m_pGameProfile != nullptr ? side->m_pGameProfile->m_money : 0.0;
+    const std::int32_t playerBefore = PlayerOneUseCount(side, type);
+    const std::int32_t gameBefore = MatchOneUseCount(side, type);
+    SPaidPlacement paid;
+    if (type < kFirstPower)
+    {
+        paid = PlaceTower(side, *m_preview, area, m_cost, m_isPower, !m_openerChargesEnergy);
+        if (!paid.placed)
+        {
+            if (m_mode == 0)
+                m_relativeDrag = true;
+            return;
+        }
+    }
+    else
+    {
+        // A power: the power button that opened the placement charges and fires it when told it is done.
+        if (side->m_pTowerManager != nullptr)
+        {
+            side->m_pTowerManager->ClearBeginPlaced();
+            side->m_pTowerManager->ClearRangeFlags();
+        }
+        if (side->m_pAircraftManager != nullptr)
+            side->m_pAircraftManager->ClearBeginPlaced();
+        paid.finalCost = 1;
+    }
+    CBaseTower *placed = m_preview;
+    LogPlacement(*placed, paid.free, paid.finalCost, moneyBefore, playerBefore, gameBefore, false);
+    const bool another = type < kFirstPower ? ShouldPlaceAnother(side, m_pInput, *placed, paid.finalCost, m_isPower)
+                                            : ShouldPlaceAnotherPower(paid.finalCost);
+    if (type >= kFirstPower)
+    {
+        // The power's preview is no tower of the side: whoever acts on the event reads it before it goes.
+        m_preview = nullptr;
+        if (CEventManager *events = SideEvents())
+            events->SendEvent(new CTowerPlacementDone(placed, true, another));
+        if (side->m_pAircraftManager != nullptr)
+            side->m_pAircraftManager->DiscardWaiting(*placed);
+        const CVec2 at = placed->GetPosition();
+        delete placed;
+        if (another)
+            StartAnother(at);
+        else
+            EndScreen();
+        return;
+    }
+    m_preview = nullptr;
+    if (CEventManager *events = SideEvents())
+        events->SendEvent(new CTowerPlacementDone(placed, true, another));
+    if (another)
+        StartAnother(placed->GetPosition());
+    else
+        EndScreen();
+    if (placed->m_properties.targetingMode == kManualTargetMode)
+        OpenManualTarget(side, m_gameScreen != nullptr ? static_cast<CBaseScreen *>(m_gameScreen) : m_pScreenManager,
+                         placed, false);
+}
+
+bool CTowerPlacementScreen::ShouldPlaceAnotherPower(std::int32_t finalCost) const
+{
+    CGameSystemPointers *side = m_pSystemPointers;
+    if (side == nullptr || m_preview == nullptr || PlacementUsesCards(side) || m_preview->m_properties.type == kDavoZovere)
+        return false;
+    if (side->m_pGameRules != nullptr && side->m_pGameRules->m_values.powerGlobalCooldown > 0.0f)
+        return false;
+    if (!m_preview->m_properties.canBePlacedMultipleTimes && !RepeatKeyHeld(m_pInput))
+        return false;
+    const CPlayerProfileV1 *player = PlacementPlayer(side);
+    if (player == nullptr || player->GetEnergy() <= static_cast<std::uint64_t>(std::max(0, finalCost)))
+        return false;
+    if (side->m_pPowerFactory != nullptr && side->m_pGameProfile != nullptr)
+        for (const auto &[name, power] : side->m_pPowerFactory->GetCachedPowers())
+        {
+            if (power == nullptr || power->towerType != m_preview->m_properties.type)
+                continue;
+            const auto tracker = side->m_pGameProfile->m_powerTrackers.find(power->typeName);
+            if (tracker != side->m_pGameProfile->m_powerTrackers.end() && tracker->second.GetRemainingUses() <= 1)
+                return false;
+            break;
+        }
+    return true;
+}
+
+void CTowerPlacementScreen::StartAnother(const CVec2 &position)
+{
+    CGameSystemPointers *side = m_pSystemPointers;
+    m_preview = CreatePreviewTower(side, m_towerInfo, position, m_forcedLevels[0], m_forcedLevels[1]);
+    if (m_preview == nullptr)
+    {
+        EndScreen();
+        return;
+    }
+    m_started = false;
+    m_relativeDrag = false;
+    if (RepeatKeyHeld(m_pInput))
+        m_mode = 1;
+    if (m_preview->m_properties.canBePlacedOnPath || m_preview->m_properties.targetingMode == kManualTargetMode)
+        MovePreviewTower(*m_preview, kPlacementOffBoard);
+}
+
+void CTowerPlacementScreen::Draw()
+{
+    if (m_bin != nullptr)
+        m_bin->Render(true);
+}
+
+void CTowerPlacementScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
+{
+    if (button != nullptr && button == m_bin)
+        CancelPlacement();
+}
+
+void CTowerPlacementScreen::CancelPlacement()
+{
+    CBaseTower *preview = m_preview;
+    m_preview = nullptr;
+    RemovePreview(m_pSystemPointers, preview);
+    m_started = false;
+    EndScreen();
+}
+
+void CTowerPlacementScreen::HandleEvent(CDisableUIFeatureEvent *event, bool &)
+{
+    if (event != nullptr && event->m_powers && m_preview != nullptr && IsPowerType(m_preview->m_properties.type))
+        CancelPlacement();
 }

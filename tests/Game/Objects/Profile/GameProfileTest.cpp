@@ -253,13 +253,13 @@ TEST_F(GameProfile, TowerInventoryAndLimits)
 {
     constexpr std::uint64_t kType = TowerType::kSniperRaziri;
     EXPECT_EQ(m_profile.GetLimitedTowerCount(kType), -1);
-    EXPECT_FALSE(m_profile.IsTowerLimited(kType));
+    EXPECT_FALSE(m_profile.IsLimitedTowerType(kType));
     EXPECT_EQ(m_profile.GetInventoryTowerCount(kType), 0);
     EXPECT_FALSE(m_profile.UseInventoryTower(kType));
 
     m_profile.AddLimitedTower(kType, 0);
     m_profile.UseLimitedTower(kType);
-    EXPECT_TRUE(m_profile.IsTowerLimited(kType));
+    EXPECT_TRUE(m_profile.IsLimitedTowerType(kType));
     EXPECT_EQ(m_profile.GetLimitedTowerCount(kType), 0);
     m_profile.AddLimitedTower(kType, 2);
     m_profile.UseLimitedTower(kType);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -139,6 +140,25 @@ TEST_F(CForceSellTest, WithoutDurationTheTowerIsSoldAtTheNextStepForEverythingSp
     // The tower stays alive while the task holds it, even once the manager let go of it.
     copy.towers.Process(GameTime {});
     EXPECT_EQ(task->GetSoldTower(), tower);
+}
+
+// A tower showing its range may be aimed by hand: the manual target screen is closed before it goes; another
+// tower closes nothing.
+TEST_F(CForceSellTest, TakingATowerThatShowsItsRangeClosesTheManualTargetScreen)
+{
+    for (const bool showing : {true, false})
+    {
+        SSellSide copy(0, m_match);
+        std::vector<std::string> closed;
+        copy.side.closeScreen = [&closed](const char *name) { closed.emplace_back(name); };
+        CBaseTower *tower = copy.Place(5.0f, 0.0f, 740);
+        tower->SetShowRange(showing);
+        auto task = copy.Task(50.0f, 0.0f);
+        task->FireAt(nullptr, CVec2(), CVec2());
+        task->Process(kSellStep);
+        EXPECT_TRUE(tower->m_removeMe);
+        EXPECT_EQ(closed, showing ? std::vector<std::string> {"ManualTargetScreen"} : std::vector<std::string> {});
+    }
 }
 
 TEST_F(CForceSellTest, TheHelicopterSellsOnArrivalAndEndsAfterTheDurationInSteps)
