@@ -584,8 +584,10 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
         if (Events() != nullptr)
         {
             const CVec2 target = m_container != nullptr ? m_container->GetPosition() : m_lastFinger;
-            Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateCardFlyEffect(m_shown, target)));
-            Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateCardBurstEffect(target)));
+            Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateMoveToEffect(m_shown, target, m_pTransitions),
+                                                             m_pTransitions));
+            Events()->SendEvent(new NHud::CAddHudEffectEvent(
+                NHud::CreateCardBurstEffect(target, m_pTransitions, m_pTextureManager), m_pTransitions));
         }
         m_shown = nullptr;
         ConsumeCard();
@@ -644,7 +646,8 @@ void BattleCardPlacementScreen::Discard()
     if (Events() != nullptr && m_trashBin != nullptr)
     {
         const CVec3 at = m_trashBin->GetAccumulatedPosition();
-        Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateSmokeEffect(CVec2(at.x, at.y))));
+        Events()->SendEvent(new NHud::CAddHudEffectEvent(
+            NHud::CreateSmokeEffect(CVec2(at.x, at.y), m_pTransitions, m_pTextureManager), m_pTransitions));
     }
     ResetZones();
     SendDone(true);
@@ -657,7 +660,8 @@ void BattleCardPlacementScreen::CancelWithReturnFlight()
     {
         const CGameHudScreen *hud = Hud();
         const CVec2 slot = hud != nullptr ? hud->GetCardSlotPosition(static_cast<std::size_t>(m_handSlot)) : m_handPosition;
-        Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateCardFlyEffect(m_shown, slot)));
+        Events()->SendEvent(
+            new NHud::CAddHudEffectEvent(NHud::CreateMoveToEffect(m_shown, slot, m_pTransitions), m_pTransitions));
         m_shown = nullptr;
     }
     CancelPlacement();
