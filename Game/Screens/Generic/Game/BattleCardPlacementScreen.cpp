@@ -17,7 +17,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/BattleCardDisplayItem.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/CardHandHolder.h"
 #include "Game/Objects/UI/HudEffects.h"
 #include "Game/Objects/UI/PoppingObject.h"
@@ -337,30 +337,30 @@ void BattleCardPlacementScreen::UpdateCantAfford(std::int32_t zone)
     switch (zone)
     {
     case BattleCardPlacementType::Tower:
-        m_shown->ShowCantAfford(0, !CanUse(zone));
+        m_shown->ShowCantAfford(!CanUse(zone), 0);
         break;
     case BattleCardPlacementType::Zorbs:
         m_shown->SetCantAfford(locked);
-        m_shown->ShowCantAfford(1, !locked && !CanUse(zone));
+        m_shown->ShowCantAfford(!locked && !CanUse(zone), 1);
         break;
     case BattleCardPlacementType::Power:
-        m_shown->ShowCantAfford(2, !CanUse(zone));
+        m_shown->ShowCantAfford(!CanUse(zone), 2);
         break;
     case BattleCardPlacementType::OtherBoard:
-        m_shown->ShowCantAfford(2, true);
+        m_shown->ShowCantAfford(true, 2);
         break;
     default:
         if (CardSection(*m_card, CBattleCardDataList::kSection_Power) != nullptr)
         {
-            m_shown->ShowCantAfford(2, !CanUse(BattleCardPlacementType::Power));
+            m_shown->ShowCantAfford(!CanUse(BattleCardPlacementType::Power), 2);
             return;
         }
         if (zorbs != nullptr)
         {
             m_shown->SetCantAfford(locked);
-            m_shown->ShowCantAfford(1, !locked && !CanUse(BattleCardPlacementType::Zorbs));
+            m_shown->ShowCantAfford(!locked && !CanUse(BattleCardPlacementType::Zorbs), 1);
         }
-        m_shown->ShowCantAfford(0, !CanUse(BattleCardPlacementType::Tower));
+        m_shown->ShowCantAfford(!CanUse(BattleCardPlacementType::Tower), 0);
         break;
     }
 }

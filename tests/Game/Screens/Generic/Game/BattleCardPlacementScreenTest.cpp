@@ -13,7 +13,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/BattleCardDisplayItem.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/CardHandHolder.h"
 #include "Input/Input.h"
 #include "Platform/Desktop/DesktopFileIO.h"
