@@ -17,9 +17,16 @@ struct SBattleCardSection;
 class CBattleCardDisplayItem : public CBasePositionableObject
 {
 public:
+    // The sizes of the full and the small look.
+    static constexpr float kFullWidth = 100.0f;
+    static constexpr float kFullHeight = 140.0f;
+    static constexpr float kMiniWidth = 30.0f;
+    static constexpr float kMiniHeight = 42.0f;
+
     CBattleCardDisplayItem(const SBattleCardInfo *card, std::int32_t displayType, bool mini = false)
         : m_card(card), m_displayType(displayType), m_mini(mini)
     {
+        SetMini(mini);
     }
     ~CBattleCardDisplayItem() override { DeleteChildren(); }
 
@@ -27,9 +34,13 @@ public:
     {
         m_card = card;
         m_displayType = displayType;
-        m_mini = mini;
+        SetMini(mini);
     }
-    void SetMini(bool mini) { m_mini = mini; }
+    void SetMini(bool mini)
+    {
+        m_mini = mini;
+        SetSize(mini ? kMiniWidth : kFullWidth, mini ? kMiniHeight : kFullHeight);
+    }
     bool IsMini() const { return m_mini; }
     void SetDisplayType(std::int32_t type) { m_displayType = type; }
     std::int32_t GetDisplayType() const { return m_displayType; }

@@ -255,7 +255,7 @@ void BattleCardPlacementScreen::Activate()
     if (m_trashPanel != nullptr)
         m_trashPanel->PopIn();
     if (m_hand != nullptr)
-        m_hand->TakeCard(static_cast<std::size_t>(m_handSlot));
+        m_hand->HideCardButton(static_cast<std::size_t>(m_handSlot));
 }
 
 void BattleCardPlacementScreen::Uninit()
@@ -283,7 +283,7 @@ std::int32_t BattleCardPlacementScreen::GetZoneAt(const CVec2 &point) const
     if (m_hand != nullptr)
     {
         const bool panelShown = m_handPanel == nullptr || m_handPanel->GetState() != ePoppingState_Hidden;
-        if ((panelShown && m_hand->HitTest(point)) || m_hand->HitTestNextCard(point))
+        if (panelShown && m_hand->HitTest(point))
             return BattleCardPlacementType::None;
     }
     if (!CardInRect(m_union, point))
@@ -610,11 +610,11 @@ void BattleCardPlacementScreen::RefillHand()
     if (m_hand == nullptr)
         return;
     const CGameProfile *profile = Side() != nullptr ? Side()->m_pGameProfile : nullptr;
-    m_hand->SetButtonsDisabled(false);
-    m_hand->ShowAllSlots();
+    m_hand->EnableButtons();
+    m_hand->ShowCardButtons();
     if (profile != nullptr)
     {
-        m_hand->SetSlotCard(static_cast<std::size_t>(m_handSlot), profile->GetHandCard(static_cast<std::size_t>(m_handSlot)));
+        m_hand->SetCard(static_cast<std::size_t>(m_handSlot), profile->GetHandCard(static_cast<std::size_t>(m_handSlot)));
         m_hand->SetNextCard(profile->GetNextCard());
     }
 }
@@ -622,7 +622,7 @@ void BattleCardPlacementScreen::RefillHand()
 void BattleCardPlacementScreen::ConsumeCard()
 {
     if (Side() != nullptr && Side()->m_pGameProfile != nullptr)
-        Side()->m_pGameProfile->DiscardFromHandSlot(static_cast<std::size_t>(m_handSlot));
+        Side()->m_pGameProfile->UseHandCard(static_cast<std::size_t>(m_handSlot));
     RefillHand();
     SendDone(true);
 }
@@ -640,7 +640,7 @@ void BattleCardPlacementScreen::Discard()
     const auto slot = static_cast<std::size_t>(m_handSlot);
     profile->SpendMoney(rules->m_values.cardTrashCost);
     profile->StartHandSlotCooldown(slot, profile->m_matchClock + rules->m_values.cardTrashLockDurationSecs);
-    profile->DiscardFromHandSlot(slot);
+    profile->UseHandCard(slot);
     RefillHand();
     PlayGameSound(kCardExplosionSound);
     if (Events() != nullptr && m_trashBin != nullptr)
@@ -673,9 +673,9 @@ void BattleCardPlacementScreen::CancelPlacement()
         return;
     if (m_hand != nullptr)
     {
-        m_hand->SetButtonsDisabled(false);
-        m_hand->ShowAllSlots();
-        m_hand->ReturnCard(static_cast<std::size_t>(m_handSlot));
+        m_hand->EnableButtons();
+        m_hand->ShowCardButtons();
+        m_hand->PopInCard(static_cast<std::size_t>(m_handSlot));
     }
     RemovePreview();
     ResetZones();

@@ -103,7 +103,7 @@ bool CGameHudScreen::ToggleSendPanel()
 
 CVec2 CGameHudScreen::GetCardSlotPosition(std::size_t slot) const
 {
-    return m_cardHand != nullptr ? m_cardHand->GetSlotPosition(slot) : CVec2();
+    return m_cardHand != nullptr ? m_cardHand->GetCardPosition(slot) : CVec2();
 }
 
 void CGameHudScreen::AddTowerSelectionLock(std::int32_t count)
