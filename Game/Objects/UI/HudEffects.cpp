@@ -2,6 +2,7 @@
 
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Objects/UI/Game/HudTexts.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/FontManager.h"
@@ -188,8 +189,7 @@ HudEffect CreateLivesLostEffect(const CVec2 &position, std::uint64_t livesLost, 
     HudEffect effect;
     auto *root = new CBasePositionableObject();
     root->SetPosition(position);
-    auto *label = new CTextObject(CVec2(0.0f, 0.0f), fonts != nullptr ? fonts->GetFont("verodizu_22_black_stroke")
-                                                                       : boost::shared_ptr<CFont>(),
+    auto *label = new CTextObject(CVec2(0.0f, 0.0f), NHudText::Font(fonts, "verodizu_22_black_stroke"),
                                   "-" + std::to_string(livesLost));
     label->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     root->AddChild(label);
@@ -311,7 +311,7 @@ HudEffect CreatePowerPlayedEffect(const CVec2 &position, const SPowerInfo *power
     if (placeholder != nullptr && power != nullptr && powers != nullptr && fonts != nullptr)
     {
         const std::string name = StringHelper::ToUpper(powers->FlagToString(1, power->typeName));
-        auto *text = new CTextObject(CVec2(0.0f, -6.0f), fonts->GetFont("verodizu_30_yellow_grey_stroke"), name);
+        auto *text = new CTextObject(CVec2(0.0f, -6.0f), NHudText::Font(fonts, "verodizu_30_yellow_grey_stroke"), name);
         text->SetWrapWidth(true, 200.0f);
         placeholder->AddChild(text);
         text->RefreshVertices();

@@ -24,8 +24,7 @@ constexpr const char *kQueueCardFolder = "Assets/JSON/UILayout/Battle Cards/";
 
 boost::shared_ptr<CFont> QueueFont(const CGameSystemPointers *own, const char *name)
 {
-    return own != nullptr && own->m_pFontManager != nullptr ? own->m_pFontManager->GetFont(name)
-                                                            : boost::shared_ptr<CFont>();
+    return NHudText::Font(own != nullptr ? own->m_pFontManager : nullptr, name);
 }
 
 const SBattleCardZorbSection *ZorbSectionOf(const SBattleCardInfo *card)

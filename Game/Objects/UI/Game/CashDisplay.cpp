@@ -36,7 +36,7 @@ CSprite *MakeCashSprite(CTextureManager *textures, const char *sheet, const char
 
 boost::shared_ptr<CFont> CashFont(CFontManager *fonts, const char *name)
 {
-    return fonts != nullptr ? fonts->GetFont(name) : boost::shared_ptr<CFont>();
+    return NHudText::Font(fonts, name);
 }
 } // namespace
 

@@ -65,9 +65,8 @@ CHealthBar::CHealthBar(CGameSystemPointers *side, std::int32_t layout, float fil
     frame->AddChild(new CSprite(BarSprite(side, "energy_bar_highlight")));
 
     const CGameProfile *profile = side != nullptr ? side->m_pGameProfile : nullptr;
-    const boost::shared_ptr<CFont> font = side != nullptr && side->m_pFontManager != nullptr
-                                              ? side->m_pFontManager->GetFont("verodizu_22_black_stroke")
-                                              : boost::shared_ptr<CFont>();
+    const boost::shared_ptr<CFont> font =
+        NHudText::Font(side != nullptr ? side->m_pFontManager : nullptr, "verodizu_22_black_stroke");
     m_livesText = new CTextObject(font, NHudText::Number(profile != nullptr ? profile->m_lives : 0));
     m_livesText->SetAlignment(static_cast<SPRITE_ALIGNMENT>(layout), SPRITE_ALIGNMENT_CENTRE);
     m_livesText->SetPosition(std::round(layout == 1 ? 7.0f - edge : edge - 7.0f), 0.0f);

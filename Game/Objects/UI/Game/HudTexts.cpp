@@ -1,5 +1,7 @@
 #include "Game/Objects/UI/Game/HudTexts.h"
 
+#include "Graphics/Font/FontManager.h"
+#include "Loc/Loc.h"
 #include "Loc/LocFormat.h"
 
 #include <cmath>
@@ -94,17 +96,35 @@ std::string Lives(std::int32_t lives)
     return Fill("%dk", {lives / 1000});
 }
 
-std::string Round(std::int32_t round, std::int32_t limit)
+std::string Round(std::int32_t round, std::int32_t limit, const CLoc *loc)
 {
     if (round == limit + 1)
         return std::string();
-    if (round < limit)
-        return Fill("Round %d/%d", {round, limit});
-    return Fill("Round %d", {round});
+    const bool withLimit = round < limit;
+    const char *key = withLimit ? "Round %d/%d" : "Round %d";
+    const std::vector<LocFormat::SArgument> args =
+        withLimit ? std::vector<LocFormat::SArgument> {round, limit} : std::vector<LocFormat::SArgument> {round};
+    const std::string translated = loc != nullptr ? loc->GetText(key) : std::string();
+    if (loc == nullptr || translated.empty())
+        return Fill(key, args);
+    return loc->FormatChecked(key, translated, args);
 }
 
 std::string Number(std::int64_t value)
 {
     return Fill("%d", {TruncateToInt(static_cast<double>(value))});
+}
+boost::shared_ptr<CFont> Font(const CFontManager *fonts, const std::string &name)
+{
+    if (fonts == nullptr)
+        return {};
+    if (boost::shared_ptr<CFont> font = fonts->GetFont(name))
+        return font;
+    const std::size_t size = name.find('_');
+    const std::size_t style = size == std::string::npos ? std::string::npos : name.find('_', size + 1);
+    if (style != std::string::npos)
+        if (boost::shared_ptr<CFont> font = fonts->GetFont(name.substr(0, style)))
+            return font;
+    return fonts->GetFont("verodizu_24");
 }
 } // namespace NHudText

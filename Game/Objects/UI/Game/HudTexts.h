@@ -1,7 +1,13 @@
 #pragma once
 
+#include <boost/shared_ptr.hpp>
+
 #include <cstdint>
 #include <string>
+
+class CFont;
+class CFontManager;
+class CLoc;
 
 // The figures the HUD widgets show. Each pattern is a constant of the code, filled through the checked
 // formatter; fractions are written in single precision, as the widgets compute them.
@@ -21,8 +27,13 @@ std::string Gain(float amount);
 std::string Tax(double amount);
 // "%d" below 1000, else the thousands and "k".
 std::string Lives(std::int32_t lives);
-// "Round %d/%d" below the limit, nothing right after it, else "Round %d".
-std::string Round(std::int32_t round, std::int32_t limit);
+// "Round %d/%d" below the limit, nothing right after it, else "Round %d"; in the current language when the
+// tables have the text.
+std::string Round(std::int32_t round, std::int32_t limit, const CLoc *loc = nullptr);
 // "%d".
 std::string Number(std::int64_t value);
+
+// The HUD's font of that name; a styled name without its own font ("verodizu_22_black_stroke") takes the
+// plain font of its size, else "verodizu_24". Null without a manager.
+boost::shared_ptr<CFont> Font(const CFontManager *fonts, const std::string &name);
 } // namespace NHudText

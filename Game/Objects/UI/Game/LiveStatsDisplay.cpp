@@ -9,9 +9,8 @@
 
 CLiveStatsDisplay::CLiveStatsDisplay(CGameSystemPointers *side, std::int32_t layout, std::int32_t parts) : m_side(side)
 {
-    const boost::shared_ptr<CFont> font = side != nullptr && side->m_pFontManager != nullptr
-                                              ? side->m_pFontManager->GetFont("verodizu_22_black_stroke")
-                                              : boost::shared_ptr<CFont>();
+    const boost::shared_ptr<CFont> font =
+        NHudText::Font(side != nullptr ? side->m_pFontManager : nullptr, "verodizu_22_black_stroke");
     CTextureManager *textures = side != nullptr ? side->m_pTextureManager : nullptr;
     float y = 0.0f;
     auto addRow = [&](const char *iconName) {

@@ -42,11 +42,10 @@ void CRoundStartDisplay::HandleEvent(CRoundStartedEvent *, bool &)
 {
     const CRoundManager *rounds = m_side != nullptr ? m_side->m_pRoundManager : nullptr;
     const std::int32_t round = rounds != nullptr ? rounds->m_roundNumber : 0;
-    m_shownText = NHudText::Round(round, m_roundLimit);
+    m_shownText = NHudText::Round(round, m_roundLimit, m_side != nullptr ? m_side->m_pLoc : nullptr);
     ClearLetters();
-    const boost::shared_ptr<CFont> font = m_side != nullptr && m_side->m_pFontManager != nullptr
-                                              ? m_side->m_pFontManager->GetFont("verodizu_44")
-                                              : boost::shared_ptr<CFont>();
+    const boost::shared_ptr<CFont> font =
+        NHudText::Font(m_side != nullptr ? m_side->m_pFontManager : nullptr, "verodizu_44");
     auto *text = new CExplodedTextObject(font, m_shownText);
     text->SetColour(kRoundLetterColour);
     AddChild(text);

@@ -19,6 +19,8 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/CardHandHolder.h"
+#include "Game/Objects/UI/ZorbSpawnQueue.h"
+#include "Game/Screens/Generic/Game/GameHudWidgets.h"
 #include "Game/Objects/UI/HudEffects.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -583,7 +585,12 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
         }
         if (Events() != nullptr)
         {
-            const CVec2 target = m_container != nullptr ? m_container->GetPosition() : m_lastFinger;
+            // The card flies to the end of the strip of sent Zorbs when the HUD shows one.
+            const CGameHudScreen *hud = Hud();
+            const ZorbSpawnQueue *strip =
+                hud != nullptr && hud->GetWidgets() != nullptr ? hud->GetWidgets()->GetSentQueue() : nullptr;
+            const CVec2 target = strip != nullptr ? strip->GetLastItemPosition()
+                                                  : (m_container != nullptr ? m_container->GetPosition() : m_lastFinger);
             Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateMoveToEffect(m_shown, target, m_pTransitions),
                                                              m_pTransitions));
             Events()->SendEvent(new NHud::CAddHudEffectEvent(

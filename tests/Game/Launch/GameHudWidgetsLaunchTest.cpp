@@ -1,0 +1,88 @@
+#include "Support/UI/UIDriver.h"
+
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/UI/CardHandHolder.h"
+#include "Game/Objects/UI/Game/CashDisplay.h"
+#include "Game/Objects/UI/ZorbSpawnQueue.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/GameHudWidgets.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Graphics/Font/TextObject.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace GameHudWidgetsLaunchTestDetail
+{
+constexpr int kHudMenuFrames = 100000;
+constexpr int kHudOpenFrames = 600;
+
+// An offline card match opened through the match screen, as the lobby opens one.
+CGameScreen *OpenCardMatch(CUIDriver &driver)
+{
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    auto packet = std::make_unique<SGameScreenPacket>();
+    packet->sideIndex = 0;
+    packet->onlineMatch = false;
+    packet->mapName = "Meadow";
+    packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode",
+                             "Modes/CardBattle.mode"};
+    if (!CGameScreen::OpenBehindTransition(std::move(packet), bundle) ||
+        !driver.RunUntilScreenRunning("GameScreen", kHudOpenFrames) ||
+        !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kHudOpenFrames))
+        return nullptr;
+    return dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+}
+
+// The HUD of a card match shows the money, the strip of sent Zorbs and the hand; a tap on the hand's bar
+// opens the fan through the input, a second opening keeps it open, and it closes by itself; pictures of
+// both looks are saved.
+TEST(GameHudWidgetsLaunch, TheCardHandOpensOnATapAndClosesByItself)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kHudMenuFrames));
+    CGameScreen *match = OpenCardMatch(driver);
+    ASSERT_NE(match, nullptr);
+    auto *hud = dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName));
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->GetWidgets(), nullptr);
+    ASSERT_NE(hud->GetWidgets()->GetSentQueue(), nullptr);
+    CardHandHolder *hand = hud->GetCardHand();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand, hud->GetWidgets()->GetCardHand());
+
+    CGameProfile *profile = match->GetBundle(0)->m_pGameProfile;
+    profile->m_money = 1234.9;
+    driver.RunFrames(2);
+    EXPECT_EQ(hud->GetWidgets()->GetCash()->GetMoneyText()->GetText(), "$1234");
+    EXPECT_FALSE(hand->IsOpen());
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("hud_card_hand_closed.png").empty());
+    }
+
+    ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, CardHandHolder::kHolderButtonName));
+    driver.RunFrames(3);
+    EXPECT_TRUE(hand->IsOpen());
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("hud_card_hand_open.png").empty());
+    }
+
+    // A second opening a second later restarts the 1.5 s.
+    driver.RunUntil([&] { return hand->GetAutoCloseTimer() < 0.5f; }, kHudOpenFrames);
+    ASSERT_TRUE(hand->IsOpen());
+    hand->Open();
+    EXPECT_FLOAT_EQ(hand->GetAutoCloseTimer(), CardHandHolder::kAutoCloseTime);
+    ASSERT_TRUE(driver.RunUntil([&] { return !hand->IsOpen(); }, kHudOpenFrames));
+    driver.RunFrames(3);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("hud_card_hand_closed_again.png").empty());
+    }
+}
+} // namespace GameHudWidgetsLaunchTestDetail
