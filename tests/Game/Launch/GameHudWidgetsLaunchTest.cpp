@@ -1,14 +1,17 @@
 #include "Support/UI/UIDriver.h"
 
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/UI/CardHandHolder.h"
 #include "Game/Objects/UI/Game/CashDisplay.h"
 #include "Game/Objects/UI/ZorbSpawnQueue.h"
+#include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameHudWidgets.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Font/TextObject.h"
 
 #include <gtest/gtest.h>
@@ -84,5 +87,71 @@ TEST(GameHudWidgetsLaunch, TheCardHandOpensOnATapAndClosesByItself)
     {
         EXPECT_FALSE(driver.SaveScreenshot("hud_card_hand_closed_again.png").empty());
     }
+}
+// In the open fan a card dragged sideways off its place stays in the hand; one dragged upwards is played:
+// the placement screen opens with it and the hand's buttons wait.
+TEST(GameHudWidgetsLaunch, OnlyACardDraggedUpwardsOutOfTheFanIsPlayed)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kHudMenuFrames));
+    CGameScreen *match = OpenCardMatch(driver);
+    ASSERT_NE(match, nullptr);
+    auto *hud = dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName));
+    ASSERT_NE(hud, nullptr);
+    CardHandHolder *hand = hud->GetCardHand();
+    ASSERT_NE(hand, nullptr);
+    // A Zorb card in slot 2, as a deck deals one.
+    SBattleCardInfo card;
+    card.name = "LaunchHandZorbs";
+    auto zorbs = std::make_unique<SBattleCardZorbSection>();
+    zorbs->sectionType = CBattleCardDataList::kSection_Zorb;
+    zorbs->type = 2;
+    zorbs->cost = 75;
+    zorbs->numZorbs = 4;
+    card.sections[CBattleCardDataList::kSection_Zorb] = std::move(zorbs);
+    match->GetBundle(0)->m_pGameProfile->m_money = 5000.0;
+    hand->SetCard(2, &card);
+    ASSERT_EQ(hand->GetCard(2), &card);
+
+    CVec2 released;
+    auto dragCard = [&](const CVec2 &by) {
+        ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, CardHandHolder::kHolderButtonName));
+        driver.RunFrames(3);
+        ASSERT_TRUE(hand->IsOpen());
+        CVec2 centre;
+        ASSERT_TRUE(hand->GetCardButton(2)->GetWorldCentre(centre));
+        driver.PressAt(centre);
+        driver.RunFrames(2);
+        for (int step = 1; step <= 6; ++step)
+        {
+            driver.MoveTo(centre + by * (static_cast<float>(step) / 6.0f));
+            driver.RunFrames(1);
+        }
+        released = centre + by;
+    };
+    dragCard(CVec2(90.0f, 0.0f));
+    EXPECT_EQ(driver.FindScreen(BattleCardPlacementScreen::kName), nullptr);
+    EXPECT_FALSE(hand->AreButtonsDisabled());
+    driver.ReleaseAt(released);
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.FindScreen(BattleCardPlacementScreen::kName), nullptr);
+
+    driver.RunUntil([&] { return !hand->IsOpen(); }, kHudOpenFrames);
+    dragCard(CVec2(10.0f, -90.0f));
+    EXPECT_NE(driver.FindScreen(BattleCardPlacementScreen::kName), nullptr);
+    EXPECT_TRUE(hand->AreButtonsDisabled());
+    EXPECT_FALSE(hand->IsOpen());
+    EXPECT_FALSE(hand->IsCardButtonShown(2));
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("hud_card_played.png").empty());
+    }
+    // Dropped on the own board, a card without a tower goes back to the hand.
+    driver.ReleaseAt(released);
+    driver.RunFrames(3);
+    EXPECT_FALSE(hand->AreButtonsDisabled());
+    EXPECT_TRUE(hand->IsCardButtonShown(2));
+    EXPECT_EQ(hand->GetCard(2), &card);
 }
 } // namespace GameHudWidgetsLaunchTestDetail
