@@ -23,9 +23,13 @@ namespace GameHudWidgetsLaunchTestDetail
 constexpr int kHudMenuFrames = 100000;
 constexpr int kHudOpenFrames = 600;
 
-// An offline card match opened through the match screen, as the lobby opens one.
-CGameScreen *OpenCardMatch(CUIDriver &driver)
+// The game launched and an offline card match opened through the match screen, as the lobby opens one; its
+// HUD, or null.
+CGameHudScreen *OpenCardMatch(CUIDriver &driver, CGameScreen *&match)
 {
+    match = nullptr;
+    if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kHudMenuFrames))
+        return nullptr;
     CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
     auto packet = std::make_unique<SGameScreenPacket>();
     packet->sideIndex = 0;
@@ -37,7 +41,8 @@ CGameScreen *OpenCardMatch(CUIDriver &driver)
         !driver.RunUntilScreenRunning("GameScreen", kHudOpenFrames) ||
         !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kHudOpenFrames))
         return nullptr;
-    return dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    return match != nullptr ? dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName)) : nullptr;
 }
 
 // The HUD of a card match shows the money, the strip of sent Zorbs and the hand; a tap on the hand's bar
@@ -46,11 +51,8 @@ CGameScreen *OpenCardMatch(CUIDriver &driver)
 TEST(GameHudWidgetsLaunch, TheCardHandOpensOnATapAndClosesByItself)
 {
     CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kHudMenuFrames));
-    CGameScreen *match = OpenCardMatch(driver);
-    ASSERT_NE(match, nullptr);
-    auto *hud = dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName));
+    CGameScreen *match = nullptr;
+    CGameHudScreen *hud = OpenCardMatch(driver, match);
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(hud->GetWidgets(), nullptr);
     ASSERT_NE(hud->GetWidgets()->GetSentQueue(), nullptr);
@@ -88,16 +90,14 @@ TEST(GameHudWidgetsLaunch, TheCardHandOpensOnATapAndClosesByItself)
         EXPECT_FALSE(driver.SaveScreenshot("hud_card_hand_closed_again.png").empty());
     }
 }
+
 // In the open fan a card dragged sideways off its place stays in the hand; one dragged upwards is played:
 // the placement screen opens with it and the hand's buttons wait.
 TEST(GameHudWidgetsLaunch, OnlyACardDraggedUpwardsOutOfTheFanIsPlayed)
 {
     CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kHudMenuFrames));
-    CGameScreen *match = OpenCardMatch(driver);
-    ASSERT_NE(match, nullptr);
-    auto *hud = dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName));
+    CGameScreen *match = nullptr;
+    CGameHudScreen *hud = OpenCardMatch(driver, match);
     ASSERT_NE(hud, nullptr);
     CardHandHolder *hand = hud->GetCardHand();
     ASSERT_NE(hand, nullptr);
