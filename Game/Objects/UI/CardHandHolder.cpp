@@ -554,6 +554,34 @@ void CardHandHolder::SetNextCard(const SBattleCardInfo *card)
     m_nextLocked->SetCard(card, HandCardKind(card), true);
     m_nextPop->SetState(ePoppingState_Hidden);
     m_nextPop->PopIn();
+    m_nextFace->SetShown(false);
+    m_nextLocked->SetShown(true);
+    m_nextLocked->SetScale(1.0f, 1.0f);
+    m_nextChange = 0.0f;
+}
+
+void CardHandHolder::StepNextChange(float dt)
+{
+    if (m_nextChange < 0.0f)
+        return;
+    m_nextChange += dt;
+    const float t = m_nextChange - kNextChangeWait;
+    if (t < 0.0f)
+        return;
+    // Up to 1.1 over the first half; the face replaces the back at the peak and settles back to 1.
+    const float half = kNextChangePulse / 2.0f;
+    const float scale = t < half ? 1.0f + 0.1f * t / half : 1.1f - 0.1f * std::min(1.0f, (t - half) / half);
+    if (t >= half && !m_nextFace->IsShown())
+    {
+        m_nextLocked->SetShown(false);
+        m_nextFace->SetShown(true);
+    }
+    (m_nextFace->IsShown() ? m_nextFace : m_nextLocked)->SetScale(scale, scale);
+    if (t >= kNextChangePulse)
+    {
+        m_nextFace->SetScale(1.0f, 1.0f);
+        m_nextChange = -1.0f;
+    }
 }
 
 void CardHandHolder::PopInCard(std::size_t slot)
@@ -611,6 +639,7 @@ bool CardHandHolder::IsCardButtonShown(std::size_t slot) const
 void CardHandHolder::Process(const float &dt)
 {
     CBasePositionableObject::Process(dt);
+    StepNextChange(dt);
     bool moved = false;
     for (std::size_t i = 0; i < kSlotCount; ++i)
     {

@@ -44,6 +44,8 @@ public:
     static constexpr float kUnlockPulseTime = 0.5f;
     static constexpr float kArrivalTime = 0.2f;
     static constexpr float kClockRadius = 10.0f;
+    static constexpr float kNextChangeWait = 0.25f;
+    static constexpr float kNextChangePulse = 0.075f;
     static constexpr const char *kCardButtonName = "BattleCard";
     static constexpr const char *kHolderButtonName = "CardHolder";
     static constexpr const char *kToggleButtonName = "ToggleCardSelection";
@@ -88,6 +90,8 @@ public:
     void SetCard(std::size_t slot, const SBattleCardInfo *card);
     void SetNextCard(const SBattleCardInfo *card);
     const SBattleCardInfo *GetNextCard() const { return m_nextCard; }
+    CBattleCardDisplayItem *GetNextFace() const { return m_nextFace; }
+    CBattleCardDisplayItem *GetNextLockedLook() const { return m_nextLocked; }
     void PopInCard(std::size_t slot);
     void DisableButtons();
     void EnableButtons();
@@ -125,6 +129,7 @@ private:
     };
 
     void ApplyLayout(std::size_t slot, const SCardLayout &layout);
+    void StepNextChange(float dt);
     void SendCardsChanged(bool withLocks);
     void SizeTouchQuad(std::size_t slot);
     void SetUnlockPulseScale(std::size_t slot, float t);
@@ -160,4 +165,6 @@ private:
     bool m_open = false;
     bool m_buttonsDisabled = false;
     CBasePositionableObject *m_nextContainer = nullptr;
+    // Seconds into the change of the next card: the face-down look waits, pulses and turns; -1 when idle.
+    float m_nextChange = -1.0f;
 };

@@ -190,3 +190,23 @@ TEST_F(CardHandHolderTest, ASecondOpeningKeepsTheFanOpenForAnotherStretch)
     EXPECT_FLOAT_EQ(hand->GetCardButton(0)->GetScale().x, 1.0f);
     EXPECT_FLOAT_EQ(hand->GetCardButton(0)->GetPosition().y, hand->GetClosedLayout(0).y);
 }
+
+TEST_F(CardHandHolderTest, ANewNextCardTurnsOverAfterAPause)
+{
+    std::unique_ptr<CardHandHolder> hand = MakeHand();
+    hand->SetNextCard(&m_cards[5]);
+    EXPECT_FALSE(hand->GetNextLockedLook()->IsShown());
+    hand->SetNextCard(&m_cards[6]);
+    EXPECT_EQ(hand->GetNextFace()->GetCard(), &m_cards[6]);
+    EXPECT_FALSE(hand->GetNextFace()->IsShown());
+    EXPECT_TRUE(hand->GetNextLockedLook()->IsShown());
+    Frame(*hand, 0.2f);
+    EXPECT_TRUE(hand->GetNextLockedLook()->IsShown());
+    Frame(*hand, 0.07f);
+    EXPECT_GT(hand->GetNextLockedLook()->GetScale().x, 1.0f);
+    Frame(*hand, 0.03f);
+    EXPECT_TRUE(hand->GetNextFace()->IsShown());
+    EXPECT_FALSE(hand->GetNextLockedLook()->IsShown());
+    Frame(*hand, 0.05f);
+    EXPECT_FLOAT_EQ(hand->GetNextFace()->GetScale().x, 1.0f);
+}
