@@ -216,6 +216,12 @@ public:
     float GetHandSlotCooldownFraction(std::size_t slot) const;
     // Null for an empty slot.
     const SBattleCardInfo *GetHandCard(std::size_t slot) const;
+    // The hand's view of a slot's wait: locked while the flag StartHandSlotCooldown sets is up (false above
+    // slot 4), with the part of the wait still to come.
+    bool IsHandSlotLocked(std::size_t slot) const { return IsHandSlotUnlocked(slot); }
+    float GetHandSlotLockFraction(std::size_t slot) const { return GetHandSlotCooldownFraction(slot); }
+    // The slot's card goes to the used pile, the next card into the slot, and a new next card is drawn.
+    void UseHandCard(std::size_t slot) { DiscardFromHandSlot(slot); }
     const SBattleCardInfo *GetNextCard() const { return m_nextCard; }
 
     // Read and written directly by the match, its screens, controllers and HUD.

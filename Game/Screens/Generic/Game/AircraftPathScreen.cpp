@@ -10,6 +10,7 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Input/Input.h"
 #include "Platform/Shared/ScreenMetrics.h"
+#include "Platform/Shared/DebugStream.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 
 #include "Game/Objects/UI/CardHandHolder.h"
+#include "Game/Screens/Generic/Game/GameHudWidgets.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
@@ -9,6 +10,7 @@
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "Platform/Shared/GameTime.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
@@ -29,6 +31,11 @@ CGameHudScreen::~CGameHudScreen() = default;
 void CGameHudScreen::RequestAssets()
 {
     StartUsingAsset(CAssetBag::eAssetType_Texture, kSheet);
+    // The widgets' sheets and fonts.
+    for (const char *sheet : {"battle_cards", "InGame"})
+        StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
+    for (const char *font : {"verodizu_20", "verodizu_24", "verodizu_30", "verodizu_44"})
+        StartUsingAsset(CAssetBag::eAssetType_Font, font);
 }
 
 void CGameHudScreen::Init(IScreenData *data)
@@ -41,6 +48,7 @@ void CGameHudScreen::Init(IScreenData *data)
         const CGameScreen::SBoardLayout &layout = m_data.gameScreen->GetBoardLayout();
         m_panelArea = layout.boards[m_data.localSide == 1 ? 1 : 0];
     }
+    m_widgets = std::make_unique<CGameHudWidgets>(*this, m_data);
     const SScreenMetrics *metrics = GetScreenMetrics();
     const float width = static_cast<float>(metrics->logicalWidth);
     const float height = static_cast<float>(metrics->logicalHeight);
@@ -63,6 +71,7 @@ void CGameHudScreen::Init(IScreenData *data)
 void CGameHudScreen::Uninit()
 {
     CZorbsBaseScreen::Uninit();
+    m_widgets.reset();
     m_layout.reset();
     m_strip.reset();
 }
@@ -73,6 +82,19 @@ void CGameHudScreen::Draw()
         m_strip->Render(true);
     if (m_layout)
         m_layout->Render(true);
+    if (m_widgets)
+        m_widgets->Draw();
+}
+
+void CGameHudScreen::Process(const GameTime &time)
+{
+    if (m_widgets)
+        m_widgets->Process(time.elapsed);
+}
+
+void CGameHudScreen::HandleInput(const GameTime &)
+{
+    ProcessButtons(this);
 }
 
 bool CGameHudScreen::ToggleSendPanel()
@@ -103,7 +125,7 @@ bool CGameHudScreen::ToggleSendPanel()
 
 CVec2 CGameHudScreen::GetCardSlotPosition(std::size_t slot) const
 {
-    return m_cardHand != nullptr ? m_cardHand->GetSlotPosition(slot) : CVec2();
+    return m_cardHand != nullptr ? m_cardHand->GetCardPosition(slot) : CVec2();
 }
 
 void CGameHudScreen::AddTowerSelectionLock(std::int32_t count)
@@ -130,8 +152,10 @@ void CGameHudScreen::AskQuit()
     AddScreen(confirmation, &data, 0, CGameScreen::kPopUpPriority);
 }
 
-void CGameHudScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
+void CGameHudScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 {
+    if (m_widgets && m_widgets->ButtonPressed(button, info))
+        return;
     if (button != nullptr && m_data.gameScreen != nullptr &&
         button->GetName() == std::string(CConfirmationScreen::kYesPrefix) + kQuitSuffix)
         m_data.gameScreen->Surrender();

@@ -10,6 +10,7 @@
 
 class CCompoundSprite;
 class CardHandHolder;
+class CGameHudWidgets;
 class CGame;
 class CGameScreen;
 class CInput;
@@ -48,6 +49,10 @@ public:
     void Init(IScreenData *data) override;
     void Uninit() override;
     void Draw() override;
+    void Process(const GameTime &time) override;
+    void HandleInput(const GameTime &time) override;
+    // The match widgets; null before Init and after Uninit.
+    CGameHudWidgets *GetWidgets() const { return m_widgets.get(); }
 
     // The send button: opens the sending panel for the local side as a child of the HUD, or closes the open one.
     // False when nothing opened (watching, or no opponent).
@@ -88,4 +93,5 @@ private:
     std::array<float, 4> m_panelArea {};
     std::int32_t m_towerSelectionLocks = 0;
     CardHandHolder *m_cardHand = nullptr; // not owned
+    std::unique_ptr<CGameHudWidgets> m_widgets;
 };
