@@ -20,6 +20,7 @@
 #include "Game/Screens/Generic/Game/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
+#include "Game/Screens/Phone/Game/IncomeBoostScreen_Phone.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
 #include "Game/Screens/Tablet/Game/ZorbSpawningScreen_Tablet.h"
 #include "Game/Screens/Widescreen/Game/ZorbSpawningScreen_Widescreen.h"
@@ -247,6 +248,10 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CTowerTargetScreen(bundle);
     if (className == "CZorbSpawningScreen_Phone")
         return new CZorbSpawningScreen_Phone(bundle);
+    // The wide-phone and tablet income panels use the phone layout for now.
+    if (className == "CIncomeBoostScreen_Phone" || className == "CIncomeBoostScreen_Widescreen" ||
+        className == "CIncomeBoostScreen_Tablet")
+        return new CIncomeBoostScreen_Phone(bundle);
     if (className == "CZorbSpawningScreen_Widescreen")
         return new CZorbSpawningScreen_Widescreen(bundle);
     if (className == "CZorbSpawningScreen_Tablet")

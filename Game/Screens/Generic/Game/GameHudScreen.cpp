@@ -29,6 +29,7 @@ CGameHudScreen::~CGameHudScreen() = default;
 void CGameHudScreen::RequestAssets()
 {
     StartUsingAsset(CAssetBag::eAssetType_Texture, kSheet);
+    StartUsingAsset(CAssetBag::eAssetType_Texture, kPowerIconSheet);
 }
 
 void CGameHudScreen::Init(IScreenData *data)
@@ -58,11 +59,13 @@ void CGameHudScreen::Init(IScreenData *data)
         m_strip->SetPosition(std::round(x), std::round(height / 2.0f));
         m_strip->SetScale(CVec2(1.0f, height / std::max(1.0f, strip->height)));
     }
+    CreatePowerWidgets();
 }
 
 void CGameHudScreen::Uninit()
 {
     CZorbsBaseScreen::Uninit();
+    DeletePowerWidgets();
     m_layout.reset();
     m_strip.reset();
 }
@@ -73,17 +76,15 @@ void CGameHudScreen::Draw()
         m_strip->Render(true);
     if (m_layout)
         m_layout->Render(true);
+    if (m_powerLayer)
+        m_powerLayer->Render(true);
 }
 
 bool CGameHudScreen::ToggleSendPanel()
 {
     constexpr float kSendPanelPriority = -1.0f;
-    if (CBaseScreen *open = FindChildScreen(CZorbSpawningScreen::kName);
-        open != nullptr && open->GetState() != eState_CloseRequested && open->GetState() != eState_Closed)
-    {
-        MarkForClose(open);
+    if (CloseOpenChild(CZorbSpawningScreen::kName))
         return false;
-    }
     const std::int32_t local = m_data.localSide;
     if (local != 0 && local != 1)
         return false;
@@ -98,6 +99,15 @@ bool CGameHudScreen::ToggleSendPanel()
     data.opponentGame = opponent;
     data.sideSign = local == 0 ? -1 : 1;
     AddScreen(panel, &data, 0, kSendPanelPriority);
+    return true;
+}
+
+bool CGameHudScreen::CloseOpenChild(const char *name)
+{
+    CBaseScreen *open = FindChildScreen(name);
+    if (open == nullptr || open->GetState() == eState_CloseRequested || open->GetState() == eState_Closed)
+        return false;
+    MarkForClose(open);
     return true;
 }
 
@@ -130,8 +140,10 @@ void CGameHudScreen::AskQuit()
     AddScreen(confirmation, &data, 0, CGameScreen::kPopUpPriority);
 }
 
-void CGameHudScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
+void CGameHudScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 {
+    if (PowerWidgetPressed(button, info))
+        return;
     if (button != nullptr && m_data.gameScreen != nullptr &&
         button->GetName() == std::string(CConfirmationScreen::kYesPrefix) + kQuitSuffix)
         m_data.gameScreen->Surrender();
