@@ -40,20 +40,32 @@ def ability_icon_name(weapon):
     return "ability_" + "".join("_" + c.lower() if c.isupper() else c for c in weapon).lstrip("_")
 
 
+def translucent(cell, alpha):
+    """The cell with its cover scaled to the alpha (0..1), so what lies under it shows through."""
+    w, h, pixel = cell
+
+    def faded(x, y):
+        r, g, b, a = pixel(x, y)
+        return (r, g, b, int(a * alpha))
+
+    return w, h, faded
+
+
 def in_game_hud_cells():
     cells = [
         # The power button: its face (and greyed face), the two fills and the default icon.
         ("powers_button", lambda f: rounded(56 * f, 56 * f, 10 * f, lambda u, v: (60 + 30 * (1 - v), 80 + 30 * (1 - v), 150))),
         ("powers_button_greyed", lambda f: rounded(56 * f, 56 * f, 10 * f, lambda u, v: (90 + 20 * (1 - v),) * 3)),
-        ("powers_button_green_fill", lambda f: rounded(48 * f, 48 * f, 8 * f, lambda u, v: (40, 180 + 40 * (1 - v), 70))),
-        ("powers_button_red_fill", lambda f: rounded(48 * f, 48 * f, 8 * f, lambda u, v: (190 + 30 * (1 - v), 40, 40))),
+        # The fills rise over the icon: translucent, so the icon shows through.
+        ("powers_button_green_fill", lambda f: translucent(rounded(48 * f, 48 * f, 8 * f, lambda u, v: (40, 180 + 40 * (1 - v), 70)), 0.45)),
+        ("powers_button_red_fill", lambda f: translucent(rounded(48 * f, 48 * f, 8 * f, lambda u, v: (190 + 30 * (1 - v), 40, 40)), 0.45)),
         ("tower_boost_icon", badge(32, (60, 120, 220), "B")),
         # The income boost button: its three faces and two timer fills.
         ("income_button_yellow", lambda f: rounded(54 * f, 44 * f, 8 * f, lambda u, v: (240, 200 - 40 * v, 50))),
         ("income_button_red", lambda f: rounded(54 * f, 44 * f, 8 * f, lambda u, v: (210, 60 - 20 * v, 50))),
         ("income_button_greyed", lambda f: rounded(54 * f, 44 * f, 8 * f, lambda u, v: (130 - 20 * v,) * 3)),
-        ("income_button_green_timer_fill", lambda f: rounded(46 * f, 36 * f, 6 * f, lambda u, v: (60, 200 - 30 * v, 80))),
-        ("income_button_red_timer_fill", lambda f: rounded(46 * f, 36 * f, 6 * f, lambda u, v: (200 - 30 * v, 60, 60))),
+        ("income_button_green_timer_fill", lambda f: translucent(rounded(46 * f, 36 * f, 6 * f, lambda u, v: (60, 200 - 30 * v, 80)), 0.55)),
+        ("income_button_red_timer_fill", lambda f: translucent(rounded(46 * f, 36 * f, 6 * f, lambda u, v: (200 - 30 * v, 60, 60)), 0.55)),
         # The HUD's default background pieces.
         ("centre_strip_bg", lambda f: rounded(24 * f, 320 * f, 4 * f, lambda u, v: (30, 40, 70))),
         ("lower_hud_bg", lambda f: rounded(240 * f, 40 * f, 6 * f, lambda u, v: (30 + 20 * v, 44 + 20 * v, 80))),

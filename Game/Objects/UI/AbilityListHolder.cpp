@@ -4,6 +4,7 @@
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
@@ -138,7 +139,7 @@ void AbilityListHolder::Rebuild()
     if (manager == nullptr)
         return;
     boost::shared_ptr<CFont> font =
-        m_pointers->m_pFontManager != nullptr ? m_pointers->m_pFontManager->GetFont(kFont) : boost::shared_ptr<CFont>();
+        NHud::GetFont(m_pointers->m_pFontManager, kFont);
     for (const auto &[type, group] : manager->GetWeaponsByType())
     {
         if (group.empty() || group.front() == nullptr)

@@ -1,5 +1,6 @@
 #include "Game/Objects/UI/HudLayoutPieces.h"
 
+#include "Graphics/Font/FontManager.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Platform/Shared/Assert.h"
@@ -58,6 +59,14 @@ SSpriteInfo *GetHUDLowerBG(CTextureManager *textures, std::int32_t index, bool c
 SSpriteInfo *GetHUDSideBG(CTextureManager *textures, std::int32_t index, bool custom)
 {
     return HudPiece(textures, index, custom, kSideBG);
+}
+
+boost::shared_ptr<CFont> GetFont(const CFontManager *fonts, const std::string &name)
+{
+    if (fonts == nullptr)
+        return {};
+    boost::shared_ptr<CFont> font = fonts->GetFont(name);
+    return font ? font : fonts->GetFont(kFallbackFont);
 }
 
 SSpriteInfo *GetOpenLozenge(CTextureManager *textures, std::int32_t index, bool custom)

@@ -3,6 +3,7 @@
 #include "Game/Factories/GameRules.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/SpriteInfo.h"
@@ -43,9 +44,7 @@ CIncomeBoostButton::CIncomeBoostButton(CInput *input, const std::string &name, C
     CSprite::AddChild(m_fill);
     if (SSpriteInfo *fill = m_fill->GetSpriteInfo())
         CSprite::SetSize(fill->width, fill->height);
-    boost::shared_ptr<CFont> font = pointers != nullptr && pointers->m_pFontManager != nullptr
-                                        ? pointers->m_pFontManager->GetFont(kFont)
-                                        : boost::shared_ptr<CFont>();
+    boost::shared_ptr<CFont> font = NHud::GetFont(pointers != nullptr ? pointers->m_pFontManager : nullptr, kFont);
     m_textHolder = new CBasePositionableObject();
     CSprite::AddChild(m_textHolder);
 

@@ -15,6 +15,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Game/Objects/UI/SaturationShader.h"
 #include "Game/Objects/UI/ValueDisplay.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -59,8 +60,7 @@ SSpriteInfo *PowerFrame(CTextureManager *textures, const char *sheet, const std:
 
 boost::shared_ptr<CFont> PowerFont(CGameSystemPointers *side, const char *name)
 {
-    return side != nullptr && side->m_pFontManager != nullptr ? side->m_pFontManager->GetFont(name)
-                                                              : boost::shared_ptr<CFont>();
+    return NHud::GetFont(side != nullptr ? side->m_pFontManager : nullptr, name);
 }
 
 CTextureManager *PowerTextures(CGameSystemPointers *side)

@@ -24,12 +24,16 @@ CGameHudScreen::CGameHudScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(k
 {
 }
 
-CGameHudScreen::~CGameHudScreen() = default;
+CGameHudScreen::~CGameHudScreen()
+{
+    DeletePowerWidgets();
+}
 
 void CGameHudScreen::RequestAssets()
 {
     StartUsingAsset(CAssetBag::eAssetType_Texture, kSheet);
     StartUsingAsset(CAssetBag::eAssetType_Texture, kPowerIconSheet);
+    StartUsingAsset(CAssetBag::eAssetType_Font, kWidgetFont);
 }
 
 void CGameHudScreen::Init(IScreenData *data)

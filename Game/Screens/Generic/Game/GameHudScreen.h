@@ -46,6 +46,7 @@ public:
     static constexpr const char *kLayoutFolder = "Assets/JSON/UILayout/";
     static constexpr const char *kLayoutFile = "game_hud.json";
     static constexpr const char *kPowerIconSheet = "powers_icons";
+    static constexpr const char *kWidgetFont = "verodizu_24";
 
     explicit CGameHudScreen(CGameSystemPointers *bundle);
     ~CGameHudScreen() override;

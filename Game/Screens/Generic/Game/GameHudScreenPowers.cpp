@@ -32,6 +32,7 @@ constexpr float kHudIncomePanelPriority = -5.0f;
 constexpr std::uint32_t kHudTouchMask = 15;
 constexpr const char *kHudPowerBackground = "powers_button";
 constexpr const char *kHudIncomeFace = "income_button_yellow";
+constexpr const char *kHudIncomeArrow = "cash_bonus_arrow";
 } // namespace
 
 void CGameHudScreen::CreatePowerWidgets()
@@ -81,6 +82,9 @@ void CGameHudScreen::CreatePowerWidgets()
                                                      : nullptr;
     m_incomeBoostButton = new CSpriteButton(m_pInput, kIncomeBoostButton, face, true, x, y);
     m_incomeBoostButton->AddDelegate({kHudTouchMask, eButtonEvent_Clicked, this});
+    if (SSpriteInfo *arrow = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, kHudIncomeArrow)
+                                                          : nullptr)
+        m_incomeBoostButton->CSprite::AddChild(new CSprite(arrow));
     m_powerLayer->AddChild(static_cast<CSprite *>(m_incomeBoostButton));
 }
 

@@ -4,6 +4,7 @@
 #include "Game/Events/MatchEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Game/Objects/UI/IncomeBoostButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Screens.h"
@@ -34,10 +35,15 @@ CIncomeBoostScreen::~CIncomeBoostScreen()
     m_root.DeleteChildren();
 }
 
+void CIncomeBoostScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "in_game_hud");
+    StartUsingAsset(CAssetBag::eAssetType_Font, NHud::kFallbackFont);
+}
+
 void CIncomeBoostScreen::Init(IScreenData *data)
 {
-    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pFontManager != nullptr)
-        m_font = m_pSystemPointers->m_pFontManager->GetFont(kFont);
+    m_font = NHud::GetFont(m_pFontManager, kFont);
     CZorbsBaseScreen::Init(data);
     if (auto *record = dynamic_cast<SIncomeBoostScreenData *>(data))
         m_side = record->side;

@@ -45,6 +45,7 @@ public:
     explicit CIncomeBoostScreen(CGameSystemPointers *bundle);
     ~CIncomeBoostScreen() override;
 
+    void RequestAssets() override;
     void Init(IScreenData *data) override;
     void Uninit() override;
     void Process(const GameTime &time) override;
