@@ -1,3 +1,4 @@
+#include "Support/LogCapture.h"
 #include "Support/UI/UIDriver.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -18,6 +19,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/AbilityListHolder.h"
+#include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Game/Objects/UI/IncomeBoostButton.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -94,13 +96,13 @@ protected:
         driver.ReleaseAt(centre);
         driver.RunFrames(2);
     }
-    // A ZadiDaviv on the local board whose first weapon is made a ready ability.
-    CWeapon *PlaceAbilityTower(float dx)
+    // A ZadiDaviv on the local board whose first weapon is made a ready ability of the type.
+    CWeapon *PlaceAbilityTower(float dx, std::uint32_t type = kMpAbilityType, float dy = 40.0f)
     {
         CBaseTower *tower = local->m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
         if (tower == nullptr)
             return nullptr;
-        const CVec2 at = local->m_pMap->GetBoardCentre() + CVec2(dx, 40.0f);
+        const CVec2 at = local->m_pMap->GetBoardCentre() + CVec2(dx, dy);
         tower->SetPosition(at.x, at.y);
         local->m_pTowerManager->ConfirmPlacement(*tower, local->m_pAircraftManager);
         if (tower->m_weaponSlots.empty() || tower->m_weaponSlots[0]->GetWeapon() == nullptr)
@@ -108,7 +110,7 @@ protected:
         CWeapon *weapon = tower->m_weaponSlots[0]->GetWeapon();
         weapon->m_properties.manuallyFired = true;
         weapon->m_properties.requiresTargetToFire = false;
-        weapon->m_properties.typeIndex = kMpAbilityType;
+        weapon->m_properties.typeIndex = type;
         weapon->m_properties.cooldownTime = 30.0f;
         weapon->EnterReady();
         weapon->AnnounceManualWeapon();
@@ -186,6 +188,72 @@ TEST_F(MatchPowersLaunch, AbilityFiresTheFirstReadyWeaponInTowerOrderAndTellsThe
     driver.RunFrames(4);
     ASSERT_EQ(abilities->GetButtons().size(), 1u);
     EXPECT_EQ(abilities->GetButtons()[0]->GetGroup()->size(), 1u);
+}
+
+TEST_F(MatchPowersLaunch, SevenAbilitiesLeaveTheSixthCellEmptyAndASaleClosesTheGap)
+{
+    ASSERT_TRUE(OpenMatch({}));
+    // Seven ability types with authored icons, one tower each.
+    const std::uint32_t types[] = {FlagNames::WeaponName::kTurboCharge,     FlagNames::WeaponName::kSupplyDrop,
+                                   FlagNames::WeaponName::kCallToArms,      FlagNames::WeaponName::kFlashBomb,
+                                   FlagNames::WeaponName::kRocketStorm,     FlagNames::WeaponName::kAbsoluteZero,
+                                   FlagNames::WeaponName::kZorbAnnihilation};
+    std::vector<CWeapon *> weapons;
+    for (std::size_t i = 0; i < std::size(types); ++i)
+    {
+        CWeapon *weapon = PlaceAbilityTower(-90.0f + 30.0f * static_cast<float>(i % 4), types[i],
+                                            i < 4 ? -60.0f : 60.0f);
+        ASSERT_NE(weapon, nullptr) << i;
+        weapons.push_back(weapon);
+    }
+    driver.RunFrames(2);
+    AbilityListHolder *abilities = hud->GetAbilityList();
+    ASSERT_EQ(abilities->GetButtons().size(), 7u);
+    const std::uint32_t cells[] = {0, 1, 2, 3, 4, 6, 7};
+    for (std::size_t i = 0; i < 7; ++i)
+    {
+        const CVec2 at = abilities->GetButtons()[i]->CSprite::GetPosition();
+        EXPECT_EQ(at.x, abilities->CellPosition(cells[i]).x) << i;
+        EXPECT_EQ(at.y, abilities->CellPosition(cells[i]).y) << i;
+    }
+    EXPECT_LT(abilities->GetCellWidth(), 0.0f) << "side 0's grid grows leftwards";
+    EXPECT_LT(abilities->GetCellHeight(), 0.0f) << "and upwards";
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("match_hud_ability_grid.png").empty());
+    }
+    // Selling the first tower takes its ability out; the others close up.
+    weapons[0]->GetTower()->m_removeMe = true;
+    driver.RunFrames(4);
+    ASSERT_EQ(abilities->GetButtons().size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i)
+    {
+        const CVec2 at = abilities->GetButtons()[i]->CSprite::GetPosition();
+        EXPECT_EQ(at.x, abilities->CellPosition(cells[i]).x) << i;
+    }
+}
+
+TEST_F(MatchPowersLaunch, CustomHudPiecesFallBackToTheDefaultsWithOneReport)
+{
+    ASSERT_TRUE(OpenMatch({}));
+    CTextureManager *textures = driver.GetGame().m_pTextureManager;
+    SSpriteInfo *fallback = textures->GetSpriteInfoPtr(NHud::kDefaultSheet, NHud::kCentreStrip);
+    ASSERT_NE(fallback, nullptr);
+    CLogCapture log;
+    EXPECT_EQ(NHud::GetHUDCenterStrip(textures, 0, true), fallback);
+    EXPECT_EQ(log.Count("HUD custom sprite not found: championship_hud_01 - centre_strip_bg_01"), 1u);
+    log.Clear();
+    const struct
+    {
+        std::int32_t index;
+        bool custom;
+    } plain[] = {{-1, true}, {-1, false}, {3, false}};
+    for (const auto &c : plain)
+    {
+        EXPECT_EQ(NHud::GetHUDCenterStrip(textures, c.index, c.custom), fallback);
+        EXPECT_EQ(NHud::GetOpenLozenge(textures, c.index, c.custom), nullptr);
+    }
+    EXPECT_EQ(log.Count("HUD custom sprite not found"), 0u) << "the defaults are taken without a report";
 }
 
 TEST_F(MatchPowersLaunch, PowerButtonsPlayOnlyWhenReadyAndAffordableAndSendTheirBoostRecords)
@@ -309,11 +377,29 @@ TEST_F(MatchPowersLaunch, IncomeBoostPanelBuysOnceForItsExactPriceAndItsTextsFlo
     ASSERT_NE(panel, nullptr);
     const std::vector<CIncomeBoostButton *> &buttons = panel->GetBoostButtons();
     ASSERT_EQ(buttons.size(), 3u);
+    const double income = local->m_pGameProfile->GetIncome();
     CGameProfile *profile = local->m_pGameProfile;
+    // The cap as the rules pin it: a raise of 2 passes one below the cap, a cap of 0 lets none through.
+    const struct
+    {
+        double income;
+        double cap;
+        std::uint32_t boost;
+        bool below;
+    } caps[] = {{99, 100, 2, true}, {99, 100, 3, false}, {98, 100, 2, true}, {90, 100, 10, true},
+                {0, 0, 1, false},   {0, -1, 1, false}};
+    for (const auto &c : caps)
+    {
+        profile->SetIncome(c.income);
+        local->m_pGameRules->m_values.maxGiveCashAmount = c.cap;
+        CIncomeBoostButton probe(nullptr, CIncomeBoostButton::kName, local, c.boost, 10, 1.0f);
+        EXPECT_EQ(probe.IsBelowIncomeCap(), c.below) << c.income << " " << c.cap << " " << c.boost;
+        probe.CSprite::DeleteChildren(); // no tree owns them here
+    }
+    profile->SetIncome(income);
     // The raises stay within the rules' income cap.
     local->m_pGameRules->m_values.maxGiveCashAmount = profile->GetIncome() + 1000.0;
     EXPECT_TRUE(buttons[0]->IsReady()) << "never bought: ready at once";
-    const double income = profile->GetIncome();
     profile->m_money = buttons[0]->GetCost();
     TapAt(buttons[0]);
     EXPECT_EQ(profile->m_money, 0.0);
