@@ -17,7 +17,7 @@ struct SIncomeBoostDefinition
     float cooldown = 0.0f;
 };
 
-// The phone's income boost panel (the wide-phone and tablet panels use it for now): a dark strip along the
+// The phone's income boost panel (the wide-phone and tablet panels derive from it for now): a dark strip along the
 // local board's outer edge with the title and one "Income" button per entry of "IncomeBoostButtons.json"
 // from the top down, the floating texts beside them. It closes on Back and when the match is won, lost or
 // disconnected.
