@@ -22,8 +22,11 @@
 #include "Game/Screens/Generic/Game/ManualTargetScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
+#include "Game/Screens/Phone/Game/IncomeBoostScreen_Phone.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
+#include "Game/Screens/Tablet/Game/IncomeBoostScreen_Tablet.h"
 #include "Game/Screens/Tablet/Game/ZorbSpawningScreen_Tablet.h"
+#include "Game/Screens/Widescreen/Game/IncomeBoostScreen_Widescreen.h"
 #include "Game/Screens/Widescreen/Game/ZorbSpawningScreen_Widescreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
@@ -253,6 +256,12 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CManualTargetScreen(bundle);
     if (className == "CZorbSpawningScreen_Phone")
         return new CZorbSpawningScreen_Phone(bundle);
+    if (className == "CIncomeBoostScreen_Phone")
+        return new CIncomeBoostScreen_Phone(bundle);
+    if (className == "CIncomeBoostScreen_Widescreen")
+        return new CIncomeBoostScreen_Widescreen(bundle);
+    if (className == "CIncomeBoostScreen_Tablet")
+        return new CIncomeBoostScreen_Tablet(bundle);
     if (className == "CZorbSpawningScreen_Widescreen")
         return new CZorbSpawningScreen_Widescreen(bundle);
     if (className == "CZorbSpawningScreen_Tablet")

@@ -184,6 +184,10 @@ public:
     // Labels the match with the side's wall-clock time (UTC), for analytics; no part of the simulation.
     void StampStartTime();
 
+    // Every tracker's charge by the time step, in type order.
+    void UpdatePowers(const float &dt);
+    // The power is ready at once: charged to its full cooldown; its uses stay.
+    static void ResetPowerTracker(SPowerTracker &tracker);
     // The first tracker, in type order, of the category; null when none.
     SPowerTracker *FindPowerRecord(std::uint64_t category);
     // Sandbox games only: one fully charged tracker per definition. Elsewhere it just removes the trackers.

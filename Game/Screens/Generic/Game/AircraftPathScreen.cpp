@@ -9,6 +9,7 @@
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Input/Input.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Platform/Shared/DebugStream.h"
 

@@ -26,7 +26,10 @@ CGameHudScreen::CGameHudScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(k
 {
 }
 
-CGameHudScreen::~CGameHudScreen() = default;
+CGameHudScreen::~CGameHudScreen()
+{
+    DeletePowerWidgets();
+}
 
 void CGameHudScreen::RequestAssets()
 {
@@ -36,6 +39,8 @@ void CGameHudScreen::RequestAssets()
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     for (const char *font : {"verodizu_20", "verodizu_24", "verodizu_30", "verodizu_44"})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
+    StartUsingAsset(CAssetBag::eAssetType_Texture, kPowerIconSheet);
+    StartUsingAsset(CAssetBag::eAssetType_Font, kWidgetFont);
 }
 
 void CGameHudScreen::Init(IScreenData *data)
@@ -66,12 +71,14 @@ void CGameHudScreen::Init(IScreenData *data)
         m_strip->SetPosition(std::round(x), std::round(height / 2.0f));
         m_strip->SetScale(CVec2(1.0f, height / std::max(1.0f, strip->height)));
     }
+    CreatePowerWidgets();
 }
 
 void CGameHudScreen::Uninit()
 {
     CZorbsBaseScreen::Uninit();
     m_widgets.reset();
+    DeletePowerWidgets();
     m_layout.reset();
     m_strip.reset();
 }
@@ -84,28 +91,15 @@ void CGameHudScreen::Draw()
         m_layout->Render(true);
     if (m_widgets)
         m_widgets->Draw();
-}
-
-void CGameHudScreen::Process(const GameTime &time)
-{
-    if (m_widgets)
-        m_widgets->Process(time.elapsed);
-}
-
-void CGameHudScreen::HandleInput(const GameTime &)
-{
-    ProcessButtons(this);
+    if (m_powerLayer)
+        m_powerLayer->Render(true);
 }
 
 bool CGameHudScreen::ToggleSendPanel()
 {
     constexpr float kSendPanelPriority = -1.0f;
-    if (CBaseScreen *open = FindChildScreen(CZorbSpawningScreen::kName);
-        open != nullptr && open->GetState() != eState_CloseRequested && open->GetState() != eState_Closed)
-    {
-        MarkForClose(open);
+    if (CloseOpenChild(CZorbSpawningScreen::kName))
         return false;
-    }
     const std::int32_t local = m_data.localSide;
     if (local != 0 && local != 1)
         return false;
@@ -120,6 +114,15 @@ bool CGameHudScreen::ToggleSendPanel()
     data.opponentGame = opponent;
     data.sideSign = local == 0 ? -1 : 1;
     AddScreen(panel, &data, 0, kSendPanelPriority);
+    return true;
+}
+
+bool CGameHudScreen::CloseOpenChild(const char *name)
+{
+    CBaseScreen *open = FindChildScreen(name);
+    if (open == nullptr || open->GetState() == eState_CloseRequested || open->GetState() == eState_Closed)
+        return false;
+    MarkForClose(open);
     return true;
 }
 
@@ -154,7 +157,7 @@ void CGameHudScreen::AskQuit()
 
 void CGameHudScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 {
-    if (m_widgets && m_widgets->ButtonPressed(button, info))
+    if ((m_widgets && m_widgets->ButtonPressed(button, info)) || PowerWidgetPressed(button, info))
         return;
     if (button != nullptr && m_data.gameScreen != nullptr &&
         button->GetName() == std::string(CConfirmationScreen::kYesPrefix) + kQuitSuffix)
