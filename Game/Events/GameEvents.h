@@ -85,6 +85,11 @@ class CAdWillNotShow : public IEvent
 {
 };
 
+// A shared replay asks for the clan chat; the screen that opened the share leaves for it.
+class COpenClanChatEvent : public IEvent
+{
+};
+
 // The answer to marking the player online; m_error is null on success and is not owned.
 class CMarkOnlineCompleteEvent : public IEvent
 {

@@ -8,6 +8,7 @@
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Generic/Menu/OfferwallPromptPopup.h"
+#include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
@@ -264,5 +265,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new OfferwallPromptPopup(bundle);
     if (className == "CCrossPromoPopup")
         return new CCrossPromoPopup(bundle);
+    if (className == "CSharePopup")
+        return new CSharePopup(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }
