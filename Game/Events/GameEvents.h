@@ -85,6 +85,11 @@ class CAdWillNotShow : public IEvent
 {
 };
 
+// A rewarded ad that was shown has closed (its reward, if any, arrives as CAdRewardEvent, before or after).
+class CAdEndedEvent : public IEvent
+{
+};
+
 // A shared replay asks for the clan chat; the screen that opened the share leaves for it.
 class COpenClanChatEvent : public IEvent
 {
