@@ -10,7 +10,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
+#include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/ZorbsXR9Game.h"
@@ -42,6 +44,15 @@ protected:
         ASSERT_TRUE(m_driver.Launch());
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kShareLoadFrames));
         m_bundle = m_driver.GetGame().GetSystemPointers();
+        // The saved profile is read during the menu's walk: the test's clan must not be read over.
+        auto *menu = dynamic_cast<CMainMenuScreen *>(m_driver.FindGameScreen(CMainMenuScreen::kName));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(m_driver.RunUntil(
+            [menu] {
+                return menu->GetMenuState() == CMainMenuScreen::eStartupTasks ||
+                       menu->GetMenuState() == CMainMenuScreen::eIdle;
+            },
+            3000));
         CSharePopup::ResetLastSharedMatchId();
         CVornSpecialEvents::SetAllowedURLHosts({"a.b"});
         Replays::Settings::sharing_uri_base = "https://a.b/x/";
@@ -60,6 +71,7 @@ protected:
     void TearDown() override
     {
         m_clanRequests.Subscribe(nullptr);
+        m_bundle->m_pProfile->m_social.Guilds.clear();
         QFAnalytics::Instance()->SetEventSink(nullptr);
         CCore::SetShareSheet(nullptr);
         Replays::Settings::sharing_clan_enabled = false;
@@ -85,7 +97,6 @@ protected:
         SGuildMembership membership;
         membership.id = clan;
         m_bundle->m_pProfile->m_social.Guilds.push_back(membership);
-        m_bundle->m_pChatSystemManager->Reload(clan, "me");
     }
 
     CSharePopup *Open(const std::string &matchId)

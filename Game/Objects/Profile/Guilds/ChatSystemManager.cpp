@@ -55,7 +55,7 @@ void CChatSystemManager::SetProfanityConfig(std::shared_ptr<CProfanityFilterConf
 bool CChatSystemManager::SendClanChatMessage(std::int32_t type, const std::string &sender, const std::string &text,
                                              std::int32_t rank)
 {
-    if (m_channel.empty())
+    if (text.empty())
         return false;
     m_outgoing.push_back({type, sender, text, rank});
     return true;

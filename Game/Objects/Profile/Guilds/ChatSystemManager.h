@@ -39,8 +39,8 @@ public:
     // Null is ignored. Held by shared ownership, so a configuration replaced elsewhere stays valid here.
     void SetProfanityConfig(std::shared_ptr<CProfanityFilterConfig> config);
     const std::shared_ptr<CProfanityFilterConfig> &GetProfanityConfig() const { return m_profanityConfig; }
-    // An outgoing clan message (type 7 a shared replay), kept until a chat client sends it; refused (false)
-    // while no clan channel is open.
+    // An outgoing clan message (type 7 a shared replay), kept until a chat client sends it (the caller checks
+    // the player's clan); an empty text is refused (false).
     struct SOutgoing
     {
         std::int32_t type = 0;

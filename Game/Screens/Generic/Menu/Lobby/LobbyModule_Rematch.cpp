@@ -22,6 +22,7 @@
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,6 +46,12 @@ struct SCategoryLabel
     const char *label;
 };
 constexpr SCategoryLabel kXPLabels[] = {{2, "Track: "}, {3, "Tower: "}, {4, "Zorb: "}, {5, "Sabotage: "}, {6, "Eco: "}};
+
+float ScreenHeight()
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    return metrics != nullptr ? static_cast<float>(metrics->fullLogicalHeight) : 320.0f;
+}
 
 float ReadGraceSeconds()
 {
@@ -151,7 +158,7 @@ void CLobbyModule_Rematch::BuildWidgets()
     const float width = LobbyModuleParts::ScreenWidth();
     m_root = new CBasePositionableObject();
     m_data.bottomLayer->AddChild(m_root);
-    m_root->SetPosition(width * 0.5f, 0.0f);
+    m_root->SetPosition(width * 0.5f, ScreenHeight() * 0.5f + 20.0f);
 
     const auto text = [&](const std::string &value, const CVec2 &at, const std::string &name) {
         CTextObject *made = PopupParts::MakeText(fonts, PopupParts::kTitleFont, value, SPRITE_ALIGNMENT_CENTRE,
@@ -190,13 +197,13 @@ void CLobbyModule_Rematch::BuildWidgets()
     text("Rematches don't count towards\nleaderboards, Powers XP or card unlocks.", CVec2(0.0f, 125.0f), "rematch_note")
         ->SetScale(0.6f, 0.6f);
     for (std::int32_t player = 0; player < 2; ++player)
-        m_bubbles[player] = text("", CVec2(player == 0 ? -100.0f : 100.0f, 10.0f), "rematch_bubble_" + std::to_string(player));
+        m_bubbles[player] = text("", CVec2(player == 0 ? -100.0f : 100.0f, -10.0f), "rematch_bubble_" + std::to_string(player));
 
     const float side = width * 0.5f - 60.0f;
     const float opponentSide = OpponentIndex() == 0 ? -side : side;
     CFlashingButton *report = PopupParts::MakeFlashingButton(input, textures, "Assets/JSON/UILayout/",
                                                              "report_player_button.json", kReportName, nullptr);
-    report->SetPosition(opponentSide, 200.0f);
+    report->SetPosition(opponentSide, -20.0f);
     report->AddChild(PopupParts::MakeText(fonts, PopupParts::kTitleFont, "REPORT\nPLAYER?", SPRITE_ALIGNMENT_CENTRE,
                                           SPRITE_ALIGNMENT_CENTRE));
     m_root->AddChild(report);
@@ -207,7 +214,7 @@ void CLobbyModule_Rematch::BuildWidgets()
     {
         CFlashingButton *share = PopupParts::MakeFlashingButton(input, textures, "Assets/JSON/UILayout/",
                                                                 "lobby_share_button_ios.json", kShareName, nullptr);
-        share->SetPosition(-opponentSide, 200.0f);
+        share->SetPosition(-opponentSide, -20.0f);
         share->AddChild(PopupParts::MakeText(fonts, PopupParts::kTitleFont, "SHARE", SPRITE_ALIGNMENT_CENTRE,
                                              SPRITE_ALIGNMENT_CENTRE));
         m_root->AddChild(share);
@@ -215,7 +222,7 @@ void CLobbyModule_Rematch::BuildWidgets()
         m_shareButton = share;
     }
 
-    m_doublePrizeButton = rectButton(kDoublePrizeName, "DOUBLE IT!", CVec2(0.0f, -40.0f));
+    m_doublePrizeButton = rectButton(kDoublePrizeName, "DOUBLE IT!", CVec2(0.0f, -130.0f));
     m_doublePrizeButton->SetShown(false);
 
     m_quit.Build(m_data, m_data.leftLayer, -width, "quit_button_active.json", kQuitName, "BACK",
@@ -238,7 +245,8 @@ void CLobbyModule_Rematch::BuildXPRows()
     if (m_root == nullptr)
         return;
     CFontManager *fonts = m_data.pointers != nullptr ? m_data.pointers->m_pFontManager : nullptr;
-    float y = 80.0f;
+    // Above the bottom edge on the local side, one row every 15 points.
+    float y = ScreenHeight() * 0.5f - 140.0f;
     const float x = LocalIndex() == 0 ? -LobbyModuleParts::ScreenWidth() * 0.5f + 90.0f
                                       : LobbyModuleParts::ScreenWidth() * 0.5f - 90.0f;
     for (std::size_t row = 0; row < m_xpRows.size(); ++row, y += 15.0f)
@@ -264,6 +272,19 @@ bool CLobbyModule_Rematch::IsRematchButtonActive() const
     return m_rematchButton != nullptr && !m_rematchButton->IsDisabled();
 }
 
+void CLobbyModule_Rematch::RefreshRematchButton()
+{
+    const SLobbyData *lobby = m_data.lobbyData;
+    if (m_rematchButton == nullptr || lobby == nullptr)
+        return;
+    const std::int32_t opponent = OpponentIndex();
+    const bool opponentDeclined =
+        lobby->GetPlayerDidRespondToRematch(opponent) && !lobby->GetPlayerRematchResponse(opponent);
+    const bool active =
+        lobby->opponentConnected && !lobby->GetPlayerDidRespondToRematch(LocalIndex()) && !opponentDeclined;
+    m_rematchButton->SetDisabled(!active, true);
+}
+
 bool CLobbyModule_Rematch::IsReportButtonActive() const
 {
     return m_reportButton != nullptr && !m_reported;
@@ -280,8 +301,7 @@ void CLobbyModule_Rematch::Enter()
     lobby->ClearPendingPlayerCannedChatMessages();
     if (!HasLiveOpponent())
         SetPlayerResponse(OpponentIndex(), false, true);
-    if (m_rematchButton != nullptr)
-        m_rematchButton->SetDisabled(!lobby->opponentConnected, true);
+    RefreshRematchButton();
 
     const CGameSystemPointers *pointers = m_data.pointers;
     const C_AdHandler *ads = pointers != nullptr ? pointers->m_pAdHandler : nullptr;
@@ -329,15 +349,7 @@ void CLobbyModule_Rematch::Process(const GameTime &time)
         }
         break;
     case eLobbyModuleStatus_Active: {
-        if (m_rematchButton != nullptr)
-        {
-            const std::int32_t opponent = OpponentIndex();
-            const bool opponentDeclined =
-                lobby->GetPlayerDidRespondToRematch(opponent) && !lobby->GetPlayerRematchResponse(opponent);
-            const bool active = lobby->opponentConnected && !lobby->GetPlayerDidRespondToRematch(LocalIndex()) &&
-                                !opponentDeclined;
-            m_rematchButton->SetDisabled(!active, true);
-        }
+        RefreshRematchButton();
         if (m_reportButton != nullptr && m_reported)
             m_reportButton->SetDisabled(true);
         UpdateOpponentPanel();

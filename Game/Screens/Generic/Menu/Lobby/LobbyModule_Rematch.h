@@ -85,6 +85,8 @@ private:
     bool OpponentGone() const;
     bool LocalDisconnected() const;
     bool CannotAffordEntry() const;
+    // Active while the opponent is there, the local player has not answered and the opponent did not decline.
+    void RefreshRematchButton();
     void UpdateRematchSync(float dt);
     void CheckConnections();
     void HandleAdOutcome();
