@@ -13,7 +13,6 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
-#include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -77,14 +76,7 @@ TEST(LobbyRematchLaunch, TheWinnerDoublesThePrizeOnceAndReportsTheOpponent)
     ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRematchMenuFrames));
     CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
     // The saved profile is read during the menu's walk: the test's changes must not be read over.
-    auto *menu = dynamic_cast<CMainMenuScreen *>(driver.FindGameScreen(CMainMenuScreen::kName));
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(driver.RunUntil(
-        [menu] {
-            return menu->GetMenuState() == CMainMenuScreen::eStartupTasks ||
-                   menu->GetMenuState() == CMainMenuScreen::eIdle;
-        },
-        3000));
+    ASSERT_TRUE(driver.RunUntilMenuSettled(3000));
     UseRematchRoom(bundle);
     bundle->m_pAdHandler->SetAllowedPlacement(CLobbyModule_Rematch::kMedallionsPlacement);
     CLobbyScreen *lobby = OpenPostMatchLobby(driver);

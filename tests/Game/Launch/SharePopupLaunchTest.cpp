@@ -12,7 +12,6 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
-#include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/ZorbsXR9Game.h"
@@ -45,14 +44,7 @@ protected:
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kShareLoadFrames));
         m_bundle = m_driver.GetGame().GetSystemPointers();
         // The saved profile is read during the menu's walk: the test's clan must not be read over.
-        auto *menu = dynamic_cast<CMainMenuScreen *>(m_driver.FindGameScreen(CMainMenuScreen::kName));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(m_driver.RunUntil(
-            [menu] {
-                return menu->GetMenuState() == CMainMenuScreen::eStartupTasks ||
-                       menu->GetMenuState() == CMainMenuScreen::eIdle;
-            },
-            3000));
+        ASSERT_TRUE(m_driver.RunUntilMenuSettled(3000));
         CSharePopup::ResetLastSharedMatchId();
         CVornSpecialEvents::SetAllowedURLHosts({"a.b"});
         Replays::Settings::sharing_uri_base = "https://a.b/x/";
