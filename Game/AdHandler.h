@@ -31,6 +31,9 @@ public:
         return m_adsAllowed || (!m_allowedPlacement.empty() && m_allowedPlacement == placement);
     }
     void SetAllowedPlacement(std::string placement) { m_allowedPlacement = std::move(placement); }
+    // Whether the special events allow a rewarded placement (all do unless one is disallowed).
+    bool IsAdPlacementAvailable(const std::string &placement) const { return m_disallowedPlacement != placement; }
+    void SetDisallowedPlacement(std::string placement) { m_disallowedPlacement = std::move(placement); }
     // Opens the rewarded-video popup for the provider and placement; false when none can be shown. The reward
     // arrives as CAdRewardEvent, a refusal as CAdWillNotShow.
     virtual bool ShowRewardedAdPopup(const std::string &provider, const std::string &placement,
@@ -98,6 +101,7 @@ private:
     CMainMenuScreen *m_menuScreen = nullptr;
     bool m_pendingRewardPrompt = false;
     std::string m_allowedPlacement;
+    std::string m_disallowedPlacement;
     std::string m_lastAdRequest;
     int m_notificationsPrompts = 0;
     int m_gamesFinished = 0;

@@ -8,6 +8,7 @@
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Generic/Menu/OfferwallPromptPopup.h"
+#include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
@@ -33,6 +34,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
+#include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -236,6 +238,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CPowerSelectPopup(bundle);
     if (className == "CRuleSetPopup")
         return new CRuleSetPopup(bundle);
+    if (className == "CReportPlayerScreen")
+        return new CReportPlayerScreen(bundle);
     if (className == "CEndGameScreen")
         return new CEndGameScreen(bundle);
     if (className == "CDisconnectScreen")
@@ -276,5 +280,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new OfferwallPromptPopup(bundle);
     if (className == "CCrossPromoPopup")
         return new CCrossPromoPopup(bundle);
+    if (className == "CSharePopup")
+        return new CSharePopup(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -64,6 +64,27 @@ TEST(FeatureSettings, TypeErrorEndsThePassKeepingEarlierKeys)
     EXPECT_TRUE(log.Contains("xp_ad_enabled"));
 }
 
+TEST(FeatureSettings, NegativeAdvertCountsAreRefusedAndTheOldValuesKept)
+{
+    Powers::Settings::xp_ad_inventory_max = 5;
+    Powers::Settings::xp_ad_inventory_refresh_count = 5;
+    Powers::Settings::xp_ad_multiplier = 0.5f;
+    Powers::Settings::xp_ad_show_after_games = 3;
+    Powers::Settings::loaded = false;
+
+    CLogCapture log;
+    EXPECT_TRUE(Powers::Settings::ReadFromSKU(
+        Section(R"({"xp_ad_inventory_max": -1, "xp_ad_inventory_refresh_count": 2, "xp_ad_multiplier": -2.0,)"
+                R"( "xp_ad_show_after_games": 0})"),
+        nullptr));
+    EXPECT_EQ(Powers::Settings::xp_ad_inventory_max, 5);
+    EXPECT_EQ(Powers::Settings::xp_ad_inventory_refresh_count, 2);
+    EXPECT_EQ(Powers::Settings::xp_ad_multiplier, 0.5f);
+    EXPECT_EQ(Powers::Settings::xp_ad_show_after_games, 0);
+    EXPECT_TRUE(log.Contains("xp_ad_inventory_max"));
+    EXPECT_TRUE(log.Contains("xp_ad_multiplier"));
+}
+
 TEST(FeatureSettings, IntegerListIsReplacedWhole)
 {
     Analytics::Settings::round_time_check.clear();
