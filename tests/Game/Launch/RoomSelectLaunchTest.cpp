@@ -14,6 +14,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
+#include "Game/Screens/Screens.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
@@ -91,6 +92,19 @@ struct SRoomsAtIdle
             auto *popup = dynamic_cast<CPopupScreenBase *>(driver().FindScreen(name));
             return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
         });
+    }
+    // Opens the matchmaking screen over the menu as a room's entry would, and runs to the end of its intro.
+    CVeLOMatchmakingScreen *OpenMatchmaking(const SMatchMakingScreenData &data)
+    {
+        CZorbsBaseScreen *screen =
+            GetScreenForParadigm(CVeLOMatchmakingScreen::kName, GetDeviceUserInterfaceParadigm(), pointers());
+        if (screen == nullptr)
+            return nullptr;
+        menu->AddScreen(screen, const_cast<SMatchMakingScreenData *>(&data), 0, -1.0f);
+        auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(screen);
+        if (!idle.run.RunUntil([&] { return matchmaking->GetScreenState() != CVeLOMatchmakingScreen::eState_Intro; }))
+            return nullptr;
+        return matchmaking;
     }
     CVeLOMatchmakingScreen *Matchmaking() const
     {
@@ -281,4 +295,74 @@ TEST(RoomSelectLaunch, MatchmakingFailuresOpenTheirPopupAndAnswersLeave)
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; }));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) != nullptr; }));
 }
+TEST(RoomSelectLaunch, AJoinByCodeSendsNoRoomAndRefusesAMatchNamingNoPrivateRoom)
+{
+    struct SCase
+    {
+        const char *label;
+        std::int32_t gameMode;
+        std::int32_t roomIndex;
+    };
+    const SCase cases[] = {{"mode 7", 7, 0}, {"room 99", 0, 99}};
+    for (const SCase &test : cases)
+    {
+        SCOPED_TRACE(test.label);
+        SRoomsAtIdle at({{"Bronze", 0, 1, false}});
+        ASSERT_NE(at.menu, nullptr);
+        SMatchMakingScreenData data;
+        data.bPrivate = true;
+        data.bJoinByCode = true;
+        data.sBattleCode = "ZX81";
+        data.iRoomIndex = 0;
+        CVeLOMatchmakingScreen *matchmaking = at.OpenMatchmaking(data);
+        ASSERT_NE(matchmaking, nullptr);
+        EXPECT_EQ(matchmaking->GetKind(), NMatchmakingScreen::eKind_PrivateMatch);
+        ASSERT_GE(matchmaking->GetRequestCount(), 1);
+        EXPECT_EQ(matchmaking->GetLastBlueprint().roomCRC, 0u);
+        EXPECT_TRUE(matchmaking->GetLastBlueprint().map.empty());
+        EXPECT_TRUE(matchmaking->GetLastBlueprint().isPrivate);
+        // No rules before the match names its room.
+        EXPECT_TRUE(matchmaking->GetMapNames().empty());
+
+        auto *ready = new MatchmakingEvents::CMatchReadyEvent();
+        ready->m_match.gameMode = test.gameMode;
+        ready->m_match.roomIndex = test.roomIndex;
+        at.pointers()->m_pEventManager->SendEvent(ready);
+        EXPECT_EQ(matchmaking->GetLastError(), NMatchmakingScreen::eError_UnableToMatch);
+        EXPECT_EQ(matchmaking->GetPendingLobbyData(), nullptr);
+        ASSERT_TRUE(at.PopupOpen(CAlertScreen::kName));
+        EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "title"), "UNABLE TO MATCH WITH OPPONENT");
+    }
+}
+
+TEST(RoomSelectLaunch, AReadyMatchWhoseRelayNeverConnectsGivesUpAfterTheDeadline)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}});
+    ASSERT_NE(at.menu, nullptr);
+    SMatchMakingScreenData data;
+    data.sBackScreen = "MainMenuScreen";
+    CVeLOMatchmakingScreen *matchmaking = at.OpenMatchmaking(data);
+    ASSERT_NE(matchmaking, nullptr);
+    ASSERT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
+    auto *ready = new MatchmakingEvents::CMatchReadyEvent();
+    ready->m_match.gameMode = 0;
+    ready->m_match.roomIndex = 0;
+    ready->m_opponentName = "Rival";
+    at.pointers()->m_pEventManager->SendEvent(ready);
+    ASSERT_NE(matchmaking->GetPendingLobbyData(), nullptr);
+    ASSERT_TRUE(at.idle.run.RunUntil(
+        [&] { return matchmaking->GetScreenState() == CVeLOMatchmakingScreen::eState_Outro; }));
+
+    // Whole seconds pass without a relay: the lobby never opens and the match is given up once.
+    for (int second = 0; second < 25 && !matchmaking->HasShownError(); ++second)
+        at.driver().RunFrameWithStep(1.0);
+    EXPECT_EQ(matchmaking->GetLastError(), NMatchmakingScreen::eError_ConnectionIssue);
+    EXPECT_EQ(at.driver().FindScreen("LobbyScreen"), nullptr);
+    ASSERT_TRUE(at.PopupOpen(CAlertScreen::kName));
+    EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "title"), "CONNECTION ISSUE");
+    ASSERT_TRUE(at.driver().Tap(CAlertScreen::kName, "AlertOk"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; }));
+    ASSERT_TRUE(at.idle.RunTo(CMainMenuScreen::eIdle));
+}
+
 } // namespace RoomSelectLaunchTestDetail

@@ -313,10 +313,10 @@ void CVeLOMatchmakingScreen::ProcessTransition(float dt)
             ShowError(eError_NotConnected);
         return;
     }
-    FinishOutro();
+    FinishOutro(dt);
 }
 
-void CVeLOMatchmakingScreen::FinishOutro()
+void CVeLOMatchmakingScreen::FinishOutro(float dt)
 {
     if (m_pendingLobby == nullptr)
     {
@@ -333,7 +333,7 @@ void CVeLOMatchmakingScreen::FinishOutro()
         return;
     }
     // The relay may never come: after a deadline the match is given up.
-    m_relayWait += 1.0f / 60.0f;
+    m_relayWait += dt;
     if (m_relayWait >= kRelayWaitSeconds)
     {
         m_relayWait = 0.0f;

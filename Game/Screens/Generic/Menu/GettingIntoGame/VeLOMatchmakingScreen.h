@@ -138,7 +138,8 @@ private:
                      const std::string &remote = std::string());
     void CancelMatchmaking();
     void StartOutro();
-    void FinishOutro();
+    // The outro has ended: the lobby once the relay is up (given up after the deadline), or the way back.
+    void FinishOutro(float dt);
     void GoBack();
     void OpenLobby();
     std::int32_t ManagerState() const;
