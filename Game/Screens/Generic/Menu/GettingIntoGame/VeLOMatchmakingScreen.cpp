@@ -282,7 +282,7 @@ void CVeLOMatchmakingScreen::ProcessTransition(float dt)
     if (m_backGroup != nullptr)
         m_backGroup->SetPosition(-width * (1.0f - m_slide), 0.0f);
     if (auto *glow = dynamic_cast<CSprite *>(m_glow))
-        glow->SetAlphaF(m_slide, CSprite::kAllCorners);
+        glow->SetAlphaF(kGlowAlpha * m_slide, CSprite::kAllCorners);
     for (std::size_t i = 0; i < m_lightning.size(); ++i)
     {
         m_lightning[i]->m_target = CVec2(0.0f, height * 0.5f - 90.0f - contentY);

@@ -68,6 +68,8 @@ public:
     static constexpr const char *kName = "VeLOMatchmakingScreen";
     static constexpr float kSlideSeconds = 0.25f;
     static constexpr float kSlideDelay = 0.05f;
+    // The glow behind the tab, once in view.
+    static constexpr float kGlowAlpha = 0.25f;
     // The longest the outro waits for the relay before it gives up with "CONNECTION ISSUE".
     static constexpr float kRelayWaitSeconds = 20.0f;
 
