@@ -29,6 +29,7 @@
 #include "Game/Screens/Tablet/Game/ZorbSpawningScreen_Tablet.h"
 #include "Game/Screens/Widescreen/Game/IncomeBoostScreen_Widescreen.h"
 #include "Game/Screens/Widescreen/Game/ZorbSpawningScreen_Widescreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
@@ -229,7 +230,9 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
     if (className == "CGameScreen")
         return new CGameScreen(bundle);
     if (className == "CRoomSelectScreen")
-        return new CRoomSelectScreen(GetRegisteredScreenName(name), className, bundle);
+        return new CRoomSelectScreen(bundle);
+    if (className == "CVeLOMatchmakingScreen")
+        return new CVeLOMatchmakingScreen(bundle);
     if (className == "CLobbyScreen")
         return new CLobbyScreen(bundle);
     if (className == "CPowerInfoPopup")
