@@ -10,6 +10,8 @@
 #include "Game/Screens/Generic/Menu/OfferwallPromptPopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/SettingsScreen.h"
+#include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/QFSplashScreen.h"
@@ -261,5 +263,9 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new OfferwallPromptPopup(bundle);
     if (className == "CCrossPromoPopup")
         return new CCrossPromoPopup(bundle);
+    if (className == "CTrainingScreen")
+        return new CTrainingScreen(bundle);
+    if (className == "CSettingsScreen")
+        return new CSettingsScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -1,0 +1,360 @@
+#include "Game/Launch/StartUpRun.h"
+#include "Support/FaultFileIO.h"
+
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Managers/GameMusicManager.h"
+#include "Game/Managers/SFXManager.h"
+#include "Game/Objects/Profile/ProfileSyncEvents.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/IconButton.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
+#include "Game/Screens/Generic/Menu/SettingsScreen.h"
+#include "Game/Screens/Generic/Menu/TrainingScreen.h"
+#include "Graphics/Font/TextObject.h"
+#include "Platform/Shared/RecordingInterface.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <gtest/gtest.h>
+
+namespace MenuSubScreensLaunchTestDetail
+{
+using StartUpRunDetail::SIdleMenu;
+using eState = CMainMenuScreen::eState;
+
+json_spirit::mObject SubScreenRoom(const std::string &name, const std::string &mode)
+{
+    json_spirit::mObject room;
+    room["name"] = name;
+    room["gameMode"] = mode;
+    room["entryCost"] = 0;
+    room["payout"] = 0;
+    room["enabled"] = true;
+    room["hidden"] = false;
+    room["RuleSet"] = "";
+    room["ImageIndex"] = 0;
+    return room;
+}
+
+void SetSubScreenRooms(CRoomDataList &rooms, bool sandbox)
+{
+    json_spirit::mArray list;
+    list.push_back(SubScreenRoom("Arena_Room", "Assault"));
+    list.push_back(SubScreenRoom("Practice_Room", "Training"));
+    if (sandbox)
+        list.push_back(SubScreenRoom("Sandbox_Room", "Sandbox"));
+    rooms.RebuildCache(list, true);
+}
+
+// Opens a sub-screen the way the menu does and runs until it takes presses.
+template <typename tScreen>
+tScreen *OpenSubScreen(SIdleMenu &idle, const std::string &hit, const std::string &name,
+                       const std::function<bool(tScreen &)> &idleNow)
+{
+    MenuShortcuts::OpenSubScreen(hit, CMainMenuScreen::eSlideDownToSubScreen, nullptr);
+    tScreen *screen = nullptr;
+    if (!idle.run.RunUntil([&] {
+            screen = dynamic_cast<tScreen *>(idle.menu->FindChildScreen(name));
+            return screen != nullptr && idleNow(*screen);
+        }))
+        return nullptr;
+    // Touches are reset while the menu changes state: no finger until it rests.
+    if (!idle.RunTo(CMainMenuScreen::eSubScreenOverMenu))
+        return nullptr;
+    idle.run.driver->RunFrames(2);
+    return screen;
+}
+
+// Back to the idle menu, with every child the walk left closed.
+void BackToIdleMenu(SIdleMenu &idle, const std::vector<std::string> &children)
+{
+    for (const std::string &child : children)
+        if (CBaseScreen *screen = idle.menu->FindChildScreen(child))
+            CBaseScreen::MarkForClose(screen);
+    idle.run.driver->RunFrames(2);
+    if (idle.menu->GetMenuState() != CMainMenuScreen::eIdle)
+        idle.menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    idle.run.driver->RunFrames(2);
+}
+
+bool TrainingIdle(CTrainingScreen &screen) { return screen.GetTrainingState() == CTrainingScreen::eTrainingIdle; }
+
+struct STrainingLayoutCase
+{
+    const char *label;
+    bool sandbox;
+    std::vector<std::string> names;
+};
+
+TEST(MenuSubScreensLaunch, TrainingLaysOutItsButtonsAndActsOnThem)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CGameSystemPointers *systems = idle.run.driver->GetGame().GetSystemPointers();
+    CPlayerProfileV1 *profile = systems->m_pProfile;
+    profile->SetTutorialComplete(true);
+    profile->SetClubRoomEntryPremium(false);
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float width = static_cast<float>(metrics->logicalWidth);
+    const float y0 = static_cast<float>(metrics->logicalHeight / 2 - 5);
+    const int step = MenuSubScreenParts::RowStep();
+
+    const STrainingLayoutCase layouts[] = {
+        {"with sandbox", true, {"SandboxMode", "Tutorial", "Practice", "CardBattleTutorial"}},
+        {"without sandbox", false, {"Tutorial", "Practice", "CardBattleTutorial"}},
+    };
+    for (const STrainingLayoutCase &layout : layouts)
+    {
+        SCOPED_TRACE(layout.label);
+        SetSubScreenRooms(*systems->m_pRoomList, layout.sandbox);
+        CTrainingScreen *training = OpenSubScreen<CTrainingScreen>(idle, "TrainingScreen", "TrainingScreen", TrainingIdle);
+        ASSERT_NE(training, nullptr);
+        const auto &slides = training->GetSlides().Get();
+        ASSERT_EQ(slides.size(), layout.names.size());
+        for (std::size_t row = 0; row < slides.size(); ++row)
+        {
+            SCOPED_TRACE(row);
+            auto *button = dynamic_cast<CBaseButton *>(slides[row].button);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->GetName(), layout.names[row]);
+            const bool left = row % 2 == 0;
+            EXPECT_FLOAT_EQ(slides[row].button->GetPosition().x,
+                            static_cast<float>(static_cast<int>(width) / 2) + (left ? -25.0f : 25.0f));
+            EXPECT_FLOAT_EQ(slides[row].button->GetPosition().y, y0 + static_cast<float>(row) * static_cast<float>(step));
+        }
+        EXPECT_EQ(idle.run.driver->ReadText("TrainingScreen", "CardBattleTutorial"), "CARD BATTLE HELP");
+        // The sandbox badge shows on the first build only.
+        EXPECT_EQ(training->GetSandboxBadge() != nullptr, layout.sandbox);
+        if (layout.sandbox && idle.run.driver->HasGraphics())
+        {
+            EXPECT_FALSE(idle.run.driver->SaveScreenshot("training_screen.png").empty());
+        }
+
+        // Back opens the play-mode selection in the training screen's place; the menu's state stays.
+        const std::size_t mark = idle.menu->GetStateHistory().size();
+        ASSERT_TRUE(idle.run.driver->Tap("TrainingScreen", "Back"));
+        EXPECT_EQ(training->GetTarget(), "Back");
+        ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("SelectPlayScreen") != nullptr; }));
+        auto *select = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("SelectPlayScreen"));
+        ASSERT_NE(select, nullptr);
+        auto *selectData = dynamic_cast<SSelectPlayScreenData *>(select->GetScreenData());
+        ASSERT_NE(selectData, nullptr);
+        EXPECT_FALSE(selectData->bPrivate);
+        idle.run.driver->RunFrames(2);
+        EXPECT_EQ(idle.menu->FindChildScreen("TrainingScreen"), nullptr);
+        EXPECT_TRUE(idle.HistorySince(mark).empty());
+        BackToIdleMenu(idle, {"SelectPlayScreen"});
+    }
+
+    SetSubScreenRooms(*systems->m_pRoomList, true);
+    CTrainingScreen *training = OpenSubScreen<CTrainingScreen>(idle, "TrainingScreen", "TrainingScreen", TrainingIdle);
+    ASSERT_NE(training, nullptr);
+    EXPECT_EQ(training->GetSandboxBadge(), nullptr);
+    // A non-member's sandbox press asks about the club; the buttons stay.
+    ASSERT_TRUE(idle.run.driver->Tap("TrainingScreen", "SandboxMode"));
+    ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CConfirmationScreen::kName, 600));
+    EXPECT_EQ(training->GetTrainingState(), CTrainingScreen::eTrainingIdle);
+    EXPECT_TRUE(training->GetTarget().empty());
+    EXPECT_NE(idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmYes_ClubInfo"), nullptr);
+    CBaseScreen::MarkForClose(idle.run.driver->FindScreen(CConfirmationScreen::kName));
+    idle.run.driver->RunFrames(3);
+
+    // A member's sandbox opens matchmaking for a sandbox match in that room, over the darkened menu.
+    profile->SetClubRoomEntryPremium(true);
+    std::size_t mark = idle.menu->GetStateHistory().size();
+    ASSERT_TRUE(idle.run.driver->Tap("TrainingScreen", "SandboxMode"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("VeLOMatchmakingScreen") != nullptr; }));
+    auto *matchmaking = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("VeLOMatchmakingScreen"));
+    ASSERT_NE(matchmaking, nullptr);
+    auto *match = dynamic_cast<SMatchMakingScreenData *>(matchmaking->GetScreenData());
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->iGameMode, CTrainingScreen::kSandboxMode);
+    EXPECT_TRUE(match->bPrivate);
+    EXPECT_EQ(match->sBackScreen, "TrainingScreen");
+    EXPECT_EQ(match->iRoomIndex, 0);
+    EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eDarkenToSubScreen);
+    BackToIdleMenu(idle, {"VeLOMatchmakingScreen"});
+
+    // The tutorial is handed to the menu through its darkened state.
+    training = OpenSubScreen<CTrainingScreen>(idle, "TrainingScreen", "TrainingScreen", TrainingIdle);
+    ASSERT_NE(training, nullptr);
+    mark = idle.menu->GetStateHistory().size();
+    ASSERT_TRUE(idle.run.driver->Tap("TrainingScreen", "Tutorial"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("TrainingScreen") == nullptr; }));
+    ASSERT_FALSE(idle.HistorySince(mark).empty());
+    EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eDarkenToSubScreen);
+}
+
+TEST(MenuSubScreensLaunch, TrainingRowStepFollowsTheDevice)
+{
+    SScreenMetrics *metrics = GetScreenMetrics();
+    const SScreenMetrics saved = *metrics;
+    struct SStepCase
+    {
+        const char *label;
+        int deviceClass;
+        int threshold;
+        int step;
+    };
+    const SStepCase cases[] = {
+        {"narrow phone", SScreenMetrics::kDevicePhone, metrics->logicalWidth + 1, 36},
+        {"wide phone", SScreenMetrics::kDevicePhone, metrics->logicalWidth, 40},
+        {"tablet", SScreenMetrics::kDeviceTablet, metrics->logicalWidth + 1, 40},
+    };
+    for (const SStepCase &entry : cases)
+    {
+        SCOPED_TRACE(entry.label);
+        metrics->deviceClass = entry.deviceClass;
+        metrics->widescreenThreshold = entry.threshold;
+        EXPECT_EQ(MenuSubScreenParts::RowStep(), entry.step);
+    }
+    *metrics = saved;
+}
+
+// A recorder that is there and supports no commentary, until it is switched off.
+class CSubScreenRecorder : public CRecordingInterface
+{
+public:
+    int IsAvailable() const override { return available ? 1 : 0; }
+    bool available = true;
+};
+
+float ToastAlpha(const CTextObject &toast) { return static_cast<float>(toast.GetColourTop().a) / 255.0f; }
+
+bool SettingsIdle(CSettingsScreen &screen) { return screen.GetSettingsState() == CSettingsScreen::eSettingsIdle; }
+
+TEST(MenuSubScreensLaunch, SettingsSwitchesWriteAndSaveTheProfile)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CGameSystemPointers *systems = idle.run.driver->GetGame().GetSystemPointers();
+    CPlayerProfileV1 *profile = systems->m_pProfile;
+    CSubScreenRecorder recorder;
+    CRecordingInterface *oldRecorder = systems->m_pScreenRecorder;
+    systems->m_pScreenRecorder = &recorder;
+    profile->SetConsentCollected(true);
+    profile->SetMusicOn(false);
+    C_GameMusicManager::GetInstance()->SetMusicEnabled(false);
+
+    ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "Settings"));
+    CSettingsScreen *settings = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        settings = dynamic_cast<CSettingsScreen *>(idle.menu->FindChildScreen("SettingsScreen"));
+        return settings != nullptr && SettingsIdle(*settings);
+    }));
+
+    // Five buttons: a row of three, then a row of two centred.
+    const std::vector<CIconButton *> &grid = settings->GetGrid();
+    ASSERT_EQ(grid.size(), 5u);
+    const float w = grid.front()->GetScaledWidth();
+    const float h = grid.front()->GetScaledHeight();
+    const float rowTwoY = static_cast<float>(static_cast<int>(-50.0f + h + 10.0f));
+    const struct
+    {
+        const char *name;
+        float x;
+        float y;
+    } places[] = {
+        {"Music", -(w + 10.0f), -50.0f},       {"SFX", -4.0f, -50.0f}, {"Recording", w + 2.0f, -50.0f},
+        {"Achievements", -(w + 10.0f) / 2.0f, rowTwoY}, {"CMP_Popup", -(w + 10.0f) / 2.0f + w + 6.0f, rowTwoY},
+    };
+    for (std::size_t i = 0; i < grid.size(); ++i)
+    {
+        SCOPED_TRACE(places[i].name);
+        EXPECT_EQ(grid[i]->GetName(), places[i].name);
+        EXPECT_FLOAT_EQ(grid[i]->GetPosition().x, places[i].x);
+        EXPECT_FLOAT_EQ(grid[i]->GetPosition().y, places[i].y);
+    }
+    EXPECT_FALSE(idle.run.driver->ReadText("SettingsScreen", CSettingsScreen::kVersionTextName).empty());
+
+    // Music off shows the dimmed state; one press turns it on, writes the profile and saves it.
+    CIconButton *music = settings->FindIconButton("Music");
+    EXPECT_EQ(music->GetIcon(), 1);
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    ASSERT_TRUE(idle.run.driver->Tap("SettingsScreen", "Music"));
+    EXPECT_EQ(music->GetIcon(), 0);
+    EXPECT_TRUE(profile->IsMusicOn());
+    EXPECT_TRUE(C_GameMusicManager::GetInstance()->IsMusicEnabled());
+    EXPECT_FALSE(profile->IsDirty());
+    EXPECT_EQ(idle.run.driver->ReadText("SettingsScreen", CSettingsScreen::kToastTextName), "Music enabled");
+    if (idle.run.driver->HasGraphics())
+    {
+        EXPECT_FALSE(idle.run.driver->SaveScreenshot("settings_screen.png").empty());
+    }
+
+    // The toast shows for 0.2 + 3 + 0.2 s; a second one fades in from where the first stands.
+    CTextObject *toast = settings->GetToastText();
+    for (int i = 0; i < 32; ++i)
+        idle.run.driver->RunFrameWithStep(0.1);
+    EXPECT_GT(ToastAlpha(*toast), 0.0f);
+    for (int i = 0; i < 4; ++i)
+        idle.run.driver->RunFrameWithStep(0.1);
+    EXPECT_FLOAT_EQ(ToastAlpha(*toast), 0.0f);
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    ASSERT_TRUE(idle.run.driver->Tap("SettingsScreen", "SFX"));
+    idle.run.driver->RunFrameWithStep(0.1);
+    const float partWay = ToastAlpha(*toast);
+    ASSERT_GT(partWay, 0.0f);
+    ASSERT_LT(partWay, 1.0f);
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    ASSERT_TRUE(idle.run.driver->Tap("SettingsScreen", "SFX"));
+    idle.run.driver->RunFrameWithStep(0.0);
+    EXPECT_GE(ToastAlpha(*toast), partWay);
+
+    // Capture without commentary alternates on and off; an unavailable recorder gives off.
+    CIconButton *capture = settings->FindIconButton("Recording");
+    const struct
+    {
+        bool available;
+        int state;
+        const char *toastText;
+    } presses[] = {
+        {true, 3, "Video capture disabled"},
+        {true, 0, "Video capture enabled"},
+        {true, 3, "Video capture disabled"},
+        {true, 0, "Video capture enabled"},
+        {false, 3, "Video capture disabled"},
+        {false, 3, "Video capture disabled"},
+    };
+    for (const auto &press : presses)
+    {
+        recorder.available = press.available;
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        ASSERT_TRUE(idle.run.driver->Tap("SettingsScreen", "Recording"));
+        EXPECT_EQ(capture->GetIcon(), press.state);
+        EXPECT_EQ(profile->IsRecordingOn(), press.state == 0);
+        EXPECT_EQ(idle.run.driver->ReadText("SettingsScreen", CSettingsScreen::kToastTextName), press.toastText);
+    }
+
+    // A failed write keeps the saved settings as they were; the change stays to be saved.
+    CFaultFileIO faults;
+    CBaseFileIO *oldFiles = systems->m_pFileIO;
+    systems->m_pFileIO = &faults;
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    ASSERT_TRUE(idle.run.driver->Tap("SettingsScreen", "Music"));
+    const std::string saved = faults.Contents(profile->GetFileName());
+    ASSERT_NE(saved, "<missing>");
+    faults.StartCounting();
+    faults.Arm(1, CFaultFileIO::eFault::Fail);
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    ASSERT_TRUE(idle.run.driver->Tap("SettingsScreen", "Music"));
+    EXPECT_TRUE(profile->IsMusicOn());
+    EXPECT_TRUE(profile->IsDirty());
+    EXPECT_EQ(faults.Contents(profile->GetFileName()), saved);
+    faults.Disarm();
+    systems->m_pFileIO = oldFiles;
+
+    // An accepted server save takes the menu back through its slide-in.
+    const std::size_t mark = idle.menu->GetStateHistory().size();
+    idle.run.driver->GetGame().m_pEventManager->SendEvent(new CAcceptedServerSaveEvent());
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    ASSERT_FALSE(idle.HistorySince(mark).empty());
+    EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eIntroSlideIn);
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(idle.menu->FindChildScreen("SettingsScreen"), nullptr);
+    systems->m_pScreenRecorder = oldRecorder;
+}
+}
