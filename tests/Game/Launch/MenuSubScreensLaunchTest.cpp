@@ -12,6 +12,9 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Objects/UI/StoreButton.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Graphics/Font/TextObject.h"
 #include "Platform/Shared/RecordingInterface.h"
@@ -356,5 +359,79 @@ TEST(MenuSubScreensLaunch, SettingsSwitchesWriteAndSaveTheProfile)
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(idle.menu->FindChildScreen("SettingsScreen"), nullptr);
     systems->m_pScreenRecorder = oldRecorder;
+}
+
+bool SocialIdle(CSocialPlayScreen &screen) { return screen.GetSocialPlayState() == CSocialPlayScreen::eSocialPlayIdle; }
+
+TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
+    SScreenMetrics *metrics = GetScreenMetrics();
+    const int savedThreshold = metrics->widescreenThreshold;
+    // Opened on a wide phone: the full store button.
+    metrics->widescreenThreshold = metrics->logicalWidth;
+    CSocialPlayScreen *social =
+        OpenSubScreen<CSocialPlayScreen>(idle, "SocialPlayScreen", CSocialPlayScreen::kName, SocialIdle);
+    ASSERT_NE(social, nullptr);
+    EXPECT_EQ(screens->FindChildScreen(CSocialPlayScreen::kName), static_cast<CBaseScreen *>(social));
+    const int step = MenuSubScreenParts::RowStep();
+    const float y0 = static_cast<float>(metrics->logicalHeight / 2 - 5);
+    const auto &slides = social->GetSlides().Get();
+    ASSERT_EQ(slides.size(), 2u);
+    EXPECT_FLOAT_EQ(slides[0].button->GetPosition().y, y0 + static_cast<float>(step / 2));
+    EXPECT_FLOAT_EQ(slides[1].button->GetPosition().y, y0 + static_cast<float>(step + step / 2));
+    EXPECT_EQ(idle.run.driver->ReadText(CSocialPlayScreen::kName, "PlayWithFriends"), "PLAY WITH FRIENDS");
+    EXPECT_FALSE(social->IsSmallStoreButton());
+    if (idle.run.driver->HasGraphics())
+    {
+        EXPECT_FALSE(idle.run.driver->SaveScreenshot("social_play_screen.png").empty());
+    }
+
+    // Narrower than the threshold: the small store button, still in its corner.
+    metrics->widescreenThreshold = metrics->logicalWidth + 1;
+    idle.run.driver->GetGame().m_pEventManager->SendEvent(new ScreenResizedEvent());
+    idle.run.driver->RunFrames(2);
+    EXPECT_TRUE(social->IsSmallStoreButton());
+    CStoreButton *store = social->GetStoreButton();
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->m_compact);
+    EXPECT_FLOAT_EQ(store->GetWorldPosition().x + store->GetScaledWidth(), static_cast<float>(metrics->logicalWidth) - 2.0f);
+    metrics->widescreenThreshold = savedThreshold;
+
+    // Signed out, the tournaments ask for a sign-in over everything; the page stays.
+    ASSERT_TRUE(idle.run.driver->Tap(CSocialPlayScreen::kName, "Tournaments"));
+    CBaseScreen *signIn = screens->FindChildScreen("SignInPopup");
+    ASSERT_NE(signIn, nullptr);
+    EXPECT_FLOAT_EQ(signIn->GetPriority(), -10.0f);
+    EXPECT_EQ(social->GetSocialPlayState(), CSocialPlayScreen::eSocialPlayIdle);
+    CBaseScreen::MarkForClose(signIn);
+    idle.run.driver->RunFrames(3);
+
+    // The store opens over the darkened menu and, when left, the menu opens this page again.
+    std::size_t mark = idle.menu->GetStateHistory().size();
+    ASSERT_TRUE(idle.run.driver->Tap(CSocialPlayScreen::kName, "Store"));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
+    auto *storeScreen = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("StoreScreen"));
+    ASSERT_NE(storeScreen, nullptr);
+    auto *storeData = dynamic_cast<SStoreScreenData *>(storeScreen->GetScreenData());
+    ASSERT_NE(storeData, nullptr);
+    EXPECT_EQ(storeData->sReturnButton, "SocialPlayScreen");
+    EXPECT_TRUE(storeData->sReturnScreen.empty());
+    EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eDarkenToSubScreen);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return storeScreen->GetState() == CBaseScreen::eState_Running; }));
+    mark = idle.menu->GetStateHistory().size();
+    idle.run.driver->PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        auto *again = dynamic_cast<CSocialPlayScreen *>(idle.menu->FindChildScreen(CSocialPlayScreen::kName));
+        return again != nullptr && SocialIdle(*again);
+    }));
+    EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eReturnToPending);
+
+    // Back slides the menu's buttons in again.
+    idle.run.driver->RunFrames(2);
+    idle.run.driver->PressBack();
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
 }
 }
