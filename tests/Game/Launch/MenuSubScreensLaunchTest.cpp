@@ -12,6 +12,10 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
+#include "Game/Screens/Generic/Menu/GenericInfoScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Objects/UI/StoreButton.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -281,8 +285,9 @@ TEST(MenuSubScreensLaunch, SettingsSwitchesWriteAndSaveTheProfile)
     EXPECT_EQ(music->GetIcon(), 0);
     EXPECT_TRUE(profile->IsMusicOn());
     EXPECT_TRUE(C_GameMusicManager::GetInstance()->IsMusicEnabled());
-    EXPECT_FALSE(profile->IsDirty());
     EXPECT_EQ(idle.run.driver->ReadText("SettingsScreen", CSettingsScreen::kToastTextName), "Music enabled");
+    // Saved at once, or by the frame's retry when another save took this second.
+    EXPECT_TRUE(idle.run.RunUntil([&] { return !profile->IsDirty(); }));
     if (idle.run.driver->HasGraphics())
     {
         EXPECT_FALSE(idle.run.driver->SaveScreenshot("settings_screen.png").empty());
@@ -338,12 +343,14 @@ TEST(MenuSubScreensLaunch, SettingsSwitchesWriteAndSaveTheProfile)
     systems->m_pFileIO = &faults;
     CPlayerProfileV1::ForgetLastSaveSecond();
     ASSERT_TRUE(idle.run.driver->Tap("SettingsScreen", "Music"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !profile->IsDirty(); }));
     const std::string saved = faults.Contents(profile->GetFileName());
     ASSERT_NE(saved, "<missing>");
     faults.StartCounting();
     faults.Arm(1, CFaultFileIO::eFault::Fail);
     CPlayerProfileV1::ForgetLastSaveSecond();
     ASSERT_TRUE(idle.run.driver->Tap("SettingsScreen", "Music"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return faults.StepCount() > 0; }));
     EXPECT_TRUE(profile->IsMusicOn());
     EXPECT_TRUE(profile->IsDirty());
     EXPECT_EQ(faults.Contents(profile->GetFileName()), saved);
@@ -433,5 +440,150 @@ TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
     idle.run.driver->RunFrames(2);
     idle.run.driver->PressBack();
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+}
+
+// A tab of the test page: it leaves when told and closes once the test says its exit is over.
+class CInfoTestTab : public CZorbsBaseScreen, public CGenericInfoSubScreen
+{
+public:
+    CInfoTestTab(const std::string &name, int mask, CGameSystemPointers *bundle) : CZorbsBaseScreen(name, bundle)
+    {
+        m_mask = mask;
+    }
+    int GetTabMask() override { return m_mask; }
+    void Leave() override { ++leaveCount; }
+    bool IsReadyToClose() override { return ready; }
+
+    int m_mask = 0;
+    int leaveCount = 0;
+    bool ready = false;
+};
+
+// A two-tab page: "InfoTabA" shows group 2, "InfoTabB" group 4; any other name is unknown.
+class CInfoTestPage : public CGenericInfoScreen
+{
+public:
+    explicit CInfoTestPage(CGameSystemPointers *bundle) : CGenericInfoScreen("InfoTestPage", bundle) {}
+    ~CInfoTestPage() override { delete m_pBarRoot; }
+
+    void Init(IScreenData *data) override
+    {
+        CGenericInfoScreen::Init(data);
+        m_pBarRoot = new CBasePositionableObject();
+        for (int mask : {2, 4})
+        {
+            auto *group = new CPoppingObject(m_pSystemPointers, ePoppingState_Hidden, eTransition_QuadOut,
+                                             eTransition_QuadIn, 0.2f);
+            m_pPageRoot->AddChild(group);
+            m_mElementGroups[mask] = group;
+        }
+        AddTab("InfoTabA", "FIRST", "lobby_screen", "icon_tutorial", "lobby_screen", "round_button", "", 60.0f, 20.0f, "");
+        AddTab("InfoTabB", "SECOND", "lobby_screen", "practice_icon", "lobby_screen", "round_button", "", 160.0f, 20.0f, "");
+    }
+    void Uninit() override
+    {
+        CGenericInfoScreen::Uninit();
+        delete m_pBarRoot;
+        m_pBarRoot = nullptr;
+    }
+    void Relayout() override { m_mLayout[1] = {10.0f, 20.0f, layoutWidth, 40.0f}; }
+    void HandleButton(CBaseButton *button) override
+    {
+        if (GetTabButton(button->GetName()) != nullptr)
+            OpenTab(button->GetName());
+    }
+    CPoppingObject *Group(int mask) { return m_mElementGroups[mask]; }
+
+    std::vector<CInfoTestTab *> made;
+    float layoutWidth = 100.0f;
+
+protected:
+    CBaseScreen *CreateTabScreen(const std::string &tabScreen) override
+    {
+        if (tabScreen != "InfoTabA" && tabScreen != "InfoTabB")
+            return nullptr;
+        made.push_back(new CInfoTestTab(tabScreen, tabScreen == "InfoTabA" ? 2 : 4, m_pSystemPointers));
+        return made.back();
+    }
+};
+
+TEST(MenuSubScreensLaunch, InfoPageSwapsTabsOnlyWhenTheOldOneIsReady)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
+    CGameSystemPointers *systems = idle.run.driver->GetGame().GetSystemPointers();
+    auto *overlay = dynamic_cast<CPlayerStatsOverlayScreen *>(idle.run.driver->FindScreen(CPlayerStatsOverlayScreen::kName));
+    const float scoreRowY = overlay != nullptr ? overlay->GetScoreRowY() : 0.0f;
+
+    auto *page = new CInfoTestPage(systems);
+    screens->AddScreen(page, nullptr, 0, -10.0f);
+    ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning("InfoTestPage", 600));
+
+    // The first tab: its group pops in at once and the tab opens once the group has settled.
+    page->OpenTab("InfoTabA");
+    ASSERT_EQ(page->made.size(), 1u);
+    CInfoTestTab *first = page->made[0];
+    EXPECT_EQ(page->GetPendingTab(), first);
+    EXPECT_EQ(page->Group(2)->GetState(), ePoppingState_PoppingIn);
+    EXPECT_TRUE(page->GetTabButton("InfoTabA")->IsDisabled());
+    EXPECT_TRUE(page->GetTabHighlight("InfoTabA")->IsShown());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return page->GetOpenTab() == first; }));
+    EXPECT_EQ(page->Group(2)->GetState(), ePoppingState_Shown);
+    EXPECT_EQ(page->GetPendingTab(), nullptr);
+    if (idle.run.driver->HasGraphics())
+    {
+        EXPECT_FALSE(idle.run.driver->SaveScreenshot("info_page.png").empty());
+    }
+
+    // Switching: the buttons and highlights swap at once; the new tab waits for the old one's exit.
+    ASSERT_TRUE(idle.run.RunUntil([&] { return page->GetPopupState() == CPopupScreenBase::ePopup_Open; }));
+    ASSERT_TRUE(idle.run.driver->Tap("InfoTestPage", "InfoTabB"));
+    ASSERT_EQ(page->made.size(), 2u);
+    CInfoTestTab *second = page->made[1];
+    EXPECT_EQ(first->leaveCount, 1);
+    EXPECT_FALSE(page->GetTabButton("InfoTabA")->IsDisabled());
+    EXPECT_FALSE(page->GetTabHighlight("InfoTabA")->IsShown());
+    EXPECT_TRUE(page->GetTabButton("InfoTabB")->IsDisabled());
+    EXPECT_TRUE(page->GetTabHighlight("InfoTabB")->IsShown());
+    idle.run.driver->RunFrames(30);
+    EXPECT_EQ(page->GetOpenTab(), first);
+    EXPECT_EQ(page->GetPendingTab(), second);
+
+    // A resize hands the new regions to the open and the pending tab.
+    page->layoutWidth = 321.0f;
+    idle.run.driver->GetGame().m_pEventManager->SendEvent(new ScreenResizedEvent());
+    idle.run.driver->RunFrames(1);
+    const tInfoLayoutMap expected = {{1, {10.0f, 20.0f, 321.0f, 40.0f}}};
+    EXPECT_EQ(first->mLayout, expected);
+    EXPECT_EQ(second->mLayout, expected);
+
+    first->ready = true;
+    ASSERT_TRUE(idle.run.RunUntil([&] { return page->GetOpenTab() == second; }));
+    EXPECT_EQ(page->Group(2)->GetState(), ePoppingState_Hidden);
+    EXPECT_EQ(page->Group(4)->GetState(), ePoppingState_Shown);
+    EXPECT_EQ(second->mLayout, expected);
+
+    // An unknown tab leaves the open one open and changes nothing.
+    page->OpenTab("NoSuchTab");
+    EXPECT_EQ(second->leaveCount, 0);
+    EXPECT_EQ(page->GetPendingTab(), nullptr);
+    EXPECT_EQ(page->GetOpenTab(), second);
+    EXPECT_TRUE(page->GetTabButton("InfoTabB")->IsDisabled());
+
+    // The currency overlay's rows move out while the page is open and back once it has closed.
+    if (overlay != nullptr)
+    {
+        idle.run.driver->RunFrames(30);
+        EXPECT_NE(overlay->GetScoreRowY(), scoreRowY);
+    }
+    second->ready = true;
+    CBaseScreen::MarkForClose(page);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.run.driver->FindScreen("InfoTestPage") == nullptr; }));
+    if (overlay != nullptr)
+    {
+        idle.run.driver->RunFrames(30);
+        EXPECT_FLOAT_EQ(overlay->GetScoreRowY(), scoreRowY);
+    }
 }
 }

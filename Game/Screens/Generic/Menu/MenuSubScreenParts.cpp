@@ -3,6 +3,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Screens.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
@@ -148,6 +149,15 @@ float CSlides::Place(float width) const
                                  side * (width * last + kColumnOffset));
     }
     return last;
+}
+
+bool CSlides::Step(CBasePositionableObject *backHolder) const
+{
+    const float width = static_cast<float>(ScreenWidth());
+    const float last = Place(width);
+    if (backHolder != nullptr)
+        backHolder->SetX(-width * last);
+    return AllFinished();
 }
 
 bool CSlides::AllFinished() const

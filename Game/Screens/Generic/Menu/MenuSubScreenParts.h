@@ -76,6 +76,10 @@ public:
     // Places every button for its slide value across a screen W wide; the value of the last slide (0 without).
     float Place(float width) const;
     bool AllFinished() const;
+    // One frame of a slide: the buttons placed across the screen and the back holder moved left with the last
+    // slide; true once every slide has finished.
+    bool Step(CBasePositionableObject *backHolder) const;
+    float LastValue() const { return m_slides.empty() ? 0.0f : Value(m_slides.back().id); }
     float Value(TRANS_ID id) const;
     const std::vector<SSlide> &Get() const { return m_slides; }
 

@@ -158,16 +158,15 @@ void CSocialPlayScreen::Process(const GameTime &time)
     m_Root.ProcessAll(time.elapsed);
     if (m_eState == eSocialPlayTransitionIn || m_eState == eSocialPlayTransitionOut)
     {
+        const bool finished = m_slides.Step(m_pBackHolder);
         const float width = static_cast<float>(Parts::ScreenWidth());
-        const float last = m_slides.Place(width);
-        if (m_pBackHolder != nullptr)
-            m_pBackHolder->SetX(-width * last);
+        const float last = m_slides.LastValue();
         if (m_pStoreHolder != nullptr)
             m_pStoreHolder->SetY(static_cast<float>(Parts::ScreenHeight()) * last);
         for (CBasePositionableObject *group : {m_pDailySpinGroup, m_pClansGroup})
             if (group != nullptr)
                 group->SetX(width * last);
-        if (!m_slides.AllFinished())
+        if (!finished)
             return;
         if (m_eState == eSocialPlayTransitionIn)
             m_eState = eSocialPlayIdle;

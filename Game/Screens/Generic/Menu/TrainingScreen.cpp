@@ -164,11 +164,7 @@ void CTrainingScreen::Process(const GameTime &time)
     m_Root.ProcessAll(time.elapsed);
     if (m_eState == eTrainingTransitionIn || m_eState == eTrainingTransitionOut)
     {
-        const float width = static_cast<float>(Parts::ScreenWidth());
-        const float last = m_slides.Place(width);
-        if (m_pBackHolder != nullptr)
-            m_pBackHolder->SetX(-width * last);
-        if (!m_slides.AllFinished())
+        if (!m_slides.Step(m_pBackHolder))
             return;
         if (m_eState == eTrainingTransitionIn)
             m_eState = eTrainingIdle;
