@@ -67,13 +67,15 @@ void AddButtonIcon(CTextureManager *textures, CBasePositionableObject *button, c
     if (button == nullptr || textures == nullptr)
         return;
     const float x = atLeft ? -91.5f : 89.0f;
+    // Over the button's face, the shine over the icon.
     auto *icon = new CSprite(textures->GetSpriteInfoPtr(sheet, sprite));
     icon->SetPosition(x, -1.0f);
     icon->SetScale(scaleX, scaleY);
-    button->InsertChild(icon, true);
+    button->AddChild(icon);
     auto *shine = new CSprite(textures->GetSpriteInfoPtr("lobby_screen", "button_tab_shine"));
     shine->SetPosition(x, -1.0f);
-    button->InsertChild(shine, true);
+    shine->SetAlphaF(kShineAlpha, CSprite::kAllCorners);
+    button->AddChild(shine);
 }
 
 SAnchoredPosition BottomLeft(const CBasePositionableObject &button, float extraX)

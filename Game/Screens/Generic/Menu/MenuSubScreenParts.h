@@ -29,6 +29,8 @@ constexpr const char *kBadgeFont = "verodizu_20_black_stroke";
 constexpr const char *kClickSound = "TAP";
 constexpr float kSlideSeconds = 0.2f;
 constexpr float kColumnOffset = 25.0f;
+// The authored shine is opaque: drawn faintly so that the icon under it shows.
+constexpr float kShineAlpha = 0.3f;
 
 // The vertical step between big buttons: 40 on tablets and wide phones, 36 on narrow phones.
 int RowStep();
@@ -44,7 +46,8 @@ CFlashingButton *MakeButton(CInput *input, CTextureManager *textures, CFontManag
                             CBasePositionableObject *parent, const std::string &name, const std::string &label,
                             const std::string &compound, bool back, float x, float y, const std::string &badge,
                             CTextObject *&labelText);
-// An icon at the button's left (-91.5, -1) or right (89, -1) end, scaled, with the tab shine over it.
+// An icon at the button's left (-91.5, -1) or right (89, -1) end, scaled, with the tab shine over it, both over
+// the button's face.
 void AddButtonIcon(CTextureManager *textures, CBasePositionableObject *button, const std::string &sheet,
                    const std::string &sprite, bool atLeft, float scaleX = 1.0f, float scaleY = 1.0f);
 // The bottom-left place of a back button: offset (its scaled width + extra, 2 - its scaled height).

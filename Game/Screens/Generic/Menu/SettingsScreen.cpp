@@ -123,6 +123,8 @@ CIconButton *CSettingsScreen::AddIconButton(const std::string &name, const std::
     auto *button = new CIconButton(m_pInput, name, frame("lobby_screen", "round_button"), icons,
                                    frame("lobby_screen", "button_tab_shine"), frame("lobby_screen", "yellow_button_flash"),
                                    true, 0.0f, 0.0f, Parts::kClickSound);
+    if (CSprite *shine = button->GetShineSprite())
+        shine->SetAlphaF(Parts::kShineAlpha, CSprite::kAllCorners);
     button->AddDelegate({0xF, eButtonEvent_Clicked, this});
     AddButton(button);
     m_pGridHolder->AddChild(button);
