@@ -12,6 +12,8 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
+#include "Game/Settings/TournamentSettings.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Game/Screens/Generic/Menu/GenericInfoScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Objects/UI/PoppingObject.h"
@@ -585,5 +587,65 @@ TEST(MenuSubScreensLaunch, InfoPageSwapsTabsOnlyWhenTheOldOneIsReady)
         idle.run.driver->RunFrames(30);
         EXPECT_FLOAT_EQ(overlay->GetScoreRowY(), scoreRowY);
     }
+}
+
+TEST(MenuSubScreensLaunch, SignedInTournamentsNeedTheirRoomAndTheServerSwitch)
+{
+    SIdleMenu idle("social-player");
+    ASSERT_NE(idle.Reach(), nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([] {
+        const int state = static_cast<int>(QXSession::Instance()->GetState());
+        return state == 1 || state == 2;
+    }));
+    CGameSystemPointers *systems = idle.run.driver->GetGame().GetSystemPointers();
+    CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
+    CLoc *loc = idle.run.driver->GetGame().m_pLoc;
+    struct SGateCase
+    {
+        const char *label;
+        bool room;
+        bool enabled;
+        std::string title;
+        std::string text;
+    };
+    const SGateCase cases[] = {
+        {"no tournament room", false, true, loc->GetText(285), loc->GetText(286)},
+        {"tournaments off", true, false, "Tournaments are resting", "Back soon."},
+        {"open", true, true, "", ""},
+    };
+    for (const SGateCase &entry : cases)
+    {
+        SCOPED_TRACE(entry.label);
+        json_spirit::mArray list;
+        list.push_back(SubScreenRoom("Arena_Room", "Assault"));
+        if (entry.room)
+            list.push_back(SubScreenRoom(CSocialPlayScreen::kTournamentRoom, "Assault"));
+        systems->m_pRoomList->RebuildCache(list, true);
+        Tournament::Settings::enabled = entry.enabled;
+        Tournament::Settings::disabledTitle = "Tournaments are resting";
+        Tournament::Settings::disabledMessage = "Back soon.";
+        CSocialPlayScreen *social =
+            OpenSubScreen<CSocialPlayScreen>(idle, "SocialPlayScreen", CSocialPlayScreen::kName, SocialIdle);
+        ASSERT_NE(social, nullptr);
+        ASSERT_TRUE(idle.run.driver->Tap(CSocialPlayScreen::kName, "Tournaments"));
+        if (!entry.title.empty())
+        {
+            ASSERT_NE(screens->FindChildScreen(CAlertScreen::kName), nullptr);
+            idle.run.driver->RunFrames(2);
+            EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "title"), entry.title);
+            EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "message"), entry.text);
+            EXPECT_EQ(social->GetSocialPlayState(), CSocialPlayScreen::eSocialPlayIdle);
+            EXPECT_EQ(screens->FindChildScreen("SignInPopup"), nullptr);
+            BackToIdleMenu(idle, {CSocialPlayScreen::kName});
+            CBaseScreen::MarkForClose(screens->FindChildScreen(CAlertScreen::kName));
+            idle.run.driver->RunFrames(3);
+            continue;
+        }
+        ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("TournamentsMenuScreen") != nullptr; }));
+        EXPECT_EQ(screens->FindChildScreen(CAlertScreen::kName), nullptr);
+    }
+    Tournament::Settings::enabled = false;
+    Tournament::Settings::disabledTitle.clear();
+    Tournament::Settings::disabledMessage.clear();
 }
 }
