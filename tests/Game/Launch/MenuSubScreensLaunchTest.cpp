@@ -12,6 +12,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
+#include "Game/Objects/Profile/LoginHelper.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Game/Screens/Generic/Menu/GenericInfoScreen.h"
@@ -647,5 +648,67 @@ TEST(MenuSubScreensLaunch, SignedInTournamentsNeedTheirRoomAndTheServerSwitch)
     Tournament::Settings::enabled = false;
     Tournament::Settings::disabledTitle.clear();
     Tournament::Settings::disabledMessage.clear();
+}
+
+// Counts the post-login actions queued.
+class CPostLoginActionCounter : public CObserver<QueuePostLoginActionEvent>
+{
+public:
+    void HandleEvent(QueuePostLoginActionEvent *event, bool &stop) override
+    {
+        (void)event;
+        (void)stop;
+        ++count;
+    }
+    int count = 0;
+};
+
+TEST(MenuSubScreensLaunch, SettingsNotificationsSignInQueuesOnePostLoginAction)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    CScreenManager *screens = game.m_pScreenManager;
+    ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "Settings"));
+    CSettingsScreen *settings = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        settings = dynamic_cast<CSettingsScreen *>(idle.menu->FindChildScreen("SettingsScreen"));
+        return settings != nullptr && SettingsIdle(*settings);
+    }));
+    // Signed out: the notifications press asks for a sign-in (the button needs a platform module to show, so
+    // its press is handed over by name).
+    CSpriteChangeButton notifications(nullptr, "Notifications", nullptr, "", false, 0.0f, 0.0f);
+    settings->HandleButton(&notifications);
+    CBaseScreen *signIn = screens->FindChildScreen("SignInPopup");
+    ASSERT_NE(signIn, nullptr);
+    EXPECT_FLOAT_EQ(signIn->GetPriority(), -10.0f);
+    EXPECT_TRUE(settings->IsAwaitingLogin());
+
+    // Its sign-in button offline: the alert over it, nothing else.
+    game.SetConnectivity(eREACH_NotReachable);
+    CSpriteChangeButton cloud(nullptr, "CloudConnect", nullptr, "", false, 0.0f, 0.0f);
+    settings->HandleButton(&cloud);
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "title"), "NOT CONNECTED!");
+    EXPECT_NE(screens->FindChildScreen("SignInPopup"), nullptr);
+    CBaseScreen::MarkForClose(screens->FindChildScreen(CAlertScreen::kName));
+    game.SetConnectivity(eREACH_WiFi);
+
+    // A failed login changes nothing; the first completed one closes the popup and queues one action.
+    CPostLoginActionCounter queued;
+    queued.Subscribe(game.m_pEventManager);
+    game.m_pEventManager->SendEvent(new LoginCompleted(7));
+    idle.run.driver->RunFrames(1);
+    EXPECT_TRUE(settings->IsAwaitingLogin());
+    EXPECT_EQ(queued.count, 0);
+    game.m_pEventManager->SendEvent(new LoginCompleted(1));
+    idle.run.driver->RunFrames(1);
+    EXPECT_FALSE(settings->IsAwaitingLogin());
+    EXPECT_EQ(queued.count, 1);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen("SignInPopup") == nullptr; }));
+    game.m_pEventManager->SendEvent(new LoginCompleted(1));
+    idle.run.driver->RunFrames(1);
+    EXPECT_EQ(queued.count, 1);
+    queued.Subscribe(nullptr);
 }
 }
