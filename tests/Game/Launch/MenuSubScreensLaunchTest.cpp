@@ -15,6 +15,7 @@
 #include "Game/Objects/Profile/LoginHelper.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "Networking/QXAPI/QXSession.h"
+#include "Networking/Services/Notifications/NotificationManager.h"
 #include "Game/Screens/Generic/Menu/GenericInfoScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Objects/UI/PoppingObject.h"
@@ -648,6 +649,33 @@ TEST(MenuSubScreensLaunch, SignedInTournamentsNeedTheirRoomAndTheServerSwitch)
     Tournament::Settings::enabled = false;
     Tournament::Settings::disabledTitle.clear();
     Tournament::Settings::disabledMessage.clear();
+    BackToIdleMenu(idle, {"TournamentsMenuScreen"});
+
+    // Signed in, two notification presses within the cooldown clear the registration flag only at the first;
+    // it comes back as soon as the notification manager reports the registration.
+    CPlayerProfileV1 *profile = systems->m_pProfile;
+    profile->SetPushNotesRegistered(true);
+    ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "Settings"));
+    CSettingsScreen *settings = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        settings = dynamic_cast<CSettingsScreen *>(idle.menu->FindChildScreen("SettingsScreen"));
+        return settings != nullptr && SettingsIdle(*settings);
+    }));
+    CSpriteChangeButton notifications(nullptr, "Notifications", nullptr, "", false, 0.0f, 0.0f);
+    settings->HandleButton(&notifications);
+    EXPECT_FALSE(profile->IsPushNotesRegistered());
+    EXPECT_FLOAT_EQ(settings->GetNotificationCooldown(), CSettingsScreen::kNotificationCooldown);
+    EXPECT_EQ(profile->GetPushNotePromptCount(), 3);
+    idle.run.driver->RunFrames(2);
+    EXPECT_TRUE(profile->IsPushNotesRegistered());
+    EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "title"), loc->GetText(48));
+    CBaseScreen *alert = settings->FindChildScreen(CAlertScreen::kName);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_FLOAT_EQ(alert->GetPriority(), -11.0f);
+    settings->HandleButton(&notifications);
+    EXPECT_TRUE(profile->IsPushNotesRegistered());
+    EXPECT_LT(settings->GetNotificationCooldown(), CSettingsScreen::kNotificationCooldown);
+    CNotificationManager::Instance()->SetPushRegistered(false);
 }
 
 // Counts the post-login actions queued.
