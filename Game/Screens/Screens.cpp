@@ -11,6 +11,9 @@
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/SettingsScreen.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/QFSplashScreen.h"
@@ -285,5 +288,11 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CCrossPromoPopup(bundle);
     if (className == "CSharePopup")
         return new CSharePopup(bundle);
+    if (className == "CTrainingScreen")
+        return new CTrainingScreen(bundle);
+    if (className == "CSettingsScreen")
+        return new CSettingsScreen(bundle);
+    if (className == "CSocialPlayScreen")
+        return new CSocialPlayScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -4,6 +4,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/SettingsScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
@@ -66,6 +67,11 @@ TEST(MainMenuButtonsLaunch, EachButtonOpensItsScreenAndTheStandInsBackReturnsToI
         ASSERT_NE(opened, nullptr);
         EXPECT_FLOAT_EQ(opened->GetPriority(), entry.priority);
         ASSERT_TRUE(idle.run.RunUntil([&] { return opened->GetState() == CBaseScreen::eState_Running; }));
+        // The settings page takes the back key once its slide-in has ended.
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            auto *settings = dynamic_cast<CSettingsScreen *>(opened);
+            return settings == nullptr || settings->GetSettingsState() == CSettingsScreen::eSettingsIdle;
+        }));
         const std::size_t backMark = idle.menu->GetStateHistory().size();
         idle.run.driver->PressBack();
         ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));

@@ -172,6 +172,8 @@ constexpr int kMenuWalkSeconds = 90;
 struct SIdleMenu
 {
     SIdleMenu() : run(R"({"revision":12132})", "") {}
+    // Signed in as that player.
+    explicit SIdleMenu(const std::string &signedInUser) : run(R"({"revision":12132})", signedInUser) {}
 
     CMainMenuScreen *Reach()
     {

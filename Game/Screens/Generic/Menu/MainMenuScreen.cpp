@@ -865,6 +865,11 @@ void CMainMenuScreen::OpenChild(const std::string &name, std::unique_ptr<IScreen
         m_vLentData.push_back({GetRegisteredScreenName(name), false, std::move(data)});
 }
 
+void CMainMenuScreen::OpenSubScreen(const std::string &name, std::unique_ptr<IScreenData> data)
+{
+    OpenChild(name, std::move(data), kSubScreenPriority);
+}
+
 void CMainMenuScreen::OpenOnRoot(const std::string &name, std::unique_ptr<IScreenData> data, float priority)
 {
     OpenOnRootKept(name, std::move(data), priority);
@@ -1021,6 +1026,8 @@ void CMainMenuScreen::ActOnHitButton(eState next)
         open("TrainingScreen", std::move(m_pSubScreenData));
     else if (hit == "SettingsScreen")
         open("SettingsScreen", nullptr);
+    else if (hit == "SocialPlayScreen")
+        open("SocialPlayScreen", nullptr);
     else if (!hit.empty())
         QX_PRINT("Unhandled hit button: '%s'.", hit.c_str());
 

@@ -77,6 +77,11 @@ class CShowTitleEvent : public IEvent
 {
 };
 
+// Sent by a screen that covers the title overlay's place.
+class CHideTitleEvent : public IEvent
+{
+};
+
 // The hub the player sees after the splash screen and between matches: sky, clouds and scenery, the big menu
 // buttons, the edge buttons and the information bar. On its first entry it fades in, runs the start-up task
 // tree, plays its intro and slides its buttons in; sub-screens open as its children and report back through
@@ -239,6 +244,12 @@ public:
                                                                              bool includeKept);
 
     SMenuButtonDef *FindMenuButton(const std::string &name);
+    // Opens a screen of that factory name as a sub-screen in the menu's place, keeping its data until it has
+    // closed; the menu's state does not change.
+    void OpenSubScreen(const std::string &name, std::unique_ptr<IScreenData> data);
+    // The edge groups a sub-screen may slide with its own buttons (null before the menu is built).
+    CBasePositionableObject *GetDailySpinGroup() const { return m_pDailySpinGroup; }
+    CBasePositionableObject *GetClansGroup() const { return m_pClansGroup; }
 
     eState GetMenuState() const { return m_eState; }
     const std::vector<SMenuButtonDef> &GetMenuButtons() const { return m_vMenuButtons; }
