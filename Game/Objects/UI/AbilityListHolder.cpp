@@ -1,4 +1,5 @@
 #include "Game/Objects/UI/AbilityListHolder.h"
+#include "Game/Objects/UI/Game/HudTexts.h"
 
 #include "Events/EventManager.h"
 #include "Game/Factories/WeaponFactory.h"
@@ -139,7 +140,7 @@ void AbilityListHolder::Rebuild()
     if (manager == nullptr)
         return;
     boost::shared_ptr<CFont> font =
-        NHud::GetFont(m_pointers->m_pFontManager, kFont);
+        NHudText::Font(m_pointers->m_pFontManager, kFont);
     for (const auto &[type, group] : manager->GetWeaponsByType())
     {
         if (group.empty() || group.front() == nullptr)

@@ -61,14 +61,6 @@ SSpriteInfo *GetHUDSideBG(CTextureManager *textures, std::int32_t index, bool cu
     return HudPiece(textures, index, custom, kSideBG);
 }
 
-boost::shared_ptr<CFont> GetFont(const CFontManager *fonts, const std::string &name)
-{
-    if (fonts == nullptr)
-        return {};
-    boost::shared_ptr<CFont> font = fonts->GetFont(name);
-    return font ? font : fonts->GetFont(kFallbackFont);
-}
-
 SSpriteInfo *GetOpenLozenge(CTextureManager *textures, std::int32_t index, bool custom)
 {
     if (textures == nullptr || index < 0 || !custom)

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <boost/shared_ptr.hpp>
-
 #include <cstdint>
 #include <string>
 
-class CFont;
-class CFontManager;
 class CSprite;
 class CTextureManager;
 struct SSpriteInfo;
@@ -29,10 +25,6 @@ SSpriteInfo *GetHUDSideBG(CTextureManager *textures, std::int32_t index, bool cu
 // No default: null without the custom flag, for a negative index or a missing piece (reported).
 SSpriteInfo *GetOpenLozenge(CTextureManager *textures, std::int32_t index, bool custom);
 
-// The plain face the HUD's stroke faces fall back on while they are not among the generated fonts.
-inline constexpr const char *kFallbackFont = "verodizu_24";
-// The named font, else the fallback face; empty without a font manager.
-boost::shared_ptr<CFont> GetFont(const CFontManager *fonts, const std::string &name);
 } // namespace NHud
 
 // "%s_%02d" of the name and index + 1.

@@ -1,4 +1,5 @@
 #include "Game/Objects/UI/IncomeBoostButton.h"
+#include "Game/Objects/UI/Game/HudTexts.h"
 
 #include "Game/Factories/GameRules.h"
 #include "Game/GameSystemPointers.h"
@@ -44,7 +45,7 @@ CIncomeBoostButton::CIncomeBoostButton(CInput *input, const std::string &name, C
     CSprite::AddChild(m_fill);
     if (SSpriteInfo *fill = m_fill->GetSpriteInfo())
         CSprite::SetSize(fill->width, fill->height);
-    boost::shared_ptr<CFont> font = NHud::GetFont(pointers != nullptr ? pointers->m_pFontManager : nullptr, kFont);
+    boost::shared_ptr<CFont> font = NHudText::Font(pointers != nullptr ? pointers->m_pFontManager : nullptr, kFont);
     m_textHolder = new CBasePositionableObject();
     CSprite::AddChild(m_textHolder);
 

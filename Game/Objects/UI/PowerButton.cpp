@@ -1,4 +1,5 @@
 #include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UI/Game/HudTexts.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
@@ -60,7 +61,7 @@ SSpriteInfo *PowerFrame(CTextureManager *textures, const char *sheet, const std:
 
 boost::shared_ptr<CFont> PowerFont(CGameSystemPointers *side, const char *name)
 {
-    return NHud::GetFont(side != nullptr ? side->m_pFontManager : nullptr, name);
+    return NHudText::Font(side != nullptr ? side->m_pFontManager : nullptr, name);
 }
 
 CTextureManager *PowerTextures(CGameSystemPointers *side)

@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Game/IncomeBoostScreen.h"
+#include "Game/Objects/UI/Game/HudTexts.h"
 
 #include "Events/EventManager.h"
 #include "Game/Events/MatchEvents.h"
@@ -43,7 +44,7 @@ void CIncomeBoostScreen::RequestAssets()
 
 void CIncomeBoostScreen::Init(IScreenData *data)
 {
-    m_font = NHud::GetFont(m_pFontManager, kFont);
+    m_font = NHudText::Font(m_pFontManager, kFont);
     CZorbsBaseScreen::Init(data);
     if (auto *record = dynamic_cast<SIncomeBoostScreenData *>(data))
         m_side = record->side;
