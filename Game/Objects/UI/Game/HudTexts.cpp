@@ -125,6 +125,6 @@ boost::shared_ptr<CFont> Font(const CFontManager *fonts, const std::string &name
     if (style != std::string::npos)
         if (boost::shared_ptr<CFont> font = fonts->GetFont(name.substr(0, style)))
             return font;
-    return fonts->GetFont("verodizu_24");
+    return fonts->GetFont(kDefaultFont);
 }
 } // namespace NHudText

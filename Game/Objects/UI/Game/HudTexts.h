@@ -33,6 +33,8 @@ std::string Round(std::int32_t round, std::int32_t limit, const CLoc *loc = null
 // "%d".
 std::string Number(std::int64_t value);
 
+// The face every HUD font falls back on.
+inline constexpr const char *kDefaultFont = "verodizu_24";
 // The HUD's font of that name; a styled name without its own font ("verodizu_22_black_stroke") takes the
 // plain font of its size, else "verodizu_24". Null without a manager.
 boost::shared_ptr<CFont> Font(const CFontManager *fonts, const std::string &name);

@@ -39,7 +39,7 @@ CIncomeBoostScreen::~CIncomeBoostScreen()
 void CIncomeBoostScreen::RequestAssets()
 {
     StartUsingAsset(CAssetBag::eAssetType_Texture, "in_game_hud");
-    StartUsingAsset(CAssetBag::eAssetType_Font, NHud::kFallbackFont);
+    StartUsingAsset(CAssetBag::eAssetType_Font, NHudText::kDefaultFont);
 }
 
 void CIncomeBoostScreen::Init(IScreenData *data)
