@@ -11,6 +11,7 @@
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -20,6 +21,7 @@
 #include "Game/Objects/UI/SaturationShader.h"
 #include "Game/Objects/UI/ValueDisplay.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Font/FontManager.h"
@@ -421,7 +423,7 @@ void CPowerButton::ActivateInstantPower(const SPowerInfo &power)
                                                    static_cast<std::int32_t>(target), 0, true);
 }
 
-void CPowerButton::StartPlacement(const SPowerInfo &power, bool)
+void CPowerButton::StartPlacement(const SPowerInfo &power, bool mouse)
 {
     m_placing = true;
     m_pendingTowerType = power.towerType;
@@ -434,7 +436,20 @@ void CPowerButton::StartPlacement(const SPowerInfo &power, bool)
         m_pendingTowerType = 0;
         return;
     }
-    game->AddScreen(placement, nullptr, 0, kPlacementPriority);
+    STowerPlacementData data;
+    if (m_ownSide->m_pTowerFactory != nullptr)
+        data.towerType = m_ownSide->m_pTowerFactory->FlagToString(FlagNames::kTowerTable_TowerType, power.towerType);
+    data.side = static_cast<std::int32_t>(m_ownSide->m_pGameProfile->m_sideIndex);
+    if (CInput *input = m_ownSide->m_pInput)
+    {
+        // A hovering pointer's own position while touch 0 hovers.
+        const bool hovering = input->IsTouchInState(0, 4);
+        data.startPosition = input->GetTouchPos(0, hovering ? 2 : 1);
+    }
+    data.isPower = true;
+    data.mode = mouse ? 1 : 0;
+    data.openerChargesEnergy = true;
+    game->AddScreen(placement, &data, 0, kPlacementPriority);
 }
 
 void CPowerButton::OnPowerUsed(float x, float y)

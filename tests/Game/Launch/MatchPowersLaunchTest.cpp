@@ -343,7 +343,11 @@ TEST_F(MatchPowersLaunch, ATowerPowerOnATouchScreenStartsPlacingOnlyWhenTheTouch
     SPowerInfo *power = local->m_pPowerFactory->GetInfoForType(button->GetPowerType());
     ASSERT_NE(power, nullptr);
     const std::uint32_t mode = power->placementMode;
+    const std::uint64_t carrier = power->towerType;
     power->placementMode = FlagNames::PowerUse::kTower;
+    // A placed power names the tower it puts down by its type.
+    power->towerType = local->m_pTowerFactory->StringToFlag(FlagNames::kTowerTable_TowerType, "ZadiDaviv");
+    ASSERT_NE(power->towerType, 0u);
     for (auto &[type, tracker] : local->m_pGameProfile->m_powerTrackers)
         CGameProfile::ResetPowerTracker(tracker);
     local->m_pProfile->AddEnergy(10, "Test", false);
@@ -366,6 +370,7 @@ TEST_F(MatchPowersLaunch, ATowerPowerOnATouchScreenStartsPlacingOnlyWhenTheTouch
     driver.ReleaseAt(centre + CVec2(0.0f, -120.0f));
     driver.RunFrames(1);
     power->placementMode = mode;
+    power->towerType = carrier;
 }
 
 TEST_F(MatchPowersLaunch, IncomeBoostPanelBuysOnceForItsExactPriceAndItsTextsFloatAway)
