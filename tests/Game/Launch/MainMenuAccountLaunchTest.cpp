@@ -472,7 +472,13 @@ std::uint64_t MedallionsAfterARunOnKeptData(int offered, bool killedBeforeTheGra
         run.driver->GetGame().GetSystemPointers()->m_pProfile->DisableSaving();
     }
     EXPECT_TRUE(run.RunUntil([&] { return menu->AreGiftsForEventsDone(); }, StartUpRunDetail::kMenuWalkSeconds));
-    return run.driver->GetGame().GetSystemPointers()->m_pProfile->GetMedallions();
+    CPlayerProfileV1 *profile = run.driver->GetGame().GetSystemPointers()->m_pProfile;
+    // A save the one-a-second rule held back is made on a later frame, as the running game would.
+    if (!killedBeforeTheGrantIsSaved)
+    {
+        EXPECT_TRUE(run.RunUntil([&] { return !profile->IsDirty(); }, StartUpRunDetail::kMenuWalkSeconds));
+    }
+    return profile->GetMedallions();
 }
 
 TEST(MainMenuAccountLaunch, StartingMedallionsAreGrantedOnceAcrossARestart)

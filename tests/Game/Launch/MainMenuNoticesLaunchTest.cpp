@@ -86,25 +86,40 @@ TEST(MainMenuNoticesLaunch, AnUpdateNoticePromptsOnlyForANewerWholeBuildNumberAt
     }
 }
 
-TEST(MainMenuNoticesLaunch, ThePushFlagFollowsTheManagerAndIsSavedOnlyOnAChange)
+TEST(MainMenuNoticesLaunch, AConfirmedPushRegistrationIsRecordedOnceAndNothingElseIsSaved)
 {
     SIdleMenu idle;
     ASSERT_NE(idle.Reach(), nullptr);
     CNoticeScope scope;
     CPlayerProfileV1 *profile = idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
+    CBaseFileIO *fileIO = idle.run.driver->GetGame().GetSystemPointers()->m_pFileIO;
+    const auto saved = [&] {
+        profile->MarkDirty();
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        profile->Save(fileIO, nullptr);
+        return !profile->IsDirty();
+    };
+    // The profile's flag set while the manager's is not: left for the sign-in and save events, never saved
+    // here frame after frame.
+    CNotificationManager::Instance()->SetPushRegistered(false);
     profile->m_device.RegisteredPushNotes = true;
+    ASSERT_TRUE(saved());
+    for (int frame = 0; frame < 5; ++frame)
+        idle.menu->CheckForUpdateNotice();
+    EXPECT_TRUE(profile->m_device.RegisteredPushNotes);
+    EXPECT_FALSE(profile->IsDirty());
+    // A registration the manager confirmed is recorded and saved once.
+    profile->m_device.RegisteredPushNotes = false;
+    ASSERT_TRUE(saved());
+    CNotificationManager::Instance()->SetPushRegistered(true);
     CPlayerProfileV1::ForgetLastSaveSecond();
     idle.menu->CheckForUpdateNotice();
-    EXPECT_FALSE(profile->m_device.RegisteredPushNotes);
+    EXPECT_TRUE(profile->m_device.RegisteredPushNotes);
     EXPECT_FALSE(profile->IsDirty());
-    // Frames of an unchanged flag leave the profile clean.
-    profile->MarkDirty();
-    CPlayerProfileV1::ForgetLastSaveSecond();
-    profile->Save(idle.run.driver->GetGame().GetSystemPointers()->m_pFileIO, nullptr);
-    ASSERT_FALSE(profile->IsDirty());
     for (int frame = 0; frame < 5; ++frame)
         idle.menu->CheckForUpdateNotice();
     EXPECT_FALSE(profile->IsDirty());
+    CNotificationManager::Instance()->SetPushRegistered(false);
 }
 
 TEST(MainMenuNoticesLaunch, ThePushPromptAsksAtItsStageOncePerMenu)

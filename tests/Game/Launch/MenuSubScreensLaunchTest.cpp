@@ -178,10 +178,9 @@ TEST(MenuSubScreensLaunch, TrainingLaysOutItsButtonsAndActsOnThem)
     std::size_t mark = idle.menu->GetStateHistory().size();
     ASSERT_TRUE(idle.run.driver->Tap("TrainingScreen", "SandboxMode"));
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("VeLOMatchmakingScreen") != nullptr; }));
-    auto *matchmaking = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("VeLOMatchmakingScreen"));
+    auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(idle.menu->FindChildScreen("VeLOMatchmakingScreen"));
     ASSERT_NE(matchmaking, nullptr);
-    auto *match = dynamic_cast<SMatchMakingScreenData *>(matchmaking->GetScreenData());
-    ASSERT_NE(match, nullptr);
+    const SMatchMakingScreenData *match = &matchmaking->GetMatchData();
     EXPECT_EQ(match->iGameMode, CTrainingScreen::kSandboxMode);
     EXPECT_TRUE(match->bPrivate);
     EXPECT_EQ(match->sBackScreen, "TrainingScreen");

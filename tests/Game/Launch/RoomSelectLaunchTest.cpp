@@ -203,8 +203,10 @@ TEST(RoomSelectLaunch, EntryPathsByWhatThePlayerHas)
         SRoomsAtIdle at({{"Copper", 100, 1, false}, {"Tin", 100, 2, false}});
         ASSERT_NE(at.menu, nullptr);
         CPlayerProfileV1 *profile = at.pointers()->m_pProfile;
-        profile->AddMedallions(test.medallions - std::min<std::uint64_t>(test.medallions, profile->GetMedallions()),
-                               "test", false);
+        // Exactly the case's medallions, whatever the profile starts with.
+        if (profile->GetMedallions() > test.medallions)
+            profile->SpendMedallions(profile->GetMedallions() - test.medallions, "test");
+        profile->AddMedallions(test.medallions - profile->GetMedallions(), "test", false);
         ASSERT_EQ(profile->GetMedallions(), test.medallions);
         if (test.tickets > 0)
             profile->AddArenaTickets("Copper", test.tickets);

@@ -122,11 +122,12 @@ void CMainMenuScreen::CheckForUpdateNotice()
     CNotificationManager *notices = s_pNotifications != nullptr ? s_pNotifications : CNotificationManager::Instance();
     if (profile == nullptr || notices == nullptr)
         return;
-    // The profile follows the manager's registration, saved only when it changes.
-    const bool registered = notices->IsRegisteredForRemoteNotifications();
-    if (profile->m_device.RegisteredPushNotes != registered)
+    // A registration the manager confirmed and the profile does not know yet is recorded once. The other
+    // disagreement (the profile's flag set, the manager's not) is left to the sign-in and save events that
+    // clear it: saving on it here would save every frame.
+    if (notices->IsPushRegistered() && !profile->m_device.RegisteredPushNotes)
     {
-        profile->m_device.RegisteredPushNotes = registered;
+        profile->m_device.RegisteredPushNotes = true;
         profile->MarkDirty();
         if (m_pFileIO != nullptr)
             profile->Save(m_pFileIO, nullptr);
