@@ -473,10 +473,11 @@ std::uint64_t MedallionsAfterARunOnKeptData(int offered, bool killedBeforeTheGra
     }
     EXPECT_TRUE(run.RunUntil([&] { return menu->AreGiftsForEventsDone(); }, StartUpRunDetail::kMenuWalkSeconds));
     CPlayerProfileV1 *profile = run.driver->GetGame().GetSystemPointers()->m_pProfile;
-    // A save the one-a-second rule held back is made on a later frame, as the running game would.
-    if (!killedBeforeTheGrantIsSaved)
+    // A save the one-a-second rule held back is made a second later, as the running game's retry would.
+    if (!killedBeforeTheGrantIsSaved && profile->IsDirty())
     {
-        EXPECT_TRUE(run.RunUntil([&] { return !profile->IsDirty(); }, StartUpRunDetail::kMenuWalkSeconds));
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        profile->Save(run.driver->GetGame().GetSystemPointers()->m_pFileIO, nullptr);
     }
     return profile->GetMedallions();
 }

@@ -101,7 +101,7 @@ TEST(MainMenuNoticesLaunch, AConfirmedPushRegistrationIsRecordedOnceAndNothingEl
     };
     // The profile's flag set while the manager's is not: left for the sign-in and save events, never saved
     // here frame after frame.
-    CNotificationManager::Instance()->SetPushRegistered(false);
+    scope.notices.SetPushRegistered(false);
     profile->m_device.RegisteredPushNotes = true;
     ASSERT_TRUE(saved());
     for (int frame = 0; frame < 5; ++frame)
@@ -111,7 +111,7 @@ TEST(MainMenuNoticesLaunch, AConfirmedPushRegistrationIsRecordedOnceAndNothingEl
     // A registration the manager confirmed is recorded and saved once.
     profile->m_device.RegisteredPushNotes = false;
     ASSERT_TRUE(saved());
-    CNotificationManager::Instance()->SetPushRegistered(true);
+    scope.notices.SetPushRegistered(true);
     CPlayerProfileV1::ForgetLastSaveSecond();
     idle.menu->CheckForUpdateNotice();
     EXPECT_TRUE(profile->m_device.RegisteredPushNotes);
@@ -119,7 +119,7 @@ TEST(MainMenuNoticesLaunch, AConfirmedPushRegistrationIsRecordedOnceAndNothingEl
     for (int frame = 0; frame < 5; ++frame)
         idle.menu->CheckForUpdateNotice();
     EXPECT_FALSE(profile->IsDirty());
-    CNotificationManager::Instance()->SetPushRegistered(false);
+    scope.notices.SetPushRegistered(false);
 }
 
 TEST(MainMenuNoticesLaunch, ThePushPromptAsksAtItsStageOncePerMenu)
