@@ -31,6 +31,9 @@ public:
         return m_adsAllowed || (!m_allowedPlacement.empty() && m_allowedPlacement == placement);
     }
     void SetAllowedPlacement(std::string placement) { m_allowedPlacement = std::move(placement); }
+    // Whether the special events allow a rewarded placement (all do unless one is disallowed).
+    bool IsAdPlacementAvailable(const std::string &placement) const { return m_disallowedPlacement != placement; }
+    void SetDisallowedPlacement(std::string placement) { m_disallowedPlacement = std::move(placement); }
     // Opens the rewarded-video popup for the provider and placement; false when none can be shown. The reward
     // arrives as CAdRewardEvent, a refusal as CAdWillNotShow.
     virtual bool ShowRewardedAdPopup(const std::string &provider, const std::string &placement,
@@ -46,6 +49,9 @@ public:
     void SetPendingRewardPrompt(bool pending) { m_pendingRewardPrompt = pending; }
     // Whether an ad is on show now.
     bool IsShowingAd() const { return false; }
+    // The back-up offer to sign up to the online account. Least form: the request is counted, nothing shows.
+    void ShowBackupNag() { ++m_backupNagRequests; }
+    int GetBackupNagRequests() const { return m_backupNagRequests; }
     // The main menu while it exists (it clears itself when destroyed); not owned.
     void SetMenuScreen(CMainMenuScreen *menu) { m_menuScreen = menu; }
     CMainMenuScreen *GetMenuScreen() const { return m_menuScreen; }
@@ -70,6 +76,9 @@ public:
     {
         return m_rewardedAdRequests;
     }
+    // Asks whether push notifications may be enabled; the desktop counts the requests.
+    void ShowNotificationsPrompt() { ++m_notificationsPrompts; }
+    int GetNotificationsPromptCount() const { return m_notificationsPrompts; }
     // The reward multiplier of a rewarded placement: 1 unless a special event raised it.
     int GetPlacementMultiplier(const std::string &placement) const
     {
@@ -92,8 +101,11 @@ private:
     CMainMenuScreen *m_menuScreen = nullptr;
     bool m_pendingRewardPrompt = false;
     std::string m_allowedPlacement;
+    std::string m_disallowedPlacement;
     std::string m_lastAdRequest;
+    int m_notificationsPrompts = 0;
     int m_gamesFinished = 0;
     bool m_lastGameWon = false;
     bool m_lastGameTutorial = false;
+    int m_backupNagRequests = 0;
 };

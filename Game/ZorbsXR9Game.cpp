@@ -1039,6 +1039,11 @@ bool CZorbsXR9Game::ReturnToMainMenu()
     return true;
 }
 
+std::int64_t GetBuildNumber()
+{
+    return std::stoll(kBuildNumber);
+}
+
 std::string MakeVersionLabel(const std::string &versionText, int environment, bool withBuild)
 {
     std::string label = std::string(kCompanyName) + " Ltd. v" + versionText;

@@ -417,3 +417,5 @@ void AwardOpenTokens(std::int32_t amount, const std::string &roomId, const std::
 void GetVersionLabel(CZorbsXR9Game *game, std::string &out, bool withBuild);
 // The same from its parts (what GetVersionLabel reads of the game).
 std::string MakeVersionLabel(const std::string &versionText, int environment, bool withBuild);
+// The running build's number (the "(12132)" of the label).
+std::int64_t GetBuildNumber();

@@ -128,6 +128,8 @@ def ingame_cells():
         ("laser_flare", line),
         ("collectable_coin", lambda f: disc(8 * f, 0, lambda u, v: (240, 200 - 40 * v, 40))),
         ("collectable_crate", lambda f: rounded(16 * f, 16 * f, 3 * f, lambda u, v: (170, 120 - 30 * v, 60))),
+        # The HUD's badge of a tax taken or given.
+        ("tax", lambda f: rounded(34 * f, 20 * f, 6 * f, lambda u, v: (120 + 40 * v, 90, 30))),
     ]
 
 

@@ -85,6 +85,16 @@ class CAdWillNotShow : public IEvent
 {
 };
 
+// A rewarded ad that was shown has closed (its reward, if any, arrives as CAdRewardEvent, before or after).
+class CAdEndedEvent : public IEvent
+{
+};
+
+// A shared replay asks for the clan chat; the screen that opened the share leaves for it.
+class COpenClanChatEvent : public IEvent
+{
+};
+
 // The answer to marking the player online; m_error is null on success and is not owned.
 class CMarkOnlineCompleteEvent : public IEvent
 {

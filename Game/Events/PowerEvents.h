@@ -36,3 +36,8 @@ public:
     std::int32_t m_targetSide;
     std::int32_t m_playerIndex;
 };
+
+// A power could not be played: the player's energy is below its cost.
+class COutOfEnergyEvent : public IEvent
+{
+};

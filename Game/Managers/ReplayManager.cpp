@@ -2,5 +2,7 @@
 
 namespace Replays
 {
+CReplayManager::CReplayManager() : m_alive(std::make_shared<bool>(true)) {}
+
 CReplayManager::~CReplayManager() = default;
 } // namespace Replays

@@ -105,6 +105,15 @@ std::int32_t C_GameSFXManager::GetSoundIndex(const std::string &name)
 
 void C_GameSFXManager::Init(CSoundManager *soundManager, CBaseFileIO *fileIO, bool *soundSetting)
 {
+    // Loaded effects hold the records of the sound manager that loaded them: another manager (a game made
+    // again in the same process) starts with none loaded.
+    if (soundManager != m_soundManager)
+        for (SEffect &effect : m_effects)
+        {
+            effect.variants.clear();
+            effect.name.clear();
+            effect.loaded = false;
+        }
     m_soundManager = soundManager;
     m_fileIO = fileIO;
     m_soundSetting = soundSetting;

@@ -8,8 +8,12 @@
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Generic/Menu/OfferwallPromptPopup.h"
+#include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/SettingsScreen.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/QFSplashScreen.h"
@@ -22,14 +26,19 @@
 #include "Game/Screens/Generic/Game/ManualTargetScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
+#include "Game/Screens/Phone/Game/IncomeBoostScreen_Phone.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
+#include "Game/Screens/Tablet/Game/IncomeBoostScreen_Tablet.h"
 #include "Game/Screens/Tablet/Game/ZorbSpawningScreen_Tablet.h"
+#include "Game/Screens/Widescreen/Game/IncomeBoostScreen_Widescreen.h"
 #include "Game/Screens/Widescreen/Game/ZorbSpawningScreen_Widescreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
+#include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -224,7 +233,9 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
     if (className == "CGameScreen")
         return new CGameScreen(bundle);
     if (className == "CRoomSelectScreen")
-        return new CRoomSelectScreen(GetRegisteredScreenName(name), className, bundle);
+        return new CRoomSelectScreen(bundle);
+    if (className == "CVeLOMatchmakingScreen")
+        return new CVeLOMatchmakingScreen(bundle);
     if (className == "CLobbyScreen")
         return new CLobbyScreen(bundle);
     if (className == "CPowerInfoPopup")
@@ -233,6 +244,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CPowerSelectPopup(bundle);
     if (className == "CRuleSetPopup")
         return new CRuleSetPopup(bundle);
+    if (className == "CReportPlayerScreen")
+        return new CReportPlayerScreen(bundle);
     if (className == "CEndGameScreen")
         return new CEndGameScreen(bundle);
     if (className == "CDisconnectScreen")
@@ -253,6 +266,12 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CManualTargetScreen(bundle);
     if (className == "CZorbSpawningScreen_Phone")
         return new CZorbSpawningScreen_Phone(bundle);
+    if (className == "CIncomeBoostScreen_Phone")
+        return new CIncomeBoostScreen_Phone(bundle);
+    if (className == "CIncomeBoostScreen_Widescreen")
+        return new CIncomeBoostScreen_Widescreen(bundle);
+    if (className == "CIncomeBoostScreen_Tablet")
+        return new CIncomeBoostScreen_Tablet(bundle);
     if (className == "CZorbSpawningScreen_Widescreen")
         return new CZorbSpawningScreen_Widescreen(bundle);
     if (className == "CZorbSpawningScreen_Tablet")
@@ -267,5 +286,13 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new OfferwallPromptPopup(bundle);
     if (className == "CCrossPromoPopup")
         return new CCrossPromoPopup(bundle);
+    if (className == "CSharePopup")
+        return new CSharePopup(bundle);
+    if (className == "CTrainingScreen")
+        return new CTrainingScreen(bundle);
+    if (className == "CSettingsScreen")
+        return new CSettingsScreen(bundle);
+    if (className == "CSocialPlayScreen")
+        return new CSocialPlayScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

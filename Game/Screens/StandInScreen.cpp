@@ -1,6 +1,7 @@
 #include "Game/Screens/StandInScreen.h"
 
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
 
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/FontManager.h"
@@ -111,7 +112,15 @@ void CStandInScreen::GoBack()
     auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
     if (menu == nullptr || GetPriority() != CMainMenuScreen::kSubScreenPriority)
         return;
-    if (menu->GetMenuState() == CMainMenuScreen::eSubScreenInPlace)
+    // A store opened from a sub-screen hands the menu that screen's name to open again.
+    const auto *store = dynamic_cast<const SStoreScreenData *>(m_pScreenData);
+    if (store != nullptr && !store->sReturnButton.empty() &&
+        menu->GetMenuState() == CMainMenuScreen::eSubScreenOverMenu)
+    {
+        menu->m_sPendingButton = store->sReturnButton;
+        menu->ChangeState(CMainMenuScreen::eReturnToPending);
+    }
+    else if (menu->GetMenuState() == CMainMenuScreen::eSubScreenInPlace)
         menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
     else if (menu->GetMenuState() == CMainMenuScreen::eSubScreenOverMenu)
         menu->ChangeState(CMainMenuScreen::eReturnToMenu);

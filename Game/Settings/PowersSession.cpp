@@ -25,4 +25,9 @@ xp_change_t Session::GetLastXPChangeForCategory(category_t category)
     QXAssert(false, message.c_str());
     return {0, 0.0f};
 }
+void Session::ClearLastXPChanges()
+{
+    s_lastChanges.clear();
+    last_xp_change = xp_change_t{};
+}
 } // namespace Powers

@@ -22,6 +22,8 @@ struct Session
     static bool HasLastXPChangeForCategory(category_t category);
     // Asserts for a category without an entry and gives amount 0 with multiplier 0.
     static xp_change_t GetLastXPChangeForCategory(category_t category);
+    // Forgets the last match's changes: no category entries, universal 0 at multiplier 1.
+    static void ClearLastXPChanges();
 
 private:
     static inline std::map<category_t, xp_change_t> s_lastChanges;

@@ -543,7 +543,7 @@ TEST(ZorbsXR9GameSettings, BusyScreensAreFoundByTheirRegisteredNames)
     };
     const Case cases[] = {
         {"VeLOMatchmakingScreen", true, false}, {"CardPromotionPopup", true, false},
-        {"CustomClubScreen", true, false},      {"RoomSelectScreen", false, false}, // idle
+        {"CustomClubScreen", true, false},      {"RoomSelectScreen", true, false}, // not idle while building its deck
         {"DailySpinPopup", false, true},        {"GuildListScreen", false, true},
         {"SettingsScreen", false, false},
     };

@@ -369,10 +369,20 @@ void CGameProfile::HandleEvent(CRemoveUITowerMultEvent *event, bool &stop)
     EraseFirst(m_towerCostMultipliers, event->m_multiplier);
 }
 
-void CGameProfile::UpdateTimers(const float &dt)
+void CGameProfile::UpdatePowers(const float &dt)
 {
     for (auto &[type, tracker] : m_powerTrackers)
         tracker.Charge(dt);
+}
+
+void CGameProfile::ResetPowerTracker(SPowerTracker &tracker)
+{
+    tracker.charge = tracker.GetEffectiveCooldown();
+}
+
+void CGameProfile::UpdateTimers(const float &dt)
+{
+    UpdatePowers(dt);
     if (m_clockRunning)
         m_matchClock += dt;
     if (m_powerGlobalCooldown > 0.0f)

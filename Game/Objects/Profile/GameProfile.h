@@ -184,6 +184,10 @@ public:
     // Labels the match with the side's wall-clock time (UTC), for analytics; no part of the simulation.
     void StampStartTime();
 
+    // Every tracker's charge by the time step, in type order.
+    void UpdatePowers(const float &dt);
+    // The power is ready at once: charged to its full cooldown; its uses stay.
+    static void ResetPowerTracker(SPowerTracker &tracker);
     // The first tracker, in type order, of the category; null when none.
     SPowerTracker *FindPowerRecord(std::uint64_t category);
     // Sandbox games only: one fully charged tracker per definition. Elsewhere it just removes the trackers.
@@ -216,6 +220,12 @@ public:
     float GetHandSlotCooldownFraction(std::size_t slot) const;
     // Null for an empty slot.
     const SBattleCardInfo *GetHandCard(std::size_t slot) const;
+    // The hand's view of a slot's wait: locked while the flag StartHandSlotCooldown sets is up (false above
+    // slot 4), with the part of the wait still to come.
+    bool IsHandSlotLocked(std::size_t slot) const { return IsHandSlotUnlocked(slot); }
+    float GetHandSlotLockFraction(std::size_t slot) const { return GetHandSlotCooldownFraction(slot); }
+    // The slot's card goes to the used pile, the next card into the slot, and a new next card is drawn.
+    void UseHandCard(std::size_t slot) { DiscardFromHandSlot(slot); }
     const SBattleCardInfo *GetNextCard() const { return m_nextCard; }
 
     // Read and written directly by the match, its screens, controllers and HUD.

@@ -164,6 +164,9 @@ public:
     // In memory only: the tutorial match has been completed; new powers or towers wait to be seen.
     bool IsTutorialComplete() const { return m_tutorialComplete; }
     void SetTutorialComplete(bool complete) { m_tutorialComplete = complete; }
+    // Reset to defaults and not loaded from a document since; the menu's starting grant clears it.
+    bool IsFresh() const { return m_fresh; }
+    void ClearFresh() { m_fresh = false; }
     bool HasNewPowersAndTowers() const { return m_newPowersAndTowers; }
     void SetNewPowersAndTowers(bool waiting) { m_newPowersAndTowers = waiting; }
 
@@ -226,6 +229,26 @@ public:
     // Consent was collected in this run (held in memory only; the settings screen offers its button then).
     void SetConsentCollected(bool collected) { m_consentCollected = collected; }
     bool IsConsentCollected() const { return m_consentCollected; }
+    // The player's switches ("MusicOn", "SFXOn", "RecordingOn", "AudioCommentaryOn", "FaceCamCommentaryOn",
+    // "RegisteredPushNotes", "PushNotePromptCount"); setting one marks the profile dirty.
+    bool IsMusicOn() const { return m_items.MusicOn; }
+    bool IsSFXOn() const { return m_items.SFXOn; }
+    bool IsRecordingOn() const { return m_items.RecordingOn; }
+    bool IsAudioCommentaryOn() const { return m_items.AudioCommentaryOn; }
+    bool IsFaceCamCommentaryOn() const { return m_items.FaceCamCommentaryOn; }
+    bool IsPushNotesRegistered() const { return m_device.RegisteredPushNotes; }
+    std::int32_t GetPushNotePromptCount() const { return m_device.PushNotePromptCount; }
+    void SetMusicOn(bool on) { SetSwitch(m_items.MusicOn, on); }
+    void SetSFXOn(bool on) { SetSwitch(m_items.SFXOn, on); }
+    void SetRecordingOn(bool on) { SetSwitch(m_items.RecordingOn, on); }
+    void SetAudioCommentaryOn(bool on) { SetSwitch(m_items.AudioCommentaryOn, on); }
+    void SetFaceCamCommentaryOn(bool on) { SetSwitch(m_items.FaceCamCommentaryOn, on); }
+    void SetPushNotesRegistered(bool on) { SetSwitch(m_device.RegisteredPushNotes, on); }
+    void SetPushNotePromptCount(std::int32_t count)
+    {
+        m_device.PushNotePromptCount = count;
+        MarkDirty();
+    }
     // The clan history, newest first.
     const std::deque<SGuildMembership> &GetGuildHistory() const { return m_social.Guilds; }
     // The tournaments the player is in ("ActiveTournamentID", "ActiveOpenTournamentID") and the inbox read mark.
@@ -600,6 +623,12 @@ public:
     std::string m_profileId;
 
     // Values of play, by document group.
+    void SetSwitch(bool &value, bool on)
+    {
+        value = on;
+        MarkDirty();
+    }
+
     SProfileLevels m_levels;
     SProfileItems m_items;
     SProfileUnlocks m_unlocks;

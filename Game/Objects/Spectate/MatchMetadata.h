@@ -29,6 +29,7 @@ struct SMatchMetadata
     std::string gameMode;                // "Assault", "Defense", ...: the mode file "Modes/<name>.mode"
     std::vector<std::string> extraModes; // more mode files, "Modes/<name>.mode" each
     std::string tournamentId;
+    std::string rulesIcon; // the sprite of the match's rules
     std::int32_t startRound = 1;
     float startMoney = 650.0f;
     bool privateMatch = false;

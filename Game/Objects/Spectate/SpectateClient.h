@@ -12,6 +12,9 @@
 
 namespace Replays
 {
+struct CReplay;
+using tSharedReplay = std::shared_ptr<CReplay>;
+
 // The player one stream carries: what a watched or replayed side shows and loads.
 struct SSpectatePlayer
 {
@@ -87,12 +90,28 @@ public:
     void SetStartTime(float time) { m_startTime = time; }
     float GetStartTime() const { return m_startTime; }
 
+    // 1: the stream plays a recording; 0: a live match.
+    void SetReplay(std::int32_t recorded) { m_recorded = recorded; }
+    std::int32_t GetReplay() const { return m_recorded; }
+    // The highest round the stream's game ticks carried; 0 with none.
+    std::int32_t GetHighestRecordedRound() const { return m_highestRound; }
+
+    // Splits a recording's data into the two streams (side 0 first); true when the data parsed whole and both
+    // streams are ready. Both start times become the later ready time, also after a parse error.
+    static bool DigestReplay(const std::shared_ptr<std::array<CSpectateClient, 2>> &clients,
+                             const tSharedReplay &replay);
+    // The same over the data bytes.
+    static bool DigestReplayData(std::array<CSpectateClient, 2> &clients, const std::string &data);
+
     // What the first stream says of the match.
     bool m_privateMatch = false;
     std::int32_t m_roomIndex = 0;
     std::string m_mapName;
 
 private:
+    // A game tick becomes the delta base of the next and may raise the highest round.
+    void NoteTick(const CNetworkMessage &message);
+
     CEventManager m_events;
     SSpectatePlayer m_player;
     std::vector<SRecord> m_records;
@@ -106,6 +125,8 @@ private:
     bool m_ready = false;
     float m_readyTime = 0.0f;
     float m_startTime = 0.0f;
+    std::int32_t m_recorded = 0;
+    std::int32_t m_highestRound = 0;
 };
 
 // The two streams of a match, side 0 first.

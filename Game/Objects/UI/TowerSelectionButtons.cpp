@@ -76,6 +76,8 @@ CTowerSelectionButtons::CTowerSelectionButtons(std::uint64_t towerType, SSpriteI
 CTowerSelectionButtons::~CTowerSelectionButtons()
 {
     Subscribe(nullptr);
+    // The button's own parts; a tree deleting the button has taken them already.
+    DeleteChildren();
 }
 
 void CTowerSelectionButtons::Subscribe(CEventManager *events)

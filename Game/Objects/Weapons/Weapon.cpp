@@ -333,6 +333,13 @@ bool CWeapon::TryFire()
     return false;
 }
 
+bool CWeapon::FireManually()
+{
+    if (!m_properties.manuallyFired || m_state != kReady)
+        return false;
+    return TryFire();
+}
+
 void CWeapon::EnterReady()
 {
     m_state = kReady;

@@ -159,6 +159,10 @@ public:
     // Starts the fire delay (state 0, timer 0) when the target and ammunition tests pass; true then. Out of
     // ammunition with DisableSlotWhenOutOfAmmo, the weapon's slot in its tower is switched off.
     bool TryFire();
+    // A ready manually fired weapon starts its shot as TryFire does; false (nothing changes) otherwise.
+    bool FireManually();
+    // The cooldown time through the tower's modifiers (the ability cooldown for a manually fired weapon).
+    float GetEffectiveCooldown() const { return ModifiedCooldown(); }
     // State 2, timer 0.
     void EnterReady();
     // Turns the tower towards the target, unless the weapon aims on its own or the tower does not rotate.

@@ -70,7 +70,7 @@ TEST(BattleCardPlacementLaunch, ACardCarriedOverTheOpponentsBoardShowsItsZoneAnd
     driver.PressAt(handAt);
     driver.RunFrames(1);
 
-    CardHandHolder hand;
+    CardHandHolder hand(nullptr, nullptr, nullptr, nullptr, nullptr, {}, nullptr, 0);
     BattleCardPlacementScreenData data;
     data.input = driver.GetGame().m_pInput;
     data.handPosition = handAt;

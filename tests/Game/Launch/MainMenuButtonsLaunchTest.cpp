@@ -4,8 +4,10 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/SettingsScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,11 @@ TEST(MainMenuButtonsLaunch, EachButtonOpensItsScreenAndTheStandInsBackReturnsToI
         ASSERT_NE(opened, nullptr);
         EXPECT_FLOAT_EQ(opened->GetPriority(), entry.priority);
         ASSERT_TRUE(idle.run.RunUntil([&] { return opened->GetState() == CBaseScreen::eState_Running; }));
+        // The settings page takes the back key once its slide-in has ended.
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            auto *settings = dynamic_cast<CSettingsScreen *>(opened);
+            return settings == nullptr || settings->GetSettingsState() == CSettingsScreen::eSettingsIdle;
+        }));
         const std::size_t backMark = idle.menu->GetStateHistory().size();
         idle.run.driver->PressBack();
         ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
@@ -191,13 +198,11 @@ TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothin
     // A room id the room list lacks is played as an assault room of that id.
     idle.menu->HandleButton("RoomSelect", "NoSuchRoom");
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("RoomSelectScreen") != nullptr; }));
-    auto *select = dynamic_cast<CStandInScreen *>(idle.Child("RoomSelectScreen"));
-    ASSERT_NE(select, nullptr);
-    auto *data = dynamic_cast<SMatchMakingScreenData *>(select->GetScreenData());
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->sRoomID, "NoSuchRoom");
-    EXPECT_EQ(data->iGameMode, 0);
-    EXPECT_FALSE(data->bPrivate);
+    ASSERT_NE(dynamic_cast<CRoomSelectScreen *>(idle.Child("RoomSelectScreen")), nullptr);
+    const SMatchMakingScreenData &data = CRoomSelectScreen::GetCurrentMatchData();
+    EXPECT_EQ(data.sRoomID, "NoSuchRoom");
+    EXPECT_EQ(data.iGameMode, 0);
+    EXPECT_FALSE(data.bPrivate);
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenOverMenu);
 
     // Outside idle a big button's click acts at once, without waiting for its flash.

@@ -241,10 +241,9 @@ TEST(MainMenuLaunch, AModeWithOneFreeRoomGoesStraightToMatchmaking)
         room->showInQuickMatch = true;
     menu->HandleButton("AssaultMode", "");
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("VeLOMatchmakingScreen") != nullptr; }));
-    auto *matchmaking = dynamic_cast<CStandInScreen *>(idle.Child("VeLOMatchmakingScreen"));
+    auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(idle.Child("VeLOMatchmakingScreen"));
     ASSERT_NE(matchmaking, nullptr);
-    auto *data = dynamic_cast<SMatchMakingScreenData *>(matchmaking->GetScreenData());
-    ASSERT_NE(data, nullptr);
+    const SMatchMakingScreenData *data = &matchmaking->GetMatchData();
     EXPECT_EQ(data->sRoomID, all[0]->name);
     EXPECT_EQ(data->iGameMode, 0);
     EXPECT_FALSE(data->bCheckInvites);

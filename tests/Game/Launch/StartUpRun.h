@@ -60,7 +60,9 @@ constexpr int kStartUpFrameLimit = 1000000;
 class CStartUpRun
 {
 public:
-    CStartUpRun(const std::string &versionsJSON, const std::string &signedInUser)
+    // keepSavedData: the saved data of an earlier run stays, and this run's stays for the next (a restart).
+    CStartUpRun(const std::string &versionsJSON, const std::string &signedInUser, bool keepSavedData = false)
+        : m_keepSavedData(keepSavedData)
     {
         setenv("LANGUAGE", "en_GB.UTF-8", 1);
         // Networking is set up once per run of a game.
@@ -88,7 +90,8 @@ public:
         settings.confirmationSalt = kStartUpSalt;
         settings.extraCAFile = api->GetCAFile();
         QXEndpoints::SetSettings(settings);
-        ClearSavedData();
+        if (!m_keepSavedData)
+            ClearSavedData();
         if (!signedInUser.empty())
         {
             const std::string session = login->IssueSession(signedInUser);
@@ -110,8 +113,11 @@ public:
         QXSKUSettings::Instance().Reset();
         QXEndpoints::SetSettings(SQXWebAPISettings());
         vital_tasks::ValidGameVersion::SetURLOpener(nullptr);
-        ClearSavedData();
+        if (!m_keepSavedData)
+            ClearSavedData();
     }
+    // Removes the saved data a run kept.
+    static void ForgetSavedData() { ClearSavedData(); }
 
     // Launches, scripts connectivity and runs until the main menu runs; false when it does not.
     bool LaunchToMainMenu()
@@ -144,6 +150,7 @@ public:
     std::unique_ptr<CUIDriver> driver;
 
 private:
+    bool m_keepSavedData = false;
     // The driver's scratch folder for the game's saved data: each run starts without a device id, token or
     // profile, and leaves none behind for the next test.
     static std::filesystem::path SavedDataFolder()
@@ -165,6 +172,8 @@ constexpr int kMenuWalkSeconds = 90;
 struct SIdleMenu
 {
     SIdleMenu() : run(R"({"revision":12132})", "") {}
+    // Signed in as that player.
+    explicit SIdleMenu(const std::string &signedInUser) : run(R"({"revision":12132})", signedInUser) {}
 
     CMainMenuScreen *Reach()
     {

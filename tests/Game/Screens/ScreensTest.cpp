@@ -1,4 +1,5 @@
 #include "Game/Screens/Screens.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -314,9 +315,7 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
         const char *factoryName;
         const char *registered;
     };
-    const Case cases[] = {{"TowerUpgradeMenu", "TowerUpgradeScreen"},
-                          {"SocialPlayScreen", "PlayWithFriendsScreen"},
-                          {"GuildListScreen", "GuildListScreen"}};
+    const Case cases[] = {{"TowerUpgradeMenu", "TowerUpgradeScreen"}, {"GuildListScreen", "GuildListScreen"}};
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.factoryName);
@@ -330,6 +329,11 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
         GetScreenForParadigm("CrossPromoPopup", eUserInterfaceParadigm_Phone, nullptr));
     EXPECT_EQ(dynamic_cast<CStandInScreen *>(promotion.get()), nullptr);
     EXPECT_EQ(promotion->GetName(), "CrossPromoPopUp");
+    // So is the social play page, found in the tree under the play-with-friends name.
+    std::unique_ptr<CZorbsBaseScreen> social(
+        GetScreenForParadigm("SocialPlayScreen", eUserInterfaceParadigm_Phone, nullptr));
+    EXPECT_NE(dynamic_cast<CSocialPlayScreen *>(social.get()), nullptr);
+    EXPECT_EQ(social->GetName(), "PlayWithFriendsScreen");
 }
 
 TEST_F(CScreenFactoryTest, TheRuleSetInfoScreenIsTheRuleSetPopupUnderItsRegisteredName)

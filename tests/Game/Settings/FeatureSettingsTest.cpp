@@ -2,6 +2,7 @@
 #include "Game/Settings/BankSettings.h"
 #include "Game/Settings/GameSettings.h"
 #include "Game/Settings/PowersSettings.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "Game/Settings/Vorn2CrossPromoSettings.h"
 
 #include "Support/LogCapture.h"
@@ -64,6 +65,27 @@ TEST(FeatureSettings, TypeErrorEndsThePassKeepingEarlierKeys)
     EXPECT_TRUE(log.Contains("xp_ad_enabled"));
 }
 
+TEST(FeatureSettings, NegativeAdvertCountsAreRefusedAndTheOldValuesKept)
+{
+    Powers::Settings::xp_ad_inventory_max = 5;
+    Powers::Settings::xp_ad_inventory_refresh_count = 5;
+    Powers::Settings::xp_ad_multiplier = 0.5f;
+    Powers::Settings::xp_ad_show_after_games = 3;
+    Powers::Settings::loaded = false;
+
+    CLogCapture log;
+    EXPECT_TRUE(Powers::Settings::ReadFromSKU(
+        Section(R"({"xp_ad_inventory_max": -1, "xp_ad_inventory_refresh_count": 2, "xp_ad_multiplier": -2.0,)"
+                R"( "xp_ad_show_after_games": 0})"),
+        nullptr));
+    EXPECT_EQ(Powers::Settings::xp_ad_inventory_max, 5);
+    EXPECT_EQ(Powers::Settings::xp_ad_inventory_refresh_count, 2);
+    EXPECT_EQ(Powers::Settings::xp_ad_multiplier, 0.5f);
+    EXPECT_EQ(Powers::Settings::xp_ad_show_after_games, 0);
+    EXPECT_TRUE(log.Contains("xp_ad_inventory_max"));
+    EXPECT_TRUE(log.Contains("xp_ad_multiplier"));
+}
+
 TEST(FeatureSettings, IntegerListIsReplacedWhole)
 {
     Analytics::Settings::round_time_check.clear();
@@ -92,5 +114,32 @@ TEST(FeatureSettings, AbsentKeysKeepTheirValues)
     EXPECT_TRUE(Bank::Settings::ReadFromSKU(Section(R"({"check_for_ad_rewards_on_offer_end": false})"), nullptr));
     EXPECT_FALSE(Bank::Settings::check_for_ad_rewards_on_offer_end);
     EXPECT_TRUE(Bank::Settings::check_for_ad_rewards_on_leaving_store);
+}
+
+TEST(FeatureSettings, TournamentSectionsOfAWrongTypeAreRefusedWhole)
+{
+    struct SCase
+    {
+        const char *section;
+        bool read;
+        bool enabled;
+        const char *title;
+    };
+    const SCase cases[] = {
+        {R"({"enabled": false, "tournaments_disabled_title": "Closed"})", true, false, "Closed"},
+        {R"({"enabled": "yes", "tournaments_disabled_title": 3})", false, true, "kept"},
+        {R"({"enabled": false, "tournaments_disabled_title": 3})", false, true, "kept"},
+        {R"({"tournaments_disabled_title": "Closed"})", false, true, "kept"},
+    };
+    for (const SCase &test : cases)
+    {
+        Tournament::Settings::enabled = true;
+        Tournament::Settings::disabledTitle = "kept";
+        EXPECT_EQ(Tournament::Settings::ReadFromSKU(Section(test.section), nullptr), test.read) << test.section;
+        EXPECT_EQ(Tournament::Settings::enabled, test.enabled) << test.section;
+        EXPECT_EQ(Tournament::Settings::disabledTitle, test.title) << test.section;
+    }
+    Tournament::Settings::enabled = false;
+    Tournament::Settings::disabledTitle.clear();
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "Support/UI/UIDriver.h"
 
+#include "Game/Screens/MainMenuScreen.h"
+
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
@@ -132,6 +134,19 @@ bool CUIDriver::RunUntil(const std::function<bool()> &condition, int maxFrames)
         RunFrame();
     }
     return condition();
+}
+
+bool CUIDriver::RunUntilMenuSettled(int maxFrames)
+{
+    auto *menu = dynamic_cast<CMainMenuScreen *>(FindGameScreen(CMainMenuScreen::kName));
+    if (menu == nullptr)
+        return false;
+    return RunUntil(
+        [menu] {
+            return menu->GetMenuState() == CMainMenuScreen::eStartupTasks ||
+                   menu->GetMenuState() == CMainMenuScreen::eIdle;
+        },
+        maxFrames);
 }
 
 bool CUIDriver::RunUntilScreenRunning(const std::string &name, int maxFrames)

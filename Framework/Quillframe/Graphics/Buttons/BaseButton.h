@@ -130,6 +130,8 @@ public:
     bool CheckHotkey(int key);
 
     const std::string &GetName() const { return m_name; }
+    // A button that changes what it does is told apart by its new name.
+    void SetName(const std::string &name) { m_name = name; }
     // The centre of the hit area in the input state's logical units (where a touch presses it); false when
     // the button has no hit area or its drawable cannot be hit.
     bool GetWorldCentre(CVec2 &out) const;

@@ -5,6 +5,7 @@
 #include "Platform/Shared/DebugStream.h"
 
 #include <pthread.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,6 +202,14 @@ std::string CCore::GetPreferredLanguage()
 {
     return PickPreferredLanguage(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                  std::getenv("LANG"));
+}
+
+std::string CCore::GetDeviceModel()
+{
+    struct utsname name = {};
+    if (uname(&name) != 0)
+        return std::string();
+    return name.machine;
 }
 
 namespace

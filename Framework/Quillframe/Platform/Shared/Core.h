@@ -45,6 +45,8 @@ public:
     // The first of the user's preferred languages ("de", "en_GB"), from LANGUAGE, LC_ALL, LC_MESSAGES or
     // LANG in that order, without encoding or modifier; empty when none is set or the locale is C/POSIX.
     static std::string GetPreferredLanguage();
+    // The hardware model text (the machine name the system reports); empty when it reports none.
+    static std::string GetDeviceModel();
     // The system's advertising identifier (UUID form); empty where the system offers none (the desktop). The
     // platform hands it in once it knows it.
     static std::string GetAdvertisingIdentifier();

@@ -2,13 +2,23 @@
 
 class CEventManager;
 
-// Stand-in: records nothing yet.
+// The platform's screen recorder. This base records nothing: it is unavailable and supports no commentary;
+// a platform (or a test) derives from it.
 class CRecordingInterface
 {
 public:
     virtual ~CRecordingInterface() = default;
     void SetEventManager(CEventManager *eventManager) { m_eventManager = eventManager; }
     CEventManager *GetEventManager() const { return m_eventManager; }
+
+    // 1 when the device can record the screen.
+    virtual int IsAvailable() const { return 0; }
+    virtual bool IsAudioCommentarySupported() const { return false; }
+    virtual bool IsFaceCamSupported() const { return false; }
+    // A finished recording waits to be saved or shared.
+    virtual bool HasRecording() const { return false; }
+    virtual void SetAudioCommentaryEnabled(bool enabled) { (void)enabled; }
+    virtual void SetFaceCamEnabled(bool enabled) { (void)enabled; }
 
 private:
     CEventManager *m_eventManager = nullptr;

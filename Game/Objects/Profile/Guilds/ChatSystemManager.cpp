@@ -51,3 +51,12 @@ void CChatSystemManager::SetProfanityConfig(std::shared_ptr<CProfanityFilterConf
     if (config)
         m_profanityConfig = std::move(config);
 }
+
+bool CChatSystemManager::SendClanChatMessage(std::int32_t type, const std::string &sender, const std::string &text,
+                                             std::int32_t rank)
+{
+    if (text.empty())
+        return false;
+    m_outgoing.push_back({type, sender, text, rank});
+    return true;
+}

@@ -39,12 +39,24 @@ public:
     // Null is ignored. Held by shared ownership, so a configuration replaced elsewhere stays valid here.
     void SetProfanityConfig(std::shared_ptr<CProfanityFilterConfig> config);
     const std::shared_ptr<CProfanityFilterConfig> &GetProfanityConfig() const { return m_profanityConfig; }
+    // An outgoing clan message (type 7 a shared replay), kept until a chat client sends it (the caller checks
+    // the player's clan); an empty text is refused (false).
+    struct SOutgoing
+    {
+        std::int32_t type = 0;
+        std::string sender;
+        std::string text;
+        std::int32_t rank = -1;
+    };
+    bool SendClanChatMessage(std::int32_t type, const std::string &sender, const std::string &text, std::int32_t rank);
+    const std::vector<SOutgoing> &GetOutgoing() const { return m_outgoing; }
     // Empty while no client runs.
     const std::string &GetChannel() const { return m_channel; }
     int GetReloadCount() const { return m_reloads; }
 
 private:
     std::vector<CChatMessage> m_messages;
+    std::vector<SOutgoing> m_outgoing;
     std::shared_ptr<CProfanityFilterConfig> m_profanityConfig;
     std::string m_channel;
     int m_reloads = 0;

@@ -13,9 +13,24 @@ struct SGuildMemberInfo
     std::int32_t role = -1;
 };
 
+// The clan's war chest of the last period as the detailed clan record carries it.
+struct SWarChestInfo
+{
+    std::int64_t medallionsWon = 0;
+    std::int64_t keys = 0;
+    std::int64_t keyContribution = 0;
+    std::int64_t heroBonus = 0;
+    std::int64_t heroContribution = 0;
+    // -1: no chest.
+    std::int32_t level = -1;
+    // The chest's compound file in "Assets/JSON/UILayout/Clan Chests/".
+    std::string compound;
+};
+
 // One clan's record (the fields read so far).
 struct SGuildInfo
 {
+    SWarChestInfo warChest;
     std::string sGuildID;
     std::string sGuildName;
     // By user id.

@@ -73,6 +73,12 @@ SCurrentLeaderboardInfo GetCurrentLeaderboardInfo(CGameSystemPointers *)
     return info;
 }
 
+bool IsServerTimeKnown()
+{
+    const SCurrentIDState &state = CurrentIDState();
+    return state.serverTimeKnown ? state.serverTimeKnown() : QXManager::Instance()->IsServerTimeSynced();
+}
+
 bool IsCurrentIDUpdating()
 {
     return CurrentIDState().updating;

@@ -87,6 +87,8 @@ struct SCurrentLeaderboardInfo
 };
 SCurrentLeaderboardInfo GetCurrentLeaderboardInfo(CGameSystemPointers *pointers);
 bool IsCurrentIDUpdating();
+// Whether the server time is known (the seam of SetServerTimeKnown, else the web-API manager's).
+bool IsServerTimeKnown();
 // Asks for the current leaderboard ids unless a request runs. Least form: no leaderboard service exists, so
 // without a requester the request answers at once with no current id.
 void UpdateCurrentID(CGameSystemPointers *pointers);

@@ -9,7 +9,9 @@
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Input/Input.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
+#include "Platform/Shared/DebugStream.h"
 
 namespace
 {

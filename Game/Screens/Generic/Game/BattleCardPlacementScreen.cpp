@@ -17,8 +17,10 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/BattleCardDisplayItem.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/CardHandHolder.h"
+#include "Game/Objects/UI/ZorbSpawnQueue.h"
+#include "Game/Screens/Generic/Game/GameHudWidgets.h"
 #include "Game/Objects/UI/HudEffects.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -255,7 +257,7 @@ void BattleCardPlacementScreen::Activate()
     if (m_trashPanel != nullptr)
         m_trashPanel->PopIn();
     if (m_hand != nullptr)
-        m_hand->TakeCard(static_cast<std::size_t>(m_handSlot));
+        m_hand->HideCardButton(static_cast<std::size_t>(m_handSlot));
 }
 
 void BattleCardPlacementScreen::Uninit()
@@ -283,7 +285,7 @@ std::int32_t BattleCardPlacementScreen::GetZoneAt(const CVec2 &point) const
     if (m_hand != nullptr)
     {
         const bool panelShown = m_handPanel == nullptr || m_handPanel->GetState() != ePoppingState_Hidden;
-        if ((panelShown && m_hand->HitTest(point)) || m_hand->HitTestNextCard(point))
+        if (panelShown && m_hand->HitTest(point))
             return BattleCardPlacementType::None;
     }
     if (!CardInRect(m_union, point))
@@ -337,30 +339,30 @@ void BattleCardPlacementScreen::UpdateCantAfford(std::int32_t zone)
     switch (zone)
     {
     case BattleCardPlacementType::Tower:
-        m_shown->ShowCantAfford(0, !CanUse(zone));
+        m_shown->ShowCantAfford(!CanUse(zone), 0);
         break;
     case BattleCardPlacementType::Zorbs:
         m_shown->SetCantAfford(locked);
-        m_shown->ShowCantAfford(1, !locked && !CanUse(zone));
+        m_shown->ShowCantAfford(!locked && !CanUse(zone), 1);
         break;
     case BattleCardPlacementType::Power:
-        m_shown->ShowCantAfford(2, !CanUse(zone));
+        m_shown->ShowCantAfford(!CanUse(zone), 2);
         break;
     case BattleCardPlacementType::OtherBoard:
-        m_shown->ShowCantAfford(2, true);
+        m_shown->ShowCantAfford(true, 2);
         break;
     default:
         if (CardSection(*m_card, CBattleCardDataList::kSection_Power) != nullptr)
         {
-            m_shown->ShowCantAfford(2, !CanUse(BattleCardPlacementType::Power));
+            m_shown->ShowCantAfford(!CanUse(BattleCardPlacementType::Power), 2);
             return;
         }
         if (zorbs != nullptr)
         {
             m_shown->SetCantAfford(locked);
-            m_shown->ShowCantAfford(1, !locked && !CanUse(BattleCardPlacementType::Zorbs));
+            m_shown->ShowCantAfford(!locked && !CanUse(BattleCardPlacementType::Zorbs), 1);
         }
-        m_shown->ShowCantAfford(0, !CanUse(BattleCardPlacementType::Tower));
+        m_shown->ShowCantAfford(!CanUse(BattleCardPlacementType::Tower), 0);
         break;
     }
 }
@@ -583,9 +585,16 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
         }
         if (Events() != nullptr)
         {
-            const CVec2 target = m_container != nullptr ? m_container->GetPosition() : m_lastFinger;
-            Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateCardFlyEffect(m_shown, target)));
-            Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateCardBurstEffect(target)));
+            // The card flies to the end of the strip of sent Zorbs when the HUD shows one.
+            const CGameHudScreen *hud = Hud();
+            const ZorbSpawnQueue *strip =
+                hud != nullptr && hud->GetWidgets() != nullptr ? hud->GetWidgets()->GetSentQueue() : nullptr;
+            const CVec2 target = strip != nullptr ? strip->GetLastItemPosition()
+                                                  : (m_container != nullptr ? m_container->GetPosition() : m_lastFinger);
+            Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateMoveToEffect(m_shown, target, m_pTransitions),
+                                                             m_pTransitions));
+            Events()->SendEvent(new NHud::CAddHudEffectEvent(
+                NHud::CreateCardBurstEffect(target, m_pTransitions, m_pTextureManager), m_pTransitions));
         }
         m_shown = nullptr;
         ConsumeCard();
@@ -608,11 +617,11 @@ void BattleCardPlacementScreen::RefillHand()
     if (m_hand == nullptr)
         return;
     const CGameProfile *profile = Side() != nullptr ? Side()->m_pGameProfile : nullptr;
-    m_hand->SetButtonsDisabled(false);
-    m_hand->ShowAllSlots();
+    m_hand->EnableButtons();
+    m_hand->ShowCardButtons();
     if (profile != nullptr)
     {
-        m_hand->SetSlotCard(static_cast<std::size_t>(m_handSlot), profile->GetHandCard(static_cast<std::size_t>(m_handSlot)));
+        m_hand->SetCard(static_cast<std::size_t>(m_handSlot), profile->GetHandCard(static_cast<std::size_t>(m_handSlot)));
         m_hand->SetNextCard(profile->GetNextCard());
     }
 }
@@ -620,7 +629,7 @@ void BattleCardPlacementScreen::RefillHand()
 void BattleCardPlacementScreen::ConsumeCard()
 {
     if (Side() != nullptr && Side()->m_pGameProfile != nullptr)
-        Side()->m_pGameProfile->DiscardFromHandSlot(static_cast<std::size_t>(m_handSlot));
+        Side()->m_pGameProfile->UseHandCard(static_cast<std::size_t>(m_handSlot));
     RefillHand();
     SendDone(true);
 }
@@ -638,13 +647,14 @@ void BattleCardPlacementScreen::Discard()
     const auto slot = static_cast<std::size_t>(m_handSlot);
     profile->SpendMoney(rules->m_values.cardTrashCost);
     profile->StartHandSlotCooldown(slot, profile->m_matchClock + rules->m_values.cardTrashLockDurationSecs);
-    profile->DiscardFromHandSlot(slot);
+    profile->UseHandCard(slot);
     RefillHand();
     PlayGameSound(kCardExplosionSound);
     if (Events() != nullptr && m_trashBin != nullptr)
     {
         const CVec3 at = m_trashBin->GetAccumulatedPosition();
-        Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateSmokeEffect(CVec2(at.x, at.y))));
+        Events()->SendEvent(new NHud::CAddHudEffectEvent(
+            NHud::CreateSmokeEffect(CVec2(at.x, at.y), m_pTransitions, m_pTextureManager), m_pTransitions));
     }
     ResetZones();
     SendDone(true);
@@ -657,7 +667,8 @@ void BattleCardPlacementScreen::CancelWithReturnFlight()
     {
         const CGameHudScreen *hud = Hud();
         const CVec2 slot = hud != nullptr ? hud->GetCardSlotPosition(static_cast<std::size_t>(m_handSlot)) : m_handPosition;
-        Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateCardFlyEffect(m_shown, slot)));
+        Events()->SendEvent(
+            new NHud::CAddHudEffectEvent(NHud::CreateMoveToEffect(m_shown, slot, m_pTransitions), m_pTransitions));
         m_shown = nullptr;
     }
     CancelPlacement();
@@ -669,9 +680,9 @@ void BattleCardPlacementScreen::CancelPlacement()
         return;
     if (m_hand != nullptr)
     {
-        m_hand->SetButtonsDisabled(false);
-        m_hand->ShowAllSlots();
-        m_hand->ReturnCard(static_cast<std::size_t>(m_handSlot));
+        m_hand->EnableButtons();
+        m_hand->ShowCardButtons();
+        m_hand->PopInCard(static_cast<std::size_t>(m_handSlot));
     }
     RemovePreview();
     ResetZones();

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 
 #include "Game/Objects/UI/CardHandHolder.h"
+#include "Game/Screens/Generic/Game/GameHudWidgets.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
@@ -9,6 +10,7 @@
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "Platform/Shared/GameTime.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
@@ -24,11 +26,21 @@ CGameHudScreen::CGameHudScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(k
 {
 }
 
-CGameHudScreen::~CGameHudScreen() = default;
+CGameHudScreen::~CGameHudScreen()
+{
+    DeletePowerWidgets();
+}
 
 void CGameHudScreen::RequestAssets()
 {
     StartUsingAsset(CAssetBag::eAssetType_Texture, kSheet);
+    // The widgets' sheets and fonts.
+    for (const char *sheet : {"battle_cards", "InGame"})
+        StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
+    for (const char *font : {"verodizu_20", "verodizu_24", "verodizu_30", "verodizu_44"})
+        StartUsingAsset(CAssetBag::eAssetType_Font, font);
+    StartUsingAsset(CAssetBag::eAssetType_Texture, kPowerIconSheet);
+    StartUsingAsset(CAssetBag::eAssetType_Font, kWidgetFont);
 }
 
 void CGameHudScreen::Init(IScreenData *data)
@@ -41,6 +53,7 @@ void CGameHudScreen::Init(IScreenData *data)
         const CGameScreen::SBoardLayout &layout = m_data.gameScreen->GetBoardLayout();
         m_panelArea = layout.boards[m_data.localSide == 1 ? 1 : 0];
     }
+    m_widgets = std::make_unique<CGameHudWidgets>(*this, m_data);
     const SScreenMetrics *metrics = GetScreenMetrics();
     const float width = static_cast<float>(metrics->logicalWidth);
     const float height = static_cast<float>(metrics->logicalHeight);
@@ -58,11 +71,14 @@ void CGameHudScreen::Init(IScreenData *data)
         m_strip->SetPosition(std::round(x), std::round(height / 2.0f));
         m_strip->SetScale(CVec2(1.0f, height / std::max(1.0f, strip->height)));
     }
+    CreatePowerWidgets();
 }
 
 void CGameHudScreen::Uninit()
 {
     CZorbsBaseScreen::Uninit();
+    m_widgets.reset();
+    DeletePowerWidgets();
     m_layout.reset();
     m_strip.reset();
 }
@@ -73,17 +89,17 @@ void CGameHudScreen::Draw()
         m_strip->Render(true);
     if (m_layout)
         m_layout->Render(true);
+    if (m_widgets)
+        m_widgets->Draw();
+    if (m_powerLayer)
+        m_powerLayer->Render(true);
 }
 
 bool CGameHudScreen::ToggleSendPanel()
 {
     constexpr float kSendPanelPriority = -1.0f;
-    if (CBaseScreen *open = FindChildScreen(CZorbSpawningScreen::kName);
-        open != nullptr && open->GetState() != eState_CloseRequested && open->GetState() != eState_Closed)
-    {
-        MarkForClose(open);
+    if (CloseOpenChild(CZorbSpawningScreen::kName))
         return false;
-    }
     const std::int32_t local = m_data.localSide;
     if (local != 0 && local != 1)
         return false;
@@ -101,9 +117,18 @@ bool CGameHudScreen::ToggleSendPanel()
     return true;
 }
 
+bool CGameHudScreen::CloseOpenChild(const char *name)
+{
+    CBaseScreen *open = FindChildScreen(name);
+    if (open == nullptr || open->GetState() == eState_CloseRequested || open->GetState() == eState_Closed)
+        return false;
+    MarkForClose(open);
+    return true;
+}
+
 CVec2 CGameHudScreen::GetCardSlotPosition(std::size_t slot) const
 {
-    return m_cardHand != nullptr ? m_cardHand->GetSlotPosition(slot) : CVec2();
+    return m_cardHand != nullptr ? m_cardHand->GetCardPosition(slot) : CVec2();
 }
 
 void CGameHudScreen::AddTowerSelectionLock(std::int32_t count)
@@ -130,8 +155,10 @@ void CGameHudScreen::AskQuit()
     AddScreen(confirmation, &data, 0, CGameScreen::kPopUpPriority);
 }
 
-void CGameHudScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
+void CGameHudScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 {
+    if ((m_widgets && m_widgets->ButtonPressed(button, info)) || PowerWidgetPressed(button, info))
+        return;
     if (button != nullptr && m_data.gameScreen != nullptr &&
         button->GetName() == std::string(CConfirmationScreen::kYesPrefix) + kQuitSuffix)
         m_data.gameScreen->Surrender();

@@ -7,12 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CCompoundSprite;
+class AbilityListHolder;
 class CardHandHolder;
+class CGameHudWidgets;
 class CGame;
 class CGameScreen;
+class CBasePositionableObject;
 class CInput;
+class CPowerButton;
+class CSpriteButton;
 class CSprite;
 struct SGameScreenPacket;
 
@@ -40,6 +46,8 @@ public:
     static constexpr const char *kStripSprite = "side_hud_bg";
     static constexpr const char *kLayoutFolder = "Assets/JSON/UILayout/";
     static constexpr const char *kLayoutFile = "game_hud.json";
+    static constexpr const char *kPowerIconSheet = "powers_icons";
+    static constexpr const char *kWidgetFont = "verodizu_24";
 
     explicit CGameHudScreen(CGameSystemPointers *bundle);
     ~CGameHudScreen() override;
@@ -48,6 +56,10 @@ public:
     void Init(IScreenData *data) override;
     void Uninit() override;
     void Draw() override;
+    void Process(const GameTime &time) override;
+    void HandleInput(const GameTime &time) override;
+    // The match widgets; null before Init and after Uninit.
+    CGameHudWidgets *GetWidgets() const { return m_widgets.get(); }
 
     // The send button: opens the sending panel for the local side as a child of the HUD, or closes the open one.
     // False when nothing opened (watching, or no opponent).
@@ -77,15 +89,39 @@ public:
     static constexpr const char *kQuitText = "Are you sure you want to quit? This will count as a loss.";
     static constexpr const char *kQuitSuffix = "_Quit";
 
+    // The local player's ability grid, power buttons ("Power_<type>") and income boost button
+    // ("IncomeBoost", which opens or closes "IncomeBoostScreen"); none while watching.
+    void CreatePowerWidgets();
+    void DeletePowerWidgets();
+    // Lets the ability buttons take the current touches; true when one of them took a press.
+    bool ProcessAbilityButtons();
+    bool ToggleIncomeBoostPanel();
+    AbilityListHolder *GetAbilityList() const { return m_abilityList.get(); }
+    const std::vector<CPowerButton *> &GetPowerButtons() const { return m_powerButtons; }
+    CSpriteButton *GetIncomeBoostButton() const { return m_incomeBoostButton; }
+    static constexpr const char *kIncomeBoostButton = "IncomeBoost";
+
     const SGameHudData &GetData() const { return m_data; }
     CCompoundSprite *GetLayout() const { return m_layout.get(); }
     CSprite *GetStrip() const { return m_strip.get(); }
 
 private:
+    // Asks the named child panel to close; false when none is open.
+    bool CloseOpenChild(const char *name);
+    // The ability, power and income boost presses; false for other buttons.
+    bool PowerWidgetPressed(CBaseButton *button, SButtonCB &info);
+
     SGameHudData m_data;
     std::unique_ptr<CCompoundSprite> m_layout;
     std::unique_ptr<CSprite> m_strip;
     std::array<float, 4> m_panelArea {};
     std::int32_t m_towerSelectionLocks = 0;
     CardHandHolder *m_cardHand = nullptr; // not owned
+    std::unique_ptr<CGameHudWidgets> m_widgets;
+    // The power widgets' tree (owned) and the widgets in it.
+    std::unique_ptr<CBasePositionableObject> m_powerLayer;
+    std::unique_ptr<AbilityListHolder> m_abilityList;
+    std::vector<CPowerButton *> m_powerButtons;
+    CSpriteButton *m_incomeBoostButton = nullptr;
+    bool m_buttonConsumed = false;
 };

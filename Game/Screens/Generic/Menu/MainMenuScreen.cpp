@@ -18,6 +18,8 @@
 #include "Game/Objects/UI/StoreButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
+#include "Game/Screens/Generic/Menu/MainMenuRewards.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
@@ -55,8 +57,8 @@ namespace
 // Process-wide: they outlive the menu.
 bool s_bGameCenterPromptShown = false;
 bool s_bGiftScreenRequested = false;
-bool s_bCloudBackupPending = false;
-bool s_bInitialProfileLoaded = false;
+bool &s_bCloudBackupPending = MainMenuFlags::cloudBackupPending;
+bool &s_bInitialProfileLoaded = MainMenuFlags::initialProfileLoaded;
 CMainMenuScreen::tURLOpener s_urlOpener;
 std::function<void()> s_quitHandler;
 
@@ -127,6 +129,8 @@ CMainMenuScreen::CMainMenuScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen
         m_sHitButtonParam.clear();
         ChangeState(static_cast<eState>(state));
     });
+    MenuShortcuts::SetOpenStore(
+        [](CMainMenuScreen &menu, std::unique_ptr<SStoreScreenData> data) { menu.OpenStore(std::move(data)); });
 }
 
 CMainMenuScreen::~CMainMenuScreen()
@@ -136,9 +140,11 @@ CMainMenuScreen::~CMainMenuScreen()
         m_pSystemPointers->m_pAdHandler->GetMenuScreen() == this)
         m_pSystemPointers->m_pAdHandler->SetMenuScreen(nullptr);
     MenuShortcuts::SetOpenSubScreen(nullptr);
+    MenuShortcuts::SetOpenStore(nullptr);
     CObserver<COpenMenuPopupEvent>::Subscribe(nullptr);
     CObserver<CDiscardMenuPopupsEvent>::Subscribe(nullptr);
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(nullptr);
+    SubscribeAccountEvents(nullptr);
     m_RootObject.DeleteChildren();
     if (m_pTransitions != nullptr)
     {
@@ -153,8 +159,7 @@ void CMainMenuScreen::ResetProcessFlags()
 {
     s_bGameCenterPromptShown = false;
     s_bGiftScreenRequested = false;
-    s_bCloudBackupPending = false;
-    s_bInitialProfileLoaded = false;
+    ResetAccountFlags();
 }
 
 // --- Init and the display tree ---------------------------------------------------------------------
@@ -179,6 +184,9 @@ void CMainMenuScreen::Init(IScreenData *data)
     CObserver<COpenMenuPopupEvent>::Subscribe(m_pEventManager);
     CObserver<CDiscardMenuPopupsEvent>::Subscribe(m_pEventManager);
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(m_pEventManager);
+    m_pWatchRequests = std::make_unique<CMainMenuWatchRequests>(*this);
+    m_pWatchRequests->Subscribe(m_pEventManager);
+    SubscribeAccountEvents(m_pEventManager);
 
     BuildTree();
 
@@ -596,6 +604,9 @@ void CMainMenuScreen::Uninit()
     CObserver<COpenMenuPopupEvent>::Subscribe(nullptr);
     CObserver<CDiscardMenuPopupsEvent>::Subscribe(nullptr);
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(nullptr);
+    if (m_pWatchRequests)
+        m_pWatchRequests->Subscribe(nullptr);
+    SubscribeAccountEvents(nullptr);
     UnregisterText(kLoadingTextName);
     UnregisterText(kSpinTextName);
     for (const SMenuButtonDef &definition : m_vMenuButtons)
@@ -854,17 +865,28 @@ void CMainMenuScreen::OpenChild(const std::string &name, std::unique_ptr<IScreen
         m_vLentData.push_back({GetRegisteredScreenName(name), false, std::move(data)});
 }
 
+void CMainMenuScreen::OpenSubScreen(const std::string &name, std::unique_ptr<IScreenData> data)
+{
+    OpenChild(name, std::move(data), kSubScreenPriority);
+}
+
 void CMainMenuScreen::OpenOnRoot(const std::string &name, std::unique_ptr<IScreenData> data, float priority)
+{
+    OpenOnRootKept(name, std::move(data), priority);
+}
+
+CBaseScreen *CMainMenuScreen::OpenOnRootKept(const std::string &name, std::unique_ptr<IScreenData> data, float priority)
 {
     CZorbsBaseScreen *screen = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
     if (screen == nullptr || m_pScreenManager == nullptr)
     {
         delete screen;
-        return;
+        return nullptr;
     }
     m_pScreenManager->AddScreen(screen, data.get(), 0, priority);
     if (data)
         m_vLentData.push_back({GetRegisteredScreenName(name), true, std::move(data)});
+    return screen;
 }
 
 void CMainMenuScreen::OpenOverlay(const std::string &name, float priority)
@@ -1004,6 +1026,8 @@ void CMainMenuScreen::ActOnHitButton(eState next)
         open("TrainingScreen", std::move(m_pSubScreenData));
     else if (hit == "SettingsScreen")
         open("SettingsScreen", nullptr);
+    else if (hit == "SocialPlayScreen")
+        open("SocialPlayScreen", nullptr);
     else if (!hit.empty())
         QX_PRINT("Unhandled hit button: '%s'.", hit.c_str());
 
@@ -1088,6 +1112,8 @@ void CMainMenuScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 
 void CMainMenuScreen::HandleButton(const std::string &name, const std::string &parameter)
 {
+    if (HandleAccountButton(name))
+        return;
     const auto hit = [&] {
         m_sHitButton = name;
         m_sHitButtonParam = parameter;
@@ -1285,6 +1311,11 @@ bool CMainMenuScreen::OpenAllowedURL(const std::string &url)
         return false;
     }
     return s_urlOpener ? s_urlOpener(url) : CCore::OpenURL(url);
+}
+
+bool CMainMenuScreen::IsInitialProfileLoaded()
+{
+    return s_bInitialProfileLoaded;
 }
 
 void CMainMenuScreen::SetURLOpener(tURLOpener opener)
@@ -1492,6 +1523,8 @@ void CMainMenuScreen::Process(const GameTime &time)
     }
     if (m_eState == eSubScreenInPlace || m_eState == eIdle || IsOpenInRoot("RoomSelectScreen"))
         ProcessPopupQueue();
+    if (m_pWatchRequests)
+        m_pWatchRequests->Process();
     ProcessDailySpin();
     ReleaseClosedScreenData();
 }
@@ -1576,7 +1609,9 @@ void CMainMenuScreen::ProcessState(float dt)
         if (m_eState == eIntroSlideIn && IsFinished(m_iMainTransition) && AllButtonTransitionsFinished())
         {
             if (s_bCloudBackupPending)
-                QX_PRINT("The cloud back-up alert is due");
+                ShowCloudBackupAlert();
+            PruneChallengeRewards();
+            SetupNotifications();
             ChangeState(eIdle);
         }
         else if (m_eState == eSlideOutToSubScreen && AllButtonTransitionsFinished())
@@ -1608,6 +1643,9 @@ void CMainMenuScreen::ProcessState(float dt)
     }
     case eIdle:
         ProcessIdle();
+        ProcessLeaderboardRewards(dt);
+        ProcessLadderRewards(dt);
+        ProcessSignupReward();
         break;
     case eSlideDownToSubScreen:
     case eReturnToMenu:
@@ -1647,6 +1685,9 @@ void CMainMenuScreen::ProcessIdle()
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     if (m_pPowersTowersNewBadge != nullptr && profile != nullptr)
         m_pPowersTowersNewBadge->SetShown(profile->HasNewPowersAndTowers());
+    ProcessGiftsForEvents();
+    CheckForUpdateNotice();
+    ProcessPushNotePrompt();
 }
 
 void CMainMenuScreen::ProcessDailySpin()

@@ -1,12 +1,19 @@
 #pragma once
 
 #include "Events/Observer.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Objects/Profile/ProfileSyncEvents.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
+#include "Platform/Shared/GameCenterInterface.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
+#include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Game/Tasks/DisplaySpinnerStatusTextEvent.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Math/Transitions/Transition.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +27,10 @@ class CFlashingButton;
 class CSpriteChangeButton;
 class CStoreButton;
 class CTextObject;
+class CNotificationManager;
 class CompoundTask;
+class CMainMenuRewards;
+class CMainMenuWatchRequests;
 class IContextSwitch_Task;
 struct SCompoundSprite;
 
@@ -34,6 +44,15 @@ public:
     std::shared_ptr<IContextSwitch_Task> pEntryTask;
     std::unique_ptr<IScreenData> pScreenData;
 };
+
+// Process-wide flags the menu's source files share.
+namespace MainMenuFlags
+{
+// An account sign-in was started: the "BACKING UP DATA" alert is due.
+extern bool cloudBackupPending;
+// The first profile load of the run has arrived.
+extern bool initialProfileLoaded;
+} // namespace MainMenuFlags
 
 // Drops waiting popup requests: all of them (empty name) or those of one screen; requests kept on discard stay
 // unless forced.
@@ -58,15 +77,32 @@ class CShowTitleEvent : public IEvent
 {
 };
 
+// Sent by a screen that covers the title overlay's place.
+class CHideTitleEvent : public IEvent
+{
+};
+
 // The hub the player sees after the splash screen and between matches: sky, clouds and scenery, the big menu
 // buttons, the edge buttons and the information bar. On its first entry it fades in, runs the start-up task
 // tree, plays its intro and slides its buttons in; sub-screens open as its children and report back through
 // ChangeState. It also opens the popups that other screens queue with COpenMenuPopupEvent, one at a time.
 // Main thread only.
 class CMainMenuScreen : public CZorbsBaseScreen,
+                        public CAchievementScoreDelegate,
                         public CObserver<COpenMenuPopupEvent>,
                         public CObserver<CDiscardMenuPopupsEvent>,
-                        public CObserver<DisplaySpinnerStatusTextEvent>
+                        public CObserver<DisplaySpinnerStatusTextEvent>,
+                        public CObserver<LoginCompleted>,
+                        public CObserver<ProfileUploadCompleted>,
+                        public CObserver<ProfileUploadConflicted>,
+                        public CObserver<CRequestSaveEvent>,
+                        public CObserver<CInitialProfileLoadEvent>,
+                        public CObserver<CAcceptedServerSaveEvent>,
+                        public CObserver<CAcceptedServerSaveEventAndRestartedMenu>,
+                        public CObserver<ChoseServerSave>,
+                        public CObserver<CSimulateMenuButtonPressEvent>,
+                        public CObserver<CAdWillNotShow>,
+                        public CObserver<CWinsLossesUpdatedEvent>
 {
 public:
     static constexpr const char *kName = "MainMenuScreen";
@@ -140,6 +176,54 @@ public:
     void HandleEvent(COpenMenuPopupEvent *event, bool &stop) override;
     void HandleEvent(CDiscardMenuPopupsEvent *event, bool &stop) override;
     void HandleEvent(DisplaySpinnerStatusTextEvent *event, bool &stop) override;
+    void HandleEvent(CSimulateMenuButtonPressEvent *event, bool &stop) override;
+    void HandleEvent(CAdWillNotShow *event, bool &stop) override;
+    void HandleEvent(CWinsLossesUpdatedEvent *event, bool &stop) override;
+    // Opens the store: through the slide-down when idle, else through the open sub-screen (none: nothing).
+    void OpenStore(std::unique_ptr<SStoreScreenData> data);
+    void OpenStoreWithCategory(const std::array<std::uint64_t, 3> &category, const std::string &returnScreen);
+    // The menu shows no game-service icon: both do nothing.
+    void OnPlayerAuthenticated() override {}
+    void OnPlayerAuthenticationFailed() override {}
+    // Account and save events (MainMenuScreenEvents.cpp).
+    void HandleEvent(LoginCompleted *event, bool &stop) override;
+    void HandleEvent(ProfileUploadCompleted *event, bool &stop) override;
+    void HandleEvent(ProfileUploadConflicted *event, bool &stop) override;
+    void HandleEvent(CRequestSaveEvent *event, bool &stop) override;
+    void HandleEvent(CInitialProfileLoadEvent *event, bool &stop) override;
+    void HandleEvent(CAcceptedServerSaveEvent *event, bool &stop) override;
+    void HandleEvent(CAcceptedServerSaveEventAndRestartedMenu *event, bool &stop) override;
+    void HandleEvent(ChoseServerSave *event, bool &stop) override;
+    // The answers of the menu's account popups; false for any other name.
+    bool HandleAccountButton(const std::string &name);
+    // The "startSession" analytics event, until one went out with a user id.
+    void SendSessionStart();
+    // Starting medallions of a fresh profile and the gift event, once per menu, in one save.
+    void ProcessGiftsForEvents();
+    // Whether the gift step has finished for this menu.
+    bool AreGiftsForEventsDone() const { return m_bGiftsForEventsDone; }
+    CBaseScreen *GetUploadAttemptsScreen() const { return m_pUploadAttemptsScreen; }
+    // "BACKING UP DATA", naming the support address when one is set.
+    void ShowCloudBackupAlert();
+    static void SetSupportAddress(const std::string &address);
+    // Once per run: clears local notifications, sets their daily window and asks for push registration when
+    // the server allows it; every call: registers when the profile says so and no request went out yet.
+    void SetupNotifications();
+    // Push registration with the player's weekly medallion wins, once the first profile load arrived.
+    void RegisterPushNotifications();
+    // Received notices, at most every 10 s of the notice clock; the profile's push flag follows the manager.
+    void CheckForUpdateNotice();
+    // The push-notification prompt at its stage of private matches played; true when it was asked.
+    bool ProcessPushNotePrompt();
+    // Forgets rewarded challenges whose event is gone.
+    void PruneChallengeRewards();
+    // Seconds since 1970; the wall clock unless set (tests).
+    using tNoticeClock = std::function<std::int64_t()>;
+    static void SetNoticeClock(tNoticeClock clock);
+    // The notification manager the notices are read from; the program's unless set (tests).
+    static void SetNotificationManager(CNotificationManager *notifications);
+    // Where an account sign-in was started from; reported and cleared by the next login result.
+    static void SetSignInOrigin(const std::string &origin);
 
     // Enters a state and arms its transitions; Process animates it and moves on.
     void ChangeState(eState state);
@@ -160,6 +244,12 @@ public:
                                                                              bool includeKept);
 
     SMenuButtonDef *FindMenuButton(const std::string &name);
+    // Opens a screen of that factory name as a sub-screen in the menu's place, keeping its data until it has
+    // closed; the menu's state does not change.
+    void OpenSubScreen(const std::string &name, std::unique_ptr<IScreenData> data);
+    // The edge groups a sub-screen may slide with its own buttons (null before the menu is built).
+    CBasePositionableObject *GetDailySpinGroup() const { return m_pDailySpinGroup; }
+    CBasePositionableObject *GetClansGroup() const { return m_pClansGroup; }
 
     eState GetMenuState() const { return m_eState; }
     const std::vector<SMenuButtonDef> &GetMenuButtons() const { return m_vMenuButtons; }
@@ -183,6 +273,16 @@ public:
     std::string m_sPendingButton;
     // Data for the next sub-screen; freed once that screen has closed.
     std::unique_ptr<IScreenData> m_pSubScreenData;
+
+    // The weekly, ladder and sign-up reward steps of every idle frame (MainMenuScreenRewards.cpp).
+    void ProcessLeaderboardRewards(float dt);
+    void ProcessLadderRewards(float dt);
+    void ProcessSignupReward();
+    CMainMenuRewards *GetRewards();
+    // The kept request to watch a match (MainMenuMatchEvents.cpp); null before Init.
+    CMainMenuWatchRequests *GetWatchRequests() const { return m_pWatchRequests.get(); }
+    // Whether the first profile after start-up has been loaded.
+    static bool IsInitialProfileLoaded();
 
     // Puts the process-wide flags back to their start (tests).
     static void ResetProcessFlags();
@@ -231,6 +331,16 @@ private:
     void ShowAlertOnRoot(std::uint32_t titleID, std::uint32_t textID);
     bool OpenAllowedURL(const std::string &url);
     bool IsConnected() const;
+    void SubscribeAccountEvents(CEventManager *events);
+    bool IsUploadAttemptsScreenOpen() const;
+    void CloseUploadAttemptsScreen();
+    void QueueSaveRequest();
+    // OpenOnRoot, giving the opened screen (null when none opened).
+    CBaseScreen *OpenOnRootKept(const std::string &name, std::unique_ptr<IScreenData> data, float priority);
+    static void ResetAccountFlags();
+    static void ResetNoticeFlags();
+    static std::string s_sSupportAddress;
+    static CNotificationManager *s_pNotifications;
 
     eState m_eState = eWaitForEntryTask;
     CBasePositionableObject m_RootObject;
@@ -280,6 +390,11 @@ private:
     CTextObject *m_pDailySpinTimerText = nullptr;
     bool m_bAllowPrompts = true;
     std::string m_sCrossPromoTarget;
+    // The input blocker shown while the profile uploads after a sign-in.
+    CBaseScreen *m_pUploadAttemptsScreen = nullptr;
+    bool m_bGiftsForEventsDone = false;
+    std::int64_t m_tNextNoticeCheck = 0;
+    bool m_bPushPromptShown = false;
 
     std::string m_sStatusText;
     std::vector<std::string> m_vStatusHistory;
@@ -293,4 +408,8 @@ private:
         std::unique_ptr<IScreenData> pData;
     };
     std::vector<SLentData> m_vLentData;
+    friend class CMainMenuRewardsHost;
+    std::unique_ptr<CMainMenuRewards> m_pRewards;
+    friend class CMainMenuWatchRequests;
+    std::unique_ptr<CMainMenuWatchRequests> m_pWatchRequests;
 };

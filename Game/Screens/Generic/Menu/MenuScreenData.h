@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Least forms of the screen data that the menu's popups hand to the store and the towers shop (the matchmaking
 // screens' data comes with the matchmaking screen).
@@ -14,8 +15,14 @@ class SStoreScreenData : public IScreenData
 public:
     // The screen the store goes back to; empty: the main menu.
     std::string sReturnScreen;
+    // The name the store hands back to the main menu as its pending button when it is left.
+    std::string sReturnButton;
     std::array<bool, 3> mask {true, true, true};
     std::string sProduct;
+    // The store category to open on (three words of flags); all 0: the store's first.
+    std::array<std::uint64_t, 3> category {};
+    // The products to list; empty: the store's own choice.
+    std::vector<std::string> vProducts;
 };
 
 class STowersShopScreenData : public IScreenData

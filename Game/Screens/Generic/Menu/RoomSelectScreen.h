@@ -1,31 +1,176 @@
 #pragma once
 
+#include "Events/Observer.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Objects/UI/PendingFlashClick.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/RoomActivePlayers.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/StandInScreen.h"
+#include "Game/Screens/ZorbsBaseScreen.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
-// Least form of the room-selection screen: the framed stand-in panel, which never has an action of its own
-// under way, so it is always idle. Asked to leave towards another screen it accepts and keeps the request.
-class CRoomSelectScreen : public CStandInScreen
+class CDynamicScroller;
+class CFlashingButton;
+class CRoomScrollerItem;
+class CSprite;
+class CTextObject;
+struct RoomInfo;
+
+// How the lobby has the menu open the room select screen after a match: the record matchData points to is
+// read, never deleted (its owner keeps it).
+class SRoomSelectScreenData : public IScreenData
 {
 public:
-    using CStandInScreen::CStandInScreen;
+    bool showNewTowers = false;
+    SMatchMakingScreenData *matchData = nullptr;
+};
+
+// The main-menu sub-screen on which the player picks a battle room for the chosen mode: a sideways deck of
+// room cards with scroll dots under it, "BACK" in the lower left and the leaderboard button in the lower
+// right. A card's entry button runs the entry checks and ends in the online matchmaking screen; its info
+// button turns it to the room's rules. The deck is built once fresh settings arrive (or after 5 s), and is
+// rebuilt when the device goes on or off line and the player confirms. Main thread only.
+class CRoomSelectScreen : public CZorbsBaseScreen,
+                          public CMainMenuSubScreen,
+                          public CObserver<CGameStateCheckCompleteEvent>,
+                          public CObserver<CSKUSettingsProcessed>,
+                          public CObserver<CSKUFieldUpdatedEvent>,
+                          public CObserver<CAdRewardEvent>,
+                          public CObserver<CAdWillNotShow>
+{
+public:
+    static constexpr const char *kName = "RoomSelectScreen";
+    static constexpr float kSlideSeconds = 0.3f;
+    static constexpr float kSettingsWaitSeconds = 5.0f;
+    static constexpr float kAdRewardWaitSeconds = 5.0f;
+    static constexpr float kCardStep = 190.0f;
+
+    enum eRoomSelectState : std::int32_t
+    {
+        eRoomSelect_SlidingIn = 0,
+        eRoomSelect_SlidingOut = 1,
+        eRoomSelect_Running = 2,
+        eRoomSelect_Parked = 3,
+        eRoomSelect_WaitingForSettings = 4,
+        eRoomSelect_Built = 5,
+    };
+
+    explicit CRoomSelectScreen(CGameSystemPointers *bundle);
+    ~CRoomSelectScreen() override;
+
+    void RequestAssets() override;
+    void Init(IScreenData *data) override;
+    void Uninit() override;
+    void Activate() override;
+    void OnAppBecomeActive() override;
+    void Process(const GameTime &time) override;
+    void HandleInput(const GameTime &time) override;
+    void Draw() override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+
+    bool CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data) override;
+    void GoBack() override;
+    void TransitionOut() override;
+    bool Resume(const std::string &screenName) override;
+    bool TransitionIn();
+    // Builds the deck again (after the player joined the club).
+    void ReloadRooms();
+
+    void HandleEvent(CGameStateCheckCompleteEvent *event, bool &stop) override;
+    void HandleEvent(CSKUSettingsProcessed *event, bool &stop) override;
+    void HandleEvent(CSKUFieldUpdatedEvent *event, bool &stop) override;
+    void HandleEvent(CAdRewardEvent *event, bool &stop) override;
+    void HandleEvent(CAdWillNotShow *event, bool &stop) override;
+
+    // A button's or popup's answer by name; the pressed button, when there is one, names its card.
+    void HandleButton(const std::string &name, CBaseButton *button = nullptr);
 
     // True once the screen runs, has no action of its own under way and the menu behind it is free.
-    bool IsIdle() const { return true; }
-
-    bool CloseToScreen(const std::string &screen, std::unique_ptr<IScreenData> &data) override
-    {
-        m_closeToScreen = screen;
-        m_closeToData = std::move(data);
-        return true;
-    }
-    const std::string &GetCloseToScreen() const { return m_closeToScreen; }
-    IScreenData *GetCloseToData() const { return m_closeToData.get(); }
+    bool IsIdle() const;
+    eRoomSelectState GetRoomSelectState() const { return m_state; }
+    const std::string &GetNextAction() const { return m_nextAction; }
+    const std::string &GetCloseToScreen() const { return m_sNextScreenName; }
+    IScreenData *GetCloseToData() const { return m_pNextScreenData.get(); }
+    // The record the screen works from (kept between visits).
+    static const SMatchMakingScreenData &GetCurrentMatchData();
+    // Forgets the kept record, the last mode, the centred room and the active-player counts (tests).
+    static void ResetStatics();
+    CDynamicScroller *GetDeck() const { return m_deck; }
+    std::vector<CRoomScrollerItem *> GetCards() const;
+    CRoomScrollerItem *FindCard(const std::string &roomName) const;
+    // The deck position centred now.
+    std::int32_t GetCentredRoom() const;
+    const std::vector<CSprite *> &GetScrollDots() const { return m_scrollDots; }
+    // How many widget sets were built over the screen's life, and how many exist now.
+    std::int32_t GetBuildCount() const { return m_buildCount; }
+    bool IsLoadingOverlayShown() const;
+    bool IsWaitingForAdEntry() const { return m_waitingForAdEntry; }
+    // Deck items by the room names the deck shows, in deck order.
+    std::vector<std::string> GetDeckRoomNames() const;
 
 private:
-    std::string m_closeToScreen;
-    std::unique_ptr<IScreenData> m_closeToData;
+    void CreateObjects();
+    void DeleteObjects();
+    void DeleteLoadingWidgets();
+    void CreateRoomDeck(CBasePositionableObject *parent);
+    void CreateRoomCard(CRoomScrollerItem &item, const RoomInfo &room, bool enabled);
+    void RefreshRoomCards();
+    void BuildEntryLabel(CRoomScrollerItem &item, const RoomInfo &room);
+    void ProcessSlide(float dt);
+    void LeaveToNextScreen();
+    void PressRoom(const std::string &name, CBaseButton *button);
+    bool ShowClubRoomInfo();
+    void OpenMatchmaking(bool close);
+    void OpenStore();
+    void AbandonAdEntry();
+    void ShowAlert(const std::string &title, const std::string &text, const std::string &suffix);
+    void ShowConfirmation(const std::string &title, const std::string &text, const std::string &suffix);
+    void MenuToBackScreen(bool clearNext);
+    CRoomScrollerItem *CardOf(CBaseButton *button) const;
+    CRoomScrollerItem *CardAt(std::int32_t position) const;
+    const RoomInfo *RoomOf(const CRoomScrollerItem *item) const;
+    bool Online() const;
+    std::int64_t Now() const;
+    bool AlertOpen() const;
+
+    CBasePositionableObject m_root;
+    CBasePositionableObject *m_backGroup = nullptr;
+    CBasePositionableObject *m_leaderboardGroup = nullptr;
+    CBasePositionableObject *m_bottomGroup = nullptr;
+    CBasePositionableObject *m_roomsRoot = nullptr;
+    CDynamicScroller *m_deck = nullptr;
+    CBasePositionableObject *m_loadingOverlay = nullptr;
+    CTextObject *m_loadingText = nullptr;
+    CFlashingButton *m_backButton = nullptr;
+    CFlashingButton *m_leaderboardButton = nullptr;
+    std::vector<CSprite *> m_scrollDots;
+    std::vector<CBaseButton *> m_cardButtons;
+
+    eRoomSelectState m_state = eRoomSelect_Parked;
+    float m_slide = 0.0f;
+    float m_slideClock = 0.0f;
+    bool m_slidingIn = true;
+    std::string m_nextAction;
+    CPendingFlashClick m_pending;
+    std::int32_t m_selectedRoom = -1;
+    float m_adWaitTime = -1.0f;
+    bool m_adWaitRunning = false;
+    std::string m_savedAdAction;
+    std::int32_t m_savedAdRoom = 0;
+    bool m_showUpgradesButton = false;
+    bool m_waitingForAdEntry = false;
+    bool m_watchedAd = false;
+    bool m_usedEntryTicket = false;
+    bool m_objectsCreated = false;
+    float m_settingsWaitTime = 0.0f;
+    bool m_offline = false;
+    bool m_pendingLeave = false;
+    std::int32_t m_buildCount = 0;
+    CRoomActivePlayers m_activePlayers;
 };

@@ -93,11 +93,9 @@ CDynamicScroller *CZorbSpawningScreen_Phone::CreateSendButtons()
             QX_PRINT("Zorb set %s has no definition", name.c_str());
             continue;
         }
-        CZorb *preview = nullptr;
-        if (side != nullptr && side->m_pZorbFactory != nullptr)
-            preview = side->m_pZorbFactory->Instantiate(side->m_pZorbFactory->GetInfoForType(set->zorbType));
-        auto *item = new CBaseScrollerItem();
-        auto *button = new CZorbButton(m_pInput, m_pTextureManager, font, set, preview);
+        auto *item = new CZorbButtonScrollerItem();
+        auto *button = new CZorbButton(m_pInput, CZorbButton::kName, m_pTextureManager, set,
+                                       side != nullptr ? side->m_pZorbFactory : nullptr, font, font);
         button->AddDelegate({0xF, events, this});
         AddButton(button);
         item->AddChild(button);

@@ -25,7 +25,9 @@ constexpr const char *kEntryCostText = "Entry Cost";
 
 std::string Localised(const CLoc *loc, const char *key)
 {
-    return loc != nullptr ? loc->GetText(key) : std::string(key);
+    // The English text where the language has none.
+    const std::string text = loc != nullptr ? loc->GetText(key) : std::string();
+    return text.empty() ? std::string(key) : text;
 }
 } // namespace
 

@@ -1,9 +1,25 @@
 #pragma once
 
 #include "BaseApplication/Screens/BaseScreen.h"
+#include "Events/Observer.h"
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/UI/PendingFlashClick.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/MatchmakingScreenRules.h"
+#include "Game/Screens/ZorbsBaseScreen.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+class CFlashingButton;
+class CLightning;
+class CLobbyRules;
+class CTextObject;
+struct RoomInfo;
+struct SLobbyScreenData;
 
 // The screen data of the matchmaking screens ("RoomSelectScreen", "VeLOMatchmakingScreen",
 // "CustomClubScreen"): what kind of match is wanted and where to go back to.
@@ -27,4 +43,136 @@ public:
     bool bNewPlayerRoom = false;
     bool bNewPlayerMatch = false;
     std::int32_t iEntryCost = 0;
+    // A private match named by its battle code.
+    bool bJoinByCode = false;
+    std::string sBattleCode;
+    SCustomClubAdvancedRules advancedRules;
+};
+
+// The waiting screen between choosing a room and the lobby: a red tab with a spinner and a status text that
+// follows the matchmaking manager, under lightning, with "BACK" in the lower left corner. It asks the manager
+// for a quick match, a new private match or a private match by code, turns the manager's failures into
+// alerts or retries, and once a match is ready slides out and opens "LobbyScreen". Training and sandbox
+// lobbies are built at once. Backing out returns to the screen that opened it. Main thread only.
+class CVeLOMatchmakingScreen : public CZorbsBaseScreen,
+                               public CObserver<MatchmakingEvents::CMatchReadyEvent>,
+                               public CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>,
+                               public CObserver<MatchmakingEvents::CMatchmakingErrorEvent>,
+                               public CObserver<MatchmakingEvents::CMatchmakingVersionMismatchEvent>,
+                               public CObserver<MatchmakingEvents::CSKUMismatchEvent>,
+                               public CObserver<MatchmakingEvents::CInvalidMatchEvent>,
+                               public CObserver<MatchmakingEvents::CMatchFullEvent>,
+                               public CObserver<MatchmakingEvents::CMatchDoesNotExist>
+{
+public:
+    static constexpr const char *kName = "VeLOMatchmakingScreen";
+    static constexpr float kSlideSeconds = 0.25f;
+    static constexpr float kSlideDelay = 0.05f;
+    // The glow behind the tab, once in view.
+    static constexpr float kGlowAlpha = 0.25f;
+    // The longest the outro waits for the relay before it gives up with "CONNECTION ISSUE".
+    static constexpr float kRelayWaitSeconds = 20.0f;
+
+    enum eScreenState : std::int32_t
+    {
+        eState_Intro = 0,
+        eState_Waiting = 1,
+        eState_Outro = 2,
+        eState_ButtonFlash = 3,
+        eState_Popup = 4,
+    };
+
+    explicit CVeLOMatchmakingScreen(CGameSystemPointers *bundle);
+    ~CVeLOMatchmakingScreen() override;
+
+    void RequestAssets() override;
+    void Init(IScreenData *data) override;
+    void Uninit() override;
+    void Activate() override;
+    void Process(const GameTime &time) override;
+    void HandleInput(const GameTime &time) override;
+    void Draw() override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+
+    void HandleEvent(MatchmakingEvents::CMatchReadyEvent *event, bool &stop) override;
+    void HandleEvent(MatchmakingEvents::CPrivateMatchCreatedEvent *event, bool &stop) override;
+    void HandleEvent(MatchmakingEvents::CMatchmakingErrorEvent *event, bool &stop) override;
+    void HandleEvent(MatchmakingEvents::CMatchmakingVersionMismatchEvent *event, bool &stop) override;
+    void HandleEvent(MatchmakingEvents::CSKUMismatchEvent *event, bool &stop) override;
+    void HandleEvent(MatchmakingEvents::CInvalidMatchEvent *event, bool &stop) override;
+    void HandleEvent(MatchmakingEvents::CMatchFullEvent *event, bool &stop) override;
+    void HandleEvent(MatchmakingEvents::CMatchDoesNotExist *event, bool &stop) override;
+
+    // The buttons' and popups' answers by name.
+    void HandleButton(const std::string &name);
+
+    eScreenState GetScreenState() const { return m_state; }
+    NMatchmakingScreen::eMatchmakingKind GetKind() const { return m_kind; }
+    // The copy of the screen data the screen was opened with.
+    const SMatchMakingScreenData &GetMatchData() const { return m_data; }
+    const SLobbyScreenData *GetPendingLobbyData() const { return m_pendingLobby.get(); }
+    const std::vector<std::string> &GetMapNames() const { return m_mapNames; }
+    // The last error shown; eError_Generic before any.
+    NMatchmakingScreen::eMatchmakingError GetLastError() const { return m_lastError; }
+    bool HasShownError() const { return m_errorShown; }
+    // The blueprint of the last request sent to the manager.
+    const CMatchmakingBlueprint &GetLastBlueprint() const { return m_lastBlueprint; }
+    std::int32_t GetRequestCount() const { return m_requests; }
+    // The pseudo-random map choice draws from this seeded generator (tests reseed it).
+    static void SeedMapChoice(std::uint32_t seed);
+
+private:
+    void BuildVisuals();
+    void ProcessWaiting();
+    void ProcessTransition(float dt);
+    void UpdateStatusText();
+    void LookForQuickMatch();
+    void RequestPrivateMatch();
+    void JoinMatch();
+    // The room of the room index; null outside the list.
+    const RoomInfo *Room() const;
+    CMatchmakingBlueprint RoomBlueprint() const;
+    std::string SelectMap() const;
+    void BuildRules(std::int32_t gameMode, std::int32_t roomIndex, bool privateMatch);
+    void ShowError(NMatchmakingScreen::eMatchmakingError error);
+    void ShowFailure(NMatchmakingScreen::eMatchmakingFailure failure, const std::string &local = std::string(),
+                     const std::string &remote = std::string());
+    void CancelMatchmaking();
+    void StartOutro();
+    // The outro has ended: the lobby once the relay is up (given up after the deadline), or the way back.
+    void FinishOutro(float dt);
+    void GoBack();
+    void OpenLobby();
+    std::int32_t ManagerState() const;
+    bool Connected() const;
+
+    SMatchMakingScreenData m_data;
+    eScreenState m_state = eState_Intro;
+    NMatchmakingScreen::eMatchmakingKind m_kind = NMatchmakingScreen::eKind_QuickMatch;
+    std::unique_ptr<CLobbyRules> m_rules;
+    std::vector<std::string> m_mapNames;
+    std::unique_ptr<SLobbyScreenData> m_pendingLobby;
+    CMatchmakingBlueprint m_lastBlueprint;
+    std::int32_t m_requests = 0;
+    NMatchmakingScreen::eMatchmakingError m_lastError = NMatchmakingScreen::eError_Generic;
+    bool m_errorShown = false;
+    bool m_connectionGuard = false;
+    bool m_matchFound = false;
+    bool m_quit = false;
+    bool m_lobbyOpened = false;
+    std::int64_t m_startTime = 0;
+    // The slide: its value runs 0 to 1 in the intro and back in the outro.
+    float m_slide = 0.0f;
+    float m_slideClock = 0.0f;
+    float m_relayWait = 0.0f;
+
+    CBasePositionableObject m_root;
+    CBasePositionableObject *m_content = nullptr;
+    CBasePositionableObject *m_backGroup = nullptr;
+    CBasePositionableObject *m_glow = nullptr;
+    CFlashingButton *m_backButton = nullptr;
+    std::vector<CLightning *> m_lightning;
+    CTextObject *m_statusText = nullptr;
+    CPendingFlashClick m_pending;
 };

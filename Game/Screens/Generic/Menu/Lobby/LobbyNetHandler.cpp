@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
+#include "Game/Screens/Generic/Menu/Lobby/RematchRules.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
@@ -698,9 +699,10 @@ void CLobbyNetHandler::HandleEvent(CGameNetworkEvent<eNET_RematchReady> *event, 
     const std::string &matchID = event->GetRecord()->RematchText;
     if (!AcceptHostOnly(eNET_RematchReady))
         return;
-    if (!FitsName(matchID))
+    // The server checks membership; here only a short id of the server's characters is taken.
+    if (!RematchRules::IsServerId(matchID))
     {
-        Refuse(eNET_RematchReady, "match id too long");
+        Refuse(eNET_RematchReady, "rematch match id is not a server id");
         return;
     }
     m_lobbyData->rematchMatchID = matchID;

@@ -13,6 +13,8 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_WaitForOpponent.h"
 #include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
+#include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
+#include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Platform/Shared/Core.h"
@@ -25,6 +27,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyEntryLedger.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
+#include "Game/Screens/Generic/Menu/Lobby/RematchRules.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Screens.h"
 #include "Loc/Loc.h"
@@ -554,6 +557,61 @@ void CLobbyScreen::ShowQuitConfirmation()
     SConfirmationScreenData data(this, nullptr, kQuitTitle, text);
     data.sButtonNameSuffix = "_Quit";
     manager->AddScreen(confirmation, &data, 0, kConfirmationPriority);
+}
+
+void CLobbyScreen::ShowReportPlayerScreen()
+{
+    if (m_lobbyData == nullptr)
+        return;
+    SReportPlayerScreenData data;
+    data.pButtonDelegate = this;
+    data.reportedPlayer = m_lobbyData->players[m_lobbyData->opponentIndex == 0 ? 0 : 1];
+    if (data.reportedPlayer.playerId.empty())
+        data.reportedPlayer.playerId = data.reportedPlayer.stats.QXID;
+    data.matchId = m_lobbyData->matchData.matchId;
+    data.bWonGame = m_lobbyData->winnerIndex == m_lobbyData->LocalIndex();
+    AddPopup(CReportPlayerScreen::kName, &data, kAlertPriority);
+}
+
+void CLobbyScreen::ShowSharePopup()
+{
+    if (m_lobbyData == nullptr)
+        return;
+    CSharePopupData data;
+    data.sTitle = "Share Replay";
+    data.vBackButtonOffset = CVec2(20.0f, 0.0f);
+    data.shareInfo.match_id = m_lobbyData->matchData.matchId;
+    data.shareInfo.state = "finished";
+    data.shareInfo.map = m_lobbyData->mapName;
+    data.shareInfo.name_p1 = m_lobbyData->players[0].stats.Name;
+    data.shareInfo.name_p2 = m_lobbyData->players[1].stats.Name;
+    data.shareInfo.loadout_p1 = m_lobbyData->players[0].towerLoadout;
+    data.shareInfo.loadout_p2 = m_lobbyData->players[1].towerLoadout;
+    AddPopup(CSharePopup::kName, &data, kAlertPriority);
+}
+
+std::int32_t CLobbyScreen::GetMatchmakingState() const
+{
+    const CMatchmakingManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pMatchmakingManager : nullptr;
+    return manager != nullptr ? static_cast<std::int32_t>(manager->GetState()) : -1;
+}
+
+bool CLobbyScreen::RematchCreate()
+{
+    CMatchmakingManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pMatchmakingManager : nullptr;
+    if (manager == nullptr || manager->GetState() != CMatchmakingManager::eIdle)
+        return false;
+    manager->RematchCreate();
+    return true;
+}
+
+bool CLobbyScreen::RematchJoin(const std::string &matchId)
+{
+    CMatchmakingManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pMatchmakingManager : nullptr;
+    if (manager == nullptr || manager->GetState() != CMatchmakingManager::eIdle || !RematchRules::IsServerId(matchId))
+        return false;
+    manager->RematchJoin(matchId);
+    return true;
 }
 
 void CLobbyScreen::ClosePopups()

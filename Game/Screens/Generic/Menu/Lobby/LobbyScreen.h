@@ -83,6 +83,11 @@ public:
     void RemoveModuleButton(CBaseButton *button) override { RemoveButton(button); }
     void ProcessModuleButtons(const GameTime &time) override;
     void RegisterLobbyText(const std::string &name, CTextObject *text) override { RegisterText(name, text); }
+    void ShowReportPlayerScreen() override;
+    void ShowSharePopup() override;
+    std::int32_t GetMatchmakingState() const override;
+    bool RematchCreate() override;
+    bool RematchJoin(const std::string &matchId) override;
 
     // The quit confirmation's text: the medallions paid in once past the wait (with an entry cost), else the
     // energy it costs (with a quit cost), else the plain question. Formatted through the checked formatter.

@@ -53,4 +53,14 @@ public:
     virtual void ProcessModuleButtons(const GameTime &time) = 0;
     // A lobby text that tools and tests read by name; the widget tree keeps owning it.
     virtual void RegisterLobbyText(const std::string &name, CTextObject *text) = 0;
+
+    // After a match: the report-player popup about the opponent and the replay share popup; their answers come
+    // back to the button delegate. Nothing where the lobby cannot show them.
+    virtual void ShowReportPlayerScreen() {}
+    virtual void ShowSharePopup() {}
+    // The matchmaking manager's state id (1 idle, 12 in game; -1 without one) and its rematch requests, taken
+    // only while idle (false otherwise).
+    virtual std::int32_t GetMatchmakingState() const { return -1; }
+    virtual bool RematchCreate() { return false; }
+    virtual bool RematchJoin(const std::string & /*matchId*/) { return false; }
 };

@@ -16,5 +16,8 @@ public:
     std::int32_t page = 0;
     std::vector<std::string> searchTexts;
     float position = 0.0f;
+    // A match to show at once (a watch request) and who asked for it; empty when none.
+    std::string matchText;
+    std::string ownerText;
 };
 } // namespace Replays

@@ -13,7 +13,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/BattleCardDisplayItem.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/CardHandHolder.h"
 #include "Input/Input.h"
 #include "Platform/Desktop/DesktopFileIO.h"
@@ -170,7 +170,7 @@ protected:
     CTowerFactory *m_towers = nullptr;
     std::unique_ptr<CGame> m_opponentGame;
     CInput m_input;
-    CardHandHolder m_hand;
+    CardHandHolder m_hand {nullptr, nullptr, nullptr, nullptr, nullptr, {}, nullptr, 0};
     CBasePositionableObject m_trashBin;
     CCardDoneLog m_done;
     std::unique_ptr<BattleCardPlacementScreen> m_screen;
@@ -236,7 +236,7 @@ TEST_F(BattleCardPlacement, RefusedDropsReturnTheCard)
     EXPECT_TRUE(m_screen->IsClosed());
     EXPECT_DOUBLE_EQ(m_profile.m_money, 1000.0);
     EXPECT_EQ(m_done.placed, (std::vector<bool> {false}));
-    EXPECT_TRUE(m_hand.IsSlotShown(2));
+    EXPECT_TRUE(m_hand.IsCardButtonShown(2));
 
     // A trash drop without the fee returns it too.
     m_opponent->m_pRoundManager->SetSide({});

@@ -218,7 +218,8 @@ protected:
         auto *scroller = new CDynamicScroller(this, 100.0f, 280.0f, 200.0f, 60.0f);
         auto *item = new CBaseScrollerItem();
         preview = m_withToggles ? new CZorb() : nullptr;
-        button = new CZorbButton(nullptr, nullptr, {}, m_set, preview);
+        button = new CZorbButton(nullptr, CZorbButton::kName, nullptr, m_set, nullptr, {}, {});
+        button->SetFigure(preview);
         item->AddChild(button);
         scroller->AddItem(item);
         m_root.AddChild(scroller);

@@ -9,6 +9,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "IO/File/IFile.h"
 #include "Platform/Shared/SharedConstants.h"
+#include "LobbyProfileSupport.h"
 #include "Support/FaultFileIO.h"
 #include "Support/LogCapture.h"
 
@@ -24,35 +25,9 @@ namespace lobby_ledger_test
 {
 using eFault = CFaultFileIO::eFault;
 
-class CLedgerProfile : public CPlayerProfileV1
-{
-public:
-    using CPlayerProfileV1::MarkValid;
-};
-
-std::unique_ptr<CLedgerProfile> NewLedgerProfile()
-{
-    auto profile = std::make_unique<CLedgerProfile>();
-    SPlayerProfileSystems systems;
-    systems.appVersion = 60300;
-    systems.towerNames = &TypeNames::Towers();
-    profile->SetSystemPointers(nullptr, systems);
-    profile->SetFileName("Profile.save");
-    profile->m_profileId = "0123456789abcdef0123456789abcdef";
-    profile->SetClocks(
-        {[] { return std::int64_t{1700000000000}; }, [] { return std::int64_t{1700000000000}; }, [] { return true; }});
-    profile->SetMediaClock([] { return 1000.0; });
-    profile->SetUploader([](const std::string &, IFile *, QXFileClientCallback_t, QXFileClientConflictCallback_t,
-                            std::uint64_t, bool) { return true; });
-    return profile;
-}
-
-std::unique_ptr<CLedgerProfile> LoadLedgerProfile(CBaseFileIO &files)
-{
-    auto profile = NewLedgerProfile();
-    profile->LoadFromCurrentDirectory(&files, true);
-    return profile;
-}
+using CLedgerProfile = lobby_test::CSavingProfile;
+using lobby_test::LoadSavingProfile;
+using lobby_test::NewSavingProfile;
 
 // Analytics events of the test by name, with their values.
 struct SLedgerAnalytics
@@ -91,7 +66,7 @@ class CLobbyEntryLedgerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_profile = NewLedgerProfile();
+        m_profile = NewSavingProfile();
         m_profile->MarkValid();
         m_profile->EnableSaving();
         m_profile->m_levels.Energy = 100;
@@ -180,7 +155,7 @@ TEST_F(CLobbyEntryLedgerTest, ASpendWhoseSaveIsRefusedThatSecondIsWrittenByTheNe
     EXPECT_TRUE(m_profile->IsDirty()) << "a second save in the same second waits";
     CPlayerProfileV1::ForgetLastSaveSecond();
     ASSERT_TRUE(m_profile->SaveIfDirty(&m_files, nullptr));
-    EXPECT_EQ(LoadLedgerProfile(m_files)->GetEnergy(), 85u);
+    EXPECT_EQ(LoadSavingProfile(m_files)->GetEnergy(), 85u);
 }
 
 TEST_F(CLobbyEntryLedgerTest, ANegativeQuitCostHoldsNothing)
@@ -356,7 +331,7 @@ TEST_F(CLobbyEntryLedgerTest, ARepeatedEarlyEndPaysOnceEvenAfterARestart)
     EXPECT_EQ(m_profile->m_levels.Medallions, 570u);
 
     // The same match's end once more, in a new lobby over the profile read back from disk.
-    auto reloaded = LoadLedgerProfile(m_files);
+    auto reloaded = LoadSavingProfile(m_files);
     ASSERT_TRUE(reloaded->IsValid());
     EXPECT_EQ(reloaded->m_levels.Medallions, 570u);
     EXPECT_TRUE(reloaded->IsLobbyEndSettled("M1"));
@@ -385,7 +360,7 @@ TEST_F(CLobbyEntryLedgerTest, APowerCutDuringTheSettlementKeepsPayoutAndRecordTo
         m_files.Arm(step, eFault::PowerCut);
         MakeLedger(m_profile.get())->ApplyEarlyEnd(true);
         m_files.Disarm();
-        auto reloaded = LoadLedgerProfile(m_files);
+        auto reloaded = LoadSavingProfile(m_files);
         ASSERT_TRUE(reloaded->IsValid());
         const bool settled = reloaded->IsLobbyEndSettled("M1");
         EXPECT_EQ(reloaded->m_levels.Medallions, settled ? 570u : 450u) << "payout and record are one write";

@@ -323,6 +323,10 @@ TEST(LobbyNetHandler, RefusedRecordsChangeNothingAndLogOnce)
     bonus.BonusTowerType = 4;
     SRematchReady rematch;
     rematch.RematchText = "M2";
+    SRematchReady longRematch;
+    longRematch.RematchText = std::string(300, 'm');
+    SRematchReady oddRematch;
+    oddRematch.RematchText = "m 1/../x";
     SCannedChatMessage chat;
     chat.PackIndex = -1;
 
@@ -336,6 +340,9 @@ TEST(LobbyNetHandler, RefusedRecordsChangeNothingAndLogOnce)
         {"options cancelled on the host", true,
          [&](CEventManager &e) { Post<eNET_HostCancelledOptions>(e, SNetworkEventData(eNET_HostCancelledOptions)); }},
         {"rematch match on the host", true, [&](CEventManager &e) { Post<eNET_RematchReady>(e, rematch); }},
+        {"rematch id of 300 characters", false, [&](CEventManager &e) { Post<eNET_RematchReady>(e, longRematch); }},
+        {"rematch id outside the server's characters", false,
+         [&](CEventManager &e) { Post<eNET_RematchReady>(e, oddRematch); }},
         {"host data on the host", true,
          [&](CEventManager &e) { Post<eNET_PrivateMatchHostData>(e, hostData("Blitz", {})); }},
         {"host data with an unknown rule set", false,

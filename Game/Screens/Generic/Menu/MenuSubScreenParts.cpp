@@ -1,0 +1,172 @@
+#include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
+
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Objects/BasePositionableObject.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Math/Transitions/Transitions.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+namespace MenuSubScreenParts
+{
+namespace
+{
+constexpr int kWideStep = 40;
+constexpr int kNarrowStep = 36;
+constexpr int kButtonKeyMode = 1;
+constexpr float kHitInsets[4] = {0.0f, 0.0f, 10.0f, 15.0f};
+}
+
+int RowStep()
+{
+    const eUserInterfaceParadigm paradigm = GetDeviceUserInterfaceParadigm();
+    if (paradigm == eUserInterfaceParadigm_Tablet)
+        return kWideStep;
+    if (paradigm == eUserInterfaceParadigm_Phone)
+        return IsWidescreenPhone() ? kWideStep : kNarrowStep;
+    return kNarrowStep;
+}
+
+int ScreenWidth() { return static_cast<int>(GetScreenMetrics()->logicalWidth); }
+
+int ScreenHeight() { return static_cast<int>(GetScreenMetrics()->logicalHeight); }
+
+CFlashingButton *MakeButton(CInput *input, CTextureManager *textures, CFontManager *fonts, IButtonDelegate *delegate,
+                            CBasePositionableObject *parent, const std::string &name, const std::string &label,
+                            const std::string &compound, bool back, float x, float y, const std::string &badge,
+                            CTextObject *&labelText)
+{
+    labelText = nullptr;
+    CFlashingButton *button = PopupParts::MakeFlashingButton(input, textures, kLayoutFolder, compound, name, delegate);
+    button->SetPosition(x, y);
+    button->SetHitRect(kHitInsets);
+    parent->AddChild(button);
+    labelText = PopupParts::MakeText(fonts, kLabelFont, label, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    const float width = static_cast<float>(ScreenWidth() / 2);
+    if (back)
+        labelText->SetPosition(22.0f, 5.0f);
+    else
+        labelText->SetPosition(PopupParts::Snap(width - x), badge.empty() ? -5.0f : -9.0f);
+    button->AddChild(labelText);
+    if (!badge.empty())
+    {
+        CTextObject *badgeText =
+            PopupParts::MakeText(fonts, kBadgeFont, badge, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+        badgeText->SetPosition(0.0f, 16.0f);
+        labelText->AddChild(badgeText);
+    }
+    return button;
+}
+
+void AddButtonIcon(CTextureManager *textures, CBasePositionableObject *button, const std::string &sheet,
+                   const std::string &sprite, bool atLeft, float scaleX, float scaleY)
+{
+    if (button == nullptr || textures == nullptr)
+        return;
+    const float x = atLeft ? -91.5f : 89.0f;
+    // Over the button's face, the shine over the icon.
+    auto *icon = new CSprite(textures->GetSpriteInfoPtr(sheet, sprite));
+    icon->SetPosition(x, -1.0f);
+    icon->SetScale(scaleX, scaleY);
+    button->AddChild(icon);
+    auto *shine = new CSprite(textures->GetSpriteInfoPtr("lobby_screen", "button_tab_shine"));
+    shine->SetPosition(x, -1.0f);
+    shine->SetAlphaF(kShineAlpha, CSprite::kAllCorners);
+    button->AddChild(shine);
+}
+
+SAnchoredPosition BottomLeft(const CBasePositionableObject &button, float extraX)
+{
+    const CVec2 offset(PopupParts::Snap(button.GetScaledWidth() + extraX),
+                       PopupParts::Snap(2.0f - button.GetScaledHeight()));
+    return SAnchoredPosition(SAnchoredPosition::kLeft | SAnchoredPosition::kHighEdge, offset);
+}
+
+SAnchoredPosition BottomRight(const CBasePositionableObject &button)
+{
+    const CVec2 offset(PopupParts::Snap(-2.0f - button.GetScaledWidth()),
+                       PopupParts::Snap(-2.0f - button.GetScaledHeight()));
+    return SAnchoredPosition(SAnchoredPosition::kRight | SAnchoredPosition::kHighEdge, offset);
+}
+
+CSlides::~CSlides()
+{
+    if (m_transitions == nullptr)
+        return;
+    for (const SSlide &slide : m_slides)
+        m_transitions->DeleteTransition(slide.id);
+}
+
+void CSlides::Add(CBasePositionableObject *button)
+{
+    SSlide slide;
+    slide.button = button;
+    if (m_transitions != nullptr)
+    {
+        slide.id = m_transitions->AddTransitionEx(kButtonKeyMode, eTransition_QuadIn, 0, true, 1.0f, 0.0f,
+                                                  kSlideSeconds);
+        m_transitions->SetPending(slide.id);
+    }
+    m_slides.push_back(slide);
+}
+
+void CSlides::Start()
+{
+    if (m_transitions == nullptr)
+        return;
+    for (const SSlide &slide : m_slides)
+        m_transitions->StartIfPending(slide.id);
+}
+
+void CSlides::StartOut()
+{
+    if (m_transitions == nullptr)
+        return;
+    for (const SSlide &slide : m_slides)
+    {
+        m_transitions->ResetTransitionEx(slide.id, kButtonKeyMode, eTransition_QuadIn, 0, true, 0.0f, 1.0f,
+                                         kSlideSeconds);
+        m_transitions->RestartTransition(slide.id);
+        m_transitions->StartIfPending(slide.id);
+        m_transitions->UpdateTransition(slide.id, 0.0f);
+    }
+}
+
+float CSlides::Value(TRANS_ID id) const
+{
+    return m_transitions != nullptr && id >= 0 ? m_transitions->GetValue(id) : 0.0f;
+}
+
+float CSlides::Place(float width) const
+{
+    float last = 0.0f;
+    for (std::size_t i = 0; i < m_slides.size(); ++i)
+    {
+        last = Value(m_slides[i].id);
+        const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        m_slides[i].button->SetX(static_cast<float>(static_cast<int>(width) / 2) +
+                                 side * (width * last + kColumnOffset));
+    }
+    return last;
+}
+
+bool CSlides::Step(CBasePositionableObject *backHolder) const
+{
+    const float width = static_cast<float>(ScreenWidth());
+    const float last = Place(width);
+    if (backHolder != nullptr)
+        backHolder->SetX(-width * last);
+    return AllFinished();
+}
+
+bool CSlides::AllFinished() const
+{
+    for (const SSlide &slide : m_slides)
+        if (m_transitions != nullptr && slide.id >= 0 && !m_transitions->IsFinished(slide.id))
+            return false;
+    return true;
+}
+}

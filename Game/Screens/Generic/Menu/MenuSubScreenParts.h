@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Math/MathematicTypes/AnchoredPosition.h"
+#include "Math/Transitions/Transition.h"
+
+#include <string>
+#include <vector>
+
+class CBasePositionableObject;
+class CFlashingButton;
+class CFontManager;
+class CInput;
+class CTextObject;
+class CTextureManager;
+class CTransitions;
+class IButtonDelegate;
+
+// Pieces the main menu's own sub-screens (training, settings, social play) build alike: the big buttons that
+// slide in from both sides over the middle of the screen, their icons, and the corner buttons.
+namespace MenuSubScreenParts
+{
+constexpr const char *kLayoutFolder = "Assets/JSON/UILayout/Main Menu/";
+constexpr const char *kLeftButton = "main_menu_button_left.json";
+constexpr const char *kRightButton = "main_menu_button_right.json";
+constexpr const char *kBackButton = "back_button.json";
+constexpr const char *kLabelFont = "verodizu_30_yellow_grey_stroke";
+constexpr const char *kSmallFont = "verodizu_22_black_stroke";
+constexpr const char *kBadgeFont = "verodizu_20_black_stroke";
+constexpr const char *kClickSound = "TAP";
+constexpr float kSlideSeconds = 0.2f;
+constexpr float kColumnOffset = 25.0f;
+// The authored shine is opaque: drawn faintly so that the icon under it shows.
+constexpr float kShineAlpha = 0.3f;
+
+// The vertical step between big buttons: 40 on tablets and wide phones, 36 on narrow phones.
+int RowStep();
+// The logical screen size, whole units.
+int ScreenWidth();
+int ScreenHeight();
+
+// A flashing button from the menu's layout folder, click sound "TAP", hit rectangle (0, 0, 10, 15), under the
+// parent and reporting its clicks to the delegate, with its label (centred, bottom-aligned) at (22, 5) for a
+// back button, else over the middle of the screen; a badge text moves the label up and hangs under it. The
+// label is returned through the last argument. Null without the layout.
+CFlashingButton *MakeButton(CInput *input, CTextureManager *textures, CFontManager *fonts, IButtonDelegate *delegate,
+                            CBasePositionableObject *parent, const std::string &name, const std::string &label,
+                            const std::string &compound, bool back, float x, float y, const std::string &badge,
+                            CTextObject *&labelText);
+// An icon at the button's left (-91.5, -1) or right (89, -1) end, scaled, with the tab shine over it, both over
+// the button's face.
+void AddButtonIcon(CTextureManager *textures, CBasePositionableObject *button, const std::string &sheet,
+                   const std::string &sprite, bool atLeft, float scaleX = 1.0f, float scaleY = 1.0f);
+// The bottom-left place of a back button: offset (its scaled width + extra, 2 - its scaled height).
+SAnchoredPosition BottomLeft(const CBasePositionableObject &button, float extraX);
+// The bottom-right place of a corner button: offset (-2 - its scaled width, -2 - its scaled height).
+SAnchoredPosition BottomRight(const CBasePositionableObject &button);
+
+// The big buttons' slides: each runs from 1 (out of view) to 0 (in place) with "quad_in" in 0.2 s, held until
+// Start; odd buttons (counting from 1) come from the left, even ones from the right.
+class CSlides
+{
+public:
+    struct SSlide
+    {
+        TRANS_ID id = -1;
+        CBasePositionableObject *button = nullptr;
+    };
+
+    explicit CSlides(CTransitions *transitions) : m_transitions(transitions) {}
+    ~CSlides();
+    CSlides(const CSlides &) = delete;
+    CSlides &operator=(const CSlides &) = delete;
+
+    void Add(CBasePositionableObject *button);
+    // Releases the held slides.
+    void Start();
+    // Every slide runs again from 0 to 1.
+    void StartOut();
+    // Places every button for its slide value across a screen W wide; the value of the last slide (0 without).
+    float Place(float width) const;
+    bool AllFinished() const;
+    // One frame of a slide: the buttons placed across the screen and the back holder moved left with the last
+    // slide; true once every slide has finished.
+    bool Step(CBasePositionableObject *backHolder) const;
+    float LastValue() const { return m_slides.empty() ? 0.0f : Value(m_slides.back().id); }
+    float Value(TRANS_ID id) const;
+    const std::vector<SSlide> &Get() const { return m_slides; }
+
+private:
+    CTransitions *m_transitions;
+    std::vector<SSlide> m_slides;
+};
+}

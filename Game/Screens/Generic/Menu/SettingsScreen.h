@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Events/Observer.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Objects/Profile/ProfileSyncEvents.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/ZorbsBaseScreen.h"
+#include "Graphics/Objects/BasePositionableObject.h"
+#include "Math/MathematicTypes/AnchoredPosition.h"
+#include "Math/Transitions/Transition.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFlashingButton;
+class CIconButton;
+class CRecordingInterface;
+class CTextObject;
+
+// Every sprite and text of the tree at that alpha: sprites by their tint, texts, lines and arcs by their colour's
+// alpha; other objects are left as they are. A null object does nothing.
+void SetTreeAlpha(CBasePositionableObject *object, float alpha);
+
+// The main menu's settings page: round buttons for music, sound effects, push notifications, screen capture,
+// achievements and the privacy-consent dialog, Back, the saved-video button, a short confirmation text under
+// the grid and the version line. Each switch writes its profile key and saves the profile at once (through
+// the profile's atomic save: a failed write leaves the saved file as it was). Main thread only.
+class CSettingsScreen : public CZorbsBaseScreen,
+                        public CMainMenuSubScreen,
+                        public CObserver<CAcceptedServerSaveEvent>,
+                        public CObserver<ScreenResizedEvent>,
+                        public CObserver<LoginCompleted>
+{
+public:
+    static constexpr const char *kName = "SettingsScreen";
+    static constexpr const char *kToastTextName = "toast";
+    static constexpr const char *kVersionTextName = "version";
+    static constexpr float kToastInSeconds = 0.2f;
+    static constexpr float kToastHoldSeconds = 3.0f;
+    static constexpr float kToastOutSeconds = 0.2f;
+    static constexpr float kNotificationCooldown = 60.0f;
+
+    enum eSettingsState
+    {
+        eSettingsTransitionIn = 0,
+        eSettingsTransitionOut = 1,
+        eSettingsIdle = 2,
+        eSettingsDone = 3,
+    };
+
+    explicit CSettingsScreen(CGameSystemPointers *bundle);
+    ~CSettingsScreen() override;
+
+    void RequestAssets() override;
+    void Init(IScreenData *data) override;
+    void Uninit() override;
+    void Activate() override;
+    void Process(const GameTime &time) override;
+    void HandleInput(const GameTime &time) override;
+    void Draw() override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+    void HandleButton(CBaseButton *button);
+
+    void HandleEvent(CAcceptedServerSaveEvent *event, bool &stop) override;
+    void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
+    void HandleEvent(LoginCompleted *event, bool &stop) override;
+    bool CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data) override;
+    void GoBack() override;
+    void TransitionOut() override;
+
+    void StartTransitionOut();
+    void ShowToast(const std::string &text);
+    void ShowAlert(const std::string &title, const std::string &text, const std::string &suffix);
+    static bool IsCaptureModeSupported(int mode, const CRecordingInterface *recorder);
+
+    eSettingsState GetSettingsState() const { return m_eState; }
+    const std::string &GetTarget() const { return m_sTarget; }
+    const std::vector<CIconButton *> &GetGrid() const { return m_vGrid; }
+    CIconButton *FindIconButton(const std::string &name) const;
+    CTextObject *GetToastText() const { return m_pToastText; }
+    CBasePositionableObject *GetGridHolder() const { return m_pGridHolder; }
+    bool IsAwaitingLogin() const { return m_bAwaitingLogin; }
+    float GetNotificationCooldown() const { return m_fNotificationCooldown; }
+
+private:
+    CIconButton *AddIconButton(const std::string &name, const std::string &sheet, const std::string &sprite,
+                               const std::vector<std::string> &sprites);
+    void LayOutGrid();
+    void ActOnTarget();
+    void ToggleCapture(CIconButton *button);
+    void ToggleNotifications();
+    void PressCloudConnect();
+    void SaveProfile();
+    CRecordingInterface *Recorder() const;
+
+    eSettingsState m_eState = eSettingsTransitionIn;
+    CBasePositionableObject m_Root;
+    CBasePositionableObject *m_pBackHolder = nullptr;
+    CBasePositionableObject *m_pGridHolder = nullptr;
+    CFlashingButton *m_pBackButton = nullptr;
+    CFlashingButton *m_pPendingButton = nullptr;
+    std::string m_sTarget;
+    CTextObject *m_pToastText = nullptr;
+    TRANS_ID m_iToastTransition = -1;
+    TRANS_ID m_iSlideTransition = -1;
+    bool m_bAwaitingLogin = false;
+    float m_fNotificationCooldown = 0.0f;
+    std::vector<CIconButton *> m_vGrid;
+    SAnchoredPosition m_backPosition;
+};

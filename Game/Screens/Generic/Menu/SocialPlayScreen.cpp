@@ -1,0 +1,359 @@
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/EventManager.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/StoreButton.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/SignInPopupData.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Settings/TournamentSettings.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Loc/Loc.h"
+#include "Networking/QXAPI/QXSKUSettings.h"
+#include "Networking/QXAPI/QXSession.h"
+
+namespace
+{
+namespace Parts = MenuSubScreenParts;
+constexpr float kBorrowedGroupY = 50.0f;
+constexpr std::uint64_t kEnergyForEarnButton = 5;
+}
+
+CSocialPlayScreen::CSocialPlayScreen(CGameSystemPointers *bundle)
+    : CZorbsBaseScreen(kName, bundle), m_slides(m_pTransitions)
+{
+}
+
+CSocialPlayScreen::~CSocialPlayScreen() { m_Root.DeleteChildren(); }
+
+bool CSocialPlayScreen::UsesSmallStoreButton()
+{
+    return GetDeviceUserInterfaceParadigm() == eUserInterfaceParadigm_Phone && !IsWidescreenPhone();
+}
+
+void CSocialPlayScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Font, Parts::kLabelFont);
+    StartUsingAsset(CAssetBag::eAssetType_Font, Parts::kSmallFont);
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet");
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "lobby_screen");
+}
+
+CFlashingButton *CSocialPlayScreen::CreateBigButton(const std::string &name, const std::string &label,
+                                                    const std::string &compound, bool back, const std::string &badge,
+                                                    float x, float y)
+{
+    CTextObject *text = nullptr;
+    CFlashingButton *button = Parts::MakeButton(m_pInput, m_pTextureManager, m_pFontManager, this, &m_Root, name,
+                                                label, compound, back, x, y, badge, text);
+    RegisterText(name, text);
+    AddButton(button);
+    if (!back)
+        m_slides.Add(button);
+    return button;
+}
+
+void CSocialPlayScreen::CreateStoreButton()
+{
+    SSpriteInfo *frame =
+        m_pTextureManager != nullptr
+            ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", m_bSmallStoreButton ? "tutorial_store_button_small"
+                                                                                     : "tutorial_store_button")
+            : nullptr;
+    m_pStoreButton = new CStoreButton(m_pSystemPointers, m_pInput, "Store", frame, Parts::kClickSound, true, 0.0f, 0.0f);
+    m_pStoreButton->m_compact = m_bSmallStoreButton;
+    m_pStoreButton->AddDelegate({0xF, eButtonEvent_Clicked, this});
+    AddButton(m_pStoreButton);
+    m_pStoreHolder->AddChild(m_pStoreButton);
+    m_pStoreButton->SetPosition(Parts::BottomRight(*m_pStoreButton).Resolve());
+    m_pStoreButton->UpdatePromoBadge(true);
+}
+
+void CSocialPlayScreen::Init(IScreenData *data)
+{
+    CZorbsBaseScreen::Init(data);
+    if (auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent()))
+    {
+        m_pDailySpinGroup = menu->GetDailySpinGroup();
+        m_pClansGroup = menu->GetClansGroup();
+        for (CBasePositionableObject *group : {m_pDailySpinGroup, m_pClansGroup})
+            if (group != nullptr)
+                group->SetY(kBorrowedGroupY);
+    }
+    CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
+    const int step = Parts::RowStep();
+    const int width = Parts::ScreenWidth();
+    const int height = Parts::ScreenHeight();
+    const float y0 = static_cast<float>(height / 2 - 5);
+    const float half = static_cast<float>(width / 2);
+
+    CFlashingButton *tournaments = CreateBigButton("Tournaments", "TOURNAMENTS", Parts::kLeftButton, false,
+                                                   std::string(), half - Parts::kColumnOffset, y0);
+    Parts::AddButtonIcon(m_pTextureManager, tournaments, "lobby_screen", "tournament_icon", true, 0.6f, 0.6f);
+    CFlashingButton *friends = CreateBigButton("PlayWithFriends", "PLAY WITH FRIENDS", Parts::kRightButton, false,
+                                               std::string(), half + Parts::kColumnOffset, y0 + static_cast<float>(step));
+    Parts::AddButtonIcon(m_pTextureManager, friends, "lobby_screen", "play_with_friends_icon", false);
+
+    m_pBackButton = CreateBigButton("Back", "BACK", Parts::kBackButton, true, std::string(), 0.0f, 0.0f);
+    m_Root.RemoveChild(m_pBackButton);
+    m_pBackHolder = new CBasePositionableObject();
+    m_Root.AddChild(m_pBackHolder);
+    m_pBackHolder->AddChild(m_pBackButton);
+    m_pBackButton->SetPosition(Parts::BottomLeft(*m_pBackButton, 3.0f).Resolve());
+
+    m_bSmallStoreButton = UsesSmallStoreButton();
+    m_pStoreHolder = new CBasePositionableObject();
+    m_pStoreHolder->SetY(static_cast<float>(height));
+    m_Root.AddChild(m_pStoreHolder);
+    CreateStoreButton();
+
+    const auto &slides = m_slides.Get();
+    const float drop = slides.size() == 2 ? static_cast<float>(step / 2) : 0.0f;
+    for (std::size_t k = 0; k < slides.size(); ++k)
+    {
+        const float w = static_cast<float>(width);
+        slides[k].button->SetX(k % 2 == 0 ? half - w - Parts::kColumnOffset : half + w + Parts::kColumnOffset);
+        slides[k].button->MoveY(drop);
+    }
+    GameTime still;
+    still.elapsed = 0.0f;
+    Process(still);
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CShowTitleEvent());
+}
+
+void CSocialPlayScreen::Uninit()
+{
+    CZorbsBaseScreen::Uninit();
+    m_Root.DeleteChildren();
+    m_pBackButton = nullptr;
+    m_pStoreButton = nullptr;
+    m_pPendingButton = nullptr;
+    m_pBackHolder = nullptr;
+    m_pStoreHolder = nullptr;
+}
+
+void CSocialPlayScreen::Activate()
+{
+    CZorbsBaseScreen::Activate();
+    m_slides.Start();
+    if (m_pEventManager != nullptr)
+    {
+        m_pEventManager->SendEvent(new CShowEarnEnergyEvent());
+        m_pEventManager->SendEvent(new CShowEarnMedallionsEvent());
+    }
+}
+
+void CSocialPlayScreen::Process(const GameTime &time)
+{
+    m_Root.ProcessAll(time.elapsed);
+    if (m_eState == eSocialPlayTransitionIn || m_eState == eSocialPlayTransitionOut)
+    {
+        const bool finished = m_slides.Step(m_pBackHolder);
+        const float width = static_cast<float>(Parts::ScreenWidth());
+        const float last = m_slides.LastValue();
+        if (m_pStoreHolder != nullptr)
+            m_pStoreHolder->SetY(static_cast<float>(Parts::ScreenHeight()) * last);
+        for (CBasePositionableObject *group : {m_pDailySpinGroup, m_pClansGroup})
+            if (group != nullptr)
+                group->SetX(width * last);
+        if (!finished)
+            return;
+        if (m_eState == eSocialPlayTransitionIn)
+            m_eState = eSocialPlayIdle;
+        else
+        {
+            ActOnTarget();
+            MarkForClose(this);
+        }
+        return;
+    }
+    if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
+    {
+        const std::string name = m_pPendingButton->GetName();
+        m_pPendingButton = nullptr;
+        if (name == "Back")
+            GoBack();
+        else
+            StartTransitionOut(name);
+    }
+}
+
+void CSocialPlayScreen::ActOnTarget()
+{
+    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
+    if (menu == nullptr)
+        return;
+    if (m_sTarget == "Tournaments")
+        menu->OpenSubScreen("TournamentsMenuScreen", nullptr);
+    else if (m_sTarget == "PlayWithFriends")
+        menu->OpenSubScreen("PlayWithFriendsScreen", nullptr);
+    else if (m_sTarget == "Store")
+        MenuShortcuts::OpenSubScreen("Store", CMainMenuScreen::eDarkenToSubScreen, std::move(m_pNextScreenData));
+    else if (m_sTarget == "SelectPlayScreen")
+    {
+        menu->OpenSubScreen("SelectPlayScreen", std::move(m_pNextScreenData));
+        menu->ChangeState(CMainMenuScreen::eSubScreenInPlace);
+    }
+    else if (m_sTarget == "Back")
+    {
+        menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
+        CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+        if (m_pEventManager != nullptr)
+        {
+            if (profile != nullptr && profile->GetEnergy() >= kEnergyForEarnButton)
+                m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
+            m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+        }
+    }
+}
+
+void CSocialPlayScreen::HandleInput(const GameTime &time)
+{
+    (void)time;
+    if (m_eState == eSocialPlayIdle && m_pPendingButton == nullptr)
+        ProcessButtons(this);
+}
+
+void CSocialPlayScreen::Draw() { m_Root.Render(true); }
+
+bool CSocialPlayScreen::HandleBackButton()
+{
+    if (m_eState != eSocialPlayIdle || m_pPendingButton != nullptr)
+        return false;
+    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
+    if (menu != nullptr && menu->IsMenuPopupOpen())
+        return false;
+    GoBack();
+    return true;
+}
+
+void CSocialPlayScreen::PressTournaments()
+{
+    const int session = static_cast<int>(QXSession::Instance()->GetState());
+    const auto openOnTop = [this](const std::string &name, IScreenData *data) {
+        CZorbsBaseScreen *screen = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+        if (screen != nullptr && m_pScreenManager != nullptr)
+            m_pScreenManager->AddScreen(screen, data, 0, -10.0f);
+        else
+            delete screen;
+    };
+    if (session == 1 || session == 2)
+    {
+        CRoomDataList *rooms = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRoomList : nullptr;
+        SAlertScreenData alert;
+        if (rooms != nullptr && rooms->IsInitialised() && rooms->FindRoom(kTournamentRoom) != nullptr)
+        {
+            if (Tournament::Settings::enabled)
+            {
+                m_sTarget = "Tournaments";
+                return;
+            }
+            alert.sTitle = Tournament::Settings::disabledTitle;
+            alert.sText = Tournament::Settings::disabledMessage;
+        }
+        else
+        {
+            QXSKUSettings::Instance().Refresh(0);
+            alert.sTitle = m_pLoc != nullptr ? m_pLoc->GetText(285) : std::string();
+            alert.sText = m_pLoc != nullptr ? m_pLoc->GetText(286) : std::string();
+        }
+        openOnTop(CAlertScreen::kName, &alert);
+        return;
+    }
+    SSignInPopupData popup;
+    if (m_pScreenManager != nullptr)
+        popup.pCloudButtonDelegate = dynamic_cast<CMainMenuScreen *>(m_pScreenManager->FindChildScreen(CMainMenuScreen::kName));
+    popup.sTitle = m_pLoc != nullptr ? m_pLoc->GetText(253) : std::string();
+    popup.sText = m_pLoc != nullptr ? m_pLoc->GetText(254) : std::string();
+    popup.sButtonText = "SIGN IN";
+    popup.bShowWeeklyBadges = false;
+    popup.sOrigin = "Tournaments";
+    openOnTop("SignInPopup", &popup);
+}
+
+void CSocialPlayScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
+{
+    (void)info;
+    const std::string &name = button->GetName();
+    if (name == "Tournaments")
+    {
+        PressTournaments();
+        if (m_sTarget == "Tournaments")
+            m_pPendingButton = dynamic_cast<CFlashingButton *>(button);
+        return;
+    }
+    if (button == m_pStoreButton)
+    {
+        std::unique_ptr<IScreenData> store = std::make_unique<SStoreScreenData>();
+        CloseToScreen("StoreScreen", store);
+        return;
+    }
+    if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
+    {
+        m_sTarget = name;
+        m_pPendingButton = flashing;
+    }
+}
+
+bool CSocialPlayScreen::CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data)
+{
+    if (m_eState != eSocialPlayIdle || (screenName != "StoreScreen" && screenName != "SelectPlayScreen"))
+        return false;
+    m_pNextScreenData.reset();
+    m_sNextScreenName = screenName;
+    m_pNextScreenData = std::move(data);
+    if (screenName == "StoreScreen")
+    {
+        if (auto *store = dynamic_cast<SStoreScreenData *>(m_pNextScreenData.get()))
+        {
+            store->sReturnScreen.clear();
+            store->sReturnButton = kFactoryName;
+        }
+        StartTransitionOut("Store");
+    }
+    else
+        StartTransitionOut("SelectPlayScreen");
+    return true;
+}
+
+void CSocialPlayScreen::GoBack() { StartTransitionOut("Back"); }
+
+void CSocialPlayScreen::TransitionOut() { StartTransitionOut(std::string()); }
+
+void CSocialPlayScreen::StartTransitionOut(const std::string &target)
+{
+    m_sTarget = target;
+    m_slides.StartOut();
+    m_eState = eSocialPlayTransitionOut;
+}
+
+void CSocialPlayScreen::HandleEvent(ScreenResizedEvent *event, bool &stop)
+{
+    (void)event;
+    (void)stop;
+    if (m_pBackButton != nullptr)
+        m_pBackButton->SetPosition(Parts::BottomLeft(*m_pBackButton, 3.0f).Resolve());
+    const bool small = UsesSmallStoreButton();
+    if (m_pStoreButton != nullptr && small != m_bSmallStoreButton)
+    {
+        m_bSmallStoreButton = small;
+        RemoveButton(m_pStoreButton);
+        m_pStoreHolder->RemoveChild(m_pStoreButton);
+        m_pStoreButton->DeleteChildren();
+        delete m_pStoreButton;
+        m_pStoreButton = nullptr;
+        CreateStoreButton();
+    }
+    else if (m_pStoreButton != nullptr)
+        m_pStoreButton->SetPosition(Parts::BottomRight(*m_pStoreButton).Resolve());
+}

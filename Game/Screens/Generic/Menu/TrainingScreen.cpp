@@ -1,0 +1,329 @@
+#include "Game/Screens/Generic/Menu/TrainingScreen.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/EventManager.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
+
+namespace
+{
+namespace Parts = MenuSubScreenParts;
+
+struct STrainingButton
+{
+    const char *name;
+    const char *label;
+    const char *icon;
+};
+
+// After the sandbox button, in order; the columns alternate from the one after the last used.
+constexpr STrainingButton kTrainingButtons[] = {
+    {"Tutorial", "TUTORIAL", "icon_tutorial"},
+    {"Practice", "PRACTICE", "practice_icon"},
+    {"CardBattleTutorial", "CARD BATTLE HELP", "icon_cards_help"},
+};
+
+// Targets the menu carries out itself.
+constexpr const char *kMenuTargets[] = {"Tutorial",  "CustomClub",  "CardBattleMode", "CardBattleTutorial",
+                                        "ArenaMode", "AssaultMode", "DefenseMode",    "TrainingScreen"};
+}
+
+CTrainingScreen::CTrainingScreen(CGameSystemPointers *bundle)
+    : CZorbsBaseScreen(kName, bundle), m_slides(m_pTransitions)
+{
+}
+
+CTrainingScreen::~CTrainingScreen() { m_Root.DeleteChildren(); }
+
+void CTrainingScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Font, Parts::kLabelFont);
+    StartUsingAsset(CAssetBag::eAssetType_Font, Parts::kSmallFont);
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet");
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "lobby_screen");
+}
+
+CFlashingButton *CTrainingScreen::CreateButton(const std::string &name, const std::string &label,
+                                               const std::string &compound, bool back, float x, float y)
+{
+    CTextObject *text = nullptr;
+    CFlashingButton *button = Parts::MakeButton(m_pInput, m_pTextureManager, m_pFontManager, this, &m_Root, name,
+                                                label, compound, back, x, y, std::string(), text);
+    RegisterText(name, text);
+    AddButton(button);
+    if (!back)
+        m_slides.Add(button);
+    return button;
+}
+
+void CTrainingScreen::Init(IScreenData *data)
+{
+    CZorbsBaseScreen::Init(data);
+    CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
+    m_iRowStep = Parts::RowStep();
+    const int width = Parts::ScreenWidth();
+    const float y0 = static_cast<float>(Parts::ScreenHeight() / 2 - 5);
+    const float leftX = static_cast<float>(width / 2) - Parts::kColumnOffset;
+    const float rightX = static_cast<float>(width / 2) + Parts::kColumnOffset;
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    CRoomDataList *rooms = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRoomList : nullptr;
+
+    int row = 0;
+    bool left = true;
+    if (rooms != nullptr && rooms->HasVisibleRoomForGameMode(kSandboxMode))
+    {
+        CFlashingButton *sandbox = CreateButton("SandboxMode", "SANDBOX", Parts::kLeftButton, false, leftX, y0);
+        if (profile != nullptr && !profile->HasClubRoomEntryPremium() && m_pTextureManager != nullptr)
+        {
+            auto *badge = new CSprite(m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "club_members_only"));
+            badge->SetPosition(-38.0f, -8.0f);
+            sandbox->AddChild(badge);
+        }
+        Parts::AddButtonIcon(m_pTextureManager, sandbox, "shared_sheet", "sandbox_icon", true);
+        if (profile != nullptr && !profile->HasSeenFeature(kSandboxFeature) && m_pTextureManager != nullptr)
+        {
+            if (SCompoundSprite *definition =
+                    m_pTextureManager->LoadCompound(CMainMenuScreen::kBadgeFolder, "notification_animation.json"))
+            {
+                auto *badge = new CCompoundSprite(CVec2(), definition, nullptr);
+                badge->SetScale(0.85f, 0.85f);
+                if (CAnimationSystem *animation = badge->GetAnimation())
+                    animation->Play(false);
+                sandbox->AddChild(badge);
+                m_pSandboxBadge = badge;
+            }
+            profile->SetFeatureSeen(kSandboxFeature, 1);
+        }
+        row = 1;
+        left = false;
+    }
+    for (const STrainingButton &entry : kTrainingButtons)
+    {
+        const float y = y0 + static_cast<float>(row * m_iRowStep);
+        CFlashingButton *button = CreateButton(entry.name, entry.label, left ? Parts::kLeftButton : Parts::kRightButton,
+                                               false, left ? leftX : rightX, y);
+        Parts::AddButtonIcon(m_pTextureManager, button, "lobby_screen", entry.icon, left);
+        ++row;
+        left = !left;
+    }
+
+    m_pBackButton = CreateButton("Back", "BACK", Parts::kBackButton, true, 0.0f, 0.0f);
+    m_Root.RemoveChild(m_pBackButton);
+    m_backPosition = Parts::BottomLeft(*m_pBackButton, 3.0f);
+    m_pBackHolder = new CBasePositionableObject();
+    m_Root.AddChild(m_pBackHolder);
+    m_pBackHolder->AddChild(m_pBackButton);
+    PlaceBack();
+
+    GameTime still;
+    still.elapsed = 0.0f;
+    Process(still);
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CShowTitleEvent());
+}
+
+void CTrainingScreen::Uninit()
+{
+    CZorbsBaseScreen::Uninit();
+    m_Root.DeleteChildren();
+    m_pBackButton = nullptr;
+    m_pBackHolder = nullptr;
+    m_pPendingButton = nullptr;
+    m_pSandboxBadge = nullptr;
+}
+
+void CTrainingScreen::Activate()
+{
+    CZorbsBaseScreen::Activate();
+    m_slides.Start();
+}
+
+void CTrainingScreen::PlaceBack()
+{
+    if (m_pBackButton != nullptr)
+        m_pBackButton->SetPosition(m_backPosition.Resolve());
+}
+
+void CTrainingScreen::Process(const GameTime &time)
+{
+    m_Root.ProcessAll(time.elapsed);
+    if (m_eState == eTrainingTransitionIn || m_eState == eTrainingTransitionOut)
+    {
+        if (!m_slides.Step(m_pBackHolder))
+            return;
+        if (m_eState == eTrainingTransitionIn)
+            m_eState = eTrainingIdle;
+        else
+        {
+            ActOnTarget();
+            MarkForClose(this);
+        }
+        return;
+    }
+    if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
+    {
+        const std::string name = m_pPendingButton->GetName();
+        m_pPendingButton = nullptr;
+        StartTransitionOut(name);
+    }
+}
+
+void CTrainingScreen::ActOnTarget()
+{
+    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
+    if (menu == nullptr)
+        return;
+    for (const char *target : kMenuTargets)
+    {
+        if (m_sTarget != target)
+            continue;
+        menu->m_sHitButton = m_sTarget;
+        menu->ChangeState(CMainMenuScreen::eDarkenToSubScreen);
+        return;
+    }
+    if (m_sTarget == "Practice" || m_sTarget == "SandboxMode")
+    {
+        const bool sandbox = m_sTarget == "SandboxMode";
+        auto data = std::make_unique<SMatchMakingScreenData>();
+        data->iGameMode = sandbox ? kSandboxMode : kPracticeMode;
+        data->bPrivate = true;
+        data->sBackScreen = kName;
+        CRoomDataList *rooms = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRoomList : nullptr;
+        CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+        if (rooms != nullptr)
+        {
+            const bool club = profile != nullptr && profile->HasClubRoomEntryPremium();
+            const std::vector<RoomInfo *> listed = rooms->GetRooms(data->iGameMode, club, true);
+            const std::string wanted = sandbox ? "Sandbox" : "Practice";
+            for (std::size_t i = 0; i < listed.size(); ++i)
+                if (listed[i] != nullptr && listed[i]->name.find(wanted) != std::string::npos)
+                {
+                    data->iRoomIndex = static_cast<std::int32_t>(i);
+                    break;
+                }
+        }
+        MenuShortcuts::OpenSubScreen("VeLOMatchmakingScreen", CMainMenuScreen::eDarkenToSubScreen, std::move(data));
+    }
+    else if (m_sTarget == "Store")
+        MenuShortcuts::OpenSubScreen("Store", CMainMenuScreen::eDarkenToSubScreen, std::move(m_pNextScreenData));
+    else if (m_sTarget == "Back")
+        menu->OpenSubScreen("SelectPlayScreen", std::make_unique<SSelectPlayScreenData>(false));
+}
+
+void CTrainingScreen::HandleInput(const GameTime &time)
+{
+    (void)time;
+    if (m_eState == eTrainingIdle && m_pPendingButton == nullptr)
+        ProcessButtons(this);
+}
+
+void CTrainingScreen::Draw() { m_Root.Render(true); }
+
+bool CTrainingScreen::HandleBackButton()
+{
+    if (m_eState != eTrainingIdle || m_pPendingButton != nullptr)
+        return false;
+    GoBack();
+    return true;
+}
+
+void CTrainingScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
+{
+    (void)info;
+    const std::string &name = button->GetName();
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (name == "SandboxMode" && (profile == nullptr || !profile->HasClubRoomEntryPremium()))
+    {
+        SConfirmationScreenData confirm(this, nullptr, "Sandbox Mode",
+                                        "Sandbox mode is only available to Club members.\nIf you want to get "
+                                        "access, then join the Club!");
+        confirm.eTextAlignment = 0;
+        confirm.fTextWidth = 0.85f;
+        if (m_pTextureManager != nullptr)
+            confirm.pHeaderObject = new CSprite(m_pTextureManager->GetSpriteInfoPtr("shop_currency", "join_club_graphic"));
+        confirm.fScale = 1.1f;
+        confirm.sYesText = "OK";
+        confirm.sNoText = "CANCEL";
+        confirm.sButtonNameSuffix = "_ClubInfo";
+        if (CZorbsBaseScreen *popup = GetScreenForParadigm(CConfirmationScreen::kName, GetDeviceUserInterfaceParadigm(),
+                                                           m_pSystemPointers);
+            popup != nullptr && m_pScreenManager != nullptr)
+            m_pScreenManager->AddScreen(popup, &confirm, 0, -10.0f);
+        else
+            delete confirm.pHeaderObject;
+        m_pPendingButton = nullptr;
+        m_sTarget.clear();
+        return;
+    }
+    if (name == "ConfirmYes_ClubInfo")
+    {
+        std::unique_ptr<IScreenData> store;
+        auto data = std::make_unique<SStoreScreenData>();
+        CPremiumItemsManager *items = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pPremiumItemsManager : nullptr;
+        if (items != nullptr)
+            data->vProducts = items->GetProductsForCategory("Category_club_access");
+        data->mask = {true, false, false};
+        store = std::move(data);
+        CloseToScreen("StoreScreen", store);
+        return;
+    }
+    if (name == "ConfirmNo_ClubInfo")
+    {
+        m_pPendingButton = nullptr;
+        m_sTarget.clear();
+        return;
+    }
+    if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
+    {
+        m_sTarget = name;
+        m_pPendingButton = flashing;
+    }
+}
+
+bool CTrainingScreen::CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data)
+{
+    if (m_eState != eTrainingIdle || screenName != "StoreScreen")
+        return false;
+    m_sNextScreenName = screenName;
+    m_pNextScreenData = std::move(data);
+    if (auto *store = dynamic_cast<SStoreScreenData *>(m_pNextScreenData.get()))
+    {
+        store->sReturnScreen.clear();
+        store->sReturnButton = kName;
+    }
+    StartTransitionOut("Store");
+    return true;
+}
+
+void CTrainingScreen::GoBack() { StartTransitionOut("Back"); }
+
+void CTrainingScreen::TransitionOut() { StartTransitionOut(std::string()); }
+
+void CTrainingScreen::StartTransitionOut(const std::string &target)
+{
+    m_sTarget = target;
+    m_slides.StartOut();
+    m_eState = eTrainingTransitionOut;
+}
+
+void CTrainingScreen::HandleEvent(ScreenResizedEvent *event, bool &stop)
+{
+    (void)event;
+    (void)stop;
+    PlaceBack();
+}

@@ -1,0 +1,30 @@
+// The downloaded challenge document and the recording it carries: a document is either refused with a named
+// failure or read within its limits, and the recording splits into two streams without crashing.
+
+#include "Game/Managers/ReplayManager.h"
+#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    Replays::CReplay replay;
+    std::string failure;
+    if (!Replays::CReplayManager::ReadChallengeDocument(text, replay, failure))
+    {
+        if (failure.empty() || !replay.replayData.empty())
+            std::abort();
+    }
+    else if (replay.replayData.size() > Replays::CReplayManager::kMaxReplayDataBytes ||
+             replay.metadata.startRound < 1)
+        std::abort();
+    // The raw bytes as a recording too, so both readers see every input.
+    Replays::tSpectateClients clients;
+    Replays::CSpectateClient::DigestReplayData(clients, replay.replayData.empty() ? text : replay.replayData);
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "Support/UI/UIDriver.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/EventManager.h"
+#include "Game/AdHandler.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_Rematch.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace LobbyRematchLaunchDetail
+{
+constexpr int kRematchMenuFrames = 100000;
+constexpr int kRematchFrames = 1200;
+
+// One Defense room that allows a rematch, without a live opponent on this desktop run.
+void UseRematchRoom(CGameSystemPointers *bundle)
+{
+    json_spirit::mValue rooms;
+    ASSERT_TRUE(json_spirit::read(R"([
+        {"name": "Again", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false, "RuleSet": "Default",
+         "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"AllowRematch": true, "HasLiveOpponent": false}}}])",
+                                  rooms));
+    ASSERT_TRUE(bundle->m_pRoomList->RebuildCache(rooms.get_array(), true));
+}
+
+CLobbyScreen *OpenPostMatchLobby(CUIDriver &driver)
+{
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    SLobbyScreenData data;
+    data.gameMode = 1;
+    data.roomIndex = 0;
+    data.mapName = "Meadow";
+    data.opponentIndex = 1;
+    data.postMatch = true;
+    data.winnerIndex = 0;
+    data.winReward = 50;
+    data.matchData.matchId = "match-7";
+    data.matchData.isHost = true;
+    data.players[0].stats.Name = "Local";
+    data.players[1].stats.Name = "Rival";
+    data.players[1].stats.QXID = "rival-1";
+    CZorbsBaseScreen *screen = GetScreenForParadigm("LobbyScreen", GetDeviceUserInterfaceParadigm(), bundle);
+    auto *lobby = dynamic_cast<CLobbyScreen *>(screen);
+    if (lobby == nullptr)
+    {
+        delete screen;
+        return nullptr;
+    }
+    bundle->m_pScreenManager->AddScreen(lobby, &data, 0, 0.0f);
+    return lobby;
+}
+} // namespace LobbyRematchLaunchDetail
+
+using namespace LobbyRematchLaunchDetail;
+
+TEST(LobbyRematchLaunch, TheWinnerDoublesThePrizeOnceAndReportsTheOpponent)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRematchMenuFrames));
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    // The saved profile is read during the menu's walk: the test's changes must not be read over.
+    ASSERT_TRUE(driver.RunUntilMenuSettled(3000));
+    UseRematchRoom(bundle);
+    bundle->m_pAdHandler->SetAllowedPlacement(CLobbyModule_Rematch::kMedallionsPlacement);
+    CLobbyScreen *lobby = OpenPostMatchLobby(driver);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_Rematch &&
+                   lobby->GetModule()->GetStatus() == eLobbyModuleStatus_Active;
+        },
+        kRematchFrames));
+    auto *rematch = dynamic_cast<CLobbyModule_Rematch *>(lobby->GetModule());
+    ASSERT_NE(rematch, nullptr);
+    // No live opponent: declined at once, so no rematch.
+    EXPECT_EQ(driver.ReadText("LobbyScreen", "rematch_title"), "Opponent\ndeclined");
+    EXPECT_FALSE(rematch->IsRematchButtonActive());
+    EXPECT_TRUE(rematch->IsDoublePrizeOffered());
+    driver.RunFrames(30);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_rematch.png").empty());
+    }
+
+    // Report: the popup about the opponent; its confirmation greys the report button.
+    ASSERT_TRUE(driver.Tap("LobbyScreen", CLobbyModule_Rematch::kReportName));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CReportPlayerScreen::kName, kRematchFrames));
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            auto *popup = dynamic_cast<CReportPlayerScreen *>(driver.FindScreen(CReportPlayerScreen::kName));
+            return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
+        },
+        kRematchFrames));
+    ASSERT_TRUE(driver.Tap(CReportPlayerScreen::kName, CReportPlayerScreen::kConfirmName));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CReportPlayerScreen::kName) == nullptr; }, kRematchFrames));
+    EXPECT_FALSE(rematch->IsReportButtonActive());
+
+    // Double prize: the advert is asked for; the medallions come once, after both its reward and its end.
+    // The profile outlives a run: this match's grant of an earlier run is forgotten first.
+    std::vector<std::string> &granted = bundle->m_pProfile->m_social.RewardedMatches;
+    granted.erase(std::remove(granted.begin(), granted.end(), "match-7#medallions"), granted.end());
+    const std::uint64_t before = bundle->m_pProfile->m_levels.Medallions;
+    ASSERT_TRUE(driver.Tap("LobbyScreen", CLobbyModule_Rematch::kDoublePrizeName));
+    ASSERT_FALSE(bundle->m_pAdHandler->GetRewardedAdRequests().empty());
+    EXPECT_EQ(bundle->m_pAdHandler->GetRewardedAdRequests().back(),
+              std::make_pair(std::string("arenawinnings"), std::string("ArenaPrize_WATCHAD")));
+    CEventManager *events = bundle->m_pEventManager;
+    events->SendEvent(new CAdRewardEvent("arenawinnings", "medallions", 50));
+    EXPECT_EQ(bundle->m_pProfile->m_levels.Medallions, before) << "nothing before the advert has ended";
+    events->SendEvent(new CAdEndedEvent());
+    EXPECT_EQ(bundle->m_pProfile->m_levels.Medallions, before + 50);
+    events->SendEvent(new CAdRewardEvent("arenawinnings", "medallions", 50));
+    events->SendEvent(new CAdEndedEvent());
+    EXPECT_EQ(bundle->m_pProfile->m_levels.Medallions, before + 50) << "a repeated callback grants nothing";
+    EXPECT_TRUE(bundle->m_pProfile->IsMatchRewarded("match-7#medallions"));
+    bundle->m_pAdHandler->SetAllowedPlacement("");
+}

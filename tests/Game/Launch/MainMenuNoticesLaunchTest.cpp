@@ -1,0 +1,197 @@
+#include "Game/Launch/StartUpRun.h"
+
+#include "Game/AdHandler.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/PopupScreenBase.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "Networking/Services/Notifications/NotificationManager.h"
+#include "Networking/Services/SpecialEvents.h"
+
+#include <gtest/gtest.h>
+
+namespace MainMenuNoticesLaunchTestDetail
+{
+using StartUpRunDetail::CStartUpRun;
+using StartUpRunDetail::SIdleMenu;
+
+// A notification manager of the test's own on a clock the test moves, handed to the menu.
+class CNoticeScope
+{
+public:
+    CNoticeScope()
+    {
+        notices.SetClock([this] { return now; });
+        CMainMenuScreen::SetNoticeClock([this] { return now; });
+        CMainMenuScreen::SetNotificationManager(&notices);
+    }
+    ~CNoticeScope()
+    {
+        CMainMenuScreen::SetNotificationManager(nullptr);
+        CMainMenuScreen::SetNoticeClock(nullptr);
+    }
+    void Receive(const std::map<std::string, std::string> &payload)
+    {
+        SRemoteNotification notice;
+        notice.payload = payload;
+        notices.OnNotificationReceived(notice);
+    }
+    std::int64_t now = 1700000000;
+    CNotificationManager notices;
+};
+
+CBaseScreen *RootConfirmation(SIdleMenu &idle)
+{
+    return idle.run.driver->GetGame().m_pScreenManager->FindChildScreen(CConfirmationScreen::kName);
+}
+
+TEST(MainMenuNoticesLaunch, AnUpdateNoticePromptsOnlyForANewerWholeBuildNumberAtMostEveryTenSeconds)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CNoticeScope scope;
+    struct SCase
+    {
+        const char *version;
+        std::int64_t advance;
+        bool prompts;
+    };
+    const SCase cases[] = {
+        {"0", 10, false},     {"x", 10, false},     {"12132", 10, false}, {"", 10, false},
+        {"12133", 5, false},  {"12133", 10, true},  {"99999999", 10, true},
+    };
+    for (const SCase &entry : cases)
+    {
+        SCOPED_TRACE(std::string("\"") + entry.version + "\" after " + std::to_string(entry.advance) + " s");
+        scope.now += entry.advance;
+        if (entry.advance >= 10)
+            scope.Receive({{"ID", "Update"}, {"NewVersion", entry.version}});
+        scope.Receive({{"ID", "EnergyCharged"}});
+        idle.menu->CheckForUpdateNotice();
+        CBaseScreen *prompt = RootConfirmation(idle);
+        EXPECT_EQ(prompt != nullptr, entry.prompts);
+        if (entry.advance >= 10)
+        {
+            // Both notices were taken, whatever the version said.
+            EXPECT_TRUE(scope.notices.GetReceived().empty());
+        }
+        if (prompt == nullptr)
+            continue;
+        auto *popup = dynamic_cast<CPopupScreenBase *>(prompt);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(idle.run.RunUntil([&] { return popup->GetPopupState() == CPopupScreenBase::ePopup_Open; }));
+        EXPECT_EQ(idle.run.driver->ReadText(CConfirmationScreen::kName, "title"), "NEW UPDATE!");
+        EXPECT_FALSE(idle.run.driver->SaveScreenshot("main_menu_update_notice.png").empty());
+        ASSERT_TRUE(idle.run.driver->Tap(CConfirmationScreen::kName, "ConfirmNoUpdate"));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return RootConfirmation(idle) == nullptr; }));
+    }
+}
+
+TEST(MainMenuNoticesLaunch, AConfirmedPushRegistrationIsRecordedOnceAndNothingElseIsSaved)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CNoticeScope scope;
+    CPlayerProfileV1 *profile = idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
+    CBaseFileIO *fileIO = idle.run.driver->GetGame().GetSystemPointers()->m_pFileIO;
+    const auto saved = [&] {
+        profile->MarkDirty();
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        profile->Save(fileIO, nullptr);
+        return !profile->IsDirty();
+    };
+    // The profile's flag set while the manager's is not: left for the sign-in and save events, never saved
+    // here frame after frame.
+    scope.notices.SetPushRegistered(false);
+    profile->m_device.RegisteredPushNotes = true;
+    ASSERT_TRUE(saved());
+    for (int frame = 0; frame < 5; ++frame)
+        idle.menu->CheckForUpdateNotice();
+    EXPECT_TRUE(profile->m_device.RegisteredPushNotes);
+    EXPECT_FALSE(profile->IsDirty());
+    // A registration the manager confirmed is recorded and saved once.
+    profile->m_device.RegisteredPushNotes = false;
+    ASSERT_TRUE(saved());
+    scope.notices.SetPushRegistered(true);
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    idle.menu->CheckForUpdateNotice();
+    EXPECT_TRUE(profile->m_device.RegisteredPushNotes);
+    EXPECT_FALSE(profile->IsDirty());
+    for (int frame = 0; frame < 5; ++frame)
+        idle.menu->CheckForUpdateNotice();
+    EXPECT_FALSE(profile->IsDirty());
+    scope.notices.SetPushRegistered(false);
+}
+
+TEST(MainMenuNoticesLaunch, ThePushPromptAsksAtItsStageOncePerMenu)
+{
+    CStartUpRun run(R"({"revision":12132})", "u-notices");
+    ASSERT_TRUE(run.LaunchToMainMenu());
+    CMainMenuScreen *menu = run.Menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; },
+                             StartUpRunDetail::kMenuWalkSeconds));
+    ASSERT_EQ(static_cast<int>(QXSession::Instance()->GetState()), 1);
+    CGameSystemPointers *bundle = run.driver->GetGame().GetSystemPointers();
+    CPlayerProfileV1 *profile = bundle->m_pProfile;
+    const int asked = bundle->m_pAdHandler->GetNotificationsPromptCount();
+    // No private match yet: no stage.
+    EXPECT_FALSE(menu->ProcessPushNotePrompt());
+    profile->m_levels.PrivatePlayedVeLO = 6;
+    profile->m_device.PushNotePromptCount = 1;
+    EXPECT_TRUE(menu->ProcessPushNotePrompt());
+    EXPECT_EQ(profile->m_device.PushNotePromptCount, 2);
+    EXPECT_EQ(bundle->m_pAdHandler->GetNotificationsPromptCount(), asked + 1);
+    // Once per menu, whatever the counts say.
+    profile->m_levels.PrivatePlayedVeLO = 16;
+    EXPECT_FALSE(menu->ProcessPushNotePrompt());
+    EXPECT_EQ(bundle->m_pAdHandler->GetNotificationsPromptCount(), asked + 1);
+}
+
+TEST(MainMenuNoticesLaunch, RewardedChallengesWhoseEventIsGoneAreForgotten)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    auto kept = std::make_unique<CSpecialEvents::SpecialEvent>();
+    kept->type = "zwqy_otherEvent";
+    kept->id = "kept";
+    kept->end = 1;
+    CSpecialEvents::Instance()->AddEvent(std::move(kept));
+    CPlayerProfileV1 *profile = idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
+    profile->m_social.ChallengeRewardsReceived = {"gone", "kept", "gone"};
+    idle.menu->PruneChallengeRewards();
+    EXPECT_EQ(profile->m_social.ChallengeRewardsReceived, std::vector<std::string>{"kept"});
+    CSpecialEvents::Instance()->LoadSpecialEventList(json_spirit::mArray());
+}
+} // namespace MainMenuNoticesLaunchTestDetail
+
+namespace MainMenuNoticesLaunchTestDetail
+{
+TEST(MainMenuNoticesLaunch, NotificationsAreSetUpOnceAndPushRegistrationAsksOncePerRun)
+{
+    CStartUpRun run(R"({"revision":12132})", "u-push");
+    ASSERT_TRUE(run.LaunchToMainMenu());
+    CMainMenuScreen *menu = run.Menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; },
+                             StartUpRunDetail::kMenuWalkSeconds));
+    CGameSystemPointers *bundle = run.driver->GetGame().GetSystemPointers();
+    CPlayerProfileV1 *profile = bundle->m_pProfile;
+    CNoticeScope scope;
+    ASSERT_TRUE(scope.notices.InitialisePlatform());
+    CMainMenuScreen::ResetProcessFlags();
+    profile->m_device.RegisteredPushNotes = true;
+    profile->m_levels.MedallionWinsWeekly = 7;
+    // Before the first profile load nothing is registered.
+    menu->RegisterPushNotifications();
+    EXPECT_TRUE(scope.notices.GetPushProperties().empty());
+    bundle->m_pEventManager->SendEvent(new CInitialProfileLoadEvent());
+    menu->SetupNotifications();
+    ASSERT_EQ(scope.notices.GetPushProperties().count("medallionsWonThisWeek"), 1u);
+    EXPECT_EQ(scope.notices.GetPushProperties().at("medallionsWonThisWeek"), 7);
+    EXPECT_EQ(scope.notices.GetPushProperties().count("versionNumber"), 1u);
+    profile->m_levels.MedallionWinsWeekly = 9;
+    menu->SetupNotifications();
+    EXPECT_EQ(scope.notices.GetPushProperties().at("medallionsWonThisWeek"), 7);
+    CMainMenuScreen::ResetProcessFlags();
+}
+} // namespace MainMenuNoticesLaunchTestDetail

@@ -1,0 +1,43 @@
+#include "Game/Launch/StartUpRun.h"
+
+#include "Events/EventManager.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/StandInScreen.h"
+
+#include <gtest/gtest.h>
+
+TEST(MainMenuWatchLaunch, AWatchRequestOpensTheReplayBrowserOnTheLaterMatchOnALaterFrame)
+{
+    StartUpRunDetail::SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CEventManager *events = idle.run.driver->GetGame().m_pEventManager;
+
+    events->SendEvent(new CWatchMatchEvent("AAA111", "DeepLink"));
+    events->SendEvent(new CWatchMatchEvent("BBB222", "Clan"));
+    CMainMenuWatchRequests *requests = idle.menu->GetWatchRequests();
+    ASSERT_NE(requests, nullptr);
+    EXPECT_TRUE(requests->HasPending());
+    EXPECT_EQ(requests->GetPendingMatch(), "BBB222") << "the later request is kept";
+    EXPECT_EQ(idle.Child("ReplaySelectScreen"), nullptr) << "not in the frame of the request";
+
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("ReplaySelectScreen") != nullptr; }));
+    EXPECT_EQ(idle.menu->m_sHitButton, "");
+    EXPECT_FALSE(requests->HasPending());
+    auto *browser = dynamic_cast<CStandInScreen *>(idle.Child("ReplaySelectScreen"));
+    ASSERT_NE(browser, nullptr);
+    auto *data = dynamic_cast<Replays::CReplaySelectScreenData *>(browser->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->matchText, "BBB222");
+    EXPECT_EQ(data->ownerText, "Clan");
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
+    EXPECT_FALSE(idle.run.driver->SaveScreenshot("main_menu_watch_request.png").empty());
+
+    // With the browser open the request is the browser's.
+    events->SendEvent(new CWatchMatchEvent("CCC333", "DeepLink"));
+    EXPECT_FALSE(requests->HasPending());
+    idle.run.driver->RunFrames(3);
+    EXPECT_EQ(data->matchText, "BBB222");
+}

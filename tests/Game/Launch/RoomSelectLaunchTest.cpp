@@ -1,0 +1,370 @@
+#include "Game/Launch/StartUpRun.h"
+#include "Support/UI/ScreenshotPixel.h"
+
+#include "Game/Events/GameEvents.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/MatchmakingManager.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/RoomScrollerItem.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/MatchmakingScreenRules.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/Screens/PopupScreenBase.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Graphics/Sprites/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace RoomSelectLaunchTestDetail
+{
+using StartUpRunDetail::SIdleMenu;
+
+struct SRoomDef
+{
+    const char *name;
+    std::int32_t cost;
+    std::int32_t order;
+    bool requireAccount;
+};
+
+// The menu at idle, online, with the given assault rooms as the whole room list.
+struct SRoomsAtIdle
+{
+    explicit SRoomsAtIdle(const std::vector<SRoomDef> &defs)
+    {
+        CRoomSelectScreen::ResetStatics();
+        menu = idle.Reach();
+        if (menu == nullptr)
+            return;
+        game().SetConnectivity(eREACH_WiFi);
+        json_spirit::mArray definitions;
+        for (const SRoomDef &def : defs)
+        {
+            json_spirit::mObject room;
+            room["name"] = def.name;
+            room["gameMode"] = "Assault";
+            room["entryCost"] = def.cost;
+            room["payout"] = def.cost * 2;
+            room["enabled"] = true;
+            room["hidden"] = false;
+            room["RuleSet"] = "Default";
+            room["ImageIndex"] = 0;
+            room["Order"] = def.order;
+            room["requireAccount"] = def.requireAccount;
+            definitions.push_back(room);
+        }
+        pointers()->m_pRoomList->RebuildCache(definitions, true);
+    }
+    ~SRoomsAtIdle() { CRoomSelectScreen::ResetStatics(); }
+
+    CZorbsXR9Game &game() const { return idle.run.driver->GetGame(); }
+    CGameSystemPointers *pointers() const { return game().GetSystemPointers(); }
+    CUIDriver &driver() const { return *idle.run.driver; }
+
+    // Opens the mode's rooms from the menu and runs until the deck is shown and still.
+    CRoomSelectScreen *OpenRooms()
+    {
+        menu->HandleButton("AssaultMode", "");
+        if (!idle.run.RunUntil([&] { return idle.Child(CRoomSelectScreen::kName) != nullptr; }))
+            return nullptr;
+        auto *rooms = dynamic_cast<CRoomSelectScreen *>(idle.Child(CRoomSelectScreen::kName));
+        if (rooms == nullptr)
+            return nullptr;
+        // Fresh settings arrive: the deck is built.
+        pointers()->m_pEventManager->SendEvent(new CSKUSettingsProcessed(true));
+        if (!idle.run.RunUntil([&] { return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }))
+            return nullptr;
+        return rooms;
+    }
+    // Runs until the popup of that name is open and takes taps.
+    bool PopupOpen(const char *name)
+    {
+        return idle.run.RunUntil([&] {
+            auto *popup = dynamic_cast<CPopupScreenBase *>(driver().FindScreen(name));
+            return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
+        });
+    }
+    // Opens the matchmaking screen over the menu as a room's entry would, and runs to the end of its intro.
+    CVeLOMatchmakingScreen *OpenMatchmaking(const SMatchMakingScreenData &data)
+    {
+        CZorbsBaseScreen *screen =
+            GetScreenForParadigm(CVeLOMatchmakingScreen::kName, GetDeviceUserInterfaceParadigm(), pointers());
+        if (screen == nullptr)
+            return nullptr;
+        menu->AddScreen(screen, const_cast<SMatchMakingScreenData *>(&data), 0, -1.0f);
+        auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(screen);
+        if (!idle.run.RunUntil([&] { return matchmaking->GetScreenState() != CVeLOMatchmakingScreen::eState_Intro; }))
+            return nullptr;
+        return matchmaking;
+    }
+    CVeLOMatchmakingScreen *Matchmaking() const
+    {
+        return dynamic_cast<CVeLOMatchmakingScreen *>(driver().FindScreen(CVeLOMatchmakingScreen::kName));
+    }
+
+    SIdleMenu idle;
+    CMainMenuScreen *menu = nullptr;
+};
+
+TEST(RoomSelectLaunch, ACardLeadsToMatchmakingWhoseBackReturnsToTheRooms)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}, {"Silver", 0, 2, false}, {"Gold", 500, 3, false}});
+    ASSERT_NE(at.menu, nullptr);
+    CRoomSelectScreen *rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+
+    // Three rooms in their order, centred on the middle one, two dots with the first lit.
+    EXPECT_EQ(rooms->GetDeckRoomNames(), std::vector<std::string>({"Bronze", "Silver", "Gold"}));
+    EXPECT_EQ(rooms->GetCentredRoom(), 1);
+    ASSERT_EQ(rooms->GetScrollDots().size(), 2u);
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "label_Silver"), "Enter Battle!");
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "label_Gold"), "Get More");
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "players_Silver").rfind("Active Players:\n", 0), 0u);
+    if (at.driver().HasGraphics())
+    {
+        const std::string shot = at.driver().SaveScreenshot("room_select_deck.png");
+        ASSERT_FALSE(shot.empty());
+    }
+
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomSilver"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() != nullptr; }));
+    CVeLOMatchmakingScreen *matchmaking = at.Matchmaking();
+    const SMatchMakingScreenData &data = matchmaking->GetMatchData();
+    EXPECT_EQ(data.sRoomID, "Silver");
+    EXPECT_EQ(data.iRoomIndex, 1);
+    EXPECT_EQ(data.sBackScreen, CRoomSelectScreen::kName);
+    EXPECT_FALSE(data.bWatchedAd);
+    EXPECT_FALSE(data.bUsedEntryTicket);
+    EXPECT_EQ(matchmaking->GetKind(), NMatchmakingScreen::eKind_QuickMatch);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CRoomSelectScreen::kName) == nullptr; }));
+
+    // Once waiting, the status follows the manager.
+    ASSERT_TRUE(at.idle.run.RunUntil(
+        [&] { return matchmaking->GetScreenState() == CVeLOMatchmakingScreen::eState_Waiting; }));
+    at.driver().RunFrames(2);
+    EXPECT_GE(matchmaking->GetRequestCount(), 1);
+    EXPECT_EQ(matchmaking->GetLastBlueprint().roomName, "Silver");
+    const char *expected = NMatchmakingScreen::StatusTextForState(at.pointers()->m_pMatchmakingManager->GetState());
+    EXPECT_EQ(at.driver().ReadText(CVeLOMatchmakingScreen::kName, "status"),
+              expected != nullptr ? expected : NMatchmakingScreen::kInitialStatusText);
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("matchmaking_waiting.png").empty());
+    }
+
+    // Back: the rooms again, centred on the room left.
+    ASSERT_TRUE(at.driver().Tap(CVeLOMatchmakingScreen::kName, "Back"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; }));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) != nullptr; }));
+    auto *again = dynamic_cast<CRoomSelectScreen *>(at.idle.Child(CRoomSelectScreen::kName));
+    ASSERT_NE(again, nullptr);
+    at.pointers()->m_pEventManager->SendEvent(new CSKUSettingsProcessed(true));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return again->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }));
+    EXPECT_EQ(again->GetCentredRoom(), 1);
+
+    // Back from the rooms: the menu opens the screen the rooms were chosen from.
+    const std::string back = CRoomSelectScreen::GetCurrentMatchData().sBackScreen;
+    ASSERT_EQ(back, "SelectPlayScreen");
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "Back"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(back) != nullptr; }));
+    EXPECT_EQ(at.idle.Child(CRoomSelectScreen::kName), nullptr);
+}
+
+TEST(RoomSelectLaunch, EntryPathsByWhatThePlayerHas)
+{
+    struct SCase
+    {
+        const char *label;
+        bool online;
+        std::uint64_t medallions;
+        std::int32_t tickets;
+        // "matchmaking", "store", "alert" or "signin".
+        const char *outcome;
+        bool usedTicket;
+    };
+    const SCase cases[] = {
+        {"offline", false, 1000, 0, "alert", false},
+        {"exactly the cost", true, 100, 0, "matchmaking", false},
+        {"short of the cost", true, 99, 0, "store", false},
+        {"a ticket with nothing", true, 0, 1, "matchmaking", true},
+    };
+    for (const SCase &test : cases)
+    {
+        SCOPED_TRACE(test.label);
+        SRoomsAtIdle at({{"Copper", 100, 1, false}, {"Tin", 100, 2, false}});
+        ASSERT_NE(at.menu, nullptr);
+        CPlayerProfileV1 *profile = at.pointers()->m_pProfile;
+        // Exactly the case's medallions, whatever the profile starts with.
+        if (profile->GetMedallions() > test.medallions)
+            profile->SpendMedallions(profile->GetMedallions() - test.medallions, "test");
+        profile->AddMedallions(test.medallions - profile->GetMedallions(), "test", false);
+        ASSERT_EQ(profile->GetMedallions(), test.medallions);
+        if (test.tickets > 0)
+            profile->AddArenaTickets("Copper", test.tickets);
+        if (!test.online)
+            at.game().SetConnectivity(eREACH_NotReachable);
+        CRoomSelectScreen *rooms = at.OpenRooms();
+        ASSERT_NE(rooms, nullptr);
+        // Two assault rooms open on the first.
+        ASSERT_EQ(rooms->GetCentredRoom(), 0);
+        ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomCopper"));
+        const std::string outcome = test.outcome;
+        if (outcome == "matchmaking")
+        {
+            ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() != nullptr; }));
+            EXPECT_EQ(at.Matchmaking()->GetMatchData().bUsedEntryTicket, test.usedTicket);
+            EXPECT_EQ(at.Matchmaking()->GetMatchData().sRoomID, "Copper");
+        }
+        else if (outcome == "store")
+        {
+            ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("StoreScreen") != nullptr; }));
+            EXPECT_EQ(rooms->GetRoomSelectState(), CRoomSelectScreen::eRoomSelect_Parked);
+            EXPECT_EQ(at.Matchmaking(), nullptr);
+        }
+        else
+        {
+            ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CAlertScreen::kName) != nullptr; }));
+            EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "title"), "NOT CONNECTED!");
+            EXPECT_EQ(at.Matchmaking(), nullptr);
+            EXPECT_EQ(rooms->GetRoomSelectState(), CRoomSelectScreen::eRoomSelect_Running);
+        }
+    }
+}
+
+TEST(RoomSelectLaunch, GoingOfflineAsksOnceAndReloadsTheDeck)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}, {"Silver", 0, 2, false}, {"Gold", 0, 3, false},
+                     {"Ruby", 0, 4, false}, {"Jade", 0, 5, false}, {"Onyx", 0, 6, false}, {"Opal", 0, 7, false}});
+    ASSERT_NE(at.menu, nullptr);
+    CRoomSelectScreen *rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    // Seven rooms, four dots; Assault with more than three opens on the second.
+    EXPECT_EQ(rooms->GetScrollDots().size(), 4u);
+    EXPECT_EQ(rooms->GetCentredRoom(), 1);
+    EXPECT_EQ(rooms->GetBuildCount(), 1);
+
+    at.game().SetConnectivity(eREACH_NotReachable);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CAlertScreen::kName) != nullptr; }));
+    EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "title"), "ROOM UPDATE");
+    ASSERT_TRUE(at.PopupOpen(CAlertScreen::kName));
+    EXPECT_EQ(at.driver().GetGame().m_pScreenManager->CountScreensNamed(CAlertScreen::kName), 1u);
+    ASSERT_TRUE(at.driver().Tap(CAlertScreen::kName, "AlertOk_SKUUpdate"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return rooms->GetBuildCount() == 2; }));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }));
+    // One widget set: the deck again with its seven cards, on the room shown before.
+    EXPECT_EQ(rooms->GetCards().size(), 7u);
+    EXPECT_EQ(rooms->GetCentredRoom(), 1);
+    EXPECT_EQ(at.driver().GetGame().m_pScreenManager->CountScreensNamed(CAlertScreen::kName), 0u);
+}
+
+TEST(RoomSelectLaunch, MatchmakingFailuresOpenTheirPopupAndAnswersLeave)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}, {"Silver", 0, 2, false}});
+    ASSERT_NE(at.menu, nullptr);
+    CRoomSelectScreen *rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomBronze"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() != nullptr; }));
+    CVeLOMatchmakingScreen *matchmaking = at.Matchmaking();
+    ASSERT_TRUE(at.idle.run.RunUntil(
+        [&] { return matchmaking->GetScreenState() == CVeLOMatchmakingScreen::eState_Waiting; }));
+
+    // A quick match's failure offers the retry; yes waits for the manager again.
+    at.pointers()->m_pEventManager->SendEvent(new MatchmakingEvents::CMatchFullEvent());
+    EXPECT_EQ(matchmaking->GetLastError(), NMatchmakingScreen::eError_NoMatchFound);
+    EXPECT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Popup);
+    ASSERT_TRUE(at.PopupOpen(CConfirmationScreen::kName));
+    EXPECT_EQ(at.driver().ReadText(CConfirmationScreen::kName, "title"), "NO MATCH FOUND");
+    ASSERT_TRUE(at.driver().Tap(CConfirmationScreen::kName, "ConfirmYes"));
+    ASSERT_TRUE(at.idle.run.RunUntil(
+        [&] { return matchmaking->GetScreenState() == CVeLOMatchmakingScreen::eState_Waiting; }));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CConfirmationScreen::kName) == nullptr; }));
+
+    // The next failure, answered no: back to the rooms.
+    if (matchmaking->GetScreenState() == CVeLOMatchmakingScreen::eState_Waiting)
+        at.pointers()->m_pEventManager->SendEvent(new MatchmakingEvents::CMatchmakingErrorEvent("FindMatch"));
+    ASSERT_TRUE(at.PopupOpen(CConfirmationScreen::kName));
+    ASSERT_TRUE(at.driver().Tap(CConfirmationScreen::kName, "ConfirmNo"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; }));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) != nullptr; }));
+}
+TEST(RoomSelectLaunch, AJoinByCodeSendsNoRoomAndRefusesAMatchNamingNoPrivateRoom)
+{
+    struct SCase
+    {
+        const char *label;
+        std::int32_t gameMode;
+        std::int32_t roomIndex;
+    };
+    const SCase cases[] = {{"mode 7", 7, 0}, {"room 99", 0, 99}};
+    for (const SCase &test : cases)
+    {
+        SCOPED_TRACE(test.label);
+        SRoomsAtIdle at({{"Bronze", 0, 1, false}});
+        ASSERT_NE(at.menu, nullptr);
+        SMatchMakingScreenData data;
+        data.bPrivate = true;
+        data.bJoinByCode = true;
+        data.sBattleCode = "ZX81";
+        data.iRoomIndex = 0;
+        CVeLOMatchmakingScreen *matchmaking = at.OpenMatchmaking(data);
+        ASSERT_NE(matchmaking, nullptr);
+        EXPECT_EQ(matchmaking->GetKind(), NMatchmakingScreen::eKind_PrivateMatch);
+        ASSERT_GE(matchmaking->GetRequestCount(), 1);
+        EXPECT_EQ(matchmaking->GetLastBlueprint().roomCRC, 0u);
+        EXPECT_TRUE(matchmaking->GetLastBlueprint().map.empty());
+        EXPECT_TRUE(matchmaking->GetLastBlueprint().isPrivate);
+        // No rules before the match names its room.
+        EXPECT_TRUE(matchmaking->GetMapNames().empty());
+
+        auto *ready = new MatchmakingEvents::CMatchReadyEvent();
+        ready->m_match.gameMode = test.gameMode;
+        ready->m_match.roomIndex = test.roomIndex;
+        at.pointers()->m_pEventManager->SendEvent(ready);
+        EXPECT_EQ(matchmaking->GetLastError(), NMatchmakingScreen::eError_UnableToMatch);
+        EXPECT_EQ(matchmaking->GetPendingLobbyData(), nullptr);
+        ASSERT_TRUE(at.PopupOpen(CAlertScreen::kName));
+        EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "title"), "UNABLE TO MATCH WITH OPPONENT");
+    }
+}
+
+TEST(RoomSelectLaunch, AReadyMatchWhoseRelayNeverConnectsGivesUpAfterTheDeadline)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}});
+    ASSERT_NE(at.menu, nullptr);
+    SMatchMakingScreenData data;
+    data.sBackScreen = "MainMenuScreen";
+    CVeLOMatchmakingScreen *matchmaking = at.OpenMatchmaking(data);
+    ASSERT_NE(matchmaking, nullptr);
+    ASSERT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
+    auto *ready = new MatchmakingEvents::CMatchReadyEvent();
+    ready->m_match.gameMode = 0;
+    ready->m_match.roomIndex = 0;
+    ready->m_opponentName = "Rival";
+    at.pointers()->m_pEventManager->SendEvent(ready);
+    ASSERT_NE(matchmaking->GetPendingLobbyData(), nullptr);
+    ASSERT_TRUE(at.idle.run.RunUntil(
+        [&] { return matchmaking->GetScreenState() == CVeLOMatchmakingScreen::eState_Outro; }));
+
+    // Whole seconds pass without a relay: the lobby never opens and the match is given up once.
+    for (int second = 0; second < 25 && !matchmaking->HasShownError(); ++second)
+        at.driver().RunFrameWithStep(1.0);
+    EXPECT_EQ(matchmaking->GetLastError(), NMatchmakingScreen::eError_ConnectionIssue);
+    EXPECT_EQ(at.driver().FindScreen("LobbyScreen"), nullptr);
+    ASSERT_TRUE(at.PopupOpen(CAlertScreen::kName));
+    EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "title"), "CONNECTION ISSUE");
+    ASSERT_TRUE(at.driver().Tap(CAlertScreen::kName, "AlertOk"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; }));
+    ASSERT_TRUE(at.idle.RunTo(CMainMenuScreen::eIdle));
+}
+
+} // namespace RoomSelectLaunchTestDetail

@@ -1,0 +1,247 @@
+#include "Support/UI/UIDriver.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/SharePopup.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Objects/NineSlice.h"
+#include "Platform/Shared/Core.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace SharePopupLaunchDetail
+{
+constexpr int kShareLoadFrames = 100000;
+
+class CClanChatRequests : public CObserver<COpenClanChatEvent>
+{
+public:
+    void HandleEvent(COpenClanChatEvent *, bool &) override { ++count; }
+    int count = 0;
+};
+
+class CSharePopupLaunchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_driver.Launch());
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kShareLoadFrames));
+        m_bundle = m_driver.GetGame().GetSystemPointers();
+        // The saved profile is read during the menu's walk: the test's clan must not be read over.
+        ASSERT_TRUE(m_driver.RunUntilMenuSettled(3000));
+        CSharePopup::ResetLastSharedMatchId();
+        CVornSpecialEvents::SetAllowedURLHosts({"a.b"});
+        Replays::Settings::sharing_uri_base = "https://a.b/x/";
+        Replays::Settings::sharing_text = "Watch this";
+        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+            if (event.GetName() != "shareVTVReplay")
+                return;
+            std::string keys;
+            for (const auto &value : event.GetValues())
+                keys += value.first + "=" + value.second + ";";
+            m_events.push_back(keys);
+        });
+        CCore::SetShareSheet([this](const std::string &text, const std::string &url) { m_shared.push_back(text + " " + url); });
+        m_clanRequests.Subscribe(m_driver.GetGame().m_pEventManager);
+    }
+    void TearDown() override
+    {
+        m_clanRequests.Subscribe(nullptr);
+        m_bundle->m_pProfile->m_social.Guilds.clear();
+        QFAnalytics::Instance()->SetEventSink(nullptr);
+        CCore::SetShareSheet(nullptr);
+        Replays::Settings::sharing_clan_enabled = false;
+        Replays::Settings::sharing_select_enabled = false;
+        Replays::Settings::sharing_copy_enabled = false;
+        Replays::Settings::sharing_uri_base.clear();
+        Replays::Settings::sharing_text.clear();
+        CVornSpecialEvents::SetAllowedURLHosts({});
+        CSharePopup::ResetLastSharedMatchId();
+    }
+
+    void SetChannels(bool clan, bool system, bool copy)
+    {
+        Replays::Settings::sharing_clan_enabled = clan;
+        Replays::Settings::sharing_select_enabled = system;
+        Replays::Settings::sharing_copy_enabled = copy;
+    }
+    void JoinClan(const std::string &clan)
+    {
+        m_bundle->m_pProfile->m_social.Guilds.clear();
+        if (clan.empty())
+            return;
+        SGuildMembership membership;
+        membership.id = clan;
+        m_bundle->m_pProfile->m_social.Guilds.push_back(membership);
+    }
+
+    CSharePopup *Open(const std::string &matchId)
+    {
+        CSharePopupData data;
+        data.sTitle = "Share Replay";
+        data.vBackButtonOffset = CVec2(20.0f, 0.0f);
+        data.shareInfo.match_id = matchId;
+        data.shareInfo.state = "finished";
+        data.shareInfo.name_p1 = "Ann";
+        data.shareInfo.name_p2 = std::string("B\xff", 2);
+        auto *popup = static_cast<CSharePopup *>(
+            GetScreenForParadigm(CSharePopup::kName, eUserInterfaceParadigm_Phone, m_bundle));
+        m_driver.GetGame().m_pScreenManager->AddScreen(popup, &data, 0, -10.0f);
+        EXPECT_TRUE(m_driver.RunUntil([&] { return popup->GetPopupState() == CPopupScreenBase::ePopup_Open; },
+                                      kShareLoadFrames));
+        m_driver.RunFrames(2);
+        return popup;
+    }
+    bool Closed()
+    {
+        return m_driver.RunUntil([&] { return m_driver.FindScreen(CSharePopup::kName) == nullptr; }, 120);
+    }
+    void Close()
+    {
+        m_driver.PressBack();
+        ASSERT_TRUE(Closed());
+    }
+    std::string Event(const std::string &type, const std::string &match, const std::string &clan) const
+    {
+        return "type=" + type + ";platform=desktop;matchId=" + match + ";clanId=" + clan + ";";
+    }
+
+    CUIDriver m_driver;
+    CGameSystemPointers *m_bundle = nullptr;
+    CClanChatRequests m_clanRequests;
+    std::vector<std::string> m_events;
+    std::vector<std::string> m_shared;
+};
+} // namespace SharePopupLaunchDetail
+
+using namespace SharePopupLaunchDetail;
+
+TEST_F(CSharePopupLaunchTest, ChannelsFollowTheSettingsAndTheClan)
+{
+    struct SCase
+    {
+        bool clan, system, copy;
+        const char *guild;
+        bool canShare;
+        float frameHeight;
+        std::vector<float> buttonXs;
+    };
+    const SCase cases[] = {
+        {false, false, false, "", false, 90.0f, {}},
+        {false, false, true, "", true, 90.0f, {}},
+        {true, false, false, "", false, 90.0f, {}},
+        {true, false, false, "C1", true, 140.0f, {0.0f}},
+        {false, true, false, "", true, 140.0f, {0.0f}},
+        {true, true, true, "C1", true, 140.0f, {-60.0f, 60.0f}},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.clan) + std::to_string(c.system) + std::to_string(c.copy) + c.guild);
+        SetChannels(c.clan, c.system, c.copy);
+        JoinClan(c.guild);
+        EXPECT_EQ(CSharePopup::CanShare(m_bundle), c.canShare);
+        CSharePopup *popup = Open("m1");
+        EXPECT_FLOAT_EQ(popup->GetFrame()->GetScaledHeight(), c.frameHeight);
+        std::vector<float> xs;
+        for (const char *name : {CSharePopup::kClanName, CSharePopup::kSystemName})
+            if (CBaseButton *button = m_driver.FindButton(CSharePopup::kName, name))
+                xs.push_back(dynamic_cast<CBasePositionableObject *>(button)->GetWorldPosition().x -
+                             popup->GetButtonHolder()->GetWorldPosition().x);
+        EXPECT_EQ(xs, c.buttonXs);
+        EXPECT_EQ(m_driver.FindButton(CSharePopup::kName, CSharePopup::kCopyName) != nullptr, c.copy);
+        // The back button sits on the frame's lower edge.
+        EXPECT_FLOAT_EQ(popup->GetBackButton()->GetPosition().y, c.frameHeight * 0.5f);
+        Close();
+    }
+}
+
+TEST_F(CSharePopupLaunchTest, CopyAndSystemShareKeepTheFullEncodedAddress)
+{
+    SetChannels(false, true, true);
+    JoinClan("");
+    Open("a b/c?d");
+    EXPECT_EQ(m_driver.ReadText(CSharePopup::kName, "title"), "Share Replay");
+    EXPECT_EQ(m_driver.ReadText(CSharePopup::kName, "url"), "a.b/x/a%20b%2Fc%3Fd");
+    CUIDriver::SetClipboardText("");
+    ASSERT_TRUE(m_driver.Tap(CSharePopup::kName, CSharePopup::kCopyName));
+    EXPECT_EQ(CUIDriver::GetClipboardText(), "https://a.b/x/a%20b%2Fc%3Fd");
+    ASSERT_TRUE(m_driver.Tap(CSharePopup::kName, CSharePopup::kSystemName));
+    EXPECT_EQ(m_shared, std::vector<std::string>({"Watch this https://a.b/x/a%20b%2Fc%3Fd"}));
+    // Share buttons leave the popup open.
+    m_driver.RunFrames(30);
+    EXPECT_NE(m_driver.FindScreen(CSharePopup::kName), nullptr);
+    EXPECT_EQ(m_events, std::vector<std::string>({Event("clipboard", "a b/c?d", ""), Event("system", "a b/c?d", "")}));
+
+    // A base that is not https on an allowed host turns sharing by address off.
+    Close();
+    Replays::Settings::sharing_uri_base = "http://a.b/x/";
+    Open("m1");
+    EXPECT_EQ(m_driver.FindButton(CSharePopup::kName, CSharePopup::kCopyName), nullptr);
+    EXPECT_EQ(m_driver.FindButton(CSharePopup::kName, CSharePopup::kSystemName), nullptr);
+    EXPECT_EQ(m_driver.ReadText(CSharePopup::kName, "url"), "");
+}
+
+TEST_F(CSharePopupLaunchTest, ASecondClanShareOfOneMatchOpensTheClanChatInstead)
+{
+    SetChannels(true, false, true);
+    JoinClan("C1");
+    Open("m1");
+    EXPECT_EQ(m_driver.ReadText(CSharePopup::kName, CSharePopup::kClanName), "CLAN");
+    if (m_driver.HasGraphics())
+    {
+        EXPECT_FALSE(m_driver.SaveScreenshot("share_popup_lobby.png").empty());
+    }
+    ASSERT_TRUE(m_driver.Tap(CSharePopup::kName, CSharePopup::kClanName));
+    const auto &sent = m_bundle->m_pChatSystemManager->GetOutgoing();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, CSharePopup::kReplayMessageType);
+    EXPECT_EQ(sent[0].rank, -1);
+    EXPECT_NE(sent[0].text.find(R"("match_id":"m1")"), std::string::npos);
+    EXPECT_NE(sent[0].text.find(R"("name_p2":"Player")"), std::string::npos) << "invalid UTF-8 is sent as Player";
+    EXPECT_EQ(m_driver.ReadText(CSharePopup::kName, CSharePopup::kClanName), "GO TO\nCLAN");
+    Close();
+
+    // Reopened for the same match: already shared.
+    Open("m1");
+    EXPECT_EQ(m_driver.ReadText(CSharePopup::kName, CSharePopup::kClanName), "GO TO\nCLAN");
+    ASSERT_TRUE(m_driver.Tap(CSharePopup::kName, CSharePopup::kGoToClanName));
+    EXPECT_EQ(m_clanRequests.count, 1);
+    EXPECT_EQ(m_bundle->m_pChatSystemManager->GetOutgoing().size(), 1u);
+    EXPECT_EQ(m_events, std::vector<std::string>({Event("clan", "m1", "C1")}));
+    Close();
+
+    // Another match offers "CLAN" again.
+    Open("m2");
+    EXPECT_EQ(m_driver.ReadText(CSharePopup::kName, CSharePopup::kClanName), "CLAN");
+}
+
+TEST_F(CSharePopupLaunchTest, BackActsAfterItsFlashAndIgnoresPressesMeanwhile)
+{
+    SetChannels(false, false, true);
+    JoinClan("");
+    Open("m1");
+    CUIDriver::SetClipboardText("");
+    ASSERT_TRUE(m_driver.Tap(CSharePopup::kName, CSharePopup::kBackName));
+    // Held until the flash ends: still open, and a copy press now is not taken.
+    EXPECT_NE(m_driver.FindScreen(CSharePopup::kName), nullptr);
+    m_driver.Tap(CSharePopup::kName, CSharePopup::kCopyName);
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(CUIDriver::GetClipboardText(), "");
+    EXPECT_TRUE(m_events.empty());
+}

@@ -1,0 +1,362 @@
+#include "Game/Managers/ReplayManager.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Game/Events/GameNetTickMessage.h"
+#include "Game/Events/LegacyMatchMessages.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Networking/QXAPI/Impl/QXFileClientImpl.h"
+#include "Networking/QXAPI/QXError.h"
+#include "Networking/QXAPI/QXFileClient.h"
+#include "Support/LogCapture.h"
+#include "Support/TempFolderFileIO.h"
+#include "Support/WebAPI/LoopbackDocsSession.h"
+#include "Utilities/Encoding/Base64.h"
+#include "Utilities/Encoding/MemoryBufferCompression.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ChallengeDataTestDetail
+{
+constexpr int kChallengeAppID = 2;
+constexpr const char *kChallengeSecret = "challenge-secret";
+
+void PutRecordingUInt32(std::string &out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
+}
+
+void PutRecordingRecord(std::string &out, double time, std::uint32_t player, const CNetworkMessage &message)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &time, sizeof(bits));
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFFu));
+    PutRecordingUInt32(out, player);
+    PutRecordingUInt32(out, static_cast<std::uint32_t>(message.GetSize()));
+    out.append(reinterpret_cast<const char *>(message.GetBytes().data()), message.GetSize());
+}
+
+std::string RecordingHeader(std::uint32_t count)
+{
+    std::string out;
+    const std::string header = "{\"version\":1}";
+    PutRecordingUInt32(out, static_cast<std::uint32_t>(header.size()));
+    out += header;
+    PutRecordingUInt32(out, 0);
+    PutRecordingUInt32(out, count);
+    return out;
+}
+
+LegacyNet::CGameEventNetworkMessage ChallengePlayerInfo()
+{
+    SSendingPlayerInfo info;
+    std::ostringstream bytes;
+    info.WriteBinary(bytes);
+    return LegacyNet::CGameEventNetworkMessage(bytes.str());
+}
+
+LegacyNet::CGameNetTickMessage ChallengeTick(std::int32_t round, const LegacyNet::CGameNetTickMessage *last)
+{
+    LegacyNet::CGameNetTickMessage tick;
+    if (last != nullptr)
+        tick = *last;
+    tick.Round = round;
+    tick.GameTime += 1.0;
+    tick.Encode(last);
+    return tick;
+}
+
+// Both sides' player info, then side 0's ticks of rounds 3 and 14 (delta coded) and side 1's of round 12.
+std::string TwoSidedRecording()
+{
+    const LegacyNet::CGameNetTickMessage first = ChallengeTick(3, nullptr);
+    const LegacyNet::CGameNetTickMessage second = ChallengeTick(14, &first);
+    std::string out = RecordingHeader(6);
+    PutRecordingRecord(out, 0.5, 0, ChallengePlayerInfo());
+    PutRecordingRecord(out, 1.5, 1, ChallengePlayerInfo());
+    PutRecordingRecord(out, 2.0, 0, first);
+    PutRecordingRecord(out, 3.0, 7, first); // neither side: skipped
+    PutRecordingRecord(out, 4.0, 0, second);
+    PutRecordingRecord(out, 5.0, 1, ChallengeTick(12, nullptr));
+    return out;
+}
+
+std::string ChallengeCompress(const std::string &data)
+{
+    std::vector<unsigned char> out(data.size() + 1024);
+    std::size_t written = 0;
+    EXPECT_EQ(CompressMemoryBuffer(data.data(), data.size(), out.data(), out.size(), written), Z_OK);
+    return std::string(reinterpret_cast<const char *>(out.data()), written);
+}
+
+std::string ChallengeDoc(const std::string &metadata, const std::string &replayData)
+{
+    return "{\"metadata\":{\"metadata\":" + metadata + "},\"replay\":\"" + Base64Encode(ChallengeCompress(replayData)) + "\"}";
+}
+
+const char *const kChallengeGoodMetadata =
+    R"({"map":"Meadow","match_game_mode_string":"Assault","rules":["Speedy"],"rules_icon":"rule_speed",)"
+    R"("starting_round":4,"host":{"name":"Ann","loadout":["TestTower","RoadSpikes"],"hand":[3,7]},)"
+    R"("guest":{"name":"Bo"}})";
+} // namespace ChallengeDataTestDetail
+
+using namespace ChallengeDataTestDetail;
+
+TEST(ChallengeData, DigestReplaySplitsTheRecordingAndKeepsTheHighestRound)
+{
+    Replays::tSpectateClients clients;
+    ASSERT_TRUE(Replays::CSpectateClient::DigestReplayData(clients, TwoSidedRecording()));
+    EXPECT_EQ(clients[0].GetHighestRecordedRound(), 14);
+    EXPECT_EQ(clients[1].GetHighestRecordedRound(), 12);
+    EXPECT_EQ(clients[0].GetStartTime(), 1.5f) << "the later ready time";
+    EXPECT_EQ(clients[1].GetStartTime(), 1.5f);
+
+    Replays::tSpectateClients untouched;
+    std::string onlyInfo = RecordingHeader(2);
+    PutRecordingRecord(onlyInfo, 0.0, 0, ChallengePlayerInfo());
+    PutRecordingRecord(onlyInfo, 0.0, 1, ChallengePlayerInfo());
+    ASSERT_TRUE(Replays::CSpectateClient::DigestReplayData(untouched, onlyInfo));
+    EXPECT_EQ(untouched[0].GetHighestRecordedRound(), 0) << "no ticks";
+}
+
+TEST(ChallengeData, DigestReplayRefusesDamagedRecordings)
+{
+    const std::string good = TwoSidedRecording();
+    std::string zeroLength = RecordingHeader(1);
+    PutRecordingUInt32(zeroLength, 0);
+    PutRecordingUInt32(zeroLength, 0);
+    PutRecordingUInt32(zeroLength, 0);
+    PutRecordingUInt32(zeroLength, 0);
+    std::string longHeader;
+    PutRecordingUInt32(longHeader, 1000);
+    longHeader += "abc";
+    std::string oneSide = RecordingHeader(1);
+    PutRecordingRecord(oneSide, 0.0, 0, ChallengePlayerInfo());
+    struct SCase
+    {
+        const char *what;
+        std::string data;
+        const char *log;
+    };
+    const std::vector<SCase> cases = {
+        {"three bytes", "abc", "Error parsing replay data"},
+        {"header longer than the data", longHeader, "Error parsing replay data"},
+        {"no records", RecordingHeader(0), "One or both spectate clients aren't ready to proceed"},
+        {"one side only", oneSide, "One or both spectate clients aren't ready to proceed"},
+        {"a record of length 0", zeroLength, "Replay has no data"},
+        {"last record cut short", good.substr(0, good.size() - 2), "Error parsing replay data"},
+        {"more records than data", good.substr(0, 21) + std::string("\x09\0\0\0", 4) + good.substr(25),
+         "Replay has no data"},
+    };
+    for (const SCase &c : cases)
+    {
+        CLogCapture log;
+        Replays::tSpectateClients clients;
+        EXPECT_FALSE(Replays::CSpectateClient::DigestReplayData(clients, c.data)) << c.what;
+        EXPECT_NE(log.Text().find(c.log), std::string::npos) << c.what << ": " << log.Text();
+    }
+    auto shared = std::make_shared<Replays::tSpectateClients>();
+    EXPECT_FALSE(Replays::CSpectateClient::DigestReplay(shared, nullptr));
+}
+
+TEST(ChallengeData, DocumentReadsTheMetadataAndTheInflatedReplay)
+{
+    Replays::CReplay replay;
+    std::string failure;
+    ASSERT_TRUE(Replays::CReplayManager::ReadChallengeDocument(ChallengeDoc(kChallengeGoodMetadata, TwoSidedRecording()), replay,
+                                                               failure))
+        << failure;
+    EXPECT_EQ(replay.metadata.mapName, "Meadow");
+    EXPECT_EQ(replay.metadata.gameMode, "Assault");
+    EXPECT_EQ(replay.metadata.extraModes, std::vector<std::string>({"Speedy"}));
+    EXPECT_EQ(replay.metadata.rulesIcon, "rule_speed");
+    EXPECT_EQ(replay.metadata.startRound, 4);
+    EXPECT_EQ(replay.metadata.players[0].name, "Ann");
+    EXPECT_EQ(replay.metadata.players[0].towers, std::vector<std::string>({"TestTower", "RoadSpikes"}));
+    EXPECT_EQ(replay.metadata.players[0].deck, std::vector<std::string>({"3", "7"}));
+    EXPECT_EQ(replay.metadata.players[1].name, "Bo");
+    EXPECT_EQ(replay.replayData, TwoSidedRecording());
+}
+
+TEST(ChallengeData, DocumentFailuresAreNamedAndLeaveTheReplayAlone)
+{
+    const std::string data = TwoSidedRecording();
+    const std::string encoded = Base64Encode(ChallengeCompress(data));
+    // Nine MiB of zeros pack into a few KiB: inflating must stop at the limit.
+    const std::string bomb = Base64Encode(ChallengeCompress(std::string(9u << 20, '\0')));
+    struct SCase
+    {
+        const char *what;
+        std::string text;
+        const char *failure;
+    };
+    const std::vector<SCase> cases = {
+        {"not JSON", "{", "Challenge failed to parse."},
+        {"nested beyond the limit", std::string(40, '[') + std::string(40, ']'), "Challenge failed to parse."},
+        {"no match data", R"({"replay":"AA=="})", "Failed to read challenge matchdata"},
+        {"no inner metadata", R"({"metadata":{},"replay":"AA=="})", "Failed to read challenge metadata"},
+        {"no replay", R"({"metadata":{"metadata":{}}})", "Failed to read challenge replaydata"},
+        {"replay not base64", R"({"metadata":{"metadata":{}},"replay":"!!!"})", "Failed to b64 decode file data"},
+        {"replay not zlib", R"({"metadata":{"metadata":{}},"replay":"AAAA"})", "Failed to decompress file data"},
+        {"replay inflating beyond the limit", R"({"metadata":{"metadata":{}},"replay":")" + bomb + "\"}",
+         "Failed to decompress file data"},
+        {"map that climbs folders", ChallengeDoc(R"({"map":"../x"})", data), "Failed to read challenge metadata"},
+        {"mode not a text", ChallengeDoc(R"({"match_game_mode_string":5})", data), "Failed to read challenge metadata"},
+        {"round 0", ChallengeDoc(R"({"starting_round":0})", data), "Failed to read challenge metadata"},
+        {"round 1001", ChallengeDoc(R"({"starting_round":1001})", data), "Failed to read challenge metadata"},
+        {"tower with a slash", ChallengeDoc(R"({"host":{"loadout":["a/b"]}})", data), "Failed to read challenge metadata"},
+        {"two MiB document", "{\"pad\":\"" + std::string(2u << 20, 'x') + "\",\"replay\":\"" + encoded + "\"}",
+         "Failed to read challenge file data as string"},
+    };
+    for (const SCase &c : cases)
+    {
+        Replays::CReplay replay;
+        replay.replayData = "kept";
+        std::string failure;
+        EXPECT_FALSE(Replays::CReplayManager::ReadChallengeDocument(c.text, replay, failure)) << c.what;
+        EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.what << ": " << failure;
+        EXPECT_EQ(replay.replayData, "kept") << c.what;
+    }
+}
+
+TEST(ChallengeData, ChallengeIDsThatCouldChangeTheAddressAreRefused)
+{
+    struct SCase
+    {
+        std::string id;
+        bool allowed;
+    };
+    const std::vector<SCase> cases = {{"1F4U2RBN6", true},         {"a_b-C9", true},  {"", false},
+                                      {"../users", false},         {"a/b", false},    {"a?b=1", false},
+                                      {std::string(64, 'a'), true}, {std::string(65, 'a'), false}};
+    Replays::CReplayManager manager;
+    for (const SCase &c : cases)
+    {
+        EXPECT_EQ(Replays::CReplayManager::IsChallengeIDAllowed(c.id), c.allowed) << c.id;
+        if (!c.allowed)
+        {
+            EXPECT_EQ(manager.RequestChallengeData(c.id, [](Replays::tSharedReplay, const QXError *) {}), 0u) << c.id;
+        }
+    }
+}
+
+class ChallengeDataLoopback : public ::testing::Test
+{
+protected:
+    struct SAnswer
+    {
+        int calls = 0;
+        Replays::tSharedReplay replay;
+        bool error = false;
+    };
+
+    void SetUp() override
+    {
+        m_server = std::make_unique<CLoopbackDocsSession>(kChallengeSecret, kChallengeAppID, 5);
+        ASSERT_TRUE(m_server->ready);
+        m_fileIO = std::make_unique<CTempFolderFileIO>();
+        ASSERT_TRUE(m_fileClient.Init(m_fileIO.get(), nullptr));
+        m_manager = std::make_unique<Replays::CReplayManager>();
+        m_manager->SetFileClient(&m_fileClient, m_fileIO.get());
+        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+            m_events.push_back(event.GetName());
+        });
+    }
+    void TearDown() override
+    {
+        QFAnalytics::Instance()->SetEventSink(nullptr);
+        m_manager.reset();
+        m_server.reset();
+    }
+
+    void Store(const std::string &id, const std::string &text)
+    {
+        m_server->docs->SetFile("/appdocs/" + std::to_string(kChallengeAppID) + "/challenges/" + id, text);
+    }
+    std::uint32_t Request(const std::string &id, SAnswer &answer)
+    {
+        return m_manager->RequestChallengeData(id, [&answer](Replays::tSharedReplay replay, const QXError *error) {
+            ++answer.calls;
+            answer.replay = std::move(replay);
+            answer.error = error != nullptr;
+        });
+    }
+    bool WaitIdle()
+    {
+        return m_server->DeliverUntil([this] { return m_fileClient.GetImpl()->GetTaskCount() == 0; });
+    }
+
+    std::unique_ptr<CLoopbackDocsSession> m_server;
+    std::unique_ptr<CTempFolderFileIO> m_fileIO;
+    QXFileClient m_fileClient;
+    std::unique_ptr<Replays::CReplayManager> m_manager;
+    std::vector<std::string> m_events;
+};
+
+TEST_F(ChallengeDataLoopback, StoredChallengeArrivesAndItsReplayDigests)
+{
+    Store("1F4U2RBN6", ChallengeDoc(kChallengeGoodMetadata, TwoSidedRecording()));
+    SAnswer answer;
+    const std::uint32_t id = Request("1F4U2RBN6", answer);
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(m_manager->IsPending(id));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(answer.calls, 1);
+    EXPECT_FALSE(answer.error);
+    ASSERT_NE(answer.replay, nullptr);
+    EXPECT_EQ(answer.replay->metadata.mapName, "Meadow");
+    EXPECT_FALSE(m_manager->IsPending(id));
+    auto clients = std::make_shared<Replays::tSpectateClients>();
+    EXPECT_TRUE(Replays::CSpectateClient::DigestReplay(clients, answer.replay));
+    EXPECT_EQ(m_server->docs->CountRequests("/challenges/1F4U2RBN6"), 1);
+}
+
+TEST_F(ChallengeDataLoopback, FailedDownloadsAndUnusableDocumentsCallBackOnceWithNothing)
+{
+    Store("big", "{\"pad\":\"" + std::string(2u << 20, 'x') + "\"}");
+    Store("bomb", R"({"metadata":{"metadata":{}},"replay":")" + Base64Encode(ChallengeCompress(std::string(9u << 20, 'z'))) +
+                      "\"}");
+    struct SCase
+    {
+        const char *id;
+        bool error;
+    };
+    for (const SCase &c : {SCase {"missing", true}, SCase {"big", false}, SCase {"bomb", false}})
+    {
+        m_events.clear();
+        SAnswer answer;
+        ASSERT_NE(Request(c.id, answer), 0u) << c.id;
+        ASSERT_TRUE(WaitIdle()) << c.id;
+        EXPECT_EQ(answer.calls, 1) << c.id;
+        EXPECT_EQ(answer.replay, nullptr) << c.id;
+        EXPECT_EQ(answer.error, c.error) << c.id;
+        EXPECT_EQ(std::count(m_events.begin(), m_events.end(), "challengeDataError"), c.error ? 1 : 0) << c.id;
+    }
+}
+
+TEST_F(ChallengeDataLoopback, CancelledRequestsAndAGoneManagerAreNeverCalledBack)
+{
+    Store("one", ChallengeDoc(kChallengeGoodMetadata, TwoSidedRecording()));
+    Store("two", ChallengeDoc(kChallengeGoodMetadata, TwoSidedRecording()));
+    SAnswer cancelled;
+    const std::uint32_t id = Request("one", cancelled);
+    ASSERT_NE(id, 0u);
+    m_manager->CancelRequest(id);
+    SAnswer orphaned;
+    ASSERT_NE(Request("two", orphaned), 0u);
+    m_manager.reset();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(cancelled.calls, 0);
+    EXPECT_EQ(orphaned.calls, 0);
+}

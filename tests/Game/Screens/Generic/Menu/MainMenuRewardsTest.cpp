@@ -1,0 +1,545 @@
+#include "Game/Screens/Generic/Menu/MainMenuRewards.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Game/Factories/TypeNames.h"
+#include "Game/Objects/Profile/Guilds/FetchDetailedGuildInfoTask.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
+#include "Support/FaultFileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace MainMenuRewardsTestDetail
+{
+using tAnswers = NLeaderboard::CLeaderboardFetchRewardsTask::tAnswers;
+
+class CRewardsProfile : public CPlayerProfileV1
+{
+public:
+    using CPlayerProfileV1::MarkValid;
+};
+
+CRewardsProfile *NewMenuRewardsProfile()
+{
+    auto *profile = new CRewardsProfile();
+    SPlayerProfileSystems systems;
+    systems.appVersion = 60300;
+    systems.towerNames = &TypeNames::Towers();
+    profile->SetSystemPointers(nullptr, systems);
+    profile->SetFileName("Profile.save");
+    profile->m_profileId = "0123456789abcdef0123456789abcdef";
+    profile->SetClocks(
+        {[] { return std::int64_t {1700000000000}; }, [] { return std::int64_t {1700000000000}; }, [] { return true; }});
+    profile->SetMediaClock([] { return 1000.0; });
+    profile->SetUploader([](const std::string &, IFile *, QXFileClientCallback_t, QXFileClientConflictCallback_t,
+                            std::uint64_t, bool) { return true; });
+    return profile;
+}
+
+// Everything the reward steps ask of the menu, recorded.
+struct SMenuRecord
+{
+    bool sessionOpen = true;
+    bool profileLoaded = true;
+    bool quiet = true;
+    std::vector<std::string> popups;
+    std::vector<std::unique_ptr<COpenMenuPopupEvent>> popupEvents;
+    std::vector<std::string> alerts;
+    std::vector<std::string> texts;
+    int blockersOpened = 0;
+    std::vector<CBaseScreen *> blockersClosed;
+    int saves = 0;
+    int nags = 0;
+};
+
+class CRecordingHost : public IMainMenuRewardsHost
+{
+public:
+    CRecordingHost(SMenuRecord &record, CPlayerProfileV1 *&profile, CBaseFileIO &files)
+        : m_record(record), m_profile(profile), m_files(files)
+    {
+    }
+    CGameSystemPointers *GetPointers() override { return nullptr; }
+    CPlayerProfileV1 *GetProfile() override { return m_profile; }
+    bool IsSessionOpen() override { return m_record.sessionOpen; }
+    bool IsInitialProfileLoaded() override { return m_record.profileLoaded; }
+    std::string GetUserID() override { return "user1"; }
+    bool IsMenuQuiet() override { return m_record.quiet; }
+    void PostPopup(std::unique_ptr<COpenMenuPopupEvent> event) override
+    {
+        m_record.popups.push_back(event->sScreenName);
+        m_record.popupEvents.push_back(std::move(event));
+    }
+    CBaseScreen *OpenInputBlock(const std::string &text) override
+    {
+        ++m_record.blockersOpened;
+        m_record.texts.push_back(text);
+        // A handle only: never dereferenced.
+        return reinterpret_cast<CBaseScreen *>(static_cast<std::uintptr_t>(0x1000 + m_record.blockersOpened));
+    }
+    void CloseInputBlock(CBaseScreen *blocker) override { m_record.blockersClosed.push_back(blocker); }
+    void SetInputBlockText(const std::string &text) override { m_record.texts.push_back(text); }
+    void ShowAlert(const std::string &title, const std::string &text) override
+    {
+        m_record.alerts.push_back(title + ": " + text);
+    }
+    void SaveProfile() override
+    {
+        ++m_record.saves;
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        m_profile->MarkDirty();
+        m_profile->Save(&m_files, nullptr);
+    }
+    void ShowSignUpNag() override { ++m_record.nags; }
+
+private:
+    SMenuRecord &m_record;
+    CPlayerProfileV1 *&m_profile;
+    CBaseFileIO &m_files;
+};
+
+tAnswers AllGood()
+{
+    tAnswers answers {};
+    for (auto &answer : answers)
+        answer.success = true;
+    return answers;
+}
+
+class MainMenuRewardsTest : public testing::Test
+{
+public:
+    MainMenuRewardsTest()
+    {
+        m_profile = NewProfile();
+        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+            std::string text = event.GetName();
+            for (const auto &[key, value] : event.GetValues())
+                text += " " + key + "=" + value;
+            m_analytics.push_back(text);
+        });
+        NLeaderboard::CLeaderboardFetchRewardsTask::SetFetcher([this](NLeaderboard::CLeaderboardFetchRewardsTask &task) {
+            ++m_leaderboardFetches;
+            m_hungTask = &task;
+            if (!m_hang)
+                task.Complete(m_answers);
+        });
+        NGuild::CFetchDetailedGuildInfoTask::SetFetcher([this](NGuild::CFetchDetailedGuildInfoTask &task) {
+            ++m_warChestFetches;
+            task.Complete(m_guild, m_guildResult);
+        });
+        NLeaderboard::SetServerTimeKnown([] { return true; });
+        NLeaderboard::ResetCurrentID();
+        NLeaderboard::CompleteCurrentIDRequest(true, "2026:51");
+        m_rewards = MakeRewards();
+    }
+    ~MainMenuRewardsTest() override
+    {
+        m_rewards.reset();
+        QFAnalytics::Instance()->SetEventSink(nullptr);
+        NLeaderboard::CLeaderboardFetchRewardsTask::SetFetcher(nullptr);
+        NGuild::CFetchDetailedGuildInfoTask::SetFetcher(nullptr);
+        NLeaderboard::SetCurrentIDRequester(nullptr);
+        NLeaderboard::SetServerTimeKnown(nullptr);
+        NLeaderboard::ResetCurrentID();
+        delete m_profile;
+    }
+
+    CPlayerProfileV1 *NewProfile()
+    {
+        CRewardsProfile *profile = NewMenuRewardsProfile();
+        profile->MarkValid();
+        profile->EnableSaving();
+        profile->m_levels.LeaderboardAwaitingReward = "2026:50";
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        profile->MarkDirty();
+        EXPECT_TRUE(profile->Save(&m_files, nullptr));
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        return profile;
+    }
+    void Restart()
+    {
+        CRewardsProfile *loaded = NewMenuRewardsProfile();
+        loaded->LoadFromCurrentDirectory(&m_files, true);
+        loaded->EnableSaving();
+        delete m_profile;
+        m_profile = loaded;
+        CPlayerProfileV1::ForgetLastSaveSecond();
+    }
+    std::unique_ptr<CMainMenuRewards> MakeRewards()
+    {
+        return std::make_unique<CMainMenuRewards>(std::make_unique<CRecordingHost>(m_menu, m_profile, m_files));
+    }
+    void JoinClan() { m_profile->AddGuildMembership("clan1", "Clan One", false); }
+    int CountAnalytics(const std::string &name) const
+    {
+        return static_cast<int>(std::count_if(m_analytics.begin(), m_analytics.end(), [&name](const std::string &line) {
+            return line.rfind(name + " ", 0) == 0;
+        }));
+    }
+    std::uint32_t HandledMask() const
+    {
+        std::uint32_t mask = 0;
+        for (std::uint32_t kind = 0; kind < NLeaderboard::kLeaderboardKindCount; ++kind)
+            mask |= m_profile->IsLeaderboardRewardClaimed(kind) ? 1u << kind : 0u;
+        return mask;
+    }
+
+    CFaultFileIO m_files;
+    CPlayerProfileV1 *m_profile = nullptr;
+    SMenuRecord m_menu;
+    std::unique_ptr<CMainMenuRewards> m_rewards;
+    std::vector<std::string> m_analytics;
+    tAnswers m_answers = AllGood();
+    bool m_hang = false;
+    NLeaderboard::CLeaderboardFetchRewardsTask *m_hungTask = nullptr;
+    NGuild::SGuildInfo m_guild;
+    std::int32_t m_guildResult = 0;
+    int m_leaderboardFetches = 0;
+    int m_warChestFetches = 0;
+};
+} // namespace MainMenuRewardsTestDetail
+
+using MainMenuRewardsTestDetail::MainMenuRewardsTest;
+
+TEST_F(MainMenuRewardsTest, WeeklyOutcomesDecideHandledKindsPopupsAndAlerts)
+{
+    using MainMenuRewardsTestDetail::AllGood;
+    constexpr std::uint32_t kAll = 0x3FF;
+    struct SCase
+    {
+        const char *what;
+        std::function<void(MainMenuRewardsTest &)> setUp;
+        std::vector<std::string> popups;
+        int alerts;
+        std::uint32_t handled;
+        bool warChestProcessed;
+        int warChestFetches;
+        int warChestAnalytics;
+        bool awaitedCleared;
+    };
+    const auto setWorld = [](MainMenuRewardsTestDetail::tAnswers &answers, std::int64_t score, bool qualifies) {
+        answers[2].result.score = score;
+        answers[2].qualifies = qualifies;
+    };
+    const std::vector<SCase> cases = {
+        {"no reward, world score -1, no clan", [](MainMenuRewardsTest &) {}, {}, 0, kAll, true, 0, 0, true},
+        {"no reward, world score 40", [setWorld](MainMenuRewardsTest &t) { setWorld(t.m_answers, 40, false); },
+         {"LeaderboardRewardScreen"}, 0, kAll, true, 0, 0, true},
+        {"a reward on friends with a qualifying world",
+         [setWorld](MainMenuRewardsTest &t) {
+             setWorld(t.m_answers, 900, true);
+             t.m_answers[0].reward = 500;
+         },
+         {"LeaderboardRewardScreen"}, 0, kAll & ~1u, true, 0, 0, false},
+        {"a reward without a qualifying world", [](MainMenuRewardsTest &t) { t.m_answers[0].reward = 500; }, {}, 0,
+         kAll, true, 0, 0, true},
+        {"region failed", [](MainMenuRewardsTest &t) { t.m_answers[1].success = false; }, {}, 1, kAll & ~2u, true, 0, 0,
+         false},
+        {"chest level -1, nothing contributed",
+         [](MainMenuRewardsTest &t) {
+             t.JoinClan();
+             t.m_guild.warChest.level = -1;
+         },
+         {}, 0, kAll, true, 1, 1, true},
+        {"chest level 2, nothing contributed",
+         [](MainMenuRewardsTest &t) {
+             t.JoinClan();
+             t.m_guild.warChest.level = 2;
+         },
+         {"AlertScreen"}, 0, kAll, true, 1, 1, true},
+        {"chest level 1 with keys contributed",
+         [](MainMenuRewardsTest &t) {
+             t.JoinClan();
+             t.m_guild.warChest.level = 1;
+             t.m_guild.warChest.keyContribution = 3;
+         },
+         {"GuildWarChestRewardScreen"}, 0, kAll, false, 1, 0, false},
+        {"clan error",
+         [](MainMenuRewardsTest &t) {
+             t.JoinClan();
+             t.m_guildResult = 1;
+         },
+         {}, 0, kAll, false, 1, 1, false},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        delete m_profile;
+        m_profile = NewProfile();
+        m_menu = MainMenuRewardsTestDetail::SMenuRecord();
+        m_analytics.clear();
+        m_answers = AllGood();
+        m_guild = NGuild::SGuildInfo();
+        m_guildResult = 0;
+        m_warChestFetches = 0;
+        m_rewards = MakeRewards();
+        c.setUp(*this);
+        m_rewards->ProcessLeaderboardRewards(0.1f);
+        EXPECT_FALSE(m_rewards->IsFetching());
+        EXPECT_EQ(m_menu.popups, c.popups);
+        EXPECT_EQ(static_cast<int>(m_menu.alerts.size()), c.alerts);
+        EXPECT_EQ(HandledMask(), c.handled);
+        EXPECT_EQ(m_profile->m_social.ProcessedWarChest, c.warChestProcessed);
+        EXPECT_EQ(m_warChestFetches, c.warChestFetches);
+        EXPECT_EQ(CountAnalytics("warchestAward"), c.warChestAnalytics);
+        EXPECT_EQ(m_profile->m_levels.LeaderboardAwaitingReward.empty(), c.awaitedCleared);
+        EXPECT_EQ(m_menu.blockersOpened, 1);
+        EXPECT_EQ(m_menu.blockersClosed.size(), 1u);
+        EXPECT_EQ(m_menu.saves, 1) << "one save after the outcome";
+    }
+}
+
+TEST_F(MainMenuRewardsTest, AwardAnalyticsCarryTheWeekAndTheKind)
+{
+    m_rewards->ProcessLeaderboardRewards(0.1f);
+    EXPECT_EQ(CountAnalytics("leaderboardAward"), 8) << "every kind but the ladder and the chest";
+    ASSERT_FALSE(m_analytics.empty());
+    EXPECT_EQ(m_analytics.front(), "leaderboardAward score=-1 rank=-1 banding=-1 medallions=0 leaderboard=2026:50 "
+                                   "thisWeek=51 thisWeekID=2026:51 leaderboardType=FRIENDS errorType=eNone hasReward=0");
+    struct SCase
+    {
+        const char *id;
+        const char *week;
+    };
+    for (const SCase &c : {SCase {"2026:51", "51"}, SCase {"week51", "0"}, SCase {"x:", "0"}, SCase {"a:12:3", "12"},
+                           SCase {"", "0"}})
+        EXPECT_EQ(CMainMenuRewards::WeekNumber(c.id), c.week) << c.id;
+}
+
+TEST_F(MainMenuRewardsTest, AMenuNeverFetchesOneIdTwiceAndWaitsForAQuietMenu)
+{
+    m_answers[1].success = false;
+    m_menu.quiet = false;
+    m_rewards->ProcessLeaderboardRewards(0.1f);
+    m_menu.quiet = true;
+    m_menu.sessionOpen = false;
+    m_rewards->ProcessLeaderboardRewards(0.1f);
+    m_menu.sessionOpen = true;
+    m_menu.profileLoaded = false;
+    m_rewards->ProcessLeaderboardRewards(0.1f);
+    EXPECT_EQ(m_leaderboardFetches, 0);
+    m_menu.profileLoaded = true;
+    for (int frame = 0; frame < 5; ++frame)
+        m_rewards->ProcessLeaderboardRewards(0.1f);
+    EXPECT_EQ(m_leaderboardFetches, 1);
+    EXPECT_EQ(m_rewards->GetLastLeaderboardRequest(), "2026:50");
+    EXPECT_EQ(m_profile->m_levels.LeaderboardAwaitingReward, "2026:50") << "a failed kind keeps the id";
+    // The next menu tries again.
+    m_rewards = MakeRewards();
+    m_rewards->ProcessLeaderboardRewards(0.1f);
+    EXPECT_EQ(m_leaderboardFetches, 2);
+}
+
+TEST_F(MainMenuRewardsTest, AHungFetchAsksForPatienceThenGivesUpKeepingTheIdAndClosingItsOwnBlocker)
+{
+    m_hang = true;
+    m_rewards->ProcessLeaderboardRewards(0.0f);
+    ASSERT_TRUE(m_rewards->IsFetching());
+    ASSERT_EQ(m_menu.texts, std::vector<std::string>({CMainMenuRewards::kLeaderboardFetchText}));
+    for (int frame = 0; frame < 20; ++frame)
+        m_rewards->ProcessLeaderboardRewards(0.5f);
+    EXPECT_EQ(m_menu.texts.size(), 1u) << "nothing more within 10 s";
+    m_rewards->ProcessLeaderboardRewards(0.5f);
+    EXPECT_EQ(m_menu.texts.back(), CMainMenuRewards::kSlowText);
+    for (int frame = 0; frame < 40 && m_rewards->IsFetching(); ++frame)
+        m_rewards->ProcessLeaderboardRewards(0.5f);
+    EXPECT_FALSE(m_rewards->IsFetching());
+    ASSERT_EQ(m_menu.alerts.size(), 1u);
+    EXPECT_EQ(m_menu.alerts[0].rfind(CMainMenuRewards::kWaitingTitle, 0), 0u);
+    ASSERT_EQ(m_menu.blockersClosed.size(), 1u);
+    EXPECT_EQ(m_menu.blockersClosed[0], reinterpret_cast<CBaseScreen *>(std::uintptr_t {0x1001}));
+    EXPECT_EQ(m_profile->m_levels.LeaderboardAwaitingReward, "2026:50");
+    EXPECT_EQ(HandledMask(), 0u);
+    m_rewards->ProcessLeaderboardRewards(0.5f);
+    EXPECT_EQ(m_leaderboardFetches, 1) << "this menu does not ask again";
+}
+
+TEST_F(MainMenuRewardsTest, AtMostOneCurrentIdRequestInFlightThenOnePerTwentySeconds)
+{
+    int requests = 0;
+    NLeaderboard::ResetCurrentID();
+    NLeaderboard::SetCurrentIDRequester([&requests](CGameSystemPointers *) { ++requests; });
+    m_profile->m_levels.LeaderboardAwaitingReward.clear();
+    for (int frame = 0; frame < 100; ++frame)
+        m_rewards->ProcessLeaderboardRewards(0.5f);
+    EXPECT_EQ(requests, 1) << "the first never answers";
+    NLeaderboard::CompleteCurrentIDRequest(false, "");
+    m_rewards->ProcessLeaderboardRewards(0.5f);
+    EXPECT_EQ(requests, 2) << "50 s after the last: at once";
+    NLeaderboard::CompleteCurrentIDRequest(false, "");
+    for (int frame = 0; frame < 39; ++frame)
+        m_rewards->ProcessLeaderboardRewards(0.5f);
+    EXPECT_EQ(requests, 2) << "before 20 s since the last";
+    m_rewards->ProcessLeaderboardRewards(0.5f);
+    EXPECT_EQ(requests, 3);
+    NLeaderboard::CompleteCurrentIDRequest(true, "2026:52");
+    for (int frame = 0; frame < 100; ++frame)
+        m_rewards->ProcessLeaderboardRewards(0.5f);
+    EXPECT_EQ(requests, 3) << "a known id asks nothing";
+    NLeaderboard::SetServerTimeKnown([] { return false; });
+    NLeaderboard::ResetCurrentID();
+    for (int frame = 0; frame < 100; ++frame)
+        m_rewards->ProcessLeaderboardRewards(0.5f);
+    EXPECT_EQ(requests, 3) << "without the server time nothing is asked";
+}
+
+TEST_F(MainMenuRewardsTest, LadderSeasonOutcomes)
+{
+    using MainMenuRewardsTestDetail::AllGood;
+    struct SCase
+    {
+        const char *what;
+        bool success;
+        std::int64_t rating;
+        std::uint64_t reward;
+        bool qualifies;
+        std::vector<std::string> popups;
+        int alerts;
+        bool seasonCleared;
+    };
+    const std::vector<SCase> cases = {
+        {"reward", true, 1500, 300, true, {"LeaderboardRewardScreen"}, 0, false},
+        {"no reward, rated", true, 1500, 0, false, {"LeaderboardRewardScreen"}, 0, true},
+        {"no rating", true, -1, 0, false, {}, 0, true},
+        {"failed", false, -1, 0, false, {}, 1, false},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_menu = MainMenuRewardsTestDetail::SMenuRecord();
+        m_analytics.clear();
+        m_rewards = MakeRewards();
+        m_profile->m_levels.LeaderboardAwaitingReward.clear();
+        m_profile->m_social.PendingSeason = {"One", "e1", "s1", 10, 20, "A"};
+        m_answers = AllGood();
+        m_answers[3].success = c.success;
+        m_answers[3].result.score = c.rating;
+        m_answers[3].reward = c.reward;
+        m_answers[3].qualifies = c.qualifies;
+        m_rewards->ProcessLadderRewards(0.1f);
+        EXPECT_EQ(m_menu.texts, std::vector<std::string>({CMainMenuRewards::kLadderFetchText}));
+        m_rewards->ProcessLadderRewards(0.1f);
+        EXPECT_FALSE(m_rewards->IsFetching());
+        EXPECT_EQ(m_menu.popups, c.popups);
+        EXPECT_EQ(static_cast<int>(m_menu.alerts.size()), c.alerts);
+        EXPECT_EQ(m_profile->m_social.PendingSeason.Id.empty(), c.seasonCleared);
+        EXPECT_EQ(m_menu.saves, 1);
+        m_rewards->ProcessLadderRewards(0.1f);
+        EXPECT_EQ(m_rewards->GetLastLadderRequest(), "s1");
+        EXPECT_FALSE(m_rewards->IsFetching()) << "one season is fetched once";
+    }
+}
+
+TEST_F(MainMenuRewardsTest, SignUpRewardAndNagFollowTheSessionAndTheBattleScore)
+{
+    struct SCase
+    {
+        const char *what;
+        bool sessionOpen;
+        bool seen;
+        bool received;
+        std::uint64_t battleScore;
+        std::uint64_t medallionsAdded;
+        int nags;
+    };
+    const std::vector<SCase> cases = {
+        {"signed up after the nag", true, true, false, 0, 250, 0},
+        {"already received", true, true, true, 0, 0, 0},
+        {"never saw the nag", true, false, false, 500, 0, 0},
+        {"signed out, score 99", false, false, false, 99, 0, 0},
+        {"signed out, score 100", false, false, false, 100, 0, 1},
+        {"signed out, nag seen", false, true, false, 500, 0, 0},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_menu = MainMenuRewardsTestDetail::SMenuRecord();
+        m_rewards = MakeRewards();
+        m_menu.sessionOpen = c.sessionOpen;
+        m_profile->m_social.HasSeenLinkNag = c.seen;
+        m_profile->m_social.HasReceivedLinkNagReward = c.received;
+        m_profile->m_levels.VornCore = c.battleScore;
+        const std::uint64_t before = m_profile->GetMedallions();
+        for (int frame = 0; frame < 3; ++frame)
+            m_rewards->ProcessSignupReward();
+        EXPECT_EQ(m_profile->GetMedallions() - before, c.medallionsAdded);
+        EXPECT_EQ(m_menu.nags, c.nags);
+        EXPECT_EQ(m_menu.saves, c.medallionsAdded != 0 ? 1 : 0);
+    }
+}
+
+TEST_F(MainMenuRewardsTest, APowerCutDuringTheSignUpSavePaysOnceInAll)
+{
+    m_profile->m_social.HasSeenLinkNag = true;
+    m_menu.sessionOpen = true;
+    m_menu.saves = 0;
+    m_files.StartCounting();
+    m_rewards->ProcessSignupReward();
+    const int steps = m_files.StepCount();
+    ASSERT_GT(steps, 0);
+    for (int step = 1; step <= steps; ++step)
+    {
+        SCOPED_TRACE(step);
+        delete m_profile;
+        m_profile = NewProfile();
+        m_profile->m_social.HasSeenLinkNag = true;
+        m_profile->MarkDirty();
+        m_profile->Save(&m_files, nullptr);
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        const std::uint64_t start = m_profile->GetMedallions();
+        m_rewards = MakeRewards();
+        m_files.StartCounting();
+        m_files.Arm(step, CFaultFileIO::eFault::PowerCut);
+        m_rewards->ProcessSignupReward();
+        m_files.Disarm();
+        Restart();
+        ASSERT_TRUE(m_profile->IsValid());
+        const bool received = m_profile->m_social.HasReceivedLinkNagReward;
+        EXPECT_EQ(m_profile->GetMedallions(), received ? start + 250 : start) << "flag and medallions are one write";
+        // The next run pays what the cut lost, and nothing more.
+        m_rewards = MakeRewards();
+        m_rewards->ProcessSignupReward();
+        m_rewards->ProcessSignupReward();
+        EXPECT_EQ(m_profile->GetMedallions(), start + 250);
+        Restart();
+        EXPECT_EQ(m_profile->GetMedallions(), start + 250);
+        EXPECT_TRUE(m_profile->m_social.HasReceivedLinkNagReward);
+    }
+}
+
+TEST_F(MainMenuRewardsTest, AWeeklyOutcomeCutBeforeItsSaveIsFetchedAgainAndMarkedOnce)
+{
+    m_files.StartCounting();
+    m_rewards->ProcessLeaderboardRewards(0.1f);
+    const int steps = m_files.StepCount();
+    ASSERT_GT(steps, 0);
+    for (int step = 1; step <= steps; ++step)
+    {
+        SCOPED_TRACE(step);
+        delete m_profile;
+        m_profile = NewProfile();
+        m_rewards = MakeRewards();
+        m_leaderboardFetches = 0;
+        m_files.StartCounting();
+        m_files.Arm(step, CFaultFileIO::eFault::PowerCut);
+        m_rewards->ProcessLeaderboardRewards(0.1f);
+        m_files.Disarm();
+        Restart();
+        ASSERT_TRUE(m_profile->IsValid());
+        const bool saved = m_profile->m_levels.LeaderboardAwaitingReward.empty();
+        EXPECT_EQ(HandledMask(), saved ? 0x3FFu : 0u) << "the handled kinds and the cleared id are one write";
+        m_rewards = MakeRewards();
+        m_rewards->ProcessLeaderboardRewards(0.1f);
+        EXPECT_EQ(m_leaderboardFetches, saved ? 1 : 2);
+        EXPECT_TRUE(m_profile->m_levels.LeaderboardAwaitingReward.empty());
+    }
+}
