@@ -33,7 +33,7 @@ TEST(CannedChatPickerLaunch, TheChatButtonOpensThePickerAndAPhraseTapShowsInTheB
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", 100000));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", 100000) && driver.RunUntilMenuSettled(100000));
     CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
     bundle->m_pProfile->m_social.ChatPacks = {0, 1};
 

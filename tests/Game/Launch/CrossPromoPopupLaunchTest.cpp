@@ -29,7 +29,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kPromoLoadFrames));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kPromoLoadFrames) &&
+                    m_driver.RunUntilMenuSettled(kPromoLoadFrames));
         m_deviceID = QXManager::Instance()->deviceID;
         QXManager::Instance()->deviceID = "promo-device";
         CVornSpecialEvents::SetAllowedURLHosts({"promo.test"});

@@ -47,7 +47,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kSpinLoadFrames));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kSpinLoadFrames) &&
+                    m_driver.RunUntilMenuSettled(kSpinLoadFrames));
         // The user-context switch loads the profile: the test's values go in after it.
         ASSERT_TRUE(m_driver.RunUntil(
             [&] {

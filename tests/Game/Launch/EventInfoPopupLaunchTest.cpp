@@ -37,7 +37,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kEventLoadFrames));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kEventLoadFrames) &&
+                    m_driver.RunUntilMenuSettled(kEventLoadFrames));
         ASSERT_TRUE(m_driver.RunUntil(
             [&] {
                 auto *menu = dynamic_cast<CMainMenuScreen *>(m_driver.FindScreen("MainMenuScreen"));

@@ -41,7 +41,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kPanelLoadFrames));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kPanelLoadFrames) &&
+                    m_driver.RunUntilMenuSettled(kPanelLoadFrames));
         ASSERT_TRUE(m_driver.RunUntil(
             [&] {
                 auto *menu = dynamic_cast<CMainMenuScreen *>(m_driver.FindScreen("MainMenuScreen"));

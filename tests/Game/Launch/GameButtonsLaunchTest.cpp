@@ -127,7 +127,8 @@ TEST(GameButtonsLaunch, FlashingButtonDefersItsActionDisabledButtonShowsNoPressL
     using namespace GameButtonsLaunchDetail;
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kButtonsLoadFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kButtonsLoadFrames) &&
+                driver.RunUntilMenuSettled(kButtonsLoadFrames));
     auto *holder = new CButtonsHolderScreen();
     driver.GetGame().m_pScreenManager->AddScreen(holder, nullptr, 0, -10.0f);
     ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kButtonsLoadFrames));

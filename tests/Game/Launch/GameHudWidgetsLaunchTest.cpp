@@ -28,7 +28,8 @@ constexpr int kHudOpenFrames = 600;
 CGameHudScreen *OpenCardMatch(CUIDriver &driver, CGameScreen *&match)
 {
     match = nullptr;
-    if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kHudMenuFrames))
+    if (!driver.Launch() ||
+        !(driver.RunUntilScreenRunning("MainMenuScreen", kHudMenuFrames) && driver.RunUntilMenuSettled(kHudMenuFrames)))
         return nullptr;
     CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
     auto packet = std::make_unique<SGameScreenPacket>();

@@ -124,7 +124,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kPopupsLoadFrames));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kPopupsLoadFrames) &&
+                    m_driver.RunUntilMenuSettled(kPopupsLoadFrames));
         m_menu = m_driver.FindScreen("MainMenuScreen");
         ASSERT_NE(m_menu, nullptr);
         CTextInputScreen::ResetLastKeyboardLift();

@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", 100000));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", 100000) && m_driver.RunUntilMenuSettled(100000));
     }
     CInfoBoxPopUp *Open(bool withBuy)
     {

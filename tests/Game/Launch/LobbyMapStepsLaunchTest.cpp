@@ -70,7 +70,8 @@ TEST(LobbyMapStepsLaunch, TheHostStepsThroughTheMapsWithTheArrowsAndConfirms)
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMapStepsMenuFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMapStepsMenuFrames) &&
+                driver.RunUntilMenuSettled(kMapStepsMenuFrames));
     UseMapStepRooms(driver.GetGame().GetSystemPointers());
     CLobbyScreen *lobby = OpenMapStepLobby(driver, 0);
     ASSERT_NE(lobby, nullptr);
@@ -101,7 +102,8 @@ TEST(LobbyMapStepsLaunch, AMedallionRoomShowsTheCupThenRollsTheMap)
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMapStepsMenuFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMapStepsMenuFrames) &&
+                driver.RunUntilMenuSettled(kMapStepsMenuFrames));
     CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
     UseMapStepRooms(bundle);
     bundle->m_pProfile->m_levels.Medallions = 100;
@@ -131,7 +133,8 @@ TEST(LobbyMapStepsLaunch, QuittingAMedallionRoomShowsThePrizeGoingToTheOpponentT
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMapStepsMenuFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMapStepsMenuFrames) &&
+                driver.RunUntilMenuSettled(kMapStepsMenuFrames));
     CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
     UseMapStepRooms(bundle);
     bundle->m_pProfile->m_levels.Medallions = 100;

@@ -73,7 +73,8 @@ TEST(LobbyRematchLaunch, TheWinnerDoublesThePrizeOnceAndReportsTheOpponent)
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRematchMenuFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRematchMenuFrames) &&
+                driver.RunUntilMenuSettled(kRematchMenuFrames));
     CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
     // The saved profile is read during the menu's walk: the test's changes must not be read over.
     ASSERT_TRUE(driver.RunUntilMenuSettled(3000));

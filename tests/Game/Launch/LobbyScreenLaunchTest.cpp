@@ -61,7 +61,8 @@ TEST(LobbyScreenLaunch, WaitingForTheOpponentOffersQuitAfterFiveSecondsAndQuitLe
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames) &&
+                driver.RunUntilMenuSettled(kLobbyScreenMenuFrames));
     SLobbyScreenData data;
     data.gameMode = 0;
     data.roomIndex = -1;
@@ -119,7 +120,8 @@ TEST(LobbyScreenLaunch, AnOpponentWhoLeftGivesTheDisconnectAlertWhoseOkLeaves)
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames) &&
+                driver.RunUntilMenuSettled(kLobbyScreenMenuFrames));
     SLobbyScreenData data;
     data.roomIndex = -1;
     data.mapName = "Meadow";
@@ -144,7 +146,8 @@ TEST(LobbyScreenLaunch, APrivateHostSeesTheCodePanelCopiesTheCodeAndInvites)
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames) &&
+                driver.RunUntilMenuSettled(kLobbyScreenMenuFrames));
     SLobbyScreenData data;
     data.roomIndex = -1;
     data.mapName = "Meadow";
@@ -194,7 +197,8 @@ TEST(LobbyScreenLaunch, AnOpponentWhoLeftIsReportedToAnalyticsOnce)
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames) &&
+                driver.RunUntilMenuSettled(kLobbyScreenMenuFrames));
     std::vector<std::string> reasons;
     QFAnalytics::Instance()->SetEventSink(
         [&](const AnalyticsEventBuilder &event, bool, int group, unsigned)

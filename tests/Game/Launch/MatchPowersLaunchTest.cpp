@@ -52,7 +52,8 @@ class MatchPowersLaunch : public testing::Test
 protected:
     bool OpenMatch(const std::vector<std::string> &powers)
     {
-        if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kMpMenuFrames))
+        if (!driver.Launch() || !(driver.RunUntilScreenRunning("MainMenuScreen", kMpMenuFrames) &&
+                                  driver.RunUntilMenuSettled(kMpMenuFrames)))
             return false;
         CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
         auto packet = std::make_unique<SGameScreenPacket>();

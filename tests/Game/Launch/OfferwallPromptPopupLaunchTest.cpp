@@ -27,7 +27,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kOfferwallLoadFrames));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kOfferwallLoadFrames) &&
+                    m_driver.RunUntilMenuSettled(kOfferwallLoadFrames));
         m_bundle = m_driver.GetGame().GetSystemPointers();
         QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
             if (event.GetName() != "offerwallPrompt")

@@ -27,7 +27,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kOverlayLoadFrames));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kOverlayLoadFrames) &&
+                    m_driver.RunUntilMenuSettled(kOverlayLoadFrames));
         m_menu = m_driver.FindScreen("MainMenuScreen");
         ASSERT_NE(m_menu, nullptr);
         m_systems = m_driver.GetGame().GetSystemPointers();

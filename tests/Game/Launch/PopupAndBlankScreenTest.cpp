@@ -69,7 +69,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames) &&
+                    m_driver.RunUntilMenuSettled(kMenuFrames));
         m_below = new CPopupBelowScreen();
         Manager()->AddScreen(m_below, nullptr, 0, -5.0f);
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("BelowScreen", kPopupLoadFrames));

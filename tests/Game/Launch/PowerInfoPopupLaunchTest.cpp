@@ -36,7 +36,8 @@ TEST(PowerInfoPopupLaunch, ShowsThePowerAndClosesOnCloseButNotOnBackWhileOpening
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kPowerInfoMenuFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kPowerInfoMenuFrames) &&
+                driver.RunUntilMenuSettled(kPowerInfoMenuFrames));
     CPowerFactory *powers = driver.GetGame().GetSystemPointers()->m_pPowerFactory;
     ASSERT_NE(powers, nullptr);
     const SPowerInfo *power = powers->GetInfoForType(powers->StringToFlag(0, "EconomyPower_CashInjection"));
@@ -63,7 +64,8 @@ TEST(PowerInfoPopupLaunch, AnUnknownPowerTypeShowsInvalidAndBackCloses)
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kPowerInfoMenuFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kPowerInfoMenuFrames) &&
+                driver.RunUntilMenuSettled(kPowerInfoMenuFrames));
     SPowerInfo unknown;
     unknown.typeName = 4000;
     unknown.description = "A power the tables do not name.";

@@ -33,7 +33,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(driver.Launch());
-        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kPowerSelectMenuFrames));
+        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kPowerSelectMenuFrames) &&
+                    driver.RunUntilMenuSettled(kPowerSelectMenuFrames));
         bundle = driver.GetGame().GetSystemPointers();
         listener.Subscribe(bundle->m_pEventManager);
     }

@@ -34,7 +34,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kReportLoadFrames));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kReportLoadFrames) &&
+                    m_driver.RunUntilMenuSettled(kReportLoadFrames));
         QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool named, int group, unsigned) {
             if (event.GetName() != CReportPlayerScreen::kEventName)
                 return;

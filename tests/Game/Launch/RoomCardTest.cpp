@@ -39,7 +39,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kRoomCardLoadFrames));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kRoomCardLoadFrames) &&
+                    m_driver.RunUntilMenuSettled(kRoomCardLoadFrames));
         m_holder = new CRoomCardHolderScreen();
         m_driver.GetGame().m_pScreenManager->AddScreen(m_holder, nullptr, 0, -10.0f);
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("BlankScreen", kRoomCardLoadFrames));

@@ -179,8 +179,7 @@ TEST(RoomSelectLaunch, ACardLeadsToMatchmakingWhoseBackReturnsToTheRooms)
     EXPECT_EQ(at.idle.Child(CRoomSelectScreen::kName), nullptr);
 }
 
-// Disabled: its store case leaves the process unable to reach the menu again (under investigation).
-TEST(RoomSelectLaunch, DISABLED_EntryPathsByWhatThePlayerHas)
+TEST(RoomSelectLaunch, EntryPathsByWhatThePlayerHas)
 {
     struct SCase
     {

@@ -58,7 +58,8 @@ TEST(RuleSetPopupLaunch, DontShowAgainTickedOnceIsRecordedWhenContinueCloses)
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRulePopupMenuFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRulePopupMenuFrames) &&
+                driver.RunUntilMenuSettled(kRulePopupMenuFrames));
     const RoomInfo *room = PlainRoom(driver);
     ASSERT_NE(room, nullptr);
     CRuleSetPopup *popup = OpenRulePopup(driver, SRuleSetPopupInfo(room->name, true, true, false, false));
@@ -94,7 +95,8 @@ TEST(RuleSetPopupLaunch, ATournamentShowsTheFinalRoundTextAndBackCloses)
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRulePopupMenuFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRulePopupMenuFrames) &&
+                driver.RunUntilMenuSettled(kRulePopupMenuFrames));
     const RoomInfo *room = PlainRoom(driver);
     ASSERT_NE(room, nullptr);
     CRuleSetPopup *popup = OpenRulePopup(driver, SRuleSetPopupInfo(room->name, false, false, true, false));
@@ -116,7 +118,8 @@ TEST(RuleSetPopupLaunch, AClubRoomShowsTheClubLookOutsideTournamentsOnly)
 {
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRulePopupMenuFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRulePopupMenuFrames) &&
+                driver.RunUntilMenuSettled(kRulePopupMenuFrames));
     const RoomInfo *room = PlainRoom(driver, true);
     ASSERT_NE(room, nullptr);
     ASSERT_TRUE(room->IsClubRoom());

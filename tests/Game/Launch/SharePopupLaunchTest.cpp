@@ -41,7 +41,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kShareLoadFrames));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kShareLoadFrames) &&
+                    m_driver.RunUntilMenuSettled(kShareLoadFrames));
         m_bundle = m_driver.GetGame().GetSystemPointers();
         // The saved profile is read during the menu's walk: the test's clan must not be read over.
         ASSERT_TRUE(m_driver.RunUntilMenuSettled(3000));

@@ -97,7 +97,8 @@ TEST(SliderControlLaunch, TouchOnStepFiveShowsHalfAndDrawsTheKnobThere)
     using namespace SliderLaunchTestDetail;
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kSliderLoadFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kSliderLoadFrames) &&
+                driver.RunUntilMenuSettled(kSliderLoadFrames));
     auto *holder = new CSliderHolderScreen();
     driver.GetGame().m_pScreenManager->AddScreen(holder, nullptr, 0, -10.0f);
     ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kSliderLoadFrames));

@@ -18,7 +18,7 @@ TEST(StartUpLaunch, AFreshDeviceReachesReadyWithoutSigningIn)
     {
         EXPECT_FALSE(run.driver->SaveScreenshot("startup_spinner.png").empty());
     }
-    ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }))
+    ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kMenuWalkSeconds))
         << ::testing::PrintToString(menu->GetStatusHistory());
     EXPECT_EQ(menu->GetStatusHistory(),
               std::vector<std::string>({"Loading...", "Downloading Vital Data...", "Vital Data Downloaded",
@@ -62,7 +62,7 @@ TEST(StartUpLaunch, ASignedInDeviceSignsInAndSkipsTheSearch)
     ASSERT_TRUE(run.LaunchToMainMenu());
     CMainMenuScreen *menu = run.Menu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }))
+    ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kMenuWalkSeconds))
         << ::testing::PrintToString(menu->GetStatusHistory());
     EXPECT_EQ(menu->GetStatusHistory(),
               std::vector<std::string>({"Loading...", "Downloading Vital Data...", "Vital Data Downloaded",
@@ -113,7 +113,7 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
     game = &run.driver->GetGame();
     CMainMenuScreen *menu = run.Menu();
     ASSERT_NE(menu, nullptr);
-    const bool ready = run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; });
+    const bool ready = run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kMenuWalkSeconds);
     NGuild::CSyncLocalGuildState::SetAnswerer(nullptr);
     NLeaderboard::SetCurrentIDRequester(nullptr);
     NLeaderboard::ResetCurrentID();

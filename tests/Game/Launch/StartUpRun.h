@@ -153,10 +153,7 @@ private:
     bool m_keepSavedData = false;
     // The driver's scratch folder for the game's saved data: each run starts without a device id, token or
     // profile, and leaves none behind for the next test.
-    static std::filesystem::path SavedDataFolder()
-    {
-        return std::filesystem::path(CUIDriver::GetTestOutputFolder()) / "ui-driver-data";
-    }
+    static std::filesystem::path SavedDataFolder() { return std::filesystem::path(CUIDriver::GetScratchFolder()); }
     static void ClearSavedData()
     {
         std::error_code error;

@@ -71,7 +71,8 @@ private:
 TEST_F(ZorbSpawningPanelLaunch, ATapSendsOneSetAndAHeldFingerRepeatsAfterTheDelay)
 {
     CUIDriver driver;
-    ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kPanelMenuFrames));
+    ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kPanelMenuFrames) &&
+                driver.RunUntilMenuSettled(kPanelMenuFrames));
     auto *menu = dynamic_cast<CMainMenuScreen *>(driver.FindGameScreen(CMainMenuScreen::kName));
     ASSERT_NE(menu, nullptr);
     // The menu resets the touches on each change of state: hold no finger until its walk stops (offline it

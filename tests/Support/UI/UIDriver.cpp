@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -37,7 +40,7 @@ CUIDriver::CUIDriver(const SOptions &options) : m_options(options)
         m_options.assetFolder = std::string(QF_SOURCE_DIR) + "/Assets";
     // No test opens the machine's audio device, and the game's saved data stays in the test's own folder.
     setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string scratch = GetTestOutputFolder() + "/ui-driver-data";
+    const std::string scratch = GetScratchFolder();
     setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (scratch + "/cache").c_str(), 1);
     std::error_code error;
@@ -67,6 +70,23 @@ std::string CUIDriver::GetTestOutputFolder()
     std::error_code error;
     fs::create_directories(folder, error);
     return folder.string();
+}
+
+std::string CUIDriver::GetScratchFolder()
+{
+    // One folder per process, so test processes running side by side never share saved data; removed at exit.
+    struct SScratch
+    {
+        SScratch() : path(fs::path(GetTestOutputFolder()) / ("ui-driver-data-" + std::to_string(getpid()))) {}
+        ~SScratch()
+        {
+            std::error_code error;
+            fs::remove_all(path, error);
+        }
+        fs::path path;
+    };
+    static const SScratch scratch;
+    return scratch.path.string();
 }
 
 bool CUIDriver::Launch()

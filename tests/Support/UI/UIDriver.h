@@ -109,6 +109,8 @@ public:
     std::string SaveScreenshot(const std::string &fileName);
     // The folder where tests leave their pictures (made on first use).
     static std::string GetTestOutputFolder();
+    // The folder that holds the game's saved data and cache in this process (made on first launch).
+    static std::string GetScratchFolder();
 
 private:
     void RunFrame();
