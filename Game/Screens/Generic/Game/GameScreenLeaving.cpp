@@ -27,6 +27,8 @@ namespace
 {
 constexpr const char *kLeavingMainMenu = "MainMenuScreen";
 constexpr const char *kLeavingLobby = "LobbyScreen";
+constexpr const char *kLeavingOpenTournament = "TournamentOpenScreen";
+constexpr const char *kLeavingReplays = "ReplaySelectScreen";
 constexpr const char *kLeavingLoadingScreen = "LoadingScreen";
 constexpr const char *kLeavingCardRoom = "CardBattle_Yellow";
 constexpr const char *kLeavingNewPlayerRoom = "NewPlayerRoom";
@@ -136,22 +138,35 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
             nextRoom = LeavingFindRoomIndex(rooms, kLeavingNewPlayerRoom, nextRoomIndex);
         }
     }
-    const bool tournament = ((m_packet.tournament.IsValid() && !IsSpectating()) || toTournament) && !quit;
+    // The way back into a tournament: from this match, on request, or to the one the menu remembers.
+    const Tournament::tSharedTourPublicData &remembered = MainMenuFlags::rememberedTournament;
+    const bool tournament =
+        ((m_packet.tournament.IsValid() && !IsSpectating()) || toTournament || remembered != nullptr) && !quit;
     if (tournament)
     {
         DisconnectNetworkQueue();
         auto data = std::make_unique<STournamentScreenData>();
-        data->tournament = m_packet.tournament;
-        data->returnScreen = kLeavingMainMenu;
+        const bool fromReplays = MainMenuFlags::cameFromReplayBrowser;
+        data->tournament = fromReplays && remembered != nullptr ? *remembered : m_packet.tournament;
+        data->returnScreen = MainMenuFlags::cameFromOpenTournament ? kLeavingOpenTournament
+                             : fromReplays                         ? kLeavingReplays
+                                                                   : kLeavingMainMenu;
         menu->eEntryState = CMainMenuScreen::eSwitchToPending;
         menu->sScreenName = "TournamentScreen";
         menu->pScreenData = std::move(data);
     }
     else if (IsSpectating() && !quit)
     {
+        // The browser opens where the player left it.
+        const Replays::CReplaySelectScreenData &place = Replays::RememberedBrowserState();
+        auto browser = std::make_unique<Replays::CReplaySelectScreenData>();
+        browser->tab = place.tab;
+        browser->page = place.page;
+        browser->searchTexts = place.searchTexts;
+        browser->position = place.position;
         menu->eEntryState = CMainMenuScreen::eSwitchToPending;
-        menu->sScreenName = "ReplaySelectScreen";
-        menu->pScreenData = std::make_unique<Replays::CReplaySelectScreenData>();
+        menu->sScreenName = kLeavingReplays;
+        menu->pScreenData = std::move(browser);
     }
     else if (nextRoom != nullptr && !quit)
     {

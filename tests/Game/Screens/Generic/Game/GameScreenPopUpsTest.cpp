@@ -15,6 +15,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Graphics/Font/TextObject.h"
@@ -357,6 +358,78 @@ TEST_F(GameScreenPopUps, ReturnToMenuLeadsToTheMenuOrOneOfItsScreens)
         m_manager.RemoveChild(screen);
         delete screen;
     }
+}
+
+TEST_F(GameScreenPopUps, TheWayBackFollowsWhereThePlayerCameFrom)
+{
+    Tournament::STournamentData remembered;
+    remembered.id = "remembered";
+    struct Case
+    {
+        const char *what;
+        bool fromOpenTournament;
+        bool fromReplays;
+        bool rememberTournament;
+        bool spectating;
+        const char *subScreen;
+        const char *returnScreen;
+        const char *tournamentId;
+    };
+    const Case cases[] = {
+        {"a remembered tournament from the replay browser", false, true, true, false, "TournamentScreen",
+         "ReplaySelectScreen", "remembered"},
+        {"a remembered tournament from the open tournament", true, false, true, false, "TournamentScreen",
+         "TournamentOpenScreen", ""},
+        {"a remembered tournament even while watching", false, false, true, true, "TournamentScreen",
+         "MainMenuScreen", ""},
+        {"watching goes back to the browser's place", false, true, false, true, "ReplaySelectScreen", "", ""},
+    };
+    Replays::CReplaySelectScreenData &place = Replays::RememberedBrowserState();
+    place.tab = 2;
+    place.page = 3;
+    place.searchTexts = {"zorb"};
+    place.position = 40.0f;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MainMenuFlags::cameFromOpenTournament = c.fromOpenTournament;
+        MainMenuFlags::cameFromReplayBrowser = c.fromReplays;
+        MainMenuFlags::rememberedTournament =
+            c.rememberTournament ? std::make_shared<Tournament::STournamentData>(remembered) : nullptr;
+        CGameScreen *screen = Open(c.spectating ? -1 : 0, false);
+        screen->ReturnToMenu(false, false);
+        std::vector<std::unique_ptr<CTransitionScreen>> loading = TakeTransitions();
+        ASSERT_EQ(loading.size(), 1u);
+        const auto *menu = dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->sScreenName, c.subScreen);
+        if (const auto *tournament = dynamic_cast<const STournamentScreenData *>(menu->pScreenData.get()))
+        {
+            EXPECT_EQ(tournament->returnScreen, c.returnScreen);
+            EXPECT_EQ(tournament->tournament.id, c.tournamentId);
+        }
+        if (const auto *browser = dynamic_cast<const Replays::CReplaySelectScreenData *>(menu->pScreenData.get()))
+        {
+            EXPECT_EQ(browser->tab, 2);
+            EXPECT_EQ(browser->page, 3);
+            EXPECT_EQ(browser->searchTexts, std::vector<std::string>{"zorb"});
+            EXPECT_EQ(browser->position, 40.0f);
+        }
+        screen->ReturnToMenu(true, false);
+        loading = TakeTransitions();
+        ASSERT_EQ(loading.size(), 1u);
+        EXPECT_EQ(dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData)->sScreenName, "")
+            << "quitting always ends on the plain menu";
+        m_manager.RemoveChild(screen);
+        delete screen;
+    }
+    MainMenuFlags::cameFromOpenTournament = false;
+    MainMenuFlags::cameFromReplayBrowser = false;
+    MainMenuFlags::rememberedTournament.reset();
+    place.tab = 0;
+    place.page = 0;
+    place.searchTexts.clear();
+    place.position = 0.0f;
 }
 
 TEST_F(GameScreenPopUps, TheLobbyKeepsTheConnectionAndTheShopIsNamed)
