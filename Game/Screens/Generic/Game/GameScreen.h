@@ -33,6 +33,7 @@ class CPlayerDefeatedMessage;
 }
 class CColouredQuad;
 class CCompoundSprite;
+class CRecordingInterface;
 class CGameController;
 class CGiftingManager;
 class CPlayerProfileV1;
@@ -555,8 +556,9 @@ public:
     bool IsDisconnectOnLeaving() const { return m_disconnectOnLeaving; }
     // The screens the exits add the next screen beneath (the screen manager, else this screen's parent).
     CBaseScreen *GetLeavingParent();
-    // Whether the match's recording is on (packet flag, available, the player's option); unset, never.
-    void SetRecordingTest(std::function<bool()> recording) { m_isRecording = std::move(recording); }
+    // The screen recorder when this match is recorded (the packet asks for it, the device can record and the
+    // player's option is on); else null.
+    CRecordingInterface *GetMatchRecorder() const;
 
     // ---- Powers ----
 
@@ -674,7 +676,6 @@ private:
     std::vector<SPendingPopUp> m_popUps;
     std::uint64_t m_popUpOrder = 0;
     std::function<bool(std::int32_t tipId)> m_tipCheck;
-    std::function<bool()> m_isRecording;
     bool m_disconnectOnLeaving = true;
     // The records handed to the screens the exits lead to.
     std::vector<std::unique_ptr<IScreenData>> m_leavingData;

@@ -22,6 +22,7 @@
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/RecordingInterface.h"
 
 namespace
 {
@@ -210,6 +211,8 @@ void CGameScreen::OnAppEnterBackground()
         DisconnectNetworkQueue();
         OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Local);
     }
+    if (CRecordingInterface *recorder = GetMatchRecorder())
+        recorder->PauseRecording();
 }
 
 void CGameScreen::OnAppTerminate()
@@ -226,7 +229,22 @@ void CGameScreen::OnAppTerminate()
         events->SendEvent(new CLostGameEvent(kDisconnected, 0, 0, std::string(), false));
 }
 
-void CGameScreen::OnAppBecomeActive() { CZorbsBaseScreen::OnAppBecomeActive(); }
+void CGameScreen::OnAppBecomeActive()
+{
+    CZorbsBaseScreen::OnAppBecomeActive();
+    if (CRecordingInterface *recorder = GetMatchRecorder())
+        recorder->ResumeRecording();
+}
+
+CRecordingInterface *CGameScreen::GetMatchRecorder() const
+{
+    CRecordingInterface *recorder = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenRecorder : nullptr;
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (!m_packet.recordMatch || recorder == nullptr || recorder->IsAvailable() != 1 || profile == nullptr ||
+        !profile->IsRecordingOn())
+        return nullptr;
+    return recorder;
+}
 
 void CGameScreen::Uninit()
 {
@@ -238,8 +256,13 @@ void CGameScreen::Uninit()
     {
         const CGame *local = LocalGame();
         const bool over = local != nullptr && local->IsMatchOver();
-        if (!over && m_isRecording && m_isRecording())
+        // A match left before its end stops its recording.
+        CRecordingInterface *recorder = GetMatchRecorder();
+        if (!over && recorder != nullptr && recorder->IsRecording())
+        {
             C_GameMusicManager::GetInstance()->Resume();
+            recorder->StopRecording();
+        }
         QFAnalytics::Instance()->SetCustomValue("in_game", "NO");
     }
     CZorbsBaseScreen::Uninit();

@@ -21,6 +21,8 @@
 #include "Graphics/Font/TextObject.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Platform/Shared/RecordingInterface.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
 
@@ -45,6 +47,23 @@ public:
     }
 };
 
+// A recorder that can record and is recording; it notes what it is asked.
+class CPopUpsRecorder : public CRecordingInterface
+{
+public:
+    int IsAvailable() const override { return 1; }
+    bool IsRecording() const override { return recording; }
+    void PauseRecording() override { calls.push_back("pause"); }
+    void ResumeRecording() override { calls.push_back("resume"); }
+    void StopRecording() override
+    {
+        calls.push_back("stop");
+        recording = false;
+    }
+    bool recording = true;
+    std::vector<std::string> calls;
+};
+
 // A match screen under a screen manager with its HUD, as the match opens it; no boards.
 class GameScreenPopUps : public testing::Test
 {
@@ -62,6 +81,7 @@ protected:
         auto *packet = new SGameScreenPacket();
         packet->sideIndex = localSide;
         packet->tournament = m_tournament;
+        packet->recordMatch = m_recordMatch;
         m_manager.AddScreen(screen, packet, 0, 0.0f);
         if (localSide >= 0)
             screen->SetBundle(localSide, m_side.get());
@@ -116,6 +136,7 @@ protected:
     SGameRulesInfo m_info;
     CGameRules m_rules{m_info};
     Tournament::STournamentData m_tournament;
+    bool m_recordMatch = false;
     IBasePointers m_base;
     CScreenManager m_manager{&m_base};
     CGameScreen *m_screen = nullptr;
@@ -430,6 +451,38 @@ TEST_F(GameScreenPopUps, TheWayBackFollowsWhereThePlayerCameFrom)
     place.page = 0;
     place.searchTexts.clear();
     place.position = 0.0f;
+}
+
+TEST_F(GameScreenPopUps, ARecordedMatchPausesInTheBackgroundResumesAndStopsWhenLeftBeforeItsEnd)
+{
+    struct Case
+    {
+        const char *what;
+        bool recordMatch;
+        bool optionOn;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"recorded", true, true, {"pause", "resume", "stop"}},
+        {"the packet asks for no recording", false, true, {}},
+        {"the player's option is off", true, false, {}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CPopUpsRecorder recorder;
+        m_side->m_pScreenRecorder = &recorder;
+        m_side->m_pProfile->SetRecordingOn(c.optionOn);
+        m_recordMatch = c.recordMatch;
+        CGameScreen *screen = Open(0, false);
+        screen->OnAppEnterBackground();
+        screen->OnAppBecomeActive();
+        m_manager.RemoveChild(screen);
+        screen->Uninit();
+        delete screen;
+        EXPECT_EQ(recorder.calls, c.calls);
+        m_side->m_pScreenRecorder = nullptr;
+    }
 }
 
 TEST_F(GameScreenPopUps, TheLobbyKeepsTheConnectionAndTheShopIsNamed)
