@@ -52,6 +52,9 @@ public:
                m_relay.WaitForClients(2, 10s);
     }
 
+    // The relay drops both devices.
+    void CloseClients() { m_relay.CloseClients(); }
+
     void Frame()
     {
         ++m_frame;
