@@ -23,6 +23,7 @@ SIMULATION_DIRS = [
     "Game/Events",
     "Game/Screens/Generic/Game/GameScreen.cpp",
     "Game/Screens/Generic/Game/GameScreen.h",
+    "Game/Screens/Generic/Game/GameScreenPowers.cpp",
     "Game/GameSystemPointers.cpp",
 ]
 

@@ -39,6 +39,7 @@ enum class eSeedKind : std::int32_t
     TowerPlaced = 0, // a tower placed on the local side; travels in the tower-built record
     RoundFactory = 1, // the round generator until the host's seed arrives
     CardShuffle = 2,  // the local side's card shuffles, in a match with cards
+    TowerBoost = 3,   // a tower boost the local player plays; travels in the boost's seed record
 };
 using tSeedSource = std::function<std::uint32_t(eSeedKind kind)>;
 

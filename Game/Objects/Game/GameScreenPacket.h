@@ -87,6 +87,7 @@ struct SGameScreenPacket : public IScreenData
     std::int32_t towerRerolls = 0;
     std::int32_t mapRerolls = 0;
     bool onlineMatch = true; // disconnect handling and defeat messages apply only when set
+    bool recordMatch = false; // the player asked for the match to be screen-recorded
     bool hideNoEntryArea = true; // the shading over the opponent's board
     std::uint8_t lobbyRulesByte = 0;
     CMatchData matchData;

@@ -114,6 +114,21 @@ protected:
 };
 } // namespace
 
+TEST_F(HeadlessMatch, ALocalTowerBoostsSeedIsDrawnFromTheMatchAndKeptWithTheSidesDraws)
+{
+    StartMatch();
+    CGame &local = *m_screen->GetGame(0);
+    const std::size_t before = local.GetSeedDraws().size();
+    const std::uint32_t first = m_screen->GetBoostSeed();
+    EXPECT_EQ(m_screen->GetBoostSeed(), first + 1) << "each boost takes the source's next value";
+    ASSERT_EQ(local.GetSeedDraws().size(), before + 2);
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(local.GetSeedDraws()[before + i].kind, eSeedKind::TowerBoost);
+        EXPECT_EQ(local.GetSeedDraws()[before + i].value, first + i);
+    }
+}
+
 TEST_F(HeadlessMatch, ALocalSideRunsTenRoundsFromTheDefaultPacket)
 {
     StartMatch();

@@ -19,6 +19,11 @@ public:
     virtual bool HasRecording() const { return false; }
     virtual void SetAudioCommentaryEnabled(bool enabled) { (void)enabled; }
     virtual void SetFaceCamEnabled(bool enabled) { (void)enabled; }
+    // A recording is running (paused or not).
+    virtual bool IsRecording() const { return false; }
+    virtual void PauseRecording() {}
+    virtual void ResumeRecording() {}
+    virtual void StopRecording() {}
 
 private:
     CEventManager *m_eventManager = nullptr;

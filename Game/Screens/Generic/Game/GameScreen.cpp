@@ -673,14 +673,7 @@ void CGameScreen::BuildMatch()
     for (std::int32_t side = 0; side < 2; ++side)
         if (side != local)
             SetUpSide(side, bundles[side]);
-    // Both devices draw the same first seeds from the match's id until the host's seed arrives.
-    std::uint32_t seed = 2166136261u;
-    for (const char c : m_packet.matchData.matchId)
-        seed = (seed ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    tSeedSource seeds = m_seedSource;
-    if (!seeds)
-        seeds = [seed](eSeedKind kind) { return seed + static_cast<std::uint32_t>(kind); };
-    m_matchStarted = StartMatch(m_packet, local, m_layout.boards, std::move(seeds));
+    m_matchStarted = StartMatch(m_packet, local, m_layout.boards, MatchSeeds());
     if (!m_matchStarted)
         QX_PRINT("Match on map '%s' did not start", m_packet.mapName.c_str());
     CreateControllers();
@@ -1251,6 +1244,17 @@ const CGameRules *CGameScreen::ScreenRules() const
 CGame *CGameScreen::LocalGame() const
 {
     return m_games[IsSide(m_matchSides.localSide) ? m_matchSides.localSide : 0].get();
+}
+
+tSeedSource CGameScreen::MatchSeeds() const
+{
+    if (m_seedSource)
+        return m_seedSource;
+    // Both devices draw the same first seeds from the match's id until the host's seed arrives.
+    std::uint32_t seed = 2166136261u;
+    for (const char c : m_packet.matchData.matchId)
+        seed = (seed ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    return [seed](eSeedKind kind) { return seed + static_cast<std::uint32_t>(kind); };
 }
 
 double CGameScreen::LocalClock() const

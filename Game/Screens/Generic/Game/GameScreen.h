@@ -33,6 +33,7 @@ class CPlayerDefeatedMessage;
 }
 class CColouredQuad;
 class CCompoundSprite;
+class CRecordingInterface;
 class CGameController;
 class CGiftingManager;
 class CPlayerProfileV1;
@@ -555,16 +556,16 @@ public:
     bool IsDisconnectOnLeaving() const { return m_disconnectOnLeaving; }
     // The screens the exits add the next screen beneath (the screen manager, else this screen's parent).
     CBaseScreen *GetLeavingParent();
-    // Whether the match's recording is on (packet flag, available, the player's option); unset, never.
-    void SetRecordingTest(std::function<bool()> recording) { m_isRecording = std::move(recording); }
+    // The screen recorder when this match is recorded (the packet asks for it, the device can record and the
+    // player's option is on); else null.
+    CRecordingInterface *GetMatchRecorder() const;
 
     // ---- Powers ----
 
-    // The seed the local player's tower boosts use: the application's start time in seconds unless set.
-    static std::uint32_t GetBoostSeed();
-    static void SetBoostSeed(std::uint32_t seed);
-    // Tests only: the next read takes the clock again.
-    static void ResetBoostSeedForTests();
+    // The seed of a tower boost the local player plays: drawn from the match's seed source (SetSeedSource) and
+    // kept with the local side's draws, so a replay gives the boost the seed it had; the opponent hears it in
+    // record 49.
+    std::uint32_t GetBoostSeed();
     // The side's equipped tower boost (or Zorb boost); refused with an assertion when it has none. A play
     // beyond the power's "Count" is refused and reported, its count kept.
     void ActivateTowerBoost(std::uint32_t side, std::uint32_t seed, bool mega);
@@ -616,6 +617,8 @@ private:
     const CGameRules *ScreenRules() const;
     // The local side's model (side 0's while watching).
     CGame *LocalGame() const;
+    // The seed source the match draws from: the one set, else values both devices derive from the match id.
+    tSeedSource MatchSeeds() const;
     double LocalClock() const;
     // The host's announcement of the next round: both factories' seed, the schedule entry, the record.
     void AnnounceRound(float delay, std::int32_t round);
@@ -673,22 +676,12 @@ private:
     std::vector<SPendingPopUp> m_popUps;
     std::uint64_t m_popUpOrder = 0;
     std::function<bool(std::int32_t tipId)> m_tipCheck;
-    std::function<bool()> m_isRecording;
     bool m_disconnectOnLeaving = true;
     // The records handed to the screens the exits lead to.
     std::vector<std::unique_ptr<IScreenData>> m_leavingData;
     std::vector<std::uint32_t> m_pendingBoostTowers;
     std::uint32_t m_pendingBoostSide = 0;
     std::uint32_t m_pendingBoostSeed = 0;
-    // The opponent's tower boost: its play (record 32) and its seed (record 49) make one boost, whichever
-    // comes first.
-    struct SWaitingBoost
-    {
-        std::uint32_t seed = 0;
-        bool mega = false;
-    };
-    std::array<std::optional<SWaitingBoost>, 2> m_waitingBoosts;
-    std::array<std::uint32_t, 2> m_awaitedBoosts{};
     std::map<std::int32_t, std::map<std::uint64_t, std::uint32_t>> m_powerUses;
     std::uint64_t m_gameId = 0;
     bool m_clubEntryTaken = false;

@@ -22,11 +22,14 @@
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/RecordingInterface.h"
 
 namespace
 {
 constexpr const char *kLeavingMainMenu = "MainMenuScreen";
 constexpr const char *kLeavingLobby = "LobbyScreen";
+constexpr const char *kLeavingOpenTournament = "TournamentOpenScreen";
+constexpr const char *kLeavingReplays = "ReplaySelectScreen";
 constexpr const char *kLeavingLoadingScreen = "LoadingScreen";
 constexpr const char *kLeavingCardRoom = "CardBattle_Yellow";
 constexpr const char *kLeavingNewPlayerRoom = "NewPlayerRoom";
@@ -136,22 +139,35 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
             nextRoom = LeavingFindRoomIndex(rooms, kLeavingNewPlayerRoom, nextRoomIndex);
         }
     }
-    const bool tournament = ((m_packet.tournament.IsValid() && !IsSpectating()) || toTournament) && !quit;
+    // The way back into a tournament: from this match, on request, or to the one the menu remembers.
+    const Tournament::tSharedTourPublicData &remembered = MainMenuFlags::rememberedTournament;
+    const bool tournament =
+        ((m_packet.tournament.IsValid() && !IsSpectating()) || toTournament || remembered != nullptr) && !quit;
     if (tournament)
     {
         DisconnectNetworkQueue();
         auto data = std::make_unique<STournamentScreenData>();
-        data->tournament = m_packet.tournament;
-        data->returnScreen = kLeavingMainMenu;
+        const bool fromReplays = MainMenuFlags::cameFromReplayBrowser;
+        data->tournament = fromReplays && remembered != nullptr ? *remembered : m_packet.tournament;
+        data->returnScreen = MainMenuFlags::cameFromOpenTournament ? kLeavingOpenTournament
+                             : fromReplays                         ? kLeavingReplays
+                                                                   : kLeavingMainMenu;
         menu->eEntryState = CMainMenuScreen::eSwitchToPending;
         menu->sScreenName = "TournamentScreen";
         menu->pScreenData = std::move(data);
     }
     else if (IsSpectating() && !quit)
     {
+        // The browser opens where the player left it.
+        const Replays::CReplaySelectScreenData &place = Replays::RememberedBrowserState();
+        auto browser = std::make_unique<Replays::CReplaySelectScreenData>();
+        browser->tab = place.tab;
+        browser->page = place.page;
+        browser->searchTexts = place.searchTexts;
+        browser->position = place.position;
         menu->eEntryState = CMainMenuScreen::eSwitchToPending;
-        menu->sScreenName = "ReplaySelectScreen";
-        menu->pScreenData = std::make_unique<Replays::CReplaySelectScreenData>();
+        menu->sScreenName = kLeavingReplays;
+        menu->pScreenData = std::move(browser);
     }
     else if (nextRoom != nullptr && !quit)
     {
@@ -195,6 +211,8 @@ void CGameScreen::OnAppEnterBackground()
         DisconnectNetworkQueue();
         OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Local);
     }
+    if (CRecordingInterface *recorder = GetMatchRecorder())
+        recorder->PauseRecording();
 }
 
 void CGameScreen::OnAppTerminate()
@@ -211,7 +229,22 @@ void CGameScreen::OnAppTerminate()
         events->SendEvent(new CLostGameEvent(kDisconnected, 0, 0, std::string(), false));
 }
 
-void CGameScreen::OnAppBecomeActive() { CZorbsBaseScreen::OnAppBecomeActive(); }
+void CGameScreen::OnAppBecomeActive()
+{
+    CZorbsBaseScreen::OnAppBecomeActive();
+    if (CRecordingInterface *recorder = GetMatchRecorder())
+        recorder->ResumeRecording();
+}
+
+CRecordingInterface *CGameScreen::GetMatchRecorder() const
+{
+    CRecordingInterface *recorder = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenRecorder : nullptr;
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (!m_packet.recordMatch || recorder == nullptr || recorder->IsAvailable() != 1 || profile == nullptr ||
+        !profile->IsRecordingOn())
+        return nullptr;
+    return recorder;
+}
 
 void CGameScreen::Uninit()
 {
@@ -223,8 +256,13 @@ void CGameScreen::Uninit()
     {
         const CGame *local = LocalGame();
         const bool over = local != nullptr && local->IsMatchOver();
-        if (!over && m_isRecording && m_isRecording())
+        // A match left before its end stops its recording.
+        CRecordingInterface *recorder = GetMatchRecorder();
+        if (!over && recorder != nullptr && recorder->IsRecording())
+        {
             C_GameMusicManager::GetInstance()->Resume();
+            recorder->StopRecording();
+        }
         QFAnalytics::Instance()->SetCustomValue("in_game", "NO");
     }
     CZorbsBaseScreen::Uninit();

@@ -20,8 +20,6 @@
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
-#include <ctime>
-#include <optional>
 #include <string>
 
 namespace
@@ -39,12 +37,6 @@ constexpr const char *kBoostTempleTitle = "Temple Sacrifice";
 constexpr const char *kBoostTempleText =
     "The Temple demands a heavy price. All nearby towers will be sacrificed, enhancing the Temple's already "
     "awesome power in different ways. Proceed at your own risk.";
-
-std::optional<std::uint32_t> &BoostSeedSlot()
-{
-    static std::optional<std::uint32_t> seed;
-    return seed;
-}
 
 // The Lehmer start: the seed mod (2^31 - 1), 1 where that gives 0 or 1.
 std::uint64_t BoostLehmerStart(std::uint32_t seed)
@@ -64,15 +56,10 @@ bool BoostIsUpgradable(const CBaseTower &tower) { return tower.m_properties.canU
 
 std::uint32_t CGameScreen::GetBoostSeed()
 {
-    std::optional<std::uint32_t> &seed = BoostSeedSlot();
-    if (!seed)
-        seed = static_cast<std::uint32_t>(std::time(nullptr));
-    return *seed;
+    if (CGame *local = LocalGame())
+        return local->DrawSeed(eSeedKind::TowerBoost);
+    return MatchSeeds()(eSeedKind::TowerBoost);
 }
-
-void CGameScreen::SetBoostSeed(std::uint32_t seed) { BoostSeedSlot() = seed; }
-
-void CGameScreen::ResetBoostSeedForTests() { BoostSeedSlot().reset(); }
 
 CVec2 CGameScreen::BoardPosition(std::uint32_t side) const
 {
@@ -101,8 +88,8 @@ bool CGameScreen::IsPowerEquipped(std::uint32_t side, const SPowerInfo &power) c
 
 const SPowerInfo *CGameScreen::EquippedPower(std::uint32_t side, std::uint32_t category) const
 {
-    const CGame *game = side <= 1 ? m_games[side].get() : nullptr;
-    const CGameProfile *profile = game != nullptr ? game->GetGameProfile() : nullptr;
+    const CGameSystemPointers *bundle = side <= 1 ? m_bundles[side] : nullptr;
+    const CGameProfile *profile = bundle != nullptr ? bundle->m_pGameProfile : nullptr;
     return profile != nullptr ? profile->FindPowerInfoById(category) : nullptr;
 }
 
@@ -175,10 +162,8 @@ void CGameScreen::ActivateTowerBoost(std::uint32_t side, std::uint32_t seed, boo
     ActivateTowerBoost(power, side, seed, mega);
 }
 
-// The seed and mega flag of record 32 are unset: the local play takes the game-wide seed, the opponent's the
-// seed of its record 49.
-void CGameScreen::ActivateTowerBoost(const SPowerInfo *power, std::uint32_t side, [[maybe_unused]] std::uint32_t seed,
-                                     [[maybe_unused]] bool mega)
+// The local play takes the match's next boost seed; the opponent's comes with its record 49.
+void CGameScreen::ActivateTowerBoost(const SPowerInfo *power, std::uint32_t side, std::uint32_t seed, bool mega)
 {
     if (power == nullptr)
     {
@@ -195,18 +180,7 @@ void CGameScreen::ActivateTowerBoost(const SPowerInfo *power, std::uint32_t side
         }
         else
         {
-            // The towers are chosen once, from the seed record 49 brings; it may have come first.
-            std::optional<SWaitingBoost> &waiting = m_waitingBoosts[side];
-            if (waiting)
-            {
-                const SWaitingBoost boost = *waiting;
-                waiting.reset();
-                BoostTowers(side, boost.seed, boost.mega);
-            }
-            else
-            {
-                ++m_awaitedBoosts[side];
-            }
+            BoostTowers(side, seed, mega);
             SendBoostFired(side, true);
         }
     }
@@ -218,29 +192,33 @@ void CGameScreen::ActivateTowerBoost(const SPowerInfo *power, std::uint32_t side
     }
 }
 
+// A mega boost is played by its seed record alone (the button sends no record 32 for it): a record 32 for it
+// from a peer that sends both is the same play, so it is not played twice.
 void CGameScreen::HandleActivatedTowerBoost(std::int32_t side, const SOpponentActivatedTowerBoost &)
 {
     if (!IsSide(side) || side == m_matchSides.localSide)
         return;
+    const SPowerInfo *power = EquippedPower(static_cast<std::uint32_t>(side), FlagNames::PowerCategory::kTower);
+    if (power != nullptr && power->typeName == FlagNames::PowerName::kTowerPower_MegaBoost)
+    {
+        QX_PRINT("Tower boost play of side %d: its seed record plays the mega boost", side);
+        return;
+    }
     ActivateTowerBoost(static_cast<std::uint32_t>(side), 0, false);
 }
 
+// Only the mega boost carries a seed: one for another power is refused, so it fires nothing.
 void CGameScreen::HandleActivatedTowerMegaBoost(std::int32_t side, const SOpponentActivatedTowerMegaBoost &record)
 {
     if (!IsSide(side) || side == m_matchSides.localSide)
         return;
-    const std::size_t index = static_cast<std::size_t>(side);
-    const SWaitingBoost boost{static_cast<std::uint32_t>(record.Value), record.Flag != 0};
-    if (m_awaitedBoosts[index] == 0)
+    const SPowerInfo *power = EquippedPower(static_cast<std::uint32_t>(side), FlagNames::PowerCategory::kTower);
+    if (power != nullptr && power->typeName != FlagNames::PowerName::kTowerPower_MegaBoost)
     {
-        // Its play (record 32) has not come yet: the boost waits for it, so an unplayed boost upgrades nothing.
-        if (m_waitingBoosts[index])
-            QX_PRINT("Second tower boost seed of side %d before its play: the earlier one dropped", side);
-        m_waitingBoosts[index] = boost;
+        QX_PRINT("Tower boost seed of side %d dropped: its tower boost takes no seed", side);
         return;
     }
-    --m_awaitedBoosts[index];
-    BoostTowers(static_cast<std::uint32_t>(side), boost.seed, boost.mega);
+    ActivateTowerBoost(static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(record.Value), record.Flag != 0);
 }
 
 void CGameScreen::HandleActivatedZorbBoost(std::int32_t side, const SOpponentActivatedZorbBoost &)

@@ -2,6 +2,7 @@
 
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
+#include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Platform/Shared/GameCenterInterface.h"
@@ -52,6 +53,11 @@ namespace MainMenuFlags
 extern bool cloudBackupPending;
 // The first profile load of the run has arrived.
 extern bool initialProfileLoaded;
+// Where the player went into a match from, for the way back: the open tournament or the replay browser, and
+// the tournament record the menu remembers (null when none).
+inline bool cameFromOpenTournament = false;
+inline bool cameFromReplayBrowser = false;
+inline Tournament::tSharedTourPublicData rememberedTournament;
 } // namespace MainMenuFlags
 
 // Drops waiting popup requests: all of them (empty name) or those of one screen; requests kept on discard stay

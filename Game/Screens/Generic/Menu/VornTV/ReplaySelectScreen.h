@@ -20,4 +20,12 @@ public:
     std::string matchText;
     std::string ownerText;
 };
+
+// The browser's place as the player last left it (tab, page, search texts, position): a match watched from it
+// goes back there.
+inline CReplaySelectScreenData &RememberedBrowserState()
+{
+    static CReplaySelectScreenData state;
+    return state;
+}
 } // namespace Replays

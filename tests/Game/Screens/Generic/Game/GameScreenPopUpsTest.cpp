@@ -15,11 +15,14 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Graphics/Font/TextObject.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Platform/Shared/RecordingInterface.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
 
@@ -44,6 +47,23 @@ public:
     }
 };
 
+// A recorder that can record and is recording; it notes what it is asked.
+class CPopUpsRecorder : public CRecordingInterface
+{
+public:
+    int IsAvailable() const override { return 1; }
+    bool IsRecording() const override { return recording; }
+    void PauseRecording() override { calls.push_back("pause"); }
+    void ResumeRecording() override { calls.push_back("resume"); }
+    void StopRecording() override
+    {
+        calls.push_back("stop");
+        recording = false;
+    }
+    bool recording = true;
+    std::vector<std::string> calls;
+};
+
 // A match screen under a screen manager with its HUD, as the match opens it; no boards.
 class GameScreenPopUps : public testing::Test
 {
@@ -61,6 +81,7 @@ protected:
         auto *packet = new SGameScreenPacket();
         packet->sideIndex = localSide;
         packet->tournament = m_tournament;
+        packet->recordMatch = m_recordMatch;
         m_manager.AddScreen(screen, packet, 0, 0.0f);
         if (localSide >= 0)
             screen->SetBundle(localSide, m_side.get());
@@ -115,6 +136,7 @@ protected:
     SGameRulesInfo m_info;
     CGameRules m_rules{m_info};
     Tournament::STournamentData m_tournament;
+    bool m_recordMatch = false;
     IBasePointers m_base;
     CScreenManager m_manager{&m_base};
     CGameScreen *m_screen = nullptr;
@@ -356,6 +378,110 @@ TEST_F(GameScreenPopUps, ReturnToMenuLeadsToTheMenuOrOneOfItsScreens)
         }
         m_manager.RemoveChild(screen);
         delete screen;
+    }
+}
+
+TEST_F(GameScreenPopUps, TheWayBackFollowsWhereThePlayerCameFrom)
+{
+    Tournament::STournamentData remembered;
+    remembered.id = "remembered";
+    struct Case
+    {
+        const char *what;
+        bool fromOpenTournament;
+        bool fromReplays;
+        bool rememberTournament;
+        bool spectating;
+        const char *subScreen;
+        const char *returnScreen;
+        const char *tournamentId;
+    };
+    const Case cases[] = {
+        {"a remembered tournament from the replay browser", false, true, true, false, "TournamentScreen",
+         "ReplaySelectScreen", "remembered"},
+        {"a remembered tournament from the open tournament", true, false, true, false, "TournamentScreen",
+         "TournamentOpenScreen", ""},
+        {"a remembered tournament even while watching", false, false, true, true, "TournamentScreen",
+         "MainMenuScreen", ""},
+        {"watching goes back to the browser's place", false, true, false, true, "ReplaySelectScreen", "", ""},
+    };
+    Replays::CReplaySelectScreenData &place = Replays::RememberedBrowserState();
+    place.tab = 2;
+    place.page = 3;
+    place.searchTexts = {"zorb"};
+    place.position = 40.0f;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MainMenuFlags::cameFromOpenTournament = c.fromOpenTournament;
+        MainMenuFlags::cameFromReplayBrowser = c.fromReplays;
+        MainMenuFlags::rememberedTournament =
+            c.rememberTournament ? std::make_shared<Tournament::STournamentData>(remembered) : nullptr;
+        CGameScreen *screen = Open(c.spectating ? -1 : 0, false);
+        screen->ReturnToMenu(false, false);
+        std::vector<std::unique_ptr<CTransitionScreen>> loading = TakeTransitions();
+        ASSERT_EQ(loading.size(), 1u);
+        const auto *menu = dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->sScreenName, c.subScreen);
+        if (const auto *tournament = dynamic_cast<const STournamentScreenData *>(menu->pScreenData.get()))
+        {
+            EXPECT_EQ(tournament->returnScreen, c.returnScreen);
+            EXPECT_EQ(tournament->tournament.id, c.tournamentId);
+        }
+        if (const auto *browser = dynamic_cast<const Replays::CReplaySelectScreenData *>(menu->pScreenData.get()))
+        {
+            EXPECT_EQ(browser->tab, 2);
+            EXPECT_EQ(browser->page, 3);
+            EXPECT_EQ(browser->searchTexts, std::vector<std::string>{"zorb"});
+            EXPECT_EQ(browser->position, 40.0f);
+        }
+        screen->ReturnToMenu(true, false);
+        loading = TakeTransitions();
+        ASSERT_EQ(loading.size(), 1u);
+        EXPECT_EQ(dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData)->sScreenName, "")
+            << "quitting always ends on the plain menu";
+        m_manager.RemoveChild(screen);
+        delete screen;
+    }
+    MainMenuFlags::cameFromOpenTournament = false;
+    MainMenuFlags::cameFromReplayBrowser = false;
+    MainMenuFlags::rememberedTournament.reset();
+    place.tab = 0;
+    place.page = 0;
+    place.searchTexts.clear();
+    place.position = 0.0f;
+}
+
+TEST_F(GameScreenPopUps, ARecordedMatchPausesInTheBackgroundResumesAndStopsWhenLeftBeforeItsEnd)
+{
+    struct Case
+    {
+        const char *what;
+        bool recordMatch;
+        bool optionOn;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"recorded", true, true, {"pause", "resume", "stop"}},
+        {"the packet asks for no recording", false, true, {}},
+        {"the player's option is off", true, false, {}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CPopUpsRecorder recorder;
+        m_side->m_pScreenRecorder = &recorder;
+        m_side->m_pProfile->SetRecordingOn(c.optionOn);
+        m_recordMatch = c.recordMatch;
+        CGameScreen *screen = Open(0, false);
+        screen->OnAppEnterBackground();
+        screen->OnAppBecomeActive();
+        m_manager.RemoveChild(screen);
+        screen->Uninit();
+        delete screen;
+        EXPECT_EQ(recorder.calls, c.calls);
+        m_side->m_pScreenRecorder = nullptr;
     }
 }
 

@@ -5,9 +5,11 @@
 #include "Events/Observer.h"
 #include "Game/Events/NetworkEventRecords.h"
 #include "Game/Factories/FlagTables.h"
+#include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
@@ -38,6 +40,20 @@ public:
     int count = 0;
 };
 
+// The definitions the sides' loadouts name, by power type.
+class CBoostPowers : public CPowerFactory
+{
+public:
+    SPowerInfo *GetInfoForType(std::uint64_t type) override
+    {
+        for (SPowerInfo *info : infos)
+            if (info->typeName == type)
+                return info;
+        return nullptr;
+    }
+    std::vector<SPowerInfo *> infos;
+};
+
 // A screen playing side 0 against side 1, each side with towers whose upgrades always apply, its own rules and
 // a power factory; the opponent declared the tower mega boost.
 class GameScreenPowers : public testing::Test
@@ -45,18 +61,33 @@ class GameScreenPowers : public testing::Test
 protected:
     GameScreenPowers()
     {
-        CGameScreen::SetBoostSeed(12345u);
         for (std::size_t side = 0; side < 2; ++side)
         {
             CGameSystemPointers &bundle = *m_sides[side];
             STowerManagerSide towers;
             towers.applyUpgrade = [](CBaseTower &, int, std::int32_t, bool) { return true; };
             bundle.m_pTowerManager->SetSide(towers);
-            bundle.m_pPowerFactory = new CPowerFactory();
+            auto *powers = new CBoostPowers();
+            powers->infos = {&m_power};
+            bundle.m_pPowerFactory = powers;
             m_rules[side] = std::make_unique<CGameRules>(m_info);
             bundle.m_pGameRules = m_rules[side].get();
+            // Each side's per-match profile equips the tower mega boost.
+            SGameProfileSide profileSide;
+            profileSide.powerFactory = powers;
+            m_profiles[side] = std::make_unique<CGameProfile>(profileSide);
+            SGameSetup setup;
+            setup.powerLoadout = {kTowerBoostName};
+            m_profiles[side]->StartGame("", "", eGameType_Assault, {}, {}, setup);
+            bundle.m_pGameProfile = m_profiles[side].get();
         }
         m_screen = std::make_unique<CGameScreen>(m_sides[0].get());
+        m_screen->SetSeedSource(
+            [this](eSeedKind kind)
+            {
+                m_seedKinds.push_back(kind);
+                return 12345u;
+            });
         auto *packet = new SGameScreenPacket();
         packet->sideIndex = 0;
         packet->onlineMatch = false;
@@ -79,7 +110,8 @@ protected:
     ~GameScreenPowers() override
     {
         m_screen.reset();
-        CGameScreen::ResetBoostSeedForTests();
+        for (std::size_t side = 0; side < 2; ++side)
+            m_sides[side]->m_pGameProfile = nullptr;
     }
 
     void SetTowerCount(std::int32_t count)
@@ -112,8 +144,10 @@ protected:
     std::array<CTestMatchSide, 2> m_sides;
     SGameRulesInfo m_info;
     std::array<std::unique_ptr<CGameRules>, 2> m_rules;
+    std::array<std::unique_ptr<CGameProfile>, 2> m_profiles;
     std::unique_ptr<CGameScreen> m_screen;
     std::vector<SOpponentActivatedTowerMegaBoost> m_megaRecords;
+    std::vector<eSeedKind> m_seedKinds;
     CBoostsFired m_fired;
     SPowerInfo m_power;
 };
@@ -220,37 +254,65 @@ TEST_F(GameScreenPowers, TwoOfFiveTowersAreBoostedTheSameOnBothDevices)
         EXPECT_GE(level, 1) << "a count of 0 boosts every tower";
 }
 
-TEST_F(GameScreenPowers, TheOpponentsPlayAndSeedRecordsMakeOneBoostWhicheverComesFirst)
+TEST_F(GameScreenPowers, ALocalBoostDrawsItsSeedFromTheMatchAndSendsIt)
+{
+    AddTower(0);
+    m_screen->ActivateTowerBoost(&m_power, 0, 0, false);
+    ASSERT_EQ(m_megaRecords.size(), 1u);
+    EXPECT_EQ(m_megaRecords[0].Value, 12345) << "the seed the match's source gave, not a clock";
+    EXPECT_EQ(std::count(m_seedKinds.begin(), m_seedKinds.end(), eSeedKind::TowerBoost), 1);
+}
+
+TEST_F(GameScreenPowers, TheOpponentsSeedRecordPlaysTheMegaBoostOnceWithOrWithoutAPlayRecord)
 {
     struct Case
     {
         const char *what;
-        bool seedFirst;
+        bool playBefore;
+        bool playAfter;
     };
-    for (const Case &c : {Case{"play, then seed", false}, Case{"seed, then play", true}})
+    const Case cases[] = {
+        {"seed record alone, as the power button plays it", false, false},
+        {"play record first", true, false},
+        {"play record after", false, true},
+    };
+    std::uint32_t plays = 0;
+    for (const Case &c : cases)
     {
         SCOPED_TRACE(c.what);
         CBaseTower *tower = AddTower(1);
-        const std::int32_t before = tower->GetUpgradeLevel(0) + tower->GetUpgradeLevel(1);
+        const int firedBefore = m_fired.count;
+        if (c.playBefore)
+            m_screen->HandleActivatedTowerBoost(1, SOpponentActivatedTowerBoost());
         SOpponentActivatedTowerMegaBoost seed;
         seed.Value = 99;
-        if (c.seedFirst)
-            m_screen->HandleActivatedTowerMegaBoost(1, seed);
-        m_screen->ActivateTowerBoost(&m_power, 1, 0, false);
-        if (!c.seedFirst)
-        {
-            EXPECT_EQ(tower->GetUpgradeLevel(0) + tower->GetUpgradeLevel(1), before) << "waits for the seed";
-            m_screen->HandleActivatedTowerMegaBoost(1, seed);
-        }
-        EXPECT_EQ(tower->GetUpgradeLevel(0) + tower->GetUpgradeLevel(1), before + 1);
+        m_screen->HandleActivatedTowerMegaBoost(1, seed);
+        if (c.playAfter)
+            m_screen->HandleActivatedTowerBoost(1, SOpponentActivatedTowerBoost());
+        EXPECT_EQ(tower->GetUpgradeLevel(0) + tower->GetUpgradeLevel(1), 1) << "upgraded once";
+        EXPECT_EQ(m_screen->GetPowerUses().at(1).at(m_power.typeName), ++plays) << "counted once";
+        EXPECT_EQ(m_fired.count, firedBefore + 2) << "the boost and its power's own tasks";
         EXPECT_TRUE(m_megaRecords.empty()) << "the opponent's boost is not sent back";
     }
-    // A seed without its play upgrades nothing.
+}
+
+TEST_F(GameScreenPowers, ASeedRecordForATowerBoostThatTakesNoSeedIsDropped)
+{
+    CLogCapture log;
+    SPowerInfo range;
+    range.typeName = FlagNames::PowerName::kTowerPower_RangeBoost;
+    range.category = FlagNames::PowerCategory::kTower;
+    static_cast<CBoostPowers *>(m_sides[1]->m_pPowerFactory)->infos = {&range};
+    SGameSetup setup;
+    setup.powerLoadout = {"TowerPower_RangeBoost"};
+    m_profiles[1]->StartGame("", "", eGameType_Assault, {}, {}, setup);
     CBaseTower *tower = AddTower(1);
-    SOpponentActivatedTowerMegaBoost lone;
-    lone.Value = 5;
-    m_screen->HandleActivatedTowerMegaBoost(1, lone);
+    SOpponentActivatedTowerMegaBoost seed;
+    seed.Value = 3;
+    m_screen->HandleActivatedTowerMegaBoost(1, seed);
     EXPECT_EQ(tower->GetUpgradeLevel(0) + tower->GetUpgradeLevel(1), 0);
+    EXPECT_EQ(m_fired.count, 0);
+    EXPECT_TRUE(log.Contains("its tower boost takes no seed"));
 }
 
 TEST_F(GameScreenPowers, MegaFalseSkipsATempleReadyToSacrificeAndMegaLiftsItsBlockForTheUpgrade)

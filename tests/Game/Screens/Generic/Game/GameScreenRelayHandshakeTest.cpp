@@ -5,23 +5,17 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/DisconnectHelper.h"
-#include "Networking/Legacy/Multiplayer/LegacyNetConnectionManager.h"
-#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
-#include "../../../../Framework/Quillframe/Networking/Support/LoopbackRelay.h"
-#include "../../../../Framework/Quillframe/Networking/Support/NetPump.h"
+#include "Support/RelayPair.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <memory>
 
 namespace GameScreenRelayHandshakeTestDetail
 {
-using namespace std::chrono_literals;
-
 // Counts the loaded records a device's event manager hears, whether a screen listens or not.
 struct SLoadedHeard : CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>
 {
@@ -44,18 +38,13 @@ protected:
     {
         for (std::size_t i = 0; i < 2; ++i)
         {
-            m_queues[i] = std::make_unique<CLegacyNetworkQueue>(nullptr, 60.0f, 1000.0f, 1446, true, false);
-            SNetworkHost host;
-            host.host = "localhost";
-            host.port = m_relay.GetPort();
-            m_queues[i]->AttemptConnection(eRealtimeProtocol_ZUVO, false, host);
             IBasePointers engine;
-            engine.m_pNetworkQueue = m_queues[i].get();
+            engine.m_pNetworkQueue = m_relay.Queue(i);
             m_sides[i] = std::make_unique<CTestMatchSide>(engine);
             m_heard[i].Subscribe((*m_sides[i])->m_pEventManager);
+            m_relay.SetReceiver(i, (*m_sides[i])->m_pEventManager);
         }
-        EXPECT_TRUE(FrameUntil([this] { return m_queues[0]->IsConnected() && m_queues[1]->IsConnected(); }));
-        EXPECT_TRUE(m_relay.WaitForClients(2, 10s));
+        EXPECT_TRUE(m_relay.Connect());
         for (std::size_t i = 0; i < 2; ++i)
         {
             m_screens[i] = std::make_unique<CGameScreen>(m_sides[i]->get());
@@ -70,29 +59,9 @@ protected:
     {
         for (std::unique_ptr<CGameScreen> &screen : m_screens)
             screen.reset();
-        for (std::unique_ptr<CLegacyNetworkQueue> &queue : m_queues)
-            queue->Disconnect(false);
-        Frame();
     }
 
-    void Frame()
-    {
-        ++m_frame;
-        for (std::size_t i = 0; i < 2; ++i)
-            m_queues[i]->Update(m_frame, 0.02f);
-        m_manager.Update(0.02f);
-        for (std::size_t i = 0; i < 2; ++i)
-        {
-            CNetworkMessage message;
-            while (m_queues[i]->IsConnected() && m_queues[i]->Receive(message))
-                NetworkMessageTranslator((*m_sides[i])->m_pEventManager, message, LegacyNet::CGameNetTickMessage());
-        }
-    }
-
-    template <typename Done> bool FrameUntil(Done done)
-    {
-        return PumpUntil([this] { Frame(); }, done, 10s);
-    }
+    template <typename Done> bool FrameUntil(Done done) { return m_relay.FrameUntil(done); }
 
     void Open(std::size_t side)
     {
@@ -101,14 +70,11 @@ protected:
     }
 
     CLogCapture m_log;
-    CLoopbackRelay m_relay {RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::Pair};
-    CLegacyNetConnectionManager m_manager;
-    std::array<std::unique_ptr<CLegacyNetworkQueue>, 2> m_queues;
+    CRelayPair m_relay;
     std::array<std::unique_ptr<CTestMatchSide>, 2> m_sides;
     std::array<SLoadedHeard, 2> m_heard;
     std::array<SMarkerHeard, 2> m_markers;
     std::array<std::unique_ptr<CGameScreen>, 2> m_screens;
-    int m_frame = 0;
 };
 
 TEST_F(GameScreenRelayHandshake, EachSendsLoadedOnceAndAnswersOnceWhenTheOtherHadNotHeardIt)
@@ -131,7 +97,7 @@ TEST_F(GameScreenRelayHandshake, EachSendsLoadedOnceAndAnswersOnceWhenTheOtherHa
     for (std::size_t i = 0; i < 2; ++i)
     {
         m_markers[i].Subscribe((*m_sides[i])->m_pEventManager);
-        SendNetworkEvent(SOpponentRoundLimitHit(), m_queues[i].get());
+        SendNetworkEvent(SOpponentRoundLimitHit(), m_relay.Queue(i));
     }
     ASSERT_TRUE(FrameUntil([this] { return m_markers[0].count == 1 && m_markers[1].count == 1; }));
     EXPECT_EQ(m_heard[0].count, 1) << "side 1 sent one loaded record";
@@ -141,7 +107,7 @@ TEST_F(GameScreenRelayHandshake, EachSendsLoadedOnceAndAnswersOnceWhenTheOtherHa
 TEST_F(GameScreenRelayHandshake, AQueueDownAtTheRevealQuestionRevealsAtOnceWithTheForcedLoss)
 {
     m_relay.CloseClients();
-    ASSERT_TRUE(FrameUntil([this] { return !m_queues[0]->IsConnected(); }));
+    ASSERT_TRUE(FrameUntil([this] { return !m_relay.Queue(0)->IsConnected(); }));
     Open(0);
     EXPECT_TRUE(m_screens[0]->IsReadyToReveal());
     EXPECT_TRUE((*m_sides[0])->m_pDisconnectHelper->IsForcedLoss());

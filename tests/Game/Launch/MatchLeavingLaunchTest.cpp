@@ -1,0 +1,108 @@
+#include "Support/UI/UIDriver.h"
+
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Screens/Generic/Game/EndGameScreen.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/PopupScreenBase.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Math/MathematicTypes/Vec2.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace MatchLeavingLaunchTestDetail
+{
+constexpr int kMlMenuFrames = 100000;
+constexpr int kMlOpenFrames = 600;
+constexpr int kMlCloseFrames = 600;
+
+// The quit question the back button opens over the match HUD.
+const std::string kMlNo = std::string(CConfirmationScreen::kNoPrefix) + CGameHudScreen::kQuitSuffix;
+const std::string kMlYes = std::string(CConfirmationScreen::kYesPrefix) + CGameHudScreen::kQuitSuffix;
+
+// A local offline match opened from the menu as the menu opens one.
+class MatchLeavingLaunch : public testing::Test
+{
+protected:
+    bool OpenMatch()
+    {
+        if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kMlMenuFrames))
+            return false;
+        auto packet = std::make_unique<SGameScreenPacket>();
+        packet->sideIndex = 0;
+        packet->onlineMatch = false;
+        packet->mapName = "Meadow";
+        packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+        packet->players[0].towerLoadout = {"ZadiDaviv"};
+        if (!CGameScreen::OpenBehindTransition(std::move(packet), driver.GetGame().GetSystemPointers()) ||
+            !driver.RunUntilScreenRunning("GameScreen", kMlOpenFrames) ||
+            !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kMlOpenFrames))
+            return false;
+        match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+        return match != nullptr && match->GetGame(0) != nullptr &&
+               driver.FindScreen(CGameHudScreen::kName) != nullptr;
+    }
+
+    // Running and slid fully in, so its buttons take taps.
+    bool QuestionOpen() const
+    {
+        const auto *question = dynamic_cast<const CPopupScreenBase *>(driver.FindScreen(CConfirmationScreen::kName));
+        return question != nullptr && question->GetState() == CBaseScreen::eState_Running &&
+               question->GetPopupState() == CPopupScreenBase::ePopup_Open;
+    }
+
+    CUIDriver driver;
+    CGameScreen *match = nullptr;
+};
+} // namespace MatchLeavingLaunchTestDetail
+
+using MatchLeavingLaunchTestDetail::kMlCloseFrames;
+using MatchLeavingLaunchTestDetail::kMlNo;
+using MatchLeavingLaunchTestDetail::kMlOpenFrames;
+using MatchLeavingLaunchTestDetail::kMlYes;
+using MatchLeavingLaunchTestDetail::MatchLeavingLaunch;
+
+// Back asks once whether to quit; "no" plays on, "yes" surrenders, and the defeat shows as the match's result.
+TEST_F(MatchLeavingLaunch, BackAsksToQuitNoPlaysOnAndYesEndsTheMatchInDefeat)
+{
+    ASSERT_TRUE(OpenMatch());
+    driver.PressBack();
+    ASSERT_TRUE(driver.RunUntil([&] { return QuestionOpen(); }, kMlCloseFrames));
+    EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "title"), CGameHudScreen::kQuitTitle);
+    EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "message"), CGameHudScreen::kQuitText);
+    EXPECT_FALSE(driver.SaveScreenshot("match_quit_question.png").empty());
+
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, kMlNo));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CConfirmationScreen::kName) == nullptr; },
+                                kMlCloseFrames));
+    EXPECT_FALSE(match->GetGame(0)->IsMatchOver()) << "no: the match goes on";
+
+    driver.PressBack();
+    ASSERT_TRUE(driver.RunUntil([&] { return QuestionOpen(); }, kMlCloseFrames));
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, kMlYes));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("EndGameScreen", kMlOpenFrames)) << "the loss shows as a pop-up";
+    EXPECT_TRUE(match->GetGame(0)->IsMatchOver());
+    auto *result = dynamic_cast<CEndGameScreen *>(driver.FindScreen("EndGameScreen"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->GetData().won);
+    EXPECT_EQ(result->GetParent(), driver.FindScreen(CGameHudScreen::kName)) << "shown over the match's HUD";
+    ASSERT_TRUE(driver.RunUntil([&] { return result->GetState() == CEndGameScreen::eState_Waiting; }, kMlOpenFrames));
+    driver.RunFrames(60);
+    EXPECT_FALSE(driver.SaveScreenshot("match_quit_defeat.png").empty());
+
+    // Home leaves the match for the plain menu behind the loading screen; the match screen is taken down.
+    CFlashingButton *home = result->GetButton("Home");
+    ASSERT_NE(home, nullptr);
+    CVec2 centre;
+    ASSERT_TRUE(home->GetWorldCentre(centre));
+    driver.TapAt(centre);
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("GameScreen") == nullptr; }, kMlOpenFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMlOpenFrames));
+    EXPECT_EQ(driver.FindScreen("TowersShopScreen"), nullptr);
+}
