@@ -10,10 +10,15 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/IncomeBoostButton.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/IncomeBoostScreen.h"
+#include "Game/Screens/Phone/Game/IncomeBoostScreen_Phone.h"
+#include "Game/Screens/Tablet/Game/IncomeBoostScreen_Tablet.h"
+#include "Game/Screens/Widescreen/Game/IncomeBoostScreen_Widescreen.h"
 #include "Game/Screens/Generic/Game/TowerCostForSide.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Phone/Game/TowerSelectionScreen_Phone.h"
@@ -83,22 +88,43 @@ public:
 
     CTowerSelectionScreen *OpenPanel(std::int32_t side = 1)
     {
-        CZorbsBaseScreen *screen =
-            GetScreenForParadigm(CTowerSelectionScreen::kName, GetDeviceUserInterfaceParadigm(), local);
-        if (screen == nullptr)
-            return nullptr;
         STowerSelectionData data;
         data.gameScreen = match;
         data.side = side;
+        return dynamic_cast<CTowerSelectionScreen *>(OpenNamed(CTowerSelectionScreen::kName, data));
+    }
+
+    // A HUD panel of the factory's name opened with the record, once it runs and its sheet is loaded.
+    CBaseScreen *OpenNamed(const char *name, IScreenData &data)
+    {
+        CZorbsBaseScreen *screen = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), local);
+        if (screen == nullptr)
+            return nullptr;
         hud->AddPanel(screen, &data, -1.0f);
-        if (!driver.RunUntilScreenRunning(CTowerSelectionScreen::kName, kTslOpenFrames))
+        if (!driver.RunUntilScreenRunning(name, kTslOpenFrames))
             return nullptr;
         CTextureManager *textures = driver.GetGame().m_pTextureManager;
         if (!driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerSelectionScreen::kSheet); },
                              kTslOpenFrames))
             return nullptr;
         driver.RunFrames(2);
-        return dynamic_cast<CTowerSelectionScreen *>(screen);
+        return screen;
+    }
+
+    // A touch begun at one point, moved to the other and lifted there.
+    void PressMoveRelease(const CVec2 &from, const CVec2 &to)
+    {
+        driver.PressAt(from);
+        driver.RunFrames(1);
+        driver.MoveTo(to);
+        driver.RunFrames(1);
+        driver.ReleaseAt(to);
+        driver.RunFrames(2);
+    }
+
+    bool Closed(const char *name)
+    {
+        return driver.RunUntil([&] { return driver.FindScreen(name) == nullptr; }, kTslOpenFrames);
     }
 
     // Where tower item i is drawn.
@@ -211,8 +237,7 @@ TEST(TowerSelectionLaunch, TheWidescreenPanelStandsOnItsSideAndDisablePowersShow
         ASSERT_NE(panel->FindText("Caption"), nullptr);
         EXPECT_EQ(panel->FindText("Caption")->GetText(), "Towers");
         CBaseScreen::MarkForClose(panel);
-        ASSERT_TRUE(run.driver.RunUntil(
-            [&] { return run.driver.FindScreen(CTowerSelectionScreen::kName) == nullptr; }, kTslOpenFrames));
+        ASSERT_TRUE(run.Closed(CTowerSelectionScreen::kName));
     }
 }
 
@@ -463,24 +488,17 @@ TEST(TowerSelectionLaunch, ThePhonePopupClosesOnATapOutsideAndOnBack)
     ASSERT_FALSE(popup->GetBackground()->HitTest(outside, 1.0f));
     run.driver.SaveScreenshot("tower_selection_phone_popup.png");
 
-    run.driver.PressAt(inside);
-    run.driver.RunFrames(1);
-    run.driver.MoveTo(outside);
-    run.driver.RunFrames(1);
-    run.driver.ReleaseAt(outside);
-    run.driver.RunFrames(2);
+    run.PressMoveRelease(inside, outside);
     EXPECT_EQ(run.driver.FindScreen(CTowerSelectionScreen::kName), popup) << "begun inside: stays";
 
     run.driver.TapAt(outside);
-    ASSERT_TRUE(run.driver.RunUntil([&] { return run.driver.FindScreen(CTowerSelectionScreen::kName) == nullptr; },
-                                    kTslOpenFrames));
+    ASSERT_TRUE(run.Closed(CTowerSelectionScreen::kName));
 
     popup = dynamic_cast<CTowerSelectionScreen_Phone *>(run.OpenPanel());
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->HandleBackButton());
     EXPECT_FALSE(popup->HandleBackButton()) << "already closing";
-    ASSERT_TRUE(run.driver.RunUntil([&] { return run.driver.FindScreen(CTowerSelectionScreen::kName) == nullptr; },
-                                    kTslOpenFrames));
+    ASSERT_TRUE(run.Closed(CTowerSelectionScreen::kName));
 }
 
 // The tablet gives digits "1" to "9" in loadout order and "1" again to a tenth tower, a digit with a mouse
@@ -528,4 +546,65 @@ TEST(TowerSelectionLaunch, TabletDigitsPickTowersAndTheListsShift)
     EXPECT_EQ(placement->GetPreview()->m_properties.type, FlagNames::TowerType::kRodaReraru);
     EXPECT_EQ(placement->GetMode(), 1);
     placement->CancelPlacement();
+}
+
+// One definition file drives the three income boost forms: the phone popup beside the boards (closed by a tap
+// begun and ended outside it, not by one begun on it), the wide phone's side panel (unmirrored at the left for
+// side -1, mirrored at the right for +1, one empty slot past its buttons) and the tablet's row; each is
+// pictured.
+TEST(TowerSelectionLaunch, IncomeBoostFormsFollowOneFile)
+{
+    struct SIncomeForm
+    {
+        const char *name;
+        CUIDriver::SOptions options;
+        int extraSlots;
+    };
+    const SIncomeForm forms[] = {
+        {"phone", TslForm(960, false), 0}, {"widescreen", TslForm(1136, false), 1}, {"tablet", TslForm(1136, true), 0}};
+    for (const SIncomeForm &form : forms)
+    {
+        CTslMatch run(form.options);
+        ASSERT_TRUE(run.Open()) << form.name;
+        for (const std::int32_t side : {-1, 1})
+        {
+            SIncomeBoostScreenData data;
+            data.side = side;
+            auto *panel = dynamic_cast<CIncomeBoostScreen *>(run.OpenNamed(CIncomeBoostScreen::kName, data));
+            ASSERT_NE(panel, nullptr) << form.name;
+            EXPECT_EQ(panel->GetBoostButtons().size(), 3u) << form.name;
+            ASSERT_NE(panel->GetStrip(), nullptr) << form.name;
+            EXPECT_EQ(panel->GetStrip()->GetItemCount(), 3 + form.extraSlots) << form.name;
+            ASSERT_NE(panel->FindText("Title"), nullptr) << form.name;
+            const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
+            if (auto *wide = dynamic_cast<CIncomeBoostScreen_Widescreen *>(panel))
+            {
+                EXPECT_EQ(wide->GetPanel()->GetPosition().x < width / 2.0f, side < 0) << side;
+                EXPECT_EQ(wide->GetBackground()->GetScale().x < 0.0f, side > 0) << side;
+            }
+            if (auto *tablet = dynamic_cast<CIncomeBoostScreen_Tablet *>(panel))
+            {
+                EXPECT_EQ(panel->FindText("Title")->GetText(), "Income Boost");
+                EXPECT_EQ(tablet->GetPanel()->GetPosition().x > width / 2.0f, side < 0) << side;
+            }
+            EXPECT_EQ(std::string(form.name) == "phone", dynamic_cast<CIncomeBoostScreen_Phone *>(panel) != nullptr);
+            run.driver.SaveScreenshot(std::string("income_boost_") + form.name + (side < 0 ? "_left" : "_right") +
+                                      ".png");
+            if (auto *popup = dynamic_cast<CIncomeBoostScreen_Phone *>(panel))
+            {
+                CVec2 centre;
+                ASSERT_TRUE(panel->GetBoostButtons().front()->GetWorldCentre(centre));
+                const CVec2 outside = run.local->m_pMap->GetBoardCentre() + CVec2(side * 80.0f, 0.0f);
+                ASSERT_FALSE(popup->GetBackground()->HitTest(outside, 1.0f));
+                run.PressMoveRelease(centre, outside);
+                EXPECT_EQ(run.driver.FindScreen(CIncomeBoostScreen::kName), panel) << "begun on a button: stays";
+                run.driver.TapAt(outside);
+            }
+            else
+            {
+                CBaseScreen::MarkForClose(panel);
+            }
+            ASSERT_TRUE(run.Closed(CIncomeBoostScreen::kName)) << form.name;
+        }
+    }
 }
