@@ -86,6 +86,29 @@ public:
         return true;
     }
 
+    // A recorded match watched instead (no HUD: panels open on the match screen); the left side's profile
+    // given the loadout.
+    bool Spectate()
+    {
+        if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kTslMenuFrames))
+            return false;
+        auto clients = std::make_shared<Replays::tSpectateClients>();
+        (*clients)[0].m_mapName = "Meadow";
+        SMatchMetadata metadata;
+        metadata.gameMode = "Assault";
+        metadata.mapName = "Meadow";
+        if (!CGameScreen::EnterSpectateGame("watched", clients, metadata, nullptr, driver.GetGame().GetSystemPointers()) ||
+            !driver.RunUntilScreenRunning("GameScreen", kTslOpenFrames) ||
+            !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kTslOpenFrames))
+            return false;
+        match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+        local = match != nullptr ? match->GetBundle(0) : nullptr;
+        if (local == nullptr || local->m_pGameProfile == nullptr)
+            return false;
+        local->m_pGameProfile->m_loadoutTowerNames = kTslTowers;
+        return true;
+    }
+
     CTowerSelectionScreen *OpenPanel(std::int32_t side = 1)
     {
         STowerSelectionData data;
@@ -100,7 +123,10 @@ public:
         CZorbsBaseScreen *screen = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), local);
         if (screen == nullptr)
             return nullptr;
-        hud->AddPanel(screen, &data, -1.0f);
+        if (hud != nullptr)
+            hud->AddPanel(screen, &data, -1.0f);
+        else
+            match->AddScreen(screen, &data, 0, -1.0f);
         if (!driver.RunUntilScreenRunning(name, kTslOpenFrames))
             return nullptr;
         CTextureManager *textures = driver.GetGame().m_pTextureManager;
@@ -605,6 +631,34 @@ TEST(TowerSelectionLaunch, IncomeBoostFormsFollowOneFile)
                 CBaseScreen::MarkForClose(panel);
             }
             ASSERT_TRUE(run.Closed(CIncomeBoostScreen::kName)) << form.name;
+        }
+    }
+}
+
+// A spectator's wide-phone panel lists nothing, its empty tower list in the panel's middle; the tablet strip
+// lists no towers either but keeps one empty holder per loadout tower.
+TEST(TowerSelectionLaunch, ASpectatorsListsStayEmpty)
+{
+    struct SWatchForm
+    {
+        const char *name;
+        CUIDriver::SOptions options;
+        int holders;
+    };
+    const SWatchForm forms[] = {{"widescreen", TslForm(1136, false), 0}, {"tablet", TslForm(1136, true), 4}};
+    for (const SWatchForm &form : forms)
+    {
+        CTslMatch run(form.options);
+        ASSERT_TRUE(run.Spectate()) << form.name;
+        CTowerSelectionScreen *panel = run.OpenPanel();
+        ASSERT_NE(panel, nullptr) << form.name;
+        ASSERT_NE(panel->GetTowerStrip(), nullptr);
+        EXPECT_EQ(panel->GetTowerStrip()->GetItemCount(), 0) << form.name;
+        ASSERT_NE(panel->GetAbilityStrip(), nullptr);
+        EXPECT_EQ(panel->GetAbilityStrip()->GetItemCount(), form.holders) << form.name;
+        if (form.holders == 0)
+        {
+            EXPECT_FLOAT_EQ(panel->GetTowerStrip()->GetPosition().x, 0.0f);
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerCostForSide.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeData.h"
@@ -408,11 +409,15 @@ CGameHudScreen *CTowerSelectionScreen::FindHud() const
 
 bool CTowerSelectionScreen::IsWatching() const
 {
-    const CGameHudScreen *hud = FindHud();
-    if (hud == nullptr)
-        return false;
-    const std::int32_t local = hud->GetData().localSide;
-    return local != 0 && local != 1;
+    if (const CGameHudScreen *hud = FindHud())
+    {
+        const std::int32_t local = hud->GetData().localSide;
+        return local != 0 && local != 1;
+    }
+    // Without a HUD (a watched match has none): the match screen knows.
+    CScreenManager *screens = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
+    const auto *game = screens != nullptr ? dynamic_cast<CGameScreen *>(screens->FindChildScreen("GameScreen")) : nullptr;
+    return game != nullptr && game->GetLocalSide() != 0 && game->GetLocalSide() != 1;
 }
 
 CSprite *CTowerSelectionScreen::AddSideBackground(CBasePositionableObject &panel, CVec2 &halfSize)
