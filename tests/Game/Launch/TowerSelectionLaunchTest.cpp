@@ -3,6 +3,8 @@
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
 #include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Game/Events/PanelEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
@@ -399,6 +401,38 @@ protected:
 } // namespace TowerSelectionLaunchTestDetail
 
 using TowerSelectionLaunchTestDetail::CTowerSelectionDrive;
+
+namespace TowerSelectionLaunchTestDetail
+{
+// The tutorial steps the panels announce, in order.
+class CTslTutorialSteps : public CObserver<STutorialEvent>
+{
+public:
+    explicit CTslTutorialSteps(CEventManager *events) { Subscribe(events); }
+    ~CTslTutorialSteps() override { Subscribe(nullptr); }
+    void HandleEvent(STutorialEvent *event, bool &) override { steps.push_back(event->m_step); }
+    std::vector<std::int32_t> steps;
+};
+} // namespace TowerSelectionLaunchTestDetail
+
+// While the tutorial's power filter names no button and no type is allowed, a drag out of the strip starts
+// nothing; the panel tells the tutorial when it opens (24) and closes (25).
+TEST_F(CTowerSelectionDrive, APowerFilterStopsDragsAndThePanelAnnouncesItsLife)
+{
+    panel->SetPowerFilter("Power_0");
+    DragOut(0);
+    EXPECT_EQ(Placement(), nullptr);
+    EXPECT_FALSE(panel->IsPlacing());
+    run.driver.ReleaseAt(run.ItemCentre(*panel, 0) + CVec2(-40.0f, 2.0f));
+    run.driver.RunFrames(2);
+    panel->SetPowerFilter("");
+
+    TowerSelectionLaunchTestDetail::CTslTutorialSteps seen(run.local->m_pEventManager);
+    CBaseScreen::MarkForClose(panel);
+    ASSERT_TRUE(run.Closed(CTowerSelectionScreen::kName));
+    ASSERT_NE(run.OpenPanel(), nullptr);
+    EXPECT_EQ(seen.steps, (std::vector<std::int32_t> {CTowerSelectionScreen::kClosedStep, CTowerSelectionScreen::kOpenedStep}));
+}
 
 // A drag out of the strip opens one finger placement of that tower; while it runs no second one opens; the
 // finger lifted off the board cancels it and ends the placing state.
