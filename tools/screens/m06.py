@@ -1,7 +1,15 @@
 """The tower selection panel: a picture per tower type (and its greyed look), the companion box, the popup's
 close button, and the file naming each tower type's picture."""
 
-from make_screens import disc, rounded, text_cell  # noqa: F401
+import importlib.util
+import os
+
+from make_screens import rounded
+
+# The ability icons' badge drawing, shared.
+_M03_SPEC = importlib.util.spec_from_file_location("screens_m06_m03", os.path.join(os.path.dirname(__file__), "m03.py"))
+_M03 = importlib.util.module_from_spec(_M03_SPEC)
+_M03_SPEC.loader.exec_module(_M03)
 
 # Tower type name, colour and letter of its picture.
 TOWER_ICONS = [
@@ -40,23 +48,8 @@ def tower_icon_name(tower):
 
 
 def letter_tile(size, colour, letter):
-    """A rounded tile of the colour with a white letter on it."""
-    def make(f):
-        w, h, tile = rounded(size * f, size * f, 8 * f, lambda u, v: tuple(int(c * (0.75 + 0.25 * (1 - v))) for c in colour))
-        lw, lh, glyph = text_cell(letter, max(6, size * f // 2), (255, 255, 255))
-
-        def pixel(x, y):
-            r, g, b, a = tile(x, y)
-            gx, gy = x - (w - lw) // 2, y - (h - lh) // 2
-            if 0 <= gx < lw and 0 <= gy < lh:
-                lr, lg, lb, la = glyph(gx, gy)
-                t = la / 255.0
-                r, g, b = (int(r + (lr - r) * t), int(g + (lg - g) * t), int(b + (lb - b) * t))
-            return (r, g, b, a)
-
-        return w, h, pixel
-
-    return make
+    """A round icon of the colour with a white letter on it (the ability icons' look)."""
+    return _M03.badge(size, colour, letter)
 
 
 def grey_of(colour):
