@@ -166,6 +166,11 @@ CDynamicScroller *CTowerSelectionScreen::CreateAbilityStrip()
     return nullptr;
 }
 
+SSpriteInfo *CTowerSelectionScreen::Frame(const std::string &name) const
+{
+    return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, name) : nullptr;
+}
+
 CTowerSelectionButtons *CTowerSelectionScreen::GetTowerButton(int index) const
 {
     if (m_towerStrip == nullptr || index < 0 || index >= m_towerStrip->GetItemCount())
@@ -491,16 +496,14 @@ void CTowerSelectionScreen::FillTowerStrip(CDynamicScroller *strip, bool skipWhe
     const std::vector<std::string> loadout = Loadout();
     const CGameRules *rules = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pGameRules : nullptr;
     CTowerFactory *towers = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTowerFactory : nullptr;
-    SSpriteInfo *energy = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, kEnergyIcon)
-                                                       : nullptr;
+    SSpriteInfo *energy = Frame(kEnergyIcon);
     const float pitch = StripPitch(tablet);
     for (std::size_t i = 0; i < loadout.size(); ++i)
     {
         const std::string icon = TssString(icons, loadout[i].c_str());
         const std::uint64_t type =
             towers != nullptr ? towers->StringToFlag(FlagNames::kTowerTable_TowerType, loadout[i]) : 0;
-        SSpriteInfo *iconFrame = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, icon)
-                                                              : nullptr;
+        SSpriteInfo *iconFrame = Frame(icon);
         auto *button = new CTowerSelectionButtons(type, nullptr, iconFrame, m_boxFrame, energy, loadout[i], icon,
                                                   m_font, false);
         if (tablet)
@@ -545,8 +548,7 @@ void CTowerSelectionScreen::FillAbilityStrip(CDynamicScroller *strip, bool table
     CWeaponFactory *weapons = side != nullptr ? side->m_pWeaponFactory : nullptr;
     const CGameProfile *match = side != nullptr ? side->m_pGameProfile : nullptr;
     const CPlayerProfileV1 *player = side != nullptr ? side->m_pProfile : nullptr;
-    SSpriteInfo *energy = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, kEnergyIcon)
-                                                       : nullptr;
+    SSpriteInfo *energy = Frame(kEnergyIcon);
     const float pitch = StripPitch(tablet);
     const float boxWidth = m_boxFrame != nullptr ? m_boxFrame->width : 0.0f;
     const float boxHeight = m_boxFrame != nullptr ? m_boxFrame->height : 0.0f;
@@ -595,7 +597,7 @@ void CTowerSelectionScreen::FillAbilityStrip(CDynamicScroller *strip, bool table
                 const std::uint64_t companionType =
                     towers != nullptr ? towers->StringToFlag(FlagNames::kTowerTable_TowerType, entryType) : 0;
                 auto *companion = new CTowerSelectionButtons(
-                    companionType, nullptr, m_pTextureManager->GetSpriteInfoPtr(kSheet, icon), m_companionFrame,
+                    companionType, nullptr, Frame(icon), m_companionFrame,
                     energy, loadout[i], icon, m_font, false);
                 const std::string altType = TssString(entry, "AltType");
                 if (!altType.empty())
@@ -604,7 +606,7 @@ void CTowerSelectionScreen::FillAbilityStrip(CDynamicScroller *strip, bool table
                                                     ? towers->StringToFlag(FlagNames::kTowerTable_TowerType, altType)
                                                     : 0;
                     companion->m_altIconName = TssString(entry, "AltIcon");
-                    companion->m_altIconFrame = m_pTextureManager->GetSpriteInfoPtr(kSheet, companion->m_altIconName);
+                    companion->m_altIconFrame = Frame(companion->m_altIconName);
                     companion->Subscribe(side != nullptr ? side->m_pEventManager : nullptr);
                     companion->UpdateLimit(side != nullptr ? side->m_pTowerManager : nullptr);
                     companion->m_allowMultiple = false;

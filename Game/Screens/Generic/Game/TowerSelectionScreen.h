@@ -184,6 +184,8 @@ protected:
     bool m_placing = false;
 
 private:
+    // A frame of the panel's sheet by name; null without textures.
+    SSpriteInfo *Frame(const std::string &name) const;
     void RefreshItem(CTowerSelectionButtons &button, SSpriteInfo *normalBox);
 
     // Ability groups for types the side has no weapons of yet; the buttons point at them.
