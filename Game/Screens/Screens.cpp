@@ -32,6 +32,9 @@
 #include "Game/Screens/Tablet/Game/ZorbSpawningScreen_Tablet.h"
 #include "Game/Screens/Widescreen/Game/IncomeBoostScreen_Widescreen.h"
 #include "Game/Screens/Widescreen/Game/ZorbSpawningScreen_Widescreen.h"
+#include "Game/Screens/Phone/Game/TowerSelectionScreen_Phone.h"
+#include "Game/Screens/Tablet/Game/TowerSelectionScreen_Tablet.h"
+#include "Game/Screens/Widescreen/Game/TowerSelectionScreen_Widescreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
@@ -276,6 +279,12 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CZorbSpawningScreen_Widescreen(bundle);
     if (className == "CZorbSpawningScreen_Tablet")
         return new CZorbSpawningScreen_Tablet(bundle);
+    if (className == "CTowerSelectionScreen_Phone")
+        return new CTowerSelectionScreen_Phone(bundle);
+    if (className == "CTowerSelectionScreen_Widescreen")
+        return new CTowerSelectionScreen_Widescreen(bundle);
+    if (className == "CTowerSelectionScreen_Tablet")
+        return new CTowerSelectionScreen_Tablet(bundle);
     if (className == "DailySpinPopup")
         return new DailySpinPopup(bundle);
     if (className == "CEventInfoPopup")

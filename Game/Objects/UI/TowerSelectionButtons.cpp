@@ -107,8 +107,9 @@ void CTowerSelectionButtons::UpdateCost(std::int32_t cost)
     }
     else if (m_kind == eTowerButtonKind_Money && cost != m_lastShownCost)
     {
+        // A type without a definition (-1) has no price to show.
         m_lastShownCost = cost;
-        m_costText->SetText("$" + std::to_string(cost));
+        m_costText->SetText(cost >= 0 ? "$" + std::to_string(cost) : std::string());
     }
 }
 

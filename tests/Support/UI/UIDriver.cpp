@@ -93,7 +93,7 @@ bool CUIDriver::Launch()
 {
     CDesktopFileIO::SetDefaultAssetFolder(m_options.assetFolder);
     SScreenMetrics *metrics = GetScreenMetrics();
-    metrics->SetDevice(false, static_cast<float>(std::min(m_options.width, m_options.height)), 1.0f);
+    metrics->SetDevice(m_options.tablet, static_cast<float>(std::min(m_options.width, m_options.height)), 1.0f);
     metrics->SetViewSize(static_cast<float>(m_options.width) / metrics->pixelsPerLogicalUnit,
                          static_cast<float>(m_options.height) / metrics->pixelsPerLogicalUnit);
     m_game->SetVersion(SVersionNumber::ValueFromText(kDriverVersion));
@@ -212,19 +212,19 @@ void CUIDriver::PressAt(const CVec2 &point)
 {
     // A touch identity of the driver's own, distinct from the shell's.
     if (CInput *input = m_game->m_pInput)
-        input->TouchBegan(0, &m_touchToken, CInput::eTouchKind_Finger, point.x, point.y, 1.0f);
+        input->TouchBegan(0, &m_touchToken, m_touchKind, point.x, point.y, 1.0f);
 }
 
 void CUIDriver::ReleaseAt(const CVec2 &point)
 {
     if (CInput *input = m_game->m_pInput)
-        input->TouchEnded(0, &m_touchToken, CInput::eTouchKind_Finger, point.x, point.y);
+        input->TouchEnded(0, &m_touchToken, m_touchKind, point.x, point.y);
 }
 
 void CUIDriver::MoveTo(const CVec2 &point)
 {
     if (CInput *input = m_game->m_pInput)
-        input->TouchMoved(0, &m_touchToken, CInput::eTouchKind_Finger, point.x, point.y, 1.0f);
+        input->TouchMoved(0, &m_touchToken, m_touchKind, point.x, point.y, 1.0f);
 }
 
 void CUIDriver::TapAt(const CVec2 &point)
@@ -270,6 +270,16 @@ void CUIDriver::ReleaseSpecialKey(int code)
 {
     if (CInput *input = m_game->m_pInput)
         input->SpecialKeyUp(code);
+}
+
+void CUIDriver::PressKey(char key)
+{
+    if (CInput *input = m_game->m_pInput)
+        input->KeyDown(key);
+    RunFrame();
+    if (CInput *input = m_game->m_pInput)
+        input->KeyUp(key);
+    RunFrame();
 }
 
 void CUIDriver::PressSpecialKey(int code)

@@ -28,6 +28,8 @@ public:
         bool graphics = true;
         int width = 1136;
         int height = 640;
+        // Launched as a tablet (its logical short side) instead of a phone.
+        bool tablet = false;
         double timeStep = 1.0 / 60.0;
     };
 
@@ -83,12 +85,16 @@ public:
     void ReleaseAt(const CVec2 &point);
     // Moves the pressed touch to the point, without running a frame.
     void MoveTo(const CVec2 &point);
+    // Later touches come from a mouse-like pointer (true) or a finger (false, the default).
+    void UsePointer(bool pointer) { m_touchKind = pointer ? 1 : 0; }
     // The platform's back request, then one frame.
     void PressBack();
     // The back key (264) through the input state: down in one frame, up in the next.
     void PressBackKey();
     // A special key (256..274) pressed in one frame and released in the next, as the platform reports it.
     void PressSpecialKey(int code);
+    // A character key (a digit, a letter) pressed in one frame and released in the next.
+    void PressKey(char key);
     // Halves of a key press without running a frame: held until released.
     void HoldSpecialKey(int code);
     void ReleaseSpecialKey(int code);
@@ -121,4 +127,5 @@ private:
     uint64_t m_framesRun = 0;
     bool m_renderThreadStarted = false;
     int m_touchToken = 0;
+    int m_touchKind = 0;
 };

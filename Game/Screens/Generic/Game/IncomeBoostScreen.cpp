@@ -11,8 +11,15 @@
 #include "Game/Screens/Screens.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
+#include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
+#include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Loc/Loc.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/MathHelper.h"
 #include "Platform/Shared/ScreenMetrics.h"
+#include "Utilities/JSON/JSONWrapper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +29,20 @@ namespace
 {
 const CRGBA kIbsGreen {0, 221, 0, 255};
 constexpr std::int32_t kIbsChangeKind = 1;
+constexpr std::uint32_t kIbpTouchMask = 15;
+
+bool IbpWhole(const json_spirit::mObject &entry, const char *key, std::uint32_t &value)
+{
+    const auto found = entry.find(key);
+    if (found == entry.end() || (found->second.type() != json_spirit::int_type &&
+                                 found->second.type() != json_spirit::real_type))
+        return false;
+    const double number = found->second.get_real();
+    if (number < 1.0 || number > CIncomeBoostScreen::kMaxValue || number != std::floor(number))
+        return false;
+    value = static_cast<std::uint32_t>(number);
+    return true;
+}
 } // namespace
 
 CIncomeBoostScreen::CIncomeBoostScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle) {}
@@ -66,6 +87,7 @@ void CIncomeBoostScreen::Uninit()
     }
     m_buttons.clear();
     m_floatingLayer = nullptr;
+    m_strip = nullptr;
     m_root.DeleteChildren();
 }
 
@@ -115,6 +137,82 @@ void CIncomeBoostScreen::Draw()
 }
 
 void CIncomeBoostScreen::CreateLayout(const std::array<float, 4> &) {}
+
+std::vector<SIncomeBoostDefinition> CIncomeBoostScreen::ReadDefinitions(const json_spirit::mObject &file)
+{
+    std::vector<SIncomeBoostDefinition> definitions;
+    const auto buttons = file.find("Buttons");
+    if (buttons == file.end() || buttons->second.type() != json_spirit::array_type)
+        return definitions;
+    const json_spirit::mArray &entries = buttons->second.get_array();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        if (definitions.size() == kMaxButtons)
+        {
+            QX_PRINT("Income boost buttons past the first %zu dropped", kMaxButtons);
+            break;
+        }
+        SIncomeBoostDefinition definition;
+        bool valid = entries[i].type() == json_spirit::obj_type;
+        if (valid)
+        {
+            const json_spirit::mObject &entry = entries[i].get_obj();
+            const auto cooldown = entry.find("Cooldown");
+            valid = IbpWhole(entry, "Boost", definition.boost) && IbpWhole(entry, "Cost", definition.cost) &&
+                    cooldown != entry.end() &&
+                    (cooldown->second.type() == json_spirit::int_type ||
+                     cooldown->second.type() == json_spirit::real_type) &&
+                    cooldown->second.get_real() >= 0.0;
+            if (valid)
+                definition.cooldown = static_cast<float>(cooldown->second.get_real());
+        }
+        if (!valid)
+        {
+            QX_PRINT("Income boost button %zu dropped: it needs whole Boost and Cost (1 to %u) and a Cooldown of 0 or more",
+                     i, kMaxValue);
+            continue;
+        }
+        definitions.push_back(definition);
+    }
+    return definitions;
+}
+
+CDynamicScroller *CIncomeBoostScreen::BuildButtonStrip(CBasePositionableObject &frame, const CVec2 &position,
+                                                       const CVec2 &step)
+{
+    auto *strip = new CDynamicScroller(this, 0.0f, 0.0f, kStripWidth, kStripHeight);
+    strip->SetPosition(MathHelper::Round(position.x), MathHelper::Round(position.y));
+    frame.AddChild(strip);
+    strip->m_step = step;
+    strip->m_spacing = step.Length();
+    strip->SetLayout(CDynamicScroller::eLayout_EndsReachCentre, -1.5f, 0.0f);
+    strip->SetDragEnabled(false);
+    std::vector<SIncomeBoostDefinition> definitions;
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pFileIO != nullptr)
+        definitions = ReadDefinitions(CJSONWrapper(m_pSystemPointers->m_pFileIO).ReadObject(kDefinitionFile, false));
+    for (const SIncomeBoostDefinition &definition : definitions)
+    {
+        auto *item = new CBaseScrollerItem();
+        auto *button = new CIncomeBoostButton(m_pInput, CIncomeBoostButton::kName, m_pSystemPointers, definition.boost,
+                                              definition.cost, definition.cooldown);
+        button->AddDelegate({kIbpTouchMask, eButtonEvent_Clicked, this});
+        item->AddChild(static_cast<CSprite *>(button));
+        strip->AddItem(item);
+        m_buttons.push_back(button);
+    }
+    strip->SetScrollPosition(0.0f);
+    return strip;
+}
+
+CTextObject *CIncomeBoostScreen::AddCaption(CBasePositionableObject &frame, const std::string &text)
+{
+    const std::string shown = m_pLoc != nullptr ? m_pLoc->GetText(text) : std::string();
+    auto *caption = new CTextObject(m_font, shown.empty() ? text : shown);
+    caption->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    frame.AddChild(caption);
+    RegisterText("Title", caption);
+    return caption;
+}
 
 std::string CIncomeBoostScreen::FormatBoost(double boost)
 {

@@ -2,81 +2,18 @@
 
 #include "Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/IncomeBoostButton.h"
+#include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Graphics/Font/TextObject.h"
-#include "Graphics/Sprites/Sprite.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
-#include "Platform/Shared/DebugStream.h"
-#include "Utilities/JSON/JSONWrapper.h"
+#include "Platform/Shared/MathHelper.h"
+#include "Platform/Shared/ScreenMetrics.h"
 
-#include <cmath>
-
-namespace
-{
-constexpr std::uint32_t kIbpTouchMask = 15;
-constexpr float kIbpTitleY = 26.0f;
-constexpr float kIbpFirstButtonY = 80.0f;
-constexpr float kIbpStripWidth = 64.0f;
-constexpr float kIbpTextGap = 6.0f;
-const CRGBA kIbpStripColour {0, 0, 0, 150};
-
-bool IbpWhole(const json_spirit::mObject &entry, const char *key, std::uint32_t &value)
-{
-    const auto found = entry.find(key);
-    if (found == entry.end() || (found->second.type() != json_spirit::int_type &&
-                                 found->second.type() != json_spirit::real_type))
-        return false;
-    const double number = found->second.get_real();
-    if (number < 1.0 || number > CIncomeBoostScreen_Phone::kMaxValue || number != std::floor(number))
-        return false;
-    value = static_cast<std::uint32_t>(number);
-    return true;
-}
-} // namespace
 
 CIncomeBoostScreen_Phone::CIncomeBoostScreen_Phone(CGameSystemPointers *bundle) : CIncomeBoostScreen(bundle) {}
 
 CIncomeBoostScreen_Phone::~CIncomeBoostScreen_Phone() = default;
-
-std::vector<SIncomeBoostDefinition> CIncomeBoostScreen_Phone::ReadDefinitions(const json_spirit::mObject &file)
-{
-    std::vector<SIncomeBoostDefinition> definitions;
-    const auto buttons = file.find("Buttons");
-    if (buttons == file.end() || buttons->second.type() != json_spirit::array_type)
-        return definitions;
-    const json_spirit::mArray &entries = buttons->second.get_array();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-    {
-        if (definitions.size() == kMaxButtons)
-        {
-            QX_PRINT("Income boost buttons past the first %zu dropped", kMaxButtons);
-            break;
-        }
-        SIncomeBoostDefinition definition;
-        bool valid = entries[i].type() == json_spirit::obj_type;
-        if (valid)
-        {
-            const json_spirit::mObject &entry = entries[i].get_obj();
-            const auto cooldown = entry.find("Cooldown");
-            valid = IbpWhole(entry, "Boost", definition.boost) && IbpWhole(entry, "Cost", definition.cost) &&
-                    cooldown != entry.end() &&
-                    (cooldown->second.type() == json_spirit::int_type ||
-                     cooldown->second.type() == json_spirit::real_type) &&
-                    cooldown->second.get_real() >= 0.0;
-            if (valid)
-                definition.cooldown = static_cast<float>(cooldown->second.get_real());
-        }
-        if (!valid)
-        {
-            QX_PRINT("Income boost button %zu dropped: it needs whole Boost and Cost (1 to %u) and a Cooldown of 0 or more",
-                     i, kMaxValue);
-            continue;
-        }
-        definitions.push_back(definition);
-    }
-    return definitions;
-}
 
 void CIncomeBoostScreen_Phone::Init(IScreenData *data)
 {
@@ -92,59 +29,71 @@ void CIncomeBoostScreen_Phone::Uninit()
     CObserver<CWonGameEvent>::Subscribe(nullptr);
     CObserver<CLostGameEvent>::Subscribe(nullptr);
     CObserver<CDisconnectGameEvent>::Subscribe(nullptr);
+    m_background = nullptr;
     CIncomeBoostScreen::Uninit();
 }
 
 void CIncomeBoostScreen_Phone::CreateLayout(const std::array<float, 4> &bounds)
 {
-    // The strip on the board's outer edge: the left for side -1 (the board on the left), the right otherwise.
-    const bool left = m_side < 0;
-    const float x = left ? bounds[0] + kIbpStripWidth / 2.0f : bounds[1] - kIbpStripWidth / 2.0f;
-    CTextureManager *textures = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTextureManager : nullptr;
-    if (SSpriteInfo *square = textures != nullptr ? textures->GetSpriteInfoPtr("shared_sheet", "white_square") : nullptr)
+    SSpriteInfo *frame = NHud::GetHUDSideBG(m_pTextureManager, -1, false);
+    if (frame == nullptr || m_pTextureManager == nullptr)
+        return;
+    m_background = new CSprite(frame);
+    m_root.AddChild(m_background);
+    const float side = m_side >= 0 ? 1.0f : -1.0f;
+    const CVec2 half(frame->width / 2.0f, frame->height / 2.0f);
+    SSpriteInfo *bar = m_pTextureManager->GetSpriteInfoPtr(CIncomeBoostScreen::kSheet, kEnergyBar);
+    const float barHeight = bar != nullptr ? bar->height : 0.0f;
+    // Beside the board's outer edge, pushed most of its width past it.
+    const float x = side > 0.0f ? bounds[0] + half.x : bounds[1] - half.x;
+    const float y = barHeight + static_cast<float>(GetScreenMetrics()->logicalHeight / 2);
+    m_background->SetPosition(MathHelper::Round(x) + MathHelper::Round(-kEdgeShift * half.x * side), MathHelper::Round(y));
+    CTextObject *title = AddCaption(*m_background, kTitle);
+    title->SetPosition(MathHelper::Round((half.x - title->GetScaledWidth() / 2.0f - 6.0f) * side),
+                       MathHelper::Round(title->GetScaledHeight() / 2.0f - half.y + 6.0f));
+    if (SSpriteInfo *close = m_pTextureManager->GetSpriteInfoPtr(CIncomeBoostScreen::kSheet, kClose))
     {
-        auto *strip = new CSprite(square);
-        strip->SetPosition(x, (bounds[2] + bounds[3]) / 2.0f);
-        strip->SetScale(kIbpStripWidth / std::max(1.0f, square->width),
-                        (bounds[3] - bounds[2]) / std::max(1.0f, square->height));
-        strip->SetColour(kIbpStripColour, CSprite::kAllCorners);
-        m_root.AddChild(strip);
+        auto *mark = new CSprite(close);
+        m_background->AddChild(mark);
+        mark->SetPosition(MathHelper::Round((half.x + close->width / 2.0f) * side),
+                          MathHelper::Round(half.y - close->height / 2.0f - barHeight));
     }
-    auto *title = new CTextObject(CVec2(x, bounds[2] + kIbpTitleY), m_font, kTitle);
-    title->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_root.AddChild(title);
-    RegisterText("Title", title);
-
-    std::vector<SIncomeBoostDefinition> definitions;
-    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pFileIO != nullptr)
-        definitions = ReadDefinitions(CJSONWrapper(m_pSystemPointers->m_pFileIO).ReadObject(kDefinitionFile, false));
-    float y = bounds[2] + kIbpFirstButtonY;
-    for (const SIncomeBoostDefinition &definition : definitions)
-    {
-        auto *button = new CIncomeBoostButton(m_pInput, CIncomeBoostButton::kName, m_pSystemPointers, definition.boost,
-                                              definition.cost, definition.cooldown);
-        button->AddDelegate({kIbpTouchMask, eButtonEvent_Clicked, this});
-        button->CSprite::SetPosition(x, y);
-        m_root.AddChild(static_cast<CSprite *>(button));
-        m_buttons.push_back(button);
-        y += kButtonStep;
-    }
-    // The texts float on the board side of the strip.
+    m_strip = BuildButtonStrip(*m_background, CVec2((half.x - kStripWidth / 2.0f - 4.0f) * side, -14.0f),
+                               CVec2(0.0f, kButtonStep));
     m_floatingLayer = new CBasePositionableObject();
-    m_floatingLayer->SetPosition(left ? x + kIbpStripWidth / 2.0f + kIbpTextGap : x - kIbpStripWidth / 2.0f - kIbpTextGap,
-                                 0.0f);
-    m_root.AddChild(m_floatingLayer);
+    m_floatingLayer->SetPosition(MathHelper::Round((half.x + 5.0f) * side), -60.0f);
+    m_background->AddChild(m_floatingLayer);
+}
+
+bool CIncomeBoostScreen_Phone::IsClosing() const
+{
+    return GetState() == eState_CloseRequested || GetState() == eState_Closed || GetState() == eState_Uninitialised;
+}
+
+void CIncomeBoostScreen_Phone::HandleInput(const GameTime &time)
+{
+    CIncomeBoostScreen::HandleInput(time);
+    if (IsClosing() || m_pInput == nullptr || m_background == nullptr ||
+        !m_pInput->IsTouchInState(0, CInput::eTouchState_Ended))
+        return;
+    if (m_background->HitTest(m_pInput->GetTouchPos(0, CInput::eTouchValue_Start), 1.0f) ||
+        m_background->HitTest(m_pInput->GetTouchPos(0, CInput::eTouchValue_End), 1.0f))
+        return;
+    CloseAndReset();
 }
 
 void CIncomeBoostScreen_Phone::CloseAndReset()
 {
-    MarkForClose(this);
+    if (!IsClosing())
+        MarkForClose(this);
     if (m_pInput != nullptr)
         m_pInput->ResetTouches();
 }
 
 bool CIncomeBoostScreen_Phone::HandleBackButton()
 {
+    if (IsClosing())
+        return false;
     CloseAndReset();
     return true;
 }

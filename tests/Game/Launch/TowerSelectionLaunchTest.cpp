@@ -1,0 +1,698 @@
+#include "Support/UI/UIDriver.h"
+
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/GameRules.h"
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Game/Events/PanelEvents.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/IncomeBoostButton.h"
+#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/IncomeBoostScreen.h"
+#include "Game/Screens/Phone/Game/IncomeBoostScreen_Phone.h"
+#include "Game/Screens/Tablet/Game/IncomeBoostScreen_Tablet.h"
+#include "Game/Screens/Widescreen/Game/IncomeBoostScreen_Widescreen.h"
+#include "Game/Screens/Generic/Game/TowerCostForSide.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Phone/Game/TowerSelectionScreen_Phone.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/Tablet/Game/TowerSelectionScreen_Tablet.h"
+#include "Game/Screens/Widescreen/Game/TowerSelectionScreen_Widescreen.h"
+#include "Game/ZorbsXR9Game.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Utilities/Misc/DebugXml.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TowerSelectionLaunchTestDetail
+{
+constexpr int kTslMenuFrames = 100000;
+constexpr int kTslOpenFrames = 600;
+// The last has no definition: it can never be bought and shows no price.
+const std::vector<std::string> kTslTowers = {"ZadiDaviv", "RodaReraru", "ZoziRavud", "IceTower"};
+const std::vector<std::string> kTslPowers = {"TowerPower_Boost", "ZorbPower_Boost", "TrackPower_RedHotSpikes",
+                                             "TrackPower_RaziriGlue"};
+
+// The application with a local offline match of the loadout opened as the menu opens one, and the tower
+// selection panel opened on the HUD as the HUD opens it.
+class CTslMatch
+{
+public:
+    explicit CTslMatch(const CUIDriver::SOptions &options) : driver(options) {}
+
+    bool Open(const std::vector<std::string> &towers = kTslTowers,
+              const std::vector<std::string> &powers = kTslPowers, bool disablePowers = false)
+    {
+        if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kTslMenuFrames))
+            return false;
+        auto packet = std::make_unique<SGameScreenPacket>();
+        packet->sideIndex = 0;
+        packet->onlineMatch = false;
+        packet->mapName = "Meadow";
+        packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+        packet->players[0].towerLoadout = towers;
+        packet->players[0].powerLoadout = powers;
+        if (!CGameScreen::OpenBehindTransition(std::move(packet), driver.GetGame().GetSystemPointers()) ||
+            !driver.RunUntilScreenRunning("GameScreen", kTslOpenFrames) ||
+            !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kTslOpenFrames))
+            return false;
+        match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+        hud = dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName));
+        if (match == nullptr || hud == nullptr)
+            return false;
+        local = match->GetBundle(0);
+        if (local == nullptr || local->m_pGameProfile == nullptr)
+            return false;
+        local->m_pGameProfile->m_money = 5000.0;
+        local->m_pGameRules->m_values.disablePowers = disablePowers;
+        return true;
+    }
+
+    // A recorded match watched instead (no HUD: panels open on the match screen); the left side's profile
+    // given the loadout.
+    bool Spectate()
+    {
+        if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kTslMenuFrames))
+            return false;
+        auto clients = std::make_shared<Replays::tSpectateClients>();
+        (*clients)[0].m_mapName = "Meadow";
+        SMatchMetadata metadata;
+        metadata.gameMode = "Assault";
+        metadata.mapName = "Meadow";
+        if (!CGameScreen::EnterSpectateGame("watched", clients, metadata, nullptr, driver.GetGame().GetSystemPointers()) ||
+            !driver.RunUntilScreenRunning("GameScreen", kTslOpenFrames) ||
+            !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kTslOpenFrames))
+            return false;
+        match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+        local = match != nullptr ? match->GetBundle(0) : nullptr;
+        if (local == nullptr || local->m_pGameProfile == nullptr)
+            return false;
+        local->m_pGameProfile->m_loadoutTowerNames = kTslTowers;
+        return true;
+    }
+
+    CTowerSelectionScreen *OpenPanel(std::int32_t side = 1)
+    {
+        STowerSelectionData data;
+        data.gameScreen = match;
+        data.side = side;
+        return dynamic_cast<CTowerSelectionScreen *>(OpenNamed(CTowerSelectionScreen::kName, data));
+    }
+
+    // A HUD panel of the factory's name opened with the record, once it runs and its sheet is loaded.
+    CBaseScreen *OpenNamed(const char *name, IScreenData &data)
+    {
+        CZorbsBaseScreen *screen = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), local);
+        if (screen == nullptr)
+            return nullptr;
+        if (hud != nullptr)
+            hud->AddPanel(screen, &data, -1.0f);
+        else
+            match->AddScreen(screen, &data, 0, -1.0f);
+        if (!driver.RunUntilScreenRunning(name, kTslOpenFrames))
+            return nullptr;
+        CTextureManager *textures = driver.GetGame().m_pTextureManager;
+        if (!driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerSelectionScreen::kSheet); },
+                             kTslOpenFrames))
+            return nullptr;
+        driver.RunFrames(2);
+        return screen;
+    }
+
+    // A touch begun at one point, moved to the other and lifted there.
+    void PressMoveRelease(const CVec2 &from, const CVec2 &to)
+    {
+        driver.PressAt(from);
+        driver.RunFrames(1);
+        driver.MoveTo(to);
+        driver.RunFrames(1);
+        driver.ReleaseAt(to);
+        driver.RunFrames(2);
+    }
+
+    bool Closed(const char *name)
+    {
+        return driver.RunUntil([&] { return driver.FindScreen(name) == nullptr; }, kTslOpenFrames);
+    }
+
+    // Where tower item i is drawn.
+    CVec2 ItemCentre(const CTowerSelectionScreen &panel, int index) const
+    {
+        CTowerSelectionButtons *button = panel.GetTowerButton(index);
+        if (button == nullptr)
+            return {};
+        const CVec3 at = button->GetWorldPosition();
+        return {at.x, at.y};
+    }
+
+    std::size_t Placements() { return driver.GetGame().m_pScreenManager->CountScreensNamed(CTowerPlacementScreen::kName); }
+
+    CUIDriver driver;
+    CGameScreen *match = nullptr;
+    CGameHudScreen *hud = nullptr;
+    CGameSystemPointers *local = nullptr;
+};
+
+CUIDriver::SOptions TslForm(int width, bool tablet)
+{
+    CUIDriver::SOptions options;
+    options.width = width;
+    options.tablet = tablet;
+    return options;
+}
+
+struct STslForm
+{
+    const char *name;
+    CUIDriver::SOptions options;
+    std::function<bool(CTowerSelectionScreen *)> isForm;
+    std::size_t powerButtons;
+};
+} // namespace TowerSelectionLaunchTestDetail
+
+using namespace TowerSelectionLaunchTestDetail;
+
+// Each device form is the one the factory gives there; it lists the loadout's towers (the tablet with digit
+// shortcuts "1".."4"; a tower without a definition red and without a price), its abilities beside them, the
+// first three of four powers (none on the tablet), and is pictured.
+TEST(TowerSelectionLaunch, EachFormListsTheLoadoutAndIsPictured)
+{
+    const STslForm forms[] = {
+        {"phone", TslForm(960, false),
+         [](CTowerSelectionScreen *s) { return dynamic_cast<CTowerSelectionScreen_Phone *>(s) != nullptr; }, 3},
+        {"widescreen", TslForm(1136, false),
+         [](CTowerSelectionScreen *s) { return dynamic_cast<CTowerSelectionScreen_Widescreen *>(s) != nullptr; }, 3},
+        {"tablet", TslForm(1136, true),
+         [](CTowerSelectionScreen *s) { return dynamic_cast<CTowerSelectionScreen_Tablet *>(s) != nullptr; }, 0},
+    };
+    for (const STslForm &form : forms)
+    {
+        CTslMatch run(form.options);
+        ASSERT_TRUE(run.Open()) << form.name;
+        CTowerSelectionScreen *panel = run.OpenPanel();
+        ASSERT_NE(panel, nullptr) << form.name;
+        EXPECT_TRUE(form.isForm(panel)) << form.name;
+        ASSERT_NE(panel->GetTowerStrip(), nullptr) << form.name;
+        ASSERT_EQ(panel->GetTowerStrip()->GetItemCount(), 4) << form.name;
+        ASSERT_NE(panel->GetAbilityStrip(), nullptr) << form.name;
+        EXPECT_EQ(panel->GetAbilityStrip()->GetItemCount(), 4) << form.name;
+        EXPECT_EQ(panel->GetPowerButtons().size(), form.powerButtons) << form.name;
+        for (int i = 0; i < 4; ++i)
+        {
+            CTowerSelectionButtons *button = panel->GetTowerButton(i);
+            ASSERT_NE(button, nullptr) << form.name;
+            EXPECT_EQ(button->m_name, kTslTowers[static_cast<std::size_t>(i)]) << form.name;
+            const bool defined = i < 3;
+            EXPECT_EQ(button->m_state, defined ? CTowerSelectionScreen::kAvailable : CTowerSelectionScreen::kUnavailable)
+                << form.name << " " << i;
+            EXPECT_EQ(button->m_hasShortcut, std::string(form.name) == "tablet") << form.name;
+            if (button->m_hasShortcut)
+            {
+                EXPECT_EQ(button->m_shortcutKey, static_cast<char>('1' + i)) << form.name;
+            }
+            ASSERT_NE(button->m_costText, nullptr);
+            EXPECT_EQ(button->m_costText->GetText().substr(0, 1), defined ? "$" : "") << form.name << " " << i;
+        }
+        const std::string picture = run.driver.SaveScreenshot(std::string("tower_selection_") + form.name + ".png");
+        EXPECT_FALSE(picture.empty()) << form.name;
+    }
+}
+
+// The widescreen panel of side +1 stands at the right edge with its background mirrored, of side -1 at the
+// left unmirrored; "DisablePowers" leaves it without power buttons.
+TEST(TowerSelectionLaunch, TheWidescreenPanelStandsOnItsSideAndDisablePowersShowsNoPowers)
+{
+    CTslMatch run(TslForm(1136, false));
+    ASSERT_TRUE(run.Open(kTslTowers, kTslPowers, true));
+    const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
+    for (const std::int32_t side : {1, -1})
+    {
+        auto *panel = dynamic_cast<CTowerSelectionScreen_Widescreen *>(run.OpenPanel(side));
+        ASSERT_NE(panel, nullptr) << side;
+        ASSERT_NE(panel->GetBackground(), nullptr);
+        const float x = panel->GetPanel()->GetPosition().x;
+        if (side > 0)
+        {
+            EXPECT_GT(x, width / 2.0f);
+            EXPECT_LT(panel->GetBackground()->GetScale().x, 0.0f);
+        }
+        else
+        {
+            EXPECT_LT(x, width / 2.0f);
+            EXPECT_GT(panel->GetBackground()->GetScale().x, 0.0f);
+        }
+        EXPECT_TRUE(panel->GetPowerButtons().empty()) << side;
+        ASSERT_NE(panel->FindText("Caption"), nullptr);
+        EXPECT_EQ(panel->FindText("Caption")->GetText(), "Towers");
+        CBaseScreen::MarkForClose(panel);
+        ASSERT_TRUE(run.Closed(CTowerSelectionScreen::kName));
+    }
+}
+
+// One item's state by what the side holds: the developer's switch, a used-up limited type, one-use towers in
+// either profile, energy for a power, and a type without a definition (never affordable, no price shown).
+TEST(TowerSelectionLaunch, ItemStatesFollowMoneyLimitsOneUseTowersAndEnergy)
+{
+    CTslMatch run(TslForm(1136, false));
+    ASSERT_TRUE(run.Open());
+    CTowerSelectionScreen *panel = run.OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    CGameSystemPointers *side = run.local;
+    CGameProfile *match = side->m_pGameProfile;
+    CPlayerProfileV1 *player = side->m_pProfile;
+    ASSERT_NE(player, nullptr);
+    const std::uint64_t zadi = FlagNames::TowerType::kZadiDaviv;
+    const std::uint64_t roda = FlagNames::TowerType::kRodaReraru;
+    const std::uint64_t ice = FlagNames::TowerType::kIceTower;
+    const std::uint64_t undefined = FlagNames::TowerType::kPower;
+    struct SCase
+    {
+        const char *what;
+        std::uint64_t type;
+        std::int32_t kind;
+        std::function<void()> arrange;
+        std::int32_t state;
+    };
+    const SCase cases[] = {
+        {"affordable", zadi, eTowerButtonKind_Money, [&] { match->m_money = 5000.0; }, 0},
+        {"too dear", zadi, eTowerButtonKind_Money, [&] { match->m_money = 0.0; }, 1},
+#ifndef NDEBUG
+        {"developer's switch", zadi, eTowerButtonKind_Money,
+         [&] {
+             match->m_money = 0.0;
+             side->m_pDebugXml->SetValues({{CTowerSelectionScreen::kIgnoreMoneyFlag, true}});
+         },
+         0},
+#endif
+        {"limited, none left", roda, eTowerButtonKind_Money,
+         [&] {
+             side->m_pDebugXml->SetValues({{CTowerSelectionScreen::kIgnoreMoneyFlag, false}});
+             match->m_money = 5000.0;
+             match->AddLimitedTower(roda, 1);
+             match->UseLimitedTower(roda);
+         },
+         1},
+        {"one-use in the match", ice, eTowerButtonKind_Money,
+         [&] {
+             match->m_money = 0.0;
+             match->AddInventoryTower(ice, 1);
+         },
+         0},
+        {"one-use in the profile", zadi, eTowerButtonKind_Money,
+         [&] {
+             match->m_money = 0.0;
+             player->AddTowerToInventory(zadi);
+         },
+         0},
+        {"energy short", FlagNames::TowerType::kTrackPower_RedHotSpikes, eTowerButtonKind_Energy,
+         [&] { player->SpendEnergy(player->GetEnergy(), "test"); }, 1},
+        {"energy enough", FlagNames::TowerType::kTrackPower_RedHotSpikes, eTowerButtonKind_Energy,
+         [&] { player->AddEnergy(5, "test", false); }, 0},
+        {"no definition", undefined, eTowerButtonKind_Money, [&] { match->m_money = 1000000.0; }, 1},
+    };
+    CTextureManager *textures = run.driver.GetGame().m_pTextureManager;
+    SSpriteInfo *box = textures->GetSpriteInfoPtr(CTowerSelectionScreen::kSheet, CTowerSelectionScreen::kBox);
+    for (const SCase &item : cases)
+    {
+        item.arrange();
+        CTowerSelectionButtons button(item.type, nullptr, nullptr, box, nullptr, "Item", "", panel->GetFont(),
+                                      false);
+        button.m_systemPointers = side;
+        button.m_kind = item.kind;
+        button.m_energyPrice = 5;
+        EXPECT_EQ(panel->GetButtonState(&button), item.state) << item.what;
+        button.UpdateCost(GetTowerCostForSide(side, item.type));
+        if (item.type == undefined)
+        {
+            EXPECT_EQ(button.m_costText->GetText(), "") << "no price for a type without a definition";
+        }
+    }
+    side->m_pDebugXml->SetValues({{CTowerSelectionScreen::kIgnoreMoneyFlag, false}});
+    EXPECT_EQ(panel->GetButtonState(nullptr), CTowerSelectionScreen::kNoButton);
+}
+
+namespace TowerSelectionLaunchTestDetail
+{
+// The widescreen panel of a match, its placements watched.
+class CTowerSelectionDrive : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(run.Open());
+        panel = run.OpenPanel();
+        ASSERT_NE(panel, nullptr);
+        strip = panel->GetTowerStrip();
+        ASSERT_NE(strip, nullptr);
+        board = run.local->m_pMap->GetBoardCentre();
+    }
+    CTowerPlacementScreen *Placement() const
+    {
+        return dynamic_cast<CTowerPlacementScreen *>(run.driver.FindScreen(CTowerPlacementScreen::kName));
+    }
+    // A press on item i pulled sideways out of the strip, held.
+    void DragOut(int index)
+    {
+        const CVec2 at = run.ItemCentre(*panel, index);
+        run.driver.PressAt(at);
+        run.driver.RunFrames(1);
+        run.driver.MoveTo(at + CVec2(-40.0f, 2.0f));
+        run.driver.RunFrames(3);
+    }
+    // The held preview lifted over a spot where nothing may stand: it waits for the next touch, still placing.
+    void ParkOnTheBoard(CTowerPlacementScreen *placement)
+    {
+        placement->AddBlockedArea({-10000.0f, 10000.0f, -10000.0f, 10000.0f});
+        run.driver.MoveTo(board);
+        run.driver.RunFrames(2);
+        run.driver.ReleaseAt(board);
+        run.driver.RunFrames(2);
+    }
+    bool PlacementClosed()
+    {
+        return run.driver.RunUntil([this] { return Placement() == nullptr; }, kTslOpenFrames);
+    }
+
+    CTslMatch run {TslForm(1136, false)};
+    CTowerSelectionScreen *panel = nullptr;
+    CDynamicScroller *strip = nullptr;
+    CVec2 board;
+};
+} // namespace TowerSelectionLaunchTestDetail
+
+using TowerSelectionLaunchTestDetail::CTowerSelectionDrive;
+
+namespace TowerSelectionLaunchTestDetail
+{
+// The tutorial steps the panels announce, in order.
+class CTslTutorialSteps : public CObserver<STutorialEvent>
+{
+public:
+    explicit CTslTutorialSteps(CEventManager *events) { Subscribe(events); }
+    ~CTslTutorialSteps() override { Subscribe(nullptr); }
+    void HandleEvent(STutorialEvent *event, bool &) override { steps.push_back(event->m_step); }
+    std::vector<std::int32_t> steps;
+};
+} // namespace TowerSelectionLaunchTestDetail
+
+// While the tutorial's power filter names no button and no type is allowed, a drag out of the strip starts
+// nothing; the panel tells the tutorial when it opens (24) and closes (25).
+TEST_F(CTowerSelectionDrive, APowerFilterStopsDragsAndThePanelAnnouncesItsLife)
+{
+    panel->SetPowerFilter("Power_0");
+    DragOut(0);
+    EXPECT_EQ(Placement(), nullptr);
+    EXPECT_FALSE(panel->IsPlacing());
+    run.driver.ReleaseAt(run.ItemCentre(*panel, 0) + CVec2(-40.0f, 2.0f));
+    run.driver.RunFrames(2);
+    panel->SetPowerFilter("");
+
+    TowerSelectionLaunchTestDetail::CTslTutorialSteps seen(run.local->m_pEventManager);
+    CBaseScreen::MarkForClose(panel);
+    ASSERT_TRUE(run.Closed(CTowerSelectionScreen::kName));
+    ASSERT_NE(run.OpenPanel(), nullptr);
+    EXPECT_EQ(seen.steps, (std::vector<std::int32_t> {CTowerSelectionScreen::kClosedStep, CTowerSelectionScreen::kOpenedStep}));
+}
+
+// A drag out of the strip opens one finger placement of that tower; while it runs no second one opens; the
+// finger lifted off the board cancels it and ends the placing state.
+TEST_F(CTowerSelectionDrive, ADragOutStartsOneFingerPlacement)
+{
+    DragOut(0);
+    CTowerPlacementScreen *placement = Placement();
+    ASSERT_NE(placement, nullptr);
+    EXPECT_TRUE(panel->IsPlacing());
+    EXPECT_EQ(placement->GetMode(), 0);
+    ASSERT_NE(placement->GetPreview(), nullptr);
+    EXPECT_EQ(placement->GetPreview()->m_properties.type, FlagNames::TowerType::kZadiDaviv);
+    run.driver.SaveScreenshot("tower_selection_dragging.png");
+    ParkOnTheBoard(placement);
+    ASSERT_EQ(Placement(), placement);
+    EXPECT_TRUE(panel->IsPlacing());
+    DragOut(1);
+    run.driver.ReleaseAt(run.ItemCentre(*panel, 1) + CVec2(-40.0f, 2.0f));
+    run.driver.RunFrames(2);
+    EXPECT_EQ(run.Placements(), 1u) << "a second drag while placing opens nothing";
+    placement->CancelPlacement();
+    ASSERT_TRUE(PlacementClosed());
+    EXPECT_FALSE(panel->IsPlacing());
+}
+
+// With an allowed type other items neither start a placement nor cancel a running one; a tap on an item
+// cancels the running placement (a finger starts nothing more).
+TEST_F(CTowerSelectionDrive, TheAllowedTypeBlocksOtherItemsAndATapCancels)
+{
+    panel->SetAllowedTowerType(FlagNames::TowerType::kRodaReraru);
+    DragOut(0); // ZadiDaviv
+    EXPECT_EQ(Placement(), nullptr);
+    EXPECT_FALSE(panel->IsPlacing());
+    run.driver.ReleaseAt(run.ItemCentre(*panel, 0) + CVec2(-40.0f, 2.0f));
+    run.driver.RunFrames(2);
+    DragOut(1); // RodaReraru
+    CTowerPlacementScreen *placement = Placement();
+    ASSERT_NE(placement, nullptr);
+    ParkOnTheBoard(placement);
+    ASSERT_EQ(Placement(), placement);
+    // The running placement blocks the input below it: the strip hears the tap as its delegate.
+    panel->OnItemTapped(strip, 0);
+    run.driver.RunFrames(2);
+    EXPECT_EQ(Placement(), placement) << "with an allowed type a tap cancels nothing";
+    EXPECT_TRUE(panel->IsPlacing());
+    panel->SetAllowedTowerType(0);
+    panel->OnItemTapped(strip, 0);
+    ASSERT_TRUE(PlacementClosed());
+    EXPECT_FALSE(panel->IsPlacing());
+    EXPECT_EQ(run.Placements(), 0u) << "a finger's tap starts nothing";
+}
+
+// A mouse click on an item starts a pointer placement; placed, it opens the upgrade menu on the new tower. A
+// finger-led placement opens none, and a report of a placed tower with another to come keeps placing.
+TEST_F(CTowerSelectionDrive, APointerPlacementOpensTheUpgradeMenuAndATouchOneDoesNot)
+{
+    const std::string upgradeMenu = GetRegisteredScreenName("TowerUpgradeMenu");
+    run.driver.UsePointer(true);
+    run.driver.TapAt(run.ItemCentre(*panel, 0));
+    run.driver.RunFrames(2);
+    CTowerPlacementScreen *placement = Placement();
+    ASSERT_NE(placement, nullptr);
+    EXPECT_EQ(placement->GetMode(), 1);
+    EXPECT_TRUE(panel->IsPlacing());
+    ASSERT_NE(placement->GetPreview(), nullptr);
+    CBaseTower *preview = placement->GetPreview();
+    // Placing another copy keeps the panel placing.
+    bool stop = false;
+    CTowerPlacementDone another(preview, true, true);
+    panel->HandleEvent(&another, stop);
+    EXPECT_TRUE(panel->IsPlacing());
+
+    const CVec2 spot = board + CVec2(60.0f, -50.0f); // a free spot
+    run.driver.MoveTo(spot);
+    run.driver.RunFrames(3);
+    run.driver.TapAt(spot);
+    run.driver.RunFrames(3);
+    ASSERT_TRUE(run.driver.RunUntil([&] { return run.driver.FindScreen(upgradeMenu) != nullptr; }, kTslOpenFrames));
+    EXPECT_FALSE(panel->IsPlacing());
+    ASSERT_EQ(run.local->m_pTowerManager->GetObjects().size(), 1u);
+    EXPECT_TRUE(run.local->m_pTowerManager->GetObjects().front()->m_showRange);
+    CBaseScreen::MarkForClose(run.driver.FindScreen(upgradeMenu));
+    ASSERT_TRUE(run.driver.RunUntil([&] { return run.driver.FindScreen(upgradeMenu) == nullptr; }, kTslOpenFrames));
+    ASSERT_TRUE(PlacementClosed());
+
+    run.driver.UsePointer(false);
+    DragOut(0);
+    CTowerPlacementScreen *fingerPlacement = Placement();
+    ASSERT_NE(fingerPlacement, nullptr);
+    EXPECT_EQ(fingerPlacement->GetMode(), 0);
+    // A placed tower reported while a finger leads: no upgrade menu.
+    run.local->m_pEventManager->SendEvent(
+        new CTowerPlacementDone(run.local->m_pTowerManager->GetObjects().front(), true, false));
+    run.driver.RunFrames(2);
+    EXPECT_FALSE(panel->IsPlacing());
+    EXPECT_EQ(run.driver.FindScreen(upgradeMenu), nullptr);
+    fingerPlacement->CancelPlacement();
+    ASSERT_TRUE(PlacementClosed());
+}
+
+// The phone popup closes on a tap begun and ended outside its background, stays for one begun inside and
+// ended outside, and closes on Back (a second Back on the closing popup is not its own).
+TEST(TowerSelectionLaunch, ThePhonePopupClosesOnATapOutsideAndOnBack)
+{
+    CTslMatch run(TslForm(960, false));
+    ASSERT_TRUE(run.Open());
+    auto *popup = dynamic_cast<CTowerSelectionScreen_Phone *>(run.OpenPanel());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetBackground(), nullptr);
+    const CVec3 middle = popup->GetBackground()->GetWorldPosition();
+    const CVec2 inside(middle.x, middle.y);
+    const CVec2 outside = run.local->m_pMap->GetBoardCentre() + CVec2(-60.0f, 0.0f);
+    ASSERT_FALSE(popup->GetBackground()->HitTest(outside, 1.0f));
+    run.driver.SaveScreenshot("tower_selection_phone_popup.png");
+
+    run.PressMoveRelease(inside, outside);
+    EXPECT_EQ(run.driver.FindScreen(CTowerSelectionScreen::kName), popup) << "begun inside: stays";
+
+    run.driver.TapAt(outside);
+    ASSERT_TRUE(run.Closed(CTowerSelectionScreen::kName));
+
+    popup = dynamic_cast<CTowerSelectionScreen_Phone *>(run.OpenPanel());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->HandleBackButton());
+    EXPECT_FALSE(popup->HandleBackButton()) << "already closing";
+    ASSERT_TRUE(run.Closed(CTowerSelectionScreen::kName));
+}
+
+// The tablet gives digits "1" to "9" in loadout order and "1" again to a tenth tower, a digit with a mouse
+// picks its tower, a ZoziRavud shifts the tower list one pitch left and each tower with two abilities shifts
+// the ability list one pitch more.
+TEST(TowerSelectionLaunch, TabletDigitsPickTowersAndTheListsShift)
+{
+    const std::vector<std::string> towers = {"ZadiDaviv",    "RodaReraru",  "IceTower",   "MortarTower", "ZoziRavud",
+                                             "SniperRaziri", "DiscThrower", "GooSprayer", "SpikeForge",  "RaziriAce"};
+    CTslMatch run(TslForm(1136, true));
+    ASSERT_TRUE(run.Open(towers));
+    CTowerSelectionScreen *panel = run.OpenPanel();
+    ASSERT_NE(dynamic_cast<CTowerSelectionScreen_Tablet *>(panel), nullptr);
+    CDynamicScroller *strip = panel->GetTowerStrip();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->GetItemCount(), 10);
+    std::string keys;
+    for (int i = 0; i < 10; ++i)
+        keys += panel->GetTowerButton(i)->m_shortcutKey;
+    EXPECT_EQ(keys, "1234567891");
+
+    SSpriteInfo *box = run.driver.GetGame().m_pTextureManager->GetSpriteInfoPtr(CTowerSelectionScreen::kSheet,
+                                                                               CTowerSelectionScreen::kBox);
+    ASSERT_NE(box, nullptr);
+    const float pitch = std::round(box->width * 1.3f);
+    const float unshifted = CTowerSelectionScreen_Tablet::kPanelWidth / 2.0f - pitch * 10.0f / 2.0f -
+                            CTowerSelectionScreen_Tablet::kListInset;
+    EXPECT_FLOAT_EQ(strip->GetPosition().x, std::round(unshifted) - pitch);
+    ASSERT_NE(panel->GetAbilityStrip(), nullptr);
+    EXPECT_FLOAT_EQ(panel->GetAbilityStrip()->GetPosition().x, std::round(unshifted) - 2.0f * pitch)
+        << "ZadiDaviv and MortarTower carry two abilities each";
+    run.driver.SaveScreenshot("tower_selection_tablet_ten.png");
+
+    // The pointer hovers over the board.
+    run.driver.UsePointer(true);
+    const CVec2 centre = run.local->m_pMap->GetBoardCentre();
+    run.driver.TapAt(centre);
+    run.driver.MoveTo(centre + CVec2(10.0f, 0.0f));
+    run.driver.RunFrames(1);
+    run.driver.PressKey('2');
+    ASSERT_TRUE(run.driver.RunUntilScreenRunning(CTowerPlacementScreen::kName, kTslOpenFrames));
+    auto *placement = dynamic_cast<CTowerPlacementScreen *>(run.driver.FindScreen(CTowerPlacementScreen::kName));
+    ASSERT_NE(placement, nullptr);
+    ASSERT_NE(placement->GetPreview(), nullptr);
+    EXPECT_EQ(placement->GetPreview()->m_properties.type, FlagNames::TowerType::kRodaReraru);
+    EXPECT_EQ(placement->GetMode(), 1);
+    placement->CancelPlacement();
+}
+
+// One definition file drives the three income boost forms: the phone popup beside the boards (closed by a tap
+// begun and ended outside it, not by one begun on it), the wide phone's side panel (unmirrored at the left for
+// side -1, mirrored at the right for +1, one empty slot past its buttons) and the tablet's row; each is
+// pictured.
+TEST(TowerSelectionLaunch, IncomeBoostFormsFollowOneFile)
+{
+    struct SIncomeForm
+    {
+        const char *name;
+        CUIDriver::SOptions options;
+        int extraSlots;
+    };
+    const SIncomeForm forms[] = {
+        {"phone", TslForm(960, false), 0}, {"widescreen", TslForm(1136, false), 1}, {"tablet", TslForm(1136, true), 0}};
+    for (const SIncomeForm &form : forms)
+    {
+        CTslMatch run(form.options);
+        ASSERT_TRUE(run.Open()) << form.name;
+        for (const std::int32_t side : {-1, 1})
+        {
+            SIncomeBoostScreenData data;
+            data.side = side;
+            auto *panel = dynamic_cast<CIncomeBoostScreen *>(run.OpenNamed(CIncomeBoostScreen::kName, data));
+            ASSERT_NE(panel, nullptr) << form.name;
+            EXPECT_EQ(panel->GetBoostButtons().size(), 3u) << form.name;
+            ASSERT_NE(panel->GetStrip(), nullptr) << form.name;
+            EXPECT_EQ(panel->GetStrip()->GetItemCount(), 3 + form.extraSlots) << form.name;
+            ASSERT_NE(panel->FindText("Title"), nullptr) << form.name;
+            const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
+            if (auto *wide = dynamic_cast<CIncomeBoostScreen_Widescreen *>(panel))
+            {
+                EXPECT_EQ(wide->GetPanel()->GetPosition().x < width / 2.0f, side < 0) << side;
+                EXPECT_EQ(wide->GetBackground()->GetScale().x < 0.0f, side > 0) << side;
+            }
+            if (auto *tablet = dynamic_cast<CIncomeBoostScreen_Tablet *>(panel))
+            {
+                EXPECT_EQ(panel->FindText("Title")->GetText(), "Income Boost");
+                EXPECT_EQ(tablet->GetPanel()->GetPosition().x > width / 2.0f, side < 0) << side;
+            }
+            EXPECT_EQ(std::string(form.name) == "phone", dynamic_cast<CIncomeBoostScreen_Phone *>(panel) != nullptr);
+            run.driver.SaveScreenshot(std::string("income_boost_") + form.name + (side < 0 ? "_left" : "_right") +
+                                      ".png");
+            if (auto *popup = dynamic_cast<CIncomeBoostScreen_Phone *>(panel))
+            {
+                CVec2 centre;
+                ASSERT_TRUE(panel->GetBoostButtons().front()->GetWorldCentre(centre));
+                const CVec2 outside = run.local->m_pMap->GetBoardCentre() + CVec2(side * 80.0f, 0.0f);
+                ASSERT_FALSE(popup->GetBackground()->HitTest(outside, 1.0f));
+                run.PressMoveRelease(centre, outside);
+                EXPECT_EQ(run.driver.FindScreen(CIncomeBoostScreen::kName), panel) << "begun on a button: stays";
+                run.driver.TapAt(outside);
+            }
+            else
+            {
+                CBaseScreen::MarkForClose(panel);
+            }
+            ASSERT_TRUE(run.Closed(CIncomeBoostScreen::kName)) << form.name;
+        }
+    }
+}
+
+// A spectator's wide-phone panel lists nothing, its empty tower list in the panel's middle; the tablet strip
+// lists no towers either but keeps one empty holder per loadout tower.
+TEST(TowerSelectionLaunch, ASpectatorsListsStayEmpty)
+{
+    struct SWatchForm
+    {
+        const char *name;
+        CUIDriver::SOptions options;
+        int holders;
+    };
+    const SWatchForm forms[] = {{"widescreen", TslForm(1136, false), 0}, {"tablet", TslForm(1136, true), 4}};
+    for (const SWatchForm &form : forms)
+    {
+        CTslMatch run(form.options);
+        ASSERT_TRUE(run.Spectate()) << form.name;
+        CTowerSelectionScreen *panel = run.OpenPanel();
+        ASSERT_NE(panel, nullptr) << form.name;
+        ASSERT_NE(panel->GetTowerStrip(), nullptr);
+        EXPECT_EQ(panel->GetTowerStrip()->GetItemCount(), 0) << form.name;
+        ASSERT_NE(panel->GetAbilityStrip(), nullptr);
+        EXPECT_EQ(panel->GetAbilityStrip()->GetItemCount(), form.holders) << form.name;
+        if (form.holders == 0)
+        {
+            EXPECT_FLOAT_EQ(panel->GetTowerStrip()->GetPosition().x, 0.0f);
+        }
+    }
+}
