@@ -27,6 +27,7 @@
 #include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -551,11 +552,16 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
         }
         if (CGameHudScreen *hud = Hud())
             hud->OnCardPlayed();
-        own->m_pGameProfile->SpendMoney(power->cost);
-        const std::int32_t target =
+        SPanelAction action = CardAction(SPanelAction::eKind::CardPower);
+        action.a = m_lastFinger;
+        action.targetSide =
             info != nullptr && info->targetingSide == FlagNames::PowerTarget::kOpponent ? 1 - m_localSide : m_localSide;
-        own->m_pPowerFactory->FirePowerTasks(power->type, m_lastFinger, m_localSide, target, 0, true);
-        ConsumeCard();
+        if (!SubmitPanelAction(Sides(), action))
+        {
+            CancelWithReturnFlight();
+            return;
+        }
+        CardUsedUp();
         Close();
         return;
     }
@@ -568,17 +574,7 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
             CancelWithReturnFlight();
             return;
         }
-        SZorbSetInfo set;
-        set.type = 1;
-        set.zorbType = static_cast<std::uint32_t>(zorbs->type);
-        set.quantity = zorbs->numZorbs;
-        set.interval = zorbs->interval;
-        set.cost = static_cast<float>(zorbs->cost);
-        set.incomeChange = static_cast<float>(zorbs->incomeChange);
-        set.unlockRound = zorbs->unlockRound;
-        const bool camo = (zorbs->features & SBattleCardInfo::kFeatureCamo) != 0;
-        const bool regen = (zorbs->features & SBattleCardInfo::kFeatureRegen) != 0;
-        if (!CZorbSpawningScreen::SendZorbs(set, own, m_opponentGame, camo, regen, m_card, set.cost))
+        if (!SubmitPanelAction(Sides(), CardAction(SPanelAction::eKind::CardZorbs)))
         {
             CancelWithReturnFlight();
             return;
@@ -597,7 +593,7 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
                 NHud::CreateCardBurstEffect(target, m_pTransitions, m_pTextureManager), m_pTransitions));
         }
         m_shown = nullptr;
-        ConsumeCard();
+        CardUsedUp();
         Close();
         return;
     }
@@ -630,24 +626,40 @@ void BattleCardPlacementScreen::ConsumeCard()
 {
     if (Side() != nullptr && Side()->m_pGameProfile != nullptr)
         Side()->m_pGameProfile->UseHandCard(static_cast<std::size_t>(m_handSlot));
+    CardUsedUp();
+}
+
+void BattleCardPlacementScreen::CardUsedUp()
+{
     RefillHand();
     SendDone(true);
 }
 
+SPanelAction BattleCardPlacementScreen::CardAction(SPanelAction::eKind kind) const
+{
+    SPanelAction action;
+    action.kind = kind;
+    action.slot = m_handSlot;
+    action.name = m_card != nullptr ? m_card->name : std::string();
+    return action;
+}
+
+SPanelActionSides BattleCardPlacementScreen::Sides() const
+{
+    SPanelActionSides sides;
+    sides.local = Side();
+    sides.opponent = m_opponentGame;
+    sides.localSide = m_localSide;
+    return sides;
+}
+
 void BattleCardPlacementScreen::Discard()
 {
-    CGameSystemPointers *own = Side();
-    CGameProfile *profile = own != nullptr ? own->m_pGameProfile : nullptr;
-    const CGameRules *rules = own != nullptr ? own->m_pGameRules : nullptr;
-    if (profile == nullptr || rules == nullptr || profile->m_money < static_cast<double>(rules->m_values.cardTrashCost))
+    if (!SubmitPanelAction(Sides(), CardAction(SPanelAction::eKind::TrashCard)))
     {
         CancelWithReturnFlight();
         return;
     }
-    const auto slot = static_cast<std::size_t>(m_handSlot);
-    profile->SpendMoney(rules->m_values.cardTrashCost);
-    profile->StartHandSlotCooldown(slot, profile->m_matchClock + rules->m_values.cardTrashLockDurationSecs);
-    profile->UseHandCard(slot);
     RefillHand();
     PlayGameSound(kCardExplosionSound);
     if (Events() != nullptr && m_trashBin != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Game/PlacementScreen.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Math/MathematicTypes/Vec2.h"
@@ -127,7 +128,13 @@ private:
     const SPowerInfo *Power() const;
     std::int32_t PowerTargetingSide() const;
     void PlayInZone(std::int32_t zone);
+    // The tower part was placed: the hand slot is played, then CardUsedUp.
     void ConsumeCard();
+    // The hand shows the slot's new card and the next one; the end is reported.
+    void CardUsedUp();
+    // An action on the card's hand slot, checked against the card's name.
+    SPanelAction CardAction(SPanelAction::eKind kind) const;
+    SPanelActionSides Sides() const;
     void RefillHand();
     void Discard();
     void CancelWithReturnFlight();

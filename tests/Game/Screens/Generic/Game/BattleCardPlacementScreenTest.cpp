@@ -111,6 +111,10 @@ protected:
 
     BattleCardPlacementScreen &Open(const SBattleCardInfo &card, std::int32_t inputMode = 0)
     {
+        // The card comes out of its slot of the side's hand, as the HUD hands it over.
+        std::vector<const SBattleCardInfo *> hand(CGameProfile::kHandSlotCount, nullptr);
+        hand[2] = &card;
+        m_profile.DrawHandFromDeck(hand, nullptr, false);
         m_screen = std::make_unique<BattleCardPlacementScreen>(m_side.get());
         m_screen->m_pEventManager = m_side->m_pEventManager;
         BattleCardPlacementScreenData data;
