@@ -17,6 +17,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/BattleCards/BattleCardAnalytics.h"
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/CardHandHolder.h"
 #include "Game/Objects/UI/ZorbSpawnQueue.h"
@@ -51,6 +52,9 @@ constexpr float kCardZoneMaxOverlayAlpha = 0.5f;
 constexpr std::int32_t kCardExplosionSound = 1;
 constexpr float kCardPreviewBoardMargin = 1.0f;
 constexpr float kConfirmationPriority = -20.0f;
+constexpr std::int32_t kCardUsageTower = 0;
+constexpr std::int32_t kCardUsageZorbs = 1;
+constexpr std::int32_t kCardUsageTrash = 2;
 
 const SBattleCardSection *CardSection(const SBattleCardInfo &card, std::int32_t type)
 {
@@ -246,6 +250,10 @@ void BattleCardPlacementScreen::Init(IScreenData *data)
             m_burst->SetShown(false);
             m_root.AddChild(m_burst);
         }
+    const bool hasPower = m_card != nullptr && CardSection(*m_card, CBattleCardDataList::kSection_Power) != nullptr;
+    if (hasPower && m_pTextureManager != nullptr)
+        if (SCompoundSprite *reticule = m_pTextureManager->LoadCompound(kReticuleFolder, kReticuleFile))
+            m_reticule = std::make_unique<CCompoundSprite>(m_lastFinger, reticule, nullptr);
     UpdateCantAfford(BattleCardPlacementType::None);
 }
 
@@ -492,6 +500,9 @@ void BattleCardPlacementScreen::HandleInput(const GameTime &time)
     else if (m_currentZone >= 0)
         m_zones[static_cast<std::size_t>(m_currentZone)].hoverTimer += dt;
     UpdateZoneHighlights();
+    const SPowerInfo *aimed = Power();
+    m_showReticule = m_reticule != nullptr && m_currentZone == BattleCardPlacementType::Power && aimed != nullptr &&
+                     (aimed->targetingMode & kAimedByHand) != 0;
     if (m_shown != nullptr)
         m_shown->SetDisplayType(m_currentZone == BattleCardPlacementType::None && m_card != nullptr
                                     ? CardDisplayTypeOf(*m_card)
@@ -552,6 +563,7 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
         }
         if (CGameHudScreen *hud = Hud())
             hud->OnCardPlayed();
+        m_showReticule = false;
         SPanelAction action = CardAction(SPanelAction::eKind::CardPower);
         action.a = m_lastFinger;
         action.targetSide =
@@ -595,6 +607,7 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
         m_shown = nullptr;
         CardUsedUp();
         Close();
+        LogCardUse(kCardUsageZorbs);
         return;
     }
     case BattleCardPlacementType::Tower:
@@ -669,6 +682,7 @@ void BattleCardPlacementScreen::Discard()
             NHud::CreateSmokeEffect(CVec2(at.x, at.y), m_pTransitions, m_pTextureManager), m_pTransitions));
     }
     ResetZones();
+    LogCardUse(kCardUsageTrash);
     SendDone(true);
     Close();
 }
@@ -798,8 +812,18 @@ void BattleCardPlacementScreen::FinishTowerPlacement(bool valid, bool confirmed)
     m_preview = nullptr;
     if (Events() != nullptr)
         Events()->SendEvent(new CTowerPlacementDone(tower, true));
+    LogCardUse(kCardUsageTower);
     ConsumeCard();
     Close();
+}
+
+void BattleCardPlacementScreen::LogCardUse(std::int32_t usage) const
+{
+    const CGameProfile *profile = Side() != nullptr ? Side()->m_pGameProfile : nullptr;
+    if (m_card == nullptr || profile == nullptr)
+        return;
+    SendUsedBattleCardAnalytics(m_card->name, usage, profile->m_secondMatchText,
+                                static_cast<std::uint64_t>(std::max(0, profile->m_round)), profile->m_matchClock);
 }
 
 void BattleCardPlacementScreen::RemovePreview()
@@ -834,6 +858,11 @@ void BattleCardPlacementScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
 void BattleCardPlacementScreen::Process(const GameTime &time)
 {
     m_root.ProcessAll(time.elapsed);
+    if (m_showReticule && m_reticule != nullptr)
+    {
+        m_reticule->SetPosition(m_lastFinger);
+        m_reticule->Process(time.elapsed);
+    }
     if (m_burst != nullptr && m_burstTime >= 0.0f)
     {
         m_burstTime += time.elapsed;
@@ -848,5 +877,7 @@ void BattleCardPlacementScreen::Process(const GameTime &time)
 
 void BattleCardPlacementScreen::Draw()
 {
+    if (m_showReticule && m_reticule != nullptr)
+        m_reticule->Render(true);
     m_root.Render(true);
 }

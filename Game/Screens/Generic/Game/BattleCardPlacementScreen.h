@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class CardHandHolder;
 class CBaseTower;
@@ -76,6 +77,9 @@ public:
     static constexpr const char *kLabelSheet = "battle_cards";
     static constexpr const char *kBurstFolder = "Assets/JSON/UILayout/Battle Cards/";
     static constexpr const char *kBurstFile = "card_place_burst.json";
+    static constexpr const char *kReticuleFolder = "Assets/JSON/";
+    static constexpr const char *kReticuleFile = "mortar_large_reticule.json";
+    static constexpr std::uint32_t kAimedByHand = 64; // the power's targeting mode that shows the reticule
     static constexpr float kEdgeGap = 10.0f;
     static constexpr float kStillTime = 0.25f;
     static constexpr float kStillThreshold = 3.0f;
@@ -117,6 +121,9 @@ public:
     CBattleCardDisplayItem *GetShownDisplay() const { return m_shown; }
     CBaseTower *GetPreviewTower() const { return m_preview; }
     CCompoundSprite *GetBurst() const { return m_burst; }
+    // The power's aiming mark: shown while a power that is aimed by hand is over its board.
+    const CCompoundSprite *GetReticule() const { return m_reticule.get(); }
+    bool IsReticuleShown() const { return m_showReticule; }
     CSprite *GetZoneLabel(std::int32_t zone) const
     {
         return zone >= 0 && zone < kZoneCount ? m_zones[static_cast<std::size_t>(zone)].label : nullptr;
@@ -135,6 +142,8 @@ private:
     // An action on the card's hand slot, checked against the card's name.
     SPanelAction CardAction(SPanelAction::eKind kind) const;
     SPanelActionSides Sides() const;
+    // "usedBattleCard": 0 placed as a tower, 1 sent as Zorbs, 2 trashed.
+    void LogCardUse(std::int32_t usage) const;
     void RefillHand();
     void Discard();
     void CancelWithReturnFlight();
@@ -189,6 +198,8 @@ private:
     CBattleCardDisplayItem *m_shown = nullptr;
     CCompoundSprite *m_burst = nullptr; // in the root's tree
     float m_burstTime = -1.0f;         // seconds since it started; -1 while hidden
+    std::unique_ptr<CCompoundSprite> m_reticule; // power cards only
+    bool m_showReticule = false;
     const STowerInfo *m_towerInfo = nullptr;
     CBaseTower *m_preview = nullptr; // owned until placed
     bool m_previewActive = false;

@@ -168,8 +168,12 @@ bool SetPatrol(const SPanelActionSides &sides, const SPanelAction &action)
 
 bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action)
 {
-    CGameProfile *profile = sides.local != nullptr ? sides.local->m_pGameProfile : nullptr;
-    if (profile == nullptr)
+    if (sides.local == nullptr)
+        return false;
+    CGameProfile *profile = sides.local->m_pGameProfile;
+    const bool spends = action.kind == SPanelAction::eKind::SendSet || action.kind == SPanelAction::eKind::CardZorbs ||
+                        action.kind == SPanelAction::eKind::CardPower || action.kind == SPanelAction::eKind::TrashCard;
+    if (spends && profile == nullptr)
         return false;
     switch (action.kind)
     {
