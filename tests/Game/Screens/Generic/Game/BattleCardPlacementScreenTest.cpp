@@ -4,7 +4,6 @@
 #include "Analytics/QFAnalytics.h"
 #include "Analytics/QFAnalyticsBackEnd.h"
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/DataArchive.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/PanelEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
@@ -26,6 +25,7 @@
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Support/DataArchiveMount.h"
 #include "Support/MatchSide.h"
 #include "Support/TempFolder.h"
 
@@ -320,10 +320,7 @@ TEST_F(BattleCardPlacement, UsedCardsAreReportedWithTheirUse)
 TEST_F(BattleCardPlacement, AnAimedPowerShowsItsReticuleOnlyOverItsBoard)
 {
     // The layouts ship in the data archive.
-    m_fileIO.SetArchivePassword(DataArchive::GetPassword());
-    const std::string archive = m_fileIO.GetFullPath(Asset, DataArchive::kArchiveName);
-    ASSERT_NE(m_fileIO.OpenArchive(archive, 0, Read), nullptr);
-    m_fileIO.m_assetPolicy.AddLocation(Archive, archive);
+    ASSERT_TRUE(MountDataArchive(m_fileIO));
     CTextureLoader loader(&m_fileIO);
     CTextureManager textures(&loader, &m_fileIO);
     m_textures = &textures;
