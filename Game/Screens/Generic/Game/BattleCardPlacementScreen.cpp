@@ -414,14 +414,32 @@ void BattleCardPlacementScreen::HandleInput(const GameTime &time)
         CGameSystemPointers *own = Side();
         if (m_preview == nullptr || own == nullptr)
             return;
+        const std::int32_t previous = m_currentZone;
         if (CTowerPlacementScreen::IsStillDragging(*m_input, m_inputMode))
         {
             m_previewActive = true;
             const CVec2 p = CTowerPlacementScreen::GetDragPosition(*m_input, m_inputMode);
-            m_preview->SetPosition(p.x, p.y);
-            m_lastFinger = p;
-            m_previewValid = PreviewPlaceable();
-            CTowerPlacementScreen::SetPreviewTint(*m_preview, m_previewValid);
+            m_currentZone = GetZoneAt(p);
+            if (GetZoneAt(m_preview->GetPosition()) == BattleCardPlacementType::Zorbs)
+                m_zones[BattleCardPlacementType::Zorbs].hoverTimer += dt;
+            else
+                for (SZone &zone : m_zones)
+                    zone.hoverTimer = 0.0f;
+            UpdateZoneHighlights();
+            // After a refused drop a touch away from the tower moves it by a quarter of the finger's way.
+            bool fine = false;
+            if (m_awaitingRetouch)
+            {
+                const CVec2 offset = p - m_preview->GetPosition();
+                fine = offset.x * offset.x + offset.y * offset.y >=
+                       CTowerPlacementScreen::kRelativeDragReach * CTowerPlacementScreen::kRelativeDragReach;
+                m_awaitingRetouch = fine;
+            }
+            const SBattleCardSection *part = CardSection(*m_card, CBattleCardDataList::kSection_Tower);
+            m_previewValid = CTowerPlacementScreen::DragPreview(own, *m_input, own->m_pMap, GetBlockedAreas(), *m_preview,
+                                                                m_inputMode, fine, m_lastFinger,
+                                                                part != nullptr ? part->cost : 0, false)
+                                 .placeable;
         }
         else if (m_previewActive)
         {
@@ -430,7 +448,11 @@ void BattleCardPlacementScreen::HandleInput(const GameTime &time)
                 CancelPlacement();
             else
                 FinishTowerPlacement(PreviewPlaceable(), false);
+            return;
         }
+        // The finger carried the preview off the own board: the card again.
+        if (m_currentZone != previous && m_currentZone != BattleCardPlacementType::Tower && !m_awaitingRetouch)
+            ShowCardAgain();
         return;
     }
 
@@ -751,6 +773,7 @@ void BattleCardPlacementScreen::StartTowerPreview()
     m_mode = 1;
     ResetZones();
     m_previewActive = true;
+    m_awaitingRetouch = false;
     if (m_container != nullptr)
         m_container->SetShown(false);
     if (m_burst != nullptr)
@@ -764,6 +787,22 @@ void BattleCardPlacementScreen::StartTowerPreview()
     }
     m_previewValid = PreviewPlaceable();
     CTowerPlacementScreen::SetPreviewTint(*m_preview, m_previewValid);
+}
+
+void BattleCardPlacementScreen::ShowCardAgain()
+{
+    const CVec2 at = m_preview != nullptr ? m_preview->GetPosition() : m_lastFinger;
+    RemovePreview();
+    m_previewActive = false;
+    m_awaitingRetouch = false;
+    m_stillTimer = kStillTime;
+    m_mode = 0;
+    ResetZones();
+    if (m_container != nullptr)
+    {
+        m_container->SetShown(true);
+        m_container->SetPosition(at);
+    }
 }
 
 bool BattleCardPlacementScreen::NeedsTempleConfirmation() const
@@ -796,8 +835,24 @@ void BattleCardPlacementScreen::FinishTowerPlacement(bool valid, bool confirmed)
 {
     CGameSystemPointers *own = Side();
     const SBattleCardSection *part = m_card != nullptr ? CardSection(*m_card, CBattleCardDataList::kSection_Tower) : nullptr;
-    if (!valid || own == nullptr || own->m_pTowerManager == nullptr || own->m_pGameProfile == nullptr || part == nullptr)
-        return; // the preview stays and waits for the next touch
+    if (own == nullptr || own->m_pTowerManager == nullptr || own->m_pGameProfile == nullptr || part == nullptr ||
+        m_preview == nullptr)
+        return;
+    if (!valid && m_preview->m_properties.canBePlacedOnPath)
+    {
+        // A track item goes onto the nearest point of the path, if it may stand there.
+        CTowerPlacementScreen::MovePreviewTower(*m_preview,
+                                                tower_placement::find_nearest_path_pos(own->m_pPathManager, *m_preview));
+        valid = PreviewPlaceable();
+        CTowerPlacementScreen::SetPreviewTint(*m_preview, valid);
+    }
+    if (!valid)
+    {
+        // The preview stays; after a drag it waits for the next touch.
+        if (m_inputMode == 0)
+            m_awaitingRetouch = true;
+        return;
+    }
     if (NeedsTempleConfirmation() && !confirmed)
     {
         OpenTempleConfirmation();

@@ -120,6 +120,7 @@ public:
     float GetHoverTimer(std::int32_t zone) const;
     CBattleCardDisplayItem *GetShownDisplay() const { return m_shown; }
     CBaseTower *GetPreviewTower() const { return m_preview; }
+    bool IsAwaitingRetouch() const { return m_awaitingRetouch; }
     CCompoundSprite *GetBurst() const { return m_burst; }
     // The power's aiming mark: shown while a power that is aimed by hand is over its board.
     const CCompoundSprite *GetReticule() const { return m_reticule.get(); }
@@ -152,6 +153,8 @@ private:
     void UpdateCantAfford(std::int32_t zone);
     void Drop(const CVec2 &position);
     void StartTowerPreview();
+    // The preview is given up: the card follows the finger again.
+    void ShowCardAgain();
     // The preview stands where it may (its cost paid): the tower is placed and the card used up.
     void FinishTowerPlacement(bool valid, bool confirmed);
     // A temple card at its top first level asks before it sacrifices the towers around it.
@@ -204,5 +207,6 @@ private:
     CBaseTower *m_preview = nullptr; // owned until placed
     bool m_previewActive = false;
     bool m_previewValid = false;
+    bool m_awaitingRetouch = false; // a drop was refused in drag mode
     bool m_closed = false;
 };

@@ -402,6 +402,44 @@ TEST_F(BattleCardPlacement, AStillFingerOverTheOwnBoardStartsTheTowerAfterAQuart
     EXPECT_TRUE(m_screen->GetPreviewTower()->m_beingPlaced);
 }
 
+// A refused drop keeps the preview: a new touch away from it moves it by a quarter of the finger's way, one near
+// it takes it directly, and carrying it off the own board gives the card back to the finger.
+TEST_F(BattleCardPlacement, ARefusedTowerDropWaitsForARetouchAndLeavingTheBoardShowsTheCard)
+{
+    SBattleCardInfo card;
+    AddCardSection<SBattleCardTowerSection>(card, CBattleCardDataList::kSection_Tower,
+                                            FlagNames::TowerType::kRodaReraru, 50);
+    STowerManagerSide towers = m_side->m_pTowerManager->GetSide();
+    towers.applyUpgrade = [](CBaseTower &, int, std::int32_t, bool) { return true; };
+    m_side->m_pTowerManager->SetSide(std::move(towers));
+    Open(card);
+    m_screen->AddBlockedArea({100.0f, 140.0f, 130.0f, 170.0f});
+    Press(CVec2(100.0f, 300.0f));
+    for (int frame = 0; frame < 8; ++frame)
+        Move(CVec2(120.0f, 150.0f), 0.05f);
+    ASSERT_EQ(m_screen->GetMode(), 1);
+    Release(CVec2(120.0f, 150.0f));
+    ASSERT_NE(m_screen->GetPreviewTower(), nullptr);
+    EXPECT_TRUE(m_screen->IsAwaitingRetouch());
+    EXPECT_TRUE(m_done.placed.empty());
+
+    Press(CVec2(200.0f, 150.0f));
+    Move(CVec2(200.0f, 190.0f));
+    EXPECT_EQ(m_screen->GetPreviewTower()->GetPosition(), CVec2(120.0f, 160.0f));
+    Release(CVec2(200.0f, 190.0f));
+    EXPECT_TRUE(m_screen->IsAwaitingRetouch());
+
+    Press(CVec2(125.0f, 165.0f));
+    EXPECT_FALSE(m_screen->IsAwaitingRetouch());
+    EXPECT_EQ(m_screen->GetPreviewTower()->GetPosition(), CVec2(125.0f, 165.0f));
+    Move(CVec2(400.0f, 100.0f));
+    EXPECT_EQ(m_screen->GetMode(), 0);
+    EXPECT_EQ(m_screen->GetPreviewTower(), nullptr);
+    Release(CVec2(400.0f, 100.0f));
+    EXPECT_EQ(m_done.placed, (std::vector<bool> {false}));
+    EXPECT_DOUBLE_EQ(m_profile.m_money, 1000.0);
+}
+
 TEST_F(BattleCardPlacement, AWinWhileACardIsCarriedReturnsItFirst)
 {
     const SBattleCardInfo card = ZorbCard();
