@@ -10,6 +10,7 @@
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -407,6 +408,67 @@ TEST_F(HeadlessMatchTest, PanelActionsBetweenFramesAreRecordedAndReplayAlike)
     for (std::int32_t frame = 0; frame < 120; ++frame)
         other.RunFrame(3);
     EXPECT_EQ(CompareRuns(recorded, plain).rfind("step 31:", 0), 0u) << CompareRuns(recorded, plain);
+}
+
+// A patrol set on the local side's aircraft is an action too: the plane patrols, the other device is told the
+// points from its pad, and a replay of the recording does and tells the same.
+TEST(HeadlessMatchPanels, APatrolOfTheLocalAircraftIsRecordedAndReplaysAlike)
+{
+    CTempFolder folder {"zg_match_patrol"};
+    SMatchStart start;
+    start.towers = {"ZoziRavud"};
+    SMatchRecording recording;
+    std::vector<SStepHashes> recorded;
+    std::vector<SMatchMessage> sent;
+    {
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start, &recording);
+        match.SetStepObserver([&recorded](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            recorded.push_back({step, sides});
+        });
+        match.SetSentObserver([&sent](const SMatchMessage &message) { sent.push_back(message); });
+        SLocalCommand build;
+        build.step = 2;
+        build.action = "build";
+        build.tower = "ZoziRavud";
+        build.x = 60.0f;
+        build.y = -50.0f;
+        match.QueueCommand(build);
+        for (int frame = 0; frame < 60; ++frame)
+            match.RunFrame(2);
+        const CGameSystemPointers &local = *match.GetScreen().GetBundle(0);
+        ASSERT_EQ(local.m_pAircraftManager->GetObjects().size(), 1u);
+        auto *plane = dynamic_cast<CAircraft *>(local.m_pAircraftManager->GetObjects().front());
+        ASSERT_NE(plane, nullptr);
+        ASSERT_NE(plane->GetOwner(), nullptr);
+        const CVec2 centre = local.m_pMap->GetBoardCentre();
+        SPanelAction patrol;
+        patrol.kind = SPanelAction::eKind::Patrol;
+        patrol.towerId = plane->GetId();
+        patrol.a = centre + CVec2(-40.0f, 30.0f);
+        patrol.b = centre + CVec2(50.0f, -60.0f);
+        const std::size_t sentBefore = sent.size();
+        ASSERT_TRUE(match.GetScreen().ApplyPanelAction(patrol));
+        EXPECT_EQ(plane->GetFlightMode(), CAircraft::kPatrol);
+        ASSERT_EQ(sent.size(), sentBefore + 1);
+        for (int frame = 0; frame < 60; ++frame)
+            match.RunFrame(2);
+    }
+    ASSERT_EQ(recording.commands.size(), 2u);
+    EXPECT_EQ(recording.commands[1].action, "panel");
+    EXPECT_EQ(recording.commands[1].step, 120u);
+
+    SMatchRecording read;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(WriteRecording(recording), read, error)) << error;
+    std::vector<SStepHashes> replayed;
+    CHeadlessMatch replay(QF_SOURCE_DIR, folder.Path().string(), start, nullptr, &read);
+    replay.SetStepObserver([&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+        replayed.push_back({step, sides});
+    });
+    replay.RunRecordedFrames(kMatchStepLimit);
+    EXPECT_EQ(replay.GetDepartureStep(), 0u) << replay.GetDeparturePart();
+    EXPECT_EQ(CompareRuns(recorded, replayed), "");
+    EXPECT_EQ(replayed.size(), 240u);
 }
 
 // A command list names no sub-tower ids: its pad keeps its own aircraft, which are added and fly.
