@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <map>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +90,26 @@ std::vector<SStepHashes> ReadGoldenHashes(const std::string &name)
         expected.push_back(entry);
     }
     return expected;
+}
+
+// Replays the recording read back from its text form, its frames as recorded; the replay's hashes. A departure
+// fails the test. The set-up runs on the replay before its first frame.
+std::vector<SStepHashes> ReplayThroughText(const std::string &scratch, const SMatchRecording &recording,
+                                           const std::function<void(CHeadlessMatch &)> &setUp = {})
+{
+    std::vector<SStepHashes> replayed;
+    SMatchRecording read;
+    std::string error;
+    EXPECT_TRUE(ReadRecording(WriteRecording(recording), read, error)) << error;
+    CHeadlessMatch replay(QF_SOURCE_DIR, scratch, read.start, nullptr, &read);
+    if (setUp)
+        setUp(replay);
+    replay.SetStepObserver([&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+        replayed.push_back({step, sides});
+    });
+    replay.RunRecordedFrames(kMatchStepLimit);
+    EXPECT_EQ(replay.GetDepartureStep(), 0u) << replay.GetDeparturePart();
+    return replayed;
 }
 
 class HeadlessMatchTest : public testing::Test
@@ -385,17 +406,10 @@ TEST_F(HeadlessMatchTest, PanelActionsBetweenFramesAreRecordedAndReplayAlike)
             panelSteps.push_back(command.step);
     EXPECT_EQ(panelSteps, (std::vector<std::uint64_t> {30, 120, 120}));
 
-    SMatchRecording read;
-    std::string error;
-    ASSERT_TRUE(ReadRecording(WriteRecording(recording), read, error)) << error;
-    std::vector<SStepHashes> replayed;
-    CHeadlessMatch replay(QF_SOURCE_DIR, m_folder.Path().string(), start, nullptr, &read);
-    replay.GetScreen().GetBundle(start.localSide)->m_pGameProfile->m_money = kPanelTestMoney;
-    replay.SetStepObserver([&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
-        replayed.push_back({step, sides});
-    });
-    replay.RunRecordedFrames(kMatchStepLimit);
-    EXPECT_EQ(replay.GetDepartureStep(), 0u) << replay.GetDeparturePart();
+    const std::vector<SStepHashes> replayed =
+        ReplayThroughText(m_folder.Path().string(), recording, [&start](CHeadlessMatch &replay) {
+            replay.GetScreen().GetBundle(start.localSide)->m_pGameProfile->m_money = kPanelTestMoney;
+        });
     EXPECT_EQ(CompareRuns(recorded, replayed), "");
     ASSERT_EQ(recorded.size(), 360u);
     // The sends changed the match: a run without them hashes apart.
@@ -457,16 +471,7 @@ TEST(HeadlessMatchPanels, APatrolOfTheLocalAircraftIsRecordedAndReplaysAlike)
     EXPECT_EQ(recording.commands[1].action, "panel");
     EXPECT_EQ(recording.commands[1].step, 120u);
 
-    SMatchRecording read;
-    std::string error;
-    ASSERT_TRUE(ReadRecording(WriteRecording(recording), read, error)) << error;
-    std::vector<SStepHashes> replayed;
-    CHeadlessMatch replay(QF_SOURCE_DIR, folder.Path().string(), start, nullptr, &read);
-    replay.SetStepObserver([&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
-        replayed.push_back({step, sides});
-    });
-    replay.RunRecordedFrames(kMatchStepLimit);
-    EXPECT_EQ(replay.GetDepartureStep(), 0u) << replay.GetDeparturePart();
+    const std::vector<SStepHashes> replayed = ReplayThroughText(folder.Path().string(), recording);
     EXPECT_EQ(CompareRuns(recorded, replayed), "");
     EXPECT_EQ(replayed.size(), 240u);
 }
