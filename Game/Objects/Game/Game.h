@@ -25,6 +25,7 @@ class CMap;
 struct SGameSetup;
 struct SNetworkEventData;
 struct SOpponentDeclaredEmptyRegions;
+struct SPanelAction;
 namespace PARTICLES
 {
 class CFadeWithGrav;
@@ -131,6 +132,11 @@ public:
     // Sends the record to the other device: to the record sink when one is set, else through the network queue.
     void SendRecord(const SNetworkEventData &record);
     void SetRecordSink(std::function<void(const SNetworkEventData &)> sink) { m_recordSink = std::move(sink); }
+    // Where the local player's panel actions go on this side (its match screen, which applies and records
+    // them between steps); empty: the panels apply them at once.
+    using tPanelActionSink = std::function<bool(const SPanelAction &action)>;
+    void SetPanelActionSink(tPanelActionSink sink) { m_panelActionSink = std::move(sink); }
+    const tPanelActionSink &GetPanelActionSink() const { return m_panelActionSink; }
 
     // A received seed, as the receiver reduces it: unsigned, modulo 2^31 - 1, 0 and 1 made 1.
     static std::uint32_t NormaliseSeed(std::uint32_t seed);
@@ -233,6 +239,7 @@ private:
     std::vector<SSeedDraw> m_seedDraws;
     std::uint64_t m_stepCount = 0;
     std::function<void(const SNetworkEventData &)> m_recordSink;
+    tPanelActionSink m_panelActionSink;
     CEventManager *m_pEvents = nullptr;
     std::int32_t m_invalidOpponentPlacements = 0;
     std::vector<std::unique_ptr<CCompoundSprite>> m_effects;

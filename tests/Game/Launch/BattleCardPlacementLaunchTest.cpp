@@ -43,7 +43,8 @@ TEST(BattleCardPlacementLaunch, ACardCarriedOverTheOpponentsBoardShowsItsZoneAnd
     SMatchStart start;
     start.towers = {"ZadiDaviv"};
     const CTempFolder scratch("zg_card_zones");
-    CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr,
+    SMatchRecording recording;
+    CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, &recording, nullptr,
                          driver.GetGame().m_pTextureManager);
     ASSERT_TRUE(match.GetStartError().empty()) << match.GetStartError();
     CGameSystemPointers *local = match.GetScreen().GetBundle(0);
@@ -62,6 +63,8 @@ TEST(BattleCardPlacementLaunch, ACardCarriedOverTheOpponentsBoardShowsItsZoneAnd
     zorbs->numZorbs = 4;
     zorbs->interval = 0.3f;
     card.sections[CBattleCardDataList::kSection_Zorb] = std::move(zorbs);
+
+    local->m_pGameProfile->DrawHandFromDeck({&card}, nullptr, false);
 
     const std::array<float, 4> &own = local->m_pMap->GetBoard();
     const std::array<float, 4> &theirs = opponent->GetSide()->m_pMap->GetBoard();
@@ -101,5 +104,11 @@ TEST(BattleCardPlacementLaunch, ACardCarriedOverTheOpponentsBoardShowsItsZoneAnd
     driver.RunFrames(2);
     EXPECT_EQ(opponent->GetSide()->m_pRoundManager->GetIncomingQueue().size(), 1u);
     EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 4925.0);
+    // The play reached the match as a recordable action on the card's hand slot.
+    ASSERT_EQ(recording.commands.size(), 1u);
+    EXPECT_EQ(recording.commands[0].action, "panel");
+    EXPECT_EQ(recording.commands[0].panel.kind, SPanelAction::eKind::CardZorbs);
+    EXPECT_EQ(recording.commands[0].panel.slot, 0);
+    EXPECT_EQ(recording.commands[0].panel.name, "LaunchZorbs");
 }
 } // namespace BattleCardPlacementLaunchTestDetail

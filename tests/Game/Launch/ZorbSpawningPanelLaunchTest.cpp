@@ -84,7 +84,8 @@ TEST_F(ZorbSpawningPanelLaunch, ATapSendsOneSetAndAHeldFingerRepeatsAfterTheDela
         },
         3000));
     const CTempFolder scratch("zg_sending_panel");
-    CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr,
+    SMatchRecording recording;
+    CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, &recording, nullptr,
                          driver.GetGame().m_pTextureManager);
     ASSERT_TRUE(match.GetStartError().empty()) << match.GetStartError();
     ASSERT_TRUE(OpenPanel(driver, match));
@@ -116,5 +117,12 @@ TEST_F(ZorbSpawningPanelLaunch, ATapSendsOneSetAndAHeldFingerRepeatsAfterTheDela
     EXPECT_EQ(Sent(), held + 1); // the release is a click too
     StepFrames(driver, 100);
     EXPECT_EQ(Sent(), held + 1);
+    // Every send reached the match as a recordable action of the set the button shows.
+    std::size_t actions = 0;
+    for (const SLocalCommand &command : recording.commands)
+        if (command.action == "panel" && command.panel.kind == SPanelAction::eKind::SendSet &&
+            command.panel.name == "RedGroup1")
+            ++actions;
+    EXPECT_EQ(actions, Sent());
 }
 } // namespace ZorbSpawningPanelLaunchTestDetail

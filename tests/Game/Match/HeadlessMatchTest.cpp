@@ -10,6 +10,7 @@
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <map>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,6 +92,26 @@ std::vector<SStepHashes> ReadGoldenHashes(const std::string &name)
     return expected;
 }
 
+// Replays the recording read back from its text form, its frames as recorded; the replay's hashes. A departure
+// fails the test. The set-up runs on the replay before its first frame.
+std::vector<SStepHashes> ReplayThroughText(const std::string &scratch, const SMatchRecording &recording,
+                                           const std::function<void(CHeadlessMatch &)> &setUp = {})
+{
+    std::vector<SStepHashes> replayed;
+    SMatchRecording read;
+    std::string error;
+    EXPECT_TRUE(ReadRecording(WriteRecording(recording), read, error)) << error;
+    CHeadlessMatch replay(QF_SOURCE_DIR, scratch, read.start, nullptr, &read);
+    if (setUp)
+        setUp(replay);
+    replay.SetStepObserver([&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+        replayed.push_back({step, sides});
+    });
+    replay.RunRecordedFrames(kMatchStepLimit);
+    EXPECT_EQ(replay.GetDepartureStep(), 0u) << replay.GetDeparturePart();
+    return replayed;
+}
+
 class HeadlessMatchTest : public testing::Test
 {
 protected:
@@ -136,6 +158,19 @@ TEST(MatchRecording, AWrittenRecordingReadsBackAsItWas)
                           {10, "claim", "", 0.0f, 0.0f, 0, 0, 0, 18446744073709551615ull},
                           {10, "touch", "", 7.0f, -8.0f, 0, 0, 0, 0, 4, true},
                           {10, "ability", "", 0.0f, 0.0f, 5, 1, 2}};
+    SLocalCommand panel;
+    panel.step = 10;
+    panel.action = "panel";
+    panel.panel.kind = SPanelAction::eKind::CardPower;
+    panel.panel.name = "Two words";
+    panel.panel.camo = true;
+    panel.panel.slot = 4;
+    panel.panel.towerId = 4294967295u;
+    panel.panel.targetSide = 1;
+    panel.panel.a = CVec2(12.5f, -3.0f);
+    panel.panel.b = CVec2(-0.25f, 1e9f);
+    panel.panel.restartCooldown = true;
+    recording.commands.push_back(panel);
     recording.hashEvery = 5;
     recording.hashes.resize(2);
     recording.hashes[0].step = 5;
@@ -153,7 +188,18 @@ TEST(MatchRecording, AWrittenRecordingReadsBackAsItWas)
     ASSERT_EQ(read.messages.size(), 3u);
     EXPECT_EQ(read.messages[0].bytes, std::string("\x01\x00\xff", 3));
     EXPECT_TRUE(read.messages[1].received);
-    ASSERT_EQ(read.commands.size(), 7u);
+    ASSERT_EQ(read.commands.size(), 8u);
+    const SPanelAction &readPanel = read.commands[7].panel;
+    EXPECT_EQ(readPanel.kind, SPanelAction::eKind::CardPower);
+    EXPECT_EQ(readPanel.name, "Two words");
+    EXPECT_TRUE(readPanel.camo);
+    EXPECT_FALSE(readPanel.regen);
+    EXPECT_EQ(readPanel.slot, 4);
+    EXPECT_EQ(readPanel.towerId, 4294967295u);
+    EXPECT_EQ(readPanel.targetSide, 1);
+    EXPECT_EQ(readPanel.a.y, -3.0f);
+    EXPECT_EQ(readPanel.b.y, 1e9f);
+    EXPECT_TRUE(readPanel.restartCooldown);
     EXPECT_EQ(read.commands[0].y, -50.5f);
     EXPECT_EQ(read.commands[3].targetSide, 1);
     EXPECT_EQ(read.commands[3].x, -3.5f);
@@ -213,6 +259,25 @@ TEST(MatchRecording, RecordingsThatDoNotFitAreRefusedWithTheirLine)
         {head + "frame 2\ncommand 1 ability 1 -1 0\nend\n", "bad ability command"},
         {head + "frame 2\ncommand 1 touch 7f800000 00000000 1 0\nend\n", "bad touch command"},
         {head + "frame 2\ncommand 1 touch 00000000 00000000 1 2\nend\n", "bad touch command"},
+        {head + "frame 2\ncommand 1 panel 8 - 0 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
+         "bad panel command"},
+        {head + "frame 2\ncommand 1 panel 0 2e2e2f78 0 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
+         "bad panel command"},
+        {head + "frame 2\ncommand 1 panel 0 - 0 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
+         "bad panel command"},
+        {head + "frame 2\ncommand 1 panel 1 41 0 0 5 0 0 00000000 00000000 00000000 00000000 0\nend\n",
+         "bad panel command"},
+        {head + "frame 2\ncommand 1 panel 1 41 2 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
+         "bad panel command"},
+        {head + "frame 2\ncommand 1 panel 2 41 0 0 0 0 2 00000000 00000000 00000000 00000000 0\nend\n",
+         "bad panel command"},
+        {head + "frame 2\ncommand 1 panel 4 - 0 0 0 7 0 7fc00000 00000000 00000000 00000000 0\nend\n",
+         "bad panel command"},
+        {head + "frame 2\ncommand 1 panel 4 - 0 0 0 7 0 00000000 00000000 00000000\nend\n", "bad panel command"},
+        {head + "frame 2\ncommand 1 panel 1 4 0 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
+         "bad panel command"},
+        {head + "frame 2\ncommand 1 panel 7 - 0 0 0 3 0 00000000 00000000 00000000 00000000 2\nend\n",
+         "bad panel command"},
         {head + "hashes -1\nend\n", "bad hashes"},
         {head + "frame 2\nhash 1 00\nend\n", "bad hash"},
         {head + "frame 1\nhash " + FormatStepHashes(2, {}) + "\nend\n", "hash outside the recorded steps"},
@@ -295,6 +360,120 @@ TEST_F(HeadlessMatchTest, ReplaysOfARecordingHashAlikeAtOneThreeAndSixStepsAFram
         EXPECT_FALSE(upToEnd(recording.messages).empty());
         EXPECT_EQ(upToEnd(replayed.messages), upToEnd(recording.messages));
     }
+}
+
+// The sending panel's buys reach the match as actions between frames: the recording keeps the ones the
+// match took (not a refused one), and a replay of its text form takes them at the same steps, hash for hash.
+TEST_F(HeadlessMatchTest, PanelActionsBetweenFramesAreRecordedAndReplayAlike)
+{
+    // Each run starts as rich, so that only the actions tell them apart.
+    constexpr double kPanelTestMoney = 100000.0;
+    SMatchStart start;
+    ASSERT_TRUE(MatchFixture("command_list", start));
+    SMatchRecording recording;
+    std::vector<SStepHashes> recorded;
+    {
+        CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), start, &recording);
+        match.SetStepObserver([&recorded](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            recorded.push_back({step, sides});
+        });
+        CGameScreen &screen = match.GetScreen();
+        screen.GetBundle(start.localSide)->m_pGameProfile->m_money = kPanelTestMoney;
+        SPanelAction send;
+        send.kind = SPanelAction::eKind::SendSet;
+        send.name = "RedGroup1";
+        SPanelAction unknown = send;
+        unknown.name = "NoSuchSet";
+        for (std::int32_t frame = 0; frame < 120; ++frame)
+        {
+            if (frame == 10)
+            {
+                EXPECT_TRUE(screen.ApplyPanelAction(send));
+            }
+            if (frame == 40)
+            {
+                send.camo = true;
+                EXPECT_TRUE(screen.ApplyPanelAction(send));
+                EXPECT_TRUE(screen.ApplyPanelAction(send));
+                EXPECT_FALSE(screen.ApplyPanelAction(unknown));
+            }
+            match.RunFrame(3);
+        }
+    }
+    std::vector<std::uint64_t> panelSteps;
+    for (const SLocalCommand &command : recording.commands)
+        if (command.action == "panel")
+            panelSteps.push_back(command.step);
+    EXPECT_EQ(panelSteps, (std::vector<std::uint64_t> {30, 120, 120}));
+
+    const std::vector<SStepHashes> replayed =
+        ReplayThroughText(m_folder.Path().string(), recording, [&start](CHeadlessMatch &replay) {
+            replay.GetScreen().GetBundle(start.localSide)->m_pGameProfile->m_money = kPanelTestMoney;
+        });
+    EXPECT_EQ(CompareRuns(recorded, replayed), "");
+    ASSERT_EQ(recorded.size(), 360u);
+    // The sends changed the match: a run without them hashes apart.
+    std::vector<SStepHashes> plain;
+    CHeadlessMatch other(QF_SOURCE_DIR, m_folder.Path().string(), start);
+    other.GetScreen().GetBundle(start.localSide)->m_pGameProfile->m_money = kPanelTestMoney;
+    other.SetStepObserver([&plain](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+        plain.push_back({step, sides});
+    });
+    for (std::int32_t frame = 0; frame < 120; ++frame)
+        other.RunFrame(3);
+    EXPECT_EQ(CompareRuns(recorded, plain).rfind("step 31:", 0), 0u) << CompareRuns(recorded, plain);
+}
+
+// A patrol set on the local side's aircraft is an action too: the plane patrols, the other device is told the
+// points from its pad, and a replay of the recording does and tells the same.
+TEST(HeadlessMatchPanels, APatrolOfTheLocalAircraftIsRecordedAndReplaysAlike)
+{
+    CTempFolder folder {"zg_match_patrol"};
+    SMatchStart start;
+    start.towers = {"ZoziRavud"};
+    SMatchRecording recording;
+    std::vector<SStepHashes> recorded;
+    std::vector<SMatchMessage> sent;
+    {
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start, &recording);
+        match.SetStepObserver([&recorded](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            recorded.push_back({step, sides});
+        });
+        match.SetSentObserver([&sent](const SMatchMessage &message) { sent.push_back(message); });
+        SLocalCommand build;
+        build.step = 2;
+        build.action = "build";
+        build.tower = "ZoziRavud";
+        build.x = 60.0f;
+        build.y = -50.0f;
+        match.QueueCommand(build);
+        for (int frame = 0; frame < 60; ++frame)
+            match.RunFrame(2);
+        const CGameSystemPointers &local = *match.GetScreen().GetBundle(0);
+        ASSERT_EQ(local.m_pAircraftManager->GetObjects().size(), 1u);
+        auto *plane = dynamic_cast<CAircraft *>(local.m_pAircraftManager->GetObjects().front());
+        ASSERT_NE(plane, nullptr);
+        ASSERT_NE(plane->GetOwner(), nullptr);
+        const CVec2 centre = local.m_pMap->GetBoardCentre();
+        SPanelAction patrol;
+        patrol.kind = SPanelAction::eKind::Patrol;
+        patrol.towerId = plane->GetId();
+        patrol.a = centre + CVec2(-40.0f, 30.0f);
+        patrol.b = centre + CVec2(50.0f, -60.0f);
+        const std::size_t sentBefore = sent.size();
+        ASSERT_TRUE(match.GetScreen().ApplyPanelAction(patrol));
+        EXPECT_EQ(plane->GetFlightMode(), CAircraft::kPatrol);
+        ASSERT_EQ(sent.size(), sentBefore + 1);
+        for (int frame = 0; frame < 60; ++frame)
+            match.RunFrame(2);
+    }
+    ASSERT_EQ(recording.commands.size(), 2u);
+    EXPECT_EQ(recording.commands[1].action, "panel");
+    EXPECT_EQ(recording.commands[1].step, 120u);
+
+    const std::vector<SStepHashes> replayed = ReplayThroughText(folder.Path().string(), recording);
+    EXPECT_EQ(CompareRuns(recorded, replayed), "");
+    EXPECT_EQ(replayed.size(), 240u);
 }
 
 // A command list names no sub-tower ids: its pad keeps its own aircraft, which are added and fly.

@@ -16,6 +16,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/WeaponTasks/OverclockTowerTask.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Input/Input.h"
@@ -298,11 +299,19 @@ TEST_F(HeadlessMatch, AnOverclockTaskGetsItsTargetThroughTheTargetScreen)
     ASSERT_NE(prompt, nullptr);
     EXPECT_NE(dynamic_cast<CGameHudScreen *>(prompt->GetParent()), nullptr);
 
+    std::vector<SPanelAction> actions;
+    m_screen->SetPanelActionObserver(
+        [&actions](std::uint64_t, const SPanelAction &action) { actions.push_back(action); });
     CInput input;
     prompt->m_pInput = &input;
     input.TouchBegan(0, &g_overclockTouch, CInput::eTouchKind_Finger, 125.0f, 195.0f, 1.0f);
     prompt->HandleInput(GameTime());
     EXPECT_TRUE(task.m_targetChosen);
+    // The choice reached the match as a recordable action on the pad's waiting overclock.
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].kind, SPanelAction::eKind::OverclockTarget);
+    EXPECT_EQ(actions[0].towerId, pad->GetId());
+    EXPECT_EQ(actions[0].a, CVec2(120.0f, 200.0f));
     task.Process(0.0f);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].TowerID, static_cast<std::int32_t>(pad->GetId()));

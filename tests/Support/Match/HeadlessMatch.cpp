@@ -40,6 +40,7 @@
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
@@ -177,6 +178,9 @@ struct CHeadlessMatch::SImpl
     std::uint32_t lastWaveId = 0;
 
     void ApplyCommands(std::uint64_t step);
+    // A replay's panel actions whose step has run, as the match screen applied them between frames.
+    void ApplyPanelCommands();
+    std::size_t nextPanelCommand = 0;
     std::size_t nextSeed = 0;
     std::uint32_t liveSeed = 0;
     std::string sourceDir;
@@ -365,6 +369,18 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         if (m_stepObserver)
             m_stepObserver(step, hashes);
     });
+    // The local player's panel actions, as the screen applied them.
+    impl.screen->SetPanelActionObserver([self](std::uint64_t step, const SPanelAction &action) {
+        if (self->record == nullptr)
+            return;
+        SLocalCommand command;
+        command.step = step;
+        command.action = "panel";
+        command.panel = action;
+        self->record->commands.push_back(command);
+    });
+    // Send ids count from 1 in every match, so that a replay queues its waves under the recorded ids.
+    CZorbSpawningScreen::ResetSendIdsForTest();
     // The screen's own records (round starts, round ends, the round limit) are the local side's.
     impl.screen->SetRecordSender(impl.sendLocal);
     // The frame that starts the match runs no step.
@@ -385,6 +401,7 @@ std::int32_t CHeadlessMatch::RunFrame(std::int32_t steps)
     // The screen counts whole steps of frame time; the frame's time is the steps' own.
     GameTime frame;
     frame.elapsed = static_cast<float>(steps) * CGameScreen::kStepSeconds;
+    impl.ApplyPanelCommands();
     impl.screen->Process(frame);
     const std::int32_t ran = impl.screen->GetStepsLastFrame();
     if (impl.record != nullptr)
@@ -433,6 +450,7 @@ std::uint64_t CHeadlessMatch::RunRecordedFrames(std::uint64_t stepLimit)
         // A frame that ran no step still runs the controllers' frame update.
         if (wanted == 0)
         {
+            impl.ApplyPanelCommands();
             impl.screen->Process(GameTime());
             if (impl.record != nullptr)
                 impl.record->frames.push_back(0);
@@ -517,6 +535,8 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
     for (; nextCommand < commands.size() && commands[nextCommand].step <= step; ++nextCommand)
     {
         SLocalCommand command = commands[nextCommand];
+        if (command.action == "panel")
+            continue; // between frames, in ApplyPanelCommands
         command.step = step;
         if (record != nullptr)
             record->commands.push_back(command);
@@ -647,6 +667,18 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
                     break;
                 }
         }
+    }
+}
+
+void CHeadlessMatch::SImpl::ApplyPanelCommands()
+{
+    const std::uint64_t ran = screen->GetStepCount();
+    for (; nextPanelCommand < commands.size() && commands[nextPanelCommand].step <= ran; ++nextPanelCommand)
+    {
+        const SLocalCommand &command = commands[nextPanelCommand];
+        if (command.action == "panel" && !screen->ApplyPanelAction(command.panel))
+            QX_PRINT("Recorded panel action of kind %d refused at step %llu", static_cast<int>(command.panel.kind),
+                     static_cast<unsigned long long>(ran));
     }
 }
 

@@ -79,6 +79,42 @@ std::string Bits(float value)
     return word;
 }
 
+constexpr std::size_t kMaxCommandWords = 15;
+constexpr std::size_t kPanelCommandWords = 14;
+constexpr std::size_t kMaxPanelNameBytes = 256;
+constexpr std::int32_t kPanelHandSlots = 5; // a side's hand
+
+bool ReadFlag(const std::string &text, bool &flag)
+{
+    std::int32_t value = 0;
+    if (!Number(text, value) || (value != 0 && value != 1))
+        return false;
+    flag = value == 1;
+    return true;
+}
+
+bool ReadPoint(const std::string &x, const std::string &y, CVec2 &point)
+{
+    return FloatBits(x, point.x) && FloatBits(y, point.y) && std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+// The words after "command <step> panel", each checked against its range.
+bool ReadPanelCommand(const std::vector<std::string> &all, SPanelAction &panel)
+{
+    std::int32_t kind = -1;
+    if (all.size() != kPanelCommandWords || !Number(all[2], kind) || kind < 0 || kind >= SPanelAction::kKindCount)
+        return false;
+    panel.kind = static_cast<SPanelAction::eKind>(kind);
+    if (all[3] != "-" && (all[3].size() > 2 * kMaxPanelNameBytes || !FromHex(all[3], panel.name) || panel.name.empty()))
+        return false;
+    if (panel.kind == SPanelAction::eKind::SendSet && !SPanelAction::IsPlainName(panel.name))
+        return false;
+    return ReadFlag(all[4], panel.camo) && ReadFlag(all[5], panel.regen) && Number(all[6], panel.slot) &&
+           panel.slot >= 0 && panel.slot < kPanelHandSlots && Number(all[7], panel.towerId) && Number(all[8], panel.targetSide) &&
+           (panel.targetSide == 0 || panel.targetSide == 1) && ReadPoint(all[9], all[10], panel.a) &&
+           ReadPoint(all[11], all[12], panel.b) && ReadFlag(all[13], panel.restartCooldown);
+}
+
 // Names are single words of printable characters.
 bool IsName(const std::string &text)
 {
@@ -147,6 +183,15 @@ std::string WriteRecording(const SMatchRecording &recording)
             else if (command.action == "touch")
                 out << Bits(command.x) << ' ' << Bits(command.y) << ' ' << command.touchMode << ' '
                     << (command.released ? 1 : 0) << '\n';
+            else if (command.action == "panel")
+            {
+                const SPanelAction &panel = command.panel;
+                out << static_cast<std::int32_t>(panel.kind) << ' ' << (panel.name.empty() ? "-" : Hex(panel.name))
+                    << ' ' << (panel.camo ? 1 : 0) << ' ' << (panel.regen ? 1 : 0) << ' ' << panel.slot << ' '
+                    << panel.towerId << ' ' << panel.targetSide << ' ' << Bits(panel.a.x) << ' ' << Bits(panel.a.y)
+                    << ' ' << Bits(panel.b.x) << ' ' << Bits(panel.b.y) << ' ' << (panel.restartCooldown ? 1 : 0)
+                    << '\n';
+            }
             else
                 out << command.towerId << ' ' << command.path << '\n';
         }
@@ -322,7 +367,7 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
             SLocalCommand command;
             std::istringstream parts(rest);
             std::vector<std::string> all;
-            for (std::string word; parts >> word && all.size() < 7;)
+            for (std::string word; parts >> word && all.size() < kMaxCommandWords;)
                 all.push_back(word);
             if (all.size() < 2 || !Number(all[0], command.step) || command.step > stepsSoFar ||
                 (!recording.commands.empty() && command.step < recording.commands.back().step))
@@ -368,6 +413,11 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                     !Number(all[5], released) || (released != 0 && released != 1))
                     return fail("bad touch command");
                 command.released = released == 1;
+            }
+            else if (command.action == "panel")
+            {
+                if (!ReadPanelCommand(all, command.panel))
+                    return fail("bad panel command");
             }
             else if (command.action == "claim")
             {

@@ -2,6 +2,8 @@
 
 #include "Support/Match/MatchStateHash.h"
 
+#include "Game/Screens/Generic/Game/PanelAction.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -47,7 +49,9 @@ struct SMatchMessage
 // of the name onto the opponent's side, "ability" fires the ready manual weapon in a slot of a tower (path 1:
 // of an aircraft; the slot in targetSide), "power" plays the power
 // at the offset from the target side's board centre, "claim" claims a collectable by its id, "touch" hands a
-// touch at the offset from the board's centre to the tower and aircraft managers, as the match HUD does.
+// touch at the offset from the board's centre to the tower and aircraft managers, as the match HUD does,
+// "panel" is an action of an in-game panel (the sending panel, a battle card, an aircraft's path) as the match
+// screen applied it between frames, applied again at the start of the first frame after its step.
 struct SLocalCommand
 {
     std::uint64_t step = 0;
@@ -62,6 +66,7 @@ struct SLocalCommand
     std::uint64_t collectable = 0; // claim
     std::int32_t touchMode = 0;    // touch
     bool released = false;         // touch: a released touch, at its release point
+    SPanelAction panel {};         // panel
 };
 
 // Both sides' hashes after a step, as a recording carries them.
@@ -96,6 +101,8 @@ struct SMatchRecording
 //   command <step> build <tower> <x bits, hex> <y bits, hex> | command <step> upgrade <tower id> <path>
 //   command <step> send <Zorb set> | command <step> card <card> | command <step> power <power> <x bits> <y bits> <target side>
 //   command <step> ability <tower id> <slot> <aircraft 0|1> | command <step> claim <collectable id> | command <step> touch <x bits> <y bits> <mode> <released 0|1>
+//   command <step> panel <kind> <name, hex, - for none> <camo 0|1> <regen 0|1> <slot> <tower id> <target side>
+//     <a.x bits> <a.y bits> <b.x bits> <b.y bits> <restart cooldown 0|1>
 //   hash <step> <side 0's parts> <side 1's parts> (hexadecimal, as FormatStepHashes writes them)
 //   end
 std::string WriteRecording(const SMatchRecording &recording);

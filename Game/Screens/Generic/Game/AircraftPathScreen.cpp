@@ -105,9 +105,12 @@ void CAircraftPathScreen::SetPoint(bool released, const CVec2 &position)
         m_pointA = position;
         if (released)
         {
-            m_aircraft->SetMovementTarget(false, position.x, position.y);
             m_closing = true;
             MarkForClose(this);
+            SPanelAction action;
+            action.kind = SPanelAction::eKind::MoveAircraft;
+            action.a = position;
+            Submit(action);
         }
         break;
     case SAircraftPathData::eMode_PatrolB:
@@ -132,26 +135,31 @@ void CAircraftPathScreen::SetPoint(bool released, const CVec2 &position)
 
 void CAircraftPathScreen::Finish()
 {
-    m_aircraft->SetFlightMode(CAircraft::kPatrol, true);
-    m_aircraft->SetPatrolPoints(m_pointA, m_pointB);
     m_closing = true;
     MarkForClose(this);
     if (m_pInput != nullptr)
         m_pInput->ResetTouches();
-    const CBaseTower *owner = m_aircraft->GetOwner();
-    if (owner == nullptr)
-    {
-        QX_PRINT("Patrol of aircraft %u not sent: it has no pad", m_aircraft->GetId());
-        return;
-    }
-    SOpponentPatrolPositionChanged record;
-    record.TowerID = static_cast<std::int32_t>(m_aircraft->GetId());
-    record.PatrolPoint1 = m_pointA - owner->GetPosition();
-    record.PatrolPoint2 = m_pointB - owner->GetPosition();
+    SPanelAction action;
+    action.kind = SPanelAction::eKind::Patrol;
+    action.a = m_pointA;
+    action.b = m_pointB;
+    Submit(action);
+}
+
+void CAircraftPathScreen::Submit(SPanelAction &action)
+{
+    action.towerId = m_aircraft->GetId();
+    action.liveAircraft = m_aircraft;
+    SPanelActionSides sides;
+    sides.local = m_pSystemPointers;
     if (m_sendRecord)
-        m_sendRecord(record);
+        sides.sendRecord = m_sendRecord;
     else
-        SendNetworkEvent(record, m_pSystemPointers != nullptr ? m_pSystemPointers->m_pNetworkQueue : nullptr);
+        sides.sendRecord = [this](const SNetworkEventData &record) {
+            SendNetworkEvent(record, m_pSystemPointers != nullptr ? m_pSystemPointers->m_pNetworkQueue : nullptr);
+        };
+    if (!SubmitPanelAction(sides, action))
+        QX_PRINT("Path of aircraft %u refused", action.towerId);
 }
 
 void CAircraftPathScreen::Draw()

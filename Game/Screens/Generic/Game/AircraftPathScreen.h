@@ -4,6 +4,7 @@
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/TowerEvents.h"
 #include "Game/Screens/Generic/Game/InGamePrompt.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Math/MathematicTypes/Vec2.h"
 
@@ -82,6 +83,8 @@ public:
 private:
     void CloseWithoutChange();
     void Finish();
+    // Plays the action for this screen's aircraft through the side's match.
+    void Submit(SPanelAction &action);
 
     CAircraft *m_aircraft = nullptr;
     std::int32_t m_mode = SAircraftPathData::eMode_PatrolFromA;

@@ -17,6 +17,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/BattleCards/BattleCardAnalytics.h"
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/CardHandHolder.h"
 #include "Game/Objects/UI/ZorbSpawnQueue.h"
@@ -27,6 +28,7 @@
 #include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -50,6 +52,9 @@ constexpr float kCardZoneMaxOverlayAlpha = 0.5f;
 constexpr std::int32_t kCardExplosionSound = 1;
 constexpr float kCardPreviewBoardMargin = 1.0f;
 constexpr float kConfirmationPriority = -20.0f;
+constexpr std::int32_t kCardUsageTower = 0;
+constexpr std::int32_t kCardUsageZorbs = 1;
+constexpr std::int32_t kCardUsageTrash = 2;
 
 const SBattleCardSection *CardSection(const SBattleCardInfo &card, std::int32_t type)
 {
@@ -245,6 +250,10 @@ void BattleCardPlacementScreen::Init(IScreenData *data)
             m_burst->SetShown(false);
             m_root.AddChild(m_burst);
         }
+    const bool hasPower = m_card != nullptr && CardSection(*m_card, CBattleCardDataList::kSection_Power) != nullptr;
+    if (hasPower && m_pTextureManager != nullptr)
+        if (SCompoundSprite *reticule = m_pTextureManager->LoadCompound(kReticuleFolder, kReticuleFile))
+            m_reticule = std::make_unique<CCompoundSprite>(m_lastFinger, reticule, nullptr);
     UpdateCantAfford(BattleCardPlacementType::None);
 }
 
@@ -405,14 +414,32 @@ void BattleCardPlacementScreen::HandleInput(const GameTime &time)
         CGameSystemPointers *own = Side();
         if (m_preview == nullptr || own == nullptr)
             return;
+        const std::int32_t previous = m_currentZone;
         if (CTowerPlacementScreen::IsStillDragging(*m_input, m_inputMode))
         {
             m_previewActive = true;
             const CVec2 p = CTowerPlacementScreen::GetDragPosition(*m_input, m_inputMode);
-            m_preview->SetPosition(p.x, p.y);
-            m_lastFinger = p;
-            m_previewValid = PreviewPlaceable();
-            CTowerPlacementScreen::SetPreviewTint(*m_preview, m_previewValid);
+            m_currentZone = GetZoneAt(p);
+            if (GetZoneAt(m_preview->GetPosition()) == BattleCardPlacementType::Zorbs)
+                m_zones[BattleCardPlacementType::Zorbs].hoverTimer += dt;
+            else
+                for (SZone &zone : m_zones)
+                    zone.hoverTimer = 0.0f;
+            UpdateZoneHighlights();
+            // After a refused drop a touch away from the tower moves it by a quarter of the finger's way.
+            bool fine = false;
+            if (m_awaitingRetouch)
+            {
+                const CVec2 offset = p - m_preview->GetPosition();
+                fine = offset.x * offset.x + offset.y * offset.y >=
+                       CTowerPlacementScreen::kRelativeDragReach * CTowerPlacementScreen::kRelativeDragReach;
+                m_awaitingRetouch = fine;
+            }
+            const SBattleCardSection *part = CardSection(*m_card, CBattleCardDataList::kSection_Tower);
+            m_previewValid = CTowerPlacementScreen::DragPreview(own, *m_input, own->m_pMap, GetBlockedAreas(), *m_preview,
+                                                                m_inputMode, fine, m_lastFinger,
+                                                                part != nullptr ? part->cost : 0, false)
+                                 .placeable;
         }
         else if (m_previewActive)
         {
@@ -421,7 +448,11 @@ void BattleCardPlacementScreen::HandleInput(const GameTime &time)
                 CancelPlacement();
             else
                 FinishTowerPlacement(PreviewPlaceable(), false);
+            return;
         }
+        // The finger carried the preview off the own board: the card again.
+        if (m_currentZone != previous && m_currentZone != BattleCardPlacementType::Tower && !m_awaitingRetouch)
+            ShowCardAgain();
         return;
     }
 
@@ -491,6 +522,9 @@ void BattleCardPlacementScreen::HandleInput(const GameTime &time)
     else if (m_currentZone >= 0)
         m_zones[static_cast<std::size_t>(m_currentZone)].hoverTimer += dt;
     UpdateZoneHighlights();
+    const SPowerInfo *aimed = Power();
+    m_showReticule = m_reticule != nullptr && m_currentZone == BattleCardPlacementType::Power && aimed != nullptr &&
+                     (aimed->targetingMode & kAimedByHand) != 0;
     if (m_shown != nullptr)
         m_shown->SetDisplayType(m_currentZone == BattleCardPlacementType::None && m_card != nullptr
                                     ? CardDisplayTypeOf(*m_card)
@@ -551,11 +585,17 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
         }
         if (CGameHudScreen *hud = Hud())
             hud->OnCardPlayed();
-        own->m_pGameProfile->SpendMoney(power->cost);
-        const std::int32_t target =
+        m_showReticule = false;
+        SPanelAction action = CardAction(SPanelAction::eKind::CardPower);
+        action.a = m_lastFinger;
+        action.targetSide =
             info != nullptr && info->targetingSide == FlagNames::PowerTarget::kOpponent ? 1 - m_localSide : m_localSide;
-        own->m_pPowerFactory->FirePowerTasks(power->type, m_lastFinger, m_localSide, target, 0, true);
-        ConsumeCard();
+        if (!SubmitPanelAction(Sides(), action))
+        {
+            CancelWithReturnFlight();
+            return;
+        }
+        CardUsedUp();
         Close();
         return;
     }
@@ -568,17 +608,7 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
             CancelWithReturnFlight();
             return;
         }
-        SZorbSetInfo set;
-        set.type = 1;
-        set.zorbType = static_cast<std::uint32_t>(zorbs->type);
-        set.quantity = zorbs->numZorbs;
-        set.interval = zorbs->interval;
-        set.cost = static_cast<float>(zorbs->cost);
-        set.incomeChange = static_cast<float>(zorbs->incomeChange);
-        set.unlockRound = zorbs->unlockRound;
-        const bool camo = (zorbs->features & SBattleCardInfo::kFeatureCamo) != 0;
-        const bool regen = (zorbs->features & SBattleCardInfo::kFeatureRegen) != 0;
-        if (!CZorbSpawningScreen::SendZorbs(set, own, m_opponentGame, camo, regen, m_card, set.cost))
+        if (!SubmitPanelAction(Sides(), CardAction(SPanelAction::eKind::CardZorbs)))
         {
             CancelWithReturnFlight();
             return;
@@ -597,8 +627,9 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
                 NHud::CreateCardBurstEffect(target, m_pTransitions, m_pTextureManager), m_pTransitions));
         }
         m_shown = nullptr;
-        ConsumeCard();
+        CardUsedUp();
         Close();
+        LogCardUse(kCardUsageZorbs);
         return;
     }
     case BattleCardPlacementType::Tower:
@@ -630,24 +661,40 @@ void BattleCardPlacementScreen::ConsumeCard()
 {
     if (Side() != nullptr && Side()->m_pGameProfile != nullptr)
         Side()->m_pGameProfile->UseHandCard(static_cast<std::size_t>(m_handSlot));
+    CardUsedUp();
+}
+
+void BattleCardPlacementScreen::CardUsedUp()
+{
     RefillHand();
     SendDone(true);
 }
 
+SPanelAction BattleCardPlacementScreen::CardAction(SPanelAction::eKind kind) const
+{
+    SPanelAction action;
+    action.kind = kind;
+    action.slot = m_handSlot;
+    action.name = m_card != nullptr ? m_card->name : std::string();
+    return action;
+}
+
+SPanelActionSides BattleCardPlacementScreen::Sides() const
+{
+    SPanelActionSides sides;
+    sides.local = Side();
+    sides.opponent = m_opponentGame;
+    sides.localSide = m_localSide;
+    return sides;
+}
+
 void BattleCardPlacementScreen::Discard()
 {
-    CGameSystemPointers *own = Side();
-    CGameProfile *profile = own != nullptr ? own->m_pGameProfile : nullptr;
-    const CGameRules *rules = own != nullptr ? own->m_pGameRules : nullptr;
-    if (profile == nullptr || rules == nullptr || profile->m_money < static_cast<double>(rules->m_values.cardTrashCost))
+    if (!SubmitPanelAction(Sides(), CardAction(SPanelAction::eKind::TrashCard)))
     {
         CancelWithReturnFlight();
         return;
     }
-    const auto slot = static_cast<std::size_t>(m_handSlot);
-    profile->SpendMoney(rules->m_values.cardTrashCost);
-    profile->StartHandSlotCooldown(slot, profile->m_matchClock + rules->m_values.cardTrashLockDurationSecs);
-    profile->UseHandCard(slot);
     RefillHand();
     PlayGameSound(kCardExplosionSound);
     if (Events() != nullptr && m_trashBin != nullptr)
@@ -657,6 +704,7 @@ void BattleCardPlacementScreen::Discard()
             NHud::CreateSmokeEffect(CVec2(at.x, at.y), m_pTransitions, m_pTextureManager), m_pTransitions));
     }
     ResetZones();
+    LogCardUse(kCardUsageTrash);
     SendDone(true);
     Close();
 }
@@ -725,6 +773,7 @@ void BattleCardPlacementScreen::StartTowerPreview()
     m_mode = 1;
     ResetZones();
     m_previewActive = true;
+    m_awaitingRetouch = false;
     if (m_container != nullptr)
         m_container->SetShown(false);
     if (m_burst != nullptr)
@@ -738,6 +787,22 @@ void BattleCardPlacementScreen::StartTowerPreview()
     }
     m_previewValid = PreviewPlaceable();
     CTowerPlacementScreen::SetPreviewTint(*m_preview, m_previewValid);
+}
+
+void BattleCardPlacementScreen::ShowCardAgain()
+{
+    const CVec2 at = m_preview != nullptr ? m_preview->GetPosition() : m_lastFinger;
+    RemovePreview();
+    m_previewActive = false;
+    m_awaitingRetouch = false;
+    m_stillTimer = kStillTime;
+    m_mode = 0;
+    ResetZones();
+    if (m_container != nullptr)
+    {
+        m_container->SetShown(true);
+        m_container->SetPosition(at);
+    }
 }
 
 bool BattleCardPlacementScreen::NeedsTempleConfirmation() const
@@ -770,8 +835,24 @@ void BattleCardPlacementScreen::FinishTowerPlacement(bool valid, bool confirmed)
 {
     CGameSystemPointers *own = Side();
     const SBattleCardSection *part = m_card != nullptr ? CardSection(*m_card, CBattleCardDataList::kSection_Tower) : nullptr;
-    if (!valid || own == nullptr || own->m_pTowerManager == nullptr || own->m_pGameProfile == nullptr || part == nullptr)
-        return; // the preview stays and waits for the next touch
+    if (own == nullptr || own->m_pTowerManager == nullptr || own->m_pGameProfile == nullptr || part == nullptr ||
+        m_preview == nullptr)
+        return;
+    if (!valid && m_preview->m_properties.canBePlacedOnPath)
+    {
+        // A track item goes onto the nearest point of the path, if it may stand there.
+        CTowerPlacementScreen::MovePreviewTower(*m_preview,
+                                                tower_placement::find_nearest_path_pos(own->m_pPathManager, *m_preview));
+        valid = PreviewPlaceable();
+        CTowerPlacementScreen::SetPreviewTint(*m_preview, valid);
+    }
+    if (!valid)
+    {
+        // The preview stays; after a drag it waits for the next touch.
+        if (m_inputMode == 0)
+            m_awaitingRetouch = true;
+        return;
+    }
     if (NeedsTempleConfirmation() && !confirmed)
     {
         OpenTempleConfirmation();
@@ -786,8 +867,18 @@ void BattleCardPlacementScreen::FinishTowerPlacement(bool valid, bool confirmed)
     m_preview = nullptr;
     if (Events() != nullptr)
         Events()->SendEvent(new CTowerPlacementDone(tower, true));
+    LogCardUse(kCardUsageTower);
     ConsumeCard();
     Close();
+}
+
+void BattleCardPlacementScreen::LogCardUse(std::int32_t usage) const
+{
+    const CGameProfile *profile = Side() != nullptr ? Side()->m_pGameProfile : nullptr;
+    if (m_card == nullptr || profile == nullptr)
+        return;
+    SendUsedBattleCardAnalytics(m_card->name, usage, profile->m_secondMatchText,
+                                static_cast<std::uint64_t>(std::max(0, profile->m_round)), profile->m_matchClock);
 }
 
 void BattleCardPlacementScreen::RemovePreview()
@@ -822,6 +913,11 @@ void BattleCardPlacementScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
 void BattleCardPlacementScreen::Process(const GameTime &time)
 {
     m_root.ProcessAll(time.elapsed);
+    if (m_showReticule && m_reticule != nullptr)
+    {
+        m_reticule->SetPosition(m_lastFinger);
+        m_reticule->Process(time.elapsed);
+    }
     if (m_burst != nullptr && m_burstTime >= 0.0f)
     {
         m_burstTime += time.elapsed;
@@ -836,5 +932,7 @@ void BattleCardPlacementScreen::Process(const GameTime &time)
 
 void BattleCardPlacementScreen::Draw()
 {
+    if (m_showReticule && m_reticule != nullptr)
+        m_reticule->Render(true);
     m_root.Render(true);
 }

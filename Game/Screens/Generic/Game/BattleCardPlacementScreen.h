@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Game/PlacementScreen.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class CardHandHolder;
 class CBaseTower;
@@ -75,6 +77,9 @@ public:
     static constexpr const char *kLabelSheet = "battle_cards";
     static constexpr const char *kBurstFolder = "Assets/JSON/UILayout/Battle Cards/";
     static constexpr const char *kBurstFile = "card_place_burst.json";
+    static constexpr const char *kReticuleFolder = "Assets/JSON/";
+    static constexpr const char *kReticuleFile = "mortar_large_reticule.json";
+    static constexpr std::uint32_t kAimedByHand = 64; // the power's targeting mode that shows the reticule
     static constexpr float kEdgeGap = 10.0f;
     static constexpr float kStillTime = 0.25f;
     static constexpr float kStillThreshold = 3.0f;
@@ -115,7 +120,11 @@ public:
     float GetHoverTimer(std::int32_t zone) const;
     CBattleCardDisplayItem *GetShownDisplay() const { return m_shown; }
     CBaseTower *GetPreviewTower() const { return m_preview; }
+    bool IsAwaitingRetouch() const { return m_awaitingRetouch; }
     CCompoundSprite *GetBurst() const { return m_burst; }
+    // The power's aiming mark: shown while a power that is aimed by hand is over its board.
+    const CCompoundSprite *GetReticule() const { return m_reticule.get(); }
+    bool IsReticuleShown() const { return m_showReticule; }
     CSprite *GetZoneLabel(std::int32_t zone) const
     {
         return zone >= 0 && zone < kZoneCount ? m_zones[static_cast<std::size_t>(zone)].label : nullptr;
@@ -127,7 +136,15 @@ private:
     const SPowerInfo *Power() const;
     std::int32_t PowerTargetingSide() const;
     void PlayInZone(std::int32_t zone);
+    // The tower part was placed: the hand slot is played, then CardUsedUp.
     void ConsumeCard();
+    // The hand shows the slot's new card and the next one; the end is reported.
+    void CardUsedUp();
+    // An action on the card's hand slot, checked against the card's name.
+    SPanelAction CardAction(SPanelAction::eKind kind) const;
+    SPanelActionSides Sides() const;
+    // "usedBattleCard": 0 placed as a tower, 1 sent as Zorbs, 2 trashed.
+    void LogCardUse(std::int32_t usage) const;
     void RefillHand();
     void Discard();
     void CancelWithReturnFlight();
@@ -136,6 +153,8 @@ private:
     void UpdateCantAfford(std::int32_t zone);
     void Drop(const CVec2 &position);
     void StartTowerPreview();
+    // The preview is given up: the card follows the finger again.
+    void ShowCardAgain();
     // The preview stands where it may (its cost paid): the tower is placed and the card used up.
     void FinishTowerPlacement(bool valid, bool confirmed);
     // A temple card at its top first level asks before it sacrifices the towers around it.
@@ -182,9 +201,12 @@ private:
     CBattleCardDisplayItem *m_shown = nullptr;
     CCompoundSprite *m_burst = nullptr; // in the root's tree
     float m_burstTime = -1.0f;         // seconds since it started; -1 while hidden
+    std::unique_ptr<CCompoundSprite> m_reticule; // power cards only
+    bool m_showReticule = false;
     const STowerInfo *m_towerInfo = nullptr;
     CBaseTower *m_preview = nullptr; // owned until placed
     bool m_previewActive = false;
     bool m_previewValid = false;
+    bool m_awaitingRetouch = false; // a drop was refused in drag mode
     bool m_closed = false;
 };

@@ -1038,6 +1038,8 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
         bundle->m_taskSide.closeScreen = nullptr;
         if (side == m_matchSides.localSide)
         {
+            if (CGame *game = m_games[side].get())
+                game->SetPanelActionSink([this](const SPanelAction &action) { return ApplyPanelAction(action); });
             bundle->m_taskSide.pickTowerTarget = [this, bundle](CWeaponTask &task, const char *prompt) {
                 CTowerTargetScreen::OpenForOverclock(FindChildScreen(CGameHudScreen::kName), bundle, task, prompt);
             };

@@ -313,6 +313,14 @@ public:
     std::uint64_t GetStepCount() const { return m_stepCount; }
     // Told the step count after each step (a replay's or a test's hashes); empty: none.
     void SetStepObserver(std::function<void(std::uint64_t step)> observer) { m_stepObserver = std::move(observer); }
+    // The local player's panel actions (sending, cards, aircraft paths): applied at once, between two steps, on
+    // the local side, and told to the observer with the step they follow; false when refused (nothing changed,
+    // nothing told).
+    bool ApplyPanelAction(const SPanelAction &action);
+    void SetPanelActionObserver(std::function<void(std::uint64_t step, const SPanelAction &action)> observer)
+    {
+        m_panelActionObserver = std::move(observer);
+    }
     // Frame time scaling: the watched match's speed and the tick's sync factor.
     void SetSimulationSpeed(float speed) { m_simulationSpeed = speed; }
     void SetSyncFactor(float factor) { m_syncFactor = factor; }
@@ -745,6 +753,7 @@ private:
     bool m_roundLimitReported = false;
     bool m_roundLimitDefeatPosted = false;
     std::function<void(std::uint64_t step)> m_stepObserver;
+    std::function<void(std::uint64_t step, const SPanelAction &action)> m_panelActionObserver;
 
     std::function<void(const SNetworkEventData &)> m_sendRecord;
     std::function<bool()> m_isConnected;

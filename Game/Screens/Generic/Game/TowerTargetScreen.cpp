@@ -10,6 +10,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/OverclockTowerTask.h"
 #include "Game/Screens/Screens.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Input/Input.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -127,6 +128,16 @@ void CTowerTargetScreen::Choose(CBaseTower *tower)
         events->SendEvent(new CPickedTowerTargetEvent(tower));
     if (tower == nullptr)
         return;
+    if (m_data.targetRecord != nullptr && m_data.tower != nullptr)
+    {
+        // The overclock's choice is the match's: applied and recorded there.
+        SPanelAction action = OverclockAction(SPanelAction::eKind::OverclockTarget);
+        action.a = tower->GetPosition();
+        action.restartCooldown = m_cooldownPending;
+        m_cooldownPending = false;
+        SubmitOverclock(action);
+        return;
+    }
     if (m_data.targetRecord != nullptr)
     {
         m_data.targetRecord->m_targetChosen = true;
@@ -138,6 +149,23 @@ void CTowerTargetScreen::Choose(CBaseTower *tower)
         if (m_data.weapon != nullptr)
             m_data.weapon->StartCooldown();
     }
+}
+
+SPanelAction CTowerTargetScreen::OverclockAction(SPanelAction::eKind kind) const
+{
+    SPanelAction action;
+    action.kind = kind;
+    action.towerId = m_data.tower->GetId();
+    action.liveOverclock = m_data.targetRecord;
+    return action;
+}
+
+void CTowerTargetScreen::SubmitOverclock(const SPanelAction &action)
+{
+    SPanelActionSides sides;
+    sides.local = m_side;
+    if (!SubmitPanelAction(sides, action))
+        QX_PRINT("Overclock of tower %u found no waiting task", action.towerId);
 }
 
 void CTowerTargetScreen::CloseWithoutChoice()
@@ -166,7 +194,10 @@ void CTowerTargetScreen::Process(const GameTime &)
         // The cooldown stands at full while the player chooses; it runs again from the choice.
         if (m_data.weapon != nullptr)
         {
-            m_data.weapon->StartCooldown();
+            if (m_data.targetRecord != nullptr && m_data.tower != nullptr)
+                SubmitOverclock(OverclockAction(SPanelAction::eKind::OverclockHold));
+            else
+                m_data.weapon->StartCooldown();
             m_cooldownPending = true;
         }
     }

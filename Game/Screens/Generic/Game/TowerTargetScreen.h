@@ -5,6 +5,7 @@
 #include "Game/Events/MatchEvents.h"
 #include "Game/Events/TowerEvents.h"
 #include "Game/Screens/Generic/Game/InGamePrompt.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 
 #include <string>
@@ -76,6 +77,9 @@ private:
     // Closes and resets the touches without an event.
     void CloseQuietly();
     void Subscribe(CEventManager *events);
+    // An action on the asking tower's waiting overclock, played through the side's match.
+    SPanelAction OverclockAction(SPanelAction::eKind kind) const;
+    void SubmitOverclock(const SPanelAction &action);
 
     STowerTargetScreenData m_data;
     CGameSystemPointers *m_side = nullptr;

@@ -21,6 +21,7 @@
 #include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Settings/GameSettings.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
@@ -323,6 +324,7 @@ void CZorbSpawningScreen::Uninit()
     m_heldButton = nullptr;
     m_floatingTexts.clear();
     m_root.DeleteChildren();
+    m_setNames.clear();
     m_scroller = nullptr;
     m_camoToggle = nullptr;
     m_regenToggle = nullptr;
@@ -437,8 +439,32 @@ void CZorbSpawningScreen::SendOnce(CZorbButton &button)
         return;
     const bool camo = m_camoToggle != nullptr && m_camoToggle->IsOn();
     const bool regen = m_regenToggle != nullptr && m_regenToggle->IsOn();
-    if (SendZorbs(*button.m_set, Side(), m_opponentGame, camo, regen, nullptr, PriceOf(*button.m_set)))
+    const auto named = std::find_if(m_setNames.begin(), m_setNames.end(),
+                                    [&button](const auto &entry) { return entry.first == &button; });
+    bool sent = false;
+    if (named != m_setNames.end())
+    {
+        // A set of the list: played through the match, which applies and records it between steps.
+        SPanelAction action;
+        action.kind = SPanelAction::eKind::SendSet;
+        action.name = named->second;
+        action.camo = camo;
+        action.regen = regen;
+        SPanelActionSides sides;
+        sides.local = Side();
+        sides.opponent = m_opponentGame;
+        sent = SubmitPanelAction(sides, action);
+    }
+    else
+        sent = SendZorbs(*button.m_set, Side(), m_opponentGame, camo, regen, nullptr, PriceOf(*button.m_set));
+    if (sent)
         ShowFloatingText(button, button.m_set->incomeChange);
+}
+
+void CZorbSpawningScreen::NameSet(const CZorbButton *button, const std::string &name)
+{
+    if (button != nullptr && SPanelAction::IsPlainName(name))
+        m_setNames.emplace_back(button, name);
 }
 
 void CZorbSpawningScreen::ShowFloatingText(CZorbButton &button, float amount)

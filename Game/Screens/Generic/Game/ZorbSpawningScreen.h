@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDynamicScroller;
@@ -129,6 +130,9 @@ protected:
 
     CGameSystemPointers *Side() const { return m_pSystemPointers; }
     std::int32_t GetSideSign() const { return m_sideSign; }
+    // The file name (without ".zorbset") a set button's definition came from: its sends are played as
+    // recordable actions by that name.
+    void NameSet(const CZorbButton *button, const std::string &name);
     boost::shared_ptr<CFont> PanelFont(const char *name) const;
 
     CBasePositionableObject m_root;
@@ -161,4 +165,5 @@ private:
     float m_holdTime = -1.0f;
     float m_repeatTime = -1.0f;
     CZorbButton *m_heldButton = nullptr;
+    std::vector<std::pair<const CZorbButton *, std::string>> m_setNames;
 };

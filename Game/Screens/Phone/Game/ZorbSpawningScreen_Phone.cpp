@@ -97,6 +97,7 @@ CDynamicScroller *CZorbSpawningScreen_Phone::CreateSendButtons()
         auto *button = new CZorbButton(m_pInput, CZorbButton::kName, m_pTextureManager, set,
                                        side != nullptr ? side->m_pZorbFactory : nullptr, font, font);
         button->AddDelegate({0xF, events, this});
+        NameSet(button, name);
         AddButton(button);
         item->AddChild(button);
         scroller->AddItem(item);

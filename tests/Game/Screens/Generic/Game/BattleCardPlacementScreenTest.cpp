@@ -1,5 +1,8 @@
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Analytics/QFAnalyticsBackEnd.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/PanelEvents.h"
@@ -18,7 +21,11 @@
 #include "Input/Input.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/GameTime.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/SpriteButton.h"
+#include "Graphics/Management/TextureLoader.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Support/DataArchiveMount.h"
 #include "Support/MatchSide.h"
 #include "Support/TempFolder.h"
 
@@ -43,6 +50,19 @@ public:
     }
     SPowerInfo m_defensive;
     SPowerInfo m_offensive;
+};
+
+class CUsedCardAnalytics : public QFAnalyticsBackEnd
+{
+public:
+    unsigned GetBackEndFlag() const override { return 2; }
+    bool IsEnabled() const override { return true; }
+    void LogEvent(const AnalyticsEventBuilder &event, bool, int) override
+    {
+        if (event.GetName() == "usedBattleCard")
+            keys.push_back(event.GetValues());
+    }
+    std::vector<std::vector<std::pair<std::string, std::string>>> keys;
 };
 
 class CCardDoneLog : public CObserver<CCardPlacementDone>
@@ -111,8 +131,14 @@ protected:
 
     BattleCardPlacementScreen &Open(const SBattleCardInfo &card, std::int32_t inputMode = 0)
     {
+        // The card comes out of its slot of the side's hand, as the HUD hands it over.
+        std::vector<const SBattleCardInfo *> hand(CGameProfile::kHandSlotCount, nullptr);
+        hand[2] = &card;
+        m_profile.DrawHandFromDeck(hand, nullptr, false);
         m_screen = std::make_unique<BattleCardPlacementScreen>(m_side.get());
         m_screen->m_pEventManager = m_side->m_pEventManager;
+        if (m_textures != nullptr)
+            m_screen->m_pTextureManager = m_textures;
         BattleCardPlacementScreenData data;
         data.input = &m_input;
         data.card = &card;
@@ -173,6 +199,7 @@ protected:
     CardHandHolder m_hand {nullptr, nullptr, nullptr, nullptr, nullptr, {}, nullptr, 0};
     CBasePositionableObject m_trashBin;
     CCardDoneLog m_done;
+    CTextureManager *m_textures = nullptr; // the screen's layouts come from it when set
     std::unique_ptr<BattleCardPlacementScreen> m_screen;
 };
 } // namespace
@@ -260,6 +287,68 @@ TEST_F(BattleCardPlacement, ATrashDropWithTheFeeDiscardsTheCard)
     EXPECT_FALSE(m_profile.IsHandSlotReady(2));
 }
 
+// A used card is reported once with its use; a returned card is not.
+TEST_F(BattleCardPlacement, UsedCardsAreReportedWithTheirUse)
+{
+    CUsedCardAnalytics analytics;
+    QFAnalytics::Instance()->AddBackEnd(&analytics, "usedCardTest", "1", false);
+    const SBattleCardInfo card = ZorbCard();
+    m_profile.m_round = 6;
+    m_profile.m_matchClock = 83.9;
+    m_profile.m_secondMatchText = "Classic";
+    Open(card);
+    Press(CVec2(100.0f, 300.0f));
+    Release(CVec2(240.0f, 300.0f)); // the trash, its fee paid
+    Open(card);
+    Press(CVec2(100.0f, 300.0f));
+    Move(CVec2(400.0f, 100.0f));
+    Release(CVec2(400.0f, 100.0f)); // the Zorbs
+    m_profile.m_money = 0.0;
+    Open(card);
+    Press(CVec2(100.0f, 300.0f));
+    Release(CVec2(240.0f, 300.0f)); // no fee: returned
+    QFAnalytics::Instance()->FlushAndClear();
+
+    using tKeys = std::vector<std::pair<std::string, std::string>>;
+    ASSERT_EQ(analytics.keys.size(), 2u);
+    EXPECT_EQ(analytics.keys[0], (tKeys {{"card_id", "TestZorbs"}, {"usage", "trash"}, {"ruleset", "Classic"},
+                                         {"round", "6"}, {"game_time", "83"}}));
+    EXPECT_EQ(analytics.keys[1][1], (std::pair<std::string, std::string> {"usage", "zorb"}));
+}
+
+// A power aimed by hand shows the reticule under the finger while it is over the power's board, and not elsewhere.
+TEST_F(BattleCardPlacement, AnAimedPowerShowsItsReticuleOnlyOverItsBoard)
+{
+    // The layouts ship in the data archive.
+    ASSERT_TRUE(MountDataArchive(m_fileIO));
+    CTextureLoader loader(&m_fileIO);
+    CTextureManager textures(&loader, &m_fileIO);
+    m_textures = &textures;
+    auto *powers = static_cast<CCardTestPowers *>(m_side->m_pPowerFactory);
+    powers->m_offensive.targetingMode = BattleCardPlacementScreen::kAimedByHand;
+    SBattleCardInfo card;
+    AddCardSection<SBattleCardSection>(card, CBattleCardDataList::kSection_Power, 2, 10);
+    Open(card);
+    ASSERT_NE(m_screen->GetReticule(), nullptr);
+    Press(CVec2(100.0f, 300.0f));
+    Move(CVec2(400.0f, 100.0f));
+    EXPECT_EQ(m_screen->GetCurrentZone(), 2);
+    EXPECT_TRUE(m_screen->IsReticuleShown());
+    GameTime time;
+    time.elapsed = 0.05f;
+    m_screen->Process(time);
+    EXPECT_EQ(m_screen->GetReticule()->GetPosition(), CVec2(400.0f, 100.0f));
+    Move(CVec2(100.0f, 100.0f)); // the own board: the other zone
+    EXPECT_EQ(m_screen->GetCurrentZone(), 3);
+    EXPECT_FALSE(m_screen->IsReticuleShown());
+    // A power aimed some other way shows none.
+    powers->m_offensive.targetingMode = 0;
+    Move(CVec2(400.0f, 100.0f));
+    EXPECT_FALSE(m_screen->IsReticuleShown());
+    m_screen->CancelPlacement();
+    m_screen.reset();
+}
+
 TEST_F(BattleCardPlacement, ADefensivePowerOverTheOpponentTurnsRedWithinHalfASecond)
 {
     SBattleCardInfo card;
@@ -311,6 +400,44 @@ TEST_F(BattleCardPlacement, AStillFingerOverTheOwnBoardStartsTheTowerAfterAQuart
     EXPECT_EQ(m_screen->GetPreviewTower()->GetUpgradeLevel(0), 2);
     EXPECT_EQ(m_screen->GetPreviewTower()->GetUpgradeLevel(1), 1);
     EXPECT_TRUE(m_screen->GetPreviewTower()->m_beingPlaced);
+}
+
+// A refused drop keeps the preview: a new touch away from it moves it by a quarter of the finger's way, one near
+// it takes it directly, and carrying it off the own board gives the card back to the finger.
+TEST_F(BattleCardPlacement, ARefusedTowerDropWaitsForARetouchAndLeavingTheBoardShowsTheCard)
+{
+    SBattleCardInfo card;
+    AddCardSection<SBattleCardTowerSection>(card, CBattleCardDataList::kSection_Tower,
+                                            FlagNames::TowerType::kRodaReraru, 50);
+    STowerManagerSide towers = m_side->m_pTowerManager->GetSide();
+    towers.applyUpgrade = [](CBaseTower &, int, std::int32_t, bool) { return true; };
+    m_side->m_pTowerManager->SetSide(std::move(towers));
+    Open(card);
+    m_screen->AddBlockedArea({100.0f, 140.0f, 130.0f, 170.0f});
+    Press(CVec2(100.0f, 300.0f));
+    for (int frame = 0; frame < 8; ++frame)
+        Move(CVec2(120.0f, 150.0f), 0.05f);
+    ASSERT_EQ(m_screen->GetMode(), 1);
+    Release(CVec2(120.0f, 150.0f));
+    ASSERT_NE(m_screen->GetPreviewTower(), nullptr);
+    EXPECT_TRUE(m_screen->IsAwaitingRetouch());
+    EXPECT_TRUE(m_done.placed.empty());
+
+    Press(CVec2(200.0f, 150.0f));
+    Move(CVec2(200.0f, 190.0f));
+    EXPECT_EQ(m_screen->GetPreviewTower()->GetPosition(), CVec2(120.0f, 160.0f));
+    Release(CVec2(200.0f, 190.0f));
+    EXPECT_TRUE(m_screen->IsAwaitingRetouch());
+
+    Press(CVec2(125.0f, 165.0f));
+    EXPECT_FALSE(m_screen->IsAwaitingRetouch());
+    EXPECT_EQ(m_screen->GetPreviewTower()->GetPosition(), CVec2(125.0f, 165.0f));
+    Move(CVec2(400.0f, 100.0f));
+    EXPECT_EQ(m_screen->GetMode(), 0);
+    EXPECT_EQ(m_screen->GetPreviewTower(), nullptr);
+    Release(CVec2(400.0f, 100.0f));
+    EXPECT_EQ(m_done.placed, (std::vector<bool> {false}));
+    EXPECT_DOUBLE_EQ(m_profile.m_money, 1000.0);
 }
 
 TEST_F(BattleCardPlacement, AWinWhileACardIsCarriedReturnsItFirst)

@@ -11,9 +11,9 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Support/LogCapture.h"
+#include "Support/DataArchiveMount.h"
 #include "Support/MatchSide.h"
 #include "Support/TempFolder.h"
-#include "Game/DataArchive.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
@@ -475,10 +475,7 @@ TEST(GameScreenNoEntryArea, OverTheOpponentsBoardUnlessThePacketHidesIt)
     setenv("XDG_CACHE_HOME", (folder.Path() / "cache").c_str(), 1);
     CDesktopFileIO files("zgtest", QF_SOURCE_DIR);
     // The layouts ship in the data archive.
-    files.SetArchivePassword(DataArchive::GetPassword());
-    const std::string archive = files.GetFullPath(Asset, DataArchive::kArchiveName);
-    ASSERT_NE(files.OpenArchive(archive, 0, Read), nullptr);
-    files.m_assetPolicy.AddLocation(Archive, archive);
+    ASSERT_TRUE(MountDataArchive(files));
     CTextureLoader loader(&files);
     CTextureManager textures(&loader, &files);
     IBasePointers engine;
