@@ -246,6 +246,10 @@ TEST(PlayerStatsOverlayStoreLaunch, BuyShortcutsOpenTheStoreThroughTheIdleMenuOn
     CEventManager *events = driver.GetGame().GetSystemPointers()->m_pEventManager;
     CPlayerStatsOverlayScreen *overlay = OverlayInView(idle);
     ASSERT_NE(overlay, nullptr);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("player_stats_overlay_over_idle_menu.png").empty());
+    }
     SOverlayTapSounds sounds;
     const std::size_t mark = idle.menu->GetStateHistory().size();
 

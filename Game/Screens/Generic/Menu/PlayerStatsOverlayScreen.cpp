@@ -46,6 +46,9 @@ constexpr CRGBA kOverlayGreyColour(103, 103, 103, 255);
 constexpr float kOverlayRowRise = -50.0f;
 constexpr int kOverlayEaseInOut = 3;
 constexpr float kOverlayPulseCycle = 5.0f;
+// Counters are centred on the bar's line, level with their icons: the engine's bottom alignment draws a text
+// above its point, which on the bar's line would leave the numbers cut by the top of the screen.
+constexpr SPRITE_ALIGNMENT kOverlayTextVertical = SPRITE_ALIGNMENT_CENTRE;
 
 // The anchors of the four buttons, kept for re-placing them when the screen is resized.
 SAnchoredPosition g_medallionsAnchor;
@@ -498,7 +501,7 @@ void CPlayerStatsOverlayScreen::UpdateEnergyText()
         return;
     m_uShownEnergy = OverlayCounting::StepTowards(m_uShownEnergy, profile->GetEnergy());
     m_pEnergyText->SetText(OverlayFormat("%llu/%llu", {m_uShownEnergy + m_uEnergyOffset, profile->GetMaxEnergy()}));
-    m_pEnergyText->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
+    m_pEnergyText->SetAlignment(SPRITE_ALIGNMENT_LEFT, kOverlayTextVertical);
     m_pEnergyText->SetColour(kOverlayEnergyColour);
     m_pEnergyText->ShrinkToWidth(70.0f, 0.0f);
 }
@@ -510,7 +513,7 @@ void CPlayerStatsOverlayScreen::UpdateMedallionsText()
         return;
     m_uShownMedallions = OverlayCounting::StepTowards(m_uShownMedallions, profile->GetMedallions());
     m_pMedallionsText->SetText(OverlayNumber(m_uShownMedallions + m_uMedallionsOffset));
-    m_pMedallionsText->SetAlignment(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_BOTTOM);
+    m_pMedallionsText->SetAlignment(SPRITE_ALIGNMENT_RIGHT, kOverlayTextVertical);
     m_pMedallionsText->SetColour(kOverlayMedallionsColour);
     m_pMedallionsText->ShrinkToWidth(95.0f, 0.0f);
 }
@@ -522,7 +525,7 @@ void CPlayerStatsOverlayScreen::UpdateScoreText()
         return;
     m_uShownScore = OverlayCounting::StepScoreTowards(m_uShownScore, profile->GetBattleScore());
     m_pScoreText->SetText(OverlayNumber(m_uShownScore));
-    m_pScoreText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    m_pScoreText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, kOverlayTextVertical);
     m_pScoreText->SetColour(kOverlayScoreColour);
     m_pScoreText->ShrinkToWidth(70.0f, 0.0f);
     SetRowIconPlace(m_pScoreText, m_pPointsIcon);
@@ -535,7 +538,7 @@ void CPlayerStatsOverlayScreen::UpdateOpenTokensText()
     m_iShownOpenTokens =
         OverlayCounting::StepTowardsSigned(m_iShownOpenTokens, static_cast<std::int64_t>(SourceOpenTokens()));
     m_pOpenTokensText->SetText(OverlayNumber(static_cast<std::uint64_t>(std::max<std::int64_t>(m_iShownOpenTokens, 0))));
-    m_pOpenTokensText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    m_pOpenTokensText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, kOverlayTextVertical);
     m_pOpenTokensText->ShrinkToWidth(78.0f, 0.0f);
     SetRowIconPlace(m_pOpenTokensText, m_pTokenIcon);
 }
