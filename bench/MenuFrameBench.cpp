@@ -35,15 +35,25 @@ static void BM_MenuFrameWithOverlay(benchmark::State &state)
         return;
     }
     CBaseScreen *menu = driver.FindScreen("MainMenuScreen");
-    CZorbsBaseScreen *overlay = GetScreenForParadigm(CPlayerStatsOverlayScreen::kName, eUserInterfaceParadigm_Phone,
-                                                     driver.GetGame().GetSystemPointers());
-    if (menu == nullptr || overlay == nullptr)
+    if (menu == nullptr)
     {
-        state.SkipWithError("no overlay");
+        state.SkipWithError("no main menu");
         return;
     }
-    menu->AddScreen(overlay, nullptr, 0, -5.0f);
-    driver.RunUntilScreenRunning(CPlayerStatsOverlayScreen::kName, kMenuBenchLoadFrames);
+    // The menu's own overlay; one is added only when the menu has none.
+    if (driver.FindScreen(CPlayerStatsOverlayScreen::kName) == nullptr)
+    {
+        CZorbsBaseScreen *overlay = GetScreenForParadigm(CPlayerStatsOverlayScreen::kName,
+                                                         eUserInterfaceParadigm_Phone,
+                                                         driver.GetGame().GetSystemPointers());
+        if (overlay == nullptr)
+        {
+            state.SkipWithError("no overlay");
+            return;
+        }
+        menu->AddScreen(overlay, nullptr, 0, -5.0f);
+        driver.RunUntilScreenRunning(CPlayerStatsOverlayScreen::kName, kMenuBenchLoadFrames);
+    }
     driver.RunFrames(60);
 
     CMenuBenchApp app;

@@ -15,13 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t count = data[0] % 4;
     // The formatter reads up to the first NUL, as printf does.
     std::string pattern(reinterpret_cast<const char *>(data + 1), size - 1);
-    // Mixed arguments: bit i of the first byte makes argument i a text; the formatter never uses printf on
-    // the pattern, so NUL bytes stay in.
+    // Mixed arguments: bit 2 + i of the first byte makes argument i a text, else bit 5 + i an unsigned 64-bit
+    // number; the formatter never uses printf on the pattern, so NUL bytes stay in.
     std::vector<LocFormat::SArgument> mixed;
     for (size_t i = 0; i < count; ++i)
     {
         if ((data[0] >> (2 + i)) & 1)
             mixed.emplace_back(std::string("t\xC3\xA9%s%n", 7));
+        else if ((data[0] >> (5 + i)) & 1)
+            mixed.push_back(LocFormat::SArgument::Unsigned(UINT64_MAX - i));
         else
             mixed.emplace_back(static_cast<int>(i) - 1);
     }

@@ -29,6 +29,14 @@ bool ReadNumber(const std::string &pattern, size_t &i, size_t &value, size_t &di
     return true;
 }
 
+// What an argument is, for the checks of its conversion.
+enum class EKind
+{
+    Number,
+    Text,
+    Wide,
+};
+
 // One piece of a pattern: literal text, or a conversion of one argument.
 struct SPiece
 {
@@ -46,10 +54,10 @@ struct SPiece
 };
 
 // Splits the pattern into pieces, checking its shape and that each conversion suits its argument's kind
-// (isText[i]); false when it does not fit.
-bool ParsePattern(const std::string &pattern, const std::vector<bool> &isText, std::vector<SPiece> &pieces)
+// (kinds[i]); false when it does not fit.
+bool ParsePattern(const std::string &pattern, const std::vector<EKind> &kinds, std::vector<SPiece> &pieces)
 {
-    const size_t argumentCount = isText.size();
+    const size_t argumentCount = kinds.size();
     size_t conversions = 0;
     std::vector<bool> positionsUsed(argumentCount, false);
     bool anyPositional = false;
@@ -117,13 +125,24 @@ bool ParsePattern(const std::string &pattern, const std::vector<bool> &isText, s
             piece.hasPrecision = true;
             piece.spec.append(pattern, precisionStart, i - precisionStart);
         }
+        // A length ("l" or "ll") is read here and only fits a 64-bit argument, which is formatted with "ll".
+        size_t length = 0;
+        while (length < 2 && i < pattern.size() && pattern[i] == 'l')
+        {
+            ++length;
+            ++i;
+        }
         if (i >= pattern.size() || pattern[i] == '\0')
             return false;
         piece.letter = pattern[i];
         if (++conversions > argumentCount && !positional)
             return false;
-        const bool textArgument = piece.argument < argumentCount && isText[piece.argument];
-        if (textArgument ? piece.letter != 's' : std::strchr("diouxXc", piece.letter) == nullptr)
+        const EKind kind = piece.argument < argumentCount ? kinds[piece.argument] : EKind::Number;
+        if (kind == EKind::Text && (length > 0 || piece.letter != 's'))
+            return false;
+        if (kind == EKind::Number && (length > 0 || std::strchr("diouxXc", piece.letter) == nullptr))
+            return false;
+        if (kind == EKind::Wide && std::strchr("ouxX", piece.letter) == nullptr)
             return false;
         if (!literal.literal.empty())
             pieces.push_back(std::move(literal));
@@ -147,13 +166,13 @@ bool ParsePattern(const std::string &pattern, const std::vector<bool> &isText, s
     return true;
 }
 
-std::vector<bool> KindsOf(const std::vector<LocFormat::SArgument> &args)
+std::vector<EKind> KindsOf(const std::vector<LocFormat::SArgument> &args)
 {
-    std::vector<bool> isText;
-    isText.reserve(args.size());
+    std::vector<EKind> kinds;
+    kinds.reserve(args.size());
     for (const LocFormat::SArgument &arg : args)
-        isText.push_back(arg.isText);
-    return isText;
+        kinds.push_back(arg.isText ? EKind::Text : arg.isWide ? EKind::Wide : EKind::Number);
+    return kinds;
 }
 
 // At most `bytes` bytes of text, without cutting a UTF-8 sequence.
@@ -182,7 +201,7 @@ namespace LocFormat
 bool FitsIntArguments(const std::string &pattern, size_t argumentCount)
 {
     std::vector<SPiece> pieces;
-    return ParsePattern(pattern, std::vector<bool>(argumentCount, false), pieces);
+    return ParsePattern(pattern, std::vector<EKind>(argumentCount, EKind::Number), pieces);
 }
 
 bool FitsArguments(const std::string &pattern, const std::vector<SArgument> &args)
@@ -216,8 +235,10 @@ std::string FormatArguments(const std::string &pattern, const std::vector<SArgum
         }
         // A checked conversion of one number: flags, at most three digits of width and of precision.
         char buffer[1024];
-        const std::string spec = piece.spec + piece.letter;
-        const int written = std::snprintf(buffer, sizeof(buffer), spec.c_str(), arg.number);
+        const std::string spec = piece.spec + (arg.isWide ? "ll" : "") + piece.letter;
+        const int written = arg.isWide ? std::snprintf(buffer, sizeof(buffer), spec.c_str(),
+                                                       static_cast<unsigned long long>(arg.wide))
+                                       : std::snprintf(buffer, sizeof(buffer), spec.c_str(), arg.number);
         if (written > 0)
             out.append(buffer, std::min(static_cast<size_t>(written), sizeof(buffer) - 1));
     }

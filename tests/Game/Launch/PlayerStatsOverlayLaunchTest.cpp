@@ -1,21 +1,35 @@
+#include "Game/Launch/StartUpRun.h"
 #include "Support/UI/UIDriver.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Game/AdHandler.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Managers/SFXManager.h"
+#include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Objects/UI/FilledArc.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/SettingsScreen.h"
+#include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Graphics/Font/ExplodedTextObject.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace PlayerStatsOverlayLaunchDetail
 {
@@ -34,7 +48,7 @@ protected:
         m_systems = m_driver.GetGame().GetSystemPointers();
         m_profile = m_systems->m_pProfile;
         ASSERT_NE(m_profile, nullptr);
-        // The menu opens its own overlay; each test opens one of its own with its clock and store seams.
+        // The menu opens its own overlay; each test opens one of its own with its clock seam.
         if (CBaseScreen *own = m_driver.FindScreen(CPlayerStatsOverlayScreen::kName))
         {
             CBaseScreen::MarkForClose(own);
@@ -60,18 +74,19 @@ protected:
         if (overlay == nullptr)
             return nullptr;
         overlay->SetServerClock([this] { return m_serverMS; }, [this] { return m_synced; });
-        overlay->SetStoreOpener(
-            [this](bool energy)
-            {
-                m_storeRequests.push_back(energy ? "energy" : "medallions");
-                return true;
-            });
         m_menu->AddScreen(overlay, nullptr, 0, -5.0f);
         EXPECT_TRUE(m_driver.RunUntilScreenRunning(CPlayerStatsOverlayScreen::kName, kOverlayLoadFrames));
         setUp();
         Send(new CInitialProfileLoadEvent());
         m_driver.RunFrameWithStep(0.001);
         return overlay;
+    }
+    // Closes a screen and runs until it is gone.
+    bool Close(CBaseScreen *screen)
+    {
+        const std::string name = screen->GetName();
+        CBaseScreen::MarkForClose(screen);
+        return m_driver.RunUntil([&] { return m_driver.FindScreen(name) == nullptr; }, 120);
     }
     void SetEnergy(std::uint64_t energy)
     {
@@ -97,7 +112,29 @@ protected:
     CPlayerProfileV1 *m_profile = nullptr;
     std::int64_t m_serverMS = 1000000;
     bool m_synced = true;
-    std::vector<std::string> m_storeRequests;
+};
+
+// The store records the menu handed on: stand-ins keep theirs.
+const SStoreScreenData *OverlayStoreData(CUIDriver &driver)
+{
+    auto *store = dynamic_cast<CStandInScreen *>(driver.FindScreen("StoreScreen"));
+    return store != nullptr ? dynamic_cast<const SStoreScreenData *>(store->GetScreenData()) : nullptr;
+}
+
+// Counts the taps the game's sound manager is asked to play.
+struct SOverlayTapSounds
+{
+    SOverlayTapSounds()
+    {
+        if (C_GameSFXManager *sounds = C_GameSFXManager::GetInstance())
+            sounds->SetPlayObserver([this](std::int32_t id) { taps += id == C_GameSFXManager::GetSoundIndex("TAP"); });
+    }
+    ~SOverlayTapSounds()
+    {
+        if (C_GameSFXManager *sounds = C_GameSFXManager::GetInstance())
+            sounds->SetPlayObserver(nullptr);
+    }
+    int taps = 0;
 };
 } // namespace PlayerStatsOverlayLaunchDetail
 
@@ -131,7 +168,7 @@ TEST_F(CPlayerStatsOverlayLaunchTest, SlidesInOverAQuarterSecondAndAHideDuringIt
     EXPECT_EQ(overlay->GetSlideState(), eOverlaySlidingIn);
     // Touches during the slide-in pass by.
     EXPECT_TRUE(m_driver.Tap(CPlayerStatsOverlayScreen::kName, "Energy"));
-    EXPECT_TRUE(m_storeRequests.empty());
+    EXPECT_FALSE(overlay->IsStorePending());
     RunSeconds(0.3);
     EXPECT_EQ(overlay->GetSlideState(), eOverlayShown);
     EXPECT_FLOAT_EQ(overlay->GetRootY(), 0.0f);
@@ -189,22 +226,152 @@ TEST_F(CPlayerStatsOverlayLaunchTest, RechargeDialFollowsTheTimeSinceTheLastRech
     EXPECT_FLOAT_EQ(overlay->GetRechargeDialOuter()->GetSweep(), 0.0f);
 }
 
-TEST_F(CPlayerStatsOverlayLaunchTest, BuyShortcutsAskTheMenuOnceUntilShownAgain)
+namespace PlayerStatsOverlayLaunchDetail
+{
+// The menu's own overlay in view over the idle menu (the walk to idle needs the loopback services).
+CPlayerStatsOverlayScreen *OverlayInView(StartUpRunDetail::SIdleMenu &idle)
+{
+    auto *overlay = dynamic_cast<CPlayerStatsOverlayScreen *>(idle.Child(CPlayerStatsOverlayScreen::kName));
+    if (overlay == nullptr)
+        return nullptr;
+    idle.run.driver->GetGame().GetSystemPointers()->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true));
+    return idle.run.RunUntil([overlay] { return overlay->GetSlideState() == eOverlayShown; }) ? overlay : nullptr;
+}
+} // namespace PlayerStatsOverlayLaunchDetail
+
+TEST(PlayerStatsOverlayStoreLaunch, BuyShortcutsOpenTheStoreThroughTheIdleMenuOnceUntilShownAgain)
+{
+    StartUpRunDetail::SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CEventManager *events = driver.GetGame().GetSystemPointers()->m_pEventManager;
+    CPlayerStatsOverlayScreen *overlay = OverlayInView(idle);
+    ASSERT_NE(overlay, nullptr);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("player_stats_overlay_over_idle_menu.png").empty());
+    }
+    SOverlayTapSounds sounds;
+    const std::size_t mark = idle.menu->GetStateHistory().size();
+
+    // With its plus hidden the counter does nothing, not even a sound.
+    events->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
+    EXPECT_TRUE(driver.Tap(CPlayerStatsOverlayScreen::kName, "Energy"));
+    EXPECT_EQ(sounds.taps, 0);
+    EXPECT_TRUE(idle.HistorySince(mark).empty());
+
+    // Shown again, one press opens the store on the energy products; the second waits for the shortcuts.
+    events->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+    EXPECT_TRUE(driver.Tap(CPlayerStatsOverlayScreen::kName, "Energy"));
+    EXPECT_TRUE(overlay->IsStorePending());
+    EXPECT_TRUE(driver.Tap(CPlayerStatsOverlayScreen::kName, "Medallions"));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
+    EXPECT_EQ(idle.HistorySince(mark), (std::vector<CMainMenuScreen::eState>{CMainMenuScreen::eSlideDownToSubScreen,
+                                                                             CMainMenuScreen::eSubScreenOverMenu}));
+    const SStoreScreenData *data = OverlayStoreData(driver);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->sReturnScreen, "");
+    EXPECT_EQ(data->category, (std::array<std::uint64_t, 3>{16, 2048, 0}));
+    if (C_GameSFXManager::GetSoundIndex("TAP") >= 0)
+    {
+        EXPECT_EQ(sounds.taps, 1);
+    }
+
+    // Over the store the menu is not idle: the open sub-screens are asked; the store's stand-in refuses, so no
+    // request is pending and the player may press again.
+    events->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+    ASSERT_EQ(OverlayInView(idle), overlay);
+    const std::size_t again = idle.menu->GetStateHistory().size();
+    EXPECT_TRUE(driver.Tap(CPlayerStatsOverlayScreen::kName, "Medallions"));
+    EXPECT_FALSE(overlay->IsStorePending());
+    driver.RunFrames(5);
+    EXPECT_TRUE(idle.HistorySince(again).empty());
+}
+
+TEST(PlayerStatsOverlayStoreLaunch, ABuyPressOverASubScreenAsksItToLeaveTowardTheStore)
+{
+    StartUpRunDetail::SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Settings"));
+    CSettingsScreen *settings = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil(
+        [&] {
+            settings = dynamic_cast<CSettingsScreen *>(idle.Child("SettingsScreen"));
+            return settings != nullptr && settings->GetSettingsState() == CSettingsScreen::eSettingsIdle;
+        },
+        StartUpRunDetail::kMenuWalkSeconds));
+    CPlayerStatsOverlayScreen *overlay = OverlayInView(idle);
+    ASSERT_NE(overlay, nullptr);
+
+    EXPECT_TRUE(driver.Tap(CPlayerStatsOverlayScreen::kName, "Medallions"));
+    EXPECT_TRUE(overlay->IsStorePending()) << "every sub-screen asked said yes";
+    ASSERT_TRUE(idle.run.RunUntil([&] { return OverlayStoreData(driver) != nullptr; },
+                                  StartUpRunDetail::kMenuWalkSeconds));
+    const SStoreScreenData *data = OverlayStoreData(driver);
+    EXPECT_EQ(data->category, (std::array<std::uint64_t, 3>{8, 2048, 0}));
+    EXPECT_EQ(data->sReturnButton, "SettingsScreen");
+}
+
+TEST_F(CPlayerStatsOverlayLaunchTest, ServerSavesSnapAllFourCountersAndReportOnlyAChange)
 {
     CPlayerStatsOverlayScreen *overlay = Open();
     ASSERT_NE(overlay, nullptr);
-    RunSeconds(0.3);
-    Send(new CHideBuyInGameCurrencyButtonsEvent());
-    EXPECT_TRUE(m_driver.Tap(CPlayerStatsOverlayScreen::kName, "Energy"));
-    EXPECT_TRUE(m_storeRequests.empty()) << "the plus is hidden";
-    Send(new CShowBuyInGameCurrencyButtonsEvent());
-    EXPECT_TRUE(m_driver.Tap(CPlayerStatsOverlayScreen::kName, "Energy"));
-    EXPECT_TRUE(m_driver.Tap(CPlayerStatsOverlayScreen::kName, "Medallions"));
-    EXPECT_EQ(m_storeRequests, std::vector<std::string>{"energy"});
-    EXPECT_TRUE(overlay->IsStorePending());
-    Send(new CShowBuyInGameCurrencyButtonsEvent());
-    EXPECT_TRUE(m_driver.Tap(CPlayerStatsOverlayScreen::kName, "Medallions"));
-    EXPECT_EQ(m_storeRequests, (std::vector<std::string>{"energy", "medallions"}));
+    std::vector<std::string> reports;
+    QFAnalytics::Instance()->SetEventSink(
+        [&](const AnalyticsEventBuilder &event, bool, int, unsigned)
+        {
+            if (event.GetName() == "genericInfo")
+                for (const auto &[key, value] : event.GetValues())
+                    if (key == "data")
+                        reports.push_back(value);
+        });
+    Send(new CAcceptedServerSaveEvent());
+    m_driver.RunFrameWithStep(0.001);
+    EXPECT_TRUE(reports.empty()) << "nothing changed";
+
+    const std::string tokensBefore = m_driver.ReadText(CPlayerStatsOverlayScreen::kName,
+                                                       CPlayerStatsOverlayScreen::kOpenTokensText);
+    m_systems->m_pBankData[0]->AddCurrency("QX_OPEN", "Tokens", 5);
+    Send(new CAcceptedServerSaveEvent());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(" T: " + std::to_string(std::stoll(tokensBefore) + 5) + "(" + tokensBefore + ")"),
+              std::string::npos)
+        << reports[0];
+
+    // The initial load snaps every counter in the next frame, without counting.
+    m_profile->AddMedallions(5000, "test", false);
+    m_profile->AddBattleScore(700, "test");
+    SetEnergy(0);
+    m_systems->m_pBankData[0]->AddCurrency("QX_OPEN", "Tokens", 900);
+    Send(new CInitialProfileLoadEvent());
+    m_driver.RunFrameWithStep(0.001);
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+    const auto read = [&](const char *name) { return m_driver.ReadText(CPlayerStatsOverlayScreen::kName, name); };
+    EXPECT_EQ(read(CPlayerStatsOverlayScreen::kMedallionsText), std::to_string(m_profile->GetMedallions()));
+    EXPECT_EQ(read(CPlayerStatsOverlayScreen::kScoreText), std::to_string(m_profile->GetBattleScore()));
+    EXPECT_EQ(read(CPlayerStatsOverlayScreen::kOpenTokensText), std::to_string(std::stoll(tokensBefore) + 905));
+    EXPECT_EQ(Energy(), "0/100");
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(CPlayerStatsOverlayLaunchTest, ThePowerCellHoldsItsLookOnlyWhileThePremiumIsOwned)
+{
+    for (const bool owned : {false, true})
+    {
+        SCOPED_TRACE(owned);
+        m_profile->SetPremium("PowerCell", owned);
+        CPlayerStatsOverlayScreen *overlay = Open();
+        ASSERT_NE(overlay, nullptr);
+        m_driver.RunFrames(1);
+        const CCompoundSpriteButton *cell = overlay->GetEnergyButton();
+        ASSERT_NE(cell, nullptr);
+        ASSERT_NE(cell->GetAnimation(), nullptr);
+        EXPECT_EQ(cell->GetAnimation()->GetState(),
+                  owned ? CAnimationSystem::eState_Paused : CAnimationSystem::eState_Stopped);
+        ASSERT_TRUE(Close(overlay));
+    }
+    m_profile->SetPremium("PowerCell", false);
 }
 
 TEST_F(CPlayerStatsOverlayLaunchTest, EarnEnergySlidesInAtLowEnergyAndItsYesOpensTheRewardedVideo)
@@ -270,8 +437,52 @@ TEST_F(CPlayerStatsOverlayLaunchTest, RewardMultiplierLabelPulsesOnlyWhenAdsAreA
         EXPECT_EQ(m_driver.ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyReward"), "x2 REWARD");
         EXPECT_EQ(overlay->IsPulsing(2), allowed);
         EXPECT_EQ(const_cast<CExplodedTextObject *>(overlay->GetPulsingText(2))->GetCharacters().empty(), false);
-        CBaseScreen::MarkForClose(overlay);
-        ASSERT_TRUE(
-            m_driver.RunUntil([&] { return m_driver.FindScreen(CPlayerStatsOverlayScreen::kName) == nullptr; }, 120));
+        ASSERT_TRUE(Close(overlay));
     }
+}
+
+TEST_F(CPlayerStatsOverlayLaunchTest, EarnEventsUnderAClanScreenAreDroppedAndOnlyAYesOpensOneVideo)
+{
+    m_systems->m_pAdHandler->SetAdsAllowed(true);
+    CPlayerStatsOverlayScreen *overlay = Open([this] { SetEnergy(5); });
+    ASSERT_NE(overlay, nullptr);
+    // The low-energy slide runs once: after the button has moved, a later activation leaves it where it is.
+    overlay->Activate();
+    RunSeconds(0.3);
+    EXPECT_FLOAT_EQ(overlay->GetEarnEnergyX(), 0.0f);
+    Send(new CHideEarnEnergyEvent());
+    RunSeconds(0.3);
+    overlay->Activate();
+    RunSeconds(0.3);
+    EXPECT_LT(overlay->GetEarnEnergyX(), -100.0f);
+
+    // A show while the clan screen is open is dropped, not deferred.
+    auto *clan = new CStandInScreen("GuildInfoScreen", "CGuildInfoScreen", m_systems);
+    m_menu->AddScreen(clan, nullptr, 0, -1.0f);
+    ASSERT_TRUE(m_driver.RunUntilScreenRunning("GuildInfoScreen", kOverlayLoadFrames));
+    Send(new CShowEarnMedallionsEvent());
+    RunSeconds(0.3);
+    EXPECT_GT(overlay->GetEarnMedallionsX(), 100.0f);
+    ASSERT_TRUE(Close(clan));
+    RunSeconds(0.3);
+    EXPECT_GT(overlay->GetEarnMedallionsX(), 100.0f);
+    Send(new CShowEarnMedallionsEvent());
+    RunSeconds(0.3);
+    EXPECT_FLOAT_EQ(overlay->GetEarnMedallionsX(), 0.0f);
+
+    // NO closes the question and asks for nothing; YES pressed twice opens one rewarded video.
+    const auto &requests = m_systems->m_pAdHandler->GetRewardedAdRequests();
+    const std::size_t before = requests.size();
+    for (const char *answer : {"ConfirmNoMedallions", "ConfirmYesMedallions"})
+    {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(m_driver.Tap(CPlayerStatsOverlayScreen::kName, "EarnMedallions"));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("ConfirmationScreen", 600));
+        RunSeconds(0.6, 1.0 / 60.0);
+        ASSERT_TRUE(m_driver.Tap("ConfirmationScreen", answer));
+        m_driver.Tap("ConfirmationScreen", answer);
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.FindScreen("ConfirmationScreen") == nullptr; }, 600));
+    }
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back(), (std::pair<std::string, std::string>{"medallions", "MainMenu"}));
 }

@@ -418,6 +418,13 @@ void CAnimationSystem::Stop()
     ForEachPartAnimation([](CAnimationSystem &child) { child.Stop(); });
 }
 
+void CAnimationSystem::Pause(bool recursive)
+{
+    m_state = eState_Paused;
+    if (recursive)
+        ForEachPartAnimation([](CAnimationSystem &child) { child.Pause(true); });
+}
+
 void CAnimationSystem::Reset()
 {
     SetTime(0.0f, true);

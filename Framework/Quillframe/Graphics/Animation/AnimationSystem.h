@@ -28,6 +28,8 @@ public:
         eState_PlayToStop = 4,
         eState_PlayBackwardToStop = 5,
         eState_LoopRange = 6,
+        // Held at its time until another play command; not a stop (no end was reached).
+        eState_Paused = 8,
     };
 
     // 2^-23: keeps a play just inside the length so that it never wraps to 0.
@@ -60,6 +62,8 @@ public:
     void LoopChildren(bool recursive);
     static void LoopCompoundTree(CAnimationSystem *animation);
     void Stop();
+    // Holds the animation (and, recursive, those of its parts) at the current time.
+    void Pause(bool recursive);
     void Reset();
     // speed is negative.
     void PlayBackward(bool recursive, float speed);

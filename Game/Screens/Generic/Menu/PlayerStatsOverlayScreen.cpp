@@ -7,11 +7,16 @@
 #include "Game/AdHandler.h"
 #include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Managers/SFXManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FilledArc.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Screens.h"
+#include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/ExplodedTextObject.h"
@@ -19,6 +24,7 @@
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "Loc/LocFormat.h"
 #include "Math/MathematicTypes/AnchoredPosition.h"
 #include "Math/Transitions/Transitions.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -28,6 +34,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <list>
 
 namespace
 {
@@ -38,6 +46,9 @@ constexpr CRGBA kOverlayGreyColour(103, 103, 103, 255);
 constexpr float kOverlayRowRise = -50.0f;
 constexpr int kOverlayEaseInOut = 3;
 constexpr float kOverlayPulseCycle = 5.0f;
+// Counters are centred on the bar's line, level with their icons: the engine's bottom alignment draws a text
+// above its point, which on the bar's line would leave the numbers cut by the top of the screen.
+constexpr SPRITE_ALIGNMENT kOverlayTextVertical = SPRITE_ALIGNMENT_CENTRE;
 
 // The anchors of the four buttons, kept for re-placing them when the screen is resized.
 SAnchoredPosition g_medallionsAnchor;
@@ -47,7 +58,16 @@ SAnchoredPosition g_earnMedallionsAnchor;
 
 float OverlayRound(float value) { return std::floor(value + 0.5f); }
 
-std::string OverlayNumber(std::uint64_t value) { return std::to_string(value); }
+// Numbers go through the checked formatter.
+std::string OverlayFormat(const char *pattern, std::initializer_list<std::uint64_t> values)
+{
+    std::vector<LocFormat::SArgument> args;
+    for (const std::uint64_t value : values)
+        args.push_back(LocFormat::SArgument::Unsigned(value));
+    return LocFormat::FormatArguments(pattern, args);
+}
+
+std::string OverlayNumber(std::uint64_t value) { return OverlayFormat("%llu", {value}); }
 
 float OverlayLerp(float a, float b, float t) { return a + (b - a) * t; }
 }
@@ -480,9 +500,8 @@ void CPlayerStatsOverlayScreen::UpdateEnergyText()
     if (profile == nullptr || m_pEnergyText == nullptr)
         return;
     m_uShownEnergy = OverlayCounting::StepTowards(m_uShownEnergy, profile->GetEnergy());
-    m_pEnergyText->SetText(OverlayNumber(m_uShownEnergy + m_uEnergyOffset) + "/" +
-                           OverlayNumber(profile->GetMaxEnergy()));
-    m_pEnergyText->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
+    m_pEnergyText->SetText(OverlayFormat("%llu/%llu", {m_uShownEnergy + m_uEnergyOffset, profile->GetMaxEnergy()}));
+    m_pEnergyText->SetAlignment(SPRITE_ALIGNMENT_LEFT, kOverlayTextVertical);
     m_pEnergyText->SetColour(kOverlayEnergyColour);
     m_pEnergyText->ShrinkToWidth(70.0f, 0.0f);
 }
@@ -494,7 +513,7 @@ void CPlayerStatsOverlayScreen::UpdateMedallionsText()
         return;
     m_uShownMedallions = OverlayCounting::StepTowards(m_uShownMedallions, profile->GetMedallions());
     m_pMedallionsText->SetText(OverlayNumber(m_uShownMedallions + m_uMedallionsOffset));
-    m_pMedallionsText->SetAlignment(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_BOTTOM);
+    m_pMedallionsText->SetAlignment(SPRITE_ALIGNMENT_RIGHT, kOverlayTextVertical);
     m_pMedallionsText->SetColour(kOverlayMedallionsColour);
     m_pMedallionsText->ShrinkToWidth(95.0f, 0.0f);
 }
@@ -506,7 +525,7 @@ void CPlayerStatsOverlayScreen::UpdateScoreText()
         return;
     m_uShownScore = OverlayCounting::StepScoreTowards(m_uShownScore, profile->GetBattleScore());
     m_pScoreText->SetText(OverlayNumber(m_uShownScore));
-    m_pScoreText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    m_pScoreText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, kOverlayTextVertical);
     m_pScoreText->SetColour(kOverlayScoreColour);
     m_pScoreText->ShrinkToWidth(70.0f, 0.0f);
     SetRowIconPlace(m_pScoreText, m_pPointsIcon);
@@ -519,7 +538,7 @@ void CPlayerStatsOverlayScreen::UpdateOpenTokensText()
     m_iShownOpenTokens =
         OverlayCounting::StepTowardsSigned(m_iShownOpenTokens, static_cast<std::int64_t>(SourceOpenTokens()));
     m_pOpenTokensText->SetText(OverlayNumber(static_cast<std::uint64_t>(std::max<std::int64_t>(m_iShownOpenTokens, 0))));
-    m_pOpenTokensText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    m_pOpenTokensText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, kOverlayTextVertical);
     m_pOpenTokensText->ShrinkToWidth(78.0f, 0.0f);
     SetRowIconPlace(m_pOpenTokensText, m_pTokenIcon);
 }
@@ -600,6 +619,11 @@ void CPlayerStatsOverlayScreen::Process(const GameTime &time)
     if (m_pEarnMedallionsContainer != nullptr)
         m_pEarnMedallionsContainer->SetX(
             OverlayLerp(width, 0.0f, m_pTransitions->GetValue(m_iEarnMedallionsTransition)));
+    // The power cell holds its look while the premium power cell is owned.
+    CAnimationSystem *cell = m_pEnergyButton != nullptr ? m_pEnergyButton->GetAnimation() : nullptr;
+    if (cell != nullptr && cell->GetState() == CAnimationSystem::eState_Stopped && profile != nullptr &&
+        profile->HasPremium("PowerCell"))
+        cell->Pause(true);
     m_bRefreshAll = false;
 }
 
@@ -631,8 +655,41 @@ void CPlayerStatsOverlayScreen::ShowBuyButtons(bool medallions, bool energy)
 
 void CPlayerStatsOverlayScreen::OpenStore(bool energy)
 {
-    // The menu takes the request through its hand-over; without one nothing opens and no request is pending.
-    if (m_storeOpener && m_storeOpener(energy))
+    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
+    if (menu == nullptr)
+        return;
+    const CPremiumItemsManager *premium = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pPremiumItemsManager
+                                                                       : nullptr;
+    // A fresh record for each offer: one that a sub-screen refuses is freed here.
+    const auto storeData = [&](const std::string &returnScreen) {
+        auto data = std::make_unique<SStoreScreenData>();
+        data->sReturnScreen = returnScreen;
+        data->category = {energy ? 16u : 8u, 2048u, 0u};
+        if (premium != nullptr)
+            data->vProducts = premium->GetProductsForCategory(energy ? "BuyMoreEnergy" : "BuyMoreMedallions");
+        return data;
+    };
+    if (menu->GetMenuState() == CMainMenuScreen::eIdle)
+    {
+        menu->OpenStore(storeData(std::string()));
+        m_bStorePending = true;
+        return;
+    }
+    // A sub-screen is open: every one below the menu is asked to leave toward the store.
+    std::list<CBaseScreen *> below;
+    menu->CollectDescendants(below);
+    int asked = 0;
+    int accepted = 0;
+    for (CBaseScreen *screen : below)
+    {
+        auto *subScreen = dynamic_cast<CMainMenuSubScreen *>(screen);
+        if (screen == this || subScreen == nullptr)
+            continue;
+        std::unique_ptr<IScreenData> data = storeData(screen->GetName());
+        ++asked;
+        accepted += subScreen->CloseToScreen("StoreScreen", data) ? 1 : 0;
+    }
+    if (asked > 0 && accepted == asked)
         m_bStorePending = true;
 }
 
@@ -728,13 +785,11 @@ void CPlayerStatsOverlayScreen::HandleEvent(CAcceptedServerSaveEvent *, bool &)
     if (oldMedallions != m_uShownMedallions || oldEnergy != m_uShownEnergy || oldScore != m_uShownScore ||
         oldTokens != m_iShownOpenTokens)
     {
-        const auto pair = [](std::uint64_t now, std::uint64_t before) {
-            return OverlayNumber(now) + "(" + OverlayNumber(before) + ")";
-        };
-        const auto tokens = [](std::int64_t value) { return static_cast<std::uint64_t>(std::max<std::int64_t>(value, 0)); };
-        const std::string data = "M : " + pair(m_uShownMedallions, oldMedallions) + " | E : " +
-                                 pair(m_uShownEnergy, oldEnergy) + " | B :" + pair(m_uShownScore, oldScore) +
-                                 " T: " + pair(tokens(m_iShownOpenTokens), tokens(oldTokens));
+        const std::uint64_t tokens = static_cast<std::uint64_t>(std::max<std::int64_t>(m_iShownOpenTokens, 0));
+        const std::uint64_t tokensBefore = static_cast<std::uint64_t>(std::max<std::int64_t>(oldTokens, 0));
+        const std::string data = OverlayFormat("M : %llu(%llu) | E : %llu(%llu) | B :%llu(%llu) T: %llu(%llu)",
+                                               {m_uShownMedallions, oldMedallions, m_uShownEnergy, oldEnergy,
+                                                m_uShownScore, oldScore, tokens, tokensBefore});
         QFAnalytics::Instance()->LogEvent(AnalyticsEventBuilder("genericInfo")
                                               .AddAnalyticsString("type", "playerStatsOverlayServerSave")
                                               .AddAnalyticsString("data", data),
@@ -877,7 +932,7 @@ void CPlayerStatsOverlayScreen::RefreshReward(int slot, int multiplier, CBasePos
     if (delay == 0.0f)
         delay = DecorationDelay(0.5f, 2.0f);
     const bool allowed = AdsAllowed();
-    m_pulsing[slot] = CreatePulsingText(anchor, "x" + std::to_string(multiplier) + " REWARD",
+    m_pulsing[slot] = CreatePulsingText(anchor, OverlayFormat("x%lu REWARD", {static_cast<std::uint64_t>(multiplier)}),
                                         allowed ? colour : kOverlayGreyColour, !allowed, x, -18.0f, 0.7f,
                                         kOverlayPulseCycle, delay);
 }

@@ -102,7 +102,7 @@ class CPlayerStatsOverlayScreen : public CZorbsBaseScreen,
 {
 public:
     static constexpr const char *kName = "PlayerStatsOverlayScreen";
-    static constexpr const char *kFont = "verodizu_30";
+    static constexpr const char *kFont = "verodizu_30_grey_stroke";
     // The named texts tests read.
     static constexpr const char *kEnergyText = "EnergyText";
     static constexpr const char *kMedallionsText = "MedallionsText";
@@ -155,17 +155,13 @@ public:
     using tServerClock = std::function<std::int64_t()>;
     using tServerSynced = std::function<bool()>;
     void SetServerClock(tServerClock clock, tServerSynced synced);
-    // Hands a store request over to the menu (energy or medallion products); true when the menu took it. Until
-    // the menu installs one, a buy press plays its sound and opens nothing.
-    using tStoreOpener = std::function<bool(bool energy)>;
-    void SetStoreOpener(tStoreOpener opener) { m_storeOpener = std::move(opener); }
-
     bool m_bInputEnabled = true;
 
     // For tests and the screens that look at it.
     const CFilledArc *GetRechargeDialOuter() const { return m_pRechargeDialOuter; }
     const CFilledArc *GetRechargeDialInner() const { return m_pRechargeDialInner; }
     float GetRootY() const { return m_Root.GetPosition().y; }
+    const CCompoundSpriteButton *GetEnergyButton() const { return m_pEnergyButton; }
     float GetScoreRowY() const;
     float GetEarnEnergyX() const;
     float GetEarnMedallionsX() const;
@@ -269,5 +265,4 @@ private:
 
     tServerClock m_serverClock;
     tServerSynced m_serverSynced;
-    tStoreOpener m_storeOpener;
 };

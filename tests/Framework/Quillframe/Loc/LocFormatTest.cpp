@@ -85,3 +85,37 @@ TEST(LocFormat, TextArgumentsAreCheckedAndCopiedNeverFormatted)
         EXPECT_EQ(LocFormat::FormatArguments(c.pattern, c.args), c.expected);
     }
 }
+
+TEST(LocFormat, UnsignedWideArgumentsTakeALengthThatNoOtherArgumentTakes)
+{
+    using LocFormat::SArgument;
+    const SArgument big = SArgument::Unsigned(18446744073709551615ull);
+    const SArgument past = SArgument::Unsigned((std::uint64_t(1) << 32) + 7);
+    struct Case
+    {
+        const char *pattern;
+        std::vector<SArgument> args;
+        const char *expected; // empty: does not fit
+    };
+    const Case cases[] = {
+        {"%llu", {big}, "18446744073709551615"},
+        {"%llu/%llu", {past, SArgument::Unsigned(100)}, "4294967303/100"},
+        {"x%lu REWARD", {SArgument::Unsigned(2)}, "x2 REWARD"},
+        {"%u|%05llX|%llo", {SArgument::Unsigned(9), SArgument::Unsigned(255), SArgument::Unsigned(8)},
+         "9|000FF|10"},
+        {"%2$llu %1$s", {"Bo", past}, "4294967303 Bo"},
+        {"%lld", {big}, ""},
+        {"%llc", {big}, ""},
+        {"%lllu", {big}, ""},
+        {"%llu", {7}, ""},
+        {"%ls", {"text"}, ""},
+        {"%s", {big}, ""},
+        {"%llu %llu", {big}, ""},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(LocFormat::FitsArguments(c.pattern, c.args), *c.expected != '\0');
+        EXPECT_EQ(LocFormat::FormatArguments(c.pattern, c.args), c.expected);
+    }
+}

@@ -294,3 +294,32 @@ TEST(AnimationSystem, FirstKeyframeTimeSkipsKeyframesAtZero)
     animation.Add(1, &b.timeline);
     EXPECT_EQ(animation.FindFirstKeyframeTime(), expected);
 }
+
+TEST(AnimationSystem, PauseHoldsTheTimeAndReachesNestedAnimationsOnlyWhenRecursive)
+{
+    for (const bool recursive : {false, true})
+    {
+        SCOPED_TRACE(recursive);
+        CFakeOwner owner(1);
+        CFakeOwner nestedOwner(0);
+        CAnimationSystem nested(&nestedOwner);
+        owner.m_nested[0] = &nested;
+        STimelineBuilder builder;
+        builder.Key(0.0f, 0.0f);
+        builder.Key(2.0f, 20.0f);
+        CAnimationSystem animation(&owner);
+        animation.Add(0, &builder.timeline);
+        animation.Loop(true);
+        animation.Update(1.0f);
+        animation.Pause(recursive);
+        EXPECT_EQ(animation.GetState(), CAnimationSystem::eState_Paused);
+        EXPECT_EQ(nested.GetState(), recursive ? CAnimationSystem::eState_Paused : CAnimationSystem::eState_Loop);
+        const float held = PartX(owner, 0);
+        animation.Update(0.8f);
+        EXPECT_FLOAT_EQ(PartX(owner, 0), held);
+        EXPECT_EQ(owner.m_ended + owner.m_looped, 1) << "one loop step before the pause, nothing after";
+        animation.Loop(false);
+        animation.Update(0.5f);
+        EXPECT_GT(PartX(owner, 0), held);
+    }
+}
