@@ -18,7 +18,8 @@ TEST(StartUpLaunch, AFreshDeviceReachesReadyWithoutSigningIn)
     {
         EXPECT_FALSE(run.driver->SaveScreenshot("startup_spinner.png").empty());
     }
-    ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kMenuWalkSeconds))
+    ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; },
+                             StartUpRunDetail::kMenuWalkSeconds))
         << ::testing::PrintToString(menu->GetStatusHistory());
     EXPECT_EQ(menu->GetStatusHistory(),
               std::vector<std::string>({"Loading...", "Downloading Vital Data...", "Vital Data Downloaded",
@@ -62,7 +63,8 @@ TEST(StartUpLaunch, ASignedInDeviceSignsInAndSkipsTheSearch)
     ASSERT_TRUE(run.LaunchToMainMenu());
     CMainMenuScreen *menu = run.Menu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kMenuWalkSeconds))
+    ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; },
+                             StartUpRunDetail::kMenuWalkSeconds))
         << ::testing::PrintToString(menu->GetStatusHistory());
     EXPECT_EQ(menu->GetStatusHistory(),
               std::vector<std::string>({"Loading...", "Downloading Vital Data...", "Vital Data Downloaded",
@@ -113,7 +115,8 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
     game = &run.driver->GetGame();
     CMainMenuScreen *menu = run.Menu();
     ASSERT_NE(menu, nullptr);
-    const bool ready = run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kMenuWalkSeconds);
+    const bool ready = run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; },
+                                    StartUpRunDetail::kMenuWalkSeconds);
     NGuild::CSyncLocalGuildState::SetAnswerer(nullptr);
     NLeaderboard::SetCurrentIDRequester(nullptr);
     NLeaderboard::ResetCurrentID();
