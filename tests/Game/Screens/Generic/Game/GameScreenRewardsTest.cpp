@@ -308,19 +308,21 @@ TEST_F(GameScreenRewards, PowerXPCardsKeysAndSavesAcrossTheEdgeCases)
     {
         const char *what;
         bool won;
+        std::int32_t round;
         bool rematch;
         bool ghost;
         std::int32_t winMedallions;
-        std::int64_t universalXP; // the room gives 40
+        std::int64_t universalXP; // the room gives 40; a loss from round 10 half of it
         bool cardUnlocked;        // the room's win card needs one Assault win
         std::uint32_t keys;       // 50 medallions a key
         bool saved;
     };
     const Case cases[] = {
-        {"a win: XP, the card, medallions / 50 keys", true, false, false, 100, 40, true, 4, true},
-        {"a loss before round 10: no XP", false, false, false, 100, 0, false, 0, true},
-        {"a rematch win: no XP, no card", true, true, false, 100, 0, false, 4, true},
-        {"0 medallions: still 1 key", true, false, false, 0, 40, true, 1, true},
+        {"a win: XP, the card, medallions / 50 keys", true, 3, false, false, 100, 40, true, 4, true},
+        {"a loss before round 10: no XP", false, 9, false, false, 100, 0, false, 0, true},
+        {"a loss from round 10: the loss factor", false, 10, false, false, 100, 20, false, 0, true},
+        {"a rematch win: no XP, no card", true, 12, true, false, 100, 0, false, 4, true},
+        {"0 medallions: still 1 key", true, 12, false, false, 0, 40, true, 1, true},
     };
     NGuild::SSettings::SetMedallionsPerKey(50);
     m_room->powerXPWin[RoomInfo::kXP_Universal] = SPowerXPGain(40, 0, 0);
@@ -338,8 +340,12 @@ TEST_F(GameScreenRewards, PowerXPCardsKeysAndSavesAcrossTheEdgeCases)
         m_opponentRematch = c.rematch ? std::array<std::int32_t, 2>{1, 0} : std::array<std::int32_t, 2>{};
         std::unique_ptr<CGameScreen> screen = Open("E" + std::to_string(++match));
         ASSERT_EQ(screen->IsGhostMatch(), c.ghost);
-        // The bundle here builds no side model: the match never passed round 0.
+        // The bundle here builds no side model: the test's stands in, at the case's round.
         ASSERT_EQ(screen->GetGame(0), nullptr);
+        CGameProfile played{SGameProfileSide{}};
+        played.m_round = c.round;
+        m_side->m_pGameProfile = &played;
+        screen->SetGame(0, std::make_unique<CGame>(m_side.get(), 0, nullptr));
         m_files.StartCounting();
         std::uint32_t medallions = 0;
         std::uint32_t points = 0;
@@ -348,6 +354,10 @@ TEST_F(GameScreenRewards, PowerXPCardsKeysAndSavesAcrossTheEdgeCases)
         EXPECT_EQ(Profile().MeetsCardUnlockRequirements(*m_cards.GetInfo("Won1", true)), c.cardUnlocked);
         EXPECT_EQ(screen->GetKeysEarned(), c.keys);
         EXPECT_EQ(m_files.StepCount() > 0, c.saved);
+        // Ending the side model clears the bundle's rules.
+        screen.reset();
+        m_side->m_pGameProfile = nullptr;
+        m_side->m_pGameRules = &m_rules;
         if (c.won && !c.ghost)
         {
             ASSERT_FALSE(m_service.GetReportedScores().empty());
