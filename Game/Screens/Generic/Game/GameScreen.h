@@ -686,6 +686,9 @@ private:
     SLobbyResult m_lobbyResult;
     bool m_resultReported = false;
     std::uint32_t m_keysEarned = 0;
+    // The profile's wall and server clocks when the screen opened, milliseconds.
+    std::int64_t m_startLocalMS = 0;
+    std::int64_t m_startServerMS = 0;
     // The screen a deferred loss names, for its confirmation.
     std::string m_returnScreen;
     std::function<void(const LegacyNet::CPlayerDefeatedMessage &)> m_sendDefeat;

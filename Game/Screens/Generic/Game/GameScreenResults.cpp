@@ -314,6 +314,13 @@ void CGameScreen::FinishMatch()
         return;
     if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
         events->SendEvent(new MatchmakingEvents::CFinishedMatchEvent(m_packet.matchData, true));
+    if (const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr)
+    {
+        AnalyticsEventBuilder timing("gameTimeCheck");
+        timing.AddAnalyticsString("duration", std::to_string(profile->GetLocalTimeMS() - m_startLocalMS))
+            .AddAnalyticsString("start", std::to_string(m_startServerMS));
+        QFAnalytics::Instance()->LogEvent(timing, true, kResultGroup, kResultBackEnds);
+    }
     if (m_packet.tournament.IsValid())
     {
         const std::string &user = m_packet.players[static_cast<std::size_t>(m_matchSides.localSide)].stats.QXID;
