@@ -21,7 +21,7 @@ struct SAchievementProgress
     bool operator==(const SAchievementProgress &) const = default;
 
     std::string id;
-    float progress = 0.0f; // percent
+    float progress = 0.0f;   // percent
     std::int32_t value = -1; // the count behind it; -1 when the achievement has no count
 };
 
@@ -92,7 +92,10 @@ public:
     const std::vector<SAchievementProgress> &GetReportedProgress() const { return m_reportedProgress; }
     const std::vector<std::vector<SAchievementDescription>> &GetReportedLists() const { return m_reportedLists; }
     // A score for a named leaderboard of the service; recorded in order like the other reports.
-    void ReportScore(const std::string &leaderboard, std::int64_t score) { m_reportedScores.emplace_back(leaderboard, score); }
+    void ReportScore(const std::string &leaderboard, std::int64_t score)
+    {
+        m_reportedScores.emplace_back(leaderboard, score);
+    }
     const std::vector<std::pair<std::string, std::int64_t>> &GetReportedScores() const { return m_reportedScores; }
 
     // Drops the loaded friends and, when signed in, asks for them again. On the desktop the scripted friends

@@ -232,6 +232,7 @@ void CGameScreen::GiveGameCompletedReward(bool won, std::uint32_t &medallions, s
     SPlayerMatchInfo &opponent = m_packet.players[localSide == 1 ? 0 : 1];
     const bool rematch = opponent.rematchCounters[0] + opponent.rematchCounters[1] != 0;
     m_keysEarned = 0;
+    m_lobbyResult.keysEarned = 0;
     std::uint32_t streak = 0;
     if (room != nullptr)
     {

@@ -68,8 +68,8 @@ std::int64_t RolledXP(const SPowerXPGain &gain)
 const char *RewardReasonText(bool won, std::uint32_t reason)
 {
     static constexpr const char *kWins[] = {"OpponentOutOfLives", "OpponentDC", "OpponentSurrender"};
-    static constexpr const char *kLosses[] = {"OutOfLives", "OutOfTowers", "Surrendered", "Disconnected", "unknown",
-                                              "RoundLimit"};
+    static constexpr const char *kLosses[] = {"OutOfLives",   "OutOfTowers", "Surrendered",
+                                              "Disconnected", "unknown",     "RoundLimit"};
     if (won)
         return reason < std::size(kWins) ? kWins[reason] : "unknown";
     return reason < std::size(kLosses) ? kLosses[reason] : "unknown";
@@ -77,8 +77,9 @@ const char *RewardReasonText(bool won, std::uint32_t reason)
 void ReportToService(CGameCenterInterface *service, const char *leaderboard, std::uint64_t value)
 {
     if (service != nullptr)
-        service->ReportScore(leaderboard, static_cast<std::int64_t>(std::min<std::uint64_t>(
-                                              value, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))));
+        service->ReportScore(leaderboard,
+                             static_cast<std::int64_t>(std::min<std::uint64_t>(
+                                 value, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))));
 }
 } // namespace
 
@@ -210,9 +211,9 @@ void CGameScreen::AwardWinScoresAndKeys(std::uint32_t medallions, const RoomInfo
             round < reward.rewardKeysPerRoundMinRound ? 0 : round - reward.rewardKeysPerRoundMinRound + 1;
         const double scaled = static_cast<double>(reward.rewardKeysPerRound) * static_cast<double>(rounds);
         const std::int64_t cap = std::max<std::int64_t>(reward.rewardKeysPerRoundCap, 0);
-        const std::int64_t roundKeys =
-            std::isfinite(scaled) && scaled > 0.0 ? std::min(static_cast<std::int64_t>(std::min(scaled, 1.0e15)), cap)
-                                                  : 0;
+        const std::int64_t roundKeys = std::isfinite(scaled) && scaled > 0.0
+                                           ? std::min(static_cast<std::int64_t>(std::min(scaled, 1.0e15)), cap)
+                                           : 0;
         if (roundKeys != 0)
         {
             m_keysEarned = static_cast<std::uint32_t>(std::min<std::int64_t>(
@@ -222,6 +223,9 @@ void CGameScreen::AwardWinScoresAndKeys(std::uint32_t medallions, const RoomInfo
                                                            {NLeaderboard::kKind_GuildStandard, score, {}}});
         }
     }
+    // The post-match lobby shows them.
+    m_lobbyResult.keysEarned = static_cast<std::int32_t>(
+        std::min<std::uint32_t>(m_keysEarned, static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())));
 }
 
 void CGameScreen::UnlockWinCards(const RoomInfo &room)

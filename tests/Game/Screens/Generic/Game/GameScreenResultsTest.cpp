@@ -110,7 +110,8 @@ TEST_F(GameScreenResults, OneResultPerMatchWhateverComesAfterIt)
         EXPECT_EQ(Count("gameTimeCheck"), 1);
         EXPECT_EQ(m_finished.count, 1);
         // One result pop-up, beside any achievement the win completed.
-        EXPECT_EQ(screen->GetPendingPopUpCount(), screen->IsPopUpQueued(CAchievementUnlockedEvent::kPopupKind) ? 2u : 1u);
+        EXPECT_EQ(screen->GetPendingPopUpCount(),
+                  screen->IsPopUpQueued(CAchievementUnlockedEvent::kPopupKind) ? 2u : 1u);
         EXPECT_EQ(screen->IsPopUpQueued(c.firstIsWin ? 5 : 6), true);
         EXPECT_EQ(screen->IsPopUpQueued(c.firstIsWin ? 6 : 5), false);
         EXPECT_EQ(m_ads.GetGamesFinished(), 1);

@@ -10,6 +10,7 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/GuildSettings.h"
+#include "Game/Objects/Profile/LadderSettings.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Platform/Shared/GameCenterInterface.h"
@@ -22,6 +23,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace GameScreenRewardsTestDetail
 {
@@ -146,6 +148,8 @@ protected:
         packet->privateMatch = privateMatch;
         packet->matchData.matchId = matchId;
         packet->players[1].rematchCounters = m_opponentRematch;
+        packet->players[0].stats.GuildID = m_localClan;
+        packet->players[1].stats.GuildID = "ClanB";
         screen->Init(packet);
         return screen;
     }
@@ -157,6 +161,7 @@ protected:
     CTestMatchSide m_side{RewardEngine(&m_files)};
     RoomInfo *m_room = nullptr; // owned by the room list
     std::array<std::int32_t, 2> m_opponentRematch{};
+    std::string m_localClan = "ClanA";
     SGameRulesInfo m_info;
     CGameRules m_rules{m_info};
 };
@@ -365,5 +370,65 @@ TEST_F(GameScreenRewards, PowerXPCardsKeysAndSavesAcrossTheEdgeCases)
         }
     }
     m_rules.m_values.ghostModeGame = false;
+}
+
+TEST_F(GameScreenRewards, AWinScoresOnTheLadderAndTheRoomAndAClanMemberEarnsRoundKeys)
+{
+    NGuild::SSettings::SetMedallionsPerKey(50);
+    NLadder::SSettings::SetScoreMultiplier(3);
+    NLadder::SetActiveSeason({true, "Season7"});
+    SRewardRules &reward = m_rules.m_values.reward;
+    reward.rewardKeysPerRound = 0.5f;
+    reward.rewardKeysPerRoundCap = 3;
+    reward.rewardKeysPerRoundMinRound = 5;
+    struct Case
+    {
+        const char *what;
+        bool member;
+        const char *clan;
+        std::uint32_t keys;
+    };
+    // A win of (100 + 20) x 2 + 7 (no life lost) = 247 medallions: 4 keys of 50; round 12 gives
+    // min(0.5 x 8, 3) round keys.
+    const Case cases[] = {
+        {"a clan member against another clan", true, "ClanA", 7},
+        {"no clan membership", false, "ClanA", 4},
+        {"against the player's own clan", true, "ClanB", 4},
+    };
+    int match = 0;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NLeaderboard::ClearSubmittedScores();
+        delete m_side->m_pProfile;
+        m_side->m_pProfile = NewProfile();
+        if (c.member)
+            Profile().AddGuildMembership("ClanA", "The A", false);
+        m_localClan = c.clan;
+        std::unique_ptr<CGameScreen> screen = Open("K" + std::to_string(++match));
+        CGameProfile played{SGameProfileSide{}};
+        played.m_round = 12;
+        m_side->m_pGameProfile = &played;
+        screen->SetGame(0, std::make_unique<CGame>(m_side.get(), 0, nullptr));
+        std::uint32_t medallions = 0;
+        std::uint32_t points = 0;
+        screen->GiveGameCompletedReward(true, medallions, points, 0);
+        ASSERT_EQ(medallions, 247u);
+        EXPECT_EQ(screen->GetKeysEarned(), c.keys);
+        EXPECT_EQ(Profile().m_levels.MedallionWinsTotal, 247u);
+        std::vector<NLeaderboard::SScoreSubmission> expected{
+            {{{NLeaderboard::kKind_Ladder, 741, "Season7"}}, "", ""},
+            {{{NLeaderboard::kKind_World, 247, ""}}, "Arena1", "ClanB"},
+        };
+        if (c.keys == 7)
+            expected.push_back(
+                {{{NLeaderboard::kKind_GuildOverall, 150, ""}, {NLeaderboard::kKind_GuildStandard, 150, ""}}, "", ""});
+        EXPECT_EQ(NLeaderboard::GetSubmittedScores(), expected);
+        screen.reset();
+        m_side->m_pGameProfile = nullptr;
+        m_side->m_pGameRules = &m_rules;
+    }
+    NLadder::SetActiveSeason({});
+    NLadder::SSettings::SetScoreMultiplier(1);
 }
 } // namespace GameScreenRewardsTestDetail
