@@ -291,6 +291,22 @@ public:
     std::uint32_t m_reason;
 };
 
+// An achievement completed by the match, queued after its result. Carries both forms of the record: the name
+// with its value, and the progress (100 when complete) with its count (the value).
+class CAchievementUnlockedEvent : public CPopupEvent
+{
+public:
+    static constexpr std::int32_t kPopupKind = 2;
+    CAchievementUnlockedEvent(std::string name, std::int32_t value)
+        : CPopupEvent(kPopupKind), m_name(std::move(name)), m_value(value), m_progress(100.0f), m_count(value)
+    {
+    }
+    std::string m_name;
+    std::int32_t m_value;
+    float m_progress;
+    std::int32_t m_count;
+};
+
 // The round limit's countdown ("5" ... "1") or its tie ("TIE!\nSUDDEN DEATH"), for the HUD to show.
 class CSuddenDeathEvent : public IEvent
 {

@@ -2,14 +2,21 @@
 
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
+#include <cstdint>
+
 class CGameSystemPointers;
 
 namespace NGuild
 {
-// The clan settings of the server settings ("guildSettings"). Least form: the profile reads the one value in use
-// ("USCentToMultiplier") itself; nothing is kept here yet, so nothing changes.
+// The clan settings of the server settings ("guildSettings"). Least form: the profile reads "USCentToMultiplier"
+// itself; kept here is "MedallionsPerKey" (a whole number 0..1,000,000; 0 until read: no keys from medallions).
 struct SSettings
 {
+    static constexpr std::int64_t kMaxMedallionsPerKey = 1000000;
+
+    // Whether a kept value changed; a missing, mistyped or out-of-range value keeps the one before (logged).
     static bool ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *systemPointers);
+    static std::uint32_t GetMedallionsPerKey();
+    static void SetMedallionsPerKey(std::uint32_t medallions);
 };
 } // namespace NGuild

@@ -594,6 +594,7 @@ public:
     bool IsServerTimeSynced() const;
     // Seconds since 1970 on the profile's wall clock.
     std::int64_t GetLocalTimeSeconds() const { return LocalNowMS() / 1000; }
+    std::int64_t GetLocalTimeMS() const { return LocalNowMS(); }
 
     // Purchase transactions: the purchase handler records each granted transaction id and saves it with the
     // grant. False when the id was recorded before, so a re-delivered purchase is granted once.

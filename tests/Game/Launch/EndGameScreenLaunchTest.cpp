@@ -1,11 +1,22 @@
 #include "Support/UI/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/EventManager.h"
+#include "Game/Events/NetworkEventRecords.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/Events/OpponentEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/CannedChat/CannedChatChoices.h"
+#include "Game/Objects/UI/CannedChat/CannedChatMessageDisplay.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Font/TextObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Game/EndGameScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
+
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,5 +61,82 @@ TEST(EndGameScreenLaunch, VictoryAndDefeatWaitForHomeWhichActsAfterItsFlash)
         CBaseScreen::MarkForClose(screen);
         ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("EndGameScreen") == nullptr; }, 30));
     }
+}
+
+// Online, the phrase panel opens with the panels; a phrase the player taps while the screen waits is shown and
+// sent once (the bundle's queue is taken away, so each send is one "No Network Queue given" line), the
+// opponent's is shown; offline the panel stays unavailable.
+TEST(EndGameScreenLaunch, APhrasePickedWhileWaitingGoesOutOnceOnlineOnly)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", 100000));
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    CLegacyNetworkQueue *queue = bundle->m_pNetworkQueue;
+    bundle->m_pNetworkQueue = nullptr;
+    // The player owns the first phrase pack.
+    bundle->m_pProfile->m_social.ChatPacks = {0};
+    for (const bool online : {true, false})
+    {
+        SCOPED_TRACE(online ? "online" : "offline");
+        SEndGameScreenData data;
+        data.online = online;
+        auto *screen =
+            dynamic_cast<CEndGameScreen *>(GetScreenForParadigm("EndGameScreen", eUserInterfaceParadigm_Phone, bundle));
+        ASSERT_NE(screen, nullptr);
+        driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -5.0f);
+        ASSERT_TRUE(driver.RunUntil([&] { return screen->GetState() == CEndGameScreen::eState_Waiting; }, 600));
+        ASSERT_NE(screen->GetChatChoices(), nullptr);
+        EXPECT_EQ(screen->GetChatChoices()->IsAvailable(), online);
+        if (online)
+        {
+            CLogCapture log;
+            CCannedChatChoices *choices = screen->GetChatChoices();
+            // The first button whose name starts with the text.
+            const auto tapChoice = [&](const std::string &name)
+            {
+                for (CBaseButton *button : choices->GetButtons())
+                {
+                    CVec2 centre;
+                    if (button != nullptr && button->GetName().rfind(name, 0) == 0 && button->GetWorldCentre(centre))
+                    {
+                        driver.TapAt(centre);
+                        return true;
+                    }
+                }
+                return false;
+            };
+            // The chat button pops in with the panels.
+            driver.RunFrames(60);
+            ASSERT_TRUE(tapChoice(CCannedChatChoices::kChatButtonName));
+            ASSERT_TRUE(driver.RunUntil([&] { return choices->IsOpen(); }, 120));
+            driver.RunFrames(30);
+            // A phrase offered at the end of a match.
+            ASSERT_TRUE(tapChoice("Message_"));
+            driver.RunFrames(10);
+            EXPECT_EQ(log.Count("No Network Queue given"), 1u);
+            CCannedChatMessageDisplay *local = screen->GetChatDisplay(0);
+            ASSERT_NE(local, nullptr);
+            ASSERT_NE(local->GetText(), nullptr);
+            EXPECT_FALSE(local->GetText()->GetText().empty());
+            // The opponent's phrase is shown on the other side and never sent back.
+            SCannedChatMessage phrase;
+            phrase.PackIndex = 0;
+            phrase.MessageIndex = 2;
+            bundle->m_pEventManager->SendEvent(new CGameNetworkEvent<eNET_CannedChatMessage>(&phrase));
+            driver.RunFrames(10);
+            CCannedChatMessageDisplay *opponent = screen->GetChatDisplay(1);
+            ASSERT_NE(opponent->GetText(), nullptr);
+            EXPECT_EQ(opponent->GetText()->GetText(), "GOOD GAME!");
+            EXPECT_EQ(log.Count("No Network Queue given"), 1u);
+            if (driver.HasGraphics())
+            {
+                EXPECT_FALSE(driver.SaveScreenshot("end_game_chat.png").empty());
+            }
+        }
+        CBaseScreen::MarkForClose(screen);
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("EndGameScreen") == nullptr; }, 30));
+    }
+    bundle->m_pNetworkQueue = queue;
 }
 } // namespace EndGameScreenLaunchTests

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CApp;
@@ -20,7 +21,7 @@ struct SAchievementProgress
     bool operator==(const SAchievementProgress &) const = default;
 
     std::string id;
-    float progress = 0.0f; // percent
+    float progress = 0.0f;   // percent
     std::int32_t value = -1; // the count behind it; -1 when the achievement has no count
 };
 
@@ -90,6 +91,12 @@ public:
     void ReportAchievementList(const std::vector<SAchievementDescription> &list) { m_reportedLists.push_back(list); }
     const std::vector<SAchievementProgress> &GetReportedProgress() const { return m_reportedProgress; }
     const std::vector<std::vector<SAchievementDescription>> &GetReportedLists() const { return m_reportedLists; }
+    // A score for a named leaderboard of the service; recorded in order like the other reports.
+    void ReportScore(const std::string &leaderboard, std::int64_t score)
+    {
+        m_reportedScores.emplace_back(leaderboard, score);
+    }
+    const std::vector<std::pair<std::string, std::int64_t>> &GetReportedScores() const { return m_reportedScores; }
 
     // Drops the loaded friends and, when signed in, asks for them again. On the desktop the scripted friends
     // arrive at once unless the script holds them back.
@@ -124,5 +131,6 @@ private:
     int m_friendLoads = 0;
     std::map<std::string, SGameCenterPlayer> m_friends;
     std::vector<SAchievementProgress> m_reportedProgress;
+    std::vector<std::pair<std::string, std::int64_t>> m_reportedScores;
     std::vector<std::vector<SAchievementDescription>> m_reportedLists;
 };

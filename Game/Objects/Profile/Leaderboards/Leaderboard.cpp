@@ -3,6 +3,7 @@
 #include "Networking/QXAPI/QXManager.h"
 
 #include <array>
+#include <utility>
 
 namespace NLeaderboard
 {
@@ -126,4 +127,36 @@ void SetServerTimeKnown(std::function<bool()> known)
 {
     CurrentIDState().serverTimeKnown = std::move(known);
 }
+
+namespace
+{
+std::vector<SScoreSubmission> &SubmittedScores()
+{
+    static std::vector<SScoreSubmission> submitted;
+    return submitted;
+}
+} // namespace
+
+void SubmitScore(CGameSystemPointers *pointers, const SLeaderboardRecord &record) { SubmitScores(pointers, {record}); }
+
+void SubmitScores(CGameSystemPointers *, const std::vector<SLeaderboardRecord> &records)
+{
+    SScoreSubmission submission;
+    submission.records = records;
+    SubmittedScores().push_back(std::move(submission));
+}
+
+void SubmitMatchScore(CGameSystemPointers *, std::int64_t medallions, const std::string &room,
+                      const std::string &opponentClan)
+{
+    SScoreSubmission submission;
+    submission.records.push_back({kKind_World, medallions, {}});
+    submission.room = room;
+    submission.opponentClan = opponentClan;
+    SubmittedScores().push_back(std::move(submission));
+}
+
+const std::vector<SScoreSubmission> &GetSubmittedScores() { return SubmittedScores(); }
+
+void ClearSubmittedScores() { SubmittedScores().clear(); }
 } // namespace NLeaderboard

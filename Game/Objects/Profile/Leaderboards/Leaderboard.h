@@ -102,4 +102,42 @@ void CompleteCurrentIDRequest(bool success, const std::string &currentID);
 void ResetCurrentID();
 // Whether the server time is known; null: the web-API manager's. Tests step it.
 void SetServerTimeKnown(std::function<bool()> known);
+
+// Leaderboard kinds a finished match scores on.
+constexpr std::int32_t kKind_World = 2;
+constexpr std::int32_t kKind_Ladder = 3;
+constexpr std::int32_t kKind_GuildOverall = 5;
+constexpr std::int32_t kKind_GuildStandard = 6;
+
+// A score for one leaderboard kind; the id names a leaderboard of the kind (a ladder season), empty for the
+// current one.
+struct SLeaderboardRecord
+{
+    bool operator==(const SLeaderboardRecord &) const = default;
+
+    std::int32_t kind = 0;
+    std::int64_t score = 0;
+    std::string id;
+};
+
+// One submission: its records, and for a match's score the room and the opponent's clan id.
+struct SScoreSubmission
+{
+    bool operator==(const SScoreSubmission &) const = default;
+
+    std::vector<SLeaderboardRecord> records;
+    std::string room;
+    std::string opponentClan;
+};
+
+// Score submissions. Least form: no leaderboard service exists, so each submission is recorded, in order, for
+// the tests to read.
+void SubmitScore(CGameSystemPointers *pointers, const SLeaderboardRecord &record);
+// Several records in one submission.
+void SubmitScores(CGameSystemPointers *pointers, const std::vector<SLeaderboardRecord> &records);
+// A won match's medallions on the world leaderboard, for the room and against the opponent's clan.
+void SubmitMatchScore(CGameSystemPointers *pointers, std::int64_t medallions, const std::string &room,
+                      const std::string &opponentClan);
+const std::vector<SScoreSubmission> &GetSubmittedScores();
+void ClearSubmittedScores();
 } // namespace NLeaderboard

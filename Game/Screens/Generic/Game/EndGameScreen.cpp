@@ -4,7 +4,11 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Events/NetworkEventRecords.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/CannedChat/CannedChatChoices.h"
+#include "Game/Objects/UI/CannedChat/CannedChatMessageDisplay.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -61,6 +65,10 @@ void ReportPress(bool won, const std::string &button)
     QFAnalytics::Instance()->LogEvent(pressed, true, kEndGroup, kEndBackEnds);
 }
 
+// The phrases' location bit of the end screen, and the relay's side for the local player.
+constexpr std::uint32_t kEndChatLocation = 4;
+constexpr std::uint32_t kEndLocalChatSide = 0;
+
 // Each state's length in seconds; the waiting state's numbers rise over 10 s.
 constexpr float kEndStateSeconds[] = {0.0f, 0.5f, 0.5f, 1.5f, 0.5f, 0.25f, 10.0f};
 } // namespace
@@ -69,6 +77,7 @@ CEndGameScreen::CEndGameScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(k
 
 CEndGameScreen::~CEndGameScreen()
 {
+    m_chatRelay.reset();
     m_pending.Clear();
     for (CFlashingButton *button : m_buttons)
         RemoveButton(button);
@@ -185,6 +194,24 @@ void CEndGameScreen::Init(IScreenData *data)
         MakeButton(m_bottomPanel, kEndReportFolder, "report_player_button.json", "Report", "REPORT\nPLAYER?", 0.75f,
                    width * 0.5f + 49.0f, height - 36.0f);
 
+    // Canned chat: the local player's display above the centre after a win, below it after a loss.
+    m_localChat = m_data.won ? 0 : 1;
+    const float side = m_data.won ? 1.0f : -1.0f;
+    for (std::size_t who = 0; who < 2; ++who)
+    {
+        const bool local = who == 0;
+        const bool mirrorX = local == m_data.won;
+        auto display = std::make_unique<CCannedChatMessageDisplay>(m_pSystemPointers, mirrorX, !mirrorX);
+        const float sign = local ? side : -side;
+        display->SetPosition(width * 0.5f - 10.0f * sign, height * 0.5f - 40.0f * sign);
+        m_chatDisplays[local ? m_localChat : 1 - m_localChat] = std::move(display);
+    }
+    m_chat = std::make_unique<CCannedChatChoices>(m_pSystemPointers, kEndChatLocation, true, false);
+    m_chat->SetPosition(width * 0.5f, height * 0.5f);
+    m_chatRelay = std::make_unique<CCannedChatMessageRelay>(
+        m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr, this, kEndLocalChatSide,
+        m_pSystemPointers != nullptr ? m_pSystemPointers->m_pCannedChatList : nullptr);
+
     const std::pair<std::uint64_t, float> values[] = {{m_data.battleScore, -75.0f}, {m_data.medallions, 75.0f}};
     for (const auto &[value, x] : values)
     {
@@ -202,6 +229,10 @@ void CEndGameScreen::Init(IScreenData *data)
 
 void CEndGameScreen::Uninit()
 {
+    m_chatRelay.reset();
+    m_chat.reset();
+    for (auto &display : m_chatDisplays)
+        display.reset();
     m_pending.Clear();
     for (CFlashingButton *button : m_buttons)
         RemoveButton(button);
@@ -225,6 +256,8 @@ void CEndGameScreen::SetState(std::int32_t state)
     m_state = state;
     m_stateTime = 0.0f;
     m_stateLength = state >= 0 && state <= eState_Waiting ? kEndStateSeconds[state] : 0.0f;
+    if (state == eState_Panels && m_chat != nullptr)
+        m_chat->SetAvailable(m_online);
     if (state == eState_TitleIn && m_title != nullptr)
         m_title->PopIn(0.0f);
     else if (state == eState_TitleOut && m_title != nullptr)
@@ -332,20 +365,60 @@ void CEndGameScreen::Process(const GameTime &time)
     else if (m_state == eState_Waiting)
         ProcessWaiting();
     m_root.ProcessAll(time.elapsed);
+    if (m_chat != nullptr)
+        m_chat->ProcessAll(time.elapsed);
+    for (auto &display : m_chatDisplays)
+        if (display != nullptr)
+            display->ProcessAll(time.elapsed);
 }
 
-void CEndGameScreen::Draw() { m_root.Render(true); }
+void CEndGameScreen::Draw()
+{
+    m_root.Render(true);
+    for (auto &display : m_chatDisplays)
+        if (display != nullptr)
+            display->Render(true);
+    if (m_chat != nullptr)
+        m_chat->Render(true);
+}
 
 void CEndGameScreen::HandleInput(const GameTime &)
 {
-    if (m_state == eState_Waiting && !m_pending.IsHolding())
+    if (m_state != eState_Waiting || m_pending.IsHolding())
+        return;
+    if (m_chat != nullptr)
+        m_chat->HandleInput();
+    // The buttons only while the phrase panel is closed.
+    if (m_chat == nullptr || !m_chat->IsOpen())
         ProcessButtons(this);
+}
+
+void CEndGameScreen::OnCannedChatMessage(std::uint32_t side, std::uint32_t packIndex, std::uint32_t messageIndex)
+{
+    const bool local = side == kEndLocalChatSide;
+    CCannedChatMessageDisplay *display = GetChatDisplay(local ? 0 : 1);
+    if (display != nullptr)
+        display->ShowMessage(packIndex, messageIndex);
+    if (!local)
+        return;
+    SCannedChatMessage record;
+    record.PackIndex = static_cast<std::int32_t>(packIndex);
+    record.MessageIndex = static_cast<std::int32_t>(messageIndex);
+    SendNetworkEvent(record, m_pSystemPointers != nullptr ? m_pSystemPointers->m_pNetworkQueue : nullptr);
+}
+
+CCannedChatMessageDisplay *CEndGameScreen::GetChatDisplay(std::uint32_t who) const
+{
+    const std::size_t index = who == 0 ? m_localChat : 1 - m_localChat;
+    return m_chatDisplays[index].get();
 }
 
 bool CEndGameScreen::HandleBackButton()
 {
     if (m_state != eState_Waiting)
         return false;
+    if (m_chat != nullptr && m_chat->Close())
+        return true;
     ReportPress(m_data.won, "Home");
     m_leaveTarget = "Home";
     SetState(eState_Leaving);

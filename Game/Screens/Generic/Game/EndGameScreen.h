@@ -3,15 +3,19 @@
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
+#include "Game/Objects/UI/CannedChat/CannedChatMessageRelay.h"
 #include "Game/Objects/UI/PendingFlashClick.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CCannedChatChoices;
+class CCannedChatMessageDisplay;
 class CColouredQuad;
 class CExplodedPoppingObject;
 class CFlashingButton;
@@ -44,8 +48,10 @@ public:
 
 // The result of a match over the HUD: the backdrop darkens, VICTORY or DEFEAT pops in and (online) out, the
 // panels with the points, medallions and the leaving buttons slide in, and the screen waits for a button. With
-// the rules' return to the lobby it leaves by itself after the pause, to the tournament or the lobby.
-class CEndGameScreen : public CZorbsBaseScreen
+// the rules' return to the lobby it leaves by itself after the pause, to the tournament or the lobby. While it
+// waits the players may still trade canned-chat phrases (online only): the local one is shown and sent once,
+// the opponent's shown.
+class CEndGameScreen : public CZorbsBaseScreen, public CCannedChatMessageRelayDelegate
 {
 public:
     static constexpr const char *kName = "EndGameScreen";
@@ -80,6 +86,10 @@ public:
     bool IsOnline() const { return m_online; }
     CFlashingButton *GetButton(const std::string &name) const;
     CBasePositionableObject &GetRoot() { return m_root; }
+    void OnCannedChatMessage(std::uint32_t side, std::uint32_t packIndex, std::uint32_t messageIndex) override;
+    CCannedChatChoices *GetChatChoices() const { return m_chat.get(); }
+    // The local player's message display (0) or the opponent's (1).
+    CCannedChatMessageDisplay *GetChatDisplay(std::uint32_t who) const;
 
 private:
     void UpdateTransition(std::int32_t state, float value);
@@ -107,4 +117,9 @@ private:
     CExplodedPoppingObject *m_names = nullptr;
     std::vector<CFlashingButton *> m_buttons;
     std::vector<CTextObject *> m_values;
+    std::unique_ptr<CCannedChatChoices> m_chat;
+    std::array<std::unique_ptr<CCannedChatMessageDisplay>, 2> m_chatDisplays;
+    std::unique_ptr<CCannedChatMessageRelay> m_chatRelay;
+    // The local player's display: 1 when the local player lost.
+    std::size_t m_localChat = 0;
 };

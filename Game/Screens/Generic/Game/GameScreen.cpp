@@ -578,6 +578,11 @@ void CGameScreen::Init(IScreenData *data)
                                    m_packet.tournament, m_packet.matchData.matchId, kTournamentMapPlaying);
     if (IsSpectating() || m_pSystemPointers == nullptr)
         return;
+    if (const CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile)
+    {
+        m_startLocalMS = profile->GetLocalTimeMS();
+        m_startServerMS = profile->ServerNowMS();
+    }
     if (CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile; profile != nullptr && profile->IsSavable())
         profile->SaveIfDirty(m_pSystemPointers->m_pFileIO, nullptr);
     if (CBankData *bank = m_pSystemPointers->m_pBankData[0])

@@ -410,6 +410,16 @@ public:
     void GiveGameCompletedReward(bool won, std::uint32_t &medallions, std::uint32_t &points, std::uint32_t reason);
     // The id the match's reward is recorded under: the match id, else the game id.
     std::string RewardedMatchId() const;
+    // The clan keys the last reward gave (shown by the end-of-match screens).
+    std::uint32_t GetKeysEarned() const { return m_keysEarned; }
+    // Steps of the reward: win-unlocked cards of the room count the win (a card unlocks at its wins); towers
+    // whose tier the battle score now reaches are marked new; achievements completed now become pop-ups; the
+    // battle score and wins go to the platform's leaderboards.
+    void UnlockWinCards(const RoomInfo &room);
+    void FlagNewTowerUpgrades(std::uint64_t scoreBefore, std::uint64_t scoreAfter);
+    void QueueAchievementPopups();
+    void ReportScoreLeaderboard();
+    void ReportWinsLeaderboard();
     // The finished match to matchmaking and the tournament, and its length.
     void FinishMatch();
     // Where the defeat message goes; unset, the bundle's network queue.
@@ -567,6 +577,8 @@ public:
     // The screen recorder when this match is recorded (the packet asks for it, the device can record and the
     // player's option is on); else null.
     CRecordingInterface *GetMatchRecorder() const;
+    // Whether the web-API session is open; unset, the session's own state.
+    void SetSignedInTest(std::function<bool()> signedIn) { m_isSignedIn = std::move(signedIn); }
 
     // ---- Powers ----
 
@@ -655,6 +667,13 @@ private:
     void DisconnectNetworkQueue();
     bool IsTutorialMatch() const;
     void SendDefeat(std::uint8_t code);
+    // Reward steps: power XP (none in a rematch, private or tournament match), the achievement counters, and
+    // a win's ladder and match scores, medallion total, clan and round keys and open-tournament tokens.
+    void AwardPowerXP(bool won, RoomInfo &room, std::uint32_t reason);
+    void LogEarnedPowerXP(const std::string &category, std::int64_t xp, float multiplier, bool won,
+                          std::uint32_t reason);
+    void ApplyAchievementProgress(bool won, std::uint64_t scoreBefore, std::uint64_t opponentScore);
+    void AwardWinScoresAndKeys(std::uint32_t medallions, const RoomInfo *room);
     void NotifyTournamentResult(std::int32_t result);
     // "endGame", or "playedTutorial" in a tutorial.
     void SendEndAnalytics(bool won, const char *reason, bool tutorial);
@@ -677,6 +696,10 @@ private:
 
     SLobbyResult m_lobbyResult;
     bool m_resultReported = false;
+    std::uint32_t m_keysEarned = 0;
+    // The profile's wall and server clocks when the screen opened, milliseconds.
+    std::int64_t m_startLocalMS = 0;
+    std::int64_t m_startServerMS = 0;
     // The screen a deferred loss names, for its confirmation.
     std::string m_returnScreen;
     std::function<void(const LegacyNet::CPlayerDefeatedMessage &)> m_sendDefeat;
@@ -684,6 +707,7 @@ private:
     std::vector<SPendingPopUp> m_popUps;
     std::uint64_t m_popUpOrder = 0;
     std::function<bool(std::int32_t tipId)> m_tipCheck;
+    std::function<bool()> m_isSignedIn;
     bool m_disconnectOnLeaving = true;
     // The records handed to the screens the exits lead to.
     std::vector<std::unique_ptr<IScreenData>> m_leavingData;

@@ -17,6 +17,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <cmath>
@@ -37,6 +38,8 @@ constexpr std::uint32_t kLossOutOfLives = 0;
 constexpr std::uint32_t kLossRoundLimit = 5;
 constexpr std::int32_t kTrainingGameType = 4;
 constexpr const char *kRewardDescription = "GiveGameCompletedReward";
+// The web-API environment whose lost matches are reported with an "s_" match id.
+constexpr int kStagingEnvironment = 2;
 
 // The product truncated to an unsigned count, clamped to its range (a bad factor gives 0).
 std::uint32_t ScaledCount(std::uint32_t count, float factor)
@@ -217,11 +220,19 @@ void CGameScreen::GiveGameCompletedReward(bool won, std::uint32_t &medallions, s
         medallions = 0;
         points = 0;
         if (m_packet.gameMode != kTrainingGameType && values.sandboxGame != 1)
+        {
             ++profile->m_levels.PrivatePlayed;
+            if (m_isSignedIn ? m_isSignedIn() : QXSession::Instance()->GetState() == QXSessionStateOpen)
+                ++profile->m_levels.PrivatePlayedVeLO;
+        }
         return;
     }
+    const std::uint64_t scoreBefore = profile->m_levels.VornCore;
     const std::size_t localSide = static_cast<std::size_t>(m_matchSides.localSide);
     SPlayerMatchInfo &opponent = m_packet.players[localSide == 1 ? 0 : 1];
+    const bool rematch = opponent.rematchCounters[0] + opponent.rematchCounters[1] != 0;
+    m_keysEarned = 0;
+    m_lobbyResult.keysEarned = 0;
     std::uint32_t streak = 0;
     if (room != nullptr)
     {
@@ -244,6 +255,10 @@ void CGameScreen::GiveGameCompletedReward(bool won, std::uint32_t &medallions, s
             medallions += NonNegative(reward.winMedallionsNoLivesLost);
         if (room == nullptr)
             QX_PRINT("we're expecting to have room info for this");
+        else if (!rematch)
+            UnlockWinCards(*room);
+        if (values.applyAchievementProgress)
+            ApplyAchievementProgress(true, scoreBefore, opponent.stats.Battlescore);
         opponent.stats.Battlescore += NonNegative(reward.lossVornCore);
         opponent.stats.MedallionsCurrent += NonNegative(reward.lossMedallions);
         ++opponent.stats.Losses;
@@ -256,6 +271,8 @@ void CGameScreen::GiveGameCompletedReward(bool won, std::uint32_t &medallions, s
         opponent.stats.MedallionsCurrent +=
             NonNegative(reward.winMedallions) + (room != nullptr ? NonNegative(room->payout) : 0u);
         ++opponent.stats.Wins;
+        if (values.applyAchievementProgress)
+            ApplyAchievementProgress(false, scoreBefore, opponent.stats.Battlescore);
     }
     // The id goes into the same save as the rewards, so a repeated end (or a restart) grants nothing more.
     profile->RecordRewardedMatch(matchId);
@@ -270,10 +287,18 @@ void CGameScreen::GiveGameCompletedReward(bool won, std::uint32_t &medallions, s
     profile->AddMedallions(medallions, kRewardDescription, false);
     m_lobbyResult.medallionsEarned = static_cast<std::int32_t>(
         std::min<std::uint32_t>(medallions, static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())));
-    if (won && !m_packet.privateMatch && !tournament)
-        profile->AddMedallionWinsTotal(medallions);
+    if (!rematch && !tournament && !values.disablePowers && room != nullptr)
+        AwardPowerXP(won, *rooms->RecordAt(static_cast<std::uint32_t>(m_packet.roomValue)), reason);
+    if (won && !tournament)
+        AwardWinScoresAndKeys(medallions, room);
+    // A tutorial queues no pop-ups.
+    if (!values.loadTutorialScreens)
+        QueueAchievementPopups();
+    FlagNewTowerUpgrades(scoreBefore, profile->m_levels.VornCore);
     profile->RequestUpload(CPlayerProfileV1::kUploadNow);
     profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
+    ReportScoreLeaderboard();
+    ReportWinsLeaderboard();
 }
 
 void CGameScreen::NotifyTournamentResult(std::int32_t result)
@@ -290,6 +315,13 @@ void CGameScreen::FinishMatch()
         return;
     if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
         events->SendEvent(new MatchmakingEvents::CFinishedMatchEvent(m_packet.matchData, true));
+    if (const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr)
+    {
+        AnalyticsEventBuilder timing("gameTimeCheck");
+        timing.AddAnalyticsString("duration", std::to_string(profile->GetLocalTimeMS() - m_startLocalMS))
+            .AddAnalyticsString("start", std::to_string(m_startServerMS));
+        QFAnalytics::Instance()->LogEvent(timing, true, kResultGroup, kResultBackEnds);
+    }
     if (m_packet.tournament.IsValid())
     {
         const std::string &user = m_packet.players[static_cast<std::size_t>(m_matchSides.localSide)].stats.QXID;
@@ -329,7 +361,9 @@ void CGameScreen::SendEndAnalytics(bool won, const char *reason, bool tutorial)
         .AddAnalyticsInt("avg_latency", std::isfinite(latency) ? static_cast<int>(latency) : 0)
         .AddAnalyticsString("end_reason", reason)
         .AddAnalyticsInt("round", local != nullptr ? local->m_round : 0)
-        .AddAnalyticsString("match_id", m_packet.matchData.matchId)
+        .AddAnalyticsString("match_id", !won && QXSession::Instance()->GetEnvironment() == kStagingEnvironment
+                                            ? "s_" + m_packet.matchData.matchId
+                                            : m_packet.matchData.matchId)
         .AddAnalyticsInt("income", local != nullptr ? static_cast<int>(local->GetIncome()) : 0)
         .AddAnalyticsInt("game_time", local != nullptr ? static_cast<int>(local->m_matchClock) : 0)
         .AddAnalyticsString("opponent", m_packet.players[opponentSide].stats.QXID)

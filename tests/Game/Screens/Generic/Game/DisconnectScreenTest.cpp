@@ -5,13 +5,16 @@
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Objects/Game/DisconnectHelper.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Graphics/Font/TextObject.h"
 #include "Platform/Shared/GameTime.h"
 #include "Support/MatchSide.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +29,13 @@ class CPostedLosses : public CObserver<CLostGameEvent>
 public:
     void HandleEvent(CLostGameEvent *event, bool &) override { reasons.push_back(event->m_reason); }
     std::vector<std::uint32_t> reasons;
+};
+
+class CDisconnectFinishedMatches : public CObserver<MatchmakingEvents::CFinishedMatchEvent>
+{
+public:
+    void HandleEvent(MatchmakingEvents::CFinishedMatchEvent *, bool &) override { ++count; }
+    int count = 0;
 };
 
 // A disconnect pop-up on a side's bundle whose disconnect helper runs on the test's clock.
@@ -182,5 +192,36 @@ TEST_F(DisconnectScreenTest, ARefusedReconnectionLosesAndAnAcceptedOneWaits)
     refused->OnReconnectedMatch(SReconnectedMatch());
     EXPECT_EQ(refused->GetDisconnectMode(), IDisconnectPopup::kFinishedMode);
     EXPECT_EQ(m_losses.reasons, std::vector<std::uint32_t>{3});
+}
+
+TEST_F(DisconnectScreenTest, TheLossPostedAtOpeningAndAgainAtTheDeadlineEndsTheMatchOnce)
+{
+    CDisconnectFinishedMatches finished;
+    finished.Subscribe(m_side->m_pEventManager);
+    auto match = std::make_unique<CGameScreen>(m_side.get());
+    match->SetBundle(0, m_side.get());
+    auto *packet = new SGameScreenPacket();
+    packet->sideIndex = 0;
+    packet->onlineMatch = true;
+    match->Init(packet);
+    m_events.clear();
+    for (int i = 0; i < 4; ++i)
+        m_helper->OnPlayerDisconnected(false);
+    std::unique_ptr<CDisconnectScreen> screen = Open(0);
+    screen->ForceLoss();
+    RunTo(*screen, 200.0);
+    // Every loss the pop-up posted reaches the match screen as its observer would hand it on.
+    for (const std::uint32_t reason : m_losses.reasons)
+    {
+        CLostGameEvent lost(reason, 0, 0, std::string(), false);
+        bool stop = false;
+        match->HandleEvent(&lost, stop);
+    }
+    EXPECT_EQ(m_losses.reasons.size(), 1u);
+    EXPECT_TRUE(match->IsResultReported());
+    EXPECT_EQ(std::count(m_events.begin(), m_events.end(), "endGame"), 1);
+    EXPECT_EQ(finished.count, 1);
+    EXPECT_EQ(match->GetPendingPopUpCount(), 1u);
+    EXPECT_TRUE(match->IsPopUpQueued(CLostGameEvent::kPopupKind));
 }
 } // namespace DisconnectScreenTestDetail

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GameScreenResultsTestDetail
@@ -34,8 +35,13 @@ protected:
     {
         m_side->m_pGameRules = &m_rules;
         m_side->m_pAdHandler = &m_ads;
-        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned)
-                                              { m_events.push_back(event.GetName()); });
+        QFAnalytics::Instance()->SetEventSink(
+            [this](const AnalyticsEventBuilder &event, bool, int, unsigned)
+            {
+                m_events.push_back(event.GetName());
+                if (event.GetName() == "gameTimeCheck")
+                    m_timing = event.GetValues();
+            });
         m_finished.Subscribe(m_side->m_pEventManager);
     }
 
@@ -78,6 +84,7 @@ protected:
     CFinishedMatches m_finished;
     std::vector<std::string> m_events;
     std::vector<std::uint8_t> m_defeats;
+    std::vector<std::pair<std::string, std::string>> m_timing;
 };
 
 TEST_F(GameScreenResults, OneResultPerMatchWhateverComesAfterIt)
@@ -100,9 +107,13 @@ TEST_F(GameScreenResults, OneResultPerMatchWhateverComesAfterIt)
         Win(*screen, 0);
         EXPECT_TRUE(screen->IsResultReported());
         EXPECT_EQ(Count("endGame"), 1);
+        EXPECT_EQ(Count("gameTimeCheck"), 1);
         EXPECT_EQ(m_finished.count, 1);
-        EXPECT_EQ(screen->GetPendingPopUpCount(), 1u);
+        // One result pop-up, beside any achievement the win completed.
+        EXPECT_EQ(screen->GetPendingPopUpCount(),
+                  screen->IsPopUpQueued(CAchievementUnlockedEvent::kPopupKind) ? 2u : 1u);
         EXPECT_EQ(screen->IsPopUpQueued(c.firstIsWin ? 5 : 6), true);
+        EXPECT_EQ(screen->IsPopUpQueued(c.firstIsWin ? 6 : 5), false);
         EXPECT_EQ(m_ads.GetGamesFinished(), 1);
         EXPECT_EQ(m_ads.GetLastGameWon(), c.firstIsWin);
         m_ads = C_AdHandler(nullptr);
@@ -159,5 +170,18 @@ TEST_F(GameScreenResults, TutorialsReportPlayedTutorialAndSandboxLossesShowNothi
     Lose(*sandbox, 0, true);
     EXPECT_EQ(sandbox->GetPendingPopUpCount(), 0u);
     QFAnalytics::Instance()->ResetEventGroups();
+}
+
+TEST_F(GameScreenResults, TheEndReportsTheMatchLengthOnTheProfilesClocks)
+{
+    std::int64_t local = 1700000000000;
+    m_side->m_pProfile->SetClocks({[&local] { return local; }, [] { return std::int64_t{1700000005000}; },
+                                   [] { return true; }});
+    std::unique_ptr<CGameScreen> screen = Open(false);
+    local += 93250;
+    Win(*screen, 0);
+    const std::vector<std::pair<std::string, std::string>> expected{{"duration", "93250"},
+                                                                     {"start", "1700000005000"}};
+    EXPECT_EQ(m_timing, expected);
 }
 } // namespace GameScreenResultsTestDetail

@@ -2,17 +2,28 @@
 
 #include "Analytics/QFAnalytics.h"
 #include "Game/Events/LegacyMatchMessages.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/TypeNames.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/GuildSettings.h"
+#include "Game/Objects/Profile/LadderSettings.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Platform/Shared/GameCenterInterface.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Support/FaultFileIO.h"
 #include "Support/MatchSide.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace GameScreenRewardsTestDetail
 {
@@ -24,12 +35,13 @@ public:
     using CPlayerProfileV1::MarkValid;
 };
 
-CRewardProfile *NewRewardProfile()
+CRewardProfile *NewRewardProfile(CBattleCardDataList *cards = nullptr)
 {
     auto *profile = new CRewardProfile();
     SPlayerProfileSystems systems;
     systems.appVersion = 60300;
     systems.towerNames = &TypeNames::Towers();
+    systems.battleCards = cards;
     profile->SetSystemPointers(nullptr, systems);
     profile->SetFileName("Profile.save");
     profile->m_profileId = "0123456789abcdef0123456789abcdef";
@@ -44,12 +56,13 @@ CRewardProfile *NewRewardProfile()
 class CRewardRooms : public CRoomDataList
 {
 public:
-    void Add(const std::string &name, std::int32_t payout)
+    RoomInfo *Add(const std::string &name, std::int32_t payout)
     {
         auto *room = new RoomInfo();
         room->name = name;
         room->payout = payout;
         AddRecord(name, room);
+        return room;
     }
 };
 
@@ -69,8 +82,14 @@ protected:
         delete m_side->m_pProfile;
         m_side->m_pProfile = NewProfile();
         auto *rooms = new CRewardRooms();
-        rooms->Add("Arena1", 20);
+        m_room = rooms->Add("Arena1", 20);
         m_side->m_pRoomList = rooms;
+        json_spirit::mValue cards;
+        EXPECT_TRUE(json_spirit::read(std::string(R"([{"Name": "Won1", "UnlockMethod": "Win",
+            "UnlockWin": {"Type": "Assault", "Count": 1}}])"), cards));
+        m_cards.RebuildCache(cards.get_array(), false);
+        m_side->m_pBattleCardList = &m_cards;
+        m_side->m_pGameCenterInterface = &m_service;
         m_side->m_pGameRules = &m_rules;
         SRewardRules &reward = m_rules.m_values.reward;
         reward.winVornCore = 30;
@@ -84,11 +103,18 @@ protected:
         QFAnalytics::Instance()->SetEventSink([](const AnalyticsEventBuilder &, bool, int, unsigned) {});
     }
 
-    ~GameScreenRewards() override { QFAnalytics::Instance()->SetEventSink(nullptr); }
+    ~GameScreenRewards() override
+    {
+        QFAnalytics::Instance()->SetEventSink(nullptr);
+        NGuild::SSettings::SetMedallionsPerKey(0);
+        NLeaderboard::ClearSubmittedScores();
+        m_side->m_pBattleCardList = nullptr;
+        m_side->m_pGameCenterInterface = nullptr;
+    }
 
     CRewardProfile *NewProfile()
     {
-        CRewardProfile *profile = NewRewardProfile();
+        CRewardProfile *profile = NewRewardProfile(&m_cards);
         profile->MarkValid();
         profile->EnableSaving();
         profile->m_levels.Medallions = 500;
@@ -104,7 +130,7 @@ protected:
     // The profile as the next start reads it from the folder, in place of the one in memory.
     void Restart()
     {
-        CRewardProfile *loaded = NewRewardProfile();
+        CRewardProfile *loaded = NewRewardProfile(&m_cards);
         loaded->LoadFromCurrentDirectory(&m_files, true);
         loaded->EnableSaving();
         delete m_side->m_pProfile;
@@ -121,12 +147,21 @@ protected:
         packet->onlineMatch = online;
         packet->privateMatch = privateMatch;
         packet->matchData.matchId = matchId;
+        packet->players[1].rematchCounters = m_opponentRematch;
+        packet->players[0].stats.GuildID = m_localClan;
+        packet->players[1].stats.GuildID = "ClanB";
         screen->Init(packet);
         return screen;
     }
 
     CFaultFileIO m_files;
+    CTowerFactory m_towers;
+    CBattleCardDataList m_cards{SBattleCardListSide{&m_towers, nullptr, nullptr, nullptr, nullptr}};
+    CGameCenterInterface m_service;
     CTestMatchSide m_side{RewardEngine(&m_files)};
+    RoomInfo *m_room = nullptr; // owned by the room list
+    std::array<std::int32_t, 2> m_opponentRematch{};
+    std::string m_localClan = "ClanA";
     SGameRulesInfo m_info;
     CGameRules m_rules{m_info};
 };
@@ -270,5 +305,130 @@ TEST_F(GameScreenRewards, APrivateMatchCountsAPlayAndGrantsNothing)
     EXPECT_EQ(Profile().m_levels.Medallions, 500u);
     EXPECT_EQ(Profile().m_levels.PrivatePlayed, 1u);
     EXPECT_FALSE(Profile().IsMatchRewarded("P1"));
+}
+
+TEST_F(GameScreenRewards, PowerXPCardsKeysAndSavesAcrossTheEdgeCases)
+{
+    struct Case
+    {
+        const char *what;
+        bool won;
+        std::int32_t round;
+        bool rematch;
+        bool ghost;
+        std::int32_t winMedallions;
+        std::int64_t universalXP; // the room gives 40; a loss from round 10 half of it
+        bool cardUnlocked;        // the room's win card needs one Assault win
+        std::uint32_t keys;       // 50 medallions a key
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a win: XP, the card, medallions / 50 keys", true, 3, false, false, 100, 40, true, 4, true},
+        {"a loss before round 10: no XP", false, 9, false, false, 100, 0, false, 0, true},
+        {"a loss from round 10: the loss factor", false, 10, false, false, 100, 20, false, 0, true},
+        {"a rematch win: no XP, no card", true, 12, true, false, 100, 0, false, 4, true},
+        {"0 medallions: still 1 key", true, 12, false, false, 0, 40, true, 1, true},
+    };
+    NGuild::SSettings::SetMedallionsPerKey(50);
+    m_room->powerXPWin[RoomInfo::kXP_Universal] = SPowerXPGain(40, 0, 0);
+    m_room->loserXPMult = 0.5f;
+    int match = 0;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        delete m_side->m_pProfile;
+        m_side->m_pProfile = NewProfile();
+        m_rules.m_values.reward.winMedallions = c.winMedallions;
+        m_room->payout = c.winMedallions == 0 ? 0 : 20;
+        m_rules.m_values.reward.winMedallionsMod = c.winMedallions == 0 ? 0.0f : 1.0f;
+        m_rules.m_values.ghostModeGame = c.ghost;
+        m_opponentRematch = c.rematch ? std::array<std::int32_t, 2>{1, 0} : std::array<std::int32_t, 2>{};
+        std::unique_ptr<CGameScreen> screen = Open("E" + std::to_string(++match));
+        ASSERT_EQ(screen->IsGhostMatch(), c.ghost);
+        // The bundle here builds no side model: the test's stands in, at the case's round.
+        ASSERT_EQ(screen->GetGame(0), nullptr);
+        CGameProfile played{SGameProfileSide{}};
+        played.m_round = c.round;
+        m_side->m_pGameProfile = &played;
+        screen->SetGame(0, std::make_unique<CGame>(m_side.get(), 0, nullptr));
+        m_files.StartCounting();
+        std::uint32_t medallions = 0;
+        std::uint32_t points = 0;
+        screen->GiveGameCompletedReward(c.won, medallions, points, 0);
+        EXPECT_EQ(Profile().m_powerTrees.GetUniversalXP(), c.universalXP);
+        EXPECT_EQ(Profile().MeetsCardUnlockRequirements(*m_cards.GetInfo("Won1", true)), c.cardUnlocked);
+        EXPECT_EQ(screen->GetKeysEarned(), c.keys);
+        EXPECT_EQ(m_files.StepCount() > 0, c.saved);
+        // Ending the side model clears the bundle's rules.
+        screen.reset();
+        m_side->m_pGameProfile = nullptr;
+        m_side->m_pGameRules = &m_rules;
+        if (c.won && !c.ghost)
+        {
+            ASSERT_FALSE(m_service.GetReportedScores().empty());
+            EXPECT_EQ(m_service.GetReportedScores().back().first, "battlewins_zwqvorn");
+        }
+    }
+    m_rules.m_values.ghostModeGame = false;
+}
+
+TEST_F(GameScreenRewards, AWinScoresOnTheLadderAndTheRoomAndAClanMemberEarnsRoundKeys)
+{
+    NGuild::SSettings::SetMedallionsPerKey(50);
+    NLadder::SSettings::SetScoreMultiplier(3);
+    NLadder::SetActiveSeason({true, "Season7"});
+    SRewardRules &reward = m_rules.m_values.reward;
+    reward.rewardKeysPerRound = 0.5f;
+    reward.rewardKeysPerRoundCap = 3;
+    reward.rewardKeysPerRoundMinRound = 5;
+    struct Case
+    {
+        const char *what;
+        bool member;
+        const char *clan;
+        std::uint32_t keys;
+    };
+    // A win of (100 + 20) x 2 + 7 (no life lost) = 247 medallions: 4 keys of 50; round 12 gives
+    // min(0.5 x 8, 3) round keys.
+    const Case cases[] = {
+        {"a clan member against another clan", true, "ClanA", 7},
+        {"no clan membership", false, "ClanA", 4},
+        {"against the player's own clan", true, "ClanB", 4},
+    };
+    int match = 0;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NLeaderboard::ClearSubmittedScores();
+        delete m_side->m_pProfile;
+        m_side->m_pProfile = NewProfile();
+        if (c.member)
+            Profile().AddGuildMembership("ClanA", "The A", false);
+        m_localClan = c.clan;
+        std::unique_ptr<CGameScreen> screen = Open("K" + std::to_string(++match));
+        CGameProfile played{SGameProfileSide{}};
+        played.m_round = 12;
+        m_side->m_pGameProfile = &played;
+        screen->SetGame(0, std::make_unique<CGame>(m_side.get(), 0, nullptr));
+        std::uint32_t medallions = 0;
+        std::uint32_t points = 0;
+        screen->GiveGameCompletedReward(true, medallions, points, 0);
+        ASSERT_EQ(medallions, 247u);
+        EXPECT_EQ(screen->GetKeysEarned(), c.keys);
+        EXPECT_EQ(Profile().m_levels.MedallionWinsTotal, 247u);
+        std::vector<NLeaderboard::SScoreSubmission> expected{
+            {{{NLeaderboard::kKind_Ladder, 741, "Season7"}}, "", ""},
+            {{{NLeaderboard::kKind_World, 247, ""}}, "Arena1", "ClanB"},
+        };
+        if (c.keys == 7)
+            expected.push_back(
+                {{{NLeaderboard::kKind_GuildOverall, 150, ""}, {NLeaderboard::kKind_GuildStandard, 150, ""}}, "", ""});
+        EXPECT_EQ(NLeaderboard::GetSubmittedScores(), expected);
+        screen.reset();
+        m_side->m_pGameProfile = nullptr;
+        m_side->m_pGameRules = &m_rules;
+    }
+    NLadder::SetActiveSeason({});
+    NLadder::SSettings::SetScoreMultiplier(1);
 }
 } // namespace GameScreenRewardsTestDetail

@@ -1,0 +1,55 @@
+#include "Game/Objects/Profile/GuildSettings.h"
+#include "Game/Objects/Profile/LadderSettings.h"
+
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace ServiceSettingsTests
+{
+json_spirit::mObject ServiceSection(const std::string &text)
+{
+    json_spirit::mValue value;
+    EXPECT_TRUE(json_spirit::read(text, value));
+    return value.type() == json_spirit::obj_type ? value.get_obj() : json_spirit::mObject();
+}
+
+// Each case reads over a clan setting of 50 and a ladder multiplier of 3.
+TEST(ServiceSettings, OnlyWholeNumbersInRangeAreKept)
+{
+    struct Case
+    {
+        const char *text;
+        bool changed;
+        std::uint32_t perKey;
+        std::uint32_t multiplier;
+    };
+    const Case cases[] = {
+        {"{}", false, 50, 3},
+        {"{\"MedallionsPerKey\": 50, \"ScoreMultiplier\": 3}", false, 50, 3},
+        {"{\"MedallionsPerKey\": 0, \"ScoreMultiplier\": 1000}", true, 0, 1000},
+        {"{\"MedallionsPerKey\": 1000000}", true, 1000000, 3},
+        {"{\"MedallionsPerKey\": -1, \"ScoreMultiplier\": -5}", false, 50, 3},
+        {"{\"MedallionsPerKey\": 1000001, \"ScoreMultiplier\": 1001}", false, 50, 3},
+        {"{\"MedallionsPerKey\": \"60\", \"ScoreMultiplier\": 2.5}", false, 50, 3},
+        {"{\"MedallionsPerKey\": 9223372036854775807}", false, 50, 3},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        NGuild::SSettings::SetMedallionsPerKey(50);
+        NLadder::SSettings::SetScoreMultiplier(3);
+        const json_spirit::mObject section = ServiceSection(c.text);
+        const bool clan = NGuild::SSettings::ReadFromSKU(section, nullptr);
+        const bool ladder = NLadder::SSettings::ReadFromSKU(section, nullptr);
+        EXPECT_EQ(clan || ladder, c.changed);
+        EXPECT_EQ(NGuild::SSettings::GetMedallionsPerKey(), c.perKey);
+        EXPECT_EQ(NLadder::SSettings::GetScoreMultiplier(), c.multiplier);
+    }
+    NGuild::SSettings::SetMedallionsPerKey(0);
+    NLadder::SSettings::SetScoreMultiplier(1);
+}
+} // namespace ServiceSettingsTests
