@@ -13,7 +13,13 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Input/Input.h"
 #include "Game/Screens/BlankScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
@@ -69,10 +75,10 @@ protected:
     {
         return BuildInGameMenuTower(*match, *local, type, x, y);
     }
-    CTowerUpgradeScreen *Open(CBaseTower *tower)
+    CTowerUpgradeScreen *Open(CBaseTower *tower, eUserInterfaceParadigm paradigm = eUserInterfaceParadigm_Phone)
     {
         auto *screen = dynamic_cast<CTowerUpgradeScreen *>(
-            GetScreenForParadigm(CTowerUpgradeScreen::kFactoryName, eUserInterfaceParadigm_Phone, local));
+            GetScreenForParadigm(CTowerUpgradeScreen::kFactoryName, paradigm, local));
         if (screen == nullptr)
             return nullptr;
         STowerUpgradeData data;
@@ -324,5 +330,138 @@ TEST_F(CTowerUpgradeMenuLaunch, BackOrATouchAwayFromTowersClosesTheMenu)
     const std::array<float, 4> &board = local->m_pMap->GetBoard();
     driver.TapAt(CVec2(board[0] + 15.0f, board[2] + 15.0f));
     ASSERT_TRUE(Closed());
+}
+// A temple asks before its fourth path-0 upgrade only: "FirstUpgrade" at level 3 opens the confirmation and
+// its yes buys; at level 1 it buys at once.
+TEST_F(CTowerUpgradeMenuLaunch, TheTempleConfirmsOnlyItsFourthFirstPathUpgrade)
+{
+    CBaseTower *tower = Build("RodaReraru", 60.0f, -50.0f);
+    ASSERT_NE(tower, nullptr);
+    tower->m_properties.confirmLevel4FirstUpgrade = true;
+    tower->IncrementUpgradeLevel(0);
+    local->m_pGameRules->m_values.sandboxGame = 1;
+    ASSERT_NE(local->m_pProfile, nullptr);
+    local->m_pProfile->UnlockTowerUpgrade(tower->m_properties.type, 4);
+    ASSERT_NE(Open(tower), nullptr);
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "FirstUpgrade"));
+    driver.RunFrames(1);
+    EXPECT_EQ(tower->GetUpgradeLevel(0), 2);
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    tower->IncrementUpgradeLevel(0);
+    driver.RunFrames(1);
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "FirstUpgrade"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CConfirmationScreen::kName, kTumFrames));
+    driver.RunFrames(36); // the box slides in
+    EXPECT_EQ(tower->GetUpgradeLevel(0), 3);
+    driver.SaveScreenshot("tower_upgrade_menu_temple.png");
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmYes"));
+    ASSERT_TRUE(driver.RunUntil([&] { return tower->GetUpgradeLevel(0) == 4; }, 600));
+}
+
+// A tower with a bank shows the bank panel and no pops; "CollectBalance" pays the balance and the label
+// returns to "$0"; the sale of a bank tower pays the balance before the price.
+TEST_F(CTowerUpgradeMenuLaunch, TheBankPanelCollectsTheBalance)
+{
+    CBaseTower *tower = Build("RodaReraru", 60.0f, -50.0f);
+    ASSERT_NE(tower, nullptr);
+    CWeapon *bank = nullptr;
+    for (CWeaponSlot *slot : tower->m_weaponSlots)
+        if (slot != nullptr && (bank = slot->GetWeapon()) != nullptr)
+            break;
+    ASSERT_NE(bank, nullptr);
+    bank->m_properties.typeIndex = CTowerUpgradeScreen::kBankWeaponType;
+    bank->m_properties.maxMoney = 1000;
+    bank->AddToBank(70);
+    ASSERT_EQ(bank->GetMoney(), 70u);
+    local->m_pGameProfile->m_money = 100.0;
+    CTowerUpgradeScreen *menu = Open(tower);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextBalance), "$70");
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Collect Balance");
+    EXPECT_EQ(menu->FindText(CTowerUpgradeScreen::kTextPops), nullptr);
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "CollectBalance"));
+    driver.RunFrames(1);
+    EXPECT_EQ(bank->GetMoney(), 0u);
+    EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 170.0);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextBalance), "$0");
+
+    bank->AddToBank(30);
+    const double worth = CTowerUpgradeScreen::GetSellPrice(local, tower);
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "Sell"));
+    ASSERT_TRUE(Closed());
+    EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 170.0 + 30.0 + worth);
+}
+
+// The aircraft's flight panel in "FollowPath" cycles the path shapes 0, 1, 2, 0 with "NextFlightMode" and
+// 0 to 2 with "PrevFlightMode"; each record 24 carries the shape index.
+TEST_F(CTowerUpgradeMenuLaunch, TheFlightPanelCyclesPathShapesAndSendsTheIndex)
+{
+    CBaseTower *tower = Build("ZoziRavud", 20.0f, 30.0f);
+    ASSERT_NE(tower, nullptr);
+    CAircraft *aircraft = nullptr;
+    for (CBaseTower *sub : tower->m_subTowers)
+        if ((aircraft = dynamic_cast<CAircraft *>(sub)) != nullptr)
+            break;
+    ASSERT_NE(aircraft, nullptr);
+    ASSERT_EQ(aircraft->GetFlightMode(), CAircraft::kFollowPath);
+    aircraft->SetFlightPath(0, true);
+    ASSERT_NE(Open(tower), nullptr);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Path");
+    sent.clear();
+    const std::int32_t id = static_cast<std::int32_t>(aircraft->GetId());
+    struct SPress
+    {
+        const char *button;
+        std::int32_t shape;
+    };
+    const SPress presses[] = {{"NextFlightMode", 1}, {"NextFlightMode", 2}, {"NextFlightMode", 0}, {"PrevFlightMode", 2}};
+    std::vector<std::string> expected;
+    for (const SPress &press : presses)
+    {
+        SCOPED_TRACE(press.button);
+        // The box and the next arrow share a name: the arrow is the one tapped.
+        ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, press.button));
+        EXPECT_EQ(aircraft->m_defaultFlightPath, press.shape);
+        expected.push_back(Bytes({eNET_OpponentFlightPathChanged, id, press.shape}));
+    }
+    match->RunFrame(1);
+    EXPECT_EQ(SentOfType(eNET_OpponentFlightPathChanged), expected);
+    driver.SaveScreenshot("tower_upgrade_menu_flight.png");
+}
+
+// The tablet menu: a full-width strip whose "," buys path 0 only while it is buyable, and which starts at x 295
+// in card mode for local side 0.
+TEST_F(CTowerUpgradeMenuLaunch, TheTabletStripAnswersItsKeysAndMovesForCards)
+{
+    CBaseTower *tower = Build("RodaReraru", 60.0f, -50.0f);
+    ASSERT_NE(tower, nullptr);
+    local->m_pGameProfile->m_money = 0.0;
+    CTowerUpgradeScreen *menu = Open(tower, eUserInterfaceParadigm_Tablet);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->GetLayout().tablet);
+    EXPECT_EQ(menu->GetPanelRect()[0], 0.0f);
+    EXPECT_EQ(menu->GetUpgradeButtons(0)->GetNameText()->GetText(), "CAN'T\nAFFORD");
+    CInput *input = driver.GetGame().m_pInput;
+    const auto pressComma = [&] {
+        input->KeyDown(',');
+        driver.RunFrames(1);
+        input->KeyUp(',');
+        driver.RunFrames(1);
+    };
+    pressComma();
+    EXPECT_EQ(tower->GetUpgradeLevel(0), 0) << "not affordable";
+    local->m_pGameProfile->m_money = 5000.0;
+    driver.RunFrames(1);
+    pressComma();
+    EXPECT_EQ(tower->GetUpgradeLevel(0), 1);
+    EXPECT_EQ(menu->GetUpgradeButtons(0)->GetCurrentText()->GetText(), "BOUGHT");
+    driver.SaveScreenshot("tower_upgrade_menu_tablet.png");
+    driver.PressBack();
+    ASSERT_TRUE(Closed());
+
+    local->m_pGameRules->m_values.useCards = true;
+    menu = Open(tower, eUserInterfaceParadigm_Tablet);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetPanelRect()[0], CTowerUpgradeScreen::kCardPanelX);
 }
 } // namespace TowerUpgradeMenuLaunchTestDetail

@@ -674,10 +674,16 @@ void CTowerUpgradeScreen::Sell()
     tower->m_sellable = false;
 }
 
-void CTowerUpgradeScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
+void CTowerUpgradeScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 {
     if (button == nullptr || m_closing)
         return;
+    // The arrows lie on the box and are processed before it: a touch an arrow took is not the box's too.
+    const bool touched = info.touch != nullptr;
+    if (touched && button == m_actionBox && m_arrowTouched)
+        return;
+    if (touched && (button == m_prevArrow || button == m_nextArrow))
+        m_arrowTouched = true;
     const std::string &name = button->GetName();
     m_noButtonPressed = false;
     if (m_tower == nullptr)
@@ -1176,6 +1182,7 @@ void CTowerUpgradeScreen::HandleInput(const GameTime &time)
     if (m_closing || m_tower == nullptr)
         return;
     m_noButtonPressed = true;
+    m_arrowTouched = false;
     if (m_layout.tablet && m_pInput != nullptr)
     {
         // Keyboard shortcuts: a fired button takes no touches this frame.

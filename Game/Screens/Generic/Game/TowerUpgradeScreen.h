@@ -214,6 +214,7 @@ private:
     std::int64_t m_shownPops = -1;
     float m_sinceHandSwitch = kHandCooldown;
     bool m_noButtonPressed = true;
+    bool m_arrowTouched = false; // this input pass
     bool m_closing = false;
 };
 
