@@ -197,6 +197,16 @@ TEST_F(CTowerUpgradeMenuLaunch, PathStatesAndTextsFollowTheLevelsMoneyAndRules)
         if (std::strcmp(c.what, "2 against 3") == 0)
             driver.SaveScreenshot("tower_upgrade_menu_paths.png");
     }
+    // "Info" slides both boxes out, and in again.
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "Info"));
+    driver.RunFrames(20);
+    for (std::uint32_t path = 0; path < 2; ++path)
+        EXPECT_EQ(menu->GetInfoBox(path)->GetState(), CTowerUpgradeInfoBox::eState_Open) << path;
+    driver.SaveScreenshot("tower_upgrade_menu_info.png");
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "Info"));
+    driver.RunFrames(20);
+    for (std::uint32_t path = 0; path < 2; ++path)
+        EXPECT_EQ(menu->GetInfoBox(path)->GetState(), CTowerUpgradeInfoBox::eState_Closed) << path;
 }
 
 // "FirstUpgrade" spends the price, raises the level, tells the opponent and logs the upgrade with its keys in
@@ -463,5 +473,51 @@ TEST_F(CTowerUpgradeMenuLaunch, TheTabletStripAnswersItsKeysAndMovesForCards)
     menu = Open(tower, eUserInterfaceParadigm_Tablet);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->GetPanelRect()[0], CTowerUpgradeScreen::kCardPanelX);
+}
+// Away from "FollowPath" the arrows step through the aircraft's flight modes and send the mode; on a phone
+// "Patrol" opens the aircraft path screen and the next mode closes it. On a tablet special key 266 fires the
+// box and the next arrow, both "NextFlightMode", in one frame.
+TEST_F(CTowerUpgradeMenuLaunch, FlightModesOpenThePathScreenAndKey266StepsTwice)
+{
+    CBaseTower *tower = Build("ZoziRavud", 20.0f, 30.0f);
+    ASSERT_NE(tower, nullptr);
+    CAircraft *aircraft = nullptr;
+    for (CBaseTower *sub : tower->m_subTowers)
+        if ((aircraft = dynamic_cast<CAircraft *>(sub)) != nullptr)
+            break;
+    ASSERT_NE(aircraft, nullptr);
+    ASSERT_EQ(aircraft->m_availableFlightModes,
+              (std::vector<std::uint32_t> {CAircraft::kFollowPath, CAircraft::kPatrol, CAircraft::kLockInPlace,
+                                           CAircraft::kPursuit}));
+    aircraft->SetFlightMode(CAircraft::kLockInPlace, true);
+    ASSERT_NE(Open(tower), nullptr);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Lock In Place");
+    const std::int32_t id = static_cast<std::int32_t>(aircraft->GetId());
+    sent.clear();
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "PrevFlightMode"));
+    EXPECT_EQ(aircraft->GetFlightMode(), CAircraft::kPatrol);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Patrol");
+    ASSERT_TRUE(driver.RunUntilScreenRunning("AircraftPathScreen", kTumFrames));
+    driver.SaveScreenshot("tower_upgrade_menu_patrol.png");
+    CBaseScreen::MarkForClose(driver.FindScreen("AircraftPathScreen"));
+    driver.RunFrames(2);
+    match->RunFrame(1);
+    EXPECT_EQ(SentOfType(eNET_OpponentFlightPathChanged),
+              (std::vector<std::string> {Bytes({eNET_OpponentFlightPathChanged, id, CAircraft::kPatrol})}));
+    driver.PressBack();
+    ASSERT_TRUE(Closed());
+
+    aircraft->SetFlightMode(CAircraft::kFollowPath, true);
+    aircraft->SetFlightPath(0, true);
+    CTowerUpgradeScreen *menu = Open(tower, eUserInterfaceParadigm_Tablet);
+    ASSERT_NE(menu, nullptr);
+    sent.clear();
+    driver.PressSpecialKey(266);
+    driver.RunFrames(1);
+    EXPECT_EQ(aircraft->m_defaultFlightPath, 2);
+    match->RunFrame(1);
+    EXPECT_EQ(SentOfType(eNET_OpponentFlightPathChanged),
+              (std::vector<std::string> {Bytes({eNET_OpponentFlightPathChanged, id, 1}),
+                                         Bytes({eNET_OpponentFlightPathChanged, id, 2})}));
 }
 } // namespace TowerUpgradeMenuLaunchTestDetail

@@ -1218,8 +1218,9 @@ void CTowerUpgradeScreen::Draw()
         return;
     if (!m_layout.tablet && m_pScreenManager != nullptr && m_pScreenManager->FindChildScreen(CAircraftPathScreen::kName))
         return;
+    // A closed box lies behind the panel: only a box out (or sliding) is drawn.
     for (CTowerUpgradeInfoBox *box : m_infoBoxes)
-        if (box != nullptr && (m_layout.tablet || box->IsShown()))
+        if (box != nullptr && box->IsShown() && box->GetState() != CTowerUpgradeInfoBox::eState_Closed)
             box->Render(true);
     m_panel->Render(true);
 }
