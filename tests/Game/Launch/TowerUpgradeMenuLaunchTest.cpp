@@ -94,6 +94,13 @@ protected:
     {
         return driver.RunUntil([this] { return driver.FindScreen(CTowerUpgradeScreen::kName) == nullptr; }, 3000);
     }
+    static CAircraft *FirstAircraft(const CBaseTower &tower)
+    {
+        for (CBaseTower *sub : tower.m_subTowers)
+            if (auto *aircraft = dynamic_cast<CAircraft *>(sub))
+                return aircraft;
+        return nullptr;
+    }
     std::string Read(const char *text) const { return driver.ReadText(CTowerUpgradeScreen::kName, text); }
     // The sent records of the type, as their bytes.
     std::vector<std::string> SentOfType(std::int32_t type) const
@@ -408,10 +415,7 @@ TEST_F(CTowerUpgradeMenuLaunch, TheFlightPanelCyclesPathShapesAndSendsTheIndex)
 {
     CBaseTower *tower = Build("ZoziRavud", 20.0f, 30.0f);
     ASSERT_NE(tower, nullptr);
-    CAircraft *aircraft = nullptr;
-    for (CBaseTower *sub : tower->m_subTowers)
-        if ((aircraft = dynamic_cast<CAircraft *>(sub)) != nullptr)
-            break;
+    CAircraft *aircraft = FirstAircraft(*tower);
     ASSERT_NE(aircraft, nullptr);
     ASSERT_EQ(aircraft->GetFlightMode(), CAircraft::kFollowPath);
     aircraft->SetFlightPath(0, true);
@@ -481,10 +485,7 @@ TEST_F(CTowerUpgradeMenuLaunch, FlightModesOpenThePathScreenAndKey266StepsTwice)
 {
     CBaseTower *tower = Build("ZoziRavud", 20.0f, 30.0f);
     ASSERT_NE(tower, nullptr);
-    CAircraft *aircraft = nullptr;
-    for (CBaseTower *sub : tower->m_subTowers)
-        if ((aircraft = dynamic_cast<CAircraft *>(sub)) != nullptr)
-            break;
+    CAircraft *aircraft = FirstAircraft(*tower);
     ASSERT_NE(aircraft, nullptr);
     ASSERT_EQ(aircraft->m_availableFlightModes,
               (std::vector<std::uint32_t> {CAircraft::kFollowPath, CAircraft::kPatrol, CAircraft::kLockInPlace,
