@@ -23,9 +23,11 @@
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
 #include "Game/Screens/Generic/Game/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/ManualTargetScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 #include "Game/Screens/Phone/Game/IncomeBoostScreen_Phone.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
 #include "Game/Screens/Tablet/Game/IncomeBoostScreen_Tablet.h"
@@ -267,6 +269,12 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CTowerPlacementScreen(bundle);
     if (className == "CManualTargetScreen")
         return new CManualTargetScreen(bundle);
+    if (className == "CInGameTowerSelectionScreen")
+        return new CInGameTowerSelectionScreen(bundle);
+    if (className == "CTowerUpgradeScreen_Phone")
+        return new CTowerUpgradeScreen_Phone(bundle);
+    if (className == "CTowerUpgradeScreen_Tablet")
+        return new CTowerUpgradeScreen_Tablet(bundle);
     if (className == "CZorbSpawningScreen_Phone")
         return new CZorbSpawningScreen_Phone(bundle);
     if (className == "CIncomeBoostScreen_Phone")

@@ -315,7 +315,7 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
         const char *factoryName;
         const char *registered;
     };
-    const Case cases[] = {{"TowerUpgradeMenu", "TowerUpgradeScreen"}, {"GuildListScreen", "GuildListScreen"}};
+    const Case cases[] = {{"GuildListScreen", "GuildListScreen"}};
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.factoryName);
@@ -329,6 +329,13 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
         GetScreenForParadigm("CrossPromoPopup", eUserInterfaceParadigm_Phone, nullptr));
     EXPECT_EQ(dynamic_cast<CStandInScreen *>(promotion.get()), nullptr);
     EXPECT_EQ(promotion->GetName(), "CrossPromoPopUp");
+    // So is the upgrade menu, on phones and tablets, under "TowerUpgradeScreen".
+    for (eUserInterfaceParadigm paradigm : {eUserInterfaceParadigm_Phone, eUserInterfaceParadigm_Tablet})
+    {
+        std::unique_ptr<CZorbsBaseScreen> menu(GetScreenForParadigm("TowerUpgradeMenu", paradigm, nullptr));
+        EXPECT_EQ(dynamic_cast<CStandInScreen *>(menu.get()), nullptr);
+        EXPECT_EQ(menu->GetName(), "TowerUpgradeScreen");
+    }
     // So is the social play page, found in the tree under the play-with-friends name.
     std::unique_ptr<CZorbsBaseScreen> social(
         GetScreenForParadigm("SocialPlayScreen", eUserInterfaceParadigm_Phone, nullptr));

@@ -58,6 +58,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Game/Screens/Screens.h"
@@ -940,6 +941,7 @@ void CGameScreen::SetBundle(std::int32_t side, CGameSystemPointers *bundle)
         m_bundles[side]->m_taskSide.match = nullptr;
         // The hooks reach this screen, which the bundle may outlive.
         m_bundles[side]->m_taskSide.pickTowerTarget = nullptr;
+        m_bundles[side]->m_taskSide.pickRedeployPlace = nullptr;
         m_bundles[side]->m_taskSide.closeScreen = nullptr;
     }
     m_bundles[side] = bundle;
@@ -1040,6 +1042,7 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
         if (bundle == nullptr)
             continue;
         bundle->m_taskSide.pickTowerTarget = nullptr;
+        bundle->m_taskSide.pickRedeployPlace = nullptr;
         bundle->m_taskSide.closeScreen = nullptr;
         if (side == m_matchSides.localSide)
         {
@@ -1047,6 +1050,10 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
                 game->SetPanelActionSink([this](const SPanelAction &action) { return ApplyPanelAction(action); });
             bundle->m_taskSide.pickTowerTarget = [this, bundle](CWeaponTask &task, const char *prompt) {
                 CTowerTargetScreen::OpenForOverclock(FindChildScreen(CGameHudScreen::kName), bundle, task, prompt);
+            };
+            bundle->m_taskSide.pickRedeployPlace = [this, bundle](CWeaponTask &task) {
+                CInGameTowerSelectionScreen::OpenForRedeploy(FindChildScreen(CGameHudScreen::kName), bundle,
+                                                             task.GetTower(), task.m_pWeapon);
             };
             bundle->m_taskSide.closeScreen = [this](const char *name) {
                 CBaseScreen *root = m_pScreenManager;

@@ -1,0 +1,524 @@
+#include "Game/Launch/InGameMenuMatch.h"
+#include "Support/Match/HeadlessMatch.h"
+#include "Support/TempFolder.h"
+#include "Support/UI/UIDriver.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Events/NetworkEventRecords.h"
+#include "Game/Factories/GameRules.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Input/Input.h"
+#include "Game/Screens/BlankScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Graphics/Buttons/SpriteButton.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace TowerUpgradeMenuLaunchTestDetail
+{
+constexpr int kTumFrames = 100000;
+using tTumValues = std::vector<std::pair<std::string, std::string>>;
+
+// The application at its menu with a headless match drawn over it and one tower of the loadout placed on the
+// local side; the menu opens over it through the factory, as the HUD opens it.
+class CTowerUpgradeMenuLaunch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+            if (event.GetName() == "towerUpgraded" || event.GetName() == "towerSold")
+                logged.emplace_back(event.GetName(), event.GetValues());
+        });
+        ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kTumFrames));
+        ASSERT_TRUE(driver.RunUntilMenuSettled(3000));
+        SMatchStart start;
+        start.towers = {"RodaReraru", "TowerPower"};
+        match = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr,
+                                                 driver.GetGame().m_pTextureManager);
+        ASSERT_TRUE(match->GetStartError().empty()) << match->GetStartError();
+        match->SetSentObserver([this](const SMatchMessage &message) { sent.push_back(message.bytes); });
+        local = match->GetScreen().GetBundle(0);
+        ASSERT_NE(local, nullptr);
+        local->m_pGameProfile->m_money = 5000.0;
+        driver.GetGame().m_pScreenManager->AddScreen(new CInGameMenuMatchHolder(*match), nullptr, 0, -1.0f);
+        ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kTumFrames));
+    }
+    void TearDown() override { QFAnalytics::Instance()->SetEventSink(nullptr); }
+
+    CBaseTower *Build(const char *type, float x, float y)
+    {
+        return BuildInGameMenuTower(*match, *local, type, x, y);
+    }
+    CTowerUpgradeScreen *Open(CBaseTower *tower, eUserInterfaceParadigm paradigm = eUserInterfaceParadigm_Phone)
+    {
+        auto *screen = dynamic_cast<CTowerUpgradeScreen *>(
+            GetScreenForParadigm(CTowerUpgradeScreen::kFactoryName, paradigm, local));
+        if (screen == nullptr)
+            return nullptr;
+        STowerUpgradeData data;
+        data.tower = tower;
+        driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -5.0f);
+        if (!driver.RunUntilScreenRunning(CTowerUpgradeScreen::kName, kTumFrames))
+            return nullptr;
+        CTextureManager *textures = driver.GetGame().m_pTextureManager;
+        driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerUpgradeScreen::kSheet); }, kTumFrames);
+        return screen;
+    }
+    bool Closed()
+    {
+        return driver.RunUntil([this] { return driver.FindScreen(CTowerUpgradeScreen::kName) == nullptr; }, 3000);
+    }
+    static CAircraft *FirstAircraft(const CBaseTower &tower)
+    {
+        for (CBaseTower *sub : tower.m_subTowers)
+            if (auto *aircraft = dynamic_cast<CAircraft *>(sub))
+                return aircraft;
+        return nullptr;
+    }
+    std::string Read(const char *text) const { return driver.ReadText(CTowerUpgradeScreen::kName, text); }
+    // The sent records of the type, as their bytes.
+    std::vector<std::string> SentOfType(std::int32_t type) const
+    {
+        std::vector<std::string> found;
+        for (const std::string &bytes : sent)
+        {
+            std::int32_t recordType = -1;
+            if (bytes.size() >= 4)
+                std::memcpy(&recordType, bytes.data(), 4);
+            if (recordType == type)
+                found.push_back(bytes);
+        }
+        return found;
+    }
+    static std::string Bytes(std::initializer_list<std::int32_t> words, std::initializer_list<std::uint8_t> tail = {})
+    {
+        std::string out;
+        for (std::int32_t word : words)
+            out.append(reinterpret_cast<const char *>(&word), 4);
+        for (std::uint8_t byte : tail)
+            out.push_back(static_cast<char>(byte));
+        return out;
+    }
+
+    CUIDriver driver;
+    const CTempFolder scratch {"zg_tower_upgrade_menu"};
+    std::unique_ptr<CHeadlessMatch> match;
+    CGameSystemPointers *local = nullptr;
+    std::vector<std::string> sent;
+    std::vector<std::pair<std::string, tTumValues>> logged;
+};
+
+// Each path shows its state with the host's text: not affordable without the money (the name in red),
+// buyable in a sandbox at any money, closed at tier 2 past the other path's tier 2, locked (the icon dimmed)
+// while the player has not unlocked the tier, complete at the end of the list. Bought upgrades light their
+// cells; the next icon shows until the fourth.
+TEST_F(CTowerUpgradeMenuLaunch, PathStatesAndTextsFollowTheLevelsMoneyAndRules)
+{
+    CBaseTower *tower = Build("RodaReraru", 60.0f, -50.0f);
+    ASSERT_NE(tower, nullptr);
+    CTowerUpgradeScreen *menu = Open(tower);
+    ASSERT_NE(menu, nullptr);
+    struct SCase
+    {
+        const char *what;
+        std::int32_t level0;
+        std::int32_t level1;
+        double money;
+        std::int32_t sandbox;
+        std::array<eUpgradeButtonState, 2> states;
+        std::array<const char *, 2> infos; // null: the upgrade's own description
+    };
+    const SCase cases[] = {
+        {"fresh, rich", 0, 0, 5000.0, 0, {eUpgradeButtonState_Available, eUpgradeButtonState_Available}, {}},
+        {"fresh, poor", 0, 0, 0.0, 0, {eUpgradeButtonState_CantAfford, eUpgradeButtonState_CantAfford}, {}},
+        {"fresh, poor sandbox", 0, 0, 0.0, 1, {eUpgradeButtonState_Available, eUpgradeButtonState_Available}, {}},
+        {"2 against 3", 2, 3, 5000.0, 0, {eUpgradeButtonState_PathClosed, eUpgradeButtonState_Locked},
+         {"No further upgrades can be bought.", nullptr}},
+        {"2 against 4", 2, 4, 5000.0, 0, {eUpgradeButtonState_PathClosed, eUpgradeButtonState_MaxUpgrades},
+         {"No further upgrades can be bought.", "All upgrades for this path have been purchased."}},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        while (tower->GetUpgradeLevel(0) < c.level0)
+            tower->IncrementUpgradeLevel(0);
+        while (tower->GetUpgradeLevel(1) < c.level1)
+            tower->IncrementUpgradeLevel(1);
+        local->m_pGameProfile->m_money = c.money;
+        local->m_pGameRules->m_values.sandboxGame = c.sandbox;
+        driver.RunFrames(2);
+        for (std::uint32_t path = 0; path < 2; ++path)
+        {
+            SCOPED_TRACE(path);
+            const CTowerUpgradeButtons &buttons = *menu->GetUpgradeButtons(path);
+            const eUpgradeButtonState state = c.states[path];
+            const std::int32_t level = path == 0 ? c.level0 : c.level1;
+            EXPECT_EQ(buttons.GetState(), state);
+            EXPECT_EQ(buttons.LitCells(), level);
+            const bool iconShown = level < 4 && state != eUpgradeButtonState_PathClosed &&
+                                   state != eUpgradeButtonState_MaxUpgrades;
+            EXPECT_EQ(buttons.GetNextIcon()->IsShown(), iconShown);
+            if (c.infos[path] != nullptr)
+            {
+                EXPECT_EQ(Read(path == 0 ? CTowerUpgradeScreen::kTextInfo0 : CTowerUpgradeScreen::kTextInfo1),
+                          c.infos[path]);
+            }
+            if (state == eUpgradeButtonState_CantAfford)
+            {
+                EXPECT_TRUE(buttons.GetNameText()->IsShown());
+                EXPECT_EQ(buttons.GetNameText()->GetColourTop(), CRGBA(233, 0, 0, 255));
+            }
+            if (state == eUpgradeButtonState_Locked)
+            {
+                EXPECT_EQ(buttons.GetStateText()->GetText(), "LOCKED");
+                EXPECT_FLOAT_EQ(buttons.GetNextIcon()->GetAlpha(0), 0.4f);
+            }
+            EXPECT_EQ(buttons.GetButton()->IsDisabled(), state != eUpgradeButtonState_Available);
+        }
+        if (std::strcmp(c.what, "2 against 3") == 0)
+            driver.SaveScreenshot("tower_upgrade_menu_paths.png");
+    }
+    // "Info" slides both boxes out, and in again.
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "Info"));
+    driver.RunFrames(20);
+    for (std::uint32_t path = 0; path < 2; ++path)
+        EXPECT_EQ(menu->GetInfoBox(path)->GetState(), CTowerUpgradeInfoBox::eState_Open) << path;
+    driver.SaveScreenshot("tower_upgrade_menu_info.png");
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "Info"));
+    driver.RunFrames(20);
+    for (std::uint32_t path = 0; path < 2; ++path)
+        EXPECT_EQ(menu->GetInfoBox(path)->GetState(), CTowerUpgradeInfoBox::eState_Closed) << path;
+}
+
+// "FirstUpgrade" spends the price, raises the level, tells the opponent and logs the upgrade with its keys in
+// order; the upgraded tower then sells for its worth and the sale pays the "SellTower" multiplier.
+TEST_F(CTowerUpgradeMenuLaunch, BuyingAndSellingThroughTheMenu)
+{
+    CBaseTower *tower = Build("RodaReraru", 60.0f, -50.0f);
+    ASSERT_NE(tower, nullptr);
+    const std::uint32_t id = tower->GetId();
+    local->m_pGameProfile->m_money = 5000.0;
+    CTowerUpgradeScreen *menu = Open(tower);
+    ASSERT_NE(menu, nullptr);
+    const std::uint32_t price = CTowerUpgradeScreen::GetUpgradePrice(
+        local, tower, local->m_pTowerFactory->GetInfoForType(tower->m_properties.type), 0);
+    ASSERT_GT(price, 0u);
+    const std::uint32_t spentBefore = tower->m_moneySpent;
+    sent.clear();
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "FirstUpgrade"));
+    driver.RunFrames(1);
+    EXPECT_EQ(tower->GetUpgradeLevel(0), 1);
+    EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 5000.0 - price);
+    EXPECT_EQ(tower->m_moneySpent, spentBefore + price);
+    match->RunFrame(1);
+    EXPECT_EQ(SentOfType(eNET_OpponentUpgradedATower).size(), 1u);
+    ASSERT_EQ(logged.size(), 1u);
+    std::vector<std::string> keys;
+    for (const auto &[key, value] : logged[0].second)
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string> {"start_game_timestamp", "towerID", "pathIndex", "firstUpgradePath",
+                                               "secondUpgradePath", "round", "lives", "money"}));
+
+    // The sale: 1.5 times the worth, the label first.
+    local->m_pGameProfile->AddMoneyMultiplier(eMoneySource_SellTower, 1.5f);
+    driver.RunFrames(1);
+    const std::int32_t worth = CTowerUpgradeScreen::GetSellPrice(local, tower);
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "Sell\n$%.0f", 1.5 * worth);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextSell), expected);
+    driver.SaveScreenshot("tower_upgrade_menu_bought.png");
+    const double before = local->m_pGameProfile->m_money;
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "Sell"));
+    ASSERT_TRUE(Closed());
+    EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, before + 1.5 * worth);
+    match->RunFrame(1);
+    EXPECT_EQ(local->m_pTowerManager->GetTowerByID(id), nullptr);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[1].first, "towerSold");
+}
+
+// A tower that may not be sold reads "Can't\nSell" in grey and the button does nothing; an agent hides both
+// upgrade paths and the Info button.
+TEST_F(CTowerUpgradeMenuLaunch, UnsellableTowersAndAgentsShowWhatTheyCannotDo)
+{
+    CBaseTower *tower = Build("RodaReraru", 60.0f, -50.0f);
+    ASSERT_NE(tower, nullptr);
+    tower->m_sellable = false;
+    CTowerUpgradeScreen *menu = Open(tower);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextSell), "Can't\nSell");
+    EXPECT_EQ(menu->FindText(CTowerUpgradeScreen::kTextSell)->GetColourTop(), CRGBA(128, 128, 128, 255));
+    EXPECT_TRUE(menu->GetSellButton()->IsDisabled());
+    menu->GetUpgradeButtons(0)->SetShown(true);
+    tower->m_properties.isAgent = true;
+    driver.RunFrames(2);
+    EXPECT_FALSE(menu->GetUpgradeButtons(0)->IsShown());
+    EXPECT_FALSE(menu->GetUpgradeButtons(1)->IsShown());
+    EXPECT_EQ(CTowerUpgradeScreen::GetUpgradePathState(local, tower, local->m_pTowerFactory->GetInfoForType(
+                                                                          tower->m_properties.type), 0),
+              eUpgradeButtonState_MaxUpgrades);
+}
+
+// With two allowed modes the arrows alternate between them and "PrevTargetMode" from the first gives the last;
+// each change sends record 23. Two hand switches within 0.3 s switch once and send one record 65.
+TEST_F(CTowerUpgradeMenuLaunch, TargetModesCycleAndHandSwitchesAreSentOnce)
+{
+    CBaseTower *tower = Build("RodaReraru", 60.0f, -50.0f);
+    ASSERT_NE(tower, nullptr);
+    tower->SetAvailableTargetingModes({CBaseTower::kTargetFirst, CBaseTower::kTargetStrong});
+    tower->SetTargetingMode(CBaseTower::kTargetFirst, false);
+    tower->m_properties.canSwitchHand = true;
+    CTowerUpgradeScreen *menu = Open(tower);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Target: First");
+    const std::int32_t id = static_cast<std::int32_t>(tower->GetId());
+    sent.clear();
+    struct SPress
+    {
+        const char *button;
+        std::uint32_t mode;
+        const char *label;
+    };
+    const SPress presses[] = {{"NextTargetMode", CBaseTower::kTargetStrong, "Target: Strong"},
+                              {"NextTargetMode", CBaseTower::kTargetFirst, "Target: First"},
+                              {"PrevTargetMode", CBaseTower::kTargetStrong, "Target: Strong"}};
+    std::vector<std::string> expected;
+    for (const SPress &press : presses)
+    {
+        SCOPED_TRACE(press.button);
+        ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, press.button));
+        EXPECT_EQ(tower->m_properties.targetingMode, press.mode);
+        EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), press.label);
+        expected.push_back(Bytes({eNET_OpponentTowerTargetModeChanged, id, static_cast<std::int32_t>(press.mode)}));
+    }
+    match->RunFrame(1);
+    EXPECT_EQ(SentOfType(eNET_OpponentTowerTargetModeChanged), expected);
+
+    const bool mirrored = tower->m_mirrored;
+    CBaseButton *hand = driver.FindButton(CTowerUpgradeScreen::kName, "SwitchHand");
+    ASSERT_NE(hand, nullptr);
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "SwitchHand"));
+    EXPECT_NE(tower->m_mirrored, mirrored);
+    EXPECT_TRUE(hand->IsDisabled());
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "SwitchHand"));
+    EXPECT_NE(tower->m_mirrored, mirrored);
+    match->RunFrame(1);
+    EXPECT_EQ(SentOfType(eNET_OpponentTowerSwitchedHand),
+              (std::vector<std::string> {Bytes({eNET_OpponentTowerSwitchedHand, id}, {static_cast<std::uint8_t>(tower->m_mirrored ? 1 : 0)})}));
+    driver.SaveScreenshot("tower_upgrade_menu_targeting.png");
+}
+
+// Back closes the menu; so does a touch that ends away from every tower and outside the panel.
+TEST_F(CTowerUpgradeMenuLaunch, BackOrATouchAwayFromTowersClosesTheMenu)
+{
+    CBaseTower *tower = Build("RodaReraru", 60.0f, -50.0f);
+    ASSERT_NE(tower, nullptr);
+    ASSERT_NE(Open(tower), nullptr);
+    driver.PressBack();
+    ASSERT_TRUE(Closed());
+    CTowerUpgradeScreen *menu = Open(tower);
+    ASSERT_NE(menu, nullptr);
+    const std::array<float, 4> &board = local->m_pMap->GetBoard();
+    driver.TapAt(CVec2(board[0] + 15.0f, board[2] + 15.0f));
+    ASSERT_TRUE(Closed());
+}
+// A temple asks before its fourth path-0 upgrade only: "FirstUpgrade" at level 3 opens the confirmation and
+// its yes buys; at level 1 it buys at once.
+TEST_F(CTowerUpgradeMenuLaunch, TheTempleConfirmsOnlyItsFourthFirstPathUpgrade)
+{
+    CBaseTower *tower = Build("RodaReraru", 60.0f, -50.0f);
+    ASSERT_NE(tower, nullptr);
+    tower->m_properties.confirmLevel4FirstUpgrade = true;
+    tower->IncrementUpgradeLevel(0);
+    local->m_pGameRules->m_values.sandboxGame = 1;
+    ASSERT_NE(local->m_pProfile, nullptr);
+    local->m_pProfile->UnlockTowerUpgrade(tower->m_properties.type, 4);
+    ASSERT_NE(Open(tower), nullptr);
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "FirstUpgrade"));
+    driver.RunFrames(1);
+    EXPECT_EQ(tower->GetUpgradeLevel(0), 2);
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    tower->IncrementUpgradeLevel(0);
+    driver.RunFrames(1);
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "FirstUpgrade"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CConfirmationScreen::kName, kTumFrames));
+    driver.RunFrames(36); // the box slides in
+    EXPECT_EQ(tower->GetUpgradeLevel(0), 3);
+    driver.SaveScreenshot("tower_upgrade_menu_temple.png");
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmYes"));
+    ASSERT_TRUE(driver.RunUntil([&] { return tower->GetUpgradeLevel(0) == 4; }, 600));
+}
+
+// A tower with a bank shows the bank panel and no pops; "CollectBalance" pays the balance and the label
+// returns to "$0"; the sale of a bank tower pays the balance before the price.
+TEST_F(CTowerUpgradeMenuLaunch, TheBankPanelCollectsTheBalance)
+{
+    CBaseTower *tower = Build("RodaReraru", 60.0f, -50.0f);
+    ASSERT_NE(tower, nullptr);
+    CWeapon *bank = nullptr;
+    for (CWeaponSlot *slot : tower->m_weaponSlots)
+        if (slot != nullptr && (bank = slot->GetWeapon()) != nullptr)
+            break;
+    ASSERT_NE(bank, nullptr);
+    bank->m_properties.typeIndex = CTowerUpgradeScreen::kBankWeaponType;
+    bank->m_properties.maxMoney = 1000;
+    bank->AddToBank(70);
+    ASSERT_EQ(bank->GetMoney(), 70u);
+    local->m_pGameProfile->m_money = 100.0;
+    CTowerUpgradeScreen *menu = Open(tower);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextBalance), "$70");
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Collect Balance");
+    EXPECT_EQ(menu->FindText(CTowerUpgradeScreen::kTextPops), nullptr);
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "CollectBalance"));
+    driver.RunFrames(1);
+    EXPECT_EQ(bank->GetMoney(), 0u);
+    EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 170.0);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextBalance), "$0");
+
+    bank->AddToBank(30);
+    const double worth = CTowerUpgradeScreen::GetSellPrice(local, tower);
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "Sell"));
+    ASSERT_TRUE(Closed());
+    EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 170.0 + 30.0 + worth);
+}
+
+// The aircraft's flight panel in "FollowPath" cycles the path shapes 0, 1, 2, 0 with "NextFlightMode" and
+// 0 to 2 with "PrevFlightMode"; each record 24 carries the shape index.
+TEST_F(CTowerUpgradeMenuLaunch, TheFlightPanelCyclesPathShapesAndSendsTheIndex)
+{
+    CBaseTower *tower = Build("ZoziRavud", 20.0f, 30.0f);
+    ASSERT_NE(tower, nullptr);
+    CAircraft *aircraft = FirstAircraft(*tower);
+    ASSERT_NE(aircraft, nullptr);
+    ASSERT_EQ(aircraft->GetFlightMode(), CAircraft::kFollowPath);
+    aircraft->SetFlightPath(0, true);
+    ASSERT_NE(Open(tower), nullptr);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Path");
+    sent.clear();
+    const std::int32_t id = static_cast<std::int32_t>(aircraft->GetId());
+    struct SPress
+    {
+        const char *button;
+        std::int32_t shape;
+    };
+    const SPress presses[] = {{"NextFlightMode", 1}, {"NextFlightMode", 2}, {"NextFlightMode", 0}, {"PrevFlightMode", 2}};
+    std::vector<std::string> expected;
+    for (const SPress &press : presses)
+    {
+        SCOPED_TRACE(press.button);
+        // The box and the next arrow share a name: the arrow is the one tapped.
+        ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, press.button));
+        EXPECT_EQ(aircraft->m_defaultFlightPath, press.shape);
+        expected.push_back(Bytes({eNET_OpponentFlightPathChanged, id, press.shape}));
+    }
+    match->RunFrame(1);
+    EXPECT_EQ(SentOfType(eNET_OpponentFlightPathChanged), expected);
+    driver.SaveScreenshot("tower_upgrade_menu_flight.png");
+}
+
+// The tablet menu: a full-width strip whose "," buys path 0 only while it is buyable, and which starts at x 295
+// in card mode for local side 0.
+TEST_F(CTowerUpgradeMenuLaunch, TheTabletStripAnswersItsKeysAndMovesForCards)
+{
+    CBaseTower *tower = Build("RodaReraru", 60.0f, -50.0f);
+    ASSERT_NE(tower, nullptr);
+    local->m_pGameProfile->m_money = 0.0;
+    CTowerUpgradeScreen *menu = Open(tower, eUserInterfaceParadigm_Tablet);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->GetLayout().tablet);
+    EXPECT_EQ(menu->GetPanelRect()[0], 0.0f);
+    EXPECT_EQ(menu->GetUpgradeButtons(0)->GetNameText()->GetText(), "CAN'T\nAFFORD");
+    CInput *input = driver.GetGame().m_pInput;
+    const auto pressComma = [&] {
+        input->KeyDown(',');
+        driver.RunFrames(1);
+        input->KeyUp(',');
+        driver.RunFrames(1);
+    };
+    pressComma();
+    EXPECT_EQ(tower->GetUpgradeLevel(0), 0) << "not affordable";
+    local->m_pGameProfile->m_money = 5000.0;
+    driver.RunFrames(1);
+    pressComma();
+    EXPECT_EQ(tower->GetUpgradeLevel(0), 1);
+    EXPECT_EQ(menu->GetUpgradeButtons(0)->GetCurrentText()->GetText(), "BOUGHT");
+    driver.SaveScreenshot("tower_upgrade_menu_tablet.png");
+    driver.PressBack();
+    ASSERT_TRUE(Closed());
+
+    local->m_pGameRules->m_values.useCards = true;
+    menu = Open(tower, eUserInterfaceParadigm_Tablet);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetPanelRect()[0], CTowerUpgradeScreen::kCardPanelX);
+}
+// Away from "FollowPath" the arrows step through the aircraft's flight modes and send the mode; on a phone
+// "Patrol" opens the aircraft path screen and the next mode closes it. On a tablet special key 266 fires the
+// box and the next arrow, both "NextFlightMode", in one frame.
+TEST_F(CTowerUpgradeMenuLaunch, FlightModesOpenThePathScreenAndKey266StepsTwice)
+{
+    CBaseTower *tower = Build("ZoziRavud", 20.0f, 30.0f);
+    ASSERT_NE(tower, nullptr);
+    CAircraft *aircraft = FirstAircraft(*tower);
+    ASSERT_NE(aircraft, nullptr);
+    ASSERT_EQ(aircraft->m_availableFlightModes,
+              (std::vector<std::uint32_t> {CAircraft::kFollowPath, CAircraft::kPatrol, CAircraft::kLockInPlace,
+                                           CAircraft::kPursuit}));
+    aircraft->SetFlightMode(CAircraft::kLockInPlace, true);
+    ASSERT_NE(Open(tower), nullptr);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Lock In Place");
+    const std::int32_t id = static_cast<std::int32_t>(aircraft->GetId());
+    sent.clear();
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "PrevFlightMode"));
+    EXPECT_EQ(aircraft->GetFlightMode(), CAircraft::kPatrol);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Patrol");
+    ASSERT_TRUE(driver.RunUntilScreenRunning("AircraftPathScreen", kTumFrames));
+    driver.SaveScreenshot("tower_upgrade_menu_patrol.png");
+    CBaseScreen::MarkForClose(driver.FindScreen("AircraftPathScreen"));
+    driver.RunFrames(2);
+    match->RunFrame(1);
+    EXPECT_EQ(SentOfType(eNET_OpponentFlightPathChanged),
+              (std::vector<std::string> {Bytes({eNET_OpponentFlightPathChanged, id, CAircraft::kPatrol})}));
+    driver.PressBack();
+    ASSERT_TRUE(Closed());
+
+    aircraft->SetFlightMode(CAircraft::kFollowPath, true);
+    aircraft->SetFlightPath(0, true);
+    CTowerUpgradeScreen *menu = Open(tower, eUserInterfaceParadigm_Tablet);
+    ASSERT_NE(menu, nullptr);
+    sent.clear();
+    driver.PressSpecialKey(266);
+    driver.RunFrames(1);
+    EXPECT_EQ(aircraft->m_defaultFlightPath, 2);
+    match->RunFrame(1);
+    EXPECT_EQ(SentOfType(eNET_OpponentFlightPathChanged),
+              (std::vector<std::string> {Bytes({eNET_OpponentFlightPathChanged, id, 1}),
+                                         Bytes({eNET_OpponentFlightPathChanged, id, 2})}));
+}
+} // namespace TowerUpgradeMenuLaunchTestDetail
