@@ -5,6 +5,7 @@
 #include "Game/Events/TowerEvents.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeWidgets.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeData.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 
 #include <boost/shared_ptr.hpp>
@@ -23,13 +24,6 @@ class CSpriteButton;
 class CTextObject;
 struct SNetworkEventData;
 struct STowerInfo;
-
-// What the HUD opens the upgrade menu with (not owned).
-class STowerUpgradeData : public IScreenData
-{
-public:
-    CBaseTower *tower = nullptr;
-};
 
 // The menu of one of the local player's towers ("TowerUpgradeMenu", registered "TowerUpgradeScreen"): a strip
 // along the bottom of the play area with the tower's portrait, name and pops, its two upgrade paths with their
