@@ -4,8 +4,8 @@
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/TowerEvents.h"
 #include "Game/Objects/Profile/GameProfile.h"
-#include "Game/Screens/Generic/Game/TowerUpgradeWidgets.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeData.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeWidgets.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 
 #include <boost/shared_ptr.hpp>
