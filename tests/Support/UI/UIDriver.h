@@ -29,6 +29,10 @@ public:
         int width = 1136;
         int height = 640;
         double timeStep = 1.0 / 60.0;
+        // A tablet's metrics (384 units on the shorter side) instead of a phone's (320).
+        bool tablet = false;
+        // The safe-area insets in logical units (left, right, top, bottom in landscape).
+        float safeAreaInsets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     };
 
     // Without graphics: nothing drawn, no texture uploaded.
