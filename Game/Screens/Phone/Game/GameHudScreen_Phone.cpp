@@ -61,11 +61,12 @@ void CGameHudScreen_Phone::BuildLoadout(const std::vector<std::string> &)
     banner->SetPosition(centreX, 0.0f);
     m_root->AddChild(banner);
     CTextObject *round = MakeRoundText();
-    round->SetPosition(0.0f, MathHelper::Round(banner->GetHalfHeight() * banner->GetScale().y + 2.0f));
+    // The round on the banner's upper half, the timer below it.
+    round->SetPosition(0.0f, MathHelper::Round(banner->GetHalfHeight() * banner->GetScale().y * 0.5f));
     banner->AddChild(round);
     m_timerText = MakeText("01:14", kHudFont);
     m_timerText->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-    m_timerText->SetPosition(-13.0f, 25.0f);
+    m_timerText->SetPosition(-13.0f, MathHelper::Round(banner->GetHalfHeight() * banner->GetScale().y * 1.4f));
     banner->AddChild(m_timerText);
     if (SSpriteInfo *hourglass = HudSprite("hourglass_icon"))
     {

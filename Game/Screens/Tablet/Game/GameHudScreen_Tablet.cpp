@@ -87,7 +87,7 @@ void CGameHudScreen_Tablet::BuildLoadout(const std::vector<std::string> &)
     const float t = bottomBanner->GetScaledHeight();
     m_timerText = MakeText("01:14", kHudFont);
     m_timerText->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-    m_timerText->SetPosition(-8.0f, MathHelper::Round(28.0f - t));
+    m_timerText->SetPosition(MathHelper::Round(-8.0f - bottomBanner->GetScaledWidth() * 0.2f), MathHelper::Round(28.0f - t));
     bottom->AddChild(m_timerText);
     if (SSpriteInfo *hourglass = HudSprite("hourglass_icon"))
     {
@@ -96,7 +96,9 @@ void CGameHudScreen_Tablet::BuildLoadout(const std::vector<std::string> &)
         m_timerText->AddChild(icon);
     }
     // A plain "Quit?" caption with the flag before it.
-    auto *quit = new CSpriteButton(m_pInput, kQuitButton, HudSprite("quit_flag"), true, 5.0f, MathHelper::Round(88.0f - t));
+    // Right of the timer on the lower banner.
+    auto *quit = new CSpriteButton(m_pInput, kQuitButton, HudSprite("quit_flag"), true,
+                                   MathHelper::Round(bottomBanner->GetScaledWidth() * 0.25f), MathHelper::Round(28.0f - t));
     CTextObject *caption = MakeText("Quit?", kHudFont);
     caption->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
     caption->SetPosition(MathHelper::Round(quit->GetHalfWidth() + 4.0f), 0.0f);
