@@ -173,6 +173,14 @@ public:
     std::string m_source;
 };
 
+// Asks the match HUD to leave for a screen (empty: the main menu) once the player agrees to surrender.
+class CMoveToMainMenuEvent : public IEvent
+{
+public:
+    explicit CMoveToMainMenuEvent(std::string destination = std::string()) : m_destination(std::move(destination)) {}
+    std::string m_destination;
+};
+
 // Base of the match's popup events; the kind orders the match screen's popup queue, smallest first.
 class CPopupEvent : public IEvent
 {

@@ -28,8 +28,10 @@
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
+#include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 #include "Game/Screens/Phone/Game/IncomeBoostScreen_Phone.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
+#include "Game/Screens/Tablet/Game/GameHudScreen_Tablet.h"
 #include "Game/Screens/Tablet/Game/IncomeBoostScreen_Tablet.h"
 #include "Game/Screens/Tablet/Game/ZorbSpawningScreen_Tablet.h"
 #include "Game/Screens/Widescreen/Game/IncomeBoostScreen_Widescreen.h"
@@ -275,6 +277,10 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CTowerUpgradeScreen_Phone(bundle);
     if (className == "CTowerUpgradeScreen_Tablet")
         return new CTowerUpgradeScreen_Tablet(bundle);
+    if (className == "CGameHudScreen_Phone")
+        return new CGameHudScreen_Phone(bundle);
+    if (className == "CGameHudScreen_Tablet")
+        return new CGameHudScreen_Tablet(bundle);
     if (className == "CZorbSpawningScreen_Phone")
         return new CZorbSpawningScreen_Phone(bundle);
     if (className == "CIncomeBoostScreen_Phone")

@@ -6,6 +6,7 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
@@ -49,10 +50,43 @@ void CPlayerGameController::ClaimCollectables(const std::vector<std::uint64_t> &
     m_claimedCollectables.insert(m_claimedCollectables.end(), ids.begin(), ids.end());
 }
 
+void CPlayerGameController::QueueTouch(const STowerTouch &touch)
+{
+    m_queuedTouches.push_back(touch);
+}
+
+void CPlayerGameController::ApplyTouches()
+{
+    std::vector<STowerTouch> touches;
+    touches.swap(m_queuedTouches);
+    const CGameSystemPointers *side = m_pGame != nullptr ? m_pGame->GetSide() : nullptr;
+    for (const STowerTouch &touch : touches)
+    {
+        SStepCommand command;
+        command.step = m_stepIndex;
+        command.isTouch = true;
+        command.touch = touch;
+        m_commandLog.push_back(std::move(command));
+        if (side == nullptr)
+            continue;
+        if (side->m_pTowerManager != nullptr)
+            side->m_pTowerManager->HandleInput(touch);
+        if (side->m_pAircraftManager != nullptr)
+            side->m_pAircraftManager->SteerToTouch(touch);
+    }
+}
+
 void CPlayerGameController::CollectClaimed()
 {
     std::vector<std::uint64_t> claimed;
     claimed.swap(m_claimedCollectables);
+    if (!claimed.empty())
+    {
+        SStepCommand command;
+        command.step = m_stepIndex;
+        command.claims = claimed;
+        m_commandLog.push_back(std::move(command));
+    }
     const CGameSystemPointers *side = m_pGame != nullptr ? m_pGame->GetSide() : nullptr;
     if (claimed.empty() || side == nullptr || side->m_pWeaponTaskManager == nullptr)
         return;
@@ -63,6 +97,8 @@ void CPlayerGameController::CollectClaimed()
 
 void CPlayerGameController::StepUpdate(const GameTime &time)
 {
+    ++m_stepIndex;
+    ApplyTouches();
     CollectClaimed();
     if (!CIncomeTimer::IsEarning(m_pGame))
         return;

@@ -2,6 +2,7 @@
 
 #include "Game/Events/GameNetTickMessage.h"
 #include "Game/Objects/Game/GameController.h"
+#include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/IncomeTimer.h"
 
 #include <cstdint>
@@ -35,6 +36,21 @@ public:
     void ClaimCollectables(const std::vector<std::uint64_t> &ids);
     const std::vector<std::uint64_t> &GetClaimedCollectables() const { return m_claimedCollectables; }
 
+    // A touch on the board (held, hovering or just released): handed to the side's tower and aircraft managers
+    // at the side's next step, never from input read in the step.
+    void QueueTouch(const STowerTouch &touch);
+    const std::vector<STowerTouch> &GetQueuedTouches() const { return m_queuedTouches; }
+    // What the player did, by the index of the step it took effect at (counted from 1), for a recording.
+    struct SStepCommand
+    {
+        std::uint64_t step = 0;
+        bool isTouch = false; // else a collectable claim
+        STowerTouch touch;
+        std::vector<std::uint64_t> claims;
+    };
+    const std::vector<SStepCommand> &GetCommandLog() const { return m_commandLog; }
+    std::uint64_t GetStepIndex() const { return m_stepIndex; }
+
     const CIncomeTimer &GetIncomeTimer() const { return m_incomeTimer; }
     float GetTickTimer() const { return m_tickTimer; }
     const LegacyNet::CGameNetTickMessage &GetLastTick() const { return m_lastTick; }
@@ -42,6 +58,7 @@ public:
 private:
     void SendTick();
     void CollectClaimed();
+    void ApplyTouches();
 
     CIncomeTimer m_incomeTimer;
     float m_tickTimer = 0.0f;
@@ -50,4 +67,7 @@ private:
     std::function<void(const LegacyNet::CGameNetTickMessage &)> m_tickSink;
     std::function<double()> m_latency;
     std::vector<std::uint64_t> m_claimedCollectables;
+    std::vector<STowerTouch> m_queuedTouches;
+    std::vector<SStepCommand> m_commandLog;
+    std::uint64_t m_stepIndex = 0;
 };

@@ -94,6 +94,8 @@ bool CUIDriver::Launch()
     CDesktopFileIO::SetDefaultAssetFolder(m_options.assetFolder);
     SScreenMetrics *metrics = GetScreenMetrics();
     metrics->SetDevice(m_options.tablet, static_cast<float>(std::min(m_options.width, m_options.height)), 1.0f);
+    for (int edge = 0; edge < 4; ++edge)
+        metrics->safeAreaInsets[edge] = m_options.safeAreaInsets[edge];
     metrics->SetViewSize(static_cast<float>(m_options.width) / metrics->pixelsPerLogicalUnit,
                          static_cast<float>(m_options.height) / metrics->pixelsPerLogicalUnit);
     m_game->SetVersion(SVersionNumber::ValueFromText(kDriverVersion));

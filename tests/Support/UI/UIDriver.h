@@ -31,6 +31,8 @@ public:
         // Launched as a tablet (its logical short side) instead of a phone.
         bool tablet = false;
         double timeStep = 1.0 / 60.0;
+        // The safe-area insets in logical units (left, right, top, bottom in landscape).
+        float safeAreaInsets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     };
 
     // Without graphics: nothing drawn, no texture uploaded.

@@ -44,6 +44,8 @@ public:
     CColouredQuad *GetFillQuad() const { return m_fillQuad; }
     CTextObject *GetLivesText() const { return m_livesText; }
     float GetFlashTime() const { return m_flashTime; }
+    // The fill turns red and back to green over the flash time.
+    void Flash() { m_flashTime = kFlashSeconds; }
 
 private:
     CGameSystemPointers *m_side;

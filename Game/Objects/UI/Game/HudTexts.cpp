@@ -4,6 +4,8 @@
 #include "Loc/Loc.h"
 #include "Loc/LocFormat.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -94,6 +96,16 @@ std::string Lives(std::int32_t lives)
     if (lives < 1000)
         return Fill("%d", {lives});
     return Fill("%dk", {lives / 1000});
+}
+
+std::string LivesWithMillions(std::int64_t lives)
+{
+    constexpr std::int64_t kMillion = 1000000;
+    if (lives >= kMillion)
+        return Fill("%dM", {static_cast<std::int32_t>(std::min<std::int64_t>(lives / kMillion, INT32_MAX))});
+    if (lives >= 1000)
+        return Fill("%dk", {static_cast<std::int32_t>(lives / 1000)});
+    return Fill("%d", {static_cast<std::int32_t>(std::max<std::int64_t>(lives, INT32_MIN))});
 }
 
 std::string Round(std::int32_t round, std::int32_t limit, const CLoc *loc)

@@ -27,6 +27,8 @@ std::string Gain(float amount);
 std::string Tax(double amount);
 // "%d" below 1000, else the thousands and "k".
 std::string Lives(std::int32_t lives);
+// As Lives, and from a million on the millions and "M".
+std::string LivesWithMillions(std::int64_t lives);
 // "Round %d/%d" below the limit, nothing right after it, else "Round %d"; in the current language when the
 // tables have the text.
 std::string Round(std::int32_t round, std::int32_t limit, const CLoc *loc = nullptr);

@@ -1,5 +1,13 @@
 #pragma once
 
+#include "Events/Observer.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/Events/OpponentEvents.h"
+#include "Game/Events/PanelEvents.h"
+#include "Game/Events/PowerEvents.h"
+#include "Game/Events/RoundEvents.h"
+#include "Game/Events/ZorbEvents.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Math/MathematicTypes/Vec2.h"
 
@@ -7,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CCompoundSprite;
@@ -16,10 +25,15 @@ class CGameHudWidgets;
 class CGame;
 class CGameScreen;
 class CBasePositionableObject;
+class CBaseTower;
+class CHealthBar;
 class CInput;
+class CPoppingObject;
 class CPowerButton;
 class CSpriteButton;
 class CSprite;
+class CTextObject;
+struct SSpriteInfo;
 struct SGameScreenPacket;
 
 // What the match screen opens its HUD with (not owned).
@@ -34,11 +48,26 @@ public:
     CInput *tutorialInput = nullptr;
 };
 
-// Least form of the match HUD ("GameHudScreen"): its top bar from the layout "game_hud.json" and, on a wide
-// phone, the side strip "side_hud_bg" beside the boards. It takes the match's pop-ups and side panels as its
-// children, counts the open placement screens that lock tower selection, and gives the panel area the
-// sending panel is laid out in (the local board).
-class CGameHudScreen : public CZorbsBaseScreen
+// The match HUD ("GameHudScreen"), shared by the phone and tablet layouts: both players' names, lives and
+// health bars, the energy, the connection icon, the round and countdown texts, the "OUT OF ENERGY" and sudden
+// death banners, the match widgets and the power widgets. It routes touches to its buttons, collectables and
+// towers (touches reach the match only as commands the local controller applies at a step), asks before the
+// player quits or leaves through another feature, and reacts to the match's events. The device layouts add
+// their buttons through the hooks below.
+class CGameHudScreen : public CZorbsBaseScreen,
+                       public CObserver<CMoveToMainMenuEvent>,
+                       public CObserver<CEnergyUpdated>,
+                       public CObserver<CZorbEscapedEvent>,
+                       public CObserver<CGameNetworkEvent<eNET_OpponentSyncRetrieved>>,
+                       public CObserver<CRoundStartedEvent>,
+                       public CObserver<COutOfEnergyEvent>,
+                       public CObserver<CShowRulesButton>,
+                       public CObserver<CCardPlacementDone>,
+                       public CObserver<CAddLifeVampireEffect>,
+                       public CObserver<CFlashHealthBar>,
+                       public CObserver<CSuddenDeathEvent>,
+                       public CObserver<CWatchMatchEvent>,
+                       public CObserver<CPowerDisplayEvent>
 {
 public:
     static constexpr const char *kName = "GameHudScreen";
@@ -46,10 +75,41 @@ public:
     static constexpr const char *kStripSprite = "side_hud_bg";
     static constexpr const char *kLayoutFolder = "Assets/JSON/UILayout/";
     static constexpr const char *kLayoutFile = "game_hud.json";
+    static constexpr const char *kSignalLayout = "signal_ingame.json";
     static constexpr const char *kPowerIconSheet = "powers_icons";
+    static constexpr const char *kRuleIconSheet = "rule_icons";
     static constexpr const char *kWidgetFont = "verodizu_24";
+    static constexpr const char *kHudFont = "verodizu_22_black_stroke";
+    static constexpr const char *kCustomSheetPrefix = "championship_hud";
+    static constexpr const char *kNoCustomSheet = "Can't find in game texture for room's image index, using default!";
+    static constexpr std::int32_t kFullScaleLives = 150;
+    static constexpr float kFlashSeconds = 0.2f;
+    static constexpr float kCollectRadius = 50.0f;
+    static constexpr float kPhoneUpgradePriority = -1.0f;
+    static constexpr float kTabletUpgradePriority = -3.0f;
+    static constexpr float kPanelPriority = -2.0f;
+    static constexpr float kQuestionPriority = -5.0f;
+    // Texts and names other screens and tests read.
+    static constexpr const char *kNameText[2] = {"Name0", "Name1"};
+    static constexpr const char *kLivesText[2] = {"Lives0", "Lives1"};
+    static constexpr const char *kEnergyText = "Energy";
+    static constexpr const char *kRoundText = "Round";
+    static constexpr const char *kCountdownText = "Countdown";
+    static constexpr const char *kSuddenDeathText = "SuddenDeath";
+    static constexpr const char *kSandboxText = "SANDBOX MODE";
+    static constexpr const char *kOutOfEnergyText = "OUT OF ENERGY";
+    static constexpr const char *kQuitButton = "Quit";
+    static constexpr const char *kUpgradeMenu = "TowerUpgradeMenu";
+    static constexpr const char *kTutorialQuit = "TutorialQuitConfirmationScreen";
+    static constexpr const char *kSurrenderTitle = "SURRENDER?";
+    static constexpr const char *kQuitTitle = "QUIT?";
+    static constexpr const char *kSurrenderText = "Are you sure you want to surrender and lose the game?";
+    static constexpr const char *kQuitText = "Are you sure you want to quit?";
+    static constexpr const char *kLeaveTitle = "SURRENDER";
+    static constexpr const char *kWatchSuffix = "_WatchMatch";
+    static constexpr const char *kMenuSuffix = "_QuitToTournament";
+    static constexpr const char *kCancelLayout = "ingame_cancel_button.json";
 
-    explicit CGameHudScreen(CGameSystemPointers *bundle);
     ~CGameHudScreen() override;
 
     void RequestAssets() override;
@@ -58,12 +118,96 @@ public:
     void Draw() override;
     void Process(const GameTime &time) override;
     void HandleInput(const GameTime &time) override;
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
     // The match widgets; null before Init and after Uninit.
     CGameHudWidgets *GetWidgets() const { return m_widgets.get(); }
 
+    // ---- Layout hooks the device layouts fill ----
+    virtual void ResetLayoutPanel() {}
+    virtual void RaiseAbilityBar(bool raised) { (void)raised; }
+    virtual void DisableMenuButton() = 0;
+    virtual void DisablePowerButtons() = 0;
+    virtual void HideLayoutExtras() {}
+    // Called once at the end of Init with the local player's power names.
+    virtual void BuildLoadout(const std::vector<std::string> &powerNames) { (void)powerNames; }
+    virtual void ShowLayoutExtras() {}
+
+    // ---- Input ----
+    // Count = max(0, count + delta). While the tower pick lock is above 0 a tap on a tower opens no upgrade
+    // menu; while the button lock is above 0 the HUD's buttons take no touches.
+    virtual void AdjustTowerPickLock(std::int32_t delta);
+    virtual void AdjustButtonLock(std::int32_t delta);
+    std::int32_t GetTowerPickLocks() const { return m_towerPickLocks; }
+    std::int32_t GetButtonLocks() const { return m_buttonLocks; }
+    // Claims the collectables within 50 units of a released tap; true when it claimed any.
+    virtual bool HandleCollectableTouch();
+    // When not empty, only a button of this name (or "Quit") reaches the dispatch.
+    std::string m_enabledButton;
+    // When not 0, only a tower of this type opens the upgrade menu.
+    std::uint64_t m_selectableTowerType = 0;
+    // Lets the ability buttons take the current touches; true when one of them took a press.
+    bool ProcessAbilityButtons();
+    // "TutorialQuitConfirmationScreen" in a tutorial, else the surrender (or, in a sandbox, quit) question.
+    void OpenQuitConfirmation();
+    // Posts the local side's surrender towards the destination screen, unless the match is decided.
+    void Surrender(const std::string &destination);
+    // The tower a tap last opened the upgrade menu for.
+    CBaseTower *GetUpgradeTower() const { return m_upgradeTower; }
+
+    // ---- Displays ----
+    // The countdown shows the value rounded up while set; a value below 0 is shown once, then dropped.
+    void SetCountdownSource(const float *value);
+    // The connection icon's look for an average latency in seconds: 2 below 0.25, 1 below 1, else 0.
+    static std::int32_t SignalLook(double latencySeconds);
+    std::int32_t GetSignalLook() const { return m_signalLook; }
+    void SetLatencySource(std::function<double()> source) { m_latency = std::move(source); }
+    // "%d" below 1000, the thousands and "k" below a million, else the millions and "M".
+    static std::string LivesText(std::int64_t lives);
+    CHealthBar *GetHealthBar(std::size_t side) const { return side < 2 ? m_bars[side] : nullptr; }
+    std::int32_t GetFullScaleLives(std::size_t side) const { return side < 2 ? m_fullScale[side] : 0; }
+    float GetFlashTimer(std::size_t side) const { return side < 2 ? m_flash[side] : 0.0f; }
+    CTextObject *GetNameText(std::size_t side) const { return side < 2 ? m_names[side] : nullptr; }
+    CTextObject *GetRoundText() const { return m_roundText; }
+    CTextObject *GetCountdownText() const { return m_countdownText; }
+    std::size_t GetBannerLetterCount() const { return m_bannerLetters.size(); }
+    CPoppingObject *GetBin() const { return m_bin; }
+    CSpriteButton *GetRulesButton() const { return m_rulesButton; }
+    bool IsCustomHud() const { return m_customHud; }
+    // The room's HUD image index (the custom sheet's number less one).
+    std::int32_t GetLayoutIndex() const { return m_layoutIndex; }
+    bool IsSandbox() const;
+    // Left, right, top, bottom of both boards.
+    const std::array<float, 4> &GetBoardBounds() const { return m_bounds; }
+    std::string m_roundFormat = "Round %d";
+    std::string m_phaseLabel = "Pregame";
+    const std::string &GetPendingDestination() const { return m_pendingDestination; }
+    const CWatchMatchEvent *GetPendingWatch() const { return m_pendingWatch.get(); }
+    CBaseScreen *GetWatchConfirmation() const { return m_watchConfirmation; }
+
+    // ---- Events ----
+    void HandleEvent(CMoveToMainMenuEvent *event, bool &stop) override;
+    void HandleEvent(CEnergyUpdated *event, bool &stop) override;
+    void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentSyncRetrieved> *event, bool &stop) override;
+    void HandleEvent(CRoundStartedEvent *event, bool &stop) override;
+    void HandleEvent(COutOfEnergyEvent *event, bool &stop) override;
+    void HandleEvent(CShowRulesButton *event, bool &stop) override;
+    void HandleEvent(CCardPlacementDone *event, bool &stop) override;
+    void HandleEvent(CAddLifeVampireEffect *event, bool &stop) override;
+    void HandleEvent(CFlashHealthBar *event, bool &stop) override;
+    void HandleEvent(CSuddenDeathEvent *event, bool &stop) override;
+    void HandleEvent(CWatchMatchEvent *event, bool &stop) override;
+    void HandleEvent(CPowerDisplayEvent *event, bool &stop) override;
+
+    // ---- Panels ----
     // The send button: opens the sending panel for the local side as a child of the HUD, or closes the open one.
     // False when nothing opened (watching, or no opponent).
     bool ToggleSendPanel();
+    bool ToggleIncomeBoostPanel();
+    // Opens the tower selection for the local side as a child of the HUD; false when the factory has none.
+    bool OpenTowerSelection();
+    // Asks the named child panel to close; false when none is open.
+    bool CloseOpenChild(const char *name);
 
     // Called before a tower or power card is played; nothing here (the phone HUD acts on it).
     virtual void OnCardPlayed() {}
@@ -72,30 +216,15 @@ public:
     // The hand of battle cards; null while the HUD shows none.
     CardHandHolder *GetCardHand() const { return m_cardHand; }
     void SetCardHand(CardHandHolder *hand) { m_cardHand = hand; }
-
-    // Adds the count of open placement screens, never below 0.
-    void AddTowerSelectionLock(std::int32_t count);
-    // While a placement screen is open, touching a tower opens no upgrade menu.
-    bool IsTowerSelectionLocked() const { return m_towerSelectionLocks > 0; }
-    std::int32_t GetTowerSelectionLocks() const { return m_towerSelectionLocks; }
-    // Min x, max x, min y, max y.
+    // Min x, max x, min y, max y of the local board.
     const std::array<float, 4> &GetPanelArea() const { return m_panelArea; }
     // A pop-up or side panel shown over the HUD, owned by it from now on.
     void AddPanel(CBaseScreen *panel, IScreenData *data, float priority);
-    // Asks whether to quit the match ("ConfirmYes_Quit" surrenders it); one question at a time.
-    void AskQuit();
-    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
-    static constexpr const char *kQuitTitle = "QUIT?";
-    static constexpr const char *kQuitText = "Are you sure you want to quit? This will count as a loss.";
-    static constexpr const char *kQuitSuffix = "_Quit";
 
     // The local player's ability grid, power buttons ("Power_<type>") and income boost button
     // ("IncomeBoost", which opens or closes "IncomeBoostScreen"); none while watching.
     void CreatePowerWidgets();
     void DeletePowerWidgets();
-    // Lets the ability buttons take the current touches; true when one of them took a press.
-    bool ProcessAbilityButtons();
-    bool ToggleIncomeBoostPanel();
     AbilityListHolder *GetAbilityList() const { return m_abilityList.get(); }
     const std::vector<CPowerButton *> &GetPowerButtons() const { return m_powerButtons; }
     CSpriteButton *GetIncomeBoostButton() const { return m_incomeBoostButton; }
@@ -104,18 +233,71 @@ public:
     const SGameHudData &GetData() const { return m_data; }
     CCompoundSprite *GetLayout() const { return m_layout.get(); }
     CSprite *GetStrip() const { return m_strip.get(); }
+    CInput *GetInputInUse() const { return m_inputInUse; }
+    CBasePositionableObject *GetRoot() const { return m_root.get(); }
+
+protected:
+    explicit CGameHudScreen(CGameSystemPointers *bundle);
+
+    // The local side's bundle, or null while watching.
+    CGameSystemPointers *LocalSide() const;
+    CGameSystemPointers *OpponentSide() const;
+    bool IsHalted() const;
+    // Adds a button to the HUD (its presses reach ButtonPressed).
+    void AddHudButton(CBaseButton *button);
+    // Creates the round text for a layout: the phase label in the HUD font, named "Round".
+    CTextObject *MakeRoundText();
+    CTextObject *MakeText(const std::string &text, const char *font);
+    // A piece of the HUD's sheet; null when missing.
+    SSpriteInfo *HudSprite(const char *name) const;
+    // The middle of both boards, rounded.
+    float BoardCentreX() const;
+    // Lets the power buttons take the touches (each layout decides which; none once disabled).
+    virtual void ProcessPowerButtons();
+    // The button-consumed flag of this input pass.
+    bool m_buttonConsumed = false;
+    // Set once by DisablePowerButtons: from then on the power buttons take no input.
+    bool m_powerButtonsDisabled = false;
+    CTextObject *m_roundText = nullptr;
+    CTextObject *m_timerText = nullptr;
+    CSpriteButton *m_rulesButton = nullptr;
+    CPoppingObject *m_rulesSlider = nullptr;
+    // The HUD's tree: every widget of the frame and the layouts hangs below it.
+    std::unique_ptr<CBasePositionableObject> m_root;
 
 private:
-    // Asks the named child panel to close; false when none is open.
-    bool CloseOpenChild(const char *name);
+    struct SBannerLetter
+    {
+        CTextObject *letter = nullptr;
+        float delay = 0.0f;
+        float elapsed = 0.0f;
+    };
+    void BuildSides();
+    void BuildTexts();
+    void CheckCustomSheet();
+    void SubscribeObservers();
+    void ProcessDisplays(float dt);
+    void ProcessBanner(float dt);
+    // The tower under a released tap of the local side, or null.
+    CBaseTower *TowerUnderRelease() const;
+    void OpenUpgradeMenu(CBaseTower *tower);
+    // Hands the held or hovering touch to the local controller for the next step.
+    void QueueBoardTouch();
     // The ability, power and income boost presses; false for other buttons.
     bool PowerWidgetPressed(CBaseButton *button, SButtonCB &info);
+    // The answers of the HUD's own questions; false for other buttons.
+    bool AnswerPressed(const std::string &name);
+    void AskToLeave(const char *suffix);
+    void Flash(std::int32_t side);
 
     SGameHudData m_data;
+    CInput *m_inputInUse = nullptr;
     std::unique_ptr<CCompoundSprite> m_layout;
     std::unique_ptr<CSprite> m_strip;
     std::array<float, 4> m_panelArea {};
-    std::int32_t m_towerSelectionLocks = 0;
+    std::array<float, 4> m_bounds {};
+    std::int32_t m_towerPickLocks = 0;
+    std::int32_t m_buttonLocks = 0;
     CardHandHolder *m_cardHand = nullptr; // not owned
     std::unique_ptr<CGameHudWidgets> m_widgets;
     // The power widgets' tree (owned) and the widgets in it.
@@ -123,5 +305,30 @@ private:
     std::unique_ptr<AbilityListHolder> m_abilityList;
     std::vector<CPowerButton *> m_powerButtons;
     CSpriteButton *m_incomeBoostButton = nullptr;
-    bool m_buttonConsumed = false;
+
+    std::array<CHealthBar *, 2> m_bars {};
+    std::array<CTextObject *, 2> m_names {};
+    std::array<CTextObject *, 2> m_lives {};
+    std::array<std::int32_t, 2> m_fullScale {};
+    std::array<float, 2> m_flash {};
+    CTextObject *m_energyText = nullptr;
+    CCompoundSprite *m_signal = nullptr;
+    std::int32_t m_signalLook = 2;
+    std::function<double()> m_latency;
+    CTextObject *m_countdownText = nullptr;
+    const float *m_countdownSource = nullptr;
+    CTextObject *m_suddenDeathText = nullptr;
+    float m_suddenDeathTime = -1.0f;
+    CBasePositionableObject *m_bannerAnchor = nullptr;
+    std::vector<SBannerLetter> m_bannerLetters;
+    CBasePositionableObject *m_bannerHolder = nullptr;
+    // The round text's flicker after a round starts; negative while none runs.
+    float m_roundFlicker = -1.0f;
+    CPoppingObject *m_bin = nullptr;
+    bool m_customHud = false;
+    std::int32_t m_layoutIndex = 0;
+    CBaseTower *m_upgradeTower = nullptr;
+    std::string m_pendingDestination;
+    std::unique_ptr<CWatchMatchEvent> m_pendingWatch;
+    CBaseScreen *m_watchConfirmation = nullptr;
 };

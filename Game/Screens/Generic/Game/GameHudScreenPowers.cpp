@@ -99,25 +99,6 @@ void CGameHudScreen::DeletePowerWidgets()
     m_powerLayer.reset();
 }
 
-void CGameHudScreen::Process(const GameTime &time)
-{
-    CZorbsBaseScreen::Process(time);
-    if (m_powerLayer)
-        m_powerLayer->ProcessAll(time.elapsed);
-    if (m_widgets)
-        m_widgets->Process(time.elapsed);
-}
-
-void CGameHudScreen::HandleInput(const GameTime &time)
-{
-    CZorbsBaseScreen::HandleInput(time);
-    for (CPowerButton *button : m_powerButtons)
-        button->ProcessButtons(button);
-    ProcessButtons(this);
-    if (m_abilityList)
-        m_abilityList->RefreshIfDirty();
-}
-
 bool CGameHudScreen::ProcessAbilityButtons()
 {
     if (!m_abilityList)

@@ -886,7 +886,8 @@ void CGameScreen::OpenHud()
         data.games[side] = m_games[side].get();
     }
     data.localSide = m_matchSides.localSide;
-    AddScreen(new CGameHudScreen(m_pSystemPointers), &data, eAdd_CloseOthers, kHudPriority);
+    if (CZorbsBaseScreen *hud = GetScreenForParadigm(CGameHudScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+        AddScreen(hud, &data, eAdd_CloseOthers, kHudPriority);
 }
 
 void CGameScreen::SetUpSide(std::int32_t side, CGameSystemPointers *bundle)

@@ -558,8 +558,9 @@ public:
         std::int32_t keysEarned = 0;
     };
     void SetLobbyResult(const SLobbyResult &result);
-    // The local player gives the match up: the opponent is told and the local side loses.
-    void Surrender();
+    // The local player gives the match up: the opponent is told and the local side loses (then leaves for the
+    // screen named, when one is).
+    void Surrender(const std::string &returnScreen = std::string());
     // The rematch: the lobby keeps the match's connection.
     void ReturnToLobby();
     // The main menu, or one of its screens: a tutorial's next match, the tournament, the replay browser.

@@ -82,7 +82,7 @@ void CGameScreen::LeaveTo(const std::string &screen, std::unique_ptr<IScreenData
     parent->AddScreen(loading, &transition, 0, kLeavingPriority);
 }
 
-void CGameScreen::Surrender()
+void CGameScreen::Surrender(const std::string &returnScreen)
 {
     if (IsSpectating() || (m_games[0] != nullptr && m_games[0]->IsMatchOver()))
         return;
@@ -91,7 +91,7 @@ void CGameScreen::Surrender()
     SendRecord(record);
     const CGameSystemPointers *local = m_bundles[static_cast<std::size_t>(m_matchSides.localSide)];
     if (local != nullptr && local->m_pEventManager != nullptr)
-        local->m_pEventManager->SendEvent(new CLostGameEvent(kSurrendered, 0, 0, std::string(), true));
+        local->m_pEventManager->SendEvent(new CLostGameEvent(kSurrendered, 0, 0, returnScreen, true));
 }
 
 void CGameScreen::ReturnToLobby()

@@ -367,7 +367,7 @@ bool CGameScreen::HandleBackButton()
         chat != nullptr && chat->IsChoicesOpen())
         return false;
     if (auto *gameHud = dynamic_cast<CGameHudScreen *>(hud))
-        gameHud->AskQuit();
+        gameHud->OpenQuitConfirmation();
     else if (auto *spectatorHud = dynamic_cast<CZorbsBaseScreen *>(hud))
         spectatorHud->HandleBackButton();
     return true;

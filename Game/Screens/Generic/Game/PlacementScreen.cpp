@@ -45,7 +45,7 @@ void PlacementScreen::AddHudLock(std::int32_t count)
     if (root == nullptr)
         return;
     if (auto *hud = dynamic_cast<CGameHudScreen *>(root->FindChildScreen(CGameHudScreen::kName)))
-        hud->AddTowerSelectionLock(count);
+        hud->AdjustTowerPickLock(count);
 }
 
 void PlacementScreen::OnAppEnterBackground()

@@ -9,6 +9,7 @@
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
 #include "Game/Screens/Generic/Game/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 #include "Game/Screens/Generic/Game/TipsScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
@@ -89,7 +90,7 @@ protected:
         {
             SGameHudData hud;
             hud.gameScreen = screen;
-            screen->AddScreen(new CGameHudScreen(m_side.get()), &hud, 0, -2.0f);
+            screen->AddScreen(new CGameHudScreen_Phone(m_side.get()), &hud, 0, -2.0f);
         }
         return screen;
     }

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Events/NetworkEvents.h"
@@ -452,17 +453,24 @@ TEST(GameScreenSideBundles, OwnSystemsAndScratchProfileAndTheScreenBundlesShared
 }
 } // namespace GameScreenSideBundleTestDetail
 
-TEST(GameHudScreenLeast, TowerSelectionLocksNeverGoBelowZero)
+// Placement screens raise the tower pick lock as they open and lower it as they close; the end-of-match screen
+// and the tutorial do the same with the button lock. Neither count goes below 0.
+TEST(GameHudScreenLocks, OpenAndCloseCountsNeverGoBelowZero)
 {
-    CGameHudScreen hud(nullptr);
-    EXPECT_FALSE(hud.IsTowerSelectionLocked());
-    hud.AddTowerSelectionLock(2);
-    EXPECT_TRUE(hud.IsTowerSelectionLocked());
-    hud.AddTowerSelectionLock(-5);
-    EXPECT_EQ(hud.GetTowerSelectionLocks(), 0);
-    EXPECT_FALSE(hud.IsTowerSelectionLocked());
-    hud.AddTowerSelectionLock(1);
-    EXPECT_EQ(hud.GetTowerSelectionLocks(), 1);
+    CGameHudScreen_Phone hud(nullptr);
+    struct SLockStep
+    {
+        std::int32_t delta;
+        std::int32_t expected;
+    };
+    const SLockStep steps[] = {{+1, 1}, {+1, 2}, {-1, 1}, {-1, 0}, {-1, 0}, {+2, 2}, {-5, 0}, {+1, 1}};
+    for (const SLockStep &step : steps)
+    {
+        hud.AdjustTowerPickLock(step.delta);
+        hud.AdjustButtonLock(step.delta);
+        EXPECT_EQ(hud.GetTowerPickLocks(), step.expected);
+        EXPECT_EQ(hud.GetButtonLocks(), step.expected);
+    }
 }
 
 namespace GameScreenNoEntryTestDetail

@@ -1,0 +1,168 @@
+#include "Game/Screens/Tablet/Game/GameHudScreen_Tablet.h"
+
+#include "Game/Factories/GameRules.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/HudLayoutPieces.h"
+#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Graphics/Buttons/SpriteButton.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/MathHelper.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr std::size_t kTabletMaxPowers = 3;
+} // namespace
+
+CGameHudScreen_Tablet::CGameHudScreen_Tablet(CGameSystemPointers *bundle) : CGameHudScreen(bundle)
+{
+    m_roundFormat = "Round\n%d";
+}
+
+CGameHudScreen_Tablet::~CGameHudScreen_Tablet() = default;
+
+void CGameHudScreen_Tablet::Init(IScreenData *data)
+{
+    CGameHudScreen::Init(data);
+    StartUsingAsset(CAssetBag::eAssetType_Font, kHudFont);
+    StartUsingAsset(CAssetBag::eAssetType_Texture, kSheet);
+    const CGameSystemPointers *own = LocalSide();
+    const CGameRules *rules = own != nullptr ? own->m_pGameRules : nullptr;
+    if (rules == nullptr || rules->m_values.useCards || IsSandbox())
+        return;
+    // Both panels open once with the HUD and stay for the whole match.
+    OpenTowerSelection();
+    if (rules->m_values.canSendZorbs)
+        ToggleSendPanel();
+    else
+        ToggleIncomeBoostPanel();
+}
+
+void CGameHudScreen_Tablet::BuildLoadout(const std::vector<std::string> &)
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float usableHeight = static_cast<float>(metrics->logicalHeight);
+    const float centreX = BoardCentreX();
+
+    // The lower strip along the bottom edge, its right half mirrored.
+    if (SSpriteInfo *lower = NHud::GetHUDLowerBG(m_pTextureManager, GetLayoutIndex(), IsCustomHud()))
+    {
+        auto *left = new CSprite(lower);
+        left->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
+        left->SetPosition(0.0f, usableHeight);
+        m_root->AddChild(left);
+        auto *right = new CSprite(lower);
+        right->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
+        right->SetScaleX(-1.0f);
+        right->SetPosition(MathHelper::Round(2.0f * left->GetScaledWidth()), usableHeight);
+        m_root->AddChild(right);
+    }
+
+    const CGameSystemPointers *own = LocalSide();
+    const CGameRules *rules = own != nullptr ? own->m_pGameRules : nullptr;
+    const bool plain = rules == nullptr || rules->m_values.disablePowers || IsSandbox();
+    auto *top = new CBasePositionableObject();
+    top->SetPosition(centreX, 0.0f);
+    m_root->AddChild(top);
+    auto *banner = new CSprite(HudSprite(plain ? "blue_hud_bg" : "blue_tablet_hud"));
+    banner->SetAlignment(SPRITE_ALIGNMENT_CENTRE, plain ? SPRITE_ALIGNMENT_BOTTOM : SPRITE_ALIGNMENT_TOP);
+    banner->SetPosition(0.0f, plain ? 39.0f : 0.0f);
+    top->AddChild(banner);
+    CTextObject *round = MakeRoundText();
+    round->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+    top->AddChild(round);
+
+    auto *bottom = new CBasePositionableObject();
+    bottom->SetPosition(centreX, usableHeight);
+    m_root->AddChild(bottom);
+    auto *bottomBanner = new CSprite(HudSprite("blue_hud_bg"));
+    bottomBanner->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+    bottomBanner->SetAngle(180.0f);
+    bottom->AddChild(bottomBanner);
+    const float t = bottomBanner->GetScaledHeight();
+    m_timerText = MakeText("01:14", kHudFont);
+    m_timerText->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    m_timerText->SetPosition(MathHelper::Round(-8.0f - bottomBanner->GetScaledWidth() * 0.2f), MathHelper::Round(28.0f - t));
+    bottom->AddChild(m_timerText);
+    if (SSpriteInfo *hourglass = HudSprite("hourglass_icon"))
+    {
+        auto *icon = new CSprite(hourglass);
+        icon->SetPosition(MathHelper::Round(-3.0f - icon->GetHalfWidth() * icon->GetScale().x), 0.0f);
+        m_timerText->AddChild(icon);
+    }
+    // A plain "Quit?" caption with the flag before it.
+    // Right of the timer on the lower banner.
+    auto *quit = new CSpriteButton(m_pInput, kQuitButton, HudSprite("quit_flag"), true,
+                                   MathHelper::Round(bottomBanner->GetScaledWidth() * 0.25f), MathHelper::Round(28.0f - t));
+    CTextObject *caption = MakeText("Quit?", kHudFont);
+    caption->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    caption->SetPosition(MathHelper::Round(quit->GetHalfWidth() + 4.0f), 0.0f);
+    quit->CSprite::AddChild(caption);
+    bottom->AddChild(static_cast<CSprite *>(quit));
+    AddHudButton(quit);
+    m_quit = quit;
+    if (IsSandbox())
+    {
+        m_timerText->SetShown(false);
+        bottomBanner->SetY(50.0f);
+        quit->CSprite::SetPosition(10.0f, -18.0f);
+    }
+}
+
+void CGameHudScreen_Tablet::ProcessPowerButtons()
+{
+    m_lastKeyedSlot = -1;
+    if (m_powerButtonsDisabled)
+        return;
+    const std::vector<CPowerButton *> &buttons = GetPowerButtons();
+    for (std::size_t slot = 0; slot < buttons.size(); ++slot)
+    {
+        CPowerButton *button = buttons[slot];
+        if (!m_enabledButton.empty() && button->GetName() != m_enabledButton)
+            continue;
+        if (slot < kTabletMaxPowers && button->CheckHotkey(kPowerKeys[slot]))
+            m_lastKeyedSlot = static_cast<std::int32_t>(slot);
+        button->ProcessButtons(button);
+    }
+}
+
+void CGameHudScreen_Tablet::HandleInput(const GameTime &time)
+{
+    CGameHudScreen::HandleInput(time);
+}
+
+void CGameHudScreen_Tablet::ButtonPressed(CBaseButton *button, SButtonCB &info)
+{
+    CGameHudScreen::ButtonPressed(button, info);
+    if (button == nullptr)
+        return;
+    const std::string &name = button->GetName();
+    if (name == kQuitButton)
+        OpenQuitConfirmation();
+    else if (name == CConfirmationScreen::kYesPrefix)
+        Surrender(std::string());
+}
+
+void CGameHudScreen_Tablet::DisableMenuButton()
+{
+    if (m_quit != nullptr)
+        m_quit->SetDisabled(true);
+}
+
+void CGameHudScreen_Tablet::DisablePowerButtons()
+{
+    m_powerButtonsDisabled = true;
+}
+
+CPowerButton *CGameHudScreen_Tablet::FindPowerButton(std::uint64_t powerType) const
+{
+    for (CPowerButton *button : GetPowerButtons())
+        if (button->GetPowerType() == powerType)
+            return button;
+    return nullptr;
+}

@@ -1,0 +1,591 @@
+#include "Support/LogCapture.h"
+#include "Support/UI/UIDriver.h"
+
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Events/MatchEvents.h"
+#include "Game/Events/PanelEvents.h"
+#include "Game/Events/PowerEvents.h"
+#include "Game/Events/ZorbEvents.h"
+#include "Game/Factories/GameRules.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/Game/HealthBar.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/Tablet/Game/GameHudScreen_Tablet.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Graphics/Buttons/SpriteButton.h"
+#include "Graphics/Font/TextObject.h"
+#include "Input/Input.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GameHudScreenLaunchTestDetail
+{
+constexpr int kHlMenuFrames = 100000;
+constexpr int kHlOpenFrames = 3000;
+constexpr int kHlRoundFrames = 60 * 40;
+const std::vector<std::string> kHlAssault = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+
+CUIDriver::SOptions HlOptions(int width, int height, bool tablet, bool graphics = false)
+{
+    CUIDriver::SOptions options = graphics ? CUIDriver::SOptions() : CUIDriver::Headless();
+    options.width = width;
+    options.height = height;
+    options.tablet = tablet;
+    return options;
+}
+
+// Remembers the events of one type it was sent.
+template <typename tEvent>
+class CHlRecorder : public CObserver<tEvent>
+{
+public:
+    void HandleEvent(tEvent *event, bool &) override { events.push_back(*event); }
+    std::vector<tEvent> events;
+};
+
+// A room list with rooms of given image indexes.
+class CHlRooms : public CRoomDataList
+{
+public:
+    void Add(const std::string &name, std::int32_t imageIndex)
+    {
+        auto *room = new RoomInfo();
+        room->name = name;
+        room->imageIndex = imageIndex;
+        AddRecord(name, room);
+    }
+};
+
+// A local offline match opened as the lobby opens one, named "Ada" against "Bo".
+struct SHlMatch
+{
+    CGameScreen *match = nullptr;
+    CGameHudScreen *hud = nullptr;
+    CGameSystemPointers *local = nullptr;
+};
+
+bool OpenHudMatch(CUIDriver &driver, SHlMatch &out, const std::vector<std::string> &modes = kHlAssault,
+                  const std::vector<std::string> &powers = {})
+{
+    if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kHlMenuFrames))
+        return false;
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    auto packet = std::make_unique<SGameScreenPacket>();
+    packet->sideIndex = 0;
+    packet->onlineMatch = false;
+    packet->mapName = "Meadow";
+    packet->gameModeFiles = modes;
+    packet->players[0].stats.Name = "Ada";
+    packet->players[1].stats.Name = "Bo";
+    packet->players[0].towerLoadout = {"ZadiDaviv"};
+    packet->players[0].powerLoadout = powers;
+    if (!CGameScreen::OpenBehindTransition(std::move(packet), bundle) ||
+        !driver.RunUntilScreenRunning("GameScreen", kHlOpenFrames) ||
+        !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kHlOpenFrames))
+        return false;
+    out.match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    out.hud = dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName));
+    out.local = out.match != nullptr ? out.match->GetBundle(0) : nullptr;
+    return out.hud != nullptr && out.local != nullptr && out.local->m_pGameProfile != nullptr;
+}
+
+// Taps a widget where it is drawn, through the input.
+void HlTap(CUIDriver &driver, CBaseButton *button)
+{
+    driver.RunFrames(1);
+    CVec2 centre;
+    ASSERT_TRUE(button != nullptr && button->GetWorldCentre(centre));
+    driver.TapAt(centre);
+    driver.RunFrames(2);
+}
+
+// Children of the HUD of that name that are not closing.
+std::size_t HlOpenChildren(CGameHudScreen *hud, const std::string &name)
+{
+    std::size_t count = 0;
+    for (CBaseScreen *child : hud->GetChildren())
+        if (child->GetName() == name && child->GetState() != CBaseScreen::eState_CloseRequested && child->GetState() != CBaseScreen::eState_Closed)
+            ++count;
+    return count;
+}
+
+bool HlIsOpen(CUIDriver &driver, const std::string &name)
+{
+    CBaseScreen *screen = driver.FindScreen(name);
+    return screen != nullptr && screen->GetState() != CBaseScreen::eState_CloseRequested && screen->GetState() != CBaseScreen::eState_Closed;
+}
+
+// A second HUD over the match with the first one's record, after the rules were changed for it.
+CGameHudScreen *HlSecondHud(CUIDriver &driver, const SHlMatch &open)
+{
+    SGameHudData data = open.hud->GetData();
+    auto *second = new CGameHudScreen_Phone(open.match->GetSystemPointers());
+    open.match->AddScreen(second, &data, 0, -2.0f);
+    driver.RunFrames(2);
+    return second;
+}
+} // namespace GameHudScreenLaunchTestDetail
+
+using namespace GameHudScreenLaunchTestDetail;
+
+// A walk into a match opens the phone HUD on both phones and the tablet HUD on a tablet. The driver reads the
+// names, lives and energy, then the round once round 1 starts (on two lines on the tablet); the wide phone
+// starts with its tower panel open and one corner button, the narrow phone with both; a picture of each.
+TEST(GameHudScreenLaunch, EachDeviceOpensItsLayoutAndShowsTheRound)
+{
+    struct SHlDevice
+    {
+        int width;
+        int height;
+        bool tablet;
+        bool wide;
+        const char *round;
+        const char *picture;
+    };
+    const SHlDevice devices[] = {
+        {960, 640, false, false, "Round 1", "hud_phone_480x320.png"},
+        {1136, 640, false, true, "Round 1", "hud_phone_568x320.png"},
+        {1024, 768, true, false, "Round\n1", "hud_tablet_1024x768.png"},
+    };
+    for (const SHlDevice &device : devices)
+    {
+        SCOPED_TRACE(device.picture);
+        CUIDriver driver(HlOptions(device.width, device.height, device.tablet, true));
+        SHlMatch open;
+        ASSERT_TRUE(OpenHudMatch(driver, open));
+        const SScreenMetrics *metrics = GetScreenMetrics();
+        EXPECT_EQ(metrics->logicalWidth, device.width / 2);
+        EXPECT_EQ(metrics->logicalHeight, device.tablet ? 384 : 320);
+        auto *phone = dynamic_cast<CGameHudScreen_Phone *>(open.hud);
+        auto *tablet = dynamic_cast<CGameHudScreen_Tablet *>(open.hud);
+        EXPECT_EQ(tablet != nullptr, device.tablet);
+        EXPECT_EQ(phone != nullptr, !device.tablet);
+        EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kNameText[0]), "Ada");
+        EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kNameText[1]), "Bo");
+        driver.RunFrames(2);
+        EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kLivesText[0]),
+                  CGameHudScreen::LivesText(open.local->m_pGameProfile->m_lives));
+        EXPECT_FALSE(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kLivesText[1]).empty());
+        const std::uint64_t energy = open.local->m_pProfile->GetEnergy();
+        EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kEnergyText), std::to_string(energy));
+        EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kRoundText), "Pregame");
+        if (phone != nullptr)
+        {
+            EXPECT_EQ(phone->IsWide(), device.wide);
+            ASSERT_NE(phone->GetTowersButton(), nullptr);
+            const int shown = (phone->GetTowersButton()->CSprite::IsShown() ? 1 : 0) +
+                              (phone->GetSecondButton()->CSprite::IsShown() ? 1 : 0);
+            EXPECT_EQ(shown, device.wide ? 1 : 2);
+            EXPECT_EQ(HlOpenChildren(open.hud, "TowerSelectionScreen"), device.wide ? 1u : 0u);
+        }
+        else
+        {
+            // The tablet's panels open with it and stay.
+            EXPECT_EQ(HlOpenChildren(open.hud, "TowerSelectionScreen"), 1u);
+            EXPECT_EQ(HlOpenChildren(open.hud, "ZorbSpawningScreen"), 1u);
+        }
+        ASSERT_TRUE(driver.RunUntil(
+            [&] { return driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kRoundText) == device.round; },
+            kHlRoundFrames));
+        driver.RunFrames(30);
+        if (driver.HasGraphics())
+        {
+            EXPECT_FALSE(driver.SaveScreenshot(device.picture).empty());
+        }
+    }
+}
+
+// Each frame: the lives texts shorten, 100 lives fill two thirds of the bar (full scale 150), the connection
+// icon follows the latency, a countdown from 0.5 to -0.1 shows "1", "0", then nothing; a sandbox HUD hides the
+// bars and names and says so; a room whose custom sheet is missing reports once and keeps the default HUD.
+TEST(GameHudScreenLaunch, TheFrameFollowsLivesLatencyCountdownSandboxAndCustomSheet)
+{
+    CUIDriver driver(HlOptions(960, 640, false));
+    SHlMatch open;
+    ASSERT_TRUE(OpenHudMatch(driver, open));
+    CGameProfile *profile = open.local->m_pGameProfile;
+    const std::vector<std::pair<std::int32_t, std::string>> lives = {
+        {998, "998"}, {999, "999"}, {1000, "1k"}, {999999, "999k"}, {1000000, "1M"}, {2500000, "2M"}};
+    for (const auto &[value, text] : lives)
+    {
+        profile->m_lives = value;
+        driver.RunFrames(1);
+        EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kLivesText[0]), text);
+    }
+    ASSERT_EQ(open.hud->GetFullScaleLives(0), CGameHudScreen::kFullScaleLives);
+    profile->m_lives = 100;
+    driver.RunFrames(1);
+    EXPECT_NEAR(open.hud->GetHealthBar(0)->GetFillBar()->m_targetScale, 2.0f / 3.0f, 1e-5f);
+
+    double latency = 0.0;
+    open.hud->SetLatencySource([&] { return latency; });
+    for (const auto &[seconds, look] : std::vector<std::pair<double, std::int32_t>> {{0.1, 2}, {0.25, 1}, {1.0, 0}})
+    {
+        latency = seconds;
+        driver.RunFrames(1);
+        EXPECT_EQ(open.hud->GetSignalLook(), look) << seconds;
+    }
+
+    float countdown = 0.5f;
+    open.hud->SetCountdownSource(&countdown);
+    driver.RunFrames(1);
+    CTextObject *number = open.hud->GetCountdownText();
+    EXPECT_TRUE(number->IsShown());
+    EXPECT_EQ(number->GetText(), "1");
+    countdown = -0.1f;
+    driver.RunFrames(1);
+    EXPECT_TRUE(number->IsShown());
+    EXPECT_EQ(number->GetText(), "0");
+    driver.RunFrames(1);
+    EXPECT_FALSE(number->IsShown());
+
+    CGameRules *rules = open.local->m_pGameRules;
+    rules->m_values.sandboxGame = 1;
+    CGameHudScreen *sandbox = HlSecondHud(driver, open);
+    EXPECT_FALSE(sandbox->GetHealthBar(0)->IsShown());
+    EXPECT_FALSE(sandbox->GetHealthBar(1)->IsShown());
+    EXPECT_EQ(sandbox->GetNameText(1)->GetText(), CGameHudScreen::kSandboxText);
+    EXPECT_TRUE(sandbox->GetNameText(1)->IsShownInHierarchy());
+    rules->m_values.sandboxGame = 0;
+    CBaseScreen::MarkForClose(sandbox);
+    driver.RunFrames(2);
+
+    rules->m_values.useCustomInGameHUD = true;
+    {
+        CLogCapture log;
+        CGameHudScreen *custom = HlSecondHud(driver, open);
+        EXPECT_EQ(log.Count(CGameHudScreen::kNoCustomSheet), 0u);
+        EXPECT_TRUE(custom->IsCustomHud());
+        CBaseScreen::MarkForClose(custom);
+        driver.RunFrames(2);
+    }
+    // A room whose image index names a sheet that is not there.
+    CHlRooms rooms;
+    rooms.Add("HudRoom", 40);
+    CGameSystemPointers *bundle = open.match->GetSystemPointers();
+    CRoomDataList *gameRooms = bundle->m_pRoomList;
+    bundle->m_pRoomList = &rooms;
+    {
+        CLogCapture log;
+        CGameHudScreen *fallback = HlSecondHud(driver, open);
+        EXPECT_EQ(log.Count(CGameHudScreen::kNoCustomSheet), 1u);
+        EXPECT_FALSE(fallback->IsCustomHud());
+        EXPECT_EQ(fallback->GetLayoutIndex(), 40);
+        CBaseScreen::MarkForClose(fallback);
+        driver.RunFrames(2);
+    }
+    bundle->m_pRoomList = gameRooms;
+    rules->m_values.useCustomInGameHUD = false;
+}
+
+// Through the driver: with the tutorial's button name set, "Quit" still answers and "Zorbs" does not; a release
+// 50 units from a collectable claims it and 50.1 does not, two under one tap make one collected event with both
+// ids; the tutorial's quit question is its own screen; a surrender after the finish posts nothing.
+TEST(GameHudScreenLaunch, TouchesReachButtonsCollectablesAndQuestions)
+{
+    CUIDriver driver(HlOptions(960, 640, false));
+    SHlMatch open;
+    ASSERT_TRUE(OpenHudMatch(driver, open));
+    auto *phone = dynamic_cast<CGameHudScreen_Phone *>(open.hud);
+    ASSERT_NE(phone, nullptr);
+
+    open.hud->m_enabledButton = "Towers";
+    HlTap(driver, phone->GetQuitButton());
+    driver.RunFrames(12);
+    EXPECT_FLOAT_EQ(phone->GetTabValue(), 1.0f);
+    HlTap(driver, phone->GetSecondButton());
+    EXPECT_EQ(HlOpenChildren(open.hud, "ZorbSpawningScreen"), 0u);
+    open.hud->m_enabledButton.clear();
+    driver.RunFrames(12);
+
+    // Collectables near the board's centre, claimed by a tap and collected at the next step.
+    CHlRecorder<CCollectedCollectablesEvent> collected;
+    collected.Subscribe(open.local->m_pEventManager);
+    const CVec2 at = open.local->m_pMap->GetBoardCentre();
+    std::uint64_t nextId = 9000;
+    auto place = [&](const CVec2 &where) {
+        auto *collectable = new CCollectableTask();
+        collectable->m_typeIndex = CCollectableTask::kTypeIndex;
+        collectable->m_collectableId = nextId++;
+        collectable->m_duration = -1.0f;
+        collectable->SetPosition(where);
+        open.local->m_pWeaponTaskManager->Add(collectable);
+        return collectable->m_collectableId;
+    };
+    struct SHlReach
+    {
+        float distance;
+        bool claimed;
+    };
+    for (const SHlReach &reach : {SHlReach {50.0f, true}, SHlReach {50.1f, false}})
+    {
+        collected.events.clear();
+        const std::uint64_t id = place(at + CVec2(reach.distance, 0.0f));
+        driver.TapAt(at);
+        driver.RunFrames(3);
+        ASSERT_EQ(collected.events.size(), reach.claimed ? 1u : 0u) << reach.distance;
+        if (reach.claimed)
+        {
+            EXPECT_EQ(collected.events[0].m_ids, (std::vector<std::uint64_t> {id}));
+        }
+    }
+    collected.events.clear();
+    const CVec2 pair = at + CVec2(0.0f, 60.0f);
+    const std::uint64_t first = place(pair + CVec2(-5.0f, 0.0f));
+    const std::uint64_t second = place(pair + CVec2(5.0f, 0.0f));
+    driver.TapAt(pair);
+    driver.RunFrames(3);
+    ASSERT_EQ(collected.events.size(), 1u);
+    EXPECT_EQ(collected.events[0].m_ids, (std::vector<std::uint64_t> {first, second}));
+
+    CGameRules *rules = open.local->m_pGameRules;
+    rules->m_values.loadTutorialScreens = true;
+    open.hud->OpenQuitConfirmation();
+    driver.RunFrames(2);
+    EXPECT_EQ(HlOpenChildren(open.hud, CGameHudScreen::kTutorialQuit), 1u);
+    EXPECT_EQ(HlOpenChildren(open.hud, "ConfirmationScreen"), 0u);
+    rules->m_values.loadTutorialScreens = false;
+
+    CHlRecorder<CLostGameEvent> lost;
+    lost.Subscribe(open.local->m_pEventManager);
+    open.match->GetGame(0)->EndMatch();
+    ASSERT_TRUE(open.match->GetGame(0)->IsMatchOver());
+    open.hud->Surrender(std::string());
+    driver.RunFrames(2);
+    EXPECT_TRUE(lost.events.empty());
+}
+
+// A tap on a local tower opens the upgrade menu over the HUD, at -1.0 on a phone and -3.0 on a tablet; while a
+// placement screen holds the tower pick lock the same tap opens nothing.
+TEST(GameHudScreenLaunch, ATapOnATowerOpensTheUpgradeMenuUnlessLocked)
+{
+    struct SHlUpgradeCase
+    {
+        bool tablet;
+        float priority;
+    };
+    for (const SHlUpgradeCase &device : {SHlUpgradeCase {false, -1.0f}, SHlUpgradeCase {true, -3.0f}})
+    {
+        SCOPED_TRACE(device.tablet ? "tablet" : "phone");
+        CUIDriver driver(HlOptions(device.tablet ? 1024 : 960, device.tablet ? 768 : 640, device.tablet));
+        SHlMatch open;
+        ASSERT_TRUE(OpenHudMatch(driver, open));
+        // The tablet's panels stay open beside the boards.
+        CBaseTower *tower = open.local->m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
+        ASSERT_NE(tower, nullptr);
+        const CVec2 at = open.local->m_pMap->GetBoardCentre() + CVec2(0.0f, 40.0f);
+        tower->SetPosition(at.x, at.y);
+        open.local->m_pTowerManager->ConfirmPlacement(*tower, open.local->m_pAircraftManager);
+        driver.RunFrames(2);
+
+        open.hud->AdjustTowerPickLock(1);
+        driver.TapAt(at);
+        driver.RunFrames(2);
+        EXPECT_FALSE(HlIsOpen(driver, "TowerUpgradeScreen"));
+        open.hud->AdjustTowerPickLock(-1);
+
+        driver.TapAt(at);
+        driver.RunFrames(2);
+        CBaseScreen *menu = open.hud->FindChildScreen("TowerUpgradeScreen");
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->GetParent(), open.hud);
+        EXPECT_FLOAT_EQ(menu->GetPriority(), device.priority);
+        EXPECT_EQ(open.hud->GetUpgradeTower(), tower);
+    }
+}
+
+// Handlers: two watch requests leave one question and one pending request; a second "OUT OF ENERGY" during the
+// banner is ignored and one after it starts a new banner; an escape while play is halted flashes nothing; a
+// request to leave for the menu, answered yes, surrenders towards "MainMenuScreen".
+TEST(GameHudScreenLaunch, EventsAskBeforeLeavingAndRunTheBanners)
+{
+    // Drawn, so that the questions' buttons stand where they are tapped.
+    CUIDriver driver(HlOptions(960, 640, false, true));
+    SHlMatch open;
+    ASSERT_TRUE(OpenHudMatch(driver, open));
+    CEventManager *events = open.hud->m_pEventManager;
+    ASSERT_NE(events, nullptr);
+
+    events->SendEvent(new CWatchMatchEvent("match-1", "DeepLink"));
+    driver.RunFrames(2);
+    events->SendEvent(new CWatchMatchEvent("match-2", "DeepLink"));
+    EXPECT_TRUE(driver.RunUntil([&] { return open.hud->GetChildren().size() == 1; }, kHlOpenFrames));
+    driver.RunFrames(3);
+    EXPECT_EQ(HlOpenChildren(open.hud, "ConfirmationScreen"), 1u);
+    ASSERT_NE(open.hud->GetPendingWatch(), nullptr);
+    EXPECT_EQ(open.hud->GetPendingWatch()->m_match, "match-2");
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindButton("ConfirmationScreen", "ConfirmNo_WatchMatch") != nullptr; },
+                                kHlOpenFrames));
+    driver.RunFrames(30);
+    ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmNo_WatchMatch"));
+    ASSERT_TRUE(driver.RunUntil([&] { return open.hud->GetPendingWatch() == nullptr; }, kHlOpenFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return HlOpenChildren(open.hud, "ConfirmationScreen") == 0; }, kHlOpenFrames));
+
+    events->SendEvent(new COutOfEnergyEvent());
+    const std::size_t letters = open.hud->GetBannerLetterCount();
+    EXPECT_GE(letters, 11u);
+    driver.RunFrames(10);
+    events->SendEvent(new COutOfEnergyEvent());
+    EXPECT_EQ(open.hud->GetBannerLetterCount(), letters);
+    ASSERT_TRUE(driver.RunUntil([&] { return open.hud->GetBannerLetterCount() == 0; }, kHlOpenFrames));
+    events->SendEvent(new COutOfEnergyEvent());
+    EXPECT_EQ(open.hud->GetBannerLetterCount(), letters);
+
+    CHlRecorder<CLostGameEvent> lost;
+    lost.Subscribe(open.local->m_pEventManager);
+    events->SendEvent(new CMoveToMainMenuEvent());
+    EXPECT_EQ(open.hud->GetPendingDestination(), "MainMenuScreen");
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return driver.FindButton("ConfirmationScreen", "ConfirmYes_QuitToTournament") != nullptr; }, kHlOpenFrames));
+    // The question's answer as the confirmation hands it to its delegate.
+    CSpriteButton yes(nullptr, "ConfirmYes_QuitToTournament", nullptr, false, 0.0f, 0.0f);
+    SButtonCB click(1, 0, eButtonEvent_Clicked, nullptr);
+    open.hud->ButtonPressed(&yes, click);
+    ASSERT_EQ(lost.events.size(), 1u);
+    EXPECT_EQ(lost.events[0].m_reason, 2u);
+    EXPECT_EQ(lost.events[0].m_returnScreen, "MainMenuScreen");
+    CGameProfile *profile = open.local->m_pGameProfile;
+    profile->m_clockRunning = false;
+    events->SendEvent(new CZorbEscapedEvent(nullptr));
+    EXPECT_FLOAT_EQ(open.hud->GetFlashTimer(0), 0.0f);
+    EXPECT_FLOAT_EQ(open.hud->GetHealthBar(0)->GetFlashTime(), 0.0f);
+    profile->m_clockRunning = true;
+    events->SendEvent(new CZorbEscapedEvent(nullptr));
+    EXPECT_FLOAT_EQ(open.hud->GetFlashTimer(0), CGameHudScreen::kFlashSeconds);
+
+}
+
+// In a card match "show the rules button" with false leaves the bin as it was, and true pops it.
+TEST(GameHudScreenLaunch, HidingTheRulesButtonLeavesTheBin)
+{
+    CUIDriver driver(HlOptions(960, 640, false));
+    SHlMatch open;
+    std::vector<std::string> cards = kHlAssault;
+    cards.push_back("Modes/CardBattle.mode");
+    ASSERT_TRUE(OpenHudMatch(driver, open, cards));
+    CPoppingObject *bin = open.hud->GetBin();
+    ASSERT_NE(bin, nullptr);
+    const std::int32_t state = bin->GetState();
+    const bool shown = bin->IsShown();
+    open.hud->m_pEventManager->SendEvent(new CShowRulesButton(false));
+    driver.RunFrames(2);
+    EXPECT_EQ(bin->GetState(), state);
+    EXPECT_EQ(bin->IsShown(), shown);
+    open.hud->m_pEventManager->SendEvent(new CShowRulesButton(true));
+    EXPECT_TRUE(bin->IsShown());
+}
+
+// The narrow phone's layout: "Towers" twice opens then closes its panel; an open upgrade menu hides both corner
+// buttons until it closes; a tutorial's button name dims the other button to a quarter.
+TEST(GameHudScreenLaunch, NarrowPhoneCornerButtonsToggleHideAndDim)
+{
+    CUIDriver driver(HlOptions(960, 640, false));
+    SHlMatch open;
+    ASSERT_TRUE(OpenHudMatch(driver, open));
+    auto *phone = dynamic_cast<CGameHudScreen_Phone *>(open.hud);
+    ASSERT_NE(phone, nullptr);
+    ASSERT_FALSE(phone->IsWide());
+    CSpriteButton *towers = phone->GetTowersButton();
+    CSpriteButton *second = phone->GetSecondButton();
+    ASSERT_NE(towers, nullptr);
+    EXPECT_EQ(second->GetName(), "Zorbs");
+
+    ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Towers"));
+    driver.RunFrames(2);
+    EXPECT_EQ(HlOpenChildren(open.hud, "TowerSelectionScreen"), 1u);
+    ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Towers"));
+    driver.RunFrames(2);
+    EXPECT_EQ(HlOpenChildren(open.hud, "TowerSelectionScreen"), 0u);
+
+    CZorbsBaseScreen *menu = GetScreenForParadigm(CGameHudScreen::kUpgradeMenu, eUserInterfaceParadigm_Phone,
+                                                  open.local);
+    ASSERT_NE(menu, nullptr);
+    open.hud->AddScreen(menu, nullptr, 0, CGameHudScreen::kPhoneUpgradePriority);
+    driver.RunFrames(2);
+    EXPECT_FALSE(towers->CSprite::IsShown());
+    EXPECT_FALSE(second->CSprite::IsShown());
+    EXPECT_TRUE(towers->IsDisabled());
+    CBaseScreen::MarkForClose(menu);
+    driver.RunFrames(3);
+    EXPECT_TRUE(towers->CSprite::IsShown());
+    EXPECT_FALSE(second->IsDisabled());
+
+    open.hud->m_enabledButton = "Towers";
+    driver.RunFrames(1);
+    EXPECT_FLOAT_EQ(towers->GetAlpha(4), 1.0f);
+    EXPECT_NEAR(second->GetAlpha(4), 0.25f, 0.01f);
+    open.hud->m_enabledButton.clear();
+    open.hud->AdjustButtonLock(1);
+    driver.RunFrames(1);
+    EXPECT_NEAR(towers->GetAlpha(4), 0.25f, 0.01f);
+    open.hud->AdjustButtonLock(-1);
+}
+
+// With safe-area insets the quit tab's anchor stands 10 higher and slides 55; the tablet's power buttons answer
+// the keys '5', '6' and '7' in slot order.
+TEST(GameHudScreenLaunch, InsetsRaiseTheQuitTabAndTabletKeysFirePowers)
+{
+    {
+        CUIDriver::SOptions options = HlOptions(1136, 640, false);
+        options.safeAreaInsets[0] = 22.0f;
+        options.safeAreaInsets[1] = 22.0f;
+        CUIDriver driver(options);
+        SHlMatch open;
+        ASSERT_TRUE(OpenHudMatch(driver, open));
+        auto *phone = dynamic_cast<CGameHudScreen_Phone *>(open.hud);
+        ASSERT_NE(phone, nullptr);
+        ASSERT_TRUE(GetScreenMetrics()->hasInsets);
+        const float height = static_cast<float>(GetScreenMetrics()->logicalHeight);
+        EXPECT_FLOAT_EQ(phone->GetQuitAnchor()->GetPosition().y, height - 10.0f);
+        EXPECT_FLOAT_EQ(phone->GetTabSlide(), 55.0f);
+        HlTap(driver, phone->GetQuitButton());
+        driver.RunFrames(12);
+        EXPECT_FLOAT_EQ(phone->GetQuitTab()->GetPosition().y, -55.0f);
+    }
+    CUIDriver driver(HlOptions(1024, 768, true));
+    SHlMatch open;
+    ASSERT_TRUE(OpenHudMatch(driver, open, kHlAssault, {"TowerPower_Boost", "ZorbPower_Boost"}));
+    auto *tablet = dynamic_cast<CGameHudScreen_Tablet *>(open.hud);
+    ASSERT_NE(tablet, nullptr);
+    ASSERT_GE(tablet->GetPowerButtons().size(), 2u);
+    EXPECT_NE(tablet->FindPowerButton(tablet->GetPowerButtons()[1]->GetPowerType()), nullptr);
+    const std::string keys = "56";
+    for (std::size_t slot = 0; slot < keys.size(); ++slot)
+    {
+        CInput *input = driver.GetGame().m_pInput;
+        input->KeyDown(keys[slot]);
+        bool keyed = false;
+        for (int frame = 0; frame < 3 && !keyed; ++frame)
+        {
+            driver.RunFrames(1);
+            keyed = tablet->GetLastKeyedSlot() == static_cast<std::int32_t>(slot);
+        }
+        input->KeyUp(keys[slot]);
+        driver.RunFrames(1);
+        EXPECT_TRUE(keyed) << keys[slot];
+    }
+}
