@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 
 #include "Game/Data/GameValues.h"
 #include "Game/Factories/GameRules.h"
@@ -551,7 +552,8 @@ bool CGameHudScreen::OpenTowerSelection()
         own != nullptr ? GetScreenForParadigm(kTowerSelection, GetDeviceUserInterfaceParadigm(), own) : nullptr;
     if (panel == nullptr)
         return false;
-    // The panel reads the match screen and the side from its parent HUD until it takes a record of its own.
-    AddScreen(panel, nullptr, 0, kPanelPriority);
+    STowerSelectionData data;
+    data.gameScreen = m_data.gameScreen;
+    AddScreen(panel, &data, 0, kPanelPriority);
     return true;
 }

@@ -1,5 +1,6 @@
 // The HUD's input pass: its buttons, collectables and towers, the quit question and the surrender.
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeData.h"
 
 #include "Game/Factories/GameRules.h"
 #include "Game/GameSystemPointers.h"
@@ -99,8 +100,8 @@ void CGameHudScreen::OpenUpgradeMenu(CBaseTower *tower)
     if (menu == nullptr)
         return;
     const bool tablet = GetScreenMetrics()->deviceClass == SScreenMetrics::kDeviceTablet;
-    // The menu finds its tower through the HUD (GetUpgradeTower) until it takes a record of its own.
-    AddScreen(menu, nullptr, 0, tablet ? kTabletUpgradePriority : kPhoneUpgradePriority);
+    STowerUpgradeData data(tower);
+    AddScreen(menu, &data, 0, tablet ? kTabletUpgradePriority : kPhoneUpgradePriority);
 }
 
 void CGameHudScreen::QueueBoardTouch()
