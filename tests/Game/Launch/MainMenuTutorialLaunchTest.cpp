@@ -177,12 +177,13 @@ TEST(MainMenuTutorialLaunch, TheTutorialPromptsYesStartsTheTutorialAndMarksThePr
     RunUntilTheMatchReplacesTheMenu(idle);
 }
 
-TEST(MainMenuTutorialLaunch, TheCardBattleTutorialStartsFromItsHitButtonAndAMissingRoomStartsNothing)
+TEST(MainMenuTutorialLaunch, CardBattlesStartWithTheirTutorialUntilItIsSeenAndAMissingRoomStartsNothing)
 {
     SIdleMenu idle;
     ASSERT_NE(idle.Reach(), nullptr);
     CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
     CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
+    CPlayerProfileV1 *profile = bundle->m_pProfile;
     CLogCapture log;
     idle.menu->m_sHitButton = "CardBattleTutorial";
     idle.menu->ChangeState(CMainMenuScreen::eDarkenToSubScreen);
@@ -190,13 +191,26 @@ TEST(MainMenuTutorialLaunch, TheCardBattleTutorialStartsFromItsHitButtonAndAMiss
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(screens->FindChildScreen(CTransitionScreen::kName), nullptr);
     EXPECT_EQ(log.Count("The room 'CardBattleTutorial' is missing"), 1u);
-
     idle.menu->ChangeState(CMainMenuScreen::eReturnToMenu);
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+
+    // Seen: the card battle mode goes to its rooms.
     SetTutorialRooms(*bundle->m_pRoomList);
-    idle.menu->m_sHitButton = "CardBattleTutorial";
-    idle.menu->ChangeState(CMainMenuScreen::eDarkenToSubScreen);
+    profile->SetFeatureSeen("card_battle_tutorial", 1);
+    idle.menu->HandleButton("CardBattleMode", "");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("RoomSelectScreen") != nullptr; }));
+    EXPECT_EQ(screens->FindChildScreen(CTransitionScreen::kName), nullptr);
+    CBaseScreen::MarkForClose(idle.Child("RoomSelectScreen"));
+    idle.run.driver->RunFrames(2);
+    idle.menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    idle.run.driver->RunFrames(2);
+
+    // Not seen yet: the same press starts the card battle tutorial's match.
+    profile->SetFeatureSeen("card_battle_tutorial", 0);
+    idle.menu->HandleButton("CardBattleMode", "");
     ExpectMatchBehindTheLoadingScreen(idle);
+    EXPECT_EQ(idle.Child("RoomSelectScreen"), nullptr);
     RunUntilTheMatchReplacesTheMenu(idle);
 }
 } // namespace MainMenuTutorialLaunchTestDetail

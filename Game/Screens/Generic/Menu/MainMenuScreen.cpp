@@ -983,6 +983,13 @@ void CMainMenuScreen::ActOnHitButton(eState next)
             open("SocialPlayScreen", nullptr);
         }
     }
+    else if (hit == "CardBattleMode" && profile != nullptr && !profile->HasSeenFeature("card_battle_tutorial"))
+    {
+        // Card battles are learned first: the card battle tutorial until its match has been played.
+        m_sHitButton = "CardBattleTutorial";
+        m_sHitButtonParam.clear();
+        StartCardBattleTutorial();
+    }
     else if (hit == "AssaultMode" || hit == "DefenseMode" || hit == "ArenaMode" || hit == "CustomClub" ||
              hit == "CheckInvites" || hit == "CardBattleMode")
     {
