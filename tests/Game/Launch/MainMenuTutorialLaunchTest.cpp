@@ -1,4 +1,7 @@
 #include "Game/Launch/StartUpRun.h"
+#include "Support/Match/HeadlessMatch.h"
+#include "Support/Match/MatchStateHash.h"
+#include "Support/TempFolder.h"
 #include "Support/LogCapture.h"
 
 #include "Game/Factories/RoomDataList.h"
@@ -8,6 +11,8 @@
 #include "Game/Screens/TransitionScreen.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace MainMenuTutorialLaunchTestDetail
 {
@@ -212,5 +217,71 @@ TEST(MainMenuTutorialLaunch, CardBattlesStartWithTheirTutorialUntilItIsSeenAndAM
     ExpectMatchBehindTheLoadingScreen(idle);
     EXPECT_EQ(idle.Child("RoomSelectScreen"), nullptr);
     RunUntilTheMatchReplacesTheMenu(idle);
+}
+// The tutorial's match as the menu opens it: the live match screen starts it on its map, and its packet run
+// headless and recorded replays to the same per-step hashes.
+TEST(MainMenuTutorialLaunch, TheTutorialMatchFromTheMenuStartsAndItsRecordingReplaysToTheSameHashes)
+{
+    constexpr std::uint64_t kTutorialSteps = 600;
+    SGameScreenPacket tutorial;
+    {
+        SIdleMenu idle;
+        ASSERT_NE(idle.Reach(), nullptr);
+        CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
+        SetTutorialRooms(*bundle->m_pRoomList);
+        ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "QuickPlay"));
+        ExpectMatchBehindTheLoadingScreen(idle);
+        const auto *loading = dynamic_cast<CTransitionScreen *>(
+            idle.run.driver->GetGame().m_pScreenManager->FindChildScreen(CTransitionScreen::kName));
+        ASSERT_NE(loading, nullptr);
+        const auto *packet = dynamic_cast<const SGameScreenPacket *>(loading->GetData().targetData);
+        ASSERT_NE(packet, nullptr);
+        tutorial = *packet;
+        RunUntilTheMatchReplacesTheMenu(idle);
+        auto *match = dynamic_cast<CGameScreen *>(
+            idle.run.driver->GetGame().m_pScreenManager->FindChildScreen(CGameScreen::kScreenName));
+        ASSERT_NE(match, nullptr);
+        ASSERT_TRUE(idle.run.RunUntil([&] { return match->IsMatchStarted(); }));
+        EXPECT_NE(match->GetGame(0), nullptr);
+        EXPECT_NE(match->GetGame(1), nullptr);
+    }
+    EXPECT_EQ(tutorial.mapName, "park");
+
+    SMatchStart start;
+    start.mapName = tutorial.mapName;
+    start.modeFiles = tutorial.gameModeFiles;
+    // The harness refuses a start naming a tower it cannot load; the packet itself (the edit below) keeps the
+    // whole loadout, as the live match had it.
+    for (const std::string &tower : tutorial.players[0].towerLoadout)
+        if (std::filesystem::is_regular_file(std::string(QF_SOURCE_DIR) + "/Assets/JSON/TowerDefinitions/" + tower +
+                                             ".tower"))
+            start.towers.push_back(tower);
+    EXPECT_GE(start.towers.size(), 2u);
+    start.editPacket = [tutorial](SGameScreenPacket &packet) { packet = tutorial; };
+    const auto runOnce = [&start](SMatchRecording *record, const SMatchRecording *replay,
+                                  std::vector<std::string> &hashes, std::uint64_t &departure)
+    {
+        const CTempFolder scratch("zg_tutorial_match");
+        CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, record, replay);
+        EXPECT_EQ(match.GetStartError(), "");
+        match.SetStepObserver([&hashes](std::uint64_t step, const std::array<SSideHash, 2> &sides)
+                              { hashes.push_back(FormatStepHashes(step, sides)); });
+        if (replay == nullptr)
+            match.RunToEnd(1, kTutorialSteps);
+        else
+            match.RunRecordedFrames(kTutorialSteps);
+        EXPECT_FALSE(match.RanOutOfSeeds());
+        departure = match.GetDepartureStep();
+    };
+    SMatchRecording recording;
+    std::vector<std::string> live;
+    std::vector<std::string> replayed;
+    std::uint64_t liveDeparture = 0;
+    std::uint64_t replayDeparture = 0;
+    runOnce(&recording, nullptr, live, liveDeparture);
+    runOnce(nullptr, &recording, replayed, replayDeparture);
+    ASSERT_GT(live.size(), 100u);
+    EXPECT_EQ(replayDeparture, 0u);
+    EXPECT_EQ(replayed, live);
 }
 } // namespace MainMenuTutorialLaunchTestDetail
