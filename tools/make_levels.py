@@ -61,6 +61,26 @@ MAPS = {
         "round_steps": [0.0, 1.0, 1.0, 2.0],
         "animated": {3: [(0.0, 0.0), (1.0, 90.0), (2.0, 180.0)]},
     },
+    # The tutorial's map: one winding path past a bandstand towers keep clear of, and a pond.
+    "park": {
+        "nodes": [
+            ([(40, 300), (40, 250), (190, 250)], 1),
+            ([(200, 250), (200, 130), (50, 130)], 0),
+            ([(40, 130), (40, 0)], 0),
+            ([(210, 310), (210, 260)], 0),
+        ],
+        "links": [(0, 1, 1, None), (1, 2, 1, None), (3, 1, 1, None)],
+        "send": 3,
+        "music": "meadow.mp3",
+        "effects": [],
+        "blocked": [(90, 170, 150, 220)],
+        "water": [(100, 20, 200, 100)],
+        "modifiers": [],
+        "towers": [],
+        "props": [(1, "tree", 110, 290, 1), (2, "tree", 90, 60, 2), (3, "boat", 150, 60, 8)],
+        "round_steps": [0.0, 1.0],
+        "animated": {},
+    },
     "Harbour": {
         "nodes": [
             ([(30, 310), (30, 200), (110, 200)], 1),

@@ -24,6 +24,7 @@ TRACKS = [
      {"PathPointDistanceFromEnd": 120.5, "SentPathPointDistanceFromEnd": 60}),
     ("Canyon", "Red Canyon", False, 4, "desert", {}),
     ("Lagoon", "Blue Lagoon", True, 6, "water", {"SentPathPointDistanceFromEnd": 95}),
+    ("park", "City Park", False, 0, "grass", {"PathPointDistanceFromEnd": 40}),
 ]
 
 

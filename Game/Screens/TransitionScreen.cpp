@@ -30,9 +30,13 @@ CTransitionScreen::~CTransitionScreen()
     // A screen deleted without Uninit (the application going) still owns the wheel, the text and its dots.
     if (m_layout)
         m_layout->DeleteChildren();
-    // A target the screen never added is still the screen's to free.
+    // A target the screen never added is still the screen's to free, and so is the data it would have taken.
     if (!m_targetAdded)
+    {
         delete m_data.target;
+        if (m_data.targetTakesData)
+            delete m_data.targetData;
+    }
 }
 
 void CTransitionScreen::RequestAssets()

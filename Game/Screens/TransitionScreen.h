@@ -32,6 +32,9 @@ public:
     // (and deletes it if it goes before adding it). May be null.
     CZorbsBaseScreen *target = nullptr;
     IScreenData *targetData = nullptr;
+    // The target frees targetData once it is added (the match screen does); until then the loading screen
+    // does, so the data is freed once even when the loading screen goes before adding the target.
+    bool targetTakesData = false;
     float priority = 0.0f;
     ITransitionLoader *loader = nullptr;
     // Every other child of the loading screen's parent is marked for close when the target is added.

@@ -64,6 +64,7 @@ TEST_F(CTrackListTest, AssetsGiveTheTracksWithTheirDistances)
         {"Harbour", "Harbour Docks", true, 120.5f, 60.0f},
         {"Canyon", "Red Canyon", false, 80.0f, 80.0f},
         {"Lagoon", "Blue Lagoon", true, 80.0f, 95.0f},
+        {"park", "City Park", false, 40.0f, 80.0f},
     };
     const std::vector<STrack> tracks = list.GetTracks();
     ASSERT_EQ(tracks.size(), std::size(expected));

@@ -8,6 +8,12 @@
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/AdHandler.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "Platform/Shared/Core.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/GameCenterInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -214,5 +220,162 @@ TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothin
     EXPECT_EQ(idle.menu->GetFlashingButton(), nullptr);
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSlideOutToSubScreen);
     EXPECT_EQ(idle.menu->m_sHitButton, "QuickPlay");
+}
+TEST(MainMenuButtonsLaunch, ABigButtonTappedAtIdleActsInTheFrameItsFlashEnds)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    idle.run.driver->GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+    ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "QuickPlay"));
+    CFlashingButton *flashing = idle.menu->GetFlashingButton();
+    ASSERT_NE(flashing, nullptr);
+    EXPECT_EQ(flashing->GetName(), "QuickPlay");
+    int frames = 0;
+    while (flashing->IsFlashing() && frames < 600)
+    {
+        EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+        idle.run.driver->RunFrames(1);
+        ++frames;
+    }
+    ASSERT_FALSE(flashing->IsFlashing());
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSlideOutToSubScreen);
+    EXPECT_EQ(idle.menu->GetFlashingButton(), nullptr);
+}
+
+TEST(MainMenuButtonsLaunch, OffersOpenTheStoreOnlyAtRestAndTheSpotlightWaitsForTheServerClock)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CPlayerProfileV1 *profile = idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
+
+    // Moving (the slide toward the leaderboards): both offers do nothing.
+    idle.menu->HandleButton("Leaderboards", "");
+    ASSERT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSlideDownToSubScreen);
+    for (const char *offer : {"ConfirmYes_RenewXPMult", "ConfirmYes_BuyChatPack"})
+        idle.menu->HandleButton(offer, "");
+    EXPECT_EQ(idle.menu->m_sHitButton, "Leaderboards");
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(idle.menu->FindChildScreen("StoreScreen"), nullptr);
+    idle.run.driver->PressBack();
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    idle.run.driver->RunFrames(2);
+
+    // At rest each opens the store on its category.
+    const struct
+    {
+        const char *offer;
+        std::uint64_t category;
+    } offers[] = {{"ConfirmYes_RenewXPMult", 0x20000}, {"ConfirmYes_BuyChatPack", 0x4000}};
+    for (const auto &entry : offers)
+    {
+        SCOPED_TRACE(entry.offer);
+        idle.menu->HandleButton(entry.offer, "");
+        ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
+        auto *store = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("StoreScreen"));
+        ASSERT_NE(store, nullptr);
+        const auto *data = dynamic_cast<const SStoreScreenData *>(store->GetScreenData());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->category, (std::array<std::uint64_t, 3>{entry.category, 0, 0}));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetState() == CBaseScreen::eState_Running; }));
+        idle.run.driver->PressBack();
+        ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+        idle.run.driver->RunFrames(2);
+    }
+
+    // The spotlight popup is asked for only once the server clock is known.
+    for (const bool synced : {false, true})
+    {
+        SCOPED_TRACE(synced);
+        SPlayerProfileClocks clocks;
+        clocks.serverSynced = [synced] { return synced; };
+        profile->SetClocks(clocks);
+        idle.menu->HandleButton("BattleCardSpotlight", "");
+        EXPECT_EQ(idle.menu->IsPopupQueued("CardPromotionPopup"), synced);
+    }
+    profile->SetClocks(SPlayerProfileClocks());
+}
+
+TEST(MainMenuButtonsLaunch, ThePreBattleAdvertIsOfferedOnceAndItsNoGoesOnToTheRooms)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    C_AdHandler *ads = game.GetSystemPointers()->m_pAdHandler;
+    ASSERT_NE(ads, nullptr);
+    ads->SetAdsAllowed(true);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        ads->SetPendingRewardPrompt(true);
+        idle.menu->HandleButton("AssaultMode", "");
+        if (round == 0)
+        {
+            // The mode waits behind the offer; NO goes on to the rooms.
+            ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CConfirmationScreen::kName, 600));
+            EXPECT_EQ(idle.Child("RoomSelectScreen"), nullptr);
+            EXPECT_EQ(idle.menu->m_sHitButton, "AssaultMode");
+            CBaseButton *no = idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmNoVideoEnergy");
+            if (no == nullptr)
+                no = idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmNoVideoMedallions");
+            ASSERT_NE(no, nullptr);
+            idle.run.driver->RunFrames(30);
+            ASSERT_TRUE(idle.run.driver->Tap(CConfirmationScreen::kName, no->GetName()));
+        }
+        // The second time no offer stands between the mode and its rooms.
+        bool offered = false;
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            offered = offered || game.m_pScreenManager->FindChildScreen(CConfirmationScreen::kName) != nullptr;
+            return idle.Child("RoomSelectScreen") != nullptr;
+        }));
+        EXPECT_EQ(offered, round == 0);
+        CBaseScreen::MarkForClose(idle.Child("RoomSelectScreen"));
+        idle.run.driver->RunFrames(2);
+        idle.menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+        ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+        idle.run.driver->RunFrames(2);
+    }
+    ads->SetAdsAllowed(false);
+}
+
+TEST(MainMenuButtonsLaunch, SupportMailCarriesTheNewestLogLinesWithoutTheSessionAndTheGameServiceAsksToSignIn)
+{
+    SIdleMenu idle("u03-support-player");
+    ASSERT_NE(idle.Reach(), nullptr);
+    const std::string token = QXSession::Instance()->GetSessionID();
+    ASSERT_FALSE(token.empty());
+    std::vector<std::string> opened;
+    CCore::SetURLOpener([&opened](const std::string &url) {
+        opened.push_back(url);
+        return true;
+    });
+    // Without a support address nothing is composed.
+    CMainMenuScreen::SetSupportAddress("");
+    idle.menu->HandleButton("email_support", "");
+    EXPECT_TRUE(opened.empty());
+    CMainMenuScreen::SetSupportAddress("support@example.test");
+    QX_PRINT("Session opened with token %s", token.c_str());
+    idle.menu->HandleButton("email_support", "");
+    CCore::SetURLOpener(nullptr);
+    CMainMenuScreen::SetSupportAddress("");
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string &mail = opened.front();
+    EXPECT_EQ(mail.rfind("mailto:support@example.test?subject=ZWQY%20Vital%20Data&body=", 0), 0u);
+    EXPECT_EQ(mail.find(token), std::string::npos);
+    EXPECT_NE(mail.find("Session%20opened%20with%20token%20%5Bredacted%5D"), std::string::npos);
+    // The intro plus at most 200 lines.
+    std::size_t lines = 0;
+    for (std::size_t at = mail.find("%0A"); at != std::string::npos; at = mail.find("%0A", at + 3))
+        ++lines;
+    EXPECT_LE(lines, 202u);
+
+    // Signed out of the game service: the press asks for a sign-in with its interface.
+    CGameCenterInterface *service = idle.run.driver->GetGame().m_pGameCenterInterface;
+    ASSERT_NE(service, nullptr);
+    ASSERT_FALSE(service->IsAuthenticated());
+    const int attempts = service->GetSignInAttempts();
+    idle.menu->HandleButton("TPServices", "");
+    EXPECT_EQ(service->GetSignInAttempts(), attempts + 1);
 }
 } // namespace MainMenuButtonsLaunchTestDetail

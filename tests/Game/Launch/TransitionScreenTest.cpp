@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,34 @@ public:
     int updates = 0;
     int ended = 0;
     int starts = 0;
+};
+
+// Counts its own deletions.
+class CCountedScreenData : public IScreenData
+{
+public:
+    explicit CCountedScreenData(int &deleted) : m_deleted(deleted) {}
+    ~CCountedScreenData() override { ++m_deleted; }
+
+private:
+    int &m_deleted;
+};
+
+// Takes the data it is added with, the way the match screen takes its packet, and counts its own deletion.
+class CDataTakingTarget : public CZorbsBaseScreen
+{
+public:
+    explicit CDataTakingTarget(int &deleted) : CZorbsBaseScreen("LoadingTarget", nullptr), m_deleted(deleted) {}
+    ~CDataTakingTarget() override { ++m_deleted; }
+    void Init(IScreenData *data) override
+    {
+        CZorbsBaseScreen::Init(data);
+        m_data.reset(data);
+    }
+
+private:
+    std::unique_ptr<IScreenData> m_data;
+    int &m_deleted;
 };
 
 class CTransitionScreenTest : public ::testing::Test
@@ -195,5 +224,45 @@ TEST_F(CTransitionScreenTest, SwitchingToWaitingAndBackLeavesThreeDots)
     screen->SetWaiting(false);
     EXPECT_EQ(screen->GetText()->GetChildren().size(), 3u);
     EXPECT_EQ(screen->GetText()->GetPosition().x, -15.0f);
+}
+
+TEST_F(CTransitionScreenTest, DataTheTargetTakesIsFreedOnceWhetherOrNotTheTargetWasAdded)
+{
+    struct Case
+    {
+        bool closeBeforeAdding;
+        const char *what;
+    };
+    const Case cases[] = {
+        {true, "the loading screen goes during its intro: it frees the target and its data"},
+        {false, "the target is added: it takes the data, the loading screen frees nothing"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int targetsDeleted = 0;
+        int dataDeleted = 0;
+        STransitionScreenData data;
+        data.target = new CDataTakingTarget(targetsDeleted);
+        data.targetData = new CCountedScreenData(dataDeleted);
+        data.targetTakesData = true;
+        data.closeOthers = false;
+        CTransitionScreen *screen = Open(data);
+        if (c.closeBeforeAdding)
+        {
+            ASSERT_LT(screen->GetPhase(), 4);
+            CBaseScreen::MarkForClose(screen);
+        }
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.FindScreen("LoadingScreen") == nullptr; }, 200));
+        EXPECT_EQ(targetsDeleted, c.closeBeforeAdding ? 1 : 0);
+        EXPECT_EQ(dataDeleted, c.closeBeforeAdding ? 1 : 0);
+        if (CBaseScreen *target = m_driver.FindScreen("LoadingTarget"))
+        {
+            CBaseScreen::MarkForClose(target);
+            ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.FindScreen("LoadingTarget") == nullptr; }, 20));
+        }
+        EXPECT_EQ(targetsDeleted, 1);
+        EXPECT_EQ(dataDeleted, 1);
+    }
 }
 }

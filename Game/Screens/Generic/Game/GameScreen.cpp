@@ -502,6 +502,7 @@ bool CGameScreen::OpenBehindTransition(std::unique_ptr<SGameScreenPacket> packet
     STransitionScreenData data;
     data.target = match;
     data.targetData = packet.release();
+    data.targetTakesData = true;
     data.loader = match;
     manager->AddScreen(transition, &data, 0, -20.0f);
     return true;

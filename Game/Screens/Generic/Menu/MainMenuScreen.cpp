@@ -31,6 +31,7 @@
 #include "Game/StartUp/UserContextSwitch.h"
 #include "Game/Tasks/CompoundTask.h"
 #include "Game/UrlParts.h"
+#include "Game/WebPopupInterface.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
@@ -47,6 +48,7 @@
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/LogBuffer.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
@@ -925,15 +927,6 @@ bool CMainMenuScreen::IsTutorialComplete() const
            m_pSystemPointers->m_pProfile->IsTutorialComplete();
 }
 
-void CMainMenuScreen::StartTutorial()
-{
-    CRoomDataList *rooms = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRoomList : nullptr;
-    if (rooms == nullptr || rooms->FindRoom("Tutorial") == nullptr)
-        QX_PRINT("The tutorial room is missing; the tutorial does not start");
-    else
-        QX_PRINT("The tutorial match is asked for");
-}
-
 void CMainMenuScreen::ShowTournamentTutorialPrompt()
 {
     auto data = std::make_unique<SConfirmationScreenData>();
@@ -990,6 +983,13 @@ void CMainMenuScreen::ActOnHitButton(eState next)
             open("SocialPlayScreen", nullptr);
         }
     }
+    else if (hit == "CardBattleMode" && profile != nullptr && !profile->HasSeenFeature("card_battle_tutorial"))
+    {
+        // Card battles are learned first: the card battle tutorial until its match has been played.
+        m_sHitButton = "CardBattleTutorial";
+        m_sHitButtonParam.clear();
+        StartCardBattleTutorial();
+    }
     else if (hit == "AssaultMode" || hit == "DefenseMode" || hit == "ArenaMode" || hit == "CustomClub" ||
              hit == "CheckInvites" || hit == "CardBattleMode")
     {
@@ -998,6 +998,10 @@ void CMainMenuScreen::ActOnHitButton(eState next)
     else if (hit == "Tutorial")
     {
         StartTutorial();
+    }
+    else if (hit == "CardBattleTutorial")
+    {
+        StartCardBattleTutorial();
     }
     else if (hit == "Leaderboards")
         open("LeaderboardScreen", std::move(m_pSubScreenData));
@@ -1112,7 +1116,7 @@ void CMainMenuScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 
 void CMainMenuScreen::HandleButton(const std::string &name, const std::string &parameter)
 {
-    if (HandleAccountButton(name))
+    if (HandleAccountButton(name) || HandleOfferButton(name, parameter))
         return;
     const auto hit = [&] {
         m_sHitButton = name;
@@ -1173,9 +1177,9 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
     {
         ChangeState(eSlideDownToSubScreen);
         MarkFeatureSeenAndSave("Tournaments_TutorialPrompt");
+        // The slide-down acts on this hit button: starting here as well would start the match twice.
         m_sHitButton = "Tutorial";
         m_sHitButtonParam.clear();
-        StartTutorial();
     }
     else if (name == "ConfirmNo_PlayTutorial")
     {
@@ -1226,12 +1230,6 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
     {
         OpenAllowedURL(GetStorePageAddress());
     }
-    else if (name == "ChangeLog")
-    {
-        // The change log shows in a web popup, which this platform cannot make: nothing opens.
-        if (IsConnected())
-            QX_PRINT("The change log needs a web popup, which this platform does not offer");
-    }
     else if (name == "VeLOLogin")
     {
         if (!IsConnected())
@@ -1271,13 +1269,9 @@ bool CMainMenuScreen::ShowPreBattleAdPrompt()
         {
             CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
             const bool energyLow = profile != nullptr && profile->GetEnergy() < profile->GetMaxEnergy();
-            auto data = std::make_unique<SConfirmationScreenData>();
-            data->pButtonDelegate = this;
-            data->sTitle = energyLow ? "FREE ENERGY" : "FREE MEDALLIONS";
-            data->sText = energyLow ? "Get some free energy before your next battle!\nWatch this short Ad"
-                                    : "Get some free medallions before your next battle!\nWatch this short Ad";
-            data->sButtonNameSuffix = energyLow ? "VideoEnergy" : "VideoMedallions";
-            OpenOnRoot(CConfirmationScreen::kName, std::move(data), kPopupPriority);
+            OpenAdvertOffer(energyLow,
+                            energyLow ? "Get some free energy before your next battle!\nWatch this short Ad"
+                                      : "Get some free medallions before your next battle!\nWatch this short Ad");
             m_bAdPromptShown = true;
         }
     }
@@ -1348,7 +1342,7 @@ void CMainMenuScreen::HandleInput(const GameTime &)
         return;
     if (m_eState == eSubScreenInPlace || m_eState == eIdle)
     {
-        if (FindChildScreen(CConfirmationScreen::kName) == nullptr)
+        if (FindChildScreen(CConfirmationScreen::kName) == nullptr && !(m_pWebPopup && m_pWebPopup->IsBlocking()))
             IButtonDelegate::ProcessButtons(this);
     }
 }
@@ -1357,6 +1351,8 @@ void CMainMenuScreen::HandleInput(const GameTime &)
 
 bool CMainMenuScreen::IsMenuPopupOpen()
 {
+    if (m_pWebPopup && m_pWebPopup->IsBlocking())
+        return true;
     CBaseScreen *root = m_pScreenManager;
     const auto open = [this, root](const std::string &name) {
         const std::string registered = GetRegisteredScreenName(name);

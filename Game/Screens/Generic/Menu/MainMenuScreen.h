@@ -33,7 +33,10 @@ class CompoundTask;
 class CMainMenuRewards;
 class CMainMenuWatchRequests;
 class IContextSwitch_Task;
+class C_WebPopupInterface;
+struct RoomInfo;
 struct SCompoundSprite;
+struct SGameScreenPacket;
 
 // The main menu's screen data: the state to enter, a sub-screen to open at once with its data, and a task to
 // finish before the menu fades in.
@@ -202,6 +205,9 @@ public:
     void HandleEvent(ChoseServerSave *event, bool &stop) override;
     // The answers of the menu's account popups; false for any other name.
     bool HandleAccountButton(const std::string &name);
+    // The offers, advert answers, game service, change log and support mail (MainMenuScreenButtons.cpp);
+    // false for any other name.
+    bool HandleOfferButton(const std::string &name, const std::string &parameter);
     // The "startSession" analytics event, until one went out with a user id.
     void SendSessionStart();
     // Starting medallions of a fresh profile and the gift event, once per menu, in one save.
@@ -327,7 +333,16 @@ private:
     void OpenOnRoot(const std::string &name, std::unique_ptr<IScreenData> data, float priority);
     bool ActOnModePath();
     bool IsTutorialComplete() const;
+    // The tutorial rooms' matches on this device (MainMenuTutorial.cpp); a missing room is logged.
     void StartTutorial();
+    void StartCardBattleTutorial();
+    void StartLocalRoom(const std::string &roomName);
+    void ShowChangeLog();
+    // The rewarded-advert offer for energy or medallions, answered through the menu.
+    void OpenAdvertOffer(bool energy, const std::string &text);
+    // The newest log lines, without session, user or device ids, to the support address; nothing without an
+    // in-memory log or an address.
+    void SendSupportEmail();
     void ShowTournamentTutorialPrompt();
     bool IsOpenInRoot(const std::string &name) const;
     void ReleaseClosedScreenData();
@@ -418,4 +433,11 @@ private:
     std::unique_ptr<CMainMenuRewards> m_pRewards;
     friend class CMainMenuWatchRequests;
     std::unique_ptr<CMainMenuWatchRequests> m_pWatchRequests;
+    // Made on the first change-log press; none where the platform offers no web popup.
+    std::unique_ptr<C_WebPopupInterface> m_pWebPopup;
 };
+
+// The match screen's data for a room played on this device against the built-in opponent (the tutorials).
+std::unique_ptr<SGameScreenPacket> BuildLocalGamePacket(CGameSystemPointers *pointers, const RoomInfo &room);
+// Opens "GameScreen" with that room's packet behind the loading screen; the loading screen, or null (logged).
+CBaseScreen *start_local_game(CGameSystemPointers *pointers, const RoomInfo &room);

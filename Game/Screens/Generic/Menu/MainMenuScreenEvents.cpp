@@ -510,7 +510,8 @@ void CMainMenuScreen::OpenStore(std::unique_ptr<SStoreScreenData> data)
     // Elsewhere the open sub-screen leaves toward the store; without one nothing happens.
     std::vector<CBaseScreen *> pending = m_pScreenManager != nullptr ? m_pScreenManager->GetChildren()
                                                                      : std::vector<CBaseScreen *>();
-    std::unique_ptr<IScreenData> storeData = std::move(data);
+    if (!data)
+        data = std::make_unique<SStoreScreenData>();
     while (!pending.empty())
     {
         CBaseScreen *screen = pending.back();
@@ -518,8 +519,12 @@ void CMainMenuScreen::OpenStore(std::unique_ptr<SStoreScreenData> data)
         const std::vector<CBaseScreen *> children = screen->GetChildren();
         pending.insert(pending.end(), children.begin(), children.end());
         auto *subScreen = dynamic_cast<CMainMenuSubScreen *>(screen);
-        // One sub-screen leaves toward the store.
-        if (screen != this && subScreen != nullptr && subScreen->CloseToScreen("StoreScreen", storeData))
+        if (screen == this || subScreen == nullptr)
+            continue;
+        // Each offer is a copy of its own: a refused one is freed here, an accepted one belongs to the taker,
+        // and one sub-screen leaves toward the store.
+        std::unique_ptr<IScreenData> offer = std::make_unique<SStoreScreenData>(*data);
+        if (subScreen->CloseToScreen("StoreScreen", offer))
             return;
     }
 }

@@ -104,7 +104,7 @@ protected:
 };
 } // namespace
 
-TEST_F(MapTest, AuthoredLevelsLoadForBothMapsAndBothSides)
+TEST_F(MapTest, AuthoredLevelsLoadForEveryAuthoredMapAndBothSides)
 {
     struct Case
     {
@@ -115,7 +115,9 @@ TEST_F(MapTest, AuthoredLevelsLoadForBothMapsAndBothSides)
         const char *music;
         std::size_t presetTowers;
     };
+    // One map object loads them in turn; its effect flags add up over loads, so the rainy map comes last.
     const Case cases[] = {{"Meadow", {0}, {0}, 0, "meadow.mp3", 0},
+                          {"park", {0}, {0}, 0, "meadow.mp3", 0},
                           {"Harbour", {0, 1}, {0, 1}, CMap::kRainfall, "harbour.mp3", 1}};
     for (const Case &c : cases)
     {

@@ -1,0 +1,110 @@
+#include "Game/Launch/StartUpRun.h"
+
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+
+#include <gtest/gtest.h>
+
+namespace MainMenuSubScreenContractLaunchTestDetail
+{
+using StartUpRunDetail::SIdleMenu;
+
+std::unique_ptr<SStoreScreenData> ContractStoreData()
+{
+    auto data = std::make_unique<SStoreScreenData>();
+    data->sReturnScreen = "SomewhereElse";
+    data->category = {0x4000, 0, 0};
+    return data;
+}
+
+// The social play page opened in the menu's place through its slide-out; null when it does not open.
+CSocialPlayScreen *OpenSocialPlay(SIdleMenu &idle)
+{
+    idle.run.driver->GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+    idle.menu->HandleButton("SocialPlay", "");
+    CSocialPlayScreen *social = nullptr;
+    if (!idle.run.RunUntil(
+            [&]
+            {
+                social = dynamic_cast<CSocialPlayScreen *>(idle.menu->FindChildScreen(CSocialPlayScreen::kName));
+                return social != nullptr;
+            }))
+        return nullptr;
+    return social;
+}
+
+TEST(MainMenuSubScreenContractLaunch, TheStoreIsRefusedWhileTheOnlySubScreenSlidesAndTakenOnceItRests)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CSocialPlayScreen *social = OpenSocialPlay(idle);
+    ASSERT_NE(social, nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return social->GetSocialPlayState() == CSocialPlayScreen::eSocialPlayIdle; }));
+    ASSERT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenInPlace);
+
+    // Sliding out (its exit started without a target): refused, and nothing is left waiting.
+    dynamic_cast<CMainMenuSubScreen *>(static_cast<CBaseScreen *>(social))->TransitionOut();
+    ASSERT_EQ(social->GetSocialPlayState(), CSocialPlayScreen::eSocialPlayTransitionOut);
+    idle.menu->OpenStore(ContractStoreData());
+    EXPECT_EQ(social->GetTarget(), "");
+    bool storeSeen = false;
+    ASSERT_TRUE(idle.run.RunUntil(
+        [&]
+        {
+            storeSeen = storeSeen || idle.menu->FindChildScreen("StoreScreen") != nullptr;
+            return idle.menu->FindChildScreen(CSocialPlayScreen::kName) == nullptr;
+        }));
+    idle.run.driver->RunFrames(10);
+    EXPECT_FALSE(storeSeen || idle.menu->FindChildScreen("StoreScreen") != nullptr);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenInPlace);
+
+    idle.menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    social = OpenSocialPlay(idle);
+    ASSERT_NE(social, nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return social->GetSocialPlayState() == CSocialPlayScreen::eSocialPlayIdle; }));
+    // At rest: taken, with the return leading back to this page, and the store opens over the menu.
+    idle.menu->OpenStore(ContractStoreData());
+    EXPECT_EQ(social->GetTarget(), "Store");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("StoreScreen") != nullptr; }));
+    auto *store = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("StoreScreen"));
+    ASSERT_NE(store, nullptr);
+    const auto *data = dynamic_cast<const SStoreScreenData *>(store->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->sReturnScreen.empty());
+    EXPECT_EQ(data->sReturnButton, "SocialPlayScreen");
+    EXPECT_EQ(data->category[0], 0x4000u);
+
+    // A stand-in leaves toward no other screen and cannot be brought back by name.
+    std::unique_ptr<IScreenData> other = ContractStoreData();
+    auto *contract = dynamic_cast<CMainMenuSubScreen *>(static_cast<CBaseScreen *>(store));
+    ASSERT_NE(contract, nullptr);
+    EXPECT_FALSE(contract->CloseToScreen("LeaderboardScreen", other));
+    EXPECT_NE(other, nullptr);
+    EXPECT_FALSE(contract->Resume("StoreScreen"));
+}
+
+TEST(MainMenuSubScreenContractLaunch, GoingBackDuringTheExitTowardTheStoreGoesBackToTheMenu)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CSocialPlayScreen *social = OpenSocialPlay(idle);
+    ASSERT_NE(social, nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return social->GetSocialPlayState() == CSocialPlayScreen::eSocialPlayIdle; }));
+    idle.menu->OpenStore(ContractStoreData());
+    ASSERT_EQ(social->GetSocialPlayState(), CSocialPlayScreen::eSocialPlayTransitionOut);
+    dynamic_cast<CMainMenuSubScreen *>(static_cast<CBaseScreen *>(social))->GoBack();
+    EXPECT_EQ(social->GetTarget(), "Back");
+    bool storeSeen = false;
+    ASSERT_TRUE(idle.run.RunUntil(
+        [&]
+        {
+            storeSeen = storeSeen || idle.menu->FindChildScreen("StoreScreen") != nullptr;
+            return idle.menu->GetMenuState() == CMainMenuScreen::eIdle;
+        }));
+    EXPECT_FALSE(storeSeen);
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(idle.menu->FindChildScreen(CSocialPlayScreen::kName), nullptr);
+}
+} // namespace MainMenuSubScreenContractLaunchTestDetail
