@@ -8,6 +8,7 @@
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Screens.h"
 #include "Game/Screens/TransitionScreen.h"
 
 #include <gtest/gtest.h>

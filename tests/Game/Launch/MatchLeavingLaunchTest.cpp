@@ -22,9 +22,9 @@ constexpr int kMlMenuFrames = 100000;
 constexpr int kMlOpenFrames = 600;
 constexpr int kMlCloseFrames = 600;
 
-// The quit question the back button opens over the match HUD.
-const std::string kMlNo = std::string(CConfirmationScreen::kNoPrefix) + CGameHudScreen::kQuitSuffix;
-const std::string kMlYes = std::string(CConfirmationScreen::kYesPrefix) + CGameHudScreen::kQuitSuffix;
+// The answers of the question the back button opens over the match HUD (it names no suffix).
+const std::string kMlNo = CConfirmationScreen::kNoPrefix;
+const std::string kMlYes = CConfirmationScreen::kYesPrefix;
 
 // A local offline match opened from the menu as the menu opens one.
 class MatchLeavingLaunch : public testing::Test
@@ -68,14 +68,14 @@ using MatchLeavingLaunchTestDetail::kMlOpenFrames;
 using MatchLeavingLaunchTestDetail::kMlYes;
 using MatchLeavingLaunchTestDetail::MatchLeavingLaunch;
 
-// Back asks once whether to quit; "no" plays on, "yes" surrenders, and the defeat shows as the match's result.
+// Back asks once whether to surrender; "no" plays on, "yes" surrenders, and the defeat shows as the match's result.
 TEST_F(MatchLeavingLaunch, BackAsksToQuitNoPlaysOnAndYesEndsTheMatchInDefeat)
 {
     ASSERT_TRUE(OpenMatch());
     driver.PressBack();
     ASSERT_TRUE(driver.RunUntil([&] { return QuestionOpen(); }, kMlCloseFrames));
-    EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "title"), CGameHudScreen::kQuitTitle);
-    EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "message"), CGameHudScreen::kQuitText);
+    EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "title"), CGameHudScreen::kSurrenderTitle);
+    EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "message"), CGameHudScreen::kSurrenderText);
     EXPECT_FALSE(driver.SaveScreenshot("match_quit_question.png").empty());
 
     ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, kMlNo));

@@ -7,6 +7,7 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/AbilityListHolder.h"
 #include "Game/Objects/UI/CardHandHolder.h"
 #include "Game/Objects/UI/Game/HealthBar.h"

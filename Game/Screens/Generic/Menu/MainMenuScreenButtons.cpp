@@ -12,6 +12,7 @@
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/SupportEmail.h"
 #include "Game/WebPopupInterface.h"
+#include "Networking/QXAPI/Impl/QXMessages.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSession.h"

@@ -1,8 +1,10 @@
 #include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 
+#include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/AbilityListHolder.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Screens/Generic/Game/IncomeBoostScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"

@@ -2,6 +2,7 @@
 
 #include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
