@@ -109,8 +109,12 @@ std::unique_ptr<SGameScreenPacket> BuildLobbyGamePacket(SLobbyData &lobby, const
     {
         SPlayerMatchInfo &info = lobby.players[static_cast<std::size_t>(player)];
         info.powerLoadout.clear();
+        // An empty slot names no power: naming it after id 0 would equip whatever the factory calls 0.
         for (std::uint64_t power : lobby.GetPlayerPowerLoadout(player))
-            info.powerLoadout.push_back(sources.powerName ? sources.powerName(power) : std::string());
+        {
+            if (power != 0)
+                info.powerLoadout.push_back(sources.powerName ? sources.powerName(power) : std::string());
+        }
         info.towerLoadout.clear();
         bool hasZoziRavud = false;
         for (std::int64_t tower : lobby.GetPlayerTowerLoadout(player))

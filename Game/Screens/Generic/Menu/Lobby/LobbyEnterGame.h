@@ -40,7 +40,7 @@ std::vector<std::string> LobbyGameModeFiles(const RoomInfo &room, const SRuleSet
                                             const std::function<bool(const std::string &)> &isShippedMode);
 
 // The match screen's packet for what the lobby settled. Rewrites both players' tower and power names in the
-// lobby first (the ZoziRavud tower last, empty tower slots left out, empty power slots kept).
+// lobby first (the ZoziRavud tower last, empty tower and power slots left out).
 std::unique_ptr<SGameScreenPacket> BuildLobbyGamePacket(SLobbyData &lobby, const RoomInfo &room,
                                                         const SLobbyEnterGameSources &sources);
 

@@ -93,7 +93,8 @@ TEST(LobbyEnterGame, PacketCarriesTheLobbysPlayersLoadoutsAndMap)
     ASSERT_NE(packet, nullptr);
     EXPECT_EQ(packet->players[0].towerLoadout,
               (std::vector<std::string> {"Tower4", "Tower8", "Tower" + std::to_string(FlagNames::TowerType::kZoziRavud)}));
-    EXPECT_EQ(packet->players[0].powerLoadout, (std::vector<std::string> {"None", "Power12", "None"}));
+    EXPECT_EQ(packet->players[0].powerLoadout, (std::vector<std::string> {"Power12"})) << "empty slots name nothing";
+    EXPECT_TRUE(packet->players[1].powerLoadout.empty());
     EXPECT_EQ(lobby.players[0].towerLoadout, packet->players[0].towerLoadout) << "the lobby keeps the names too";
     EXPECT_EQ(packet->sideIndex, 0);
     EXPECT_TRUE(packet->localIsHost);
