@@ -47,9 +47,8 @@ inline std::string RecordingHeader(std::uint32_t count)
     return out;
 }
 
-inline LegacyNet::CGameEventNetworkMessage RecordingPlayerInfo()
+inline LegacyNet::CGameEventNetworkMessage RecordingPlayerInfo(const SSendingPlayerInfo &info = SSendingPlayerInfo())
 {
-    SSendingPlayerInfo info;
     std::ostringstream bytes;
     info.WriteBinary(bytes);
     return LegacyNet::CGameEventNetworkMessage(bytes.str());

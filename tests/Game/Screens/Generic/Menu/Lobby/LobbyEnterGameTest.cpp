@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include <string>
 #include <vector>
 
@@ -198,5 +201,46 @@ TEST(LobbyEnterGame, ADamagedRecordingStartsNoMatchAndLeavesTheLobbyUntouched)
         EXPECT_EQ(lobby.GetPlayerTowerLoadout(1), (std::vector<std::int64_t> {0, 0, 0, 0}));
         EXPECT_NE(lobby.players[1].stats.Name, "Player") << "the opponent keeps its record";
         EXPECT_FALSE(log.Text().empty());
+    }
+}
+
+TEST(LobbyEnterGame, TheShippedRecordedOpponentReadsAndSplitsIntoBothStreams)
+{
+    std::ifstream file(std::string(QF_SOURCE_DIR) + "/" + kNewPlayerGameFile, std::ios::binary);
+    ASSERT_TRUE(file.good());
+    std::ostringstream text;
+    text << file.rdbuf();
+    SLobbyScreenData screenData;
+    SLobbyData lobby(&screenData, nullptr);
+    lobby.opponentIndex = 1;
+    SLobbyEnterGameSources sources = EnterSources(nullptr, nullptr);
+    std::vector<std::string> towers;
+    std::vector<std::string> powers;
+    sources.towerFlag = [&towers](const std::string &name) {
+        towers.push_back(name);
+        return std::uint64_t {1} << towers.size();
+    };
+    sources.powerFlag = [&powers](const std::string &name) {
+        powers.push_back(name);
+        return std::uint64_t {1} << powers.size();
+    };
+    const std::optional<SNewPlayerGameExtras> extras = PrepareNewPlayerGame(text.str(), lobby, sources);
+    ASSERT_TRUE(extras.has_value());
+    EXPECT_TRUE((*extras->spectateClients)[0].IsReady());
+    EXPECT_TRUE((*extras->spectateClients)[1].IsReady());
+    EXPECT_EQ(towers, extras->replay->metadata.players[1].towers);
+    EXPECT_EQ(towers.size(), SLobbyData::kTowerSlots);
+    EXPECT_EQ(powers.size(), SLobbyData::kPowerSlots);
+    EXPECT_EQ(extras->replay->metadata.mapName, "Meadow");
+    // The authored records are the bytes the game writes for the same player information.
+    for (const std::int32_t avatar : {0, 1})
+    {
+        SSendingPlayerInfo info;
+        info.PlayerName = "Player";
+        info.MapName = "Meadow";
+        info.Avatar = avatar;
+        const LegacyNet::CGameEventNetworkMessage message = recording_bytes::RecordingPlayerInfo(info);
+        const std::string bytes(reinterpret_cast<const char *>(message.GetBytes().data()), message.GetSize());
+        EXPECT_NE(extras->replay->replayData.find(bytes), std::string::npos) << "side " << avatar;
     }
 }
