@@ -13,6 +13,7 @@ git ls-files -z | xargs -0 cp --parents -t "$copy"
   python3 tools/make_stages.py
   python3 tools/make_screens.py
   python3 tools/make_board.py
+  python3 tools/make_new_player_game.py
   python3 tools/make_game_font.py
   python3 tools/audio/make_audio.py
   # Pillow and the DejaVu font come from Debian (tools/install-deps.sh).

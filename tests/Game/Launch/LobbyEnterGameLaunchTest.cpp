@@ -18,29 +18,51 @@ constexpr int kLobbyOpenFrames = 600;
 
 using namespace LobbyEnterGameLaunchDetail;
 
+// An ordinary room and a new player's room, whose match is played against the shipped recording.
 TEST(LobbyEnterGameLaunch, TheSettledLobbyOpensTheMatchScreen)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyMenuFrames));
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-    SLobbyScreenData screenData;
-    SLobbyData lobby(&screenData, nullptr);
-    lobby.opponentIndex = 1;
-    lobby.mapName = "Meadow";
-    SLobbyRulesInfo info;
-    info.hasLiveOpponent = false;
-    const CLobbyRules rules(info);
-    RoomInfo room;
-    room.gameMode = 0;
-    ASSERT_TRUE(EnterLobbyGame(bundle, lobby, room, 0, &rules, nullptr));
-    ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", kLobbyOpenFrames));
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kLobbyOpenFrames));
-    auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
-    ASSERT_NE(match, nullptr);
-    EXPECT_NE(match->GetGame(0), nullptr);
-    if (driver.HasGraphics())
+    struct Case
     {
-        EXPECT_FALSE(driver.SaveScreenshot("lobby_enter_game.png").empty());
+        const char *name;
+        bool newPlayer;
+        const char *screenshot;
+    };
+    const Case cases[] = {
+        {"ordinary room", false, "lobby_enter_game.png"},
+        {"new player room", true, "lobby_new_player_game.png"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CUIDriver driver;
+        ASSERT_TRUE(driver.Launch());
+        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyMenuFrames));
+        CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+        SLobbyScreenData screenData;
+        SLobbyData lobby(&screenData, nullptr);
+        lobby.opponentIndex = 1;
+        lobby.mapName = "Meadow";
+        SLobbyRulesInfo info;
+        info.hasLiveOpponent = false;
+        const CLobbyRules rules(info);
+        RoomInfo room;
+        room.gameMode = 0;
+        if (c.newPlayer)
+        {
+            room.roomTypes.insert("NewPlayerGame");
+            ASSERT_TRUE(EnterLobbyNewPlayerGame(bundle, lobby, room, 0, &rules, nullptr));
+            EXPECT_EQ(lobby.matchData.matchId, kNewPlayerGameMatchId);
+        }
+        else
+            ASSERT_TRUE(EnterLobbyGame(bundle, lobby, room, 0, &rules, nullptr));
+        ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", kLobbyOpenFrames));
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kLobbyOpenFrames));
+        auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+        ASSERT_NE(match, nullptr);
+        EXPECT_NE(match->GetGame(0), nullptr);
+        if (driver.HasGraphics())
+        {
+            EXPECT_FALSE(driver.SaveScreenshot(c.screenshot).empty());
+        }
     }
 }

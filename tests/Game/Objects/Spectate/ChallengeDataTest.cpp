@@ -11,6 +11,7 @@
 #include "Networking/QXAPI/QXError.h"
 #include "Networking/QXAPI/QXFileClient.h"
 #include "Support/LogCapture.h"
+#include "Support/RecordingBytes.h"
 #include "Support/TempFolderFileIO.h"
 #include "Support/WebAPI/LoopbackDocsSession.h"
 #include "Utilities/Encoding/Base64.h"
@@ -30,40 +31,13 @@ namespace ChallengeDataTestDetail
 constexpr int kChallengeAppID = 2;
 constexpr const char *kChallengeSecret = "challenge-secret";
 
-void PutRecordingUInt32(std::string &out, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
-}
-
-void PutRecordingRecord(std::string &out, double time, std::uint32_t player, const CNetworkMessage &message)
-{
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &time, sizeof(bits));
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFFu));
-    PutRecordingUInt32(out, player);
-    PutRecordingUInt32(out, static_cast<std::uint32_t>(message.GetSize()));
-    out.append(reinterpret_cast<const char *>(message.GetBytes().data()), message.GetSize());
-}
-
-std::string RecordingHeader(std::uint32_t count)
-{
-    std::string out;
-    const std::string header = "{\"version\":1}";
-    PutRecordingUInt32(out, static_cast<std::uint32_t>(header.size()));
-    out += header;
-    PutRecordingUInt32(out, 0);
-    PutRecordingUInt32(out, count);
-    return out;
-}
+using recording_bytes::PutRecordingRecord;
+using recording_bytes::PutRecordingUInt32;
+using recording_bytes::RecordingHeader;
 
 LegacyNet::CGameEventNetworkMessage ChallengePlayerInfo()
 {
-    SSendingPlayerInfo info;
-    std::ostringstream bytes;
-    info.WriteBinary(bytes);
-    return LegacyNet::CGameEventNetworkMessage(bytes.str());
+    return recording_bytes::RecordingPlayerInfo();
 }
 
 LegacyNet::CGameNetTickMessage ChallengeTick(std::int32_t round, const LegacyNet::CGameNetTickMessage *last)
@@ -94,15 +68,12 @@ std::string TwoSidedRecording()
 
 std::string ChallengeCompress(const std::string &data)
 {
-    std::vector<unsigned char> out(data.size() + 1024);
-    std::size_t written = 0;
-    EXPECT_EQ(CompressMemoryBuffer(data.data(), data.size(), out.data(), out.size(), written), Z_OK);
-    return std::string(reinterpret_cast<const char *>(out.data()), written);
+    return recording_bytes::CompressRecording(data);
 }
 
 std::string ChallengeDoc(const std::string &metadata, const std::string &replayData)
 {
-    return "{\"metadata\":{\"metadata\":" + metadata + "},\"replay\":\"" + Base64Encode(ChallengeCompress(replayData)) + "\"}";
+    return recording_bytes::RecordingDocument(metadata, replayData);
 }
 
 const char *const kChallengeGoodMetadata =

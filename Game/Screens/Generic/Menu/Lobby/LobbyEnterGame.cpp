@@ -8,11 +8,15 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/ReplayManager.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Platform/Shared/Assert.h"
+#include "IO/File/BaseFileIO.h"
+#include "IO/File/FileCloser.h"
+#include "Networking/QXAPI/QXManager.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <algorithm>
@@ -89,12 +93,80 @@ SLobbyEnterGameSources LobbyEnterGameSources(CGameSystemPointers *pointers, cons
     sources.powerName = [powers](std::uint64_t type) {
         return powers != nullptr ? powers->FlagToString(FlagNames::kPowerTable_PowerName, type) : std::string();
     };
+    sources.towerFlag = [towers](const std::string &name) {
+        return towers != nullptr ? towers->StringToFlag(FlagNames::kTowerTable_TowerType, name) : std::uint64_t {0};
+    };
+    sources.powerFlag = [powers](const std::string &name) {
+        return powers != nullptr ? powers->StringToFlag(FlagNames::kPowerTable_PowerName, name) : std::uint64_t {0};
+    };
     sources.isShippedMode = CGameScreen::MakeCatalog(pointers).hasModeFile;
     return sources;
 }
 
+std::optional<SNewPlayerGameExtras> PrepareNewPlayerGame(const std::string &document, SLobbyData &lobby,
+                                                         const SLobbyEnterGameSources &sources)
+{
+    auto replay = std::make_shared<Replays::CReplay>();
+    std::string failure;
+    if (!Replays::CReplayManager::ReadChallengeDocument(document, *replay, failure))
+    {
+        QX_PRINT("Exception in challenge data handling %s", failure.c_str());
+        return std::nullopt;
+    }
+    SNewPlayerGameExtras extras;
+    extras.replay = replay;
+    extras.spectateClients = std::make_shared<Replays::tSpectateClients>();
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        (*extras.spectateClients)[static_cast<std::size_t>(side)].SetPlayerIndex(side);
+        (*extras.spectateClients)[static_cast<std::size_t>(side)].SetReplay(1);
+    }
+    if (!Replays::CSpectateClient::DigestReplay(extras.spectateClients, replay))
+    {
+        QX_PRINT("The new player's recorded opponent did not split into its two streams; the match is not started");
+        return std::nullopt;
+    }
+
+    CMatchData match;
+    match.matchId = kNewPlayerGameMatchId;
+    match.matchName = "NewPlayerGame";
+    match.relayAddress = replay->metadata.relayAddress;
+    match.relayPort = replay->metadata.relayPort;
+    lobby.matchData = match;
+    // The recorded side is 1: its towers and powers fill its slots in order.
+    constexpr std::int32_t kRecordedSide = 1;
+    const SMatchPlayerMetadata &recorded = replay->metadata.players[kRecordedSide];
+    for (std::size_t slot = 0; slot < recorded.towers.size() && slot < SLobbyData::kTowerSlots; ++slot)
+    {
+        const std::uint64_t flag = sources.towerFlag ? sources.towerFlag(recorded.towers[slot]) : 0;
+        lobby.SetPlayerTower(kRecordedSide, static_cast<std::int32_t>(slot), static_cast<std::int64_t>(flag));
+    }
+    for (std::size_t slot = 0; slot < recorded.powers.size() && slot < SLobbyData::kPowerSlots; ++slot)
+    {
+        const std::uint64_t flag = sources.powerFlag ? sources.powerFlag(recorded.powers[slot]) : 0;
+        lobby.SetPlayerPower(kRecordedSide, static_cast<std::int32_t>(slot), flag);
+    }
+    SPlayerMatchInfo &opponent = lobby.players[static_cast<std::size_t>(lobby.opponentIndex == 0 ? 0 : 1)];
+    opponent.stats.Name = "Player";
+    opponent.stats.QXID.clear();
+    opponent.decalName = recorded.decalName;
+    return extras;
+}
+
+std::string ReadNewPlayerGameDocument(CBaseFileIO *fileIO)
+{
+    if (fileIO == nullptr)
+        return std::string();
+    std::unique_ptr<IFile, SFileCloser> file(fileIO->OpenFile(kNewPlayerGameFile, fileIO->m_assetPolicy, Read));
+    std::string text;
+    if (!file || file->GetFileLength() > Replays::CReplayManager::kMaxChallengeDocumentBytes || !file->ReadString(text))
+        return std::string();
+    return text;
+}
+
 std::unique_ptr<SGameScreenPacket> BuildLobbyGamePacket(SLobbyData &lobby, const RoomInfo &room,
-                                                        const SLobbyEnterGameSources &sources)
+                                                        const SLobbyEnterGameSources &sources,
+                                                        const SNewPlayerGameExtras *extras)
 {
     auto packet = std::make_unique<SGameScreenPacket>();
     packet->gameModeFiles = LobbyGameModeFiles(room, sources.ruleSet, lobby.isPrivate, sources.isShippedMode);
@@ -109,8 +181,12 @@ std::unique_ptr<SGameScreenPacket> BuildLobbyGamePacket(SLobbyData &lobby, const
     {
         SPlayerMatchInfo &info = lobby.players[static_cast<std::size_t>(player)];
         info.powerLoadout.clear();
+        // An empty slot names no power: naming it after id 0 would equip whatever the factory calls 0.
         for (std::uint64_t power : lobby.GetPlayerPowerLoadout(player))
-            info.powerLoadout.push_back(sources.powerName ? sources.powerName(power) : std::string());
+        {
+            if (power != 0)
+                info.powerLoadout.push_back(sources.powerName ? sources.powerName(power) : std::string());
+        }
         info.towerLoadout.clear();
         bool hasZoziRavud = false;
         for (std::int64_t tower : lobby.GetPlayerTowerLoadout(player))
@@ -152,6 +228,14 @@ std::unique_ptr<SGameScreenPacket> BuildLobbyGamePacket(SLobbyData &lobby, const
     packet->matchData = lobby.matchData;
     packet->roomValue = sources.roomIndex;
     packet->tournament = lobby.tournament;
+    if (extras != nullptr)
+    {
+        constexpr std::int32_t kRecordedOpponentGame = 99;
+        packet->gameType = kRecordedOpponentGame;
+        packet->spectateClients = extras->spectateClients;
+        if (extras->replay != nullptr)
+            packet->metadata = extras->replay->metadata;
+    }
     return packet;
 }
 
@@ -160,6 +244,24 @@ bool EnterLobbyGame(CGameSystemPointers *pointers, SLobbyData &lobby, const Room
 {
     const SLobbyEnterGameSources sources = LobbyEnterGameSources(pointers, rules, room, roomIndex, lobby.isPrivate);
     if (!CGameScreen::OpenBehindTransition(BuildLobbyGamePacket(lobby, room, sources), pointers))
+    {
+        QX_PRINT("The lobby could not open the match screen");
+        return false;
+    }
+    if (netHandler != nullptr)
+        netHandler->OnEnterGame();
+    return true;
+}
+
+bool EnterLobbyNewPlayerGame(CGameSystemPointers *pointers, SLobbyData &lobby, const RoomInfo &room,
+                             std::int32_t roomIndex, const CLobbyRules *rules, CLobbyNetHandler *netHandler)
+{
+    const SLobbyEnterGameSources sources = LobbyEnterGameSources(pointers, rules, room, roomIndex, lobby.isPrivate);
+    const std::string document = ReadNewPlayerGameDocument(QXManager::Instance()->GetFileIO());
+    const std::optional<SNewPlayerGameExtras> extras = PrepareNewPlayerGame(document, lobby, sources);
+    if (!extras)
+        return false;
+    if (!CGameScreen::OpenBehindTransition(BuildLobbyGamePacket(lobby, room, sources, &*extras), pointers))
     {
         QX_PRINT("The lobby could not open the match screen");
         return false;

@@ -2,13 +2,17 @@
 
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
+#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class CBaseFileIO;
 class CGameSystemPointers;
 class CLobbyNetHandler;
 class CLobbyRules;
@@ -27,6 +31,9 @@ struct SLobbyEnterGameSources
     SAvailableTracks maps;
     std::function<std::string(std::uint64_t)> towerName;
     std::function<std::string(std::uint64_t)> powerName;
+    // Name to flag; 0 for a name the factory does not know.
+    std::function<std::uint64_t(const std::string &)> towerFlag;
+    std::function<std::uint64_t(const std::string &)> powerFlag;
     // A mode file "Modes/<name>.mode" that the game ships.
     std::function<bool(const std::string &)> isShippedMode;
 };
@@ -39,12 +46,40 @@ SLobbyEnterGameSources LobbyEnterGameSources(CGameSystemPointers *pointers, cons
 std::vector<std::string> LobbyGameModeFiles(const RoomInfo &room, const SRuleSetInfo *ruleSet, bool privateMatch,
                                             const std::function<bool(const std::string &)> &isShippedMode);
 
+// A match against a recorded opponent: the recording and its two streams, side 0 first.
+struct SNewPlayerGameExtras
+{
+    Replays::tSharedSpectateClients spectateClients;
+    Replays::tSharedReplay replay;
+};
+
+// The recorded opponent of a new player's first matches, shipped with the assets, and its match id.
+inline constexpr const char *kNewPlayerGameFile = "Assets/JSON/NewPlayerData/1F4U2RBN6";
+inline constexpr const char *kNewPlayerGameMatchId = "1F4U2RBN6";
+
+// Reads the recorded opponent's document, splits its recording into the two streams, gives the lobby the
+// recording's match data and the recorded side's (1) towers and powers and names the opponent "Player". Empty
+// (logged, lobby untouched) when the document does not read whole or its recording does not split: a match
+// against a recording never starts without one.
+std::optional<SNewPlayerGameExtras> PrepareNewPlayerGame(const std::string &document, SLobbyData &lobby,
+                                                         const SLobbyEnterGameSources &sources);
+
+// The recorded opponent's document from the assets; empty when it is missing or too long.
+std::string ReadNewPlayerGameDocument(CBaseFileIO *fileIO);
+
 // The match screen's packet for what the lobby settled. Rewrites both players' tower and power names in the
-// lobby first (the ZoziRavud tower last, empty tower slots left out, empty power slots kept).
+// lobby first (the ZoziRavud tower last, empty tower and power slots left out).
+// With extras the match is played against their recording.
 std::unique_ptr<SGameScreenPacket> BuildLobbyGamePacket(SLobbyData &lobby, const RoomInfo &room,
-                                                        const SLobbyEnterGameSources &sources);
+                                                        const SLobbyEnterGameSources &sources,
+                                                        const SNewPlayerGameExtras *extras = nullptr);
 
 // Builds the packet, opens the match screen behind the loading screen and reports the match as running;
 // false (logged) when the match screen could not be opened.
 bool EnterLobbyGame(CGameSystemPointers *pointers, SLobbyData &lobby, const RoomInfo &room, std::int32_t roomIndex,
                     const CLobbyRules *rules, CLobbyNetHandler *netHandler);
+
+// The same against the shipped recorded opponent; false (logged) when the recording does not read or split, or
+// the match screen could not be opened: the lobby is then left.
+bool EnterLobbyNewPlayerGame(CGameSystemPointers *pointers, SLobbyData &lobby, const RoomInfo &room,
+                             std::int32_t roomIndex, const CLobbyRules *rules, CLobbyNetHandler *netHandler);

@@ -208,8 +208,14 @@ void CLobbyScreen::Finish(eLobbyState lastState)
         // The energy held against quitting goes back before the match.
         if (m_ledger != nullptr)
             m_ledger->ReleaseHeldQuitEnergy(true);
-        if (EnterLobbyGame(m_pSystemPointers, *m_lobbyData, m_room, m_screenData.roomIndex, m_rules.get(),
-                           m_netHandler.get()))
+        // A room for new players plays against the shipped recording; without a readable one the lobby is left.
+        const bool started =
+            m_room.roomTypes.count("NewPlayerGame") != 0
+                ? EnterLobbyNewPlayerGame(m_pSystemPointers, *m_lobbyData, m_room, m_screenData.roomIndex,
+                                          m_rules.get(), m_netHandler.get())
+                : EnterLobbyGame(m_pSystemPointers, *m_lobbyData, m_room, m_screenData.roomIndex, m_rules.get(),
+                                 m_netHandler.get());
+        if (started)
             return;
     }
     LeaveLobby();

@@ -7,8 +7,12 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Support/LogCapture.h"
+#include "Support/RecordingBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -26,8 +30,23 @@ SLobbyEnterGameSources EnterSources(const CLobbyRules *rules, const SRuleSetInfo
     sources.towerName = [](std::uint64_t type) { return "Tower" + std::to_string(type); };
     sources.powerName = [](std::uint64_t type) { return type == 0 ? std::string("None") : "Power" + std::to_string(type); };
     sources.isShippedMode = [](const std::string &file) { return file == "Modes/Frenzy.mode"; };
+    sources.towerFlag = [](const std::string &name) { return name == "Cannon" ? 4u : name == "Laser" ? 8u : 0u; };
+    sources.powerFlag = [](const std::string &name) { return name == "Slow" ? 12u : 0u; };
     return sources;
 }
+
+// Both sides' player info: a recording that splits into two ready streams.
+std::string EnterGameRecording()
+{
+    std::string out = recording_bytes::RecordingHeader(2);
+    recording_bytes::PutRecordingRecord(out, 0.5, 0, recording_bytes::RecordingPlayerInfo());
+    recording_bytes::PutRecordingRecord(out, 1.0, 1, recording_bytes::RecordingPlayerInfo());
+    return out;
+}
+
+const char *const kEnterGameMetadata =
+    R"({"map":"Lagoon","guest":{"name":"Ghost","loadout":["Cannon","Laser","Nope","Cannon","Laser"],)"
+    R"("powers":["Slow","Unknown"]}})";
 } // namespace lobby_enter_game_test
 
 using namespace lobby_enter_game_test;
@@ -93,7 +112,8 @@ TEST(LobbyEnterGame, PacketCarriesTheLobbysPlayersLoadoutsAndMap)
     ASSERT_NE(packet, nullptr);
     EXPECT_EQ(packet->players[0].towerLoadout,
               (std::vector<std::string> {"Tower4", "Tower8", "Tower" + std::to_string(FlagNames::TowerType::kZoziRavud)}));
-    EXPECT_EQ(packet->players[0].powerLoadout, (std::vector<std::string> {"None", "Power12", "None"}));
+    EXPECT_EQ(packet->players[0].powerLoadout, (std::vector<std::string> {"Power12"})) << "empty slots name nothing";
+    EXPECT_TRUE(packet->players[1].powerLoadout.empty());
     EXPECT_EQ(lobby.players[0].towerLoadout, packet->players[0].towerLoadout) << "the lobby keeps the names too";
     EXPECT_EQ(packet->sideIndex, 0);
     EXPECT_TRUE(packet->localIsHost);
@@ -115,4 +135,112 @@ TEST(LobbyEnterGame, PacketCarriesTheLobbysPlayersLoadoutsAndMap)
     const auto sandbox = BuildLobbyGamePacket(lobby, room, EnterSources(&rules, nullptr));
     EXPECT_EQ(sandbox->sideIndex, 1) << "Sandbox plays the local side as 1";
     EXPECT_EQ(sandbox->text1, "");
+}
+
+TEST(LobbyEnterGame, ANewPlayerPlaysTheRecordedOpponentsLoadoutAndThePacketCarriesTheRecording)
+{
+    SLobbyScreenData screenData;
+    SLobbyData lobby(&screenData, nullptr);
+    lobby.opponentIndex = 1;
+    lobby.players[1].stats.Name = "Someone";
+    lobby.players[1].stats.QXID = "qx-1";
+    const SLobbyEnterGameSources sources = EnterSources(nullptr, nullptr);
+    const std::optional<SNewPlayerGameExtras> extras =
+        PrepareNewPlayerGame(recording_bytes::RecordingDocument(kEnterGameMetadata, EnterGameRecording()), lobby,
+                             sources);
+    ASSERT_TRUE(extras.has_value());
+    ASSERT_NE(extras->spectateClients, nullptr);
+    EXPECT_TRUE((*extras->spectateClients)[0].IsReady());
+    EXPECT_EQ((*extras->spectateClients)[1].GetPlayerIndex(), 1);
+    EXPECT_EQ((*extras->spectateClients)[1].GetReplay(), 1);
+    EXPECT_EQ(lobby.matchData.matchId, "1F4U2RBN6");
+    EXPECT_EQ(lobby.matchData.matchName, "NewPlayerGame");
+    EXPECT_EQ(lobby.GetPlayerTowerLoadout(1), (std::vector<std::int64_t> {4, 8, 0, 4})) << "four slots, unknown empty";
+    EXPECT_EQ(lobby.GetPlayerPowerLoadout(1), (std::vector<std::uint64_t> {12, 0, 0}));
+    EXPECT_EQ(lobby.players[1].stats.Name, "Player");
+    EXPECT_TRUE(lobby.players[1].stats.QXID.empty());
+
+    RoomInfo room;
+    const auto packet = BuildLobbyGamePacket(lobby, room, sources, &*extras);
+    EXPECT_EQ(packet->gameType, 99);
+    EXPECT_EQ(packet->spectateClients, extras->spectateClients);
+    EXPECT_EQ(packet->metadata.mapName, "Lagoon");
+    EXPECT_EQ(packet->players[1].powerLoadout, (std::vector<std::string> {"Power12"}));
+}
+
+TEST(LobbyEnterGame, ADamagedRecordingStartsNoMatchAndLeavesTheLobbyUntouched)
+{
+    std::string cut = EnterGameRecording();
+    cut.resize(cut.size() - 3);
+    std::string oneSide = recording_bytes::RecordingHeader(1);
+    recording_bytes::PutRecordingRecord(oneSide, 0.5, 0, recording_bytes::RecordingPlayerInfo());
+    struct Case
+    {
+        const char *name;
+        std::string document;
+    };
+    const Case cases[] = {
+        {"missing file", ""},
+        {"not a document", "{\"metadata\":"},
+        {"no recording", std::string("{\"metadata\":{\"metadata\":") + kEnterGameMetadata + "}}"},
+        {"not Base64", std::string("{\"metadata\":{\"metadata\":") + kEnterGameMetadata + "},\"replay\":\"%%\"}"},
+        {"cut recording", recording_bytes::RecordingDocument(kEnterGameMetadata, cut)},
+        {"one side only", recording_bytes::RecordingDocument(kEnterGameMetadata, oneSide)},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLogCapture log;
+        SLobbyScreenData screenData;
+        SLobbyData lobby(&screenData, nullptr);
+        lobby.opponentIndex = 1;
+        lobby.matchData.matchId = "M9";
+        lobby.players[1].stats.Name = "Someone";
+        EXPECT_FALSE(PrepareNewPlayerGame(c.document, lobby, EnterSources(nullptr, nullptr)).has_value());
+        EXPECT_EQ(lobby.matchData.matchId, "M9");
+        EXPECT_EQ(lobby.GetPlayerTowerLoadout(1), (std::vector<std::int64_t> {0, 0, 0, 0}));
+        EXPECT_NE(lobby.players[1].stats.Name, "Player") << "the opponent keeps its record";
+        EXPECT_FALSE(log.Text().empty());
+    }
+}
+
+TEST(LobbyEnterGame, TheShippedRecordedOpponentReadsAndSplitsIntoBothStreams)
+{
+    std::ifstream file(std::string(QF_SOURCE_DIR) + "/" + kNewPlayerGameFile, std::ios::binary);
+    ASSERT_TRUE(file.good());
+    std::ostringstream text;
+    text << file.rdbuf();
+    SLobbyScreenData screenData;
+    SLobbyData lobby(&screenData, nullptr);
+    lobby.opponentIndex = 1;
+    SLobbyEnterGameSources sources = EnterSources(nullptr, nullptr);
+    std::vector<std::string> towers;
+    std::vector<std::string> powers;
+    sources.towerFlag = [&towers](const std::string &name) {
+        towers.push_back(name);
+        return std::uint64_t {1} << towers.size();
+    };
+    sources.powerFlag = [&powers](const std::string &name) {
+        powers.push_back(name);
+        return std::uint64_t {1} << powers.size();
+    };
+    const std::optional<SNewPlayerGameExtras> extras = PrepareNewPlayerGame(text.str(), lobby, sources);
+    ASSERT_TRUE(extras.has_value());
+    EXPECT_TRUE((*extras->spectateClients)[0].IsReady());
+    EXPECT_TRUE((*extras->spectateClients)[1].IsReady());
+    EXPECT_EQ(towers, extras->replay->metadata.players[1].towers);
+    EXPECT_EQ(towers.size(), SLobbyData::kTowerSlots);
+    EXPECT_EQ(powers.size(), SLobbyData::kPowerSlots);
+    EXPECT_EQ(extras->replay->metadata.mapName, "Meadow");
+    // The authored records are the bytes the game writes for the same player information.
+    for (const std::int32_t avatar : {0, 1})
+    {
+        SSendingPlayerInfo info;
+        info.PlayerName = "Player";
+        info.MapName = "Meadow";
+        info.Avatar = avatar;
+        const LegacyNet::CGameEventNetworkMessage message = recording_bytes::RecordingPlayerInfo(info);
+        const std::string bytes(reinterpret_cast<const char *>(message.GetBytes().data()), message.GetSize());
+        EXPECT_NE(extras->replay->replayData.find(bytes), std::string::npos) << "side " << avatar;
+    }
 }

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Writes the recorded opponent of a new player's first matches: Assets/JSON/NewPlayerData/1F4U2RBN6.
+
+The file is a JSON object {"metadata": {"metadata": {...}}, "replay": Base64 of the zlib-packed recording}.
+The recording is the game's replay layout, little-endian:
+  uint32 header length, the header (JSON text), uint32 0, uint32 record count, then per record
+  double time (s), uint32 side (0 or 1), uint32 length, the network message ("GE" record: uint32 2, "GE",
+  uint32 payload length, payload). A payload is the network-event record: int32 type, then its fields
+  (texts as uint32 length and bytes, numbers little-endian).
+Each side's player information (type 1) makes its stream ready. Standard library only; deterministic.
+"""
+
+import base64
+import json
+import os
+import struct
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUTPUT = os.path.join(ROOT, "Assets", "JSON", "NewPlayerData", "1F4U2RBN6")
+
+SENDING_PLAYER_INFO = 1
+
+METADATA = {
+    "map": "Meadow",
+    "match_game_mode_string": "Assault",
+    "starting_round": 1,
+    "host": {"name": "Player", "loadout": ["DuruvRaziri", "VedeVorir", "IceTower", "GooSprayer"],
+             "powers": ["TowerPower_Boost"]},
+    "guest": {"name": "Player", "loadout": ["DuruvRaziri", "MortarTower", "RapidDarter", "SpikeForge"],
+              "powers": ["TowerPower_Boost", "ZorbPower_Boost", "SabotagePower_Slow"]},
+}
+
+
+def text(value):
+    data = value.encode("utf-8")
+    return struct.pack("<I", len(data)) + data
+
+
+def player_info(name, map_name, avatar):
+    """The player-information record, field by field in the order the game reads them."""
+    out = struct.pack("<i", SENDING_PLAYER_INFO)
+    for value in (name, map_name, "", "", "", ""):  # name, map, decal, profile skin, projectile skin, clan
+        out += text(value)
+    out += struct.pack("<i", 0)  # reserved
+    out += struct.pack("<7Q", 0, 0, 0, 0, 0, 0, 0)  # wins, card win streak, win streak, losses, two streaks, score
+    out += struct.pack("<B", 0)  # request flag
+    out += struct.pack("<B", 0)  # reserved
+    out += struct.pack("<3i", 0, 0, 0)  # reserved
+    out += struct.pack("<i", 0)  # request value
+    out += struct.pack("<i", avatar)
+    out += text("")  # session user id
+    out += struct.pack("<Q", 0)  # medallions
+    out += text("")  # user id
+    out += text("")  # match info text
+    out += struct.pack("<I", 0)  # active tower skins
+    return out
+
+
+def game_event(payload):
+    return text("GE") + text_bytes(payload)
+
+
+def text_bytes(data):
+    return struct.pack("<I", len(data)) + data
+
+
+def record(time, side, message):
+    return struct.pack("<dII", time, side, len(message)) + message
+
+
+def recording():
+    header = json.dumps({"version": 1}, separators=(",", ":")).encode("utf-8")
+    records = [
+        record(0.5, 0, game_event(player_info("Player", METADATA["map"], 0))),
+        record(0.5, 1, game_event(player_info("Player", METADATA["map"], 1))),
+    ]
+    return (struct.pack("<I", len(header)) + header + struct.pack("<II", 0, len(records)) + b"".join(records))
+
+
+def main():
+    packed = zlib.compress(recording(), 9)
+    document = {"metadata": {"metadata": METADATA}, "replay": base64.b64encode(packed).decode("ascii")}
+    os.makedirs(os.path.dirname(OUTPUT), exist_ok=True)
+    with open(OUTPUT, "w", encoding="utf-8", newline="\n") as out:
+        out.write(json.dumps(document, indent=2, sort_keys=True) + "\n")
+
+
+if __name__ == "__main__":
+    main()
