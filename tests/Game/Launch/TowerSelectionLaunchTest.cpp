@@ -122,6 +122,13 @@ public:
     // A HUD panel of the factory's name opened with the record, once it runs and its sheet is loaded.
     CBaseScreen *OpenNamed(const char *name, IScreenData &data)
     {
+        // The HUD may open its own panel of that name (a wide phone does): the test's panel replaces it.
+        if (CBaseScreen *open = driver.FindScreen(name))
+        {
+            CBaseScreen::MarkForClose(open);
+            if (!Closed(name))
+                return nullptr;
+        }
         CZorbsBaseScreen *screen = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), local);
         if (screen == nullptr)
             return nullptr;
