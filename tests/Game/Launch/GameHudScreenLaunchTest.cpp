@@ -26,6 +26,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeData.h"
 #include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Tablet/Game/GameHudScreen_Tablet.h"
@@ -517,14 +518,22 @@ TEST(GameHudScreenLaunch, NarrowPhoneCornerButtonsToggleHideAndDim)
     ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Towers"));
     driver.RunFrames(2);
     EXPECT_EQ(HlOpenChildren(open.hud, "TowerSelectionScreen"), 1u);
-    ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Towers"));
-    driver.RunFrames(2);
-    EXPECT_EQ(HlOpenChildren(open.hud, "TowerSelectionScreen"), 0u);
+    // The open phone panel takes the taps before the HUD: back closes it.
+    driver.PressBack();
+    EXPECT_TRUE(driver.RunUntil([&] { return HlOpenChildren(open.hud, "TowerSelectionScreen") == 0u; }, 120));
 
+    // The upgrade menu of a placed tower covers the corner buttons while it is open.
+    CBaseTower *tower = open.local->m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
+    ASSERT_NE(tower, nullptr);
+    const CVec2 at = open.local->m_pMap->GetBoardCentre() + CVec2(0.0f, 40.0f);
+    tower->SetPosition(at.x, at.y);
+    open.local->m_pTowerManager->ConfirmPlacement(*tower, open.local->m_pAircraftManager);
+    driver.RunFrames(2);
     CZorbsBaseScreen *menu = GetScreenForParadigm(CGameHudScreen::kUpgradeMenu, eUserInterfaceParadigm_Phone,
                                                   open.local);
     ASSERT_NE(menu, nullptr);
-    open.hud->AddScreen(menu, nullptr, 0, CGameHudScreen::kPhoneUpgradePriority);
+    STowerUpgradeData upgrade(tower);
+    open.hud->AddScreen(menu, &upgrade, 0, CGameHudScreen::kPhoneUpgradePriority);
     driver.RunFrames(2);
     EXPECT_FALSE(towers->CSprite::IsShown());
     EXPECT_FALSE(second->CSprite::IsShown());
