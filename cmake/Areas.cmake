@@ -191,7 +191,7 @@ endfunction()
 # the simulation's floating point at -O2, hashes compared between builds. Every test runs in the ASan+UBSan
 # build.
 function(qf_tests)
-  cmake_parse_arguments(T "THREADED;PLAIN" "NAME;TSAN_FILTER" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(T "THREADED;PLAIN" "NAME;TSAN_FILTER;SHARDS" "DIRS;DEPS" ${ARGN})
   set(sources)
   foreach(dir ${T_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -240,10 +240,23 @@ function(qf_tests)
   if(T_TSAN_FILTER AND QF_SANITIZE MATCHES "thread")
     set(filter --gtest_filter=${T_TSAN_FILTER})
   endif()
-  add_test(NAME ${T_NAME}
-           COMMAND ${T_NAME} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${T_NAME}.xml ${filter})
   # ctest starts the binaries with more files first, so a long one does not start last (the measured costs of
   # an earlier run, when there are any, come first).
   list(LENGTH sources cost)
+  # SHARDS N: a long binary runs as N ctest tests, each one process running every Nth case (GoogleTest's
+  # sharding), so they overlap with the other binaries and none nears the time limit.
+  if(T_SHARDS AND T_SHARDS GREATER 1)
+    math(EXPR last "${T_SHARDS} - 1")
+    math(EXPR cost "${cost} / ${T_SHARDS} + 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${T_NAME}_${shard}
+               COMMAND ${T_NAME} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${T_NAME}_${shard}.xml ${filter})
+      set_tests_properties(${T_NAME}_${shard} PROPERTIES LABELS "${labels}" TIMEOUT 1500 COST ${cost}
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+    return()
+  endif()
+  add_test(NAME ${T_NAME}
+           COMMAND ${T_NAME} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${T_NAME}.xml ${filter})
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 1500 COST ${cost})
 endfunction()
