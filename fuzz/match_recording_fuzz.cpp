@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     for (const SLocalCommand &command : recording.commands)
     {
-        static const std::set<std::string> kActions {"build",  "upgrade", "send", "card",
-                                                   "ability", "power", "claim", "touch"};
+        static const std::set<std::string> kActions{"build", "upgrade", "send",  "card", "ability",
+                                                    "power", "claim",   "touch", "panel"};
         if (command.step > steps || kActions.count(command.action) == 0)
             std::abort();
     }
