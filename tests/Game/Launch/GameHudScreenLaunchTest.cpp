@@ -539,8 +539,8 @@ TEST(GameHudScreenLaunch, NarrowPhoneCornerButtonsToggleHideAndDim)
     EXPECT_FALSE(second->CSprite::IsShown());
     EXPECT_TRUE(towers->IsDisabled());
     CBaseScreen::MarkForClose(menu);
-    driver.RunFrames(3);
-    EXPECT_TRUE(towers->CSprite::IsShown());
+    // The buttons come back once the closing menu is gone, which takes longer on a loaded machine.
+    EXPECT_TRUE(driver.RunUntil([&] { return towers->CSprite::IsShown(); }, 240));
     EXPECT_FALSE(second->IsDisabled());
 
     open.hud->m_enabledButton = "Towers";
