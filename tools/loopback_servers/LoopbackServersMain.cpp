@@ -39,14 +39,14 @@ constexpr const char *kControlPath = "/control/state";
 
 // Settings that fit a run on one machine: legacy networking, the relay on 127.0.0.1, one division, short waits
 // (a quick match's handshake waits half of "bucket_expansion"."max_wait_time", a private one
-// "private_matches"."max_wait_time").
+// "private_matches"."max_wait_time", long enough for an invitee to start, sign in and accept on a loaded machine).
 constexpr const char *kSettingsDocument = R"({"settings":{"settings":{
   "network":{"use_legacy_networking":true,"use_qxmulti_protocol":false,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},
   "matchmaking":{"relay_server_allow_list":["127.0.0.1"],
     "bucket_expansion":{"max_wait_time":6,"battlescore_bounds":[0],"win_loss_divisions":1},
     "create_match":{"attempts_before_error":3},
     "test_internet_access":{"test_interval":1},
-    "private_matches":{"invite_check_interval":1,"max_wait_time":4}}
+    "private_matches":{"invite_check_interval":1,"max_wait_time":30}}
 },"versions":{}}})";
 
 std::string RandomText(const char *alphabet, size_t length)
