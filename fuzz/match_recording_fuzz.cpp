@@ -1,5 +1,6 @@
 // Feeds arbitrary text as a match recording to its reader: anything malformed is refused with a reason and
-// leaves nothing read; what is read writes back to text that reads as the same recording.
+// leaves nothing read; what is read holds the ranges its items are checked against and writes back to text
+// that reads as the same recording.
 #include "Support/Match/MatchRecording.h"
 
 #include <cstddef>
@@ -36,6 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         static const std::set<std::string> kActions{"build", "upgrade", "send",  "card", "ability",
                                                     "power", "claim",   "touch", "panel"};
         if (command.step > steps || kActions.count(command.action) == 0)
+            std::abort();
+        // A panel action read holds its kind's ranges: the names that become file names are plain, levels and
+        // prices in range.
+        const SPanelAction &panel = command.panel;
+        const bool named = panel.kind == SPanelAction::eKind::SendSet || panel.kind == SPanelAction::eKind::PlaceTower ||
+                           panel.kind == SPanelAction::eKind::PlayPower;
+        if (command.action == "panel" &&
+            (static_cast<std::int32_t>(panel.kind) < 0 || static_cast<std::int32_t>(panel.kind) >= SPanelAction::kKindCount ||
+             (named && !SPanelAction::IsPlainName(panel.name)) || panel.levels[0] < 0 ||
+             panel.levels[0] > SPanelAction::kMaxLevel || panel.levels[1] < 0 ||
+             panel.levels[1] > SPanelAction::kMaxLevel || panel.value < -1 || panel.value > SPanelAction::kMaxPrice ||
+             panel.placementOut != nullptr || panel.liveAircraft != nullptr))
+            std::abort();
+    }
+    for (const std::string &power : recording.start.powers)
+    {
+        if (power.empty() || power.find("..") != std::string::npos || power[0] == '/')
             std::abort();
     }
     for (const SRecordedHashes &hashes : recording.hashes)

@@ -106,6 +106,8 @@ public:
     // way ends first: its carried tower is put down at its target, a tower not yet picked up keeps its menu.
     void StartRedeploy(std::uint32_t towerId, CVec2 target, std::uint32_t previousMode);
     bool IsCarrying() const { return m_carrying; }
+    std::uint32_t GetRedeployTowerId() const { return m_redeployTowerId; }
+    CVec2 GetRedeployTarget() const { return m_redeployTarget; }
     bool IsPausedForPickup() const { return m_pickupPause; }
     bool IsOnPath() const { return m_onPath; }
     CVec2 GetDirection() const { return m_direction; }

@@ -7,7 +7,6 @@
 #include "Events/EventManager.h"
 #include "Game/Data/GameValues.h"
 #include "Game/Events/GameEvents.h"
-#include "Game/Events/NetworkEventRecords.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/PowerFactory.h"
@@ -21,6 +20,7 @@
 #include "Game/Objects/UI/SaturationShader.h"
 #include "Game/Objects/UI/ValueDisplay.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Screens.h"
@@ -340,8 +340,8 @@ void CPowerButton::ButtonPressed(CBaseButton *button, SButtonCB &info)
     case FlagNames::PowerUse::kInstantUse:
         if (!click || m_placing || !HasEnergy())
             return;
-        ActivateInstantPower(*power);
-        OnPowerUsed(-1.0f, -1.0f);
+        if (PlayThroughMatch(InstantAction()))
+            OnPowerUsed(-1.0f, -1.0f);
         return;
     case FlagNames::PowerUse::kTower:
     {
@@ -387,40 +387,38 @@ CGameScreen *CPowerButton::FindGameScreen() const
     return screens != nullptr ? dynamic_cast<CGameScreen *>(screens->FindChildScreen(kPbGameScreen)) : nullptr;
 }
 
-void CPowerButton::SendRecord(const SNetworkEventData &record)
+SPanelAction CPowerButton::PowerAction() const
 {
-    if (CGame *game = m_ownSide != nullptr ? m_ownSide->ActiveGame() : nullptr)
-        game->SendRecord(record);
+    SPanelAction action;
+    action.kind = SPanelAction::eKind::PlayPower;
+    if (m_ownSide != nullptr && m_ownSide->m_pPowerFactory != nullptr)
+        action.name = m_ownSide->m_pPowerFactory->FlagToString(kPowerTypeTable, m_powerType);
+    action.targetSide = static_cast<std::int32_t>(m_ownSide->m_pGameProfile->m_sideIndex);
+    action.value = m_sandbox ? 1 : 0;
+    return action;
 }
 
-void CPowerButton::ActivateInstantPower(const SPowerInfo &power)
+SPanelAction CPowerButton::InstantAction() const
 {
+    // Powers that are neither boost fire at the middle of the edge beyond the own board.
     const std::uint32_t side = m_ownSide->m_pGameProfile->m_sideIndex;
-    std::uint32_t target = side;
-    if (!m_sandbox && power.targetingSide != FlagNames::PowerTarget::kSelf)
-        target = 1 - side;
-    CGameScreen *screen = FindGameScreen();
-    if (power.category == FlagNames::PowerCategory::kZorb)
-    {
-        if (screen != nullptr)
-            m_sandbox ? screen->ActivateZorbBoost(&power, side) : screen->ActivateZorbBoost(side);
-        SendRecord(SOpponentActivatedZorbBoost());
-        return;
-    }
-    if (power.category == FlagNames::PowerCategory::kTower)
-    {
-        if (screen != nullptr)
-            m_sandbox ? screen->ActivateTowerBoost(&power, side, 0, false) : screen->ActivateTowerBoost(side, 0, false);
-        if (m_powerType != FlagNames::PowerName::kTowerPower_MegaBoost)
-            SendRecord(SOpponentActivatedTowerBoost());
-        return;
-    }
     const SScreenMetrics *metrics = GetScreenMetrics();
-    const CVec2 at(static_cast<float>(metrics->logicalWidth) * static_cast<float>(1 - static_cast<std::int32_t>(side)),
-                   static_cast<float>(metrics->logicalHeight / 2));
-    if (m_ownSide->m_pPowerFactory != nullptr)
-        m_ownSide->m_pPowerFactory->FirePowerTasks(m_powerType, at, static_cast<std::int32_t>(side),
-                                                   static_cast<std::int32_t>(target), 0, true);
+    SPanelAction action = PowerAction();
+    action.a = CVec2(static_cast<float>(metrics->logicalWidth) * static_cast<float>(1 - static_cast<std::int32_t>(side)),
+                     static_cast<float>(metrics->logicalHeight / 2));
+    return action;
+}
+
+bool CPowerButton::PlayThroughMatch(const SPanelAction &action)
+{
+    // The play (its use, the cooldown, the boosts and their records) is the match's, applied between steps.
+    SPanelActionSides sides;
+    sides.local = m_ownSide;
+    sides.localSide = static_cast<std::int32_t>(m_ownSide->m_pGameProfile->m_sideIndex);
+    sides.screen = FindGameScreen();
+    if (CGame *game = sides.screen != nullptr ? sides.screen->GetGame(1 - sides.localSide) : nullptr)
+        sides.opponent = game;
+    return SubmitPanelAction(sides, action);
 }
 
 void CPowerButton::StartPlacement(const SPowerInfo &power, bool mouse)
@@ -460,20 +458,18 @@ void CPowerButton::OnPowerUsed(float x, float y)
     ShowGreyed(true);
     CGameProfile *profile = m_ownSide->m_pGameProfile;
     CPlayerProfileV1 *player = m_ownSide->m_pProfile;
+    // The player's energy is the player's, not the match's: spent here once, never by a replay.
     if (player != nullptr && m_energyCost > 0)
     {
         player->SpendEnergy(static_cast<std::uint64_t>(m_energyCost), kPbSpendReason);
         if (m_ownSide->m_pEventManager != nullptr)
             m_ownSide->m_pEventManager->SendEvent(new CEnergyUpdated(player->GetEnergy()));
     }
-    tracker->Use(!m_sandbox);
     if (player != nullptr && m_energyCost >= 1)
     {
         player->RequestUpload(1);
         player->Save(m_ownSide->m_pFileIO, nullptr);
     }
-    const CGameRules *rules = m_ownSide->m_pGameRules;
-    profile->m_powerGlobalCooldown = rules != nullptr ? rules->m_values.powerGlobalCooldown : 0.0f;
 
     const SPowerInfo *power = Definition();
     AnalyticsEventBuilder event("usedPowerUp");
@@ -500,20 +496,17 @@ void CPowerButton::HandleEvent(CTowerPlacementDone *event, bool &)
     if (tower != nullptr && tower->m_properties.type == m_pendingTowerType && event->m_success)
     {
         const CVec2 at = tower->GetPosition();
-        OnPowerUsed(at.x, at.y);
         // A power's tower is neither sold nor upgraded by the player.
         tower->m_sellable = false;
         tower->m_upgradeBlocked = true;
-        if (m_ownSide->m_pPowerFactory != nullptr)
-        {
-            const CGameProfile *towerProfile =
-                tower->m_pSystemPointers != nullptr ? tower->m_pSystemPointers->m_pGameProfile : nullptr;
-            m_ownSide->m_pPowerFactory->FirePowerTasks(
-                m_powerType, at, static_cast<std::int32_t>(m_ownSide->m_pGameProfile->m_sideIndex),
-                static_cast<std::int32_t>(towerProfile != nullptr ? towerProfile->m_sideIndex
-                                                                  : m_ownSide->m_pGameProfile->m_sideIndex),
-                0, true);
-        }
+        const CGameProfile *towerProfile =
+            tower->m_pSystemPointers != nullptr ? tower->m_pSystemPointers->m_pGameProfile : nullptr;
+        SPanelAction action = PowerAction();
+        action.a = at;
+        if (towerProfile != nullptr)
+            action.targetSide = static_cast<std::int32_t>(towerProfile->m_sideIndex);
+        if (PlayThroughMatch(action))
+            OnPowerUsed(at.x, at.y);
     }
     m_pendingTowerType = 0;
     m_placing = false;
@@ -529,15 +522,16 @@ void CPowerButton::HandleEvent(CPickedTowerTargetEvent *event, bool &)
     if (tower == nullptr)
         return;
     const CVec2 at = tower->GetPosition();
-    OnPowerUsed(at.x, at.y);
     const CGameProfile *towerProfile =
         tower->m_pSystemPointers != nullptr ? tower->m_pSystemPointers->m_pGameProfile : nullptr;
-    if (m_ownSide->m_pPowerFactory != nullptr)
-        m_ownSide->m_pPowerFactory->FirePowerTasks(
-            m_powerType, at, static_cast<std::int32_t>(m_ownSide->m_pGameProfile->m_sideIndex),
-            static_cast<std::int32_t>(towerProfile != nullptr ? towerProfile->m_sideIndex
-                                                              : m_ownSide->m_pGameProfile->m_sideIndex),
-            0, true);
+    // The pick names the tower by id and side, so that a replay plays the power on the same tower.
+    SPanelAction action = PowerAction();
+    action.a = at;
+    action.otherId = tower->GetId();
+    if (towerProfile != nullptr)
+        action.targetSide = static_cast<std::int32_t>(towerProfile->m_sideIndex);
+    if (PlayThroughMatch(action))
+        OnPowerUsed(at.x, at.y);
 }
 
 void CPowerButton::HandleEvent(CPowerDisplayEvent *event, bool &)

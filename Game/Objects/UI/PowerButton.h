@@ -15,7 +15,7 @@ class CGameSystemPointers;
 class CTextureManager;
 class CValueDisplay;
 struct SPowerInfo;
-struct SNetworkEventData;
+struct SPanelAction;
 struct SPowerTracker;
 
 // The in-match button of one loadout power: icon, energy cost, uses left and a fill that rises with the
@@ -89,12 +89,15 @@ public:
 private:
     const SPowerInfo *Definition() const;
     bool HasEnergy();
-    void ActivateInstantPower(const SPowerInfo &power);
+    // The button's play as the match applies it: the power, the own side and the sandbox flag; an instant one
+    // with its point.
+    SPanelAction PowerAction() const;
+    SPanelAction InstantAction() const;
+    bool PlayThroughMatch(const SPanelAction &action);
     void StartPlacement(const SPowerInfo &power, bool mouseStyle);
     void OnPowerUsed(float x, float y);
     void ShowGreyed(bool greyed);
     CGameScreen *FindGameScreen() const;
-    void SendRecord(const SNetworkEventData &record);
 
     CValueDisplay *m_costDisplay = nullptr;
     CValueDisplay *m_usesDisplay = nullptr;

@@ -259,7 +259,7 @@ TEST(MatchRecording, RecordingsThatDoNotFitAreRefusedWithTheirLine)
         {head + "frame 2\ncommand 1 ability 1 -1 0\nend\n", "bad ability command"},
         {head + "frame 2\ncommand 1 touch 7f800000 00000000 1 0\nend\n", "bad touch command"},
         {head + "frame 2\ncommand 1 touch 00000000 00000000 1 2\nend\n", "bad touch command"},
-        {head + "frame 2\ncommand 1 panel 8 - 0 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
+        {head + "frame 2\ncommand 1 panel 20 - 0 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
          "bad panel command"},
         {head + "frame 2\ncommand 1 panel 0 2e2e2f78 0 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
          "bad panel command"},

@@ -232,7 +232,10 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     packet->mapName = impl.start.mapName;
     packet->onlineMatch = false;
     for (SPlayerMatchInfo &player : packet->players)
+    {
         player.towerLoadout = impl.start.towers;
+        player.powerLoadout = impl.start.powers;
+    }
     if (!impl.start.rulesJson.empty())
     {
         json_spirit::mValue rules;

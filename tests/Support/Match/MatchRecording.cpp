@@ -79,8 +79,10 @@ std::string Bits(float value)
     return word;
 }
 
-constexpr std::size_t kMaxCommandWords = 15;
-constexpr std::size_t kPanelCommandWords = 14;
+constexpr std::size_t kMaxCommandWords = 20;
+constexpr std::size_t kShortPanelCommandWords = 14; // before the tower, aircraft, placement and power actions
+constexpr std::size_t kPanelCommandWords = 19;
+constexpr std::int32_t kMaxWeaponSlot = 64;
 constexpr std::size_t kMaxPanelNameBytes = 256;
 constexpr std::int32_t kPanelHandSlots = 5; // a side's hand
 
@@ -98,21 +100,79 @@ bool ReadPoint(const std::string &x, const std::string &y, CVec2 &point)
     return FloatBits(x, point.x) && FloatBits(y, point.y) && std::isfinite(point.x) && std::isfinite(point.y);
 }
 
+bool IsSingleBit(std::int32_t value, std::int32_t highest)
+{
+    return value > 0 && value <= highest && (value & (value - 1)) == 0;
+}
+
+// The kind's own range of the panel action's value, ids, levels and path flag (what the kind does not use
+// stays 0).
+bool PanelFieldsInRange(const SPanelAction &panel)
+{
+    using eKind = SPanelAction::eKind;
+    const std::int32_t value = panel.value;
+    bool valueOk = value == 0;
+    switch (panel.kind)
+    {
+    case eKind::UpgradeTower:
+    case eKind::SwitchHand:
+    case eKind::PlayPower:
+        valueOk = value == 0 || value == 1;
+        break;
+    case eKind::TargetMode:
+        valueOk = IsSingleBit(value, 1 << 15);
+        break;
+    case eKind::FlightPath:
+        valueOk = value >= 0 && value <= 2;
+        break;
+    case eKind::FlightMode:
+        valueOk = IsSingleBit(value, 32);
+        break;
+    case eKind::Redeploy:
+    case eKind::RedeployHold:
+        valueOk = value >= -1 && value <= kMaxWeaponSlot;
+        break;
+    case eKind::PlaceTower:
+        valueOk = value >= 0 && value <= SPanelAction::kMaxPrice;
+        break;
+    default:
+        break;
+    }
+    const bool usesOtherId = panel.kind == eKind::Redeploy || panel.kind == eKind::PlayPower;
+    const bool placing = panel.kind == eKind::PlaceTower;
+    for (const std::int32_t level : panel.levels)
+        if (level < 0 || level > (placing ? SPanelAction::kMaxLevel : 0))
+            return false;
+    // The names that become file names or table look-ups.
+    const bool plainName = panel.kind != eKind::SendSet && panel.kind != eKind::PlaceTower && panel.kind != eKind::PlayPower
+                               ? true
+                               : SPanelAction::IsPlainName(panel.name);
+    return valueOk && (usesOtherId || panel.otherId == 0) && (placing || !panel.pastMask) && plainName;
+}
+
 // The words after "command <step> panel", each checked against its range.
 bool ReadPanelCommand(const std::vector<std::string> &all, SPanelAction &panel)
 {
     std::int32_t kind = -1;
-    if (all.size() != kPanelCommandWords || !Number(all[2], kind) || kind < 0 || kind >= SPanelAction::kKindCount)
+    if ((all.size() != kPanelCommandWords && all.size() != kShortPanelCommandWords) || !Number(all[2], kind) ||
+        kind < 0 || kind >= SPanelAction::kKindCount)
         return false;
     panel.kind = static_cast<SPanelAction::eKind>(kind);
     if (all[3] != "-" && (all[3].size() > 2 * kMaxPanelNameBytes || !FromHex(all[3], panel.name) || panel.name.empty()))
         return false;
-    if (panel.kind == SPanelAction::eKind::SendSet && !SPanelAction::IsPlainName(panel.name))
+    const bool common =
+        ReadFlag(all[4], panel.camo) && ReadFlag(all[5], panel.regen) && Number(all[6], panel.slot) &&
+        panel.slot >= 0 && panel.slot < kPanelHandSlots && Number(all[7], panel.towerId) &&
+        Number(all[8], panel.targetSide) && (panel.targetSide == 0 || panel.targetSide == 1) &&
+        ReadPoint(all[9], all[10], panel.a) && ReadPoint(all[11], all[12], panel.b) &&
+        ReadFlag(all[13], panel.restartCooldown);
+    if (!common)
         return false;
-    return ReadFlag(all[4], panel.camo) && ReadFlag(all[5], panel.regen) && Number(all[6], panel.slot) &&
-           panel.slot >= 0 && panel.slot < kPanelHandSlots && Number(all[7], panel.towerId) && Number(all[8], panel.targetSide) &&
-           (panel.targetSide == 0 || panel.targetSide == 1) && ReadPoint(all[9], all[10], panel.a) &&
-           ReadPoint(all[11], all[12], panel.b) && ReadFlag(all[13], panel.restartCooldown);
+    if (all.size() == kPanelCommandWords &&
+        (!Number(all[14], panel.value) || !Number(all[15], panel.otherId) || !Number(all[16], panel.levels[0]) ||
+         !Number(all[17], panel.levels[1]) || !ReadFlag(all[18], panel.pastMask)))
+        return false;
+    return PanelFieldsInRange(panel);
 }
 
 // Names are single words of printable characters.
@@ -144,6 +204,8 @@ std::string WriteRecording(const SMatchRecording &recording)
     out << "local " << start.localSide << '\n';
     for (const std::string &tower : start.towers)
         out << "tower " << tower << '\n';
+    for (const std::string &power : start.powers)
+        out << "power " << power << '\n';
     if (!start.opponentCommands.empty())
         out << "opponent " << start.opponentCommands << '\n';
     out << "first " << start.firstSeed << '\n';
@@ -190,7 +252,8 @@ std::string WriteRecording(const SMatchRecording &recording)
                     << ' ' << (panel.camo ? 1 : 0) << ' ' << (panel.regen ? 1 : 0) << ' ' << panel.slot << ' '
                     << panel.towerId << ' ' << panel.targetSide << ' ' << Bits(panel.a.x) << ' ' << Bits(panel.a.y)
                     << ' ' << Bits(panel.b.x) << ' ' << Bits(panel.b.y) << ' ' << (panel.restartCooldown ? 1 : 0)
-                    << '\n';
+                    << ' ' << panel.value << ' ' << panel.otherId << ' ' << panel.levels[0] << ' ' << panel.levels[1]
+                    << ' ' << (panel.pastMask ? 1 : 0) << '\n';
             }
             else
                 out << command.towerId << ' ' << command.path << '\n';
@@ -279,7 +342,7 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                 return fail("recorded with other simulation metrics");
             metricsSeen = true;
         }
-        else if (key == "map" || key == "mode" || key == "tower" || key == "opponent")
+        else if (key == "map" || key == "mode" || key == "tower" || key == "power" || key == "opponent")
         {
             if (!count(1) || !IsName(fields[0]) || fields[0].find("..") != std::string::npos || fields[0][0] == '/')
                 return fail("bad " + key + " name");
@@ -289,6 +352,8 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                 start.modeFiles.push_back(fields[0]);
             else if (key == "tower")
                 start.towers.push_back(fields[0]);
+            else if (key == "power")
+                start.powers.push_back(fields[0]);
             else
                 start.opponentCommands = fields[0];
         }

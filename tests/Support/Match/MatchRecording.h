@@ -20,6 +20,7 @@ struct SMatchStart
     std::string rulesJson;          // extra rules layer (JSON object text); empty for none
     std::int32_t localSide = 0;     // the side the local player's controller drives
     std::vector<std::string> towers; // both players' tower loadout
+    std::vector<std::string> powers; // both players' power loadout (the local side's power buttons)
     // Command list (under the source folder) the opponent plays from; empty: the opponent's side applies
     // the recording's received messages.
     std::string opponentCommands;
@@ -50,8 +51,9 @@ struct SMatchMessage
 // of an aircraft; the slot in targetSide), "power" plays the power
 // at the offset from the target side's board centre, "claim" claims a collectable by its id, "touch" hands a
 // touch at the offset from the board's centre to the tower and aircraft managers, as the match HUD does,
-// "panel" is an action of an in-game panel (the sending panel, a battle card, an aircraft's path) as the match
-// screen applied it between frames, applied again at the start of the first frame after its step.
+// "panel" is an action of an in-game panel or menu (the sending panel, a battle card, an aircraft's path, the
+// upgrade menu, a placement, a power button) as the match screen applied it between frames, applied again at
+// the start of the first frame after its step.
 struct SLocalCommand
 {
     std::uint64_t step = 0;
@@ -94,7 +96,7 @@ struct SMatchRecording
 // Text form, one item a line:
 //   zgrec 1
 //   metrics <width> <height> <content scale bits, hex>
-//   map <name> | mode <file> | rules <json> | local <side> | tower <name> | opponent <commands file>
+//   map <name> | mode <file> | rules <json> | local <side> | tower <name> | power <name> | opponent <commands file>
 //   first <seed> | sync <0|1> <interval bits, hex> <min towers> | hashes <every N steps>
 //   seed <value> | frame <steps> [<frames of that many steps>]
 //   sent <step> <side> <hex bytes, - for none> | received <step> <side> <hex bytes, - for none>
@@ -102,7 +104,8 @@ struct SMatchRecording
 //   command <step> send <Zorb set> | command <step> card <card> | command <step> power <power> <x bits> <y bits> <target side>
 //   command <step> ability <tower id> <slot> <aircraft 0|1> | command <step> claim <collectable id> | command <step> touch <x bits> <y bits> <mode> <released 0|1>
 //   command <step> panel <kind> <name, hex, - for none> <camo 0|1> <regen 0|1> <slot> <tower id> <target side>
-//     <a.x bits> <a.y bits> <b.x bits> <b.y bits> <restart cooldown 0|1>
+//     <a.x bits> <a.y bits> <b.x bits> <b.y bits> <restart cooldown 0|1> <value> <other id> <level 0> <level 1>
+//     <past mask 0|1> (the last five may be left out: all 0)
 //   hash <step> <side 0's parts> <side 1's parts> (hexadecimal, as FormatStepHashes writes them)
 //   end
 std::string WriteRecording(const SMatchRecording &recording);

@@ -657,13 +657,6 @@ void BattleCardPlacementScreen::RefillHand()
     }
 }
 
-void BattleCardPlacementScreen::ConsumeCard()
-{
-    if (Side() != nullptr && Side()->m_pGameProfile != nullptr)
-        Side()->m_pGameProfile->UseHandCard(static_cast<std::size_t>(m_handSlot));
-    CardUsedUp();
-}
-
 void BattleCardPlacementScreen::CardUsedUp()
 {
     RefillHand();
@@ -858,17 +851,23 @@ void BattleCardPlacementScreen::FinishTowerPlacement(bool valid, bool confirmed)
         OpenTempleConfirmation();
         return;
     }
-    if (!CTowerPlacementScreen::PlaceTower(own, *m_preview, nullptr, part->cost, false).placed)
+    // The match makes, pays and records its own tower of the card where the preview stands, and uses the card.
+    SPanelAction action = CardAction(SPanelAction::eKind::CardTower);
+    action.a = m_preview->GetPosition();
+    SPanelAction::SPlacement placement;
+    action.placementOut = &placement;
+    CBaseTower *preview = m_preview;
+    m_preview = nullptr;
+    CTowerPlacementScreen::DiscardPreview(own, preview);
+    if (!SubmitPanelAction(Sides(), action) || placement.tower == nullptr)
     {
         CancelPlacement();
         return;
     }
-    CBaseTower *tower = m_preview;
-    m_preview = nullptr;
     if (Events() != nullptr)
-        Events()->SendEvent(new CTowerPlacementDone(tower, true));
+        Events()->SendEvent(new CTowerPlacementDone(placement.tower, true));
     LogCardUse(kCardUsageTower);
-    ConsumeCard();
+    CardUsedUp();
     Close();
 }
 

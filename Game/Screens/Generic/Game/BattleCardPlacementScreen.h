@@ -136,8 +136,6 @@ private:
     const SPowerInfo *Power() const;
     std::int32_t PowerTargetingSide() const;
     void PlayInZone(std::int32_t zone);
-    // The tower part was placed: the hand slot is played, then CardUsedUp.
-    void ConsumeCard();
     // The hand shows the slot's new card and the next one; the end is reported.
     void CardUsedUp();
     // An action on the card's hand slot, checked against the card's name.

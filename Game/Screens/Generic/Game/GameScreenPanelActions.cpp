@@ -12,6 +12,7 @@ bool CGameScreen::ApplyPanelAction(const SPanelAction &action)
     sides.opponent = m_games[1 - m_matchSides.localSide].get();
     sides.localSide = m_matchSides.localSide;
     sides.sendRecord = [local](const SNetworkEventData &record) { local->SendRecord(record); };
+    sides.screen = this;
     if (!::ApplyPanelAction(sides, action))
         return false;
     if (m_panelActionObserver)

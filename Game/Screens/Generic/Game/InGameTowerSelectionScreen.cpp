@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 
 #include "Events/EventManager.h"
 #include "Game/Events/NetworkEventRecords.h"
@@ -20,6 +21,7 @@
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -172,8 +174,17 @@ CBaseTower *CInGameTowerSelectionScreen::Selected() const
 
 void CInGameTowerSelectionScreen::FillCooldown()
 {
-    if (CWeapon *weapon = Weapon())
-        weapon->EnterReady();
+    if (Weapon() == nullptr)
+        return;
+    // The weapon's state is the match's: held ready through an action between steps.
+    SPanelAction action;
+    action.kind = SPanelAction::eKind::RedeployHold;
+    action.towerId = m_carrierId;
+    action.value = m_weaponSlot;
+    action.liveAircraft = dynamic_cast<CAircraft *>(Carrier());
+    SPanelActionSides sides;
+    sides.local = m_pSystemPointers;
+    SubmitPanelAction(sides, action);
 }
 
 void CInGameTowerSelectionScreen::Cancel(bool refill)
@@ -256,16 +267,21 @@ void CInGameTowerSelectionScreen::Process(const GameTime &)
     }
 }
 
-bool CInGameTowerSelectionScreen::TestDrop(CBaseTower &tower, const CVec2 &at) const
+bool CInGameTowerSelectionScreen::CanDropAt(CGameSystemPointers *side, CBaseTower &tower, const CVec2 &at)
 {
-    CMap *map = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pMap : nullptr;
+    CMap *map = side != nullptr ? side->m_pMap : nullptr;
     if (map == nullptr)
         return false;
     const CVec2 home = tower.GetPosition();
     tower.SetPosition(at.x, at.y);
-    const bool valid = CTowerPlacementScreen::CanPlaceTower(m_pSystemPointers, &tower, map, {}, 0, false).placeable;
+    const bool valid = CTowerPlacementScreen::CanPlaceTower(side, &tower, map, {}, 0, false).placeable;
     tower.SetPosition(home.x, home.y);
     return valid;
+}
+
+bool CInGameTowerSelectionScreen::TestDrop(CBaseTower &tower, const CVec2 &at) const
+{
+    return CanDropAt(m_pSystemPointers, tower, at);
 }
 
 void CInGameTowerSelectionScreen::Drop(CBaseTower &tower, const CVec2 &at)
@@ -275,22 +291,23 @@ void CInGameTowerSelectionScreen::Drop(CBaseTower &tower, const CVec2 &at)
     MarkForClose(this);
     if (m_pInput != nullptr)
         m_pInput->ResetTouches();
-    if (m_pSystemPointers->m_pTowerManager != nullptr)
-        m_pSystemPointers->m_pTowerManager->SortTowers();
     auto *carrier = dynamic_cast<CAircraft *>(Carrier());
     if (carrier == nullptr)
         return;
-    const std::uint32_t current = carrier->GetFlightMode();
-    const std::uint32_t previous = current == CAircraft::kRedeployTower ? carrier->m_previousFlightMode : current;
-    carrier->StartRedeploy(towerId, at, previous);
-    if (CGame *game = m_pSystemPointers->ActiveGame())
-        game->SendRecord(RedeployRecord(*carrier, towerId, at));
-    if (m_cooldownHeld)
-    {
-        m_cooldownHeld = false;
-        if (CWeapon *weapon = Weapon())
-            weapon->StartCooldown();
-    }
+    // The move is the match's: applied (and recorded) between steps, the other device told.
+    SPanelAction action;
+    action.kind = SPanelAction::eKind::Redeploy;
+    action.towerId = carrier->GetId();
+    action.otherId = towerId;
+    action.a = at;
+    action.value = m_weaponSlot;
+    action.restartCooldown = m_cooldownHeld && Weapon() != nullptr;
+    action.liveAircraft = carrier;
+    m_cooldownHeld = false;
+    SPanelActionSides sides;
+    sides.local = m_pSystemPointers;
+    if (!SubmitPanelAction(sides, action))
+        QX_PRINT("Redeploy of tower %u refused by the match", towerId);
 }
 
 void CInGameTowerSelectionScreen::HandleInput(const GameTime &time)

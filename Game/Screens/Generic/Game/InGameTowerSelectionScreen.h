@@ -85,6 +85,8 @@ public:
     static bool IsMovable(const CBaseTower &tower);
     // The record 29 of a drop: the ids and the drop point from the carrier's parent tower.
     static SOpponentRedeploy RedeployRecord(const CAircraft &carrier, std::uint32_t towerId, const CVec2 &drop);
+    // Whether the tower may stand at the point on the side's map (it is put back where it was).
+    static bool CanDropAt(CGameSystemPointers *side, CBaseTower &tower, const CVec2 &at);
 
     eState GetState() const { return m_state; }
     bool IsDropValid() const { return m_dropValid; }

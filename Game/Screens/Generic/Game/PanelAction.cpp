@@ -15,12 +15,26 @@
 #include "Game/Objects/Weapons/WeaponTasks/OverclockTowerTask.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Waves/ZorbSetInfo.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Platform/Shared/DebugStream.h"
 
+#include <algorithm>
+
 namespace
 {
+constexpr std::uint32_t kPanelPowerTypeTable = 0;
+
 // The card in the action's hand slot, when it is the card the action names.
 const SBattleCardInfo *PanelActionCard(const CGameProfile &profile, const SPanelAction &action)
 {
@@ -164,6 +178,329 @@ bool SetPatrol(const SPanelActionSides &sides, const SPanelAction &action)
         sides.sendRecord(record);
     return true;
 }
+
+// --- Towers and aircraft of the local side ---------------------------------------------------------------------
+
+CBaseTower *PanelActionTower(const SPanelActionSides &sides, std::uint32_t id)
+{
+    CTowerManager *towers = sides.local->m_pTowerManager;
+    CBaseTower *tower = towers != nullptr ? towers->GetTowerByID(id) : nullptr;
+    return tower != nullptr && !tower->m_removeMe ? tower : nullptr;
+}
+
+bool UpgradeTower(const SPanelActionSides &sides, CGameProfile &profile, const SPanelAction &action)
+{
+    CGameSystemPointers &local = *sides.local;
+    CBaseTower *tower = PanelActionTower(sides, action.towerId);
+    if (tower == nullptr || (action.value != 0 && action.value != 1) || local.m_pTowerFactory == nullptr)
+        return false;
+    const STowerInfo *definition = local.m_pTowerFactory->GetInfoForType(tower->m_properties.type);
+    const auto path = static_cast<std::uint32_t>(action.value);
+    if (CTowerUpgradeScreen::GetUpgradePathState(&local, tower, definition, path) != eUpgradeButtonState_Available)
+    {
+        QX_PRINT("Upgrade of tower %u path %u refused: the path is not buyable", action.towerId, path);
+        return false;
+    }
+    const std::uint32_t price = CTowerUpgradeScreen::GetUpgradePrice(&local, tower, definition, path);
+    profile.SpendMoney(static_cast<double>(price));
+    local.m_pTowerManager->UpgradeTower(tower, action.value, true, true, true);
+    return true;
+}
+
+bool CollectBank(CBaseTower &tower)
+{
+    bool paid = false;
+    for (CWeaponSlot *slot : tower.m_weaponSlots)
+    {
+        CWeapon *weapon = slot != nullptr ? slot->GetWeapon() : nullptr;
+        if (weapon != nullptr && weapon->m_properties.typeIndex == CTowerUpgradeScreen::kBankWeaponType &&
+            weapon->GetMoney() != 0)
+        {
+            weapon->WithdrawMoney();
+            paid = true;
+        }
+    }
+    return paid;
+}
+
+bool SellTower(const SPanelActionSides &sides, CGameProfile &profile, const SPanelAction &action)
+{
+    CGameSystemPointers &local = *sides.local;
+    CBaseTower *tower = PanelActionTower(sides, action.towerId);
+    const bool rulesAllow = local.m_pGameRules == nullptr || local.m_pGameRules->m_values.canSellAnyTowers;
+    if (tower == nullptr || !tower->m_sellable || !rulesAllow || profile.m_disabledTowerSelling > 0)
+    {
+        QX_PRINT("Sale of tower %u refused: no such sellable tower", action.towerId);
+        return false;
+    }
+    if (CGame *game = local.ActiveGame())
+        game->AddExpiryEffect(tower);
+    CollectBank(*tower);
+    tower->m_removeMe = true;
+    const std::int32_t price = CTowerUpgradeScreen::GetSellPrice(&local, tower);
+    profile.AddMoney(eMoneySource_SellTower, static_cast<double>(price));
+    tower->m_sellable = false;
+    return true;
+}
+
+bool SetTargetMode(const SPanelActionSides &sides, const SPanelAction &action)
+{
+    CBaseTower *tower = PanelActionTower(sides, action.towerId);
+    if (tower == nullptr)
+        return false;
+    std::vector<std::uint32_t> allowed = tower->GetAvailableTargetingModes();
+    if (allowed.empty() && sides.local->m_pTowerFactory != nullptr)
+        if (const STowerInfo *definition = sides.local->m_pTowerFactory->GetInfoForType(tower->m_properties.type))
+            allowed = definition->availableTargetingModes;
+    const auto mode = static_cast<std::uint32_t>(action.value);
+    if (action.value < 0 || std::find(allowed.begin(), allowed.end(), mode) == allowed.end())
+    {
+        QX_PRINT("Targeting mode %d of tower %u refused: the tower has no such mode", action.value, action.towerId);
+        return false;
+    }
+    tower->SetTargetingMode(mode, true);
+    SOpponentTowerTargetModeChanged record;
+    record.TowerID = static_cast<std::int32_t>(tower->GetId());
+    record.TargetMode = action.value;
+    if (sides.sendRecord)
+        sides.sendRecord(record);
+    return true;
+}
+
+bool SetFlight(const SPanelActionSides &sides, const SPanelAction &action)
+{
+    CAircraft *aircraft = PanelActionAircraft(sides, action);
+    if (aircraft == nullptr)
+        return false;
+    if (action.kind == SPanelAction::eKind::FlightPath)
+    {
+        if (aircraft->GetFlightMode() != CAircraft::kFollowPath || action.value < 0 || action.value > 2)
+            return false;
+        aircraft->SetFlightPath(action.value, true);
+        aircraft->SetPathProgress(0.0f);
+    }
+    else
+    {
+        const std::vector<std::uint32_t> &modes = aircraft->m_availableFlightModes;
+        const auto mode = static_cast<std::uint32_t>(action.value);
+        if (action.value < 0 || std::find(modes.begin(), modes.end(), mode) == modes.end())
+        {
+            QX_PRINT("Flight mode %d of aircraft %u refused: not one of its modes", action.value, action.towerId);
+            return false;
+        }
+        const CVec2 here = aircraft->GetPosition();
+        aircraft->SetPatrolPoints(here, here);
+        aircraft->SetFlightMode(mode, true);
+    }
+    SOpponentFlightPathChanged record;
+    record.TowerID = static_cast<std::int32_t>(aircraft->GetId());
+    record.FlightPath = action.value;
+    if (sides.sendRecord)
+        sides.sendRecord(record);
+    return true;
+}
+
+bool SwitchHand(const SPanelActionSides &sides, const SPanelAction &action)
+{
+    CBaseTower *tower = PanelActionTower(sides, action.towerId);
+    if (tower == nullptr || !tower->m_properties.canSwitchHand || (action.value != 0 && action.value != 1) ||
+        tower->m_mirrored == (action.value == 1))
+        return false;
+    tower->SwitchHand();
+    SOpponentTowerSwitchedHand record;
+    record.TowerID = static_cast<std::int32_t>(tower->GetId());
+    record.Hand = static_cast<std::int8_t>(tower->m_mirrored ? 1 : 0);
+    if (sides.sendRecord)
+        sides.sendRecord(record);
+    return true;
+}
+
+CWeapon *PanelActionWeapon(CBaseTower &tower, std::int32_t slot)
+{
+    if (slot < 0 || static_cast<std::size_t>(slot) >= tower.m_weaponSlots.size() ||
+        tower.m_weaponSlots[static_cast<std::size_t>(slot)] == nullptr)
+        return nullptr;
+    return tower.m_weaponSlots[static_cast<std::size_t>(slot)]->GetWeapon();
+}
+
+bool Redeploy(const SPanelActionSides &sides, const SPanelAction &action)
+{
+    CGameSystemPointers &local = *sides.local;
+    CAircraft *carrier = PanelActionAircraft(sides, action);
+    if (carrier == nullptr)
+        return false;
+    CWeapon *weapon = PanelActionWeapon(*carrier, action.value);
+    if (action.kind == SPanelAction::eKind::RedeployHold)
+    {
+        if (weapon == nullptr)
+            return false;
+        weapon->EnterReady();
+        return true;
+    }
+    CBaseTower *tower = PanelActionTower(sides, action.otherId);
+    if (tower == nullptr || tower->m_beingPlaced || !CInGameTowerSelectionScreen::IsMovable(*tower) ||
+        !CInGameTowerSelectionScreen::CanDropAt(&local, *tower, action.a))
+    {
+        QX_PRINT("Redeploy of tower %u by aircraft %u refused: not movable there", action.otherId, action.towerId);
+        return false;
+    }
+    if (local.m_pTowerManager != nullptr)
+        local.m_pTowerManager->SortTowers();
+    const std::uint32_t current = carrier->GetFlightMode();
+    const std::uint32_t previous = current == CAircraft::kRedeployTower ? carrier->m_previousFlightMode : current;
+    carrier->StartRedeploy(tower->GetId(), action.a, previous);
+    if (sides.sendRecord)
+        sides.sendRecord(CInGameTowerSelectionScreen::RedeployRecord(*carrier, tower->GetId(), action.a));
+    if (action.restartCooldown && weapon != nullptr)
+        weapon->StartCooldown();
+    return true;
+}
+
+// --- Placements --------------------------------------------------------------------------------------------------
+
+// A new tower of the definition at the action's point, paid and spawned when it may stand there; the caller
+// learns what was placed.
+bool PlaceNewTower(const SPanelActionSides &sides, const SPanelAction &action, const STowerInfo *definition,
+                   std::int32_t level0, std::int32_t level1, std::int32_t cost, bool pastMask)
+{
+    CGameSystemPointers *local = sides.local;
+    CBaseTower *tower = CTowerPlacementScreen::CreatePreviewTower(local, definition, action.a, level0, level1);
+    if (tower == nullptr)
+        return false;
+    CTowerPlacementScreen::SPlacementResult here =
+        CTowerPlacementScreen::CanPlaceTower(local, tower, local->m_pMap, {}, cost, false);
+    if (!here.placeable && pastMask && tower->m_properties.canBePlacedOnPath)
+        here = CTowerPlacementScreen::CanPlaceTower(local, tower, nullptr, {}, cost, false);
+    CTowerPlacementScreen::SPaidPlacement paid;
+    if (here.placeable && !CTowerPlacementScreen::IsPowerType(tower->m_properties.type))
+        paid = CTowerPlacementScreen::PayForTower(local, *tower, cost, false);
+    if (!paid.placed)
+    {
+        QX_PRINT("Placement of a tower of type %llu refused where it was dropped",
+                 static_cast<unsigned long long>(tower->m_properties.type));
+        CTowerPlacementScreen::DiscardPreview(local, tower);
+        return false;
+    }
+    CTowerPlacementScreen::SpawnTower(local, *tower, here.area, paid.free);
+    if (action.placementOut != nullptr)
+        *action.placementOut = {tower, paid.free, paid.finalCost};
+    return true;
+}
+
+bool PlaceTower(const SPanelActionSides &sides, const SPanelAction &action)
+{
+    CTowerFactory *factory = sides.local->m_pTowerFactory;
+    const STowerInfo *definition = factory != nullptr && SPanelAction::IsPlainName(action.name)
+                                       ? factory->GetInfo(action.name + ".tower")
+                                       : nullptr;
+    if (definition == nullptr || action.value < 0 || action.value > SPanelAction::kMaxPrice)
+    {
+        QX_PRINT("Placement refused: no tower '%s'", SPanelAction::IsPlainName(action.name) ? action.name.c_str() : "?");
+        return false;
+    }
+    for (const std::int32_t level : action.levels)
+        if (level < 0 || level > SPanelAction::kMaxLevel)
+            return false;
+    return PlaceNewTower(sides, action, definition, action.levels[0], action.levels[1], action.value, action.pastMask);
+}
+
+bool PlaceCardTower(const SPanelActionSides &sides, CGameProfile &profile, const SPanelAction &action)
+{
+    const SBattleCardInfo *card = PanelActionCard(profile, action);
+    const auto *part = card != nullptr ? dynamic_cast<const SBattleCardTowerSection *>(
+                                             PanelActionSection(*card, CBattleCardDataList::kSection_Tower))
+                                       : nullptr;
+    CTowerFactory *factory = sides.local->m_pTowerFactory;
+    const STowerInfo *definition = part != nullptr && factory != nullptr ? factory->GetInfoForType(part->type) : nullptr;
+    if (definition == nullptr)
+        return false;
+    const auto level = [](std::uint32_t value) {
+        return static_cast<std::int32_t>(std::min<std::uint32_t>(value, SPanelAction::kMaxLevel));
+    };
+    if (!PlaceNewTower(sides, action, definition, level(part->pathLevels[0]), level(part->pathLevels[1]), part->cost,
+                       false))
+        return false;
+    profile.UseHandCard(static_cast<std::size_t>(action.slot));
+    return true;
+}
+
+// --- Powers ------------------------------------------------------------------------------------------------------
+
+bool PlayPower(const SPanelActionSides &sides, CGameProfile &profile, const SPanelAction &action)
+{
+    CGameSystemPointers &local = *sides.local;
+    CPowerFactory *powers = local.m_pPowerFactory;
+    const std::uint64_t type = powers != nullptr && SPanelAction::IsPlainName(action.name)
+                                   ? powers->StringToFlag(kPanelPowerTypeTable, action.name)
+                                   : 0;
+    const SPowerInfo *power = type != 0 ? powers->GetInfoForType(type) : nullptr;
+    const auto tracker = profile.m_powerTrackers.find(type);
+    if (power == nullptr || tracker == profile.m_powerTrackers.end() || profile.m_powerGlobalCooldown > 0.0f ||
+        !tracker->second.IsReady() || tracker->second.GetRemainingUses() <= 0 ||
+        (action.targetSide != 0 && action.targetSide != 1) || (action.value != 0 && action.value != 1))
+    {
+        QX_PRINT("Power play refused: the power is not ready");
+        return false;
+    }
+    const bool sandbox = action.value == 1;
+    const auto side = static_cast<std::uint32_t>(sides.localSide);
+    CVec2 at = action.a;
+    std::int32_t target = action.targetSide;
+    switch (power->placementMode)
+    {
+    case FlagNames::PowerUse::kInstantUse:
+        if (power->category == FlagNames::PowerCategory::kZorb || power->category == FlagNames::PowerCategory::kTower)
+        {
+            if (sides.screen == nullptr)
+                return false;
+            if (power->category == FlagNames::PowerCategory::kZorb)
+            {
+                sandbox ? sides.screen->ActivateZorbBoost(power, side) : sides.screen->ActivateZorbBoost(side);
+                if (sides.sendRecord)
+                    sides.sendRecord(SOpponentActivatedZorbBoost());
+            }
+            else
+            {
+                sandbox ? sides.screen->ActivateTowerBoost(power, side, 0, false)
+                        : sides.screen->ActivateTowerBoost(side, 0, false);
+                if (type != FlagNames::PowerName::kTowerPower_MegaBoost && sides.sendRecord)
+                    sides.sendRecord(SOpponentActivatedTowerBoost());
+            }
+            at = CVec2();
+            target = -1;
+        }
+        else
+        {
+            target = !sandbox && power->targetingSide != FlagNames::PowerTarget::kSelf ? 1 - sides.localSide
+                                                                                       : sides.localSide;
+        }
+        break;
+    case FlagNames::PowerUse::kTower:
+        break;
+    case FlagNames::PowerUse::kTargetTower:
+    {
+        CGameSystemPointers *targetSide =
+            action.targetSide == sides.localSide ? sides.local
+                                                 : (sides.opponent != nullptr ? sides.opponent->GetSide() : nullptr);
+        CTowerManager *towers = targetSide != nullptr ? targetSide->m_pTowerManager : nullptr;
+        const CBaseTower *tower = towers != nullptr ? towers->GetTowerByID(action.otherId) : nullptr;
+        if (tower == nullptr || tower->m_removeMe)
+        {
+            QX_PRINT("Power play on tower %u refused: no such tower", action.otherId);
+            return false;
+        }
+        at = tower->GetPosition();
+        break;
+    }
+    default:
+        return false;
+    }
+    tracker->second.Use(!sandbox);
+    profile.m_powerGlobalCooldown = local.m_pGameRules != nullptr ? local.m_pGameRules->m_values.powerGlobalCooldown : 0.0f;
+    if (target >= 0)
+        powers->FirePowerTasks(type, at, sides.localSide, target, 0, true);
+    return true;
+}
 } // namespace
 
 bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action)
@@ -171,9 +508,10 @@ bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action
     if (sides.local == nullptr)
         return false;
     CGameProfile *profile = sides.local->m_pGameProfile;
-    const bool spends = action.kind == SPanelAction::eKind::SendSet || action.kind == SPanelAction::eKind::CardZorbs ||
-                        action.kind == SPanelAction::eKind::CardPower || action.kind == SPanelAction::eKind::TrashCard;
-    if (spends && profile == nullptr)
+    using eKind = SPanelAction::eKind;
+    const bool withProfile = action.kind != eKind::Patrol && action.kind != eKind::MoveAircraft &&
+                             action.kind != eKind::OverclockHold && action.kind != eKind::OverclockTarget;
+    if (withProfile && profile == nullptr)
         return false;
     switch (action.kind)
     {
@@ -213,6 +551,31 @@ bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action
     case SPanelAction::eKind::OverclockHold:
     case SPanelAction::eKind::OverclockTarget:
         return ApplyOverclock(sides, action);
+    case eKind::UpgradeTower:
+        return UpgradeTower(sides, *profile, action);
+    case eKind::SellTower:
+        return SellTower(sides, *profile, action);
+    case eKind::CollectBank:
+    {
+        CBaseTower *tower = PanelActionTower(sides, action.towerId);
+        return tower != nullptr && CollectBank(*tower);
+    }
+    case eKind::TargetMode:
+        return SetTargetMode(sides, action);
+    case eKind::FlightPath:
+    case eKind::FlightMode:
+        return SetFlight(sides, action);
+    case eKind::SwitchHand:
+        return SwitchHand(sides, action);
+    case eKind::Redeploy:
+    case eKind::RedeployHold:
+        return Redeploy(sides, action);
+    case eKind::PlaceTower:
+        return PlaceTower(sides, action);
+    case eKind::CardTower:
+        return PlaceCardTower(sides, *profile, action);
+    case eKind::PlayPower:
+        return PlayPower(sides, *profile, action);
     }
     return false;
 }

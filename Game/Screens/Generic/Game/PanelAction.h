@@ -8,7 +8,9 @@
 #include <string>
 
 class CAircraft;
+class CBaseTower;
 class CGame;
+class CGameScreen;
 class COverclockTowerTask;
 class CGameSystemPointers;
 struct SNetworkEventData;
@@ -31,8 +33,31 @@ struct SPanelAction
         // The overclock of tower `towerId` takes the tower at `a`; with `restartCooldown` its weapon's cooldown
         // starts again.
         OverclockTarget = 7,
+        UpgradeTower = 8, // tower `towerId` buys its next upgrade on path `value` (0 or 1)
+        SellTower = 9,    // tower `towerId` is sold (a bank's balance collected first)
+        CollectBank = 10, // the bank weapons of tower `towerId` pay out their balance
+        TargetMode = 11,  // tower `towerId` targets by mode `value`
+        FlightPath = 12,  // aircraft `towerId` follows path shape `value` (0..2) from its start
+        FlightMode = 13,  // aircraft `towerId` flies in mode `value`, its patrol points where it is
+        SwitchHand = 14,  // tower `towerId` holds its weapon in hand `value` (1: mirrored)
+        // Aircraft `towerId` carries tower `otherId` to `a`; with `restartCooldown` the weapon in slot `value`
+        // starts its cooldown.
+        Redeploy = 15,
+        // A tower of type `name` (its file name without ".tower") stands at `a`, raised to `levels`, for the price
+        // `value`; with `pastMask` a path item snapped onto the path skips the map's mask test.
+        PlaceTower = 16,
+        // The tower card in hand slot `slot` (card `name`) stands at `a`.
+        CardTower = 17,
+        // The power `name` is played: at once, at `a` on side `targetSide`, or, with `otherId`, on that tower of
+        // side `targetSide`; `value` 1 when a sandbox button played it.
+        PlayPower = 18,
+        // The weapon in slot `value` of aircraft `towerId` stands ready while the player picks a tower to move.
+        RedeployHold = 19,
     };
-    static constexpr std::int32_t kKindCount = 8;
+    static constexpr std::int32_t kKindCount = 20;
+    // Recorded values at most: a tower's upgrade levels, a placement's price.
+    static constexpr std::int32_t kMaxLevel = 16;
+    static constexpr std::int32_t kMaxPrice = 10000000;
 
     eKind kind = eKind::SendSet;
     std::string name; // SendSet: the set's file name without ".zorbset"
@@ -44,6 +69,18 @@ struct SPanelAction
     CVec2 a;
     CVec2 b;
     bool restartCooldown = false;
+    std::int32_t value = 0;
+    std::uint32_t otherId = 0;
+    std::int32_t levels[2] = {0, 0};
+    bool pastMask = false;
+    // Not recorded: where a placement tells its caller the tower it placed, whether it was free and its price.
+    struct SPlacement
+    {
+        CBaseTower *tower = nullptr;
+        bool free = false;
+        std::int32_t finalCost = 0;
+    };
+    SPlacement *placementOut = nullptr;
     // Not recorded: the live objects the panel holds, taken only when the side lists none of the action's id
     // (a panel opened outside a match).
     CAircraft *liveAircraft = nullptr;
@@ -62,14 +99,15 @@ struct SPanelAction
     static constexpr std::size_t kNameLimit = 64;
 };
 
-// What an action needs of the match: the local side, the opponent's model, the local side's index and where
-// the local side's records go.
+// What an action needs of the match: the local side, the opponent's model, the local side's index, where
+// the local side's records go and the match screen (the boosts of a power play go through it).
 struct SPanelActionSides
 {
     CGameSystemPointers *local = nullptr;
     CGame *opponent = nullptr;
     std::int32_t localSide = 0;
     std::function<void(const SNetworkEventData &)> sendRecord;
+    CGameScreen *screen = nullptr;
 };
 
 // Applies the action to the match now; false, changing nothing, when the match refuses it (money short, a

@@ -26,6 +26,7 @@
 #include "Game/Objects/Towers/TowerFootprint.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/ManualTargetScreen.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/TextureManager.h"
@@ -411,9 +412,59 @@ void CTowerPlacementScreen::RemovePreview(CGameSystemPointers *side, CBaseTower 
         side->m_pEventManager->SendEvent(new CTowerRemovedEvent(tower, true));
         side->m_pEventManager->SendEvent(new CTowerPlacementDone(tower, false, false));
     }
-    if (side != nullptr && side->m_pAircraftManager != nullptr)
+    DiscardPreview(side, tower);
+}
+
+void CTowerPlacementScreen::DiscardPreview(CGameSystemPointers *side, CBaseTower *tower)
+{
+    if (side != nullptr && side->m_pTowerManager != nullptr)
+    {
+        side->m_pTowerManager->ClearBeginPlaced();
+        side->m_pTowerManager->ClearRangeFlags();
+    }
+    if (tower != nullptr && side != nullptr && side->m_pAircraftManager != nullptr)
         side->m_pAircraftManager->DiscardWaiting(*tower);
+    if (side != nullptr && side->m_pAircraftManager != nullptr)
+        side->m_pAircraftManager->ClearBeginPlaced();
     delete tower;
+}
+
+CTowerPlacementScreen::SPaidPlacement CTowerPlacementScreen::SubmitPlacement(CMapMaskModifier *, bool pastMask)
+{
+    SPaidPlacement paid;
+    CGameSystemPointers *side = m_pSystemPointers;
+    if (m_preview == nullptr || side == nullptr || side->m_pTowerFactory == nullptr)
+        return paid;
+    SPanelAction action;
+    action.kind = SPanelAction::eKind::PlaceTower;
+    action.name = side->m_pTowerFactory->FlagToString(FlagNames::kTowerTable_TowerType, m_preview->m_properties.type);
+    action.a = m_preview->GetPosition();
+    action.levels[0] = m_forcedLevels[0];
+    action.levels[1] = m_forcedLevels[1];
+    action.value = m_cost;
+    action.pastMask = pastMask;
+    SPanelAction::SPlacement placement;
+    action.placementOut = &placement;
+    // The match makes its own tower of the type at the point, so a replay places the same one: the preview
+    // leaves the placement lists first and goes once the tower stands.
+    CBaseTower *preview = m_preview;
+    m_preview = nullptr;
+    DiscardPreview(side, preview);
+    SPanelActionSides sides;
+    sides.local = side;
+    sides.localSide = m_gameScreen != nullptr ? m_gameScreen->GetLocalSide() : 0;
+    if (!SubmitPanelAction(sides, action) || placement.tower == nullptr)
+    {
+        m_preview = CreatePreviewTower(side, m_towerInfo, action.a, m_forcedLevels[0], m_forcedLevels[1]);
+        if (m_preview != nullptr)
+            SetPreviewTint(*m_preview, false);
+        return paid;
+    }
+    m_preview = placement.tower;
+    paid.placed = true;
+    paid.free = placement.free;
+    paid.finalCost = placement.finalCost;
+    return paid;
 }
 
 void CTowerPlacementScreen::OpenManualTarget(CGameSystemPointers *side, CBaseScreen *parent, CBaseTower *tower,
@@ -559,7 +610,8 @@ void CTowerPlacementScreen::Activate()
     const double moneyBefore = side != nullptr && side->m_pGameProfile != nullptr ? side->m_pGameProfile->m_money : 0.0;
     const std::int32_t playerBefore = PlayerOneUseCount(side, type);
     const std::int32_t gameBefore = MatchOneUseCount(side, type);
-    const SPaidPlacement paid = PlaceTower(side, *m_preview, nullptr, m_cost, m_isPower, !m_openerChargesEnergy);
+    const SPaidPlacement paid = m_isPower ? PlaceTower(side, *m_preview, nullptr, m_cost, m_isPower, !m_openerChargesEnergy)
+                                          : SubmitPlacement(nullptr, false);
     if (!paid.placed)
     {
         // Unpaid: nothing stands and nothing is charged.
@@ -688,8 +740,10 @@ void CTowerPlacementScreen::ConfirmPlacement(bool placeable, CMapMaskModifier *a
     CGameSystemPointers *side = m_pSystemPointers;
     if (m_preview == nullptr || side == nullptr)
         return;
+    bool onPath = false;
     if (m_preview->m_properties.canBePlacedOnPath && !placeable)
     {
+        onPath = true;
         // Snapped onto the path past the map's test only: the price is still checked below.
         MovePreviewTower(*m_preview, tower_placement::find_nearest_path_pos(side->m_pPathManager, *m_preview));
         const SPlacementResult snapped = CanPlaceTower(side, m_preview, nullptr, GetBlockedAreas(), m_cost, m_isPower);
@@ -715,7 +769,8 @@ void CTowerPlacementScreen::ConfirmPlacement(bool placeable, CMapMaskModifier *a
     SPaidPlacement paid;
     if (type < kFirstPower)
     {
-        paid = PlaceTower(side, *m_preview, area, m_cost, m_isPower, !m_openerChargesEnergy);
+        paid = m_isPower ? PlaceTower(side, *m_preview, area, m_cost, m_isPower, !m_openerChargesEnergy)
+                         : SubmitPlacement(area, onPath);
         if (!paid.placed)
         {
             if (m_mode == 0)

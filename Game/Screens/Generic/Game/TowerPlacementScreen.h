@@ -166,6 +166,8 @@ public:
     // Reports the unplaced preview (removed, then a failed placement) and deletes it with its sub-towers;
     // with a null tower it only clears the side's placement lists.
     static void RemovePreview(CGameSystemPointers *side, CBaseTower *tower);
+    // Deletes the unplaced preview with its waiting sub-towers and clears the placement lists, telling no one.
+    static void DiscardPreview(CGameSystemPointers *side, CBaseTower *tower);
     // Opens the manual target screen for the tower over the parent screen.
     static void OpenManualTarget(CGameSystemPointers *side, CBaseScreen *parent, CBaseTower *tower, bool opaque);
     static bool IsPowerType(std::uint64_t type) { return type >= kFirstPower && type <= kLastPower; }
@@ -178,6 +180,9 @@ private:
     bool ShouldPlaceAnotherPower(std::int32_t finalCost) const;
     void StartAnother(const CVec2 &position);
     void UpdateOverlay(float dt);
+    // Pays and places a tower of the preview's type where the preview stands, through the local side's match
+    // (which records it); the preview goes, or stays when the match refused the placement.
+    SPaidPlacement SubmitPlacement(CMapMaskModifier *area, bool pastMask);
 
     CGameScreen *m_gameScreen = nullptr;
     const STowerInfo *m_towerInfo = nullptr;

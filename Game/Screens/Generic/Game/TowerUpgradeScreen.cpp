@@ -26,6 +26,7 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/ManualTargetScreen.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Buttons/BaseButton.h"
@@ -635,10 +636,10 @@ void CTowerUpgradeScreen::BuyUpgrade(std::uint32_t path, bool confirmed)
         }
         return;
     }
-    const std::uint32_t price = GetUpgradePrice(m_side, m_tower, m_definition, path);
-    if (m_side->m_pGameProfile != nullptr)
-        m_side->m_pGameProfile->SpendMoney(static_cast<double>(price));
-    m_side->m_pTowerManager->UpgradeTower(m_tower, static_cast<int>(path), true, true, true);
+    SPanelAction action = TowerAction(SPanelAction::eKind::UpgradeTower);
+    action.value = static_cast<std::int32_t>(path);
+    if (!Submit(action))
+        return;
     LogTowerEvent("towerUpgraded", static_cast<std::int32_t>(path), 0);
     UpdateUpgradeDisplays();
     UpdateSellLabel();
@@ -654,24 +655,18 @@ void CTowerUpgradeScreen::Sell()
         return;
     if (m_pInput != nullptr)
         m_pInput->ResetTouches();
-    if (CGame *game = m_side->ActiveGame())
-        game->AddExpiryEffect(m_tower);
+    // The sale (a bank's balance first) is the match's: applied and recorded between steps.
+    const std::int32_t price = GetSellPrice(m_side, m_tower);
+    if (!Submit(TowerAction(SPanelAction::eKind::SellTower)))
+        return;
     CloseChildScreen(CAircraftPathScreen::kName);
     CloseChildScreen(CManualTargetScreen::kName);
-    if (HasBankWeapon())
-        CollectBankBalance();
-    CBaseTower *tower = m_tower;
-    CloseMenu();
-    tower->m_removeMe = true;
-    const std::int32_t price = GetSellPrice(m_side, tower);
-    m_tower = tower;
+    UpdateBalanceTotal();
     LogTowerEvent("towerSold", -1, price);
+    CloseMenu();
     m_tower = nullptr;
-    if (m_side->m_pGameProfile != nullptr)
-        m_side->m_pGameProfile->AddMoney(eMoneySource_SellTower, static_cast<double>(price));
     if (m_side->m_pTowerManager != nullptr)
         m_side->m_pTowerManager->PlaySellSound();
-    tower->m_sellable = false;
 }
 
 void CTowerUpgradeScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
@@ -912,12 +907,11 @@ void CTowerUpgradeScreen::CycleTargetMode(std::int32_t step)
     const auto count = static_cast<std::int32_t>(list.size());
     const std::int32_t index = static_cast<std::int32_t>(found - list.begin());
     const std::uint32_t mode = list[static_cast<std::size_t>(((index + step) % count + count) % count)];
-    m_tower->SetTargetingMode(mode, true);
+    SPanelAction action = TowerAction(SPanelAction::eKind::TargetMode);
+    action.value = static_cast<std::int32_t>(mode);
+    if (!Submit(action))
+        return;
     SetActionLabel(TargetModeLabel(mode), 0.0f);
-    SOpponentTowerTargetModeChanged record;
-    record.TowerID = static_cast<std::int32_t>(m_tower->GetId());
-    record.TargetMode = static_cast<std::int32_t>(mode);
-    SendRecord(record);
     if (mode == CBaseTower::kTargetManualActive)
         OpenManualTarget();
 }
@@ -927,18 +921,20 @@ void CTowerUpgradeScreen::CycleFlightMode(std::int32_t step)
     CAircraft *aircraft = FirstAircraft();
     if (aircraft == nullptr)
         return;
-    SOpponentFlightPathChanged record;
-    record.TowerID = static_cast<std::int32_t>(aircraft->GetId());
+    // Flight changes are the match's: applied and recorded between steps, the other device told.
+    SPanelAction action;
+    action.towerId = aircraft->GetId();
+    action.liveAircraft = aircraft;
     if (aircraft->GetFlightMode() == CAircraft::kFollowPath)
     {
         const std::int32_t index = ((aircraft->m_defaultFlightPath + step) % 3 + 3) % 3;
-        aircraft->SetFlightPath(index, true);
-        aircraft->SetPathProgress(0.0f);
+        action.kind = SPanelAction::eKind::FlightPath;
+        action.value = index;
+        if (!Submit(action))
+            return;
         if (m_pathIcon != nullptr && m_pTextureManager != nullptr)
             if (SSpriteInfo *shape = m_pTextureManager->GetSpriteInfoPtr(kSheet, kPathShapes[index]))
                 m_pathIcon->SetSpriteInfo(shape, true);
-        record.FlightPath = index;
-        SendRecord(record);
         return;
     }
     const std::vector<std::uint32_t> &modes = aircraft->m_availableFlightModes;
@@ -953,12 +949,10 @@ void CTowerUpgradeScreen::CycleFlightMode(std::int32_t step)
     if (opens)
         OpenAircraftPath(*aircraft, mode == CAircraft::kPatrol ? SAircraftPathData::eMode_PatrolFromA
                                                                : SAircraftPathData::eMode_MovementTarget);
-    const CVec2 here = aircraft->GetPosition();
-    aircraft->SetPatrolPoints(here, here);
-    aircraft->SetFlightMode(mode, true);
-    SetActionLabel(FlightModeLabel(mode), 0.0f);
-    record.FlightPath = static_cast<std::int32_t>(mode);
-    SendRecord(record);
+    action.kind = SPanelAction::eKind::FlightMode;
+    action.value = static_cast<std::int32_t>(mode);
+    if (Submit(action))
+        SetActionLabel(FlightModeLabel(mode), 0.0f);
 }
 
 void CTowerUpgradeScreen::OpenAircraftPath(CAircraft &aircraft, std::int32_t mode)
@@ -1005,13 +999,12 @@ void CTowerUpgradeScreen::SwitchTowerHand()
 {
     if (!m_tower->m_properties.canSwitchHand || m_sinceHandSwitch < kHandCooldown)
         return;
-    m_tower->SwitchHand();
+    SPanelAction action = TowerAction(SPanelAction::eKind::SwitchHand);
+    action.value = m_tower->m_mirrored ? 0 : 1;
+    if (!Submit(action))
+        return;
     if (m_handIcon != nullptr)
         m_handIcon->SetScaleX(-m_handIcon->GetScale().x);
-    SOpponentTowerSwitchedHand record;
-    record.TowerID = static_cast<std::int32_t>(m_tower->GetId());
-    record.Hand = m_tower->m_mirrored ? 1 : 0;
-    SendRecord(record);
     m_sinceHandSwitch = 0.0f;
 }
 
@@ -1049,9 +1042,7 @@ bool CTowerUpgradeScreen::HasBankWeapon() const
 
 void CTowerUpgradeScreen::CollectBankBalance()
 {
-    for (CWeaponSlot *slot : m_tower->m_weaponSlots)
-        if (slot != nullptr && slot->GetWeapon() != nullptr && slot->GetWeapon()->GetMoney() != 0)
-            slot->GetWeapon()->WithdrawMoney();
+    Submit(TowerAction(SPanelAction::eKind::CollectBank));
     UpdateBalanceTotal();
 }
 
@@ -1088,10 +1079,20 @@ CAircraft *CTowerUpgradeScreen::FirstAircraft() const
     return nullptr;
 }
 
-void CTowerUpgradeScreen::SendRecord(const SNetworkEventData &record) const
+SPanelAction CTowerUpgradeScreen::TowerAction(SPanelAction::eKind kind) const
 {
-    if (CGame *game = m_side != nullptr ? m_side->ActiveGame() : nullptr)
-        game->SendRecord(record);
+    SPanelAction action;
+    action.kind = kind;
+    action.towerId = m_tower != nullptr ? m_tower->GetId() : 0;
+    return action;
+}
+
+bool CTowerUpgradeScreen::Submit(const SPanelAction &action) const
+{
+    SPanelActionSides sides;
+    sides.local = m_side;
+    sides.localSide = m_gameScreen != nullptr ? m_gameScreen->GetLocalSide() : 0;
+    return SubmitPanelAction(sides, action);
 }
 
 // Life cycle and input.

@@ -4,6 +4,7 @@
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/TowerEvents.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeData.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeWidgets.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
@@ -22,7 +23,6 @@ class CGameScreen;
 class CSprite;
 class CSpriteButton;
 class CTextObject;
-struct SNetworkEventData;
 struct STowerInfo;
 
 // The menu of one of the local player's towers ("TowerUpgradeMenu", registered "TowerUpgradeScreen"): a strip
@@ -164,7 +164,9 @@ private:
     void UpdateBalanceTotal();
     void UpdatePopsCounter(bool force);
     CAircraft *FirstAircraft() const;
-    void SendRecord(const SNetworkEventData &record) const;
+    // An action on the menu's tower, played through the local side's match.
+    SPanelAction TowerAction(SPanelAction::eKind kind) const;
+    bool Submit(const SPanelAction &action) const;
     bool IsOutsidePanel(const CVec2 &point) const;
     void HandleOutsideTouch();
     void CloseMenu();

@@ -1,0 +1,477 @@
+#include "Support/Match/HeadlessMatch.h"
+#include "Support/Match/MatchRecording.h"
+#include "Support/TempFolder.h"
+
+#include "Game/Events/NetworkEventRecords.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/TowerInfo.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace MatchPanelActionsTestDetail
+{
+constexpr std::uint64_t kMpaStepLimit = 60ull * 60ull * 30ull;
+constexpr double kMpaMoney = 100000.0;
+
+using tMpaHashes = std::vector<std::pair<std::uint64_t, std::array<SSideHash, 2>>>;
+
+std::string MpaHex(const std::string &text)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text)
+    {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+// A recording of one panel line of the long form with the kind's fields.
+std::string MpaPanelLine(std::int32_t kind, const std::string &name, std::int32_t value, std::int64_t otherId,
+                         std::int32_t level0, std::int32_t level1, std::int32_t pastMask)
+{
+    return "zgrec 1\nmetrics 480 320 3f800000\nframe 2\ncommand 1 panel " + std::to_string(kind) + ' ' +
+           (name.empty() ? std::string("-") : MpaHex(name)) +
+           " 0 0 0 7 0 00000000 00000000 00000000 00000000 0 " + std::to_string(value) + ' ' +
+           std::to_string(otherId) + ' ' + std::to_string(level0) + ' ' + std::to_string(level1) + ' ' +
+           std::to_string(pastMask) + "\nend\n";
+}
+
+// The first aircraft of the pad.
+CAircraft *MpaAircraft(const CBaseTower &pad)
+{
+    for (CBaseTower *sub : pad.m_subTowers)
+        if (auto *aircraft = dynamic_cast<CAircraft *>(sub))
+            return aircraft;
+    return nullptr;
+}
+
+// The newest tower of the side's list (ids count up).
+CBaseTower *MpaNewest(const CGameSystemPointers &side)
+{
+    CBaseTower *newest = nullptr;
+    for (CBaseTower *tower : side.m_pTowerManager->GetObjects())
+        if (newest == nullptr || tower->GetId() > newest->GetId())
+            newest = tower;
+    return newest;
+}
+
+// What every run of the action match starts with alike: money, and the hand-switching tower definition.
+void MpaSetUp(CHeadlessMatch &match)
+{
+    CGameSystemPointers &local = *match.GetScreen().GetBundle(0);
+    local.m_pGameProfile->m_money = kMpaMoney;
+    if (STowerInfo *info = local.m_pTowerFactory->GetInfo("RodaReraru.tower"))
+        info->prototype->m_properties.canSwitchHand = true;
+}
+
+SPanelAction MpaAction(SPanelAction::eKind kind, std::uint32_t towerId = 0, std::int32_t value = 0)
+{
+    SPanelAction action;
+    action.kind = kind;
+    action.towerId = towerId;
+    action.value = value;
+    return action;
+}
+
+// Plays the menu, placement and power actions of a player through the match screen between frames, checking
+// what each changed on the spot; the accepted ones are recorded.
+tMpaHashes MpaPlayActions(const std::string &scratch, const SMatchStart &start, SMatchRecording *record,
+                          std::vector<std::string> &sentTypes)
+{
+    tMpaHashes hashes;
+    CHeadlessMatch match(QF_SOURCE_DIR, scratch, start, record);
+    MpaSetUp(match);
+    match.SetStepObserver([&hashes](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+        hashes.emplace_back(step, sides);
+    });
+    match.SetSentObserver([&sentTypes](const SMatchMessage &message) {
+        std::int32_t type = -1;
+        if (message.bytes.size() >= 4)
+            std::memcpy(&type, message.bytes.data(), 4);
+        sentTypes.push_back(std::to_string(type));
+    });
+    CGameScreen &screen = match.GetScreen();
+    CGameSystemPointers &local = *screen.GetBundle(0);
+    CGameProfile &profile = *local.m_pGameProfile;
+    const CVec2 centre = local.m_pMap->GetBoardCentre();
+    for (int frame = 0; frame < 20; ++frame)
+        match.RunFrame(2);
+
+    // A paid placement: the price is taken once, a refused spot (off the board) takes nothing.
+    SPanelAction place = MpaAction(SPanelAction::eKind::PlaceTower, 0, 200);
+    place.name = "RodaReraru";
+    place.a = centre + CVec2(60.0f, -50.0f);
+    SPanelAction::SPlacement placed;
+    place.placementOut = &placed;
+    EXPECT_TRUE(screen.ApplyPanelAction(place));
+    EXPECT_NE(placed.tower, nullptr);
+    EXPECT_DOUBLE_EQ(profile.m_money, kMpaMoney - placed.finalCost);
+    SPanelAction offBoard = place;
+    offBoard.a = CVec2(-5000.0f, -5000.0f);
+    EXPECT_FALSE(screen.ApplyPanelAction(offBoard));
+    SPanelAction unknown = place;
+    unknown.name = "NoSuchTower";
+    EXPECT_FALSE(screen.ApplyPanelAction(unknown));
+    SPanelAction pad = place;
+    pad.name = "ZoziRavud";
+    pad.value = 1600;
+    pad.a = centre + CVec2(20.0f, 30.0f);
+    pad.placementOut = nullptr;
+    EXPECT_TRUE(screen.ApplyPanelAction(pad));
+    for (int frame = 0; frame < 30; ++frame)
+        match.RunFrame(2);
+
+    CBaseTower *tower = local.m_pTowerManager->GetTowerByID(placed.tower != nullptr ? placed.tower->GetId() : 0);
+    CBaseTower *padTower = MpaNewest(local);
+    EXPECT_NE(tower, nullptr);
+    EXPECT_NE(padTower, tower);
+    if (tower == nullptr || padTower == nullptr)
+        return hashes;
+    CAircraft *aircraft = MpaAircraft(*padTower);
+    EXPECT_NE(aircraft, nullptr);
+    if (aircraft == nullptr)
+        return hashes;
+    const std::uint32_t id = tower->GetId();
+    const double beforeUpgrade = profile.m_money;
+    EXPECT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::UpgradeTower, id, 0)));
+    EXPECT_EQ(tower->GetUpgradeLevel(0), 1);
+    EXPECT_LT(profile.m_money, beforeUpgrade);
+    EXPECT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::TargetMode, id, CBaseTower::kTargetStrong)));
+    EXPECT_EQ(tower->m_properties.targetingMode, CBaseTower::kTargetStrong);
+    EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::TargetMode, id, CBaseTower::kTargetArc)));
+    EXPECT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::SwitchHand, id, tower->m_mirrored ? 0 : 1)));
+    EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::SwitchHand, id, tower->m_mirrored ? 1 : 0)))
+        << "already in that hand";
+    EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::CollectBank, id))) << "no bank";
+    EXPECT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::FlightPath, aircraft->GetId(), 2)));
+    EXPECT_EQ(aircraft->m_defaultFlightPath, 2);
+    for (int frame = 0; frame < 15; ++frame)
+        match.RunFrame(2);
+    EXPECT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::FlightMode, aircraft->GetId(),
+                                                  static_cast<std::int32_t>(CAircraft::kLockInPlace))));
+    EXPECT_EQ(aircraft->GetFlightMode(), CAircraft::kLockInPlace);
+    EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::FlightMode, aircraft->GetId(),
+                                                   static_cast<std::int32_t>(CAircraft::kFollowPlayer))))
+        << "not one of its modes";
+    EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::FlightPath, aircraft->GetId(), 1)))
+        << "no longer on its path";
+
+    // The powers: an instant one, then a boost once its first charge is done; a second play waits for the
+    // global cooldown.
+    SPanelAction cash = MpaAction(SPanelAction::eKind::PlayPower);
+    cash.name = "EconomyPower_CashInjection";
+    EXPECT_TRUE(screen.ApplyPanelAction(cash));
+    std::int64_t used = 0;
+    for (const auto &[type, tracker] : profile.m_powerTrackers)
+        used += tracker.uses;
+    EXPECT_EQ(used, 1);
+    EXPECT_GT(profile.m_powerGlobalCooldown, 0.0f);
+    SPanelAction boost = cash;
+    boost.name = "TowerPower_Boost";
+    EXPECT_FALSE(screen.ApplyPanelAction(boost)) << "charging, and the global cooldown runs";
+    for (int frame = 0; frame < 30 * 30; ++frame)
+        match.RunFrame(2);
+    EXPECT_TRUE(screen.ApplyPanelAction(boost));
+    SPanelAction notLoaded = cash;
+    notLoaded.name = "ZorbPower_Boost";
+    EXPECT_FALSE(screen.ApplyPanelAction(notLoaded)) << "not in the loadout";
+    for (int frame = 0; frame < 30; ++frame)
+        match.RunFrame(2);
+
+    // The sale pays the tower's worth and takes it off the board at the next step.
+    const std::int32_t worth = CTowerUpgradeScreen::GetSellPrice(&local, tower);
+    const double beforeSale = profile.m_money;
+    EXPECT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::SellTower, id)));
+    EXPECT_DOUBLE_EQ(profile.m_money, beforeSale + worth);
+    EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::SellTower, id))) << "sold once";
+    for (int frame = 0; frame < 60; ++frame)
+        match.RunFrame(2);
+    EXPECT_EQ(local.m_pTowerManager->GetTowerByID(id), nullptr);
+    return hashes;
+}
+} // namespace MatchPanelActionsTestDetail
+
+using namespace MatchPanelActionsTestDetail;
+
+// Every field of a recorded panel action is held to its kind's range: values, ids, levels, the path flag and
+// the names that become file names or look-ups.
+TEST(MatchPanelActionRecording, FieldsOutsideTheirKindsRangeAreRefused)
+{
+    using eKind = SPanelAction::eKind;
+    const auto kind = [](eKind k) { return static_cast<std::int32_t>(k); };
+    const struct
+    {
+        const char *what;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"upgrade path 1", MpaPanelLine(kind(eKind::UpgradeTower), "", 1, 0, 0, 0, 0), true},
+        {"upgrade path 2", MpaPanelLine(kind(eKind::UpgradeTower), "", 2, 0, 0, 0, 0), false},
+        {"targeting mode 64", MpaPanelLine(kind(eKind::TargetMode), "", 64, 0, 0, 0, 0), true},
+        {"targeting mode of two bits", MpaPanelLine(kind(eKind::TargetMode), "", 3, 0, 0, 0, 0), false},
+        {"targeting mode 0", MpaPanelLine(kind(eKind::TargetMode), "", 0, 0, 0, 0, 0), false},
+        {"path shape 2", MpaPanelLine(kind(eKind::FlightPath), "", 2, 0, 0, 0, 0), true},
+        {"path shape 3", MpaPanelLine(kind(eKind::FlightPath), "", 3, 0, 0, 0, 0), false},
+        {"flight mode 32", MpaPanelLine(kind(eKind::FlightMode), "", 32, 0, 0, 0, 0), true},
+        {"flight mode 64", MpaPanelLine(kind(eKind::FlightMode), "", 64, 0, 0, 0, 0), false},
+        {"hand 2", MpaPanelLine(kind(eKind::SwitchHand), "", 2, 0, 0, 0, 0), false},
+        {"redeploy without a slot", MpaPanelLine(kind(eKind::Redeploy), "", -1, 4294967295ll, 0, 0, 0), true},
+        {"redeploy slot -2", MpaPanelLine(kind(eKind::Redeploy), "", -2, 3, 0, 0, 0), false},
+        {"redeploy slot 65", MpaPanelLine(kind(eKind::RedeployHold), "", 65, 0, 0, 0, 0), false},
+        {"redeploy id past 32 bits", MpaPanelLine(kind(eKind::Redeploy), "", 0, 4294967296ll, 0, 0, 0), false},
+        {"placement", MpaPanelLine(kind(eKind::PlaceTower), "ZadiDaviv", 360, 0, 2, 3, 1), true},
+        {"placement price -1", MpaPanelLine(kind(eKind::PlaceTower), "ZadiDaviv", -1, 0, 0, 0, 0), false},
+        {"placement price too high", MpaPanelLine(kind(eKind::PlaceTower), "ZadiDaviv", 10000001, 0, 0, 0, 0), false},
+        {"placement level 17", MpaPanelLine(kind(eKind::PlaceTower), "ZadiDaviv", 0, 0, 17, 0, 0), false},
+        {"placement name with a path", MpaPanelLine(kind(eKind::PlaceTower), "../ZadiDaviv", 0, 0, 0, 0, 0), false},
+        {"placement without a name", MpaPanelLine(kind(eKind::PlaceTower), "", 0, 0, 0, 0, 0), false},
+        {"placement path flag 2", MpaPanelLine(kind(eKind::PlaceTower), "ZadiDaviv", 0, 0, 0, 0, 2), false},
+        {"levels on a sale", MpaPanelLine(kind(eKind::SellTower), "", 0, 0, 1, 0, 0), false},
+        {"other id on a sale", MpaPanelLine(kind(eKind::SellTower), "", 0, 5, 0, 0, 0), false},
+        {"path flag on a sale", MpaPanelLine(kind(eKind::SellTower), "", 0, 0, 0, 0, 1), false},
+        {"value on a sale", MpaPanelLine(kind(eKind::SellTower), "", 1, 0, 0, 0, 0), false},
+        {"sandbox power on a tower", MpaPanelLine(kind(eKind::PlayPower), "TowerPower_Boost", 1, 9, 0, 0, 0), true},
+        {"power flag 2", MpaPanelLine(kind(eKind::PlayPower), "TowerPower_Boost", 2, 0, 0, 0, 0), false},
+        {"power without a name", MpaPanelLine(kind(eKind::PlayPower), "", 0, 0, 0, 0, 0), false},
+        {"power name of a path", MpaPanelLine(kind(eKind::PlayPower), "a/b", 0, 0, 0, 0, 0), false},
+        {"card tower", MpaPanelLine(kind(eKind::CardTower), "Two words", 0, 0, 0, 0, 0), true},
+        {"the short form of an older recording",
+         "zgrec 1\nmetrics 480 320 3f800000\nframe 2\ncommand 1 panel 9 - 0 0 0 7 0 00000000 00000000 00000000 "
+         "00000000 0\nend\n",
+         true},
+        {"one word short of the long form",
+         "zgrec 1\nmetrics 480 320 3f800000\nframe 2\ncommand 1 panel 9 - 0 0 0 7 0 00000000 00000000 00000000 "
+         "00000000 0 0 0 0 0\nend\n",
+         false},
+        {"the power loadout of the start", "zgrec 1\nmetrics 480 320 3f800000\npower ../x\nend\n", false},
+    };
+    for (const auto &entry : cases)
+    {
+        SCOPED_TRACE(entry.what);
+        SMatchRecording read;
+        std::string error;
+        EXPECT_EQ(ReadRecording(entry.text, read, error), entry.accepted) << error;
+        if (entry.accepted)
+        {
+            ASSERT_EQ(read.commands.size(), 1u);
+            SMatchRecording again;
+            EXPECT_TRUE(ReadRecording(WriteRecording(read), again, error)) << error;
+            EXPECT_EQ(WriteRecording(again), WriteRecording(read));
+        }
+    }
+}
+
+// The upgrade menu's purchases, sales, targeting, hand and flight changes, a paid placement and power plays are
+// actions between frames: the recording keeps the accepted ones, and its replay from the text form takes them
+// at the same steps, hash for hash, telling the other device the same records.
+TEST(MatchPanelActions, TowerMenuPlacementAndPowerActionsAreRecordedAndReplayAlike)
+{
+    CTempFolder folder {"zg_panel_actions"};
+    SMatchStart start;
+    start.towers = {"RodaReraru", "ZoziRavud"};
+    start.powers = {"EconomyPower_CashInjection", "TowerPower_Boost"};
+    SMatchRecording recording;
+    std::vector<std::string> sentTypes;
+    const tMpaHashes recorded = MpaPlayActions(folder.Path().string(), start, &recording, sentTypes);
+    ASSERT_FALSE(recorded.empty());
+    std::vector<std::int32_t> kinds;
+    for (const SLocalCommand &command : recording.commands)
+        if (command.action == "panel")
+            kinds.push_back(static_cast<std::int32_t>(command.panel.kind));
+    using eKind = SPanelAction::eKind;
+    const std::vector<eKind> expected {eKind::PlaceTower, eKind::PlaceTower, eKind::UpgradeTower,
+                                       eKind::TargetMode, eKind::SwitchHand,  eKind::FlightPath,
+                                       eKind::FlightMode, eKind::PlayPower,   eKind::PlayPower,
+                                       eKind::SellTower};
+    std::vector<std::int32_t> expectedKinds;
+    for (const eKind kind : expected)
+        expectedKinds.push_back(static_cast<std::int32_t>(kind));
+    EXPECT_EQ(kinds, expectedKinds);
+    // Built (15) twice, upgraded (17), record 23, 65, 24 twice, the boost (32), sold (16).
+    for (const std::int32_t type : {eNET_OpponentBuiltATower, eNET_OpponentUpgradedATower,
+                                    eNET_OpponentTowerTargetModeChanged, eNET_OpponentTowerSwitchedHand,
+                                    eNET_OpponentFlightPathChanged, eNET_OpponentActivatedTowerBoost,
+                                    eNET_OpponentSoldATower})
+        EXPECT_NE(std::find(sentTypes.begin(), sentTypes.end(), std::to_string(type)), sentTypes.end()) << type;
+
+    SMatchRecording read;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(WriteRecording(recording), read, error)) << error;
+    tMpaHashes replayed;
+    {
+        CHeadlessMatch replay(QF_SOURCE_DIR, folder.Path().string(), read.start, nullptr, &read);
+        MpaSetUp(replay);
+        replay.SetStepObserver([&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            replayed.emplace_back(step, sides);
+        });
+        replay.RunRecordedFrames(kMpaStepLimit);
+        EXPECT_EQ(replay.GetDepartureStep(), 0u) << replay.GetDeparturePart();
+        EXPECT_EQ(replay.GetUncheckedHashes(), 0u);
+        EXPECT_FALSE(replay.RanOutOfSeeds());
+    }
+    ASSERT_EQ(replayed.size(), recorded.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i)
+    {
+        ASSERT_EQ(replayed[i].first, recorded[i].first);
+        ASSERT_EQ(FirstDifference(recorded[i].second, replayed[i].second), "") << "step " << recorded[i].first;
+    }
+}
+
+namespace MatchPanelActionsTestDetail
+{
+constexpr std::uint64_t kMpaRelayDelay = 9;
+
+// A redeploy weapon the player fires by hand, given to the aircraft on its own device and on the copy alike.
+CWeapon *MpaGiveRedeployWeapon(CAircraft &aircraft)
+{
+    auto *weapon = new CWeapon(aircraft.m_pSystemPointers);
+    weapon->m_properties.typeIndex = FlagNames::WeaponName::kRedeploy;
+    weapon->m_properties.manuallyFired = true;
+    aircraft.m_weaponSlots.push_back(new CWeaponSlot(weapon));
+    return weapon;
+}
+
+using tMpaTower = std::tuple<std::uint32_t, std::uint64_t, std::int32_t, std::int32_t, std::uint32_t, float, float>;
+
+std::vector<tMpaTower> MpaTowers(const CGameSystemPointers &side)
+{
+    std::vector<tMpaTower> towers;
+    for (const CBaseTower *tower : side.m_pTowerManager->GetObjects())
+        towers.emplace_back(tower->GetId(), tower->m_properties.type, tower->GetUpgradeLevel(0),
+                            tower->GetUpgradeLevel(1), tower->GetSeed(), tower->GetPosition().x,
+                            tower->GetPosition().y);
+    return towers;
+}
+} // namespace MatchPanelActionsTestDetail
+
+// Two devices over an in-memory relay: the upgrades (record 17) and the tower move of an aircraft (record 29)
+// that one device's player makes through its menus reach the other device's copy of that side, which ends with
+// the same levels and seeds, the same aircraft carrying the same tower, and the tower at the same drop point.
+TEST(MatchPanelActionCopies, UpgradesAndTowerMovesReachTheOtherDevicesCopy)
+{
+    CTempFolder folder {"zg_panel_copies"};
+    SMatchStart start;
+    start.towers = {"RodaReraru", "ZoziRavud"};
+    std::array<std::unique_ptr<CHeadlessMatch>, 2> devices;
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        SMatchStart own = start;
+        own.localSide = side;
+        devices[side] = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, folder / ("device" + std::to_string(side)), own);
+        MpaSetUp(*devices[side]);
+    }
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        CHeadlessMatch &other = *devices[1 - side];
+        devices[side]->SetSentObserver([side, &other](const SMatchMessage &sent) {
+            if (sent.side != side)
+                return;
+            SMatchMessage delivered = sent;
+            delivered.received = true;
+            delivered.step = sent.step + kMpaRelayDelay;
+            other.Deliver(delivered);
+        });
+    }
+    const auto runFrames = [&devices](int frames) {
+        for (int frame = 0; frame < frames; ++frame)
+            for (const auto &device : devices)
+                device->RunFrame(1);
+    };
+    CGameScreen &screen = devices[0]->GetScreen();
+    CGameSystemPointers &own = *screen.GetBundle(0);
+    CGameSystemPointers &copy = *devices[1]->GetScreen().GetBundle(0);
+    const CVec2 centre = own.m_pMap->GetBoardCentre();
+    runFrames(10);
+    SPanelAction place = MpaAction(SPanelAction::eKind::PlaceTower, 0, 200);
+    place.name = "RodaReraru";
+    place.a = centre + CVec2(60.0f, -50.0f);
+    SPanelAction::SPlacement placed;
+    place.placementOut = &placed;
+    ASSERT_TRUE(screen.ApplyPanelAction(place));
+    ASSERT_NE(placed.tower, nullptr);
+    const std::uint32_t moved = placed.tower->GetId();
+    SPanelAction pad = place;
+    pad.name = "ZoziRavud";
+    pad.value = 1600;
+    pad.a = centre + CVec2(20.0f, 30.0f);
+    pad.placementOut = nullptr;
+    ASSERT_TRUE(screen.ApplyPanelAction(pad));
+    runFrames(60);
+    CAircraft *carrier = MpaAircraft(*MpaNewest(own));
+    ASSERT_NE(carrier, nullptr);
+    auto *copiedCarrier = dynamic_cast<CAircraft *>(copy.m_pAircraftManager->GetTowerByID(carrier->GetId()));
+    ASSERT_NE(copiedCarrier, nullptr) << "the copy's pad has the same aircraft";
+    CWeapon *weapon = MpaGiveRedeployWeapon(*carrier);
+    MpaGiveRedeployWeapon(*copiedCarrier);
+
+    ASSERT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::UpgradeTower, moved, 0)));
+    runFrames(3);
+    ASSERT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::UpgradeTower, moved, 1)));
+    weapon->EnterReady();
+    SPanelAction redeploy = MpaAction(SPanelAction::eKind::Redeploy, carrier->GetId(),
+                                      static_cast<std::int32_t>(carrier->m_weaponSlots.size() - 1));
+    redeploy.otherId = moved;
+    // The first spot of the board the tower may stand on.
+    for (const CVec2 offset : {CVec2(-60.0f, -50.0f), CVec2(60.0f, 30.0f), CVec2(-20.0f, -60.0f), CVec2(0.0f, 60.0f),
+                               CVec2(-80.0f, 20.0f), CVec2(100.0f, -20.0f)})
+    {
+        redeploy.a = centre + offset;
+        if (CInGameTowerSelectionScreen::CanDropAt(&own, *own.m_pTowerManager->GetTowerByID(moved), redeploy.a))
+            break;
+    }
+    redeploy.restartCooldown = true;
+    SPanelAction blocked = redeploy;
+    blocked.a = CVec2(-5000.0f, 0.0f);
+    EXPECT_FALSE(screen.ApplyPanelAction(blocked)) << "off the board";
+    SPanelAction itself = redeploy;
+    itself.otherId = carrier->GetId();
+    EXPECT_FALSE(screen.ApplyPanelAction(itself)) << "an aircraft is not moved";
+    ASSERT_TRUE(CInGameTowerSelectionScreen::CanDropAt(&own, *own.m_pTowerManager->GetTowerByID(moved), redeploy.a));
+    ASSERT_TRUE(screen.ApplyPanelAction(redeploy));
+    EXPECT_EQ(weapon->m_state, CWeapon::kCoolingDown);
+    runFrames(static_cast<int>(kMpaRelayDelay) + 2);
+
+    EXPECT_EQ(MpaTowers(copy), MpaTowers(own)) << "levels and seeds of record 17";
+    const CBaseTower *copiedTower = copy.m_pTowerManager->GetTowerByID(moved);
+    ASSERT_NE(copiedTower, nullptr);
+    EXPECT_EQ(copiedTower->GetUpgradeLevel(0), 1);
+    EXPECT_EQ(copiedTower->GetUpgradeLevel(1), 1);
+    for (const CAircraft *plane : {static_cast<const CAircraft *>(carrier), static_cast<const CAircraft *>(copiedCarrier)})
+    {
+        EXPECT_EQ(plane->GetFlightMode(), CAircraft::kRedeployTower);
+        EXPECT_EQ(plane->GetRedeployTowerId(), moved);
+        EXPECT_EQ(plane->GetRedeployTarget(), redeploy.a);
+    }
+    // Carried and put down on both devices.
+    runFrames(60 * 20);
+    EXPECT_NE(carrier->GetFlightMode(), CAircraft::kRedeployTower);
+    EXPECT_EQ(copiedCarrier->GetFlightMode(), carrier->GetFlightMode());
+    EXPECT_EQ(own.m_pTowerManager->GetTowerByID(moved)->GetPosition(), redeploy.a);
+    EXPECT_EQ(copy.m_pTowerManager->GetTowerByID(moved)->GetPosition(), redeploy.a);
+}
