@@ -115,14 +115,6 @@ public:
     int closes = 0;
 };
 
-// The network handler of a lobby without a connection that records what it is asked to send.
-class CRecordingNetHandler : public CLobbyNetHandler
-{
-public:
-    void SendNetEvent(eNetworkEventType type, const SNetworkEventData *) override { sent.push_back(type); }
-    std::vector<std::int32_t> sent;
-};
-
 // The card step entered Active, as the loadout base's entry leaves it.
 class CActiveEditDeck : public CLobbyModule_EditDeck
 {
@@ -191,7 +183,7 @@ struct SEditDeckFixture
     SLobbyData lobby;
     CLobbyRules rules;
     RoomInfo room;
-    CRecordingNetHandler net;
+    lobby_test::CRecordingNetHandler net;
     CDeckLobbyScreen screen;
     CBasePositionableObject bottom;
     std::mt19937 random{7};
