@@ -212,7 +212,9 @@ void CLobbyModule_EditDeck::DealForcedDeck()
     const CBattleCardDataList *cards = m_data.pointers != nullptr ? m_data.pointers->m_pBattleCardList : nullptr;
     if (cards == nullptr || m_data.random == nullptr)
     {
-        QX_PRINT("Lobby card step: no card list or generator for the forced deck");
+        if (!m_dealRefusalLogged)
+            QX_PRINT("Lobby card step: no card list or generator for the forced deck");
+        m_dealRefusalLogged = true;
         return;
     }
     player.deck = LobbyRandomDeck::Draw(*cards, *m_data.random);

@@ -35,7 +35,7 @@ public:
     void Process(const GameTime &time) override;
     void HandleButton(CBaseButton *button) override;
     bool HandleBackButton() override;
-    // The loadout base's map skip; a forced deck is dealt again in the next loadout step.
+    // Called where the loadout step skips the map: a forced deck is dealt again in the next loadout step.
     virtual void SkipMap(bool localPlayer);
 
     // The "INCOMPLETE DECK" text for the profile's current deck index, through the checked formatter.
@@ -70,4 +70,5 @@ private:
     std::vector<CPoppingObject *> m_powerSlotHolders;
     bool m_deckWarningGiven = false;
     bool m_readyAccepted = false;
+    bool m_dealRefusalLogged = false;
 };
