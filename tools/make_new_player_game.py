@@ -7,7 +7,10 @@ The recording is the game's replay layout, little-endian:
   double time (s), uint32 side (0 or 1), uint32 length, the network message ("GE" record: uint32 2, "GE",
   uint32 payload length, payload). A payload is the network-event record: int32 type, then its fields
   (texts as uint32 length and bytes, numbers little-endian).
-Each side's player information (type 1) makes its stream ready. Standard library only; deterministic.
+Each side's player information (type 1) makes its stream ready. The recorded guest's plays are the records
+that side sent in a match the headless harness ran and recorded (tests/Data/Match/new_player_opponent.zgrec,
+written by `zg_match_runner --source . --fixture new_player_opponent --record FILE --step-limit 2400`): each
+"sent STEP 1 HEX" line becomes a record of side 1 at STEP / 60 seconds. Standard library only; deterministic.
 """
 
 import base64
@@ -18,6 +21,9 @@ import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUTPUT = os.path.join(ROOT, "Assets", "JSON", "NewPlayerData", "1F4U2RBN6")
+HARNESS_RECORDING = os.path.join(ROOT, "tests", "Data", "Match", "new_player_opponent.zgrec")
+RECORDED_SIDE = 1
+STEP_SECONDS = 1.0 / 60.0
 
 SENDING_PLAYER_INFO = 1
 
@@ -27,7 +33,7 @@ METADATA = {
     "starting_round": 1,
     "host": {"name": "Player", "loadout": ["DuruvRaziri", "VedeVorir", "IceTower", "GooSprayer"],
              "powers": ["TowerPower_Boost"]},
-    "guest": {"name": "Player", "loadout": ["DuruvRaziri", "MortarTower", "RapidDarter", "SpikeForge"],
+    "guest": {"name": "Player", "loadout": ["ZadiDaviv", "RodaReraru", "MortarTower", "RapidDarter"],
               "powers": ["TowerPower_Boost", "ZorbPower_Boost", "SabotagePower_Slow"]},
 }
 
@@ -69,12 +75,24 @@ def record(time, side, message):
     return struct.pack("<dII", time, side, len(message)) + message
 
 
+def harness_plays():
+    """The recorded side's sent records of the harness recording, as (seconds, payload) in step order."""
+    plays = []
+    with open(HARNESS_RECORDING, encoding="utf-8") as source:
+        for line in source:
+            parts = line.split()
+            if len(parts) == 4 and parts[0] == "sent" and int(parts[2]) == RECORDED_SIDE and parts[3] != "-":
+                plays.append((int(parts[1]) * STEP_SECONDS, bytes.fromhex(parts[3])))
+    return plays
+
+
 def recording():
     header = json.dumps({"version": 1}, separators=(",", ":")).encode("utf-8")
     records = [
         record(0.5, 0, game_event(player_info("Player", METADATA["map"], 0))),
         record(0.5, 1, game_event(player_info("Player", METADATA["map"], 1))),
     ]
+    records += [record(seconds, RECORDED_SIDE, game_event(payload)) for seconds, payload in harness_plays()]
     return (struct.pack("<I", len(header)) + header + struct.pack("<II", 0, len(records)) + b"".join(records))
 
 

@@ -149,6 +149,8 @@ public:
     // Shows the cards of spotlight events that have started (ended ones too).
     void RevealStartedSpotlightCards(std::uint64_t serverTime);
     bool IsSpotlightCard(const SBattleCardInfo *card) const;
+    // Marked "Visible" in its definition (or a started spotlight event's card).
+    bool IsVisible(const SBattleCardInfo *card) const { return m_visibleCards.count(card) != 0; }
     SBattleCardInfo *GetSpotlightCard(std::uint64_t serverTime);
     SBattleCardInfo *GetUpcomingSpotlightCard(std::uint64_t serverTime);
     bool IsUpcomingSpotlightCardUnknown(std::uint64_t serverTime);

@@ -44,6 +44,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
+#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/StandInScreen.h"
@@ -249,6 +250,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CPowerInfoPopup(bundle);
     if (className == "CPowerSelectPopup")
         return new CPowerSelectPopup(bundle);
+    if (className == "CBattleCardDeckScreen")
+        return new CBattleCardDeckScreen(bundle);
     if (className == "CRuleSetPopup")
         return new CRuleSetPopup(bundle);
     if (className == "CReportPlayerScreen")

@@ -2,6 +2,8 @@
 
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
@@ -50,6 +52,10 @@ TEST(LobbyEnterGameLaunch, TheSettledLobbyOpensTheMatchScreen)
         if (c.newPlayer)
         {
             room.roomTypes.insert("NewPlayerGame");
+            // Played as a ghost match, so that the recorded opponent's plays drive its side.
+            json_spirit::mObject ghost;
+            ghost["GhostModeGame"] = true;
+            room.additionalRules["Rules"] = ghost;
             ASSERT_TRUE(EnterLobbyNewPlayerGame(bundle, lobby, room, 0, &rules, nullptr));
             EXPECT_EQ(lobby.matchData.matchId, kNewPlayerGameMatchId);
         }
@@ -60,6 +66,14 @@ TEST(LobbyEnterGameLaunch, TheSettledLobbyOpensTheMatchScreen)
         auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
         ASSERT_NE(match, nullptr);
         EXPECT_NE(match->GetGame(0), nullptr);
+        if (c.newPlayer)
+        {
+            // The recorded opponent builds its first tower (id 1) 1.5 s into the match, as in its recording.
+            CGameSystemPointers *opponent = match->GetBundle(1);
+            ASSERT_NE(opponent, nullptr);
+            EXPECT_TRUE(driver.RunUntil([&] { return opponent->m_pTowerManager->GetTowerByID(1) != nullptr; },
+                                        kLobbyOpenFrames));
+        }
         if (driver.HasGraphics())
         {
             EXPECT_FALSE(driver.SaveScreenshot(c.screenshot).empty());

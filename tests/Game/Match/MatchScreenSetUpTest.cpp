@@ -65,6 +65,23 @@ TEST(MatchScreenSetUp, ACardMatchDealsTheLocalSideItsHandFromTheDefaultDeck)
     // The opponent's side plays no cards of this device's profile.
     EXPECT_EQ(match.GetScreen().GetGame(1)->GetGameProfile()->GetHandCard(0), nullptr);
 }
+TEST(MatchScreenSetUp, ADeckTheLobbyDealtIsPlayedAsDealt)
+{
+    CTempFolder folder {"zg_screen_dealt"};
+    SMatchStart start;
+    start.rulesJson = R"({"Rules":{"UseCards":true}})";
+    const std::vector<std::string> dealt = {"3", "1"};
+    start.editPacket = [&dealt](SGameScreenPacket &packet) { packet.players[0].deck = dealt; };
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+    ASSERT_TRUE(match.GetStartError().empty());
+    const CGameProfile &profile = *match.GetScreen().GetGame(0)->GetGameProfile();
+    std::vector<std::string> hand;
+    for (std::size_t slot = 0; slot < CGameProfile::kHandSlotCount; ++slot)
+        if (profile.GetHandCard(slot) != nullptr)
+            hand.push_back(profile.GetHandCard(slot)->name);
+    std::sort(hand.begin(), hand.end());
+    EXPECT_EQ(hand, (std::vector<std::string>{"1", "3"})) << "the dealt deck, not the profile's";
+}
 } // namespace MatchScreenSetUpTestDetail
 
 namespace MatchScreenFarmTestDetail

@@ -852,8 +852,14 @@ void CGameScreen::DealCards()
     CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
     CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
     const bool ownDeck = profile != nullptr && profile->GetCurrentDeckIndex() < profile->GetNumDecks();
-    // No custom list is kept: a custom-deck match plays the default deck, as does a profile without decks.
-    if (!ownDeck || rules->m_values.useDefaultDeck || rules->m_values.useCustomDeck)
+    const std::vector<std::string> &imposed = m_packet.players[static_cast<std::size_t>(local)].deck;
+    // A deck the lobby dealt for a room that imposes one is played as dealt. No custom list is kept: a
+    // custom-deck match plays the default deck, as does a profile without decks.
+    if (!imposed.empty())
+    {
+        deck = imposed;
+    }
+    else if (!ownDeck || rules->m_values.useDefaultDeck || rules->m_values.useCustomDeck)
     {
         if (cards != nullptr)
             deck = cards->GetStartingCards();

@@ -8,6 +8,7 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/DisconnectTracker.h"
@@ -101,6 +102,10 @@ SLobbyNetLinks CLobbyNetHandler::LinksOf(CGameSystemPointers *pointers, const CL
     links.isTowerType = [towers](std::uint64_t type) { return towers != nullptr && towers->GetInfoForType(type) != nullptr; };
     CPowerFactory *powers = pointers->m_pPowerFactory;
     links.isPowerType = [powers](std::uint64_t type) { return powers != nullptr && powers->GetInfoForType(type) != nullptr; };
+    CBattleCardDataList *cards = pointers->m_pBattleCardList;
+    links.isCardName = [cards](const std::string &name) {
+        return cards != nullptr && !name.empty() && cards->GetInfo(name, false) != nullptr;
+    };
     links.logEvent = LogLobbyEvent;
     if (CPlayerProfileV1 *profile = pointers->m_pProfile)
     {
@@ -683,11 +688,16 @@ void CLobbyNetHandler::HandleEvent(CGameNetworkEvent<eNET_OpponentReadyStatus> *
 void CLobbyNetHandler::HandleEvent(CGameNetworkEvent<eNET_OpponentSelectedCards> *event, bool &)
 {
     const std::vector<std::string> &cards = event->GetRecord()->CardNames;
+    if (cards.size() > LobbyNetLimits::kMaxDeckCards)
+    {
+        Refuse(eNET_OpponentSelectedCards, "more cards than a deck holds");
+        return;
+    }
     for (const std::string &card : cards)
     {
-        if (!FitsName(card))
+        if (!FitsName(card) || !m_links.isCardName || !m_links.isCardName(card))
         {
-            Refuse(eNET_OpponentSelectedCards, "card name too long");
+            Refuse(eNET_OpponentSelectedCards, "not a battle card");
             return;
         }
     }

@@ -55,6 +55,8 @@ struct SLobbyNetLinks
     std::function<bool(std::uint64_t)> isTowerType;
     // A power id of the power table (0, an empty slot, is always accepted).
     std::function<bool(std::uint64_t)> isPowerType;
+    // A battle card of the card list.
+    std::function<bool(const std::string &)> isCardName;
     std::function<void(const std::string &userID, const std::string &source)> requestStats;
     // An analytics event with its parameters in order.
     std::function<void(const std::string &name, const std::vector<std::pair<std::string, std::string>> &)> logEvent;
@@ -67,6 +69,8 @@ namespace LobbyNetLimits
 {
 constexpr std::size_t kMaxNameBytes = 128;
 constexpr std::size_t kMaxUserIDBytes = 64;
+// A received deck: at most a full deck of battle cards.
+constexpr std::size_t kMaxDeckCards = 15;
 } // namespace LobbyNetLimits
 
 // The lobby's only connection to the opponent's device: sends the lobby's choices as network events, writes
@@ -128,7 +132,7 @@ public:
     void Initialise();
     // With a record: sent as it is. Without: built from the lobby data for the kinds that have a payload, a
     // bare type for the rest, and nothing (logged) for the kinds that need the caller's record.
-    void SendNetEvent(eNetworkEventType type, const SNetworkEventData *record = nullptr);
+    virtual void SendNetEvent(eNetworkEventType type, const SNetworkEventData *record = nullptr);
     void Process(const GameTime &time);
     void Process(float dt);
     void OnEnterGame();

@@ -22,7 +22,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyEntryLedger.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
@@ -46,6 +48,8 @@ namespace
 {
 constexpr float kAlertPriority = -10.0f;
 constexpr float kInfoAlertPriority = -11.0f;
+// Under the lobby's own widgets, which the deck screen's layout takes in.
+constexpr float kDeckScreenPriority = -1.0f;
 constexpr const char *kLobbyTrack = "musicTowerSelect.mp3";
 constexpr const char *kMenuTrack = "musicMain.mp3";
 constexpr float kConfirmationPriority = -5.0f;
@@ -618,6 +622,46 @@ bool CLobbyScreen::RematchJoin(const std::string &matchId)
         return false;
     manager->RematchJoin(matchId);
     return true;
+}
+
+CBattleCardDeckScreen *CLobbyScreen::OpenDeckScreen(const SBattleCardDeckScreenData &data)
+{
+    auto *deck = dynamic_cast<CBattleCardDeckScreen *>(
+        GetScreenForParadigm(CBattleCardDeckScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers));
+    if (deck == nullptr)
+        return nullptr;
+    SBattleCardDeckScreenData copy = data;
+    AddScreen(deck, &copy, 0, kDeckScreenPriority);
+    return deck;
+}
+
+bool CLobbyScreen::HoldsDeckScreen(const CBattleCardDeckScreen *deck) const
+{
+    if (deck == nullptr)
+        return false;
+    for (const CBaseScreen *child : GetChildren())
+        if (child == deck)
+            return child->GetState() != eState_CloseRequested && child->GetState() != eState_Closed;
+    return false;
+}
+
+void CLobbyScreen::CloseDeckScreen(CBattleCardDeckScreen *deck)
+{
+    if (HoldsDeckScreen(deck))
+        CBaseScreen::MarkForClose(deck);
+}
+
+void CLobbyScreen::ShowPowerSelectPopup(std::uint64_t category)
+{
+    SPowerSelectPopupData data;
+    data.category = static_cast<std::uint32_t>(category);
+    if (m_lobbyData != nullptr)
+    {
+        data.powers.clear();
+        for (std::uint64_t power : m_lobbyData->GetPlayerPowerLoadout(m_lobbyData->LocalIndex()))
+            data.powers.push_back(static_cast<std::uint32_t>(power));
+    }
+    AddPopup(CPowerSelectPopup::kName, &data, kAlertPriority);
 }
 
 void CLobbyScreen::ClosePopups()

@@ -88,6 +88,10 @@ public:
     std::int32_t GetMatchmakingState() const override;
     bool RematchCreate() override;
     bool RematchJoin(const std::string &matchId) override;
+    CBattleCardDeckScreen *OpenDeckScreen(const SBattleCardDeckScreenData &data) override;
+    bool HoldsDeckScreen(const CBattleCardDeckScreen *deck) const override;
+    void CloseDeckScreen(CBattleCardDeckScreen *deck) override;
+    void ShowPowerSelectPopup(std::uint64_t category) override;
 
     // The quit confirmation's text: the medallions paid in once past the wait (with an entry cost), else the
     // energy it costs (with a quit cost), else the plain question. Formatted through the checked formatter.

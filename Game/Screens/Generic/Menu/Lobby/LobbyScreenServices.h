@@ -4,11 +4,13 @@
 #include <string>
 
 class CBaseButton;
+class CBattleCardDeckScreen;
 class CBasePositionableObject;
 class CLobbyRules;
 class CTextObject;
 class IButtonDelegate;
 struct GameTime;
+struct SBattleCardDeckScreenData;
 
 // What the lobby's modules ask of the lobby screen that runs them. The screen implements it; tests give their
 // own. Main thread only.
@@ -63,4 +65,12 @@ public:
     virtual std::int32_t GetMatchmakingState() const { return -1; }
     virtual bool RematchCreate() { return false; }
     virtual bool RematchJoin(const std::string & /*matchId*/) { return false; }
+
+    // The card step's deck screen, opened as a child of the lobby screen with the data (null where the lobby
+    // cannot show it); held while it is a child not asked to close; closed only while held.
+    virtual CBattleCardDeckScreen *OpenDeckScreen(const SBattleCardDeckScreenData & /*data*/) { return nullptr; }
+    virtual bool HoldsDeckScreen(const CBattleCardDeckScreen * /*deck*/) const { return false; }
+    virtual void CloseDeckScreen(CBattleCardDeckScreen * /*deck*/) {}
+    // The power choice opened on a power category, for the local player's power loadout.
+    virtual void ShowPowerSelectPopup(std::uint64_t /*category*/) {}
 };

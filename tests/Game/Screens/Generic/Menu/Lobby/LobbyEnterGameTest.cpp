@@ -232,6 +232,16 @@ TEST(LobbyEnterGame, TheShippedRecordedOpponentReadsAndSplitsIntoBothStreams)
     EXPECT_EQ(towers.size(), SLobbyData::kTowerSlots);
     EXPECT_EQ(powers.size(), SLobbyData::kPowerSlots);
     EXPECT_EQ(extras->replay->metadata.mapName, "Meadow");
+    // The recorded guest plays what it played in the harness's match: its first tower at step 90, then
+    // Zorbs sent and an upgrade; the live side's stream holds its player information alone.
+    float builtAt = 0.0f;
+    ASSERT_TRUE((*extras->spectateClients)[1].FindFirstMessage(eNET_OpponentBuiltATower, builtAt));
+    EXPECT_FLOAT_EQ(builtAt, 90.0f / 60.0f);
+    float at = 0.0f;
+    EXPECT_TRUE((*extras->spectateClients)[1].FindFirstMessage(eNET_OpponentUpgradedATower, at));
+    EXPECT_TRUE((*extras->spectateClients)[1].FindFirstMessage(eNET_OpponentSentZorbWave, at));
+    EXPECT_FALSE((*extras->spectateClients)[0].FindFirstMessage(eNET_OpponentBuiltATower, at));
+    EXPECT_GT((*extras->spectateClients)[1].GetLatestTime(), 30.0f);
     // The authored records are the bytes the game writes for the same player information.
     for (const std::int32_t avatar : {0, 1})
     {

@@ -10,6 +10,7 @@
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "LobbyTestSupport.h"
 #include "Platform/Shared/GameTime.h"
+#include "Support/GameBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -256,4 +257,35 @@ TEST(LobbyModuleRematch, XPRowsSplitTheMultipliedPartAndAConfirmedReportGreysThe
     module->Exit();
     EXPECT_FALSE(Powers::Session::HasLastXPChangeForCategory(3)) << "the match's XP record is spent";
     Powers::Session::ClearLastXPChanges();
+}
+
+TEST(LobbyModuleRematch, APlayerWhoCannotAffordTheEntryDeclinesOnceAsTheStepOpens)
+{
+    struct Case
+    {
+        const char *what;
+        std::int32_t entryCost;
+        bool declines;
+    };
+    const Case cases[] = {
+        {"a free room", 0, false},
+        {"an entry beyond the player's medallions", 2000000000, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SRematchFixture side(1);
+        CGiftingManager gifting;
+        std::unique_ptr<CGameSystemPointers> bundle = test_bundle::MakeGameBundle(IBasePointers(), gifting);
+        side.data.pointers = bundle.get();
+        side.room.entryCost = c.entryCost;
+        lobby_test::CRecordingNetHandler net;
+        side.data.netHandler = &net;
+        auto module = side.Active();
+        for (int frame = 0; frame < 5; ++frame)
+            side.Step(*module);
+        EXPECT_EQ(std::count(net.sent.begin(), net.sent.end(), eNET_OpponentRematchDeclined), c.declines ? 1 : 0);
+        EXPECT_EQ(side.lobby.GetPlayerDidRespondToRematch(1), c.declines);
+        EXPECT_FALSE(side.lobby.GetPlayerRematchResponse(1));
+    }
 }

@@ -48,6 +48,7 @@ SLobbyNetLinks TestLinks(CEventManager *events, CLegacyNetworkQueue *queue, cons
     links.isTowerName = [](const std::string &name) { return name == "DartTower" || name == "BombTower"; };
     links.isTowerType = KnownTowerType;
     links.isPowerType = [](std::uint64_t type) { return type < 40; };
+    links.isCardName = [](const std::string &name) { return name == "C1" || name == "C2"; };
     return links;
 }
 
@@ -329,6 +330,10 @@ TEST(LobbyNetHandler, RefusedRecordsChangeNothingAndLogOnce)
     oddRematch.RematchText = "m 1/../x";
     SCannedChatMessage chat;
     chat.PackIndex = -1;
+    SOpponentSelectedCards unknownCard;
+    unknownCard.CardNames = {"C1", "Forged"};
+    SOpponentSelectedCards sixteenCards;
+    sixteenCards.CardNames.assign(16, "C1");
 
     const Case cases[] = {
         {"map on the host", true, [&](CEventManager &e) { Post<eNET_ChangeMap>(e, goodMap); }},
@@ -358,6 +363,9 @@ TEST(LobbyNetHandler, RefusedRecordsChangeNothingAndLogOnce)
         {"shared bonus tower without the rule", false,
          [&](CEventManager &e) { Post<eNET_SharedBonusTowerRollComplete>(e, bonus); }},
         {"negative chat pack", false, [&](CEventManager &e) { Post<eNET_CannedChatMessage>(e, chat); }},
+        {"deck with an unknown card", false,
+         [&](CEventManager &e) { Post<eNET_OpponentSelectedCards>(e, unknownCard); }},
+        {"deck of sixteen cards", false, [&](CEventManager &e) { Post<eNET_OpponentSelectedCards>(e, sixteenCards); }},
     };
     for (const Case &c : cases)
     {
@@ -422,6 +430,11 @@ TEST(LobbyNetHandler, ReceivedChoicesLandInTheRightEntries)
     Post<eNET_SharedBonusTowerRollComplete>(side.events, bonus);
     EXPECT_EQ(side.lobby.GetPlayerLotteryTower(1), 8) << "the receiver's own lottery slot";
     EXPECT_EQ(side.lobby.GetPlayerLotteryTower(0), 0);
+
+    SOpponentSelectedCards deck;
+    deck.CardNames.assign(15, "C2");
+    Post<eNET_OpponentSelectedCards>(side.events, deck);
+    EXPECT_EQ(side.lobby.opponentCards, deck.CardNames) << "a full deck of known cards";
 
     side.lobby.randomisingMap = true;
     SSkipMapComplete skip;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenServices.h"
 
 #include <string>
@@ -68,5 +69,12 @@ private:
     }
 
     SLobbyData &m_lobby;
+};
+// The network handler of a lobby without a connection that records the kinds it is asked to send.
+class CRecordingNetHandler : public CLobbyNetHandler
+{
+public:
+    void SendNetEvent(eNetworkEventType type, const SNetworkEventData *) override { sent.push_back(type); }
+    std::vector<std::int32_t> sent;
 };
 } // namespace lobby_test
