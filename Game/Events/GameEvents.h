@@ -223,6 +223,26 @@ public:
     std::function<void()> m_closed;
 };
 
+// Hands a pop-up to the match screen's queue, which takes it (deleted here when no queue took it).
+class CQueueGamePopup : public IEvent
+{
+public:
+    explicit CQueueGamePopup(CPopupEvent *popup) : m_popup(popup) {}
+    ~CQueueGamePopup() override { delete m_popup; }
+    CQueueGamePopup(const CQueueGamePopup &) = delete;
+    CQueueGamePopup &operator=(const CQueueGamePopup &) = delete;
+    // Gives the pop-up away; null once taken.
+    CPopupEvent *Take()
+    {
+        CPopupEvent *popup = m_popup;
+        m_popup = nullptr;
+        return popup;
+    }
+
+private:
+    CPopupEvent *m_popup;
+};
+
 // A side's tower boost or Zorb boost was played (on the side's event manager).
 class CTowerBoostFiredEvent : public IEvent
 {
