@@ -209,18 +209,20 @@ public:
     COpponentSurrenderedEvent() : CPopupEvent(kPopupKind) {}
 };
 
-// A tip to show: its id, the ids shown with it and what runs when the tips popup closes.
+// A tip to show: the candidate tips (bit i = tip i of the hints data), the seconds at which the text's next
+// lines show, and what is told each of them as its line shows (may be empty).
 class CTipPopupEvent : public CPopupEvent
 {
 public:
     static constexpr std::int32_t kPopupKind = 10;
-    CTipPopupEvent(std::int32_t tipId, std::vector<std::int32_t> ids, std::function<void()> closed)
-          : CPopupEvent(kPopupKind), m_tipId(tipId), m_ids(std::move(ids)), m_closed(std::move(closed))
+    CTipPopupEvent(std::uint32_t tipMask, std::vector<float> revealTimes, std::function<void(float)> callback)
+        : CPopupEvent(kPopupKind), m_tipMask(tipMask), m_revealTimes(std::move(revealTimes)),
+          m_callback(std::move(callback))
     {
     }
-    std::int32_t m_tipId;
-    std::vector<std::int32_t> m_ids;
-    std::function<void()> m_closed;
+    std::uint32_t m_tipMask;
+    std::vector<float> m_revealTimes;
+    std::function<void(float)> m_callback;
 };
 
 // Hands a pop-up to the match screen's queue, which takes it (deleted here when no queue took it).

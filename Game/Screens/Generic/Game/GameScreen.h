@@ -590,8 +590,8 @@ public:
     // Once per frame: the next pop-up onto the HUD when nothing else but its side panels is open on it and no
     // tower placement is open; a running rule pop-up is closed first. Each shown event is deleted.
     void ProcessPopUps();
-    // Whether the tips popup takes the tip; unset, the popup's own check (a stand-in takes every tip).
-    void SetTipCheck(std::function<bool(std::int32_t tipId)> check) { m_tipCheck = std::move(check); }
+    // Whether a tip's mask names a tip to show; unset, one the profile has not marked seen.
+    void SetTipCheck(std::function<bool(std::uint32_t tipMask)> check) { m_tipCheck = std::move(check); }
     // A player lost the connection: counted once per player until it is back, recorded, the match paused
     // behind the disconnect pop-up (or handed to the one showing).
     void OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer who);
@@ -761,7 +761,7 @@ private:
     std::function<json_spirit::mValue()> m_analyticsSetting;
     std::vector<SPendingPopUp> m_popUps;
     std::uint64_t m_popUpOrder = 0;
-    std::function<bool(std::int32_t tipId)> m_tipCheck;
+    std::function<bool(std::uint32_t tipMask)> m_tipCheck;
     std::function<bool()> m_isSignedIn;
     bool m_disconnectOnLeaving = true;
     // The records handed to the screens the exits lead to.

@@ -158,7 +158,7 @@ TEST_F(GameScreenPopUps, SmallerKindsShowFirstOneAtATimeAndEqualKindsInArrivalOr
     m_screen->ProcessPopUps();
     EXPECT_EQ(m_screen->GetPendingPopUpCount(), 2u) << "waits while the result shows";
 
-    std::vector<std::int32_t> tips;
+    std::vector<std::uint32_t> tips;
     for (int i = 0; i < 2; ++i)
     {
         CloseShown();
@@ -166,11 +166,9 @@ TEST_F(GameScreenPopUps, SmallerKindsShowFirstOneAtATimeAndEqualKindsInArrivalOr
         ASSERT_EQ(Shown(), (std::vector<std::string>{"TipsPopup"}));
         for (const CBaseScreen *child : Hud()->GetChildren())
             if (child->GetState() != CBaseScreen::eState_CloseRequested)
-                tips.push_back(
-                    dynamic_cast<const STipsInfo *>(dynamic_cast<const CStandInScreen *>(child)->GetScreenData())
-                        ->tipId);
+                tips.push_back(dynamic_cast<const CTipsScreen &>(*child).GetTipMask());
     }
-    EXPECT_EQ(tips, (std::vector<std::int32_t>{7, 8}));
+    EXPECT_EQ(tips, (std::vector<std::uint32_t>{7, 8}));
 }
 
 TEST_F(GameScreenPopUps, NothingShowsOverAPlacementOrAnotherHudChildButChatStaysBeside)
