@@ -201,12 +201,36 @@ public:
     bool m_flag;
 };
 
-// The opponent gave the match up.
+// The opponent gave the match up, with the reason it sent (2 or 4).
 class COpponentSurrenderedEvent : public CPopupEvent
 {
 public:
     static constexpr std::int32_t kPopupKind = 4;
-    COpponentSurrenderedEvent() : CPopupEvent(kPopupKind) {}
+    explicit COpponentSurrenderedEvent(std::int32_t reason = 2) : CPopupEvent(kPopupKind), m_reason(reason) {}
+    std::int32_t m_reason;
+};
+
+// Watching: a side's player lost the connection, or is back.
+class CPlayerDisconnectedEvent : public IEvent
+{
+public:
+    explicit CPlayerDisconnectedEvent(std::int32_t side) : m_side(side) {}
+    std::int32_t m_side;
+};
+
+class CPlayerReconnectedEvent : public IEvent
+{
+public:
+    explicit CPlayerReconnectedEvent(std::int32_t side) : m_side(side) {}
+    std::int32_t m_side;
+};
+
+// Watching: the seconds before play resumes, owned by the match screen; valid only while delivered.
+class CShowCountdownEvent : public IEvent
+{
+public:
+    explicit CShowCountdownEvent(const float *countdown) : m_countdown(countdown) {}
+    const float *m_countdown;
 };
 
 // A tip to show: the candidate tips (bit i = tip i of the hints data), the seconds at which the text's next

@@ -307,7 +307,7 @@ void CGameScreen::HandleOpponentSurrendered(std::int32_t side, const SOpponentSu
         events->SendEvent(stop);
         return;
     }
-    QueuePopUp(new COpponentSurrenderedEvent());
+    QueuePopUp(new COpponentSurrenderedEvent(record.Reason));
     CGameSystemPointers *local = GetBundle(m_matchSides.localSide);
     if (local != nullptr && local->m_pEventManager != nullptr)
         local->m_pEventManager->SendEvent(
@@ -359,8 +359,15 @@ void CGameScreen::HandleDisconnectHostResume(std::int32_t side, const SDisconnec
         if (!IsSide(side))
             return;
         m_playersConnected[static_cast<std::size_t>(side)] = true;
+        CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+        if (events != nullptr)
+            events->SendEvent(new CPlayerReconnectedEvent(side));
         if (m_playersConnected[0] && m_playersConnected[1])
+        {
             m_pauseCountdown = countdown;
+            if (events != nullptr)
+                events->SendEvent(new CShowCountdownEvent(&m_pauseCountdown));
+        }
         return;
     }
     CDisconnectHelper *helper = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectHelper : nullptr;

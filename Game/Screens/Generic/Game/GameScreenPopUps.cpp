@@ -347,9 +347,20 @@ void CGameScreen::OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer who)
     PauseGame();
 }
 
-void CGameScreen::HandleOpponentDisconnected(std::int32_t)
+void CGameScreen::HandleOpponentDisconnected(std::int32_t side)
 {
-    OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Opponent);
+    if (!IsSpectating())
+    {
+        OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Opponent);
+        return;
+    }
+    // Watching: the match waits for the side's player.
+    if (!IsSide(side))
+        return;
+    PauseGame();
+    m_playersConnected[static_cast<std::size_t>(side)] = false;
+    if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
+        events->SendEvent(new CPlayerDisconnectedEvent(side));
 }
 
 void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bool &)

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Events/NetworkEventRecords.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Managers/TowerManager.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -519,5 +521,42 @@ TEST_F(GameScreenPopUps, AWatchedMatchsLostConnectionAlertsOnceAndItsOkLeadsToTh
     const auto *menu = dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->sScreenName, "ReplaySelectScreen");
+}
+// Watching, the controllers' notices about a side's player go to the spectator HUD's events; the countdown
+// starts once both players are back.
+struct SWatchedNotices : CObserver<CPlayerDisconnectedEvent>, CObserver<CPlayerReconnectedEvent>,
+                         CObserver<CShowCountdownEvent>, CObserver<CStopSpectatingEvent>
+{
+    explicit SWatchedNotices(CEventManager *events)
+    {
+        CObserver<CPlayerDisconnectedEvent>::Subscribe(events);
+        CObserver<CPlayerReconnectedEvent>::Subscribe(events);
+        CObserver<CShowCountdownEvent>::Subscribe(events);
+        CObserver<CStopSpectatingEvent>::Subscribe(events);
+    }
+    void HandleEvent(CPlayerDisconnectedEvent *event, bool &) override { seen.push_back("lost " + std::to_string(event->m_side)); }
+    void HandleEvent(CPlayerReconnectedEvent *event, bool &) override { seen.push_back("back " + std::to_string(event->m_side)); }
+    void HandleEvent(CShowCountdownEvent *event, bool &) override { seen.push_back("count " + std::to_string(*event->m_countdown)); }
+    void HandleEvent(CStopSpectatingEvent *event, bool &) override
+    {
+        seen.push_back("stop " + std::to_string(event->m_winner) + " " + std::to_string(event->m_reason));
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(GameScreenPopUps, WatchingADisconnectAndResumeAndTheEndsOfTheMatchReachTheSpectatorEvents)
+{
+    CGameScreen *watching = Open(-1, false);
+    SWatchedNotices notices(m_side->m_pEventManager);
+    watching->HandleOpponentDisconnected(1);
+    SDisconnectHostResume resume;
+    resume.ResumeValue = std::bit_cast<std::uint64_t>(2.5);
+    watching->HandleDisconnectHostResume(1, resume);
+    watching->HandleOpponentDisconnected(0);
+    watching->HandleOpponentSurrendered(0, SOpponentSurrendered());
+    watching->HandleOpponentDied(1);
+    EXPECT_EQ(notices.seen, (std::vector<std::string> {"lost 1", "back 1", "count 2.500000", "lost 0", "stop 1 2",
+                                                        "stop 0 1"}));
+    EXPECT_FALSE(watching->IsResultReported()) << "a watched match gives no result";
 }
 } // namespace GameScreenPopUpsTestDetail
