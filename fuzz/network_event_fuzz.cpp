@@ -2,12 +2,16 @@
 // and the classifier, "GE" payloads and every record kind's binary reader (recorded commands in JSON have
 // network_command_fuzz). Counts
 // come from the peer, so no single allocation made while translating may exceed the input's size (plus a
-// fixed allowance for the records, events and bounded lists themselves). The first byte picks the reader.
+// fixed allowance for the records, events and bounded lists themselves). The first byte picks the reader; the
+// fourth mode goes on through both sides' network controllers into the match screen's handlers, whose peer
+// checks must refuse what is out of range without crashing, playing either side or watching.
 #include "Events/EventManager.h"
 #include "Game/Events/GameNetTickMessage.h"
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Events/NetworkEventRecords.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/Objects/Game/NetworkGameController.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <sanitizer/allocator_interface.h>
@@ -15,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -81,6 +86,31 @@ void TranslatePayload(const std::uint8_t *data, std::size_t size)
     TranslateMessage(message.GetBytes().data(), message.GetSize());
 }
 
+// A "GE" payload translated on a match screen's event manager, heard by both sides' controllers, which hand
+// the match's records to the screen's handlers. The kind byte picks the local side (-1 watching, 0 or 1).
+void HandleOnScreen(std::uint8_t kind, const std::uint8_t *data, std::size_t size)
+{
+    static CEventManager *events = new CEventManager;
+    static CGameScreen *screen = new CGameScreen();
+    static CNetworkGameController *controllers[2] = {nullptr, nullptr};
+    if (controllers[0] == nullptr)
+        for (std::int32_t side = 0; side < 2; ++side)
+        {
+            controllers[side] = new CNetworkGameController(side, screen);
+            controllers[side]->Subscribe(events);
+        }
+    screen->SetLocalSide(static_cast<std::int32_t>(kind % 3) - 1);
+    static const LegacyNet::CGameNetTickMessage *lastTick = new LegacyNet::CGameNetTickMessage(LastTick());
+    const LegacyNet::CGameEventNetworkMessage message(std::string(reinterpret_cast<const char *>(data), size));
+    NetworkMessageTranslator(events, message, *lastTick);
+    if (kind & 0x80u)
+    {
+        CNetworkMessage tick;
+        tick.SetBytes(data, size);
+        NetworkMessageTranslator(events, tick, *lastTick);
+    }
+}
+
 // Any kind over any bytes; whatever reads must write bytes that read back to the same bytes.
 void ReadRecord(std::int32_t type, const std::uint8_t *data, std::size_t size)
 {
@@ -113,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)log;
     if (size < 2)
         return 0;
-    const std::uint8_t mode = data[0] % 3;
+    const std::uint8_t mode = data[0] % 4;
     const std::uint8_t kind = data[1];
     data += 2;
     size -= 2;
@@ -121,7 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         TranslateMessage(data, size);
     else if (mode == 1)
         TranslatePayload(data, size);
-    else
+    else if (mode == 2)
         ReadRecord(1 + kind % (eNET_Count - 1), data, size);
+    else
+        HandleOnScreen(kind, data, size);
     return 0;
 }

@@ -201,26 +201,72 @@ public:
     bool m_flag;
 };
 
-// The opponent gave the match up.
+// The opponent gave the match up, with the reason it sent (2 or 4).
 class COpponentSurrenderedEvent : public CPopupEvent
 {
 public:
     static constexpr std::int32_t kPopupKind = 4;
-    COpponentSurrenderedEvent() : CPopupEvent(kPopupKind) {}
+    explicit COpponentSurrenderedEvent(std::int32_t reason = 2) : CPopupEvent(kPopupKind), m_reason(reason) {}
+    std::int32_t m_reason;
 };
 
-// A tip to show: its id, the ids shown with it and what runs when the tips popup closes.
+// Watching: a side's player lost the connection, or is back.
+class CPlayerDisconnectedEvent : public IEvent
+{
+public:
+    explicit CPlayerDisconnectedEvent(std::int32_t side) : m_side(side) {}
+    std::int32_t m_side;
+};
+
+class CPlayerReconnectedEvent : public IEvent
+{
+public:
+    explicit CPlayerReconnectedEvent(std::int32_t side) : m_side(side) {}
+    std::int32_t m_side;
+};
+
+// Watching: the seconds before play resumes, owned by the match screen; valid only while delivered.
+class CShowCountdownEvent : public IEvent
+{
+public:
+    explicit CShowCountdownEvent(const float *countdown) : m_countdown(countdown) {}
+    const float *m_countdown;
+};
+
+// A tip to show: the candidate tips (bit i = tip i of the hints data), the seconds at which the text's next
+// lines show, and what is told each of them as its line shows (may be empty).
 class CTipPopupEvent : public CPopupEvent
 {
 public:
     static constexpr std::int32_t kPopupKind = 10;
-    CTipPopupEvent(std::int32_t tipId, std::vector<std::int32_t> ids, std::function<void()> closed)
-          : CPopupEvent(kPopupKind), m_tipId(tipId), m_ids(std::move(ids)), m_closed(std::move(closed))
+    CTipPopupEvent(std::uint32_t tipMask, std::vector<float> revealTimes, std::function<void(float)> callback)
+        : CPopupEvent(kPopupKind), m_tipMask(tipMask), m_revealTimes(std::move(revealTimes)),
+          m_callback(std::move(callback))
     {
     }
-    std::int32_t m_tipId;
-    std::vector<std::int32_t> m_ids;
-    std::function<void()> m_closed;
+    std::uint32_t m_tipMask;
+    std::vector<float> m_revealTimes;
+    std::function<void(float)> m_callback;
+};
+
+// Hands a pop-up to the match screen's queue, which takes it (deleted here when no queue took it).
+class CQueueGamePopup : public IEvent
+{
+public:
+    explicit CQueueGamePopup(CPopupEvent *popup) : m_popup(popup) {}
+    ~CQueueGamePopup() override { delete m_popup; }
+    CQueueGamePopup(const CQueueGamePopup &) = delete;
+    CQueueGamePopup &operator=(const CQueueGamePopup &) = delete;
+    // Gives the pop-up away; null once taken.
+    CPopupEvent *Take()
+    {
+        CPopupEvent *popup = m_popup;
+        m_popup = nullptr;
+        return popup;
+    }
+
+private:
+    CPopupEvent *m_popup;
 };
 
 // A side's tower boost or Zorb boost was played (on the side's event manager).

@@ -46,6 +46,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
+#include "Game/Screens/Generic/Game/TipsScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Platform/Shared/DebugStream.h"
@@ -254,6 +255,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CBattleCardDeckScreen(bundle);
     if (className == "CRuleSetPopup")
         return new CRuleSetPopup(bundle);
+    if (className == "CTipsScreen")
+        return new CTipsScreen(bundle);
     if (className == "CReportPlayerScreen")
         return new CReportPlayerScreen(bundle);
     if (className == "CEndGameScreen")

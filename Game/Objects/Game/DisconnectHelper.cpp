@@ -65,6 +65,7 @@ void CDisconnectHelper::Reset()
     m_opponentDisconnects = 0;
     m_stopped = false;
     m_forcedLoss = false;
+    m_resumeTime = 0;
     m_retryDeadline = DBL_MAX;
     m_opponentQuitDeadline = DBL_MAX;
     m_opponentResumeDeadline = DBL_MAX;

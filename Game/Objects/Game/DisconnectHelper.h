@@ -79,6 +79,9 @@ public:
     // False while the local player is disconnected, and while no deadline can be measured.
     bool HasOpponentQuitTimeExpired() const;
 
+    // The whole seconds the host's last resume gave.
+    void SetResumeTime(std::uint32_t seconds) { m_resumeTime = seconds; }
+    std::uint32_t GetResumeTime() const { return m_resumeTime; }
     const SSettings &GetSettings() const { return m_settings; }
     double GetRetryDeadline() const { return m_retryDeadline; }
     double GetLocalResumeDeadline() const { return m_localResumeDeadline; }
@@ -104,6 +107,7 @@ private:
     std::uint32_t m_opponentDisconnects = 0;
     bool m_stopped = false;
     bool m_forcedLoss = false;
+    std::uint32_t m_resumeTime = 0;
     double m_retryDeadline;
     double m_opponentQuitDeadline;
     double m_opponentResumeDeadline;

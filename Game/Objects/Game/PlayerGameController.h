@@ -54,9 +54,10 @@ public:
     const CIncomeTimer &GetIncomeTimer() const { return m_incomeTimer; }
     float GetTickTimer() const { return m_tickTimer; }
     const LegacyNet::CGameNetTickMessage &GetLastTick() const { return m_lastTick; }
+    // A tick at once (the match resumes after a disconnect), besides the timed ones.
+    void SendTick();
 
 private:
-    void SendTick();
     void CollectClaimed();
     void ApplyTouches();
 

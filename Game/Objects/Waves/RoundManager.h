@@ -76,6 +76,8 @@ public:
     // nothing.
     void StartRound(std::int32_t n);
     void StartNextRound() { StartRound(m_roundNumber + 1); }
+    // Makes round n the current, running round at once (the sandbox's round choice); a negative n does nothing.
+    void JumpToRound(std::int32_t n) { StartRound(n); }
     // Drops the current round, leaving the queues.
     void EndRound();
     bool IsRoundFinished() const;

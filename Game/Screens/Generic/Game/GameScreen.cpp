@@ -1099,6 +1099,14 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
     CObserver<CWonGameEvent>::Subscribe(IsSide(local) ? events : nullptr);
     CObserver<CRoundStartedEvent>::Subscribe(events);
     CObserver<CRoundEndedEvent>::Subscribe(events);
+    // The local side's statistics; pop-ups handed over by other screens.
+    CEventManager *statistics = IsSide(local) ? events : nullptr;
+    CObserver<CZorbPoppedEvent>::Subscribe(statistics);
+    CObserver<CTowerBoostFiredEvent>::Subscribe(statistics);
+    CObserver<CZorbBoostFiredEvent>::Subscribe(statistics);
+    CObserver<CTowerSpawnedEvent>::Subscribe(statistics);
+    CObserver<CPowerPlayedEvent>::Subscribe(statistics);
+    CObserver<CQueueGamePopup>::Subscribe(m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : events);
     // Escapes on the opponent's board (side 0's while watching) count its leaked lives.
     const std::int32_t leaking = IsSide(local) ? 1 - local : 0;
     CObserver<CZorbEscapedEvent>::Subscribe(m_bundles[leaking] != nullptr ? m_bundles[leaking]->m_pEventManager
@@ -1237,11 +1245,10 @@ void CGameScreen::DeclareMatchInfo()
 
 void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded> *event, bool &)
 {
-    m_opponentLoaded = true;
-    const SOpponentLoaded *record = event != nullptr ? event->GetRecord() : nullptr;
-    // The opponent had not heard ours: it may have been sent before the opponent listened.
-    if (record != nullptr && record->HeardOpponent == 0 && GetState() == eState_Running)
-        SendLoaded();
+    if (const SOpponentLoaded *record = event != nullptr ? event->GetRecord() : nullptr)
+        HandleOpponentLoaded(m_matchSides.localSide == 1 ? 0 : 1, *record);
+    else
+        m_opponentLoaded = true;
 }
 
 // ---- The frame loop ----
@@ -1517,6 +1524,7 @@ void CGameScreen::StartNextRound()
     }
     m_secondStart = !m_packet.hideNoEntryArea;
     m_roundEnded = false;
+    m_opponentRoundDone = false;
     if (IsSpectating())
         return;
     CGame *local = LocalGame();
@@ -1698,126 +1706,6 @@ void CGameScreen::HandleEvent(CRoundEndedEvent *, bool &)
     if (m_secondStart)
         AnnounceRound(kSecondStartDelay, next);
 }
-
-// ---- What the controllers report on the whole match ----
-
-CGameSystemPointers *CGameScreen::Receiving(std::int32_t side) const
-{
-    return IsSide(side) ? m_bundles[1 - side] : nullptr;
-}
-
-void CGameScreen::HandleSentZorbWave(std::int32_t side, const SOpponentSentZorbWave &record)
-{
-    CGameSystemPointers *receiving = Receiving(side);
-    CZorbSetFactory *sets = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pZorbSetFactory : nullptr;
-    const std::string name = sets != nullptr ? sets->FlagToString(FlagNames::kZorbSetTable_ZorbSetType,
-                                                                   static_cast<std::uint32_t>(record.ZorbSetType))
-                                             : std::string();
-    const SZorbSetInfo *set = name.empty() ? nullptr : sets->GetInfo(name + ".zorbset");
-    if (set == nullptr || receiving == nullptr || record.WaveID < 0)
-    {
-        QX_PRINT("Opponent wave %d of set %d refused", record.WaveID, record.ZorbSetType);
-        return;
-    }
-    receiving->m_pRoundManager->SendZorbWave(static_cast<std::uint32_t>(record.WaveID), *set, record.IsRegen != 0,
-                                             record.IsCamo != 0, false, false);
-}
-
-void CGameScreen::HandleSentCardZorbWave(std::int32_t side, const SOpponentSentCardZorbWave &record)
-{
-    CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
-    const SBattleCardInfo *card =
-        record.CardName.empty() || cards == nullptr ? nullptr : cards->GetInfo(record.CardName, false);
-    CGameSystemPointers *receiving = Receiving(side);
-    if (card == nullptr || receiving == nullptr || record.WaveID < 0)
-    {
-        QX_PRINT("Opponent card wave %d of card '%s' refused", record.WaveID, record.CardName.c_str());
-        return;
-    }
-    receiving->m_pRoundManager->SendCardZorbWave(static_cast<std::uint32_t>(record.WaveID), card, false, false);
-}
-
-void CGameScreen::HandleRemovedZorbWave(std::int32_t side, const SOpponentRemovedZorbWave &record)
-{
-    if (CGameSystemPointers *receiving = Receiving(side); receiving != nullptr && record.WaveID >= 0)
-        receiving->m_pRoundManager->RemoveWave(static_cast<std::uint32_t>(record.WaveID));
-}
-
-void CGameScreen::HandleDeclaredEmptyRegions(std::int32_t side, const SOpponentDeclaredEmptyRegions &record)
-{
-    if (CGame *game = GetGame(side))
-        game->HandleDeclaredEmptyRegions(record);
-}
-
-void CGameScreen::HandleOpponentDied(std::int32_t)
-{
-    CGameSystemPointers *local = GetBundle(m_matchSides.localSide);
-    if (local != nullptr && local->m_pEventManager != nullptr)
-        local->m_pEventManager->SendEvent(new CWonGameEvent(CWonGameEvent::kPopupKind, 0, 0, 0));
-    for (std::unique_ptr<CGame> &game : m_games)
-        if (game != nullptr)
-            game->EndMatch();
-}
-
-void CGameScreen::HandleHostStartingARound(std::int32_t, const SHostStartingARound &record)
-{
-    if (!std::isfinite(record.StartTime))
-    {
-        QX_PRINT("Host's round %d start dropped: its time is not finite", record.Round);
-        return;
-    }
-    if (IsSchedulingDevice() && !IsSpectating())
-        return;
-    for (CGameSystemPointers *bundle : m_bundles)
-        if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
-            bundle->m_pRoundFactory->SetSeed(record.RandSeed);
-    SRoundStart entry;
-    entry.delay = static_cast<float>(record.StartTime - LocalClock());
-    entry.round = record.Round;
-    entry.startClock = record.StartTime;
-    ScheduleRoundStart(entry);
-}
-
-void CGameScreen::HandleOpponentRoundComplete(std::int32_t, const SOpponentRoundComplete &) {}
-
-void CGameScreen::HandleGameNetTick(std::int32_t, const LegacyNet::CGameNetTickMessage &tick)
-{
-    if (IsSpectating() || !std::isfinite(tick.GameTime))
-        return;
-    const double latency = static_cast<double>(tick.LatencyMs) / 1000.0;
-    m_syncFactor = SyncFactorFor(LocalClock() - (latency + GetAverageLatency()) - tick.GameTime);
-    std::vector<std::int32_t> &checks = m_checkRounds;
-    const CGameSystemPointers *local = m_bundles[m_matchSides.localSide];
-    if (checks.empty() || local == nullptr || local->m_pRoundManager->m_roundNumber != checks.front())
-        return;
-    const CGameProfile *profile = LocalGame() != nullptr ? LocalGame()->GetGameProfile() : nullptr;
-    AnalyticsEventBuilder event("roundTimeCheck");
-    event.AddAnalyticsString("start_game_timestamp", profile != nullptr ? profile->m_matchStartTime : std::string())
-        .AddAnalyticsInt("game_duration", static_cast<int>(m_elapsedTime))
-        .AddAnalyticsInt("myRound", local->m_pRoundManager->m_roundNumber)
-        .AddAnalyticsInt("myGameTime", static_cast<int>(LocalClock()))
-        .AddAnalyticsInt("opponentRound", tick.Round)
-        .AddAnalyticsInt("opponentGameTime", static_cast<int>(tick.GameTime));
-    QFAnalytics::Instance()->LogEvent(event, true, kRoundStartedGroup, kRoundStartedBackEnds);
-    checks.erase(checks.begin());
-}
-
-void CGameScreen::HandleRoundLimitHit(std::int32_t side, const SOpponentRoundLimitHit &record)
-{
-    if (record.Lives < 0)
-    {
-        QX_PRINT("Opponent's round-limit lives %d dropped", record.Lives);
-        return;
-    }
-    SetRoundLimitLives(side, record.Lives);
-}
-
-void CGameScreen::HandleOpponentDisconnectGone(std::int32_t) {}
-void CGameScreen::HandleOpponentSurrendered(std::int32_t, const SOpponentSurrendered &) {}
-void CGameScreen::HandleDisconnectHostResume(std::int32_t, const SDisconnectHostResume &) {}
-void CGameScreen::HandleOpponentLoaded(std::int32_t, const SOpponentLoaded &) {}
-void CGameScreen::HandleDeclaredLoadout(std::int32_t, const SOpponentDeclaredLoadout &) {}
-void CGameScreen::HandleMatchDesync(std::int32_t) {}
 
 // ---- Watching and ghost playback ----
 

@@ -3,7 +3,9 @@
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/Events/PowerEvents.h"
 #include "Game/Events/RoundEvents.h"
+#include "Game/Events/TowerEvents.h"
 #include "Game/Events/ZorbEvents.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Objects/Game/Game.h"
@@ -23,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,9 +42,11 @@ class CGiftingManager;
 class CPlayerProfileV1;
 class CGameRules;
 class CGameSystemPointers;
+class ITextInputScreenDelegate;
 struct SNetworkEventData;
 struct RoomInfo;
 struct SProjectileSkinInfo;
+struct SZorbSetInfo;
 struct SRuleSetInfo;
 struct SPresenceInfo;
 
@@ -63,6 +68,12 @@ class CGameScreen : public CZorbsBaseScreen,
                     public CObserver<CRoundEndedEvent>,
                     public CObserver<CStopSpectatingEvent>,
                     public CObserver<CChangeSimulationSpeedEvent>,
+                    public CObserver<CZorbPoppedEvent>,
+                    public CObserver<CTowerBoostFiredEvent>,
+                    public CObserver<CZorbBoostFiredEvent>,
+                    public CObserver<CTowerSpawnedEvent>,
+                    public CObserver<CQueueGamePopup>,
+                    public CObserver<CPowerPlayedEvent>,
                     public CObserver<CZorbEscapedEvent>,
                     public INetworkEventDelegate,
                     public ITransitionLoader,
@@ -466,6 +477,49 @@ public:
     void HandleRoundLimitHit(std::int32_t side, const SOpponentRoundLimitHit &record) override;
     void HandleMatchDesync(std::int32_t side) override;
 
+    // ---- Peer checks and the local side's statistics ----
+
+    // What a peer's record must hold to be applied; a refusal logs one line and drops the record.
+    static constexpr std::uint32_t kMaxZorbSetType = 0x2000000u;
+    static constexpr double kMaxResumeDelay = 30.0;
+    static constexpr double kMaxHostStartDelay = 8.0;
+    static constexpr double kMaxTickMoney = 1.0e12;
+    static constexpr std::uint32_t kMaxTickLatencyMs = 60000u;
+    static constexpr std::size_t kMaxPeerNameBytes = 64;
+    static constexpr std::size_t kMaxPeerLoadout = 32;
+    // One bit, at most kMaxZorbSetType.
+    static bool IsZorbSetTypeValid(std::uint32_t type);
+    // A name a peer may hand as a key into a local list: 1 to kMaxPeerNameBytes letters, digits, '_', '-', '.'
+    // or spaces, never a path.
+    static bool IsPeerName(const std::string &name);
+    static bool IsTickSound(const LegacyNet::CGameNetTickMessage &tick);
+    // The resume delay in seconds a host-resume record carries (the 64-bit value holds a double's bits).
+    static double ResumeDelayOf(const SDisconnectHostResume &record);
+    // Local side's Zorbs popped by type flag, towers built by type flag (types 2 to 0x400000), boosts fired.
+    const std::map<std::uint32_t, std::int32_t> &GetPopsByType() const { return m_popsByType; }
+    const std::map<std::uint64_t, std::int32_t> &GetTowersByType() const { return m_towersByType; }
+    std::int32_t GetTowerBoostsFired() const { return m_towerBoostsFired; }
+    std::int32_t GetZorbBoostsFired() const { return m_zorbBoostsFired; }
+    bool IsOpponentRoundDone() const { return m_opponentRoundDone; }
+    float GetPauseCountdown() const { return m_pauseCountdown; }
+    const std::set<std::string> &GetReportedEarlyWaves() const { return m_reportedEarlyWaves; }
+    void HandleEvent(CZorbPoppedEvent *event, bool &stop) override;
+    void HandleEvent(CTowerBoostFiredEvent *event, bool &stop) override;
+    void HandleEvent(CZorbBoostFiredEvent *event, bool &stop) override;
+    void HandleEvent(CTowerSpawnedEvent *event, bool &stop) override;
+    // The queue takes the carried pop-up.
+    void HandleEvent(CQueueGamePopup *event, bool &stop) override;
+    void HandleEvent(CPowerPlayedEvent *event, bool &stop) override;
+
+    // ---- Services of the sandbox HUD ----
+
+    // With the rules' "SandboxGame" 1, side 1's rounds jump to the round.
+    void SetSandboxRound(std::int32_t round);
+    // A one-line text entry over the match (priority -8): at most maxCharacters, case mode textCase (1 upper,
+    // 2 lower), accepted with "Done". Null without a bundle.
+    CBaseScreen *OpenTextEntry(ITextInputScreenDelegate *delegate, std::int32_t maxCharacters, std::int32_t textCase);
+    static constexpr float kTextEntryPriority = -8.0f;
+
     // ---- Start-of-match handshake ----
 
     // The tower cache: false while the warm-up thread builds it, or while a waiting update is applied.
@@ -536,8 +590,8 @@ public:
     // Once per frame: the next pop-up onto the HUD when nothing else but its side panels is open on it and no
     // tower placement is open; a running rule pop-up is closed first. Each shown event is deleted.
     void ProcessPopUps();
-    // Whether the tips popup takes the tip; unset, the popup's own check (a stand-in takes every tip).
-    void SetTipCheck(std::function<bool(std::int32_t tipId)> check) { m_tipCheck = std::move(check); }
+    // Whether a tip's mask names a tip to show; unset, one the profile has not marked seen.
+    void SetTipCheck(std::function<bool(std::uint32_t tipMask)> check) { m_tipCheck = std::move(check); }
     // A player lost the connection: counted once per player until it is back, recorded, the match paused
     // behind the disconnect pop-up (or handed to the one showing).
     void OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer who);
@@ -707,7 +761,7 @@ private:
     std::function<json_spirit::mValue()> m_analyticsSetting;
     std::vector<SPendingPopUp> m_popUps;
     std::uint64_t m_popUpOrder = 0;
-    std::function<bool(std::int32_t tipId)> m_tipCheck;
+    std::function<bool(std::uint32_t tipMask)> m_tipCheck;
     std::function<bool()> m_isSignedIn;
     bool m_disconnectOnLeaving = true;
     // The records handed to the screens the exits lead to.
@@ -787,4 +841,13 @@ private:
     bool m_opponentLoaded = false;
     // The disconnect helper's clock when the reveal was first asked about; negative: not yet.
     double m_revealAskedAt = -1.0;
+    std::map<std::uint32_t, std::int32_t> m_popsByType;
+    std::map<std::uint64_t, std::int32_t> m_towersByType;
+    std::int32_t m_towerBoostsFired = 0;
+    std::int32_t m_zorbBoostsFired = 0;
+    bool m_opponentRoundDone = false;
+    bool m_loadedAnswered = false;
+    std::set<std::string> m_reportedEarlyWaves;
+    // The early-wave report of a received wave (not while watching, nor in a card battle).
+    void ReportEarlyWave(const SZorbSetInfo &set, const std::string &zorbName, bool camo, bool regen);
 };

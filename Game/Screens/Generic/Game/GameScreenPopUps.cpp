@@ -11,6 +11,7 @@
 #include "Game/Objects/Game/DisconnectHelper.h"
 #include "Game/Objects/Game/DisconnectTracker.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/CannedChat/CannedChatScreen.h"
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
 #include "Game/Screens/Generic/Game/EndGameScreen.h"
@@ -236,24 +237,28 @@ void CGameScreen::ShowPopUp(CBaseScreen &hud, std::unique_ptr<CPopupEvent> event
     }
     else if (auto *tip = dynamic_cast<CTipPopupEvent *>(event.get()); kind == 10 && tip != nullptr)
     {
-        CZorbsBaseScreen *screen = GetScreenForParadigm("TipsPopup", paradigm, m_pSystemPointers);
+        const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+        const auto seen = profile != nullptr ? static_cast<std::uint32_t>(profile->m_unlocks.TipsSeen) : 0u;
+        const bool unseen = m_tipCheck ? m_tipCheck(tip->m_tipMask) : CTipsScreen::HasUnseenTip(tip->m_tipMask, seen);
+        // A tip the player has seen is not shown, nor retried.
+        if (!unseen)
+            return;
+        CZorbsBaseScreen *screen = GetScreenForParadigm(CTipsScreen::kName, paradigm, m_pSystemPointers);
         if (screen == nullptr)
             return;
-        auto *check = dynamic_cast<ITipsPopup *>(screen);
-        const bool accepted =
-            m_tipCheck ? m_tipCheck(tip->m_tipId) : check == nullptr || check->AcceptsTip(tip->m_tipId);
-        if (!accepted)
-        {
-            // Refused tips are not retried.
-            delete screen;
-            return;
-        }
         auto data = std::make_unique<STipsInfo>();
-        data->tipId = tip->m_tipId;
-        data->ids = tip->m_ids;
-        data->closed = std::move(tip->m_closed);
-        hud.AddScreen(screen, data.get(), 0, kPopUpPriority);
-        m_leavingData.push_back(std::move(data));
+        data->tipMask = tip->m_tipMask;
+        data->revealTimes = tip->m_revealTimes;
+        data->callback = std::move(tip->m_callback);
+        data->inGameLayout = true;
+        // The tips popup takes its record; any other screen under the name leaves it to the match.
+        if (dynamic_cast<CTipsScreen *>(screen) != nullptr)
+            hud.AddScreen(screen, data.release(), 0, kPopUpPriority);
+        else
+        {
+            hud.AddScreen(screen, data.get(), 0, kPopUpPriority);
+            m_leavingData.push_back(std::move(data));
+        }
         const CGameRules *rules = ScreenRules();
         if (rules != nullptr && rules->m_values.allowPause)
             PauseGame();
@@ -342,9 +347,20 @@ void CGameScreen::OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer who)
     PauseGame();
 }
 
-void CGameScreen::HandleOpponentDisconnected(std::int32_t)
+void CGameScreen::HandleOpponentDisconnected(std::int32_t side)
 {
-    OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Opponent);
+    if (!IsSpectating())
+    {
+        OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Opponent);
+        return;
+    }
+    // Watching: the match waits for the side's player.
+    if (!IsSide(side))
+        return;
+    PauseGame();
+    m_playersConnected[static_cast<std::size_t>(side)] = false;
+    if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
+        events->SendEvent(new CPlayerDisconnectedEvent(side));
 }
 
 void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bool &)

@@ -93,6 +93,12 @@ public:
     void OnDeleteBackward() override;
     void OnTextReplaced(const std::string &text) override;
 
+    // The text with only the characters that are not banned and have a glyph in the font.
+    static std::string FilterText(const std::string &text, const CFont *font, const std::vector<int> &banned)
+    {
+        return CTextInputEditor::FilterText(text, font, banned);
+    }
+
     void Cancel();
     void Accept();
     void Paste();
@@ -101,6 +107,7 @@ public:
     const std::string &GetText() const;
     // What the entry shows: the text, or the hint while the text is empty.
     std::string GetShownText() const;
+    const STextInputScreenData &GetData() const { return m_data; }
     CTextObject *GetEntry() const { return m_entry; }
     CSpriteChangeButton *GetAcceptButton() const { return m_acceptButton; }
     CPoppingObject *GetPasteContainer() const { return m_pasteContainer; }

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Events/NetworkEventRecords.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Managers/TowerManager.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,7 +160,7 @@ TEST_F(GameScreenPopUps, SmallerKindsShowFirstOneAtATimeAndEqualKindsInArrivalOr
     m_screen->ProcessPopUps();
     EXPECT_EQ(m_screen->GetPendingPopUpCount(), 2u) << "waits while the result shows";
 
-    std::vector<std::int32_t> tips;
+    std::vector<std::uint32_t> tips;
     for (int i = 0; i < 2; ++i)
     {
         CloseShown();
@@ -166,11 +168,9 @@ TEST_F(GameScreenPopUps, SmallerKindsShowFirstOneAtATimeAndEqualKindsInArrivalOr
         ASSERT_EQ(Shown(), (std::vector<std::string>{"TipsPopup"}));
         for (const CBaseScreen *child : Hud()->GetChildren())
             if (child->GetState() != CBaseScreen::eState_CloseRequested)
-                tips.push_back(
-                    dynamic_cast<const STipsInfo *>(dynamic_cast<const CStandInScreen *>(child)->GetScreenData())
-                        ->tipId);
+                tips.push_back(dynamic_cast<const CTipsScreen &>(*child).GetTipMask());
     }
-    EXPECT_EQ(tips, (std::vector<std::int32_t>{7, 8}));
+    EXPECT_EQ(tips, (std::vector<std::uint32_t>{7, 8}));
 }
 
 TEST_F(GameScreenPopUps, NothingShowsOverAPlacementOrAnotherHudChildButChatStaysBeside)
@@ -521,5 +521,42 @@ TEST_F(GameScreenPopUps, AWatchedMatchsLostConnectionAlertsOnceAndItsOkLeadsToTh
     const auto *menu = dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->sScreenName, "ReplaySelectScreen");
+}
+// Watching, the controllers' notices about a side's player go to the spectator HUD's events; the countdown
+// starts once both players are back.
+struct SWatchedNotices : CObserver<CPlayerDisconnectedEvent>, CObserver<CPlayerReconnectedEvent>,
+                         CObserver<CShowCountdownEvent>, CObserver<CStopSpectatingEvent>
+{
+    explicit SWatchedNotices(CEventManager *events)
+    {
+        CObserver<CPlayerDisconnectedEvent>::Subscribe(events);
+        CObserver<CPlayerReconnectedEvent>::Subscribe(events);
+        CObserver<CShowCountdownEvent>::Subscribe(events);
+        CObserver<CStopSpectatingEvent>::Subscribe(events);
+    }
+    void HandleEvent(CPlayerDisconnectedEvent *event, bool &) override { seen.push_back("lost " + std::to_string(event->m_side)); }
+    void HandleEvent(CPlayerReconnectedEvent *event, bool &) override { seen.push_back("back " + std::to_string(event->m_side)); }
+    void HandleEvent(CShowCountdownEvent *event, bool &) override { seen.push_back("count " + std::to_string(*event->m_countdown)); }
+    void HandleEvent(CStopSpectatingEvent *event, bool &) override
+    {
+        seen.push_back("stop " + std::to_string(event->m_winner) + " " + std::to_string(event->m_reason));
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(GameScreenPopUps, WatchingADisconnectAndResumeAndTheEndsOfTheMatchReachTheSpectatorEvents)
+{
+    CGameScreen *watching = Open(-1, false);
+    SWatchedNotices notices(m_side->m_pEventManager);
+    watching->HandleOpponentDisconnected(1);
+    SDisconnectHostResume resume;
+    resume.ResumeValue = std::bit_cast<std::uint64_t>(2.5);
+    watching->HandleDisconnectHostResume(1, resume);
+    watching->HandleOpponentDisconnected(0);
+    watching->HandleOpponentSurrendered(0, SOpponentSurrendered());
+    watching->HandleOpponentDied(1);
+    EXPECT_EQ(notices.seen, (std::vector<std::string> {"lost 1", "back 1", "count 2.500000", "lost 0", "stop 1 2",
+                                                        "stop 0 1"}));
+    EXPECT_FALSE(watching->IsResultReported()) << "a watched match gives no result";
 }
 } // namespace GameScreenPopUpsTestDetail
