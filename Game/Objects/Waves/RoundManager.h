@@ -76,6 +76,8 @@ public:
     // nothing.
     void StartRound(std::int32_t n);
     void StartNextRound() { StartRound(m_roundNumber + 1); }
+    // A sandbox's jump to round n, as StartRound.
+    void JumpToRound(std::int32_t n) { StartRound(n); }
     // Drops the current round, leaving the queues.
     void EndRound();
     bool IsRoundFinished() const;

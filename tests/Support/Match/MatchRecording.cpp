@@ -102,12 +102,13 @@ bool ReadPoint(const std::string &x, const std::string &y, CVec2 &point)
 bool ReadPanelCommand(const std::vector<std::string> &all, SPanelAction &panel)
 {
     std::int32_t kind = -1;
-    if (all.size() != kPanelCommandWords || !Number(all[2], kind) || kind < 0 || kind >= SPanelAction::kKindCount)
+    if (all.size() != kPanelCommandWords || !Number(all[2], kind) || !SPanelAction::IsKind(kind))
         return false;
     panel.kind = static_cast<SPanelAction::eKind>(kind);
     if (all[3] != "-" && (all[3].size() > 2 * kMaxPanelNameBytes || !FromHex(all[3], panel.name) || panel.name.empty()))
         return false;
-    if (panel.kind == SPanelAction::eKind::SendSet && !SPanelAction::IsPlainName(panel.name))
+    if ((panel.kind == SPanelAction::eKind::SendSet || panel.kind == SPanelAction::eKind::SandboxSpawn) &&
+        !SPanelAction::IsPlainName(panel.name))
         return false;
     return ReadFlag(all[4], panel.camo) && ReadFlag(all[5], panel.regen) && Number(all[6], panel.slot) &&
            panel.slot >= 0 && panel.slot < kPanelHandSlots && Number(all[7], panel.towerId) && Number(all[8], panel.targetSide) &&

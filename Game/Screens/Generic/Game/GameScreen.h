@@ -38,6 +38,7 @@ class CGameController;
 class CGiftingManager;
 class CPlayerProfileV1;
 class CGameRules;
+class ITextInputScreenDelegate;
 class CGameSystemPointers;
 struct SNetworkEventData;
 struct RoomInfo;
@@ -317,6 +318,15 @@ public:
     // the local side, and told to the observer with the step they follow; false when refused (nothing changed,
     // nothing told).
     bool ApplyPanelAction(const SPanelAction &action);
+    // A sandbox match's jump of side 1's rounds to the round, as a recorded panel action; nothing outside a
+    // sandbox match.
+    void SetSandboxRound(std::int32_t round);
+    // A number entry over the match screen (one line, at most `characters` characters, the case mode) that
+    // tells the delegate its text.
+    void OpenTextEntry(ITextInputScreenDelegate *delegate, std::int32_t characters, std::int32_t textCase);
+    // The same entry over any parent screen (a panel opened outside a match screen); false without a parent.
+    static bool OpenTextEntryOn(CBaseScreen *parent, CGameSystemPointers *bundle, ITextInputScreenDelegate *delegate,
+                                std::int32_t characters, std::int32_t textCase);
     void SetPanelActionObserver(std::function<void(std::uint64_t step, const SPanelAction &action)> observer)
     {
         m_panelActionObserver = std::move(observer);
@@ -524,6 +534,7 @@ public:
 
     static constexpr float kPopUpPriority = -5.0f;
     static constexpr float kLeavingPriority = -20.0f;
+    static constexpr float kSandboxHudPriority = -1.0f;
     static constexpr const char *kTowerBoostConfirm = "_TowerBoostConfirm";
     static constexpr const char *kSpectatorConnectionLost = "_SpectatorConnectionLost";
     static constexpr const char *kMenuMusic = "musicMain.mp3";

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
 #include "Game/Screens/Generic/Game/PanelAction.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
 
 bool CGameScreen::ApplyPanelAction(const SPanelAction &action)
 {
@@ -16,5 +17,35 @@ bool CGameScreen::ApplyPanelAction(const SPanelAction &action)
         return false;
     if (m_panelActionObserver)
         m_panelActionObserver(m_stepCount, action);
+    return true;
+}
+
+void CGameScreen::SetSandboxRound(std::int32_t round)
+{
+    if (!IsSandbox())
+        return;
+    SPanelAction action;
+    action.kind = SPanelAction::eKind::SandboxRound;
+    action.towerId = round > 0 ? static_cast<std::uint32_t>(round) : 0;
+    ApplyPanelAction(action);
+}
+
+void CGameScreen::OpenTextEntry(ITextInputScreenDelegate *delegate, std::int32_t characters, std::int32_t textCase)
+{
+    OpenTextEntryOn(this, m_pSystemPointers, delegate, characters, textCase);
+}
+
+bool CGameScreen::OpenTextEntryOn(CBaseScreen *parent, CGameSystemPointers *bundle, ITextInputScreenDelegate *delegate,
+                                  std::int32_t characters, std::int32_t textCase)
+{
+    if (parent == nullptr)
+        return false;
+    constexpr float kEntryWidth = 115.0f;
+    constexpr int kDoneReturnKey = 9;
+    constexpr int kNumberPad = 4;
+    constexpr float kEntryPriority = -8.0f;
+    STextInputScreenData data(delegate, std::string(), std::string(), "Done", characters, kDoneReturnKey, textCase,
+                              1.0f, kEntryWidth, kNumberPad, true);
+    parent->AddScreen(new CTextInputScreen(bundle), &data, 0, kEntryPriority);
     return true;
 }

@@ -213,6 +213,14 @@ bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action
     case SPanelAction::eKind::OverclockHold:
     case SPanelAction::eKind::OverclockTarget:
         return ApplyOverclock(sides, action);
+    case SPanelAction::eKind::SandboxSpawn:
+    case SPanelAction::eKind::SandboxRound:
+    case SPanelAction::eKind::SandboxReady:
+    case SPanelAction::eKind::SandboxClearTowers:
+    case SPanelAction::eKind::SandboxClearZorbs:
+    case SPanelAction::eKind::SandboxTopUp:
+    case SPanelAction::eKind::SandboxPowers:
+        return ApplySandboxAction(sides, action);
     }
     return false;
 }

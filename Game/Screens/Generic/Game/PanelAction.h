@@ -31,8 +31,25 @@ struct SPanelAction
         // The overclock of tower `towerId` takes the tower at `a`; with `restartCooldown` its weapon's cooldown
         // starts again.
         OverclockTarget = 7,
+        // The sandbox panel's actions, on the local side (side 1 of a sandbox match) only.
+        SandboxSpawn = 40,       // one Zorb of the type `name` enters the local track as a sent one (camo, regen)
+        SandboxRound = 41,       // the local send queue jumps to round `towerId` (1 to 99)
+        SandboxReady = 42,       // every cooling ability of the local side is ready again
+        SandboxClearTowers = 43, // every local tower is marked for removal
+        SandboxClearZorbs = 44,  // weapon tasks end, stores empty, every local Zorb goes and the round ends
+        SandboxTopUp = 45,       // the local money gets the top-up (see kSandboxTopUp) when below it
+        SandboxPowers = 46,      // the local side's powers become those of power category `towerId`
     };
     static constexpr std::int32_t kKindCount = 8;
+    static constexpr std::int32_t kSandboxFirst = 40;
+    static constexpr std::int32_t kSandboxCount = 7;
+    static constexpr double kSandboxTopUp = 300000.0;
+    static constexpr std::uint32_t kSandboxLastRound = 99;
+    // A kind number a recording may hold.
+    static bool IsKind(std::int32_t kind)
+    {
+        return (kind >= 0 && kind < kKindCount) || (kind >= kSandboxFirst && kind < kSandboxFirst + kSandboxCount);
+    }
 
     eKind kind = eKind::SendSet;
     std::string name; // SendSet: the set's file name without ".zorbset"
@@ -75,6 +92,9 @@ struct SPanelActionSides
 // Applies the action to the match now; false, changing nothing, when the match refuses it (money short, a
 // full queue, no such set, card or aircraft).
 bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action);
+
+// The sandbox kinds of ApplyPanelAction; false, changing nothing, outside a sandbox match.
+bool ApplySandboxAction(const SPanelActionSides &sides, const SPanelAction &action);
 
 // The way a panel plays an action: through the local side's match (which applies and records it) when the
 // side belongs to one, otherwise at once on the sides the panel knows.
