@@ -322,8 +322,9 @@ TEST_F(SandboxHudLaunch, ResetLocksForAMomentAndClearingEmptiesTheBoard)
 namespace SandboxHudLaunchTestDetail
 {
 // The tower list: three rows of eight, the first four columns on the first page and the rest after
-// "TowersRight" (offset -177 at once); the farmers cost 0, the others what side 1 pays.
-TEST_F(SandboxHudLaunch, TheTowerListPagesByColumnsAndShowsSideOnePrices)
+// "TowersRight" (offset -177 at once); the farmers cost 0, the others what side 1 pays; a horizontal drag off
+// an item opens the placement of its type, a vertical one does not.
+TEST_F(SandboxHudLaunch, TheTowerListPagesByColumnsShowsPricesAndADragOffStartsAPlacement)
 {
     ASSERT_TRUE(Open());
     CUIList *list = hud->GetTowerList();
@@ -355,6 +356,33 @@ TEST_F(SandboxHudLaunch, TheTowerListPagesByColumnsAndShowsSideOnePrices)
                   farmer ? 0 : GetTowerCostForSide(local, item->m_button->m_towerType));
     }
     EXPECT_GT(dynamic_cast<CSandboxTowerItem *>(list->GetItem(0))->m_button->m_lastShownCost, 0); // "RodaReraru"
+
+    // A vertical drag from the first item starts nothing; a horizontal one opens the placement of its type.
+    const CVec3 at = list->GetItem(0)->GetWorldPosition();
+    const CVec2 from(at.x, at.y);
+    ASSERT_EQ(list->GetItemIndexAt(from.x, from.y, 1.0f), 0);
+    const auto drag = [this, &from](const CVec2 &step) {
+        driver.PressAt(from);
+        driver.RunFrames(1);
+        for (int i = 1; i <= 8; ++i)
+        {
+            driver.MoveTo(from + step * static_cast<float>(i));
+            driver.RunFrames(1);
+        }
+    };
+    drag(CVec2(0.0f, 3.0f));
+    driver.ReleaseAt(from + CVec2(0.0f, 24.0f));
+    driver.RunFrames(3);
+    EXPECT_FALSE(hud->IsPlacing());
+    EXPECT_EQ(driver.FindScreen(CTowerPlacementScreen::kName), nullptr);
+    drag(CVec2(3.0f, 0.0f));
+    ASSERT_TRUE(driver.RunUntil([this] { return hud->IsPlacing(); }, 300));
+    auto *placement = dynamic_cast<CTowerPlacementScreen *>(driver.FindScreen(CTowerPlacementScreen::kName));
+    ASSERT_NE(placement, nullptr);
+    placement->CancelPlacement();
+    driver.ReleaseAt(from + CVec2(24.0f, 0.0f));
+    ASSERT_TRUE(driver.RunUntil([this] { return driver.FindScreen(CTowerPlacementScreen::kName) == nullptr; }, 600));
+    EXPECT_FALSE(hud->IsPlacing()); // the cancelled placement reported back
 
     ASSERT_TRUE(driver.Tap(CSandboxHud::kName, CSandboxHud::kTowersRight));
     driver.RunFrames(2);

@@ -238,7 +238,8 @@ void CSandboxHud::BuildTowerList(CBasePositionableObject *box)
     m_towersLeft->SetDisabled(true);
     m_leftArrow->SetShown(false);
 
-    m_towerList = new CUIList(m_pSystemPointers, 18.0f, 6.0f, 176.0f, 135.0f);
+    // The lists take the screen's engine pointers (its input); a side's bundle may have none.
+    m_towerList = new CUIList(this, 18.0f, 6.0f, 176.0f, 135.0f);
     m_towerList->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     m_towerList->m_fillOrder = 0;
     m_towerList->m_rows = 3;
@@ -248,14 +249,14 @@ void CSandboxHud::BuildTowerList(CBasePositionableObject *box)
     m_towerList->SetClipRect(true, 0.0f, 0.0f, 176.0f, 145.0f);
     box->AddChild(m_towerList);
     m_towerScroller = boost::shared_ptr<CUIListController_Scroller>(
-        new CUIListController_Scroller(m_pSystemPointers, true, false));
+        new CUIListController_Scroller(this, true, false));
     m_towerScroller->m_locked = true; // paged by the arrows only
     m_towerList->AddController(m_towerScroller);
     boost::shared_ptr<CUIListController_DragOff> dragOff(
-        new CUIListController_DragOff(m_pSystemPointers, 1.0f, 0.0f, 45.0f, 10.0f));
+        new CUIListController_DragOff(this, 1.0f, 0.0f, 45.0f, 10.0f));
     dragOff->AddListener(this);
     m_towerList->AddController(dragOff);
-    boost::shared_ptr<CUIListController_Click> click(new CUIListController_Click(m_pSystemPointers, false, 0.0f));
+    boost::shared_ptr<CUIListController_Click> click(new CUIListController_Click(this, false, 0.0f));
     click->AddListener(this);
     m_towerList->AddController(click);
 
@@ -332,7 +333,7 @@ void CSandboxHud::BuildPowerPanel(CBasePositionableObject *box)
     RegisterText(kPowerFilter, m_filterLabel);
     ShowFilterLabel();
 
-    m_powerList = new CUIList(m_pSystemPointers, 24.0f, 4.0f, 152.0f, 38.0f);
+    m_powerList = new CUIList(this, 24.0f, 4.0f, 152.0f, 38.0f);
     m_powerList->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     m_powerList->m_rows = 1;
     m_powerList->m_cellWidth = CSandboxPowerItem::kWidth;
@@ -340,7 +341,7 @@ void CSandboxHud::BuildPowerPanel(CBasePositionableObject *box)
     m_powerList->SetClipRect(true, 0.0f, 0.0f, 168.0f, 38.0f);
     box->AddChild(m_powerList);
     m_powerScroller = boost::shared_ptr<CUIListController_Scroller>(
-        new CUIListController_Scroller(m_pSystemPointers, true, false));
+        new CUIListController_Scroller(this, true, false));
     m_powerScroller->SetBounds(CUIListController_Scroller::eBounds_EdgeStop, 0.0f, 0.0f, 19.0f, 0.0f);
     m_powerScroller->m_snapToCells = true;
     m_powerList->AddController(m_powerScroller);
