@@ -83,6 +83,12 @@ AbilityListHolder::~AbilityListHolder()
 
 void AbilityListHolder::LoadAbilityIcons(CTextureManager &textures, CBaseFileIO &files, CWeaponFactory &weapons)
 {
+    ReadAbilityIcons(textures, files, weapons, m_icons);
+}
+
+void AbilityListHolder::ReadAbilityIcons(CTextureManager &textures, CBaseFileIO &files, CWeaponFactory &weapons,
+                                         std::map<std::int32_t, SSpriteInfo *> &icons)
+{
     try
     {
         json_spirit::mObject document = CJSONWrapper(&files).ReadObject(kIconFile, files.m_assetPolicy);
@@ -91,14 +97,14 @@ void AbilityListHolder::LoadAbilityIcons(CTextureManager &textures, CBaseFileIO 
             return;
         if (items->second.type() == json_spirit::array_type)
         {
-            ReadAbilityIconGroup(items->second.get_array(), textures, weapons, m_icons);
+            ReadAbilityIconGroup(items->second.get_array(), textures, weapons, icons);
             return;
         }
         if (items->second.type() != json_spirit::obj_type)
             return;
         for (const auto &[name, group] : items->second.get_obj())
             if (group.type() == json_spirit::array_type)
-                ReadAbilityIconGroup(group.get_array(), textures, weapons, m_icons);
+                ReadAbilityIconGroup(group.get_array(), textures, weapons, icons);
     }
     catch (const std::exception &error)
     {

@@ -31,7 +31,14 @@
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 
+#include "Game/Factories/FlagTables.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Factories/ZorbFactory.h"
 
 #include <gtest/gtest.h>
@@ -439,5 +446,73 @@ TEST_F(SandboxHudLaunch, ThePowerFilterCyclesTheCategoriesAndGivesSideOneTheirPo
     ASSERT_TRUE(driver.RunUntil([textures] { return textures->IsTextureLoaded(CSandboxHud::kHudSheet); },
                                 kSandboxFrames));
     EXPECT_FALSE(driver.SaveScreenshot("sandbox_hud_powers.png").empty());
+}
+} // namespace SandboxHudLaunchTestDetail
+
+namespace SandboxHudLaunchTestDetail
+{
+// A tower of side 1 whose first weapon is made a ready ability of the type (one with an authored icon).
+CWeapon *PlaceSandboxAbilityTower(CGameSystemPointers &side, float dx, std::uint32_t type)
+{
+    CBaseTower *tower = side.m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
+    if (tower == nullptr)
+        return nullptr;
+    const CVec2 at = side.m_pMap->GetBoardCentre() + CVec2(dx, 40.0f);
+    tower->SetPosition(at.x, at.y);
+    side.m_pTowerManager->ConfirmPlacement(*tower, side.m_pAircraftManager);
+    if (tower->m_weaponSlots.empty() || tower->m_weaponSlots[0]->GetWeapon() == nullptr)
+        return nullptr;
+    CWeapon *weapon = tower->m_weaponSlots[0]->GetWeapon();
+    weapon->m_properties.manuallyFired = true;
+    weapon->m_properties.requiresTargetToFire = false;
+    weapon->m_properties.typeIndex = type;
+    weapon->m_properties.cooldownTime = 30.0f;
+    weapon->EnterReady();
+    weapon->AnnounceManualWeapon();
+    return weapon;
+}
+
+// One item per kind of ability: under five the list is as wide as its items and its arrows are off, the fifth
+// turns them on; a tap fires the ability with no round running, and a reset makes it ready again.
+TEST_F(SandboxHudLaunch, TheAbilityListFollowsTheTowersAndFiresWithoutARound)
+{
+    ASSERT_TRUE(Open());
+    const std::uint32_t types[] = {FlagNames::WeaponName::kTurboCharge, FlagNames::WeaponName::kSupplyDrop,
+                                   FlagNames::WeaponName::kCallToArms, FlagNames::WeaponName::kFlashBomb,
+                                   FlagNames::WeaponName::kRocketStorm};
+    std::vector<CWeapon *> weapons;
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        weapons.push_back(PlaceSandboxAbilityTower(*local, -90.0f + 50.0f * static_cast<float>(i), types[i]));
+        ASSERT_NE(weapons.back(), nullptr) << i;
+    }
+    CUIList *abilities = hud->GetAbilityList();
+    ASSERT_TRUE(driver.RunUntil([abilities] { return abilities->GetItemCount() == 4; }, 300));
+    EXPECT_FLOAT_EQ(abilities->GetScaledSize().x, 144.0f);
+    EXPECT_TRUE(driver.FindButton(CSandboxHud::kName, CSandboxHud::kAbilityRight)->IsDisabled());
+    EXPECT_TRUE(driver.FindButton(CSandboxHud::kName, CSandboxHud::kAbilityLeft)->IsDisabled());
+    weapons.push_back(PlaceSandboxAbilityTower(*local, 110.0f, types[4]));
+    ASSERT_NE(weapons.back(), nullptr);
+    ASSERT_TRUE(driver.RunUntil([abilities] { return abilities->GetItemCount() == 5; }, 300));
+    EXPECT_FLOAT_EQ(abilities->GetScaledSize().x, 180.0f);
+    EXPECT_FALSE(driver.FindButton(CSandboxHud::kName, CSandboxHud::kAbilityRight)->IsDisabled());
+
+    ASSERT_FALSE(local->m_pRoundManager->IsRoundRunning());
+    const auto cooling = [&weapons] {
+        std::size_t count = 0;
+        for (const CWeapon *weapon : weapons)
+            count += weapon->m_state == CWeapon::kCoolingDown ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(cooling(), 0u);
+    ASSERT_TRUE(driver.Tap(CSandboxHud::kName, CSandboxHud::kAbility));
+    // The match steps apart from the frames here: step it until the shot has started its cooldown.
+    ASSERT_TRUE(driver.RunUntil([&] {
+        match->RunFrame(1);
+        return cooling() == 1;
+    }, 300));
+    ASSERT_TRUE(driver.Tap(CSandboxHud::kName, CSandboxHud::kResetCooldown));
+    ASSERT_TRUE(driver.RunUntil([&] { return cooling() == 0; }, 300));
+    EXPECT_FALSE(driver.SaveScreenshot("sandbox_hud_abilities.png").empty());
 }
 } // namespace SandboxHudLaunchTestDetail

@@ -6,7 +6,14 @@
 #include "Game/Events/RoundEvents.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Objects/UI/AbilityButton.h"
+#include "Game/Objects/UI/AbilityListHolder.h"
 #include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/ManualWeaponManager.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Factories/WeaponFactory.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
@@ -116,6 +123,9 @@ void CSandboxHud::Init(IScreenData *data)
         BuildPanel();
     CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
     CObserver<CTowerPlacementDone>::Subscribe(events);
+    CObserver<CTowerRemovedEvent>::Subscribe(events);
+    CObserver<CTowerAddedManualWeaponEvent>::Subscribe(events);
+    CObserver<CTowerRemovedManualWeaponEvent>::Subscribe(events);
     CObserver<CRoundEndedEvent>::Subscribe(events);
     CObserver<CLostGameEvent>::Subscribe(events);
 }
@@ -142,6 +152,13 @@ void CSandboxHud::Uninit()
     m_towersRight = m_towersLeft = nullptr;
     m_rightArrow = m_leftArrow = nullptr;
     CObserver<CTowerPlacementDone>::Subscribe(nullptr);
+    CObserver<CTowerRemovedEvent>::Subscribe(nullptr);
+    CObserver<CTowerAddedManualWeaponEvent>::Subscribe(nullptr);
+    CObserver<CTowerRemovedManualWeaponEvent>::Subscribe(nullptr);
+    m_abilityList = nullptr;
+    m_abilityScroller.reset();
+    m_abilityRight = m_abilityLeft = nullptr;
+    m_abilityRightArrow = m_abilityLeftArrow = nullptr;
     CObserver<CRoundEndedEvent>::Subscribe(nullptr);
     CObserver<CLostGameEvent>::Subscribe(nullptr);
 }
@@ -184,6 +201,7 @@ void CSandboxHud::BuildPanel()
     m_towerBox = box(10.0f, 150.0f);
     BuildTowerList(m_towerBox);
     m_abilityBox = box(162.0f, 40.0f);
+    BuildAbilityList(m_abilityBox);
     m_zorbBox = box(60.0f, 142.0f);
     m_zorbBox->SetShown(false);
     BuildZorbPanel();
@@ -298,6 +316,19 @@ void CSandboxHud::BuildTowerList(CBasePositionableObject *box)
     }
 }
 
+void CSandboxAbilityItem::Process(const float &dt)
+{
+    CUIListItem::Process(dt);
+    if (m_button == nullptr || m_list == nullptr)
+        return;
+    // Wholly inside the window from the list's left edge to its right edge, else disabled.
+    const float left = m_list->GetAccumulatedPosition().x - (m_list->GetScaledSize().x / 2.0f) *
+                                                                (m_list->GetHorizontalAlignment() == SPRITE_ALIGNMENT_LEFT ? 0.0f : 1.0f);
+    const float right = left + m_list->GetScaledSize().x;
+    const float itemLeft = GetAccumulatedPosition().x - kSize / 2.0f;
+    m_button->SetDisabled(!m_inArea || itemLeft < left - 0.5f || itemLeft + kSize > right + 0.5f);
+}
+
 void CSandboxPowerItem::Update(const GameTime &time)
 {
     CUIListItem::Update(time);
@@ -311,6 +342,118 @@ std::uint32_t CSandboxHud::NextPowerCategory(std::uint32_t category)
         if (kPowerCategories[i] == category)
             return kPowerCategories[i + 1] == kPowerCategories.back() ? kFirstPowerCategory : kPowerCategories[i + 1];
     return kFirstPowerCategory;
+}
+
+void CSandboxHud::BuildAbilityList(CBasePositionableObject *box)
+{
+    const float boxWidth = box->GetScaledSize().x;
+    const float boxHeight = box->GetScaledSize().y;
+    m_abilityList = new CUIList(this, 18.0f, 2.0f, CSandboxAbilityItem::kSize * kAbilitiesShown, CSandboxAbilityItem::kSize);
+    m_abilityList->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    m_abilityList->m_rows = 1;
+    m_abilityList->m_cellWidth = CSandboxAbilityItem::kSize;
+    m_abilityList->m_cellHeight = CSandboxAbilityItem::kSize;
+    m_abilityList->SetClipRect(true, 0.0f, 0.0f, CSandboxAbilityItem::kSize * kAbilitiesShown, CSandboxAbilityItem::kSize);
+    box->AddChild(m_abilityList);
+    m_abilityScroller = boost::shared_ptr<CUIListController_Scroller>(new CUIListController_Scroller(this, true, false));
+    m_abilityScroller->SetBounds(CUIListController_Scroller::eBounds_EdgeStop, 0.0f, 0.0f, CSandboxAbilityItem::kSize, 0.0f);
+    m_abilityScroller->m_snapToCells = true;
+    m_abilityList->AddController(m_abilityScroller);
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pWeaponFactory != nullptr && m_pFileIO != nullptr)
+        AbilityListHolder::ReadAbilityIcons(*m_pTextureManager, *m_pFileIO, *m_pSystemPointers->m_pWeaponFactory,
+                                            m_abilityIcons);
+
+    const auto arrow = [&](const char *name, const char *sprite, float x, std::uint8_t red, std::uint8_t green,
+                           CSprite *&picture) {
+        auto *turned = new CSprite(m_pTextureManager->GetSpriteInfoPtr(kHudSheet, sprite));
+        turned->SetAngle(90.0f);
+        turned->SetAlphaF(0.5f, CSprite::kAllCorners);
+        const CVec2 size = turned->GetScaledSize();
+        auto *button = new CColouredButton(m_pInput, name, false, x, boxHeight / 2.0f, size.y + 2.0f, size.x);
+        button->SetColourRGBA(red, green, 0, 0, CColouredQuad::kAllCorners);
+        button->SetScale(0.65f, 0.65f);
+        button->AddDelegate({kSbTouchMask, eButtonEvent_Clicked, this});
+        button->SetDisabled(true);
+        button->AddChild(turned);
+        AddButton(button);
+        box->AddChild(button);
+        picture = turned;
+        return button;
+    };
+    const float length = CSprite(m_pTextureManager->GetSpriteInfoPtr(kHudSheet, "up_arrow")).GetScaledSize().y;
+    m_abilityRight = arrow(kAbilityRight, "up_arrow", boxWidth - length + 5.0f, 0, 200, m_abilityRightArrow);
+    m_abilityLeft = arrow(kAbilityLeft, "down_arrow", 1.0f, 200, 0, m_abilityLeftArrow);
+    RefreshAbilityList();
+}
+
+void CSandboxHud::RefreshAbilityList()
+{
+    m_abilitiesDirty = false;
+    if (m_abilityList == nullptr)
+        return;
+    for (CUIListItem *item : m_abilityList->GetItems())
+        if (auto *ability = dynamic_cast<CSandboxAbilityItem *>(item); ability != nullptr && ability->m_button != nullptr)
+            RemoveButton(ability->m_button);
+    m_abilityList->ClearItems(true);
+    const CManualWeaponManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pManualWeaponManager : nullptr;
+    if (manager == nullptr)
+        return;
+    const boost::shared_ptr<CFont> font = NHudText::Font(m_pFontManager, kSmallFont);
+    SSpriteInfo *box = m_pTextureManager->GetSpriteInfoPtr(CAbilityButton::kSheet, CAbilityButton::kBox);
+    SSpriteInfo *wipe = m_pTextureManager->GetSpriteInfoPtr(CAbilityButton::kSheet, CAbilityButton::kRedBox);
+    for (const auto &[type, group] : manager->GetWeaponsByType())
+    {
+        if (group.empty() || group.front() == nullptr)
+            continue;
+        const CWeapon *first = group.front();
+        const CBaseTower *tower = first->GetTower();
+        CWeaponSlot *slot = tower != nullptr ? tower->FindSlotOfWeapon(first) : nullptr;
+        if (slot == nullptr ||
+            !tower->m_modifierStack.IsWeaponSlotActive(slot->m_active, tower->GetWeaponSlotIndex(slot), slot))
+            continue;
+        const auto icon = m_abilityIcons.find(static_cast<std::int32_t>(first->m_properties.typeIndex));
+        if (icon == m_abilityIcons.end())
+            continue;
+        auto *item = new CSandboxAbilityItem();
+        auto *button = new CAbilityButton(m_pInput, kAbility, font, box, wipe, icon->second, &group,
+                                          m_pSystemPointers->m_pGameProfile);
+        button->AddDelegate({kSbTouchMask, eButtonEvent_Clicked, this});
+        button->CSprite::SetScale(0.8f, 0.8f);
+        AddButton(button);
+        item->AddChild(static_cast<CSprite *>(button));
+        item->m_button = button;
+        m_abilityList->AddItem(item);
+    }
+    UpdateAbilityArrows();
+}
+
+void CSandboxHud::UpdateAbilityArrows()
+{
+    if (m_abilityList == nullptr)
+        return;
+    const std::int32_t count = m_abilityList->GetItemCount();
+    const bool scrolls = count >= kAbilitiesShown;
+    m_abilityList->SetWidth(CSandboxAbilityItem::kSize * static_cast<float>(scrolls ? kAbilitiesShown : count));
+    m_abilityScroller->m_locked = !scrolls;
+    for (CSprite *picture : {m_abilityRightArrow, m_abilityLeftArrow})
+        picture->SetAlphaF(scrolls ? 1.0f : 0.5f, CSprite::kAllCorners);
+    m_abilityRight->SetDisabled(!scrolls);
+    m_abilityLeft->SetDisabled(!scrolls);
+}
+
+void CSandboxHud::HandleEvent(CTowerRemovedEvent *, bool &)
+{
+    m_abilitiesDirty = true;
+}
+
+void CSandboxHud::HandleEvent(CTowerAddedManualWeaponEvent *, bool &)
+{
+    m_abilitiesDirty = true;
+}
+
+void CSandboxHud::HandleEvent(CTowerRemovedManualWeaponEvent *, bool &)
+{
+    m_abilitiesDirty = true;
 }
 
 void CSandboxHud::BuildPowerPanel(CBasePositionableObject *box)
@@ -469,6 +612,7 @@ void CSandboxHud::HandleEvent(CTowerPlacementDone *event, bool &)
 {
     if (!m_placing || event == nullptr || (event->m_success && event->m_placingAnother))
         return;
+    m_abilitiesDirty = true;
     m_placing = false;
 }
 
@@ -576,6 +720,8 @@ void CSandboxHud::ShowZorbPanel(bool show)
                                 static_cast<CBaseButton *>(m_startRound)})
         show ? button->SetVisibleAndEnabled() : button->SetInvisibleAndDisabled();
     m_roundField->SetDisabled(!show);
+    if (m_abilityList != nullptr)
+        m_abilityList->SetEnabled(!show);
     if (m_towersRight != nullptr)
     {
         m_towersRight->SetDisabled(show || m_rightArrow == nullptr || !m_rightArrow->IsShown());
@@ -684,6 +830,25 @@ void CSandboxHud::ButtonPressed(CBaseButton *button, SButtonCB &info)
                                          kRoundEntryCase);
         return;
     }
+    if (name == kAbility)
+    {
+        auto *ability = dynamic_cast<CAbilityButton *>(button);
+        const CGameProfile *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pGameProfile : nullptr;
+        // No running round needed in a sandbox.
+        if (ability != nullptr && (profile == nullptr || profile->m_disabledAbilities == 0) && m_abilityBox != nullptr &&
+            m_abilityBox->IsShown() && ability->GetLastCount() > 0)
+            ability->UseAbility();
+        return;
+    }
+    if ((name == kAbilityLeft || name == kAbilityRight) && m_abilityScroller != nullptr)
+    {
+        const CVec2 offset = m_abilityScroller->GetOffset();
+        const float step = name == kAbilityLeft ? CSandboxAbilityItem::kSize : -CSandboxAbilityItem::kSize;
+        m_abilityScroller->ScrollTo(offset.x + step, offset.y, m_abilityScroller->m_snapDuration, false);
+        if (m_pInput != nullptr)
+            m_pInput->ResetTouches();
+        return;
+    }
     if (name == kPowerFilter)
     {
         m_powerCategory = NextPowerCategory(m_powerCategory);
@@ -788,6 +953,9 @@ void CSandboxHud::Process(const GameTime &time)
     }
     if (!IsSandbox())
         return;
+    if (m_abilitiesDirty)
+        RefreshAbilityList();
+    UpdateAbilityArrows();
     if (m_holding != m_wasHolding && m_holding)
     {
         m_holdTime = 0.0f;
@@ -827,6 +995,8 @@ void CSandboxHud::HandleInput(const GameTime &time)
     ProcessButtons(this);
     if (m_towerBox != nullptr && m_towerBox->IsShown() && m_towerList != nullptr)
         m_towerList->Update(time, true);
+    if (m_towerBox != nullptr && m_towerBox->IsShown() && m_abilityList != nullptr)
+        m_abilityList->Update(time, true);
     if (m_powerList != nullptr)
         m_powerList->Update(time, true);
 }

@@ -2,6 +2,7 @@
 
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Events/Observer.h"
+#include "Game/Events/TowerEvents.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Objects/BasePositionableObject.h"
@@ -12,6 +13,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +25,9 @@ class CRoundEndedEvent;
 class CLostGameEvent;
 class CSprite;
 class CSpriteButton;
+class CAbilityButton;
 class CPowerButton;
+struct SSpriteInfo;
 class CTowerPlacementDone;
 class CTowerSelectionButtons;
 class CUIList;
@@ -56,6 +60,18 @@ public:
     CTowerSelectionButtons *m_button = nullptr;
 };
 
+// One kind of ability of the sandbox ability list: its button (a child of the item), enabled only while the
+// item lies wholly inside the list's window.
+class CSandboxAbilityItem : public CUIListItem
+{
+public:
+    static constexpr float kSize = 36.0f;
+    CSandboxAbilityItem() : CUIListItem(kSize, kSize) {}
+    void Process(const float &dt) override;
+
+    CAbilityButton *m_button = nullptr;
+};
+
 // One power of the sandbox power list: its button (a child of the item), which takes touches while in view.
 class CSandboxPowerItem : public CUIListItem
 {
@@ -77,6 +93,9 @@ class CSandboxHud : public CZorbsBaseScreen,
                     public IUIListListener_DragOff,
                     public IUIListListener_Click,
                     public CObserver<CTowerPlacementDone>,
+                    public CObserver<CTowerRemovedEvent>,
+                    public CObserver<CTowerAddedManualWeaponEvent>,
+                    public CObserver<CTowerRemovedManualWeaponEvent>,
                     public CObserver<CRoundEndedEvent>,
                     public CObserver<CLostGameEvent>
 {
@@ -104,6 +123,10 @@ public:
     static constexpr std::size_t kTowerTypeCount = 24;
     // The tower list's types in list order (three rows of eight, four columns a page).
     static const std::array<const char *, kTowerTypeCount> kTowerTypes;
+    static constexpr const char *kAbility = "Ability";
+    static constexpr const char *kAbilityRight = "AbilityRight";
+    static constexpr const char *kAbilityLeft = "AbilityLeft";
+    static constexpr std::int32_t kAbilitiesShown = 5;
     static constexpr const char *kPowerFilter = "PowerFilter";
     static constexpr std::uint32_t kFirstPowerCategory = 2; // "Track"
     // The filter's categories in order; the last ("Economy") is never chosen.
@@ -135,6 +158,9 @@ public:
     void OnItemClicked(CUIList *list, int index) override;
 
     void HandleEvent(CTowerPlacementDone *event, bool &stop) override;
+    void HandleEvent(CTowerRemovedEvent *event, bool &stop) override;
+    void HandleEvent(CTowerAddedManualWeaponEvent *event, bool &stop) override;
+    void HandleEvent(CTowerRemovedManualWeaponEvent *event, bool &stop) override;
     void HandleEvent(CRoundEndedEvent *event, bool &stop) override;
     void HandleEvent(CLostGameEvent *event, bool &stop) override;
 
@@ -161,6 +187,10 @@ public:
     CUIListController_Scroller *GetTowerScroller() const { return m_towerScroller.get(); }
     bool IsPlacing() const { return m_placing; }
     CUIList *GetPowerList() const { return m_powerList; }
+    CUIList *GetAbilityList() const { return m_abilityList; }
+    // One item per kind of ability of side 1's towers that has an icon (rebuilt in the next frame after a
+    // tower or ability change).
+    void RefreshAbilityList();
     std::uint32_t GetPowerCategory() const { return m_powerCategory; }
     CTextObject *GetFilterLabel() const { return m_filterLabel; }
     // The listed powers again, each available at once on side 1 (a recorded action).
@@ -175,6 +205,8 @@ private:
     void BuildTowerList(CBasePositionableObject *box);
     void PageTowers(bool right);
     void BuildPowerPanel(CBasePositionableObject *box);
+    void BuildAbilityList(CBasePositionableObject *box);
+    void UpdateAbilityArrows();
     void ShowFilterLabel();
     CBaseScreen *PanelParent() const;
     void ShowZorbPanel(bool show);
@@ -198,6 +230,15 @@ private:
     CSprite *m_rightArrow = nullptr;
     CSprite *m_leftArrow = nullptr;
     bool m_placing = false;
+
+    CUIList *m_abilityList = nullptr;
+    boost::shared_ptr<CUIListController_Scroller> m_abilityScroller;
+    std::map<std::int32_t, SSpriteInfo *> m_abilityIcons; // by weapon type
+    CColouredButton *m_abilityRight = nullptr;
+    CColouredButton *m_abilityLeft = nullptr;
+    CSprite *m_abilityRightArrow = nullptr;
+    CSprite *m_abilityLeftArrow = nullptr;
+    bool m_abilitiesDirty = false;
 
     std::uint32_t m_powerCategory = kFirstPowerCategory;
     CSpriteChangeButton *m_powerFilter = nullptr;
