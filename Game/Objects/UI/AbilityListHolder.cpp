@@ -112,6 +112,18 @@ void AbilityListHolder::ReadAbilityIcons(CTextureManager &textures, CBaseFileIO 
     }
 }
 
+const CWeapon *AbilityListHolder::ListedWeapon(const std::vector<CWeapon *> &group)
+{
+    if (group.empty() || group.front() == nullptr)
+        return nullptr;
+    const CWeapon *first = group.front();
+    const CBaseTower *tower = first->GetTower();
+    CWeaponSlot *slot = tower != nullptr ? tower->FindSlotOfWeapon(first) : nullptr;
+    if (slot == nullptr || !tower->m_modifierStack.IsWeaponSlotActive(slot->m_active, tower->GetWeaponSlotIndex(slot), slot))
+        return nullptr;
+    return first;
+}
+
 void AbilityListHolder::Refresh()
 {
     if (m_delegate != nullptr && m_delegate->IsProcessingButtons())
@@ -149,15 +161,8 @@ void AbilityListHolder::Rebuild()
         NHudText::Font(m_pointers->m_pFontManager, kFont);
     for (const auto &[type, group] : manager->GetWeaponsByType())
     {
-        if (group.empty() || group.front() == nullptr)
-            continue;
-        const CWeapon *first = group.front();
-        const CBaseTower *tower = first->GetTower();
-        CWeaponSlot *slot = tower != nullptr ? tower->FindSlotOfWeapon(first) : nullptr;
-        if (slot == nullptr)
-            continue;
-        const std::int32_t index = tower->GetWeaponSlotIndex(slot);
-        if (!tower->m_modifierStack.IsWeaponSlotActive(slot->m_active, index, slot))
+        const CWeapon *first = ListedWeapon(group);
+        if (first == nullptr)
             continue;
         const auto icon = m_icons.find(static_cast<std::int32_t>(first->m_properties.typeIndex));
         if (icon == m_icons.end())

@@ -31,6 +31,7 @@
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 
+#include "Analytics/QFAnalytics.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
@@ -44,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 namespace SandboxHudLaunchTestDetail
 {
@@ -57,19 +59,27 @@ class SandboxHudLaunch : public testing::Test
 protected:
     void SetUp() override
     {
+        for (std::size_t i = 0; i < kSandboxAnalyticsGroups.size(); ++i)
+            m_groupsSelected[i] = QFAnalytics::Instance()->IsEventGroupSelected(kSandboxAnalyticsGroups[i]);
         start.localSide = 1;
         start.towers = {"ZadiDaviv"};
         start.rulesJson = R"({"Rules":{"SandboxGame":1}})";
     }
     // The panel's Zorb figures read the match's definitions: it goes before the match does.
+    // The sandbox match turned the match and round analytics off, as it does until a match is left: they go
+    // back as they were for the tests after this one.
     void TearDown() override
     {
+        for (std::size_t i = 0; i < kSandboxAnalyticsGroups.size(); ++i)
+            QFAnalytics::Instance()->SetEventGroupSelected(m_groupsSelected[i], kSandboxAnalyticsGroups[i]);
         if (driver.FindScreen(CSandboxHud::kName) == nullptr)
             return;
         CBaseScreen::MarkForClose(driver.FindScreen(CSandboxHud::kName));
         EXPECT_TRUE(driver.RunUntil([this] { return driver.FindScreen(CSandboxHud::kName) == nullptr; },
                                     kSandboxFrames));
     }
+    static constexpr std::array<int, 2> kSandboxAnalyticsGroups = {0, 2}; // the match's and the rounds'
+    std::array<bool, 2> m_groupsSelected {};
 
     bool Open()
     {
@@ -454,22 +464,7 @@ namespace SandboxHudLaunchTestDetail
 // A tower of side 1 whose first weapon is made a ready ability of the type (one with an authored icon).
 CWeapon *PlaceSandboxAbilityTower(CGameSystemPointers &side, float dx, std::uint32_t type)
 {
-    CBaseTower *tower = side.m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
-    if (tower == nullptr)
-        return nullptr;
-    const CVec2 at = side.m_pMap->GetBoardCentre() + CVec2(dx, 40.0f);
-    tower->SetPosition(at.x, at.y);
-    side.m_pTowerManager->ConfirmPlacement(*tower, side.m_pAircraftManager);
-    if (tower->m_weaponSlots.empty() || tower->m_weaponSlots[0]->GetWeapon() == nullptr)
-        return nullptr;
-    CWeapon *weapon = tower->m_weaponSlots[0]->GetWeapon();
-    weapon->m_properties.manuallyFired = true;
-    weapon->m_properties.requiresTargetToFire = false;
-    weapon->m_properties.typeIndex = type;
-    weapon->m_properties.cooldownTime = 30.0f;
-    weapon->EnterReady();
-    weapon->AnnounceManualWeapon();
-    return weapon;
+    return PlaceInGameAbilityTower(side, side.m_pMap->GetBoardCentre() + CVec2(dx, 40.0f), type);
 }
 
 // One item per kind of ability: under five the list is as wide as its items and its arrows are off, the fifth

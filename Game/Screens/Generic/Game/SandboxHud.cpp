@@ -403,13 +403,8 @@ void CSandboxHud::RefreshAbilityList()
     SSpriteInfo *wipe = m_pTextureManager->GetSpriteInfoPtr(CAbilityButton::kSheet, CAbilityButton::kRedBox);
     for (const auto &[type, group] : manager->GetWeaponsByType())
     {
-        if (group.empty() || group.front() == nullptr)
-            continue;
-        const CWeapon *first = group.front();
-        const CBaseTower *tower = first->GetTower();
-        CWeaponSlot *slot = tower != nullptr ? tower->FindSlotOfWeapon(first) : nullptr;
-        if (slot == nullptr ||
-            !tower->m_modifierStack.IsWeaponSlotActive(slot->m_active, tower->GetWeaponSlotIndex(slot), slot))
+        const CWeapon *first = AbilityListHolder::ListedWeapon(group);
+        if (first == nullptr)
             continue;
         const auto icon = m_abilityIcons.find(static_cast<std::int32_t>(first->m_properties.typeIndex));
         if (icon == m_abilityIcons.end())
