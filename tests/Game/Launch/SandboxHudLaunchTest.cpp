@@ -8,6 +8,7 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
@@ -509,5 +510,45 @@ TEST_F(SandboxHudLaunch, TheAbilityListFollowsTheTowersAndFiresWithoutARound)
     ASSERT_TRUE(driver.Tap(CSandboxHud::kName, CSandboxHud::kResetCooldown));
     ASSERT_TRUE(driver.RunUntil([&] { return cooling() == 0; }, 300));
     EXPECT_FALSE(driver.SaveScreenshot("sandbox_hud_abilities.png").empty());
+}
+} // namespace SandboxHudLaunchTestDetail
+
+namespace SandboxHudLaunchTestDetail
+{
+// A sandbox match opened as the menu opens one: the match screen puts the panel over side 0's half for side 1,
+// a tap sends a Zorb down side 1's track and the round button starts the field's round through the match.
+TEST_F(SandboxHudLaunch, TheMatchScreenOpensThePanelOnSideOneOfASandboxMatch)
+{
+    ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kSandboxFrames) &&
+                driver.RunUntilMenuSettled(kSandboxFrames));
+    auto packet = std::make_unique<SGameScreenPacket>();
+    packet->sideIndex = 1;
+    packet->onlineMatch = false;
+    packet->mapName = "Meadow";
+    packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+    packet->additionalRules["Rules"] = json_spirit::mObject {{"SandboxGame", 1}};
+    for (SPlayerMatchInfo &player : packet->players)
+        player.towerLoadout = {"ZadiDaviv"};
+    ASSERT_TRUE(CGameScreen::OpenBehindTransition(std::move(packet), driver.GetGame().GetSystemPointers()));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CSandboxHud::kName, kSandboxFrames));
+    ASSERT_TRUE(driver.RunUntil([this] { return driver.FindScreen("LoadingScreen") == nullptr; }, kSandboxFrames));
+    auto *game = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    hud = dynamic_cast<CSandboxHud *>(driver.FindGameScreen(CSandboxHud::kName));
+    ASSERT_TRUE(game != nullptr && hud != nullptr);
+    local = game->GetBundle(1);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(hud->GetSystemPointers(), local);
+    // The panel's left edge lies 10 left of side 0's board.
+    EXPECT_FLOAT_EQ(hud->GetFrame()->GetPosition().x, game->GetBoardLayout().boards[0][0] - 10.0f);
+
+    ASSERT_TRUE(ShowZorbs());
+    const std::size_t before = Zorbs();
+    ASSERT_TRUE(driver.Tap(CSandboxHud::kName, CZorbButton::kName));
+    ASSERT_TRUE(driver.RunUntil([&] { return Zorbs() == before + 1; }, 600));
+    hud->SetRoundText("12");
+    ASSERT_TRUE(driver.Tap(CSandboxHud::kName, CSandboxHud::kStartRound));
+    ASSERT_TRUE(driver.RunUntil([this] { return local->m_pRoundManager->m_roundNumber == 12; }, 600));
+    EXPECT_GE(local->m_pGameProfile->m_money, SPanelAction::kSandboxTopUp);
+    EXPECT_FALSE(driver.SaveScreenshot("sandbox_hud_match.png").empty());
 }
 } // namespace SandboxHudLaunchTestDetail
