@@ -6,6 +6,7 @@
 #include "Framework/Quillframe/Graphics/Render/RenderTestHelpers.h"
 #include "Support/TempFolder.h"
 
+#include "Analytics/QFAnalytics.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <fstream>
 #include <functional>
@@ -483,6 +485,23 @@ TEST(HeadlessMatchPanels, APatrolOfTheLocalAircraftIsRecordedAndReplaysAlike)
 // every sandbox action is refused.
 TEST(HeadlessMatchPanels, SandboxActionsAreRecordedAndReplayAlike)
 {
+    // A sandbox match turns the match and round analytics groups off until it is left: they go back as they
+    // were for the tests after this one.
+    struct SSandboxAnalyticsGuard
+    {
+        SSandboxAnalyticsGuard()
+        {
+            for (std::size_t i = 0; i < groups.size(); ++i)
+                selected[i] = QFAnalytics::Instance()->IsEventGroupSelected(groups[i]);
+        }
+        ~SSandboxAnalyticsGuard()
+        {
+            for (std::size_t i = 0; i < groups.size(); ++i)
+                QFAnalytics::Instance()->SetEventGroupSelected(selected[i], groups[i]);
+        }
+        std::array<int, 2> groups {0, 2};
+        std::array<bool, 2> selected {};
+    } analyticsGuard;
     CTempFolder folder {"zg_match_sandbox"};
     SMatchStart start;
     start.localSide = 1;

@@ -68,6 +68,7 @@ constexpr float kSbBoxX = 15.0f;
 constexpr float kSbButtonScale = 0.7f;
 constexpr float kSbSwitchScale = 0.8f;
 constexpr float kSbZorbStep = 40.0f;
+constexpr float kSbZorbScale = 0.72f;
 constexpr int kSbZorbsPerRow = 5;
 const CRGBA kSbLabelGreen(0, 221, 0, 255);
 constexpr const char *kSbFarmers[] = {"RaziriFarmer", "DavoZovere"};
@@ -632,6 +633,7 @@ void CSandboxHud::BuildZorbPanel()
             auto *button = new CZorbButton(m_pInput, CZorbButton::kName, m_pTextureManager, set, zorbs, font, font);
             button->SetPosition(30.0f + kSbZorbStep * static_cast<float>(made % kSbZorbsPerRow),
                                 26.0f + kSbZorbStep * static_cast<float>(made / kSbZorbsPerRow));
+            button->SetScale(kSbZorbScale, kSbZorbScale); // the frames sit one step apart
             button->AddDelegate({kSbTouchMask, events, this});
             button->m_state = CZorbButton::eState_Affordable;
             button->m_repeat = set->zorbType <= kHighestSmallZorb;
