@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // prices in range.
         const SPanelAction &panel = command.panel;
         const bool named = panel.kind == SPanelAction::eKind::SendSet || panel.kind == SPanelAction::eKind::PlaceTower ||
-                           panel.kind == SPanelAction::eKind::PlayPower;
+                           panel.kind == SPanelAction::eKind::PlayPower || panel.kind == SPanelAction::eKind::SandboxSpawn;
         if (command.action == "panel" &&
-            (static_cast<std::int32_t>(panel.kind) < 0 || static_cast<std::int32_t>(panel.kind) >= SPanelAction::kKindCount ||
+            (!SPanelAction::IsKind(static_cast<std::int32_t>(panel.kind)) ||
              (named && !SPanelAction::IsPlainName(panel.name)) || panel.levels[0] < 0 ||
              panel.levels[0] > SPanelAction::kMaxLevel || panel.levels[1] < 0 ||
              panel.levels[1] > SPanelAction::kMaxLevel || panel.value < -1 || panel.value > SPanelAction::kMaxPrice ||

@@ -77,6 +77,16 @@ void CWeaponTaskManager::Clear()
     ObjectManager::Clear();
 }
 
+void CWeaponTaskManager::TerminateAll()
+{
+    for (CWeaponTask *task : m_objects)
+        if (task != nullptr && !task->IsTerminated())
+            task->Terminate();
+    for (CWeaponTask *task : m_deferred)
+        if (task != nullptr && !task->IsTerminated())
+            task->Terminate();
+}
+
 void CWeaponTaskManager::Process(const GameTime &time)
 {
     m_processing = true;

@@ -39,6 +39,8 @@ public:
     void Remove(CWeaponTask *task) override;
     // Forgets the pending collectable ids and drains, unregisters and deletes every task.
     void Clear() override;
+    // Terminates every live task; the next step's walk deletes them.
+    void TerminateAll();
     void Process(const GameTime &time) override;
 
     // Clears the Zorb references of live tasks to Zorbs that popped, reached the end or are about to be

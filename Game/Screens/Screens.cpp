@@ -21,6 +21,7 @@
 #include "Game/Screens/Generic/Game/AircraftPathScreen.h"
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
+#include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
@@ -323,5 +324,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CSettingsScreen(bundle);
     if (className == "CSocialPlayScreen")
         return new CSocialPlayScreen(bundle);
+    if (className == "CSandboxHud")
+        return new CSandboxHud(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -192,6 +192,8 @@ public:
     SPowerTracker *FindPowerRecord(std::uint64_t category);
     // Sandbox games only: one fully charged tracker per definition. Elsewhere it just removes the trackers.
     void SetPowers(const std::vector<const SPowerInfo *> &definitions);
+    // The sandbox panel's power list, as SetPowers.
+    void SetSandboxPowers(const std::vector<const SPowerInfo *> &definitions) { SetPowers(definitions); }
     // The last loadout power of the category; null when none.
     const SPowerInfo *FindPowerInfoById(std::uint64_t category) const;
     void AddBoostReducer(const void *source);

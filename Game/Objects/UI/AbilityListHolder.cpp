@@ -83,6 +83,12 @@ AbilityListHolder::~AbilityListHolder()
 
 void AbilityListHolder::LoadAbilityIcons(CTextureManager &textures, CBaseFileIO &files, CWeaponFactory &weapons)
 {
+    ReadAbilityIcons(textures, files, weapons, m_icons);
+}
+
+void AbilityListHolder::ReadAbilityIcons(CTextureManager &textures, CBaseFileIO &files, CWeaponFactory &weapons,
+                                         std::map<std::int32_t, SSpriteInfo *> &icons)
+{
     try
     {
         json_spirit::mObject document = CJSONWrapper(&files).ReadObject(kIconFile, files.m_assetPolicy);
@@ -91,19 +97,31 @@ void AbilityListHolder::LoadAbilityIcons(CTextureManager &textures, CBaseFileIO 
             return;
         if (items->second.type() == json_spirit::array_type)
         {
-            ReadAbilityIconGroup(items->second.get_array(), textures, weapons, m_icons);
+            ReadAbilityIconGroup(items->second.get_array(), textures, weapons, icons);
             return;
         }
         if (items->second.type() != json_spirit::obj_type)
             return;
         for (const auto &[name, group] : items->second.get_obj())
             if (group.type() == json_spirit::array_type)
-                ReadAbilityIconGroup(group.get_array(), textures, weapons, m_icons);
+                ReadAbilityIconGroup(group.get_array(), textures, weapons, icons);
     }
     catch (const std::exception &error)
     {
         QX_PRINT("%s", error.what());
     }
+}
+
+const CWeapon *AbilityListHolder::ListedWeapon(const std::vector<CWeapon *> &group)
+{
+    if (group.empty() || group.front() == nullptr)
+        return nullptr;
+    const CWeapon *first = group.front();
+    const CBaseTower *tower = first->GetTower();
+    CWeaponSlot *slot = tower != nullptr ? tower->FindSlotOfWeapon(first) : nullptr;
+    if (slot == nullptr || !tower->m_modifierStack.IsWeaponSlotActive(slot->m_active, tower->GetWeaponSlotIndex(slot), slot))
+        return nullptr;
+    return first;
 }
 
 void AbilityListHolder::Refresh()
@@ -143,15 +161,8 @@ void AbilityListHolder::Rebuild()
         NHudText::Font(m_pointers->m_pFontManager, kFont);
     for (const auto &[type, group] : manager->GetWeaponsByType())
     {
-        if (group.empty() || group.front() == nullptr)
-            continue;
-        const CWeapon *first = group.front();
-        const CBaseTower *tower = first->GetTower();
-        CWeaponSlot *slot = tower != nullptr ? tower->FindSlotOfWeapon(first) : nullptr;
-        if (slot == nullptr)
-            continue;
-        const std::int32_t index = tower->GetWeaponSlotIndex(slot);
-        if (!tower->m_modifierStack.IsWeaponSlotActive(slot->m_active, index, slot))
+        const CWeapon *first = ListedWeapon(group);
+        if (first == nullptr)
             continue;
         const auto icon = m_icons.find(static_cast<std::int32_t>(first->m_properties.typeIndex));
         if (icon == m_icons.end())

@@ -13,6 +13,7 @@ class CBaseFileIO;
 class CBasePositionableObject;
 class CGameSystemPointers;
 class CTextureManager;
+class CWeapon;
 class CWeaponFactory;
 class IButtonDelegate;
 struct SSpriteInfo;
@@ -40,6 +41,12 @@ public:
     // Reads the icon per weapon type; "Items" is an object of arrays of {"Type", "Icon"} (a bare array of
     // such objects is one group). A later entry of a type replaces an earlier one.
     void LoadAbilityIcons(CTextureManager &textures, CBaseFileIO &files, CWeaponFactory &weapons);
+    // The weapon a group's button stands for: its first, when that one's slot is active after its tower's
+    // modifiers; null otherwise.
+    static const CWeapon *ListedWeapon(const std::vector<CWeapon *> &group);
+    // The same reading into any map (a reading error is logged; the entries read so far stay).
+    static void ReadAbilityIcons(CTextureManager &textures, CBaseFileIO &files, CWeaponFactory &weapons,
+                                 std::map<std::int32_t, SSpriteInfo *> &icons);
     // Rebuilds the grid now, or once the owner's button pass ends.
     void Refresh();
     // The rebuild a Refresh during the button pass put off.

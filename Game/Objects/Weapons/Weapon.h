@@ -165,6 +165,10 @@ public:
     float GetEffectiveCooldown() const { return ModifiedCooldown(); }
     // State 2, timer 0.
     void EnterReady();
+    // A sandbox's reset: ready at once (state 2, timer 0).
+    void SetReady() { EnterReady(); }
+    // Empties what the weapon stores of the Zorbs it took; plain weapons store nothing.
+    virtual void ClearStoredZorbs() {}
     // Turns the tower towards the target, unless the weapon aims on its own or the tower does not rotate.
     void Aim();
     // The weapon's bank: money += amount, capped at MaxMoney; a negative amount takes no more than is held.

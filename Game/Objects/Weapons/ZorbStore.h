@@ -45,6 +45,7 @@ public:
     // The weapon's target and ammunition tests, without the sandbox exception.
     bool TryFire();
     void ClearStore() { m_stored.clear(); }
+    void ClearStoredZorbs() override { ClearStore(); }
 
     // Every Zorb counts 1, a Ceramic 3.
     std::uint32_t GetLoad() const;

@@ -3,7 +3,11 @@
 #include "Support/Match/HeadlessMatch.h"
 
 #include "Game/GameSystemPointers.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/BlankScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -46,4 +50,25 @@ inline CBaseTower *BuildInGameMenuTower(CHeadlessMatch &match, CGameSystemPointe
         if (newest == nullptr || candidate->GetId() > newest->GetId())
             newest = candidate;
     return newest;
+}
+
+// A ZadiDaviv placed at once on the side's board at the point, whose first weapon is made a ready ability of
+// the weapon type (30 s cooldown, no target needed); null when it could not be made.
+inline CWeapon *PlaceInGameAbilityTower(CGameSystemPointers &side, const CVec2 &at, std::uint32_t type)
+{
+    CBaseTower *tower = side.m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
+    if (tower == nullptr)
+        return nullptr;
+    tower->SetPosition(at.x, at.y);
+    side.m_pTowerManager->ConfirmPlacement(*tower, side.m_pAircraftManager);
+    if (tower->m_weaponSlots.empty() || tower->m_weaponSlots[0]->GetWeapon() == nullptr)
+        return nullptr;
+    CWeapon *weapon = tower->m_weaponSlots[0]->GetWeapon();
+    weapon->m_properties.manuallyFired = true;
+    weapon->m_properties.requiresTargetToFire = false;
+    weapon->m_properties.typeIndex = type;
+    weapon->m_properties.cooldownTime = 30.0f;
+    weapon->EnterReady();
+    weapon->AnnounceManualWeapon();
+    return weapon;
 }

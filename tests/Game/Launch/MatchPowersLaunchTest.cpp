@@ -1,3 +1,4 @@
+#include "Game/Launch/InGameMenuMatch.h"
 #include "Support/LogCapture.h"
 #include "Support/UI/UIDriver.h"
 
@@ -100,22 +101,7 @@ protected:
     // A ZadiDaviv on the local board whose first weapon is made a ready ability of the type.
     CWeapon *PlaceAbilityTower(float dx, std::uint32_t type = kMpAbilityType, float dy = 40.0f)
     {
-        CBaseTower *tower = local->m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
-        if (tower == nullptr)
-            return nullptr;
-        const CVec2 at = local->m_pMap->GetBoardCentre() + CVec2(dx, dy);
-        tower->SetPosition(at.x, at.y);
-        local->m_pTowerManager->ConfirmPlacement(*tower, local->m_pAircraftManager);
-        if (tower->m_weaponSlots.empty() || tower->m_weaponSlots[0]->GetWeapon() == nullptr)
-            return nullptr;
-        CWeapon *weapon = tower->m_weaponSlots[0]->GetWeapon();
-        weapon->m_properties.manuallyFired = true;
-        weapon->m_properties.requiresTargetToFire = false;
-        weapon->m_properties.typeIndex = type;
-        weapon->m_properties.cooldownTime = 30.0f;
-        weapon->EnterReady();
-        weapon->AnnounceManualWeapon();
-        return weapon;
+        return PlaceInGameAbilityTower(*local, local->m_pMap->GetBoardCentre() + CVec2(dx, dy), type);
     }
 
     CUIDriver driver;

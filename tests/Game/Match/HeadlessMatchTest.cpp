@@ -6,9 +6,12 @@
 #include "Framework/Quillframe/Graphics/Render/RenderTestHelpers.h"
 #include "Support/TempFolder.h"
 
+#include "Analytics/QFAnalytics.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
+#include "Game/Managers/ZorbManager.h"
+#include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <fstream>
 #include <functional>
@@ -474,6 +478,133 @@ TEST(HeadlessMatchPanels, APatrolOfTheLocalAircraftIsRecordedAndReplaysAlike)
     const std::vector<SStepHashes> replayed = ReplayThroughText(folder.Path().string(), recording);
     EXPECT_EQ(CompareRuns(recorded, replayed), "");
     EXPECT_EQ(replayed.size(), 240u);
+}
+
+// The sandbox panel's actions change side 1 between steps, are recorded, and a replay of the recording through
+// its text form follows it step for step; refused ones change and record nothing, and outside a sandbox match
+// every sandbox action is refused.
+TEST(HeadlessMatchPanels, SandboxActionsAreRecordedAndReplayAlike)
+{
+    // A sandbox match turns the match and round analytics groups off until it is left: they go back as they
+    // were for the tests after this one.
+    struct SSandboxAnalyticsGuard
+    {
+        SSandboxAnalyticsGuard()
+        {
+            for (std::size_t i = 0; i < groups.size(); ++i)
+                selected[i] = QFAnalytics::Instance()->IsEventGroupSelected(groups[i]);
+        }
+        ~SSandboxAnalyticsGuard()
+        {
+            for (std::size_t i = 0; i < groups.size(); ++i)
+                QFAnalytics::Instance()->SetEventGroupSelected(selected[i], groups[i]);
+        }
+        std::array<int, 2> groups {0, 2};
+        std::array<bool, 2> selected {};
+    } analyticsGuard;
+    CTempFolder folder {"zg_match_sandbox"};
+    SMatchStart start;
+    start.localSide = 1;
+    start.towers = {"ZadiDaviv"};
+    start.rulesJson = R"({"Rules":{"SandboxGame":1}})";
+    const auto action = [](SPanelAction::eKind kind, const char *name, std::uint32_t number, bool camo) {
+        SPanelAction made;
+        made.kind = kind;
+        made.name = name;
+        made.towerId = number;
+        made.camo = camo;
+        return made;
+    };
+    using eKind = SPanelAction::eKind;
+    struct SSandboxStep
+    {
+        std::int32_t frame;
+        SPanelAction action;
+        bool applied;
+    };
+    const SSandboxStep steps[] = {
+        {5, action(eKind::SandboxSpawn, "Red", 0, true), true},
+        {5, action(eKind::SandboxSpawn, "TestZorb", 0, false), false},
+        {6, action(eKind::SandboxSpawn, "NoSuchZorb", 0, false), false},
+        {8, action(eKind::SandboxRound, "", 5, false), true},
+        {9, action(eKind::SandboxRound, "", 0, false), false},
+        {9, action(eKind::SandboxRound, "", 100, false), false},
+        {12, action(eKind::SandboxSpawn, "VARO", 0, false), true},
+        {15, action(eKind::SandboxPowers, "", 3, false), true},
+        {20, action(eKind::SandboxTopUp, "", 0, false), true},
+        {21, action(eKind::SandboxTopUp, "", 0, false), false},
+        {30, action(eKind::SandboxReady, "", 0, false), true},
+        {40, action(eKind::SandboxClearTowers, "", 0, false), true},
+        {50, action(eKind::SandboxClearZorbs, "", 0, false), true},
+    };
+    const auto lowMoney = [](CHeadlessMatch &match) {
+        match.GetScreen().GetBundle(1)->m_pGameProfile->m_money = 1000.0;
+    };
+    SMatchRecording recording;
+    std::vector<SStepHashes> recorded;
+    {
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start, &recording);
+        lowMoney(match);
+        match.SetStepObserver([&recorded](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            recorded.push_back({step, sides});
+        });
+        SLocalCommand build;
+        build.step = 2;
+        build.action = "build";
+        build.tower = "ZadiDaviv";
+        build.x = 40.0f;
+        build.y = 30.0f;
+        match.QueueCommand(build);
+        CGameSystemPointers &local = *match.GetScreen().GetBundle(1);
+        for (std::int32_t frame = 0; frame < 80; ++frame)
+        {
+            for (const SSandboxStep &step : steps)
+                if (step.frame == frame)
+                {
+                    SCOPED_TRACE(static_cast<int>(step.action.kind));
+                    EXPECT_EQ(match.GetScreen().ApplyPanelAction(step.action), step.applied) << step.action.name;
+                }
+            if (frame == 6)
+            {
+                EXPECT_EQ(local.m_pZorbManager->GetObjects().size(), 1u);
+            }
+            if (frame == 9)
+            {
+                EXPECT_EQ(local.m_pRoundManager->m_roundNumber, 5);
+                EXPECT_TRUE(local.m_pRoundManager->IsRoundRunning());
+            }
+            if (frame == 20)
+            {
+                EXPECT_GE(local.m_pGameProfile->m_money, SPanelAction::kSandboxTopUp);
+            }
+            match.RunFrame(2);
+            if (frame == 40)
+            {
+                EXPECT_TRUE(local.m_pTowerManager->GetObjects().empty());
+            }
+            if (frame == 50)
+            {
+                EXPECT_TRUE(local.m_pZorbManager->GetObjects().empty());
+                EXPECT_FALSE(local.m_pRoundManager->IsRoundRunning());
+            }
+        }
+    }
+    std::size_t applied = 0;
+    for (const SSandboxStep &step : steps)
+        applied += step.applied ? 1 : 0;
+    std::size_t panels = 0;
+    for (const SLocalCommand &command : recording.commands)
+        panels += command.action == "panel" ? 1 : 0;
+    EXPECT_EQ(panels, applied);
+    const std::vector<SStepHashes> replayed = ReplayThroughText(folder.Path().string(), recording, lowMoney);
+    EXPECT_EQ(CompareRuns(recorded, replayed), "");
+    EXPECT_EQ(replayed.size(), 160u);
+
+    // Outside a sandbox match nothing of the kind applies.
+    SMatchStart plain;
+    CHeadlessMatch normal(QF_SOURCE_DIR, folder.Path().string(), plain);
+    for (const SSandboxStep &step : steps)
+        EXPECT_FALSE(normal.GetScreen().ApplyPanelAction(step.action)) << static_cast<int>(step.action.kind);
 }
 
 // A command list names no sub-tower ids: its pad keeps its own aircraft, which are added and fly.

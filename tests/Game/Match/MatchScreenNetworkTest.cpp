@@ -320,6 +320,7 @@ TEST(MatchScreenNetwork, TheSandboxRoundJumpsOnlyInASandboxGame)
         SCOPED_TRACE(sandbox);
         SMatchStart start;
         start.rulesJson = sandbox ? R"({"Rules":{"SandboxGame":1}})" : R"({"Rules":{"SandboxGame":2}})";
+        start.localSide = 1; // a sandbox player plays side 1
         CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
         ASSERT_TRUE(match.GetStartError().empty());
         CGameScreen &screen = match.GetScreen();

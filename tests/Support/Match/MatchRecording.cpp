@@ -144,9 +144,9 @@ bool PanelFieldsInRange(const SPanelAction &panel)
         if (level < 0 || level > (placing ? SPanelAction::kMaxLevel : 0))
             return false;
     // The names that become file names or table look-ups.
-    const bool plainName = panel.kind != eKind::SendSet && panel.kind != eKind::PlaceTower && panel.kind != eKind::PlayPower
-                               ? true
-                               : SPanelAction::IsPlainName(panel.name);
+    const bool named = panel.kind == eKind::SendSet || panel.kind == eKind::PlaceTower ||
+                       panel.kind == eKind::PlayPower || panel.kind == eKind::SandboxSpawn;
+    const bool plainName = !named || SPanelAction::IsPlainName(panel.name);
     return valueOk && (usesOtherId || panel.otherId == 0) && (placing || !panel.pastMask) && plainName;
 }
 
@@ -155,7 +155,7 @@ bool ReadPanelCommand(const std::vector<std::string> &all, SPanelAction &panel)
 {
     std::int32_t kind = -1;
     if ((all.size() != kPanelCommandWords && all.size() != kShortPanelCommandWords) || !Number(all[2], kind) ||
-        kind < 0 || kind >= SPanelAction::kKindCount)
+        !SPanelAction::IsKind(kind))
         return false;
     panel.kind = static_cast<SPanelAction::eKind>(kind);
     if (all[3] != "-" && (all[3].size() > 2 * kMaxPanelNameBytes || !FromHex(all[3], panel.name) || panel.name.empty()))

@@ -58,6 +58,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
@@ -893,8 +894,19 @@ void CGameScreen::OpenHud()
         data.games[side] = m_games[side].get();
     }
     data.localSide = m_matchSides.localSide;
-    if (CZorbsBaseScreen *hud = GetScreenForParadigm(CGameHudScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+    CZorbsBaseScreen *hud = GetScreenForParadigm(CGameHudScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (hud != nullptr)
         AddScreen(hud, &data, eAdd_CloseOthers, kHudPriority);
+    if (!IsSandbox())
+        return;
+    // The sandbox panel over the opponent's half, on side 1 (the local side of a sandbox match).
+    SSandboxHudData sandbox;
+    sandbox.gameHud = dynamic_cast<CGameHudScreen *>(hud);
+    sandbox.side0 = m_bundles[0];
+    sandbox.side1 = m_bundles[1];
+    sandbox.area = m_layout.boards[0];
+    if (CZorbsBaseScreen *panel = GetScreenForParadigm(CSandboxHud::kName, GetDeviceUserInterfaceParadigm(), m_bundles[1]))
+        AddScreen(panel, &sandbox, 0, kSandboxHudPriority);
 }
 
 void CGameScreen::SetUpSide(std::int32_t side, CGameSystemPointers *bundle)

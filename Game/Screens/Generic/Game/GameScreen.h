@@ -41,6 +41,7 @@ class CGameController;
 class CGiftingManager;
 class CPlayerProfileV1;
 class CGameRules;
+class ITextInputScreenDelegate;
 class CGameSystemPointers;
 class ITextInputScreenDelegate;
 struct SNetworkEventData;
@@ -328,6 +329,17 @@ public:
     // the local side, and told to the observer with the step they follow; false when refused (nothing changed,
     // nothing told).
     bool ApplyPanelAction(const SPanelAction &action);
+    // A sandbox match's jump of side 1's rounds to the round, as a recorded panel action; nothing outside a
+    // sandbox match.
+    void SetSandboxRound(std::int32_t round);
+    // A one-line text entry over the match (priority -8): at most `characters` characters, case mode textCase
+    // (1 upper, 2 lower), accepted with "Done"; it tells the delegate its text.
+    CBaseScreen *OpenTextEntry(ITextInputScreenDelegate *delegate, std::int32_t characters, std::int32_t textCase);
+    // The same entry over any parent screen (a panel opened outside a match screen); null without a parent.
+    static CBaseScreen *OpenTextEntryOn(CBaseScreen *parent, CGameSystemPointers *bundle,
+                                        ITextInputScreenDelegate *delegate, std::int32_t characters,
+                                        std::int32_t textCase);
+    static constexpr float kTextEntryPriority = -8.0f;
     void SetPanelActionObserver(std::function<void(std::uint64_t step, const SPanelAction &action)> observer)
     {
         m_panelActionObserver = std::move(observer);
@@ -511,15 +523,6 @@ public:
     void HandleEvent(CQueueGamePopup *event, bool &stop) override;
     void HandleEvent(CPowerPlayedEvent *event, bool &stop) override;
 
-    // ---- Services of the sandbox HUD ----
-
-    // With the rules' "SandboxGame" 1, side 1's rounds jump to the round.
-    void SetSandboxRound(std::int32_t round);
-    // A one-line text entry over the match (priority -8): at most maxCharacters, case mode textCase (1 upper,
-    // 2 lower), accepted with "Done". Null without a bundle.
-    CBaseScreen *OpenTextEntry(ITextInputScreenDelegate *delegate, std::int32_t maxCharacters, std::int32_t textCase);
-    static constexpr float kTextEntryPriority = -8.0f;
-
     // ---- Start-of-match handshake ----
 
     // The tower cache: false while the warm-up thread builds it, or while a waiting update is applied.
@@ -578,6 +581,7 @@ public:
 
     static constexpr float kPopUpPriority = -5.0f;
     static constexpr float kLeavingPriority = -20.0f;
+    static constexpr float kSandboxHudPriority = -1.0f;
     static constexpr const char *kTowerBoostConfirm = "_TowerBoostConfirm";
     static constexpr const char *kSpectatorConnectionLost = "_SpectatorConnectionLost";
     static constexpr const char *kMenuMusic = "musicMain.mp3";

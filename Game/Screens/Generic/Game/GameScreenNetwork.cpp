@@ -50,11 +50,6 @@ constexpr float kNetworkBlankPriority = -5.0f;
 constexpr const char *kNetworkDisconnectScreen = "DisconnectScreen";
 constexpr const char *kNetworkBlankScreen = "BlankScreen";
 constexpr const char *kNetworkGameRunning = "Game Running";
-// The text entry the sandbox HUD opens: one line of a narrow width, the platform's Done key and number pad.
-constexpr float kNetworkEntryWidth = 115.0f;
-constexpr int kNetworkEntryReturnKey = 9;
-constexpr int kNetworkEntryKeyboard = 4;
-constexpr const char *kNetworkEntryAccept = "Done";
 // The stop-spectating reasons of a watched match's end.
 constexpr std::uint32_t kNetworkWatchedDied = 1;
 constexpr std::uint32_t kNetworkWatchedSurrendered = 2;
@@ -518,25 +513,3 @@ void CGameScreen::HandleRoundLimitHit(std::int32_t side, const SOpponentRoundLim
 
 void CGameScreen::HandleMatchDesync(std::int32_t) {}
 
-// ---- Services of the sandbox HUD ----
-
-void CGameScreen::SetSandboxRound(std::int32_t round)
-{
-    const CGameRules *rules = ScreenRules();
-    if (rules == nullptr || rules->m_values.sandboxGame != 1 || m_bundles[1] == nullptr ||
-        m_bundles[1]->m_pRoundManager == nullptr)
-        return;
-    m_bundles[1]->m_pRoundManager->JumpToRound(round);
-}
-
-CBaseScreen *CGameScreen::OpenTextEntry(ITextInputScreenDelegate *delegate, std::int32_t maxCharacters,
-                                        std::int32_t textCase)
-{
-    if (m_pSystemPointers == nullptr)
-        return nullptr;
-    STextInputScreenData data(delegate, std::string(), std::string(), kNetworkEntryAccept, maxCharacters,
-                              kNetworkEntryReturnKey, textCase, 1.0f, kNetworkEntryWidth, kNetworkEntryKeyboard, true);
-    auto *entry = new CTextInputScreen(m_pSystemPointers);
-    AddScreen(entry, &data, 0, kTextEntryPriority);
-    return entry;
-}

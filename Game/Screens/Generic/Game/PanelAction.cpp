@@ -576,6 +576,14 @@ bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action
         return PlaceCardTower(sides, *profile, action);
     case eKind::PlayPower:
         return PlayPower(sides, *profile, action);
+    case SPanelAction::eKind::SandboxSpawn:
+    case SPanelAction::eKind::SandboxRound:
+    case SPanelAction::eKind::SandboxReady:
+    case SPanelAction::eKind::SandboxClearTowers:
+    case SPanelAction::eKind::SandboxClearZorbs:
+    case SPanelAction::eKind::SandboxTopUp:
+    case SPanelAction::eKind::SandboxPowers:
+        return ApplySandboxAction(sides, action);
     }
     return false;
 }

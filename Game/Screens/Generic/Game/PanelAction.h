@@ -53,11 +53,28 @@ struct SPanelAction
         PlayPower = 18,
         // The weapon in slot `value` of aircraft `towerId` stands ready while the player picks a tower to move.
         RedeployHold = 19,
+        // The sandbox panel's actions, on the local side (side 1 of a sandbox match) only.
+        SandboxSpawn = 40,       // one Zorb of the type `name` enters the local track as a sent one (camo, regen)
+        SandboxRound = 41,       // the local send queue jumps to round `towerId` (1 to 99)
+        SandboxReady = 42,       // every cooling ability of the local side is ready again
+        SandboxClearTowers = 43, // every local tower is marked for removal
+        SandboxClearZorbs = 44,  // weapon tasks end, stores empty, every local Zorb goes and the round ends
+        SandboxTopUp = 45,       // the local money gets the top-up (see kSandboxTopUp) when below it
+        SandboxPowers = 46,      // the local side's powers become those of power category `towerId`
     };
     static constexpr std::int32_t kKindCount = 20;
     // Recorded values at most: a tower's upgrade levels, a placement's price.
     static constexpr std::int32_t kMaxLevel = 16;
     static constexpr std::int32_t kMaxPrice = 10000000;
+    static constexpr std::int32_t kSandboxFirst = 40;
+    static constexpr std::int32_t kSandboxCount = 7;
+    static constexpr double kSandboxTopUp = 300000.0;
+    static constexpr std::uint32_t kSandboxLastRound = 99;
+    // A kind number a recording may hold.
+    static bool IsKind(std::int32_t kind)
+    {
+        return (kind >= 0 && kind < kKindCount) || (kind >= kSandboxFirst && kind < kSandboxFirst + kSandboxCount);
+    }
 
     eKind kind = eKind::SendSet;
     std::string name; // SendSet: the set's file name without ".zorbset"
@@ -113,6 +130,9 @@ struct SPanelActionSides
 // Applies the action to the match now; false, changing nothing, when the match refuses it (money short, a
 // full queue, no such set, card or aircraft).
 bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action);
+
+// The sandbox kinds of ApplyPanelAction; false, changing nothing, outside a sandbox match.
+bool ApplySandboxAction(const SPanelActionSides &sides, const SPanelAction &action);
 
 // The way a panel plays an action: through the local side's match (which applies and records it) when the
 // side belongs to one, otherwise at once on the sides the panel knows.
