@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,6 +200,14 @@ public:
     }
     std::string m_text;
     bool m_flag;
+};
+
+// Asks the match screen to queue the pop-up it holds (the HUD's rules button).
+class CQueueGamePopup : public IEvent
+{
+public:
+    explicit CQueueGamePopup(CPopupEvent *popup) : m_popup(popup) {}
+    std::unique_ptr<CPopupEvent> m_popup;
 };
 
 // The opponent gave the match up.

@@ -1093,6 +1093,7 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
     CObserver<CWonGameEvent>::Subscribe(IsSide(local) ? events : nullptr);
     CObserver<CRoundStartedEvent>::Subscribe(events);
     CObserver<CRoundEndedEvent>::Subscribe(events);
+    CObserver<CQueueGamePopup>::Subscribe(events);
     // Escapes on the opponent's board (side 0's while watching) count its leaked lives.
     const std::int32_t leaking = IsSide(local) ? 1 - local : 0;
     CObserver<CZorbEscapedEvent>::Subscribe(m_bundles[leaking] != nullptr ? m_bundles[leaking]->m_pEventManager

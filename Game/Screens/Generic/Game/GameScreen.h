@@ -67,7 +67,8 @@ class CGameScreen : public CZorbsBaseScreen,
                     public INetworkEventDelegate,
                     public ITransitionLoader,
                     public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>,
-                    public CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>
+                    public CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>,
+                    public CObserver<CQueueGamePopup>
 {
 public:
     static constexpr const char *kScreenName = "GameScreen";
@@ -429,6 +430,7 @@ public:
     }
     // Each Zorb escaping the opponent's board adds its lives to the opponent's leaked lives.
     void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
+    void HandleEvent(CQueueGamePopup *event, bool &stop) override;
     std::uint32_t GetOpponentLivesLeaked() const { return m_opponentLivesLeaked; }
     // Playing on side 0, matchmaking hears the match's length (the local clock in milliseconds) as the frames'
     // time passes each duration threshold, one threshold per frame at most.

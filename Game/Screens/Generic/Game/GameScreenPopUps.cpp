@@ -107,6 +107,12 @@ void CGameScreen::QueuePopUp(CPopupEvent *event)
     std::push_heap(m_popUps.begin(), m_popUps.end(), PopUpAfter);
 }
 
+void CGameScreen::HandleEvent(CQueueGamePopup *event, bool &)
+{
+    if (event != nullptr)
+        QueuePopUp(event->m_popup.release());
+}
+
 bool CGameScreen::PopUpAfter(const SPendingPopUp &a, const SPendingPopUp &b)
 {
     return a.kind != b.kind ? a.kind > b.kind : a.order > b.order;
