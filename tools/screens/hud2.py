@@ -1,18 +1,12 @@
 """The sending panel's page buttons: up and down arrows on the phone panels, left and right on the tablet's."""
 
-from make_screens import arrow, clamp
+from make_screens import arrow
 
 
 def pointing(width, height, down, colour):
-    """A filled triangle pointing up or down, antialiased over one pixel."""
-
-    def pixel(x, y):
-        v = (y + 0.5) / height if down else 1.0 - (y + 0.5) / height
-        half = 0.5 * width * (1.0 - v)
-        cover = max(0.0, min(1.0, half - abs(x + 0.5 - width / 2) + 0.5))
-        return colour + (clamp(255 * cover),)
-
-    return width, height, pixel
+    """A filled triangle pointing up or down: the left or right arrow of the swapped size, transposed."""
+    _, _, pixel = arrow(height, width, down, colour)
+    return width, height, lambda x, y: pixel(y, x)
 
 
 ARROW_COLOUR = (255, 214, 64)

@@ -1,3 +1,4 @@
+#include "Support/UI/LocalMatchOpening.h"
 #include "Support/UI/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -23,25 +24,12 @@
 
 namespace ZorbSpawningFormsLaunchTestDetail
 {
-constexpr int kZfMenuFrames = 100000;
-constexpr int kZfOpenFrames = 3000;
+constexpr int kZfOpenFrames = NLocalMatchOpening::kOpenFrames;
 
-// A local offline match, side 0, opened as the lobby opens one.
+// A local offline match, side 0, opened as the lobby opens one; its HUD.
 CGameHudScreen *ZfOpenMatch(CUIDriver &driver, CGameSystemPointers *&local)
 {
-    if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kZfMenuFrames))
-        return nullptr;
-    auto packet = std::make_unique<SGameScreenPacket>();
-    packet->sideIndex = 0;
-    packet->onlineMatch = false;
-    packet->mapName = "Meadow";
-    packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
-    packet->players[0].stats.Name = "Ada";
-    packet->players[1].stats.Name = "Bo";
-    packet->players[0].towerLoadout = {"ZadiDaviv"};
-    if (!CGameScreen::OpenBehindTransition(std::move(packet), driver.GetGame().GetSystemPointers()) ||
-        !driver.RunUntilScreenRunning("GameScreen", kZfOpenFrames) ||
-        !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kZfOpenFrames))
+    if (!NLocalMatchOpening::OpenLocalMatch(driver))
         return nullptr;
     auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
     local = match != nullptr ? match->GetBundle(0) : nullptr;
@@ -153,6 +141,35 @@ TEST(ZorbSpawningFormsLaunch, EachDeviceOpensItsFormWhereItsSidePutsIt)
             driver.RunFrames(5);
             EXPECT_TRUE(ZfIsOpen(driver));
         }
+    }
+}
+
+// On the narrow phone "DisablePowers" gives four rows in a lower strip and no power buttons; Back closes the
+// popup once and is not taken again while it closes.
+TEST(ZorbSpawningFormsLaunch, PhoneRowsFollowDisablePowersAndBackClosesOnce)
+{
+    for (const bool disabled : {false, true})
+    {
+        SCOPED_TRACE(disabled ? "powers disabled" : "powers allowed");
+        CUIDriver::SOptions options = CUIDriver::Headless();
+        options.width = 960;
+        options.height = 640;
+        CUIDriver driver(options);
+        CGameSystemPointers *local = nullptr;
+        ASSERT_NE(ZfOpenMatch(driver, local), nullptr);
+        local->m_pGameRules->m_values.disablePowers = disabled;
+        local->m_pGameProfile->m_loadoutPowerNames = {"RaziriGlue", "CashInjection", "EcoBoost", "TowerBoost"};
+        ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Zorbs"));
+        ASSERT_TRUE(driver.RunUntilScreenRunning(CZorbSpawningScreen::kName, kZfOpenFrames));
+        auto *panel = dynamic_cast<CZorbSpawningScreen_Phone *>(driver.FindGameScreen(CZorbSpawningScreen::kName));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetScroller()->GetItemCount(), disabled ? 4 : 3);
+        EXPECT_FLOAT_EQ(panel->GetScroller()->GetPosition().y, disabled ? -60.0f : -80.0f);
+        // Four powers in the loadout show three buttons.
+        EXPECT_EQ(panel->GetPowerButtons().size(), disabled ? 0u : 3u);
+        EXPECT_TRUE(panel->HandleBackButton());
+        EXPECT_FALSE(panel->HandleBackButton());
+        EXPECT_TRUE(driver.RunUntil([&] { return !ZfIsOpen(driver); }, 240));
     }
 }
 } // namespace ZorbSpawningFormsLaunchTestDetail
