@@ -29,6 +29,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeData.h"
 #include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 #include "Game/Screens/Screens.h"
@@ -222,6 +223,11 @@ TEST(GameHudScreenLaunch, EachDeviceOpensItsLayoutAndShowsTheRound)
             // The tablet's panels open with it and stay.
             EXPECT_EQ(HlOpenChildren(open.hud, "TowerSelectionScreen"), 1u);
             EXPECT_EQ(HlOpenChildren(open.hud, "ZorbSpawningScreen"), 1u);
+        }
+        // The local side 0's tower panel stands against the left edge.
+        if (const auto *towers = dynamic_cast<CTowerSelectionScreen *>(open.hud->FindChildScreen("TowerSelectionScreen")))
+        {
+            EXPECT_EQ(towers->GetSide(), -1);
         }
         ASSERT_TRUE(driver.RunUntil(
             [&] { return driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kRoundText) == device.round; },

@@ -576,6 +576,8 @@ bool CGameHudScreen::OpenTowerSelection()
         return false;
     STowerSelectionData data;
     data.gameScreen = m_data.gameScreen;
+    // The edge the panel stands against: -1 for the local side 0, +1 for side 1.
+    data.side = m_data.localSide == 1 ? 1 : -1;
     AddScreen(panel, &data, 0, kPanelPriority);
     return true;
 }
