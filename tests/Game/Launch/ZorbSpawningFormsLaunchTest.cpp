@@ -134,6 +134,13 @@ TEST(ZorbSpawningFormsLaunch, EachDeviceOpensItsFormWhereItsSidePutsIt)
             // A tap begun and ended far from the popup closes it.
             driver.TapAt(CVec2(20.0f, 60.0f));
             EXPECT_TRUE(driver.RunUntil([&] { return !ZfIsOpen(driver); }, 240));
+            // "Zorbs" twice: the second tap lands outside the popup, which closes itself and keeps the tap
+            // from reaching the HUD below it.
+            ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CZorbSpawningScreen::kName) == nullptr; }, 240));
+            ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Zorbs"));
+            ASSERT_TRUE(driver.RunUntilScreenRunning(CZorbSpawningScreen::kName, kZfOpenFrames));
+            ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Zorbs"));
+            EXPECT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CZorbSpawningScreen::kName) == nullptr; }, 240));
         }
         else if (dynamic_cast<CZorbSpawningScreen_Widescreen *>(panel) != nullptr)
         {
