@@ -1,15 +1,13 @@
 // One frame of the idle main menu with the currency overlay in view, run headless through the UI driver (the
 // screen tree processed and drawn into the render queue, no GL), as a ratio to the engine's fixed cost of a
 // headless frame (BM_HeadlessFrame) measured in the same iterations.
-#include "PairedTimer.h"
+#include "HeadlessFramePair.h"
 #include "Support/UI/UIDriver.h"
 
-#include "BaseApplication/AppClass.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
-#include "platform/desktop/DesktopPlatform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,13 +16,7 @@
 namespace
 {
 constexpr int kMenuBenchLoadFrames = 100000;
-
-class CMenuBenchApp : public CApp
-{
-public:
-    std::string GetApplicationName() override { return "bench"; }
-};
-}
+} // namespace
 
 static void BM_MenuFrameWithOverlay(benchmark::State &state)
 {
@@ -56,21 +48,6 @@ static void BM_MenuFrameWithOverlay(benchmark::State &state)
     }
     driver.RunFrames(60);
 
-    CMenuBenchApp app;
-    app.SetPlatform(std::make_unique<CDesktopPlatform>(false));
-    app.PreInit();
-    app.Init(false);
-    CPairedTimer timer;
-    for (auto _ : state)
-    {
-        timer.Measured([&driver] { driver.RunFrames(1); });
-        timer.Reference([&app] {
-            app.BeginFrame();
-            app.Update();
-            app.EndFrame();
-        });
-    }
-    timer.Report(state, 1.0, "ratio_to_headless_frame");
-    state.SetItemsProcessed(state.iterations());
+    NHeadlessFramePair::MeasureAgainstHeadlessFrame(state, driver);
 }
 BENCHMARK(BM_MenuFrameWithOverlay)->Unit(benchmark::kMicrosecond);

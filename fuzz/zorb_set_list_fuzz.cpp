@@ -1,6 +1,6 @@
-// Feeds arbitrary text as the sending panel's set list: only plain set names come out, never more than the
-// list holds, and a malformed list gives none, without an exception or a bad read.
-#include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
+// Feeds arbitrary text as the sending panel's set list: each column keeps one cell per entry, every cell is
+// empty or a plain set name, and a malformed list gives none, without an exception or a bad read.
+#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cctype>
@@ -9,22 +9,34 @@
 #include <cstdlib>
 #include <string>
 
+namespace
+{
+std::size_t ZorbSetListLength(const json_spirit::mObject &list, const char *key)
+{
+    const auto column = list.find(key);
+    return column != list.end() && column->second.type() == json_spirit::array_type ? column->second.get_array().size()
+                                                                                     : 0;
+}
+
+void CheckZorbSetColumn(const std::vector<std::string> &cells, std::size_t listed)
+{
+    if (cells.size() != listed)
+        std::abort();
+    for (const std::string &name : cells)
+        for (unsigned char c : name)
+            if (std::isalnum(c) == 0 && c != '_')
+                std::abort();
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string text(reinterpret_cast<const char *>(data), size);
     json_spirit::mValue value;
     if (!json_spirit::read(text, value) || value.type() != json_spirit::obj_type)
         return 0;
-    const std::vector<std::string> names = CZorbSpawningScreen_Phone::ReadSetList(value.get_obj());
-    const auto sets = value.get_obj().find("Sets");
-    const std::size_t listed =
-        sets != value.get_obj().end() && sets->second.type() == json_spirit::array_type ? sets->second.get_array().size()
-                                                                                       : 0;
-    if (names.size() > listed)
-        std::abort();
-    for (const std::string &name : names)
-        for (unsigned char c : name)
-            if (std::isalnum(c) == 0 && c != '_')
-                std::abort();
+    const CZorbSpawningScreen::SSetColumns columns = CZorbSpawningScreen::ReadSetColumns(value.get_obj());
+    CheckZorbSetColumn(columns.top, ZorbSetListLength(value.get_obj(), "Top"));
+    CheckZorbSetColumn(columns.bottom, ZorbSetListLength(value.get_obj(), "Bottom"));
     return 0;
 }

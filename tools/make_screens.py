@@ -656,7 +656,7 @@ def loading_cells():
 def in_game_hud_cells():
     # The match HUD: the side strip a wide phone keeps beside the boards, the top bar and its panel.
     return [
-        ("side_hud_bg", lambda f: rounded(44 * f, 320 * f, 6 * f, lambda u, v: (28 + 16 * u, 44 + 20 * u, 70 + 30 * u))),
+        ("side_hud_bg", lambda f: rounded(88 * f, 300 * f, 6 * f, lambda u, v: (28 + 16 * u, 44 + 20 * u, 70 + 30 * u))),
         ("hud_top_bar", lambda f: rounded(240 * f, 28 * f, 8 * f, lambda u, v: (40 + 30 * (1 - v), 60 + 30 * (1 - v), 110))),
         ("hud_panel", lambda f: rounded(60 * f, 20 * f, 6 * f, lambda u, v: (230, 200 - 40 * v, 70))),
         ("energy_icon", lambda f: rounded(12 * f, 18 * f, 4 * f, lambda u, v: (228, 11 + 60 * v, 254))),
@@ -664,8 +664,8 @@ def in_game_hud_cells():
         ("no_entry", lambda f: rounded(32 * f, 32 * f, 4 * f, lambda u, v: (200, 40 + 30 * v, 40))),
         # The sending panel: the set box (and its too-dear look), the camo/regen marker and padlock, the income
         # arrows.
-        ("tower_thumbs_box", lambda f: rounded(52 * f, 52 * f, 6 * f, lambda u, v: (40 + 20 * v, 70 + 20 * v, 120))),
-        ("tower_thumbs_box_red", lambda f: rounded(52 * f, 52 * f, 6 * f, lambda u, v: (130 + 30 * v, 40, 40))),
+        ("tower_thumbs_box", lambda f: rounded(32 * f, 32 * f, 5 * f, lambda u, v: (40 + 20 * v, 70 + 20 * v, 120))),
+        ("tower_thumbs_box_red", lambda f: rounded(32 * f, 32 * f, 5 * f, lambda u, v: (130 + 30 * v, 40, 40))),
         ("zorb_type_toggle", lambda f: disc(9 * f, 0, lambda x, y: (90, 230, 90))),
         ("zorb_padlock", lambda f: rounded(20 * f, 22 * f, 4 * f, lambda u, v: (200, 180 - 40 * v, 60))),
         ("cash_bonus_arrow", lambda f: arrow_up(12 * f, (0, 221, 0))),
@@ -1064,8 +1064,9 @@ def game_hud():
 
 
 def zorb_sets():
-    # The sets the sending panel offers, in order; each is read from its ".zorbset" definition.
-    return {"Sets": ["RedGroup1", "BlueSpaced1", "VAROGroup1"]}
+    # The sets the sending panel offers, row by row: the first cell of each row from "Top", the second from
+    # "Bottom"; each is read from its ".zorbset" definition.
+    return {"Top": ["RedGroup1", "VAROGroup1"], "Bottom": ["BlueSpaced1"]}
 
 
 def small_reticule():

@@ -74,7 +74,7 @@ def close_cell(f):
 
 def m06_in_game_hud_cells():
     cells = [
-        ("farmer_box", lambda f: rounded(52 * f, 52 * f, 6 * f, lambda u, v: (110 + 20 * v, 90 + 20 * v, 40))),
+        ("farmer_box", lambda f: rounded(32 * f, 32 * f, 5 * f, lambda u, v: (110 + 20 * v, 90 + 20 * v, 40))),
         ("close_button", close_cell),
     ]
     for tower, colour, letter in TOWER_ICONS:

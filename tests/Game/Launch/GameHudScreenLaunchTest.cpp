@@ -10,6 +10,7 @@
 #include "Game/Events/ZorbEvents.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
@@ -23,9 +24,12 @@
 #include "Game/Objects/UI/Game/HealthBar.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UI/ZorbSpawnQueue.h"
+#include "Game/Screens/Generic/Game/GameHudWidgets.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeData.h"
 #include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 #include "Game/Screens/Screens.h"
@@ -39,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,13 +77,21 @@ public:
 class CHlRooms : public CRoomDataList
 {
 public:
-    void Add(const std::string &name, std::int32_t imageIndex)
+    void Add(const std::string &name, std::int32_t imageIndex, const std::string &ruleSet = std::string())
     {
         auto *room = new RoomInfo();
         room->name = name;
         room->imageIndex = imageIndex;
+        room->ruleSet = ruleSet;
         AddRecord(name, room);
     }
+};
+
+// A rule-set list of given records.
+class CHlRuleSets : public CRuleSetDataList
+{
+public:
+    void Add(const SRuleSetInfo &info) { AddRecord(info.name, new SRuleSetInfo(info)); }
 };
 
 // A local offline match opened as the lobby opens one, named "Ada" against "Bo".
@@ -141,9 +154,11 @@ bool HlIsOpen(CUIDriver &driver, const std::string &name)
 }
 
 // A second HUD over the match with the first one's record, after the rules were changed for it.
-CGameHudScreen *HlSecondHud(CUIDriver &driver, const SHlMatch &open)
+CGameHudScreen *HlSecondHud(CUIDriver &driver, const SHlMatch &open, const SGameScreenPacket *packet = nullptr)
 {
     SGameHudData data = open.hud->GetData();
+    if (packet != nullptr)
+        data.packet = packet;
     auto *second = new CGameHudScreen_Phone(open.match->GetSystemPointers());
     open.match->AddScreen(second, &data, 0, -2.0f);
     driver.RunFrames(2);
@@ -208,6 +223,11 @@ TEST(GameHudScreenLaunch, EachDeviceOpensItsLayoutAndShowsTheRound)
             // The tablet's panels open with it and stay.
             EXPECT_EQ(HlOpenChildren(open.hud, "TowerSelectionScreen"), 1u);
             EXPECT_EQ(HlOpenChildren(open.hud, "ZorbSpawningScreen"), 1u);
+        }
+        // The local side 0's tower panel stands against the left edge.
+        if (const auto *towers = dynamic_cast<CTowerSelectionScreen *>(open.hud->FindChildScreen("TowerSelectionScreen")))
+        {
+            EXPECT_EQ(towers->GetSide(), -1);
         }
         ASSERT_TRUE(driver.RunUntil(
             [&] { return driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kRoundText) == device.round; },
@@ -518,7 +538,11 @@ TEST(GameHudScreenLaunch, NarrowPhoneCornerButtonsToggleHideAndDim)
     ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Towers"));
     driver.RunFrames(2);
     EXPECT_EQ(HlOpenChildren(open.hud, "TowerSelectionScreen"), 1u);
-    // The open phone panel takes the taps before the HUD: back closes it.
+    // The open popup blocks the input below it and stands over the corner: a second tap on "Towers" lands on
+    // its background and leaves it open; back (or a tap outside it) closes it.
+    ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Towers"));
+    driver.RunFrames(5);
+    EXPECT_EQ(HlOpenChildren(open.hud, "TowerSelectionScreen"), 1u);
     driver.PressBack();
     EXPECT_TRUE(driver.RunUntil([&] { return HlOpenChildren(open.hud, "TowerSelectionScreen") == 0u; }, 120));
 
@@ -597,4 +621,116 @@ TEST(GameHudScreenLaunch, InsetsRaiseTheQuitTabAndTabletKeysFirePowers)
         driver.RunFrames(1);
         EXPECT_TRUE(keyed) << keys[slot];
     }
+}
+
+// The rules button stands only for a room whose rule set has in-game rule information and an icon in
+// "rule_icons" (its own, or "rulesIcon_" and its first rule); a tap on it queues the room's rule pop-up.
+TEST(GameHudScreenLaunch, TheRulesButtonFollowsTheRoomsRuleSetAndQueuesItsPopUp)
+{
+    CUIDriver driver(HlOptions(960, 640, false));
+    SHlMatch open;
+    ASSERT_TRUE(OpenHudMatch(driver, open));
+    EXPECT_EQ(open.hud->GetRulesButton(), nullptr); // the default room has no in-game rule information
+    struct SHlRulesCase
+    {
+        const char *room;
+        const char *icon;
+        std::vector<std::string> rules;
+        bool withInfo;
+        bool button;
+    };
+    const SHlRulesCase cases[] = {
+        {"OwnIcon", "rulesIcon_Default", {}, true, true},
+        {"FirstRule", "", {"Default"}, true, true},
+        {"NoInfo", "rulesIcon_Default", {}, false, false},
+        {"MissingIcon", "rulesIcon_NotDrawn", {}, true, false},
+        {"NoIconNoRules", "", {}, true, false},
+    };
+    CHlRooms rooms;
+    CHlRuleSets ruleSets;
+    for (const SHlRulesCase &test : cases)
+    {
+        rooms.Add(test.room, 0, std::string("Rules") + test.room);
+        SRuleSetInfo info;
+        info.name = std::string("Rules") + test.room;
+        info.displayIcon = test.icon;
+        info.rules = test.rules;
+        if (test.withInfo)
+            info.inGameRuleInfo.emplace_back();
+        ruleSets.Add(info);
+    }
+    CGameSystemPointers *bundle = open.match->GetSystemPointers();
+    CRoomDataList *gameRooms = bundle->m_pRoomList;
+    CRuleSetDataList *gameRuleSets = bundle->m_pRuleSetList;
+    bundle->m_pRoomList = &rooms;
+    bundle->m_pRuleSetList = &ruleSets;
+    // Each case gets a HUD of its own over the match, the only one there, so that it takes the taps.
+    SGameHudData data = open.hud->GetData();
+    SGameScreenPacket packet = *data.packet;
+    data.packet = &packet;
+    CBaseScreen::MarkForClose(open.hud);
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CGameHudScreen::kName) == nullptr; }, kHlOpenFrames));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].room);
+        packet.roomValue = static_cast<std::int32_t>(i);
+        auto *hud = new CGameHudScreen_Phone(open.match->GetSystemPointers());
+        open.match->AddScreen(hud, &data, 0, -2.0f);
+        ASSERT_TRUE(driver.RunUntilScreenRunning(CGameHudScreen::kName, kHlOpenFrames));
+        EXPECT_EQ(hud->GetRulesButton() != nullptr, cases[i].button);
+        if (i == 0 && hud->GetRulesButton() != nullptr)
+        {
+            HlTap(driver, hud->GetRulesButton());
+            // Queued on the match screen, which shows it (the factory names it "RuleSetPopup") once nothing else
+            // stands over the boards.
+            EXPECT_TRUE(driver.RunUntil([&] { return HlIsOpen(driver, "RuleSetPopup"); }, kHlOpenFrames));
+            if (CBaseScreen *popup = driver.FindScreen("RuleSetPopup"))
+                CBaseScreen::MarkForClose(popup);
+        }
+        CBaseScreen::MarkForClose(hud);
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CGameHudScreen::kName) == nullptr; }, kHlOpenFrames));
+    }
+    bundle->m_pRoomList = gameRooms;
+    bundle->m_pRuleSetList = gameRuleSets;
+}
+
+// A card match's bin shows what a dropped card costs, red while the money is short; a player who bought the spy
+// option sees a second send strip at the far edge of the opponent's half; against a live opponent the HUD opens
+// the canned chat, offline it does not.
+TEST(GameHudScreenLaunch, BinCostSpyStripAndCannedChatFollowThePacketAndRules)
+{
+    CUIDriver driver(HlOptions(960, 640, false));
+    SHlMatch open;
+    std::vector<std::string> cards = kHlAssault;
+    cards.push_back("Modes/CardBattle.mode");
+    ASSERT_TRUE(OpenHudMatch(driver, open, cards));
+    EXPECT_EQ(HlOpenChildren(open.hud, "CannedChatScreen"), 0u);
+    EXPECT_EQ(open.hud->GetWidgets()->GetSpyQueue(), nullptr);
+    const std::int32_t cost = open.local->m_pGameRules->m_values.cardTrashCost;
+    ASSERT_GT(cost, 0);
+    EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kBinCostText), "$" + std::to_string(cost));
+    CPoppingObject *bin = open.hud->GetBin();
+    ASSERT_NE(bin, nullptr);
+    bin->SetState(2);
+    CTextObject *binCost = open.hud->FindText(CGameHudScreen::kBinCostText);
+    ASSERT_NE(binCost, nullptr);
+    for (const auto &[money, colour] : {std::pair {static_cast<double>(cost) - 1.0, CRGBA(255, 0, 0, 255)},
+                                        std::pair {static_cast<double>(cost), CRGBA(255, 255, 255, 255)}})
+    {
+        open.local->m_pGameProfile->m_money = money;
+        driver.RunFrames(1);
+        EXPECT_EQ(binCost->GetColourTop(), colour) << money;
+    }
+
+    SGameScreenPacket packet = *open.hud->GetData().packet;
+    packet.spyUsed = true;
+    packet.onlineMatch = true;
+    CGameHudScreen *hud = HlSecondHud(driver, open, &packet);
+    ZorbSpawnQueue *spy = hud->GetWidgets()->GetSpyQueue();
+    ASSERT_NE(spy, nullptr);
+    EXPECT_FLOAT_EQ(spy->GetPosition().x, std::round(hud->GetBoardBounds()[1] - 15.0f));
+    EXPECT_FLOAT_EQ(spy->GetPosition().y, 40.0f);
+    EXPECT_EQ(HlOpenChildren(hud, "CannedChatScreen"), 1u);
+    CBaseScreen::MarkForClose(hud);
+    driver.RunFrames(2);
 }

@@ -11,6 +11,7 @@
 #include "Game/Objects/UI/AbilityListHolder.h"
 #include "Game/Objects/UI/CardHandHolder.h"
 #include "Game/Objects/UI/Game/HealthBar.h"
+#include "Game/Objects/UI/CannedChat/CannedChatScreen.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Game/GameHudWidgets.h"
@@ -42,6 +43,7 @@ constexpr CRGBA kHudLivesColour(137, 233, 12, 255);
 constexpr CRGBA kHudEnergyColour(228, 11, 254, 255);
 constexpr CRGBA kHudTimerColour(175, 229, 255, 255);
 constexpr float kHudBinOffset = 63.0f;
+constexpr float kHudBinCostInset = 10.0f;
 constexpr float kHudSuddenDeathIn = 0.25f;
 constexpr float kHudSuddenDeathHold = 0.75f;
 constexpr float kHudSuddenDeathOut = 0.15f;
@@ -142,6 +144,7 @@ void CGameHudScreen::Init(IScreenData *data)
     const std::int32_t local = m_data.localSide == 1 ? 1 : 0;
     BuildLoadout(m_data.packet != nullptr ? m_data.packet->players[static_cast<std::size_t>(local)].powerLoadout
                                           : std::vector<std::string>());
+    OpenCannedChat();
 }
 
 void CGameHudScreen::CheckCustomSheet()
@@ -285,8 +288,18 @@ void CGameHudScreen::BuildTexts()
             m_bin = new CPoppingObject(m_pTransitions, 0, static_cast<TRANSITION_TYPE>(6), static_cast<TRANSITION_TYPE>(1),
                                        0.2f);
             m_bin->SetPosition(centreX, std::round(m_bounds[3] - kHudBinOffset));
-            m_bin->AddChild(new CSprite(bin));
+            auto *binSprite = new CSprite(bin);
+            m_bin->AddChild(binSprite);
             m_root->AddChild(m_bin);
+            // What a card dropped in the bin costs, at its lower right.
+            if (rules->m_values.cardTrashCost > 0)
+            {
+                m_binCost = MakeText(NHudText::Money(rules->m_values.cardTrashCost), kHudFont);
+                m_binCost->SetPosition(std::round(binSprite->GetHalfWidth() * binSprite->GetScale().x - kHudBinCostInset),
+                                       std::round(binSprite->GetHalfHeight() * binSprite->GetScale().y - kHudBinCostInset));
+                m_bin->AddChild(m_binCost);
+                RegisterText(kBinCostText, m_binCost);
+            }
         }
     m_bannerAnchor = new CBasePositionableObject();
     m_bannerAnchor->SetPosition(boardX, std::round(board[2] + (board[3] - board[2]) * 0.3f));
@@ -368,6 +381,8 @@ void CGameHudScreen::Uninit()
     m_rulesButton = nullptr;
     m_rulesSlider = nullptr;
     m_bin = nullptr;
+    m_binCost = nullptr;
+    UnregisterText(kBinCostText);
     m_layout.reset();
     m_strip.reset();
 }
@@ -454,6 +469,11 @@ void CGameHudScreen::ProcessDisplays(float dt)
         const std::int32_t phase = static_cast<std::int32_t>(m_roundFlicker / 0.1f);
         m_roundText->SetAlpha(phase >= 4 || phase % 2 == 0 ? 1.0f : 0.0f);
     }
+    if (m_binCost != nullptr && m_bin != nullptr && m_bin->GetState() != ePoppingState_Hidden && ownProfile != nullptr &&
+        own->m_pGameRules != nullptr)
+        m_binCost->SetColour(ownProfile->m_money >= static_cast<double>(own->m_pGameRules->m_values.cardTrashCost)
+                                 ? CRGBA(255, 255, 255, 255)
+                                 : CRGBA(255, 0, 0, 255));
     if (m_countdownText != nullptr)
     {
         m_countdownText->SetShown(m_countdownSource != nullptr);
@@ -556,6 +576,8 @@ bool CGameHudScreen::OpenTowerSelection()
         return false;
     STowerSelectionData data;
     data.gameScreen = m_data.gameScreen;
+    // The edge the panel stands against: -1 for the local side 0, +1 for side 1.
+    data.side = m_data.localSide == 1 ? 1 : -1;
     AddScreen(panel, &data, 0, kPanelPriority);
     return true;
 }

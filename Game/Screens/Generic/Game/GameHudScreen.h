@@ -29,10 +29,13 @@ class CBaseTower;
 class CHealthBar;
 class CInput;
 class CPoppingObject;
+class SCannedChatScreenData;
 class CPowerButton;
 class CSpriteButton;
 class CSprite;
 class CTextObject;
+struct RoomInfo;
+struct SRuleSetInfo;
 struct SSpriteInfo;
 struct SGameScreenPacket;
 
@@ -94,11 +97,13 @@ public:
     static constexpr const char *kLivesText[2] = {"Lives0", "Lives1"};
     static constexpr const char *kEnergyText = "Energy";
     static constexpr const char *kRoundText = "Round";
+    static constexpr const char *kBinCostText = "BinCost";
     static constexpr const char *kCountdownText = "Countdown";
     static constexpr const char *kSuddenDeathText = "SuddenDeath";
     static constexpr const char *kSandboxText = "SANDBOX MODE";
     static constexpr const char *kOutOfEnergyText = "OUT OF ENERGY";
     static constexpr const char *kQuitButton = "Quit";
+    static constexpr const char *kRulesButton = "Rules";
     static constexpr const char *kUpgradeMenu = "TowerUpgradeMenu";
     static constexpr const char *kTutorialQuit = "TutorialQuitConfirmationScreen";
     static constexpr const char *kSurrenderTitle = "SURRENDER?";
@@ -243,6 +248,16 @@ protected:
     CGameSystemPointers *LocalSide() const;
     CGameSystemPointers *OpponentSide() const;
     bool IsHalted() const;
+    // The match's room, and its rule set when that has in-game rule information; null otherwise.
+    const RoomInfo *MatchRoom() const;
+    const SRuleSetInfo *RoomRuleSet() const;
+    // The "Rules" button with the rule set's icon on its popper at the position, child of the parent; nothing
+    // without in-game rule information or without the icon in "rule_icons".
+    void BuildRulesButton(CBasePositionableObject &parent, const CVec2 &position);
+    // Queues the room's rule pop-up on the match screen.
+    void PressRules();
+    // Against a live or ghost opponent: the canned chat over the HUD.
+    void OpenCannedChat();
     // Adds a button to the HUD (its presses reach ButtonPressed).
     void AddHudButton(CBaseButton *button);
     // Creates the round text for a layout: the phase label in the HUD font, named "Round".
@@ -325,6 +340,9 @@ private:
     // The round text's flicker after a round starts; negative while none runs.
     float m_roundFlicker = -1.0f;
     CPoppingObject *m_bin = nullptr;
+    CTextObject *m_binCost = nullptr;
+    // The record the canned chat was opened with.
+    std::unique_ptr<SCannedChatScreenData> m_chatData;
     bool m_customHud = false;
     std::int32_t m_layoutIndex = 0;
     CBaseTower *m_upgradeTower = nullptr;

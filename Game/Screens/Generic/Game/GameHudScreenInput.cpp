@@ -163,6 +163,11 @@ void CGameHudScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
     }
     if (PowerWidgetPressed(button, info))
         return;
+    if (name == kRulesButton)
+    {
+        PressRules();
+        return;
+    }
     AnswerPressed(name);
 }
 
@@ -220,6 +225,7 @@ void CGameHudScreen::OpenQuitConfirmation()
     SConfirmationScreenData data(this, nullptr, sandbox ? kQuitTitle : kSurrenderTitle,
                                  sandbox ? kQuitText : kSurrenderText);
     data.eStyle = eConfirmationStyle_InGame;
+    data.sNoCompound = kCancelLayout;
     AddScreen(confirmation, &data, 0, kQuestionPriority);
 }
 

@@ -3,7 +3,9 @@
 #include "Game/Factories/GameRules.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/CardHandHolder.h"
 #include "Game/Objects/UI/Game/CashDisplay.h"
 #include "Game/Objects/UI/Game/LiveStatsDisplay.h"
@@ -21,6 +23,9 @@
 namespace
 {
 constexpr float kHudPlacementPriority = -2.0f;
+constexpr float kHudSpyEdge = 15.0f;
+constexpr float kHudSpyY = 40.0f;
+constexpr float kHudSpyFaceCamY = 100.0f;
 } // namespace
 
 CGameHudWidgets::CGameHudWidgets(CGameHudScreen &hud, const SGameHudData &data)
@@ -53,6 +58,17 @@ CGameHudWidgets::CGameHudWidgets(CGameHudScreen &hud, const SGameHudData &data)
         m_sentQueue = new ZorbSpawnQueue(own, opponent);
         m_sentQueue->SetPosition(std::round(area[1] - 22.0f), std::round(area[2] + 60.0f));
         m_root->AddChild(m_sentQueue);
+    }
+    CGame *ownGame = data.games[static_cast<std::size_t>(local)];
+    if (data.packet != nullptr && data.packet->spyUsed && ownGame != nullptr)
+    {
+        // At the far edge of the opponent's half, lower when the face camera takes the corner.
+        const std::array<float, 4> &bounds = hud.GetBoardBounds();
+        const bool faceCam = own->m_pProfile != nullptr && own->m_pProfile->IsFaceCamCommentaryOn();
+        m_spyQueue = new ZorbSpawnQueue(own, ownGame);
+        m_spyQueue->SetPosition(std::round(local == 1 ? bounds[0] + kHudSpyEdge : bounds[1] - kHudSpyEdge),
+                                faceCam ? kHudSpyFaceCamY : kHudSpyY);
+        m_root->AddChild(m_spyQueue);
     }
     if (own->m_pGameRules != nullptr && own->m_pGameRules->m_values.useCards)
     {

@@ -19,7 +19,8 @@ class HudEffectDisplay;
 }
 
 // The match widgets the HUD shows for its local side: the effect display, the cash display, the round-start
-// banner, the live stats, the strip of Zorbs sent to the opponent and, in a card match, the hand. The HUD
+// banner, the live stats, the strip of Zorbs sent to the opponent (with the spy option a second one of the Zorbs
+// the opponent sends) and, in a card match, the hand. The HUD
 // steps, draws and routes its buttons through it.
 class CGameHudWidgets
 {
@@ -39,6 +40,8 @@ public:
     CRoundStartDisplay *GetRoundBanner() const { return m_roundBanner; }
     CLiveStatsDisplay *GetLiveStats() const { return m_liveStats; }
     ZorbSpawnQueue *GetSentQueue() const { return m_sentQueue; }
+    // Only when the player bought the spy option: the waves the opponent sends to the local side.
+    ZorbSpawnQueue *GetSpyQueue() const { return m_spyQueue; }
     CardHandHolder *GetCardHand() const { return m_hand; }
 
 private:
@@ -53,5 +56,6 @@ private:
     CRoundStartDisplay *m_roundBanner = nullptr;
     CLiveStatsDisplay *m_liveStats = nullptr;
     ZorbSpawnQueue *m_sentQueue = nullptr;
+    ZorbSpawnQueue *m_spyQueue = nullptr;
     CardHandHolder *m_hand = nullptr;
 };

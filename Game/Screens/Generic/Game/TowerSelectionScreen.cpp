@@ -21,6 +21,7 @@
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/PanelPowerButtons.h"
 #include "Game/Screens/Generic/Game/TowerCostForSide.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeData.h"
@@ -50,7 +51,6 @@ constexpr float kTssStripBreadth = 1.1f;
 constexpr float kTssTowerDragCone = 20.0f;
 constexpr float kTssEntryStep = 1.45f;
 constexpr float kTssItemScale = 0.9f;
-constexpr float kTssPowerScale = 0.95f;
 constexpr std::uint32_t kTssTopTier = 4;
 constexpr float kTssColumnsGap = 8.0f;
 
@@ -652,10 +652,6 @@ void CTowerSelectionScreen::FillAbilityStrip(CDynamicScroller *strip, bool table
 void CTowerSelectionScreen::CreatePowerButtons(CBasePositionableObject *parent,
                                                const std::array<CVec2, kMaxPowerButtons> &slots)
 {
-    CGameSystemPointers *side = m_pSystemPointers;
-    if (parent == nullptr || side == nullptr || side->m_pGameProfile == nullptr ||
-        (side->m_pGameRules != nullptr && side->m_pGameRules->m_values.disablePowers))
-        return;
     CGameSystemPointers *opponent = nullptr;
     if (const CGameHudScreen *hud = FindHud())
     {
@@ -663,22 +659,9 @@ void CTowerSelectionScreen::CreatePowerButtons(CBasePositionableObject *parent,
         if (local == 0 || local == 1)
             opponent = hud->GetData().bundles[static_cast<std::size_t>(1 - local)];
     }
-    const std::vector<std::string> powers = side->m_pGameProfile->m_loadoutPowerNames;
-    for (std::size_t i = 0; i < powers.size() && i < kMaxPowerButtons; ++i)
-    {
-        const std::uint64_t flag =
-            side->m_pPowerFactory != nullptr
-                ? side->m_pPowerFactory->StringToFlag(FlagNames::kPowerTable_PowerName, powers[i])
-                : 0;
-        char name[40];
-        std::snprintf(name, sizeof(name), "Power_%" PRIu64, flag);
-        auto *button = new CPowerButton(m_pInput, name, flag, side, opponent, kPowerBackground, false, false);
-        button->CSprite::SetPosition(slots[i]);
-        parent->AddChild(static_cast<CSprite *>(button));
-        const CVec2 scale = button->CSprite::GetScale();
-        button->CSprite::SetScale(scale.x * kTssPowerScale, scale.y * kTssPowerScale);
-        m_powerButtons.push_back(button);
-    }
+    const std::vector<CPowerButton *> buttons =
+        NPanelPowers::AddPowerButtons(m_pInput, m_pSystemPointers, opponent, parent, slots);
+    m_powerButtons.insert(m_powerButtons.end(), buttons.begin(), buttons.end());
 }
 
 void CTowerSelectionScreen::ProcessPowerButtons()

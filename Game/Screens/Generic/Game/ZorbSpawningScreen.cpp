@@ -7,6 +7,9 @@
 #include "Game/Events/PanelEvents.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/ZorbFactory.h"
+#include "Game/Factories/ZorbSetFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
@@ -16,26 +19,33 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
+#include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/UI/ZorbButton.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/PanelAction.h"
+#include "Game/Screens/Generic/Game/PanelPowerButtons.h"
 #include "Game/Settings/GameSettings.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/MathHelper.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Game/Screens/Screens.h"
+#include "Utilities/JSON/JSONWrapper.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <tuple>
 
 namespace
 {
@@ -58,6 +68,12 @@ constexpr float kZsArrowGap = 4.0f;
 constexpr std::uint32_t kZsAnalyticsBackEnds = 2;
 constexpr std::int32_t kZsTutorialPanelOpened = 31;
 constexpr std::int32_t kZsTutorialPanelClosed = 32;
+constexpr const char *kZsUnaffordable = "tower_thumbs_box_red";
+constexpr const char *kZsSetExtension = ".zorbset";
+constexpr std::size_t kZsMaxSetName = 64;
+// The whole-page margin of the strip's last position, in items.
+constexpr float kZsPageEnd = 1.5f;
+constexpr float kZsPageSlack = 0.01f;
 const CRGBA kZsRed(233, 0, 0, 255);
 const CRGBA kZsGreen(0, 221, 0, 255);
 
@@ -74,6 +90,31 @@ std::string ZorbSpawningUnsignedText(double value)
         return "0";
     const double top = static_cast<double>(std::numeric_limits<std::uint32_t>::max());
     return std::to_string(static_cast<std::uint32_t>(std::min(value, top)));
+}
+
+bool ZorbSetNameAllowed(const std::string &name)
+{
+    return !name.empty() && name.size() <= kZsMaxSetName &&
+           std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; });
+}
+
+std::vector<std::string> ZorbSetColumn(const json_spirit::mObject &list, const char *key)
+{
+    std::vector<std::string> names;
+    const auto column = list.find(key);
+    if (column == list.end() || column->second.type() != json_spirit::array_type)
+    {
+        QX_PRINT("Zorb set list: no \"%s\" array", key);
+        return names;
+    }
+    for (const json_spirit::mValue &entry : column->second.get_array())
+    {
+        const bool plain = entry.type() == json_spirit::str_type && ZorbSetNameAllowed(entry.get_str());
+        if (!plain)
+            QX_PRINT("Zorb set list: a \"%s\" entry is not a set name; its cell stays empty", key);
+        names.push_back(plain ? entry.get_str() : std::string());
+    }
+    return names;
 }
 
 SSpriteInfo *ZorbSpawningFrame(CTextureManager *textures, const char *name)
@@ -293,8 +334,8 @@ void CZorbSpawningScreen::Init(IScreenData *data)
     else if (Side() != nullptr && Side()->m_pMap != nullptr)
         m_panelArea = Side()->m_pMap->GetBoard(); // outside a HUD: over the side's board
 
-    LayoutPanel(m_panelArea);
-    m_scroller = CreateSendButtons();
+    CreateLayout();
+    m_scroller = CreateScroller();
     RefreshButtons();
     ApplyToggles();
     Process(GameTime());
@@ -329,6 +370,9 @@ void CZorbSpawningScreen::Uninit()
     m_camoToggle = nullptr;
     m_regenToggle = nullptr;
     m_floatingParent = nullptr;
+    m_prevPage = nullptr;
+    m_nextPage = nullptr;
+    m_powerButtons.clear();
     if (Side() != nullptr && Side()->m_pEventManager != nullptr)
         Side()->m_pEventManager->SendEvent(new STutorialEvent(kZsTutorialPanelClosed, 1));
 }
@@ -625,4 +669,199 @@ void CZorbSpawningScreen::Process(const GameTime &time)
 void CZorbSpawningScreen::Draw()
 {
     m_root.Render(true);
+}
+
+// --- Layout pieces the device forms share ---------------------------------------------------------------------
+
+float CZorbSpawningScreen::PagedPosition(ePaging paging, bool next, float position, std::size_t items)
+{
+    const float rows = paging == ePaging::Tablet ? 4.0f : 3.0f;
+    const float beyond = static_cast<float>(items) - rows - kZsPageSlack;
+    const float last = beyond > 0.0f ? -kZsPageEnd - beyond : -kZsPageEnd;
+    if (!next)
+        return std::min(position + (paging == ePaging::Tablet ? 4.0f : 3.0f),
+                        paging == ePaging::Tablet ? -kZsPageEnd : -1.0f);
+    return std::max(position - (paging == ePaging::Widescreen ? 3.0f : 4.0f), last);
+}
+
+CZorbSpawningScreen::SSetColumns CZorbSpawningScreen::ReadSetColumns(const json_spirit::mObject &list)
+{
+    return {ZorbSetColumn(list, "Top"), ZorbSetColumn(list, "Bottom")};
+}
+
+float CZorbSpawningScreen::EnergyBarHeight() const
+{
+    const SSpriteInfo *bar = ZorbSpawningFrame(m_pTextureManager, kEnergyBar);
+    return bar != nullptr ? bar->height : 0.0f;
+}
+
+bool CZorbSpawningScreen::PowersDisabled() const
+{
+    const CGameSystemPointers *side = Side();
+    return side != nullptr && side->m_pGameRules != nullptr && side->m_pGameRules->m_values.disablePowers;
+}
+
+void CZorbSpawningScreen::FetchBoxSprites()
+{
+    m_affordableBackground = ZorbSpawningFrame(m_pTextureManager, CZorbButton::kBackground);
+    m_unaffordableBackground = ZorbSpawningFrame(m_pTextureManager, kZsUnaffordable);
+}
+
+void CZorbSpawningScreen::FillSetStrip(CDynamicScroller &strip, const CVec2 &first, const CVec2 &second,
+                                       std::size_t minItems)
+{
+    CGameSystemPointers *side = Side();
+    SSetColumns columns;
+    if (m_pFileIO != nullptr)
+        columns = ReadSetColumns(CJSONWrapper(m_pFileIO).ReadObject(std::string(kSetListFolder) + kSetListFile, false));
+    const boost::shared_ptr<CFont> font = PanelFont(kZsFloatFont);
+    const std::uint32_t events = m_holdToRepeat ? eButtonEvent_Clicked | eButtonEvent_MovedInside |
+                                                      eButtonEvent_DraggedOut | eButtonEvent_ReleasedInside
+                                                : eButtonEvent_Clicked;
+    const std::size_t rows = std::max(columns.top.size(), columns.bottom.size());
+    for (std::size_t row = 0; row < rows; ++row)
+    {
+        auto *item = new CZorbButtonScrollerItem();
+        for (const auto &[column, cell] : {std::pair {&columns.top, first}, std::pair {&columns.bottom, second}})
+        {
+            if (row >= column->size() || (*column)[row].empty())
+                continue;
+            const std::string &name = (*column)[row];
+            const SZorbSetInfo *set = side != nullptr && side->m_pZorbSetFactory != nullptr
+                                          ? side->m_pZorbSetFactory->GetInfo(name + kZsSetExtension)
+                                          : nullptr;
+            if (set == nullptr)
+            {
+                QX_PRINT("Zorb set %s has no definition; its cell stays empty", name.c_str());
+                continue;
+            }
+            auto *button = new CZorbButton(m_pInput, CZorbButton::kName, m_pTextureManager, set,
+                                           side != nullptr ? side->m_pZorbFactory : nullptr, font, font);
+            button->SetPosition(cell);
+            button->AddDelegate({0xF, events, this});
+            NameSet(button, name);
+            AddButton(button);
+            item->AddChild(button);
+        }
+        strip.AddItem(item);
+    }
+    while (static_cast<std::size_t>(strip.GetItemCount()) < minItems)
+        strip.AddItem(new CZorbButtonScrollerItem());
+}
+
+void CZorbSpawningScreen::BuildToggles(CBasePositionableObject &panel)
+{
+    const CGameSystemPointers *side = Side();
+    const CGameRules *rules = side != nullptr ? side->m_pGameRules : nullptr;
+    const boost::shared_ptr<CFont> font = PanelFont(kZsFloatFont);
+    const std::pair<const char *, std::int32_t> toggles[] = {
+        {kZsCamoName, rules != nullptr ? rules->m_values.camoUnlockRound : 0},
+        {kZsRegenName, rules != nullptr ? rules->m_values.regenUnlockRound : 0},
+    };
+    for (const auto &[name, round] : toggles)
+    {
+        auto *toggle = new CToggleButton(m_pInput, name, m_pTextureManager, font,
+                                         static_cast<std::uint32_t>(std::max(0, round)));
+        panel.AddChild(toggle);
+        toggle->AddDelegate({0xF, eButtonEvent_Clicked, this});
+        AddButton(toggle);
+        auto *caption = new CTextObject(font, name);
+        caption->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        caption->SetColour(kZsGreen);
+        toggle->AddChild(caption);
+        (toggle->GetName() == kZsCamoName ? m_camoToggle : m_regenToggle) = toggle;
+    }
+}
+
+void CZorbSpawningScreen::BuildPageButtons(CBasePositionableObject &panel, const char *prevSprite,
+                                           const char *nextSprite)
+{
+    for (auto [slot, name, sprite] : {std::tuple {&m_prevPage, kPrevPage, prevSprite},
+                                      std::tuple {&m_nextPage, kNextPage, nextSprite}})
+    {
+        auto *button = new CSpriteButton(m_pInput, name, ZorbSpawningFrame(m_pTextureManager, sprite), false, 0.0f,
+                                         0.0f);
+        panel.AddChild(static_cast<CSprite *>(button));
+        button->AddDelegate({0xF, eButtonEvent_Clicked, this});
+        AddButton(button);
+        *slot = button;
+    }
+}
+
+void CZorbSpawningScreen::BuildPowerButtons(CBasePositionableObject &panel, const std::array<CVec2, 3> &slots)
+{
+    CGameSystemPointers *opponent = m_opponentGame != nullptr ? m_opponentGame->GetSide() : nullptr;
+    m_powerButtons = NPanelPowers::AddPowerButtons(m_pInput, Side(), opponent, &panel, slots);
+}
+
+void CZorbSpawningScreen::ProcessPowerButtons()
+{
+    for (CPowerButton *button : m_powerButtons)
+        if (m_requiredSetType != 0 || m_requiredButtonName.empty() || m_requiredButtonName == button->GetName())
+            button->ProcessButtons(button);
+}
+
+CPowerButton *CZorbSpawningScreen::FindPowerButton(std::int64_t category) const
+{
+    CPowerFactory *powers = Side() != nullptr ? Side()->m_pPowerFactory : nullptr;
+    for (CPowerButton *button : m_powerButtons)
+    {
+        const SPowerInfo *info = powers != nullptr ? powers->GetInfoForType(button->GetPowerType()) : nullptr;
+        if (static_cast<std::int64_t>(info != nullptr ? info->category : 0) == category)
+            return button;
+    }
+    return nullptr;
+}
+
+bool CZorbSpawningScreen::PageStrip(const CBaseButton *button, ePaging paging)
+{
+    if (button == nullptr || m_scroller == nullptr)
+        return false;
+    const std::string &name = button->GetName();
+    if (name != kPrevPage && name != kNextPage)
+        return false;
+    m_scroller->SetScrollPosition(PagedPosition(paging, name == kNextPage, m_scroller->GetScrollPosition(),
+                                                static_cast<std::size_t>(m_scroller->GetItemCount())));
+    return true;
+}
+
+void CZorbSpawningScreen::PlaceTogglesSideBySide(float panelWidth, float bottom)
+{
+    if (m_camoToggle == nullptr || m_regenToggle == nullptr)
+        return;
+    const float t = m_camoToggle->GetHalfHeight() * m_camoToggle->GetScale().y;
+    const float y = MathHelper::Round(bottom - t - m_camoToggle->GetScaledHeight());
+    m_camoToggle->SetPosition(MathHelper::Round(-panelWidth / 4.0f), y);
+    m_regenToggle->SetPosition(MathHelper::Round(panelWidth / 4.0f), y);
+    for (CToggleButton *toggle : {m_camoToggle, m_regenToggle})
+        for (CBasePositionableObject &child : toggle->GetChildren())
+            if (auto *caption = dynamic_cast<CTextObject *>(&child))
+                caption->SetPosition(0.0f,
+                                     MathHelper::Round(-t - caption->GetHalfHeight() * caption->GetScale().y - 2.0f));
+}
+
+CDynamicScroller *CZorbSpawningScreen::BuildRowStrip(CBasePositionableObject &panel, const CVec2 &panelSize, float y)
+{
+    const bool powers = !PowersDisabled();
+    const float rows = powers ? 3.0f : 4.0f;
+    const float width = MathHelper::Round(0.9f * panelSize.x);
+    const float height = MathHelper::Round((powers ? 0.35f : 0.45f) * panelSize.y);
+    auto *strip = new CDynamicScroller(this, 0.0f, 0.0f, width, height);
+    panel.AddChild(strip);
+    strip->SetPosition(0.0f, y);
+    strip->m_step = CVec2(0.0f, height / rows);
+    strip->m_spacing = height / rows;
+    strip->SetLayout(CDynamicScroller::eLayout_EndsStayAtEdges, powers ? 0.0f : -0.28f, 0.0f);
+    strip->AddDelegate(this);
+    FillSetStrip(*strip, CVec2(-22.0f, 0.0f), CVec2(22.0f, 0.0f), static_cast<std::size_t>(rows));
+
+    BuildPageButtons(panel, "up_arrow", "down_arrow");
+    const float v = strip->GetHalfHeight() * strip->GetScale().y;
+    const float prev = m_prevPage->GetHalfHeight() * m_prevPage->CSprite::GetScale().y;
+    const float next = m_nextPage->GetHalfHeight() * m_nextPage->CSprite::GetScale().y;
+    m_prevPage->CSprite::SetPosition(0.0f, MathHelper::Round(y - v - prev - (powers ? 8.0f : 1.0f)));
+    m_nextPage->CSprite::SetPosition(0.0f, MathHelper::Round(y + v + next + (powers ? 2.0f : 4.0f)));
+    strip->SetScrollPosition(0.0f);
+    strip->Process(0.0f);
+    return strip;
 }

@@ -6,10 +6,13 @@
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScrollerDelegate.h"
+#include "Math/MathematicTypes/Vec2.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <boost/shared_ptr.hpp>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -19,6 +22,7 @@ class CDynamicScroller;
 class CFont;
 class CGame;
 class CGameRules;
+class CPowerButton;
 class CTextObject;
 class CTextureManager;
 class CTowerManager;
@@ -33,7 +37,8 @@ class SZorbSpawningScreenData : public IScreenData
 {
 public:
     CGame *opponentGame = nullptr;
-    // -1 when the local player is side 0, +1 for side 1; aligns the floating income texts.
+    // -1 when the local player is side 0, +1 for side 1: the edge the panel stands against and the side of its
+    // income texts.
     std::int32_t sideSign = -1;
 };
 
@@ -61,7 +66,8 @@ private:
 
 // The in-game panel from which the local player buys waves of Zorbs and sends them down the opponent's track:
 // prices and income changes, set locks until their rounds, the camo and regen surcharges, hold-to-repeat
-// sending and the floating income texts. The device variants build the buttons and the layout.
+// sending and the floating income texts. The device forms build the panel (`CreateLayout`), then the strip of
+// set buttons with its page buttons (`CreateScroller`).
 class CZorbSpawningScreen : public CZorbsBaseScreen,
                             public CDynamicScrollerDelegate,
                             public CObserver<CZorbSpawnModifiersChanged>
@@ -73,6 +79,11 @@ public:
     static constexpr float kRepeatInterval = 0.05f; // seconds between two repeated sends
     static constexpr std::uint32_t kHighestEffectZorbType = 4095; // camo and regen skip the types above
     static constexpr std::int32_t kIncomeSourceSend = 2;
+    static constexpr const char *kSetListFolder = "Assets/JSON/ScreenDefinitions/ZorbSpawningScreen/";
+    static constexpr const char *kSetListFile = "ZorbSets.json";
+    static constexpr const char *kPrevPage = "PrevPage";
+    static constexpr const char *kNextPage = "NextPage";
+    static constexpr const char *kEnergyBar = "energy_bar_bg";
 
     explicit CZorbSpawningScreen(CGameSystemPointers *bundle);
     ~CZorbSpawningScreen() override;
@@ -101,6 +112,27 @@ public:
     static void ResetRememberedChoices();
     static bool GetRememberedCamo();
     static bool GetRememberedRegen();
+    // How far the page buttons move the strip: the phone pages down by four rows and up by three, the wide
+    // phone three both ways, the tablet four columns both ways.
+    enum class ePaging
+    {
+        Phone,
+        Widescreen,
+        Tablet,
+    };
+    // The position "PrevPage" (next false) or "NextPage" hands the strip at position `position` holding `items`
+    // items (empty fillers counted); the strip then applies its own limits.
+    static float PagedPosition(ePaging paging, bool next, float position, std::size_t items);
+    // The "Top" and "Bottom" columns of the set list, cell by cell. A name that is not made of letters, digits
+    // and '_' (it becomes part of a file name) leaves its cell empty, with a log line; a missing column is
+    // logged and empty.
+    struct SSetColumns
+    {
+        std::vector<std::string> top;
+        std::vector<std::string> bottom;
+    };
+    static SSetColumns ReadSetColumns(const json_spirit::mObject &list);
+
     // Test-only: both send-id counters back to 1.
     static void ResetSendIdsForTest();
     static std::uint32_t PeekSendId(bool ownSide);
@@ -110,6 +142,12 @@ public:
     void SetRequiredButtonName(const std::string &name) { m_requiredButtonName = name; }
 
     CDynamicScroller *GetScroller() const { return m_scroller; }
+    CSpriteButton *GetPrevPage() const { return m_prevPage; }
+    CSpriteButton *GetNextPage() const { return m_nextPage; }
+    const std::vector<CPowerButton *> &GetPowerButtons() const { return m_powerButtons; }
+    // The first power button whose power's category is `category` (0 for a power without a definition).
+    CPowerButton *FindPowerButton(std::int64_t category) const;
+    CBasePositionableObject *GetIncomeAnchor() const { return m_floatingParent; }
     CToggleButton *GetCamoToggle() const { return m_camoToggle; }
     CToggleButton *GetRegenToggle() const { return m_regenToggle; }
     std::vector<CZorbButton *> GetSetButtons() const;
@@ -125,11 +163,37 @@ public:
     CBasePositionableObject &GetRoot() { return m_root; }
 
 protected:
-    virtual CDynamicScroller *CreateSendButtons() { return nullptr; }
-    virtual void LayoutPanel(const std::array<float, 4> &area) { (void)area; }
+    // Builds the panel, its power buttons, toggles and income-text anchor; called first by `Init`.
+    virtual void CreateLayout() {}
+    // Builds and returns the strip of set buttons and the page buttons; called second.
+    virtual CDynamicScroller *CreateScroller() { return nullptr; }
 
     CGameSystemPointers *Side() const { return m_pSystemPointers; }
     std::int32_t GetSideSign() const { return m_sideSign; }
+    // The play area the HUD gave (left, right, top, bottom), or the side's board outside a HUD.
+    const std::array<float, 4> &GetPanelArea() const { return m_panelArea; }
+    float EnergyBarHeight() const;
+    // The affordable and unaffordable box sprites of the set buttons.
+    void FetchBoxSprites();
+    // Reads the set list and fills the strip: one item per row with its "Top" set at `first` and its "Bottom"
+    // set at `second`, then empty items up to `minItems`.
+    void FillSetStrip(CDynamicScroller &strip, const CVec2 &first, const CVec2 &second, std::size_t minItems);
+    // The "Camo" and "Regen" toggles, children of the panel, each with its green caption.
+    void BuildToggles(CBasePositionableObject &panel);
+    // Phone and wide phone: the toggles side by side, a quarter of the panel's width either side of its centre,
+    // their bottoms at `bottom`, each caption above its toggle.
+    void PlaceTogglesSideBySide(float panelWidth, float bottom);
+    // Phone and wide phone: the vertical strip of set rows (three in 0.35 of the panel's height, four in 0.45
+    // without powers) at (0, y) in the panel, with "PrevPage" above and "NextPage" below it.
+    CDynamicScroller *BuildRowStrip(CBasePositionableObject &panel, const CVec2 &panelSize, float y);
+    // "PrevPage" and "NextPage", children of the panel; the form places them.
+    void BuildPageButtons(CBasePositionableObject &panel, const char *prevSprite, const char *nextSprite);
+    // Up to three power buttons at the slots (none with "DisablePowers").
+    void BuildPowerButtons(CBasePositionableObject &panel, const std::array<CVec2, 3> &slots);
+    void ProcessPowerButtons();
+    // Pages the strip when the button is a page button; true then.
+    bool PageStrip(const CBaseButton *button, ePaging paging);
+    bool PowersDisabled() const;
     // The file name (without ".zorbset") a set button's definition came from: its sends are played as
     // recordable actions by that name.
     void NameSet(const CZorbButton *button, const std::string &name);
@@ -142,6 +206,9 @@ protected:
     SSpriteInfo *m_affordableBackground = nullptr;
     SSpriteInfo *m_unaffordableBackground = nullptr;
     CBasePositionableObject *m_floatingParent = nullptr;
+    CSpriteButton *m_prevPage = nullptr;
+    CSpriteButton *m_nextPage = nullptr;
+    std::vector<CPowerButton *> m_powerButtons;
     bool m_holdToRepeat;
 
 private:

@@ -27,6 +27,7 @@ constexpr float kPhoneAbilityRaise = -65.0f;
 constexpr float kPhoneTabSlide = 45.0f;
 constexpr float kPhoneTabSlideInsets = 55.0f;
 constexpr float kPhoneInsetRaise = 10.0f;
+constexpr float kPhoneRulesRaise = 40.0f;
 constexpr const char *kPhoneTowerSelection = "TowerSelectionScreen";
 // Screens over the boards that hide a narrow phone's corner buttons while open.
 constexpr const char *kPhoneCoveringScreens[] = {"TowerPlacementScreen", "TowerUpgradeScreen", "TowerUpgradeMenu",
@@ -76,6 +77,8 @@ void CGameHudScreen_Phone::BuildLoadout(const std::vector<std::string> &)
         icon->SetPosition(MathHelper::Round(-3.0f - icon->GetHalfWidth() * icon->GetScale().x), 0.0f);
         m_timerText->AddChild(icon);
     }
+
+    BuildRulesButton(*m_root, CVec2(centreX, usableHeight - kPhoneRulesRaise));
 
     // The quit tab: an anchor at the bottom edge below the banner; raised by 10 over a safe-area inset.
     m_quitTab = new CBasePositionableObject();
@@ -285,7 +288,7 @@ void CGameHudScreen_Phone::ButtonPressed(CBaseButton *button, SButtonCB &info)
         Surrender(std::string());
         return;
     }
-    if (name == CConfirmationScreen::kNoPrefix || name == kTabBody)
+    if (name == CConfirmationScreen::kNoPrefix || name == kTabBody || name == kRulesButton)
         m_buttonHandled = true;
     if (name == CConfirmationScreen::kNoPrefix)
         SlideTab(false);

@@ -1,123 +1,124 @@
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
 
-#include "Game/Factories/GameRules.h"
-#include "Game/Factories/ZorbFactory.h"
-#include "Game/Factories/ZorbSetFactory.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/ZorbButton.h"
-#include "Game/Objects/Zorbs/Zorb.h"
-#include "Graphics/Font/FontManager.h"
+#include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Graphics/Management/TextureManager.h"
-#include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
-#include "Platform/Shared/DebugStream.h"
-#include "Utilities/JSON/JSONWrapper.h"
-
-#include <algorithm>
-#include <cctype>
+#include "Graphics/Sprites/Sprite.h"
+#include "Input/Input.h"
+#include "Platform/Shared/MathHelper.h"
+#include "Platform/Shared/ScreenMetrics.h"
 
 namespace
 {
-constexpr const char *kZspButtonFont = "verodizu_20";
-constexpr const char *kZspUnaffordable = "tower_thumbs_box_red";
-constexpr const char *kZspSetExtension = ".zorbset";
-constexpr float kZspToggleGap = 6.0f;
-constexpr std::size_t kZspMaxSetName = 64;
-
-bool ZorbSetNameAllowed(const std::string &name)
-{
-    return !name.empty() && name.size() <= kZspMaxSetName &&
-           std::all_of(name.begin(), name.end(),
-                       [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; });
-}
+constexpr float kZspStripY = -80.0f;
+constexpr float kZspStripYNoPowers = -60.0f;
+constexpr float kZspIncomeY = -60.0f;
 } // namespace
 
-CZorbSpawningScreen_Phone::CZorbSpawningScreen_Phone(CGameSystemPointers *bundle) : CZorbSpawningScreen(bundle) {}
-
-std::vector<std::string> CZorbSpawningScreen_Phone::ReadSetList(const json_spirit::mObject &object)
+CZorbSpawningScreen_Phone::CZorbSpawningScreen_Phone(CGameSystemPointers *bundle) : CZorbSpawningScreen(bundle)
 {
-    std::vector<std::string> names;
-    const auto sets = object.find("Sets");
-    if (sets == object.end() || sets->second.type() != json_spirit::array_type)
-    {
-        QX_PRINT("Zorb set list refused: no \"Sets\" array");
-        return names;
-    }
-    for (const json_spirit::mValue &entry : sets->second.get_array())
-    {
-        if (entry.type() == json_spirit::str_type && ZorbSetNameAllowed(entry.get_str()))
-            names.push_back(entry.get_str());
-        else
-            QX_PRINT("Zorb set list entry dropped: not a set name");
-    }
-    return names;
+    AddFlags(eFlag_BlocksInput);
 }
 
-void CZorbSpawningScreen_Phone::LayoutPanel(const std::array<float, 4> &area)
+CZorbSpawningScreen_Phone::~CZorbSpawningScreen_Phone()
 {
-    m_area = area;
-    m_affordableBackground =
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, CZorbButton::kBackground) : nullptr;
-    m_unaffordableBackground =
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, kZspUnaffordable) : nullptr;
-    m_floatingParent = &m_root;
+    CObserver<CWonGameEvent>::Subscribe(nullptr);
+    CObserver<CLostGameEvent>::Subscribe(nullptr);
+    CObserver<CDisconnectGameEvent>::Subscribe(nullptr);
 }
 
-CDynamicScroller *CZorbSpawningScreen_Phone::CreateSendButtons()
+bool CZorbSpawningScreen_Phone::IsClosing() const
 {
-    CGameSystemPointers *side = Side();
-    std::vector<std::string> names;
-    if (m_pFileIO != nullptr)
-        names = ReadSetList(CJSONWrapper(m_pFileIO).ReadObject(std::string(kSetListFolder) + kSetListFile, false));
-    const float width = std::max(kButtonStep, m_area[1] - m_area[0]);
-    const float centreX = (m_area[0] + m_area[1]) / 2.0f;
-    const float rowY = m_area[3] - kRowHeight / 2.0f;
-    auto *scroller = new CDynamicScroller(this, centreX, rowY, width, kRowHeight);
-    scroller->m_step = CVec2(kButtonStep, 0.0f);
-    scroller->m_spacing = kButtonStep;
-    scroller->SetLayout(CDynamicScroller::eLayout_EndsStayAtEdges, 0.0f, 0.0f);
-    scroller->AddDelegate(this);
-    m_root.AddChild(scroller);
-
-    const boost::shared_ptr<CFont> font = PanelFont(kZspButtonFont);
-    const std::uint32_t events = m_holdToRepeat ? eButtonEvent_Clicked | eButtonEvent_MovedInside |
-                                                      eButtonEvent_DraggedOut | eButtonEvent_ReleasedInside
-                                                : eButtonEvent_Clicked;
-    for (const std::string &name : names)
-    {
-        const SZorbSetInfo *set = side != nullptr && side->m_pZorbSetFactory != nullptr
-                                      ? side->m_pZorbSetFactory->GetInfo(name + kZspSetExtension)
-                                      : nullptr;
-        if (set == nullptr)
-        {
-            QX_PRINT("Zorb set %s has no definition", name.c_str());
-            continue;
-        }
-        auto *item = new CZorbButtonScrollerItem();
-        auto *button = new CZorbButton(m_pInput, CZorbButton::kName, m_pTextureManager, set,
-                                       side != nullptr ? side->m_pZorbFactory : nullptr, font, font);
-        button->AddDelegate({0xF, events, this});
-        NameSet(button, name);
-        AddButton(button);
-        item->AddChild(button);
-        scroller->AddItem(item);
-    }
-
-    const CGameRules *rules = side != nullptr ? side->m_pGameRules : nullptr;
-    const float toggleY = rowY - kRowHeight / 2.0f - kButtonStep / 2.0f - kZspToggleGap;
-    const std::pair<const char *, std::int32_t> toggles[] = {
-        {"Camo", rules != nullptr ? rules->m_values.camoUnlockRound : 0},
-        {"Regen", rules != nullptr ? rules->m_values.regenUnlockRound : 0},
-    };
-    for (std::size_t i = 0; i < 2; ++i)
-    {
-        auto *toggle = new CToggleButton(m_pInput, toggles[i].first, m_pTextureManager, font,
-                                         static_cast<std::uint32_t>(std::max(0, toggles[i].second)));
-        toggle->SetPosition(m_area[1] - kButtonStep * (2.0f - static_cast<float>(i)) + kButtonStep / 2.0f, toggleY);
-        toggle->AddDelegate({0xF, eButtonEvent_Clicked, this});
-        AddButton(toggle);
-        m_root.AddChild(toggle);
-        (i == 0 ? m_camoToggle : m_regenToggle) = toggle;
-    }
-    return scroller;
+    return GetState() == eState_CloseRequested || GetState() == eState_Closed || GetState() == eState_Uninitialised;
 }
+
+void CZorbSpawningScreen_Phone::ClosePopup()
+{
+    if (!IsClosing())
+        MarkForClose(this);
+}
+
+void CZorbSpawningScreen_Phone::CreateLayout()
+{
+    FetchBoxSprites();
+    CEventManager *events = Side() != nullptr ? Side()->m_pEventManager : nullptr;
+    CObserver<CWonGameEvent>::Subscribe(events);
+    CObserver<CLostGameEvent>::Subscribe(events);
+    CObserver<CDisconnectGameEvent>::Subscribe(events);
+    SSpriteInfo *frame = NHud::GetHUDSideBG(m_pTextureManager, -1, false);
+    if (frame == nullptr)
+        return;
+    m_background = new CSprite(frame);
+    m_root.AddChild(m_background);
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const std::array<float, 4> &area = GetPanelArea();
+    const float side = GetSideSign() >= 0 ? 1.0f : -1.0f;
+    const float halfWidth = m_background->GetHalfWidth() * m_background->GetScale().x;
+    const float halfHeight = m_background->GetHalfHeight() * m_background->GetScale().y;
+    const float bar = EnergyBarHeight();
+    const float x = side > 0.0f ? area[0] + halfWidth : area[1] - halfWidth;
+    m_background->SetPosition(MathHelper::Round(x),
+                              MathHelper::Round(bar + static_cast<float>(metrics->logicalHeight / 2)));
+
+    const float powerRow = PowersDisabled() ? 0.0f : kPowerRow;
+    BuildPowerButtons(*m_background, {CVec2(22.0f * side, 71.0f), CVec2(-22.0f, 115.0f), CVec2(22.0f, 115.0f)});
+    if (SSpriteInfo *close = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, kClose)
+                                                          : nullptr)
+    {
+        auto *mark = new CSprite(close);
+        m_background->AddChild(mark);
+        mark->SetPosition(MathHelper::Round((m_background->GetScaledWidth() / 2.0f + mark->GetHalfWidth()) * side),
+                          MathHelper::Round(m_background->GetHalfHeight() - bar - mark->GetHalfHeight()));
+    }
+
+    BuildToggles(*m_background);
+    PlaceTogglesSideBySide(m_background->GetScaledWidth(), halfHeight - bar - powerRow);
+
+    m_floatingParent = new CBasePositionableObject();
+    m_background->AddChild(m_floatingParent);
+    m_floatingParent->SetPosition(MathHelper::Round((halfWidth + 5.0f) * side), kZspIncomeY);
+}
+
+CDynamicScroller *CZorbSpawningScreen_Phone::CreateScroller()
+{
+    if (m_background == nullptr)
+        return nullptr;
+    return BuildRowStrip(*m_background, CVec2(m_background->GetScaledWidth(), m_background->GetScaledHeight()),
+                         PowersDisabled() ? kZspStripYNoPowers : kZspStripY);
+}
+
+void CZorbSpawningScreen_Phone::HandleInput(const GameTime &time)
+{
+    CZorbSpawningScreen::HandleInput(time);
+    ProcessPowerButtons();
+    if (IsClosing() || m_pInput == nullptr || m_background == nullptr ||
+        !m_pInput->IsTouchInState(0, CInput::eTouchState_Ended))
+        return;
+    const CVec2 start = m_pInput->GetTouchPos(0, CInput::eTouchValue_Start);
+    const CVec2 end = m_pInput->GetTouchPos(0, CInput::eTouchValue_End);
+    if (m_background->HitTest(start, 1.0f) || m_background->HitTest(end, 1.0f))
+        return;
+    ClosePopup();
+    m_pInput->ResetTouches();
+}
+
+bool CZorbSpawningScreen_Phone::HandleBackButton()
+{
+    if (IsClosing())
+        return false;
+    ClosePopup();
+    return true;
+}
+
+void CZorbSpawningScreen_Phone::ButtonPressed(CBaseButton *button, SButtonCB &info)
+{
+    CZorbSpawningScreen::ButtonPressed(button, info);
+    PageStrip(button, ePaging::Phone);
+}
+
+void CZorbSpawningScreen_Phone::HandleEvent(CWonGameEvent *, bool &) { ClosePopup(); }
+
+void CZorbSpawningScreen_Phone::HandleEvent(CLostGameEvent *, bool &) { ClosePopup(); }
+
+void CZorbSpawningScreen_Phone::HandleEvent(CDisconnectGameEvent *, bool &) { ClosePopup(); }

@@ -1,33 +1,45 @@
 #pragma once
 
+#include "Events/Observer.h"
+#include "Game/Events/GameEvents.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 
-#include <string>
-#include <vector>
+class CSprite;
 
-#include "Utilities/JSON/json_spirit/json_spirit_value.h"
-
-// The phone's sending panel (the wide-phone and tablet panels use it for now): one scrolling row of
-// "ZorbSet" buttons along the bottom of the local board, from the list "ZorbSets.json", with the "Camo" and
-// "Regen" toggles above its right end.
-class CZorbSpawningScreen_Phone : public CZorbSpawningScreen
+// The phone's sending panel: a popup on the HUD side background inside the play area (against its left edge
+// for side +1, its right edge for side -1) with up to three power buttons, the "Camo" and "Regen" toggles, a
+// close mark and a vertical strip of set rows, two sets a row, paged by "PrevPage" and "NextPage". It blocks
+// the input of the screens below and closes itself on a tap begun and ended outside its background, on Back
+// and when the match is won, lost or disconnected.
+class CZorbSpawningScreen_Phone : public CZorbSpawningScreen,
+                                  public CObserver<CWonGameEvent>,
+                                  public CObserver<CLostGameEvent>,
+                                  public CObserver<CDisconnectGameEvent>
 {
 public:
-    static constexpr const char *kSetListFolder = "Assets/JSON/ScreenDefinitions/ZorbSpawningScreen/";
-    static constexpr const char *kSetListFile = "ZorbSets.json";
-    static constexpr float kButtonStep = 56.0f;
-    static constexpr float kRowHeight = 64.0f;
+    static constexpr const char *kClose = "close_button";
+    static constexpr float kPowerRow = 59.0f;
 
     explicit CZorbSpawningScreen_Phone(CGameSystemPointers *bundle);
+    ~CZorbSpawningScreen_Phone() override;
 
-    // The set names of the list's "Sets" array; a name that is not made of letters, digits and '_' is
-    // dropped with a log line, as it becomes part of a file name.
-    static std::vector<std::string> ReadSetList(const json_spirit::mObject &list);
+    void HandleInput(const GameTime &time) override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+    void HandleEvent(CWonGameEvent *event, bool &stop) override;
+    void HandleEvent(CLostGameEvent *event, bool &stop) override;
+    void HandleEvent(CDisconnectGameEvent *event, bool &stop) override;
+    using CZorbSpawningScreen::HandleEvent;
+
+    CSprite *GetBackground() const { return m_background; }
 
 protected:
-    CDynamicScroller *CreateSendButtons() override;
-    void LayoutPanel(const std::array<float, 4> &area) override;
+    void CreateLayout() override;
+    CDynamicScroller *CreateScroller() override;
 
 private:
-    std::array<float, 4> m_area {};
+    bool IsClosing() const;
+    void ClosePopup();
+
+    CSprite *m_background = nullptr;
 };

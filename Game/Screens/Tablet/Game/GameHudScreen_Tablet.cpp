@@ -17,6 +17,7 @@
 namespace
 {
 constexpr std::size_t kTabletMaxPowers = 3;
+constexpr float kTabletRulesY = -105.0f;
 } // namespace
 
 CGameHudScreen_Tablet::CGameHudScreen_Tablet(CGameSystemPointers *bundle) : CGameHudScreen(bundle)
@@ -95,6 +96,7 @@ void CGameHudScreen_Tablet::BuildLoadout(const std::vector<std::string> &)
         icon->SetPosition(MathHelper::Round(-3.0f - icon->GetHalfWidth() * icon->GetScale().x), 0.0f);
         m_timerText->AddChild(icon);
     }
+    BuildRulesButton(*bottom, CVec2(0.0f, kTabletRulesY));
     // A plain "Quit?" caption with the flag before it.
     // Right of the timer on the lower banner.
     auto *quit = new CSpriteButton(m_pInput, kQuitButton, HudSprite("quit_flag"), true,

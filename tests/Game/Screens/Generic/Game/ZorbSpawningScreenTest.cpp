@@ -10,7 +10,6 @@
 #include "Game/Objects/UI/ZorbButton.h"
 #include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Game/Objects/Zorbs/Zorb.h"
-#include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
 #include "Game/Settings/GameSettings.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
@@ -190,13 +189,58 @@ TEST_F(ZorbSpawningSend, SendToSelfFillsBothQueuesWithTheirOwnIds)
     EXPECT_EQ(CZorbSpawningScreen::PeekSendId(true), 3u);
 }
 
-TEST(ZorbSpawningScreen, SetListKeepsOnlyPlainNames)
+TEST(ZorbSpawningScreen, SetListKeepsOneCellPerEntryAndOnlyPlainNames)
 {
     json_spirit::mObject list;
-    list["Sets"] = json_spirit::mArray {json_spirit::mValue("RedGroup1"), json_spirit::mValue("../etc/passwd"),
-                                        json_spirit::mValue(3), json_spirit::mValue("VAROGroup1")};
-    EXPECT_EQ(CZorbSpawningScreen_Phone::ReadSetList(list), (std::vector<std::string> {"RedGroup1", "VAROGroup1"}));
-    EXPECT_TRUE(CZorbSpawningScreen_Phone::ReadSetList(json_spirit::mObject()).empty());
+    list["Top"] = json_spirit::mArray {json_spirit::mValue("RedGroup1"), json_spirit::mValue("../etc/passwd"),
+                                       json_spirit::mValue(3), json_spirit::mValue("VAROGroup1")};
+    list["Bottom"] = json_spirit::mArray {json_spirit::mValue("BlueSpaced1")};
+    const CZorbSpawningScreen::SSetColumns columns = CZorbSpawningScreen::ReadSetColumns(list);
+    // A refused name leaves its cell empty, so the later rows keep their places.
+    EXPECT_EQ(columns.top, (std::vector<std::string> {"RedGroup1", "", "", "VAROGroup1"}));
+    EXPECT_EQ(columns.bottom, (std::vector<std::string> {"BlueSpaced1"}));
+    const CZorbSpawningScreen::SSetColumns none = CZorbSpawningScreen::ReadSetColumns(json_spirit::mObject());
+    EXPECT_TRUE(none.top.empty());
+    EXPECT_TRUE(none.bottom.empty());
+}
+
+TEST(ZorbSpawningScreen, PageButtonsHandTheStripTheirPositions)
+{
+    using ePaging = CZorbSpawningScreen::ePaging;
+    struct SCase
+    {
+        ePaging paging;
+        bool next;
+        float from;
+        std::size_t items;
+        float handed;
+    };
+    const SCase cases[] = {
+        // The phone with ten rows pages down by four and up by three, never above -1.
+        {ePaging::Phone, true, 0.0f, 10, -4.0f},
+        {ePaging::Phone, true, -4.0f, 10, -8.0f},
+        {ePaging::Phone, true, -8.0f, 10, -8.49f},
+        {ePaging::Phone, false, -8.49f, 10, -5.49f},
+        {ePaging::Phone, false, -5.49f, 10, -2.49f},
+        {ePaging::Phone, false, -2.49f, 10, -1.0f},
+        // The wide phone three both ways.
+        {ePaging::Widescreen, true, 0.0f, 10, -3.0f},
+        {ePaging::Widescreen, true, -8.0f, 10, -8.49f},
+        {ePaging::Widescreen, false, -8.49f, 10, -5.49f},
+        // Too few rows to page: the last position is -1.5.
+        {ePaging::Phone, true, 0.0f, 3, -1.5f},
+        // The tablet four columns both ways, with four columns held at -1.5.
+        {ePaging::Tablet, true, 0.0f, 4, -1.5f},
+        {ePaging::Tablet, false, -1.5f, 4, -1.5f},
+        {ePaging::Tablet, true, 0.0f, 12, -4.0f},
+        {ePaging::Tablet, true, -8.0f, 12, -9.49f},
+        {ePaging::Tablet, false, -9.49f, 12, -5.49f},
+    };
+    for (const SCase &test : cases)
+        EXPECT_NEAR(CZorbSpawningScreen::PagedPosition(test.paging, test.next, test.from, test.items), test.handed,
+                    1e-4f)
+            << static_cast<int>(test.paging) << " next " << test.next << " from " << test.from << " items "
+            << test.items;
 }
 
 namespace
@@ -213,7 +257,7 @@ public:
     CZorb *preview = nullptr;
 
 protected:
-    CDynamicScroller *CreateSendButtons() override
+    CDynamicScroller *CreateScroller() override
     {
         auto *scroller = new CDynamicScroller(this, 100.0f, 280.0f, 200.0f, 60.0f);
         auto *item = new CBaseScrollerItem();

@@ -1,0 +1,182 @@
+#include "Support/UI/LocalMatchOpening.h"
+#include "Support/UI/UIDriver.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/UI/ZorbButton.h"
+#include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
+#include "Game/Screens/Tablet/Game/ZorbSpawningScreen_Tablet.h"
+#include "Game/Screens/Widescreen/Game/ZorbSpawningScreen_Widescreen.h"
+#include "Graphics/Buttons/SpriteButton.h"
+#include "Graphics/Objects/ColouredQuad.h"
+#include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace ZorbSpawningFormsLaunchTestDetail
+{
+constexpr int kZfOpenFrames = NLocalMatchOpening::kOpenFrames;
+
+// A local offline match, side 0, opened as the lobby opens one; its HUD.
+CGameHudScreen *ZfOpenMatch(CUIDriver &driver, CGameSystemPointers *&local)
+{
+    if (!NLocalMatchOpening::OpenLocalMatch(driver))
+        return nullptr;
+    auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    local = match != nullptr ? match->GetBundle(0) : nullptr;
+    return dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName));
+}
+
+bool ZfIsOpen(CUIDriver &driver)
+{
+    CBaseScreen *screen = driver.FindScreen(CZorbSpawningScreen::kName);
+    return screen != nullptr && screen->GetState() != CBaseScreen::eState_CloseRequested &&
+           screen->GetState() != CBaseScreen::eState_Closed;
+}
+
+// Each device form opens from its HUD with the sets of the list, two to a row (or column), the page buttons and
+// the toggles, where its side puts it: the local player is side 0, so the phone popup stands against the play
+// area's right edge, the wide phone's panel at the left screen edge and the tablet's at the right end. The
+// phone popup closes on a tap outside it; the wide phone's panel ignores Back.
+TEST(ZorbSpawningFormsLaunch, EachDeviceOpensItsFormWhereItsSidePutsIt)
+{
+    struct SZfDevice
+    {
+        int width;
+        int height;
+        bool tablet;
+        const char *picture;
+    };
+    const SZfDevice devices[] = {
+        {960, 640, false, "zorb_panel_phone_480x320.png"},
+        {1136, 640, false, "zorb_panel_wide_568x320.png"},
+        {1024, 768, true, "zorb_panel_tablet_1024x768.png"},
+    };
+    for (const SZfDevice &device : devices)
+    {
+        SCOPED_TRACE(device.picture);
+        CUIDriver::SOptions options;
+        options.width = device.width;
+        options.height = device.height;
+        options.tablet = device.tablet;
+        CUIDriver driver(options);
+        CGameSystemPointers *local = nullptr;
+        CGameHudScreen *hud = ZfOpenMatch(driver, local);
+        ASSERT_NE(hud, nullptr);
+        ASSERT_NE(local, nullptr);
+        local->m_pGameProfile->m_money = 100000.0;
+        local->m_pRoundManager->m_roundNumber = 40;
+        if (!device.tablet)
+        {
+            ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Zorbs"));
+        }
+        ASSERT_TRUE(driver.RunUntilScreenRunning(CZorbSpawningScreen::kName, kZfOpenFrames));
+        auto *panel = dynamic_cast<CZorbSpawningScreen *>(driver.FindGameScreen(CZorbSpawningScreen::kName));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetSetButtons().size(), 3u);
+        ASSERT_NE(panel->GetScroller(), nullptr);
+        // Two sets in the first row or column, one in the second, empty fillers up to the visible count.
+        EXPECT_EQ(panel->GetScroller()->GetItemCount(), device.tablet ? 4 : 3);
+        EXPECT_EQ(panel->GetScroller()->GetItems()[0]->GetChildren().size(), 2u);
+        ASSERT_NE(panel->GetPrevPage(), nullptr);
+        ASSERT_NE(panel->GetNextPage(), nullptr);
+        ASSERT_NE(panel->GetCamoToggle(), nullptr);
+        ASSERT_NE(panel->GetRegenToggle(), nullptr);
+        const SScreenMetrics *metrics = GetScreenMetrics();
+        const float width = static_cast<float>(metrics->logicalWidth);
+        if (auto *phone = dynamic_cast<CZorbSpawningScreen_Phone *>(panel))
+        {
+            ASSERT_NE(phone->GetBackground(), nullptr);
+            const CSprite &background = *phone->GetBackground();
+            EXPECT_FLOAT_EQ(background.GetPosition().x + background.GetScaledWidth() / 2.0f, hud->GetPanelArea()[1]);
+            // The rows stand one above the other: "PrevPage" above the strip, "NextPage" below.
+            EXPECT_LT(panel->GetPrevPage()->CSprite::GetPosition().y, panel->GetScroller()->GetPosition().y);
+            EXPECT_GT(panel->GetNextPage()->CSprite::GetPosition().y, panel->GetScroller()->GetPosition().y);
+        }
+        else if (auto *wide = dynamic_cast<CZorbSpawningScreen_Widescreen *>(panel))
+        {
+            ASSERT_NE(wide->GetPanel(), nullptr);
+            EXPECT_FLOAT_EQ(wide->GetPanel()->GetPosition().x, wide->GetBackground()->GetScaledWidth() / 2.0f);
+            EXPECT_EQ(driver.ReadText(CZorbSpawningScreen::kName, "Caption"), "Spawn Zorbs");
+        }
+        else
+        {
+            auto *tablet = dynamic_cast<CZorbSpawningScreen_Tablet *>(panel);
+            ASSERT_NE(tablet, nullptr);
+            EXPECT_TRUE(device.tablet);
+            EXPECT_FLOAT_EQ(tablet->GetPanel()->GetPosition().x, width - 108.0f);
+            // The columns run side by side: the page buttons left and right of the strip.
+            EXPECT_LT(panel->GetPrevPage()->CSprite::GetPosition().x, panel->GetScroller()->GetPosition().x);
+            EXPECT_GT(panel->GetNextPage()->CSprite::GetPosition().x, panel->GetScroller()->GetPosition().x);
+        }
+        driver.RunFrames(10);
+        if (driver.HasGraphics())
+        {
+            EXPECT_FALSE(driver.SaveScreenshot(device.picture).empty());
+        }
+
+        // A set still sends through the real input.
+        ASSERT_TRUE(driver.Tap(CZorbSpawningScreen::kName, CZorbButton::kName));
+        CGameSystemPointers *opponent = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"))->GetBundle(1);
+        EXPECT_TRUE(driver.RunUntil([&] { return !opponent->m_pRoundManager->GetIncomingQueue().empty(); }, 240));
+
+        if (dynamic_cast<CZorbSpawningScreen_Phone *>(panel) != nullptr)
+        {
+            // A tap begun and ended far from the popup closes it.
+            driver.TapAt(CVec2(20.0f, 60.0f));
+            EXPECT_TRUE(driver.RunUntil([&] { return !ZfIsOpen(driver); }, 240));
+            // "Zorbs" twice: the second tap lands outside the popup, which closes itself and keeps the tap
+            // from reaching the HUD below it.
+            ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CZorbSpawningScreen::kName) == nullptr; }, 240));
+            ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Zorbs"));
+            ASSERT_TRUE(driver.RunUntilScreenRunning(CZorbSpawningScreen::kName, kZfOpenFrames));
+            ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Zorbs"));
+            EXPECT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CZorbSpawningScreen::kName) == nullptr; }, 240));
+        }
+        else if (dynamic_cast<CZorbSpawningScreen_Widescreen *>(panel) != nullptr)
+        {
+            EXPECT_FALSE(panel->HandleBackButton());
+            driver.RunFrames(5);
+            EXPECT_TRUE(ZfIsOpen(driver));
+        }
+    }
+}
+
+// On the narrow phone "DisablePowers" gives four rows in a lower strip and no power buttons; Back closes the
+// popup once and is not taken again while it closes.
+TEST(ZorbSpawningFormsLaunch, PhoneRowsFollowDisablePowersAndBackClosesOnce)
+{
+    for (const bool disabled : {false, true})
+    {
+        SCOPED_TRACE(disabled ? "powers disabled" : "powers allowed");
+        CUIDriver::SOptions options = CUIDriver::Headless();
+        options.width = 960;
+        options.height = 640;
+        CUIDriver driver(options);
+        CGameSystemPointers *local = nullptr;
+        ASSERT_NE(ZfOpenMatch(driver, local), nullptr);
+        local->m_pGameRules->m_values.disablePowers = disabled;
+        local->m_pGameProfile->m_loadoutPowerNames = {"RaziriGlue", "CashInjection", "EcoBoost", "TowerBoost"};
+        ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Zorbs"));
+        ASSERT_TRUE(driver.RunUntilScreenRunning(CZorbSpawningScreen::kName, kZfOpenFrames));
+        auto *panel = dynamic_cast<CZorbSpawningScreen_Phone *>(driver.FindGameScreen(CZorbSpawningScreen::kName));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetScroller()->GetItemCount(), disabled ? 4 : 3);
+        EXPECT_FLOAT_EQ(panel->GetScroller()->GetPosition().y, disabled ? -60.0f : -80.0f);
+        // Four powers in the loadout show three buttons.
+        EXPECT_EQ(panel->GetPowerButtons().size(), disabled ? 0u : 3u);
+        EXPECT_TRUE(panel->HandleBackButton());
+        EXPECT_FALSE(panel->HandleBackButton());
+        EXPECT_TRUE(driver.RunUntil([&] { return !ZfIsOpen(driver); }, 240));
+    }
+}
+} // namespace ZorbSpawningFormsLaunchTestDetail

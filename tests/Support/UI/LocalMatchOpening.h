@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Support/UI/UIDriver.h"
+
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/ZorbsXR9Game.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace NLocalMatchOpening
+{
+inline constexpr int kMenuFrames = 100000;
+inline constexpr int kOpenFrames = 3000;
+
+// Launches the application and opens a local offline match on "Meadow" from its menu as the lobby opens one:
+// side 0 "Ada" with the towers against "Bo"; true once the match screen runs and its loading screen is gone.
+inline bool OpenLocalMatch(CUIDriver &driver, const std::vector<std::string> &towers = {"ZadiDaviv"})
+{
+    if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames))
+        return false;
+    auto packet = std::make_unique<SGameScreenPacket>();
+    packet->sideIndex = 0;
+    packet->onlineMatch = false;
+    packet->mapName = "Meadow";
+    packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+    packet->players[0].stats.Name = "Ada";
+    packet->players[1].stats.Name = "Bo";
+    packet->players[0].towerLoadout = towers;
+    return CGameScreen::OpenBehindTransition(std::move(packet), driver.GetGame().GetSystemPointers()) &&
+           driver.RunUntilScreenRunning("GameScreen", kOpenFrames) &&
+           driver.RunUntil([&driver] { return driver.FindScreen("LoadingScreen") == nullptr; }, kOpenFrames);
+}
+} // namespace NLocalMatchOpening
