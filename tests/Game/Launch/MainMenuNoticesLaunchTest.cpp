@@ -1,6 +1,10 @@
 #include "Game/Launch/StartUpRun.h"
 
 #include "Game/AdHandler.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/StandInScreen.h"
+#include "IAP/StoreInterface.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -195,3 +199,39 @@ TEST(MainMenuNoticesLaunch, NotificationsAreSetUpOnceAndPushRegistrationAsksOnce
     CMainMenuScreen::ResetProcessFlags();
 }
 } // namespace MainMenuNoticesLaunchTestDetail
+
+TEST(MainMenuNoticesLaunch, APromotedPurchaseOpensTheStoreOnceWhenNothingBlocksIt)
+{
+    MainMenuNoticesLaunchTestDetail::SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    CStoreInterface *store = game.GetSystemPointers()->m_pStoreInterface;
+    ASSERT_NE(store, nullptr);
+    // A save screen open under the root holds the purchase back.
+    CZorbsBaseScreen *blocker = GetScreenForParadigm("SaveDataScreen", GetDeviceUserInterfaceParadigm(), game.GetSystemPointers());
+    ASSERT_NE(blocker, nullptr);
+    game.m_pScreenManager->AddScreen(blocker, nullptr, 0, -20.0f);
+    SProductInfo product;
+    product.genericId = "FreeMedallionsOffer";
+    store->AddPromotedPurchase(product);
+    idle.run.driver->RunFrames(10);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    EXPECT_TRUE(store->HasPromotedPurchase());
+    CBaseScreen::MarkForClose(blocker);
+
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("StoreScreen") != nullptr; }));
+    EXPECT_FALSE(store->HasPromotedPurchase()) << "handed to the store once";
+    auto *storeScreen = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("StoreScreen"));
+    ASSERT_NE(storeScreen, nullptr);
+    auto *data = dynamic_cast<SStoreScreenData *>(storeScreen->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->sProduct, "FreeMedallionsOffer");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return storeScreen->GetState() == CBaseScreen::eState_Running; }));
+
+    // Back at the idle menu the store does not open again.
+    idle.run.driver->PressBack();
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    idle.run.driver->RunFrames(30);
+    EXPECT_EQ(idle.menu->FindChildScreen("StoreScreen"), nullptr);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+}

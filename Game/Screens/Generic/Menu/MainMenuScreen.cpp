@@ -223,6 +223,8 @@ void CMainMenuScreen::Init(IScreenData *data)
         }
         if (record->eEntryState >= eWaitForEntryTask && record->eEntryState <= eReturnToPending)
             JumpToState(static_cast<eState>(record->eEntryState));
+        if (record->bFreedByMenu)
+            delete record;
     }
     ResetLatencyData();
 }
@@ -1642,6 +1644,7 @@ void CMainMenuScreen::ProcessState(float dt)
         ProcessLeaderboardRewards(dt);
         ProcessLadderRewards(dt);
         ProcessSignupReward();
+        ProcessPromotedPurchases();
         break;
     case eSlideDownToSubScreen:
     case eReturnToMenu:

@@ -47,6 +47,9 @@ public:
     std::string sScreenName;
     std::shared_ptr<IContextSwitch_Task> pEntryTask;
     std::unique_ptr<IScreenData> pScreenData;
+    // Made with new and handed over (through the loading screen with targetTakesData): the menu frees it once
+    // its Init has read it.
+    bool bFreedByMenu = false;
 };
 
 // Process-wide flags the menu's source files share.
@@ -229,6 +232,8 @@ public:
     bool ProcessPushNotePrompt();
     // Forgets rewarded challenges whose event is gone.
     void PruneChallengeRewards();
+    // Opens the store on the first purchase begun on the platform store's page, once no blocking screen is open.
+    void ProcessPromotedPurchases();
     // Seconds since 1970; the wall clock unless set (tests).
     using tNoticeClock = std::function<std::int64_t()>;
     static void SetNoticeClock(tNoticeClock clock);

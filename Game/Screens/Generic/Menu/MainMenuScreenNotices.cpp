@@ -9,6 +9,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuNoticeRules.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "IAP/StoreInterface.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -29,6 +31,10 @@ constexpr float kMenuNoticePopupPriority = -10.0f;
 constexpr int kMenuNoticeMaxPrompts = 2;
 constexpr int kMenuNoticeSessionOpen = 1;
 constexpr const char *kMenuNoticeChallengeType = "zwqy_razirichallenge";
+// While one of these is open a promoted purchase waits.
+constexpr const char *kMenuNoticePurchaseBlockers[] = {
+    "SaveDataScreen", "VeLOMatchmakingScreen", "LobbyScreen",        "LoadingScreen",
+    "CustomClubScreen", "GuildInfoScreen",     "ReplaySelectScreen", "SpectateWaitScreen"};
 
 std::int64_t NoticeNow()
 {
@@ -198,4 +204,21 @@ void CMainMenuScreen::PruneChallengeRewards()
     const CSpecialEvents::SpecialEvent *challenge = events->FindActiveEvent(kMenuNoticeChallengeType, now);
     if (challenge != nullptr && std::find(received.begin(), received.end(), challenge->id) == received.end())
         QX_PRINT("A challenge event is active; its menu button's pictures are not authored yet");
+}
+
+void CMainMenuScreen::ProcessPromotedPurchases()
+{
+    CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr;
+    if (m_eState != eIdle || store == nullptr || !store->HasPromotedPurchase() || m_pScreenManager == nullptr)
+        return;
+    for (const char *blocker : kMenuNoticePurchaseBlockers)
+        if (m_pScreenManager->FindChildScreen(blocker) != nullptr)
+            return;
+    // Taken off the list as it is handed to the store: it opens once, not on every return to the idle menu.
+    const std::optional<SProductInfo> product = store->TakePromotedPurchase();
+    if (!product)
+        return;
+    auto data = std::make_unique<SStoreScreenData>();
+    data->sProduct = product->genericId;
+    OpenStore(std::move(data));
 }
