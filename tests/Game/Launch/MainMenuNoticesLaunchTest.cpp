@@ -1,6 +1,9 @@
 #include "Game/Launch/StartUpRun.h"
 
 #include "Game/AdHandler.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
@@ -50,9 +53,10 @@ CBaseScreen *RootConfirmation(SIdleMenu &idle)
 
 TEST(MainMenuNoticesLaunch, AnUpdateNoticePromptsOnlyForANewerWholeBuildNumberAtMostEveryTenSeconds)
 {
+    // The test's clock from the start: the menu's first notice check is set on it, not on the wall clock.
+    CNoticeScope scope;
     SIdleMenu idle;
     ASSERT_NE(idle.Reach(), nullptr);
-    CNoticeScope scope;
     struct SCase
     {
         const char *version;
@@ -234,4 +238,76 @@ TEST(MainMenuNoticesLaunch, APromotedPurchaseOpensTheStoreOnceWhenNothingBlocksI
     idle.run.driver->RunFrames(30);
     EXPECT_EQ(idle.menu->FindChildScreen("StoreScreen"), nullptr);
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+}
+
+namespace MainMenuNoticesLaunchTestDetail
+{
+struct SNewsCase
+{
+    const char *label;
+    bool entry;
+    bool imageArrived;
+    const char *required;
+    const char *restricted;
+    bool owned;
+    bool seen;
+    bool enabled;
+    bool badge;
+};
+} // namespace MainMenuNoticesLaunchTestDetail
+
+TEST(MainMenuNoticesLaunch, TheNewsButtonAndItsBadgeFollowTheActiveEntries)
+{
+    MainMenuNoticesLaunchTestDetail::SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+    CGameSystemPointers *systems = idle.run.driver->GetGame().GetSystemPointers();
+    QXEventsPanelManager *panels = systems->m_pEventsPanelManager;
+    ASSERT_NE(panels, nullptr);
+    const std::uint64_t now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
+    panels->SetImageURLFilter([](const std::string &url) { return url.rfind("https://127.0.0.1:9/", 0) == 0; });
+    CPlayerProfileV1 *profile = systems->m_pProfile;
+    const MainMenuNoticesLaunchTestDetail::SNewsCase cases[] = {
+        {"no entries", false, false, "", "", false, false, false, false},
+        {"picture still downloading", true, false, "", "", false, false, false, false},
+        {"needs a product not owned", true, true, "club", "", false, false, false, false},
+        {"kept from owners of a product", true, true, "", "club", true, false, false, false},
+        {"needs a product owned", true, true, "club", "", true, false, true, true},
+        {"no game event of its id", true, true, "", "", false, false, true, true},
+        {"already seen", true, true, "", "", false, true, true, false},
+    };
+    int index = 0;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        // Each case its own entry id: the registry keeps the events of earlier cases.
+        const std::string id = "news" + std::to_string(++index);
+        panels->RefreshFromSpecialEvents(CSpecialEvents::Instance());
+        profile->m_items.Premiums.clear();
+        if (c.owned)
+            profile->m_items.Premiums.insert("club");
+        if (*c.required != '\0' || *c.restricted != '\0')
+        {
+            auto event = std::make_unique<CVornSpecialEvents::VornSpecialEvent>();
+            event->type = "zwqy_news";
+            event->id = id;
+            event->RequiredProductID = c.required;
+            event->RestrictedProductID = c.restricted;
+            CSpecialEvents::Instance()->AddEvent(std::move(event));
+        }
+        if (c.entry)
+            panels->AddPanel(id, "News", "https://127.0.0.1:9/" + id + ".png", "Store", "", 0, 0, now + 3600000);
+        if (c.imageArrived)
+            panels->EventImageDownloadCallback(true, "Cache", id + ".png", nullptr);
+        const auto hash = static_cast<std::int32_t>(panels->GetContentHash());
+        profile->m_social.NewsContentHash = c.seen ? hash : hash + 1;
+        idle.run.driver->RunFrames(2);
+        EXPECT_EQ(!idle.menu->GetNewsButton()->IsDisabled(), c.enabled);
+        EXPECT_EQ(idle.menu->GetNewsButton()->IsShown(), c.enabled);
+        ASSERT_NE(idle.menu->GetNewsBadge(), nullptr);
+        EXPECT_EQ(idle.menu->GetNewsBadge()->IsShown(), c.badge);
+    }
+    CSpecialEvents::Instance()->LoadSpecialEventList(json_spirit::mValue());
+    panels->RefreshFromSpecialEvents(CSpecialEvents::Instance());
+    profile->m_items.Premiums.clear();
 }

@@ -1511,6 +1511,7 @@ void CMainMenuScreen::Process(const GameTime &time)
     m_RootObject.ProcessAll(dt);
     UpdateClouds(dt);
     ProcessState(dt);
+    UpdateNewsBadge();
 
     // Both follow a network queue that the game replaced.
     if (m_pSystemPointers != nullptr)

@@ -232,6 +232,8 @@ public:
     bool ProcessPushNotePrompt();
     // Forgets rewarded challenges whose event is gone.
     void PruneChallengeRewards();
+    // The news button and its badge follow the events panel's active entries and the "news" promotions.
+    void UpdateNewsBadge();
     // Opens the store on the first purchase begun on the platform store's page, once no blocking screen is open.
     void ProcessPromotedPurchases();
     // Seconds since 1970; the wall clock unless set (tests).
@@ -277,6 +279,8 @@ public:
     const std::string &GetOpenQueuedPopup() const { return m_sOpenQueuedPopup; }
     CTextObject *GetDailySpinTimerText() const { return m_pDailySpinTimerText; }
     CCompoundSprite *GetPowersTowersBadge() const { return m_pPowersTowersBadge; }
+    CSpriteChangeButton *GetNewsButton() const { return m_pNewsButton; }
+    CCompoundSprite *GetNewsBadge() const { return m_pNewsBadge; }
     // The latest loading text and every text shown there, in order (from "Loading...").
     const std::string &GetStatusText() const { return m_sStatusText; }
     const std::vector<std::string> &GetStatusHistory() const { return m_vStatusHistory; }

@@ -5,12 +5,17 @@
 #include "BaseApplication/AppClass.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/AdHandler.h"
+#include "Game/Data/VornSpecialEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuNoticeRules.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "IAP/StoreInterface.h"
+#include "Networking/QXAPI/QXCrossPromo.h"
+#include "VeLOHelpers/QXEventsPanelManager.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -35,6 +40,22 @@ constexpr const char *kMenuNoticeChallengeType = "zwqy_razirichallenge";
 constexpr const char *kMenuNoticePurchaseBlockers[] = {
     "SaveDataScreen", "VeLOMatchmakingScreen", "LobbyScreen",        "LoadingScreen",
     "CustomClubScreen", "GuildInfoScreen",     "ReplaySelectScreen", "SpectateWaitScreen"};
+
+constexpr std::uint64_t kMenuNoticeNewsEntries = 20;
+
+// An entry counts unless its game event needs a product the player lacks or is kept from owners of one.
+bool NewsEntryCounts(const std::string &id, const CPlayerProfileV1 *profile)
+{
+    CSpecialEvents *events = CSpecialEvents::Instance();
+    const auto *event = events != nullptr
+                            ? dynamic_cast<const CVornSpecialEvents::VornSpecialEvent *>(events->FindEventByID(id))
+                            : nullptr;
+    if (event == nullptr)
+        return true;
+    const auto owns = [profile](const std::string &product) { return profile != nullptr && profile->HasPremium(product); };
+    return (event->RequiredProductID.empty() || owns(event->RequiredProductID)) &&
+           (event->RestrictedProductID.empty() || !owns(event->RestrictedProductID));
+}
 
 std::int64_t NoticeNow()
 {
@@ -221,4 +242,35 @@ void CMainMenuScreen::ProcessPromotedPurchases()
     auto data = std::make_unique<SStoreScreenData>();
     data->sProduct = product->genericId;
     OpenStore(std::move(data));
+}
+
+void CMainMenuScreen::UpdateNewsBadge()
+{
+    if (m_pNewsButton == nullptr)
+        return;
+    QXEventsPanelManager *panels = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventsPanelManager : nullptr;
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    QXManager *web = QXManager::Instance();
+    // An active entry still waiting for its picture holds the button back.
+    const bool ready = panels == nullptr || panels->AreActivePanelImagesDownloaded();
+    bool news = false;
+    if (panels != nullptr && ready && web != nullptr && web->IsServerTimeSynced() && panels->HasActivePanel())
+        for (const SEventsPanelEntry &entry : panels->GetActivePanels(kMenuNoticeNewsEntries))
+            if (NewsEntryCounts(entry.id, profile))
+            {
+                news = true;
+                break;
+            }
+    if (QXCrossPromo *promo = web != nullptr ? web->GetCrossPromo() : nullptr;
+        promo != nullptr && !promo->FindPromos("news").empty())
+        news = true;
+    const bool enabled = news && ready;
+    m_pNewsButton->SetShown(enabled);
+    m_pNewsButton->SetDisabled(!enabled);
+    if (m_pNewsBadge != nullptr)
+    {
+        const std::int32_t seen = profile != nullptr ? profile->m_social.NewsContentHash : 0;
+        const bool unseen = panels != nullptr && static_cast<std::int32_t>(panels->GetContentHash()) != seen;
+        m_pNewsBadge->SetShown(enabled && unseen);
+    }
 }
