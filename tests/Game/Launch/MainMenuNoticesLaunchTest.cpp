@@ -4,6 +4,8 @@
 #include "Game/Data/VornSpecialEvents.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Font/TextObject.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
@@ -310,4 +312,69 @@ TEST(MainMenuNoticesLaunch, TheNewsButtonAndItsBadgeFollowTheActiveEntries)
     CSpecialEvents::Instance()->LoadSpecialEventList(json_spirit::mValue());
     panels->RefreshFromSpecialEvents(CSpecialEvents::Instance());
     profile->m_items.Premiums.clear();
+}
+
+TEST(MainMenuNoticesLaunch, AnActiveChallengeGetsItsButtonWithACountdownOnlyWhileASecondOrMoreIsLeft)
+{
+    struct SChallengeCase
+    {
+        const char *label;
+        std::int64_t leftMS;
+        bool rewarded;
+        bool button;
+        bool countdown;
+    };
+    const std::int64_t thirtyDays = 30LL * 24 * 3600 * 1000;
+    const SChallengeCase cases[] = {
+        {"30 days left", thirtyDays, false, true, true},
+        {"already rewarded", thirtyDays, true, false, false},
+        {"half a second left", 500, false, true, false},
+    };
+    for (const SChallengeCase &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        MainMenuNoticesLaunchTestDetail::SIdleMenu idle;
+        ASSERT_NE(idle.Reach(), nullptr);
+        CGameSystemPointers *systems = idle.run.driver->GetGame().GetSystemPointers();
+        ASSERT_TRUE(idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+        systems->m_pProfile->SetTutorialComplete(true);
+        idle.run.driver->RunFrames(2);
+        EXPECT_EQ(idle.menu->GetChallengeButton(), nullptr) << "no challenge event yet";
+        const std::int64_t now = QXManager::Instance()->GetServerTime();
+        const std::string list = R"([{"type": "zwqy_razirichallenge", "id": "challenge1", "start": 0, "end": )" +
+                                 std::to_string(now + c.leftMS) + R"(, "rewards": [], "metadata": {}}])";
+        json_spirit::mValue events;
+        ASSERT_TRUE(json_spirit::read(list, events));
+        systems->m_pProfile->m_social.ChallengeRewardsReceived.clear();
+        if (c.rewarded)
+            systems->m_pProfile->m_social.ChallengeRewardsReceived.push_back("challenge1");
+        CSpecialEvents::Instance()->LoadSpecialEventList(events);
+        idle.run.driver->RunFrames(2);
+        ASSERT_EQ(idle.menu->GetChallengeButton() != nullptr, c.button);
+        if (!c.button)
+        {
+            CSpecialEvents::Instance()->LoadSpecialEventList(json_spirit::mValue());
+            continue;
+        }
+        EXPECT_EQ(idle.menu->GetChallengeButton()->GetName(), "RaziriChallenge");
+        CTextObject *timer = idle.menu->GetChallengeTimerText();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->IsShown(), c.countdown);
+        EXPECT_EQ(idle.menu->GetChallengeTimerBg()->IsShown(), c.countdown);
+        if (c.countdown)
+        {
+            // Two units of the short form, for the whole seconds left as the frame saw them.
+            CLoc *loc = idle.run.driver->GetGame().m_pLoc;
+            const int full = static_cast<int>(c.leftMS / 1000);
+            bool matches = false;
+            for (int back = 0; back <= 60 && !matches; ++back)
+                matches = timer->GetText() == loc->FormatDuration(full - back, true, 2);
+            EXPECT_TRUE(matches) << timer->GetText();
+            if (idle.run.driver->HasGraphics())
+            {
+                EXPECT_FALSE(idle.run.driver->SaveScreenshot("main_menu_challenge.png").empty());
+            }
+        }
+        CSpecialEvents::Instance()->LoadSpecialEventList(json_spirit::mValue());
+    }
 }

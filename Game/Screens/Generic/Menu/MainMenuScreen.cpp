@@ -621,6 +621,9 @@ void CMainMenuScreen::Uninit()
     m_pLoadingText = nullptr;
     m_pDailySpinTimerText = nullptr;
     m_pDailySpinButton = nullptr;
+    m_pChallengeButton = nullptr;
+    m_pChallengeTimerBg = nullptr;
+    m_pChallengeTimerText = nullptr;
     if (m_pTransitions != nullptr)
     {
         for (const SButtonTransition &entry : m_vButtonTransitions)
@@ -1512,6 +1515,7 @@ void CMainMenuScreen::Process(const GameTime &time)
     UpdateClouds(dt);
     ProcessState(dt);
     UpdateNewsBadge();
+    UpdateChallengeButton();
 
     // Both follow a network queue that the game replaced.
     if (m_pSystemPointers != nullptr)

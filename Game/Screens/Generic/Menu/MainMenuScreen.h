@@ -234,6 +234,14 @@ public:
     void PruneChallengeRewards();
     // The news button and its badge follow the events panel's active entries and the "news" promotions.
     void UpdateNewsBadge();
+    // The challenge button (made once a challenge event is active and not yet rewarded), its place beside the
+    // news button and its countdown; the foreground's village hides while the news button shows.
+    void UpdateChallengeButton();
+    void SetupRaziriChallengeEvent();
+    CSpriteChangeButton *GetChallengeButton() const { return m_pChallengeButton; }
+    CTextObject *GetChallengeTimerText() const { return m_pChallengeTimerText; }
+    CBasePositionableObject *GetChallengeTimerBg() const { return m_pChallengeTimerBg; }
+    bool IsVillageHidden() const { return m_bVillageHidden; }
     // Opens the store on the first purchase begun on the platform store's page, once no blocking screen is open.
     void ProcessPromotedPurchases();
     // Seconds since 1970; the wall clock unless set (tests).
@@ -410,6 +418,13 @@ private:
     std::string m_sOpenQueuedPopup;
     CCompoundSprite *m_pNewsBadge = nullptr;
     CSpriteChangeButton *m_pNewsButton = nullptr;
+    CSpriteChangeButton *m_pChallengeButton = nullptr;
+    CBasePositionableObject *m_pChallengeTimerBg = nullptr;
+    CTextObject *m_pChallengeTimerText = nullptr;
+    // The shown challenge event by copy (the registry may replace its records): id and end, server ms.
+    std::string m_sChallengeEventID;
+    std::int64_t m_iChallengeEndMS = 0;
+    bool m_bVillageHidden = false;
     CSpriteChangeButton *m_pClansButton = nullptr;
     CSpriteChangeButton *m_pLeaderboardsButton = nullptr;
     CCompoundSpriteButton *m_pDailySpinButton = nullptr;
