@@ -2,6 +2,7 @@
 
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
+#include "Game/Objects/Matchmaking/InviteListener.h"
 
 #include <string>
 
@@ -30,4 +31,27 @@ private:
     bool m_pending = false;
     std::string m_match;
     std::string m_owner;
+};
+
+// The main menu's part in private-match invitations: it lets invitations show while the menu rests (a sub-screen
+// in place or over it, or idle) with none of the screens that hold the player open, shows them at once only
+// outside the menu's own resting states with no menu popup open, and turns a joined match or an accepted
+// invitation into the matchmaking screen, a failed acceptance into an alert in the popup queue. Main thread only.
+class CMainMenuInvites : public Invites::Listener
+{
+public:
+    CMainMenuInvites(CMainMenuScreen &menu, CGameSystemPointers *bundle);
+
+    bool CanShowInvite() override;
+    bool CanShowInviteNotification() override { return ShowInviteImmediately(); }
+    bool ShowInviteImmediately();
+    void HandlePrivateMatchJoined(const std::string &matchID, const CMatchmakingBlueprint &blueprint) override;
+    void HandlePrivateMatchAccepted(const CPrivateMatchInvite &invite, const CMatchmakingBlueprint &blueprint,
+                                    RoomInfo *room) override;
+    void HandlePrivateMatchAcceptedError(const CPrivateMatchInvite &invite, Invites::eInviteError error) override;
+
+private:
+    void SwitchTo(const std::string &target, std::unique_ptr<IScreenData> data);
+
+    CMainMenuScreen &m_menu;
 };

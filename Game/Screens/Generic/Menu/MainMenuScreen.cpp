@@ -188,6 +188,7 @@ void CMainMenuScreen::Init(IScreenData *data)
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(m_pEventManager);
     m_pWatchRequests = std::make_unique<CMainMenuWatchRequests>(*this);
     m_pWatchRequests->Subscribe(m_pEventManager);
+    m_pInvites = std::make_unique<CMainMenuInvites>(*this, m_pSystemPointers);
     SubscribeAccountEvents(m_pEventManager);
 
     BuildTree();
@@ -610,6 +611,7 @@ void CMainMenuScreen::Uninit()
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(nullptr);
     if (m_pWatchRequests)
         m_pWatchRequests->Subscribe(nullptr);
+    m_pInvites.reset();
     SubscribeAccountEvents(nullptr);
     UnregisterText(kLoadingTextName);
     UnregisterText(kSpinTextName);

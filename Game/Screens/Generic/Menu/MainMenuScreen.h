@@ -32,6 +32,7 @@ class CNotificationManager;
 class CompoundTask;
 class CMainMenuRewards;
 class CMainMenuWatchRequests;
+class CMainMenuInvites;
 class IContextSwitch_Task;
 class C_WebPopupInterface;
 struct RoomInfo;
@@ -310,6 +311,8 @@ public:
     CMainMenuRewards *GetRewards();
     // The kept request to watch a match (MainMenuMatchEvents.cpp); null before Init.
     CMainMenuWatchRequests *GetWatchRequests() const { return m_pWatchRequests.get(); }
+    // The menu's part in private-match invitations (MainMenuMatchEvents.cpp); null outside Init and Uninit.
+    CMainMenuInvites *GetInvites() const { return m_pInvites.get(); }
     // Whether the first profile after start-up has been loaded.
     static bool IsInitialProfileLoaded();
 
@@ -457,6 +460,7 @@ private:
     std::unique_ptr<CMainMenuRewards> m_pRewards;
     friend class CMainMenuWatchRequests;
     std::unique_ptr<CMainMenuWatchRequests> m_pWatchRequests;
+    std::unique_ptr<CMainMenuInvites> m_pInvites;
     // Made on the first change-log press; none where the platform offers no web popup.
     std::unique_ptr<C_WebPopupInterface> m_pWebPopup;
 };
