@@ -2,6 +2,7 @@
 
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Screens.h"
 
@@ -116,4 +117,54 @@ TEST(MainMenuInvitesLaunch, AJoinedMatchOpensMatchmakingAndAFailedAcceptanceQueu
     EXPECT_EQ(data.sMatchID, "BATTLE7");
     EXPECT_EQ(data.sSecondMatchID, "BATTLE7");
     EXPECT_EQ(data.sBackScreen, "PlayWithFriendsScreen");
+}
+
+TEST(MainMenuInvitesLaunch, TournamentNoticesAskOnceAndGoToTheTournamentOverTheDarkenedMenu)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CEventManager *events = idle.run.driver->GetGame().m_pEventManager;
+    CLoc *loc = idle.run.driver->GetGame().m_pLoc;
+    const auto confirmation = [&] { return idle.run.driver->FindScreen(CConfirmationScreen::kName); };
+
+    // Two waiting matches in a row: one question.
+    for (int i = 0; i < 2; ++i)
+    {
+        auto *waiting = new Tournament::PendingMatchupEvent();
+        waiting->bPending = true;
+        events->SendEvent(waiting);
+    }
+    ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation() != nullptr; }));
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(idle.run.driver->ReadText(CConfirmationScreen::kName, "title"), loc->GetText(235));
+    EXPECT_NE(idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmYes_PendingTournamentMatch"), nullptr);
+    CBaseScreen::MarkForClose(confirmation());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation() == nullptr; }));
+    idle.run.driver->RunFrames(30);
+    EXPECT_EQ(confirmation(), nullptr) << "the second request was dropped";
+
+    // A ready match names its opponent.
+    auto *ready = new Tournament::PendingMatchupEvent();
+    ready->bracket = {{{"me", "rival"}}};
+    ready->position.roundIndex = 0;
+    ready->position.matchupIndex = 0;
+    ready->opponentIndex = 1;
+    events->SendEvent(ready);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation() != nullptr; }));
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(idle.run.driver->ReadText(CConfirmationScreen::kName, "message"),
+              loc->FormatChecked("LOC_ID_234", loc->GetText(234), {std::string("Player")}));
+    EXPECT_NE(idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmNo_ActiveTournamentMatch"), nullptr);
+    CBaseScreen::MarkForClose(confirmation());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation() == nullptr; }));
+    idle.run.driver->RunFrames(2);
+
+    // Going to a tournament at idle darkens the menu and opens its screen, closing nothing.
+    const std::size_t mark = idle.menu->GetStateHistory().size();
+    auto *go = new Tournament::GoToTournamentEvent();
+    go->tournament.id = "T1";
+    events->SendEvent(go);
+    ASSERT_FALSE(idle.HistorySince(mark).empty());
+    EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eDarkenToSubScreen);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("TournamentScreen") != nullptr; }));
 }

@@ -3,6 +3,10 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Loc/Loc.h"
@@ -29,6 +33,11 @@ constexpr int kInviteErrorTitle = 364;
 constexpr int kInviteNoRoomText = 362;
 constexpr int kInviteRefusedText = 363;
 constexpr std::int32_t kInviteAlertDepth = -10;
+constexpr std::int32_t kTournamentQuestionDepth = -10;
+constexpr int kActiveMatchTitle = 233;
+constexpr int kActiveMatchText = 234;
+constexpr int kPendingMatchTitle = 235;
+constexpr int kPendingMatchText = 236;
 
 // Every sub-screen under the screen, at any depth, other than the menu.
 void TransitionOutSubScreens(CBaseScreen *screen, const CBaseScreen *menu)
@@ -183,4 +192,71 @@ void CMainMenuInvites::HandlePrivateMatchAcceptedError(const CPrivateMatchInvite
         events->SendEvent(new COpenMenuPopupEvent(CAlertScreen::kName, kInviteAlertDepth, alert, true, true));
     else
         delete alert;
+}
+
+CMainMenuTournamentEvents::CMainMenuTournamentEvents(CMainMenuScreen &menu) : m_menu(menu) {}
+
+CMainMenuTournamentEvents::~CMainMenuTournamentEvents() { Subscribe(nullptr); }
+
+void CMainMenuTournamentEvents::Subscribe(CEventManager *events)
+{
+    CObserver<Tournament::PendingMatchupEvent>::Subscribe(events);
+    CObserver<Tournament::GoToTournamentEvent>::Subscribe(events);
+}
+
+bool CMainMenuTournamentEvents::IsTournamentScreenOpen() const
+{
+    CScreenManager *root = m_menu.m_pScreenManager;
+    return root != nullptr && root->FindChildScreen(GetRegisteredScreenName("TournamentScreen")) != nullptr;
+}
+
+void CMainMenuTournamentEvents::HandleEvent(Tournament::PendingMatchupEvent *event, bool &)
+{
+    if (event == nullptr || IsTournamentScreenOpen())
+        return;
+    CLoc *loc = m_menu.m_pLoc;
+    const auto text = [loc](int id) { return loc != nullptr ? loc->GetText(static_cast<std::uint32_t>(id)) : std::string(); };
+    auto *question = new SConfirmationScreenData();
+    CScreenManager *root = m_menu.m_pScreenManager;
+    question->pButtonDelegate =
+        root != nullptr ? dynamic_cast<CMainMenuScreen *>(root->FindChildScreen(CMainMenuScreen::kName)) : nullptr;
+    question->sYesText = "GO";
+    if (event->bPending)
+    {
+        question->sButtonNameSuffix = "_PendingTournamentMatch";
+        question->sTitle = text(kPendingMatchTitle);
+        question->sText = text(kPendingMatchText);
+        question->sNoText = "NOT YET";
+    }
+    else
+    {
+        // The tournament service keeps no player records yet: every opponent is "Player".
+        const std::vector<std::string> matchup = Tournament::GetMatchup(event->bracket, event->position);
+        if (event->opponentIndex < 0 || static_cast<std::size_t>(event->opponentIndex) >= matchup.size())
+            QX_PRINT("A ready tournament match names no opponent at its place");
+        const std::string name = "Player";
+        question->sButtonNameSuffix = "_ActiveTournamentMatch";
+        question->sTitle = text(kActiveMatchTitle);
+        question->sText = loc != nullptr ? loc->FormatChecked("LOC_ID_234", text(kActiveMatchText), {name}) : name;
+        question->sNoText = "FORFEIT";
+    }
+    if (CEventManager *events = m_menu.m_pEventManager)
+        events->SendEvent(
+            new COpenMenuPopupEvent(CConfirmationScreen::kName, kTournamentQuestionDepth, question, true, false));
+    else
+        delete question;
+}
+
+void CMainMenuTournamentEvents::HandleEvent(Tournament::GoToTournamentEvent *event, bool &)
+{
+    if (event == nullptr || IsTournamentScreenOpen())
+        return;
+    auto data = std::make_unique<STournamentScreenData>();
+    data->returnScreen = CMainMenuScreen::kName;
+    data->tournament = event->tournament;
+    m_menu.m_sHitButton = "Tournaments";
+    m_menu.m_pSubScreenData = std::move(data);
+    if (m_menu.GetMenuState() == CMainMenuScreen::eSubScreenInPlace)
+        TransitionOutSubScreens(m_menu.GetParent(), &m_menu);
+    m_menu.ChangeState(CMainMenuScreen::eDarkenToSubScreen);
 }

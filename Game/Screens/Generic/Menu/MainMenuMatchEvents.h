@@ -3,6 +3,7 @@
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Objects/Matchmaking/InviteListener.h"
+#include "Game/Objects/Profile/Tournaments/TournamentEvents.h"
 
 #include <string>
 
@@ -52,6 +53,26 @@ public:
 
 private:
     void SwitchTo(const std::string &target, std::unique_ptr<IScreenData> data);
+
+    CMainMenuScreen &m_menu;
+};
+
+// The main menu's tournament notices: a waiting or ready tournament match asks "GO" through the popup queue (one
+// question at a time), a request to go to a tournament opens its screen over the darkened menu; both are left to
+// the tournament screen while it is open. Main thread only.
+class CMainMenuTournamentEvents : public CObserver<Tournament::PendingMatchupEvent>,
+                                  public CObserver<Tournament::GoToTournamentEvent>
+{
+public:
+    explicit CMainMenuTournamentEvents(CMainMenuScreen &menu);
+    ~CMainMenuTournamentEvents() override;
+
+    void Subscribe(CEventManager *events);
+    void HandleEvent(Tournament::PendingMatchupEvent *event, bool &stop) override;
+    void HandleEvent(Tournament::GoToTournamentEvent *event, bool &stop) override;
+
+private:
+    bool IsTournamentScreenOpen() const;
 
     CMainMenuScreen &m_menu;
 };

@@ -189,6 +189,8 @@ void CMainMenuScreen::Init(IScreenData *data)
     m_pWatchRequests = std::make_unique<CMainMenuWatchRequests>(*this);
     m_pWatchRequests->Subscribe(m_pEventManager);
     m_pInvites = std::make_unique<CMainMenuInvites>(*this, m_pSystemPointers);
+    m_pTournamentEvents = std::make_unique<CMainMenuTournamentEvents>(*this);
+    m_pTournamentEvents->Subscribe(m_pEventManager);
     SubscribeAccountEvents(m_pEventManager);
 
     BuildTree();
@@ -612,6 +614,7 @@ void CMainMenuScreen::Uninit()
     if (m_pWatchRequests)
         m_pWatchRequests->Subscribe(nullptr);
     m_pInvites.reset();
+    m_pTournamentEvents.reset();
     SubscribeAccountEvents(nullptr);
     UnregisterText(kLoadingTextName);
     UnregisterText(kSpinTextName);

@@ -33,6 +33,7 @@ class CompoundTask;
 class CMainMenuRewards;
 class CMainMenuWatchRequests;
 class CMainMenuInvites;
+class CMainMenuTournamentEvents;
 class IContextSwitch_Task;
 class C_WebPopupInterface;
 struct RoomInfo;
@@ -461,6 +462,7 @@ private:
     friend class CMainMenuWatchRequests;
     std::unique_ptr<CMainMenuWatchRequests> m_pWatchRequests;
     std::unique_ptr<CMainMenuInvites> m_pInvites;
+    std::unique_ptr<CMainMenuTournamentEvents> m_pTournamentEvents;
     // Made on the first change-log press; none where the platform offers no web popup.
     std::unique_ptr<C_WebPopupInterface> m_pWebPopup;
 };
