@@ -239,3 +239,25 @@ void CStoreInterface::Deliver(CStoreInterfaceDelegate &delegate, const SResult &
         break;
     }
 }
+
+void CStoreInterface::AddPromotedPurchase(const SProductInfo &product)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_promoted.push_back(product);
+}
+
+bool CStoreInterface::HasPromotedPurchase()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_promoted.empty();
+}
+
+std::optional<SProductInfo> CStoreInterface::TakePromotedPurchase()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_promoted.empty())
+        return std::nullopt;
+    SProductInfo product = m_promoted.front();
+    m_promoted.pop_front();
+    return product;
+}

@@ -102,6 +102,12 @@ public:
     // Main thread, once a frame: hands the results queued since the last call to the delegates.
     void DeliverResults();
 
+    // Purchases the player started on the platform store's product page, oldest first: the game opens its
+    // store on the first and takes it off the list, so each is handed over once. Any thread.
+    void AddPromotedPurchase(const SProductInfo &product);
+    bool HasPromotedPurchase();
+    std::optional<SProductInfo> TakePromotedPurchase();
+
 protected:
     CApp *GetApp() const { return m_app; }
 
@@ -142,6 +148,7 @@ private:
     std::deque<SResult> m_results;
     std::vector<SPayment> m_unfinished;
     std::vector<SPayment> m_restorable;
+    std::deque<SProductInfo> m_promoted;
     std::deque<eAnswer> m_answers;
     std::uint64_t m_nextTransaction = 1;
 };

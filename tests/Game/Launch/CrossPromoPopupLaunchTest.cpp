@@ -9,6 +9,8 @@
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/Texture.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/Services/attribution/QXAttribution.h"
 #include "Platform/Shared/Core.h"
@@ -22,6 +24,38 @@
 namespace CrossPromoLaunchDetail
 {
 constexpr int kPromoLoadFrames = 100000;
+
+CCrossPromoPopup *OpenPromo(CUIDriver &driver, const std::string &url, const std::string &image)
+{
+    SCrossPromoPopupData data;
+    data.sText = "Enjoying Zorbs TD Vorn?\nIf you are, check out another awesome Tavrock game!";
+    data.sURL = url;
+    data.sImage = image;
+    data.iTargetAppID = 77;
+    auto *popup = static_cast<CCrossPromoPopup *>(
+        GetScreenForParadigm("CrossPromoPopup", eUserInterfaceParadigm_Phone, driver.GetGame().GetSystemPointers()));
+    driver.GetGame().m_pScreenManager->AddScreen(popup, &data, 0, -10.0f);
+    EXPECT_TRUE(driver.RunUntil([&] { return popup->GetPopupState() == CPopupScreenBase::ePopup_Open; },
+                                kPromoLoadFrames));
+    driver.RunFrames(2);
+    return popup;
+}
+
+// Both buttons 35 above the screen's bottom and 5 in from its sides.
+void ExpectPromoButtonsInTheCorners(CUIDriver &driver)
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float halfWidth = static_cast<float>(metrics->logicalWidth / 2);
+    const float halfHeight = static_cast<float>(metrics->logicalHeight / 2);
+    auto *back = static_cast<CFlashingButton *>(driver.FindButton(CCrossPromoPopup::kName, "Back"));
+    auto *open = static_cast<CFlashingButton *>(driver.FindButton(CCrossPromoPopup::kName, "Open"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(open, nullptr);
+    EXPECT_FLOAT_EQ(back->GetPosition().y, halfHeight - 35.0f);
+    EXPECT_FLOAT_EQ(open->GetPosition().y, halfHeight - 35.0f);
+    EXPECT_NEAR(back->GetPosition().x - back->GetScaledWidth() * 0.5f, 5.0f - halfWidth, 0.5f);
+    EXPECT_NEAR(open->GetPosition().x + open->GetScaledWidth() * 0.5f, halfWidth - 5.0f, 0.5f);
+}
 
 class CCrossPromoLaunchTest : public ::testing::Test
 {
@@ -58,21 +92,7 @@ protected:
         QXManager::Instance()->deviceID = m_deviceID;
     }
 
-    CCrossPromoPopup *Open(const std::string &url)
-    {
-        SCrossPromoPopupData data;
-        data.sText = "Enjoying Zorbs TD Vorn?\nIf you are, check out another awesome Tavrock game!";
-        data.sURL = url;
-        data.sImage = "no_such_promo_picture";
-        data.iTargetAppID = 77;
-        auto *popup = static_cast<CCrossPromoPopup *>(
-            GetScreenForParadigm("CrossPromoPopup", eUserInterfaceParadigm_Phone, m_driver.GetGame().GetSystemPointers()));
-        m_driver.GetGame().m_pScreenManager->AddScreen(popup, &data, 0, -10.0f);
-        EXPECT_TRUE(m_driver.RunUntil([&] { return popup->GetPopupState() == CPopupScreenBase::ePopup_Open; },
-                                      kPromoLoadFrames));
-        m_driver.RunFrames(2);
-        return popup;
-    }
+    CCrossPromoPopup *Open(const std::string &url) { return OpenPromo(m_driver, url, "no_such_promo_picture"); }
     bool Closed()
     {
         return m_driver.RunUntil([&] { return m_driver.FindScreen(CCrossPromoPopup::kName) == nullptr; }, 120);
@@ -95,18 +115,7 @@ TEST_F(CCrossPromoLaunchTest, GetItReportsTheClickAndOpensTheAddress)
     // No picture for a texture the service never registered; the text at 0.88.
     EXPECT_EQ(popup->GetPicture(), nullptr);
     EXPECT_FLOAT_EQ(popup->FindText("text")->GetScale().x, 0.88f);
-    // Both buttons 35 above the screen's bottom and 5 in from its sides.
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    const float halfWidth = static_cast<float>(metrics->logicalWidth / 2);
-    const float halfHeight = static_cast<float>(metrics->logicalHeight / 2);
-    auto *back = static_cast<CFlashingButton *>(m_driver.FindButton(CCrossPromoPopup::kName, "Back"));
-    auto *open = static_cast<CFlashingButton *>(m_driver.FindButton(CCrossPromoPopup::kName, "Open"));
-    ASSERT_NE(back, nullptr);
-    ASSERT_NE(open, nullptr);
-    EXPECT_FLOAT_EQ(back->GetPosition().y, halfHeight - 35.0f);
-    EXPECT_FLOAT_EQ(open->GetPosition().y, halfHeight - 35.0f);
-    EXPECT_NEAR(back->GetPosition().x - back->GetScaledWidth() * 0.5f, 5.0f - halfWidth, 0.5f);
-    EXPECT_NEAR(open->GetPosition().x + open->GetScaledWidth() * 0.5f, halfWidth - 5.0f, 0.5f);
+    ExpectPromoButtonsInTheCorners(m_driver);
     if (m_driver.HasGraphics())
     {
         EXPECT_FALSE(m_driver.SaveScreenshot("cross_promo.png").empty());
@@ -146,4 +155,44 @@ TEST_F(CCrossPromoLaunchTest, AnAddressOffTheAllowListOpensNothing)
     }
     EXPECT_TRUE(m_opened.empty());
     EXPECT_EQ(m_clicks.size(), 3u);
+}
+
+TEST(CrossPromoDevicesLaunch, ButtonsSitInTheBottomCornersAndAWidePictureFitsTheCard)
+{
+    struct SDevice
+    {
+        const char *label;
+        int width, height;
+        bool tablet;
+        int logicalWidth, logicalHeight;
+    };
+    const SDevice devices[] = {{"phone 480 x 320", 960, 640, false, 480, 320},
+                               {"tablet 1024 x 768", 1024, 768, true, 512, 384}};
+    for (const SDevice &device : devices)
+    {
+        SCOPED_TRACE(device.label);
+        CUIDriver::SOptions options = CUIDriver::Headless();
+        options.width = device.width;
+        options.height = device.height;
+        options.tablet = device.tablet;
+        CUIDriver driver(options);
+        ASSERT_TRUE(driver.Launch());
+        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kPromoLoadFrames) &&
+                    driver.RunUntilMenuSettled(kPromoLoadFrames));
+        ASSERT_EQ(GetScreenMetrics()->logicalWidth, device.logicalWidth);
+        ASSERT_EQ(GetScreenMetrics()->logicalHeight, device.logicalHeight);
+        // A picture the promotion service has downloaded, twice the card's picture width.
+        CTexture *texture = driver.GetGame().m_pTextureManager->CreateTexture(
+            "promo_picture_614", "promo_picture_614.png", eTextureType_PNG, eTextureSize_Low, false);
+        ASSERT_NE(texture, nullptr);
+        texture->SetSize(614, 300);
+        texture->SetState(eTextureState_Finished);
+        CCrossPromoPopup *popup = OpenPromo(driver, "https://promo.test/get", "promo_picture_614");
+        ExpectPromoButtonsInTheCorners(driver);
+        ASSERT_NE(popup->GetPicture(), nullptr);
+        EXPECT_FLOAT_EQ(popup->GetPicture()->GetScale().x, 0.5f);
+        EXPECT_FLOAT_EQ(popup->FindText("text")->GetScale().x, 0.88f);
+        driver.PressBack();
+        EXPECT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CCrossPromoPopup::kName) == nullptr; }, 120));
+    }
 }

@@ -94,6 +94,8 @@ TEST(MainMenuButtonsLaunch, PopupButtonsOpenWhereTheyBelong)
     CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
     CLoc *loc = idle.run.driver->GetGame().m_pLoc;
 
+    ASSERT_TRUE(idle.PostNews());
+    idle.run.driver->RunFrames(2);
     ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "EventsPanel"));
     CBaseScreen *panel = screens->FindChildScreen("EventsPanelPopup");
     ASSERT_NE(panel, nullptr);

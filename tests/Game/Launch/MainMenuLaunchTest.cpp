@@ -60,6 +60,11 @@ TEST(MainMenuLaunch, TheFirstEntryWalksToIdleAndDrawsTheMenu)
 
     if (!idle.run.driver->HasGraphics())
         return;
+    // News the player has seen: the news button shows, without its badge.
+    ASSERT_TRUE(idle.PostNews());
+    CGameSystemPointers *systems = idle.run.driver->GetGame().GetSystemPointers();
+    systems->m_pProfile->m_social.NewsContentHash = static_cast<std::int32_t>(systems->m_pEventsPanelManager->GetContentHash());
+    idle.run.driver->RunFrames(2);
     const std::string shot = idle.run.driver->SaveScreenshot("main_menu_idle.png");
     ASSERT_FALSE(shot.empty());
     // The big buttons' gold faces, below their captions.

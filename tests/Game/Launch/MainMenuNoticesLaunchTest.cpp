@@ -1,6 +1,15 @@
 #include "Game/Launch/StartUpRun.h"
 
 #include "Game/AdHandler.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Font/TextObject.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/StandInScreen.h"
+#include "IAP/StoreInterface.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -46,9 +55,10 @@ CBaseScreen *RootConfirmation(SIdleMenu &idle)
 
 TEST(MainMenuNoticesLaunch, AnUpdateNoticePromptsOnlyForANewerWholeBuildNumberAtMostEveryTenSeconds)
 {
+    // The test's clock from the start: the menu's first notice check is set on it, not on the wall clock.
+    CNoticeScope scope;
     SIdleMenu idle;
     ASSERT_NE(idle.Reach(), nullptr);
-    CNoticeScope scope;
     struct SCase
     {
         const char *version;
@@ -195,3 +205,176 @@ TEST(MainMenuNoticesLaunch, NotificationsAreSetUpOnceAndPushRegistrationAsksOnce
     CMainMenuScreen::ResetProcessFlags();
 }
 } // namespace MainMenuNoticesLaunchTestDetail
+
+TEST(MainMenuNoticesLaunch, APromotedPurchaseOpensTheStoreOnceWhenNothingBlocksIt)
+{
+    MainMenuNoticesLaunchTestDetail::SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    CStoreInterface *store = game.GetSystemPointers()->m_pStoreInterface;
+    ASSERT_NE(store, nullptr);
+    // A save screen open under the root holds the purchase back.
+    CZorbsBaseScreen *blocker = GetScreenForParadigm("SaveDataScreen", GetDeviceUserInterfaceParadigm(), game.GetSystemPointers());
+    ASSERT_NE(blocker, nullptr);
+    game.m_pScreenManager->AddScreen(blocker, nullptr, 0, -20.0f);
+    SProductInfo product;
+    product.genericId = "FreeMedallionsOffer";
+    store->AddPromotedPurchase(product);
+    idle.run.driver->RunFrames(10);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    EXPECT_TRUE(store->HasPromotedPurchase());
+    CBaseScreen::MarkForClose(blocker);
+
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("StoreScreen") != nullptr; }));
+    EXPECT_FALSE(store->HasPromotedPurchase()) << "handed to the store once";
+    auto *storeScreen = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("StoreScreen"));
+    ASSERT_NE(storeScreen, nullptr);
+    auto *data = dynamic_cast<SStoreScreenData *>(storeScreen->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->sProduct, "FreeMedallionsOffer");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return storeScreen->GetState() == CBaseScreen::eState_Running; }));
+
+    // Back at the idle menu the store does not open again.
+    idle.run.driver->PressBack();
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    idle.run.driver->RunFrames(30);
+    EXPECT_EQ(idle.menu->FindChildScreen("StoreScreen"), nullptr);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+}
+
+namespace MainMenuNoticesLaunchTestDetail
+{
+struct SNewsCase
+{
+    const char *label;
+    bool entry;
+    bool imageArrived;
+    const char *required;
+    const char *restricted;
+    bool owned;
+    bool seen;
+    bool enabled;
+    bool badge;
+};
+} // namespace MainMenuNoticesLaunchTestDetail
+
+TEST(MainMenuNoticesLaunch, TheNewsButtonAndItsBadgeFollowTheActiveEntries)
+{
+    MainMenuNoticesLaunchTestDetail::SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+    CGameSystemPointers *systems = idle.run.driver->GetGame().GetSystemPointers();
+    QXEventsPanelManager *panels = systems->m_pEventsPanelManager;
+    ASSERT_NE(panels, nullptr);
+    const std::uint64_t now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
+    panels->SetImageURLFilter([](const std::string &url) { return url.rfind("https://127.0.0.1:9/", 0) == 0; });
+    CPlayerProfileV1 *profile = systems->m_pProfile;
+    const MainMenuNoticesLaunchTestDetail::SNewsCase cases[] = {
+        {"no entries", false, false, "", "", false, false, false, false},
+        {"picture still downloading", true, false, "", "", false, false, false, false},
+        {"needs a product not owned", true, true, "club", "", false, false, false, false},
+        {"kept from owners of a product", true, true, "", "club", true, false, false, false},
+        {"needs a product owned", true, true, "club", "", true, false, true, true},
+        {"no game event of its id", true, true, "", "", false, false, true, true},
+        {"already seen", true, true, "", "", false, true, true, false},
+    };
+    int index = 0;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        // Each case its own entry id: the registry keeps the events of earlier cases.
+        const std::string id = "news" + std::to_string(++index);
+        panels->RefreshFromSpecialEvents(CSpecialEvents::Instance());
+        profile->m_items.Premiums.clear();
+        if (c.owned)
+            profile->m_items.Premiums.insert("club");
+        if (*c.required != '\0' || *c.restricted != '\0')
+        {
+            auto event = std::make_unique<CVornSpecialEvents::VornSpecialEvent>();
+            event->type = "zwqy_news";
+            event->id = id;
+            event->RequiredProductID = c.required;
+            event->RestrictedProductID = c.restricted;
+            CSpecialEvents::Instance()->AddEvent(std::move(event));
+        }
+        if (c.entry)
+            panels->AddPanel(id, "News", "https://127.0.0.1:9/" + id + ".png", "Store", "", 0, 0, now + 3600000);
+        if (c.imageArrived)
+            panels->EventImageDownloadCallback(true, "Cache", id + ".png", nullptr);
+        const auto hash = static_cast<std::int32_t>(panels->GetContentHash());
+        profile->m_social.NewsContentHash = c.seen ? hash : hash + 1;
+        idle.run.driver->RunFrames(2);
+        EXPECT_EQ(!idle.menu->GetNewsButton()->IsDisabled(), c.enabled);
+        EXPECT_EQ(idle.menu->GetNewsButton()->IsShown(), c.enabled);
+        ASSERT_NE(idle.menu->GetNewsBadge(), nullptr);
+        EXPECT_EQ(idle.menu->GetNewsBadge()->IsShown(), c.badge);
+    }
+    CSpecialEvents::Instance()->LoadSpecialEventList(json_spirit::mValue());
+    panels->RefreshFromSpecialEvents(CSpecialEvents::Instance());
+    profile->m_items.Premiums.clear();
+}
+
+TEST(MainMenuNoticesLaunch, AnActiveChallengeGetsItsButtonWithACountdownOnlyWhileASecondOrMoreIsLeft)
+{
+    struct SChallengeCase
+    {
+        const char *label;
+        std::int64_t leftMS;
+        bool rewarded;
+        bool button;
+        bool countdown;
+    };
+    const std::int64_t thirtyDays = 30LL * 24 * 3600 * 1000;
+    const SChallengeCase cases[] = {
+        {"30 days left", thirtyDays, false, true, true},
+        {"already rewarded", thirtyDays, true, false, false},
+        {"half a second left", 500, false, true, false},
+    };
+    for (const SChallengeCase &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        MainMenuNoticesLaunchTestDetail::SIdleMenu idle;
+        ASSERT_NE(idle.Reach(), nullptr);
+        CGameSystemPointers *systems = idle.run.driver->GetGame().GetSystemPointers();
+        ASSERT_TRUE(idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+        systems->m_pProfile->SetTutorialComplete(true);
+        idle.run.driver->RunFrames(2);
+        EXPECT_EQ(idle.menu->GetChallengeButton(), nullptr) << "no challenge event yet";
+        const std::int64_t now = QXManager::Instance()->GetServerTime();
+        const std::string list = R"([{"type": "zwqy_razirichallenge", "id": "challenge1", "start": 0, "end": )" +
+                                 std::to_string(now + c.leftMS) + R"(, "rewards": [], "metadata": {}}])";
+        json_spirit::mValue events;
+        ASSERT_TRUE(json_spirit::read(list, events));
+        systems->m_pProfile->m_social.ChallengeRewardsReceived.clear();
+        if (c.rewarded)
+            systems->m_pProfile->m_social.ChallengeRewardsReceived.push_back("challenge1");
+        CSpecialEvents::Instance()->LoadSpecialEventList(events);
+        idle.run.driver->RunFrames(2);
+        ASSERT_EQ(idle.menu->GetChallengeButton() != nullptr, c.button);
+        if (!c.button)
+        {
+            CSpecialEvents::Instance()->LoadSpecialEventList(json_spirit::mValue());
+            continue;
+        }
+        EXPECT_EQ(idle.menu->GetChallengeButton()->GetName(), "RaziriChallenge");
+        CTextObject *timer = idle.menu->GetChallengeTimerText();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->IsShown(), c.countdown);
+        EXPECT_EQ(idle.menu->GetChallengeTimerBg()->IsShown(), c.countdown);
+        if (c.countdown)
+        {
+            // Two units of the short form, for the whole seconds left as the frame saw them.
+            CLoc *loc = idle.run.driver->GetGame().m_pLoc;
+            const int full = static_cast<int>(c.leftMS / 1000);
+            bool matches = false;
+            for (int back = 0; back <= 60 && !matches; ++back)
+                matches = timer->GetText() == loc->FormatDuration(full - back, true, 2);
+            EXPECT_TRUE(matches) << timer->GetText();
+            if (idle.run.driver->HasGraphics())
+            {
+                EXPECT_FALSE(idle.run.driver->SaveScreenshot("main_menu_challenge.png").empty());
+            }
+        }
+        CSpecialEvents::Instance()->LoadSpecialEventList(json_spirit::mValue());
+    }
+}

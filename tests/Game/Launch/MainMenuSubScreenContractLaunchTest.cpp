@@ -40,12 +40,12 @@ TEST(MainMenuSubScreenContractLaunch, TheStoreIsRefusedWhileTheOnlySubScreenSlid
     ASSERT_NE(idle.Reach(), nullptr);
     CSocialPlayScreen *social = OpenSocialPlay(idle);
     ASSERT_NE(social, nullptr);
-    ASSERT_TRUE(idle.run.RunUntil([&] { return social->GetSocialPlayState() == CSocialPlayScreen::eSocialPlayIdle; }));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return social->GetPageState() == CMenuSlidingPage::ePageIdle; }));
     ASSERT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenInPlace);
 
     // Sliding out (its exit started without a target): refused, and nothing is left waiting.
     dynamic_cast<CMainMenuSubScreen *>(static_cast<CBaseScreen *>(social))->TransitionOut();
-    ASSERT_EQ(social->GetSocialPlayState(), CSocialPlayScreen::eSocialPlayTransitionOut);
+    ASSERT_EQ(social->GetPageState(), CMenuSlidingPage::ePageTransitionOut);
     idle.menu->OpenStore(ContractStoreData());
     EXPECT_EQ(social->GetTarget(), "");
     bool storeSeen = false;
@@ -63,7 +63,7 @@ TEST(MainMenuSubScreenContractLaunch, TheStoreIsRefusedWhileTheOnlySubScreenSlid
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     social = OpenSocialPlay(idle);
     ASSERT_NE(social, nullptr);
-    ASSERT_TRUE(idle.run.RunUntil([&] { return social->GetSocialPlayState() == CSocialPlayScreen::eSocialPlayIdle; }));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return social->GetPageState() == CMenuSlidingPage::ePageIdle; }));
     // At rest: taken, with the return leading back to this page, and the store opens over the menu.
     idle.menu->OpenStore(ContractStoreData());
     EXPECT_EQ(social->GetTarget(), "Store");
@@ -91,9 +91,9 @@ TEST(MainMenuSubScreenContractLaunch, GoingBackDuringTheExitTowardTheStoreGoesBa
     ASSERT_NE(idle.Reach(), nullptr);
     CSocialPlayScreen *social = OpenSocialPlay(idle);
     ASSERT_NE(social, nullptr);
-    ASSERT_TRUE(idle.run.RunUntil([&] { return social->GetSocialPlayState() == CSocialPlayScreen::eSocialPlayIdle; }));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return social->GetPageState() == CMenuSlidingPage::ePageIdle; }));
     idle.menu->OpenStore(ContractStoreData());
-    ASSERT_EQ(social->GetSocialPlayState(), CSocialPlayScreen::eSocialPlayTransitionOut);
+    ASSERT_EQ(social->GetPageState(), CMenuSlidingPage::ePageTransitionOut);
     dynamic_cast<CMainMenuSubScreen *>(static_cast<CBaseScreen *>(social))->GoBack();
     EXPECT_EQ(social->GetTarget(), "Back");
     bool storeSeen = false;

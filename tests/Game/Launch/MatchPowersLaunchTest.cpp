@@ -30,6 +30,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/IncomeBoostScreen.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Graphics/Font/TextObject.h"
 
 #include <gtest/gtest.h>

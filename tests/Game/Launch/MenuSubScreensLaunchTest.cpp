@@ -91,7 +91,7 @@ void BackToIdleMenu(SIdleMenu &idle, const std::vector<std::string> &children)
     idle.run.driver->RunFrames(2);
 }
 
-bool TrainingIdle(CTrainingScreen &screen) { return screen.GetTrainingState() == CTrainingScreen::eTrainingIdle; }
+bool TrainingIdle(CTrainingScreen &screen) { return screen.GetPageState() == CMenuSlidingPage::ePageIdle; }
 
 struct STrainingLayoutCase
 {
@@ -167,7 +167,7 @@ TEST(MenuSubScreensLaunch, TrainingLaysOutItsButtonsAndActsOnThem)
     // A non-member's sandbox press asks about the club; the buttons stay.
     ASSERT_TRUE(idle.run.driver->Tap("TrainingScreen", "SandboxMode"));
     ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CConfirmationScreen::kName, 600));
-    EXPECT_EQ(training->GetTrainingState(), CTrainingScreen::eTrainingIdle);
+    EXPECT_EQ(training->GetPageState(), CMenuSlidingPage::ePageIdle);
     EXPECT_TRUE(training->GetTarget().empty());
     EXPECT_NE(idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmYes_ClubInfo"), nullptr);
     CBaseScreen::MarkForClose(idle.run.driver->FindScreen(CConfirmationScreen::kName));
@@ -371,7 +371,7 @@ TEST(MenuSubScreensLaunch, SettingsSwitchesWriteAndSaveTheProfile)
     systems->m_pScreenRecorder = oldRecorder;
 }
 
-bool SocialIdle(CSocialPlayScreen &screen) { return screen.GetSocialPlayState() == CSocialPlayScreen::eSocialPlayIdle; }
+bool SocialIdle(CSocialPlayScreen &screen) { return screen.GetPageState() == CMenuSlidingPage::ePageIdle; }
 
 TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
 {
@@ -415,7 +415,7 @@ TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
     CBaseScreen *signIn = screens->FindChildScreen("SignInPopup");
     ASSERT_NE(signIn, nullptr);
     EXPECT_FLOAT_EQ(signIn->GetPriority(), -10.0f);
-    EXPECT_EQ(social->GetSocialPlayState(), CSocialPlayScreen::eSocialPlayIdle);
+    EXPECT_EQ(social->GetPageState(), CMenuSlidingPage::ePageIdle);
     CBaseScreen::MarkForClose(signIn);
     idle.run.driver->RunFrames(3);
 
@@ -635,7 +635,7 @@ TEST(MenuSubScreensLaunch, SignedInTournamentsNeedTheirRoomAndTheServerSwitch)
             idle.run.driver->RunFrames(2);
             EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "title"), entry.title);
             EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "message"), entry.text);
-            EXPECT_EQ(social->GetSocialPlayState(), CSocialPlayScreen::eSocialPlayIdle);
+            EXPECT_EQ(social->GetPageState(), CMenuSlidingPage::ePageIdle);
             EXPECT_EQ(screens->FindChildScreen("SignInPopup"), nullptr);
             BackToIdleMenu(idle, {CSocialPlayScreen::kName});
             CBaseScreen::MarkForClose(screens->FindChildScreen(CAlertScreen::kName));

@@ -28,6 +28,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/StartUp/MainMenuLinearTasks.h"
 #include "Loc/Loc.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "VeLOHelpers/QXEventsPanelManager.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Platform/Shared/SharedConstants.h"
 #include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
@@ -202,6 +204,20 @@ struct SIdleMenu
         if (CBaseButton *button = Button(name))
             button->GetWorldCentre(centre);
         return centre;
+    }
+
+    // News to show: one events-panel entry, active for an hour of server time, whose picture has arrived. The
+    // news button shows it once the server time is synchronised.
+    bool PostNews(const std::string &id = "news1")
+    {
+        QXEventsPanelManager *panels = run.driver->GetGame().GetSystemPointers()->m_pEventsPanelManager;
+        if (panels == nullptr || !run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }))
+            return false;
+        const std::uint64_t now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
+        panels->SetImageURLFilter([](const std::string &url) { return url.rfind("https://127.0.0.1:9/", 0) == 0; });
+        panels->AddPanel(id, "News", "https://127.0.0.1:9/" + id + ".png", "Store", "", 0, 0, now + 3600000);
+        panels->EventImageDownloadCallback(true, "Cache", id + ".png", nullptr);
+        return panels->IsPanelImageDownloaded(id);
     }
 
     CStartUpRun run;

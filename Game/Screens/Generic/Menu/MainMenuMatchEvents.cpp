@@ -1,6 +1,15 @@
 #include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Loc/Loc.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
@@ -17,6 +26,18 @@ constexpr const char *kSpectateWait = "SpectateWaitScreen";
 constexpr const char *kGuildInfo = "GuildInfoScreen";
 constexpr const char *kGuildList = "GuildListScreen";
 constexpr const char *kLobby = "LobbyScreen";
+// While one of these is open the menu takes no invitation.
+constexpr const char *kInviteBlockers[] = {"SaveDataScreen", "VeLOMatchmakingScreen", "LobbyScreen", "LoadingScreen",
+                                           "CustomClubScreen"};
+constexpr int kInviteErrorTitle = 364;
+constexpr int kInviteNoRoomText = 362;
+constexpr int kInviteRefusedText = 363;
+constexpr std::int32_t kInviteAlertDepth = -10;
+constexpr std::int32_t kTournamentQuestionDepth = -10;
+constexpr int kActiveMatchTitle = 233;
+constexpr int kActiveMatchText = 234;
+constexpr int kPendingMatchTitle = 235;
+constexpr int kPendingMatchText = 236;
 
 // Every sub-screen under the screen, at any depth, other than the menu.
 void TransitionOutSubScreens(CBaseScreen *screen, const CBaseScreen *menu)
@@ -92,4 +113,150 @@ void CMainMenuWatchRequests::Process()
         m_menu.ActOnHitButton(CMainMenuScreen::eSubScreenOverMenu);
     else
         m_menu.ChangeState(CMainMenuScreen::eSlideDownToSubScreen);
+}
+
+CMainMenuInvites::CMainMenuInvites(CMainMenuScreen &menu, CGameSystemPointers *bundle)
+    : Invites::Listener(bundle), m_menu(menu)
+{
+}
+
+bool CMainMenuInvites::CanShowInvite()
+{
+    const CMainMenuScreen::eState state = m_menu.GetMenuState();
+    if (state != CMainMenuScreen::eSubScreenInPlace && state != CMainMenuScreen::eIdle &&
+        state != CMainMenuScreen::eSubScreenOverMenu)
+        return false;
+    CScreenManager *root = m_menu.m_pScreenManager;
+    if (root == nullptr)
+        return false;
+    for (const char *blocker : kInviteBlockers)
+        if (root->FindChildScreen(blocker) != nullptr)
+            return false;
+    return true;
+}
+
+bool CMainMenuInvites::ShowInviteImmediately()
+{
+    const CMainMenuScreen::eState state = m_menu.GetMenuState();
+    return !m_menu.IsMenuPopupOpen() && state != CMainMenuScreen::eSubScreenInPlace && state != CMainMenuScreen::eIdle;
+}
+
+void CMainMenuInvites::SwitchTo(const std::string &target, std::unique_ptr<IScreenData> data)
+{
+    m_menu.m_sHitButton = target;
+    m_menu.m_pSubScreenData = std::move(data);
+    if (m_menu.GetMenuState() == CMainMenuScreen::eSubScreenInPlace)
+        TransitionOutSubScreens(m_menu.GetParent(), &m_menu);
+    m_menu.ChangeState(CMainMenuScreen::eDarkenToSubScreen);
+}
+
+void CMainMenuInvites::HandlePrivateMatchJoined(const std::string &matchID, const CMatchmakingBlueprint &)
+{
+    auto data = std::make_unique<SMatchMakingScreenData>();
+    data->bPatchMatch = true;
+    data->bPrivate = true;
+    data->sMatchID = matchID;
+    data->sSecondMatchID = matchID;
+    data->sBackScreen = "PlayWithFriendsScreen";
+    SwitchTo("VeLOMatchmakingScreen", std::move(data));
+}
+
+void CMainMenuInvites::HandlePrivateMatchAccepted(const CPrivateMatchInvite &invite, const CMatchmakingBlueprint &,
+                                                  RoomInfo *room)
+{
+    auto data = std::make_unique<SMatchMakingScreenData>();
+    if (room != nullptr)
+    {
+        data->iGameMode = room->gameMode;
+        data->iRoomCRC = room->roomCRC;
+    }
+    data->bPatchMatch = true;
+    data->bPrivate = true;
+    data->sMatchID = invite.matchID;
+    data->opponentStats = invite.inviterStats;
+    data->invite = invite;
+    SwitchTo("VeLOMatchmakingScreen", std::move(data));
+}
+
+void CMainMenuInvites::HandlePrivateMatchAcceptedError(const CPrivateMatchInvite &, Invites::eInviteError error)
+{
+    if (error == Invites::eInviteError_None)
+        QX_PRINT("Error accepting invite, but no error code");
+    const int text = error == Invites::eInviteError_NoRoomInfo ? kInviteNoRoomText : kInviteRefusedText;
+    auto *alert = new SAlertScreenData();
+    alert->pButtonDelegate = &m_menu;
+    CLoc *loc = m_menu.m_pLoc;
+    alert->sTitle = loc != nullptr ? loc->GetText(kInviteErrorTitle) : std::string();
+    alert->sText = loc != nullptr ? loc->GetText(text) : std::string();
+    if (CEventManager *events = m_menu.m_pEventManager)
+        events->SendEvent(new COpenMenuPopupEvent(CAlertScreen::kName, kInviteAlertDepth, alert, true, true));
+    else
+        delete alert;
+}
+
+CMainMenuTournamentEvents::CMainMenuTournamentEvents(CMainMenuScreen &menu) : m_menu(menu) {}
+
+CMainMenuTournamentEvents::~CMainMenuTournamentEvents() { Subscribe(nullptr); }
+
+void CMainMenuTournamentEvents::Subscribe(CEventManager *events)
+{
+    CObserver<Tournament::PendingMatchupEvent>::Subscribe(events);
+    CObserver<Tournament::GoToTournamentEvent>::Subscribe(events);
+}
+
+bool CMainMenuTournamentEvents::IsTournamentScreenOpen() const
+{
+    CScreenManager *root = m_menu.m_pScreenManager;
+    return root != nullptr && root->FindChildScreen(GetRegisteredScreenName("TournamentScreen")) != nullptr;
+}
+
+void CMainMenuTournamentEvents::HandleEvent(Tournament::PendingMatchupEvent *event, bool &)
+{
+    if (event == nullptr || IsTournamentScreenOpen())
+        return;
+    CLoc *loc = m_menu.m_pLoc;
+    const auto text = [loc](int id) { return loc != nullptr ? loc->GetText(static_cast<std::uint32_t>(id)) : std::string(); };
+    auto *question = new SConfirmationScreenData();
+    CScreenManager *root = m_menu.m_pScreenManager;
+    question->pButtonDelegate =
+        root != nullptr ? dynamic_cast<CMainMenuScreen *>(root->FindChildScreen(CMainMenuScreen::kName)) : nullptr;
+    question->sYesText = "GO";
+    if (event->bPending)
+    {
+        question->sButtonNameSuffix = "_PendingTournamentMatch";
+        question->sTitle = text(kPendingMatchTitle);
+        question->sText = text(kPendingMatchText);
+        question->sNoText = "NOT YET";
+    }
+    else
+    {
+        // The tournament service keeps no player records yet: every opponent is "Player".
+        const std::vector<std::string> matchup = Tournament::GetMatchup(event->bracket, event->position);
+        if (event->opponentIndex < 0 || static_cast<std::size_t>(event->opponentIndex) >= matchup.size())
+            QX_PRINT("A ready tournament match names no opponent at its place");
+        const std::string name = "Player";
+        question->sButtonNameSuffix = "_ActiveTournamentMatch";
+        question->sTitle = text(kActiveMatchTitle);
+        question->sText = loc != nullptr ? loc->FormatChecked("LOC_ID_234", text(kActiveMatchText), {name}) : name;
+        question->sNoText = "FORFEIT";
+    }
+    if (CEventManager *events = m_menu.m_pEventManager)
+        events->SendEvent(
+            new COpenMenuPopupEvent(CConfirmationScreen::kName, kTournamentQuestionDepth, question, true, false));
+    else
+        delete question;
+}
+
+void CMainMenuTournamentEvents::HandleEvent(Tournament::GoToTournamentEvent *event, bool &)
+{
+    if (event == nullptr || IsTournamentScreenOpen())
+        return;
+    auto data = std::make_unique<STournamentScreenData>();
+    data->returnScreen = CMainMenuScreen::kName;
+    data->tournament = event->tournament;
+    m_menu.m_sHitButton = "Tournaments";
+    m_menu.m_pSubScreenData = std::move(data);
+    if (m_menu.GetMenuState() == CMainMenuScreen::eSubScreenInPlace)
+        TransitionOutSubScreens(m_menu.GetParent(), &m_menu);
+    m_menu.ChangeState(CMainMenuScreen::eDarkenToSubScreen);
 }

@@ -2,6 +2,8 @@
 
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
+#include "Game/Objects/Matchmaking/InviteListener.h"
+#include "Game/Objects/Profile/Tournaments/TournamentEvents.h"
 
 #include <string>
 
@@ -30,4 +32,47 @@ private:
     bool m_pending = false;
     std::string m_match;
     std::string m_owner;
+};
+
+// The main menu's part in private-match invitations: it lets invitations show while the menu rests (a sub-screen
+// in place or over it, or idle) with none of the screens that hold the player open, shows them at once only
+// outside the menu's own resting states with no menu popup open, and turns a joined match or an accepted
+// invitation into the matchmaking screen, a failed acceptance into an alert in the popup queue. Main thread only.
+class CMainMenuInvites : public Invites::Listener
+{
+public:
+    CMainMenuInvites(CMainMenuScreen &menu, CGameSystemPointers *bundle);
+
+    bool CanShowInvite() override;
+    bool CanShowInviteNotification() override { return ShowInviteImmediately(); }
+    bool ShowInviteImmediately();
+    void HandlePrivateMatchJoined(const std::string &matchID, const CMatchmakingBlueprint &blueprint) override;
+    void HandlePrivateMatchAccepted(const CPrivateMatchInvite &invite, const CMatchmakingBlueprint &blueprint,
+                                    RoomInfo *room) override;
+    void HandlePrivateMatchAcceptedError(const CPrivateMatchInvite &invite, Invites::eInviteError error) override;
+
+private:
+    void SwitchTo(const std::string &target, std::unique_ptr<IScreenData> data);
+
+    CMainMenuScreen &m_menu;
+};
+
+// The main menu's tournament notices: a waiting or ready tournament match asks "GO" through the popup queue (one
+// question at a time), a request to go to a tournament opens its screen over the darkened menu; both are left to
+// the tournament screen while it is open. Main thread only.
+class CMainMenuTournamentEvents : public CObserver<Tournament::PendingMatchupEvent>,
+                                  public CObserver<Tournament::GoToTournamentEvent>
+{
+public:
+    explicit CMainMenuTournamentEvents(CMainMenuScreen &menu);
+    ~CMainMenuTournamentEvents() override;
+
+    void Subscribe(CEventManager *events);
+    void HandleEvent(Tournament::PendingMatchupEvent *event, bool &stop) override;
+    void HandleEvent(Tournament::GoToTournamentEvent *event, bool &stop) override;
+
+private:
+    bool IsTournamentScreenOpen() const;
+
+    CMainMenuScreen &m_menu;
 };

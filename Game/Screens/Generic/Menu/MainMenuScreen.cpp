@@ -188,6 +188,9 @@ void CMainMenuScreen::Init(IScreenData *data)
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(m_pEventManager);
     m_pWatchRequests = std::make_unique<CMainMenuWatchRequests>(*this);
     m_pWatchRequests->Subscribe(m_pEventManager);
+    m_pInvites = std::make_unique<CMainMenuInvites>(*this, m_pSystemPointers);
+    m_pTournamentEvents = std::make_unique<CMainMenuTournamentEvents>(*this);
+    m_pTournamentEvents->Subscribe(m_pEventManager);
     SubscribeAccountEvents(m_pEventManager);
 
     BuildTree();
@@ -223,6 +226,8 @@ void CMainMenuScreen::Init(IScreenData *data)
         }
         if (record->eEntryState >= eWaitForEntryTask && record->eEntryState <= eReturnToPending)
             JumpToState(static_cast<eState>(record->eEntryState));
+        if (record->bFreedByMenu)
+            delete record;
     }
     ResetLatencyData();
 }
@@ -608,6 +613,8 @@ void CMainMenuScreen::Uninit()
     CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(nullptr);
     if (m_pWatchRequests)
         m_pWatchRequests->Subscribe(nullptr);
+    m_pInvites.reset();
+    m_pTournamentEvents.reset();
     SubscribeAccountEvents(nullptr);
     UnregisterText(kLoadingTextName);
     UnregisterText(kSpinTextName);
@@ -619,6 +626,9 @@ void CMainMenuScreen::Uninit()
     m_pLoadingText = nullptr;
     m_pDailySpinTimerText = nullptr;
     m_pDailySpinButton = nullptr;
+    m_pChallengeButton = nullptr;
+    m_pChallengeTimerBg = nullptr;
+    m_pChallengeTimerText = nullptr;
     if (m_pTransitions != nullptr)
     {
         for (const SButtonTransition &entry : m_vButtonTransitions)
@@ -1509,6 +1519,8 @@ void CMainMenuScreen::Process(const GameTime &time)
     m_RootObject.ProcessAll(dt);
     UpdateClouds(dt);
     ProcessState(dt);
+    UpdateNewsBadge();
+    UpdateChallengeButton();
 
     // Both follow a network queue that the game replaced.
     if (m_pSystemPointers != nullptr)
@@ -1642,6 +1654,7 @@ void CMainMenuScreen::ProcessState(float dt)
         ProcessLeaderboardRewards(dt);
         ProcessLadderRewards(dt);
         ProcessSignupReward();
+        ProcessPromotedPurchases();
         break;
     case eSlideDownToSubScreen:
     case eReturnToMenu:

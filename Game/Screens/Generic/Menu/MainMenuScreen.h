@@ -32,6 +32,8 @@ class CNotificationManager;
 class CompoundTask;
 class CMainMenuRewards;
 class CMainMenuWatchRequests;
+class CMainMenuInvites;
+class CMainMenuTournamentEvents;
 class IContextSwitch_Task;
 class C_WebPopupInterface;
 struct RoomInfo;
@@ -47,6 +49,9 @@ public:
     std::string sScreenName;
     std::shared_ptr<IContextSwitch_Task> pEntryTask;
     std::unique_ptr<IScreenData> pScreenData;
+    // Made with new and handed over (through the loading screen with targetTakesData): the menu frees it once
+    // its Init has read it.
+    bool bFreedByMenu = false;
 };
 
 // Process-wide flags the menu's source files share.
@@ -229,6 +234,18 @@ public:
     bool ProcessPushNotePrompt();
     // Forgets rewarded challenges whose event is gone.
     void PruneChallengeRewards();
+    // The news button and its badge follow the events panel's active entries and the "news" promotions.
+    void UpdateNewsBadge();
+    // The challenge button (made once a challenge event is active and not yet rewarded), its place beside the
+    // news button and its countdown; the foreground's village hides while the news button shows.
+    void UpdateChallengeButton();
+    void SetupRaziriChallengeEvent();
+    CSpriteChangeButton *GetChallengeButton() const { return m_pChallengeButton; }
+    CTextObject *GetChallengeTimerText() const { return m_pChallengeTimerText; }
+    CBasePositionableObject *GetChallengeTimerBg() const { return m_pChallengeTimerBg; }
+    bool IsVillageHidden() const { return m_bVillageHidden; }
+    // Opens the store on the first purchase begun on the platform store's page, once no blocking screen is open.
+    void ProcessPromotedPurchases();
     // Seconds since 1970; the wall clock unless set (tests).
     using tNoticeClock = std::function<std::int64_t()>;
     static void SetNoticeClock(tNoticeClock clock);
@@ -272,6 +289,8 @@ public:
     const std::string &GetOpenQueuedPopup() const { return m_sOpenQueuedPopup; }
     CTextObject *GetDailySpinTimerText() const { return m_pDailySpinTimerText; }
     CCompoundSprite *GetPowersTowersBadge() const { return m_pPowersTowersBadge; }
+    CSpriteChangeButton *GetNewsButton() const { return m_pNewsButton; }
+    CCompoundSprite *GetNewsBadge() const { return m_pNewsBadge; }
     // The latest loading text and every text shown there, in order (from "Loading...").
     const std::string &GetStatusText() const { return m_sStatusText; }
     const std::vector<std::string> &GetStatusHistory() const { return m_vStatusHistory; }
@@ -293,6 +312,8 @@ public:
     CMainMenuRewards *GetRewards();
     // The kept request to watch a match (MainMenuMatchEvents.cpp); null before Init.
     CMainMenuWatchRequests *GetWatchRequests() const { return m_pWatchRequests.get(); }
+    // The menu's part in private-match invitations (MainMenuMatchEvents.cpp); null outside Init and Uninit.
+    CMainMenuInvites *GetInvites() const { return m_pInvites.get(); }
     // Whether the first profile after start-up has been loaded.
     static bool IsInitialProfileLoaded();
 
@@ -401,6 +422,13 @@ private:
     std::string m_sOpenQueuedPopup;
     CCompoundSprite *m_pNewsBadge = nullptr;
     CSpriteChangeButton *m_pNewsButton = nullptr;
+    CSpriteChangeButton *m_pChallengeButton = nullptr;
+    CBasePositionableObject *m_pChallengeTimerBg = nullptr;
+    CTextObject *m_pChallengeTimerText = nullptr;
+    // The shown challenge event by copy (the registry may replace its records): id and end, server ms.
+    std::string m_sChallengeEventID;
+    std::int64_t m_iChallengeEndMS = 0;
+    bool m_bVillageHidden = false;
     CSpriteChangeButton *m_pClansButton = nullptr;
     CSpriteChangeButton *m_pLeaderboardsButton = nullptr;
     CCompoundSpriteButton *m_pDailySpinButton = nullptr;
@@ -433,6 +461,8 @@ private:
     std::unique_ptr<CMainMenuRewards> m_pRewards;
     friend class CMainMenuWatchRequests;
     std::unique_ptr<CMainMenuWatchRequests> m_pWatchRequests;
+    std::unique_ptr<CMainMenuInvites> m_pInvites;
+    std::unique_ptr<CMainMenuTournamentEvents> m_pTournamentEvents;
     // Made on the first change-log press; none where the platform offers no web popup.
     std::unique_ptr<C_WebPopupInterface> m_pWebPopup;
 };

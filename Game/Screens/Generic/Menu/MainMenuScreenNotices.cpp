@@ -5,10 +5,24 @@
 #include "BaseApplication/AppClass.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/AdHandler.h"
+#include "Game/Data/VornSpecialEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuNoticeRules.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Loc/Loc.h"
+#include "Math/MathematicTypes/AnchoredPosition.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "IAP/StoreInterface.h"
+#include "Networking/QXAPI/QXCrossPromo.h"
+#include "VeLOHelpers/QXEventsPanelManager.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -17,6 +31,8 @@
 #include "Platform/Shared/DebugStream.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <ctime>
 #include <map>
 
@@ -29,6 +45,29 @@ constexpr float kMenuNoticePopupPriority = -10.0f;
 constexpr int kMenuNoticeMaxPrompts = 2;
 constexpr int kMenuNoticeSessionOpen = 1;
 constexpr const char *kMenuNoticeChallengeType = "zwqy_razirichallenge";
+// While one of these is open a promoted purchase waits.
+constexpr const char *kMenuNoticePurchaseBlockers[] = {
+    "SaveDataScreen", "VeLOMatchmakingScreen", "LobbyScreen",        "LoadingScreen",
+    "CustomClubScreen", "GuildInfoScreen",     "ReplaySelectScreen", "SpectateWaitScreen"};
+
+constexpr std::uint64_t kMenuNoticeNewsEntries = 20;
+constexpr float kMenuNoticeChallengeScale = 0.77f;
+constexpr const char *kMenuNoticeVillageParts[] = {"village", "raziri",  "sparkle", "fire_01",
+                                                   "fire_02", "fire_03", "fire_04", "fire_rocks"};
+
+// An entry counts unless its game event needs a product the player lacks or is kept from owners of one.
+bool NewsEntryCounts(const std::string &id, const CPlayerProfileV1 *profile)
+{
+    CSpecialEvents *events = CSpecialEvents::Instance();
+    const auto *event = events != nullptr
+                            ? dynamic_cast<const CVornSpecialEvents::VornSpecialEvent *>(events->FindEventByID(id))
+                            : nullptr;
+    if (event == nullptr)
+        return true;
+    const auto owns = [profile](const std::string &product) { return profile != nullptr && profile->HasPremium(product); };
+    return (event->RequiredProductID.empty() || owns(event->RequiredProductID)) &&
+           (event->RestrictedProductID.empty() || !owns(event->RestrictedProductID));
+}
 
 std::int64_t NoticeNow()
 {
@@ -192,10 +231,154 @@ void CMainMenuScreen::PruneChallengeRewards()
                    received.end());
     if (received.size() != before)
         profile->MarkDirty();
+}
+
+void CMainMenuScreen::SetupRaziriChallengeEvent()
+{
+    PruneChallengeRewards();
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    CSpecialEvents *events = CSpecialEvents::Instance();
+    if (profile == nullptr || events == nullptr || m_pChallengeButton != nullptr)
+        return;
     const std::int64_t now = QXManager::Instance()->GetServerTime();
     if (!events->IsEventActive(kMenuNoticeChallengeType, now))
         return;
-    const CSpecialEvents::SpecialEvent *challenge = events->FindActiveEvent(kMenuNoticeChallengeType, now);
-    if (challenge != nullptr && std::find(received.begin(), received.end(), challenge->id) == received.end())
-        QX_PRINT("A challenge event is active; its menu button's pictures are not authored yet");
+    const CSpecialEvents::SpecialEvent *active = events->FindActiveEvent(kMenuNoticeChallengeType, now);
+    if (active == nullptr)
+    {
+        QX_PRINT("NO CHALLENGE EVENT FOUND!");
+        return;
+    }
+    const std::vector<std::string> &received = profile->m_social.ChallengeRewardsReceived;
+    const auto *challenge = dynamic_cast<const CVornSpecialEvents::QXRaziriChallenge *>(active);
+    if (challenge == nullptr || std::find(received.begin(), received.end(), active->id) != received.end())
+        return;
+    m_sChallengeEventID = challenge->id;
+    m_iChallengeEndMS = challenge->end;
+
+    const auto sprite = [this](const char *sheet, const char *name) {
+        return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, name) : nullptr;
+    };
+    m_pChallengeButton = new CSpriteChangeButton(m_pInput, "RaziriChallenge", sprite("lobby_screen", "button_tab_left"),
+                                                 "TAP", true, 0.0f, 0.0f);
+    m_pChallengeButton->AddDelegate({0xF, eButtonEvent_Clicked, this});
+    AddButton(m_pChallengeButton);
+    m_pChallengeButton->SetScale(kMenuNoticeChallengeScale, kMenuNoticeChallengeScale);
+    if (m_pNewsGroup != nullptr)
+        m_pNewsGroup->AddChild(m_pChallengeButton);
+    const float w = m_pChallengeButton->GetWidth();
+    auto *face = new CSprite(sprite("shared_sheet", "prof_evil_small"));
+    face->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    face->SetPosition(-w / 2.0f - 8.0f, -10.0f);
+    m_pChallengeButton->AddChild(face);
+    CTextObject *label = PopupParts::MakeText(m_pFontManager, "verodizu_30_yellow_grey_stroke", "Battle\nChallenge",
+                                              SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    label->SetPosition(25.0f, 12.0f);
+    label->SetScale(0.9f, 0.9f);
+    m_pChallengeButton->AddChild(label);
+    auto *stopwatch = new CSprite(sprite("championship", "stopwatch"));
+    stopwatch->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    stopwatch->SetPosition(-w / 2.0f + 52.0f, 20.0f);
+    stopwatch->SetScale(0.65f, 0.65f);
+    m_pChallengeButton->AddChild(stopwatch);
+    m_pChallengeTimerBg = stopwatch;
+    m_pChallengeTimerText = PopupParts::MakeText(m_pFontManager, "verodizu_30_black_stroke", "2d 4h 12s",
+                                                 SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    m_pChallengeTimerText->SetPosition(-w / 2.0f + 75.0f, 25.0f);
+    m_pChallengeButton->AddChild(m_pChallengeTimerText);
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    m_pChallengeButton->SetPosition(SAnchoredPosition(SAnchoredPosition::kLeft,
+                                                      CVec2(70.0f, static_cast<float>(metrics->logicalHeight) / 2.0f - 40.0f))
+                                        .Resolve());
+}
+
+void CMainMenuScreen::UpdateChallengeButton()
+{
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (profile == nullptr || !IsTutorialComplete())
+        return;
+    if (m_eState > eStartupTasks && profile->IsLoaded() && m_pChallengeButton == nullptr)
+        SetupRaziriChallengeEvent();
+    if (m_pChallengeButton == nullptr)
+        return;
+    // The village decoration gives way to the news button; these parts are hidden, not deleted, so they come
+    // back where their animation stands.
+    const bool newsShown = m_pNewsButton != nullptr && m_pNewsButton->IsShown();
+    if (newsShown != m_bVillageHidden && m_pForeground != nullptr)
+    {
+        for (const char *part : kMenuNoticeVillageParts)
+            if (CBasePositionableObject *object = m_pForeground->FindPartByName(part))
+                object->SetShown(!newsShown);
+        m_bVillageHidden = newsShown;
+    }
+    const CVec2 offset = newsShown ? CVec2(58.0f, -195.0f) : CVec2(58.0f, -130.0f);
+    m_pChallengeButton->SetPosition(
+        SAnchoredPosition(SAnchoredPosition::kLeft | SAnchoredPosition::kHighEdge,
+                          CVec2(std::round(offset.x), std::round(offset.y)))
+            .Resolve());
+    if (m_pChallengeTimerText == nullptr || !m_pChallengeTimerText->IsShown())
+        return;
+    const std::optional<std::int64_t> left =
+        MainMenuNoticeRules::ChallengeSecondsLeft(m_iChallengeEndMS, QXManager::Instance()->GetServerTime());
+    if (!left)
+    {
+        m_pChallengeTimerText->SetShown(false);
+        if (m_pChallengeTimerBg != nullptr)
+            m_pChallengeTimerBg->SetShown(false);
+        return;
+    }
+    if (m_pLoc == nullptr)
+        return;
+    const int seconds = static_cast<int>(std::min<std::int64_t>(*left, std::numeric_limits<int>::max()));
+    const std::string text = m_pLoc->FormatDuration(seconds, true, 2);
+    if (m_pChallengeTimerText->GetText() != text)
+        m_pChallengeTimerText->SetText(text);
+}
+
+void CMainMenuScreen::ProcessPromotedPurchases()
+{
+    CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr;
+    if (m_eState != eIdle || store == nullptr || !store->HasPromotedPurchase() || m_pScreenManager == nullptr)
+        return;
+    for (const char *blocker : kMenuNoticePurchaseBlockers)
+        if (m_pScreenManager->FindChildScreen(blocker) != nullptr)
+            return;
+    // Taken off the list as it is handed to the store: it opens once, not on every return to the idle menu.
+    const std::optional<SProductInfo> product = store->TakePromotedPurchase();
+    if (!product)
+        return;
+    auto data = std::make_unique<SStoreScreenData>();
+    data->sProduct = product->genericId;
+    OpenStore(std::move(data));
+}
+
+void CMainMenuScreen::UpdateNewsBadge()
+{
+    if (m_pNewsButton == nullptr)
+        return;
+    QXEventsPanelManager *panels = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventsPanelManager : nullptr;
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    QXManager *web = QXManager::Instance();
+    // An active entry still waiting for its picture holds the button back.
+    const bool ready = panels == nullptr || panels->AreActivePanelImagesDownloaded();
+    bool news = false;
+    if (panels != nullptr && ready && web != nullptr && web->IsServerTimeSynced() && panels->HasActivePanel())
+        for (const SEventsPanelEntry &entry : panels->GetActivePanels(kMenuNoticeNewsEntries))
+            if (NewsEntryCounts(entry.id, profile))
+            {
+                news = true;
+                break;
+            }
+    if (QXCrossPromo *promo = web != nullptr ? web->GetCrossPromo() : nullptr;
+        promo != nullptr && !promo->FindPromos("news").empty())
+        news = true;
+    const bool enabled = news && ready;
+    m_pNewsButton->SetShown(enabled);
+    m_pNewsButton->SetDisabled(!enabled);
+    if (m_pNewsBadge != nullptr)
+    {
+        const std::int32_t seen = profile != nullptr ? profile->m_social.NewsContentHash : 0;
+        const bool unseen = panels != nullptr && static_cast<std::int32_t>(panels->GetContentHash()) != seen;
+        m_pNewsBadge->SetShown(enabled && unseen);
+    }
 }

@@ -28,38 +28,11 @@ constexpr float kBorrowedGroupY = 50.0f;
 constexpr std::uint64_t kEnergyForEarnButton = 5;
 }
 
-CSocialPlayScreen::CSocialPlayScreen(CGameSystemPointers *bundle)
-    : CZorbsBaseScreen(kName, bundle), m_slides(m_pTransitions)
-{
-}
-
-CSocialPlayScreen::~CSocialPlayScreen() { m_Root.DeleteChildren(); }
+CSocialPlayScreen::CSocialPlayScreen(CGameSystemPointers *bundle) : CMenuSlidingPage(kName, bundle) {}
 
 bool CSocialPlayScreen::UsesSmallStoreButton()
 {
     return GetDeviceUserInterfaceParadigm() == eUserInterfaceParadigm_Phone && !IsWidescreenPhone();
-}
-
-void CSocialPlayScreen::RequestAssets()
-{
-    StartUsingAsset(CAssetBag::eAssetType_Font, Parts::kLabelFont);
-    StartUsingAsset(CAssetBag::eAssetType_Font, Parts::kSmallFont);
-    StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet");
-    StartUsingAsset(CAssetBag::eAssetType_Texture, "lobby_screen");
-}
-
-CFlashingButton *CSocialPlayScreen::CreateBigButton(const std::string &name, const std::string &label,
-                                                    const std::string &compound, bool back, const std::string &badge,
-                                                    float x, float y)
-{
-    CTextObject *text = nullptr;
-    CFlashingButton *button = Parts::MakeButton(m_pInput, m_pTextureManager, m_pFontManager, this, &m_Root, name,
-                                                label, compound, back, x, y, badge, text);
-    RegisterText(name, text);
-    AddButton(button);
-    if (!back)
-        m_slides.Add(button);
-    return button;
 }
 
 void CSocialPlayScreen::CreateStoreButton()
@@ -89,26 +62,20 @@ void CSocialPlayScreen::Init(IScreenData *data)
             if (group != nullptr)
                 group->SetY(kBorrowedGroupY);
     }
-    CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
     const int step = Parts::RowStep();
     const int width = Parts::ScreenWidth();
     const int height = Parts::ScreenHeight();
     const float y0 = static_cast<float>(height / 2 - 5);
     const float half = static_cast<float>(width / 2);
 
-    CFlashingButton *tournaments = CreateBigButton("Tournaments", "TOURNAMENTS", Parts::kLeftButton, false,
+    CFlashingButton *tournaments = CreateButton("Tournaments", "TOURNAMENTS", Parts::kLeftButton, false,
                                                    std::string(), half - Parts::kColumnOffset, y0);
     Parts::AddButtonIcon(m_pTextureManager, tournaments, "lobby_screen", "tournament_icon", true, 0.6f, 0.6f);
-    CFlashingButton *friends = CreateBigButton("PlayWithFriends", "PLAY WITH FRIENDS", Parts::kRightButton, false,
+    CFlashingButton *friends = CreateButton("PlayWithFriends", "PLAY WITH FRIENDS", Parts::kRightButton, false,
                                                std::string(), half + Parts::kColumnOffset, y0 + static_cast<float>(step));
     Parts::AddButtonIcon(m_pTextureManager, friends, "lobby_screen", "play_with_friends_icon", false);
 
-    m_pBackButton = CreateBigButton("Back", "BACK", Parts::kBackButton, true, std::string(), 0.0f, 0.0f);
-    m_Root.RemoveChild(m_pBackButton);
-    m_pBackHolder = new CBasePositionableObject();
-    m_Root.AddChild(m_pBackHolder);
-    m_pBackHolder->AddChild(m_pBackButton);
-    m_pBackButton->SetPosition(Parts::BottomLeft(*m_pBackButton, 3.0f).Resolve());
+    CreateBackButton();
 
     m_bSmallStoreButton = UsesSmallStoreButton();
     m_pStoreHolder = new CBasePositionableObject();
@@ -124,28 +91,19 @@ void CSocialPlayScreen::Init(IScreenData *data)
         slides[k].button->SetX(k % 2 == 0 ? half - w - Parts::kColumnOffset : half + w + Parts::kColumnOffset);
         slides[k].button->MoveY(drop);
     }
-    GameTime still;
-    still.elapsed = 0.0f;
-    Process(still);
-    if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowTitleEvent());
+    FinishInit();
 }
 
 void CSocialPlayScreen::Uninit()
 {
-    CZorbsBaseScreen::Uninit();
-    m_Root.DeleteChildren();
-    m_pBackButton = nullptr;
+    CMenuSlidingPage::Uninit();
     m_pStoreButton = nullptr;
-    m_pPendingButton = nullptr;
-    m_pBackHolder = nullptr;
     m_pStoreHolder = nullptr;
 }
 
 void CSocialPlayScreen::Activate()
 {
-    CZorbsBaseScreen::Activate();
-    m_slides.Start();
+    CMenuSlidingPage::Activate();
     if (m_pEventManager != nullptr)
     {
         m_pEventManager->SendEvent(new CShowEarnEnergyEvent());
@@ -153,39 +111,15 @@ void CSocialPlayScreen::Activate()
     }
 }
 
-void CSocialPlayScreen::Process(const GameTime &time)
+void CSocialPlayScreen::OnSlideStep()
 {
-    m_Root.ProcessAll(time.elapsed);
-    if (m_eState == eSocialPlayTransitionIn || m_eState == eSocialPlayTransitionOut)
-    {
-        const bool finished = m_slides.Step(m_pBackHolder);
-        const float width = static_cast<float>(Parts::ScreenWidth());
-        const float last = m_slides.LastValue();
-        if (m_pStoreHolder != nullptr)
-            m_pStoreHolder->SetY(static_cast<float>(Parts::ScreenHeight()) * last);
-        for (CBasePositionableObject *group : {m_pDailySpinGroup, m_pClansGroup})
-            if (group != nullptr)
-                group->SetX(width * last);
-        if (!finished)
-            return;
-        if (m_eState == eSocialPlayTransitionIn)
-            m_eState = eSocialPlayIdle;
-        else
-        {
-            ActOnTarget();
-            MarkForClose(this);
-        }
-        return;
-    }
-    if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
-    {
-        const std::string name = m_pPendingButton->GetName();
-        m_pPendingButton = nullptr;
-        if (name == "Back")
-            GoBack();
-        else
-            StartTransitionOut(name);
-    }
+    const float width = static_cast<float>(Parts::ScreenWidth());
+    const float last = m_slides.LastValue();
+    if (m_pStoreHolder != nullptr)
+        m_pStoreHolder->SetY(static_cast<float>(Parts::ScreenHeight()) * last);
+    for (CBasePositionableObject *group : {m_pDailySpinGroup, m_pClansGroup})
+        if (group != nullptr)
+            group->SetX(width * last);
 }
 
 void CSocialPlayScreen::ActOnTarget()
@@ -217,24 +151,10 @@ void CSocialPlayScreen::ActOnTarget()
     }
 }
 
-void CSocialPlayScreen::HandleInput(const GameTime &time)
+bool CSocialPlayScreen::IsBackBlocked()
 {
-    (void)time;
-    if (m_eState == eSocialPlayIdle && m_pPendingButton == nullptr)
-        ProcessButtons(this);
-}
-
-void CSocialPlayScreen::Draw() { m_Root.Render(true); }
-
-bool CSocialPlayScreen::HandleBackButton()
-{
-    if (m_eState != eSocialPlayIdle || m_pPendingButton != nullptr)
-        return false;
     auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
-    if (menu != nullptr && menu->IsMenuPopupOpen())
-        return false;
-    GoBack();
-    return true;
+    return menu != nullptr && menu->IsMenuPopupOpen();
 }
 
 void CSocialPlayScreen::PressTournaments()
@@ -298,16 +218,12 @@ void CSocialPlayScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
         CloseToScreen("StoreScreen", store);
         return;
     }
-    if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
-    {
-        m_sTarget = name;
-        m_pPendingButton = flashing;
-    }
+    HoldPress(button);
 }
 
 bool CSocialPlayScreen::CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data)
 {
-    if (m_eState != eSocialPlayIdle || (screenName != "StoreScreen" && screenName != "SelectPlayScreen"))
+    if (m_ePageState != ePageIdle || (screenName != "StoreScreen" && screenName != "SelectPlayScreen"))
         return false;
     m_pNextScreenData.reset();
     m_sNextScreenName = screenName;
@@ -326,23 +242,11 @@ bool CSocialPlayScreen::CloseToScreen(const std::string &screenName, std::unique
     return true;
 }
 
-void CSocialPlayScreen::GoBack() { StartTransitionOut("Back"); }
-
-void CSocialPlayScreen::TransitionOut() { StartTransitionOut(std::string()); }
-
-void CSocialPlayScreen::StartTransitionOut(const std::string &target)
-{
-    m_sTarget = target;
-    m_slides.StartOut();
-    m_eState = eSocialPlayTransitionOut;
-}
-
 void CSocialPlayScreen::HandleEvent(ScreenResizedEvent *event, bool &stop)
 {
     (void)event;
     (void)stop;
-    if (m_pBackButton != nullptr)
-        m_pBackButton->SetPosition(Parts::BottomLeft(*m_pBackButton, 3.0f).Resolve());
+    PlaceBack();
     const bool small = UsesSmallStoreButton();
     if (m_pStoreButton != nullptr && small != m_bSmallStoreButton)
     {

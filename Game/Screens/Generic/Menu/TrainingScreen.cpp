@@ -43,38 +43,11 @@ constexpr const char *kMenuTargets[] = {"Tutorial",  "CustomClub",  "CardBattleM
                                         "ArenaMode", "AssaultMode", "DefenseMode",    "TrainingScreen"};
 }
 
-CTrainingScreen::CTrainingScreen(CGameSystemPointers *bundle)
-    : CZorbsBaseScreen(kName, bundle), m_slides(m_pTransitions)
-{
-}
-
-CTrainingScreen::~CTrainingScreen() { m_Root.DeleteChildren(); }
-
-void CTrainingScreen::RequestAssets()
-{
-    StartUsingAsset(CAssetBag::eAssetType_Font, Parts::kLabelFont);
-    StartUsingAsset(CAssetBag::eAssetType_Font, Parts::kSmallFont);
-    StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet");
-    StartUsingAsset(CAssetBag::eAssetType_Texture, "lobby_screen");
-}
-
-CFlashingButton *CTrainingScreen::CreateButton(const std::string &name, const std::string &label,
-                                               const std::string &compound, bool back, float x, float y)
-{
-    CTextObject *text = nullptr;
-    CFlashingButton *button = Parts::MakeButton(m_pInput, m_pTextureManager, m_pFontManager, this, &m_Root, name,
-                                                label, compound, back, x, y, std::string(), text);
-    RegisterText(name, text);
-    AddButton(button);
-    if (!back)
-        m_slides.Add(button);
-    return button;
-}
+CTrainingScreen::CTrainingScreen(CGameSystemPointers *bundle) : CMenuSlidingPage(kName, bundle) {}
 
 void CTrainingScreen::Init(IScreenData *data)
 {
     CZorbsBaseScreen::Init(data);
-    CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
     m_iRowStep = Parts::RowStep();
     const int width = Parts::ScreenWidth();
     const float y0 = static_cast<float>(Parts::ScreenHeight() / 2 - 5);
@@ -87,7 +60,7 @@ void CTrainingScreen::Init(IScreenData *data)
     bool left = true;
     if (rooms != nullptr && rooms->HasVisibleRoomForGameMode(kSandboxMode))
     {
-        CFlashingButton *sandbox = CreateButton("SandboxMode", "SANDBOX", Parts::kLeftButton, false, leftX, y0);
+        CFlashingButton *sandbox = CreateButton("SandboxMode", "SANDBOX", Parts::kLeftButton, false, std::string(), leftX, y0);
         if (profile != nullptr && !profile->HasClubRoomEntryPremium() && m_pTextureManager != nullptr)
         {
             auto *badge = new CSprite(m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "club_members_only"));
@@ -116,71 +89,20 @@ void CTrainingScreen::Init(IScreenData *data)
     {
         const float y = y0 + static_cast<float>(row * m_iRowStep);
         CFlashingButton *button = CreateButton(entry.name, entry.label, left ? Parts::kLeftButton : Parts::kRightButton,
-                                               false, left ? leftX : rightX, y);
+                                               false, std::string(), left ? leftX : rightX, y);
         Parts::AddButtonIcon(m_pTextureManager, button, "lobby_screen", entry.icon, left);
         ++row;
         left = !left;
     }
 
-    m_pBackButton = CreateButton("Back", "BACK", Parts::kBackButton, true, 0.0f, 0.0f);
-    m_Root.RemoveChild(m_pBackButton);
-    m_backPosition = Parts::BottomLeft(*m_pBackButton, 3.0f);
-    m_pBackHolder = new CBasePositionableObject();
-    m_Root.AddChild(m_pBackHolder);
-    m_pBackHolder->AddChild(m_pBackButton);
-    PlaceBack();
-
-    GameTime still;
-    still.elapsed = 0.0f;
-    Process(still);
-    if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowTitleEvent());
+    CreateBackButton();
+    FinishInit();
 }
 
 void CTrainingScreen::Uninit()
 {
-    CZorbsBaseScreen::Uninit();
-    m_Root.DeleteChildren();
-    m_pBackButton = nullptr;
-    m_pBackHolder = nullptr;
-    m_pPendingButton = nullptr;
+    CMenuSlidingPage::Uninit();
     m_pSandboxBadge = nullptr;
-}
-
-void CTrainingScreen::Activate()
-{
-    CZorbsBaseScreen::Activate();
-    m_slides.Start();
-}
-
-void CTrainingScreen::PlaceBack()
-{
-    if (m_pBackButton != nullptr)
-        m_pBackButton->SetPosition(m_backPosition.Resolve());
-}
-
-void CTrainingScreen::Process(const GameTime &time)
-{
-    m_Root.ProcessAll(time.elapsed);
-    if (m_eState == eTrainingTransitionIn || m_eState == eTrainingTransitionOut)
-    {
-        if (!m_slides.Step(m_pBackHolder))
-            return;
-        if (m_eState == eTrainingTransitionIn)
-            m_eState = eTrainingIdle;
-        else
-        {
-            ActOnTarget();
-            MarkForClose(this);
-        }
-        return;
-    }
-    if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
-    {
-        const std::string name = m_pPendingButton->GetName();
-        m_pPendingButton = nullptr;
-        StartTransitionOut(name);
-    }
 }
 
 void CTrainingScreen::ActOnTarget()
@@ -223,23 +145,6 @@ void CTrainingScreen::ActOnTarget()
         MenuShortcuts::OpenSubScreen("Store", CMainMenuScreen::eDarkenToSubScreen, std::move(m_pNextScreenData));
     else if (m_sTarget == "Back")
         menu->OpenSubScreen("SelectPlayScreen", std::make_unique<SSelectPlayScreenData>(false));
-}
-
-void CTrainingScreen::HandleInput(const GameTime &time)
-{
-    (void)time;
-    if (m_eState == eTrainingIdle && m_pPendingButton == nullptr)
-        ProcessButtons(this);
-}
-
-void CTrainingScreen::Draw() { m_Root.Render(true); }
-
-bool CTrainingScreen::HandleBackButton()
-{
-    if (m_eState != eTrainingIdle || m_pPendingButton != nullptr)
-        return false;
-    GoBack();
-    return true;
 }
 
 void CTrainingScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
@@ -288,16 +193,12 @@ void CTrainingScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
         m_sTarget.clear();
         return;
     }
-    if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
-    {
-        m_sTarget = name;
-        m_pPendingButton = flashing;
-    }
+    HoldPress(button);
 }
 
 bool CTrainingScreen::CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data)
 {
-    if (m_eState != eTrainingIdle || screenName != "StoreScreen")
+    if (m_ePageState != ePageIdle || screenName != "StoreScreen")
         return false;
     m_sNextScreenName = screenName;
     m_pNextScreenData = std::move(data);
@@ -308,22 +209,4 @@ bool CTrainingScreen::CloseToScreen(const std::string &screenName, std::unique_p
     }
     StartTransitionOut("Store");
     return true;
-}
-
-void CTrainingScreen::GoBack() { StartTransitionOut("Back"); }
-
-void CTrainingScreen::TransitionOut() { StartTransitionOut(std::string()); }
-
-void CTrainingScreen::StartTransitionOut(const std::string &target)
-{
-    m_sTarget = target;
-    m_slides.StartOut();
-    m_eState = eTrainingTransitionOut;
-}
-
-void CTrainingScreen::HandleEvent(ScreenResizedEvent *event, bool &stop)
-{
-    (void)event;
-    (void)stop;
-    PlaceBack();
 }

@@ -4,6 +4,8 @@
 #include "Events/Observer.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
+#include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/UI/PendingFlashClick.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/MatchmakingScreenRules.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
@@ -46,6 +48,13 @@ public:
     // A private match named by its battle code.
     bool bJoinByCode = false;
     std::string sBattleCode;
+    // A private match the player joined or an invitation accepted: the match id, the room's CRC, the other
+    // player's statistics, the match's second text and the accepted invitation.
+    std::string sMatchID;
+    std::uint32_t iRoomCRC = 0;
+    SPlayerStats opponentStats;
+    std::string sSecondMatchID;
+    CPrivateMatchInvite invite;
     SCustomClubAdvancedRules advancedRules;
 };
 

@@ -312,9 +312,11 @@ void CLobbyScreen::LeaveLobby()
             auto *data = new SMainMenuScreenData();
             data->eEntryState = route.menuState;
             data->sScreenName = route.subScreen;
+            data->bFreedByMenu = true;
             STransitionScreenData transitionData;
             transitionData.target = target;
             transitionData.targetData = data;
+            transitionData.targetTakesData = true;
             manager->AddScreen(transition, &transitionData, 0, -20.0f);
         }
         else

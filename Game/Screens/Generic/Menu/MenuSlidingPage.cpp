@@ -1,0 +1,152 @@
+#include "Game/Screens/Generic/Menu/MenuSlidingPage.h"
+
+#include "Events/EventManager.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Graphics/Font/TextObject.h"
+
+namespace
+{
+namespace Parts = MenuSubScreenParts;
+}
+
+CMenuSlidingPage::CMenuSlidingPage(const std::string &name, CGameSystemPointers *bundle)
+    : CZorbsBaseScreen(name, bundle), m_slides(m_pTransitions)
+{
+}
+
+CMenuSlidingPage::~CMenuSlidingPage() { m_Root.DeleteChildren(); }
+
+void CMenuSlidingPage::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Font, Parts::kLabelFont);
+    StartUsingAsset(CAssetBag::eAssetType_Font, Parts::kSmallFont);
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet");
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "lobby_screen");
+}
+
+CFlashingButton *CMenuSlidingPage::CreateButton(const std::string &name, const std::string &label,
+                                                const std::string &compound, bool back, const std::string &badge,
+                                                float x, float y)
+{
+    CTextObject *text = nullptr;
+    CFlashingButton *button = Parts::MakeButton(m_pInput, m_pTextureManager, m_pFontManager, this, &m_Root, name,
+                                                label, compound, back, x, y, badge, text);
+    RegisterText(name, text);
+    AddButton(button);
+    if (!back)
+        m_slides.Add(button);
+    return button;
+}
+
+void CMenuSlidingPage::CreateBackButton()
+{
+    CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
+    m_pBackButton = CreateButton("Back", "BACK", Parts::kBackButton, true, std::string(), 0.0f, 0.0f);
+    m_pBackHolder = new CBasePositionableObject();
+    m_Root.AddChild(m_pBackHolder);
+    if (m_pBackButton == nullptr)
+        return;
+    m_Root.RemoveChild(m_pBackButton);
+    m_pBackHolder->AddChild(m_pBackButton);
+    PlaceBack();
+}
+
+void CMenuSlidingPage::PlaceBack()
+{
+    if (m_pBackButton != nullptr)
+        m_pBackButton->SetPosition(Parts::BottomLeft(*m_pBackButton, 3.0f).Resolve());
+}
+
+void CMenuSlidingPage::FinishInit()
+{
+    GameTime still;
+    still.elapsed = 0.0f;
+    Process(still);
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CShowTitleEvent());
+}
+
+void CMenuSlidingPage::Uninit()
+{
+    CZorbsBaseScreen::Uninit();
+    m_Root.DeleteChildren();
+    m_pBackButton = nullptr;
+    m_pBackHolder = nullptr;
+    m_pPendingButton = nullptr;
+}
+
+void CMenuSlidingPage::Activate()
+{
+    CZorbsBaseScreen::Activate();
+    m_slides.Start();
+}
+
+void CMenuSlidingPage::Process(const GameTime &time)
+{
+    m_Root.ProcessAll(time.elapsed);
+    if (m_ePageState == ePageTransitionIn || m_ePageState == ePageTransitionOut)
+    {
+        const bool finished = m_slides.Step(m_pBackHolder);
+        OnSlideStep();
+        if (!finished)
+            return;
+        if (m_ePageState == ePageTransitionIn)
+            m_ePageState = ePageIdle;
+        else
+        {
+            ActOnTarget();
+            MarkForClose(this);
+        }
+        return;
+    }
+    if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
+    {
+        const std::string name = m_pPendingButton->GetName();
+        m_pPendingButton = nullptr;
+        StartTransitionOut(name);
+    }
+}
+
+void CMenuSlidingPage::HandleInput(const GameTime &time)
+{
+    (void)time;
+    if (m_ePageState == ePageIdle && m_pPendingButton == nullptr)
+        ProcessButtons(this);
+}
+
+void CMenuSlidingPage::Draw() { m_Root.Render(true); }
+
+bool CMenuSlidingPage::HandleBackButton()
+{
+    if (m_ePageState != ePageIdle || m_pPendingButton != nullptr || IsBackBlocked())
+        return false;
+    GoBack();
+    return true;
+}
+
+void CMenuSlidingPage::HoldPress(CBaseButton *button)
+{
+    if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
+    {
+        m_sTarget = button->GetName();
+        m_pPendingButton = flashing;
+    }
+}
+
+void CMenuSlidingPage::GoBack() { StartTransitionOut("Back"); }
+
+void CMenuSlidingPage::TransitionOut() { StartTransitionOut(std::string()); }
+
+void CMenuSlidingPage::StartTransitionOut(const std::string &target)
+{
+    m_sTarget = target;
+    m_slides.StartOut();
+    m_ePageState = ePageTransitionOut;
+}
+
+void CMenuSlidingPage::HandleEvent(ScreenResizedEvent *event, bool &stop)
+{
+    (void)event;
+    (void)stop;
+    PlaceBack();
+}

@@ -1,0 +1,170 @@
+#include "Game/Launch/StartUpRun.h"
+
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
+#include "Game/Screens/Screens.h"
+
+#include <gtest/gtest.h>
+
+namespace MainMenuInvitesLaunchDetail
+{
+using StartUpRunDetail::SIdleMenu;
+
+struct SInviteCase
+{
+    const char *label;
+    // Set up the case on the idle menu; returns false when it could not be reached.
+    std::function<bool(SIdleMenu &)> arrange;
+    bool canShow;
+    bool immediately;
+};
+
+CBaseScreen *AddOnRoot(SIdleMenu &idle, const std::string &name)
+{
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    CZorbsBaseScreen *screen = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), game.GetSystemPointers());
+    if (screen != nullptr)
+        game.m_pScreenManager->AddScreen(screen, nullptr, 0, -20.0f);
+    return screen;
+}
+} // namespace MainMenuInvitesLaunchDetail
+
+using namespace MainMenuInvitesLaunchDetail;
+
+TEST(MainMenuInvitesLaunch, InvitesShowOnlyWhileTheMenuRestsAndAtOnceOnlyOutsideItsOwnStates)
+{
+    const SInviteCase cases[] = {
+        {"idle", [](SIdleMenu &) { return true; }, true, false},
+        {"a blocking save screen", [](SIdleMenu &idle) { return AddOnRoot(idle, "SaveDataScreen") != nullptr; }, false,
+         false},
+        {"a sub-screen in the menu's place",
+         [](SIdleMenu &idle) {
+             MenuShortcuts::OpenSubScreen("SelectPlayScreen", CMainMenuScreen::eSlideOutToSubScreen, nullptr);
+             return idle.RunTo(CMainMenuScreen::eSubScreenInPlace);
+         },
+         true, false},
+        {"a sub-screen over the menu",
+         [](SIdleMenu &idle) {
+             MenuShortcuts::OpenSubScreen("TrainingScreen", CMainMenuScreen::eSlideDownToSubScreen, nullptr);
+             return idle.RunTo(CMainMenuScreen::eSubScreenOverMenu);
+         },
+         true, true},
+        {"sliding out",
+         [](SIdleMenu &idle) {
+             idle.menu->ChangeState(CMainMenuScreen::eSlideOutToSubScreen);
+             return true;
+         },
+         false, true},
+    };
+    for (const SInviteCase &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SIdleMenu idle;
+        ASSERT_NE(idle.Reach(), nullptr);
+        CMainMenuInvites *invites = idle.menu->GetInvites();
+        ASSERT_NE(invites, nullptr);
+        ASSERT_TRUE(c.arrange(idle));
+        if (idle.menu->GetMenuState() != CMainMenuScreen::eSlideOutToSubScreen)
+            idle.run.driver->RunFrames(2);
+        EXPECT_EQ(invites->CanShowInvite(), c.canShow);
+        EXPECT_EQ(invites->ShowInviteImmediately(), c.immediately);
+        EXPECT_EQ(invites->CanShowInviteNotification(), c.immediately);
+    }
+}
+
+TEST(MainMenuInvitesLaunch, AJoinedMatchOpensMatchmakingAndAFailedAcceptanceQueuesItsAlert)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CMainMenuInvites *invites = idle.menu->GetInvites();
+    ASSERT_NE(invites, nullptr);
+    CLoc *loc = idle.run.driver->GetGame().m_pLoc;
+
+    // A failed acceptance: one alert request, unique and kept on discard, with the error's text.
+    struct SErrorCase
+    {
+        Invites::eInviteError error;
+        int text;
+    };
+    for (const SErrorCase &c : {SErrorCase{Invites::eInviteError_NoRoomInfo, 362},
+                                SErrorCase{Invites::eInviteError_AcceptFailed, 363},
+                                SErrorCase{Invites::eInviteError_None, 363}})
+    {
+        SCOPED_TRACE(c.text);
+        invites->HandlePrivateMatchAcceptedError(CPrivateMatchInvite(), c.error);
+        ASSERT_TRUE(idle.run.RunUntil([&] { return idle.run.driver->FindScreen(CAlertScreen::kName) != nullptr; }));
+        idle.run.driver->RunFrames(2);
+        EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "title"), loc->GetText(364));
+        EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "message"), loc->GetText(c.text));
+        CBaseScreen::MarkForClose(idle.run.driver->FindScreen(CAlertScreen::kName));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return idle.run.driver->FindScreen(CAlertScreen::kName) == nullptr; }));
+        idle.run.driver->RunFrames(2);
+    }
+
+    // A joined private match opens matchmaking for it over the darkened menu; back leads to the friends page.
+    const std::size_t mark = idle.menu->GetStateHistory().size();
+    invites->HandlePrivateMatchJoined("BATTLE7", CMatchmakingBlueprint());
+    ASSERT_FALSE(idle.HistorySince(mark).empty());
+    EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eDarkenToSubScreen);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("VeLOMatchmakingScreen") != nullptr; }));
+    auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(idle.menu->FindChildScreen("VeLOMatchmakingScreen"));
+    ASSERT_NE(matchmaking, nullptr);
+    const SMatchMakingScreenData &data = matchmaking->GetMatchData();
+    EXPECT_TRUE(data.bPrivate);
+    EXPECT_TRUE(data.bPatchMatch);
+    EXPECT_EQ(data.sMatchID, "BATTLE7");
+    EXPECT_EQ(data.sSecondMatchID, "BATTLE7");
+    EXPECT_EQ(data.sBackScreen, "PlayWithFriendsScreen");
+}
+
+TEST(MainMenuInvitesLaunch, TournamentNoticesAskOnceAndGoToTheTournamentOverTheDarkenedMenu)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CEventManager *events = idle.run.driver->GetGame().m_pEventManager;
+    CLoc *loc = idle.run.driver->GetGame().m_pLoc;
+    const auto confirmation = [&] { return idle.run.driver->FindScreen(CConfirmationScreen::kName); };
+
+    // Two waiting matches in a row: one question.
+    for (int i = 0; i < 2; ++i)
+    {
+        auto *waiting = new Tournament::PendingMatchupEvent();
+        waiting->bPending = true;
+        events->SendEvent(waiting);
+    }
+    ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation() != nullptr; }));
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(idle.run.driver->ReadText(CConfirmationScreen::kName, "title"), loc->GetText(235));
+    EXPECT_NE(idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmYes_PendingTournamentMatch"), nullptr);
+    CBaseScreen::MarkForClose(confirmation());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation() == nullptr; }));
+    idle.run.driver->RunFrames(30);
+    EXPECT_EQ(confirmation(), nullptr) << "the second request was dropped";
+
+    // A ready match names its opponent.
+    auto *ready = new Tournament::PendingMatchupEvent();
+    ready->bracket = {{{"me", "rival"}}};
+    ready->position.roundIndex = 0;
+    ready->position.matchupIndex = 0;
+    ready->opponentIndex = 1;
+    events->SendEvent(ready);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation() != nullptr; }));
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(idle.run.driver->ReadText(CConfirmationScreen::kName, "message"),
+              loc->FormatChecked("LOC_ID_234", loc->GetText(234), {std::string("Player")}));
+    EXPECT_NE(idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmNo_ActiveTournamentMatch"), nullptr);
+    CBaseScreen::MarkForClose(confirmation());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation() == nullptr; }));
+    idle.run.driver->RunFrames(2);
+
+    // Going to a tournament at idle darkens the menu and opens its screen, closing nothing.
+    const std::size_t mark = idle.menu->GetStateHistory().size();
+    auto *go = new Tournament::GoToTournamentEvent();
+    go->tournament.id = "T1";
+    events->SendEvent(go);
+    ASSERT_FALSE(idle.HistorySince(mark).empty());
+    EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eDarkenToSubScreen);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("TournamentScreen") != nullptr; }));
+}
