@@ -23,7 +23,7 @@ constexpr float kPanelPopSeconds = 0.2f;
 
 void SCornerButton::Build(const SLobbyModuleData &data, CBasePositionableObject *layer, float hiddenX,
                           const char *layout, const std::string &name, const std::string &label,
-                          std::uint8_t anchorFlags, bool rightSide)
+                          std::uint8_t anchorFlags, bool rightSide, const char *folder)
 {
     if (layer == nullptr)
         return;
@@ -33,8 +33,8 @@ void SCornerButton::Build(const SLobbyModuleData &data, CBasePositionableObject 
     CGameSystemPointers *pointers = data.pointers;
     if (pointers == nullptr || data.lobbyScreen == nullptr)
         return;
-    button = PopupParts::MakeFlashingButton(pointers->m_pInput, pointers->m_pTextureManager, kLobbyLayoutFolder,
-                                            layout, name, data.lobbyScreen->GetButtonDelegate());
+    button = PopupParts::MakeFlashingButton(pointers->m_pInput, pointers->m_pTextureManager, folder, layout, name,
+                                            data.lobbyScreen->GetButtonDelegate());
     button->SetHitRect(kCornerHitInsets);
     const float w = button->GetScaledWidth() * 0.5f;
     const float h = button->GetScaledHeight() * 0.5f;

@@ -31,7 +31,8 @@ struct SCornerButton
 
     // The group and the button; nothing when the layer was missing.
     void Build(const SLobbyModuleData &data, CBasePositionableObject *layer, float hiddenX, const char *layout,
-               const std::string &name, const std::string &label, std::uint8_t anchorFlags, bool rightSide);
+               const std::string &name, const std::string &label, std::uint8_t anchorFlags, bool rightSide,
+               const char *folder = kLobbyLayoutFolder);
     // The anchored place again, for the present screen size.
     void Place() const;
     // Unregisters the button and deletes the group with its children.

@@ -88,6 +88,10 @@ public:
     std::int32_t GetMatchmakingState() const override;
     bool RematchCreate() override;
     bool RematchJoin(const std::string &matchId) override;
+    bool SpendEnergy(std::int32_t amount, const std::string &reason, bool refundable) override;
+    void RefundLobbyEnergy(const std::string &reason) override;
+    void ShowPowerSelectPopup(std::uint64_t category) override;
+    void ShowPowerInfoPopup(std::uint64_t power) override;
 
     // The quit confirmation's text: the medallions paid in once past the wait (with an entry cost), else the
     // energy it costs (with a quit cost), else the plain question. Formatted through the checked formatter.

@@ -63,4 +63,16 @@ public:
     virtual std::int32_t GetMatchmakingState() const { return -1; }
     virtual bool RematchCreate() { return false; }
     virtual bool RematchJoin(const std::string & /*matchId*/) { return false; }
+
+    // Lobby actions paid in energy: refused (false) above the available energy; refundable spending comes back
+    // with RefundLobbyEnergy when the step is left backwards.
+    virtual bool SpendEnergy(std::int32_t /*amount*/, const std::string & /*reason*/, bool /*refundable*/)
+    {
+        return false;
+    }
+    virtual void RefundLobbyEnergy(const std::string & /*reason*/) {}
+    // The loadout's power popups: the choice for a category ("PowerSelectPopup"), or the information about a
+    // power that cannot be changed ("PowerInfoPopup").
+    virtual void ShowPowerSelectPopup(std::uint64_t /*category*/) {}
+    virtual void ShowPowerInfoPopup(std::uint64_t /*power*/) {}
 };
