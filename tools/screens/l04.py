@@ -18,7 +18,7 @@ def lobby_loadout_cells():
                                              else (250, 250, 250))),
         ("ready_button_green", lambda f: rounded(120 * f, 44 * f, 14 * f, lambda u, v: (40, 200 - 40 * v, 80))),
         ("ready_button_disabled", lambda f: rounded(120 * f, 44 * f, 14 * f, lambda u, v: (120, 125 - 20 * v, 130))),
-        ("towers_panel", lambda f: rounded(420 * f, 250 * f, 16 * f, lambda u, v: (24, 36 + 20 * v, 70))),
+        ("towers_panel", lambda f: rounded(430 * f, 200 * f, 16 * f, lambda u, v: (24, 36 + 20 * v, 70))),
         ("bonus_tower_bg", lambda f: rounded(44 * f, 44 * f, 8 * f, lambda u, v: (200, 150 + 40 * (1 - v), 40))),
         ("powers_recess_outline", lambda f: disc(18 * f, 15 * f, lambda x, y: (90, 110, 150))),
     ]

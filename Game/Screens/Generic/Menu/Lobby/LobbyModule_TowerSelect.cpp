@@ -33,13 +33,15 @@ namespace TowerSelectLayout
 constexpr const char *kLobbySheet = "lobby_screen";
 constexpr const char *kSharedSheet = "shared_sheet";
 constexpr float kPanelBelowMiddle = 55.0f;
-constexpr float kScrollerY = -45.0f;
+constexpr float kScrollerY = -60.0f;
 constexpr float kColumnHalfGap = 25.0f;
-constexpr float kSlotRowY = 45.0f;
-constexpr float kFirstSlotX = -120.0f;
-constexpr float kPowerRowY = 100.0f;
+constexpr float kSlotRowY = 25.0f;
+constexpr float kFirstSlotX = -150.0f;
+constexpr float kPowerRowY = 25.0f;
+constexpr float kPowerRowX = 145.0f;
+constexpr float kPanelY = -15.0f;
 constexpr float kLabelAbove = 28.0f;
-constexpr float kRandomiseX = 205.0f;
+constexpr float kRandomiseX = 175.0f;
 
 void PlayTap()
 {
@@ -70,7 +72,7 @@ CLobbyModule_TowerSelect::CLobbyModule_TowerSelect(eLobbyState lobbyState, eLobb
         textures != nullptr ? textures->LoadCompound(LobbyModuleParts::kLobbyLayoutFolder, "towers_panel.json", true)
                             : nullptr;
     if (panel != nullptr)
-        m_root->AddChild(new CCompoundSprite(CVec2(0.0f, 0.0f), panel, nullptr));
+        m_root->AddChild(new CCompoundSprite(CVec2(0.0f, TowerSelectLayout::kPanelY), panel, nullptr));
     BuildScroller(m_root);
     BuildSlots(m_root);
     BuildRandomise(m_root);
@@ -230,7 +232,7 @@ void CLobbyModule_TowerSelect::BuildRandomise(CBasePositionableObject *root)
     m_randomise = new CSpriteChangeButton(pointers->m_pInput, "Randomise", frame("small_round_button"),
                                           frame("small_round_button"), frame("small_round_button_greyed"),
                                           PopupParts::kClickSound, true, 0.0f, 0.0f);
-    m_randomise->SetPosition(TowerSelectLayout::kRandomiseX + TowerSelectLayout::kFirstSlotX, TowerSelectLayout::kSlotRowY);
+    m_randomise->SetPosition(TowerSelectLayout::kRandomiseX, TowerSelectLayout::kScrollerY);
     m_randomise->AddDelegate({0xF, eButtonEvent_Clicked, m_data.lobbyScreen->GetButtonDelegate()});
     auto *dice = new CSprite(frame("randomise_dice"));
     dice->SetScale(0.5f, 0.5f);
@@ -252,14 +254,14 @@ void CLobbyModule_TowerSelect::BuildPowers(CBasePositionableObject *root)
     const bool disabled = rules != nullptr && rules->disablePowers;
     CTextObject *title = PopupParts::MakeText(pointers->m_pFontManager, PopupParts::kTitleFont, "Powers Loadout",
                                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    title->SetPosition(0.0f, TowerSelectLayout::kPowerRowY - TowerSelectLayout::kLabelAbove);
+    title->SetPosition(TowerSelectLayout::kPowerRowX, TowerSelectLayout::kPowerRowY - TowerSelectLayout::kLabelAbove);
     title->SetShown(!disabled);
     root->AddChild(title);
     CTextureManager *textures = pointers->m_pTextureManager;
     CPowerFactory *powers = pointers->m_pPowerFactory;
     for (std::size_t slot = 0; slot < m_powerSlots.size(); ++slot)
     {
-        const float x = (static_cast<float>(slot) - 1.0f) * kPowerSpacing;
+        const float x = TowerSelectLayout::kPowerRowX + (static_cast<float>(slot) - 1.0f) * kPowerSpacing;
         if (disabled)
         {
             SCompoundSprite *outline =
@@ -611,7 +613,7 @@ void CLobbyModule_TowerSelect::UpdatePageButtons()
         if (button == nullptr)
             continue;
         button->SetDisabled(disabled);
-        button->SetAlpha(disabled ? 0.5f : 1.0f, CSprite::kAllCorners);
+        button->SetAlphaF(disabled ? 0.5f : 1.0f, CSprite::kAllCorners);
     }
 }
 

@@ -91,6 +91,7 @@ void CLobbyScreen::Init(IScreenData *data)
     StartUsingAsset(CAssetBag::eAssetType_Texture, "lobby_screen");
     StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet");
     StartUsingAsset(CAssetBag::eAssetType_Texture, "map_preview_thumbs");
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "shop_towers");
     StartUsingAsset(CAssetBag::eAssetType_Font, "verodizu_24_black_stroke");
 
     CGameSystemPointers *pointers = m_pSystemPointers;
