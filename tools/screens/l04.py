@@ -1,6 +1,6 @@
 """The lobby's tower loadout step: the towers panel, the scroller's tower box, the bonus slot, the Ready
 button's ready and disabled faces, the map skip bar, the Randomise button's greyed face and dice, and the
-power slots' outline when powers are off."""
+power slots' outline when powers are off, and the spy button."""
 
 from make_screens import actor, disc, flashing_button, key, popup_box, rounded, stage
 
@@ -20,6 +20,8 @@ def lobby_loadout_cells():
         ("ready_button_disabled", lambda f: rounded(120 * f, 44 * f, 14 * f, lambda u, v: (120, 125 - 20 * v, 130))),
         ("towers_panel", lambda f: rounded(430 * f, 200 * f, 16 * f, lambda u, v: (24, 36 + 20 * v, 70))),
         ("bonus_tower_bg", lambda f: rounded(44 * f, 44 * f, 8 * f, lambda u, v: (200, 150 + 40 * (1 - v), 40))),
+        ("spy_icon", lambda f: disc(16 * f, 0, lambda x, y: (60, 60, 80) if abs(y) > 0.25 or abs(x) > 0.7
+                                   else (240, 240, 250))),
         ("powers_recess_outline", lambda f: disc(18 * f, 15 * f, lambda x, y: (90, 110, 150))),
     ]
 

@@ -209,6 +209,9 @@ void CLobbyModule_Loadout::Enter()
     }
     if (m_data.loadingSpinner != nullptr)
         m_data.loadingSpinner->SetShown(false);
+    const SLobbyRulesInfo *rules = Rules();
+    if (rules != nullptr && !rules->disablePowers && m_data.lobbyScreen != nullptr)
+        m_data.lobbyScreen->ShowFeatureIntro(kPowersIntroFeature, kPowersIntroTitle, kPowersIntroText);
     if (m_data.pointers != nullptr)
     {
         CObserver<ScreenResizedEvent>::Subscribe(m_data.pointers->m_pEventManager);

@@ -30,6 +30,9 @@ public:
     // A public match runs a countdown even when the rules give none.
     static constexpr float kPublicCountdown = 29.9f;
     static constexpr std::int32_t kTickSeconds = 5;
+    static constexpr const char *kPowersIntroFeature = "POWERS_INTRO_FEATURE";
+    static constexpr std::uint32_t kPowersIntroTitle = 380;
+    static constexpr std::uint32_t kPowersIntroText = 381;
 
     CLobbyModule_Loadout(eLobbyState lobbyState, eLobbyState nextLobbyState, const SLobbyModuleData &data);
     ~CLobbyModule_Loadout() override;
@@ -68,6 +71,8 @@ public:
     CFlashingButton *GetQuitButton() const { return m_quit.button; }
     CFlashingButton *GetBackButton() const { return m_back.button; }
     CSpriteChangeButton *GetSkipButton() const { return m_skipButton; }
+    // The skip's price, or the skips left when skipping is free.
+    CValueDisplay *GetSkipCost() const { return m_skipCost; }
     // The face the Ready button shows: "ready_button_green.json", "_active" or "_disabled".
     const std::string &GetReadyFace() const { return m_readyFace; }
 

@@ -10,6 +10,8 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/SFXManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/PlayerCard/SpyPlayerCard.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Objects/UI/TowerButton.h"
 #include "Game/Objects/UI/TowerButtonScrollerItem.h"
@@ -40,6 +42,13 @@ constexpr float kFirstSlotX = -150.0f;
 constexpr float kPowerRowY = 25.0f;
 constexpr float kPowerRowX = 145.0f;
 constexpr float kPanelY = -15.0f;
+// The spy panel on the opponent's side: from the right edge on the host's device, from the left otherwise.
+constexpr float kSpyFromRight = 65.0f;
+constexpr float kSpyFromLeft = 100.0f;
+constexpr float kSpyFromTop = 115.0f;
+constexpr float kSpySlideSeconds = 0.3f;
+constexpr float kSpyButtonAbove = 45.0f;
+constexpr float kSpyPopSeconds = 0.2f;
 constexpr float kLabelAbove = 28.0f;
 constexpr float kRandomiseX = 175.0f;
 
@@ -77,6 +86,7 @@ CLobbyModule_TowerSelect::CLobbyModule_TowerSelect(eLobbyState lobbyState, eLobb
     BuildSlots(m_root);
     BuildRandomise(m_root);
     BuildPowers(m_root);
+    BuildSpy();
     RebuildTowerLists(false);
 }
 
@@ -85,7 +95,121 @@ CLobbyModule_TowerSelect::~CLobbyModule_TowerSelect()
     for (CBaseButton *button : m_registered)
         if (m_data.lobbyScreen != nullptr)
             m_data.lobbyScreen->RemoveModuleButton(button);
+    m_spySlide.reset();
+    LobbyModuleParts::DeleteWidget(m_spyHolder);
+    LobbyModuleParts::DeleteWidget(m_spyPanel);
     LobbyModuleParts::DeleteWidget(m_root);
+}
+
+void CLobbyModule_TowerSelect::BuildSpy()
+{
+    const SLobbyRulesInfo *rules = Rules();
+    CGameSystemPointers *pointers = m_data.pointers;
+    if (rules == nullptr || m_data.topLayer == nullptr || !(rules->canSpy || rules->shouldShowOpponentsTowers))
+        return;
+    m_spyPanel = new CBasePositionableObject();
+    m_data.topLayer->AddChild(m_spyPanel);
+    m_spyCard = new CSpyPlayerCard(pointers->m_pTextureManager, pointers->m_pTowerFactory, pointers->m_pInput,
+                                   CVec2(160.0f, 50.0f));
+    m_spyPanel->AddChild(m_spyCard);
+    PlaceSpyPanel();
+    if (!rules->canSpy)
+        return;
+    m_spyHolder = new CPoppingObject(pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut,
+                                     TowerSelectLayout::kSpyPopSeconds);
+    const float width = LobbyModuleParts::ScreenWidth();
+    m_spyHolder->SetPosition(IsHost() ? width - TowerSelectLayout::kSpyFromRight : TowerSelectLayout::kSpyFromLeft,
+                             TowerSelectLayout::kSpyFromTop - TowerSelectLayout::kSpyButtonAbove);
+    m_data.topLayer->AddChild(m_spyHolder);
+    CTextureManager *textures = pointers->m_pTextureManager;
+    m_spyButton = new CSpriteChangeButton(
+        pointers->m_pInput, "Spy",
+        textures != nullptr ? textures->GetSpriteInfoPtr(TowerSelectLayout::kLobbySheet, "spy_icon") : nullptr,
+        PopupParts::kClickSound, true, 0.0f, 0.0f);
+    m_spyButton->AddDelegate({0xF, eButtonEvent_Clicked, m_data.lobbyScreen->GetButtonDelegate()});
+    m_spyHolder->AddChild(m_spyButton);
+    CTextObject *label = PopupParts::MakeText(pointers->m_pFontManager, PopupParts::kTitleFont, "SPY",
+                                              SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    label->SetScale(0.7f, 0.7f);
+    label->SetY(-TowerSelectLayout::kLabelAbove);
+    m_spyButton->AddChild(label);
+    auto *cost = new CValueDisplay(rules->costToSpy, {}, pointers, CValueDisplay::kAlignCentre,
+                                   CValueDisplay::kIconLeft, eValueDisplayType_Energy, "", "", false);
+    cost->SetY(TowerSelectLayout::kLabelAbove);
+    m_spyButton->AddChild(cost);
+    m_data.lobbyScreen->AddModuleButton(m_spyButton);
+    m_registered.push_back(m_spyButton);
+}
+
+void CLobbyModule_TowerSelect::PlaceSpyPanel()
+{
+    if (m_spyPanel == nullptr)
+        return;
+    const float width = LobbyModuleParts::ScreenWidth();
+    // Out of view towards the opponent's side: right on the host's device, left on the guest's.
+    const float home = IsHost() ? width - TowerSelectLayout::kSpyFromRight : TowerSelectLayout::kSpyFromLeft;
+    m_spyPanel->SetPosition(home + (IsHost() ? 1.0f : -1.0f) * m_spySlideValue * width, TowerSelectLayout::kSpyFromTop);
+}
+
+void CLobbyModule_TowerSelect::ShowSpyPanel(bool show)
+{
+    if (m_spyPanel == nullptr || m_spySlide)
+        return;
+    const bool out = m_spySlideValue >= 1.0f;
+    if (show == !out)
+        return;
+    m_spySlide = std::make_unique<CTransition>(0u, true);
+    m_spySlide->Reset(1, eTransition_QuadInOut, 0u, true, show ? 1.0f : 0.0f, show ? 0.0f : 1.0f,
+                      TowerSelectLayout::kSpySlideSeconds);
+}
+
+void CLobbyModule_TowerSelect::ProcessSpy(float dt)
+{
+    SLobbyData *lobby = m_data.lobbyData;
+    // A tower set again restarts its pop: only changes are shown.
+    if (m_spyCard != nullptr && lobby != nullptr)
+        for (std::uint32_t entry = 0; entry < CSpyPlayerCard::kSlotCount; ++entry)
+        {
+            const auto tower = static_cast<std::uint64_t>(
+                lobby->GetPlayerTower(lobby->opponentIndex, static_cast<std::int32_t>(entry)));
+            if (tower == m_spyShown[entry])
+                continue;
+            m_spyShown[entry] = tower;
+            m_spyCard->SetTower(entry, tower);
+        }
+    if (m_spySlide)
+    {
+        m_spySlide->Update(dt);
+        m_spySlideValue = m_spySlide->m_value;
+        if (m_spySlide->m_endReached)
+            m_spySlide.reset();
+        PlaceSpyPanel();
+    }
+    const SLobbyRulesInfo *rules = Rules();
+    if (m_spyHolder == nullptr || rules == nullptr || lobby == nullptr)
+        return;
+    if (rules->canSpy && !lobby->spyPurchased && OpponentPresent())
+        LobbyModuleParts::PopInUntilShown(m_spyHolder);
+    else
+        LobbyModuleParts::PopOut(m_spyHolder);
+}
+
+void CLobbyModule_TowerSelect::BuySpy()
+{
+    const SLobbyRulesInfo *rules = Rules();
+    ILobbyScreenServices *screen = m_data.lobbyScreen;
+    SLobbyData *lobby = m_data.lobbyData;
+    if (rules == nullptr || screen == nullptr || lobby == nullptr || lobby->spyPurchased || !rules->canSpy)
+        return;
+    if (screen->GetAvailableEnergy() < rules->costToSpy)
+    {
+        screen->ShowInfoAlert("NOT ENOUGH ENERGY!", "You do not have enough energy to purchase Spy", "");
+        return;
+    }
+    lobby->spyPurchased = true;
+    ShowSpyPanel(true);
+    screen->SpendEnergy(rules->costToSpy, "Spy", true);
+    RefreshEnergy();
 }
 
 CTowerButton *CLobbyModule_TowerSelect::MakeTowerButton(const std::string &name, const std::string &background,
@@ -813,6 +937,8 @@ void CLobbyModule_TowerSelect::Enter()
     }
     UpdateBonusSlot();
     UpdateRollPrice(bonusTower != 0);
+    if (rules->shouldShowOpponentsTowers || (m_data.lobbyData != nullptr && m_data.lobbyData->spyPurchased))
+        ShowSpyPanel(true);
     if (restored)
     {
         RebuildTowerLists(true);
@@ -857,15 +983,25 @@ void CLobbyModule_TowerSelect::Process(const GameTime &time)
     switch (m_status)
     {
     case eLobbyModuleStatus_Entering:
+        if (m_root != nullptr)
+            m_root->SetY(height * 0.5f + TowerSelectLayout::kPanelBelowMiddle + GetTransitionValue() * height);
+        break;
     case eLobbyModuleStatus_Exiting:
         if (m_root != nullptr)
             m_root->SetY(height * 0.5f + TowerSelectLayout::kPanelBelowMiddle + GetTransitionValue() * height);
+        if (m_spyPanel != nullptr && m_spyHolder != nullptr)
+        {
+            m_spySlideValue = std::max(m_spySlideValue, GetTransitionValue());
+            PlaceSpyPanel();
+            LobbyModuleParts::PopOut(m_spyHolder);
+        }
         break;
     case eLobbyModuleStatus_Active:
         if (m_root != nullptr)
             m_root->SetY(height * 0.5f + TowerSelectLayout::kPanelBelowMiddle);
         if (m_data.lobbyScreen != nullptr && m_data.lobbyScreen->IsLobbyEnding())
             break;
+        ProcessSpy(time.elapsed);
         ProcessForcedLoadout();
         ProcessSharedBonus();
         ProcessReel(time.elapsed);
@@ -963,7 +1099,9 @@ void CLobbyModule_TowerSelect::HandleButton(CBaseButton *button)
     const SLobbyRulesInfo *rules = Rules();
     if (rules == nullptr)
         return;
-    if (name == "Randomise")
+    if (name == "Spy")
+        BuySpy();
+    else if (name == "Randomise")
     {
         if (m_allLocked)
             return;

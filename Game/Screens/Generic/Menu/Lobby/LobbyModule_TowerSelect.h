@@ -8,6 +8,8 @@
 #include <vector>
 
 class CDynamicScroller;
+class CPoppingObject;
+class CSpyPlayerCard;
 class CSprite;
 class CSpriteChangeButton;
 class CTextObject;
@@ -76,6 +78,10 @@ public:
     void RandomiseTowers(bool respectUnlocks);
     // The bonus button pressed: the first stop or a re-roll, paid or free.
     void PressBonusSlot();
+    // Slides the opponent's towers in (show) or out; nothing while a slide runs.
+    void ShowSpyPanel(bool show);
+    // "Spy": bought with energy (refundable), or an alert without enough.
+    void BuySpy();
 
     std::int32_t GetSelectableCount() const { return m_selectableCount; }
     // The lobby-data entry of a slot button.
@@ -97,12 +103,20 @@ public:
     bool AreSlotsLocked() const { return m_allLocked; }
     bool IsSlotLocked(std::int32_t slot) const;
     bool IsLoadoutFrozen() const { return m_frozen; }
+    CSpyPlayerCard *GetSpyCard() const { return m_spyCard; }
+    CBasePositionableObject *GetSpyPanel() const { return m_spyPanel; }
+    CSpriteChangeButton *GetSpyButton() const { return m_spyButton; }
+    // 0 when the spy panel is in place, 1 when it is out of view.
+    float GetSpySlideValue() const { return m_spySlideValue; }
 
 private:
     void BuildScroller(CBasePositionableObject *root);
     void BuildSlots(CBasePositionableObject *root);
     void BuildRandomise(CBasePositionableObject *root);
     void BuildPowers(CBasePositionableObject *root);
+    void BuildSpy();
+    void ProcessSpy(float dt);
+    void PlaceSpyPanel();
     CTowerButton *MakeTowerButton(const std::string &name, const std::string &background,
                                   const std::string &placeholder, bool withDeselectIcon);
     void ShowOnSlot(std::int32_t slot, std::uint64_t tower, bool removable);
@@ -136,6 +150,13 @@ private:
     CTextObject *m_bonusLabel = nullptr;
     std::array<SPowerSlot, 3> m_powerSlots {};
     std::vector<CBaseButton *> m_registered; // registered with the lobby screen
+    CBasePositionableObject *m_spyPanel = nullptr; // child of the top layer while it lives
+    CSpyPlayerCard *m_spyCard = nullptr;
+    std::array<std::uint64_t, 4> m_spyShown {}; // the opponent's entries the card shows
+    CPoppingObject *m_spyHolder = nullptr; // child of the top layer while it lives
+    CSpriteChangeButton *m_spyButton = nullptr;
+    std::unique_ptr<CTransition> m_spySlide;
+    float m_spySlideValue = 1.0f;
     TowerSelectRules::STowerLists m_lists;
     TowerSelectRules::SBonusReel m_reel;
     std::uint64_t m_shownBonusTower = 0;

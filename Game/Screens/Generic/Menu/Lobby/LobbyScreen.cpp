@@ -673,6 +673,15 @@ void CLobbyScreen::ShowPowerInfoPopup(std::uint64_t power)
     AddPopup("PowerInfoPopup", &data, kAlertPriority);
 }
 
+void CLobbyScreen::ShowFeatureIntro(const std::string &feature, std::uint32_t titleId, std::uint32_t textId)
+{
+    CGameSystemPointers *pointers = m_pSystemPointers;
+    CPlayerProfileV1 *profile = pointers != nullptr ? pointers->m_pProfile : nullptr;
+    if (profile == nullptr || profile->IsNewFeatureSeen(feature) || pointers->m_pLoc == nullptr)
+        return;
+    ShowInfoAlert(pointers->m_pLoc->GetText(titleId), pointers->m_pLoc->GetText(textId), feature);
+}
+
 std::int32_t CLobbyScreen::GetAvailableEnergy() const
 {
     return m_ledger != nullptr ? m_ledger->GetAvailableEnergy() : 0;

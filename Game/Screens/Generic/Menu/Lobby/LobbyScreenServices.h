@@ -75,4 +75,7 @@ public:
     // power that cannot be changed ("PowerInfoPopup").
     virtual void ShowPowerSelectPopup(std::uint64_t /*category*/) {}
     virtual void ShowPowerInfoPopup(std::uint64_t /*power*/) {}
+    // A one-time introduction of a feature (localised title and text ids): shown only while the profile lists
+    // the feature as not seen; its OK marks it seen.
+    virtual void ShowFeatureIntro(const std::string & /*feature*/, std::uint32_t /*titleId*/, std::uint32_t /*textId*/) {}
 };

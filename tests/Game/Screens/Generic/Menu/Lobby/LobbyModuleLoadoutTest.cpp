@@ -67,6 +67,10 @@ public:
     }
     void ShowPowerSelectPopup(std::uint64_t category) override { calls.push_back("power select " + std::to_string(category)); }
     void ShowPowerInfoPopup(std::uint64_t power) override { calls.push_back("power info " + std::to_string(power)); }
+    void ShowFeatureIntro(const std::string &feature, std::uint32_t titleId, std::uint32_t textId) override
+    {
+        calls.push_back("intro " + feature + " " + std::to_string(titleId) + " " + std::to_string(textId));
+    }
 
     std::vector<std::string> spent;
     std::int32_t refundableSpent = 0;
@@ -281,6 +285,9 @@ TEST_F(CLobbyLoadout, TheSkipButtonGoesAtTheTimeLimitAndCountsWhatIsLeft)
     EXPECT_EQ(module->GetMapSkipsRemaining(), 2) << "min(3 - 0, 3 maps - 1 shown)";
     ASSERT_NE(module->GetSkipButton(), nullptr);
     EXPECT_FALSE(module->GetSkipButton()->IsDisabled());
+    ASSERT_NE(module->GetSkipCost(), nullptr);
+    EXPECT_EQ(module->GetSkipCost()->GetValue(), 2) << "a free skip shows the skips left";
+    EXPECT_EQ(module->GetSkipCost()->GetType(), eValueDisplayType_Plain);
     Frame(1.5f);
     EXPECT_FALSE(module->GetSkipButton()->IsDisabled()) << "10.5 s left";
     Frame(0.5f);
@@ -461,6 +468,7 @@ TEST_F(CLobbyLoadout, APowerLoadoutOfTwoIdsEmptiesTheThirdSlotAndSavesOnlyOnACha
     lobby.SetPlayerPower(0, 1, 38);
     lobby.SetPlayerPower(0, 2, 24);
     MakeActive();
+    EXPECT_EQ(std::count(screen.calls.begin(), screen.calls.end(), "intro POWERS_INTRO_FEATURE 380 381"), 1);
     bool stop = false;
     PowerLoadoutChanged same({10, 38, 24});
     module->HandleEvent(&same, stop);
@@ -478,4 +486,36 @@ TEST_F(CLobbyLoadout, APowerLoadoutOfTwoIdsEmptiesTheThirdSlotAndSavesOnlyOnACha
     MakeActive();
     Press("SetPowerSlot_1");
     EXPECT_EQ(screen.calls.back(), "power info 40");
+}
+
+TEST_F(CLobbyLoadout, SpyIsBoughtOnceWithEnergyAndSlidesInTheOpponentsTowers)
+{
+    rules.m_values.canSpy = true;
+    rules.m_values.costToSpy = 2;
+    screen.energy = 1;
+    lobby.SetPlayerTower(1, 0, 0x4);
+    lobby.SetPlayerTower(1, 3, 0x80);
+    MakeActive();
+    ASSERT_NE(module->GetSpyButton(), nullptr);
+    ASSERT_NE(module->GetSpyCard(), nullptr);
+    EXPECT_FLOAT_EQ(module->GetSpySlideValue(), 1.0f) << "out of view";
+    Press("Spy");
+    EXPECT_EQ(screen.calls.back(), "info NOT ENOUGH ENERGY!");
+    EXPECT_FALSE(lobby.spyPurchased);
+
+    screen.energy = 5;
+    Press("Spy");
+    EXPECT_TRUE(lobby.spyPurchased);
+    EXPECT_EQ(screen.energy, 3);
+    EXPECT_EQ(screen.spent, (std::vector<std::string> {"Spy"}));
+    Press("Spy");
+    EXPECT_EQ(screen.energy, 3) << "bought once";
+    for (int frame = 0; frame < 60; ++frame)
+        Frame(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(module->GetSpySlideValue(), 0.0f) << "slid in";
+
+    // Back to the map step: the refundable spending comes back and the purchase is forgotten.
+    module->ResetReadyState();
+    EXPECT_EQ(screen.energy, 5);
+    EXPECT_FALSE(lobby.spyPurchased);
 }
