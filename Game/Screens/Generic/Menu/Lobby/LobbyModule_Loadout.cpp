@@ -13,6 +13,8 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/SFXManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/CannedChat/CannedChatChoices.h"
+#include "Game/Objects/UI/CannedChat/CannedChatMessageDisplay.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PlayerCard/PlayerCard.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
@@ -27,6 +29,7 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +44,10 @@ constexpr const char *kReadyFaceDisabled = "ready_button_disabled.json";
 constexpr float kSkipY = 80.0f;
 constexpr float kSkipLabelAbove = 50.0f;
 constexpr float kSkipCostBelow = 40.0f;
+constexpr std::uint32_t kLobbyChatLocation = 1;
+constexpr float kChatBubbleInset = 50.0f;
+constexpr float kChatBubbleY = 80.0f;
+constexpr float kChatPickerAboveMiddle = 5.0f;
 
 void PlayNamed(const char *name)
 {
@@ -64,6 +71,7 @@ CLobbyModule_Loadout::CLobbyModule_Loadout(eLobbyState lobbyState, eLobbyState n
     if (rules != nullptr && rules->canSkipMap && GetMapSkipsRemaining() != 0)
         BuildSkipButton();
 
+    BuildChat();
     const float width = LobbyModuleParts::ScreenWidth();
     m_ready.Build(m_data, m_data.rightLayer, width, LoadoutLayout::kReadyFaceDisabled, "Ready", "READY!",
                   LobbyModuleParts::kAnchorBottomRight, true);
@@ -91,6 +99,9 @@ CLobbyModule_Loadout::~CLobbyModule_Loadout()
     if (m_skipButton != nullptr && m_data.lobbyScreen != nullptr)
         m_data.lobbyScreen->RemoveModuleButton(m_skipButton);
     LobbyModuleParts::DeleteWidget(m_skipGroup);
+    LobbyModuleParts::DeleteWidget(m_chatPicker);
+    for (CCannedChatMessageDisplay *bubble : m_chatBubbles)
+        LobbyModuleParts::DeleteWidget(bubble);
     m_ready.Destroy(m_data);
     m_quit.Destroy(m_data);
     m_back.Destroy(m_data);
@@ -143,6 +154,44 @@ void CLobbyModule_Loadout::BuildSkipButton()
         m_data.lobbyScreen->RegisterLobbyText("SkipCost", m_skipCost->GetText());
     m_data.lobbyScreen->AddModuleButton(m_skipButton);
     ShowSkipButton(false);
+}
+
+void CLobbyModule_Loadout::BuildChat()
+{
+    CGameSystemPointers *pointers = m_data.pointers;
+    if (pointers == nullptr || m_data.topLayer == nullptr || m_data.bottomLayer == nullptr)
+        return;
+    const float width = LobbyModuleParts::ScreenWidth();
+    for (std::size_t player = 0; player < m_chatBubbles.size(); ++player)
+    {
+        auto *bubble = new CCannedChatMessageDisplay(pointers, player == 1, false);
+        bubble->SetPosition(player == 0 ? LoadoutLayout::kChatBubbleInset : width - LoadoutLayout::kChatBubbleInset,
+                            LoadoutLayout::kChatBubbleY);
+        bubble->SetEnabled(false);
+        m_data.topLayer->AddChild(bubble);
+        m_chatBubbles[player] = bubble;
+    }
+    m_chatPicker = new CCannedChatChoices(pointers, LoadoutLayout::kLobbyChatLocation, false, false);
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float height = metrics != nullptr ? static_cast<float>(metrics->fullLogicalHeight) : 320.0f;
+    m_chatPicker->SetPosition(width * 0.5f, height * 0.5f - LoadoutLayout::kChatPickerAboveMiddle);
+    m_data.bottomLayer->AddChild(m_chatPicker);
+}
+
+void CLobbyModule_Loadout::ShowPendingChat()
+{
+    SLobbyData *lobby = m_data.lobbyData;
+    if (lobby == nullptr)
+        return;
+    for (std::int32_t player = 0; player < 2; ++player)
+    {
+        if (!lobby->GetHasPendingPlayerCannedChatMessage(player))
+            continue;
+        const auto [pack, message] = lobby->GetPendingPlayerCannedChatMessage(player);
+        if (CCannedChatMessageDisplay *bubble = m_chatBubbles[static_cast<std::size_t>(player)])
+            bubble->ShowMessage(pack, message);
+    }
+    lobby->ClearPendingPlayerCannedChatMessages();
 }
 
 void CLobbyModule_Loadout::ShowSkipButton(bool shown)
@@ -227,6 +276,11 @@ void CLobbyModule_Loadout::Exit()
         m_data.lobbyScreen->ClosePopups();
     m_status = eLobbyModuleStatus_Exiting;
     StartSlide(0.0f, 1.0f);
+    if (m_chatPicker != nullptr)
+        m_chatPicker->SetAvailable(false);
+    for (CCannedChatMessageDisplay *bubble : m_chatBubbles)
+        if (bubble != nullptr)
+            bubble->SetEnabled(false);
     const SLobbyRulesInfo *rules = Rules();
     const bool noCountdown = rules == nullptr || rules->countdown < 1;
     if (noCountdown)
@@ -247,6 +301,9 @@ void CLobbyModule_Loadout::Process(const GameTime &time)
         if (StepSlide(time.elapsed))
         {
             m_status = eLobbyModuleStatus_Active;
+            for (CCannedChatMessageDisplay *bubble : m_chatBubbles)
+                if (bubble != nullptr)
+                    bubble->SetEnabled(true);
             if (IsInternetSkipSet() && m_data.lobbyData != nullptr)
                 SetPlayerReady(m_data.lobbyData->opponentIndex, true);
         }
@@ -270,6 +327,7 @@ void CLobbyModule_Loadout::ProcessActive(float dt)
     const SLobbyRulesInfo *rules = Rules();
     if (lobby == nullptr || rules == nullptr)
         return;
+    ShowPendingChat();
     if (rules->canSkipMap && lobby->mapSkipRequested)
     {
         SkipMap(false);
@@ -299,6 +357,8 @@ void CLobbyModule_Loadout::ProcessActive(float dt)
     UpdateReadyButton();
     if (m_status != eLobbyModuleStatus_Active)
         return;
+    if (m_chatPicker != nullptr)
+        m_chatPicker->SetAvailable(rules->hasLiveOpponent && OpponentPresent());
     if (rules->hasLiveOpponent && lobby->inviteDeclined && !OpponentPresent() && m_data.lobbyScreen != nullptr)
     {
         m_data.lobbyScreen->ShowInfoAlert("OPPONENT DECLINED", "Your opponent declined the match invite.", "");
@@ -489,12 +549,23 @@ void CLobbyModule_Loadout::OnTimerExpired()
 
 void CLobbyModule_Loadout::HandleInput(const GameTime &time)
 {
+    if (m_chatPicker != nullptr)
+    {
+        m_chatPicker->HandleInput();
+        if (m_chatPicker->IsOpen())
+            return;
+    }
     if (m_data.lobbyScreen != nullptr)
         m_data.lobbyScreen->ProcessModuleButtons(time);
 }
 
 bool CLobbyModule_Loadout::HandleBackButton()
 {
+    if (m_chatPicker != nullptr && m_chatPicker->IsOpen())
+    {
+        m_chatPicker->Close();
+        return true;
+    }
     SLobbyData *lobby = m_data.lobbyData;
     const SLobbyRulesInfo *rules = Rules();
     if (lobby != nullptr && rules != nullptr && rules->canChooseMap && IsHost() &&

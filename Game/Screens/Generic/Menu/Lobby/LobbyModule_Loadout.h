@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+class CCannedChatChoices;
+class CCannedChatMessageDisplay;
 class CFlashingButton;
 class CSpriteChangeButton;
 class CValueDisplay;
@@ -73,6 +75,11 @@ public:
     CSpriteChangeButton *GetSkipButton() const { return m_skipButton; }
     // The skip's price, or the skips left when skipping is free.
     CValueDisplay *GetSkipCost() const { return m_skipCost; }
+    CCannedChatChoices *GetChatPicker() const { return m_chatPicker; }
+    CCannedChatMessageDisplay *GetChatBubble(std::int32_t player) const
+    {
+        return player == 0 || player == 1 ? m_chatBubbles[static_cast<std::size_t>(player)] : nullptr;
+    }
     // The face the Ready button shows: "ready_button_green.json", "_active" or "_disabled".
     const std::string &GetReadyFace() const { return m_readyFace; }
 
@@ -96,6 +103,8 @@ private:
     void ProcessActive(float dt);
     void ProcessCountdown(float dt);
     void SetReadyFace(const std::string &face, bool enabled);
+    void BuildChat();
+    void ShowPendingChat();
 
     std::unique_ptr<CTransition> m_slide;
     LobbyModuleParts::SCornerButton m_ready;
@@ -104,6 +113,8 @@ private:
     CBasePositionableObject *m_skipGroup = nullptr; // child of the top layer while it lives
     CSpriteChangeButton *m_skipButton = nullptr;
     CValueDisplay *m_skipCost = nullptr;
+    CCannedChatChoices *m_chatPicker = nullptr; // child of the bottom layer while it lives
+    std::array<CCannedChatMessageDisplay *, 2> m_chatBubbles {}; // children of the top layer, by player
     bool m_skipWithdrawn = false; // hidden for the rest of the step
     std::int32_t m_mapPoolSize = 0;
     std::string m_readyFace;

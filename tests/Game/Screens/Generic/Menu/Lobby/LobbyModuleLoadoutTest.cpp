@@ -8,6 +8,7 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Managers/SFXManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/CannedChat/CannedChatChoices.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Objects/UI/TowerButton.h"
@@ -518,4 +519,24 @@ TEST_F(CLobbyLoadout, SpyIsBoughtOnceWithEnergyAndSlidesInTheOpponentsTowers)
     module->ResetReadyState();
     EXPECT_EQ(screen.energy, 5);
     EXPECT_FALSE(lobby.spyPurchased);
+}
+
+TEST_F(CLobbyLoadout, ChatIsOfferedOnlyWithAPresentLiveOpponentAndPendingPhrasesAreTakenOnce)
+{
+    rules.m_values.hasLiveOpponent = true;
+    lobby.SetPlayerReady(1, false);
+    MakeActive();
+    ASSERT_NE(module->GetChatPicker(), nullptr);
+    ASSERT_NE(module->GetChatBubble(1), nullptr);
+    Frame(0.01f);
+    EXPECT_TRUE(module->GetChatPicker()->IsAvailable());
+    lobby.SetPendingPlayerCannedChatMessage(1, 0, 2);
+    Frame(0.01f);
+    EXPECT_FALSE(lobby.GetHasPendingPlayerCannedChatMessage(1)) << "shown in the opponent's bubble, then dropped";
+    lobby.opponentConnected = false;
+    lobby.opponentWasConnected = false;
+    Frame(0.01f);
+    EXPECT_FALSE(module->GetChatPicker()->IsAvailable());
+    EXPECT_TRUE(module->HandleBackButton());
+    EXPECT_EQ(screen.calls.back(), "quit confirmation") << "no open panel: the quit question";
 }
