@@ -12,6 +12,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/PlayerCard/SpyPlayerCard.h"
 #include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/RipplingTextObject.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Objects/UI/TowerButton.h"
 #include "Game/Objects/UI/TowerButtonScrollerItem.h"
@@ -20,6 +21,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenServices.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
@@ -335,8 +337,10 @@ void CLobbyModule_TowerSelect::BuildSlots(CBasePositionableObject *root)
     bonus->AddChild(m_rollPrice);
     if (m_rollPrice->GetText() != nullptr)
         m_data.lobbyScreen->RegisterLobbyText("RollPrice", m_rollPrice->GetText());
-    m_bonusLabel = PopupParts::MakeText(pointers->m_pFontManager, PopupParts::kTitleFont, "Bonus",
-                                        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_bonusLabel = new CRipplingTextObject(
+        pointers, pointers->m_pFontManager != nullptr ? pointers->m_pFontManager->GetFont(PopupParts::kTitleFont)
+                                                      : boost::shared_ptr<CFont>(),
+        "Bonus");
     m_bonusLabel->SetScale(0.8f, 0.8f);
     m_bonusLabel->SetY(-TowerSelectLayout::kLabelAbove);
     bonus->AddChild(m_bonusLabel);
@@ -668,7 +672,11 @@ void CLobbyModule_TowerSelect::UpdateBonusSlot()
     {
         if (m_bonusLabel != nullptr)
         {
-            m_bonusLabel->SetText("Bonus");
+            if (m_bonusLabel->GetText() != "Bonus")
+            {
+                m_bonusLabel->SetText("Bonus");
+                m_bonusLabel->Start();
+            }
             m_bonusLabel->SetShown(true);
         }
         if (m_rollPrice != nullptr)
@@ -689,7 +697,10 @@ void CLobbyModule_TowerSelect::UpdateRollPrice(bool reroll)
     if (!LocalReady() && rules->canRollLottery && rollsLeft)
     {
         if (reroll && m_bonusLabel != nullptr)
+        {
             m_bonusLabel->SetText("Re-roll?");
+            m_bonusLabel->Start();
+        }
         if (price == 0)
         {
             m_rollPrice->SetType(eValueDisplayType_Plain, m_data.pointers);

@@ -9,6 +9,7 @@
 
 class CDynamicScroller;
 class CPoppingObject;
+class CRipplingTextObject;
 class CSpyPlayerCard;
 class CSprite;
 class CSpriteChangeButton;
@@ -97,7 +98,7 @@ public:
     CSpriteChangeButton *GetRandomiseButton() const { return m_randomise; }
     CSpriteChangeButton *GetPageButton(bool next) const { return next ? m_nextPage : m_prevPage; }
     CDynamicScroller *GetScroller() const { return m_scroller; }
-    CTextObject *GetBonusLabel() const { return m_bonusLabel; }
+    CRipplingTextObject *GetBonusLabel() const { return m_bonusLabel; }
     CValueDisplay *GetRollPrice() const { return m_rollPrice; }
     const std::array<SPowerSlot, 3> &GetPowerSlots() const { return m_powerSlots; }
     bool AreSlotsLocked() const { return m_allLocked; }
@@ -147,7 +148,7 @@ private:
     CSpriteChangeButton *m_nextPage = nullptr;
     CSpriteChangeButton *m_randomise = nullptr;
     CValueDisplay *m_rollPrice = nullptr;
-    CTextObject *m_bonusLabel = nullptr;
+    CRipplingTextObject *m_bonusLabel = nullptr;
     std::array<SPowerSlot, 3> m_powerSlots {};
     std::vector<CBaseButton *> m_registered; // registered with the lobby screen
     CBasePositionableObject *m_spyPanel = nullptr; // child of the top layer while it lives
