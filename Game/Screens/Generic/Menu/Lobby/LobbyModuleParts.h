@@ -8,6 +8,8 @@
 
 class CBasePositionableObject;
 class CFlashingButton;
+class CGameSystemPointers;
+class CParticleEmitterObject;
 struct SLobbyModuleData;
 
 // Pieces several lobby steps build alike. Main thread only.
@@ -49,6 +51,9 @@ bool PopInUntilShown(CBasePositionableObject *object);
 void PopOut(CBasePositionableObject *object);
 // Sets the text of a text object; anything else is left alone.
 void SetTextOf(CBasePositionableObject *object, const std::string &text);
+// The sparkles that burst over a settled draw (a map or a bonus tower): white, upwards, falling; the caller
+// owns it.
+CParticleEmitterObject *MakeSparkle(CGameSystemPointers *pointers);
 // Detaches the object from its parent and deletes it with its children.
 void DeleteWidget(CBasePositionableObject *object);
 } // namespace LobbyModuleParts

@@ -11,6 +11,7 @@
 #include "Game/Managers/SFXManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/PlayerCard/SpyPlayerCard.h"
+#include "Game/Objects/UI/ParticleEmitterObject.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/RipplingTextObject.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
@@ -317,6 +318,8 @@ void CLobbyModule_TowerSelect::BuildSlots(CBasePositionableObject *root)
         m_slotRemovable.push_back(false);
     }
     CTowerButton *bonus = m_slotButtons.back();
+    m_sparkle = LobbyModuleParts::MakeSparkle(pointers);
+    bonus->AddChild(m_sparkle);
     const bool freeFirst = rules != nullptr && rules->costToRollLottery == 0;
     const std::int32_t maxRolls = rules != nullptr ? rules->maxLotteryRolls : -1;
     std::int64_t value = rules != nullptr ? rules->costToRollLottery : 0;
@@ -842,6 +845,8 @@ void CLobbyModule_TowerSelect::FinishBonusRoll()
     const SLobbyRulesInfo *rules = Rules();
     DrawBonusTower(true);
     m_reel.Stop();
+    if (m_sparkle != nullptr)
+        m_sparkle->Burst();
     UpdateTowerButtons();
     if (rules != nullptr && rules->shouldForceSameLastTower)
     {
@@ -1072,6 +1077,8 @@ void CLobbyModule_TowerSelect::ProcessSharedBonus()
     m_bonusPlaceholder = false;
     ShowOnSlot(static_cast<std::int32_t>(m_slotButtons.size()) - 1, shown, false);
     m_reel.Stop();
+    if (m_sparkle != nullptr)
+        m_sparkle->Burst();
     UpdateTowerButtons();
     UpdateRandomiseButton(true);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CDynamicScroller;
+class CParticleEmitterObject;
 class CPoppingObject;
 class CRipplingTextObject;
 class CSpyPlayerCard;
@@ -148,6 +149,7 @@ private:
     CSpriteChangeButton *m_nextPage = nullptr;
     CSpriteChangeButton *m_randomise = nullptr;
     CValueDisplay *m_rollPrice = nullptr;
+    CParticleEmitterObject *m_sparkle = nullptr; // child of the bonus slot; bursts when a draw is settled
     CRipplingTextObject *m_bonusLabel = nullptr;
     std::array<SPowerSlot, 3> m_powerSlots {};
     std::vector<CBaseButton *> m_registered; // registered with the lobby screen
