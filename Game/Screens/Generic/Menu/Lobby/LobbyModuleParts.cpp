@@ -2,12 +2,18 @@
 
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/ParticleEmitterObject.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenServices.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Particles/FadeWithGrav.h"
+#include "Graphics/Particles/ParticleEmitter.h"
 #include "Platform/Shared/ScreenMetrics.h"
+
+#include <numbers>
 
 namespace LobbyModuleParts
 {
@@ -19,11 +25,19 @@ constexpr float kBottomGap = 2.0f;
 constexpr float kCornerHitInsets[4] = {0.0f, 0.0f, 10.0f, 15.0f};
 constexpr float kMapPanelY = 70.0f;
 constexpr float kPanelPopSeconds = 0.2f;
+constexpr std::uint32_t kSparkleParticles = 40;
+constexpr float kSparkleDirection = -std::numbers::pi_v<float> / 2.0f;
+constexpr float kSparkleSpread = std::numbers::pi_v<float>;
+constexpr float kSparkleLifetime = 0.5f;
+constexpr float kSparkleLifetimeSpread = 0.2f;
+constexpr float kSparkleSpeed = 150.0f;
+constexpr float kSparkleSpeedSpread = 30.0f;
+constexpr float kSparkleGravityShare = 0.1f; // of the screen height
 } // namespace
 
 void SCornerButton::Build(const SLobbyModuleData &data, CBasePositionableObject *layer, float hiddenX,
                           const char *layout, const std::string &name, const std::string &label,
-                          std::uint8_t anchorFlags, bool rightSide)
+                          std::uint8_t anchorFlags, bool rightSide, const char *folder)
 {
     if (layer == nullptr)
         return;
@@ -33,8 +47,8 @@ void SCornerButton::Build(const SLobbyModuleData &data, CBasePositionableObject 
     CGameSystemPointers *pointers = data.pointers;
     if (pointers == nullptr || data.lobbyScreen == nullptr)
         return;
-    button = PopupParts::MakeFlashingButton(pointers->m_pInput, pointers->m_pTextureManager, kLobbyLayoutFolder,
-                                            layout, name, data.lobbyScreen->GetButtonDelegate());
+    button = PopupParts::MakeFlashingButton(pointers->m_pInput, pointers->m_pTextureManager, folder, layout, name,
+                                            data.lobbyScreen->GetButtonDelegate());
     button->SetHitRect(kCornerHitInsets);
     const float w = button->GetScaledWidth() * 0.5f;
     const float h = button->GetScaledHeight() * 0.5f;
@@ -61,6 +75,29 @@ void SCornerButton::Destroy(const SLobbyModuleData &data)
     DeleteWidget(group);
     group = nullptr;
     button = nullptr;
+}
+
+CParticleEmitterObject *MakeSparkle(CGameSystemPointers *pointers)
+{
+    SSpriteInfo *frame = pointers != nullptr && pointers->m_pTextureManager != nullptr
+                             ? pointers->m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "sparkle_shared")
+                             : nullptr;
+    auto *emitter = new PARTICLES::CParticleEmitter(CVec2(0.0f, 0.0f), frame, nullptr);
+    emitter->m_emitting = false;
+    emitter->m_particlesPerSpawn = kSparkleParticles;
+    emitter->m_direction = kSparkleDirection;
+    emitter->m_directionSpread = kSparkleSpread;
+    emitter->m_lifetime = kSparkleLifetime;
+    emitter->m_lifetimeSpread = kSparkleLifetimeSpread;
+    emitter->m_speed = kSparkleSpeed;
+    emitter->m_speedSpread = kSparkleSpeedSpread;
+    emitter->m_fixedDirection = true;
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float height = metrics != nullptr ? static_cast<float>(metrics->logicalHeight) : 320.0f;
+    auto *gravity = new PARTICLES::CFadeWithGrav(CVec2(0.0f, height * kSparkleGravityShare));
+    auto *sparkle = new CParticleEmitterObject(emitter, gravity);
+    sparkle->m_burstTint = CRGBA {255, 255, 255, 255};
+    return sparkle;
 }
 
 float ScreenWidth()

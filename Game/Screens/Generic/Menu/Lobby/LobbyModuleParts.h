@@ -8,6 +8,8 @@
 
 class CBasePositionableObject;
 class CFlashingButton;
+class CGameSystemPointers;
+class CParticleEmitterObject;
 struct SLobbyModuleData;
 
 // Pieces several lobby steps build alike. Main thread only.
@@ -31,7 +33,8 @@ struct SCornerButton
 
     // The group and the button; nothing when the layer was missing.
     void Build(const SLobbyModuleData &data, CBasePositionableObject *layer, float hiddenX, const char *layout,
-               const std::string &name, const std::string &label, std::uint8_t anchorFlags, bool rightSide);
+               const std::string &name, const std::string &label, std::uint8_t anchorFlags, bool rightSide,
+               const char *folder = kLobbyLayoutFolder);
     // The anchored place again, for the present screen size.
     void Place() const;
     // Unregisters the button and deletes the group with its children.
@@ -48,6 +51,9 @@ bool PopInUntilShown(CBasePositionableObject *object);
 void PopOut(CBasePositionableObject *object);
 // Sets the text of a text object; anything else is left alone.
 void SetTextOf(CBasePositionableObject *object, const std::string &text);
+// The sparkles that burst over a settled draw (a map or a bonus tower): white, upwards, falling; the caller
+// owns it.
+CParticleEmitterObject *MakeSparkle(CGameSystemPointers *pointers);
 // Detaches the object from its parent and deletes it with its children.
 void DeleteWidget(CBasePositionableObject *object);
 } // namespace LobbyModuleParts

@@ -28,14 +28,6 @@ namespace
 constexpr const char *kSkippingFont = "verodizu_24_black_stroke";
 constexpr const char *kSkippingText = "Skipping...";
 // The sparkle: 40 particles upwards over a half circle, living 0.5 +- 0.2 s at 150 +- 30 points a second.
-constexpr std::uint32_t kSparkleParticles = 40;
-constexpr float kSparkleDirection = -std::numbers::pi_v<float> / 2.0f;
-constexpr float kSparkleSpread = std::numbers::pi_v<float>;
-constexpr float kSparkleLifetime = 0.5f;
-constexpr float kSparkleLifetimeSpread = 0.2f;
-constexpr float kSparkleSpeed = 150.0f;
-constexpr float kSparkleSpeedSpread = 30.0f;
-constexpr float kSparkleGravityShare = 0.1f; // of the screen height
 } // namespace
 
 CLobbyModule_MapRandomise::CLobbyModule_MapRandomise(eLobbyState lobbyState, eLobbyState nextLobbyState,
@@ -79,24 +71,7 @@ void CLobbyModule_MapRandomise::BuildSparkle()
     CGameSystemPointers *pointers = m_data.pointers;
     if (m_data.mapThumbnail == nullptr)
         return;
-    SSpriteInfo *frame = pointers != nullptr && pointers->m_pTextureManager != nullptr
-                             ? pointers->m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "sparkle_shared")
-                             : nullptr;
-    auto *emitter = new PARTICLES::CParticleEmitter(CVec2(0.0f, 0.0f), frame, nullptr);
-    emitter->m_emitting = false;
-    emitter->m_particlesPerSpawn = kSparkleParticles;
-    emitter->m_direction = kSparkleDirection;
-    emitter->m_directionSpread = kSparkleSpread;
-    emitter->m_lifetime = kSparkleLifetime;
-    emitter->m_lifetimeSpread = kSparkleLifetimeSpread;
-    emitter->m_speed = kSparkleSpeed;
-    emitter->m_speedSpread = kSparkleSpeedSpread;
-    emitter->m_fixedDirection = true;
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    const float height = metrics != nullptr ? static_cast<float>(metrics->logicalHeight) : 320.0f;
-    auto *gravity = new PARTICLES::CFadeWithGrav(CVec2(0.0f, height * kSparkleGravityShare));
-    m_sparkle = new CParticleEmitterObject(emitter, gravity);
-    m_sparkle->m_burstTint = CRGBA {255, 255, 255, 255};
+    m_sparkle = LobbyModuleParts::MakeSparkle(pointers);
     m_data.mapThumbnail->AddChild(m_sparkle);
 }
 

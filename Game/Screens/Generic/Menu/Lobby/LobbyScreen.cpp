@@ -12,6 +12,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_WaitForOpponent.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
@@ -23,8 +25,8 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/Factories/PowerFactory.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
-#include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyEntryLedger.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
@@ -92,6 +94,7 @@ void CLobbyScreen::Init(IScreenData *data)
     StartUsingAsset(CAssetBag::eAssetType_Texture, "lobby_screen");
     StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet");
     StartUsingAsset(CAssetBag::eAssetType_Texture, "map_preview_thumbs");
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "shop_towers");
     StartUsingAsset(CAssetBag::eAssetType_Font, "verodizu_24_black_stroke");
 
     CGameSystemPointers *pointers = m_pSystemPointers;
@@ -653,19 +656,6 @@ void CLobbyScreen::CloseDeckScreen(CBattleCardDeckScreen *deck)
         CBaseScreen::MarkForClose(deck);
 }
 
-void CLobbyScreen::ShowPowerSelectPopup(std::uint64_t category)
-{
-    SPowerSelectPopupData data;
-    data.category = static_cast<std::uint32_t>(category);
-    if (m_lobbyData != nullptr)
-    {
-        data.powers.clear();
-        for (std::uint64_t power : m_lobbyData->GetPlayerPowerLoadout(m_lobbyData->LocalIndex()))
-            data.powers.push_back(static_cast<std::uint32_t>(power));
-    }
-    AddPopup(CPowerSelectPopup::kName, &data, kAlertPriority);
-}
-
 void CLobbyScreen::ClosePopups()
 {
     for (const char *name : {"RuleSetPopup", "BattleCardDeckScreen"})
@@ -673,6 +663,55 @@ void CLobbyScreen::ClosePopups()
         if (CBaseScreen *popup = FindChildScreen(name))
             CBaseScreen::MarkForClose(popup);
     }
+}
+
+bool CLobbyScreen::SpendEnergy(std::int32_t amount, const std::string &reason, bool refundable)
+{
+    return m_ledger != nullptr && m_ledger->SpendEnergy(amount, reason, refundable);
+}
+
+void CLobbyScreen::RefundLobbyEnergy(const std::string &reason)
+{
+    if (m_ledger != nullptr)
+        m_ledger->RefundLobbyEnergy(reason);
+}
+
+void CLobbyScreen::ShowPowerSelectPopup(std::uint64_t category)
+{
+    if (m_lobbyData == nullptr || HasChild(CPowerSelectPopup::kName))
+        return;
+    CPowerFactory *powers = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pPowerFactory : nullptr;
+    SPowerSelectPopupData data;
+    data.category = static_cast<std::uint32_t>(category);
+    data.powers.clear();
+    for (std::uint64_t power : m_lobbyData->GetPlayerPowerLoadout(m_lobbyData->LocalIndex()))
+        data.powers.push_back(static_cast<std::uint32_t>(power));
+    if (m_rules != nullptr && powers != nullptr)
+    {
+        for (const std::string &name : m_rules->m_values.forcedPowers)
+            data.forcedPowers.push_back(static_cast<std::int32_t>(powers->StringToFlag(0, name)));
+        for (const std::string &name : m_rules->m_values.bannedPowers)
+            data.bannedPowers.push_back(powers->StringToFlag(0, name));
+    }
+    AddPopup(CPowerSelectPopup::kName, &data, kAlertPriority);
+}
+
+void CLobbyScreen::ShowPowerInfoPopup(std::uint64_t power)
+{
+    CPowerFactory *powers = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pPowerFactory : nullptr;
+    if (HasChild("PowerInfoPopup"))
+        return;
+    SPowerInfoPopupData data(powers != nullptr && power != 0 ? powers->GetInfoForType(power) : nullptr);
+    AddPopup("PowerInfoPopup", &data, kAlertPriority);
+}
+
+void CLobbyScreen::ShowFeatureIntro(const std::string &feature, std::uint32_t titleId, std::uint32_t textId)
+{
+    CGameSystemPointers *pointers = m_pSystemPointers;
+    CPlayerProfileV1 *profile = pointers != nullptr ? pointers->m_pProfile : nullptr;
+    if (profile == nullptr || profile->IsNewFeatureSeen(feature) || pointers->m_pLoc == nullptr)
+        return;
+    ShowInfoAlert(pointers->m_pLoc->GetText(titleId), pointers->m_pLoc->GetText(textId), feature);
 }
 
 std::int32_t CLobbyScreen::GetAvailableEnergy() const

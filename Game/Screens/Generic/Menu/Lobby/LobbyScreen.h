@@ -91,7 +91,11 @@ public:
     CBattleCardDeckScreen *OpenDeckScreen(const SBattleCardDeckScreenData &data) override;
     bool HoldsDeckScreen(const CBattleCardDeckScreen *deck) const override;
     void CloseDeckScreen(CBattleCardDeckScreen *deck) override;
+    bool SpendEnergy(std::int32_t amount, const std::string &reason, bool refundable) override;
+    void RefundLobbyEnergy(const std::string &reason) override;
     void ShowPowerSelectPopup(std::uint64_t category) override;
+    void ShowPowerInfoPopup(std::uint64_t power) override;
+    void ShowFeatureIntro(const std::string &feature, std::uint32_t titleId, std::uint32_t textId) override;
 
     // The quit confirmation's text: the medallions paid in once past the wait (with an entry cost), else the
     // energy it costs (with a quit cost), else the plain question. Formatted through the checked formatter.

@@ -71,6 +71,18 @@ public:
     virtual CBattleCardDeckScreen *OpenDeckScreen(const SBattleCardDeckScreenData & /*data*/) { return nullptr; }
     virtual bool HoldsDeckScreen(const CBattleCardDeckScreen * /*deck*/) const { return false; }
     virtual void CloseDeckScreen(CBattleCardDeckScreen * /*deck*/) {}
-    // The power choice opened on a power category, for the local player's power loadout.
+    // Lobby actions paid in energy: refused (false) above the available energy; refundable spending comes back
+    // with RefundLobbyEnergy when the step is left backwards.
+    virtual bool SpendEnergy(std::int32_t /*amount*/, const std::string & /*reason*/, bool /*refundable*/)
+    {
+        return false;
+    }
+    virtual void RefundLobbyEnergy(const std::string & /*reason*/) {}
+    // The loadout's power popups: the choice for a category ("PowerSelectPopup"), or the information about a
+    // power that cannot be changed ("PowerInfoPopup").
     virtual void ShowPowerSelectPopup(std::uint64_t /*category*/) {}
+    virtual void ShowPowerInfoPopup(std::uint64_t /*power*/) {}
+    // A one-time introduction of a feature (localised title and text ids): shown only while the profile lists
+    // the feature as not seen; its OK marks it seen.
+    virtual void ShowFeatureIntro(const std::string & /*feature*/, std::uint32_t /*titleId*/, std::uint32_t /*textId*/) {}
 };

@@ -7,6 +7,10 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_BackOut.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_TowerSelect.h"
+#include "LobbyTestSupport.h"
+#include "Math/Transitions/Transitions.h"
+#include "Support/MatchSide.h"
 #include "Platform/Shared/GameTime.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetConnectionManager.h"
@@ -584,4 +588,168 @@ TEST_F(LobbyNetPair, ALostRelayConnectionIsCountedOnce)
     EXPECT_EQ(guest.lobby.disconnectCount, 1);
     EXPECT_EQ(tracker.GetLocalDisconnects(), 1u);
     EXPECT_EQ(tracker.GetLocalState(), CDisconnectTracker::eState_Disconnected);
+}
+
+namespace lobby_net_test
+{
+// One device's loadout step over its side of the pair.
+struct SLoadoutSeat
+{
+    explicit SLoadoutSeat(SLobbySide &side) : screen(side.lobby)
+    {
+        match->m_pTransitions = &pool;
+        data.pointers = match.get();
+        data.lobbyScreen = &screen;
+        data.lobbyData = &side.lobby;
+        data.lobbyRules = &side.rules;
+        data.room = &side.room;
+        data.netHandler = side.handler.get();
+        data.random = &random;
+        data.topLayer = &top;
+        data.bottomLayer = &bottom;
+        data.leftLayer = &left;
+        data.rightLayer = &right;
+        module = std::make_unique<CLobbyModule_TowerSelect>(eLobbyState_Loadout, eLobbyState_StartGame, data);
+        module->Enter();
+    }
+    ~SLoadoutSeat()
+    {
+        module.reset();
+        bottom.DeleteChildren();
+        top.DeleteChildren();
+        match->m_pTransitions = nullptr;
+    }
+
+    void Step(float dt)
+    {
+        pool.Update(dt);
+        GameTime time;
+        time.elapsed = dt;
+        module->Process(time);
+    }
+
+    void Press(const std::string &name)
+    {
+        CBaseButton button(nullptr, name, true);
+        module->HandleButton(&button);
+    }
+
+    CTestMatchSide match;
+    CTransitions pool;
+    lobby_test::CFakeLobbyScreen screen;
+    std::mt19937 random {3u};
+    CBasePositionableObject top;
+    CBasePositionableObject bottom;
+    CBasePositionableObject left;
+    CBasePositionableObject right;
+    SLobbyModuleData data;
+    std::unique_ptr<CLobbyModule_TowerSelect> module;
+};
+
+// Both lobbies started and introduced, then both loadout steps made and running.
+class LobbyLoadoutPair : public LobbyNetPair
+{
+protected:
+    void StartLoadouts()
+    {
+        for (SLobbySide *side : {&host, &guest})
+        {
+            side->rules.m_values.countdown = 0;
+            side->rules.m_values.canRollLottery = false;
+            side->rules.m_values.unlockAllTowers = true;
+            side->rules.m_values.lockedTowers = ~std::uint64_t {0x2 | 0x4 | 0x8 | 0x10};
+            side->lobby.awaitingHostOptions = false;
+        }
+        Connect(hostQueue);
+        Connect(guestQueue);
+        ASSERT_TRUE(relay.WaitForClients(2, 5s));
+        host.Start(&hostQueue, "HostUser");
+        guest.Start(&guestQueue, "GuestUser");
+        ASSERT_TRUE(FrameUntil([&] { return host.lobby.opponentLobbyLoaded && guest.lobby.opponentLobbyLoaded; }));
+        hostSeat = std::make_unique<SLoadoutSeat>(host);
+        guestSeat = std::make_unique<SLoadoutSeat>(guest);
+        ASSERT_TRUE(FrameUntil([&] {
+            Steps();
+            return hostSeat->module->GetStatus() == eLobbyModuleStatus_Active &&
+                   guestSeat->module->GetStatus() == eLobbyModuleStatus_Active;
+        }));
+    }
+
+    void Steps()
+    {
+        hostSeat->Step(0.02f);
+        guestSeat->Step(0.02f);
+    }
+
+    // Twenty more frames, for anything still on its way.
+    void Settle()
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            Frame(0.02f);
+            Steps();
+        }
+    }
+
+    bool StepUntil(const std::function<bool()> &done)
+    {
+        return FrameUntil([&] {
+            Steps();
+            return done();
+        });
+    }
+
+    std::unique_ptr<SLoadoutSeat> hostSeat;
+    std::unique_ptr<SLoadoutSeat> guestSeat;
+};
+} // namespace lobby_net_test
+
+TEST_F(LobbyLoadoutPair, BothReadyInOneFrameSendOnceEachAndLeaveTogether)
+{
+    StartLoadouts();
+    const std::size_t hostHeard = CountOf(hostReceived, eNET_OpponentReadyStatus);
+    const std::size_t guestHeard = CountOf(guestReceived, eNET_OpponentReadyStatus);
+    hostSeat->Press("Ready");
+    guestSeat->Press("Ready");
+    ASSERT_TRUE(StepUntil([&] {
+        return hostSeat->module->GetStatus() != eLobbyModuleStatus_Active &&
+               guestSeat->module->GetStatus() != eLobbyModuleStatus_Active;
+    }));
+    Settle();
+    EXPECT_EQ(CountOf(hostReceived, eNET_OpponentReadyStatus), hostHeard + 1);
+    EXPECT_EQ(CountOf(guestReceived, eNET_OpponentReadyStatus), guestHeard + 1);
+    EXPECT_EQ(hostSeat->module->GetNextLobbyState(), eLobbyState_StartGame);
+    EXPECT_EQ(guestSeat->module->GetNextLobbyState(), eLobbyState_StartGame);
+}
+
+TEST_F(LobbyLoadoutPair, TheHostsBackTakesBothToTheMapStepAndTheGuestHasNoBack)
+{
+    for (SLobbySide *side : {&host, &guest})
+        side->rules.m_values.canChooseMap = true;
+    StartLoadouts();
+    EXPECT_NE(hostSeat->module->GetBackButton(), nullptr);
+    EXPECT_EQ(guestSeat->module->GetBackButton(), nullptr);
+    hostSeat->Press("Back");
+    ASSERT_TRUE(StepUntil([&] { return guestSeat->module->GetStatus() != eLobbyModuleStatus_Active; }));
+    EXPECT_EQ(CountOf(guestReceived, eNET_HostCancelledOptions), 1u);
+    EXPECT_EQ(hostSeat->module->GetNextLobbyState(), eLobbyState_Map);
+    EXPECT_EQ(guestSeat->module->GetNextLobbyState(), eLobbyState_Map);
+}
+
+TEST_F(LobbyLoadoutPair, WithTheSameRandomTowersTheGuestCopiesTheHostsThreeAndSendsNone)
+{
+    for (SLobbySide *side : {&host, &guest})
+        side->rules.m_values.forceRandomiseTowersSame = true;
+    StartLoadouts();
+    ASSERT_TRUE(StepUntil([&] { return guest.lobby.loadoutDeclared && host.lobby.loadoutDeclared; }));
+    for (std::int32_t slot = 0; slot < 3; ++slot)
+    {
+        const std::int64_t tower = host.lobby.GetPlayerTower(0, slot);
+        EXPECT_NE(tower, 0) << slot;
+        EXPECT_EQ(guest.lobby.GetPlayerTower(1, slot), tower) << slot;
+        EXPECT_EQ(guest.lobby.GetPlayerTower(0, slot), tower) << "the guest's copy of the host's";
+    }
+    Settle();
+    EXPECT_EQ(CountOf(hostReceived, eNET_OpponentSelectedTower), 0u) << "the guest sends none of its own";
+    EXPECT_EQ(host.lobby.GetPlayerTower(1, 0), 0);
 }

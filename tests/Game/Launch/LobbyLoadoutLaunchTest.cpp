@@ -1,0 +1,192 @@
+#include "Support/UI/UIDriver.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/TowerButton.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_TowerSelect.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
+#include "Game/Screens/Screens.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace LobbyLoadoutLaunchDetail
+{
+constexpr int kLoadoutMenuFrames = 100000;
+constexpr int kLoadoutFrames = 2400;
+constexpr std::uint64_t kRoda = 0x2;
+constexpr std::uint64_t kZadi = 0x4;
+constexpr std::uint64_t kZozi = 0x40000;
+
+// Room 0 has no live opponent and rolls its map; the first two bonus rolls are free. The player has unlocked
+// the three towers the game has pictures of and one more.
+void UseLoadoutRoom(CGameSystemPointers *bundle)
+{
+    json_spirit::mValue rooms;
+    ASSERT_TRUE(json_spirit::read(R"([
+        {"name": "Loadout", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false, "RuleSet": "Default",
+         "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"CanChooseMap": false, "HasLiveOpponent": false,
+         "CostToRollLottery": 0, "CostToRerollLottery": 0, "MaxLotteryRolls": 2,
+         "Countdown": 30}}}])",
+                                  rooms));
+    ASSERT_TRUE(bundle->m_pRoomList->RebuildCache(rooms.get_array(), true));
+    bundle->m_pProfile->m_unlocks.Towers = {kRoda, kZadi, kZozi, 0x8};
+}
+
+CLobbyScreen *OpenLoadoutLobby(CUIDriver &driver)
+{
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    SLobbyScreenData data;
+    data.gameMode = 0;
+    data.roomIndex = 0;
+    data.mapName = "Meadow";
+    data.opponentIndex = 1;
+    data.matchData.matchId = "LOADOUT1";
+    data.players[0].stats.Name = "Local";
+    data.players[1].stats.Name = "Rival";
+    CZorbsBaseScreen *screen = GetScreenForParadigm("LobbyScreen", GetDeviceUserInterfaceParadigm(), bundle);
+    auto *lobby = dynamic_cast<CLobbyScreen *>(screen);
+    if (lobby == nullptr)
+    {
+        delete screen;
+        return nullptr;
+    }
+    bundle->m_pScreenManager->AddScreen(lobby, &data, 0, 0.0f);
+    return lobby;
+}
+
+CLobbyModule_TowerSelect *ActiveLoadout(const CLobbyScreen *lobby)
+{
+    auto *module = dynamic_cast<CLobbyModule_TowerSelect *>(lobby->GetModule());
+    return module != nullptr && module->GetStatus() == eLobbyModuleStatus_Active ? module : nullptr;
+}
+
+class CLobbyLoadoutLaunch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(driver.Launch());
+        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLoadoutMenuFrames) &&
+                    driver.RunUntilMenuSettled(kLoadoutMenuFrames));
+        UseLoadoutRoom(driver.GetGame().GetSystemPointers());
+        lobby = OpenLoadoutLobby(driver);
+        ASSERT_NE(lobby, nullptr);
+        ASSERT_TRUE(driver.RunUntil([&] { return ActiveLoadout(lobby) != nullptr; }, kLoadoutFrames));
+        module = ActiveLoadout(lobby);
+    }
+
+    // Buttons that share a name are tapped at their place: the bonus slot (the last "TowerLoadout") and a
+    // scroller tower.
+    bool TapAtButton(CTowerButton *button)
+    {
+        CVec2 centre;
+        if (button == nullptr || !button->GetInnerButton()->GetWorldCentre(centre))
+            return false;
+        driver.TapAt(centre);
+        return true;
+    }
+
+    bool TapTower(std::uint64_t tower)
+    {
+        const std::vector<std::uint64_t> &towers = module->GetScrollerTowers();
+        for (std::size_t index = 0; index < towers.size(); ++index)
+            if (towers[index] == tower)
+                return TapAtButton(module->GetScrollerButtons()[index]);
+        return false;
+    }
+
+    CUIDriver driver;
+    CLobbyScreen *lobby = nullptr;
+    CLobbyModule_TowerSelect *module = nullptr;
+};
+} // namespace LobbyLoadoutLaunchDetail
+
+using namespace LobbyLoadoutLaunchDetail;
+
+TEST_F(CLobbyLoadoutLaunch, ThreeChosenTowersStartTheReelItsFreeStopCountsDownAndReadyLeaves)
+{
+    ASSERT_TRUE(driver.RunUntil([&] { return !driver.ReadText("LobbyScreen", "Timer").empty(); }, kLoadoutFrames));
+    const std::string countdown = driver.ReadText("LobbyScreen", "Timer");
+    const int seconds = std::atoi(countdown.c_str());
+    EXPECT_GT(seconds, 20) << countdown;
+    EXPECT_LE(seconds, 30) << countdown;
+    EXPECT_EQ(driver.ReadText("LobbyScreen", "RollPrice"), "x2");
+
+    const std::uint64_t chosen[3] = {kRoda, kZadi, kZozi};
+    for (std::int32_t slot = 0; slot < 3; ++slot)
+    {
+        ASSERT_TRUE(TapTower(chosen[slot]));
+        ASSERT_TRUE(driver.RunUntil(
+            [&] { return lobby->GetLobbyData()->GetPlayerTower(0, slot) == static_cast<std::int64_t>(chosen[slot]); },
+            kLoadoutFrames))
+            << slot;
+    }
+    ASSERT_TRUE(module->GetReel().IsRunning()) << "the last slot filled starts the reel";
+    driver.RunFrames(10);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_tower_loadout.png").empty());
+    }
+
+    ASSERT_TRUE(TapAtButton(module->GetBonusButton()));
+    ASSERT_TRUE(driver.RunUntil([&] { return !module->GetReel().IsRunning(); }, kLoadoutFrames));
+    EXPECT_EQ(lobby->GetLobbyData()->bonusTowerRolls, 1);
+    EXPECT_NE(lobby->GetLobbyData()->GetPlayerLotteryTower(0), 0);
+    EXPECT_EQ(driver.ReadText("LobbyScreen", "RollPrice"), "x1");
+    EXPECT_EQ(driver.ReadText("LobbyScreen", "BonusLabel"), "Re-roll?");
+
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "Ready"));
+    ASSERT_TRUE(driver.RunUntil([&] { return lobby->GetLobbyData()->GetPlayerReady(0); }, kLoadoutFrames));
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            return driver.FindScreen("LobbyScreen") == nullptr || lobby->GetModule() == nullptr ||
+                   lobby->GetModule()->GetKind() != eLobbyModuleKind_TowerSelect;
+        },
+        kLoadoutFrames));
+}
+
+TEST_F(CLobbyLoadoutLaunch, RandomiseTakesUnlockedTowersAndAPowerSlotOpensThePowerChoiceTheStepStores)
+{
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "Randomise"));
+    ASSERT_TRUE(driver.RunUntil([&] { return lobby->GetLobbyData()->loadoutDeclared; }, kLoadoutFrames));
+    for (std::int32_t slot = 0; slot < 3; ++slot)
+    {
+        const std::int64_t tower = lobby->GetLobbyData()->GetPlayerTower(0, slot);
+        EXPECT_TRUE(tower == kRoda || tower == kZadi || tower == kZozi || tower == 0x8) << slot << ": " << tower;
+    }
+    EXPECT_TRUE(module->AreSlotsLocked());
+
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "SetPowerSlot_0"));
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            auto *popup = dynamic_cast<CPowerSelectPopup *>(driver.FindScreen(CPowerSelectPopup::kName));
+            return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
+        },
+        kLoadoutFrames));
+    const std::string first = driver.ReadText(CPowerSelectPopup::kName, "title");
+    ASSERT_TRUE(driver.Tap(CPowerSelectPopup::kName, "next_category"));
+    EXPECT_NE(driver.ReadText(CPowerSelectPopup::kName, "title"), first);
+    ASSERT_TRUE(driver.Tap(CPowerSelectPopup::kName, "previous_category"));
+    EXPECT_EQ(driver.ReadText(CPowerSelectPopup::kName, "title"), first);
+    auto *popup = dynamic_cast<CPowerSelectPopup *>(driver.FindScreen(CPowerSelectPopup::kName));
+    ASSERT_NE(popup, nullptr);
+    const std::vector<std::uint32_t> closing = popup->ClosingLoadout();
+    ASSERT_TRUE(driver.Tap(CPowerSelectPopup::kName, "ok"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CPowerSelectPopup::kName) == nullptr; }, kLoadoutFrames));
+    const std::vector<std::uint64_t> stored = lobby->GetLobbyData()->GetPlayerPowerLoadout(0);
+    ASSERT_EQ(stored.size(), 3u);
+    for (std::size_t slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(stored[slot], slot < closing.size() ? closing[slot] : 0u) << slot;
+}
