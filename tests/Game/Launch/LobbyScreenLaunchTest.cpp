@@ -5,15 +5,20 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/GameMusicManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -221,4 +226,61 @@ TEST(LobbyScreenLaunch, AnOpponentWhoLeftIsReportedToAnalyticsOnce)
     driver.RunFrames(30);
     QFAnalytics::Instance()->SetEventSink(nullptr);
     EXPECT_EQ(reasons, std::vector<std::string>{"OpponentDisconnected"});
+}
+
+// A new player's room (its type "NewPlayerGame", no live opponent) runs its lobby to the match against the
+// recorded opponent, whose first tower stands 1.5 s into the match as in its recording.
+TEST(LobbyScreenLaunch, ANewPlayersRoomEndsInTheMatchAgainstTheRecordedOpponent)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames) &&
+                driver.RunUntilMenuSettled(kLobbyScreenMenuFrames));
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    json_spirit::mValue rooms;
+    ASSERT_TRUE(json_spirit::read(R"([{"name": "NewPlayerRoom", "gameMode": "Assault", "entryCost": 0, "payout": 0,
+        "enabled": true, "hidden": false, "RuleSet": "Default", "ImageIndex": 0, "roomTypes": ["NewPlayerGame"],
+        "AdditionalRules": {"LobbyRules": {"HasLiveOpponent": false}, "Rules": {"GhostModeGame": true}}}])",
+                                  rooms));
+    bundle->m_pRoomList->RebuildCache(rooms.get_array(), true);
+    SLobbyScreenData data;
+    data.gameMode = 0;
+    data.roomIndex = 0;
+    data.mapName = "Meadow";
+    data.opponentIndex = 1;
+    data.players[0].stats.Name = "Local";
+    CLobbyScreen *lobby = OpenLobby(driver, data);
+    ASSERT_NE(lobby, nullptr);
+    std::vector<eLobbyModuleKind> kinds;
+    // Each step the lobby runs, recorded until the match screen is there.
+    const auto stepsUntilTheMatch = [&]
+    {
+        if (driver.FindScreen("GameScreen") != nullptr)
+            return true;
+        if (driver.FindScreen("LobbyScreen") != nullptr && lobby->GetModule() != nullptr)
+        {
+            const eLobbyModuleKind kind = lobby->GetModule()->GetKind();
+            if (kinds.empty() || kinds.back() != kind)
+                kinds.push_back(kind);
+        }
+        return false;
+    };
+    ASSERT_TRUE(driver.RunUntil(stepsUntilTheMatch, 20 * kLobbyScreenFrames));
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front(), eLobbyModuleKind_Setup);
+    EXPECT_EQ(kinds.back(), eLobbyModuleKind_BackOut) << "the lobby slid away before the match";
+    ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", kLobbyScreenFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kLobbyScreenFrames));
+    auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->GetPacket().matchData.matchId, kNewPlayerGameMatchId);
+    EXPECT_EQ(match->GetPacket().gameType, 99);
+    CGameSystemPointers *opponent = match->GetBundle(1);
+    ASSERT_NE(opponent, nullptr);
+    EXPECT_TRUE(driver.RunUntil([&] { return opponent->m_pTowerManager->GetTowerByID(1) != nullptr; },
+                                kLobbyScreenFrames));
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_new_player_room.png").empty());
+    }
 }

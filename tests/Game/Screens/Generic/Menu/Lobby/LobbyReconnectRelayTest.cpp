@@ -206,7 +206,8 @@ TEST_F(LobbyReconnectRelay, AGuestBackWithinTheRetriesResumesItsLoadoutWithItsTo
     EXPECT_EQ(guest.module->GetNextLobbyState(), eLobbyState_Loadout) << "the step it left";
     EXPECT_EQ(guest.lobby.GetPlayerTower(1, 0), 8) << "its chosen tower is kept";
     EXPECT_TRUE(guest.lobby.connected);
-    EXPECT_GE(relay.CountReceived("TKT"), 3u) << "the ticket presented again";
+    // The relay reads the ticket on its own thread, maybe after the guest has gone on.
+    EXPECT_TRUE(FrameUntil([&] { return relay.CountReceived("TKT") >= 3u; })) << "the ticket presented again";
 }
 
 TEST_F(LobbyReconnectRelay, AGuestGoneForGoodIsReportedToTheHostOnce)
