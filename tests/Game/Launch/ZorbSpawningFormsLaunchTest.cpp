@@ -2,6 +2,7 @@
 #include "Support/UI/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Factories/GameRules.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/UI/ZorbButton.h"
