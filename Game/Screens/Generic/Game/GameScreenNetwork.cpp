@@ -30,6 +30,7 @@
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Game/Data/GameValues.h"
 
 #include <algorithm>
 #include <bit>

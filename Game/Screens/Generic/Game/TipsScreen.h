@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Screens/PopupScreenBase.h"
+#include "Events/EventManager.h"
 
 #include <cstdint>
 #include <functional>

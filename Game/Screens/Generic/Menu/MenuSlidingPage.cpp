@@ -3,6 +3,7 @@
 #include "Events/EventManager.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Graphics/Font/TextObject.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 
 namespace
 {

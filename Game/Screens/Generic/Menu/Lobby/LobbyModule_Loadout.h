@@ -5,6 +5,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Math/Transitions/Transitions.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Factories/LobbyRules.h"
 
 #include <array>
 #include <cstdint>

@@ -29,6 +29,7 @@
 #include "Graphics/Sprites/Sprite.h"
 #include "Platform/Shared/GameTime.h"
 #include "Platform/Shared/ScreenMetrics.h"
+#include "Graphics/Animation/CompoundSprite.h"
 
 #include <algorithm>
 #include <cstdio>

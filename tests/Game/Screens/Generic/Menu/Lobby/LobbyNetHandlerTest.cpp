@@ -20,6 +20,7 @@
 
 #include "Framework/Quillframe/Networking/Support/LoopbackRelay.h"
 #include "Framework/Quillframe/Networking/Support/NetPump.h"
+#include "Graphics/Buttons/BaseButton.h"
 
 #include <gtest/gtest.h>
 

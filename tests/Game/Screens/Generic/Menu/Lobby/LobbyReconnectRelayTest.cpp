@@ -16,6 +16,7 @@
 #include "Support/GameBundle.h"
 
 #include "Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 
 #include <gtest/gtest.h>
 
