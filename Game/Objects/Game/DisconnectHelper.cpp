@@ -199,8 +199,16 @@ void CDisconnectHelper::OnPlayerConnected(bool opponent)
         m_opponentResumeDeadline = now + m_settings.disconnectTimer;
         return;
     }
+    const bool wasConnected = m_localConnected;
     m_localConnected = true;
     m_localResumeDeadline = now + m_settings.disconnectTimer;
+    // A reconnection told before Process saw the queue connected still presents the match ticket, or the relay
+    // would never put the connection back in its match.
+    if (wasConnected || m_ticketSent || m_pSystemPointers == nullptr)
+        return;
+    IReconnectQueue *queue = GetQueue();
+    if (queue != nullptr && queue->GetConnectionStatus() == eConnectionStatus_Connected)
+        SendMatchTicket(*queue);
 }
 
 std::uint32_t CDisconnectHelper::GetDisconnectCount(std::int32_t player) const
