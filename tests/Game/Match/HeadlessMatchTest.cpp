@@ -728,8 +728,8 @@ TEST_F(HeadlessMatchTest, DrawingBothBoardsEveryFrameShowsTowersAndShotsAndLeave
         match.SetStepObserver([&run](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
             run.push_back({step, sides});
         });
-        // The headless match reads no sheets; the picture needs them, and the match must play the same with
-        // them (a shot without a "Radius" takes its size from its frame).
+        // The headless match reads the sprite information at start, as a device does; reading it again for the
+        // picture leaves the match as it was (a shot without a "Radius" takes its size from its frame).
         CTextureManager *textures = match.GetScreen().GetGame(0)->GetSide()->m_pTextureManager;
         ASSERT_NE(textures, nullptr);
         ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));

@@ -61,6 +61,8 @@
 
 namespace
 {
+// The list of sheets whose sprite information a device reads at start.
+constexpr const char *kSpriteInformation = "Assets/Textures/SpriteInfo.xml";
 constexpr std::uint32_t kPowerTypeTable = 0;
 
 // The opponent's side applying the messages it receives (a relay's or a recording's), each in the first step
@@ -218,6 +220,10 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     impl.fileIO = std::make_unique<CDesktopFileIO>("zgmatch", sourceDir);
     impl.loader = std::make_unique<CTextureLoader>(impl.fileIO.get());
     impl.textures = std::make_unique<CTextureManager>(impl.loader.get(), impl.fileIO.get());
+    // The sprite information every device reads at start (no pixels): a shot without a "Radius" takes its size
+    // from its frame, so the harness plays as a device does whether or not it draws.
+    if (textures == nullptr && !impl.textures->LoadTextureXMLFile(kSpriteInformation, false))
+        m_startError = std::string("no sprite information '") + kSpriteInformation + "'";
     IBasePointers engine;
     engine.m_pFileIO = impl.fileIO.get();
     engine.m_pTextureManager = textures != nullptr ? textures : impl.textures.get();
