@@ -657,7 +657,8 @@ TEST(HeadlessMatchSides, StartItemsThatDoNotLoadAreRefused)
     }
 }
 
-// The golden recording of a match with towers, upgrades, sent waves, a power and a card play
+// The golden recording of a match with towers, upgrades, sent waves, a power and a card play, then placements,
+// an upgrade, targeting, a power button's play, flight changes, a tower move and sales from the panels,
 // replays to its recorded hashes and sent records, at one and six steps a frame and frame by frame.
 TEST_F(HeadlessMatchTest, TheGoldenRecordingReplaysToItsHashes)
 {
@@ -669,10 +670,21 @@ TEST_F(HeadlessMatchTest, TheGoldenRecordingReplaysToItsHashes)
     ASSERT_TRUE(ReadRecording(text.str(), golden, error)) << error << "; see tools/match_runner/MatchRunnerMain.cpp";
     ASSERT_GT(golden.hashes.size(), 100u);
     std::vector<std::string> actions;
+    std::vector<SPanelAction::eKind> panels;
     for (const SLocalCommand &command : golden.commands)
+    {
         actions.push_back(command.action);
+        if (command.action == "panel")
+            panels.push_back(command.panel.kind);
+    }
     for (const char *action : {"build", "upgrade", "send", "power", "card"})
         EXPECT_NE(std::find(actions.begin(), actions.end(), action), actions.end()) << action;
+    // The menus', placements' and power buttons' actions, each accepted where it was recorded.
+    using eKind = SPanelAction::eKind;
+    EXPECT_EQ(panels, (std::vector<eKind> {eKind::PlaceTower, eKind::UpgradeTower, eKind::TargetMode,
+                                           eKind::PlaceTower, eKind::PlayPower, eKind::FlightPath,
+                                           eKind::RedeployHold, eKind::Redeploy, eKind::FlightMode, eKind::SellTower,
+                                           eKind::SellTower}));
 
     for (std::int32_t stepsPerFrame : {0, 1, 6})
     {

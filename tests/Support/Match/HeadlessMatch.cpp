@@ -685,7 +685,17 @@ void CHeadlessMatch::SImpl::ApplyPanelCommands()
     for (; nextPanelCommand < commands.size() && commands[nextPanelCommand].step <= ran; ++nextPanelCommand)
     {
         const SLocalCommand &command = commands[nextPanelCommand];
-        if (command.action == "panel" && !screen->ApplyPanelAction(command.panel))
+        if (command.action != "panel")
+            continue;
+        SPanelAction action = command.panel;
+        const CMap *map = command.fromBoardCentre ? sides[static_cast<std::size_t>(start.localSide)]->m_pMap : nullptr;
+        if (map != nullptr)
+        {
+            action.a += map->GetBoardCentre();
+            if (action.kind == SPanelAction::eKind::Patrol)
+                action.b += map->GetBoardCentre();
+        }
+        if (!screen->ApplyPanelAction(action))
             QX_PRINT("Recorded panel action of kind %d refused at step %llu", static_cast<int>(command.panel.kind),
                      static_cast<unsigned long long>(ran));
     }
