@@ -168,6 +168,15 @@ tMpaHashes MpaPlayActions(const std::string &scratch, const SMatchStart &start, 
     EXPECT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::SwitchHand, id, tower->m_mirrored ? 0 : 1)));
     EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::SwitchHand, id, tower->m_mirrored ? 1 : 0)))
         << "already in that hand";
+    // The manual target screen's point: the tower aims there; a tower not on the side aims nowhere.
+    SPanelAction aim = MpaAction(SPanelAction::eKind::ManualTarget, id);
+    aim.a = centre + CVec2(10.0f, 80.0f);
+    EXPECT_TRUE(screen.ApplyPanelAction(aim));
+    EXPECT_FLOAT_EQ(tower->GetTargetPosition().x, aim.a.x);
+    EXPECT_FLOAT_EQ(tower->GetTargetPosition().y, aim.a.y);
+    SPanelAction aimGone = aim;
+    aimGone.towerId = 999;
+    EXPECT_FALSE(screen.ApplyPanelAction(aimGone));
     EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::CollectBank, id))) << "no bank";
     EXPECT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::FlightPath, aircraft->GetId(), 2)));
     EXPECT_EQ(aircraft->m_defaultFlightPath, 2);
@@ -261,6 +270,8 @@ TEST(MatchPanelActionRecording, FieldsOutsideTheirKindsRangeAreRefused)
         {"power without a name", MpaPanelLine(kind(eKind::PlayPower), "", 0, 0, 0, 0, 0), false},
         {"power name of a path", MpaPanelLine(kind(eKind::PlayPower), "a/b", 0, 0, 0, 0, 0), false},
         {"card tower", MpaPanelLine(kind(eKind::CardTower), "Two words", 0, 0, 0, 0, 0), true},
+        {"manual target", MpaPanelLine(kind(eKind::ManualTarget), "", 0, 0, 0, 0, 0), true},
+        {"value on a manual target", MpaPanelLine(kind(eKind::ManualTarget), "", 64, 0, 0, 0, 0), false},
         {"the short form of an older recording",
          "zgrec 1\nmetrics 480 320 3f800000\nframe 2\ncommand 1 panel 9 - 0 0 0 7 0 00000000 00000000 00000000 "
          "00000000 0\nend\n",
@@ -306,7 +317,8 @@ TEST(MatchPanelActions, TowerMenuPlacementAndPowerActionsAreRecordedAndReplayAli
             kinds.push_back(static_cast<std::int32_t>(command.panel.kind));
     using eKind = SPanelAction::eKind;
     const std::vector<eKind> expected {eKind::PlaceTower, eKind::PlaceTower, eKind::UpgradeTower,
-                                       eKind::TargetMode, eKind::SwitchHand,  eKind::FlightPath,
+                                       eKind::TargetMode, eKind::SwitchHand,  eKind::ManualTarget,
+                                       eKind::FlightPath,
                                        eKind::FlightMode, eKind::PlayPower,   eKind::PlayPower,
                                        eKind::SellTower};
     std::vector<std::int32_t> expectedKinds;

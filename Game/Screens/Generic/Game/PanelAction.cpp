@@ -510,7 +510,8 @@ bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action
     CGameProfile *profile = sides.local->m_pGameProfile;
     using eKind = SPanelAction::eKind;
     const bool withProfile = action.kind != eKind::Patrol && action.kind != eKind::MoveAircraft &&
-                             action.kind != eKind::OverclockHold && action.kind != eKind::OverclockTarget;
+                             action.kind != eKind::OverclockHold && action.kind != eKind::OverclockTarget &&
+                             action.kind != eKind::ManualTarget;
     if (withProfile && profile == nullptr)
         return false;
     switch (action.kind)
@@ -576,6 +577,13 @@ bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action
         return PlaceCardTower(sides, *profile, action);
     case eKind::PlayPower:
         return PlayPower(sides, *profile, action);
+    case eKind::ManualTarget:
+        if (CBaseTower *tower = PanelActionTower(sides, action.towerId))
+        {
+            tower->SetTargetPosition(false, action.a.x, action.a.y);
+            return true;
+        }
+        return false;
     }
     return false;
 }

@@ -53,8 +53,9 @@ struct SPanelAction
         PlayPower = 18,
         // The weapon in slot `value` of aircraft `towerId` stands ready while the player picks a tower to move.
         RedeployHold = 19,
+        ManualTarget = 20, // tower `towerId` aims at the point `a` the player lifted the reticule at
     };
-    static constexpr std::int32_t kKindCount = 20;
+    static constexpr std::int32_t kKindCount = 21;
     // Recorded values at most: a tower's upgrade levels, a placement's price.
     static constexpr std::int32_t kMaxLevel = 16;
     static constexpr std::int32_t kMaxPrice = 10000000;
