@@ -54,8 +54,11 @@ struct SPanelAction
         // The weapon in slot `value` of aircraft `towerId` stands ready while the player picks a tower to move.
         RedeployHold = 19,
         ManualTarget = 20, // tower `towerId` aims at the point `a` the player lifted the reticule at
+        // A power's tower of type `name` stands at `a`, raised to `levels`, once the device's energy check passed:
+        // `value` its energy price, or -1 when one of the player's own stock paid; `pastMask` as a placement's.
+        PowerTower = 21,
     };
-    static constexpr std::int32_t kKindCount = 21;
+    static constexpr std::int32_t kKindCount = 22;
     // Recorded values at most: a tower's upgrade levels, a placement's price.
     static constexpr std::int32_t kMaxLevel = 16;
     static constexpr std::int32_t kMaxPrice = 10000000;
@@ -80,6 +83,7 @@ struct SPanelAction
         CBaseTower *tower = nullptr;
         bool free = false;
         std::int32_t finalCost = 0;
+        bool chargePlayer = false; // a power's tower: the device takes the player's stock or energy
     };
     SPlacement *placementOut = nullptr;
     // Not recorded: the live objects the panel holds, taken only when the side lists none of the action's id
