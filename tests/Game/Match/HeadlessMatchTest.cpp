@@ -259,7 +259,9 @@ TEST(MatchRecording, RecordingsThatDoNotFitAreRefusedWithTheirLine)
         {head + "frame 2\ncommand 1 ability 1 -1 0\nend\n", "bad ability command"},
         {head + "frame 2\ncommand 1 touch 7f800000 00000000 1 0\nend\n", "bad touch command"},
         {head + "frame 2\ncommand 1 touch 00000000 00000000 1 2\nend\n", "bad touch command"},
-        {head + "frame 2\ncommand 1 panel 20 - 0 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
+        // One past the last kind.
+        {head + "frame 2\ncommand 1 panel " + std::to_string(SPanelAction::kKindCount) +
+             " - 0 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
          "bad panel command"},
         {head + "frame 2\ncommand 1 panel 0 2e2e2f78 0 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
          "bad panel command"},
@@ -658,8 +660,9 @@ TEST(HeadlessMatchSides, StartItemsThatDoNotLoadAreRefused)
 }
 
 // The golden recording of a match with towers, upgrades, sent waves, a power and a card play, then placements,
-// an upgrade, targeting, a power button's play, flight changes, a tower move and sales from the panels,
-// replays to its recorded hashes and sent records, at one and six steps a frame and frame by frame.
+// an upgrade, targeting, a manual aim, a power button's play, flight changes, a tower move, a power's tower and
+// sales from the panels, replays to its recorded hashes and sent records, at one and six steps a frame and frame
+// by frame.
 TEST_F(HeadlessMatchTest, TheGoldenRecordingReplaysToItsHashes)
 {
     std::ifstream file(std::string(ZG_MATCH_DATA) + "/local_actions.zgrec", std::ios::binary);
@@ -682,8 +685,9 @@ TEST_F(HeadlessMatchTest, TheGoldenRecordingReplaysToItsHashes)
     // The menus', placements' and power buttons' actions, each accepted where it was recorded.
     using eKind = SPanelAction::eKind;
     EXPECT_EQ(panels, (std::vector<eKind> {eKind::PlaceTower, eKind::UpgradeTower, eKind::TargetMode,
-                                           eKind::PlaceTower, eKind::PlayPower, eKind::FlightPath,
-                                           eKind::RedeployHold, eKind::Redeploy, eKind::FlightMode, eKind::SellTower,
+                                           eKind::ManualTarget, eKind::PlaceTower, eKind::PlayPower,
+                                           eKind::FlightPath, eKind::RedeployHold, eKind::Redeploy,
+                                           eKind::PowerTower, eKind::FlightMode, eKind::SellTower,
                                            eKind::SellTower}));
 
     for (std::int32_t stepsPerFrame : {0, 1, 6})

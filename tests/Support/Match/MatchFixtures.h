@@ -13,8 +13,9 @@
 //   "local_actions": as "command_list", with the local player building two towers, upgrading both, sending two
 //   waves, playing a power and a Zorb card (the commands, queued before the first step), then, with RodaReraru
 //   and ZoziRavud in its loadout and a cash power, the panels' actions: two paid placements, an upgrade, a
-//   targeting change, the power button's play, the aircraft's path, mode and tower move, and two sales. Its
-//   golden file is its recording, with hashes every 30 steps (tests/Data/Match/local_actions.zgrec).
+//   targeting change, a manual aim, the power button's play, the aircraft's path, mode and tower move, a
+//   power's tower, and two sales. Its golden file is its recording, with hashes every 30 steps
+//   (tests/Data/Match/local_actions.zgrec).
 // False for an unknown name.
 bool MatchFixture(const std::string &name, SMatchStart &start, std::vector<SLocalCommand> *commands = nullptr);
 // The fixtures with a golden hash file.
