@@ -99,8 +99,8 @@ protected:
 };
 
 // Upgrades, targeting, hand and flight changes, a tower moved by an aircraft and a sale made through the real
-// screens enter the match between steps; the recording of the match replays headless to the same per-step
-// hashes and the same sent records.
+// screens enter the match between steps; the recording of the match replays headless, over the application's
+// texture manager and over the harness's own, to the same per-step hashes and the same sent records.
 TEST_F(CRecordedMenuMatchLaunch, MenuActionsThroughTheScreensReplayToTheSameHashes)
 {
     CBaseTower *sold = BuildInGameMenuTower(*match, *local, "RodaReraru", 60.0f, -50.0f);
@@ -180,21 +180,26 @@ TEST_F(CRecordedMenuMatchLaunch, MenuActionsThroughTheScreensReplayToTheSameHash
     SMatchRecording read;
     std::string error;
     ASSERT_TRUE(ReadRecording(WriteRecording(recording), read, error)) << error;
-    tRmmHashes replayed;
+    // Over the application's texture manager and over the harness's own: the match reads the same sprite
+    // information from both, whichever sheets the application has loaded.
+    for (CTextureManager *textures : {driver.GetGame().m_pTextureManager, static_cast<CTextureManager *>(nullptr)})
     {
-        // Over the same texture manager: the sheets the towers' sprites come from are loaded alike.
-        CHeadlessMatch replay(QF_SOURCE_DIR, scratch.Path().string(), read.start, nullptr, &read,
-                              driver.GetGame().m_pTextureManager);
-        RmmSetUp(replay);
-        replay.SetStepObserver([&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
-            replayed.emplace_back(step, sides);
-        });
-        replay.RunRecordedFrames(kRmmStepLimit);
-        EXPECT_EQ(replay.GetDepartureStep(), 0u) << replay.GetDeparturePart();
-        EXPECT_EQ(replay.GetUncheckedHashes(), 0u);
+        SCOPED_TRACE(textures != nullptr ? "application's textures" : "harness's textures");
+        tRmmHashes replayed;
+        {
+            CHeadlessMatch replay(QF_SOURCE_DIR, scratch.Path().string(), read.start, nullptr, &read, textures);
+            ASSERT_TRUE(replay.GetStartError().empty()) << replay.GetStartError();
+            RmmSetUp(replay);
+            replay.SetStepObserver([&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+                replayed.emplace_back(step, sides);
+            });
+            replay.RunRecordedFrames(kRmmStepLimit);
+            EXPECT_EQ(replay.GetDepartureStep(), 0u) << replay.GetDeparturePart();
+            EXPECT_EQ(replay.GetUncheckedHashes(), 0u);
+        }
+        ASSERT_EQ(replayed.size(), live.size());
+        for (std::size_t i = 0; i < live.size(); ++i)
+            ASSERT_EQ(FirstDifference(live[i].second, replayed[i].second), "") << "step " << live[i].first;
     }
-    ASSERT_EQ(replayed.size(), live.size());
-    for (std::size_t i = 0; i < live.size(); ++i)
-        ASSERT_EQ(FirstDifference(live[i].second, replayed[i].second), "") << "step " << live[i].first;
 }
 } // namespace RecordedMenuMatchLaunchTestDetail

@@ -18,6 +18,8 @@
 #include "Game/Screens/BlankScreen.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/TowerInfo.h"
 #include "Game/Screens/Generic/Game/ManualTargetScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -150,6 +152,8 @@ protected:
             return nullptr;
         return dynamic_cast<CTowerPlacementScreen *>(screen);
     }
+    // The definition of the placed type on the local side.
+    STowerInfo *PlacementDefinition() const { return local->m_pTowerFactory->GetInfo("ZadiDaviv.tower"); }
     bool Closed()
     {
         return driver.RunUntil([this] { return driver.FindScreen(CTowerPlacementScreen::kName) == nullptr; },
@@ -332,9 +336,11 @@ TEST_F(CPlacementLaunch, APathItemDroppedOnARefusedSpotSnapsToThePathOnlyWhenPai
         local->m_pGameProfile->m_money = money;
         const std::size_t before = local->m_pTowerManager->GetObjects().size();
         const CVec2 drop = centre + CVec2(-40.0f, 60.0f);
+        // On the definition: the match places a tower of its own from it.
+        ASSERT_NE(PlacementDefinition(), nullptr);
+        PlacementDefinition()->prototype->m_properties.canBePlacedOnPath = true;
         CTowerPlacementScreen *placement = OpenUnderFinger(drop);
         ASSERT_NE(placement, nullptr);
-        placement->GetPreview()->m_properties.canBePlacedOnPath = true;
         placement->AddBlockedArea({drop.x - 3.0f, drop.x + 3.0f, drop.y - 3.0f, drop.y + 3.0f});
         const CVec2 onPath = tower_placement::find_nearest_path_pos(local->m_pPathManager, *placement->GetPreview());
         ASSERT_FALSE(PlacementScreen::IsInArea(placement->GetBlockedAreas()[0], onPath.x, onPath.y));
@@ -366,9 +372,11 @@ TEST_F(CPlacementLaunch, APathItemDroppedOnARefusedSpotSnapsToThePathOnlyWhenPai
 TEST_F(CPlacementLaunch, AManuallyAimedTowerOpensTheTargetScreenWhoseReticuleStaysOnTheMap)
 {
     const CVec2 free = centre + CVec2(60.0f, -50.0f);
+    // On the definition: the match places a tower of its own from it.
+    ASSERT_NE(PlacementDefinition(), nullptr);
+    PlacementDefinition()->prototype->m_properties.targetingMode = CTowerPlacementScreen::kManualTargetMode;
     CTowerPlacementScreen *placement = OpenUnderFinger(free);
     ASSERT_NE(placement, nullptr);
-    placement->GetPreview()->m_properties.targetingMode = CTowerPlacementScreen::kManualTargetMode;
     driver.ReleaseAt(free);
     ASSERT_TRUE(driver.RunUntilScreenRunning(CManualTargetScreen::kName, 3000));
     auto *aim = dynamic_cast<CManualTargetScreen *>(driver.FindScreen(CManualTargetScreen::kName));

@@ -263,7 +263,9 @@ TEST(MatchRecording, RecordingsThatDoNotFitAreRefusedWithTheirLine)
         {head + "frame 2\ncommand 1 ability 1 -1 0\nend\n", "bad ability command"},
         {head + "frame 2\ncommand 1 touch 7f800000 00000000 1 0\nend\n", "bad touch command"},
         {head + "frame 2\ncommand 1 touch 00000000 00000000 1 2\nend\n", "bad touch command"},
-        {head + "frame 2\ncommand 1 panel 20 - 0 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
+        // One past the last kind.
+        {head + "frame 2\ncommand 1 panel " + std::to_string(SPanelAction::kKindCount) +
+             " - 0 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
          "bad panel command"},
         {head + "frame 2\ncommand 1 panel 0 2e2e2f78 0 0 0 0 0 00000000 00000000 00000000 00000000 0\nend\n",
          "bad panel command"},
@@ -788,8 +790,10 @@ TEST(HeadlessMatchSides, StartItemsThatDoNotLoadAreRefused)
     }
 }
 
-// The golden recording of a match with towers, upgrades, sent waves, a power and a card play
-// replays to its recorded hashes and sent records, at one and six steps a frame and frame by frame.
+// The golden recording of a match with towers, upgrades, sent waves, a power and a card play, then placements,
+// an upgrade, targeting, a manual aim, a power button's play, flight changes, a tower move, a power's tower and
+// sales from the panels, replays to its recorded hashes and sent records, at one and six steps a frame and frame
+// by frame.
 TEST_F(HeadlessMatchTest, TheGoldenRecordingReplaysToItsHashes)
 {
     std::ifstream file(std::string(ZG_MATCH_DATA) + "/local_actions.zgrec", std::ios::binary);
@@ -800,10 +804,22 @@ TEST_F(HeadlessMatchTest, TheGoldenRecordingReplaysToItsHashes)
     ASSERT_TRUE(ReadRecording(text.str(), golden, error)) << error << "; see tools/match_runner/MatchRunnerMain.cpp";
     ASSERT_GT(golden.hashes.size(), 100u);
     std::vector<std::string> actions;
+    std::vector<SPanelAction::eKind> panels;
     for (const SLocalCommand &command : golden.commands)
+    {
         actions.push_back(command.action);
+        if (command.action == "panel")
+            panels.push_back(command.panel.kind);
+    }
     for (const char *action : {"build", "upgrade", "send", "power", "card"})
         EXPECT_NE(std::find(actions.begin(), actions.end(), action), actions.end()) << action;
+    // The menus', placements' and power buttons' actions, each accepted where it was recorded.
+    using eKind = SPanelAction::eKind;
+    EXPECT_EQ(panels, (std::vector<eKind> {eKind::PlaceTower, eKind::UpgradeTower, eKind::TargetMode,
+                                           eKind::ManualTarget, eKind::PlaceTower, eKind::PlayPower,
+                                           eKind::FlightPath, eKind::RedeployHold, eKind::Redeploy,
+                                           eKind::PowerTower, eKind::FlightMode, eKind::SellTower,
+                                           eKind::SellTower}));
 
     for (std::int32_t stepsPerFrame : {0, 1, 6})
     {
@@ -859,8 +875,8 @@ TEST_F(HeadlessMatchTest, DrawingBothBoardsEveryFrameShowsTowersAndShotsAndLeave
         match.SetStepObserver([&run](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
             run.push_back({step, sides});
         });
-        // The headless match reads no sheets; the picture needs them, and the match must play the same with
-        // them (a shot without a "Radius" takes its size from its frame).
+        // The headless match reads the sprite information at start, as a device does; reading it again for the
+        // picture leaves the match as it was (a shot without a "Radius" takes its size from its frame).
         CTextureManager *textures = match.GetScreen().GetGame(0)->GetSide()->m_pTextureManager;
         ASSERT_NE(textures, nullptr);
         ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));

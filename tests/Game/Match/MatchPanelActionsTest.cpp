@@ -19,6 +19,8 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/PanelAction.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +170,15 @@ tMpaHashes MpaPlayActions(const std::string &scratch, const SMatchStart &start, 
     EXPECT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::SwitchHand, id, tower->m_mirrored ? 0 : 1)));
     EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::SwitchHand, id, tower->m_mirrored ? 1 : 0)))
         << "already in that hand";
+    // The manual target screen's point: the tower aims there; a tower not on the side aims nowhere.
+    SPanelAction aim = MpaAction(SPanelAction::eKind::ManualTarget, id);
+    aim.a = centre + CVec2(10.0f, 80.0f);
+    EXPECT_TRUE(screen.ApplyPanelAction(aim));
+    EXPECT_FLOAT_EQ(tower->GetTargetPosition().x, aim.a.x);
+    EXPECT_FLOAT_EQ(tower->GetTargetPosition().y, aim.a.y);
+    SPanelAction aimGone = aim;
+    aimGone.towerId = 999;
+    EXPECT_FALSE(screen.ApplyPanelAction(aimGone));
     EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::CollectBank, id))) << "no bank";
     EXPECT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::FlightPath, aircraft->GetId(), 2)));
     EXPECT_EQ(aircraft->m_defaultFlightPath, 2);
@@ -261,6 +272,11 @@ TEST(MatchPanelActionRecording, FieldsOutsideTheirKindsRangeAreRefused)
         {"power without a name", MpaPanelLine(kind(eKind::PlayPower), "", 0, 0, 0, 0, 0), false},
         {"power name of a path", MpaPanelLine(kind(eKind::PlayPower), "a/b", 0, 0, 0, 0, 0), false},
         {"card tower", MpaPanelLine(kind(eKind::CardTower), "Two words", 0, 0, 0, 0, 0), true},
+        {"manual target", MpaPanelLine(kind(eKind::ManualTarget), "", 0, 0, 0, 0, 0), true},
+        {"power tower paid by the stock", MpaPanelLine(kind(eKind::PowerTower), "ZadiDaviv", -1, 0, 1, 0, 1), true},
+        {"power tower price -2", MpaPanelLine(kind(eKind::PowerTower), "ZadiDaviv", -2, 0, 0, 0, 0), false},
+        {"power tower without a name", MpaPanelLine(kind(eKind::PowerTower), "", 40, 0, 0, 0, 0), false},
+        {"value on a manual target", MpaPanelLine(kind(eKind::ManualTarget), "", 64, 0, 0, 0, 0), false},
         {"the short form of an older recording",
          "zgrec 1\nmetrics 480 320 3f800000\nframe 2\ncommand 1 panel 9 - 0 0 0 7 0 00000000 00000000 00000000 "
          "00000000 0\nend\n",
@@ -306,7 +322,8 @@ TEST(MatchPanelActions, TowerMenuPlacementAndPowerActionsAreRecordedAndReplayAli
             kinds.push_back(static_cast<std::int32_t>(command.panel.kind));
     using eKind = SPanelAction::eKind;
     const std::vector<eKind> expected {eKind::PlaceTower, eKind::PlaceTower, eKind::UpgradeTower,
-                                       eKind::TargetMode, eKind::SwitchHand,  eKind::FlightPath,
+                                       eKind::TargetMode, eKind::SwitchHand,  eKind::ManualTarget,
+                                       eKind::FlightPath,
                                        eKind::FlightMode, eKind::PlayPower,   eKind::PlayPower,
                                        eKind::SellTower};
     std::vector<std::int32_t> expectedKinds;
@@ -474,4 +491,98 @@ TEST(MatchPanelActionCopies, UpgradesAndTowerMovesReachTheOtherDevicesCopy)
     EXPECT_EQ(copiedCarrier->GetFlightMode(), carrier->GetFlightMode());
     EXPECT_EQ(own.m_pTowerManager->GetTowerByID(moved)->GetPosition(), redeploy.a);
     EXPECT_EQ(copy.m_pTowerManager->GetTowerByID(moved)->GetPosition(), redeploy.a);
+}
+
+// A power's tower: the device checks the player's energy and stock (which no match or recording holds) and tells
+// the match the outcome; the match places it without reading the player, the device charges the player after,
+// and the recording replays to the same hashes on a side whose player has nothing.
+TEST(MatchPanelActions, APowersTowerStandsOnTheDevicesCheckAndReplaysAlike)
+{
+    CTempFolder folder {"zg_power_tower"};
+    SMatchStart start;
+    start.towers = {"ZadiDaviv"};
+    SMatchRecording recording;
+    tMpaHashes recorded;
+    {
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start, &recording);
+        match.SetStepObserver([&recorded](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            recorded.emplace_back(step, sides);
+        });
+        CGameScreen &screen = match.GetScreen();
+        CGameSystemPointers &local = *screen.GetBundle(0);
+        ASSERT_NE(local.m_pProfile, nullptr);
+        CPlayerProfileV1 &player = *local.m_pProfile;
+        const CVec2 centre = local.m_pMap->GetBoardCentre();
+        const STowerInfo *info = local.m_pTowerFactory->GetInfo("ZadiDaviv.tower");
+        ASSERT_NE(info, nullptr);
+        const std::uint64_t type = info->prototype->m_properties.type;
+        for (int frame = 0; frame < 20; ++frame)
+            match.RunFrame(2);
+
+        // The device's check: the player's energy against the price.
+        const auto energy = static_cast<std::int32_t>(std::min<std::uint64_t>(player.GetEnergy(), 1000000));
+        ASSERT_GE(energy, 5);
+        bool stock = true;
+        EXPECT_TRUE(CTowerPlacementScreen::CheckPowerEnergy(&local, type, energy, stock));
+        EXPECT_FALSE(stock);
+        EXPECT_FALSE(CTowerPlacementScreen::CheckPowerEnergy(&local, type, energy + 1, stock));
+
+        // The match's part: the price becomes the tower's spent money, the match's money stays.
+        const double money = local.m_pGameProfile->m_money;
+        SPanelAction power = MpaAction(SPanelAction::eKind::PowerTower, 0, 40);
+        power.name = "ZadiDaviv";
+        power.a = centre + CVec2(-80.0f, -130.0f);
+        SPanelAction::SPlacement placed;
+        power.placementOut = &placed;
+        ASSERT_TRUE(screen.ApplyPanelAction(power));
+        ASSERT_NE(placed.tower, nullptr);
+        EXPECT_EQ(placed.tower->m_moneySpent, 40u);
+        EXPECT_FALSE(placed.free);
+        EXPECT_TRUE(placed.chargePlayer);
+        EXPECT_DOUBLE_EQ(local.m_pGameProfile->m_money, money);
+        SPanelAction fromStock = power;
+        fromStock.value = -1;
+        fromStock.a = centre + CVec2(60.0f, -50.0f);
+        ASSERT_TRUE(screen.ApplyPanelAction(fromStock));
+        EXPECT_EQ(placed.tower->m_moneySpent, 0u);
+        EXPECT_TRUE(placed.free);
+        EXPECT_TRUE(placed.chargePlayer);
+        SPanelAction offBoard = power;
+        offBoard.a = CVec2(-5000.0f, -5000.0f);
+        EXPECT_FALSE(screen.ApplyPanelAction(offBoard));
+
+        // The device's charge once the tower stands: the energy, unless the opener charges it.
+        const std::uint64_t before = player.GetEnergy();
+        CTowerPlacementScreen::ChargePlayerForPower(&local, type, 5, false, false);
+        EXPECT_EQ(player.GetEnergy(), before);
+        CTowerPlacementScreen::ChargePlayerForPower(&local, type, 5, false, true);
+        EXPECT_EQ(player.GetEnergy(), before - 5);
+        for (int frame = 0; frame < 30; ++frame)
+            match.RunFrame(2);
+    }
+    std::vector<SPanelAction::eKind> kinds;
+    for (const SLocalCommand &command : recording.commands)
+        if (command.action == "panel")
+            kinds.push_back(command.panel.kind);
+    EXPECT_EQ(kinds, (std::vector<SPanelAction::eKind> {SPanelAction::eKind::PowerTower, SPanelAction::eKind::PowerTower}));
+
+    SMatchRecording read;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(WriteRecording(recording), read, error)) << error;
+    tMpaHashes replayed;
+    {
+        CHeadlessMatch replay(QF_SOURCE_DIR, folder.Path().string(), read.start, nullptr, &read);
+        // The replaying side's player has no energy: the recorded outcome is all the match reads.
+        replay.GetScreen().GetBundle(0)->m_pProfile->SpendEnergy(replay.GetScreen().GetBundle(0)->m_pProfile->GetEnergy(),
+                                                                 "test");
+        replay.SetStepObserver([&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            replayed.emplace_back(step, sides);
+        });
+        replay.RunRecordedFrames(kMpaStepLimit);
+        EXPECT_EQ(replay.GetDepartureStep(), 0u) << replay.GetDeparturePart();
+        EXPECT_EQ(replay.GetUncheckedHashes(), 0u);
+    }
+    ASSERT_EQ(replayed.size(), recorded.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i)
+        ASSERT_EQ(FirstDifference(recorded[i].second, replayed[i].second), "") << "step " << recorded[i].first;
 }

@@ -32,6 +32,7 @@
 #include "Game/Objects/Maps/Paths/PathManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Maps/SimulationMetrics.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -61,6 +62,8 @@
 
 namespace
 {
+// The list of sheets whose sprite information a device reads at start.
+constexpr const char *kSpriteInformation = "Assets/Textures/SpriteInfo.xml";
 constexpr std::uint32_t kPowerTypeTable = 0;
 
 // The opponent's side applying the messages it receives (a relay's or a recording's), each in the first step
@@ -218,6 +221,10 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     impl.fileIO = std::make_unique<CDesktopFileIO>("zgmatch", sourceDir);
     impl.loader = std::make_unique<CTextureLoader>(impl.fileIO.get());
     impl.textures = std::make_unique<CTextureManager>(impl.loader.get(), impl.fileIO.get());
+    // The sprite information every device reads at start (no pixels): a shot without a "Radius" takes its size
+    // from its frame, so the harness plays as a device does whether or not it draws.
+    if (textures == nullptr && !impl.textures->LoadTextureXMLFile(kSpriteInformation, false))
+        m_startError = std::string("no sprite information '") + kSpriteInformation + "'";
     IBasePointers engine;
     engine.m_pFileIO = impl.fileIO.get();
     engine.m_pTextureManager = textures != nullptr ? textures : impl.textures.get();
@@ -281,7 +288,17 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
                                                               localBundle.m_pPowerFactory});
     impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
     localBundle.m_pBattleCardList = impl.cards;
-    impl.screen->Init(packet.release());
+    {
+        // The boards are laid out in the simulation's metrics, as the recording's device had them, never in the
+        // display's of a process the harness runs in.
+        SScreenMetrics *metrics = GetScreenMetrics();
+        const SScreenMetrics display = *metrics;
+        *metrics = SScreenMetrics();
+        metrics->logicalWidth = SimulationMetrics::kLogicalWidth;
+        metrics->logicalHeight = SimulationMetrics::kLogicalHeight;
+        impl.screen->Init(packet.release());
+        *metrics = display;
+    }
     const bool started = impl.screen->IsMatchStarted();
     for (std::int32_t side = 0; side < 2; ++side)
         impl.sides[static_cast<std::size_t>(side)] = impl.screen->GetBundle(side);
@@ -679,7 +696,17 @@ void CHeadlessMatch::SImpl::ApplyPanelCommands()
     for (; nextPanelCommand < commands.size() && commands[nextPanelCommand].step <= ran; ++nextPanelCommand)
     {
         const SLocalCommand &command = commands[nextPanelCommand];
-        if (command.action == "panel" && !screen->ApplyPanelAction(command.panel))
+        if (command.action != "panel")
+            continue;
+        SPanelAction action = command.panel;
+        const CMap *map = command.fromBoardCentre ? sides[static_cast<std::size_t>(start.localSide)]->m_pMap : nullptr;
+        if (map != nullptr)
+        {
+            action.a += map->GetBoardCentre();
+            if (action.kind == SPanelAction::eKind::Patrol)
+                action.b += map->GetBoardCentre();
+        }
+        if (!screen->ApplyPanelAction(action))
             QX_PRINT("Recorded panel action of kind %d refused at step %llu", static_cast<int>(command.panel.kind),
                      static_cast<unsigned long long>(ran));
     }

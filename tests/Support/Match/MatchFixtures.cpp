@@ -1,5 +1,27 @@
 #include "Support/Match/MatchFixtures.h"
 
+#include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Towers/BaseTower.h"
+
+namespace
+{
+// A fixture's panel action at its step; its point is an offset from the local board's centre.
+SLocalCommand FixturePanel(std::uint64_t step, SPanelAction::eKind kind, std::uint32_t towerId, std::int32_t value,
+                           const char *name = "", CVec2 a = CVec2())
+{
+    SLocalCommand command;
+    command.step = step;
+    command.action = "panel";
+    command.fromBoardCentre = a.x != 0.0f || a.y != 0.0f; // (0, 0): the action has no point
+    command.panel.kind = kind;
+    command.panel.towerId = towerId;
+    command.panel.value = value;
+    command.panel.name = name;
+    command.panel.a = a;
+    return command;
+}
+} // namespace
+
 bool MatchFixture(const std::string &name, SMatchStart &start, std::vector<SLocalCommand> *commands)
 {
     start = SMatchStart();
@@ -42,6 +64,38 @@ bool MatchFixture(const std::string &name, SMatchStart &start, std::vector<SLoca
             {1500, "upgrade", "", 0.0f, 0.0f, 2, 1},
             {1900, "send", "BlueSpaced1"},
         };
+    if (name == "local_actions")
+    {
+        // The menus', placements' and power buttons' actions, with the ids the match gives its towers, at steps
+        // that end a frame at one and at six steps a frame (a replay applies them between frames).
+        start.towers.insert(start.towers.end(), {"RodaReraru", "ZoziRavud"});
+        start.powers = {"EconomyPower_CashInjection"};
+        using eKind = SPanelAction::eKind;
+        constexpr std::uint32_t kPlaced = 4;
+        constexpr std::uint32_t kPad = 5;
+        constexpr std::uint32_t kAircraft = 6;
+        if (commands != nullptr)
+        {
+            SLocalCommand redeploy = FixturePanel(2130, eKind::Redeploy, kAircraft, 0, "", CVec2(32.0f, 30.0f));
+            redeploy.panel.otherId = 2;
+            redeploy.panel.restartCooldown = true;
+            commands->insert(commands->end(),
+                             {FixturePanel(1902, eKind::PlaceTower, 0, 200, "RodaReraru", CVec2(-80.0f, -130.0f)),
+                              FixturePanel(1932, eKind::UpgradeTower, kPlaced, 0),
+                              FixturePanel(1962, eKind::TargetMode, kPlaced,
+                                           static_cast<std::int32_t>(CBaseTower::kTargetStrong)),
+                              FixturePanel(1986, eKind::ManualTarget, kPlaced, 0, "", CVec2(10.0f, 80.0f)),
+                              FixturePanel(1992, eKind::PlaceTower, 0, 1600, "ZoziRavud", CVec2(-60.0f, 40.0f)),
+                              FixturePanel(2022, eKind::PlayPower, 0, 0, "EconomyPower_CashInjection"),
+                              FixturePanel(2052, eKind::FlightPath, kAircraft, 2),
+                              FixturePanel(2100, eKind::RedeployHold, kAircraft, 0), redeploy,
+                              FixturePanel(2208, eKind::PowerTower, 0, 40, "ZadiDaviv", CVec2(30.0f, -130.0f)),
+                              FixturePanel(2304, eKind::FlightMode, kAircraft,
+                                           static_cast<std::int32_t>(CAircraft::kLockInPlace)),
+                              FixturePanel(2400, eKind::SellTower, kPlaced, 0),
+                              FixturePanel(2430, eKind::SellTower, kPad, 0)});
+        }
+    }
     return true;
 }
 

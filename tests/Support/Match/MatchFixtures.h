@@ -11,8 +11,11 @@
 //   building and upgrading two towers from tests/Data/Match/Opponent.json, both loadouts ZadiDaviv; runs
 //   until the local side has lost.
 //   "local_actions": as "command_list", with the local player building two towers, upgrading both, sending two
-//   waves, playing a power and a Zorb card (the commands, queued before the first step). Its golden file is its recording,
-//   with hashes every 30 steps (tests/Data/Match/local_actions.zgrec).
+//   waves, playing a power and a Zorb card (the commands, queued before the first step), then, with RodaReraru
+//   and ZoziRavud in its loadout and a cash power, the panels' actions: two paid placements, an upgrade, a
+//   targeting change, a manual aim, the power button's play, the aircraft's path, mode and tower move, a
+//   power's tower, and two sales. Its golden file is its recording, with hashes every 30 steps
+//   (tests/Data/Match/local_actions.zgrec).
 // False for an unknown name.
 bool MatchFixture(const std::string &name, SMatchStart &start, std::vector<SLocalCommand> *commands = nullptr);
 // The fixtures with a golden hash file.

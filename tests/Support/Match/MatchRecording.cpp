@@ -135,17 +135,20 @@ bool PanelFieldsInRange(const SPanelAction &panel)
     case eKind::PlaceTower:
         valueOk = value >= 0 && value <= SPanelAction::kMaxPrice;
         break;
+    case eKind::PowerTower:
+        valueOk = value >= -1 && value <= SPanelAction::kMaxPrice;
+        break;
     default:
         break;
     }
     const bool usesOtherId = panel.kind == eKind::Redeploy || panel.kind == eKind::PlayPower;
-    const bool placing = panel.kind == eKind::PlaceTower;
+    const bool placing = panel.kind == eKind::PlaceTower || panel.kind == eKind::PowerTower;
     for (const std::int32_t level : panel.levels)
         if (level < 0 || level > (placing ? SPanelAction::kMaxLevel : 0))
             return false;
     // The names that become file names or table look-ups.
-    const bool named = panel.kind == eKind::SendSet || panel.kind == eKind::PlaceTower ||
-                       panel.kind == eKind::PlayPower || panel.kind == eKind::SandboxSpawn;
+    const bool named = panel.kind == eKind::SendSet || placing || panel.kind == eKind::PlayPower ||
+                       panel.kind == eKind::SandboxSpawn;
     const bool plainName = !named || SPanelAction::IsPlainName(panel.name);
     return valueOk && (usesOtherId || panel.otherId == 0) && (placing || !panel.pastMask) && plainName;
 }

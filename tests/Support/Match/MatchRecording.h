@@ -69,6 +69,9 @@ struct SLocalCommand
     std::int32_t touchMode = 0;    // touch
     bool released = false;         // touch: a released touch, at its release point
     SPanelAction panel {};         // panel
+    // Not recorded: a queued panel action's point `a` (and a patrol's `b`) is an offset from the local board's
+    // centre (a fixture's), made absolute when it is applied; the recording keeps the absolute points.
+    bool fromBoardCentre = false;
 };
 
 // Both sides' hashes after a step, as a recording carries them.

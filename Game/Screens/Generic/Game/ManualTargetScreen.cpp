@@ -5,6 +5,7 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Input/Input.h"
@@ -115,8 +116,15 @@ void CManualTargetScreen::HandleInput(const GameTime &)
     }
     if (!m_touchSeen)
         return;
-    // Lifted: the tower aims at the reticule; an unchanged point marks nothing for the opponent.
-    tower->SetTargetPosition(false, m_aim.x, m_aim.y);
+    // Lifted: the tower aims at the reticule, through the match as a recorded action; an unchanged point marks
+    // nothing for the opponent.
+    SPanelAction action;
+    action.kind = SPanelAction::eKind::ManualTarget;
+    action.towerId = tower->GetId();
+    action.a = m_aim;
+    SPanelActionSides sides;
+    sides.local = m_pSystemPointers;
+    SubmitPanelAction(sides, action);
     EndScreen();
 }
 

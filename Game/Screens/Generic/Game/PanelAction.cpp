@@ -20,6 +20,7 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerFootprint.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -367,12 +368,25 @@ bool PlaceNewTower(const SPanelActionSides &sides, const SPanelAction &action, c
     CBaseTower *tower = CTowerPlacementScreen::CreatePreviewTower(local, definition, action.a, level0, level1);
     if (tower == nullptr)
         return false;
-    CTowerPlacementScreen::SPlacementResult here =
-        CTowerPlacementScreen::CanPlaceTower(local, tower, local->m_pMap, {}, cost, false);
-    if (!here.placeable && pastMask && tower->m_properties.canBePlacedOnPath)
-        here = CTowerPlacementScreen::CanPlaceTower(local, tower, nullptr, {}, cost, false);
+    const bool power = action.kind == SPanelAction::eKind::PowerTower;
+    CTowerPlacementScreen::SPlacementResult here;
+    if (power)
+    {
+        // The energy check was the device's: only the map's test and the match's own stock count here.
+        here.placeable = local->m_pMap == nullptr ||
+                         local->m_pMap->CanPlaceAt(FootprintOf(*tower), tower, &here.area) ||
+                         (pastMask && tower->m_properties.canBePlacedOnPath);
+    }
+    else
+    {
+        here = CTowerPlacementScreen::CanPlaceTower(local, tower, local->m_pMap, {}, cost, false);
+        if (!here.placeable && pastMask && tower->m_properties.canBePlacedOnPath)
+            here = CTowerPlacementScreen::CanPlaceTower(local, tower, nullptr, {}, cost, false);
+    }
     CTowerPlacementScreen::SPaidPlacement paid;
-    if (here.placeable && !CTowerPlacementScreen::IsPowerType(tower->m_properties.type))
+    if (here.placeable && power)
+        paid = CTowerPlacementScreen::PayForCheckedPower(local, *tower, cost, cost < 0);
+    else if (here.placeable && !CTowerPlacementScreen::IsPowerType(tower->m_properties.type))
         paid = CTowerPlacementScreen::PayForTower(local, *tower, cost, false);
     if (!paid.placed)
     {
@@ -383,7 +397,7 @@ bool PlaceNewTower(const SPanelActionSides &sides, const SPanelAction &action, c
     }
     CTowerPlacementScreen::SpawnTower(local, *tower, here.area, paid.free);
     if (action.placementOut != nullptr)
-        *action.placementOut = {tower, paid.free, paid.finalCost};
+        *action.placementOut = {tower, paid.free, paid.finalCost, paid.chargePlayer};
     return true;
 }
 
@@ -393,7 +407,8 @@ bool PlaceTower(const SPanelActionSides &sides, const SPanelAction &action)
     const STowerInfo *definition = factory != nullptr && SPanelAction::IsPlainName(action.name)
                                        ? factory->GetInfo(action.name + ".tower")
                                        : nullptr;
-    if (definition == nullptr || action.value < 0 || action.value > SPanelAction::kMaxPrice)
+    const std::int32_t lowest = action.kind == SPanelAction::eKind::PowerTower ? -1 : 0;
+    if (definition == nullptr || action.value < lowest || action.value > SPanelAction::kMaxPrice)
     {
         QX_PRINT("Placement refused: no tower '%s'", SPanelAction::IsPlainName(action.name) ? action.name.c_str() : "?");
         return false;
@@ -510,7 +525,8 @@ bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action
     CGameProfile *profile = sides.local->m_pGameProfile;
     using eKind = SPanelAction::eKind;
     const bool withProfile = action.kind != eKind::Patrol && action.kind != eKind::MoveAircraft &&
-                             action.kind != eKind::OverclockHold && action.kind != eKind::OverclockTarget;
+                             action.kind != eKind::OverclockHold && action.kind != eKind::OverclockTarget &&
+                             action.kind != eKind::ManualTarget;
     if (withProfile && profile == nullptr)
         return false;
     switch (action.kind)
@@ -571,11 +587,19 @@ bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action
     case eKind::RedeployHold:
         return Redeploy(sides, action);
     case eKind::PlaceTower:
+    case eKind::PowerTower:
         return PlaceTower(sides, action);
     case eKind::CardTower:
         return PlaceCardTower(sides, *profile, action);
     case eKind::PlayPower:
         return PlayPower(sides, *profile, action);
+    case eKind::ManualTarget:
+        if (CBaseTower *tower = PanelActionTower(sides, action.towerId))
+        {
+            tower->SetTargetPosition(false, action.a.x, action.a.y);
+            return true;
+        }
+        return false;
     case SPanelAction::eKind::SandboxSpawn:
     case SPanelAction::eKind::SandboxRound:
     case SPanelAction::eKind::SandboxReady:

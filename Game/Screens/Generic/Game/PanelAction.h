@@ -53,6 +53,10 @@ struct SPanelAction
         PlayPower = 18,
         // The weapon in slot `value` of aircraft `towerId` stands ready while the player picks a tower to move.
         RedeployHold = 19,
+        ManualTarget = 20, // tower `towerId` aims at the point `a` the player lifted the reticule at
+        // A power's tower of type `name` stands at `a`, raised to `levels`, once the device's energy check passed:
+        // `value` its energy price, or -1 when one of the player's own stock paid; `pastMask` as a placement's.
+        PowerTower = 21,
         // The sandbox panel's actions, on the local side (side 1 of a sandbox match) only.
         SandboxSpawn = 40,       // one Zorb of the type `name` enters the local track as a sent one (camo, regen)
         SandboxRound = 41,       // the local send queue jumps to round `towerId` (1 to 99)
@@ -62,7 +66,7 @@ struct SPanelAction
         SandboxTopUp = 45,       // the local money gets the top-up (see kSandboxTopUp) when below it
         SandboxPowers = 46,      // the local side's powers become those of power category `towerId`
     };
-    static constexpr std::int32_t kKindCount = 20;
+    static constexpr std::int32_t kKindCount = 22;
     // Recorded values at most: a tower's upgrade levels, a placement's price.
     static constexpr std::int32_t kMaxLevel = 16;
     static constexpr std::int32_t kMaxPrice = 10000000;
@@ -96,6 +100,7 @@ struct SPanelAction
         CBaseTower *tower = nullptr;
         bool free = false;
         std::int32_t finalCost = 0;
+        bool chargePlayer = false; // a power's tower: the device takes the player's stock or energy
     };
     SPlacement *placementOut = nullptr;
     // Not recorded: the live objects the panel holds, taken only when the side lists none of the action's id

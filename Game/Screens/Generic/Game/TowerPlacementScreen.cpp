@@ -323,22 +323,79 @@ bool CTowerPlacementScreen::BuyTower(CGameSystemPointers *side, CBaseTower &towe
         return false;
     if (isPower)
     {
-        // Charged once: by the power button when it opened the placement (it acts on the placement's end).
-        if (chargeEnergy && player != nullptr)
-        {
-            const std::string name = side->m_pTowerFactory != nullptr
-                                         ? side->m_pTowerFactory->FlagToString(FlagNames::kTowerTable_TowerType, type)
-                                         : std::string();
-            player->SpendEnergy(static_cast<std::uint64_t>(finalCost), name + " Tower");
-            if (side->m_pEventManager != nullptr)
-                side->m_pEventManager->SendEvent(new CEnergyUpdated(player->GetEnergy()));
-            player->RequestUpload(CPlayerProfileV1::kUploadNone);
-            player->Save(side->m_pFileIO, nullptr);
-        }
+        ChargePlayerForPower(side, type, finalCost, false, chargeEnergy);
         return false;
     }
     profile.SpendMoney(static_cast<double>(finalCost));
     return false;
+}
+
+bool CTowerPlacementScreen::CheckPowerEnergy(CGameSystemPointers *side, std::uint64_t type, std::int32_t finalCost,
+                                             bool &playerStock)
+{
+    // The match's own one-use towers come first, as BuyTower takes them.
+    playerStock = MatchOneUseCount(side, type) == 0 && PlayerOneUseCount(side, type) > 0;
+    if (PlacementSandbox(side) || MatchOneUseCount(side, type) > 0 || playerStock)
+        return true;
+    const CPlayerProfileV1 *player = PlacementPlayer(side);
+    return player == nullptr || player->GetEnergy() >= static_cast<std::uint64_t>(std::max(0, finalCost));
+}
+
+CTowerPlacementScreen::SPaidPlacement CTowerPlacementScreen::PayForCheckedPower(CGameSystemPointers *side,
+                                                                                CBaseTower &tower,
+                                                                                std::int32_t energyPrice,
+                                                                                bool playerStock)
+{
+    SPaidPlacement paid;
+    if (side == nullptr || side->m_pGameProfile == nullptr)
+        return paid;
+    CGameProfile &profile = *side->m_pGameProfile;
+    const std::uint64_t type = tower.m_properties.type;
+    paid.placed = true;
+    paid.finalCost = std::max(0, energyPrice);
+    paid.free = true;
+    if (PlacementSandbox(side))
+    {
+        tower.m_moneySpent = static_cast<std::uint32_t>(paid.finalCost);
+        return paid;
+    }
+    if (profile.UseInventoryTower(type))
+        return paid;
+    paid.chargePlayer = true;
+    if (playerStock)
+        return paid;
+    tower.m_moneySpent = static_cast<std::uint32_t>(paid.finalCost);
+    if (profile.IsLimitedTowerType(type))
+        profile.UseLimitedTower(type);
+    paid.free = false;
+    return paid;
+}
+
+void CTowerPlacementScreen::ChargePlayerForPower(CGameSystemPointers *side, std::uint64_t type, std::int32_t finalCost,
+                                                 bool playerStock, bool chargeEnergy)
+{
+    CPlayerProfileV1 *player = PlacementPlayer(side);
+    if (player == nullptr)
+        return;
+    if (playerStock)
+    {
+        if (!player->UseTowerFromInventory(type))
+            return;
+    }
+    else
+    {
+        // Charged once: by the power button when it opened the placement (it acts on the placement's end).
+        if (!chargeEnergy || finalCost <= 0)
+            return;
+        const std::string name = side->m_pTowerFactory != nullptr
+                                     ? side->m_pTowerFactory->FlagToString(FlagNames::kTowerTable_TowerType, type)
+                                     : std::string();
+        player->SpendEnergy(static_cast<std::uint64_t>(finalCost), name + " Tower");
+        if (side->m_pEventManager != nullptr)
+            side->m_pEventManager->SendEvent(new CEnergyUpdated(player->GetEnergy()));
+    }
+    player->RequestUpload(CPlayerProfileV1::kUploadNone);
+    player->Save(side->m_pFileIO, nullptr);
 }
 
 void CTowerPlacementScreen::SpawnTower(CGameSystemPointers *side, CBaseTower &tower, CMapMaskModifier *area, bool)
@@ -435,13 +492,19 @@ CTowerPlacementScreen::SPaidPlacement CTowerPlacementScreen::SubmitPlacement(CMa
     CGameSystemPointers *side = m_pSystemPointers;
     if (m_preview == nullptr || side == nullptr || side->m_pTowerFactory == nullptr)
         return paid;
+    const std::uint64_t type = m_preview->m_properties.type;
+    // A power's tower: the player's energy and stock are checked here, on the device; the match is told the
+    // outcome and charges the player after it stands.
+    bool playerStock = false;
+    if (m_isPower && !CheckPowerEnergy(side, type, m_cost, playerStock))
+        return paid;
     SPanelAction action;
-    action.kind = SPanelAction::eKind::PlaceTower;
-    action.name = side->m_pTowerFactory->FlagToString(FlagNames::kTowerTable_TowerType, m_preview->m_properties.type);
+    action.kind = m_isPower ? SPanelAction::eKind::PowerTower : SPanelAction::eKind::PlaceTower;
+    action.name = side->m_pTowerFactory->FlagToString(FlagNames::kTowerTable_TowerType, type);
     action.a = m_preview->GetPosition();
     action.levels[0] = m_forcedLevels[0];
     action.levels[1] = m_forcedLevels[1];
-    action.value = m_cost;
+    action.value = m_isPower && playerStock ? -1 : m_cost;
     action.pastMask = pastMask;
     SPanelAction::SPlacement placement;
     action.placementOut = &placement;
@@ -460,6 +523,8 @@ CTowerPlacementScreen::SPaidPlacement CTowerPlacementScreen::SubmitPlacement(CMa
             SetPreviewTint(*m_preview, false);
         return paid;
     }
+    if (m_isPower && placement.chargePlayer)
+        ChargePlayerForPower(side, type, m_cost, playerStock, !m_openerChargesEnergy);
     m_preview = placement.tower;
     paid.placed = true;
     paid.free = placement.free;
@@ -610,8 +675,7 @@ void CTowerPlacementScreen::Activate()
     const double moneyBefore = side != nullptr && side->m_pGameProfile != nullptr ? side->m_pGameProfile->m_money : 0.0;
     const std::int32_t playerBefore = PlayerOneUseCount(side, type);
     const std::int32_t gameBefore = MatchOneUseCount(side, type);
-    const SPaidPlacement paid = m_isPower ? PlaceTower(side, *m_preview, nullptr, m_cost, m_isPower, !m_openerChargesEnergy)
-                                          : SubmitPlacement(nullptr, false);
+    const SPaidPlacement paid = SubmitPlacement(nullptr, false);
     if (!paid.placed)
     {
         // Unpaid: nothing stands and nothing is charged.
@@ -769,8 +833,7 @@ void CTowerPlacementScreen::ConfirmPlacement(bool placeable, CMapMaskModifier *a
     SPaidPlacement paid;
     if (type < kFirstPower)
     {
-        paid = m_isPower ? PlaceTower(side, *m_preview, area, m_cost, m_isPower, !m_openerChargesEnergy)
-                         : SubmitPlacement(area, onPath);
+        paid = SubmitPlacement(area, onPath);
         if (!paid.placed)
         {
             if (m_mode == 0)

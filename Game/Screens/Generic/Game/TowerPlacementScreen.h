@@ -116,6 +116,7 @@ public:
         bool placed = false; // false: nothing was charged or spawned (the side could not pay)
         bool free = false;   // nothing was charged
         std::int32_t finalCost = 0;
+        bool chargePlayer = false; // a power's tower: the player pays it from their stock or energy
     };
 
     // Whether the tower may stand where it is on the side: true without a match profile; otherwise not inside
@@ -158,6 +159,18 @@ public:
     // opener charges it). True when nothing was charged.
     static bool BuyTower(CGameSystemPointers *side, CBaseTower &tower, std::int32_t finalCost, bool isPower,
                          bool chargeEnergy = true);
+    // The player's side of a power's tower (their stock and energy, which no match holds): whether they may
+    // place it at the final cost, and whether one of their own stock pays for it.
+    static bool CheckPowerEnergy(CGameSystemPointers *side, std::uint64_t type, std::int32_t finalCost,
+                                 bool &playerStock);
+    // The match's side of a power's tower whose energy check passed on the device: nothing in a sandbox match,
+    // one of the match's one-use towers, the player's stock (`playerStock`), else the energy price is its spent
+    // money. The player is charged after, by ChargePlayerForPower, when `chargePlayer` says so.
+    static SPaidPlacement PayForCheckedPower(CGameSystemPointers *side, CBaseTower &tower, std::int32_t energyPrice,
+                                             bool playerStock);
+    // Takes one of the player's stock, or the energy price unless the opener charges it, and saves the player.
+    static void ChargePlayerForPower(CGameSystemPointers *side, std::uint64_t type, std::int32_t finalCost,
+                                     bool playerStock, bool chargeEnergy);
     // Adds the paid tower to the side: ids from the side's allocator, then the manager (which reports the
     // spawn and so the build), its sub-towers, the area's list and the place effect.
     static void SpawnTower(CGameSystemPointers *side, CBaseTower &tower, CMapMaskModifier *area, bool free);
@@ -181,7 +194,8 @@ private:
     void StartAnother(const CVec2 &position);
     void UpdateOverlay(float dt);
     // Pays and places a tower of the preview's type where the preview stands, through the local side's match
-    // (which records it); the preview goes, or stays when the match refused the placement.
+    // (which records it); the preview goes, or stays when the match refused the placement. A power's tower is
+    // checked against the player's energy and stock first, and the player is charged once it stands.
     SPaidPlacement SubmitPlacement(CMapMaskModifier *area, bool pastMask);
 
     CGameScreen *m_gameScreen = nullptr;
