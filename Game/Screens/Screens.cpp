@@ -37,6 +37,7 @@
 #include "Game/Screens/Tablet/Game/ZorbSpawningScreen_Tablet.h"
 #include "Game/Screens/Widescreen/Game/IncomeBoostScreen_Widescreen.h"
 #include "Game/Screens/Widescreen/Game/ZorbSpawningScreen_Widescreen.h"
+#include "Game/Screens/Phone/Game/AbilitiesSelectionScreen_Phone.h"
 #include "Game/Screens/Phone/Game/TowerSelectionScreen_Phone.h"
 #include "Game/Screens/Tablet/Game/TowerSelectionScreen_Tablet.h"
 #include "Game/Screens/Widescreen/Game/TowerSelectionScreen_Widescreen.h"
@@ -320,5 +321,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CSocialPlayScreen(bundle);
     if (className == "CSandboxHud")
         return new CSandboxHud(bundle);
+    if (className == "CAbilitiesSelectionScreen_Phone")
+        return new CAbilitiesSelectionScreen_Phone(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }
