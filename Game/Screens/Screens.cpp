@@ -40,6 +40,7 @@
 #include "Game/Screens/Phone/Game/AbilitiesSelectionScreen_Phone.h"
 #include "Game/Screens/Phone/Game/TowerSelectionScreen_Phone.h"
 #include "Game/Screens/Tablet/Game/TowerSelectionScreen_Tablet.h"
+#include "Game/Screens/Widescreen/Game/AbilitiesSelectionScreen_Phone5.h"
 #include "Game/Screens/Widescreen/Game/TowerSelectionScreen_Widescreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
@@ -323,5 +324,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CSandboxHud(bundle);
     if (className == "CAbilitiesSelectionScreen_Phone")
         return new CAbilitiesSelectionScreen_Phone(bundle);
+    if (className == "CAbilitiesSelectionScreen_Phone5")
+        return new CAbilitiesSelectionScreen_Phone5(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -19,6 +19,8 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Phone/Game/AbilitiesSelectionScreen_Phone.h"
+#include "Game/Screens/Widescreen/Game/AbilitiesSelectionScreen_Phone5.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
 
@@ -234,4 +236,43 @@ TEST_F(DeploymentBarLaunch, PhoneAbilityFiresOnlyDuringARoundAndTellsTheOpponent
     EXPECT_EQ(item->GetReadyCount(), 0u);
     bar->OnItemTapped(abilities, 0);
     EXPECT_EQ(AbilityRecords(), 1u);
+}
+
+TEST_F(DeploymentBarLaunch, WidescreenEndsItsAgentsWithTheAddItemAndPagesFiveAtATime)
+{
+    ASSERT_TRUE(OpenMatch());
+    CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
+    const std::uint64_t farmer = Type("RaziriFarmer");
+    const std::uint64_t supply = Type("SupplyDropPlane");
+    local->m_pGameProfile->AddInventoryTower(farmer, 1);
+    local->m_pGameProfile->AddInventoryTower(supply, 1);
+    local->m_pRoundManager->SetRoundRunning(true);
+    auto *wide = new CAbilitiesSelectionScreen_Phone5(local);
+    SAbilitiesSelectionData data;
+    data.parent = match;
+    match->AddScreen(wide, &data, 0, -1.0f);
+    ASSERT_TRUE(driver.RunUntil([&] { return wide->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames));
+    driver.SaveScreenshot("deployment_bar_widescreen.png");
+    CDynamicScroller *agents = wide->GetAgentList();
+    std::vector<std::uint64_t> types;
+    for (CBaseScrollerItem *item : agents->GetItems())
+        types.push_back(static_cast<CTowerSelectionButtons *>(item)->m_towerType);
+    EXPECT_EQ(types, (std::vector<std::uint64_t> {supply, farmer, 0u}));
+
+    // The add-agent item places nothing, even during a round.
+    wide->OnItemTapped(agents, 2);
+    driver.RunFrames(2);
+    EXPECT_EQ(Placement(), nullptr);
+
+    // With 8 items the next page aims at -8 and stops at the last full page, -5, and dims.
+    for (int i = 0; i < 5; ++i)
+        agents->InsertItem(new CBaseScrollerItem(), 0);
+    ASSERT_EQ(agents->GetItemCount(), 8);
+    SButtonCB press {};
+    wide->ButtonPressed(wide->GetPageButton(2), press);
+    driver.RunFrames(2);
+    EXPECT_FLOAT_EQ(agents->GetScrollPosition(), -5.0f);
+    EXPECT_NEAR(wide->GetPageButton(2)->GetAlpha(0), 0.5f, 0.01f) << "the next page button dims at the end";
+    EXPECT_NEAR(wide->GetPageButton(0)->GetAlpha(0), 1.0f, 0.01f);
+    CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
 }

@@ -255,15 +255,19 @@ float PageTarget(const CDynamicScroller &list, int k, bool next)
     return -3.0f - (next ? start + static_cast<float>(k) : start - static_cast<float>(k));
 }
 
-void ProcessPageButtons(CDynamicScroller &list, CSpriteButton *previous, CSpriteButton *next, int k,
+void ProcessPageButtons(CDynamicScroller &list, CSpriteButton *previous, CSpriteButton *next, int,
                         float &remembered)
 {
+    // An end is where the list's own bounds stop a step further.
     const float position = list.GetScrollPosition();
-    const float last = -static_cast<float>(std::max(0, list.GetItemCount() - k));
+    list.SetScrollPosition(position + 0.5f);
+    const bool atFirst = list.GetScrollPosition() <= position;
+    list.SetScrollPosition(position - 0.5f);
+    const bool atLast = list.GetScrollPosition() >= position;
     if (previous != nullptr)
-        previous->SetAlphaF(position >= 0.0f ? 0.5f : 1.0f, CSprite::kAllCorners);
+        previous->SetAlphaF(atFirst ? 0.5f : 1.0f, CSprite::kAllCorners);
     if (next != nullptr)
-        next->SetAlphaF(position <= last ? 0.5f : 1.0f, CSprite::kAllCorners);
+        next->SetAlphaF(atLast ? 0.5f : 1.0f, CSprite::kAllCorners);
     remembered = position;
     list.SetScrollPosition(position);
 }
