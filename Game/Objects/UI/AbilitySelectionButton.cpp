@@ -6,7 +6,7 @@
 CAbilitySelectionButton::CAbilitySelectionButton(const CManualWeaponManager *manager, std::int32_t weaponType,
                                                  SSpriteInfo *iconFrame, SSpriteInfo *boxFrame,
                                                  SSpriteInfo *cooldownFrame)
-    : m_manager(manager), m_weaponType(weaponType)
+      : m_manager(manager), m_weaponType(weaponType)
 {
     if (boxFrame != nullptr)
     {

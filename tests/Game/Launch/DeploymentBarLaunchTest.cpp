@@ -3,8 +3,8 @@
 
 #include "Game/Events/NetworkEventRecords.h"
 #include "Game/Factories/FlagTables.h"
-#include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/GameRules.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
@@ -63,11 +63,13 @@ protected:
         if (match == nullptr || match->GetGame(0) == nullptr)
             return false;
         local = match->GetBundle(0);
-        match->GetGame(0)->SetRecordSink([this](const SNetworkEventData &record) {
-            std::ostringstream bytes;
-            record.WriteBinary(bytes);
-            sent.push_back({record.Type, bytes.str()});
-        });
+        match->GetGame(0)->SetRecordSink(
+            [this](const SNetworkEventData &record)
+            {
+                std::ostringstream bytes;
+                record.WriteBinary(bytes);
+                sent.push_back({record.Type, bytes.str()});
+            });
         return true;
     }
     // The phone bar over the match, at rest once it has slid in.
@@ -77,9 +79,10 @@ protected:
         SAbilitiesSelectionData data;
         data.parent = match;
         match->AddScreen(bar, &data, 0, -1.0f);
-        return driver.RunUntil([&] { return bar->GetState() == CBaseScreen::eState_Running && bar->IsSlideHeld() &&
-                                            bar->GetSlide() >= 1.0f; },
-                               kDbOpenFrames);
+        return driver.RunUntil(
+            [&]
+            { return bar->GetState() == CBaseScreen::eState_Running && bar->IsSlideHeld() && bar->GetSlide() >= 1.0f; },
+            kDbOpenFrames);
     }
     std::uint64_t Type(const char *name) const
     {
@@ -126,7 +129,7 @@ TEST_F(DeploymentBarLaunch, PhoneListsOwnedAgentsAndPlacesAnAutoPlacedOneByATapO
     local->m_pRoundManager->SetRoundRunning(false);
     ASSERT_TRUE(OpenBar());
     // In ascending tower type order.
-    EXPECT_EQ(ListedAgents(), (std::vector<std::uint64_t> {supply, farmer}));
+    EXPECT_EQ(ListedAgents(), (std::vector<std::uint64_t>{supply, farmer}));
     driver.SaveScreenshot("deployment_bar_phone.png");
 
     CDynamicScroller *agents = bar->GetAgentList();
@@ -160,7 +163,7 @@ TEST_F(DeploymentBarLaunch, PhoneAgentDragRefusesTheHudCornersAndAFullTypeTurnsB
     local->m_pGameProfile->AddInventoryTower(davo, 1);
     local->m_pGameRules->m_values.maxNumberOfEachTower = 1;
     ASSERT_TRUE(OpenBar());
-    ASSERT_EQ(ListedAgents(), (std::vector<std::uint64_t> {farmer, davo}));
+    ASSERT_EQ(ListedAgents(), (std::vector<std::uint64_t>{farmer, davo}));
     for (CBaseScrollerItem *item : bar->GetAgentList()->GetItems())
         EXPECT_EQ(static_cast<CTowerSelectionButtons *>(item)->m_state, DeploymentBar::kAvailable);
 
@@ -172,8 +175,8 @@ TEST_F(DeploymentBarLaunch, PhoneAgentDragRefusesTheHudCornersAndAFullTypeTurnsB
     EXPECT_EQ(placement->GetBlockedAreas().size(), 4u);
     EXPECT_FALSE(bar->IsSlideHeld()) << "a drag-out slides the bar away";
     // With no finger held the placement ends by itself.
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr && Placement() == nullptr; },
-                                kDbOpenFrames));
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return driver.FindScreen(DeploymentBar::kName) == nullptr && Placement() == nullptr; }, kDbOpenFrames));
 
     // One farmer on the board: both farmer items turn red with their cross and a drag starts nothing.
     // A ZadiDaviv standing in for the farmer's type.
@@ -257,7 +260,7 @@ TEST_F(DeploymentBarLaunch, WidescreenEndsItsAgentsWithTheAddItemAndPagesFiveAtA
     std::vector<std::uint64_t> types;
     for (CBaseScrollerItem *item : agents->GetItems())
         types.push_back(static_cast<CTowerSelectionButtons *>(item)->m_towerType);
-    EXPECT_EQ(types, (std::vector<std::uint64_t> {supply, farmer, 0u}));
+    EXPECT_EQ(types, (std::vector<std::uint64_t>{supply, farmer, 0u}));
 
     // The add-agent item places nothing, even during a round.
     wide->OnItemTapped(agents, 2);
@@ -268,7 +271,7 @@ TEST_F(DeploymentBarLaunch, WidescreenEndsItsAgentsWithTheAddItemAndPagesFiveAtA
     for (int i = 0; i < 5; ++i)
         agents->InsertItem(new CBaseScrollerItem(), 0);
     ASSERT_EQ(agents->GetItemCount(), 8);
-    SButtonCB press {};
+    SButtonCB press{};
     wide->ButtonPressed(wide->GetPageButton(2), press);
     driver.RunFrames(2);
     EXPECT_FLOAT_EQ(agents->GetScrollPosition(), -5.0f);

@@ -4,6 +4,7 @@
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -31,6 +32,8 @@
 
 namespace
 {
+constexpr std::uint32_t kPageTouchMask = 0xF;
+
 std::string DbString(const json_spirit::mObject &entry, const char *key)
 {
     const auto found = entry.find(key);
@@ -97,8 +100,7 @@ tAgentIcons LoadAgentIcons(CBaseFileIO *files, const CTowerFactory *towers)
         const auto autoPlace = entry.find("AutoPlace");
         info.autoPlace = autoPlace != entry.end() && autoPlace->second.type() == json_spirit::bool_type &&
                          autoPlace->second.get_bool();
-        const std::uint64_t flag =
-            towers != nullptr ? towers->StringToFlag(FlagNames::kTowerTable_TowerType, type) : 0;
+        const std::uint64_t flag = towers != nullptr ? towers->StringToFlag(FlagNames::kTowerTable_TowerType, type) : 0;
         icons[flag] = info;
     }
     return icons;
@@ -255,8 +257,7 @@ float PageTarget(const CDynamicScroller &list, int k, bool next)
     return -3.0f - (next ? start + static_cast<float>(k) : start - static_cast<float>(k));
 }
 
-void ProcessPageButtons(CDynamicScroller &list, CSpriteButton *previous, CSpriteButton *next, int,
-                        float &remembered)
+void ProcessPageButtons(CDynamicScroller &list, CSpriteButton *previous, CSpriteButton *next, int, float &remembered)
 {
     // An end is where the list's own bounds stop a step further.
     const float position = list.GetScrollPosition();
@@ -270,6 +271,38 @@ void ProcessPageButtons(CDynamicScroller &list, CSpriteButton *previous, CSprite
         next->SetAlphaF(atLast ? 0.5f : 1.0f, CSprite::kAllCorners);
     remembered = position;
     list.SetScrollPosition(position);
+}
+
+void LoadIconTables(CGameSystemPointers *side, CBaseFileIO *files, CTextureManager *textures, tAgentIcons &agents,
+                    tAbilityIcons &abilities)
+{
+    agents = LoadAgentIcons(files, side != nullptr ? side->m_pTowerFactory : nullptr);
+    if (files != nullptr && textures != nullptr && side != nullptr && side->m_pWeaponFactory != nullptr)
+        AbilityListHolder::ReadAbilityIcons(*textures, *files, *side->m_pWeaponFactory, abilities);
+}
+
+CSpriteButton *AddPageButton(CZorbsBaseScreen &bar, CDynamicScroller &list, const char *name, const char *sprite,
+                             float angle, bool next, bool vertical)
+{
+    CGameSystemPointers *side = bar.GetSystemPointers();
+    CTextureManager *textures = side != nullptr ? side->m_pTextureManager : nullptr;
+    auto *button = new CSpriteButton(side != nullptr ? side->m_pInput : nullptr, name, DbFrame(textures, sprite), true,
+                                     0.0f, 0.0f);
+    button->SetAngle(angle);
+    if (vertical)
+    {
+        const float half = list.GetHalfHeight() + button->GetScaledHeight() * 0.5f;
+        button->SetPosition(0.0f, next ? half : -5.0f - half);
+    }
+    else
+    {
+        const float half = list.GetHalfWidth() + button->GetScaledWidth() * 0.5f;
+        button->SetPosition(next ? half : -half, 0.0f);
+    }
+    button->AddDelegate({kPageTouchMask, eButtonEvent_Clicked, &bar});
+    bar.AddButton(button);
+    list.AddChild(button);
+    return button;
 }
 
 void ShowHelp(CZorbsBaseScreen &bar)

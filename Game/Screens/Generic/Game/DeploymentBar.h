@@ -57,8 +57,8 @@ inline constexpr const char *kHelpText =
 inline constexpr float kPlacementPriority = -1.0f;
 inline constexpr std::int32_t kAvailable = 0;
 inline constexpr std::int32_t kUnavailable = 2;
-inline constexpr std::uint64_t kRaziriFarmer = std::uint64_t {1} << 33;
-inline constexpr std::uint64_t kDavoZovere = std::uint64_t {1} << 34;
+inline constexpr std::uint64_t kRaziriFarmer = std::uint64_t{1} << 33;
+inline constexpr std::uint64_t kDavoZovere = std::uint64_t{1} << 34;
 
 struct SAgentIconInfo
 {
@@ -99,8 +99,13 @@ bool DragAgent(CGameSystemPointers *side, CBaseScreen *parent, CDynamicScroller 
 // The scroll position one page of k items before or after the item nearest the list's origin.
 float PageTarget(const CDynamicScroller &list, int k, bool next);
 // Dims a page button at its list's end (k items to a page), remembers the list's position and applies it again.
-void ProcessPageButtons(CDynamicScroller &list, CSpriteButton *previous, CSpriteButton *next, int k,
-                        float &remembered);
+void ProcessPageButtons(CDynamicScroller &list, CSpriteButton *previous, CSpriteButton *next, int k, float &remembered);
+// Both icon tables from their definition files.
+void LoadIconTables(CGameSystemPointers *side, CBaseFileIO *files, CTextureManager *textures, tAgentIcons &agents,
+                    tAbilityIcons &abilities);
+// A page button of the sheet under the list at the offset, turned by the angle, pressed into the bar.
+CSpriteButton *AddPageButton(CZorbsBaseScreen &bar, CDynamicScroller &list, const char *name, const char *sprite,
+                             float angle, bool next, bool vertical);
 // The help popup as the bar's child.
 void ShowHelp(CZorbsBaseScreen &bar);
 } // namespace DeploymentBar

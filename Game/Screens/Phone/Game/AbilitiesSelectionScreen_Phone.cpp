@@ -1,10 +1,8 @@
 #include "Game/Screens/Phone/Game/AbilitiesSelectionScreen_Phone.h"
 
 #include "Events/EventManager.h"
-#include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Maps/Map.h"
-#include "Game/Objects/UI/AbilityListHolder.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/TextObject.h"
@@ -23,20 +21,17 @@ namespace
 constexpr std::uint32_t kAspTouchMask = 0xF;
 constexpr float kAspDragCone = 20.0f;
 constexpr std::uint32_t kAspTouchEnded = 8;
-const CRGBA kAspTitleColour {255, 234, 0, 255};
+const CRGBA kAspTitleColour{255, 234, 0, 255};
 
 // Where the lists were left, for the next phone bar.
 float g_aspAgentPosition = 0.0f;
 float g_aspAbilityPosition = 0.0f;
 
-float AspLerp(float from, float to, float t)
-{
-    return from + (to - from) * t;
-}
+float AspLerp(float from, float to, float t) { return from + (to - from) * t; }
 } // namespace
 
 CAbilitiesSelectionScreen_Phone::CAbilitiesSelectionScreen_Phone(CGameSystemPointers *bundle)
-    : CZorbsBaseScreen(DeploymentBar::kName, bundle)
+      : CZorbsBaseScreen(DeploymentBar::kName, bundle)
 {
     AddFlags(eFlag_BlocksInput);
 }
@@ -60,19 +55,6 @@ void CAbilitiesSelectionScreen_Phone::RequestAssets()
     StartUsingAsset(CAssetBag::eAssetType_Font, DeploymentBar::kLargeFont);
     StartUsingAsset(CAssetBag::eAssetType_Font, DeploymentBar::kAgentFont);
     StartUsingAsset(CAssetBag::eAssetType_Texture, DeploymentBar::kSheet);
-}
-
-CSpriteButton *CAbilitiesSelectionScreen_Phone::AddPageButton(CDynamicScroller *list, const char *name,
-                                                              const char *sprite, bool next)
-{
-    auto *button = new CSpriteButton(m_pInput, name, m_pTextureManager->GetSpriteInfoPtr(DeploymentBar::kSheet, sprite),
-                                     true, 0.0f, 0.0f);
-    const float x = list->GetHalfWidth() + button->GetScaledWidth() * 0.5f;
-    button->SetPosition(next ? x : -x, 0.0f);
-    button->AddDelegate({kAspTouchMask, eButtonEvent_Clicked, this});
-    AddButton(button);
-    list->AddChild(button);
-    return button;
 }
 
 void CAbilitiesSelectionScreen_Phone::Init(IScreenData *data)
@@ -100,8 +82,8 @@ void CAbilitiesSelectionScreen_Phone::Init(IScreenData *data)
     const float backHalfW = m_background->GetScaledWidth() * 0.5f;
     const float backHalfH = m_background->GetScaledHeight() * 0.5f;
 
-    m_close = new CSpriteButton(m_pInput, kClose, m_pTextureManager->GetSpriteInfoPtr(DeploymentBar::kSheet, "close_button"),
-                                true, 0.0f, 0.0f);
+    m_close = new CSpriteButton(
+        m_pInput, kClose, m_pTextureManager->GetSpriteInfoPtr(DeploymentBar::kSheet, "close_button"), true, 0.0f, 0.0f);
     m_close->SetPosition(m_close->GetScaledWidth() * 0.5f - backHalfW, -backHalfH - m_close->GetScaledHeight() * 0.5f);
     m_close->AddDelegate({kAspTouchMask, eButtonEvent_Clicked, this});
     AddButton(m_close);
@@ -149,16 +131,16 @@ void CAbilitiesSelectionScreen_Phone::Init(IScreenData *data)
     }
     m_agentList->m_sideDragDetection = true;
     m_agentList->m_sideDragAngle = kAspDragCone;
-    m_pages[0] = AddPageButton(m_agentList, DeploymentBar::kAgentPrevious, "scroll_arrow_left_small", false);
-    m_pages[1] = AddPageButton(m_abilityList, DeploymentBar::kAbilityPrevious, "scroll_arrow_left_small", false);
-    m_pages[2] = AddPageButton(m_agentList, DeploymentBar::kAgentNext, "scroll_arrow_right_small", true);
-    m_pages[3] = AddPageButton(m_abilityList, DeploymentBar::kAbilityNext, "scroll_arrow_right_small", true);
+    m_pages[0] = DeploymentBar::AddPageButton(*this, *m_agentList, DeploymentBar::kAgentPrevious,
+                                              "scroll_arrow_left_small", 0.0f, false, false);
+    m_pages[1] = DeploymentBar::AddPageButton(*this, *m_abilityList, DeploymentBar::kAbilityPrevious,
+                                              "scroll_arrow_left_small", 0.0f, false, false);
+    m_pages[2] = DeploymentBar::AddPageButton(*this, *m_agentList, DeploymentBar::kAgentNext,
+                                              "scroll_arrow_right_small", 0.0f, true, false);
+    m_pages[3] = DeploymentBar::AddPageButton(*this, *m_abilityList, DeploymentBar::kAbilityNext,
+                                              "scroll_arrow_right_small", 0.0f, true, false);
 
-    m_agentIcons = DeploymentBar::LoadAgentIcons(m_pFileIO, m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTowerFactory
-                                                                                         : nullptr);
-    if (m_pFileIO != nullptr && m_pSystemPointers != nullptr && m_pSystemPointers->m_pWeaponFactory != nullptr)
-        AbilityListHolder::ReadAbilityIcons(*m_pTextureManager, *m_pFileIO, *m_pSystemPointers->m_pWeaponFactory,
-                                            m_abilityIcons);
+    DeploymentBar::LoadIconTables(m_pSystemPointers, m_pFileIO, m_pTextureManager, m_agentIcons, m_abilityIcons);
     BuildAgentList();
     BuildAbilityList();
     m_agentList->SetScrollPosition(g_aspAgentPosition);
@@ -220,8 +202,7 @@ void CAbilitiesSelectionScreen_Phone::BuildAbilityList()
 {
     if (m_abilityList == nullptr || m_pTextureManager == nullptr)
         return;
-    DeploymentBar::BuildAbilityItems(*m_abilityList, m_pSystemPointers, m_abilityIcons, m_boxFrame,
-                                     m_redFrame);
+    DeploymentBar::BuildAbilityItems(*m_abilityList, m_pSystemPointers, m_abilityIcons, m_boxFrame, m_redFrame);
 }
 
 void CAbilitiesSelectionScreen_Phone::PageList(CDynamicScroller *list, bool next)
@@ -279,15 +260,9 @@ void CAbilitiesSelectionScreen_Phone::HandleInput(const GameTime &time)
         SlideOut();
 }
 
-void CAbilitiesSelectionScreen_Phone::Draw()
-{
-    m_root.Render(true);
-}
+void CAbilitiesSelectionScreen_Phone::Draw() { m_root.Render(true); }
 
-void CAbilitiesSelectionScreen_Phone::SlideOut()
-{
-    m_slideDirection = -1;
-}
+void CAbilitiesSelectionScreen_Phone::SlideOut() { m_slideDirection = -1; }
 
 void CAbilitiesSelectionScreen_Phone::ButtonPressed(CBaseButton *button, SButtonCB &)
 {
@@ -336,12 +311,6 @@ std::vector<PlacementScreen::tArea> CAbilitiesSelectionScreen_Phone::BlockedArea
 
 void CAbilitiesSelectionScreen_Phone::HandleEvent(CRoundEndedEvent *, bool &) {}
 
-void CAbilitiesSelectionScreen_Phone::HandleEvent(CLostGameEvent *, bool &)
-{
-    SlideOut();
-}
+void CAbilitiesSelectionScreen_Phone::HandleEvent(CLostGameEvent *, bool &) { SlideOut(); }
 
-void CAbilitiesSelectionScreen_Phone::HandleEvent(CTowerPurchaseAgentEvent *, bool &)
-{
-    RebuildAgentList();
-}
+void CAbilitiesSelectionScreen_Phone::HandleEvent(CTowerPurchaseAgentEvent *, bool &) { RebuildAgentList(); }

@@ -67,7 +67,6 @@ public:
 private:
     void BuildAgentList();
     void BuildAbilityList();
-    CSpriteButton *AddPageButton(CDynamicScroller *list, const char *name, const char *sprite, bool next);
     void PageList(CDynamicScroller *list, bool next);
     // True when the point hits the background or the info button.
     bool HitsPanel(const CVec2 &point) const;
@@ -81,7 +80,7 @@ private:
     CTextObject *m_abilitiesText = nullptr;
     CDynamicScroller *m_agentList = nullptr;
     CDynamicScroller *m_abilityList = nullptr;
-    std::array<CSpriteButton *, 4> m_pages {}; // agents previous, abilities previous, agents next, abilities next
+    std::array<CSpriteButton *, 4> m_pages{}; // agents previous, abilities previous, agents next, abilities next
     SSpriteInfo *m_boxFrame = nullptr;
     SSpriteInfo *m_redFrame = nullptr;
     DeploymentBar::tAgentIcons m_agentIcons;

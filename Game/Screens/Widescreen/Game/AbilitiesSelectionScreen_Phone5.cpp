@@ -1,9 +1,7 @@
 #include "Game/Screens/Widescreen/Game/AbilitiesSelectionScreen_Phone5.h"
 
 #include "Events/EventManager.h"
-#include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/AbilityListHolder.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/TextureManager.h"
@@ -26,7 +24,7 @@ float g_aswAbilityPosition = 0.0f;
 } // namespace
 
 CAbilitiesSelectionScreen_Phone5::CAbilitiesSelectionScreen_Phone5(CGameSystemPointers *bundle)
-    : CZorbsBaseScreen(DeploymentBar::kName, bundle)
+      : CZorbsBaseScreen(DeploymentBar::kName, bundle)
 {
 }
 
@@ -51,20 +49,6 @@ void CAbilitiesSelectionScreen_Phone5::RequestAssets()
     StartUsingAsset(CAssetBag::eAssetType_Font, DeploymentBar::kLargeFont);
     StartUsingAsset(CAssetBag::eAssetType_Font, DeploymentBar::kAgentFont);
     StartUsingAsset(CAssetBag::eAssetType_Texture, DeploymentBar::kSheet);
-}
-
-CSpriteButton *CAbilitiesSelectionScreen_Phone5::AddPageButton(CDynamicScroller *list, const char *name,
-                                                               const char *sprite, bool next)
-{
-    auto *button = new CSpriteButton(m_pInput, name, m_pTextureManager->GetSpriteInfoPtr(DeploymentBar::kSheet, sprite),
-                                     true, 0.0f, 0.0f);
-    button->SetAngle(90.0f);
-    const float half = list->GetHalfHeight() + button->GetScaledHeight() * 0.5f;
-    button->SetPosition(0.0f, next ? half : -5.0f - half);
-    button->AddDelegate({kAswTouchMask, eButtonEvent_Clicked, this});
-    AddButton(button);
-    list->AddChild(button);
-    return button;
 }
 
 void CAbilitiesSelectionScreen_Phone5::Init(IScreenData *data)
@@ -125,16 +109,16 @@ void CAbilitiesSelectionScreen_Phone5::Init(IScreenData *data)
     }
     m_agentList->m_sideDragDetection = true;
     m_agentList->m_sideDragAngle = kAswDragCone;
-    m_pages[0] = AddPageButton(m_agentList, DeploymentBar::kAgentPrevious, "scroll_arrow_left_small", false);
-    m_pages[1] = AddPageButton(m_abilityList, DeploymentBar::kAbilityPrevious, "scroll_arrow_left_small", false);
-    m_pages[2] = AddPageButton(m_agentList, DeploymentBar::kAgentNext, "scroll_arrow_right_small", true);
-    m_pages[3] = AddPageButton(m_abilityList, DeploymentBar::kAbilityNext, "scroll_arrow_right_small", true);
+    m_pages[0] = DeploymentBar::AddPageButton(*this, *m_agentList, DeploymentBar::kAgentPrevious,
+                                              "scroll_arrow_left_small", 90.0f, false, true);
+    m_pages[1] = DeploymentBar::AddPageButton(*this, *m_abilityList, DeploymentBar::kAbilityPrevious,
+                                              "scroll_arrow_left_small", 90.0f, false, true);
+    m_pages[2] = DeploymentBar::AddPageButton(*this, *m_agentList, DeploymentBar::kAgentNext,
+                                              "scroll_arrow_right_small", 90.0f, true, true);
+    m_pages[3] = DeploymentBar::AddPageButton(*this, *m_abilityList, DeploymentBar::kAbilityNext,
+                                              "scroll_arrow_right_small", 90.0f, true, true);
 
-    m_agentIcons = DeploymentBar::LoadAgentIcons(m_pFileIO, m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTowerFactory
-                                                                                         : nullptr);
-    if (m_pFileIO != nullptr && m_pSystemPointers != nullptr && m_pSystemPointers->m_pWeaponFactory != nullptr)
-        AbilityListHolder::ReadAbilityIcons(*m_pTextureManager, *m_pFileIO, *m_pSystemPointers->m_pWeaponFactory,
-                                            m_abilityIcons);
+    DeploymentBar::LoadIconTables(m_pSystemPointers, m_pFileIO, m_pTextureManager, m_agentIcons, m_abilityIcons);
     BuildAgentList();
     BuildAbilityList();
     m_agentList->SetScrollPosition(g_aswAgentPosition);
@@ -198,10 +182,7 @@ void CAbilitiesSelectionScreen_Phone5::HandleInput(const GameTime &time)
         m_abilityList->HandleInput(time);
 }
 
-void CAbilitiesSelectionScreen_Phone5::Draw()
-{
-    m_root.Render(true);
-}
+void CAbilitiesSelectionScreen_Phone5::Draw() { m_root.Render(true); }
 
 void CAbilitiesSelectionScreen_Phone5::ButtonPressed(CBaseButton *button, SButtonCB &)
 {
@@ -247,22 +228,10 @@ void CAbilitiesSelectionScreen_Phone5::HandleEvent(CTowerAddedManualWeaponEvent 
     BuildAbilityList();
 }
 
-void CAbilitiesSelectionScreen_Phone5::HandleEvent(CTowerRemovedEvent *, bool &)
-{
-    BuildAbilityList();
-}
+void CAbilitiesSelectionScreen_Phone5::HandleEvent(CTowerRemovedEvent *, bool &) { BuildAbilityList(); }
 
-void CAbilitiesSelectionScreen_Phone5::HandleEvent(CTowerRemovedManualWeaponEvent *, bool &)
-{
-    BuildAbilityList();
-}
+void CAbilitiesSelectionScreen_Phone5::HandleEvent(CTowerRemovedManualWeaponEvent *, bool &) { BuildAbilityList(); }
 
-void CAbilitiesSelectionScreen_Phone5::HandleEvent(CTowerSpawnedEvent *, bool &)
-{
-    BuildAgentList();
-}
+void CAbilitiesSelectionScreen_Phone5::HandleEvent(CTowerSpawnedEvent *, bool &) { BuildAgentList(); }
 
-void CAbilitiesSelectionScreen_Phone5::HandleEvent(CTowerPurchaseAgentEvent *, bool &)
-{
-    BuildAgentList();
-}
+void CAbilitiesSelectionScreen_Phone5::HandleEvent(CTowerPurchaseAgentEvent *, bool &) { BuildAgentList(); }

@@ -61,15 +61,13 @@ public:
     static void ResetRememberedPositions();
 
 private:
-    CSpriteButton *AddPageButton(CDynamicScroller *list, const char *name, const char *sprite, bool next);
-
     CBaseScreen *m_parent = nullptr;
     CBasePositionableObject m_root;
     CSprite *m_hud = nullptr;
     CSpriteButton *m_info = nullptr;
     CDynamicScroller *m_agentList = nullptr;
     CDynamicScroller *m_abilityList = nullptr;
-    std::array<CSpriteButton *, 4> m_pages {}; // agents previous, abilities previous, agents next, abilities next
+    std::array<CSpriteButton *, 4> m_pages{}; // agents previous, abilities previous, agents next, abilities next
     SSpriteInfo *m_boxFrame = nullptr;
     SSpriteInfo *m_redFrame = nullptr;
     DeploymentBar::tAgentIcons m_agentIcons;
