@@ -39,6 +39,7 @@
 #include "Game/Screens/Widescreen/Game/ZorbSpawningScreen_Widescreen.h"
 #include "Game/Screens/Phone/Game/AbilitiesSelectionScreen_Phone.h"
 #include "Game/Screens/Phone/Game/TowerSelectionScreen_Phone.h"
+#include "Game/Screens/Tablet/Game/AbilitiesSelectionScreen_Tablet.h"
 #include "Game/Screens/Tablet/Game/TowerSelectionScreen_Tablet.h"
 #include "Game/Screens/Widescreen/Game/AbilitiesSelectionScreen_Phone5.h"
 #include "Game/Screens/Widescreen/Game/TowerSelectionScreen_Widescreen.h"
@@ -326,5 +327,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CAbilitiesSelectionScreen_Phone(bundle);
     if (className == "CAbilitiesSelectionScreen_Phone5")
         return new CAbilitiesSelectionScreen_Phone5(bundle);
+    if (className == "CAbilitiesSelectionScreen_Tablet")
+        return new CAbilitiesSelectionScreen_Tablet(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -26,6 +26,12 @@ CAbilitySelectionButton::CAbilitySelectionButton(const CManualWeaponManager *man
     }
 }
 
+CAbilitySelectionButton::~CAbilitySelectionButton()
+{
+    // The item's own parts; a tree deleting the item has taken them already.
+    DeleteChildren();
+}
+
 tAbilityGroup CAbilitySelectionButton::CurrentGroup() const
 {
     const tAbilityGroup *group = m_manager != nullptr ? m_manager->GetWeapons(m_weaponType) : nullptr;

@@ -19,6 +19,7 @@ public:
     // Each sprite is made only when its frame is given.
     CAbilitySelectionButton(const CManualWeaponManager *manager, std::int32_t weaponType, SSpriteInfo *iconFrame,
                             SSpriteInfo *boxFrame, SSpriteInfo *cooldownFrame);
+    ~CAbilitySelectionButton() override;
 
     // Counts the ready weapons and shows the wipe while none is.
     void Process(const float &dt) override;

@@ -19,6 +19,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Phone/Game/AbilitiesSelectionScreen_Phone.h"
+#include "Game/Screens/Tablet/Game/AbilitiesSelectionScreen_Tablet.h"
 #include "Game/Screens/Widescreen/Game/AbilitiesSelectionScreen_Phone5.h"
 #include "Graphics/Buttons/ButtonDelegate.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
@@ -278,4 +279,46 @@ TEST_F(DeploymentBarLaunch, WidescreenEndsItsAgentsWithTheAddItemAndPagesFiveAtA
     EXPECT_NEAR(wide->GetPageButton(2)->GetAlpha(0), 0.5f, 0.01f) << "the next page button dims at the end";
     EXPECT_NEAR(wide->GetPageButton(0)->GetAlpha(0), 1.0f, 0.01f);
     CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
+}
+
+TEST_F(DeploymentBarLaunch, TabletRebuildsAgentsOnlyWhenTheOwnedSumChangesAndHidesAbilityPagesUpToFifteen)
+{
+    ASSERT_TRUE(OpenMatch());
+    CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();
+    const std::uint64_t farmer = Type("RaziriFarmer");
+    const std::uint64_t davo = Type("DavoZovere");
+    local->m_pGameProfile->AddInventoryTower(farmer, 1);
+    local->m_pGameProfile->AddInventoryTower(davo, 2);
+    ASSERT_NE(PlaceInGameAbilityTower(*local, local->m_pMap->GetBoardCentre() + CVec2(0.0f, 40.0f),
+                                      FlagNames::WeaponName::kTurboCharge),
+              nullptr);
+    auto *tablet = new CAbilitiesSelectionScreen_Tablet(local);
+    SAbilitiesSelectionData data;
+    data.parent = match;
+    match->AddScreen(tablet, &data, 0, -1.0f);
+    ASSERT_TRUE(driver.RunUntil([&] { return tablet->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames));
+    driver.SaveScreenshot("deployment_bar_tablet.png");
+    CDynamicScroller *agents = tablet->GetAgentList();
+    ASSERT_EQ(agents->GetItemCount(), 3) << "two agents and the add-agent item";
+    auto *add = static_cast<CTowerSelectionButtons *>(agents->GetItemWrapped(2));
+    EXPECT_EQ(add->m_towerType, 0u);
+    EXPECT_NE(add->m_overlay, nullptr) << "the tablet's add-agent item has its cross";
+    EXPECT_EQ(tablet->GetOwnedAgentCache(), 3);
+    EXPECT_EQ(tablet->GetAbilityList()->GetItemCount(), 1);
+    EXPECT_FALSE(tablet->GetAbilityPageButton(false)->IsShown()) << "1 ability: no page buttons";
+    EXPECT_FALSE(tablet->GetAbilityPageButton(true)->IsShown());
+
+    // One more of one agent and one fewer of another: the sum holds and the list stays as it was.
+    CBaseScrollerItem *first = agents->GetItemWrapped(0);
+    local->m_pGameProfile->AddInventoryTower(farmer, 1);
+    ASSERT_TRUE(local->m_pGameProfile->UseInventoryTower(davo));
+    driver.RunFrames(2);
+    EXPECT_EQ(agents->GetItemWrapped(0), first);
+    // The last DavoZovere used: the sum changes and it leaves the list.
+    ASSERT_TRUE(local->m_pGameProfile->UseInventoryTower(davo));
+    driver.RunFrames(2);
+    EXPECT_EQ(tablet->GetOwnedAgentCache(), 2);
+    ASSERT_EQ(agents->GetItemCount(), 2);
+    EXPECT_EQ(static_cast<CTowerSelectionButtons *>(agents->GetItemWrapped(0))->m_towerType, farmer);
+    CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();
 }
