@@ -37,8 +37,11 @@
 #include "Game/Screens/Tablet/Game/ZorbSpawningScreen_Tablet.h"
 #include "Game/Screens/Widescreen/Game/IncomeBoostScreen_Widescreen.h"
 #include "Game/Screens/Widescreen/Game/ZorbSpawningScreen_Widescreen.h"
+#include "Game/Screens/Phone/Game/AbilitiesSelectionScreen_Phone.h"
 #include "Game/Screens/Phone/Game/TowerSelectionScreen_Phone.h"
+#include "Game/Screens/Tablet/Game/AbilitiesSelectionScreen_Tablet.h"
 #include "Game/Screens/Tablet/Game/TowerSelectionScreen_Tablet.h"
+#include "Game/Screens/Widescreen/Game/AbilitiesSelectionScreen_Phone5.h"
 #include "Game/Screens/Widescreen/Game/TowerSelectionScreen_Widescreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
@@ -326,5 +329,11 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CSocialPlayScreen(bundle);
     if (className == "CSandboxHud")
         return new CSandboxHud(bundle);
+    if (className == "CAbilitiesSelectionScreen_Phone")
+        return new CAbilitiesSelectionScreen_Phone(bundle);
+    if (className == "CAbilitiesSelectionScreen_Phone5")
+        return new CAbilitiesSelectionScreen_Phone5(bundle);
+    if (className == "CAbilitiesSelectionScreen_Tablet")
+        return new CAbilitiesSelectionScreen_Tablet(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

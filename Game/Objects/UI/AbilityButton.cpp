@@ -245,9 +245,9 @@ void CAbilityButton::HideUntilReady()
     m_icon->SetShown(false);
 }
 
-bool CAbilityButton::UseAbility()
+bool UseAbilityOf(const tAbilityGroup &group)
 {
-    CWeapon *fired = m_group != nullptr ? FireFirstReadyAbility(*m_group) : nullptr;
+    CWeapon *fired = FireFirstReadyAbility(group);
     if (fired == nullptr)
         return false;
     CBaseTower *tower = fired->GetTower();
@@ -261,4 +261,9 @@ bool CAbilityButton::UseAbility()
     if (CGame *game = side != nullptr ? side->ActiveGame() : nullptr)
         game->SendRecord(record);
     return true;
+}
+
+bool CAbilityButton::UseAbility()
+{
+    return m_group != nullptr && UseAbilityOf(*m_group);
 }

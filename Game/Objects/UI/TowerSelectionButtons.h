@@ -77,6 +77,7 @@ public:
     std::uint64_t m_energyPrice = 0;
     std::int64_t m_lastShownCost = 0;
     bool m_allowMultiple = true;
+    bool m_autoPlace = false; // the deployment bar's agents: placed by a tap, never dragged
     bool m_noneOnBoard = true;
     bool m_hideCounts = false;
     bool m_placeholderMode = false;

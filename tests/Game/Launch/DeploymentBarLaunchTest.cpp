@@ -1,0 +1,324 @@
+#include "Game/Launch/InGameMenuMatch.h"
+#include "Support/UI/UIDriver.h"
+
+#include "Game/Events/NetworkEventRecords.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/GameRules.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/AbilitySelectionButton.h"
+#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Screens/Generic/Game/DeploymentBar.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Phone/Game/AbilitiesSelectionScreen_Phone.h"
+#include "Game/Screens/Tablet/Game/AbilitiesSelectionScreen_Tablet.h"
+#include "Game/Screens/Widescreen/Game/AbilitiesSelectionScreen_Phone5.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
+#include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Graphics/Sprites/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace DeploymentBarLaunchTestDetail
+{
+constexpr int kDbMenuFrames = 100000;
+constexpr int kDbOpenFrames = 600;
+
+// A local offline match with the phone deployment bar opened over it; the local side's records are kept.
+class DeploymentBarLaunch : public testing::Test
+{
+protected:
+    void SetUp() override { CAbilitiesSelectionScreen_Phone::ResetRememberedPositions(); }
+    void TearDown() override { CAbilitiesSelectionScreen_Phone::ResetRememberedPositions(); }
+
+    bool OpenMatch()
+    {
+        if (!driver.Launch() || !(driver.RunUntilScreenRunning("MainMenuScreen", kDbMenuFrames) &&
+                                  driver.RunUntilMenuSettled(kDbMenuFrames)))
+            return false;
+        CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+        auto packet = std::make_unique<SGameScreenPacket>();
+        packet->sideIndex = 0;
+        packet->onlineMatch = false;
+        packet->mapName = "Meadow";
+        packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+        packet->players[0].towerLoadout = {"ZadiDaviv"};
+        if (!CGameScreen::OpenBehindTransition(std::move(packet), bundle) ||
+            !driver.RunUntilScreenRunning("GameScreen", kDbOpenFrames) ||
+            !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kDbOpenFrames))
+            return false;
+        match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+        if (match == nullptr || match->GetGame(0) == nullptr)
+            return false;
+        local = match->GetBundle(0);
+        match->GetGame(0)->SetRecordSink(
+            [this](const SNetworkEventData &record)
+            {
+                std::ostringstream bytes;
+                record.WriteBinary(bytes);
+                sent.push_back({record.Type, bytes.str()});
+            });
+        return true;
+    }
+    // The phone bar over the match, at rest once it has slid in.
+    bool OpenBar()
+    {
+        bar = new CAbilitiesSelectionScreen_Phone(local);
+        SAbilitiesSelectionData data;
+        data.parent = match;
+        match->AddScreen(bar, &data, 0, -1.0f);
+        return driver.RunUntil(
+            [&]
+            { return bar->GetState() == CBaseScreen::eState_Running && bar->IsSlideHeld() && bar->GetSlide() >= 1.0f; },
+            kDbOpenFrames);
+    }
+    std::uint64_t Type(const char *name) const
+    {
+        return local->m_pTowerFactory->StringToFlag(FlagNames::kTowerTable_TowerType, name);
+    }
+    std::vector<std::uint64_t> ListedAgents() const
+    {
+        std::vector<std::uint64_t> types;
+        for (CBaseScrollerItem *item : bar->GetAgentList()->GetItems())
+            if (auto *agent = dynamic_cast<CTowerSelectionButtons *>(item))
+                types.push_back(agent->m_towerType);
+        return types;
+    }
+    std::size_t AbilityRecords() const
+    {
+        std::size_t count = 0;
+        for (const auto &entry : sent)
+            count += entry.first == eNET_OpponentUsedAbility ? 1 : 0;
+        return count;
+    }
+    CBaseScreen *Placement() const { return driver.FindScreen(CTowerPlacementScreen::kName); }
+
+    CUIDriver driver;
+    CGameScreen *match = nullptr;
+    CGameSystemPointers *local = nullptr;
+    CAbilitiesSelectionScreen_Phone *bar = nullptr;
+    std::vector<std::pair<std::int32_t, std::string>> sent;
+};
+} // namespace DeploymentBarLaunchTestDetail
+
+using DeploymentBarLaunchTestDetail::DeploymentBarLaunch;
+using DeploymentBarLaunchTestDetail::kDbOpenFrames;
+
+TEST_F(DeploymentBarLaunch, PhoneListsOwnedAgentsAndPlacesAnAutoPlacedOneByATapOnlyDuringARound)
+{
+    ASSERT_TRUE(OpenMatch());
+    const std::uint64_t farmer = Type("RaziriFarmer");
+    const std::uint64_t supply = Type("SupplyDropPlane");
+    ASSERT_NE(farmer, 0u);
+    ASSERT_NE(supply, 0u);
+    // DavoZovere is owned 0 times: not listed.
+    local->m_pGameProfile->AddInventoryTower(farmer, 2);
+    local->m_pGameProfile->AddInventoryTower(supply, 1);
+    local->m_pRoundManager->SetRoundRunning(false);
+    ASSERT_TRUE(OpenBar());
+    // In ascending tower type order.
+    EXPECT_EQ(ListedAgents(), (std::vector<std::uint64_t>{supply, farmer}));
+    driver.SaveScreenshot("deployment_bar_phone.png");
+
+    CDynamicScroller *agents = bar->GetAgentList();
+    // Between rounds a tap on the auto-placed agent opens nothing; an ordinary agent is never tapped into place.
+    bar->OnItemTapped(agents, 0);
+    bar->OnItemTapped(agents, 1);
+    driver.RunFrames(2);
+    EXPECT_EQ(Placement(), nullptr);
+    EXPECT_EQ(bar->GetState(), CBaseScreen::eState_Running);
+    // An auto-placed agent is never dragged out.
+    bar->OnItemDraggedOut(agents, 0);
+    driver.RunFrames(2);
+    EXPECT_EQ(Placement(), nullptr);
+
+    // During a round the tap opens the placement that places it at once, and the bar closes.
+    local->m_pRoundManager->SetRoundRunning(true);
+    bar->OnItemTapped(agents, 1);
+    driver.RunFrames(2);
+    EXPECT_EQ(Placement(), nullptr) << "an ordinary agent is dragged, not tapped";
+    bar->OnItemTapped(agents, 0);
+    EXPECT_TRUE(driver.RunUntil([&] { return Placement() != nullptr; }, kDbOpenFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
+}
+
+TEST_F(DeploymentBarLaunch, PhoneAgentDragRefusesTheHudCornersAndAFullTypeTurnsBothFarmersRed)
+{
+    ASSERT_TRUE(OpenMatch());
+    const std::uint64_t farmer = Type("RaziriFarmer");
+    const std::uint64_t davo = Type("DavoZovere");
+    local->m_pGameProfile->AddInventoryTower(farmer, 1);
+    local->m_pGameProfile->AddInventoryTower(davo, 1);
+    local->m_pGameRules->m_values.maxNumberOfEachTower = 1;
+    ASSERT_TRUE(OpenBar());
+    ASSERT_EQ(ListedAgents(), (std::vector<std::uint64_t>{farmer, davo}));
+    for (CBaseScrollerItem *item : bar->GetAgentList()->GetItems())
+        EXPECT_EQ(static_cast<CTowerSelectionButtons *>(item)->m_state, DeploymentBar::kAvailable);
+
+    // A drag of an ordinary agent between rounds opens the placement, which refuses the HUD's corners.
+    bar->OnItemDraggedOut(bar->GetAgentList(), 0);
+    ASSERT_TRUE(driver.RunUntil([&] { return Placement() != nullptr; }, kDbOpenFrames));
+    auto *placement = dynamic_cast<CTowerPlacementScreen *>(Placement());
+    ASSERT_NE(placement, nullptr);
+    EXPECT_EQ(placement->GetBlockedAreas().size(), 4u);
+    EXPECT_FALSE(bar->IsSlideHeld()) << "a drag-out slides the bar away";
+    // With no finger held the placement ends by itself.
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return driver.FindScreen(DeploymentBar::kName) == nullptr && Placement() == nullptr; }, kDbOpenFrames));
+
+    // One farmer on the board: both farmer items turn red with their cross and a drag starts nothing.
+    // A ZadiDaviv standing in for the farmer's type.
+    CBaseTower *tower = local->m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
+    ASSERT_NE(tower, nullptr);
+    tower->m_properties.type = farmer;
+    const CVec2 at = local->m_pMap->GetBoardCentre();
+    tower->SetPosition(at.x, at.y);
+    local->m_pTowerManager->ConfirmPlacement(*tower, local->m_pAircraftManager);
+    ASSERT_TRUE(OpenBar());
+    for (CBaseScrollerItem *item : bar->GetAgentList()->GetItems())
+    {
+        auto *agent = static_cast<CTowerSelectionButtons *>(item);
+        EXPECT_EQ(agent->m_state, DeploymentBar::kUnavailable) << agent->m_name;
+        ASSERT_NE(agent->m_overlay, nullptr);
+        EXPECT_TRUE(agent->m_overlay->IsShown()) << agent->m_name;
+    }
+    bar->OnItemDraggedOut(bar->GetAgentList(), 1);
+    driver.RunFrames(2);
+    EXPECT_EQ(Placement(), nullptr);
+}
+
+TEST_F(DeploymentBarLaunch, PhoneAbilityFiresOnlyDuringARoundAndTellsTheOpponentWhichWeapon)
+{
+    ASSERT_TRUE(OpenMatch());
+    local->m_pRoundManager->SetRoundRunning(false);
+    CWeapon *weapon = PlaceInGameAbilityTower(*local, local->m_pMap->GetBoardCentre() + CVec2(0.0f, 40.0f),
+                                              FlagNames::WeaponName::kTurboCharge);
+    ASSERT_NE(weapon, nullptr);
+    driver.RunFrames(2);
+    ASSERT_TRUE(OpenBar());
+    CDynamicScroller *abilities = bar->GetAbilityList();
+    ASSERT_EQ(abilities->GetItemCount(), 1);
+    auto *item = dynamic_cast<CAbilitySelectionButton *>(abilities->GetItemWrapped(0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetReadyCount(), 1u);
+
+    // Between rounds a tap does nothing.
+    bar->OnItemTapped(abilities, 0);
+    EXPECT_EQ(weapon->m_state, CWeapon::kReady);
+    EXPECT_EQ(AbilityRecords(), 0u);
+
+    local->m_pRoundManager->SetRoundRunning(true);
+    bar->OnItemTapped(abilities, 0);
+    EXPECT_NE(weapon->m_state, CWeapon::kReady);
+    ASSERT_EQ(AbilityRecords(), 1u);
+    SOpponentUsedAbility record;
+    for (const auto &[kind, bytes] : sent)
+        if (kind == eNET_OpponentUsedAbility)
+        {
+            std::istringstream in(bytes);
+            ASSERT_TRUE(record.ReadBinary(in));
+        }
+    EXPECT_EQ(record.TowerID, static_cast<std::int32_t>(weapon->GetTower()->GetId()));
+    EXPECT_EQ(record.Slot, weapon->GetTower()->GetWeaponSlotIndex(weapon->GetTower()->FindSlotOfWeapon(weapon)));
+    EXPECT_EQ(record.IsAircraft, 0);
+
+    // None ready: a second tap during the round sends nothing more.
+    driver.RunFrames(1);
+    EXPECT_EQ(item->GetReadyCount(), 0u);
+    bar->OnItemTapped(abilities, 0);
+    EXPECT_EQ(AbilityRecords(), 1u);
+}
+
+TEST_F(DeploymentBarLaunch, WidescreenEndsItsAgentsWithTheAddItemAndPagesFiveAtATime)
+{
+    ASSERT_TRUE(OpenMatch());
+    CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
+    const std::uint64_t farmer = Type("RaziriFarmer");
+    const std::uint64_t supply = Type("SupplyDropPlane");
+    local->m_pGameProfile->AddInventoryTower(farmer, 1);
+    local->m_pGameProfile->AddInventoryTower(supply, 1);
+    local->m_pRoundManager->SetRoundRunning(true);
+    auto *wide = new CAbilitiesSelectionScreen_Phone5(local);
+    SAbilitiesSelectionData data;
+    data.parent = match;
+    match->AddScreen(wide, &data, 0, -1.0f);
+    ASSERT_TRUE(driver.RunUntil([&] { return wide->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames));
+    driver.SaveScreenshot("deployment_bar_widescreen.png");
+    CDynamicScroller *agents = wide->GetAgentList();
+    std::vector<std::uint64_t> types;
+    for (CBaseScrollerItem *item : agents->GetItems())
+        types.push_back(static_cast<CTowerSelectionButtons *>(item)->m_towerType);
+    EXPECT_EQ(types, (std::vector<std::uint64_t>{supply, farmer, 0u}));
+
+    // The add-agent item places nothing, even during a round.
+    wide->OnItemTapped(agents, 2);
+    driver.RunFrames(2);
+    EXPECT_EQ(Placement(), nullptr);
+
+    // With 8 items the next page aims at -8 and stops at the last full page, -5, and dims.
+    for (int i = 0; i < 5; ++i)
+        agents->InsertItem(new CBaseScrollerItem(), 0);
+    ASSERT_EQ(agents->GetItemCount(), 8);
+    SButtonCB press{};
+    wide->ButtonPressed(wide->GetPageButton(2), press);
+    driver.RunFrames(2);
+    EXPECT_FLOAT_EQ(agents->GetScrollPosition(), -5.0f);
+    EXPECT_NEAR(wide->GetPageButton(2)->GetAlpha(0), 0.5f, 0.01f) << "the next page button dims at the end";
+    EXPECT_NEAR(wide->GetPageButton(0)->GetAlpha(0), 1.0f, 0.01f);
+    CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
+}
+
+TEST_F(DeploymentBarLaunch, TabletRebuildsAgentsOnlyWhenTheOwnedSumChangesAndHidesAbilityPagesUpToFifteen)
+{
+    ASSERT_TRUE(OpenMatch());
+    CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();
+    const std::uint64_t farmer = Type("RaziriFarmer");
+    const std::uint64_t davo = Type("DavoZovere");
+    local->m_pGameProfile->AddInventoryTower(farmer, 1);
+    local->m_pGameProfile->AddInventoryTower(davo, 2);
+    ASSERT_NE(PlaceInGameAbilityTower(*local, local->m_pMap->GetBoardCentre() + CVec2(0.0f, 40.0f),
+                                      FlagNames::WeaponName::kTurboCharge),
+              nullptr);
+    auto *tablet = new CAbilitiesSelectionScreen_Tablet(local);
+    SAbilitiesSelectionData data;
+    data.parent = match;
+    match->AddScreen(tablet, &data, 0, -1.0f);
+    ASSERT_TRUE(driver.RunUntil([&] { return tablet->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames));
+    driver.SaveScreenshot("deployment_bar_tablet.png");
+    CDynamicScroller *agents = tablet->GetAgentList();
+    ASSERT_EQ(agents->GetItemCount(), 3) << "two agents and the add-agent item";
+    auto *add = static_cast<CTowerSelectionButtons *>(agents->GetItemWrapped(2));
+    EXPECT_EQ(add->m_towerType, 0u);
+    EXPECT_NE(add->m_overlay, nullptr) << "the tablet's add-agent item has its cross";
+    EXPECT_EQ(tablet->GetOwnedAgentCache(), 3);
+    EXPECT_EQ(tablet->GetAbilityList()->GetItemCount(), 1);
+    EXPECT_FALSE(tablet->GetAbilityPageButton(false)->IsShown()) << "1 ability: no page buttons";
+    EXPECT_FALSE(tablet->GetAbilityPageButton(true)->IsShown());
+
+    // One more of one agent and one fewer of another: the sum holds and the list stays as it was.
+    CBaseScrollerItem *first = agents->GetItemWrapped(0);
+    local->m_pGameProfile->AddInventoryTower(farmer, 1);
+    ASSERT_TRUE(local->m_pGameProfile->UseInventoryTower(davo));
+    driver.RunFrames(2);
+    EXPECT_EQ(agents->GetItemWrapped(0), first);
+    // The last DavoZovere used: the sum changes and it leaves the list.
+    ASSERT_TRUE(local->m_pGameProfile->UseInventoryTower(davo));
+    driver.RunFrames(2);
+    EXPECT_EQ(tablet->GetOwnedAgentCache(), 2);
+    ASSERT_EQ(agents->GetItemCount(), 2);
+    EXPECT_EQ(static_cast<CTowerSelectionButtons *>(agents->GetItemWrapped(0))->m_towerType, farmer);
+    CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();
+}
