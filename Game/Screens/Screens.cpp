@@ -28,6 +28,7 @@
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
+#include "Game/Screens/Generic/Game/TutorialQuitConfirmationScreen.h"
 #include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 #include "Game/Screens/Phone/Game/IncomeBoostScreen_Phone.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
@@ -269,6 +270,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CTowerTargetScreen(bundle);
     if (className == "CTowerPlacementScreen")
         return new CTowerPlacementScreen(bundle);
+    if (className == "CTutorialQuitConfirmationScreen")
+        return new CTutorialQuitConfirmationScreen(bundle);
     if (className == "CManualTargetScreen")
         return new CManualTargetScreen(bundle);
     if (className == "CInGameTowerSelectionScreen")

@@ -58,6 +58,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/TutorialOverlayScreen.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
@@ -887,8 +888,36 @@ void CGameScreen::OpenHud()
         data.games[side] = m_games[side].get();
     }
     data.localSide = m_matchSides.localSide;
-    if (CZorbsBaseScreen *hud = GetScreenForParadigm(CGameHudScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-        AddScreen(hud, &data, eAdd_CloseOthers, kHudPriority);
+    CZorbsBaseScreen *hud = GetScreenForParadigm(CGameHudScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (hud == nullptr)
+        return;
+    AddScreen(hud, &data, eAdd_CloseOthers, kHudPriority);
+    OpenTutorialOverlay(hud);
+}
+
+void CGameScreen::OpenTutorialOverlay(CBaseScreen *hud)
+{
+    const CGameRules *rules = ScreenRules();
+    const std::int32_t local = m_matchSides.localSide;
+    if (hud == nullptr || m_tutorialOverlayOpened || rules == nullptr || !rules->m_values.loadTutorialScreens ||
+        rules->m_values.useCards || !IsSide(local))
+        return;
+    m_tutorialOverlayOpened = true;
+    STutorialOverlayScreenData data;
+    data.opponent = m_bundles[1 - local];
+    hud->AddScreen(new CTutorialOverlayScreen(m_bundles[local]), &data, 0, CTutorialOverlayScreen::kPriority);
+    // The lesson starts with the first tip.
+    QueuePopUp(new CTipPopupEvent(0, {}, nullptr));
+}
+
+void CGameScreen::HandleEvent(CTipPopupEvent *event, bool &)
+{
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (event == nullptr || event->m_tipId < 0 || event->m_tipId > 31)
+        return;
+    if (profile != nullptr && (static_cast<std::uint32_t>(profile->m_unlocks.TipsSeen) >> event->m_tipId & 1u) != 0)
+        return;
+    QueuePopUp(new CTipPopupEvent(event->m_tipId, event->m_ids, event->m_closed));
 }
 
 void CGameScreen::SetUpSide(std::int32_t side, CGameSystemPointers *bundle)
@@ -1093,6 +1122,7 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
     CObserver<CWonGameEvent>::Subscribe(IsSide(local) ? events : nullptr);
     CObserver<CRoundStartedEvent>::Subscribe(events);
     CObserver<CRoundEndedEvent>::Subscribe(events);
+    CObserver<CTipPopupEvent>::Subscribe(IsSide(local) ? events : nullptr);
     // Escapes on the opponent's board (side 0's while watching) count its leaked lives.
     const std::int32_t leaking = IsSide(local) ? 1 - local : 0;
     CObserver<CZorbEscapedEvent>::Subscribe(m_bundles[leaking] != nullptr ? m_bundles[leaking]->m_pEventManager
@@ -1362,6 +1392,7 @@ void CGameScreen::HandleEvent(CZorbEscapedEvent *event, bool &)
 void CGameScreen::Step(const GameTime &step)
 {
     ++m_stepCount;
+    m_runningStep = true;
     for (std::int32_t side = 0; side < 2; ++side)
     {
         if (CGame *game = m_games[side].get(); game != nullptr && !game->IsPaused())
@@ -1369,6 +1400,7 @@ void CGameScreen::Step(const GameTime &step)
         if (m_controllers[side] != nullptr)
             m_controllers[side]->StepUpdate(step);
     }
+    m_runningStep = false;
     if (m_stepObserver)
         m_stepObserver(m_stepCount);
 }
@@ -1376,6 +1408,7 @@ void CGameScreen::Step(const GameTime &step)
 void CGameScreen::StartGame()
 {
     m_started = true;
+    OpenTutorialOverlay(FindChildScreen(CGameHudScreen::kName));
     const CGameRules *rules = ScreenRules();
     const CGameSystemPointers *first = m_bundles[0];
     if (rules != nullptr && first != nullptr && first->m_pRoundManager != nullptr)

@@ -31,8 +31,17 @@ struct SPanelAction
         // The overclock of tower `towerId` takes the tower at `a`; with `restartCooldown` its weapon's cooldown
         // starts again.
         OverclockTarget = 7,
+        // The tutorial's changes of the match, as its overlays make them between steps:
+        TutorialCash = 8,          // the local money is raised to `towerId` through the "Tutorial" cash source
+        TutorialFreeSends = 9,     // the newest sends on the opponent's queue go until at most 5 - `slot` wait
+        TutorialReadyPower = 10,   // the local power of category `slot` is ready at once
+        TutorialOpponentLives = 11, // the opponent's lives become `slot`
+        TutorialForceCard = 12,    // the local deck's card `name` becomes the forced next card (none: cleared)
+        // The card tutorial's loop: the money is raised to `towerId`, the own towers go, the opponent's queue
+        // is emptied.
+        TutorialLoop = 13,
     };
-    static constexpr std::int32_t kKindCount = 8;
+    static constexpr std::int32_t kKindCount = 14;
 
     eKind kind = eKind::SendSet;
     std::string name; // SendSet: the set's file name without ".zorbset"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseApplication/Screens/BaseScreen.h"
+#include "Events/EventManager.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,4 +24,12 @@ class ITipsPopup
 public:
     virtual ~ITipsPopup() = default;
     virtual bool AcceptsTip(std::int32_t tipId) = 0;
+};
+
+// The tips popup closed on a tip the player has now seen (posted on the side's event manager).
+class CTipScreenClosedEvent : public IEvent
+{
+public:
+    explicit CTipScreenClosedEvent(std::int32_t tipId) : m_tipId(tipId) {}
+    std::int32_t m_tipId;
 };
