@@ -13,6 +13,7 @@
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -272,6 +273,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CTowerPlacementScreen(bundle);
     if (className == "CTutorialQuitConfirmationScreen")
         return new CTutorialQuitConfirmationScreen(bundle);
+    if (className == "CTitleOverlayScreen")
+        return new CTitleOverlayScreen(bundle);
     if (className == "CManualTargetScreen")
         return new CManualTargetScreen(bundle);
     if (className == "CInGameTowerSelectionScreen")

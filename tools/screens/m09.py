@@ -1,4 +1,4 @@
-"""The tutorial's pieces: the tower placer ring and the pointing arrow, the tutorial quit question's box and its
+"""The tutorial's pieces and the menu's title logo: the tower placer ring and the pointing arrow, the tutorial quit question's box and its
 "I'VE PLAYED BEFORE" button, the card tutorial's hand and caption banner."""
 
 from make_screens import actor, arrow, disc, key, rounded, stage
@@ -21,6 +21,23 @@ def m09_hud_cells():
     # A fingertip at the sprite's upper left corner.
     return [("tutorial_hand", lambda f: rounded(int(18 * f), int(26 * f), int(8 * f),
                                                 lambda u, v: (250, 214 - 30 * v, 180)))]
+
+
+def m09_menu_cells():
+    # The title logo: a wide plate with a lighter band across it.
+    return [("title_logo", lambda f: rounded(int(220 * f), int(70 * f), int(18 * f),
+                                             lambda u, v: (250, 170 + 60 * (1 - abs(v - 0.4)), 40)))]
+
+
+def title_logo(popping_in):
+    # The logo grows in past its size and settles, or shrinks away and stays gone.
+    sprites = [("title_logo", "main_menu")]
+    actors = [actor(1, "title_logo", (0, -60))]
+    if popping_in:
+        keys = [key(0.0, (0, -60), (0.0, 0.0), alpha=0.0), key(0.2, (0, -60), (1.1, 1.1)), key(0.35, (0, -60))]
+    else:
+        keys = [key(0.0, (0, -60)), key(0.1, (0, -60), (1.1, 1.1)), key(0.3, (0, -60), (0.0, 0.0), alpha=0.0)]
+    return stage(0.35 if popping_in else 0.3, sprites, actors, [{"spriteuid": 1, "stage": keys}])
 
 
 def tower_placer():
@@ -62,10 +79,13 @@ FOLDER = "Assets/JSON/UILayout/In Game Pop Ups/"
 SHEETS = [
     ("in_game_pop_ups", m09_pop_up_cells),
     ("in_game_hud", m09_hud_cells),
+    ("main_menu", m09_menu_cells),
 ]
 LAYOUTS = [
     (FOLDER + "tutorial_tower_placer.json", tower_placer),
     (FOLDER + "animated_arrow_pointer.json", arrow_pointer),
     (FOLDER + "played_before_popup.json", single("played_before_box", "in_game_pop_ups")),
     (FOLDER + "played_before_button.json", played_before_button),
+    ("Assets/JSON/UILayout/Main Menu/title_logo_pop_in.json", lambda: title_logo(True)),
+    ("Assets/JSON/UILayout/Main Menu/title_logo_pop_out.json", lambda: title_logo(False)),
 ]

@@ -73,9 +73,9 @@ struct STlMatch
     CGameSystemPointers *opponent = nullptr;
 };
 
-CUIDriver::SOptions TlOptions(const STlDevice &device)
+CUIDriver::SOptions TlOptions(const STlDevice &device, bool graphics = false)
 {
-    CUIDriver::SOptions options = CUIDriver::Headless();
+    CUIDriver::SOptions options = graphics ? CUIDriver::SOptions() : CUIDriver::Headless();
     options.width = device.width;
     options.height = device.height;
     options.tablet = device.tablet;
@@ -215,7 +215,7 @@ TEST(TutorialOverlayLaunch, TheOverlayRestrictsThePanelsOnEachDevice)
     for (const STlDevice &device : kTlDevices)
     {
         SCOPED_TRACE(device.label);
-        CUIDriver driver(TlOptions(device));
+        CUIDriver driver(TlOptions(device, device.tablet));
         STlMatch open;
         ASSERT_TRUE(OpenTutorialMatch(driver, open));
         CTutorialOverlayScreen &overlay = *open.overlay;
@@ -243,6 +243,13 @@ TEST(TutorialOverlayLaunch, TheOverlayRestrictsThePanelsOnEachDevice)
         TlPost(open, 2, true);
         ASSERT_NE(overlay.GetPlacer(), nullptr);
         EXPECT_TRUE(overlay.GetPlacer()->IsShown());
+        if (driver.HasGraphics())
+        {
+            TlPost(open, 21, true);
+            driver.RunFrames(10);
+            EXPECT_FALSE(driver.SaveScreenshot("tutorial_overlay_placer_tablet.png").empty());
+            TlPost(open, 21, false);
+        }
         placement = TlOpenPlacement(driver, open);
         ASSERT_NE(placement, nullptr);
         const CVec2 spotA = overlay.GetSpot(0);
@@ -450,7 +457,7 @@ TEST(TutorialOverlayLaunch, TheQuitQuestionAsksByPlayerAndQuitsOnce)
               CTutorialQuitConfirmationScreen::kReturningText);
     EXPECT_EQ(std::string(CTutorialQuitConfirmationScreen::MessageFor(0, 7)),
               CTutorialQuitConfirmationScreen::kReturningText);
-    CUIDriver driver(TlOptions(kTlDevices[1]));
+    CUIDriver driver(TlOptions(kTlDevices[1], true));
     const struct
     {
         bool played;
@@ -481,6 +488,10 @@ TEST(TutorialOverlayLaunch, TheQuitQuestionAsksByPlayerAndQuitsOnce)
         EXPECT_EQ(driver.ReadText(CTutorialQuitConfirmationScreen::kName, "message"),
                   CTutorialQuitConfirmationScreen::kNewPlayerText);
         EXPECT_EQ(quit->GetPlayedBeforeButton() != nullptr, !c.played);
+        if (driver.HasGraphics())
+        {
+            EXPECT_FALSE(driver.SaveScreenshot(c.played ? "tutorial_quit_played.png" : "tutorial_quit_new.png").empty());
+        }
         if (!c.played)
         {
             // Offline the sign-in shows the alert and the question stays.

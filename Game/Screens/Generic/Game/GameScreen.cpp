@@ -58,6 +58,8 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/CardBattleTutorialOverlay.h"
+#include "Input/Input.h"
 #include "Game/Screens/Generic/Game/TutorialOverlayScreen.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
@@ -888,11 +890,30 @@ void CGameScreen::OpenHud()
         data.games[side] = m_games[side].get();
     }
     data.localSide = m_matchSides.localSide;
+    const CGameRules *rules = ScreenRules();
+    const bool cardTutorial = rules != nullptr && rules->m_values.loadTutorialScreens && rules->m_values.useCards &&
+                              IsSide(m_matchSides.localSide);
+    // The card tutorial plays the hand through a simulated input, which outlives every screen and button
+    // that listens to it.
+    static CInput s_cardTutorialInput;
+    if (cardTutorial)
+        s_cardTutorialInput.ResetTouches();
+    data.tutorialInput = cardTutorial ? &s_cardTutorialInput : nullptr;
     CZorbsBaseScreen *hud = GetScreenForParadigm(CGameHudScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
     if (hud == nullptr)
         return;
     AddScreen(hud, &data, eAdd_CloseOthers, kHudPriority);
     OpenTutorialOverlay(hud);
+    if (cardTutorial)
+    {
+        CardBattleTutorialOverlayData card;
+        card.gameScreen = this;
+        card.hud = dynamic_cast<CGameHudScreen *>(hud);
+        card.tutorialInput = &s_cardTutorialInput;
+        card.opponentGame = m_games[static_cast<std::size_t>(1 - m_matchSides.localSide)].get();
+        AddScreen(new CardBattleTutorialOverlay(m_bundles[m_matchSides.localSide]), &card, 0,
+                  CardBattleTutorialOverlay::kPriority);
+    }
 }
 
 void CGameScreen::OpenTutorialOverlay(CBaseScreen *hud)
