@@ -27,7 +27,12 @@
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TutorialOverlayScreen.h"
 #include "Game/Screens/Generic/Game/TutorialQuitConfirmationScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UI/ZorbButton.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
 
@@ -224,6 +229,26 @@ TEST(TutorialOverlayLaunch, TheOverlayRestrictsThePanelsOnEachDevice)
         EXPECT_GE(open.hud->GetTowerPickLocks(), 1);
         driver.RunFrames(2);
         EXPECT_EQ(open.opponent->m_pGameProfile->m_lives, CTutorialOverlayScreen::kOpponentLives);
+        // The lock's sentinels block because nothing authored carries them.
+        std::size_t panelButtons = 0;
+        for (const char *name : {CGameHudScreen::kName, CTowerSelectionScreen::kName, CZorbSpawningScreen::kName})
+            if (auto *screen = dynamic_cast<CZorbsBaseScreen *>(driver.FindScreen(name)))
+                for (const CBaseButton *button : screen->GetButtons())
+                {
+                    ++panelButtons;
+                    EXPECT_NE(button->GetName(), CTutorialOverlayScreen::kNoButton);
+                }
+        EXPECT_GT(panelButtons, 0u);
+        if (auto *selection = dynamic_cast<CTowerSelectionScreen *>(driver.FindScreen(CTowerSelectionScreen::kName)))
+        {
+            for (int i = 0; selection->GetTowerButton(i) != nullptr; ++i)
+                EXPECT_NE(selection->GetTowerButton(i)->m_towerType, CTutorialOverlayScreen::kNoTower);
+        }
+        if (auto *sending = dynamic_cast<CZorbSpawningScreen *>(driver.FindScreen(CZorbSpawningScreen::kName)))
+        {
+            for (const CZorbButton *button : sending->GetSetButtons())
+                EXPECT_NE(button->m_set != nullptr ? button->m_set->type : 0u, CTutorialOverlayScreen::kNoSet);
+        }
 
         // No placer hint: exactly the four 30 x 30 squares around the spots are refused.
         PlacementScreen *placement = TlOpenPlacement(driver, open);
@@ -462,7 +487,8 @@ TEST(TutorialOverlayLaunch, TheQuitQuestionAsksByPlayerAndQuitsOnce)
     {
         bool played;
         bool byKey;
-    } cases[] = {{false, false}, {true, true}};
+        bool signIn;
+    } cases[] = {{false, false, false}, {true, true, false}, {false, false, true}};
     bool launch = true;
     for (const auto &c : cases)
     {
@@ -491,6 +517,22 @@ TEST(TutorialOverlayLaunch, TheQuitQuestionAsksByPlayerAndQuitsOnce)
         if (driver.HasGraphics())
         {
             EXPECT_FALSE(driver.SaveScreenshot(c.played ? "tutorial_quit_played.png" : "tutorial_quit_new.png").empty());
+        }
+        if (c.signIn)
+        {
+            // Only a finished sign-in (result 1 or 2) takes the player to the menu, once.
+            CEventManager *events = driver.GetGame().GetSystemPointers()->m_pEventManager;
+            MainMenuFlags::afterSignInPending = false;
+            events->SendEvent(new LoginCompleted(3));
+            EXPECT_TRUE(quit->GetPlayedBeforeButton()->IsShown());
+            EXPECT_FALSE(MainMenuFlags::afterSignInPending);
+            events->SendEvent(new LoginCompleted(1));
+            EXPECT_FALSE(quit->GetPlayedBeforeButton()->IsShown());
+            EXPECT_TRUE(quit->GetPlayedBeforeButton()->IsDisabled());
+            EXPECT_TRUE(MainMenuFlags::afterSignInPending);
+            MainMenuFlags::afterSignInPending = false;
+            EXPECT_TRUE(driver.RunUntil([&] { return driver.FindScreen("MainMenuScreen") != nullptr; }, kToMatchFrames));
+            continue;
         }
         if (!c.played)
         {
