@@ -1,3 +1,4 @@
+#include "Game/Launch/TutorialMatch.h"
 #include "Support/UI/UIDriver.h"
 
 #include "Analytics/QFAnalytics.h"
@@ -33,6 +34,7 @@ namespace CardBattleTutorialLaunchTestDetail
 constexpr int kCtMenuFrames = 100000;
 constexpr int kCtOpenFrames = 3000;
 constexpr int kCtStepFrames = 60 * 60;
+constexpr std::int32_t kCardBattleType = 3;
 
 struct SCtMatch
 {
@@ -45,22 +47,8 @@ struct SCtMatch
 
 bool OpenCardTutorial(CUIDriver &driver, SCtMatch &out)
 {
-    if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kCtMenuFrames))
-        return false;
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-    auto packet = std::make_unique<SGameScreenPacket>();
-    packet->sideIndex = 0;
-    packet->onlineMatch = false;
-    packet->mapName = "Meadow";
-    packet->gameType = 3;
-    packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/CardBattle.mode",
-                             "Modes/LoadTutorialScreens.mode"};
-    packet->players[0].stats.Name = "Ada";
-    packet->players[1].stats.Name = "Sergeant Raziri";
-    packet->players[0].towerLoadout = {"RodaReraru", "ZadiDaviv"};
-    if (!CGameScreen::OpenBehindTransition(std::move(packet), bundle) ||
-        !driver.RunUntilScreenRunning("GameScreen", kCtOpenFrames) ||
-        !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kCtOpenFrames) ||
+    if (!OpenLocalTutorialMatch(driver, {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/CardBattle.mode"},
+                                kCardBattleType, true) ||
         !driver.RunUntilScreenRunning(CardBattleTutorialOverlay::kName, kCtOpenFrames))
         return false;
     out.match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));

@@ -1,3 +1,4 @@
+#include "Game/Launch/TutorialMatch.h"
 #include "Support/UI/UIDriver.h"
 
 #include "Events/EventManager.h"
@@ -90,21 +91,8 @@ CUIDriver::SOptions TlOptions(const STlDevice &device, bool graphics = false)
 // A local tutorial match of the tutorial towers, opened as the menu opens one.
 bool OpenTutorialMatch(CUIDriver &driver, STlMatch &out, bool launch = true)
 {
-    if (launch && (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kToMenuFrames)))
-        return false;
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-    auto packet = std::make_unique<SGameScreenPacket>();
-    packet->sideIndex = 0;
-    packet->onlineMatch = false;
-    packet->mapName = "Meadow";
-    packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode",
-                             "Modes/LoadTutorialScreens.mode"};
-    packet->players[0].stats.Name = "Ada";
-    packet->players[1].stats.Name = "Sergeant Raziri";
-    packet->players[0].towerLoadout = {"RodaReraru", "ZadiDaviv"};
-    if (!CGameScreen::OpenBehindTransition(std::move(packet), bundle) ||
-        !driver.RunUntilScreenRunning("GameScreen", kToMatchFrames) ||
-        !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kToMatchFrames))
+    if (!OpenLocalTutorialMatch(driver, {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"}, 0,
+                                launch))
         return false;
     if (!driver.RunUntilScreenRunning(CTutorialOverlayScreen::kName, kToMatchFrames))
     {
