@@ -508,13 +508,16 @@ TEST(TutorialOverlayLaunch, TheQuitQuestionAsksByPlayerAndQuitsOnce)
         }
         if (c.signIn)
         {
-            // Only a finished sign-in (result 1 or 2) takes the player to the menu, once.
-            CEventManager *events = driver.GetGame().GetSystemPointers()->m_pEventManager;
+            // Only a finished sign-in (result 1 or 2) takes the player to the menu, once. The results go to
+            // the question alone: the program's own sign-in observers are not fed a login that never was.
             MainMenuFlags::afterSignInPending = false;
-            events->SendEvent(new LoginCompleted(3));
+            bool stop = false;
+            LoginCompleted other(3);
+            quit->HandleEvent(&other, stop);
             EXPECT_TRUE(quit->GetPlayedBeforeButton()->IsShown());
             EXPECT_FALSE(MainMenuFlags::afterSignInPending);
-            events->SendEvent(new LoginCompleted(1));
+            LoginCompleted signedIn(1);
+            quit->HandleEvent(&signedIn, stop);
             EXPECT_FALSE(quit->GetPlayedBeforeButton()->IsShown());
             EXPECT_TRUE(quit->GetPlayedBeforeButton()->IsDisabled());
             EXPECT_TRUE(MainMenuFlags::afterSignInPending);
