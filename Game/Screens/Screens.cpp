@@ -13,6 +13,7 @@
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -29,6 +30,7 @@
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
+#include "Game/Screens/Generic/Game/TutorialQuitConfirmationScreen.h"
 #include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 #include "Game/Screens/Phone/Game/IncomeBoostScreen_Phone.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
@@ -279,6 +281,10 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CTowerTargetScreen(bundle);
     if (className == "CTowerPlacementScreen")
         return new CTowerPlacementScreen(bundle);
+    if (className == "CTutorialQuitConfirmationScreen")
+        return new CTutorialQuitConfirmationScreen(bundle);
+    if (className == "CTitleOverlayScreen")
+        return new CTitleOverlayScreen(bundle);
     if (className == "CManualTargetScreen")
         return new CManualTargetScreen(bundle);
     if (className == "CInGameTowerSelectionScreen")

@@ -86,5 +86,12 @@ TEST(HintsAndTips, TheShippedFileReads)
     ASSERT_NO_THROW(texts.LoadFrom(&fileIO));
     EXPECT_GT(texts.GetTipCount(), 0u);
     EXPECT_GT(texts.GetHintCount(), 0u);
+    // Every tip of the tutorial's script (0 to 26) has a title and a text.
+    ASSERT_GE(texts.GetTipCount(), 27u);
+    for (int tip = 0; tip < 27; ++tip)
+    {
+        EXPECT_FALSE(texts.GetTipText(tip).empty()) << tip;
+        EXPECT_FALSE(texts.GetTipTitle(tip).empty()) << tip;
+    }
 }
 } // namespace HintsAndTipsTestDetail

@@ -77,7 +77,7 @@ CGameHudWidgets::CGameHudWidgets(CGameHudScreen &hud, const SGameHudData &data)
             cards[i] = own->m_pGameProfile->GetHandCard(i);
         CGameSystemPointers *opponentSide = opponent != nullptr ? opponent->GetSide() : nullptr;
         m_hand = new CardHandHolder(own, opponentSide != nullptr ? opponentSide->m_pRoundManager : nullptr,
-                                    hud.m_pTextureManager, hud.m_pInput, &hud, cards,
+                                    hud.m_pTextureManager, hud.GetInputInUse() != nullptr ? hud.GetInputInUse() : hud.m_pInput, &hud, cards,
                                     own->m_pGameProfile->GetNextCard(), static_cast<std::uint8_t>(local));
         m_hand->SetPosition(centreX, std::round(area[3] - 20.0f));
         m_root->AddChild(m_hand);
@@ -120,7 +120,7 @@ void CGameHudWidgets::PlayCard(CBaseButton *card)
     if (screen == nullptr)
         return;
     BattleCardPlacementScreenData data;
-    data.input = m_hud.m_pInput;
+    data.input = m_hud.GetInputInUse() != nullptr ? m_hud.GetInputInUse() : m_hud.m_pInput;
     data.handPosition = m_hand->GetCardPosition(static_cast<std::size_t>(slot));
     data.card = m_hand->GetCard(static_cast<std::size_t>(slot));
     data.opponentGame = m_data.games[static_cast<std::size_t>(1 - local)];

@@ -59,6 +59,9 @@
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
+#include "Game/Screens/Generic/Game/CardBattleTutorialOverlay.h"
+#include "Input/Input.h"
+#include "Game/Screens/Generic/Game/TutorialOverlayScreen.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
@@ -894,9 +897,31 @@ void CGameScreen::OpenHud()
         data.games[side] = m_games[side].get();
     }
     data.localSide = m_matchSides.localSide;
+    const CGameRules *rules = ScreenRules();
+    const bool cardTutorial = rules != nullptr && rules->m_values.loadTutorialScreens && rules->m_values.useCards &&
+                              IsSide(m_matchSides.localSide);
+    // The card tutorial plays the hand through a simulated input, which outlives every screen and button
+    // that listens to it.
+    static CInput s_cardTutorialInput;
+    if (cardTutorial)
+        s_cardTutorialInput.ResetTouches();
+    data.tutorialInput = cardTutorial ? &s_cardTutorialInput : nullptr;
     CZorbsBaseScreen *hud = GetScreenForParadigm(CGameHudScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
     if (hud != nullptr)
+    {
         AddScreen(hud, &data, eAdd_CloseOthers, kHudPriority);
+        OpenTutorialOverlay(hud);
+    }
+    if (hud != nullptr && cardTutorial)
+    {
+        CardBattleTutorialOverlayData card;
+        card.gameScreen = this;
+        card.hud = dynamic_cast<CGameHudScreen *>(hud);
+        card.tutorialInput = &s_cardTutorialInput;
+        card.opponentGame = m_games[static_cast<std::size_t>(1 - m_matchSides.localSide)].get();
+        AddScreen(new CardBattleTutorialOverlay(m_bundles[m_matchSides.localSide]), &card, 0,
+                  CardBattleTutorialOverlay::kPriority);
+    }
     if (!IsSandbox())
         return;
     // The sandbox panel over the opponent's half, on side 1 (the local side of a sandbox match).
@@ -907,6 +932,27 @@ void CGameScreen::OpenHud()
     sandbox.area = m_layout.boards[0];
     if (CZorbsBaseScreen *panel = GetScreenForParadigm(CSandboxHud::kName, GetDeviceUserInterfaceParadigm(), m_bundles[1]))
         AddScreen(panel, &sandbox, 0, kSandboxHudPriority);
+}
+
+void CGameScreen::OpenTutorialOverlay(CBaseScreen *hud)
+{
+    const CGameRules *rules = ScreenRules();
+    const std::int32_t local = m_matchSides.localSide;
+    if (hud == nullptr || m_tutorialOverlayOpened || rules == nullptr || !rules->m_values.loadTutorialScreens ||
+        rules->m_values.useCards || !IsSide(local))
+        return;
+    m_tutorialOverlayOpened = true;
+    STutorialOverlayScreenData data;
+    data.opponent = m_bundles[1 - local];
+    hud->AddScreen(new CTutorialOverlayScreen(m_bundles[local]), &data, 0, CTutorialOverlayScreen::kPriority);
+    // The lesson starts with the first tip.
+    QueuePopUp(new CTipPopupEvent(1u << 0, {}, nullptr));
+}
+
+void CGameScreen::HandleEvent(CTipPopupEvent *event, bool &)
+{
+    if (event != nullptr)
+        QueuePopUp(new CTipPopupEvent(event->m_tipMask, event->m_revealTimes, event->m_callback));
 }
 
 void CGameScreen::SetUpSide(std::int32_t side, CGameSystemPointers *bundle)
@@ -1119,6 +1165,7 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
     CObserver<CTowerSpawnedEvent>::Subscribe(statistics);
     CObserver<CPowerPlayedEvent>::Subscribe(statistics);
     CObserver<CQueueGamePopup>::Subscribe(m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : events);
+    CObserver<CTipPopupEvent>::Subscribe(statistics);
     // Escapes on the opponent's board (side 0's while watching) count its leaked lives.
     const std::int32_t leaking = IsSide(local) ? 1 - local : 0;
     CObserver<CZorbEscapedEvent>::Subscribe(m_bundles[leaking] != nullptr ? m_bundles[leaking]->m_pEventManager
@@ -1387,6 +1434,7 @@ void CGameScreen::HandleEvent(CZorbEscapedEvent *event, bool &)
 void CGameScreen::Step(const GameTime &step)
 {
     ++m_stepCount;
+    m_runningStep = true;
     for (std::int32_t side = 0; side < 2; ++side)
     {
         if (CGame *game = m_games[side].get(); game != nullptr && !game->IsPaused())
@@ -1394,6 +1442,7 @@ void CGameScreen::Step(const GameTime &step)
         if (m_controllers[side] != nullptr)
             m_controllers[side]->StepUpdate(step);
     }
+    m_runningStep = false;
     if (m_stepObserver)
         m_stepObserver(m_stepCount);
 }
@@ -1401,6 +1450,7 @@ void CGameScreen::Step(const GameTime &step)
 void CGameScreen::StartGame()
 {
     m_started = true;
+    OpenTutorialOverlay(FindChildScreen(CGameHudScreen::kName));
     const CGameRules *rules = ScreenRules();
     const CGameSystemPointers *first = m_bundles[0];
     if (rules != nullptr && first != nullptr && first->m_pRoundManager != nullptr)

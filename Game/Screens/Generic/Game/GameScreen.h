@@ -79,7 +79,8 @@ class CGameScreen : public CZorbsBaseScreen,
                     public INetworkEventDelegate,
                     public ITransitionLoader,
                     public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>,
-                    public CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>
+                    public CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>,
+                    public CObserver<CTipPopupEvent>
 {
 public:
     static constexpr const char *kScreenName = "GameScreen";
@@ -278,6 +279,10 @@ public:
     bool IsMatchStarted() const { return m_matchStarted; }
     // Opens the match HUD over the boards (not while watching).
     void OpenHud();
+    // In a tutorial match (not the card one): the tutorial overlay under the HUD, and its first tip.
+    void OpenTutorialOverlay(CBaseScreen *hud);
+    // A tip posted on the local side (the tutorial's) joins the pop-up queue, which shows its first unseen tip.
+    void HandleEvent(CTipPopupEvent *event, bool &stop) override;
     // The controllers the screen made for each side.
     const std::array<eControllerKind, 2> &GetControllerKinds() const { return m_controllerKinds; }
 
@@ -460,6 +465,8 @@ public:
     const std::vector<std::int32_t> &GetCheckRounds() const { return m_checkRounds; }
     void HandleEvent(CRoundStartedEvent *event, bool &stop) override;
     void HandleEvent(CRoundEndedEvent *event, bool &stop) override;
+    // True inside a step of the sides: what changes the match waits for the step's end.
+    bool IsRunningStep() const { return m_runningStep; }
 
     // ---- What the controllers report on the whole match ----
 
@@ -814,6 +821,8 @@ private:
     // Frame time since the effects last advanced, seconds.
     float m_effectSeconds = 0.0f;
     std::uint64_t m_stepCount = 0;
+    bool m_runningStep = false;
+    bool m_tutorialOverlayOpened = false;
     std::vector<SRoundStart> m_roundSchedule;
     // Watching: playback of the streams.
     float m_playbackTime = 0.0f;

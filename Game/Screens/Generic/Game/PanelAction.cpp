@@ -7,10 +7,13 @@
 #include "Game/Factories/ZorbSetFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Waves/ZorbWave.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/OverclockTowerTask.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -515,6 +518,86 @@ bool PlayPower(const SPanelActionSides &sides, CGameProfile &profile, const SPan
     if (target >= 0)
         powers->FirePowerTasks(type, at, sides.localSide, target, 0, true);
     return true;
+// The card of the name in the side's piles, hand or next card; null when the deck has none.
+const SBattleCardInfo *TutorialDeckCard(const CGameProfile &profile, const std::string &name)
+{
+    const auto named = [&name](const SBattleCardInfo *card) { return card != nullptr && card->name == name; };
+    for (const tCardPile *pile : {&profile.m_drawPile, &profile.m_discardPile})
+        for (const SBattleCardInfo *card : *pile)
+            if (named(card))
+                return card;
+    for (std::size_t slot = 0; slot < CGameProfile::kHandSlotCount; ++slot)
+        if (named(profile.GetHandCard(slot)))
+            return profile.GetHandCard(slot);
+    return named(profile.GetNextCard()) ? profile.GetNextCard() : nullptr;
+}
+
+void RaiseTutorialMoney(CGameProfile &profile, std::uint32_t amount)
+{
+    if (profile.m_money < static_cast<double>(amount))
+        profile.AddMoney(eMoneySource_Tutorial, static_cast<double>(amount) - profile.m_money);
+}
+
+bool ApplyTutorialAction(const SPanelActionSides &sides, const SPanelAction &action)
+{
+    CGameProfile *profile = sides.local->m_pGameProfile;
+    CGameSystemPointers *target = sides.opponent != nullptr ? sides.opponent->GetSide() : nullptr;
+    switch (action.kind)
+    {
+    case SPanelAction::eKind::TutorialCash:
+        if (profile == nullptr)
+            return false;
+        RaiseTutorialMoney(*profile, action.towerId);
+        return true;
+    case SPanelAction::eKind::TutorialFreeSends:
+    {
+        CRoundManager *queue = target != nullptr ? target->m_pRoundManager : nullptr;
+        if (queue == nullptr || action.slot < 0 || action.slot > CRoundManager::kDefaultSendQueueLimit)
+            return false;
+        const auto keep = static_cast<std::size_t>(CRoundManager::kDefaultSendQueueLimit - action.slot);
+        while (queue->GetIncomingQueue().size() > keep)
+            queue->RemoveWave(queue->GetIncomingQueue().back()->GetId());
+        return true;
+    }
+    case SPanelAction::eKind::TutorialReadyPower:
+    {
+        SPowerTracker *tracker =
+            profile != nullptr && action.slot >= 0 ? profile->FindPowerRecord(static_cast<std::uint64_t>(action.slot))
+                                                   : nullptr;
+        if (tracker == nullptr)
+            return false;
+        CGameProfile::ResetPowerTracker(*tracker);
+        return true;
+    }
+    case SPanelAction::eKind::TutorialOpponentLives:
+    {
+        CGameProfile *opponent = target != nullptr ? target->m_pGameProfile : nullptr;
+        if (opponent == nullptr || action.slot < 1)
+            return false;
+        opponent->m_lives = action.slot;
+        return true;
+    }
+    case SPanelAction::eKind::TutorialForceCard:
+        if (profile == nullptr)
+            return false;
+        profile->m_forcedNextCard = action.name.empty() ? nullptr : TutorialDeckCard(*profile, action.name);
+        return true;
+    case SPanelAction::eKind::TutorialLoop:
+        if (profile == nullptr)
+            return false;
+        RaiseTutorialMoney(*profile, action.towerId);
+        if (CTowerManager *towers = sides.local->m_pTowerManager)
+            for (CBaseTower *tower : towers->GetObjects())
+                if (tower != nullptr)
+                    tower->m_removeMe = true;
+        // Only the waiting sends go: the opponent's round runs on.
+        if (CRoundManager *queue = target != nullptr ? target->m_pRoundManager : nullptr)
+            while (!queue->GetIncomingQueue().empty())
+                queue->RemoveWave(queue->GetIncomingQueue().back()->GetId());
+        return true;
+    default:
+        return false;
+    }
 }
 } // namespace
 
@@ -608,6 +691,8 @@ bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action
     case SPanelAction::eKind::SandboxTopUp:
     case SPanelAction::eKind::SandboxPowers:
         return ApplySandboxAction(sides, action);
+    default:
+        return ApplyTutorialAction(sides, action);
     }
     return false;
 }

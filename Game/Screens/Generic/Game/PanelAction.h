@@ -57,6 +57,15 @@ struct SPanelAction
         // A power's tower of type `name` stands at `a`, raised to `levels`, once the device's energy check passed:
         // `value` its energy price, or -1 when one of the player's own stock paid; `pastMask` as a placement's.
         PowerTower = 21,
+        // The tutorial's changes of the match, as its overlays make them between steps:
+        TutorialCash = 22,          // the local money is raised to `towerId` through the "Tutorial" cash source
+        TutorialFreeSends = 23,     // the newest sends on the opponent's queue go until at most 5 - `slot` wait
+        TutorialReadyPower = 24,   // the local power of category `slot` is ready at once
+        TutorialOpponentLives = 25, // the opponent's lives become `slot`
+        TutorialForceCard = 26,    // the local deck's card `name` becomes the forced next card (none: cleared)
+        // The card tutorial's loop: the money is raised to `towerId`, the own towers go, the opponent's queue
+        // is emptied.
+        TutorialLoop = 27,
         // The sandbox panel's actions, on the local side (side 1 of a sandbox match) only.
         SandboxSpawn = 40,       // one Zorb of the type `name` enters the local track as a sent one (camo, regen)
         SandboxRound = 41,       // the local send queue jumps to round `towerId` (1 to 99)
@@ -66,7 +75,7 @@ struct SPanelAction
         SandboxTopUp = 45,       // the local money gets the top-up (see kSandboxTopUp) when below it
         SandboxPowers = 46,      // the local side's powers become those of power category `towerId`
     };
-    static constexpr std::int32_t kKindCount = 22;
+    static constexpr std::int32_t kKindCount = 28;
     // Recorded values at most: a tower's upgrade levels, a placement's price.
     static constexpr std::int32_t kMaxLevel = 16;
     static constexpr std::int32_t kMaxPrice = 10000000;

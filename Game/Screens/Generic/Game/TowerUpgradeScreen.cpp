@@ -683,6 +683,9 @@ void CTowerUpgradeScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
     m_noButtonPressed = false;
     if (m_tower == nullptr)
         return;
+    const bool upgrade = name == "FirstUpgrade" || name == "SecondUpgrade";
+    if (upgrade && !m_allowedUpgradeButton.empty() && name != m_allowedUpgradeButton)
+        return;
     if (name == "FirstUpgrade")
         BuyUpgrade(0, false);
     else if (name == "SecondUpgrade")

@@ -121,6 +121,10 @@ public:
     static constexpr const char *kTextInfo0 = "Info0";
     static constexpr const char *kTextInfo1 = "Info1";
 
+    // Set by the tutorial: when not empty, only the upgrade button of this name buys.
+    void SetAllowedUpgradeButton(const std::string &name) { m_allowedUpgradeButton = name; }
+    const std::string &GetAllowedUpgradeButton() const { return m_allowedUpgradeButton; }
+
 protected:
     // Where the panel stands: x, y, width, height.
     virtual std::array<float, 4> PanelPlacement() const;
@@ -212,6 +216,7 @@ private:
     bool m_noButtonPressed = true;
     bool m_arrowTouched = false; // this input pass
     bool m_closing = false;
+    std::string m_allowedUpgradeButton;
 };
 
 class CTowerUpgradeScreen_Phone : public CTowerUpgradeScreen

@@ -66,6 +66,8 @@ extern bool initialProfileLoaded;
 inline bool cameFromOpenTournament = false;
 inline bool cameFromReplayBrowser = false;
 inline Tournament::tSharedTourPublicData rememberedTournament;
+// A sign-in finished away from the menu: its after-sign-in step is due once no popup covers it.
+inline bool afterSignInPending = false;
 } // namespace MainMenuFlags
 
 // Drops waiting popup requests: all of them (empty name) or those of one screen; requests kept on discard stay
@@ -253,6 +255,7 @@ public:
     static void SetNotificationManager(CNotificationManager *notifications);
     // Where an account sign-in was started from; reported and cleared by the next login result.
     static void SetSignInOrigin(const std::string &origin);
+    static const std::string &GetSignInOrigin();
 
     // Enters a state and arms its transitions; Process animates it and moves on.
     void ChangeState(eState state);

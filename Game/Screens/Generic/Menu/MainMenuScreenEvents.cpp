@@ -76,6 +76,8 @@ void CMainMenuScreen::SetSignInOrigin(const std::string &origin)
     s_sSignInOrigin = origin;
 }
 
+const std::string &CMainMenuScreen::GetSignInOrigin() { return s_sSignInOrigin; }
+
 void CMainMenuScreen::ResetAccountFlags()
 {
     MainMenuFlags::cloudBackupPending = false;

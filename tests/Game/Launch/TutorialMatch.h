@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Support/UI/UIDriver.h"
+
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/ZorbsXR9Game.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A local tutorial match on side 0 of the tutorial towers, opened behind the loading screen as the menu opens
+// one, over the given modes (the tutorial rules layer is added last); true once the match runs uncovered.
+inline bool OpenLocalTutorialMatch(CUIDriver &driver, const std::vector<std::string> &modes, std::int32_t gameType,
+                                   bool launch)
+{
+    constexpr int kMenuFrames = 100000;
+    constexpr int kOpenFrames = 3000;
+    if (launch && (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames)))
+        return false;
+    auto packet = std::make_unique<SGameScreenPacket>();
+    packet->sideIndex = 0;
+    packet->onlineMatch = false;
+    packet->mapName = "Meadow";
+    packet->gameType = gameType;
+    packet->gameModeFiles = modes;
+    packet->gameModeFiles.push_back("Modes/LoadTutorialScreens.mode");
+    packet->players[0].stats.Name = "Ada";
+    packet->players[1].stats.Name = "Sergeant Raziri";
+    packet->players[0].towerLoadout = {"RodaReraru", "ZadiDaviv"};
+    return CGameScreen::OpenBehindTransition(std::move(packet), driver.GetGame().GetSystemPointers()) &&
+           driver.RunUntilScreenRunning("GameScreen", kOpenFrames) &&
+           driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kOpenFrames);
+}

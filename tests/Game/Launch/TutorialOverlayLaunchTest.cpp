@@ -1,0 +1,564 @@
+#include "Game/Launch/TutorialMatch.h"
+#include "Support/UI/UIDriver.h"
+
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Events/PanelEvents.h"
+#include "Game/Events/ZorbEvents.h"
+#include "Game/Factories/GameRules.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/TowerInfo.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/BouncyArrow.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "BaseApplication/AppClass.h"
+#include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Objects/Waves/ZorbSetInfo.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/PlacementScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Generic/Game/TutorialOverlayScreen.h"
+#include "Game/Screens/Generic/Game/TutorialQuitConfirmationScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
+#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UI/ZorbButton.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
+#include "Game/Screens/Screens.h"
+#include "Game/ZorbsXR9Game.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TutorialOverlayLaunchTestDetail
+{
+constexpr int kToMenuFrames = 100000;
+constexpr int kToMatchFrames = 3000;
+constexpr std::uint32_t kToRodaTips = (1u << 0) | (1u << 1);
+
+struct STlDevice
+{
+    const char *label;
+    int width;
+    int height;
+    bool tablet;
+};
+const STlDevice kTlDevices[] = {
+    {"tablet", 1024, 768, true},
+    {"wide phone", 1136, 640, false},
+    {"narrow phone", 960, 640, false},
+};
+
+template <typename tEvent>
+class CTlRecorder : public CObserver<tEvent>
+{
+public:
+    void HandleEvent(tEvent *event, bool &) override { events.push_back(*event); }
+    std::vector<tEvent> events;
+};
+
+struct STlMatch
+{
+    CGameScreen *match = nullptr;
+    CGameHudScreen *hud = nullptr;
+    CTutorialOverlayScreen *overlay = nullptr;
+    CGameSystemPointers *local = nullptr;
+    CGameSystemPointers *opponent = nullptr;
+};
+
+CUIDriver::SOptions TlOptions(const STlDevice &device, bool graphics = false)
+{
+    CUIDriver::SOptions options = graphics ? CUIDriver::SOptions() : CUIDriver::Headless();
+    options.width = device.width;
+    options.height = device.height;
+    options.tablet = device.tablet;
+    return options;
+}
+
+// A local tutorial match of the tutorial towers, opened as the menu opens one.
+bool OpenTutorialMatch(CUIDriver &driver, STlMatch &out, bool launch = true)
+{
+    if (!OpenLocalTutorialMatch(driver, {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"}, 0,
+                                launch))
+        return false;
+    if (!driver.RunUntilScreenRunning(CTutorialOverlayScreen::kName, kToMatchFrames))
+    {
+        const CBaseScreen *overlay = driver.FindScreen(CTutorialOverlayScreen::kName);
+        auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+        ADD_FAILURE() << "overlay " << (overlay != nullptr ? overlay->GetState() : -1) << " tutorial "
+                      << (match != nullptr && match->GetBundle(0) != nullptr && match->GetBundle(0)->m_pGameRules != nullptr &&
+                          match->GetBundle(0)->m_pGameRules->m_values.loadTutorialScreens) << " hud "
+                      << (driver.FindScreen(CGameHudScreen::kName) != nullptr);
+        return false;
+    }
+    out.match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    out.hud = dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName));
+    out.overlay = dynamic_cast<CTutorialOverlayScreen *>(driver.FindScreen(CTutorialOverlayScreen::kName));
+    out.local = out.match != nullptr ? out.match->GetBundle(0) : nullptr;
+    out.opponent = out.match != nullptr ? out.match->GetBundle(1) : nullptr;
+    return out.hud != nullptr && out.overlay != nullptr && out.local != nullptr && out.opponent != nullptr &&
+           out.local->m_pGameProfile != nullptr;
+}
+
+void TlPost(const STlMatch &open, std::int32_t type, bool on)
+{
+    open.local->m_pEventManager->SendEvent(new STutorialEvent(type, on ? 1 : 0));
+}
+
+// The tips popup's close: the tip marked seen, then its closed event.
+void TlCloseTip(const STlMatch &open, std::int32_t tip)
+{
+    CPlayerProfileV1 *profile = open.local->m_pProfile;
+    profile->m_unlocks.TipsSeen = static_cast<std::int32_t>(static_cast<std::uint32_t>(profile->m_unlocks.TipsSeen) |
+                                                            (1u << tip));
+    open.local->m_pEventManager->SendEvent(new CTipScreenClosedEvent(tip));
+}
+
+// The placement screen for the tower type over the HUD, once it has taken the tutorial's blocked areas.
+PlacementScreen *TlOpenPlacement(CUIDriver &driver, const STlMatch &open)
+{
+    STowerPlacementData data;
+    data.towerType = "RodaReraru";
+    data.waitForTouch = true;
+    CZorbsBaseScreen *screen =
+        GetScreenForParadigm("TowerPlacementScreen", GetDeviceUserInterfaceParadigm(), open.local);
+    if (screen == nullptr)
+        return nullptr;
+    open.hud->AddScreen(screen, &data, 0, CGameHudScreen::kPanelPriority);
+    if (!driver.RunUntilScreenRunning("TowerPlacementScreen", kToMatchFrames))
+        return nullptr;
+    return dynamic_cast<PlacementScreen *>(driver.FindScreen("TowerPlacementScreen"));
+}
+
+void TlClosePlacement(CUIDriver &driver, PlacementScreen *placement)
+{
+    placement->CancelPlacement();
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("TowerPlacementScreen") == nullptr; }, kToMatchFrames));
+}
+
+bool TlBlocked(const PlacementScreen &placement, const CVec2 &at)
+{
+    for (const PlacementScreen::tArea &area : placement.GetBlockedAreas())
+        if (PlacementScreen::IsInArea(area, at.x, at.y))
+            return true;
+    return false;
+}
+
+// A RodaReraru placed at the position through the placement's own steps (paid, then spawned).
+CBaseTower *TlBuildRoda(const STlMatch &open, const CVec2 &at)
+{
+    CTowerFactory *factory = open.local->m_pTowerFactory;
+    const STowerInfo *info = factory->GetInfo("RodaReraru.tower");
+    if (info == nullptr)
+        return nullptr;
+    CBaseTower *tower = CTowerPlacementScreen::CreatePreviewTower(open.local, info, at, 0, 0);
+    if (tower == nullptr)
+        return nullptr;
+    const CTowerPlacementScreen::SPaidPlacement paid =
+        CTowerPlacementScreen::PlaceTower(open.local, *tower, nullptr, info->baseCost, false);
+    if (!paid.placed)
+    {
+        CTowerPlacementScreen::RemovePreview(open.local, tower);
+        return nullptr;
+    }
+    return tower;
+}
+
+void TlQueueWaves(const STlMatch &open, std::uint32_t zorbType, std::size_t count, std::uint32_t firstId)
+{
+    SZorbSetInfo set;
+    set.type = 2;
+    set.zorbType = zorbType;
+    set.quantity = 3;
+    set.interval = 0.5f;
+    set.cost = 10.0f;
+    for (std::size_t i = 0; i < count; ++i)
+        open.opponent->m_pRoundManager->SendZorbWave(firstId + static_cast<std::uint32_t>(i), set, false, false,
+                                                     false, false);
+}
+
+std::vector<std::uint32_t> TlQueueIds(const STlMatch &open)
+{
+    std::vector<std::uint32_t> ids;
+    for (const CZorbWave *wave : open.opponent->m_pRoundManager->GetIncomingQueue())
+        ids.push_back(wave->GetId());
+    return ids;
+}
+} // namespace TutorialOverlayLaunchTestDetail
+
+using namespace TutorialOverlayLaunchTestDetail;
+
+// On each device class: the placement screen's blocked squares without and with a placer, hint 0's arrow only
+// on phones, hint 18 over a switched-on camo toggle, freeing send slots and the tutorial's money grant.
+TEST(TutorialOverlayLaunch, TheOverlayRestrictsThePanelsOnEachDevice)
+{
+    for (const STlDevice &device : kTlDevices)
+    {
+        SCOPED_TRACE(device.label);
+        CUIDriver driver(TlOptions(device, device.tablet));
+        STlMatch open;
+        ASSERT_TRUE(OpenTutorialMatch(driver, open));
+        CTutorialOverlayScreen &overlay = *open.overlay;
+        // Locked until the first tip is read; the opponent has the tutorial's lives.
+        EXPECT_GE(open.hud->GetButtonLocks(), 1);
+        EXPECT_GE(open.hud->GetTowerPickLocks(), 1);
+        driver.RunFrames(2);
+        EXPECT_EQ(open.opponent->m_pGameProfile->m_lives, CTutorialOverlayScreen::kOpponentLives);
+        // The lock's sentinels block because nothing authored carries them.
+        std::size_t panelButtons = 0;
+        for (const char *name : {CGameHudScreen::kName, CTowerSelectionScreen::kName, CZorbSpawningScreen::kName})
+            if (auto *screen = dynamic_cast<CZorbsBaseScreen *>(driver.FindScreen(name)))
+                for (const CBaseButton *button : screen->GetButtons())
+                {
+                    ++panelButtons;
+                    EXPECT_NE(button->GetName(), CTutorialOverlayScreen::kNoButton);
+                }
+        EXPECT_GT(panelButtons, 0u);
+        if (auto *selection = dynamic_cast<CTowerSelectionScreen *>(driver.FindScreen(CTowerSelectionScreen::kName)))
+        {
+            for (int i = 0; selection->GetTowerButton(i) != nullptr; ++i)
+                EXPECT_NE(selection->GetTowerButton(i)->m_towerType, CTutorialOverlayScreen::kNoTower);
+        }
+        if (auto *sending = dynamic_cast<CZorbSpawningScreen *>(driver.FindScreen(CZorbSpawningScreen::kName)))
+        {
+            for (const CZorbButton *button : sending->GetSetButtons())
+                EXPECT_NE(button->m_set != nullptr ? button->m_set->type : 0u, CTutorialOverlayScreen::kNoSet);
+        }
+
+        // No placer hint: exactly the four 30 x 30 squares around the spots are refused.
+        PlacementScreen *placement = TlOpenPlacement(driver, open);
+        ASSERT_NE(placement, nullptr);
+        ASSERT_EQ(placement->GetBlockedAreas().size(), 4u);
+        for (std::size_t spot = 0; spot < 4; ++spot)
+        {
+            const CVec2 at = overlay.GetSpot(spot);
+            const PlacementScreen::tArea &area = placement->GetBlockedAreas()[spot];
+            EXPECT_EQ(area, (PlacementScreen::tArea {at.x - 15.0f, at.x + 15.0f, at.y - 15.0f, at.y + 15.0f}));
+            EXPECT_TRUE(TlBlocked(*placement, at + CVec2(14.0f, 0.0f)));
+            EXPECT_FALSE(TlBlocked(*placement, at + CVec2(16.0f, 0.0f)));
+        }
+        TlClosePlacement(driver, placement);
+
+        // Hint 2: only the 20 x 20 square around spot A is open.
+        TlPost(open, 2, true);
+        ASSERT_NE(overlay.GetPlacer(), nullptr);
+        EXPECT_TRUE(overlay.GetPlacer()->IsShown());
+        if (driver.HasGraphics())
+        {
+            TlPost(open, 21, true);
+            driver.RunFrames(10);
+            EXPECT_FALSE(driver.SaveScreenshot("tutorial_overlay_placer_tablet.png").empty());
+            TlPost(open, 21, false);
+        }
+        placement = TlOpenPlacement(driver, open);
+        ASSERT_NE(placement, nullptr);
+        const CVec2 spotA = overlay.GetSpot(0);
+        EXPECT_TRUE(TlBlocked(*placement, spotA + CVec2(11.0f, 0.0f)));
+        EXPECT_FALSE(TlBlocked(*placement, spotA + CVec2(9.0f, 0.0f)));
+        EXPECT_FALSE(TlBlocked(*placement, spotA));
+        TlClosePlacement(driver, placement);
+        TlPost(open, 2, false);
+        EXPECT_FALSE(overlay.GetPlacer()->IsShown());
+
+        // Hint 0: on a tablet only its bit; on phones an arrow at the "Towers" button.
+        TlPost(open, 0, true);
+        EXPECT_TRUE(overlay.IsHintActive(0));
+        EXPECT_EQ(overlay.GetArrow(0) == nullptr, device.tablet);
+
+        // Hint 18 over a camo toggle already on posts the camo press at once and shows no arrow.
+        if (device.tablet || std::string(device.label) == "wide phone")
+        {
+            if (driver.FindScreen(CZorbSpawningScreen::kName) == nullptr)
+            {
+                ASSERT_TRUE(open.hud->ToggleSendPanel());
+            }
+            ASSERT_TRUE(driver.RunUntilScreenRunning(CZorbSpawningScreen::kName, kToMatchFrames));
+            auto *sending = dynamic_cast<CZorbSpawningScreen *>(driver.FindScreen(CZorbSpawningScreen::kName));
+            ASSERT_NE(sending, nullptr);
+            ASSERT_NE(sending->GetCamoToggle(), nullptr);
+            if (!sending->GetCamoToggle()->IsOn())
+                sending->GetCamoToggle()->Toggle();
+            if (sending->GetCamoToggle()->IsOn())
+            {
+                CTlRecorder<CCamoPressed> camo;
+                camo.Subscribe(open.local->m_pEventManager);
+                TlPost(open, 18, true);
+                ASSERT_EQ(camo.events.size(), 1u);
+                EXPECT_TRUE(camo.events[0].m_on);
+                ASSERT_NE(overlay.GetArrow(18), nullptr);
+                EXPECT_FALSE(overlay.GetArrow(18)->IsShown());
+                // The press completes the hint: the sends' hint follows.
+                EXPECT_FALSE(overlay.IsHintActive(18));
+                EXPECT_TRUE(overlay.IsHintActive(19));
+            }
+        }
+
+        // Freeing 3 slots of 4 queued sends takes the two newest; of 2 queued, none.
+        while (!open.opponent->m_pRoundManager->GetIncomingQueue().empty())
+            open.opponent->m_pRoundManager->RemoveWave(open.opponent->m_pRoundManager->GetIncomingQueue().back()->GetId());
+        TlQueueWaves(open, 0x40, 4, 900);
+        ASSERT_EQ(TlQueueIds(open).size(), 4u);
+        overlay.FreeSendQueueSlots(3);
+        EXPECT_EQ(TlQueueIds(open), (std::vector<std::uint32_t> {900, 901}));
+        overlay.FreeSendQueueSlots(3);
+        EXPECT_EQ(TlQueueIds(open), (std::vector<std::uint32_t> {900, 901}));
+
+        // The grant raises the money to the amount and never lowers it.
+        CGameProfile &money = *open.local->m_pGameProfile;
+        money.SetMoney(130.0);
+        overlay.GrantTutorialMoney(100);
+        EXPECT_DOUBLE_EQ(money.m_money, 130.0);
+        money.SetMoney(40.0);
+        overlay.GrantTutorialMoney(100);
+        EXPECT_DOUBLE_EQ(money.m_money, 100.0);
+    }
+}
+
+// The script on a tablet, the popup's closes played as the tips popup sends them.
+TEST(TutorialOverlayLaunch, TheScriptLeadsFromTheFirstTowerToTheEnd)
+{
+    CUIDriver driver(TlOptions(kTlDevices[0]));
+    STlMatch open;
+    ASSERT_TRUE(OpenTutorialMatch(driver, open));
+    CTutorialOverlayScreen &overlay = *open.overlay;
+    CTlRecorder<CTipPopupEvent> tips;
+    tips.Subscribe(open.local->m_pEventManager);
+    CPlayerProfileV1 &profile = *open.local->m_pProfile;
+    profile.m_unlocks.TipsSeen = 0;
+    const STowerInfo *roda = open.local->m_pTowerFactory->GetInfo("RodaReraru.tower");
+    ASSERT_NE(roda, nullptr);
+
+    // Tip 0 leads to tip 1; closing tip 1 grants the tower's cost and leaves only "Towers".
+    TlCloseTip(open, 0);
+    ASSERT_FALSE(tips.events.empty());
+    EXPECT_EQ(tips.events.back().m_tipMask, 1u << 1);
+    open.local->m_pGameProfile->SetMoney(0.0);
+    TlCloseTip(open, 1);
+    driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(open.local->m_pGameProfile->m_money, static_cast<double>(roda->baseCost));
+    EXPECT_EQ(open.hud->m_enabledButton, "Towers");
+    EXPECT_EQ(open.hud->GetButtonLocks(), 0);
+    for (const std::int32_t hint : {0, 1, 2})
+        EXPECT_TRUE(overlay.IsHintActive(hint)) << hint;
+
+    // A RodaReraru on spot A resumes the match with only "Quit" usable.
+    open.match->PauseGame();
+    CBaseTower *first = TlBuildRoda(open, overlay.GetSpot(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(open.match->GetGame(0)->IsPaused());
+    EXPECT_EQ(open.hud->m_enabledButton, "Quit");
+    EXPECT_FALSE(overlay.IsHintActive(2));
+    EXPECT_EQ(overlay.GetTutorialTowers(), std::vector<std::uint32_t> {first->GetId()});
+    EXPECT_FALSE(first->m_sellable);
+
+    // Tip 21 with every tutorial RodaReraru already at path-0 level 2: locked, tip 22 at once.
+    tower_placement::force_upgrade_tower_during_construction(*first, open.local->m_pTowerManager, 2, 0);
+    ASSERT_EQ(first->GetUpgradeLevel(0), 2);
+    tips.events.clear();
+    TlCloseTip(open, 21);
+    ASSERT_FALSE(tips.events.empty());
+    EXPECT_EQ(tips.events.back().m_tipMask, 1u << 22);
+    EXPECT_GE(open.hud->GetButtonLocks(), 1);
+    EXPECT_FALSE(overlay.IsHintActive(11));
+
+    // Hint 12 completes on exactly two Black sends, not on three.
+    while (!open.opponent->m_pRoundManager->GetIncomingQueue().empty())
+        open.opponent->m_pRoundManager->RemoveWave(open.opponent->m_pRoundManager->GetIncomingQueue().back()->GetId());
+    TlPost(open, 12, true);
+    TlQueueWaves(open, 0x20, 1, 700);
+    tips.events.clear();
+    TlQueueWaves(open, 0x40, 1, 710);
+    EXPECT_TRUE(overlay.IsHintActive(12));
+    TlQueueWaves(open, 0x40, 1, 711);
+    EXPECT_FALSE(overlay.IsHintActive(12));
+    ASSERT_FALSE(tips.events.empty());
+    EXPECT_EQ(tips.events.back().m_tipMask, 1u << 16);
+    TlPost(open, 12, true);
+    tips.events.clear();
+    TlQueueWaves(open, 0x40, 1, 712);
+    EXPECT_TRUE(overlay.IsHintActive(12));
+    EXPECT_TRUE(tips.events.empty());
+    TlPost(open, 12, false);
+
+    // Camo switched off completes nothing.
+    TlPost(open, 18, true);
+    open.local->m_pEventManager->SendEvent(new CCamoPressed(false));
+    EXPECT_TRUE(overlay.IsHintActive(18));
+    EXPECT_FALSE(overlay.IsHintActive(19));
+
+    // A hint posted again replaces its arrow and hides the old one.
+    TlPost(open, 21, true);
+    CBouncyArrow *old = overlay.GetArrow(21);
+    ASSERT_NE(old, nullptr);
+    TlPost(open, 21, true);
+    EXPECT_NE(overlay.GetArrow(21), old);
+    EXPECT_FALSE(old->IsShown());
+    EXPECT_TRUE(overlay.GetArrow(21)->IsShown());
+
+    // A loss with reason 0 only marks the tutorial played (saved); the match stays.
+    profile.m_unlocks.TipsSeen = 0;
+    open.local->m_pEventManager->SendEvent(new CLostGameEvent(0, 0, 0, std::string(), false));
+    EXPECT_NE(static_cast<std::uint32_t>(profile.m_unlocks.TipsSeen) & CTutorialOverlayScreen::kPlayedBit, 0u);
+    EXPECT_TRUE(driver.RunUntil([&] { return !profile.IsDirty(); }, kToMatchFrames));
+    driver.RunFrames(5);
+    EXPECT_NE(driver.FindScreen("GameScreen"), nullptr);
+
+    // A win shows tip 25, whose closing leaves the match.
+    profile.m_unlocks.TipsSeen = 0;
+    tips.events.clear();
+    open.local->m_pEventManager->SendEvent(new CWonGameEvent(CWonGameEvent::kPopupKind, 0, 0, 0));
+    ASSERT_FALSE(tips.events.empty());
+    EXPECT_EQ(tips.events.back().m_tipMask, 1u << 25);
+    EXPECT_NE(static_cast<std::uint32_t>(profile.m_unlocks.TipsSeen) & CTutorialOverlayScreen::kPlayedBit, 0u);
+    TlCloseTip(open, 25);
+    EXPECT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kToMenuFrames));
+    EXPECT_EQ(driver.FindScreen("GameScreen"), nullptr);
+}
+
+// Escapes count per match: the first never brings tip 13, the second does, in a second tutorial too; a quit
+// (loss with reason 2) leaves the match.
+TEST(TutorialOverlayLaunch, TheSecondEscapeOfEachTutorialBringsTip13)
+{
+    CUIDriver driver(TlOptions(kTlDevices[1]));
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        STlMatch open;
+        ASSERT_TRUE(OpenTutorialMatch(driver, open, run == 0));
+        CTlRecorder<CTipPopupEvent> tips;
+        tips.Subscribe(open.local->m_pEventManager);
+        open.local->m_pProfile->m_unlocks.TipsSeen = 1 << 12;
+        const auto tip13 = [&]
+        {
+            for (const CTipPopupEvent &tip : tips.events)
+                if (tip.m_tipMask == 1u << 13)
+                    return true;
+            return false;
+        };
+        open.opponent->m_pEventManager->SendEvent(new CZorbEscapedEvent(nullptr));
+        EXPECT_FALSE(tip13());
+        open.opponent->m_pEventManager->SendEvent(new CZorbEscapedEvent(nullptr));
+        EXPECT_TRUE(tip13());
+        EXPECT_EQ(open.overlay->GetEscapeCount(), 2);
+        open.local->m_pEventManager->SendEvent(new CLostGameEvent(2, 0, 0, std::string(), false));
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("GameScreen") == nullptr; }, kToMenuFrames));
+        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kToMenuFrames));
+    }
+}
+
+// The tutorial's quit question: its text for a new and a returning player, "I'VE PLAYED BEFORE" only for a
+// player who is neither signed in nor marked as having played, the sign-in refused offline, and "YES" (tapped
+// twice or by key 265) acting once.
+TEST(TutorialOverlayLaunch, TheQuitQuestionAsksByPlayerAndQuitsOnce)
+{
+    EXPECT_EQ(std::string(CTutorialQuitConfirmationScreen::MessageFor(0, 0)),
+              CTutorialQuitConfirmationScreen::kNewPlayerText);
+    EXPECT_EQ(std::string(CTutorialQuitConfirmationScreen::MessageFor(1, 0)),
+              CTutorialQuitConfirmationScreen::kReturningText);
+    EXPECT_EQ(std::string(CTutorialQuitConfirmationScreen::MessageFor(0, 7)),
+              CTutorialQuitConfirmationScreen::kReturningText);
+    CUIDriver driver(TlOptions(kTlDevices[1], true));
+    const struct
+    {
+        bool played;
+        bool byKey;
+        bool signIn;
+    } cases[] = {{false, false, false}, {true, true, false}, {false, false, true}};
+    bool launch = true;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.played);
+        STlMatch open;
+        ASSERT_TRUE(OpenTutorialMatch(driver, open, launch));
+        launch = false;
+        CPlayerProfileV1 &profile = *open.local->m_pProfile;
+        profile.m_unlocks.TipsSeen = c.played ? static_cast<std::int32_t>(CTutorialOverlayScreen::kPlayedBit) : 0;
+        profile.m_levels.Played = 0;
+        open.hud->OpenQuitConfirmation();
+        ASSERT_TRUE(driver.RunUntil(
+            [&]
+            {
+                auto *quit = dynamic_cast<CTutorialQuitConfirmationScreen *>(
+                    driver.FindScreen(CTutorialQuitConfirmationScreen::kName));
+                return quit != nullptr && quit->GetPopupState() == CPopupScreenBase::ePopup_Open;
+            },
+            kToMatchFrames));
+        auto *quit =
+            dynamic_cast<CTutorialQuitConfirmationScreen *>(driver.FindScreen(CTutorialQuitConfirmationScreen::kName));
+        EXPECT_EQ(driver.ReadText(CTutorialQuitConfirmationScreen::kName, "title"), "QUIT?");
+        EXPECT_EQ(driver.ReadText(CTutorialQuitConfirmationScreen::kName, "message"),
+                  CTutorialQuitConfirmationScreen::kNewPlayerText);
+        EXPECT_EQ(quit->GetPlayedBeforeButton() != nullptr, !c.played);
+        if (driver.HasGraphics())
+        {
+            EXPECT_FALSE(driver.SaveScreenshot(c.played ? "tutorial_quit_played.png" : "tutorial_quit_new.png").empty());
+        }
+        if (c.signIn)
+        {
+            // Only a finished sign-in (result 1 or 2) takes the player to the menu, once. The results go to
+            // the question alone: the program's own sign-in observers are not fed a login that never was.
+            MainMenuFlags::afterSignInPending = false;
+            bool stop = false;
+            LoginCompleted other(3);
+            quit->HandleEvent(&other, stop);
+            EXPECT_TRUE(quit->GetPlayedBeforeButton()->IsShown());
+            EXPECT_FALSE(MainMenuFlags::afterSignInPending);
+            LoginCompleted signedIn(1);
+            quit->HandleEvent(&signedIn, stop);
+            EXPECT_FALSE(quit->GetPlayedBeforeButton()->IsShown());
+            EXPECT_TRUE(quit->GetPlayedBeforeButton()->IsDisabled());
+            EXPECT_TRUE(MainMenuFlags::afterSignInPending);
+            MainMenuFlags::afterSignInPending = false;
+            EXPECT_TRUE(driver.RunUntil([&] { return driver.FindScreen("MainMenuScreen") != nullptr; }, kToMatchFrames));
+            continue;
+        }
+        if (!c.played)
+        {
+            // Offline the sign-in shows the alert and the question stays.
+            const int connectivity = driver.GetGame().GetConnectivity();
+            driver.GetGame().SetConnectivity(0);
+            ASSERT_TRUE(driver.Tap(CTutorialQuitConfirmationScreen::kName, CTutorialQuitConfirmationScreen::kPlayedBefore));
+            ASSERT_TRUE(driver.RunUntilScreenRunning(CAlertScreen::kName, kToMatchFrames));
+            EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), "NOT CONNECTED!");
+            EXPECT_NE(driver.FindScreen(CTutorialQuitConfirmationScreen::kName), nullptr);
+            driver.GetGame().SetConnectivity(connectivity);
+            if (driver.HasGraphics())
+            {
+                EXPECT_FALSE(driver.SaveScreenshot("tutorial_quit_offline.png").empty());
+            }
+            CBaseScreen::MarkForClose(driver.FindScreen(CAlertScreen::kName));
+            ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }, kToMatchFrames));
+            ASSERT_TRUE(driver.RunUntil([&] { return !quit->IsHolding(); }, kToMatchFrames));
+        }
+        CTlRecorder<CLostGameEvent> losses;
+        losses.Subscribe(open.local->m_pEventManager);
+        if (c.byKey)
+        {
+            driver.PressSpecialKey(265);
+        }
+        else
+        {
+            ASSERT_TRUE(driver.Tap(CTutorialQuitConfirmationScreen::kName, CTutorialQuitConfirmationScreen::kYes));
+            driver.Tap(CTutorialQuitConfirmationScreen::kName, CTutorialQuitConfirmationScreen::kYes);
+        }
+        ASSERT_TRUE(driver.RunUntil([&] { return !losses.events.empty(); }, kToMatchFrames));
+        losses.Subscribe(nullptr);
+        ASSERT_EQ(losses.events.size(), 1u);
+        EXPECT_EQ(losses.events[0].m_reason, 2u);
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("GameScreen") == nullptr; }, kToMenuFrames));
+        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kToMenuFrames));
+    }
+}
