@@ -518,6 +518,8 @@ bool PlayPower(const SPanelActionSides &sides, CGameProfile &profile, const SPan
     if (target >= 0)
         powers->FirePowerTasks(type, at, sides.localSide, target, 0, true);
     return true;
+}
+
 // The card of the name in the side's piles, hand or next card; null when the deck has none.
 const SBattleCardInfo *TutorialDeckCard(const CGameProfile &profile, const std::string &name)
 {
