@@ -24,6 +24,7 @@
 #include "Graphics/Buttons/ButtonDelegate.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "Game/ZorbsXR9Game.h"
 
 #include <gtest/gtest.h>
 
