@@ -144,7 +144,11 @@ TEST_F(CLobbyLoadoutLaunch, ThreeChosenTowersStartTheReelItsFreeStopCountsDownAn
     ASSERT_TRUE(driver.RunUntil([&] { return !module->GetReel().IsRunning(); }, kLoadoutFrames));
     EXPECT_EQ(lobby->GetLobbyData()->bonusTowerRolls, 1);
     EXPECT_NE(lobby->GetLobbyData()->GetPlayerLotteryTower(0), 0);
+    // The price and label follow the stopped reel once its last stop has settled.
+    EXPECT_TRUE(driver.RunUntil([&] { return driver.ReadText("LobbyScreen", "RollPrice") == "x1"; }, kLoadoutFrames));
     EXPECT_EQ(driver.ReadText("LobbyScreen", "RollPrice"), "x1");
+    EXPECT_TRUE(driver.RunUntil([&] { return driver.ReadText("LobbyScreen", "BonusLabel") == "Re-roll?"; },
+                                kLoadoutFrames));
     EXPECT_EQ(driver.ReadText("LobbyScreen", "BonusLabel"), "Re-roll?");
 
     ASSERT_TRUE(driver.Tap("LobbyScreen", "Ready"));
