@@ -16,10 +16,12 @@ std::string SShareInfo::ToJSON() const
     for (std::string *name : {&copy.name_p1, &copy.name_p2})
         if (!utf8::is_valid(name->begin(), name->end()))
             *name = "Player";
+    // The message's version is the whole number 1, which the archive's own root (a float) would write as "1.0".
     JSONArchive archive;
-    std::string text;
-    archive.serialize_to_string(copy, 1.0f, text);
-    return text;
+    std::string body;
+    if (!archive.serialize_to_string(copy, -1.0f, body))
+        return std::string();
+    return "{\"version\":1,\"\":" + body + "}";
 }
 
 namespace ReplaySharing

@@ -42,7 +42,7 @@ TEST(ShareInfo, TheJSONKeepsItsKeyOrderAndReadsBack)
     info.loadout_p1 = {"IceTower"};
     info.hand_p2 = {3, 4};
     const std::string text = info.ToJSON();
-    EXPECT_EQ(text, R"({"version":1.0,"":{"match_id":"m1","state":"finished","map":"Glade","rules_icon":"r",)"
+    EXPECT_EQ(text, R"({"version":1,"":{"match_id":"m1","state":"finished","map":"Glade","rules_icon":"r",)"
                     R"("game_mode":"Assault","tournament_id":"","name_p1":"Ann","name_p2":"Player",)"
                     R"("loadout_p1":["IceTower"],"loadout_p2":[],"hand_p1":[],"hand_p2":[3,4]}})");
 
