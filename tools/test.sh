@@ -79,6 +79,17 @@ ctest --test-dir build/normal -j "$jobs" -L plain --no-tests=error --output-on-f
 bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
 prune_build build/normal
 
+# The same build-dependent tests built by clang at -O2: the match hashes recorded by GCC at -O0 replay step for
+# step from another compiler's code (the loopback-servers test, which needs the program, stays in the GCC build).
+stage "clang optimised build (match hashes)"
+CC=clang CXX=clang++ configure build/clang RelWithDebInfo -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
+cmake --build build/clang -j "$jobs" --target qf_core_tests zg_twin_side_tests zg_match_harness_tests zg_match_runner
+stage "clang optimised tests"
+rm -rf build/clang/test-results
+ctest --test-dir build/clang -j "$jobs" -L plain -E TwoClientsMeetOverTheLoopbackServers --no-tests=error \
+  --output-on-failure | tee "$logs/clang"
+prune_build build/clang
+
 stage "ASan+UBSan build"
 configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF -DQF_WERROR=ON "${fast_link[@]}"
 cmake --build build/asan -j "$jobs"
@@ -155,6 +166,6 @@ printf '%s\n' "${stages[@]}"
 cpu_seconds > "$logs/cpu"
 printf '%-44s %5ds %6d\n' "total" "$SECONDS" "$(< "$logs/cpu")"
 
-# One closing line over the three ctest runs, counting the test cases of each binary.
-python3 tools/test_results.py "$logs/normal" build/normal/test-results "$logs/asan" build/asan/test-results \
-  "$logs/tsan" build/tsan/test-results
+# One closing line over the four ctest runs, counting the test cases of each binary.
+python3 tools/test_results.py "$logs/normal" build/normal/test-results "$logs/clang" build/clang/test-results \
+  "$logs/asan" build/asan/test-results "$logs/tsan" build/tsan/test-results
