@@ -31,8 +31,6 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/Maps/SimulationMetrics.h"
-#include "Platform/Shared/ScreenMetrics.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -288,17 +286,8 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
                                                               localBundle.m_pPowerFactory});
     impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
     localBundle.m_pBattleCardList = impl.cards;
-    {
-        // The boards are laid out in the simulation's metrics, as the recording's device had them, never in the
-        // display's of a process the harness runs in.
-        SScreenMetrics *metrics = GetScreenMetrics();
-        const SScreenMetrics display = *metrics;
-        *metrics = SScreenMetrics();
-        metrics->logicalWidth = SimulationMetrics::kLogicalWidth;
-        metrics->logicalHeight = SimulationMetrics::kLogicalHeight;
-        impl.screen->Init(packet.release());
-        *metrics = display;
-    }
+    // The match simulates in the same boards under any display metrics of the process the harness runs in.
+    impl.screen->Init(packet.release());
     const bool started = impl.screen->IsMatchStarted();
     for (std::int32_t side = 0; side < 2; ++side)
         impl.sides[static_cast<std::size_t>(side)] = impl.screen->GetBundle(side);
