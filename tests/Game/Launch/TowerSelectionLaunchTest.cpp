@@ -371,7 +371,7 @@ protected:
         ASSERT_NE(panel, nullptr);
         strip = panel->GetTowerStrip();
         ASSERT_NE(strip, nullptr);
-        board = run.local->m_pMap->GetBoardCentre();
+        board = run.match->BoardToScreen(run.local->m_pMap->GetBoardCentre()); // where the display shows it
     }
     CTowerPlacementScreen *Placement() const
     {
@@ -601,7 +601,7 @@ TEST(TowerSelectionLaunch, TabletDigitsPickTowersAndTheListsShift)
 
     // The pointer hovers over the board.
     run.driver.UsePointer(true);
-    const CVec2 centre = run.local->m_pMap->GetBoardCentre();
+    const CVec2 centre = run.match->BoardToScreen(run.local->m_pMap->GetBoardCentre());
     run.driver.TapAt(centre);
     run.driver.MoveTo(centre + CVec2(10.0f, 0.0f));
     run.driver.RunFrames(1);

@@ -97,6 +97,7 @@ TEST_F(MatchDisplayMetricsTest, EveryDisplayAndEitherLocalSideSimulatesTheSameSt
         SMatchStart start;
         ASSERT_TRUE(MatchFixture("command_list", start));
         start.localSide = localSide;
+        start.deviceDisplay = true;
         const SDisplayRun phone = RunUnderDisplay(m_folder.Path().string(), start, kDisplays[0]);
         ASSERT_GT(phone.hashes.size(), 1000u);
         bool shownElsewhere = false;
@@ -128,7 +129,9 @@ TEST_F(MatchDisplayMetricsTest, TheGoldenRecordingReplaysToItsHashesUnderEveryDi
     {
         SCOPED_TRACE(display.name);
         const CDisplayScope scope(display);
-        CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), golden.start, nullptr, &golden);
+        SMatchStart start = golden.start;
+        start.deviceDisplay = true;
+        CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), start, nullptr, &golden);
         match.RunRecordedFrames(kDisplayStepLimit);
         EXPECT_EQ(match.GetDepartureStep(), 0u) << match.GetDeparturePart();
         EXPECT_EQ(match.GetUncheckedHashes(), 0u);

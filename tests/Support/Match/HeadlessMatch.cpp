@@ -31,6 +31,8 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Maps/SimulationMetrics.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -286,8 +288,20 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
                                                               localBundle.m_pPowerFactory});
     impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
     localBundle.m_pBattleCardList = impl.cards;
-    // The match simulates in the same boards under any display metrics of the process the harness runs in.
-    impl.screen->Init(packet.release());
+    {
+        // The match simulates in the same boards under any display metrics; unless asked for a device's display,
+        // it is shown in the simulation's, so that a test's touches at board points land on them.
+        SScreenMetrics *metrics = GetScreenMetrics();
+        const SScreenMetrics display = *metrics;
+        if (!impl.start.deviceDisplay)
+        {
+            *metrics = SScreenMetrics();
+            metrics->logicalWidth = SimulationMetrics::kLogicalWidth;
+            metrics->logicalHeight = SimulationMetrics::kLogicalHeight;
+        }
+        impl.screen->Init(packet.release());
+        *metrics = display;
+    }
     const bool started = impl.screen->IsMatchStarted();
     for (std::int32_t side = 0; side < 2; ++side)
         impl.sides[static_cast<std::size_t>(side)] = impl.screen->GetBundle(side);
