@@ -353,8 +353,8 @@ public:
     // One frame: waits for the start (the opponent loaded, or an offline match), then the controllers' frame
     // updates and the steps the frame's time gives. A sandbox match steps from its first frame.
     void Process(const GameTime &time) override;
-    // The background, both boards layer by layer (side 0's layer, then side 1's), the no-entry area clipped to
-    // its board, the side overlays.
+    // The background, then through the board view: both boards layer by layer (side 0's layer, then side 1's),
+    // the no-entry area clipped to its board, the side overlays.
     void Draw() override;
     // Starts the match: the first round is scheduled after the rules' initial delay.
     void StartGame();
