@@ -521,6 +521,11 @@ TEST_F(CTowerSelectionDrive, APointerPlacementOpensTheUpgradeMenuAndATouchOneDoe
     EXPECT_FALSE(panel->IsPlacing());
     ASSERT_EQ(run.local->m_pTowerManager->GetObjects().size(), 1u);
     EXPECT_TRUE(run.local->m_pTowerManager->GetObjects().front()->m_showRange);
+    // The wide phone shows the boards beside its HUD strip: the tower stands on the board point under the tap.
+    EXPECT_FALSE(run.match->GetBoardView().IsIdentity());
+    const CVec2 placedAt = run.local->m_pTowerManager->GetObjects().front()->GetPosition();
+    EXPECT_NEAR(placedAt.x, run.match->ScreenToBoard(spot).x, 0.01f);
+    EXPECT_NEAR(placedAt.y, run.match->ScreenToBoard(spot).y, 0.01f);
     CBaseScreen::MarkForClose(run.driver.FindScreen(upgradeMenu));
     ASSERT_TRUE(run.driver.RunUntil([&] { return run.driver.FindScreen(upgradeMenu) == nullptr; }, kTslOpenFrames));
     ASSERT_TRUE(PlacementClosed());
