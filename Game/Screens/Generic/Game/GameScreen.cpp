@@ -360,6 +360,13 @@ std::array<float, 4> CGameScreen::SBoardView::RectToScreen(const std::array<floa
     return {low.x, high.x, low.y, high.y};
 }
 
+std::array<float, 4> CGameScreen::SBoardView::RectToBoard(const std::array<float, 4> &screen) const
+{
+    const CVec2 low = ToBoard(CVec2(screen[0], screen[2]));
+    const CVec2 high = ToBoard(CVec2(screen[1], screen[3]));
+    return {low.x, high.x, low.y, high.y};
+}
+
 const CGameScreen *CGameScreen::FindOpen(const CBaseScreen *from)
 {
     CScreenManager *screens = from != nullptr ? from->m_pScreenManager : nullptr;
@@ -382,6 +389,12 @@ std::array<float, 4> CGameScreen::BoardRectToScreen(const CBaseScreen *from, con
 {
     const CGameScreen *match = FindOpen(from);
     return match != nullptr ? match->BoardRectToScreen(board) : board;
+}
+
+std::array<float, 4> CGameScreen::ScreenRectToBoard(const CBaseScreen *from, const std::array<float, 4> &screen)
+{
+    const CGameScreen *match = FindOpen(from);
+    return match != nullptr ? match->m_view.RectToBoard(screen) : screen;
 }
 
 bool CGameScreen::BeginBoardDraw(const CBaseScreen *from)

@@ -119,6 +119,7 @@ public:
         CVec2 ToScreen(CVec2 board) const { return offset + board * scale; }
         CVec2 ToBoard(CVec2 screen) const { return (screen - offset) / scale; }
         std::array<float, 4> RectToScreen(const std::array<float, 4> &board) const;
+        std::array<float, 4> RectToBoard(const std::array<float, 4> &screen) const;
     };
 
     enum class eControllerKind
@@ -333,6 +334,7 @@ public:
     static CVec2 BoardToScreen(const CBaseScreen *from, CVec2 board);
     static CVec2 ScreenToBoard(const CBaseScreen *from, CVec2 screen);
     static std::array<float, 4> BoardRectToScreen(const CBaseScreen *from, const std::array<float, 4> &board);
+    static std::array<float, 4> ScreenRectToBoard(const CBaseScreen *from, const std::array<float, 4> &screen);
     // A screen over the match draws what stands on the boards between these (the open match's view); false
     // from the first when there was nothing to set (no match, or the view is the identity).
     static bool BeginBoardDraw(const CBaseScreen *from);

@@ -110,6 +110,9 @@ TEST(GameScreenSetUp, TheSimulationsBoardsAreShownWhereTheDisplayLaysThemOut)
             const std::array<float, 4> shown = view.RectToScreen(simulation.boards[side]);
             EXPECT_NEAR(shown[0], display.boards[side][0], 1e-3f);
             EXPECT_NEAR(shown[1], display.boards[side][1], 1e-3f);
+            const std::array<float, 4> back = view.RectToBoard(shown);
+            for (std::size_t edge = 0; edge < 4; ++edge)
+                EXPECT_NEAR(back[edge], simulation.boards[side][edge], 1e-3f) << edge;
         }
         for (const CVec2 touch : {CVec2(100.0f, 50.0f), CVec2(333.5f, 301.25f)})
         {
