@@ -13,6 +13,7 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/SimulationMetrics.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -402,10 +403,11 @@ SPanelAction CPowerButton::InstantAction() const
 {
     // Powers that are neither boost fire at the middle of the edge beyond the own board.
     const std::uint32_t side = m_ownSide->m_pGameProfile->m_sideIndex;
-    const SScreenMetrics *metrics = GetScreenMetrics();
+    // In the simulation's boards, the same on every device.
     SPanelAction action = PowerAction();
-    action.a = CVec2(static_cast<float>(metrics->logicalWidth) * static_cast<float>(1 - static_cast<std::int32_t>(side)),
-                     static_cast<float>(metrics->logicalHeight / 2));
+    action.a = CVec2(static_cast<float>(SimulationMetrics::kLogicalWidth) *
+                         static_cast<float>(1 - static_cast<std::int32_t>(side)),
+                     static_cast<float>(SimulationMetrics::kLogicalHeight / 2));
     return action;
 }
 

@@ -242,7 +242,7 @@ TEST(MatchDrawingLaunch, APreviewsRangeCircleIsDarkenedOnAValidSpotAndReddenedOn
 // The fixture match drawn by the application, with the match screen's own board sheets uploaded by the render
 // thread: at step 600 (two towers, no shot in flight) and at step 990 (two projectiles in flight), every
 // tower's place and a live projectile's are drawn over what the board showed there at the first step, when
-// neither was on it.
+// neither was on it; so too where the wide phone's display shows the boards.
 TEST(MatchDrawingLaunch, TheFixtureMatchAtSteps600And990ShowsItsTowersAndItsProjectiles)
 {
     using namespace MatchDrawingLaunchTestDetail;
@@ -251,72 +251,83 @@ TEST(MatchDrawingLaunch, TheFixtureMatchAtSteps600And990ShowsItsTowersAndItsProj
     CUIDriver driver;
     ASSERT_TRUE(AtTheMenuWithGraphics(driver));
     CTextureManager *textures = driver.GetGame().m_pTextureManager;
-    const CTempFolder scratch("zg_drawn_picture");
-    CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr, textures);
-    ASSERT_TRUE(match.GetStartError().empty()) << match.GetStartError();
-    ASSERT_TRUE(driver.RunUntil(
-        [textures] { return textures->IsTextureLoaded("towers") && textures->IsTextureLoaded("InGame"); },
-        kMenuFrames));
-    auto *holder = new CMatchHolderScreen(match, 1);
-    driver.GetGame().m_pScreenManager->AddScreen(holder, nullptr, 0, -10.0f);
-    ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kMenuFrames));
+    // Shown where the simulation has the boards, then as the launched wide phone lays them out beside the HUD
+    // strip: the match screen's view places every board object.
+    for (const bool deviceDisplay : {false, true})
+    {
+        SCOPED_TRACE(deviceDisplay ? "device display" : "simulation display");
+        start.deviceDisplay = deviceDisplay;
+        const std::string prefix = deviceDisplay ? "fixture_match_device_step_" : "fixture_match_step_";
+        const CTempFolder scratch("zg_drawn_picture");
+        CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr, textures);
+        ASSERT_TRUE(match.GetStartError().empty()) << match.GetStartError();
+        EXPECT_EQ(match.GetScreen().GetBoardView().IsIdentity(), !deviceDisplay);
+        ASSERT_TRUE(driver.RunUntil(
+            [textures] { return textures->IsTextureLoaded("towers") && textures->IsTextureLoaded("InGame"); },
+            kMenuFrames));
+        auto *holder = new CMatchHolderScreen(match, 1);
+        driver.GetGame().m_pScreenManager->AddScreen(holder, nullptr, 0, -10.0f);
+        ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kMenuFrames));
 
-    const auto runTo = [&](std::uint64_t step) {
-        holder->m_running = true;
-        driver.RunUntil([&match, step] { return match.GetStepCount() >= step; }, static_cast<int>(kDrawnStepLimit));
-        holder->m_running = false;
-        driver.RunFrames(2);
-        return match.GetStepCount() == step;
-    };
-    ASSERT_TRUE(runTo(1));
-    for (std::int32_t side = 0; side < 2; ++side)
-    {
-        const CGameSystemPointers &bundle = *match.GetScreen().GetBundle(side);
-        ASSERT_TRUE(bundle.m_pTowerManager->GetObjects().empty()) << side;
-        ASSERT_TRUE(ProjectilePositions(bundle).empty()) << side;
-    }
-    const std::string first = driver.SaveScreenshot("fixture_match_step_1.png");
-    ASSERT_FALSE(first.empty());
-
-    const struct
-    {
-        std::uint64_t step;
-        const char *file;
-        std::size_t projectiles;
-    } pictures[] = {{600, "fixture_match_step_600.png", 0}, {990, "fixture_match_step_990.png", 2}};
-    for (const auto &shot : pictures)
-    {
-        SCOPED_TRACE(shot.step);
-        ASSERT_TRUE(runTo(shot.step));
-        const std::string picture = driver.SaveScreenshot(shot.file);
-        ASSERT_FALSE(picture.empty());
-        const auto drawnAt = [&](const CVec2 &at) {
-            const std::array<int, 3> now = ScreenshotPixelAt(picture, at);
-            return now[0] != -1 && now != ScreenshotPixelAt(first, at);
+        const auto runTo = [&](std::uint64_t step) {
+            holder->m_running = true;
+            driver.RunUntil([&match, step] { return match.GetStepCount() >= step; }, static_cast<int>(kDrawnStepLimit));
+            holder->m_running = false;
+            driver.RunFrames(2);
+            return match.GetStepCount() == step;
         };
-        std::size_t towers = 0;
-        std::size_t projectiles = 0;
-        std::size_t drawnProjectiles = 0;
+        ASSERT_TRUE(runTo(1));
         for (std::int32_t side = 0; side < 2; ++side)
         {
             const CGameSystemPointers &bundle = *match.GetScreen().GetBundle(side);
-            for (const CBaseTower *tower : bundle.m_pTowerManager->GetObjects())
-            {
-                ++towers;
-                EXPECT_TRUE(drawnAt(tower->GetPosition()))
-                    << "tower at " << tower->GetPosition().x << ", " << tower->GetPosition().y;
-            }
-            for (const CVec2 &at : ProjectilePositions(bundle))
-            {
-                ++projectiles;
-                drawnProjectiles += drawnAt(at) ? 1 : 0;
-            }
+            ASSERT_TRUE(bundle.m_pTowerManager->GetObjects().empty()) << side;
+            ASSERT_TRUE(ProjectilePositions(bundle).empty()) << side;
         }
-        EXPECT_EQ(towers, 2u);
-        EXPECT_EQ(projectiles, shot.projectiles);
-        // A shot may fly over the board's own props: at least one shows.
-        EXPECT_GE(drawnProjectiles, std::min<std::size_t>(shot.projectiles, 1));
+        const std::string first = driver.SaveScreenshot(prefix + "1.png");
+        ASSERT_FALSE(first.empty());
+
+        const struct
+        {
+            std::uint64_t step;
+            const char *file;
+            std::size_t projectiles;
+        } pictures[] = {{600, "600.png", 0}, {990, "990.png", 2}};
+        for (const auto &shot : pictures)
+        {
+            SCOPED_TRACE(shot.step);
+            ASSERT_TRUE(runTo(shot.step));
+            const std::string picture = driver.SaveScreenshot(prefix + shot.file);
+            ASSERT_FALSE(picture.empty());
+            // A board point is drawn where the match screen's view shows it.
+            const auto drawnAt = [&](const CVec2 &onBoard) {
+                const CVec2 at = match.GetScreen().BoardToScreen(onBoard);
+                const std::array<int, 3> now = ScreenshotPixelAt(picture, at);
+                return now[0] != -1 && now != ScreenshotPixelAt(first, at);
+            };
+            std::size_t towers = 0;
+            std::size_t projectiles = 0;
+            std::size_t drawnProjectiles = 0;
+            for (std::int32_t side = 0; side < 2; ++side)
+            {
+                const CGameSystemPointers &bundle = *match.GetScreen().GetBundle(side);
+                for (const CBaseTower *tower : bundle.m_pTowerManager->GetObjects())
+                {
+                    ++towers;
+                    EXPECT_TRUE(drawnAt(tower->GetPosition()))
+                        << "tower at " << tower->GetPosition().x << ", " << tower->GetPosition().y;
+                }
+                for (const CVec2 &at : ProjectilePositions(bundle))
+                {
+                    ++projectiles;
+                    drawnProjectiles += drawnAt(at) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(towers, 2u);
+            EXPECT_EQ(projectiles, shot.projectiles);
+            // A shot may fly over the board's own props: at least one shows.
+            EXPECT_GE(drawnProjectiles, std::min<std::size_t>(shot.projectiles, 1));
+        }
+        CBaseScreen::MarkForClose(holder);
+        ASSERT_TRUE(driver.RunUntil([&driver] { return driver.FindScreen("BlankScreen") == nullptr; }, kMenuFrames));
     }
-    CBaseScreen::MarkForClose(holder);
-    ASSERT_TRUE(driver.RunUntil([&driver] { return driver.FindScreen("BlankScreen") == nullptr; }, kMenuFrames));
 }

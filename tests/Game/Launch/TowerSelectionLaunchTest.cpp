@@ -371,7 +371,7 @@ protected:
         ASSERT_NE(panel, nullptr);
         strip = panel->GetTowerStrip();
         ASSERT_NE(strip, nullptr);
-        board = run.local->m_pMap->GetBoardCentre();
+        board = run.match->BoardToScreen(run.local->m_pMap->GetBoardCentre()); // where the display shows it
     }
     CTowerPlacementScreen *Placement() const
     {
@@ -521,6 +521,11 @@ TEST_F(CTowerSelectionDrive, APointerPlacementOpensTheUpgradeMenuAndATouchOneDoe
     EXPECT_FALSE(panel->IsPlacing());
     ASSERT_EQ(run.local->m_pTowerManager->GetObjects().size(), 1u);
     EXPECT_TRUE(run.local->m_pTowerManager->GetObjects().front()->m_showRange);
+    // The wide phone shows the boards beside its HUD strip: the tower stands on the board point under the tap.
+    EXPECT_FALSE(run.match->GetBoardView().IsIdentity());
+    const CVec2 placedAt = run.local->m_pTowerManager->GetObjects().front()->GetPosition();
+    EXPECT_NEAR(placedAt.x, run.match->ScreenToBoard(spot).x, 0.01f);
+    EXPECT_NEAR(placedAt.y, run.match->ScreenToBoard(spot).y, 0.01f);
     CBaseScreen::MarkForClose(run.driver.FindScreen(upgradeMenu));
     ASSERT_TRUE(run.driver.RunUntil([&] { return run.driver.FindScreen(upgradeMenu) == nullptr; }, kTslOpenFrames));
     ASSERT_TRUE(PlacementClosed());
@@ -601,7 +606,7 @@ TEST(TowerSelectionLaunch, TabletDigitsPickTowersAndTheListsShift)
 
     // The pointer hovers over the board.
     run.driver.UsePointer(true);
-    const CVec2 centre = run.local->m_pMap->GetBoardCentre();
+    const CVec2 centre = run.match->BoardToScreen(run.local->m_pMap->GetBoardCentre());
     run.driver.TapAt(centre);
     run.driver.MoveTo(centre + CVec2(10.0f, 0.0f));
     run.driver.RunFrames(1);

@@ -289,13 +289,16 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
     localBundle.m_pBattleCardList = impl.cards;
     {
-        // The boards are laid out in the simulation's metrics, as the recording's device had them, never in the
-        // display's of a process the harness runs in.
+        // The match simulates in the same boards under any display metrics; unless asked for a device's display,
+        // it is shown in the simulation's, so that a test's touches at board points land on them.
         SScreenMetrics *metrics = GetScreenMetrics();
         const SScreenMetrics display = *metrics;
-        *metrics = SScreenMetrics();
-        metrics->logicalWidth = SimulationMetrics::kLogicalWidth;
-        metrics->logicalHeight = SimulationMetrics::kLogicalHeight;
+        if (!impl.start.deviceDisplay)
+        {
+            *metrics = SScreenMetrics();
+            metrics->logicalWidth = SimulationMetrics::kLogicalWidth;
+            metrics->logicalHeight = SimulationMetrics::kLogicalHeight;
+        }
         impl.screen->Init(packet.release());
         *metrics = display;
     }

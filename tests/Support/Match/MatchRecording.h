@@ -29,6 +29,9 @@ struct SMatchStart
     bool regionSync = false;
     float regionSyncInterval = 1.0f;
     std::int32_t regionSyncMinTowers = 4;
+    // Open the match screen under the process's display metrics, as a device lays its boards out, instead of
+    // the simulation's (where the boards are shown where they are simulated); not recorded.
+    bool deviceDisplay = false;
     // Changes to the match screen's packet before it opens (a test's ghost target); not recorded, so a
     // recording of such a start does not replay it.
     std::function<void(SGameScreenPacket &)> editPacket;

@@ -6,6 +6,7 @@
 #include "Graphics/Render/RenderQueue.h"
 #include "Math/MathematicTypes/Matrix44.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/ScreenMetrics.h"
 
 #include <cstring>
 
@@ -82,6 +83,23 @@ void LoadProjectionMatrix(const float matrix[16])
     auto *copy = new CMatrix44();
     std::memcpy(copy->m, matrix, sizeof(copy->m));
     Queue(eRenderCommand_LoadProjection, copy);
+}
+
+void PushDrawTransform(float offsetX, float offsetY, float scale)
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float fullWidth = static_cast<float>(metrics->fullLogicalWidth);
+    const float fullHeight = static_cast<float>(metrics->fullLogicalHeight);
+    // The camera's edges in drawn units: the full view, whose usable area starts at 0, moved and zoomed.
+    const float left = (-(fullWidth - static_cast<float>(metrics->logicalWidth)) / 2.0f - offsetX) / scale;
+    const float top = (-(fullHeight - static_cast<float>(metrics->logicalHeight)) / 2.0f - offsetY) / scale;
+    Queue(eRenderCommand_SetCamera2D,
+          new SCamera2DCommand {left, left + fullWidth / scale, top, top + fullHeight / scale, false});
+}
+
+void PopDrawTransform()
+{
+    Queue(eRenderCommand_SetCamera2D, new SCamera2DCommand {0.0f, 0.0f, 0.0f, 0.0f, true});
 }
 
 void RequestTextureLoad(const std::string &name)

@@ -22,6 +22,10 @@ void AddShader(const std::string &name, const std::string &vertexSource, const s
 void QueueShaderParameter(size_t shaderId, const std::string &name, void *data, uint32_t size, uint32_t type);
 void QueueShaderParameterByHash(size_t shaderId, uint64_t hash, void *data, uint32_t size, uint32_t type);
 void LoadProjectionMatrix(const float matrix[16]);
+// From here on a drawn point p (logical units) lands at offset + scale * p, scissor rects included, until
+// PopDrawTransform; not nested.
+void PushDrawTransform(float offsetX, float offsetY, float scale);
+void PopDrawTransform();
 
 void RequestTextureLoad(const std::string &name);
 void RequestTextureUnload(const std::string &name);

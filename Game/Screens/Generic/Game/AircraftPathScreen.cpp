@@ -6,6 +6,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/Aircraft.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Input/Input.h"
@@ -53,8 +54,9 @@ void CAircraftPathScreen::Init(IScreenData *data)
             AddFlags(eFlag_Opaque);
     }
     const CMap *map = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pMap : nullptr;
-    const float middle = map != nullptr ? (map->GetBoard()[0] + map->GetBoard()[1]) / 2.0f
-                                        : static_cast<float>(GetScreenMetrics()->logicalWidth) / 2.0f;
+    const float middle =
+        map != nullptr ? CGameScreen::BoardToScreen(this, CVec2((map->GetBoard()[0] + map->GetBoard()[1]) / 2.0f, 0.0f)).x
+                       : static_cast<float>(GetScreenMetrics()->logicalWidth) / 2.0f;
     const float x = middle + (m_localSide < 1 ? -kPromptShift : kPromptShift);
     m_prompt.Create(*this, m_mode == SAircraftPathData::eMode_PatrolFromA ? kAircraftPathTextA : "", x,
                     kAircraftPathPromptA, kPromptScale);
@@ -88,10 +90,10 @@ void CAircraftPathScreen::HandleInput(const GameTime &)
         CVec2 position = m_pInput->IsTouchInState(0, CInput::eTouchState_Hovering)
                              ? m_pInput->GetTouchPos(0, CInput::eTouchValue_Hover)
                              : m_pInput->GetTouchPos(0, CInput::eTouchValue_Current);
-        SetPoint(false, position);
+        SetPoint(false, CGameScreen::ScreenToBoard(this, position));
     }
     else if (m_pInput->IsTouchInState(0, CInput::eTouchState_Ended))
-        SetPoint(true, m_pInput->GetTouchPos(0, CInput::eTouchValue_End));
+        SetPoint(true, CGameScreen::ScreenToBoard(this, m_pInput->GetTouchPos(0, CInput::eTouchValue_End)));
 }
 
 void CAircraftPathScreen::SetPoint(bool released, const CVec2 &position)
@@ -169,7 +171,7 @@ void CAircraftPathScreen::Draw()
     {
         for (const CVec2 &point : {m_pointA, m_pointB})
         {
-            m_reticule->SetPosition(point);
+            m_reticule->SetPosition(CGameScreen::BoardToScreen(this, point));
             m_reticule->Render(true);
         }
     }

@@ -196,7 +196,7 @@ void BattleCardPlacementScreen::Init(IScreenData *data)
                                                         m_localSide == 0 ? opponent : own};
     for (std::size_t side = 0; side < 2; ++side)
         if (sides[side] != nullptr && sides[side]->m_pMap != nullptr)
-            m_boards[side] = sides[side]->m_pMap->GetBoard();
+            m_boards[side] = CGameScreen::BoardRectToScreen(this, sides[side]->m_pMap->GetBoard()); // as shown
     m_union = {std::min(m_boards[0][0], m_boards[1][0]), std::max(m_boards[0][1], m_boards[1][1]),
                std::min(m_boards[0][2], m_boards[1][2]), std::max(m_boards[0][3], m_boards[1][3])};
     m_boards[0][1] -= kEdgeGap;
@@ -418,9 +418,11 @@ void BattleCardPlacementScreen::HandleInput(const GameTime &time)
         if (CTowerPlacementScreen::IsStillDragging(*m_input, m_inputMode))
         {
             m_previewActive = true;
-            const CVec2 p = CTowerPlacementScreen::GetDragPosition(*m_input, m_inputMode);
-            m_currentZone = GetZoneAt(p);
-            if (GetZoneAt(m_preview->GetPosition()) == BattleCardPlacementType::Zorbs)
+            // The zones are where the display shows the boards; the preview stands on the boards.
+            const CGameScreen *match = CGameScreen::FindOpen(this);
+            const CVec2 p = CTowerPlacementScreen::GetDragPosition(*m_input, m_inputMode, match);
+            m_currentZone = GetZoneAt(CGameScreen::BoardToScreen(this, p));
+            if (GetZoneAt(CGameScreen::BoardToScreen(this, m_preview->GetPosition())) == BattleCardPlacementType::Zorbs)
                 m_zones[BattleCardPlacementType::Zorbs].hoverTimer += dt;
             else
                 for (SZone &zone : m_zones)
@@ -438,7 +440,7 @@ void BattleCardPlacementScreen::HandleInput(const GameTime &time)
             const SBattleCardSection *part = CardSection(*m_card, CBattleCardDataList::kSection_Tower);
             m_previewValid = CTowerPlacementScreen::DragPreview(own, *m_input, own->m_pMap, GetBlockedAreas(), *m_preview,
                                                                 m_inputMode, fine, m_lastFinger,
-                                                                part != nullptr ? part->cost : 0, false)
+                                                                part != nullptr ? part->cost : 0, false, match)
                                  .placeable;
         }
         else if (m_previewActive)
@@ -587,7 +589,7 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
             hud->OnCardPlayed();
         m_showReticule = false;
         SPanelAction action = CardAction(SPanelAction::eKind::CardPower);
-        action.a = m_lastFinger;
+        action.a = CGameScreen::ScreenToBoard(this, m_lastFinger);
         action.targetSide =
             info != nullptr && info->targetingSide == FlagNames::PowerTarget::kOpponent ? 1 - m_localSide : m_localSide;
         if (!SubmitPanelAction(Sides(), action))
@@ -758,11 +760,14 @@ void BattleCardPlacementScreen::StartTowerPreview()
     const auto *part = m_card != nullptr ? dynamic_cast<const SBattleCardTowerSection *>(
                                                CardSection(*m_card, CBattleCardDataList::kSection_Tower))
                                          : nullptr;
+    // From here the finger is followed on the boards.
+    const CVec2 finger = m_lastFinger;
     if (m_preview == nullptr && part != nullptr)
-        m_preview = CTowerPlacementScreen::CreatePreviewTower(own, m_towerInfo, m_lastFinger, part->pathLevels[0],
-                                                              part->pathLevels[1]);
+        m_preview = CTowerPlacementScreen::CreatePreviewTower(own, m_towerInfo, CGameScreen::ScreenToBoard(this, finger),
+                                                              part->pathLevels[0], part->pathLevels[1]);
     if (m_preview == nullptr)
         return;
+    m_lastFinger = CGameScreen::ScreenToBoard(this, finger);
     m_mode = 1;
     ResetZones();
     m_previewActive = true;
@@ -771,7 +776,7 @@ void BattleCardPlacementScreen::StartTowerPreview()
         m_container->SetShown(false);
     if (m_burst != nullptr)
     {
-        m_burst->SetPosition(m_lastFinger);
+        m_burst->SetPosition(finger);
         m_burst->SetShown(true);
         m_burst->SetAnimationTime(0.0f);
         if (CAnimationSystem *animation = m_burst->GetAnimation())
@@ -784,7 +789,9 @@ void BattleCardPlacementScreen::StartTowerPreview()
 
 void BattleCardPlacementScreen::ShowCardAgain()
 {
-    const CVec2 at = m_preview != nullptr ? m_preview->GetPosition() : m_lastFinger;
+    // Back to the card, which follows the finger where the display shows it.
+    const CVec2 at = CGameScreen::BoardToScreen(this, m_preview != nullptr ? m_preview->GetPosition() : m_lastFinger);
+    m_lastFinger = at;
     RemovePreview();
     m_previewActive = false;
     m_awaitingRetouch = false;

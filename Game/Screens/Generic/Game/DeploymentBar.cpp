@@ -15,6 +15,7 @@
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/Screens.h"
@@ -244,8 +245,9 @@ bool DragAgent(CGameSystemPointers *side, CBaseScreen *parent, CDynamicScroller 
     CTowerPlacementScreen *placement = DbPlacement(side, *agent, data);
     if (placement == nullptr)
         return false;
+    // The rectangles are where the display shows them; the placement tests board points.
     for (const PlacementScreen::tArea &area : blocked)
-        placement->AddBlockedArea(area);
+        placement->AddBlockedArea(CGameScreen::ScreenRectToBoard(parent, area));
     parent->AddScreen(placement, &data, 0, kPlacementPriority);
     return true;
 }

@@ -93,7 +93,8 @@ void DeleteAllItems(CDynamicScroller &list);
 bool TapAbility(const CGameSystemPointers *side, CDynamicScroller &list, int index);
 // During a round, an auto-place agent opens the placement that buys and places it at once; true when opened.
 bool TapAgent(CGameSystemPointers *side, CBaseScreen *parent, CDynamicScroller &list, int index);
-// An available agent that is not auto-placed opens the finger placement at touch 0, refusing the rectangles.
+// An available agent that is not auto-placed opens the finger placement at touch 0, refusing the rectangles
+// (where the display shows them).
 bool DragAgent(CGameSystemPointers *side, CBaseScreen *parent, CDynamicScroller &list, int index,
                const std::vector<PlacementScreen::tArea> &blocked);
 // The scroll position one page of k items before or after the item nearest the list's origin.

@@ -84,7 +84,7 @@ CBaseTower *CGameHudScreen::TowerUnderRelease() const
     const CGameSystemPointers *own = LocalSide();
     if (own == nullptr || own->m_pTowerManager == nullptr || m_inputInUse == nullptr)
         return nullptr;
-    const CVec2 at = m_inputInUse->GetTouchPos(0, CInput::eTouchValue_Current);
+    const CVec2 at = CGameScreen::ScreenToBoard(this, m_inputInUse->GetTouchPos(0, CInput::eTouchValue_Current));
     CBaseTower *tower = own->m_pTowerManager->GetNearestTower(false, at.x, at.y);
     if (tower == nullptr || (m_selectableTowerType != 0 && tower->m_properties.type != m_selectableTowerType))
         return nullptr;
@@ -116,7 +116,7 @@ void CGameHudScreen::QueueBoardTouch()
     if (controller == nullptr)
         return;
     STowerTouch touch;
-    touch.position = input->GetTouchPos(0, CInput::eTouchValue_Current);
+    touch.position = m_data.gameScreen->ScreenToBoard(input->GetTouchPos(0, CInput::eTouchValue_Current));
     touch.released = input->IsTouchInState(0, CInput::eTouchState_Ended);
     touch.releasePosition = touch.position;
     controller->QueueTouch(touch);
@@ -136,7 +136,8 @@ bool CGameHudScreen::HandleCollectableTouch()
         return false;
     std::vector<CWeaponTask *> near;
     own->m_pWeaponTaskManager->GetTasksNear(static_cast<std::int32_t>(CCollectableTask::kTypeIndex),
-                                            input->GetTouchPos(0, CInput::eTouchValue_Start), near, kCollectRadius);
+                                            m_data.gameScreen->ScreenToBoard(input->GetTouchPos(0, CInput::eTouchValue_Start)),
+                                            near, kCollectRadius);
     std::vector<std::uint64_t> ids;
     for (CWeaponTask *task : near)
         if (auto *collectable = dynamic_cast<CCollectableTask *>(task);

@@ -43,6 +43,7 @@
 #include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Game/DisconnectTracker.h"
 #include "Game/Objects/Maps/Paths/PathManager.h"
+#include "Game/Objects/Maps/SimulationMetrics.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
 #include "Game/Managers/AircraftManager.h"
@@ -324,6 +325,95 @@ CGameScreen::SBoardLayout CGameScreen::ComputeBoardLayout(float width, float hei
     return layout;
 }
 
+CGameScreen::SBoardLayout CGameScreen::SimulationLayout()
+{
+    const float width = static_cast<float>(SimulationMetrics::kLogicalWidth);
+    const float height = static_cast<float>(SimulationMetrics::kLogicalHeight);
+    SBoardLayout layout;
+    layout.boards[0] = {0.0f, width / 2.0f, 0.0f, height};
+    layout.boards[1] = {width / 2.0f, width, 0.0f, height};
+    layout.playField = {0.0f, width, 0.0f, height};
+    return layout;
+}
+
+CGameScreen::SBoardView CGameScreen::ComputeBoardView(const SBoardLayout &display)
+{
+    const std::array<float, 4> &from = SimulationLayout().playField;
+    const std::array<float, 4> &to = display.playField;
+    const float fromWidth = from[1] - from[0];
+    const float fromHeight = from[3] - from[2];
+    const float toWidth = to[1] - to[0];
+    const float toHeight = to[3] - to[2];
+    SBoardView view;
+    if (fromWidth <= 0.0f || fromHeight <= 0.0f || toWidth <= 0.0f || toHeight <= 0.0f)
+        return view;
+    view.scale = std::min(toWidth / fromWidth, toHeight / fromHeight);
+    view.offset = CVec2(to[0] + (toWidth - fromWidth * view.scale) / 2.0f - from[0] * view.scale,
+                        to[2] + (toHeight - fromHeight * view.scale) / 2.0f - from[2] * view.scale);
+    return view;
+}
+
+std::array<float, 4> CGameScreen::SBoardView::RectToScreen(const std::array<float, 4> &board) const
+{
+    const CVec2 low = ToScreen(CVec2(board[0], board[2]));
+    const CVec2 high = ToScreen(CVec2(board[1], board[3]));
+    return {low.x, high.x, low.y, high.y};
+}
+
+std::array<float, 4> CGameScreen::SBoardView::RectToBoard(const std::array<float, 4> &screen) const
+{
+    const CVec2 low = ToBoard(CVec2(screen[0], screen[2]));
+    const CVec2 high = ToBoard(CVec2(screen[1], screen[3]));
+    return {low.x, high.x, low.y, high.y};
+}
+
+const CGameScreen *CGameScreen::FindOpen(const CBaseScreen *from)
+{
+    CScreenManager *screens = from != nullptr ? from->m_pScreenManager : nullptr;
+    return screens != nullptr ? dynamic_cast<const CGameScreen *>(screens->FindChildScreen(kScreenName)) : nullptr;
+}
+
+CVec2 CGameScreen::BoardToScreen(const CBaseScreen *from, CVec2 board)
+{
+    const CGameScreen *match = FindOpen(from);
+    return match != nullptr ? match->BoardToScreen(board) : board;
+}
+
+CVec2 CGameScreen::ScreenToBoard(const CBaseScreen *from, CVec2 screen)
+{
+    const CGameScreen *match = FindOpen(from);
+    return match != nullptr ? match->ScreenToBoard(screen) : screen;
+}
+
+std::array<float, 4> CGameScreen::BoardRectToScreen(const CBaseScreen *from, const std::array<float, 4> &board)
+{
+    const CGameScreen *match = FindOpen(from);
+    return match != nullptr ? match->BoardRectToScreen(board) : board;
+}
+
+std::array<float, 4> CGameScreen::ScreenRectToBoard(const CBaseScreen *from, const std::array<float, 4> &screen)
+{
+    const CGameScreen *match = FindOpen(from);
+    return match != nullptr ? match->m_view.RectToBoard(screen) : screen;
+}
+
+bool CGameScreen::BeginBoardDraw(const CBaseScreen *from)
+{
+    const CGameScreen *match = dynamic_cast<const CGameScreen *>(from);
+    if (match == nullptr)
+        match = FindOpen(from);
+    if (match == nullptr || match->m_view.IsIdentity())
+        return false;
+    PushDrawTransform(match->m_view.offset.x, match->m_view.offset.y, match->m_view.scale);
+    return true;
+}
+
+void CGameScreen::EndBoardDraw(bool began)
+{
+    if (began)
+        PopDrawTransform();
+}
+
 std::array<CGameScreen::eControllerKind, 2> CGameScreen::ChooseControllers(std::int32_t localSide,
                                                                            const std::string &commandList,
                                                                            bool ghostMatch)
@@ -569,6 +659,8 @@ void CGameScreen::Init(IScreenData *data)
     m_layout = ComputeBoardLayout(width, height, IsWidescreenPhone(),
                                   m_packet.gameType == static_cast<std::int32_t>(kCardBattleType), m_packet.sideIndex,
                                   strip != nullptr ? strip->width : 0.0f);
+    // The match is simulated in the same boards on every device; the display's are where it is drawn.
+    m_view = ComputeBoardView(m_layout);
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTowerFactory != nullptr)
         BuildMatch();
     CreateOverlays();
@@ -684,7 +776,7 @@ void CGameScreen::BuildMatch()
     for (std::int32_t side = 0; side < 2; ++side)
         if (side != local)
             SetUpSide(side, bundles[side]);
-    m_matchStarted = StartMatch(m_packet, local, m_layout.boards, MatchSeeds());
+    m_matchStarted = StartMatch(m_packet, local, m_simulationLayout.boards, MatchSeeds());
     if (!m_matchStarted)
         QX_PRINT("Match on map '%s' did not start", m_packet.mapName.c_str());
     CreateControllers();
@@ -790,7 +882,7 @@ void CGameScreen::CreateOverlays()
 {
     for (std::size_t side = 0; side < 2; ++side)
     {
-        const std::array<float, 4> &board = m_layout.boards[side];
+        const std::array<float, 4> &board = m_simulationLayout.boards[side];
         auto overlay = std::make_unique<CColouredQuad>(0.0f, 0.0f, board[1] - board[0], board[3] - board[2]);
         overlay->SetColourRGBA(255, 0, 0, 0, CColouredQuad::kAllCorners);
         overlay->SetPosition(std::floor((board[0] + board[1]) / 2.0f + 0.5f),
@@ -1503,6 +1595,8 @@ void CGameScreen::Draw()
                           CColouredQuad::kAllCorners);
     background.SetPosition(width / 2.0f, height / 2.0f);
     background.Render(true);
+    // The boards are drawn in their simulation coordinates, placed on the display once for all of them.
+    const bool moved = BeginBoardDraw(this);
     // A layer of side 1 covers the same layer of side 0 and lies below side 0's next.
     for (std::int32_t layer = 0; layer < CGame::kDrawLayers; ++layer)
         for (std::unique_ptr<CGame> &game : m_games)
@@ -1519,14 +1613,17 @@ void CGameScreen::Draw()
         local->m_pTowerManager->DrawBeginPlaced();
     if (m_noEntryArea != nullptr)
     {
-        const std::array<float, 4> &board = m_layout.boards[m_matchSides.localSide == 1 ? 0 : 1];
-        PushScissorRect(board[0], 0.0f, board[1] - board[0], height);
+        const std::array<float, 4> &board = m_simulationLayout.boards[m_matchSides.localSide == 1 ? 0 : 1];
+        // The display's whole height over the board.
+        const float top = m_view.ToBoard(CVec2(0.0f, 0.0f)).y;
+        PushScissorRect(board[0], top, board[1] - board[0], m_view.ToBoard(CVec2(0.0f, height)).y - top);
         m_noEntryArea->Render(true);
         PopScissorRect();
     }
     for (std::unique_ptr<CColouredQuad> &overlay : m_sideOverlays)
         if (overlay != nullptr)
             overlay->Render(true);
+    EndBoardDraw(moved);
 }
 
 // ---- Rounds ----

@@ -108,6 +108,20 @@ public:
         std::array<float, 4> playField {};
     };
 
+    // Where the simulation's boards are drawn: a board point p lands at offset + scale * p on the display.
+    // The same for both sides (the boards stay side by side); identity where the display's boards are the
+    // simulation's.
+    struct SBoardView
+    {
+        CVec2 offset;
+        float scale = 1.0f;
+        bool IsIdentity() const { return offset.x == 0.0f && offset.y == 0.0f && scale == 1.0f; }
+        CVec2 ToScreen(CVec2 board) const { return offset + board * scale; }
+        CVec2 ToBoard(CVec2 screen) const { return (screen - offset) / scale; }
+        std::array<float, 4> RectToScreen(const std::array<float, 4> &board) const;
+        std::array<float, 4> RectToBoard(const std::array<float, 4> &screen) const;
+    };
+
     enum class eControllerKind
     {
         Player,      // the local player's input
@@ -184,6 +198,12 @@ public:
     // share min(width, 480) around the centre, 320 high.
     static SBoardLayout ComputeBoardLayout(float width, float height, bool widescreenPhone, bool cardBattle,
                                            std::int32_t localSide, float stripWidth);
+    // The boards every device simulates in, whatever its display and local side: side 0 the left half of the
+    // simulation's logical screen, side 1 the right.
+    static SBoardLayout SimulationLayout();
+    // The view that fits the simulation's boards into the display's, the scale kept equal on both axes and
+    // the boards centred where the display's are smaller in one direction.
+    static SBoardView ComputeBoardView(const SBoardLayout &display);
     // Each side's controller: watching gives two network controllers; playing gives the local side the
     // player's and the opponent a command list (when the rules name one), else a ghost (ghost match), else
     // the network.
@@ -300,7 +320,25 @@ public:
     CGameController *GetController(std::int32_t side) const;
     std::int32_t GetLocalSide() const { return m_matchSides.localSide; }
     const SMatchSides &GetMatchSides() const { return m_matchSides; }
+    // The boards as the display shows them (where the HUD and panels sit); the simulation runs in
+    // GetSimulationLayout's, drawn through GetBoardView.
     const SBoardLayout &GetBoardLayout() const { return m_layout; }
+    const SBoardLayout &GetSimulationLayout() const { return m_simulationLayout; }
+    const SBoardView &GetBoardView() const { return m_view; }
+    // A simulation point where the display shows it, and a display point (a touch) on the boards.
+    CVec2 BoardToScreen(CVec2 board) const { return m_view.ToScreen(board); }
+    CVec2 ScreenToBoard(CVec2 screen) const { return m_view.ToBoard(screen); }
+    std::array<float, 4> BoardRectToScreen(const std::array<float, 4> &board) const { return m_view.RectToScreen(board); }
+    // The same through the open match screen found from any screen of the application; unchanged without one.
+    static const CGameScreen *FindOpen(const CBaseScreen *from);
+    static CVec2 BoardToScreen(const CBaseScreen *from, CVec2 board);
+    static CVec2 ScreenToBoard(const CBaseScreen *from, CVec2 screen);
+    static std::array<float, 4> BoardRectToScreen(const CBaseScreen *from, const std::array<float, 4> &board);
+    static std::array<float, 4> ScreenRectToBoard(const CBaseScreen *from, const std::array<float, 4> &screen);
+    // A screen over the match draws what stands on the boards between these (the open match's view); false
+    // from the first when there was nothing to set (no match, or the view is the identity).
+    static bool BeginBoardDraw(const CBaseScreen *from);
+    static void EndBoardDraw(bool began);
     bool IsGhostMatch() const { return m_ghostMatch; }
 
     // Makes both sides' models from the packet, each with its own copy holding its side index and board
@@ -317,8 +355,8 @@ public:
     // One frame: waits for the start (the opponent loaded, or an offline match), then the controllers' frame
     // updates and the steps the frame's time gives. A sandbox match steps from its first frame.
     void Process(const GameTime &time) override;
-    // The background, both boards layer by layer (side 0's layer, then side 1's), the no-entry area clipped to
-    // its board, the side overlays.
+    // The background, then through the board view: both boards layer by layer (side 0's layer, then side 1's),
+    // the no-entry area clipped to its board, the side overlays.
     void Draw() override;
     // Starts the match: the first round is scheduled after the rules' initial delay.
     void StartGame();
@@ -800,6 +838,8 @@ private:
     std::vector<std::unique_ptr<CGiftingManager>> m_sideGifting;
     SGameScreenPacket m_packet;
     SBoardLayout m_layout;
+    SBoardLayout m_simulationLayout = SimulationLayout();
+    SBoardView m_view;
     std::array<std::unique_ptr<CColouredQuad>, 2> m_sideOverlays;
     std::unique_ptr<CCompoundSprite> m_noEntryArea;
     tSeedSource m_seedSource;

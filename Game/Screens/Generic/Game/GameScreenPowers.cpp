@@ -10,6 +10,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
+#include "Game/Objects/Maps/SimulationMetrics.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -63,9 +64,9 @@ std::uint32_t CGameScreen::GetBoostSeed()
 
 CVec2 CGameScreen::BoardPosition(std::uint32_t side) const
 {
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    const float width = metrics != nullptr ? static_cast<float>(metrics->logicalWidth) : 480.0f;
-    const std::int32_t height = metrics != nullptr ? static_cast<std::int32_t>(metrics->logicalHeight) : 320;
+    // In the simulation's boards, the same on every device.
+    const float width = static_cast<float>(SimulationMetrics::kLogicalWidth);
+    const std::int32_t height = SimulationMetrics::kLogicalHeight;
     return CVec2(width * (1.0f - static_cast<float>(side)), static_cast<float>(height / 2));
 }
 

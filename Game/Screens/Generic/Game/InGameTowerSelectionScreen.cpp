@@ -14,6 +14,7 @@
 #include "Game/Objects/UI/Game/HudTexts.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Font/TextObject.h"
@@ -96,7 +97,7 @@ void CInGameTowerSelectionScreen::Init(IScreenData *data)
     const std::array<float, 4> board = map != nullptr ? map->GetBoard() : std::array<float, 4> {0.0f, width, 0.0f, height};
     if (metrics->deviceClass == SScreenMetrics::kDeviceTablet || IsWidescreenPhone())
     {
-        m_promptX = (board[0] + board[1]) / 2.0f;
+        m_promptX = CGameScreen::BoardToScreen(this, CVec2((board[0] + board[1]) / 2.0f, 0.0f)).x;
     }
     else
     {
@@ -321,7 +322,7 @@ void CInGameTowerSelectionScreen::HandleInput(const GameTime &time)
     }
     if (m_state == eState_Choosing && m_pInput->IsTouchInState(0, CInput::eTouchState_Began))
     {
-        const CVec2 start = m_pInput->GetTouchPos(0, CInput::eTouchValue_Start);
+        const CVec2 start = CGameScreen::ScreenToBoard(this, m_pInput->GetTouchPos(0, CInput::eTouchValue_Start));
         CBaseTower *best = nullptr;
         float bestDistance = kPickRadius * kPickRadius;
         for (CBaseTower *tower : FindMovableTowers(m_pSystemPointers, Carrier(), start, kPickRadius))
@@ -354,7 +355,7 @@ void CInGameTowerSelectionScreen::HandleInput(const GameTime &time)
     {
         if (m_pInput->IsTouchInState(0, CInput::eTouchState_Ended))
         {
-            const CVec2 end = m_pInput->GetTouchPos(0, CInput::eTouchValue_End);
+            const CVec2 end = CGameScreen::ScreenToBoard(this, m_pInput->GetTouchPos(0, CInput::eTouchValue_End));
             m_reticuleAt = end;
             m_dropValid = TestDrop(*selected, end);
             if (!m_dropValid)
@@ -370,7 +371,7 @@ void CInGameTowerSelectionScreen::HandleInput(const GameTime &time)
         }
         else if (m_pInput->IsTouchInState(0, CInput::eTouchState_Down))
         {
-            m_reticuleAt = m_pInput->GetTouchPos(0, CInput::eTouchValue_Current);
+            m_reticuleAt = CGameScreen::ScreenToBoard(this, m_pInput->GetTouchPos(0, CInput::eTouchValue_Current));
             m_dropValid = TestDrop(*selected, m_reticuleAt);
         }
     }
@@ -390,6 +391,8 @@ void CInGameTowerSelectionScreen::Draw()
         m_shade->Render(true);
     if (m_prompt)
         m_prompt->Render(true);
+    // The reticules, the carried tower and the warning stand on the boards.
+    const bool onBoards = CGameScreen::BeginBoardDraw(this);
     if (m_reticule)
     {
         if (m_state == eState_Choosing)
@@ -417,6 +420,7 @@ void CInGameTowerSelectionScreen::Draw()
     }
     if (m_overlay)
         m_overlay->Render(true);
+    CGameScreen::EndBoardDraw(onBoards);
 }
 
 void CInGameTowerSelectionScreen::HandleEvent(CWonGameEvent *, bool &)

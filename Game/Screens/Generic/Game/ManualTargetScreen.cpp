@@ -5,6 +5,7 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Animation/CompoundSprite.h"
@@ -102,7 +103,8 @@ void CManualTargetScreen::HandleInput(const GameTime &)
     if (held || hovering)
     {
         m_touchSeen = true;
-        CVec2 p = m_pInput->GetTouchPos(0, held ? CInput::eTouchValue_Current : CInput::eTouchValue_Hover);
+        CVec2 p = CGameScreen::ScreenToBoard(
+            this, m_pInput->GetTouchPos(0, held ? CInput::eTouchValue_Current : CInput::eTouchValue_Hover));
         if (const CMap *map = m_pSystemPointers->m_pMap)
         {
             const std::array<float, 4> &board = map->GetBoard();
@@ -110,7 +112,7 @@ void CManualTargetScreen::HandleInput(const GameTime &)
             p.y = std::clamp(p.y, board[2], board[3]);
         }
         if (m_reticule != nullptr)
-            m_reticule->SetPosition(p);
+            m_reticule->SetPosition(CGameScreen::BoardToScreen(this, p));
         m_aim = p;
         return;
     }

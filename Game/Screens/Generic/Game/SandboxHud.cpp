@@ -181,7 +181,7 @@ void CSandboxHud::BuildPanel()
         return;
     std::array<float, 4> board {0.0f, 480.0f, 0.0f, 320.0f};
     if (m_side0 != nullptr && m_side0->m_pMap != nullptr)
-        board = m_side0->m_pMap->GetBoard();
+        board = CGameScreen::BoardRectToScreen(this, m_side0->m_pMap->GetBoard());
     const float width = std::fabs(board[1] - board[0]);
     const float height = std::fabs(board[3] - board[2]);
     const float left = m_area[0];

@@ -235,17 +235,19 @@ bool CTowerPlacementScreen::IsStillDragging(const CInput &input, std::int32_t mo
            input.IsTouchInState(0, CInput::eTouchState_Down);
 }
 
-CVec2 CTowerPlacementScreen::GetDragPosition(const CInput &input, std::int32_t mode)
+CVec2 CTowerPlacementScreen::GetDragPosition(const CInput &input, std::int32_t mode, const CGameScreen *match)
 {
-    return input.GetTouchPos(0, mode == 1 ? CInput::eTouchValue_Hover : CInput::eTouchValue_Current);
+    const CVec2 touch = input.GetTouchPos(0, mode == 1 ? CInput::eTouchValue_Hover : CInput::eTouchValue_Current);
+    return match != nullptr ? match->ScreenToBoard(touch) : touch;
 }
 
 CTowerPlacementScreen::SPlacementResult CTowerPlacementScreen::DragPreview(
     CGameSystemPointers *side, const CInput &input, CMap *map, const std::vector<std::array<float, 4>> &noPlacement,
-    CBaseTower &tower, std::int32_t mode, bool relative, CVec2 &lastTouch, std::int32_t cost, bool isPower)
+    CBaseTower &tower, std::int32_t mode, bool relative, CVec2 &lastTouch, std::int32_t cost, bool isPower,
+    const CGameScreen *match)
 {
     const bool began = input.IsTouchInState(0, CInput::eTouchState_Began);
-    const CVec2 p = GetDragPosition(input, mode);
+    const CVec2 p = GetDragPosition(input, mode, match);
     if (relative && began)
         lastTouch = p;
     const CVec2 target = relative ? tower.GetPosition() + (p - lastTouch) * kRelativeDragFactor : p;
@@ -593,7 +595,9 @@ void CTowerPlacementScreen::Init(IScreenData *data)
     {
         const std::array<float, 4> &board = m_map->GetBoard();
         const float halfHeight = binFrame != nullptr ? binFrame->height / 2.0f : 0.0f;
-        m_bin->SetPosition(record.side < 1 ? board[1] : board[0], board[3] - halfHeight - kBinBottomGap);
+        // The bin is drawn over the display's boards.
+        const std::array<float, 4> shown = CGameScreen::BoardRectToScreen(this, board);
+        m_bin->SetPosition(record.side < 1 ? shown[1] : shown[0], shown[3] - halfHeight - kBinBottomGap);
     }
     SButtonDelegateInfo delegate;
     delegate.touchMask = 15;
@@ -606,7 +610,9 @@ void CTowerPlacementScreen::Init(IScreenData *data)
 
     if (side != nullptr && side->m_pTowerFactory != nullptr && !record.towerType.empty())
         m_towerInfo = side->m_pTowerFactory->GetInfo(record.towerType + ".tower");
-    m_preview = CreatePreviewTower(side, m_towerInfo, record.startPosition, m_forcedLevels[0], m_forcedLevels[1]);
+    // The opener's finger, on the boards.
+    const CVec2 start = CGameScreen::ScreenToBoard(this, record.startPosition);
+    m_preview = CreatePreviewTower(side, m_towerInfo, start, m_forcedLevels[0], m_forcedLevels[1]);
     if (m_preview == nullptr)
         QX_PRINT("Tower placement of '%s' cancelled: no such tower", record.towerType.c_str());
     m_cost = PlacementUsesCards(side) ? record.costOverride
@@ -626,13 +632,14 @@ void CTowerPlacementScreen::Init(IScreenData *data)
     if (m_preview != nullptr && m_pInput != nullptr)
     {
         if (m_mode == 1)
-            MovePreviewTower(*m_preview, m_pInput->GetTouchPos(0, CInput::eTouchValue_Hover));
+            MovePreviewTower(*m_preview, GetDragPosition(*m_pInput, 1, m_gameScreen));
         CVec2 unused = m_preview->GetPosition();
-        DragPreview(side, *m_pInput, m_map, GetBlockedAreas(), *m_preview, m_mode, false, unused, m_cost, m_isPower);
+        DragPreview(side, *m_pInput, m_map, GetBlockedAreas(), *m_preview, m_mode, false, unused, m_cost, m_isPower,
+                    m_gameScreen);
         // The first step stands where the record put it, not where the touch is.
         if (m_mode != 1)
-            MovePreviewTower(*m_preview, record.startPosition);
-        m_lastTouch = GetDragPosition(*m_pInput, m_mode);
+            MovePreviewTower(*m_preview, start);
+        m_lastTouch = GetDragPosition(*m_pInput, m_mode, m_gameScreen);
     }
     const CGameProfile *profile = side != nullptr ? side->m_pGameProfile : nullptr;
     if (m_preview == nullptr ||
@@ -743,9 +750,13 @@ bool CTowerPlacementScreen::IsOverTrash() const
     const float width = frame != nullptr ? frame->width * scale.x : 0.0f;
     const float height = frame != nullptr ? frame->height * scale.y : 0.0f;
     const STowerFootprint footprint = FootprintOf(*m_preview);
-    const float hx = footprint.useRadiusPlacement ? footprint.radius : footprint.width / 2.0f;
-    const float hy = footprint.useRadiusPlacement ? footprint.radius : footprint.height / 2.0f;
-    const CVec2 p = m_preview->GetPosition();
+    float hx = footprint.useRadiusPlacement ? footprint.radius : footprint.width / 2.0f;
+    float hy = footprint.useRadiusPlacement ? footprint.radius : footprint.height / 2.0f;
+    // The bin is where the display shows it; the preview is on the boards.
+    const float view = m_gameScreen != nullptr ? m_gameScreen->GetBoardView().scale : 1.0f;
+    const CVec2 p = CGameScreen::BoardToScreen(this, m_preview->GetPosition());
+    hx *= view;
+    hy *= view;
     return std::abs(p.x - bin.x) < 0.5f * kBinTouchWidthScale * width + hx && std::abs(p.y - bin.y) < 0.5f * height + hy;
 }
 
@@ -780,14 +791,14 @@ void CTowerPlacementScreen::HandleInput(const GameTime &time)
             ConfirmPlacement(here.placeable, here.area);
         return;
     }
-    const CVec2 drag = GetDragPosition(*m_pInput, m_mode);
+    const CVec2 drag = GetDragPosition(*m_pInput, m_mode, m_gameScreen);
     if (m_relativeDrag)
     {
         const CVec2 offset = drag - m_preview->GetPosition();
         m_relativeDrag = offset.x * offset.x + offset.y * offset.y >= kRelativeDragReach * kRelativeDragReach;
     }
     DragPreview(side, *m_pInput, m_map, GetBlockedAreas(), *m_preview, m_mode, m_relativeDrag, m_lastTouch, m_cost,
-                m_isPower);
+                m_isPower, m_gameScreen);
     const bool out = PlacementOutsideBoard(m_map, m_preview->GetPosition());
     if (m_mode == 1 && m_beenInside && out)
     {

@@ -141,13 +141,14 @@ public:
     static void SetPreviewTint(CBaseTower &preview, bool placeable);
     // A held touch, or in pointer mode (1) a hovering one.
     static bool IsStillDragging(const CInput &input, std::int32_t mode);
-    static CVec2 GetDragPosition(const CInput &input, std::int32_t mode);
+    // The touch on the boards (through the match's view; as it is without a match).
+    static CVec2 GetDragPosition(const CInput &input, std::int32_t mode, const CGameScreen *match = nullptr);
     // One drag step: moves the preview to the touch (by a quarter of its movement when relative), tests and
     // tints it, and reports the move.
     static SPlacementResult DragPreview(CGameSystemPointers *side, const CInput &input, CMap *map,
                                         const std::vector<std::array<float, 4>> &noPlacement, CBaseTower &tower,
                                         std::int32_t mode, bool relative, CVec2 &lastTouch, std::int32_t cost,
-                                        bool isPower);
+                                        bool isPower, const CGameScreen *match = nullptr);
     // Pays (PayForTower) and, when paid, spawns the preview on the side.
     static SPaidPlacement PlaceTower(CGameSystemPointers *side, CBaseTower &tower, CMapMaskModifier *area,
                                      std::int32_t cost, bool isPower, bool chargeEnergy = true);

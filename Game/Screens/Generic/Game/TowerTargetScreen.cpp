@@ -9,6 +9,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/OverclockTowerTask.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Input/Input.h"
@@ -77,7 +78,7 @@ void CTowerTargetScreen::Init(IScreenData *data)
     if (m_side != nullptr && m_side->m_pMap != nullptr)
     {
         const std::array<float, 4> &board = m_side->m_pMap->GetBoard();
-        m_boardCentreX = (board[0] + board[1]) / 2.0f;
+        m_boardCentreX = CGameScreen::BoardToScreen(this, CVec2((board[0] + board[1]) / 2.0f, 0.0f)).x;
     }
     m_prompt.Create(*this, m_data.prompt, m_boardCentreX, kTowerTargetPromptColour, 1.0f);
     const SScreenMetrics *metrics = GetScreenMetrics();
@@ -183,7 +184,7 @@ void CTowerTargetScreen::HandleInput(const GameTime &)
 {
     if (m_done || m_pInput == nullptr || !m_pInput->IsTouchInState(0, CInput::eTouchState_Began))
         return;
-    Choose(PickTower(m_side, m_pInput->GetTouchPos(0, CInput::eTouchValue_Start)));
+    Choose(PickTower(m_side, CGameScreen::ScreenToBoard(this, m_pInput->GetTouchPos(0, CInput::eTouchValue_Start))));
 }
 
 void CTowerTargetScreen::Process(const GameTime &)

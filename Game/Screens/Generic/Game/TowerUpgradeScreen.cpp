@@ -223,7 +223,7 @@ std::array<float, 4> CTowerUpgradeScreen::PanelPlacement() const
     if (m_gameScreen != nullptr)
         board = m_gameScreen->GetBoardLayout().boards[localSide == 1 ? 1 : 0];
     else if (m_side != nullptr && m_side->m_pMap != nullptr)
-        board = m_side->m_pMap->GetBoard();
+        board = CGameScreen::BoardRectToScreen(this, m_side->m_pMap->GetBoard());
     return {board[0], height - kTabletPanelHeight, board[1] - board[0] + 1.0f, kTabletPanelHeight};
 }
 
@@ -1160,7 +1160,8 @@ void CTowerUpgradeScreen::HandleOutsideTouch()
     if (!m_layout.tablet && m_infoButton != nullptr && m_infoButton->CSprite::HitTest(end, 1.0f))
         return;
     CTowerManager *towers = m_side != nullptr ? m_side->m_pTowerManager : nullptr;
-    CBaseTower *found = towers != nullptr ? towers->GetNearestTower(false, end.x, end.y) : nullptr;
+    const CVec2 onBoard = CGameScreen::ScreenToBoard(this, end);
+    CBaseTower *found = towers != nullptr ? towers->GetNearestTower(false, onBoard.x, onBoard.y) : nullptr;
     if (towers != nullptr)
         towers->ClearPlacementFlags();
     if (found == nullptr)

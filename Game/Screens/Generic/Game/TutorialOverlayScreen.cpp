@@ -121,7 +121,7 @@ void CTutorialOverlayScreen::Init(IScreenData *data)
         m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, kPlacerLayout) : nullptr;
     m_placer = new CCompoundSprite(CVec2(), placer, nullptr);
     m_root.AddChild(m_placer);
-    m_placer->SetPosition(GetSpot(0));
+    m_placer->SetPosition(CGameScreen::BoardToScreen(this, GetSpot(0)));
     m_placer->SetShown(false);
     CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
     CObserver<STutorialEvent>::Subscribe(events);
@@ -279,7 +279,8 @@ CVec2 CTutorialOverlayScreen::GetBoardCentre() const
                                   : 0;
     if (match == nullptr || side < 0 || side > 1)
         return {};
-    const std::array<float, 4> &board = match->GetBoardLayout().boards[static_cast<std::size_t>(side)];
+    // On the boards, where the placement tests the spots; the placer is drawn where the display shows them.
+    const std::array<float, 4> &board = match->GetSimulationLayout().boards[static_cast<std::size_t>(side)];
     return {static_cast<float>(MathHelper::Round((board[0] + board[1]) / 2.0f)),
             static_cast<float>(MathHelper::Round((board[2] + board[3]) / 2.0f))};
 }
@@ -493,7 +494,7 @@ void CTutorialOverlayScreen::ShowPlacerAt(const CVec2 &position)
 {
     if (m_placer == nullptr)
         return;
-    m_placer->SetPosition(position);
+    m_placer->SetPosition(CGameScreen::BoardToScreen(this, position));
     m_placer->SetShown(true);
     if (CAnimationSystem *animation = m_placer->GetAnimation())
     {
@@ -580,7 +581,7 @@ void CTutorialOverlayScreen::BlockPlacementAreas()
                                   : 0;
     if (match == nullptr || side < 0 || side > 1)
         return;
-    const std::array<float, 4> &board = match->GetBoardLayout().boards[static_cast<std::size_t>(side)];
+    const std::array<float, 4> &board = match->GetSimulationLayout().boards[static_cast<std::size_t>(side)];
     const float x0 = board[0];
     const float x1 = board[1];
     const float y0 = board[2];
@@ -602,7 +603,7 @@ void CTutorialOverlayScreen::PutUpgradeMarkers()
             m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, kPlacerLayout) : nullptr;
         auto *marker = new CCompoundSprite(CVec2(), layout, nullptr);
         m_root.AddChild(marker);
-        marker->SetPosition(tower->GetPosition());
+        marker->SetPosition(CGameScreen::BoardToScreen(this, tower->GetPosition()));
         marker->SetShown(true);
         if (CAnimationSystem *animation = marker->GetAnimation())
         {
@@ -615,7 +616,7 @@ void CTutorialOverlayScreen::PutUpgradeMarkers()
 
 bool CTutorialOverlayScreen::FinishMarker(const CBaseTower &tower)
 {
-    const CVec2 at = tower.GetPosition();
+    const CVec2 at = CGameScreen::BoardToScreen(this, tower.GetPosition());
     for (CCompoundSprite *marker : m_markers)
     {
         const CVec2 offset = marker->GetPosition() - at;

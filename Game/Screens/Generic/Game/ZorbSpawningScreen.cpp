@@ -25,6 +25,7 @@
 #include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Game/PanelPowerButtons.h"
 #include "Game/Settings/GameSettings.h"
@@ -332,7 +333,7 @@ void CZorbSpawningScreen::Init(IScreenData *data)
     if (auto *hud = dynamic_cast<CGameHudScreen *>(GetParent()))
         m_panelArea = hud->GetPanelArea();
     else if (Side() != nullptr && Side()->m_pMap != nullptr)
-        m_panelArea = Side()->m_pMap->GetBoard(); // outside a HUD: over the side's board
+        m_panelArea = CGameScreen::BoardRectToScreen(this, Side()->m_pMap->GetBoard()); // outside a HUD: over the side's board
 
     CreateLayout();
     m_scroller = CreateScroller();

@@ -4,6 +4,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -300,8 +301,10 @@ std::vector<PlacementScreen::tArea> CAbilitiesSelectionScreen_Phone::BlockedArea
     float right = static_cast<float>(GetScreenMetrics()->logicalWidth);
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pMap != nullptr)
     {
-        left = m_pSystemPointers->m_pMap->GetBoard()[0];
-        right = m_pSystemPointers->m_pMap->GetBoard()[1];
+        // Where the display shows the board, as the other forms' rectangles are.
+        const std::array<float, 4> shown = CGameScreen::BoardRectToScreen(this, m_pSystemPointers->m_pMap->GetBoard());
+        left = shown[0];
+        right = shown[1];
     }
     return {{left, left + 60.0f, height - 50.0f, height},
             {right - 60.0f, right, height - 50.0f, height},

@@ -70,6 +70,59 @@ TEST(GameScreenSetUp, BoardLayoutOnTabletsPhonesAndWidePhones)
     }
 }
 
+// Every display simulates in the same two boards; the view puts them where the display's layout has them, and
+// a touch there comes back to the same board point.
+TEST(GameScreenSetUp, TheSimulationsBoardsAreShownWhereTheDisplayLaysThemOut)
+{
+    const tLayout simulation = CGameScreen::SimulationLayout();
+    EXPECT_EQ(simulation.boards[0], (std::array<float, 4> {0, 240, 0, 320}));
+    EXPECT_EQ(simulation.boards[1], (std::array<float, 4> {240, 480, 0, 320}));
+    struct Case
+    {
+        const char *what;
+        float width;
+        float height;
+        bool widePhone;
+        std::int32_t localSide;
+        float strip;
+        CVec2 offset;
+        float scale;
+    };
+    const Case cases[] = {
+        {"phone 480", 480.0f, 320.0f, false, 0, 0.0f, {0, 0}, 1.0f},
+        {"tablet 512x384", 512.0f, 384.0f, false, 1, 0.0f, {16, 0}, 1.0f},
+        {"wide phone, local 0", 568.0f, 320.0f, true, 0, 88.0f, {88, 0}, 1.0f},
+        {"wide phone, local 1", 568.0f, 320.0f, true, 1, 88.0f, {0, 0}, 1.0f},
+        {"wide phone too narrow for full boards", 520.0f, 320.0f, true, 0, 88.0f, {88, 16}, 0.9f},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const tLayout display = CGameScreen::ComputeBoardLayout(c.width, c.height, c.widePhone, false, c.localSide,
+                                                                c.strip);
+        const CGameScreen::SBoardView view = CGameScreen::ComputeBoardView(display);
+        EXPECT_NEAR(view.offset.x, c.offset.x, 1e-4f);
+        EXPECT_NEAR(view.offset.y, c.offset.y, 1e-4f);
+        EXPECT_NEAR(view.scale, c.scale, 1e-6f);
+        EXPECT_EQ(view.IsIdentity(), c.offset.x == 0.0f && c.offset.y == 0.0f && c.scale == 1.0f);
+        for (std::size_t side = 0; side < 2; ++side)
+        {
+            const std::array<float, 4> shown = view.RectToScreen(simulation.boards[side]);
+            EXPECT_NEAR(shown[0], display.boards[side][0], 1e-3f);
+            EXPECT_NEAR(shown[1], display.boards[side][1], 1e-3f);
+            const std::array<float, 4> back = view.RectToBoard(shown);
+            for (std::size_t edge = 0; edge < 4; ++edge)
+                EXPECT_NEAR(back[edge], simulation.boards[side][edge], 1e-3f) << edge;
+        }
+        for (const CVec2 touch : {CVec2(100.0f, 50.0f), CVec2(333.5f, 301.25f)})
+        {
+            const CVec2 back = view.ToScreen(view.ToBoard(touch));
+            EXPECT_NEAR(back.x, touch.x, 1e-3f);
+            EXPECT_NEAR(back.y, touch.y, 1e-3f);
+        }
+    }
+}
+
 TEST(GameScreenSetUp, ControllersCommandListBeatsGhostBeatsNetwork)
 {
     struct Case
