@@ -1010,10 +1010,11 @@ void CSandboxHud::HandleEvent(CRoundEndedEvent *, bool &)
 
 void CSandboxHud::HandleEvent(CLostGameEvent *event, bool &)
 {
-    // A quit leaves through the match screen's own loss handling; the panel only stops holding.
-    if (event != nullptr && event->m_reason == 2)
-    {
-        m_holding = false;
-        m_heldButton = nullptr;
-    }
+    // A sandbox match shows no result: the player's quit leaves for the main menu at once.
+    if (event == nullptr || event->m_reason != kQuitReason)
+        return;
+    m_holding = false;
+    m_heldButton = nullptr;
+    if (CGameScreen *game = FindGameScreen())
+        game->ReturnToMenu(true, false);
 }

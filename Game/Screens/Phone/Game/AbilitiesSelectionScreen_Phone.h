@@ -28,7 +28,8 @@ class CAbilitiesSelectionScreen_Phone : public CZorbsBaseScreen,
 {
 public:
     static constexpr const char *kClose = "Close";
-    static constexpr const char *kBackground = "lower_hud_bg";
+    // The panel: as wide as the phone's screen and two item rows high.
+    static constexpr const char *kBackground = "deployment_bar_bg";
     static constexpr int kPageSize = 6;
     static constexpr float kSlideSeconds = 0.2f;
 
