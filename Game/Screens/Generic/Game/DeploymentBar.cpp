@@ -13,8 +13,11 @@
 #include "Game/Objects/UI/AbilityListHolder.h"
 #include "Game/Objects/UI/AbilitySelectionButton.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/Game/PlayerGameController.h"
 #include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/Screens.h"
@@ -317,5 +320,30 @@ void ShowHelp(CZorbsBaseScreen &bar)
     bar.AddScreen(popup, &data, 0, kPlacementPriority);
     if (CGameSystemPointers *side = bar.GetSystemPointers(); side != nullptr && side->m_pInput != nullptr)
         side->m_pInput->ResetTouches();
+}
+
+bool HandTapToBoard(CBaseScreen *match, const CGameSystemPointers *side, const CVec2 &start, const CVec2 &end)
+{
+    auto *screen = dynamic_cast<CGameScreen *>(match);
+    auto *controller =
+        screen != nullptr ? dynamic_cast<CPlayerGameController *>(screen->GetController(screen->GetLocalSide())) : nullptr;
+    if (controller == nullptr || side == nullptr)
+        return false;
+    if (side->m_pWeaponTaskManager != nullptr)
+    {
+        const std::vector<std::uint64_t> ids = CCollectableTask::ClaimableNear(*side->m_pWeaponTaskManager, start,
+                                                                               kCollectRadius);
+        if (!ids.empty())
+        {
+            controller->ClaimCollectables(ids);
+            return true;
+        }
+    }
+    STowerTouch touch;
+    touch.position = end;
+    touch.releasePosition = end;
+    touch.released = true;
+    controller->QueueTouch(touch);
+    return false;
 }
 } // namespace DeploymentBar

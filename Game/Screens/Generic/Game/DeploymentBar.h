@@ -19,6 +19,7 @@ class CTowerFactory;
 class CTowerSelectionButtons;
 class CSpriteButton;
 class CZorbsBaseScreen;
+class CVec2;
 struct SSpriteInfo;
 
 // What opens the agents and abilities bar: the screen its placements are added under.
@@ -108,4 +109,9 @@ CSpriteButton *AddPageButton(CZorbsBaseScreen &bar, CDynamicScroller &list, cons
                              float angle, bool next, bool vertical);
 // The help popup as the bar's child.
 void ShowHelp(CZorbsBaseScreen &bar);
+// A tap the bar hands to the board, through the local player's controller of the match under it (null when
+// there is none): the collectables near where it began are claimed, or else the tap goes to the towers and
+// aircraft, both at the side's next step. True when collectables were claimed.
+bool HandTapToBoard(CBaseScreen *match, const CGameSystemPointers *side, const CVec2 &start, const CVec2 &end);
+inline constexpr float kCollectRadius = 50.0f;
 } // namespace DeploymentBar

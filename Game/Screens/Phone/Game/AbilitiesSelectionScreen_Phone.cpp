@@ -125,7 +125,8 @@ void CAbilitiesSelectionScreen_Phone::Init(IScreenData *data)
         list->m_step = CVec2(pitch, 0.0f);
         list->m_spacing = pitch;
         list->m_snapToItems = true;
-        list->SetLayout(CDynamicScroller::eLayout_EndsStayAtEdges, 0.0f, 0.0f);
+        // Seven whole items in view: positions from 4 - n to -3.
+        list->SetLayout(CDynamicScroller::eLayout_EndsReachCentre, kListMargin, 0.0f);
         list->AddDelegate(this);
         m_background->AddChild(list);
     }
@@ -256,8 +257,12 @@ void CAbilitiesSelectionScreen_Phone::HandleInput(const GameTime &time)
         return;
     const CVec2 start = m_pInput->GetTouchPos(0, CInput::eTouchValue_Start);
     const CVec2 end = m_pInput->GetTouchPos(0, CInput::eTouchValue_Current);
-    if (!HitsPanel(start) && !HitsPanel(end))
-        SlideOut();
+    if (HitsPanel(start) || HitsPanel(end))
+        return;
+    // A tap on the board collects what lies there, or selects, and the panel makes way.
+    if (DeploymentBar::HandTapToBoard(m_parent, m_pSystemPointers, start, end))
+        m_pInput->ResetTouches();
+    SlideOut();
 }
 
 void CAbilitiesSelectionScreen_Phone::Draw() { m_root.Render(true); }

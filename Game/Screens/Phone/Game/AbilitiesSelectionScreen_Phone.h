@@ -31,6 +31,7 @@ public:
     // The panel: as wide as the phone's screen and two item rows high.
     static constexpr const char *kBackground = "deployment_bar_bg";
     static constexpr int kPageSize = 6;
+    static constexpr float kListMargin = -3.0f;
     static constexpr float kSlideSeconds = 0.2f;
 
     explicit CAbilitiesSelectionScreen_Phone(CGameSystemPointers *bundle);
