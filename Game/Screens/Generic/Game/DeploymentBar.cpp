@@ -25,6 +25,7 @@
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Graphics/Render/RenderSystem.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
 #include "Platform/Shared/DebugStream.h"
@@ -320,6 +321,28 @@ void ShowHelp(CZorbsBaseScreen &bar)
     bar.AddScreen(popup, &data, 0, kPlacementPriority);
     if (CGameSystemPointers *side = bar.GetSystemPointers(); side != nullptr && side->m_pInput != nullptr)
         side->m_pInput->ResetTouches();
+}
+
+CVec2 TopLeft(const CDynamicScroller &list)
+{
+    const CVec3 at = list.GetAccumulatedPosition();
+    return CVec2(at.x - list.GetHalfWidth(), at.y - list.GetHalfHeight());
+}
+
+void RenderClipped(std::initializer_list<CDynamicScroller *> lists, float left, float top, float width, float height)
+{
+    PushScissorRect(left, top, width, height);
+    for (CDynamicScroller *list : lists)
+        if (list != nullptr)
+            list->Render(true);
+    PopScissorRect();
+}
+
+void RenderEach(std::initializer_list<CBasePositionableObject *> objects)
+{
+    for (CBasePositionableObject *object : objects)
+        if (object != nullptr)
+            object->Render(true);
 }
 
 bool HandTapToBoard(CBaseScreen *match, const CGameSystemPointers *side, const CVec2 &start, const CVec2 &end)

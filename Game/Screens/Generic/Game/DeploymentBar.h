@@ -6,11 +6,13 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
 class CBaseFileIO;
+class CBasePositionableObject;
 class CDynamicScroller;
 class CFont;
 class CGameSystemPointers;
@@ -109,6 +111,12 @@ CSpriteButton *AddPageButton(CZorbsBaseScreen &bar, CDynamicScroller &list, cons
                              float angle, bool next, bool vertical);
 // The help popup as the bar's child.
 void ShowHelp(CZorbsBaseScreen &bar);
+// The list's top-left corner on screen.
+CVec2 TopLeft(const CDynamicScroller &list);
+// The lists' items drawn inside the screen rectangle only.
+void RenderClipped(std::initializer_list<CDynamicScroller *> lists, float left, float top, float width, float height);
+// Each object with its children; null ones are skipped.
+void RenderEach(std::initializer_list<CBasePositionableObject *> objects);
 // A tap the bar hands to the board, through the local player's controller of the match under it (null when
 // there is none): the collectables near where it began are claimed, or else the tap goes to the towers and
 // aircraft, both at the side's next step. True when collectables were claimed.

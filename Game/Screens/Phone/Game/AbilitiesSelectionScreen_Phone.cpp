@@ -99,6 +99,7 @@ void CAbilitiesSelectionScreen_Phone::Init(IScreenData *data)
 
     const boost::shared_ptr<CFont> titleFont = NHudText::Font(m_pFontManager, DeploymentBar::kLargeFont);
     auto *agentsBox = new CSprite(m_pTextureManager->GetSpriteInfoPtr(DeploymentBar::kSheet, "tower_name_box"));
+    m_agentsBox = agentsBox;
     agentsBox->SetPosition(std::trunc(0.7f * agentsBox->GetScaledWidth()) - backHalfW,
                            -std::trunc(0.55f * agentsBox->GetScaledHeight()));
     m_background->AddChild(agentsBox);
@@ -160,6 +161,7 @@ void CAbilitiesSelectionScreen_Phone::Uninit()
         page = nullptr;
     m_agentList = m_abilityList = nullptr;
     m_close = m_info = nullptr;
+    m_agentsBox = nullptr;
     m_background = nullptr;
     UnregisterText("Agents");
     UnregisterText("Abilities");
@@ -265,7 +267,18 @@ void CAbilitiesSelectionScreen_Phone::HandleInput(const GameTime &time)
     SlideOut();
 }
 
-void CAbilitiesSelectionScreen_Phone::Draw() { m_root.Render(true); }
+void CAbilitiesSelectionScreen_Phone::Draw()
+{
+    if (m_background == nullptr || m_agentList == nullptr)
+        return;
+    m_background->Render(false);
+    // The close button carries the info button; the name boxes carry their texts.
+    DeploymentBar::RenderEach({m_close, m_agentsBox});
+    const CVec2 corner = DeploymentBar::TopLeft(*m_agentList);
+    DeploymentBar::RenderClipped({m_agentList, m_abilityList}, corner.x, corner.y, 2.0f * m_agentList->GetHalfWidth(),
+                                 m_background->GetScaledHeight());
+    DeploymentBar::RenderEach({m_pages[0], m_pages[1], m_pages[2], m_pages[3]});
+}
 
 void CAbilitiesSelectionScreen_Phone::SlideOut() { m_slideDirection = -1; }
 

@@ -78,6 +78,7 @@ private:
     CSprite *m_background = nullptr;
     CSpriteButton *m_close = nullptr;
     CSpriteButton *m_info = nullptr;
+    CSprite *m_agentsBox = nullptr; // carries the abilities box
     CTextObject *m_agentsText = nullptr;
     CTextObject *m_abilitiesText = nullptr;
     CDynamicScroller *m_agentList = nullptr;
