@@ -280,6 +280,32 @@ TEST_F(DeploymentBarLaunch, PhoneTapOutsideThePanelSlidesItAwayAndClosesIt)
     EXPECT_TRUE(driver.RunUntil([&] { return local->m_pTowerManager->m_selectedTower == tower; }, kDbOpenFrames));
 }
 
+// A special agent popup that keeps loading until the test lets it.
+class CDbAgentPopup : public CBaseScreen
+{
+public:
+    CDbAgentPopup() : CBaseScreen(CAbilitiesSelectionScreen_Phone::kSpecialAgentPopup) {}
+    bool AreAssetsLoaded() override { return loaded; }
+    bool loaded = false;
+};
+
+// The panel slides out while the special agent popup loads, stays open, and slides back once it has closed.
+TEST_F(DeploymentBarLaunch, PhoneStepsAsideForTheSpecialAgentPopup)
+{
+    ASSERT_TRUE(OpenMatch());
+    ASSERT_TRUE(OpenBar());
+    auto *popup = new CDbAgentPopup();
+    match->AddScreen(popup, nullptr, 0, -2.0f);
+    ASSERT_TRUE(driver.RunUntil([&] { return bar->IsSlideHeld() && bar->GetSlide() <= 0.0f; }, kDbOpenFrames));
+    driver.RunFrames(10);
+    EXPECT_EQ(bar->GetState(), CBaseScreen::eState_Running) << "out of the way, not closed";
+    popup->loaded = true;
+    ASSERT_TRUE(driver.RunUntil([&] { return popup->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames));
+    CBaseScreen::MarkForClose(popup);
+    ASSERT_TRUE(driver.RunUntil([&] { return bar->IsSlideHeld() && bar->GetSlide() >= 1.0f; }, kDbOpenFrames));
+    EXPECT_EQ(bar->GetState(), CBaseScreen::eState_Running);
+}
+
 TEST_F(DeploymentBarLaunch, PhoneAbilityFiresOnlyDuringARoundAndTellsTheOpponentWhichWeapon)
 {
     ASSERT_TRUE(OpenMatch());

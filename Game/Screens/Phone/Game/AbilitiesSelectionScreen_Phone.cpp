@@ -1,5 +1,6 @@
 #include "Game/Screens/Phone/Game/AbilitiesSelectionScreen_Phone.h"
 
+#include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Maps/Map.h"
@@ -223,8 +224,26 @@ void CAbilitiesSelectionScreen_Phone::Process(const GameTime &time)
         DeploymentBar::ProcessPageButtons(*m_abilityList, m_pages[1], m_pages[3], kPageSize, g_aspAbilityPosition);
     if (m_agentList != nullptr)
         DeploymentBar::RefreshAgentStates(*m_agentList, m_pSystemPointers, m_boxFrame, m_redFrame);
-    if (m_background == nullptr || m_slideDirection == 0)
+    if (m_background == nullptr)
         return;
+    CBaseScreen *screens = m_pScreenManager;
+    CBaseScreen *popup = screens != nullptr ? screens->FindScreen(kSpecialAgentPopup) : nullptr;
+    if (m_slideDirection == 0)
+    {
+        // Makes room while that popup loads and comes back once it has closed (or already gone).
+        if (popup != nullptr && popup->GetState() == eState_Loading && m_slide > 0.5f)
+        {
+            m_slideDirection = -1;
+            m_steppedAside = true;
+        }
+        else if (m_slide < 0.5f && (popup != nullptr ? popup->GetState() == eState_Closed : m_steppedAside))
+        {
+            m_slideDirection = 1;
+            m_steppedAside = false;
+        }
+        if (m_slideDirection == 0)
+            return;
+    }
     const float height = static_cast<float>(GetScreenMetrics()->logicalHeight);
     m_slide = std::clamp(m_slide + static_cast<float>(m_slideDirection) * time.elapsed / kSlideSeconds, 0.0f, 1.0f);
     const float rest = height - m_background->GetScaledHeight() * 0.5f;
@@ -232,7 +251,7 @@ void CAbilitiesSelectionScreen_Phone::Process(const GameTime &time)
     if ((m_slideDirection > 0 && m_slide >= 1.0f) || (m_slideDirection < 0 && m_slide <= 0.0f))
     {
         m_slideDirection = 0;
-        if (m_background->GetPosition().y > height)
+        if (popup == nullptr && !m_steppedAside && m_background->GetPosition().y > height)
             MarkForClose(this);
     }
 }

@@ -33,6 +33,8 @@ public:
     static constexpr int kPageSize = 6;
     static constexpr float kListMargin = -3.0f;
     static constexpr float kSlideSeconds = 0.2f;
+    // The popup the panel steps aside for while it is open.
+    static constexpr const char *kSpecialAgentPopup = "SpecialAgentPopup";
 
     explicit CAbilitiesSelectionScreen_Phone(CGameSystemPointers *bundle);
     ~CAbilitiesSelectionScreen_Phone() override;
@@ -91,4 +93,5 @@ private:
     float m_slide = 0.0f;
     std::int32_t m_slideDirection = 0; // +1 in, -1 out, 0 held
     bool m_activated = false;
+    bool m_steppedAside = false; // slid out for the special agent popup, back once it closes
 };
