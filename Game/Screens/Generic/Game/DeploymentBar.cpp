@@ -28,6 +28,7 @@
 #include "Graphics/Render/RenderSystem.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
+#include "Loc/Loc.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/JSONWrapper.h"
 
@@ -312,8 +313,9 @@ CSpriteButton *AddPageButton(CZorbsBaseScreen &bar, CDynamicScroller &list, cons
 void ShowHelp(CZorbsBaseScreen &bar)
 {
     SInfoBoxPopUpData data;
-    data.title = kHelpTitle;
-    data.body = kHelpText;
+    const CLoc *loc = bar.GetSystemPointers() != nullptr ? bar.GetSystemPointers()->m_pLoc : nullptr;
+    data.title = LocalText(loc, kHelpTitle);
+    data.body = LocalText(loc, kHelpText);
     CZorbsBaseScreen *popup =
         GetScreenForParadigm("InfoBoxPopUp", GetDeviceUserInterfaceParadigm(), bar.GetSystemPointers());
     if (popup == nullptr)
@@ -321,6 +323,12 @@ void ShowHelp(CZorbsBaseScreen &bar)
     bar.AddScreen(popup, &data, 0, kPlacementPriority);
     if (CGameSystemPointers *side = bar.GetSystemPointers(); side != nullptr && side->m_pInput != nullptr)
         side->m_pInput->ResetTouches();
+}
+
+std::string LocalText(const CLoc *loc, const char *english)
+{
+    const std::string shown = loc != nullptr ? loc->GetText(english) : std::string();
+    return shown.empty() ? std::string(english) : shown;
 }
 
 CVec2 TopLeft(const CDynamicScroller &list)

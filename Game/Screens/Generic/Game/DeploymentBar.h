@@ -15,6 +15,7 @@ class CBaseFileIO;
 class CBasePositionableObject;
 class CDynamicScroller;
 class CFont;
+class CLoc;
 class CGameSystemPointers;
 class CTextureManager;
 class CTowerFactory;
@@ -111,6 +112,8 @@ CSpriteButton *AddPageButton(CZorbsBaseScreen &bar, CDynamicScroller &list, cons
                              float angle, bool next, bool vertical);
 // The help popup as the bar's child.
 void ShowHelp(CZorbsBaseScreen &bar);
+// The current language's text for the English text, or the English text when the tables have none.
+std::string LocalText(const CLoc *loc, const char *english);
 // The list's top-left corner on screen.
 CVec2 TopLeft(const CDynamicScroller &list);
 // The lists' items drawn inside the screen rectangle only.
