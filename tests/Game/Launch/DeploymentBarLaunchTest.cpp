@@ -38,10 +38,19 @@ namespace DeploymentBarLaunchTestDetail
 constexpr int kDbMenuFrames = 100000;
 constexpr int kDbOpenFrames = 600;
 
-// A local offline match with the phone deployment bar opened over it; the local side's records are kept.
-class DeploymentBarLaunch : public testing::Test
+// A local offline match on a device of the size, with the phone deployment bar opened over it when asked; the
+// local side's records are kept.
+template <int Width, int Height, bool Tablet> class TDeploymentBarLaunch : public testing::Test
 {
 protected:
+    static CUIDriver::SOptions Device()
+    {
+        CUIDriver::SOptions options;
+        options.width = Width;
+        options.height = Height;
+        options.tablet = Tablet;
+        return options;
+    }
     void SetUp() override { CAbilitiesSelectionScreen_Phone::ResetRememberedPositions(); }
     void TearDown() override { CAbilitiesSelectionScreen_Phone::ResetRememberedPositions(); }
 
@@ -106,16 +115,45 @@ protected:
         return count;
     }
     CBaseScreen *Placement() const { return driver.FindScreen(CTowerPlacementScreen::kName); }
+    // Where the list draws its item, in logical units.
+    static CVec2 ItemCentre(const CDynamicScroller &list, int index)
+    {
+        const CVec3 origin = list.GetAccumulatedPosition();
+        return CVec2(origin.x, origin.y) + list.m_step * (list.GetScrollPosition() + static_cast<float>(index));
+    }
+    void TapItem(const CDynamicScroller &list, int index) { driver.TapAt(ItemCentre(list, index)); }
+    // A finger pressed on the item and moved the distance off it, held there.
+    void DragItem(const CDynamicScroller &list, int index, const CVec2 &by)
+    {
+        const CVec2 from = ItemCentre(list, index);
+        driver.PressAt(from);
+        driver.RunFrames(1);
+        driver.MoveTo(from + by);
+        driver.RunFrames(1);
+    }
 
-    CUIDriver driver;
+    CUIDriver driver {Device()};
     CGameScreen *match = nullptr;
     CGameSystemPointers *local = nullptr;
     CAbilitiesSelectionScreen_Phone *bar = nullptr;
     std::vector<std::pair<std::int32_t, std::string>> sent;
 };
+
+// The phone form on the phone screen it is made for (480 by 320), the widescreen phone's and a tablet's.
+class DeploymentBarLaunch : public TDeploymentBarLaunch<960, 640, false>
+{
+};
+class DeploymentBarWidescreenLaunch : public TDeploymentBarLaunch<1136, 640, false>
+{
+};
+class DeploymentBarTabletLaunch : public TDeploymentBarLaunch<1024, 768, true>
+{
+};
 } // namespace DeploymentBarLaunchTestDetail
 
 using DeploymentBarLaunchTestDetail::DeploymentBarLaunch;
+using DeploymentBarLaunchTestDetail::DeploymentBarTabletLaunch;
+using DeploymentBarLaunchTestDetail::DeploymentBarWidescreenLaunch;
 using DeploymentBarLaunchTestDetail::kDbOpenFrames;
 
 TEST_F(DeploymentBarLaunch, PhoneListsOwnedAgentsAndPlacesAnAutoPlacedOneByATapOnlyDuringARound)
@@ -136,24 +174,30 @@ TEST_F(DeploymentBarLaunch, PhoneListsOwnedAgentsAndPlacesAnAutoPlacedOneByATapO
 
     CDynamicScroller *agents = bar->GetAgentList();
     // Between rounds a tap on the auto-placed agent opens nothing; an ordinary agent is never tapped into place.
-    bar->OnItemTapped(agents, 0);
-    bar->OnItemTapped(agents, 1);
+    TapItem(*agents, 0);
+    TapItem(*agents, 1);
     driver.RunFrames(2);
     EXPECT_EQ(Placement(), nullptr);
     EXPECT_EQ(bar->GetState(), CBaseScreen::eState_Running);
+    EXPECT_TRUE(bar->IsSlideHeld() && bar->GetSlide() >= 1.0f) << "a tap inside the panel keeps it open";
     // An auto-placed agent is never dragged out.
-    bar->OnItemDraggedOut(agents, 0);
+    DragItem(*agents, 0, CVec2(0.0f, -30.0f));
+    driver.ReleaseAt(ItemCentre(*agents, 0) + CVec2(0.0f, -30.0f));
     driver.RunFrames(2);
     EXPECT_EQ(Placement(), nullptr);
+    ASSERT_EQ(bar->GetState(), CBaseScreen::eState_Running);
+    ASSERT_TRUE(driver.RunUntil([&] { return bar->IsSlideHeld() && bar->GetSlide() >= 1.0f; }, kDbOpenFrames))
+        << "a touch that began inside the panel and ended outside it keeps it open";
 
     // During a round the tap opens the placement that places it at once, and the bar closes.
     local->m_pRoundManager->SetRoundRunning(true);
-    bar->OnItemTapped(agents, 1);
+    TapItem(*agents, 1);
     driver.RunFrames(2);
     EXPECT_EQ(Placement(), nullptr) << "an ordinary agent is dragged, not tapped";
-    bar->OnItemTapped(agents, 0);
-    EXPECT_TRUE(driver.RunUntil([&] { return Placement() != nullptr; }, kDbOpenFrames));
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
+    // (The placement opens and ends in the tap's frame: the plane has no tower definition to place yet.)
+    TapItem(*agents, 0);
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames))
+        << "the bar closes once the placement is opened";
 }
 
 TEST_F(DeploymentBarLaunch, PhoneAgentDragRefusesTheHudCornersAndAFullTypeTurnsBothFarmersRed)
@@ -169,7 +213,9 @@ TEST_F(DeploymentBarLaunch, PhoneAgentDragRefusesTheHudCornersAndAFullTypeTurnsB
     for (CBaseScrollerItem *item : bar->GetAgentList()->GetItems())
         EXPECT_EQ(static_cast<CTowerSelectionButtons *>(item)->m_state, DeploymentBar::kAvailable);
 
-    // A drag of an ordinary agent between rounds opens the placement, which refuses the HUD's corners.
+    // A drag of an ordinary agent between rounds opens the placement, which refuses the HUD's corners. (Called
+    // as the list calls it: the farmer has no tower definition yet, so a placement opened by a finger ends in
+    // that frame.)
     bar->OnItemDraggedOut(bar->GetAgentList(), 0);
     ASSERT_TRUE(driver.RunUntil([&] { return Placement() != nullptr; }, kDbOpenFrames));
     auto *placement = dynamic_cast<CTowerPlacementScreen *>(Placement());
@@ -196,9 +242,68 @@ TEST_F(DeploymentBarLaunch, PhoneAgentDragRefusesTheHudCornersAndAFullTypeTurnsB
         ASSERT_NE(agent->m_overlay, nullptr);
         EXPECT_TRUE(agent->m_overlay->IsShown()) << agent->m_name;
     }
-    bar->OnItemDraggedOut(bar->GetAgentList(), 1);
+    DragItem(*bar->GetAgentList(), 1, CVec2(0.0f, -30.0f));
     driver.RunFrames(2);
     EXPECT_EQ(Placement(), nullptr);
+    driver.ReleaseAt(ItemCentre(*bar->GetAgentList(), 1) + CVec2(0.0f, -30.0f));
+    driver.RunFrames(1);
+}
+
+// A tap that neither begins nor ends on the panel goes to the board, and the panel slides away and closes.
+TEST_F(DeploymentBarLaunch, PhoneTapOutsideThePanelSlidesItAwayAndClosesIt)
+{
+    ASSERT_TRUE(OpenMatch());
+    local->m_pGameProfile->AddInventoryTower(Type("RaziriFarmer"), 1);
+    ASSERT_TRUE(OpenBar());
+    driver.SaveScreenshot("deployment_bar_phone_open.png");
+    // The info button sits above the panel's top edge: a tap there is the panel's.
+    ASSERT_TRUE(driver.Tap(DeploymentBar::kName, DeploymentBar::kInfo));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("InfoBoxPopUp") != nullptr; }, kDbOpenFrames));
+    EXPECT_TRUE(bar->IsSlideHeld() && bar->GetSlide() >= 1.0f);
+    CBaseScreen::MarkForClose(driver.FindScreen("InfoBoxPopUp"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("InfoBoxPopUp") == nullptr; }, kDbOpenFrames));
+
+    driver.TapAt(CVec2(240.0f, 60.0f));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
+
+    // What the panel hands to the board: a tap where a tower is drawn selects it at the side's next step.
+    CWeapon *weapon =
+        PlaceInGameAbilityTower(*local, local->m_pMap->GetBoardCentre(), FlagNames::WeaponName::kTurboCharge);
+    ASSERT_NE(weapon, nullptr);
+    CBaseTower *tower = weapon->GetTower();
+    const CVec3 drawn = tower->GetWorldPosition();
+    local->m_pTowerManager->m_selectedTower = nullptr;
+    driver.RunFrames(2);
+    ASSERT_EQ(local->m_pTowerManager->m_selectedTower, nullptr);
+    EXPECT_FALSE(DeploymentBar::HandTapToBoard(match, local, CVec2(drawn.x, drawn.y), CVec2(drawn.x, drawn.y)))
+        << "no collectable there";
+    EXPECT_TRUE(driver.RunUntil([&] { return local->m_pTowerManager->m_selectedTower == tower; }, kDbOpenFrames));
+}
+
+// A special agent popup that keeps loading until the test lets it.
+class CDbAgentPopup : public CBaseScreen
+{
+public:
+    CDbAgentPopup() : CBaseScreen(CAbilitiesSelectionScreen_Phone::kSpecialAgentPopup) {}
+    bool AreAssetsLoaded() override { return loaded; }
+    bool loaded = false;
+};
+
+// The panel slides out while the special agent popup loads, stays open, and slides back once it has closed.
+TEST_F(DeploymentBarLaunch, PhoneStepsAsideForTheSpecialAgentPopup)
+{
+    ASSERT_TRUE(OpenMatch());
+    ASSERT_TRUE(OpenBar());
+    auto *popup = new CDbAgentPopup();
+    match->AddScreen(popup, nullptr, 0, -2.0f);
+    ASSERT_TRUE(driver.RunUntil([&] { return bar->IsSlideHeld() && bar->GetSlide() <= 0.0f; }, kDbOpenFrames));
+    driver.RunFrames(10);
+    EXPECT_EQ(bar->GetState(), CBaseScreen::eState_Running) << "out of the way, not closed";
+    popup->loaded = true;
+    ASSERT_TRUE(driver.RunUntil([&] { return popup->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames));
+    CBaseScreen::MarkForClose(popup);
+    ASSERT_TRUE(driver.RunUntil([&] { return bar->IsSlideHeld() && bar->GetSlide() >= 1.0f; }, kDbOpenFrames));
+    EXPECT_EQ(bar->GetState(), CBaseScreen::eState_Running);
 }
 
 TEST_F(DeploymentBarLaunch, PhoneAbilityFiresOnlyDuringARoundAndTellsTheOpponentWhichWeapon)
@@ -217,12 +322,12 @@ TEST_F(DeploymentBarLaunch, PhoneAbilityFiresOnlyDuringARoundAndTellsTheOpponent
     EXPECT_EQ(item->GetReadyCount(), 1u);
 
     // Between rounds a tap does nothing.
-    bar->OnItemTapped(abilities, 0);
+    TapItem(*abilities, 0);
     EXPECT_EQ(weapon->m_state, CWeapon::kReady);
     EXPECT_EQ(AbilityRecords(), 0u);
 
     local->m_pRoundManager->SetRoundRunning(true);
-    bar->OnItemTapped(abilities, 0);
+    TapItem(*abilities, 0);
     EXPECT_NE(weapon->m_state, CWeapon::kReady);
     ASSERT_EQ(AbilityRecords(), 1u);
     SOpponentUsedAbility record;
@@ -239,11 +344,11 @@ TEST_F(DeploymentBarLaunch, PhoneAbilityFiresOnlyDuringARoundAndTellsTheOpponent
     // None ready: a second tap during the round sends nothing more.
     driver.RunFrames(1);
     EXPECT_EQ(item->GetReadyCount(), 0u);
-    bar->OnItemTapped(abilities, 0);
+    TapItem(*abilities, 0);
     EXPECT_EQ(AbilityRecords(), 1u);
 }
 
-TEST_F(DeploymentBarLaunch, WidescreenEndsItsAgentsWithTheAddItemAndPagesFiveAtATime)
+TEST_F(DeploymentBarWidescreenLaunch, EndsItsAgentsWithTheAddItemAndPagesFiveAtATime)
 {
     ASSERT_TRUE(OpenMatch());
     CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
@@ -265,7 +370,7 @@ TEST_F(DeploymentBarLaunch, WidescreenEndsItsAgentsWithTheAddItemAndPagesFiveAtA
     EXPECT_EQ(types, (std::vector<std::uint64_t>{supply, farmer, 0u}));
 
     // The add-agent item places nothing, even during a round.
-    wide->OnItemTapped(agents, 2);
+    TapItem(*agents, 2);
     driver.RunFrames(2);
     EXPECT_EQ(Placement(), nullptr);
 
@@ -273,8 +378,7 @@ TEST_F(DeploymentBarLaunch, WidescreenEndsItsAgentsWithTheAddItemAndPagesFiveAtA
     for (int i = 0; i < 5; ++i)
         agents->InsertItem(new CBaseScrollerItem(), 0);
     ASSERT_EQ(agents->GetItemCount(), 8);
-    SButtonCB press{};
-    wide->ButtonPressed(wide->GetPageButton(2), press);
+    ASSERT_TRUE(driver.Tap(DeploymentBar::kName, DeploymentBar::kAgentNext));
     driver.RunFrames(2);
     EXPECT_FLOAT_EQ(agents->GetScrollPosition(), -5.0f);
     EXPECT_NEAR(wide->GetPageButton(2)->GetAlpha(0), 0.5f, 0.01f) << "the next page button dims at the end";
@@ -282,7 +386,7 @@ TEST_F(DeploymentBarLaunch, WidescreenEndsItsAgentsWithTheAddItemAndPagesFiveAtA
     CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
 }
 
-TEST_F(DeploymentBarLaunch, TabletRebuildsAgentsOnlyWhenTheOwnedSumChangesAndHidesAbilityPagesUpToFifteen)
+TEST_F(DeploymentBarTabletLaunch, RebuildsAgentsOnlyWhenTheOwnedSumChangesAndHidesAbilityPagesUpToFifteen)
 {
     ASSERT_TRUE(OpenMatch());
     CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();

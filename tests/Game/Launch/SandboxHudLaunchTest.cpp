@@ -24,7 +24,10 @@
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Graphics/Objects/UIList/UIListController_Scroller.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
@@ -117,6 +120,29 @@ protected:
             return false;
         hud = dynamic_cast<CSandboxHud *>(driver.FindGameScreen(CSandboxHud::kName));
         return hud != nullptr;
+    }
+    // A sandbox match opened as the menu opens one, on side 1, with the panel the match screen opened over it.
+    CGameScreen *OpenSandboxMatch()
+    {
+        if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kSandboxFrames) ||
+            !driver.RunUntilMenuSettled(kSandboxFrames))
+            return nullptr;
+        auto packet = std::make_unique<SGameScreenPacket>();
+        packet->sideIndex = 1;
+        packet->onlineMatch = false;
+        packet->mapName = "Meadow";
+        packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+        packet->additionalRules["Rules"] = json_spirit::mObject {{"SandboxGame", 1}};
+        for (SPlayerMatchInfo &player : packet->players)
+            player.towerLoadout = {"ZadiDaviv"};
+        if (!CGameScreen::OpenBehindTransition(std::move(packet), driver.GetGame().GetSystemPointers()) ||
+            !driver.RunUntilScreenRunning(CSandboxHud::kName, kSandboxFrames) ||
+            !driver.RunUntil([this] { return driver.FindScreen("LoadingScreen") == nullptr; }, kSandboxFrames))
+            return nullptr;
+        auto *game = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+        hud = dynamic_cast<CSandboxHud *>(driver.FindGameScreen(CSandboxHud::kName));
+        local = game != nullptr ? game->GetBundle(1) : nullptr;
+        return hud != nullptr && local != nullptr ? game : nullptr;
     }
     bool ShowZorbs()
     {
@@ -519,24 +545,8 @@ namespace SandboxHudLaunchTestDetail
 // a tap sends a Zorb down side 1's track and the round button starts the field's round through the match.
 TEST_F(SandboxHudLaunch, TheMatchScreenOpensThePanelOnSideOneOfASandboxMatch)
 {
-    ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kSandboxFrames) &&
-                driver.RunUntilMenuSettled(kSandboxFrames));
-    auto packet = std::make_unique<SGameScreenPacket>();
-    packet->sideIndex = 1;
-    packet->onlineMatch = false;
-    packet->mapName = "Meadow";
-    packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
-    packet->additionalRules["Rules"] = json_spirit::mObject {{"SandboxGame", 1}};
-    for (SPlayerMatchInfo &player : packet->players)
-        player.towerLoadout = {"ZadiDaviv"};
-    ASSERT_TRUE(CGameScreen::OpenBehindTransition(std::move(packet), driver.GetGame().GetSystemPointers()));
-    ASSERT_TRUE(driver.RunUntilScreenRunning(CSandboxHud::kName, kSandboxFrames));
-    ASSERT_TRUE(driver.RunUntil([this] { return driver.FindScreen("LoadingScreen") == nullptr; }, kSandboxFrames));
-    auto *game = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
-    hud = dynamic_cast<CSandboxHud *>(driver.FindGameScreen(CSandboxHud::kName));
-    ASSERT_TRUE(game != nullptr && hud != nullptr);
-    local = game->GetBundle(1);
-    ASSERT_NE(local, nullptr);
+    CGameScreen *game = OpenSandboxMatch();
+    ASSERT_NE(game, nullptr);
     EXPECT_EQ(hud->GetSystemPointers(), local);
     // The panel's left edge lies 10 left of side 0's board.
     EXPECT_FLOAT_EQ(hud->GetFrame()->GetPosition().x, game->GetBoardLayout().boards[0][0] - 10.0f);
@@ -550,5 +560,28 @@ TEST_F(SandboxHudLaunch, TheMatchScreenOpensThePanelOnSideOneOfASandboxMatch)
     ASSERT_TRUE(driver.RunUntil([this] { return local->m_pRoundManager->m_roundNumber == 12; }, 600));
     EXPECT_GE(local->m_pGameProfile->m_money, SPanelAction::kSandboxTopUp);
     EXPECT_FALSE(driver.SaveScreenshot("sandbox_hud_match.png").empty());
+}
+
+// A sandbox match shows no result: a quit confirmed in the back button's question leaves for the main menu, and
+// the analytics groups the match held off are on again.
+TEST_F(SandboxHudLaunch, AQuitLeavesASandboxMatchForTheMainMenu)
+{
+    ASSERT_NE(OpenSandboxMatch(), nullptr);
+    EXPECT_FALSE(QFAnalytics::Instance()->IsEventGroupSelected(0));
+    const auto questionOpen = [this]
+    {
+        const auto *question = dynamic_cast<const CPopupScreenBase *>(driver.FindScreen(CConfirmationScreen::kName));
+        return question != nullptr && question->GetState() == CBaseScreen::eState_Running &&
+               question->GetPopupState() == CPopupScreenBase::ePopup_Open;
+    };
+    driver.PressBack();
+    ASSERT_TRUE(driver.RunUntil(questionOpen, kSandboxFrames));
+    EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "title"), CGameHudScreen::kQuitTitle);
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, CConfirmationScreen::kYesPrefix));
+    ASSERT_TRUE(driver.RunUntil([this] { return driver.FindScreen("GameScreen") == nullptr; }, kSandboxFrames));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kSandboxFrames));
+    EXPECT_EQ(driver.FindScreen("EndGameScreen"), nullptr) << "no result pop-up";
+    for (const int group : kSandboxAnalyticsGroups)
+        EXPECT_TRUE(QFAnalytics::Instance()->IsEventGroupSelected(group)) << group;
 }
 } // namespace SandboxHudLaunchTestDetail

@@ -204,3 +204,16 @@ std::vector<std::uint64_t> CCollectableTask::CollectClaimed(CWeaponTaskManager &
     }
     return collected;
 }
+
+std::vector<std::uint64_t> CCollectableTask::ClaimableNear(const CWeaponTaskManager &tasks, const CVec2 &point,
+                                                           float radius)
+{
+    std::vector<CWeaponTask *> near;
+    tasks.GetTasksNear(static_cast<std::int32_t>(kTypeIndex), point, near, radius);
+    std::vector<std::uint64_t> ids;
+    for (CWeaponTask *task : near)
+        if (auto *collectable = dynamic_cast<CCollectableTask *>(task);
+            collectable != nullptr && collectable->m_available && !collectable->m_bank)
+            ids.push_back(collectable->m_collectableId);
+    return ids;
+}

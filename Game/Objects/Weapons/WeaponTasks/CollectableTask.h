@@ -49,6 +49,8 @@ public:
     // Collects the pending collectables of the side whose ids were claimed; the ids collected, in claim
     // order. Claims come from the side's controller as commands at a step index, never from input read here.
     static std::vector<std::uint64_t> CollectClaimed(CWeaponTaskManager &tasks, const std::vector<std::uint64_t> &ids);
+    // The ids of the collectables within the radius of the point that a tap may still claim (banks are not).
+    static std::vector<std::uint64_t> ClaimableNear(const CWeaponTaskManager &tasks, const CVec2 &point, float radius);
 
     std::uint64_t m_collectableId = 0;
     bool m_available = true; // not yet collected or claimed

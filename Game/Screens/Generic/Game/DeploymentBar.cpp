@@ -13,7 +13,9 @@
 #include "Game/Objects/UI/AbilityListHolder.h"
 #include "Game/Objects/UI/AbilitySelectionButton.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/Game/PlayerGameController.h"
 #include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
@@ -23,8 +25,10 @@
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Graphics/Render/RenderSystem.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
+#include "Loc/Loc.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/JSONWrapper.h"
 
@@ -310,8 +314,9 @@ CSpriteButton *AddPageButton(CZorbsBaseScreen &bar, CDynamicScroller &list, cons
 void ShowHelp(CZorbsBaseScreen &bar)
 {
     SInfoBoxPopUpData data;
-    data.title = kHelpTitle;
-    data.body = kHelpText;
+    const CLoc *loc = bar.GetSystemPointers() != nullptr ? bar.GetSystemPointers()->m_pLoc : nullptr;
+    data.title = LocalText(loc, kHelpTitle);
+    data.body = LocalText(loc, kHelpText);
     CZorbsBaseScreen *popup =
         GetScreenForParadigm("InfoBoxPopUp", GetDeviceUserInterfaceParadigm(), bar.GetSystemPointers());
     if (popup == nullptr)
@@ -319,5 +324,58 @@ void ShowHelp(CZorbsBaseScreen &bar)
     bar.AddScreen(popup, &data, 0, kPlacementPriority);
     if (CGameSystemPointers *side = bar.GetSystemPointers(); side != nullptr && side->m_pInput != nullptr)
         side->m_pInput->ResetTouches();
+}
+
+std::string LocalText(const CLoc *loc, const char *english)
+{
+    const std::string shown = loc != nullptr ? loc->GetText(english) : std::string();
+    return shown.empty() ? std::string(english) : shown;
+}
+
+CVec2 TopLeft(const CDynamicScroller &list)
+{
+    const CVec3 at = list.GetAccumulatedPosition();
+    return CVec2(at.x - list.GetHalfWidth(), at.y - list.GetHalfHeight());
+}
+
+void RenderClipped(std::initializer_list<CDynamicScroller *> lists, float left, float top, float width, float height)
+{
+    PushScissorRect(left, top, width, height);
+    for (CDynamicScroller *list : lists)
+        if (list != nullptr)
+            list->Render(true);
+    PopScissorRect();
+}
+
+void RenderEach(std::initializer_list<CBasePositionableObject *> objects)
+{
+    for (CBasePositionableObject *object : objects)
+        if (object != nullptr)
+            object->Render(true);
+}
+
+bool HandTapToBoard(CBaseScreen *match, const CGameSystemPointers *side, const CVec2 &start, const CVec2 &end)
+{
+    auto *screen = dynamic_cast<CGameScreen *>(match);
+    auto *controller =
+        screen != nullptr ? dynamic_cast<CPlayerGameController *>(screen->GetController(screen->GetLocalSide())) : nullptr;
+    if (controller == nullptr || side == nullptr)
+        return false;
+    if (side->m_pWeaponTaskManager != nullptr)
+    {
+        const std::vector<std::uint64_t> ids = CCollectableTask::ClaimableNear(*side->m_pWeaponTaskManager, start,
+                                                                               kCollectRadius);
+        if (!ids.empty())
+        {
+            controller->ClaimCollectables(ids);
+            return true;
+        }
+    }
+    STowerTouch touch;
+    touch.position = end;
+    touch.releasePosition = end;
+    touch.released = true;
+    controller->QueueTouch(touch);
+    return false;
 }
 } // namespace DeploymentBar

@@ -6,19 +6,23 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
 class CBaseFileIO;
+class CBasePositionableObject;
 class CDynamicScroller;
 class CFont;
+class CLoc;
 class CGameSystemPointers;
 class CTextureManager;
 class CTowerFactory;
 class CTowerSelectionButtons;
 class CSpriteButton;
 class CZorbsBaseScreen;
+class CVec2;
 struct SSpriteInfo;
 
 // What opens the agents and abilities bar: the screen its placements are added under.
@@ -109,4 +113,17 @@ CSpriteButton *AddPageButton(CZorbsBaseScreen &bar, CDynamicScroller &list, cons
                              float angle, bool next, bool vertical);
 // The help popup as the bar's child.
 void ShowHelp(CZorbsBaseScreen &bar);
+// The current language's text for the English text, or the English text when the tables have none.
+std::string LocalText(const CLoc *loc, const char *english);
+// The list's top-left corner on screen.
+CVec2 TopLeft(const CDynamicScroller &list);
+// The lists' items drawn inside the screen rectangle only.
+void RenderClipped(std::initializer_list<CDynamicScroller *> lists, float left, float top, float width, float height);
+// Each object with its children; null ones are skipped.
+void RenderEach(std::initializer_list<CBasePositionableObject *> objects);
+// A tap the bar hands to the board, through the local player's controller of the match under it (null when
+// there is none): the collectables near where it began are claimed, or else the tap goes to the towers and
+// aircraft, both at the side's next step. True when collectables were claimed.
+bool HandTapToBoard(CBaseScreen *match, const CGameSystemPointers *side, const CVec2 &start, const CVec2 &end);
+inline constexpr float kCollectRadius = 50.0f;
 } // namespace DeploymentBar

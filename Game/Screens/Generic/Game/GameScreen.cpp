@@ -693,6 +693,7 @@ void CGameScreen::Init(IScreenData *data)
 
 CGameScreen::~CGameScreen()
 {
+    SelectSandboxAnalytics();
     for (std::unique_ptr<CGameController> &controller : m_controllers)
         controller.reset();
     for (std::unique_ptr<CGame> &game : m_games)

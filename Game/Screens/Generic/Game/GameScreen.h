@@ -783,6 +783,8 @@ private:
     void SendEndAnalytics(bool won, const char *reason, bool tutorial);
     // After a sandbox match: its analytics groups back on, and the analytics settings read again.
     void CheckReloadAnalytics();
+    // The groups a sandbox match turned off on again, once; also when the screen goes without being taken down.
+    void SelectSandboxAnalytics();
     // Counts a play; false (reported) when it is one too many.
     bool CountPowerPlay(std::uint32_t side, const SPowerInfo &power);
     CVec2 BoardPosition(std::uint32_t side) const;
@@ -808,6 +810,8 @@ private:
     std::string m_returnScreen;
     std::function<void(const LegacyNet::CPlayerDefeatedMessage &)> m_sendDefeat;
     std::function<json_spirit::mValue()> m_analyticsSetting;
+    // Set while this sandbox match holds the match and round analytics groups off.
+    bool m_sandboxAnalyticsOff = false;
     std::vector<SPendingPopUp> m_popUps;
     std::uint64_t m_popUpOrder = 0;
     std::function<bool(std::uint32_t tipMask)> m_tipCheck;

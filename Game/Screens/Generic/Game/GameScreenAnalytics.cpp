@@ -114,6 +114,16 @@ void CGameScreen::DisableSandboxAnalytics()
         return;
     QFAnalytics::Instance()->SetEventGroupSelected(false, kOpeningMatchGroup);
     QFAnalytics::Instance()->SetEventGroupSelected(false, kOpeningRoundGroup);
+    m_sandboxAnalyticsOff = true;
+}
+
+void CGameScreen::SelectSandboxAnalytics()
+{
+    if (!m_sandboxAnalyticsOff)
+        return;
+    m_sandboxAnalyticsOff = false;
+    QFAnalytics::Instance()->SetEventGroupSelected(true, kOpeningMatchGroup);
+    QFAnalytics::Instance()->SetEventGroupSelected(true, kOpeningRoundGroup);
 }
 
 void CGameScreen::SendOpeningAnalytics()
@@ -227,9 +237,7 @@ void CGameScreen::CheckReloadAnalytics()
 {
     if (!IsSandbox())
         return;
-    QFAnalytics *analytics = QFAnalytics::Instance();
-    analytics->SetEventGroupSelected(true, kOpeningMatchGroup);
-    analytics->SetEventGroupSelected(true, kOpeningRoundGroup);
+    SelectSandboxAnalytics();
     QFAnalytics_Batch *batch = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAnalyticsBatch : nullptr;
     const json_spirit::mValue setting =
         m_analyticsSetting ? m_analyticsSetting() : QXSKUSettings::Instance().GetSetting("analytics_settings", false);
@@ -251,8 +259,8 @@ void CGameScreen::CheckReloadAnalytics()
         batch->SetSendingEnabled(throttle >= GetAnalyticsSampleValue());
         const auto groups = setting.get_obj().find("event_groups");
         if (groups != setting.get_obj().end() && groups->second.type() == json_spirit::obj_type)
-            analytics->LoadEventGroupSettings(GetAnalyticsSampleValue(),
-                                              AnalyticsEndpoint::ReadEventGroups(groups->second.get_obj()));
+            QFAnalytics::Instance()->LoadEventGroupSettings(
+                GetAnalyticsSampleValue(), AnalyticsEndpoint::ReadEventGroups(groups->second.get_obj()));
     }
     catch (const std::exception &error)
     {

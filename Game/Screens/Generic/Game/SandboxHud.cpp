@@ -39,6 +39,7 @@
 #include "Game/Objects/UI/ZorbButton.h"
 #include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Game/Objects/Zorbs/Zorb.h"
+#include "Game/Screens/Generic/Game/DeploymentBar.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
@@ -657,7 +658,7 @@ void CSandboxHud::BuildZorbPanel()
         toggle->SetInvisibleAndDisabled();
         AddButton(toggle);
         m_zorbBox->AddChild(toggle);
-        auto *label = new CTextObject(font, toggles[i].first);
+        auto *label = new CTextObject(font, DeploymentBar::LocalText(m_pLoc, toggles[i].first));
         label->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         if (i == 0)
             labelY = std::round(-toggle->GetScaledSize().y / 2.0f - label->GetScaledSize().y / 2.0f - 2.0f);
@@ -683,7 +684,7 @@ void CSandboxHud::BuildZorbPanel()
     m_roundTextObject->SetScale(2.2f, 2.2f);
     field->AddChild(m_roundTextObject);
     RegisterText(kRoundField, m_roundTextObject);
-    auto *roundLabel = new CTextObject(font, "Set Round:");
+    auto *roundLabel = new CTextObject(font, DeploymentBar::LocalText(m_pLoc, "Set Round:"));
     roundLabel->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     roundLabel->SetScale(1.8f, 1.8f);
     roundLabel->SetPosition(0.0f, -32.0f);
@@ -1010,10 +1011,11 @@ void CSandboxHud::HandleEvent(CRoundEndedEvent *, bool &)
 
 void CSandboxHud::HandleEvent(CLostGameEvent *event, bool &)
 {
-    // A quit leaves through the match screen's own loss handling; the panel only stops holding.
-    if (event != nullptr && event->m_reason == 2)
-    {
-        m_holding = false;
-        m_heldButton = nullptr;
-    }
+    // A sandbox match shows no result: the player's quit leaves for the main menu at once.
+    if (event == nullptr || event->m_reason != kQuitReason)
+        return;
+    m_holding = false;
+    m_heldButton = nullptr;
+    if (CGameScreen *game = FindGameScreen())
+        game->ReturnToMenu(true, false);
 }

@@ -139,6 +139,8 @@ public:
     // The number entry's limits: at most two characters, upper case.
     static constexpr std::int32_t kRoundEntryCase = 1;
     static constexpr std::int32_t kRoundEntryCharacters = 2;
+    // The loss reason of the player's own quit.
+    static constexpr std::uint32_t kQuitReason = 2;
 
     explicit CSandboxHud(CGameSystemPointers *bundle);
     ~CSandboxHud() override;

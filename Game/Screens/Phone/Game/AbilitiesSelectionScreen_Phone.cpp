@@ -1,5 +1,6 @@
 #include "Game/Screens/Phone/Game/AbilitiesSelectionScreen_Phone.h"
 
+#include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Maps/Map.h"
@@ -100,17 +101,18 @@ void CAbilitiesSelectionScreen_Phone::Init(IScreenData *data)
 
     const boost::shared_ptr<CFont> titleFont = NHudText::Font(m_pFontManager, DeploymentBar::kLargeFont);
     auto *agentsBox = new CSprite(m_pTextureManager->GetSpriteInfoPtr(DeploymentBar::kSheet, "tower_name_box"));
+    m_agentsBox = agentsBox;
     agentsBox->SetPosition(std::trunc(0.7f * agentsBox->GetScaledWidth()) - backHalfW,
                            -std::trunc(0.55f * agentsBox->GetScaledHeight()));
     m_background->AddChild(agentsBox);
     auto *abilitiesBox = new CSprite(m_pTextureManager->GetSpriteInfoPtr(DeploymentBar::kSheet, "tower_name_box"));
     abilitiesBox->SetPosition(0.0f, std::trunc(0.225f * m_background->GetScaledHeight()) - agentsBox->GetPosition().y);
     agentsBox->AddChild(abilitiesBox);
-    m_agentsText = new CTextObject(titleFont, "Agents");
+    m_agentsText = new CTextObject(titleFont, DeploymentBar::LocalText(m_pLoc, "Agents"));
     m_agentsText->SetColour(kAspTitleColour);
     agentsBox->AddChild(m_agentsText);
     RegisterText("Agents", m_agentsText);
-    m_abilitiesText = new CTextObject(titleFont, "Abilities");
+    m_abilitiesText = new CTextObject(titleFont, DeploymentBar::LocalText(m_pLoc, "Abilities"));
     m_abilitiesText->SetColour(kAspTitleColour);
     abilitiesBox->AddChild(m_abilitiesText);
     RegisterText("Abilities", m_abilitiesText);
@@ -126,7 +128,8 @@ void CAbilitiesSelectionScreen_Phone::Init(IScreenData *data)
         list->m_step = CVec2(pitch, 0.0f);
         list->m_spacing = pitch;
         list->m_snapToItems = true;
-        list->SetLayout(CDynamicScroller::eLayout_EndsStayAtEdges, 0.0f, 0.0f);
+        // Seven whole items in view: positions from 4 - n to -3.
+        list->SetLayout(CDynamicScroller::eLayout_EndsReachCentre, kListMargin, 0.0f);
         list->AddDelegate(this);
         m_background->AddChild(list);
     }
@@ -160,6 +163,7 @@ void CAbilitiesSelectionScreen_Phone::Uninit()
         page = nullptr;
     m_agentList = m_abilityList = nullptr;
     m_close = m_info = nullptr;
+    m_agentsBox = nullptr;
     m_background = nullptr;
     UnregisterText("Agents");
     UnregisterText("Abilities");
@@ -221,8 +225,26 @@ void CAbilitiesSelectionScreen_Phone::Process(const GameTime &time)
         DeploymentBar::ProcessPageButtons(*m_abilityList, m_pages[1], m_pages[3], kPageSize, g_aspAbilityPosition);
     if (m_agentList != nullptr)
         DeploymentBar::RefreshAgentStates(*m_agentList, m_pSystemPointers, m_boxFrame, m_redFrame);
-    if (m_background == nullptr || m_slideDirection == 0)
+    if (m_background == nullptr)
         return;
+    CBaseScreen *screens = m_pScreenManager;
+    CBaseScreen *popup = screens != nullptr ? screens->FindScreen(kSpecialAgentPopup) : nullptr;
+    if (m_slideDirection == 0)
+    {
+        // Makes room while that popup loads and comes back once it has closed (or already gone).
+        if (popup != nullptr && popup->GetState() == eState_Loading && m_slide > 0.5f)
+        {
+            m_slideDirection = -1;
+            m_steppedAside = true;
+        }
+        else if (m_slide < 0.5f && (popup != nullptr ? popup->GetState() == eState_Closed : m_steppedAside))
+        {
+            m_slideDirection = 1;
+            m_steppedAside = false;
+        }
+        if (m_slideDirection == 0)
+            return;
+    }
     const float height = static_cast<float>(GetScreenMetrics()->logicalHeight);
     m_slide = std::clamp(m_slide + static_cast<float>(m_slideDirection) * time.elapsed / kSlideSeconds, 0.0f, 1.0f);
     const float rest = height - m_background->GetScaledHeight() * 0.5f;
@@ -230,7 +252,7 @@ void CAbilitiesSelectionScreen_Phone::Process(const GameTime &time)
     if ((m_slideDirection > 0 && m_slide >= 1.0f) || (m_slideDirection < 0 && m_slide <= 0.0f))
     {
         m_slideDirection = 0;
-        if (m_background->GetPosition().y > height)
+        if (popup == nullptr && !m_steppedAside && m_background->GetPosition().y > height)
             MarkForClose(this);
     }
 }
@@ -257,11 +279,26 @@ void CAbilitiesSelectionScreen_Phone::HandleInput(const GameTime &time)
         return;
     const CVec2 start = m_pInput->GetTouchPos(0, CInput::eTouchValue_Start);
     const CVec2 end = m_pInput->GetTouchPos(0, CInput::eTouchValue_Current);
-    if (!HitsPanel(start) && !HitsPanel(end))
-        SlideOut();
+    if (HitsPanel(start) || HitsPanel(end))
+        return;
+    // A tap on the board collects what lies there, or selects, and the panel makes way.
+    if (DeploymentBar::HandTapToBoard(m_parent, m_pSystemPointers, start, end))
+        m_pInput->ResetTouches();
+    SlideOut();
 }
 
-void CAbilitiesSelectionScreen_Phone::Draw() { m_root.Render(true); }
+void CAbilitiesSelectionScreen_Phone::Draw()
+{
+    if (m_background == nullptr || m_agentList == nullptr)
+        return;
+    m_background->Render(false);
+    // The close button carries the info button; the name boxes carry their texts.
+    DeploymentBar::RenderEach({m_close, m_agentsBox});
+    const CVec2 corner = DeploymentBar::TopLeft(*m_agentList);
+    DeploymentBar::RenderClipped({m_agentList, m_abilityList}, corner.x, corner.y, 2.0f * m_agentList->GetHalfWidth(),
+                                 m_background->GetScaledHeight());
+    DeploymentBar::RenderEach({m_pages[0], m_pages[1], m_pages[2], m_pages[3]});
+}
 
 void CAbilitiesSelectionScreen_Phone::SlideOut() { m_slideDirection = -1; }
 

@@ -28,9 +28,13 @@ class CAbilitiesSelectionScreen_Phone : public CZorbsBaseScreen,
 {
 public:
     static constexpr const char *kClose = "Close";
-    static constexpr const char *kBackground = "lower_hud_bg";
+    // The panel: as wide as the phone's screen and two item rows high.
+    static constexpr const char *kBackground = "deployment_bar_bg";
     static constexpr int kPageSize = 6;
+    static constexpr float kListMargin = -3.0f;
     static constexpr float kSlideSeconds = 0.2f;
+    // The popup the panel steps aside for while it is open.
+    static constexpr const char *kSpecialAgentPopup = "SpecialAgentPopup";
 
     explicit CAbilitiesSelectionScreen_Phone(CGameSystemPointers *bundle);
     ~CAbilitiesSelectionScreen_Phone() override;
@@ -76,6 +80,7 @@ private:
     CSprite *m_background = nullptr;
     CSpriteButton *m_close = nullptr;
     CSpriteButton *m_info = nullptr;
+    CSprite *m_agentsBox = nullptr; // carries the abilities box
     CTextObject *m_agentsText = nullptr;
     CTextObject *m_abilitiesText = nullptr;
     CDynamicScroller *m_agentList = nullptr;
@@ -88,4 +93,5 @@ private:
     float m_slide = 0.0f;
     std::int32_t m_slideDirection = 0; // +1 in, -1 out, 0 held
     bool m_activated = false;
+    bool m_steppedAside = false; // slid out for the special agent popup, back once it closes
 };

@@ -3,6 +3,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
 #include "Graphics/Buttons/SpriteButton.h"
+#include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
@@ -10,6 +11,7 @@
 #include "Platform/Shared/GameTime.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -66,6 +68,13 @@ void CAbilitiesSelectionScreen_Tablet::Init(IScreenData *data)
     m_info->AddDelegate({kAstTouchMask, eButtonEvent_Clicked, this});
     AddButton(m_info);
     m_background->AddChild(m_info);
+    m_title =
+        new CTextObject(NHudText::Font(m_pFontManager, DeploymentBar::kLargeFont), DeploymentBar::LocalText(m_pLoc, kTitle));
+    m_title->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_title->SetPosition(35.0f, 20.0f);
+    m_title->SetColour(CRGBA(255, 234, 0, 255));
+    m_background->AddChild(m_title);
+    RegisterText(kTitleName, m_title);
 
     const float agentBoxWidth = m_boxFrame != nullptr ? m_boxFrame->width : 0.0f;
     const float agentBoxHeight = m_boxFrame != nullptr ? m_boxFrame->height : 0.0f;
@@ -112,6 +121,8 @@ void CAbilitiesSelectionScreen_Tablet::Uninit()
 {
     CZorbsBaseScreen::Uninit();
     m_agentPrevious = m_agentNext = m_abilityLeft = m_abilityRight = m_info = nullptr;
+    UnregisterText(kTitleName);
+    m_title = nullptr;
     m_agentList = m_abilityList = nullptr;
     m_background = nullptr;
     m_root.DeleteChildren();
@@ -190,11 +201,30 @@ void CAbilitiesSelectionScreen_Tablet::HandleInput(const GameTime &time)
 void CAbilitiesSelectionScreen_Tablet::Draw()
 {
     if (m_abilityList != nullptr)
-        m_abilityList->Render(true);
-    if (m_info != nullptr)
-        m_info->Render(true);
+    {
+        const float box = m_abilityBoxFrame != nullptr ? m_abilityBoxFrame->width : 0.0f;
+        if (m_abilityList->GetItemCount() > kVisibleAbilities + 1)
+        {
+            // The scrolling strip, half an item beyond its ends.
+            const CVec2 corner = DeploymentBar::TopLeft(*m_abilityList);
+            DeploymentBar::RenderClipped({m_abilityList}, std::max(0.0f, corner.x - 0.5f * box), corner.y,
+                                         2.0f * m_abilityList->GetHalfWidth() + box,
+                                         2.0f * m_abilityList->GetHalfHeight());
+            DeploymentBar::RenderEach({m_abilityLeft, m_abilityRight});
+        }
+        else
+        {
+            m_abilityList->Render(true);
+        }
+    }
+    DeploymentBar::RenderEach({m_title, m_info});
     if (m_agentList != nullptr)
-        m_agentList->Render(true);
+    {
+        const CVec2 corner = DeploymentBar::TopLeft(*m_agentList);
+        DeploymentBar::RenderClipped({m_agentList}, corner.x, corner.y, 2.0f * m_agentList->GetHalfWidth(),
+                                     2.0f * m_agentList->GetHalfHeight());
+    }
+    DeploymentBar::RenderEach({m_agentPrevious, m_agentNext});
 }
 
 void CAbilitiesSelectionScreen_Tablet::ButtonPressed(CBaseButton *button, SButtonCB &)

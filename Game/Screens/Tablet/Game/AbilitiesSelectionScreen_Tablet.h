@@ -10,6 +10,7 @@
 class CDynamicScroller;
 class CSprite;
 class CSpriteButton;
+class CTextObject;
 
 // The tablet's agents and abilities bar: a strip along the bottom edge kept for the match. Its ability strip
 // is rebuilt every frame and scrolls with page buttons only past 15 abilities; its agent list is rebuilt when
@@ -24,6 +25,8 @@ public:
     static constexpr const char *kAbilityRight = "AbilityRight";
     static constexpr int kVisibleAbilities = 14;
     static constexpr int kAgentPage = 9;
+    static constexpr const char *kTitle = "Special\nAgents";
+    static constexpr const char *kTitleName = "SpecialAgents";
 
     explicit CAbilitiesSelectionScreen_Tablet(CGameSystemPointers *bundle);
     ~CAbilitiesSelectionScreen_Tablet() override;
@@ -56,6 +59,7 @@ private:
     CBasePositionableObject m_root;
     CSprite *m_background = nullptr;
     CSpriteButton *m_info = nullptr;
+    CTextObject *m_title = nullptr; // "Special\nAgents"
     CDynamicScroller *m_agentList = nullptr;
     CDynamicScroller *m_abilityList = nullptr;
     CSpriteButton *m_agentPrevious = nullptr;

@@ -84,9 +84,11 @@ void CAbilitiesSelectionScreen_Phone5::Init(IScreenData *data)
 
     const std::array<std::pair<float, const char *>, 2> headers = {
         {{-std::trunc(0.2f * hudWidth), "agents_icon"}, {0.25f * hudWidth, "abilities_icon"}}};
-    for (const auto &[x, icon] : headers)
+    for (std::size_t i = 0; i < headers.size(); ++i)
     {
+        const auto &[x, icon] = headers[i];
         auto *box = new CSprite(m_boxFrame);
+        m_headers[i] = box;
         box->SetPosition(x, std::trunc(0.55f * box->GetScaledHeight()) - hudHalfH);
         box->AddChild(new CSprite(m_pTextureManager->GetSpriteInfoPtr(DeploymentBar::kSheet, icon)));
         m_hud->AddChild(box);
@@ -141,6 +143,7 @@ void CAbilitiesSelectionScreen_Phone5::Uninit()
         page = nullptr;
     m_agentList = m_abilityList = nullptr;
     m_info = nullptr;
+    m_headers = {};
     m_hud = nullptr;
     m_root.DeleteChildren();
 }
@@ -182,7 +185,17 @@ void CAbilitiesSelectionScreen_Phone5::HandleInput(const GameTime &time)
         m_abilityList->HandleInput(time);
 }
 
-void CAbilitiesSelectionScreen_Phone5::Draw() { m_root.Render(true); }
+void CAbilitiesSelectionScreen_Phone5::Draw()
+{
+    if (m_hud == nullptr || m_agentList == nullptr)
+        return;
+    m_hud->Render(false);
+    DeploymentBar::RenderEach({m_info, m_headers[0], m_headers[1]});
+    const CVec2 corner = DeploymentBar::TopLeft(*m_agentList);
+    DeploymentBar::RenderClipped({m_agentList, m_abilityList}, corner.x, corner.y, m_hud->GetScaledWidth(),
+                                 2.0f * m_agentList->GetHalfHeight());
+    DeploymentBar::RenderEach({m_pages[0], m_pages[1], m_pages[2], m_pages[3]});
+}
 
 void CAbilitiesSelectionScreen_Phone5::ButtonPressed(CBaseButton *button, SButtonCB &)
 {

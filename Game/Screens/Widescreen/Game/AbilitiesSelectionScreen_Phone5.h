@@ -65,6 +65,7 @@ private:
     CBasePositionableObject m_root;
     CSprite *m_hud = nullptr;
     CSpriteButton *m_info = nullptr;
+    std::array<CSprite *, 2> m_headers{}; // the agents and abilities header boxes
     CDynamicScroller *m_agentList = nullptr;
     CDynamicScroller *m_abilityList = nullptr;
     std::array<CSpriteButton *, 4> m_pages{}; // agents previous, abilities previous, agents next, abilities next

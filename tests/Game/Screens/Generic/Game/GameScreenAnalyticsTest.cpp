@@ -241,6 +241,29 @@ TEST_F(GameScreenAnalytics, ASandboxSendsNeitherAndItsTeardownReloadsOnlyAnAllow
     }
 }
 
+// Every way out of a sandbox match gives its groups back once: taken down, or deleted without being taken down.
+TEST_F(GameScreenAnalytics, ASandboxGivesItsGroupsBackOnceHoweverItGoes)
+{
+    m_rules.m_values.sandboxGame = 1;
+    for (const bool takenDown : {true, false})
+    {
+        SCOPED_TRACE(takenDown);
+        std::unique_ptr<CGameScreen> screen = Open(false, false);
+        ASSERT_FALSE(QFAnalytics::Instance()->IsEventGroupSelected(0));
+        ASSERT_FALSE(QFAnalytics::Instance()->IsEventGroupSelected(2));
+        if (takenDown)
+        {
+            screen->Uninit();
+            // Turned off again elsewhere after the match: the deletion leaves it so.
+            QFAnalytics::Instance()->SetEventGroupSelected(false, 2);
+        }
+        screen.reset();
+        EXPECT_TRUE(QFAnalytics::Instance()->IsEventGroupSelected(0));
+        EXPECT_EQ(QFAnalytics::Instance()->IsEventGroupSelected(2), !takenDown);
+        QFAnalytics::Instance()->SetEventGroupSelected(true, 2);
+    }
+}
+
 TEST_F(GameScreenAnalytics, TeardownDeletesTheSideBundlesTheScreenMade)
 {
     auto screen = std::make_unique<CGameScreen>(m_side.get());
