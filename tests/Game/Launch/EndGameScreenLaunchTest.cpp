@@ -13,6 +13,7 @@
 #include "Graphics/Font/TextObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Game/EndGameScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
 
@@ -138,5 +139,75 @@ TEST(EndGameScreenLaunch, APhrasePickedWhileWaitingGoesOutOnceOnlineOnly)
         ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("EndGameScreen") == nullptr; }, 30));
     }
     bundle->m_pNetworkQueue = queue;
+}
+
+// Online after a round-limit win with new items waiting: the line of the round limit with the player's lives,
+// the new-items notice with its count on Upgrades, and Report, which opens the report popup; its confirmation
+// disables Report, so the opponent is reported once.
+TEST(EndGameScreenLaunch, ARoundLimitWinShowsNewItemsAndReportsTheOpponentOnce)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", 100000) && driver.RunUntilMenuSettled(100000));
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    CPlayerProfileV1 *profile = bundle->m_pProfile;
+    const std::uint32_t before = profile->GetNumNewItems();
+    profile->AddNewItem("ZadiDaviv", 2);
+    profile->AddNewItem("ZadiDaviv", 3);
+    SEndGameScreenData data;
+    data.won = true;
+    data.online = true;
+    data.roundLimit = true;
+    data.winnerLives = 42;
+    data.loserLives = 17;
+    data.battleScore = 30;
+    data.medallions = 120;
+    data.matchId = "match-77";
+    data.players[0].stats.Name = "Local";
+    data.players[1].stats.Name = "Opponent";
+    data.players[1].stats.QXID = "opponent-1";
+    auto *screen =
+        dynamic_cast<CEndGameScreen *>(GetScreenForParadigm("EndGameScreen", eUserInterfaceParadigm_Phone, bundle));
+    ASSERT_NE(screen, nullptr);
+    driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -5.0f);
+    // The round limit's line pops in with the title, before the title leaves for the names.
+    ASSERT_TRUE(driver.RunUntil([&] { return screen->GetState() == CEndGameScreen::eState_Pause; }, 600));
+    driver.RunFrames(20);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("end_game_round_limit.png").empty());
+    }
+    ASSERT_TRUE(driver.RunUntil([&] { return screen->GetState() == CEndGameScreen::eState_Waiting; }, 600));
+    driver.RunFrames(60);
+    EXPECT_EQ(driver.ReadText("EndGameScreen", "roundLimit"), CEndGameScreen::kRoundLimitText);
+    EXPECT_EQ(driver.ReadText("EndGameScreen", "roundLimitLives"), "42");
+    EXPECT_EQ(driver.ReadText("EndGameScreen", "newItems"), CEndGameScreen::kNewItemsText);
+    EXPECT_EQ(driver.ReadText("EndGameScreen", "newItemsCount"), std::to_string(before + 2));
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("end_game_new_items.png").empty());
+    }
+    CFlashingButton *report = screen->GetButton("Report");
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(driver.Tap("EndGameScreen", "Report"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("ReportPlayerScreen", 600));
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            auto *popup = dynamic_cast<CReportPlayerScreen *>(driver.FindScreen(CReportPlayerScreen::kName));
+            return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
+        },
+        600));
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("end_game_report.png").empty());
+    }
+    ASSERT_TRUE(driver.Tap(CReportPlayerScreen::kName, CReportPlayerScreen::kConfirmName));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CReportPlayerScreen::kName) == nullptr; }, 600));
+    EXPECT_TRUE(report->IsDisabled());
+    EXPECT_TRUE(screen->GetLeaveTarget().empty()) << "reporting leaves nothing";
+    profile->RemoveNewItem("ZadiDaviv", 2);
+    profile->RemoveNewItem("ZadiDaviv", 3);
+    CBaseScreen::MarkForClose(screen);
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("EndGameScreen") == nullptr; }, 30));
 }
 } // namespace EndGameScreenLaunchTests
