@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class CEventManager;
 
 // The platform's screen recorder. This base records nothing: it is unavailable and supports no commentary;
@@ -24,6 +26,12 @@ public:
     virtual void PauseRecording() {}
     virtual void ResumeRecording() {}
     virtual void StopRecording() {}
+    // A named value stored with the running recording (its length in seconds, "battletime").
+    virtual void SetMetadata(const std::string &key, const std::string &value)
+    {
+        (void)key;
+        (void)value;
+    }
 
 private:
     CEventManager *m_eventManager = nullptr;

@@ -21,6 +21,7 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/RecordingInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -332,6 +333,11 @@ void CGameScreen::FinishMatch()
 {
     if (IsSpectating())
         return;
+    if (CRecordingInterface *recorder = GetMatchRecorder())
+    {
+        const double seconds = std::isfinite(m_elapsedTime) ? std::clamp(m_elapsedTime, 0.0, 1.0e9) : 0.0;
+        recorder->SetMetadata("battletime", std::to_string(static_cast<std::int64_t>(seconds)));
+    }
     if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
         events->SendEvent(new MatchmakingEvents::CFinishedMatchEvent(m_packet.matchData, true));
     if (const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr)

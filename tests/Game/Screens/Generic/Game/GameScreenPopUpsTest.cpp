@@ -24,6 +24,7 @@
 #include "Game/Screens/TransitionScreen.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Platform/Shared/RecordingInterface.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
@@ -63,6 +64,7 @@ public:
         calls.push_back("stop");
         recording = false;
     }
+    void SetMetadata(const std::string &key, const std::string &value) override { calls.push_back(key + "=" + value); }
     bool recording = true;
     std::vector<std::string> calls;
 };
@@ -400,12 +402,17 @@ TEST_F(GameScreenPopUps, TheWayBackFollowsWhereThePlayerCameFrom)
     const Case cases[] = {
         {"a remembered tournament from the replay browser", false, true, true, false, "TournamentScreen",
          "ReplaySelectScreen", "remembered"},
-        {"a remembered tournament from the open tournament", true, false, true, false, "TournamentScreen",
-         "TournamentOpenScreen", ""},
-        {"a remembered tournament even while watching", false, false, true, true, "TournamentScreen",
-         "MainMenuScreen", ""},
+        {"a remembered tournament from the open tournament: the open one", true, false, true, false,
+         "TournamentScreen", "TournamentOpenScreen", "open"},
+        {"a remembered tournament even while watching: the service's own", false, false, true, true,
+         "TournamentScreen", "MainMenuScreen", "open"},
         {"watching goes back to the browser's place", false, true, false, true, "ReplaySelectScreen", "", ""},
     };
+    Tournament::CService service;
+    Tournament::STournamentData open;
+    open.id = "open";
+    service.SetOpenTournamentPublicData(std::make_shared<Tournament::STournamentData>(open));
+    m_side->m_pTournamentService = &service;
     Replays::CReplaySelectScreenData &place = Replays::RememberedBrowserState();
     place.tab = 2;
     place.page = 3;
@@ -448,6 +455,7 @@ TEST_F(GameScreenPopUps, TheWayBackFollowsWhereThePlayerCameFrom)
     MainMenuFlags::cameFromOpenTournament = false;
     MainMenuFlags::cameFromReplayBrowser = false;
     MainMenuFlags::rememberedTournament.reset();
+    m_side->m_pTournamentService = nullptr;
     place.tab = 0;
     place.page = 0;
     place.searchTexts.clear();
@@ -464,7 +472,7 @@ TEST_F(GameScreenPopUps, ARecordedMatchPausesInTheBackgroundResumesAndStopsWhenL
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"recorded", true, true, {"pause", "resume", "stop"}},
+        {"recorded", true, true, {"pause", "resume", "battletime=0", "stop"}},
         {"the packet asks for no recording", false, true, {}},
         {"the player's option is off", true, false, {}},
     };
@@ -478,6 +486,8 @@ TEST_F(GameScreenPopUps, ARecordedMatchPausesInTheBackgroundResumesAndStopsWhenL
         CGameScreen *screen = Open(0, false);
         screen->OnAppEnterBackground();
         screen->OnAppBecomeActive();
+        // The end of the match notes its length on the recording.
+        screen->FinishMatch();
         m_manager.RemoveChild(screen);
         screen->Uninit();
         delete screen;
