@@ -175,6 +175,21 @@ TEST_F(GameScreenPopUps, SmallerKindsShowFirstOneAtATimeAndEqualKindsInArrivalOr
     EXPECT_EQ(tips, (std::vector<std::uint32_t>{7, 8}));
 }
 
+// The result over the HUD: a tap on a tower opens no upgrade menu and only the HUD's quit button still acts.
+TEST_F(GameScreenPopUps, TheResultOverTheHudLocksTowerPicksAndLeavesOnlyQuit)
+{
+    auto *hud = dynamic_cast<CGameHudScreen *>(Hud());
+    ASSERT_NE(hud, nullptr);
+    const std::int32_t locks = hud->GetTowerPickLocks();
+    m_screen->QueuePopUp(new CLostGameEvent(0, 5, 10, "", false));
+    m_screen->ProcessPopUps();
+    auto *endGame = dynamic_cast<CEndGameScreen *>(hud->FindChildScreen("EndGameScreen"));
+    ASSERT_NE(endGame, nullptr);
+    endGame->Activate();
+    EXPECT_EQ(hud->GetTowerPickLocks(), locks + 1);
+    EXPECT_EQ(hud->m_enabledButton, CGameHudScreen::kQuitButton);
+}
+
 TEST_F(GameScreenPopUps, NothingShowsOverAPlacementOrAnotherHudChildButChatStaysBeside)
 {
     m_screen->AddScreen(new CStandInScreen("TowerPlacementScreen", "CTowerPlacementScreen", m_side.get()), nullptr, 0,
