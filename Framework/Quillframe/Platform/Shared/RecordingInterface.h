@@ -19,6 +19,11 @@ public:
     virtual bool IsFaceCamSupported() const { return false; }
     // A finished recording waits to be saved or shared.
     virtual bool HasRecording() const { return false; }
+    // A recording finished since the mark was last cleared.
+    virtual bool HasNewRecording() const { return false; }
+    virtual void ClearNewRecording() {}
+    // The platform's own popup that plays, saves or shares the last recording.
+    virtual void ShowSharePopup() {}
     virtual void SetAudioCommentaryEnabled(bool enabled) { (void)enabled; }
     virtual void SetFaceCamEnabled(bool enabled) { (void)enabled; }
     // A recording is running (paused or not).

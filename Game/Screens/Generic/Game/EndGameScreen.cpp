@@ -3,6 +3,7 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "BaseApplication/AppClass.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Events/NetworkEventRecords.h"
 #include "Game/Events/NetworkEvents.h"
@@ -15,6 +16,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Screens.h"
@@ -214,6 +216,16 @@ void CEndGameScreen::Init(IScreenData *data)
         AddNewItemsNotice(MakeButton(m_rightPanel, kEndFolder, "ingame_upgrades_button.json", "Upgrades", "UPGRADES",
                                      0.8f, width * 0.5f + 169.0f, height - 40.0f),
                           width, height);
+    // The match's recording, when one has just been made and the player records matches.
+    CRecordingInterface *recorder = Recorder();
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (recorder != nullptr && recorder->IsAvailable() == 1 && profile != nullptr && profile->IsRecordingOn() &&
+        recorder->HasNewRecording())
+    {
+        recorder->ClearNewRecording();
+        MakeButton(m_bottomPanel, kEndFolder, "recording_watch_replay_button.json", "Recording", "REPLAY", 0.75f,
+                   width * 0.5f - (m_online ? 49.0f : 0.0f), height - 36.0f);
+    }
     if (m_online)
         MakeButton(m_bottomPanel, kEndReportFolder, "report_player_button.json", "Report", "REPORT\nPLAYER?", 0.75f,
                    width * 0.5f + 49.0f, height - 36.0f);
@@ -333,9 +345,41 @@ void CEndGameScreen::Activate()
     }
 }
 
+CRecordingInterface *CEndGameScreen::Recorder() const
+{
+    return m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenRecorder : nullptr;
+}
+
+void CEndGameScreen::ShareRecording()
+{
+    CRecordingInterface *recorder = Recorder();
+    if (recorder == nullptr || !recorder->HasRecording())
+        return;
+    CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
+    const bool wired = m_pSystemPointers->m_pApp != nullptr &&
+                       m_pSystemPointers->m_pApp->GetConnectionType() == eConnectionType_WiFiOrEthernet;
+    CScreenManager *manager = m_pSystemPointers->m_pScreenManager;
+    if (!wired && profile != nullptr && !profile->HasSeenFeature(kCellularWarningSeen) && manager != nullptr)
+    {
+        if (CZorbsBaseScreen *confirm =
+                GetScreenForParadigm("ConfirmationScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+        {
+            profile->MarkFeatureSeen(kCellularWarningSeen);
+            SConfirmationScreenData data(this, nullptr, kCellularTitle, kCellularText);
+            data.sYesText = "Proceed";
+            data.sNoText = "Cancel";
+            data.sButtonNameSuffix = "Recording";
+            data.eStyle = eConfirmationStyle_InGame;
+            manager->AddScreen(confirm, &data, 0, kPopupPriority);
+            return;
+        }
+    }
+    recorder->ShowSharePopup();
+}
+
 void CEndGameScreen::StopRecording()
 {
-    CRecordingInterface *recorder = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenRecorder : nullptr;
+    CRecordingInterface *recorder = Recorder();
     if (recorder == nullptr || !recorder->IsRecording())
         return;
     C_GameMusicManager::GetInstance()->Resume();
@@ -559,6 +603,13 @@ void CEndGameScreen::DoButtonAction(CBaseButton *button)
     }
     else if (name == "Report")
         OpenReport();
+    else if (name == "Recording")
+        ShareRecording();
+    else if (name == "ConfirmYesRecording")
+    {
+        if (CRecordingInterface *recorder = Recorder())
+            recorder->ShowSharePopup();
+    }
     else if (name == CReportPlayerScreen::kConfirmName)
     {
         // One report per match.
