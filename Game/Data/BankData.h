@@ -114,6 +114,8 @@ public:
     std::int32_t GetCurrency(const std::string &holder, const std::string &wallet, const std::string &currency,
                              bool &exists);
     void AddToGlobal(const std::string &counter, std::int32_t amount);
+    // The play statistics ("PLAYS", "POPS_TYPE_Red", ...) are the server's global tallies of those names.
+    void AddStat(const std::string &counter, std::int32_t amount) { AddToGlobal(counter, amount); }
     std::int32_t GetGlobalTally(const std::string &counter) const;
 
     // Downloads the current holder's known wallets; nothing without a key or while a refresh is in flight.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class CEventManager;
 
 // The platform's screen recorder. This base records nothing: it is unavailable and supports no commentary;
@@ -17,6 +19,11 @@ public:
     virtual bool IsFaceCamSupported() const { return false; }
     // A finished recording waits to be saved or shared.
     virtual bool HasRecording() const { return false; }
+    // A recording finished since the mark was last cleared.
+    virtual bool HasNewRecording() const { return false; }
+    virtual void ClearNewRecording() {}
+    // The platform's own popup that plays, saves or shares the last recording.
+    virtual void ShowSharePopup() {}
     virtual void SetAudioCommentaryEnabled(bool enabled) { (void)enabled; }
     virtual void SetFaceCamEnabled(bool enabled) { (void)enabled; }
     // A recording is running (paused or not).
@@ -24,6 +31,12 @@ public:
     virtual void PauseRecording() {}
     virtual void ResumeRecording() {}
     virtual void StopRecording() {}
+    // A named value stored with the running recording (its length in seconds, "battletime").
+    virtual void SetMetadata(const std::string &key, const std::string &value)
+    {
+        (void)key;
+        (void)value;
+    }
 
 private:
     CEventManager *m_eventManager = nullptr;

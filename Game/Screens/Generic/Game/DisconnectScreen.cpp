@@ -255,9 +255,11 @@ void CDisconnectScreen::UpdateTimeRemaining()
     }
     // The count goes as an int: the checked formatter prints it back under "%u".
     const std::vector<LocFormat::SArgument> args{LocFormat::SArgument(static_cast<int>(seconds))};
+    // A table without the text shows the English one (an empty pattern would show nothing).
     const CLoc *loc = m_pSystemPointers->m_pLoc;
-    m_timeText->SetText(loc != nullptr ? loc->FormatChecked(kDisconnectTimeKey, loc->GetText(kDisconnectTimeKey), args)
-                                       : LocFormat::FormatArguments(kDisconnectTimeKey, args));
+    const std::string translated = loc != nullptr ? loc->GetText(kDisconnectTimeKey) : std::string();
+    m_timeText->SetText(translated.empty() ? LocFormat::FormatArguments(kDisconnectTimeKey, args)
+                                           : loc->FormatChecked(kDisconnectTimeKey, translated, args));
 }
 
 void CDisconnectScreen::UpdateStatus()

@@ -3,22 +3,31 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "BaseApplication/AppClass.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Events/NetworkEventRecords.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/GameMusicManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/CannedChat/CannedChatChoices.h"
 #include "Game/Objects/UI/CannedChat/CannedChatMessageDisplay.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Screens.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
+#include "Loc/LocFormat.h"
+#include "Platform/Shared/RecordingInterface.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
@@ -30,6 +39,8 @@ namespace
 constexpr const char *kEndFolder = "Assets/JSON/UILayout/In Game Pop Ups/";
 constexpr const char *kEndReportFolder = "Assets/JSON/UILayout/";
 constexpr const char *kEndSheet = "in_game_pop_ups";
+// The HUD's sheet (open under this screen) holds the lives icon.
+constexpr const char *kEndLivesSheet = "in_game_hud";
 constexpr const char *kEndGreyFont = "verodizu_30_grey_stroke";
 constexpr const char *kEndNameFont = "verodizu_36";
 constexpr float kEndPopSpread = 0.25f;
@@ -185,11 +196,36 @@ void CEndGameScreen::Init(IScreenData *data)
                 addPopping(m_names, skull(x, 35.0f));
     }
 
+    if (m_data.roundLimit && (m_data.won || m_data.normalDefeat) && m_data.loserLives != 0)
+        AddRoundLimitLine();
+    if (m_data.ghostWin && m_data.medallions != 0)
+    {
+        CTextObject *reward =
+            PopupParts::MakeText(m_pFontManager, kEndGreyFont, "+" + std::to_string(m_data.medallions),
+                                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        reward->SetPosition(0.0f, 40.0f);
+        reward->SetScale(1.5f, 1.5f);
+        m_title->AddChild(reward);
+        m_title->AddPoppingChild(reward);
+        RegisterText("ghostMedallions", reward);
+    }
+
     MakeButton(m_leftPanel, kEndFolder, "ingame_home_button.json", "Home", "HOME", 1.0f, width * 0.5f - 169.0f,
                height - 40.0f);
     if (!m_data.ghost)
-        MakeButton(m_rightPanel, kEndFolder, "ingame_upgrades_button.json", "Upgrades", "UPGRADES", 0.8f,
-                   width * 0.5f + 169.0f, height - 40.0f);
+        AddNewItemsNotice(MakeButton(m_rightPanel, kEndFolder, "ingame_upgrades_button.json", "Upgrades", "UPGRADES",
+                                     0.8f, width * 0.5f + 169.0f, height - 40.0f),
+                          width, height);
+    // The match's recording, when one has just been made and the player records matches.
+    CRecordingInterface *recorder = Recorder();
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (recorder != nullptr && recorder->IsAvailable() == 1 && profile != nullptr && profile->IsRecordingOn() &&
+        recorder->HasNewRecording())
+    {
+        recorder->ClearNewRecording();
+        MakeButton(m_bottomPanel, kEndFolder, "recording_watch_replay_button.json", "Recording", "REPLAY", 0.75f,
+                   width * 0.5f - (m_online ? 49.0f : 0.0f), height - 36.0f);
+    }
     if (m_online)
         MakeButton(m_bottomPanel, kEndReportFolder, "report_player_button.json", "Report", "REPORT\nPLAYER?", 0.75f,
                    width * 0.5f + 49.0f, height - 36.0f);
@@ -227,6 +263,58 @@ void CEndGameScreen::Init(IScreenData *data)
     }
 }
 
+void CEndGameScreen::AddRoundLimitLine()
+{
+    auto *line = new CBasePositionableObject();
+    line->SetPosition(0.0f, 50.0f);
+    auto *icon = new CSprite(
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kEndLivesSheet, "lives_icon") : nullptr,
+        false, -20.0f, 0.0f);
+    icon->SetScale(0.4f, 0.4f);
+    line->AddChild(icon);
+    const std::int32_t own = m_data.won ? m_data.winnerLives : m_data.loserLives;
+    CTextObject *lives =
+        PopupParts::MakeText(m_pFontManager, kEndNameFont,
+                             LocFormat::FormatArguments(
+                                 "%u", {LocFormat::SArgument::Unsigned(static_cast<std::uint64_t>(std::max(own, 0)))}),
+                             SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    lives->SetPosition(10.0f, 0.0f);
+    line->AddChild(lives);
+    RegisterText("roundLimitLives", lives);
+    CTextObject *text = PopupParts::MakeText(m_pFontManager, kEndNameFont, kRoundLimitText, SPRITE_ALIGNMENT_CENTRE,
+                                             SPRITE_ALIGNMENT_CENTRE);
+    text->SetPosition(0.0f, 20.0f);
+    line->AddChild(text);
+    RegisterText("roundLimit", text);
+    // It pops in and out with the title.
+    m_title->AddChild(line);
+    m_title->AddPoppingChild(line);
+}
+
+void CEndGameScreen::AddNewItemsNotice(CFlashingButton *upgrades, float width, float height)
+{
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (upgrades == nullptr || profile == nullptr || !profile->HasNewItems())
+        return;
+    CTextObject *notice = PopupParts::MakeText(m_pFontManager, kEndNameFont, kNewItemsText, SPRITE_ALIGNMENT_CENTRE,
+                                               SPRITE_ALIGNMENT_CENTRE);
+    notice->SetPosition(width * 0.5f, height * 0.5f - 20.0f);
+    m_bottomPanel->AddChild(notice);
+    RegisterText("newItems", notice);
+    // The count on a badge at the button's top right corner.
+    auto *badge = new CSprite(
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kEndSheet, "notification_circle") : nullptr,
+        false, 52.0f, -18.0f);
+    upgrades->AddChild(badge);
+    CTextObject *count = PopupParts::MakeText(
+        m_pFontManager, PopupParts::kTitleFont,
+        LocFormat::FormatArguments("%lu", {LocFormat::SArgument::Unsigned(profile->GetNumNewItems())}),
+        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    count->SetScale(0.6f, 0.6f);
+    badge->AddChild(count);
+    RegisterText("newItemsCount", count);
+}
+
 void CEndGameScreen::Uninit()
 {
     m_chatRelay.reset();
@@ -249,6 +337,73 @@ void CEndGameScreen::Activate()
 {
     CZorbsBaseScreen::Activate();
     SetState(eState_Backdrop);
+    // Over the HUD, a tap on a tower opens nothing more and only its quit button still acts.
+    if (auto *hud = dynamic_cast<CGameHudScreen *>(GetParent()))
+    {
+        hud->AdjustTowerPickLock(1);
+        hud->m_enabledButton = CGameHudScreen::kQuitButton;
+    }
+}
+
+CRecordingInterface *CEndGameScreen::Recorder() const
+{
+    return m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenRecorder : nullptr;
+}
+
+void CEndGameScreen::ShareRecording()
+{
+    CRecordingInterface *recorder = Recorder();
+    if (recorder == nullptr || !recorder->HasRecording())
+        return;
+    CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
+    const bool wired = m_pSystemPointers->m_pApp != nullptr &&
+                       m_pSystemPointers->m_pApp->GetConnectionType() == eConnectionType_WiFiOrEthernet;
+    CScreenManager *manager = m_pSystemPointers->m_pScreenManager;
+    if (!wired && profile != nullptr && !profile->HasSeenFeature(kCellularWarningSeen) && manager != nullptr)
+    {
+        if (CZorbsBaseScreen *confirm =
+                GetScreenForParadigm("ConfirmationScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+        {
+            profile->MarkFeatureSeen(kCellularWarningSeen);
+            SConfirmationScreenData data(this, nullptr, kCellularTitle, kCellularText);
+            data.sYesText = "Proceed";
+            data.sNoText = "Cancel";
+            data.sButtonNameSuffix = "Recording";
+            data.eStyle = eConfirmationStyle_InGame;
+            manager->AddScreen(confirm, &data, 0, kPopupPriority);
+            return;
+        }
+    }
+    recorder->ShowSharePopup();
+}
+
+void CEndGameScreen::StopRecording()
+{
+    CRecordingInterface *recorder = Recorder();
+    if (recorder == nullptr || !recorder->IsRecording())
+        return;
+    C_GameMusicManager::GetInstance()->Resume();
+    recorder->StopRecording();
+}
+
+void CEndGameScreen::OpenReport()
+{
+    CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
+    CZorbsBaseScreen *popup =
+        manager != nullptr
+            ? GetScreenForParadigm(CReportPlayerScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers)
+            : nullptr;
+    if (popup == nullptr)
+        return;
+    SReportPlayerScreenData data;
+    data.pButtonDelegate = this;
+    data.reportedPlayer = m_data.players[m_data.localSide == 1 ? 0 : 1];
+    if (data.reportedPlayer.playerId.empty())
+        data.reportedPlayer.playerId = data.reportedPlayer.stats.QXID;
+    data.matchId = m_data.matchId;
+    data.bInGame = true;
+    data.bWonGame = m_data.won;
+    manager->AddScreen(popup, &data, 0, kPopupPriority);
 }
 
 void CEndGameScreen::SetState(std::int32_t state)
@@ -271,6 +426,7 @@ void CEndGameScreen::Leave()
     CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
     CGameScreen *game =
         manager != nullptr ? dynamic_cast<CGameScreen *>(manager->FindChildScreen("GameScreen")) : nullptr;
+    StopRecording();
     for (CBaseScreen *parent = GetParent(); game == nullptr && parent != nullptr; parent = parent->GetParent())
         game = dynamic_cast<CGameScreen *>(parent);
     if (game == nullptr)
@@ -427,7 +583,10 @@ bool CEndGameScreen::HandleBackButton()
 
 void CEndGameScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
 {
-    if (!PopupParts::HoldUntilFlashed(button, m_pending))
+    StopRecording();
+    // The screen's own buttons act after their flash; a popup's answer (the report's) at once.
+    const bool own = std::find(m_buttons.begin(), m_buttons.end(), button) != m_buttons.end();
+    if (!own || !PopupParts::HoldUntilFlashed(button, m_pending))
         DoButtonAction(button);
 }
 
@@ -441,6 +600,24 @@ void CEndGameScreen::DoButtonAction(CBaseButton *button)
     {
         m_leaveTarget = name;
         SetState(eState_Leaving);
+    }
+    else if (name == "Report")
+        OpenReport();
+    else if (name == "Recording")
+        ShareRecording();
+    else if (name == "ConfirmYesRecording")
+    {
+        if (CRecordingInterface *recorder = Recorder())
+            recorder->ShowSharePopup();
+    }
+    else if (name == CReportPlayerScreen::kConfirmName)
+    {
+        // One report per match.
+        if (CFlashingButton *report = GetButton("Report"))
+        {
+            report->SetDisabled(true);
+            report->m_flashing = false;
+        }
     }
 }
 

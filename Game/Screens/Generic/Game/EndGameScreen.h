@@ -19,6 +19,7 @@ class CCannedChatMessageDisplay;
 class CColouredQuad;
 class CExplodedPoppingObject;
 class CFlashingButton;
+class CRecordingInterface;
 class CTextObject;
 
 // What "EndGameScreen" opens with: the result event's values, both players, the lives at the end and where the
@@ -44,6 +45,9 @@ public:
     bool returnToTournament = false;
     bool normalDefeat = false;
     bool online = false;
+    // The match's id (whom a report names) and whether it ended at the round limit.
+    std::string matchId;
+    bool roundLimit = false;
 };
 
 // The result of a match over the HUD: the backdrop darkens, VICTORY or DEFEAT pops in and (online) out, the
@@ -85,6 +89,15 @@ public:
     const SEndGameScreenData &GetData() const { return m_data; }
     bool IsOnline() const { return m_online; }
     CFlashingButton *GetButton(const std::string &name) const;
+    static constexpr const char *kNewItemsText = "NEW Towers & Decals Available!";
+    static constexpr const char *kRoundLimitText = "Round limit reached!";
+    static constexpr float kPopupPriority = -10.0f;
+    // The profile's mark that the warning about sharing over cellular data was shown.
+    static constexpr const char *kCellularWarningSeen = "recording_cellular_warning";
+    static constexpr const char *kCellularTitle = "Cellular Data Usage";
+    static constexpr const char *kCellularText =
+        "Uploading and sharing replays uses cellular data. We recommend using wi-fi or waiting until you have "
+        "access to strong wi-fi.\nProceed using Cellular Data?";
     CBasePositionableObject &GetRoot() { return m_root; }
     void OnCannedChatMessage(std::uint32_t side, std::uint32_t packIndex, std::uint32_t messageIndex) override;
     CCannedChatChoices *GetChatChoices() const { return m_chat.get(); }
@@ -97,6 +110,14 @@ private:
     void ProcessWaiting();
     void DoButtonAction(CBaseButton *button);
     void Leave();
+    // A running recording of the match stops (and the music it held comes back).
+    void StopRecording();
+    void OpenReport();
+    // The share popup of the last recording, after a one-time warning when not on Wi-Fi or a wire.
+    void ShareRecording();
+    CRecordingInterface *Recorder() const;
+    void AddRoundLimitLine();
+    void AddNewItemsNotice(CFlashingButton *upgrades, float width, float height);
     CFlashingButton *MakeButton(CBasePositionableObject *panel, const char *folder, const char *file, const char *name,
                                 const char *caption, float captionScale, float x, float y);
 

@@ -844,11 +844,7 @@ void CGameScreen::Activate()
     if (IsSpectating() || m_pSystemPointers == nullptr)
         return;
     CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
-    CRoomDataList *rooms = m_pSystemPointers->m_pRoomList;
-    const RoomInfo *room = rooms != nullptr && m_packet.roomValue >= 0 &&
-                                   static_cast<std::uint32_t>(m_packet.roomValue) < rooms->GetCount()
-                               ? rooms->RecordAt(static_cast<std::uint32_t>(m_packet.roomValue))
-                               : nullptr;
+    const RoomInfo *room = MatchRoom();
     if (profile != nullptr &&
         TakesClubEntry(room, m_packet.tournament.IsValid(), m_ghostMatch, profile->HasClubRoomEntryPremium()))
     {

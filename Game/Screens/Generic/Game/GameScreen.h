@@ -474,6 +474,8 @@ public:
     // show. Once per match: the match id (the game id offline) is recorded in the profile in the same save as
     // the rewards, and a match already recorded grants nothing, also after a restart.
     void GiveGameCompletedReward(bool won, std::uint32_t &medallions, std::uint32_t &points, std::uint32_t reason);
+    // The packet's room in the room list, or null.
+    RoomInfo *MatchRoom() const;
     // The id the match's reward is recorded under: the match id, else the game id.
     std::string RewardedMatchId() const;
     // The clan keys the last reward gave (shown by the end-of-match screens).
@@ -488,6 +490,9 @@ public:
     void ReportWinsLeaderboard();
     // The finished match to matchmaking and the tournament, and its length.
     void FinishMatch();
+    // The match's play statistics onto the bank's global tallies: plays and rounds (by room, mode and rule set)
+    // from side 0 only, the local side's pops and towers by type and its boosts.
+    void RecordMatchStats();
     // Where the defeat message goes; unset, the bundle's network queue.
     void SetDefeatSender(std::function<void(const LegacyNet::CPlayerDefeatedMessage &)> sender)
     {

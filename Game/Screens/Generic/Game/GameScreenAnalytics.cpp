@@ -132,11 +132,7 @@ void CGameScreen::SendOpeningAnalytics()
         return;
     QFAnalytics *analytics = QFAnalytics::Instance();
     const std::string gameType = GameTypeName(static_cast<std::uint32_t>(m_packet.gameType), m_ghostMatch);
-    CRoomDataList *rooms = m_pSystemPointers->m_pRoomList;
-    const RoomInfo *room = rooms != nullptr && m_packet.roomValue >= 0 &&
-                                   static_cast<std::uint32_t>(m_packet.roomValue) < rooms->GetCount()
-                               ? rooms->RecordAt(static_cast<std::uint32_t>(m_packet.roomValue))
-                               : nullptr;
+    const RoomInfo *room = MatchRoom();
     const std::string roomName = room != nullptr ? room->name : std::string();
     const std::string &ruleSetName = room != nullptr ? room->ruleSet : m_packet.roomRules;
     CRuleSetDataList *ruleSets = m_pSystemPointers->m_pRuleSetList;

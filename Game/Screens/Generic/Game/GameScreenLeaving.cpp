@@ -13,11 +13,12 @@
 #include "Game/Objects/Game/GameController.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
-#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
-#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
@@ -48,6 +49,26 @@ const RoomInfo *LeavingFindRoomIndex(CRoomDataList *rooms, const std::string &na
             return room;
         }
     return nullptr;
+}
+// The tournament the way back opens: the one remembered by the replay browser, the open tournament the player
+// came from, this match's, else the service's regular or open one.
+Tournament::STournamentData LeavingTournamentRecord(const Tournament::STournamentData &match,
+                                                    const Tournament::tSharedTourPublicData &remembered,
+                                                    const Tournament::CService *service)
+{
+    if (remembered != nullptr)
+        return *remembered;
+    const Tournament::tSharedTourPublicData none;
+    const Tournament::tSharedTourPublicData &open = service != nullptr ? service->GetOpenTournamentPublicData() : none;
+    if (MainMenuFlags::cameFromOpenTournament && open != nullptr)
+        return *open;
+    if (match.IsValid())
+        return match;
+    const Tournament::tSharedTourPublicData &regular =
+        service != nullptr ? service->GetRegularTournamentPublicData() : none;
+    if (regular != nullptr)
+        return *regular;
+    return open != nullptr ? *open : match;
 }
 } // namespace
 
@@ -148,7 +169,9 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
         DisconnectNetworkQueue();
         auto data = std::make_unique<STournamentScreenData>();
         const bool fromReplays = MainMenuFlags::cameFromReplayBrowser;
-        data->tournament = fromReplays && remembered != nullptr ? *remembered : m_packet.tournament;
+        data->tournament =
+            LeavingTournamentRecord(m_packet.tournament, fromReplays ? remembered : nullptr,
+                                    m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentService : nullptr);
         data->returnScreen = MainMenuFlags::cameFromOpenTournament ? kLeavingOpenTournament
                              : fromReplays                         ? kLeavingReplays
                                                                    : kLeavingMainMenu;

@@ -206,6 +206,8 @@ void CGameScreen::ShowPopUp(CBaseScreen &hud, std::unique_ptr<CPopupEvent> event
         data->tournament = m_packet.tournament;
         data->ghost = m_ghostMatch;
         data->online = m_packet.onlineMatch;
+        data->matchId = m_packet.matchData.matchId;
+        data->roundLimit = m_roundLimitLives[0] >= 0 && m_roundLimitLives[1] >= 0;
         const auto lives = [this](std::size_t side)
         {
             const CGame *game = m_games[side].get();

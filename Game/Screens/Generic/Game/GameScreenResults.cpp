@@ -5,10 +5,12 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Game/AdHandler.h"
+#include "Game/Data/BankData.h"
 #include "Game/Data/GameValues.h"
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/TypeNames.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/DisconnectHelper.h"
 #include "Game/Objects/Game/DisconnectTracker.h"
@@ -19,8 +21,11 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/RecordingInterface.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace
@@ -61,6 +66,12 @@ struct SDeferredLoss
     std::uint8_t code;
 };
 constexpr SDeferredLoss kDeferredLosses[] = {{0, 3}, {1, 3}, {2, 2}, {5, 3}};
+
+// A statistics count within the bank's 32-bit range.
+std::int32_t StatCount(std::int64_t count)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
+}
 
 const char *ResultLossReasonText(std::uint32_t reason)
 {
@@ -135,6 +146,8 @@ void CGameScreen::HandleEvent(CWonGameEvent *event, bool &)
     NotifyTournamentResult(kTournamentWon);
     if (C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr)
         ads->OnGameFinished(true, tutorial);
+    if (!tutorial)
+        RecordMatchStats();
     SendEndAnalytics(true, ResultWinReasonText(event->m_reason), tutorial);
 }
 
@@ -173,7 +186,18 @@ void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
     NotifyTournamentResult(kTournamentLost);
     if (C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr)
         ads->OnGameFinished(false, tutorial);
+    if (!tutorial)
+        RecordMatchStats();
     SendEndAnalytics(false, ResultLossReasonText(event->m_reason), tutorial);
+}
+
+RoomInfo *CGameScreen::MatchRoom() const
+{
+    CRoomDataList *rooms = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRoomList : nullptr;
+    return rooms != nullptr && m_packet.roomValue >= 0 &&
+                   static_cast<std::uint32_t>(m_packet.roomValue) < rooms->GetCount()
+               ? rooms->RecordAt(static_cast<std::uint32_t>(m_packet.roomValue))
+               : nullptr;
 }
 
 std::string CGameScreen::RewardedMatchId() const
@@ -197,11 +221,7 @@ void CGameScreen::GiveGameCompletedReward(bool won, std::uint32_t &medallions, s
         QX_PRINT("Match %s was rewarded before; nothing granted", matchId.c_str());
         return;
     }
-    CRoomDataList *rooms = m_pSystemPointers->m_pRoomList;
-    const RoomInfo *room = rooms != nullptr && m_packet.roomValue >= 0 &&
-                                   static_cast<std::uint32_t>(m_packet.roomValue) < rooms->GetCount()
-                               ? rooms->RecordAt(static_cast<std::uint32_t>(m_packet.roomValue))
-                               : nullptr;
+    const RoomInfo *room = MatchRoom();
     const SGameRulesInfo &values = rules->m_values;
     const SRewardRules &reward = values.reward;
     if (m_ghostMatch && (room == nullptr || room->additionalRules.count("NewPlayerGame") == 0))
@@ -288,7 +308,7 @@ void CGameScreen::GiveGameCompletedReward(bool won, std::uint32_t &medallions, s
     m_lobbyResult.medallionsEarned = static_cast<std::int32_t>(
         std::min<std::uint32_t>(medallions, static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())));
     if (!rematch && !tournament && !values.disablePowers && room != nullptr)
-        AwardPowerXP(won, *rooms->RecordAt(static_cast<std::uint32_t>(m_packet.roomValue)), reason);
+        AwardPowerXP(won, *MatchRoom(), reason);
     if (won && !tournament)
         AwardWinScoresAndKeys(medallions, room);
     // A tutorial queues no pop-ups.
@@ -313,6 +333,11 @@ void CGameScreen::FinishMatch()
 {
     if (IsSpectating())
         return;
+    if (CRecordingInterface *recorder = GetMatchRecorder())
+    {
+        const double seconds = std::isfinite(m_elapsedTime) ? std::clamp(m_elapsedTime, 0.0, 1.0e9) : 0.0;
+        recorder->SetMetadata("battletime", std::to_string(static_cast<std::int64_t>(seconds)));
+    }
     if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
         events->SendEvent(new MatchmakingEvents::CFinishedMatchEvent(m_packet.matchData, true));
     if (const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr)
@@ -373,4 +398,53 @@ void CGameScreen::SendEndAnalytics(bool won, const char *reason, bool tutorial)
         .AddAnalyticsInt("connection_state", tracker != nullptr ? tracker->GetLocalState() : 0)
         .AddAnalyticsInt("opponent_state", tracker != nullptr ? tracker->GetOpponentState() : 0);
     QFAnalytics::Instance()->LogEvent(end, true, kResultGroup, kResultBackEnds);
+}
+
+void CGameScreen::RecordMatchStats()
+{
+    if (IsSpectating() || m_pSystemPointers == nullptr)
+        return;
+    CBankData *bank = m_pSystemPointers->m_pBankData[0];
+    if (bank == nullptr)
+        return;
+    const CGame *game = LocalGame();
+    const CGameProfile *played = game != nullptr ? game->GetGameProfile() : nullptr;
+    // The plays and rounds of a match are counted once, by the device on side 0.
+    if (played != nullptr && played->m_sideIndex == 0)
+    {
+        const RoomInfo *room = MatchRoom();
+        const std::int32_t rounds = StatCount(played->m_round);
+        bank->AddStat("PLAYS", 1);
+        bank->AddStat("ROUNDS", rounds);
+        if (room != nullptr)
+        {
+            const std::string mode =
+                GameTypeName(static_cast<std::uint32_t>(std::max(room->gameMode, 0)), m_ghostMatch);
+            const std::pair<const char *, const std::string &> parts[] = {
+                {"ROOM_", room->name}, {"MODE_", mode}, {"RULESET_", room->ruleSet}};
+            for (const auto &[part, name] : parts)
+            {
+                bank->AddStat(std::string("PLAYS_") + part + name, 1);
+                bank->AddStat(std::string("ROUNDS_") + part + name, rounds);
+            }
+        }
+        else
+            QX_PRINT("Match statistics without a room: only the totals are counted");
+    }
+    std::int64_t pops = 0;
+    for (const auto &[type, count] : m_popsByType)
+    {
+        bank->AddStat("POPS_TYPE_" + TypeNames::Zorbs().FlagToString(0, type), StatCount(count));
+        pops += count;
+    }
+    bank->AddStat("POPS", StatCount(pops));
+    std::int64_t towers = 0;
+    for (const auto &[type, count] : m_towersByType)
+    {
+        bank->AddStat("TOWERS_TYPE_" + TypeNames::Towers().FlagToString(0, type), StatCount(count));
+        towers += count;
+    }
+    bank->AddStat("TOWERS", StatCount(towers));
+    bank->AddStat("BOOSTS_TOWER", StatCount(m_towerBoostsFired));
+    bank->AddStat("BOOSTS_ZORB", StatCount(m_zorbBoostsFired));
 }

@@ -20,6 +20,7 @@
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Settings/PowersSession.h"
+#include "Game/ZorbsXR9Game.h"
 #include "Platform/Shared/GameCenterInterface.h"
 
 #include <algorithm>
@@ -223,6 +224,9 @@ void CGameScreen::AwardWinScoresAndKeys(std::uint32_t medallions, const RoomInfo
                                                            {NLeaderboard::kKind_GuildStandard, score, {}}});
         }
     }
+    // Open-tournament tokens of the room, times a running token event's factor.
+    if (room != nullptr && room->tokens > 0)
+        AwardOpenTokens(room->tokens, room->name, "ingame", m_pSystemPointers);
     // The post-match lobby shows them.
     m_lobbyResult.keysEarned = static_cast<std::int32_t>(
         std::min<std::uint32_t>(m_keysEarned, static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())));

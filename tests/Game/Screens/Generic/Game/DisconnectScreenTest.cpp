@@ -9,6 +9,8 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Graphics/Font/TextObject.h"
+#include "IO/File/BaseFileIO.h"
+#include "Loc/Loc.h"
 #include "Platform/Shared/GameTime.h"
 #include "Support/MatchSide.h"
 
@@ -112,6 +114,32 @@ TEST_F(DisconnectScreenTest, TheFourthLocalDisconnectOpensLostWithTheLimitAndOne
     screen->ForceLoss();
     RunTo(*screen, 200.0);
     EXPECT_EQ(m_losses.reasons.size(), 1u);
+}
+
+// File access whose Asset root is the source tree (its localisation tables).
+class CDisconnectSourceFileIO : public CBaseFileIO
+{
+public:
+    CDisconnectSourceFileIO() { SetRootPath(Asset, QF_SOURCE_DIR); }
+    uint64_t GetFreeDiskSpace(const std::string &) const override { return 0; }
+    SFileIOResult CreateEmptyFile(const std::string &, const CFilePolicy &, uint64_t) override { return {}; }
+    bool CreateDirectoryForPath(const std::string &) override { return false; }
+};
+
+// With the game's tables loaded, which hold no translation of the countdown, it still counts in English.
+TEST_F(DisconnectScreenTest, TheCountdownShowsInEnglishWhenTheTablesLackIt)
+{
+    CDisconnectSourceFileIO files;
+    CLoc loc(&files);
+    ASSERT_FALSE(loc.GetLanguages().empty());
+    m_side->m_pLoc = &loc;
+    m_helper->OnPlayerDisconnected(false);
+    std::unique_ptr<CDisconnectScreen> screen = Open(0);
+    RunTo(*screen, 101.0);
+    const std::string shown = Text(screen->GetTimeText());
+    EXPECT_EQ(shown.rfind("Time remaining: ", 0), 0u) << shown;
+    screen.reset();
+    m_side->m_pLoc = nullptr;
 }
 
 TEST_F(DisconnectScreenTest, ADisconnectBeforeTheStartLosesAtOnceWithItsOwnText)

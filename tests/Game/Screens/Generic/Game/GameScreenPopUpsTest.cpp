@@ -24,6 +24,7 @@
 #include "Game/Screens/TransitionScreen.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Platform/Shared/RecordingInterface.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
@@ -63,6 +64,7 @@ public:
         calls.push_back("stop");
         recording = false;
     }
+    void SetMetadata(const std::string &key, const std::string &value) override { calls.push_back(key + "=" + value); }
     bool recording = true;
     std::vector<std::string> calls;
 };
@@ -171,6 +173,21 @@ TEST_F(GameScreenPopUps, SmallerKindsShowFirstOneAtATimeAndEqualKindsInArrivalOr
                 tips.push_back(dynamic_cast<const CTipsScreen &>(*child).GetTipMask());
     }
     EXPECT_EQ(tips, (std::vector<std::uint32_t>{7, 8}));
+}
+
+// The result over the HUD: a tap on a tower opens no upgrade menu and only the HUD's quit button still acts.
+TEST_F(GameScreenPopUps, TheResultOverTheHudLocksTowerPicksAndLeavesOnlyQuit)
+{
+    auto *hud = dynamic_cast<CGameHudScreen *>(Hud());
+    ASSERT_NE(hud, nullptr);
+    const std::int32_t locks = hud->GetTowerPickLocks();
+    m_screen->QueuePopUp(new CLostGameEvent(0, 5, 10, "", false));
+    m_screen->ProcessPopUps();
+    auto *endGame = dynamic_cast<CEndGameScreen *>(hud->FindChildScreen("EndGameScreen"));
+    ASSERT_NE(endGame, nullptr);
+    endGame->Activate();
+    EXPECT_EQ(hud->GetTowerPickLocks(), locks + 1);
+    EXPECT_EQ(hud->m_enabledButton, CGameHudScreen::kQuitButton);
 }
 
 TEST_F(GameScreenPopUps, NothingShowsOverAPlacementOrAnotherHudChildButChatStaysBeside)
@@ -400,12 +417,17 @@ TEST_F(GameScreenPopUps, TheWayBackFollowsWhereThePlayerCameFrom)
     const Case cases[] = {
         {"a remembered tournament from the replay browser", false, true, true, false, "TournamentScreen",
          "ReplaySelectScreen", "remembered"},
-        {"a remembered tournament from the open tournament", true, false, true, false, "TournamentScreen",
-         "TournamentOpenScreen", ""},
-        {"a remembered tournament even while watching", false, false, true, true, "TournamentScreen",
-         "MainMenuScreen", ""},
+        {"a remembered tournament from the open tournament: the open one", true, false, true, false,
+         "TournamentScreen", "TournamentOpenScreen", "open"},
+        {"a remembered tournament even while watching: the service's own", false, false, true, true,
+         "TournamentScreen", "MainMenuScreen", "open"},
         {"watching goes back to the browser's place", false, true, false, true, "ReplaySelectScreen", "", ""},
     };
+    Tournament::CService service;
+    Tournament::STournamentData open;
+    open.id = "open";
+    service.SetOpenTournamentPublicData(std::make_shared<Tournament::STournamentData>(open));
+    m_side->m_pTournamentService = &service;
     Replays::CReplaySelectScreenData &place = Replays::RememberedBrowserState();
     place.tab = 2;
     place.page = 3;
@@ -448,6 +470,7 @@ TEST_F(GameScreenPopUps, TheWayBackFollowsWhereThePlayerCameFrom)
     MainMenuFlags::cameFromOpenTournament = false;
     MainMenuFlags::cameFromReplayBrowser = false;
     MainMenuFlags::rememberedTournament.reset();
+    m_side->m_pTournamentService = nullptr;
     place.tab = 0;
     place.page = 0;
     place.searchTexts.clear();
@@ -464,7 +487,7 @@ TEST_F(GameScreenPopUps, ARecordedMatchPausesInTheBackgroundResumesAndStopsWhenL
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"recorded", true, true, {"pause", "resume", "stop"}},
+        {"recorded", true, true, {"pause", "resume", "battletime=0", "stop"}},
         {"the packet asks for no recording", false, true, {}},
         {"the player's option is off", true, false, {}},
     };
@@ -478,6 +501,8 @@ TEST_F(GameScreenPopUps, ARecordedMatchPausesInTheBackgroundResumesAndStopsWhenL
         CGameScreen *screen = Open(0, false);
         screen->OnAppEnterBackground();
         screen->OnAppBecomeActive();
+        // The end of the match notes its length on the recording.
+        screen->FinishMatch();
         m_manager.RemoveChild(screen);
         screen->Uninit();
         delete screen;

@@ -1,6 +1,9 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
 #include "Analytics/QFAnalytics.h"
+#include "Game/Data/BankData.h"
+#include "Game/Events/TowerEvents.h"
+#include "Game/Events/ZorbEvents.h"
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/GameRules.h"
@@ -13,6 +16,9 @@
 #include "Game/Objects/Profile/LadderSettings.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Zorbs/Zorb.h"
+#include "Game/Objects/Zorbs/ZorbInfo.h"
 #include "Platform/Shared/GameCenterInterface.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Support/FaultFileIO.h"
@@ -91,6 +97,7 @@ protected:
         m_side->m_pBattleCardList = &m_cards;
         m_side->m_pGameCenterInterface = &m_service;
         m_side->m_pGameRules = &m_rules;
+        m_side->m_pBankData[0] = &m_bank;
         SRewardRules &reward = m_rules.m_values.reward;
         reward.winVornCore = 30;
         reward.lossVornCore = 10;
@@ -110,6 +117,7 @@ protected:
         NLeaderboard::ClearSubmittedScores();
         m_side->m_pBattleCardList = nullptr;
         m_side->m_pGameCenterInterface = nullptr;
+        m_side->m_pBankData[0] = nullptr;
     }
 
     CRewardProfile *NewProfile()
@@ -158,6 +166,7 @@ protected:
     CTowerFactory m_towers;
     CBattleCardDataList m_cards{SBattleCardListSide{&m_towers, nullptr, nullptr, nullptr, nullptr}};
     CGameCenterInterface m_service;
+    CBankData m_bank{false};
     CTestMatchSide m_side{RewardEngine(&m_files)};
     RoomInfo *m_room = nullptr; // owned by the room list
     std::array<std::int32_t, 2> m_opponentRematch{};
@@ -430,5 +439,96 @@ TEST_F(GameScreenRewards, AWinScoresOnTheLadderAndTheRoomAndAClanMemberEarnsRoun
     }
     NLadder::SetActiveSeason({});
     NLadder::SSettings::SetScoreMultiplier(1);
+}
+
+// The end of a match adds its statistics to the bank's global tallies: plays and rounds once per match (by the
+// device on side 0), the local side's pops and towers by type and its boosts; a win earns the room's tokens.
+TEST_F(GameScreenRewards, AnEndedMatchCountsItsStatisticsAndAWinTheRoomsTokens)
+{
+    m_room->ruleSet = "Classic";
+    m_room->tokens = 3;
+    struct Case
+    {
+        const char *what;
+        bool won;
+        std::uint32_t side;
+        std::int32_t plays;
+        std::int32_t tokens;
+    };
+    const Case cases[] = {
+        {"a win on side 0", true, 0, 1, 3},
+        {"a loss on side 0: no tokens", false, 0, 1, 0},
+        {"a win on side 1: the other device counts the play", true, 1, 0, 3},
+    };
+    int match = 0;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CBankData bank(false);
+        m_side->m_pBankData[0] = &bank;
+        std::unique_ptr<CGameScreen> screen = Open("S" + std::to_string(++match));
+        CGameProfile played{SGameProfileSide{}};
+        played.m_round = 7;
+        played.m_sideIndex = c.side;
+        m_side->m_pGameProfile = &played;
+        screen->SetGame(0, std::make_unique<CGame>(m_side.get(), 0, nullptr));
+        bool stop = false;
+        SZorbInfo red;
+        red.type = 2;
+        SZorbInfo blue;
+        blue.type = 4;
+        CZorb zorbs[3];
+        const SZorbInfo *kinds[] = {&red, &blue, &blue};
+        for (std::size_t i = 0; i < std::size(zorbs); ++i)
+        {
+            zorbs[i].m_pInfo = kinds[i];
+            CZorbPoppedEvent popped(&zorbs[i], nullptr, false);
+            screen->HandleEvent(&popped, stop);
+        }
+        CBaseTower tower(m_side->m_pTowerManager->GetTowerIds());
+        tower.m_properties.type = 4;
+        CTowerSpawnedEvent spawned(&tower);
+        screen->HandleEvent(&spawned, stop);
+        CTowerBoostFiredEvent boost(0);
+        screen->HandleEvent(&boost, stop);
+        if (c.won)
+        {
+            CWonGameEvent won(CWonGameEvent::kPopupKind, 0, 0, 0);
+            screen->HandleEvent(&won, stop);
+        }
+        else
+        {
+            CLostGameEvent lost(3, 0, 0, "", true);
+            screen->HandleEvent(&lost, stop);
+        }
+        const std::pair<const char *, std::int32_t> tallies[] = {
+            {"PLAYS", c.plays},
+            {"PLAYS_ROOM_Arena1", c.plays},
+            {"PLAYS_MODE_Assault", c.plays},
+            {"PLAYS_RULESET_Classic", c.plays},
+            {"ROUNDS", 7 * c.plays},
+            {"ROUNDS_ROOM_Arena1", 7 * c.plays},
+            {"ROUNDS_MODE_Assault", 7 * c.plays},
+            {"ROUNDS_RULESET_Classic", 7 * c.plays},
+            {"POPS_TYPE_Red", 1},
+            {"POPS_TYPE_Blue", 2},
+            {"POPS", 3},
+            {"TOWERS_TYPE_ZadiDaviv", 1},
+            {"TOWERS", 1},
+            {"BOOSTS_TOWER", 1},
+            {"BOOSTS_ZORB", 0},
+        };
+        for (const auto &[counter, value] : tallies)
+            EXPECT_EQ(bank.GetGlobalTally(counter), value) << counter;
+        EXPECT_EQ(bank.GetCurrency(kOpenTournamentWallet, "Tokens"), c.tokens);
+        // A second result of the same match adds nothing.
+        CLostGameEvent again(3, 0, 0, "", true);
+        screen->HandleEvent(&again, stop);
+        EXPECT_EQ(bank.GetGlobalTally("POPS"), 3);
+        screen.reset();
+        m_side->m_pGameProfile = nullptr;
+        m_side->m_pGameRules = &m_rules;
+        m_side->m_pBankData[0] = &m_bank;
+    }
 }
 } // namespace GameScreenRewardsTestDetail
