@@ -275,7 +275,8 @@ TEST_F(DeploymentBarLaunch, PhoneTapOutsideThePanelSlidesItAwayAndClosesIt)
     local->m_pTowerManager->m_selectedTower = nullptr;
     driver.RunFrames(2);
     ASSERT_EQ(local->m_pTowerManager->m_selectedTower, nullptr);
-    EXPECT_FALSE(DeploymentBar::HandTapToBoard(match, local, CVec2(drawn.x, drawn.y), CVec2(drawn.x, drawn.y)))
+    const CVec2 shown = CGameScreen::BoardToScreen(match, CVec2(drawn.x, drawn.y));
+    EXPECT_FALSE(DeploymentBar::HandTapToBoard(match, local, shown, shown))
         << "no collectable there";
     EXPECT_TRUE(driver.RunUntil([&] { return local->m_pTowerManager->m_selectedTower == tower; }, kDbOpenFrames));
 }

@@ -361,10 +361,13 @@ bool HandTapToBoard(CBaseScreen *match, const CGameSystemPointers *side, const C
         screen != nullptr ? dynamic_cast<CPlayerGameController *>(screen->GetController(screen->GetLocalSide())) : nullptr;
     if (controller == nullptr || side == nullptr)
         return false;
+    // The touch is the display's; collectables and towers stand on the simulation's boards.
+    const CVec2 boardStart = screen->ScreenToBoard(start);
+    const CVec2 boardEnd = screen->ScreenToBoard(end);
     if (side->m_pWeaponTaskManager != nullptr)
     {
-        const std::vector<std::uint64_t> ids = CCollectableTask::ClaimableNear(*side->m_pWeaponTaskManager, start,
-                                                                               kCollectRadius);
+        const std::vector<std::uint64_t> ids = CCollectableTask::ClaimableNear(*side->m_pWeaponTaskManager,
+                                                                               boardStart, kCollectRadius);
         if (!ids.empty())
         {
             controller->ClaimCollectables(ids);
@@ -372,8 +375,8 @@ bool HandTapToBoard(CBaseScreen *match, const CGameSystemPointers *side, const C
         }
     }
     STowerTouch touch;
-    touch.position = end;
-    touch.releasePosition = end;
+    touch.position = boardEnd;
+    touch.releasePosition = boardEnd;
     touch.released = true;
     controller->QueueTouch(touch);
     return false;
