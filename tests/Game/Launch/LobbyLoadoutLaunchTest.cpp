@@ -1,4 +1,4 @@
-#include "Support/UI/UIDriver.h"
+#include "LobbyLaunch.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/RoomDataList.h"
@@ -46,7 +46,6 @@ void UseLoadoutRoom(CGameSystemPointers *bundle)
 
 CLobbyScreen *OpenLoadoutLobby(CUIDriver &driver)
 {
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
     SLobbyScreenData data;
     data.gameMode = 0;
     data.roomIndex = 0;
@@ -55,15 +54,7 @@ CLobbyScreen *OpenLoadoutLobby(CUIDriver &driver)
     data.matchData.matchId = "LOADOUT1";
     data.players[0].stats.Name = "Local";
     data.players[1].stats.Name = "Rival";
-    CZorbsBaseScreen *screen = GetScreenForParadigm("LobbyScreen", GetDeviceUserInterfaceParadigm(), bundle);
-    auto *lobby = dynamic_cast<CLobbyScreen *>(screen);
-    if (lobby == nullptr)
-    {
-        delete screen;
-        return nullptr;
-    }
-    bundle->m_pScreenManager->AddScreen(lobby, &data, 0, 0.0f);
-    return lobby;
+    return LobbyLaunch::OpenLobby(driver, data);
 }
 
 CLobbyModule_TowerSelect *ActiveLoadout(const CLobbyScreen *lobby)
