@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class CEventManager;
 
 // The platform's screen recorder. This base records nothing: it is unavailable and supports no commentary;
@@ -24,6 +26,17 @@ public:
     virtual void PauseRecording() {}
     virtual void ResumeRecording() {}
     virtual void StopRecording() {}
+    // A new recording: the earlier one is forgotten, the metadata (a text by key) goes with the next one, and
+    // recording starts.
+    virtual void ResetRecording() {}
+    virtual void SetMetadata(const std::string &key, const std::string &value)
+    {
+        (void)key;
+        (void)value;
+    }
+    virtual void StartRecording() {}
+    // The finished recording has been offered: HasRecording no longer reports it.
+    virtual void ClearFinishedRecording() {}
 
 private:
     CEventManager *m_eventManager = nullptr;

@@ -106,6 +106,12 @@ float ScreenWidth()
     return metrics != nullptr ? static_cast<float>(metrics->fullLogicalWidth) : 480.0f;
 }
 
+float ScreenHeight()
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    return metrics != nullptr ? static_cast<float>(metrics->fullLogicalHeight) : 320.0f;
+}
+
 void EnsureMapPanel(SLobbyModuleData &data)
 {
     if (data.mapPanel != nullptr || data.topLayer == nullptr)

@@ -42,6 +42,7 @@ struct SCornerButton
 };
 
 float ScreenWidth();
+float ScreenHeight();
 // The lobby's map panel (a popper at the top of the top layer, hidden): the setup step makes it; a step that
 // needs it first makes it once. Nothing without a top layer.
 void EnsureMapPanel(SLobbyModuleData &data);

@@ -88,7 +88,8 @@ CPoppingObject *CLobbyModule_EditDeck::MakeHolder(const std::string &buttonName,
 {
     auto *holder = new CPoppingObject(m_data.pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut,
                                       kPopSeconds);
-    holder->SetY(-kHolderRise);
+    // The bottom layer's origin is the screen's top left: the holders sit above the bottom centre.
+    holder->SetPosition(LobbyModuleParts::ScreenWidth() * 0.5f, LobbyModuleParts::ScreenHeight() - kHolderRise);
     if (m_data.bottomLayer != nullptr)
         m_data.bottomLayer->AddChild(holder);
     CGameSystemPointers *pointers = m_data.pointers;
@@ -114,7 +115,8 @@ void CLobbyModule_EditDeck::BuildLockedPowerSlots()
     {
         auto *holder = new CPoppingObject(pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut,
                                           kPopSeconds);
-        holder->SetPosition(CVec2((static_cast<float>(slot) - 1.0f) * kSlotSpacing, -kHolderRise));
+        holder->SetPosition(CVec2(LobbyModuleParts::ScreenWidth() * 0.5f + (static_cast<float>(slot) - 1.0f) * kSlotSpacing,
+                                  LobbyModuleParts::ScreenHeight() - kHolderRise));
         if (m_data.bottomLayer != nullptr)
             m_data.bottomLayer->AddChild(holder);
         m_powerSlotHolders.push_back(holder);

@@ -63,8 +63,7 @@ void PlayTap()
 
 float ScreenHeight()
 {
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    return metrics != nullptr ? static_cast<float>(metrics->fullLogicalHeight) : 320.0f;
+    return LobbyModuleParts::ScreenHeight();
 }
 } // namespace TowerSelectLayout
 
@@ -319,6 +318,13 @@ void CLobbyModule_TowerSelect::BuildSlots(CBasePositionableObject *root)
         m_slotRemovable.push_back(false);
     }
     CTowerButton *bonus = m_slotButtons.back();
+    // A room without the bonus tower crosses its slot out, where the rule's icon exists.
+    CTextureManager *textures = pointers->m_pTextureManager;
+    if (!lottery && textures != nullptr && textures->HasSprite("rule_icons", "no_bonus_tower"))
+    {
+        m_noBonusMark = new CSprite(textures->GetSpriteInfoPtr(TowerSelectLayout::kSharedSheet, "no_bonus_tower_lobby"));
+        bonus->AddChild(m_noBonusMark);
+    }
     m_sparkle = LobbyModuleParts::MakeSparkle(pointers);
     bonus->AddChild(m_sparkle);
     const bool freeFirst = rules != nullptr && rules->costToRollLottery == 0;

@@ -22,6 +22,9 @@
 #include "LobbyTestSupport.h"
 #include "Math/Transitions/Transitions.h"
 #include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/RecordingInterface.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Support/DefinitionFolder.h"
 #include "Support/MatchSide.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -45,11 +49,51 @@ json_spirit::mValue ParseLoadoutJson(const std::string &text)
     return value;
 }
 
-// The lobby screen as the loadout sees it: energy spent and refunded, the power popups asked for.
+// A screen recorder whose availability the test sets; it counts the marks it was asked to clear.
+class CLoadoutRecorder : public CRecordingInterface
+{
+public:
+    int IsAvailable() const override { return available; }
+    bool IsRecording() const override { return recording; }
+    bool HasRecording() const override { return finished; }
+    void StartRecording() override { recording = true; }
+    void StopRecording() override
+    {
+        recording = false;
+        finished = true;
+    }
+    void ClearFinishedRecording() override
+    {
+        finished = false;
+        ++cleared;
+    }
+
+    int available = 1;
+    bool recording = false;
+    bool finished = false;
+    int cleared = 0;
+};
+
+// The lobby screen as the loadout sees it: energy spent and refunded, the power popups asked for, recording
+// started and stopped on the test's recorder.
 class CLoadoutScreen : public CFakeLobbyScreen
 {
 public:
     using CFakeLobbyScreen::CFakeLobbyScreen;
+
+    void StartRecording() override
+    {
+        calls.push_back("start recording");
+        if (recorder != nullptr)
+            recorder->StartRecording();
+    }
+    void StopRecording() override
+    {
+        calls.push_back("stop recording");
+        if (recorder != nullptr)
+            recorder->StopRecording();
+    }
+    CLoadoutRecorder *recorder = nullptr;
 
     bool SpendEnergy(std::int32_t amount, const std::string &reason, bool refundable) override
     {
@@ -539,4 +583,70 @@ TEST_F(CLobbyLoadout, ChatIsOfferedOnlyWithAPresentLiveOpponentAndPendingPhrases
     EXPECT_FALSE(module->GetChatPicker()->IsAvailable());
     EXPECT_TRUE(module->HandleBackButton());
     EXPECT_EQ(screen.calls.back(), "quit confirmation") << "no open panel: the quit question";
+}
+
+TEST_F(CLobbyLoadout, TheRecordButtonIsOfferedOnlyWhereRecordingIsAllowedAndFollowsTheRecorder)
+{
+    struct Case
+    {
+        const char *what;
+        bool server;     // the server's replay_kit_enabled
+        bool recorder;   // the platform has a recorder
+        int available;   // what it says of itself
+        bool setting;    // the player's recording option
+        bool offered;
+    };
+    const Case cases[] = {
+        {"everything allows it", true, true, 1, true, true},
+        {"the server does not", false, true, 1, true, false},
+        {"no recorder", true, false, 1, true, false},
+        {"a recorder that cannot record", true, true, 0, true, false},
+        {"the player turned videos off", true, true, 1, false, false},
+    };
+    CLoadoutRecorder recorder;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Replays::Settings::replay_kit_enabled = c.server;
+        recorder = CLoadoutRecorder();
+        recorder.available = c.available;
+        m_side->m_pScreenRecorder = c.recorder ? &recorder : nullptr;
+        m_side->m_pProfile->SetRecordingOn(c.setting);
+        screen.recorder = &recorder;
+        screen.calls.clear();
+        MakeActive();
+        ASSERT_EQ(module->GetRecordingHolder() != nullptr, c.offered);
+        if (!c.offered)
+        {
+            module.reset();
+            continue;
+        }
+        EXPECT_EQ(module->GetRecordingButton()->GetName(), "Recording");
+        EXPECT_EQ(module->GetRecordingLabel()->GetText(), CLobbyModule_Loadout::kRecordLabel);
+        Frame(0.0f);
+        EXPECT_NE(module->GetRecordingHolder()->GetState(), ePoppingState_Hidden) << "popped in while running";
+
+        Press("Recording");
+        Frame(0.0f);
+        EXPECT_TRUE(module->IsRecordingShown());
+        EXPECT_EQ(module->GetRecordingLabel()->GetText(), CLobbyModule_Loadout::kRecordingLabel);
+        Press("Recording");
+        Frame(0.0f);
+        EXPECT_FALSE(module->IsRecordingShown());
+        EXPECT_EQ(module->GetRecordingLabel()->GetText(), CLobbyModule_Loadout::kRecordLabel);
+        EXPECT_EQ(recorder.cleared, 1) << "the stopped recording's mark is cleared once";
+        Frame(0.0f);
+        EXPECT_EQ(recorder.cleared, 1);
+        std::vector<std::string> asked;
+        std::copy_if(screen.calls.begin(), screen.calls.end(), std::back_inserter(asked),
+                     [](const std::string &call) { return call.find("recording") != std::string::npos; });
+        EXPECT_EQ(asked, (std::vector<std::string>{"start recording", "stop recording"}));
+
+        module->Exit();
+        EXPECT_EQ(module->GetRecordingHolder()->GetState(), ePoppingState_PoppingOut);
+        module.reset();
+    }
+    Replays::Settings::replay_kit_enabled = false;
+    m_side->m_pScreenRecorder = nullptr;
+    screen.recorder = nullptr;
 }
