@@ -269,3 +269,36 @@ TEST_F(CLobbyLoadoutLaunch, TheRecordButtonStartsARecordingOfTheMatchAndStopsIt)
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LobbyScreen") == nullptr; }, kLoadoutFrames));
     EXPECT_FALSE(recorder.recording);
 }
+
+TEST(LobbyLoadoutRoomsLaunch, ARoomWithoutTheBonusTowerCrossesItsSlotOut)
+{
+    struct Case
+    {
+        const char *what;
+        bool lottery;
+        bool crossed;
+    };
+    const Case cases[] = {{"bonus tower rolled", true, false}, {"no bonus tower", false, true}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CUIDriver driver;
+        ASSERT_TRUE(driver.Launch());
+        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLoadoutMenuFrames) &&
+                    driver.RunUntilMenuSettled(kLoadoutMenuFrames));
+        ASSERT_TRUE(LobbyLaunch::UseRooms(
+            driver.GetGame().GetSystemPointers(),
+            std::string(R"([{"name": "Loadout", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false,
+                "RuleSet": "Default", "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"CanChooseMap": false,
+                "HasLiveOpponent": false, "CanRollLottery": )") +
+                (c.lottery ? "true" : "false") + "}}}]"));
+        CLobbyScreen *lobby = OpenLoadoutLobby(driver);
+        ASSERT_NE(lobby, nullptr);
+        ASSERT_TRUE(driver.RunUntil([&] { return ActiveLoadout(lobby) != nullptr; }, kLoadoutFrames));
+        EXPECT_EQ(ActiveLoadout(lobby)->GetNoBonusMark() != nullptr, c.crossed);
+        if (c.crossed && driver.HasGraphics())
+        {
+            EXPECT_FALSE(driver.SaveScreenshot("lobby_loadout_no_bonus_tower.png").empty());
+        }
+    }
+}
