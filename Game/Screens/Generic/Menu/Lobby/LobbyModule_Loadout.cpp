@@ -293,8 +293,7 @@ void CLobbyModule_Loadout::ShowSkipButton(bool shown)
 
 void CLobbyModule_Loadout::StartSlide(float from, float to)
 {
-    m_slide = std::make_unique<CTransition>(0u, true);
-    m_slide->Reset(1, eTransition_QuadInOut, 0u, true, from, to, kSlideSeconds);
+    m_slide = LobbyModuleParts::MakeSlide(from, to, kSlideSeconds);
 }
 
 bool CLobbyModule_Loadout::StepSlide(float dt)

@@ -161,9 +161,7 @@ void CLobbyModule_TowerSelect::ShowSpyPanel(bool show)
     const bool out = m_spySlideValue >= 1.0f;
     if (show == !out)
         return;
-    m_spySlide = std::make_unique<CTransition>(0u, true);
-    m_spySlide->Reset(1, eTransition_QuadInOut, 0u, true, show ? 1.0f : 0.0f, show ? 0.0f : 1.0f,
-                      TowerSelectLayout::kSpySlideSeconds);
+    m_spySlide = LobbyModuleParts::MakeSlide(show ? 1.0f : 0.0f, show ? 0.0f : 1.0f, TowerSelectLayout::kSpySlideSeconds);
 }
 
 void CLobbyModule_TowerSelect::ProcessSpy(float dt)
