@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_TowerSelect.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "Game/Data/GameTypes.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/LobbyRules.h"
@@ -649,4 +651,44 @@ TEST_F(CLobbyLoadout, TheRecordButtonIsOfferedOnlyWhereRecordingIsAllowedAndFoll
     Replays::Settings::replay_kit_enabled = false;
     m_side->m_pScreenRecorder = nullptr;
     screen.recorder = nullptr;
+}
+
+TEST_F(CLobbyLoadout, TheSkipAndTheBonusRollAreReportedWithTheirParametersInOrder)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> events;
+    QFAnalytics::Instance()->SetEventSink([&](const AnalyticsEventBuilder &event, bool, int group, unsigned) {
+        if (event.GetName() != "skipMap" && event.GetName() != "rollBonusTower")
+            return;
+        EXPECT_EQ(group, QFAnalytics::kAlwaysSendGroup);
+        std::vector<std::string> pairs;
+        for (const auto &value : event.GetValues())
+            pairs.push_back(value.first + "=" + value.second);
+        events.emplace_back(event.GetName(), pairs);
+    });
+    rules.m_values.costToRollLottery = 0;
+    rules.m_values.costToRerollLottery = 0;
+    rules.m_values.maxLotteryRolls = 2;
+    rules.m_values.countdown = 30;
+    rules.m_values.maxMapSkips = 3;
+    rules.m_values.costToSkipMap = 0;
+    MakeActive();
+    for (std::uint64_t tower : {0x2ull, 0x4ull, 0x8ull})
+        PressTower(tower);
+    PressSlot(3);
+    ASSERT_NE(module->GetSkipButton(), nullptr);
+    Press("SkipMap");
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].first, "rollBonusTower");
+    EXPECT_EQ(events[0].second, (std::vector<std::string>{"useCount=1", "energyCost=0", "previous=NONE",
+                                                          "gamemode=" + std::string(CLobbyNetHandler::GameModeName(room.gameMode)),
+                                                          "ruleset=Default"}));
+    EXPECT_EQ(events[1].first, "skipMap");
+    ASSERT_EQ(events[1].second.size(), 5u);
+    EXPECT_EQ(events[1].second[0], "map=Meadow");
+    EXPECT_EQ(events[1].second[1], "energy_cost=0");
+    EXPECT_EQ(events[1].second[2], "use_count=1");
+    EXPECT_EQ(events[1].second[3], "lottery_rolls=1");
+    EXPECT_EQ(events[1].second[4].rfind("lottery_tower=", 0), 0u);
 }
