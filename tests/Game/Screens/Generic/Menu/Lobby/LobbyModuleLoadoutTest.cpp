@@ -8,6 +8,7 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/Managers/SFXManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/CannedChat/CannedChatChoices.h"
@@ -37,6 +38,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -691,4 +693,36 @@ TEST_F(CLobbyLoadout, TheSkipAndTheBonusRollAreReportedWithTheirParametersInOrde
     EXPECT_EQ(events[1].second[2], "use_count=1");
     EXPECT_EQ(events[1].second[3], "lottery_rolls=1");
     EXPECT_EQ(events[1].second[4].rfind("lottery_tower=", 0), 0u);
+}
+
+TEST_F(CLobbyLoadout, ARoomEventsTeamFollowsTheForcedTowersAndEveryNameOfferedLocksASlot)
+{
+    struct Case
+    {
+        const char *what;
+        std::set<std::string> team;
+        std::vector<std::int64_t> towers; // slots 0-2 after entering
+        std::vector<bool> locked;
+    };
+    const Case cases[] = {
+        {"no team", {}, {0x2, 0, 0}, {true, false, false}},
+        {"a team tower after the forced one", {"ZadiDaviv"}, {0x2, 0x4, 0}, {true, true, false}},
+        {"an unknown name still counts", {"ZadiDaviv", "NoSuchTower"}, {0x2, 0x4, 0}, {true, true, true}},
+    };
+    rules.m_values.forcedTowers = 0x2;
+    m_side->m_pTowerFactory = new CTowerFactory(); // the team's names become tower types
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (std::int32_t slot = 0; slot < 4; ++slot)
+            lobby.SetPlayerTower(0, slot, 0);
+        room.raziriTeam = c.team;
+        MakeActive();
+        for (std::int32_t slot = 0; slot < 3; ++slot)
+        {
+            EXPECT_EQ(lobby.GetPlayerTower(0, slot), c.towers[static_cast<std::size_t>(slot)]) << slot;
+            EXPECT_EQ(module->IsSlotLocked(slot), c.locked[static_cast<std::size_t>(slot)]) << slot;
+        }
+        module.reset();
+    }
 }
