@@ -40,6 +40,7 @@ bool Settings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
         changed |= SettingsReader::Read(reader, "sharing_copy_enabled", sharing_copy_enabled);
         changed |= SettingsReader::Read(reader, "sharing_uri_base", sharing_uri_base);
         changed |= SettingsReader::Read(reader, "sharing_text", sharing_text);
+        changed |= SettingsReader::Read(reader, "replay_kit_enabled", replay_kit_enabled);
     });
 }
 } // namespace Replays

@@ -28,6 +28,8 @@ struct Settings
     static inline bool sharing_copy_enabled = false;
     static inline std::string sharing_uri_base;
     static inline std::string sharing_text;
+    // The lobby offers its screen-recording button (where the device can record and the player allows it).
+    static inline bool replay_kit_enabled = false;
 
     // True when any value changed. A value that is not finite, is negative, or (max_speed) below 1 is refused
     // with a log line and keeps its value. The bundle is not used.

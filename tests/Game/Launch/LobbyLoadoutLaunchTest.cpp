@@ -1,4 +1,4 @@
-#include "Support/UI/UIDriver.h"
+#include "LobbyLaunch.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/RoomDataList.h"
@@ -13,12 +13,15 @@
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Game/Settings/ReplaySettings.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "Platform/Shared/RecordingInterface.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 
 namespace LobbyLoadoutLaunchDetail
@@ -46,7 +49,6 @@ void UseLoadoutRoom(CGameSystemPointers *bundle)
 
 CLobbyScreen *OpenLoadoutLobby(CUIDriver &driver)
 {
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
     SLobbyScreenData data;
     data.gameMode = 0;
     data.roomIndex = 0;
@@ -55,15 +57,7 @@ CLobbyScreen *OpenLoadoutLobby(CUIDriver &driver)
     data.matchData.matchId = "LOADOUT1";
     data.players[0].stats.Name = "Local";
     data.players[1].stats.Name = "Rival";
-    CZorbsBaseScreen *screen = GetScreenForParadigm("LobbyScreen", GetDeviceUserInterfaceParadigm(), bundle);
-    auto *lobby = dynamic_cast<CLobbyScreen *>(screen);
-    if (lobby == nullptr)
-    {
-        delete screen;
-        return nullptr;
-    }
-    bundle->m_pScreenManager->AddScreen(lobby, &data, 0, 0.0f);
-    return lobby;
+    return LobbyLaunch::OpenLobby(driver, data);
 }
 
 CLobbyModule_TowerSelect *ActiveLoadout(const CLobbyScreen *lobby)
@@ -71,6 +65,33 @@ CLobbyModule_TowerSelect *ActiveLoadout(const CLobbyScreen *lobby)
     auto *module = dynamic_cast<CLobbyModule_TowerSelect *>(lobby->GetModule());
     return module != nullptr && module->GetStatus() == eLobbyModuleStatus_Active ? module : nullptr;
 }
+
+// A recorder that can record, with the metadata it was given.
+class CLoadoutLaunchRecorder : public CRecordingInterface
+{
+public:
+    int IsAvailable() const override { return 1; }
+    bool IsRecording() const override { return recording; }
+    bool HasRecording() const override { return finished; }
+    void ResetRecording() override { metadata.clear(); }
+    void SetMetadata(const std::string &key, const std::string &value) override { metadata[key] = value; }
+    void StartRecording() override
+    {
+        recording = true;
+        ++starts;
+    }
+    void StopRecording() override
+    {
+        recording = false;
+        finished = true;
+    }
+    void ClearNewRecording() override { finished = false; }
+
+    bool recording = false;
+    bool finished = false;
+    int starts = 0;
+    std::map<std::string, std::string> metadata;
+};
 
 class CLobbyLoadoutLaunch : public ::testing::Test
 {
@@ -80,6 +101,12 @@ protected:
         ASSERT_TRUE(driver.Launch());
         ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLoadoutMenuFrames) &&
                     driver.RunUntilMenuSettled(kLoadoutMenuFrames));
+        // The server, this recorder and the player allow recording.
+        CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+        Replays::Settings::replay_kit_enabled = true;
+        oldRecorder = bundle->m_pScreenRecorder;
+        bundle->m_pScreenRecorder = &recorder;
+        bundle->m_pProfile->SetRecordingOn(true);
         UseLoadoutRoom(driver.GetGame().GetSystemPointers());
         lobby = OpenLoadoutLobby(driver);
         ASSERT_NE(lobby, nullptr);
@@ -107,6 +134,15 @@ protected:
         return false;
     }
 
+    void TearDown() override
+    {
+        Replays::Settings::replay_kit_enabled = false;
+        if (CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers())
+            bundle->m_pScreenRecorder = oldRecorder;
+    }
+
+    CLoadoutLaunchRecorder recorder;
+    CRecordingInterface *oldRecorder = nullptr;
     CUIDriver driver;
     CLobbyScreen *lobby = nullptr;
     CLobbyModule_TowerSelect *module = nullptr;
@@ -193,4 +229,76 @@ TEST_F(CLobbyLoadoutLaunch, RandomiseTakesUnlockedTowersAndAPowerSlotOpensThePow
     ASSERT_EQ(stored.size(), 3u);
     for (std::size_t slot = 0; slot < 3; ++slot)
         EXPECT_EQ(stored[slot], slot < closing.size() ? closing[slot] : 0u) << slot;
+}
+
+TEST_F(CLobbyLoadoutLaunch, TheRecordButtonStartsARecordingOfTheMatchAndStopsIt)
+{
+    ASSERT_NE(module->GetRecordingButton(), nullptr);
+    EXPECT_EQ(driver.ReadText("LobbyScreen", "RecordingLabel"), CLobbyModule_Loadout::kRecordLabel);
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            CVec2 centre;
+            return module->GetRecordingButton()->GetWorldCentre(centre);
+        },
+        kLoadoutFrames));
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "Recording"));
+    ASSERT_TRUE(driver.RunUntil([&] { return recorder.recording; }, kLoadoutFrames));
+    EXPECT_EQ(recorder.starts, 1);
+    const CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
+    EXPECT_EQ(recorder.metadata["battlescore"], std::to_string(profile->GetBattleScore()));
+    EXPECT_EQ(recorder.metadata["gamemode"], "Assault");
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return driver.ReadText("LobbyScreen", "RecordingLabel") == CLobbyModule_Loadout::kRecordingLabel; },
+        kLoadoutFrames));
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_loadout_recording.png").empty());
+    }
+
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "Recording"));
+    ASSERT_TRUE(driver.RunUntil([&] { return !recorder.recording; }, kLoadoutFrames));
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return driver.ReadText("LobbyScreen", "RecordingLabel") == CLobbyModule_Loadout::kRecordLabel; },
+        kLoadoutFrames));
+    EXPECT_FALSE(recorder.finished) << "the stopped recording was offered";
+
+    // A recording still running when the lobby goes is stopped with it.
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "Recording"));
+    ASSERT_TRUE(driver.RunUntil([&] { return recorder.recording; }, kLoadoutFrames));
+    CBaseScreen::MarkForClose(lobby);
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LobbyScreen") == nullptr; }, kLoadoutFrames));
+    EXPECT_FALSE(recorder.recording);
+}
+
+TEST(LobbyLoadoutRoomsLaunch, ARoomWithoutTheBonusTowerCrossesItsSlotOut)
+{
+    struct Case
+    {
+        const char *what;
+        bool lottery;
+        bool crossed;
+    };
+    const Case cases[] = {{"bonus tower rolled", true, false}, {"no bonus tower", false, true}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CUIDriver driver;
+        ASSERT_TRUE(driver.Launch());
+        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLoadoutMenuFrames) &&
+                    driver.RunUntilMenuSettled(kLoadoutMenuFrames));
+        ASSERT_TRUE(LobbyLaunch::UseRooms(
+            driver.GetGame().GetSystemPointers(),
+            std::string(R"([{"name": "Loadout", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false,
+                "RuleSet": "Default", "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"CanChooseMap": false,
+                "HasLiveOpponent": false, "CanRollLottery": )") +
+                (c.lottery ? "true" : "false") + "}}}]"));
+        CLobbyScreen *lobby = OpenLoadoutLobby(driver);
+        ASSERT_NE(lobby, nullptr);
+        ASSERT_TRUE(driver.RunUntil([&] { return ActiveLoadout(lobby) != nullptr; }, kLoadoutFrames));
+        EXPECT_EQ(ActiveLoadout(lobby)->GetNoBonusMark() != nullptr, c.crossed);
+        if (c.crossed && driver.HasGraphics())
+        {
+            EXPECT_FALSE(driver.SaveScreenshot("lobby_loadout_no_bonus_tower.png").empty());
+        }
+    }
 }

@@ -1,4 +1,4 @@
-#include "Support/UI/UIDriver.h"
+#include "LobbyLaunch.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/RoomDataList.h"
@@ -38,7 +38,6 @@ void UseMapStepRooms(CGameSystemPointers *bundle)
 
 CLobbyScreen *OpenMapStepLobby(CUIDriver &driver, std::int32_t roomIndex)
 {
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
     SLobbyScreenData data;
     data.gameMode = 0;
     data.roomIndex = roomIndex;
@@ -46,15 +45,7 @@ CLobbyScreen *OpenMapStepLobby(CUIDriver &driver, std::int32_t roomIndex)
     data.opponentIndex = 1; // the local player hosts
     data.players[0].stats.Name = "Local";
     data.players[1].stats.Name = "Rival";
-    CZorbsBaseScreen *screen = GetScreenForParadigm("LobbyScreen", GetDeviceUserInterfaceParadigm(), bundle);
-    auto *lobby = dynamic_cast<CLobbyScreen *>(screen);
-    if (lobby == nullptr)
-    {
-        delete screen;
-        return nullptr;
-    }
-    bundle->m_pScreenManager->AddScreen(lobby, &data, 0, 0.0f);
-    return lobby;
+    return LobbyLaunch::OpenLobby(driver, data);
 }
 
 bool RunsKind(const CLobbyScreen *lobby, eLobbyModuleKind kind)

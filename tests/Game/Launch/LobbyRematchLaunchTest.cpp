@@ -1,4 +1,4 @@
-#include "Support/UI/UIDriver.h"
+#include "LobbyLaunch.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
@@ -41,7 +41,6 @@ void UseRematchRoom(CGameSystemPointers *bundle)
 
 CLobbyScreen *OpenPostMatchLobby(CUIDriver &driver)
 {
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
     SLobbyScreenData data;
     data.gameMode = 1;
     data.roomIndex = 0;
@@ -55,15 +54,7 @@ CLobbyScreen *OpenPostMatchLobby(CUIDriver &driver)
     data.players[0].stats.Name = "Local";
     data.players[1].stats.Name = "Rival";
     data.players[1].stats.QXID = "rival-1";
-    CZorbsBaseScreen *screen = GetScreenForParadigm("LobbyScreen", GetDeviceUserInterfaceParadigm(), bundle);
-    auto *lobby = dynamic_cast<CLobbyScreen *>(screen);
-    if (lobby == nullptr)
-    {
-        delete screen;
-        return nullptr;
-    }
-    bundle->m_pScreenManager->AddScreen(lobby, &data, 0, 0.0f);
-    return lobby;
+    return LobbyLaunch::OpenLobby(driver, data);
 }
 } // namespace LobbyRematchLaunchDetail
 

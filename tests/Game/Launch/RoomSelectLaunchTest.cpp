@@ -12,12 +12,16 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/MatchmakingScreenRules.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +369,60 @@ TEST(RoomSelectLaunch, AReadyMatchWhoseRelayNeverConnectsGivesUpAfterTheDeadline
     ASSERT_TRUE(at.driver().Tap(CAlertScreen::kName, "AlertOk"));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; }));
     ASSERT_TRUE(at.idle.RunTo(CMainMenuScreen::eIdle));
+}
+
+TEST(RoomSelectLaunch, ACardWalksThroughMatchmakingIntoTheLobby)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}});
+    ASSERT_NE(at.menu, nullptr);
+    // Two rooms (one free room alone skips the deck); the first's opponent needs no relay, so the found match
+    // opens the lobby at once.
+    json_spirit::mValue rooms;
+    ASSERT_TRUE(json_spirit::read(R"([{"name": "Bronze", "gameMode": "Assault", "entryCost": 0, "payout": 0,
+        "enabled": true, "hidden": false, "RuleSet": "Default", "ImageIndex": 0, "Order": 1,
+        "AdditionalRules": {"LobbyRules": {"HasLiveOpponent": false}}},
+        {"name": "Gold", "gameMode": "Assault", "entryCost": 500, "payout": 1000, "enabled": true, "hidden": false,
+        "RuleSet": "Default", "ImageIndex": 0, "Order": 2}])",
+                                  rooms));
+    ASSERT_TRUE(at.pointers()->m_pRoomList->RebuildCache(rooms.get_array(), true));
+    CRoomSelectScreen *deck = at.OpenRooms();
+    ASSERT_NE(deck, nullptr);
+    EXPECT_EQ(deck->GetDeckRoomNames(), std::vector<std::string>({"Bronze", "Gold"}));
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("walk_room_select.png").empty());
+    }
+
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomBronze"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() != nullptr; }));
+    CVeLOMatchmakingScreen *matchmaking = at.Matchmaking();
+    ASSERT_TRUE(at.idle.run.RunUntil(
+        [&] { return matchmaking->GetScreenState() == CVeLOMatchmakingScreen::eState_Waiting; }));
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("walk_matchmaking.png").empty());
+    }
+
+    // The manager finds the match.
+    auto *ready = new MatchmakingEvents::CMatchReadyEvent();
+    ready->m_match.gameMode = 0;
+    ready->m_match.roomIndex = 0;
+    ready->m_opponentName = "Rival";
+    at.pointers()->m_pEventManager->SendEvent(ready);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] {
+        auto *lobby = dynamic_cast<CLobbyScreen *>(at.driver().FindScreen("LobbyScreen"));
+        return lobby != nullptr && lobby->GetModule() != nullptr;
+    }));
+    auto *lobby = dynamic_cast<CLobbyScreen *>(at.driver().FindScreen("LobbyScreen"));
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->GetRoom().name, "Bronze");
+    EXPECT_FALSE(lobby->GetLobbyData()->isPrivate);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; })) << "matchmaking gave way";
+    if (at.driver().HasGraphics())
+    {
+        at.driver().RunFrames(30);
+        EXPECT_FALSE(at.driver().SaveScreenshot("walk_lobby.png").empty());
+    }
 }
 
 } // namespace RoomSelectLaunchTestDetail

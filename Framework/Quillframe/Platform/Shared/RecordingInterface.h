@@ -31,12 +31,15 @@ public:
     virtual void PauseRecording() {}
     virtual void ResumeRecording() {}
     virtual void StopRecording() {}
+    // A new recording: the earlier one is forgotten, the metadata goes with the next one, and recording starts.
+    virtual void ResetRecording() {}
     // A named value stored with the running recording (its length in seconds, "battletime").
     virtual void SetMetadata(const std::string &key, const std::string &value)
     {
         (void)key;
         (void)value;
     }
+    virtual void StartRecording() {}
 
 private:
     CEventManager *m_eventManager = nullptr;

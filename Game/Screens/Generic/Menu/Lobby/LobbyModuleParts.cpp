@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleParts.h"
 
+#include "Math/Transitions/Transitions.h"
+
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/ParticleEmitterObject.h"
@@ -104,6 +106,19 @@ float ScreenWidth()
 {
     const SScreenMetrics *metrics = GetScreenMetrics();
     return metrics != nullptr ? static_cast<float>(metrics->fullLogicalWidth) : 480.0f;
+}
+
+std::unique_ptr<CTransition> MakeSlide(float from, float to, float seconds)
+{
+    auto slide = std::make_unique<CTransition>(0u, true);
+    slide->Reset(1, eTransition_QuadInOut, 0u, true, from, to, seconds);
+    return slide;
+}
+
+float ScreenHeight()
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    return metrics != nullptr ? static_cast<float>(metrics->fullLogicalHeight) : 320.0f;
 }
 
 void EnsureMapPanel(SLobbyModuleData &data)

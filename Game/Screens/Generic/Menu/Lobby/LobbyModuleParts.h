@@ -3,10 +3,11 @@
 #include "Math/MathematicTypes/AnchoredPosition.h"
 
 #include <cstdint>
-
+#include <memory>
 #include <string>
 
 class CBasePositionableObject;
+class CTransition;
 class CFlashingButton;
 class CGameSystemPointers;
 class CParticleEmitterObject;
@@ -42,6 +43,9 @@ struct SCornerButton
 };
 
 float ScreenWidth();
+float ScreenHeight();
+// The lobby steps' slide: from one value to the other over the seconds, eased in and out, running.
+std::unique_ptr<CTransition> MakeSlide(float from, float to, float seconds);
 // The lobby's map panel (a popper at the top of the top layer, hidden): the setup step makes it; a step that
 // needs it first makes it once. Nothing without a top layer.
 void EnsureMapPanel(SLobbyModuleData &data);

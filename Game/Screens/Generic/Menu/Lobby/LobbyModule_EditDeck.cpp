@@ -15,6 +15,7 @@
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -86,7 +88,8 @@ CPoppingObject *CLobbyModule_EditDeck::MakeHolder(const std::string &buttonName,
 {
     auto *holder = new CPoppingObject(m_data.pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut,
                                       kPopSeconds);
-    holder->SetY(-kHolderRise);
+    // The bottom layer's origin is the screen's top left: the holders sit above the bottom centre.
+    holder->SetPosition(LobbyModuleParts::ScreenWidth() * 0.5f, LobbyModuleParts::ScreenHeight() - kHolderRise);
     if (m_data.bottomLayer != nullptr)
         m_data.bottomLayer->AddChild(holder);
     CGameSystemPointers *pointers = m_data.pointers;
@@ -112,12 +115,26 @@ void CLobbyModule_EditDeck::BuildLockedPowerSlots()
     {
         auto *holder = new CPoppingObject(pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut,
                                           kPopSeconds);
-        holder->SetPosition(CVec2((static_cast<float>(slot) - 1.0f) * kSlotSpacing, -kHolderRise));
+        holder->SetPosition(CVec2(LobbyModuleParts::ScreenWidth() * 0.5f + (static_cast<float>(slot) - 1.0f) * kSlotSpacing,
+                                  LobbyModuleParts::ScreenHeight() - kHolderRise));
         if (m_data.bottomLayer != nullptr)
             m_data.bottomLayer->AddChild(holder);
         m_powerSlotHolders.push_back(holder);
         if (CSprite *recess = SharedSprite(pointers, "powers_recess", kRecessScale))
             holder->AddChild(recess);
+        // The slot's button covers the recess, hidden and disabled: an imposed power cannot be changed.
+        char name[32] = {};
+        std::snprintf(name, sizeof(name), "SetPowerSlot_%u", static_cast<unsigned>(slot));
+        CTextureManager *textures = pointers != nullptr ? pointers->m_pTextureManager : nullptr;
+        auto *button = new CSpriteChangeButton(pointers != nullptr ? pointers->m_pInput : nullptr, name,
+                                               textures != nullptr ? textures->GetSpriteInfoPtr(kSharedSheet,
+                                                                                                 "powers_recess")
+                                                                   : nullptr,
+                                               PopupParts::kClickSound, false, 0.0f, 0.0f);
+        button->SetScale(kRecessScale, kRecessScale);
+        button->SetInvisibleAndDisabled();
+        holder->AddChild(button);
+        m_powerSlotButtons.push_back(button);
         const std::uint64_t power =
             m_data.lobbyData != nullptr ? m_data.lobbyData->GetPlayerPower(local, static_cast<std::int32_t>(slot)) : 0;
         const SPowerInfo *info = powers != nullptr && power != 0 ? powers->GetInfoForType(power) : nullptr;
@@ -321,8 +338,9 @@ void CLobbyModule_EditDeck::Exit()
     PopHolders(false);
 }
 
-void CLobbyModule_EditDeck::SkipMap(bool /*localPlayer*/)
+void CLobbyModule_EditDeck::SkipMap(bool localPlayer)
 {
+    CLobbyModule_Loadout::SkipMap(localPlayer);
     if (!ForcedDeck() || m_data.lobbyData == nullptr)
         return;
     m_data.lobbyData->opponentCards.clear();

@@ -9,6 +9,7 @@ class CBaseButton;
 class CBattleCardDeckScreen;
 class CLoc;
 class CPoppingObject;
+class CSpriteChangeButton;
 
 // The loadout step of a card room: the loadout base's step with the battle-card deck. It opens the deck screen
 // inside the lobby, deals a forced deck when the rules impose one (the host's, shared with the guest, or each
@@ -35,8 +36,8 @@ public:
     void Process(const GameTime &time) override;
     void HandleButton(CBaseButton *button) override;
     bool HandleBackButton() override;
-    // Called where the loadout step skips the map: a forced deck is dealt again in the next loadout step.
-    virtual void SkipMap(bool localPlayer);
+    // The loadout step's map skip; a forced deck is then dealt again in the next loadout step.
+    void SkipMap(bool localPlayer) override;
 
     // The "INCOMPLETE DECK" text for the profile's current deck index, through the checked formatter.
     static std::string IncompleteDeckText(const CLoc *loc, std::uint32_t currentDeckIndex);
@@ -46,6 +47,8 @@ public:
     CPoppingObject *GetEditDeckHolder() const { return m_editDeckHolder; }
     CPoppingObject *GetEditPowersHolder() const { return m_editPowersHolder; }
     const std::vector<CPoppingObject *> &GetPowerSlotHolders() const { return m_powerSlotHolders; }
+    // The hidden, disabled buttons over the imposed power slots, by slot.
+    const std::vector<CSpriteChangeButton *> &GetPowerSlotButtons() const { return m_powerSlotButtons; }
     bool WasDeckWarningGiven() const { return m_deckWarningGiven; }
     // Ready went through the deck check (the base then makes the local player ready).
     bool IsReadyAccepted() const { return m_readyAccepted; }
@@ -68,6 +71,7 @@ private:
     CPoppingObject *m_editDeckHolder = nullptr;
     CPoppingObject *m_editPowersHolder = nullptr;
     std::vector<CPoppingObject *> m_powerSlotHolders;
+    std::vector<CSpriteChangeButton *> m_powerSlotButtons; // children of the slot holders
     bool m_deckWarningGiven = false;
     bool m_readyAccepted = false;
     bool m_dealRefusalLogged = false;

@@ -17,6 +17,7 @@
 #include "Game/Objects/UI/CannedChat/CannedChatMessageDisplay.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PlayerCard/PlayerCard.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Objects/UI/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
@@ -25,10 +26,13 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenServices.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/RecordingInterface.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
@@ -48,6 +52,13 @@ constexpr std::uint32_t kLobbyChatLocation = 1;
 constexpr float kChatBubbleInset = 50.0f;
 constexpr float kChatBubbleY = 80.0f;
 constexpr float kChatPickerAboveMiddle = 5.0f;
+constexpr float kRecordingPopSeconds = 0.2f;
+constexpr float kRecordingRise = 30.0f; // above the bottom edge
+constexpr float kRecordingScale = 0.9f;
+constexpr float kRecordingOnScale = 0.7f;
+constexpr float kRecordingOnLabelX = -12.0f;
+constexpr float kRecordingOnLabelY = -4.0f;
+constexpr float kRecordingOffLabelX = -14.0f;
 
 void PlayNamed(const char *name)
 {
@@ -85,6 +96,7 @@ CLobbyModule_Loadout::CLobbyModule_Loadout(eLobbyState lobbyState, eLobbyState n
         if (m_quit.button != nullptr)
             m_quit.button->SetInvisibleAndDisabled();
     }
+    BuildRecordingButton();
     // The opponent hears the local powers at once.
     if (lobby != nullptr)
         for (std::int32_t slot = 0; slot < static_cast<std::int32_t>(SLobbyData::kPowerSlots); ++slot)
@@ -105,6 +117,83 @@ CLobbyModule_Loadout::~CLobbyModule_Loadout()
     m_ready.Destroy(m_data);
     m_quit.Destroy(m_data);
     m_back.Destroy(m_data);
+    if (m_recordingButton != nullptr && m_data.lobbyScreen != nullptr)
+        m_data.lobbyScreen->RemoveModuleButton(m_recordingButton);
+    LobbyModuleParts::DeleteWidget(m_recordingHolder);
+}
+
+CRecordingInterface *CLobbyModule_Loadout::Recorder() const
+{
+    return m_data.pointers != nullptr ? m_data.pointers->m_pScreenRecorder : nullptr;
+}
+
+void CLobbyModule_Loadout::BuildRecordingButton()
+{
+    CGameSystemPointers *pointers = m_data.pointers;
+    CRecordingInterface *recorder = Recorder();
+    const CPlayerProfileV1 *profile = pointers != nullptr ? pointers->m_pProfile : nullptr;
+    if (!Replays::Settings::replay_kit_enabled || recorder == nullptr || recorder->IsAvailable() != 1 ||
+        profile == nullptr || !profile->IsRecordingOn() || m_data.lobbyScreen == nullptr)
+        return;
+    m_recordingHolder = new CPoppingObject(pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut,
+                                           LoadoutLayout::kRecordingPopSeconds);
+    // The bottom layer's origin is the screen's top left: the button sits at the bottom centre.
+    m_recordingHolder->SetPosition(LobbyModuleParts::ScreenWidth() * 0.5f,
+                                   LobbyModuleParts::ScreenHeight() - LoadoutLayout::kRecordingRise);
+    if (m_data.bottomLayer != nullptr)
+        m_data.bottomLayer->AddChild(m_recordingHolder);
+    m_recordingButton = PopupParts::MakeFlashingButton(pointers->m_pInput, pointers->m_pTextureManager,
+                                                       kRecordingFolder, kRecordingButtonLayout, "Recording",
+                                                       m_data.lobbyScreen->GetButtonDelegate());
+    m_recordingHolder->AddChild(m_recordingButton);
+    m_data.lobbyScreen->AddModuleButton(m_recordingButton);
+    CTextureManager *textures = pointers->m_pTextureManager;
+    SCompoundSprite *icon = textures != nullptr ? textures->LoadCompound(kRecordingFolder, kRecordingIconOff, true)
+                                                : nullptr;
+    if (icon != nullptr)
+    {
+        m_recordingIcon = new CCompoundSprite(CVec2(), icon, nullptr);
+        m_recordingIcon->SetScale(LoadoutLayout::kRecordingScale, LoadoutLayout::kRecordingScale);
+        m_recordingButton->AddChild(m_recordingIcon);
+    }
+    m_recordingLabel = PopupParts::MakeText(pointers->m_pFontManager, PopupParts::kTitleFont, kRecordLabel,
+                                            SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_recordingLabel->SetPosition(LoadoutLayout::kRecordingOffLabelX, 0.0f);
+    m_recordingLabel->SetScale(LoadoutLayout::kRecordingScale, LoadoutLayout::kRecordingScale);
+    m_recordingButton->AddChild(m_recordingLabel);
+    m_data.lobbyScreen->RegisterLobbyText("RecordingLabel", m_recordingLabel);
+}
+
+void CLobbyModule_Loadout::UpdateRecordingButton()
+{
+    CRecordingInterface *recorder = Recorder();
+    if (m_recordingButton == nullptr || recorder == nullptr)
+        return;
+    const bool recording = recorder->IsRecording();
+    if (recording == m_recordingShown)
+        return;
+    m_recordingShown = recording;
+    CTextureManager *textures = m_data.pointers != nullptr ? m_data.pointers->m_pTextureManager : nullptr;
+    SCompoundSprite *icon =
+        textures != nullptr ? textures->LoadCompound(kRecordingFolder, recording ? kRecordingIconOn : kRecordingIconOff,
+                                                     true)
+                            : nullptr;
+    if (m_recordingIcon != nullptr && icon != nullptr)
+    {
+        m_recordingIcon->SetCompound(icon, true, true);
+        m_recordingIcon->SetAnimationTime(0.0f);
+    }
+    if (recording)
+    {
+        LobbyModuleParts::SetTextOf(m_recordingLabel, kRecordingLabel);
+        m_recordingLabel->SetPosition(LoadoutLayout::kRecordingOnLabelX, LoadoutLayout::kRecordingOnLabelY);
+        m_recordingLabel->SetScale(LoadoutLayout::kRecordingOnScale, LoadoutLayout::kRecordingOnScale);
+        return;
+    }
+    LobbyModuleParts::SetTextOf(m_recordingLabel, kRecordLabel);
+    m_recordingLabel->SetPosition(LoadoutLayout::kRecordingOffLabelX, 0.0f);
+    m_recordingLabel->SetScale(LoadoutLayout::kRecordingScale, LoadoutLayout::kRecordingScale);
+    recorder->ClearNewRecording();
 }
 
 std::int32_t CLobbyModule_Loadout::LocalIndex() const
@@ -204,8 +293,7 @@ void CLobbyModule_Loadout::ShowSkipButton(bool shown)
 
 void CLobbyModule_Loadout::StartSlide(float from, float to)
 {
-    m_slide = std::make_unique<CTransition>(0u, true);
-    m_slide->Reset(1, eTransition_QuadInOut, 0u, true, from, to, kSlideSeconds);
+    m_slide = LobbyModuleParts::MakeSlide(from, to, kSlideSeconds);
 }
 
 bool CLobbyModule_Loadout::StepSlide(float dt)
@@ -258,6 +346,12 @@ void CLobbyModule_Loadout::Enter()
     }
     if (m_data.loadingSpinner != nullptr)
         m_data.loadingSpinner->SetShown(false);
+    // Drawn over the panels the derived step built after it.
+    if (m_recordingHolder != nullptr && m_data.bottomLayer != nullptr)
+    {
+        m_data.bottomLayer->RemoveChild(m_recordingHolder);
+        m_data.bottomLayer->AddChild(m_recordingHolder);
+    }
     const SLobbyRulesInfo *rules = Rules();
     if (rules != nullptr && !rules->disablePowers && m_data.lobbyScreen != nullptr)
         m_data.lobbyScreen->ShowFeatureIntro(kPowersIntroFeature, kPowersIntroTitle, kPowersIntroText);
@@ -289,6 +383,8 @@ void CLobbyModule_Loadout::Exit()
         m_data.timerText->SetShown(noCountdown);
     if (m_data.loadingSpinner != nullptr)
         m_data.loadingSpinner->SetShown(!noCountdown);
+    if (m_recordingHolder != nullptr)
+        LobbyModuleParts::PopOut(m_recordingHolder);
 }
 
 void CLobbyModule_Loadout::Process(const GameTime &time)
@@ -368,6 +464,11 @@ void CLobbyModule_Loadout::ProcessActive(float dt)
                                 lobby->players[lobby->opponentIndex].stats.Name);
     ShowPrivateRoomWaiting(waiting);
     ProcessCountdown(dt);
+    if (m_status != eLobbyModuleStatus_Active)
+        return;
+    UpdateRecordingButton();
+    if (m_recordingHolder != nullptr)
+        LobbyModuleParts::PopInUntilShown(m_recordingHolder);
 }
 
 void CLobbyModule_Loadout::ProcessCountdown(float dt)
@@ -611,6 +712,14 @@ void CLobbyModule_Loadout::HandleButton(CBaseButton *button)
     {
         LoadoutLayout::PlayNamed("TAP");
         screen->ShowPlayerStats(name == "Card_0" ? 0 : 1);
+    }
+    else if (name == "Recording" && screen != nullptr)
+    {
+        const CRecordingInterface *recorder = Recorder();
+        if (recorder != nullptr && recorder->IsRecording())
+            screen->StopRecording();
+        else
+            screen->StartRecording();
     }
     else if (name == "Invite" && screen != nullptr)
         screen->ShowPrivateGameInviteScreen();

@@ -14,8 +14,12 @@
 #include <string>
 
 class CCannedChatChoices;
+class CCompoundSprite;
+class CPoppingObject;
+class CTextObject;
 class CCannedChatMessageDisplay;
 class CFlashingButton;
+class CRecordingInterface;
 class CSpriteChangeButton;
 class CValueDisplay;
 class ScreenResizedEvent;
@@ -37,6 +41,12 @@ public:
     static constexpr const char *kPowersIntroFeature = "POWERS_INTRO_FEATURE";
     static constexpr std::uint32_t kPowersIntroTitle = 380;
     static constexpr std::uint32_t kPowersIntroText = 381;
+    static constexpr const char *kRecordingFolder = "Assets/JSON/UILayout/";
+    static constexpr const char *kRecordingButtonLayout = "record_video_button.json";
+    static constexpr const char *kRecordingIconOn = "record_video_icon_on.json";
+    static constexpr const char *kRecordingIconOff = "record_video_icon_off.json";
+    static constexpr const char *kRecordLabel = "RECORD";
+    static constexpr const char *kRecordingLabel = "RECORDING";
 
     CLobbyModule_Loadout(eLobbyState lobbyState, eLobbyState nextLobbyState, const SLobbyModuleData &data);
     ~CLobbyModule_Loadout() override;
@@ -82,6 +92,12 @@ public:
     {
         return player == 0 || player == 1 ? m_chatBubbles[static_cast<std::size_t>(player)] : nullptr;
     }
+    // The record button's holder, when the room, the server, the device and the player allow recording.
+    CPoppingObject *GetRecordingHolder() const { return m_recordingHolder; }
+    CFlashingButton *GetRecordingButton() const { return m_recordingButton; }
+    CTextObject *GetRecordingLabel() const { return m_recordingLabel; }
+    // The recorder state the button last showed.
+    bool IsRecordingShown() const { return m_recordingShown; }
     // The face the Ready button shows: "ready_button_green.json", "_active" or "_disabled".
     const std::string &GetReadyFace() const { return m_readyFace; }
 
@@ -107,6 +123,10 @@ private:
     void SetReadyFace(const std::string &face, bool enabled);
     void BuildChat();
     void ShowPendingChat();
+    CRecordingInterface *Recorder() const;
+    void BuildRecordingButton();
+    // The button follows the recorder: "RECORDING" with the running icon, or "RECORD".
+    void UpdateRecordingButton();
 
     std::unique_ptr<CTransition> m_slide;
     LobbyModuleParts::SCornerButton m_ready;
@@ -120,4 +140,9 @@ private:
     bool m_skipWithdrawn = false; // hidden for the rest of the step
     std::int32_t m_mapPoolSize = 0;
     std::string m_readyFace;
+    CPoppingObject *m_recordingHolder = nullptr; // child of the bottom layer while it lives
+    CFlashingButton *m_recordingButton = nullptr;  // child of the holder
+    CTextObject *m_recordingLabel = nullptr;       // child of the button
+    CCompoundSprite *m_recordingIcon = nullptr;    // child of the button
+    bool m_recordingShown = false;
 };

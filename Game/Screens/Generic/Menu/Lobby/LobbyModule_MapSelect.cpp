@@ -108,8 +108,7 @@ void CLobbyModule_MapSelect::BuildArrows()
 
 void CLobbyModule_MapSelect::StartSlide(float from, float to)
 {
-    m_slide = std::make_unique<CTransition>(0u, true);
-    m_slide->Reset(1, eTransition_QuadInOut, 0u, true, from, to, kSlideSeconds);
+    m_slide = LobbyModuleParts::MakeSlide(from, to, kSlideSeconds);
 }
 
 bool CLobbyModule_MapSelect::StepSlide(float dt)

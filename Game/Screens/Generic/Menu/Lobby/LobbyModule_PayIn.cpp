@@ -158,8 +158,7 @@ void CLobbyModule_PayIn::Exit()
     if (m_status != eLobbyModuleStatus_Active)
         return;
     m_status = eLobbyModuleStatus_Exiting;
-    m_slide = std::make_unique<CTransition>(0u, true);
-    m_slide->Reset(1, eTransition_QuadInOut, 0u, true, 0.0f, 1.0f, kSlideSeconds);
+    m_slide = LobbyModuleParts::MakeSlide(0.0f, 1.0f, kSlideSeconds);
 }
 
 void CLobbyModule_PayIn::Process(const GameTime &time)

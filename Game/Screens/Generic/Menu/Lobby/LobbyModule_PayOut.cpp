@@ -132,8 +132,7 @@ void CLobbyModule_PayOut::Exit()
 
 void CLobbyModule_PayOut::StartSlide(float from, float to)
 {
-    m_slide = std::make_unique<CTransition>(0u, true);
-    m_slide->Reset(1, eTransition_QuadInOut, 0u, true, from, to, kSlideSeconds);
+    m_slide = LobbyModuleParts::MakeSlide(from, to, kSlideSeconds);
 }
 
 void CLobbyModule_PayOut::StepSlide(float dt)

@@ -426,8 +426,7 @@ void CLobbyModule_Setup::Enter()
     if (m_status != eLobbyModuleStatus_Done)
         return;
     m_status = eLobbyModuleStatus_Entering;
-    m_slide = std::make_unique<CTransition>(0u, true);
-    m_slide->Reset(1, eTransition_QuadInOut, 0u, true, 1.0f, 0.0f, kSlideSeconds);
+    m_slide = LobbyModuleParts::MakeSlide(1.0f, 0.0f, kSlideSeconds);
     PlaceLayers(1.0f);
 }
 

@@ -63,8 +63,7 @@ void PlayTap()
 
 float ScreenHeight()
 {
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    return metrics != nullptr ? static_cast<float>(metrics->fullLogicalHeight) : 320.0f;
+    return LobbyModuleParts::ScreenHeight();
 }
 } // namespace TowerSelectLayout
 
@@ -162,9 +161,7 @@ void CLobbyModule_TowerSelect::ShowSpyPanel(bool show)
     const bool out = m_spySlideValue >= 1.0f;
     if (show == !out)
         return;
-    m_spySlide = std::make_unique<CTransition>(0u, true);
-    m_spySlide->Reset(1, eTransition_QuadInOut, 0u, true, show ? 1.0f : 0.0f, show ? 0.0f : 1.0f,
-                      TowerSelectLayout::kSpySlideSeconds);
+    m_spySlide = LobbyModuleParts::MakeSlide(show ? 1.0f : 0.0f, show ? 0.0f : 1.0f, TowerSelectLayout::kSpySlideSeconds);
 }
 
 void CLobbyModule_TowerSelect::ProcessSpy(float dt)
@@ -319,6 +316,13 @@ void CLobbyModule_TowerSelect::BuildSlots(CBasePositionableObject *root)
         m_slotRemovable.push_back(false);
     }
     CTowerButton *bonus = m_slotButtons.back();
+    // A room without the bonus tower crosses its slot out, where the rule's icon exists.
+    CTextureManager *textures = pointers->m_pTextureManager;
+    if (!lottery && textures != nullptr && textures->HasSprite("rule_icons", "no_bonus_tower"))
+    {
+        m_noBonusMark = new CSprite(textures->GetSpriteInfoPtr(TowerSelectLayout::kSharedSheet, "no_bonus_tower_lobby"));
+        bonus->AddChild(m_noBonusMark);
+    }
     m_sparkle = LobbyModuleParts::MakeSparkle(pointers);
     bonus->AddChild(m_sparkle);
     const bool freeFirst = rules != nullptr && rules->costToRollLottery == 0;

@@ -100,6 +100,8 @@ public:
     CSpriteChangeButton *GetPageButton(bool next) const { return next ? m_nextPage : m_prevPage; }
     CDynamicScroller *GetScroller() const { return m_scroller; }
     CRipplingTextObject *GetBonusLabel() const { return m_bonusLabel; }
+    // The cross over the bonus slot of a room without the bonus tower; null elsewhere.
+    CSprite *GetNoBonusMark() const { return m_noBonusMark; }
     CValueDisplay *GetRollPrice() const { return m_rollPrice; }
     const std::array<SPowerSlot, 3> &GetPowerSlots() const { return m_powerSlots; }
     bool AreSlotsLocked() const { return m_allLocked; }
@@ -148,6 +150,7 @@ private:
     CSpriteChangeButton *m_prevPage = nullptr;
     CSpriteChangeButton *m_nextPage = nullptr;
     CSpriteChangeButton *m_randomise = nullptr;
+    CSprite *m_noBonusMark = nullptr; // child of the bonus slot
     CValueDisplay *m_rollPrice = nullptr;
     CParticleEmitterObject *m_sparkle = nullptr; // child of the bonus slot; bursts when a draw is settled
     CRipplingTextObject *m_bonusLabel = nullptr;

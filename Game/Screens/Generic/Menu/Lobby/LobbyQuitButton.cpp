@@ -84,8 +84,7 @@ void CLobbyQuitButton::HandleEvent(ScreenResizedEvent *, bool &)
 
 void CLobbyQuitButton::StartSlide(float from, float to)
 {
-    m_slide = std::make_unique<CTransition>(0u, true);
-    m_slide->Reset(1, eTransition_QuadInOut, 0u, true, from, to, kSlideSeconds);
+    m_slide = LobbyModuleParts::MakeSlide(from, to, kSlideSeconds);
 }
 
 bool CLobbyQuitButton::StepSlide(float dt)

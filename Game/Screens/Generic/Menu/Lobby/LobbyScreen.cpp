@@ -20,6 +20,7 @@
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Platform/Shared/Core.h"
+#include "Platform/Shared/RecordingInterface.h"
 #include "Utilities/ProfanityFilter/ProfanityFilter.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -159,6 +160,8 @@ void CLobbyScreen::BuildLayers()
 
 void CLobbyScreen::Uninit()
 {
+    if (m_module != nullptr)
+        StopRecording();
     if (m_module != nullptr && m_pEventManager != nullptr && m_lobbyData != nullptr)
         m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent(m_lobbyData->matchData, true));
     m_pending.Clear();
@@ -283,6 +286,32 @@ SLobbyLeaveRoute CLobbyScreen::LeaveRoute(const SLobbyLeaveFacts &facts)
     return route;
 }
 
+void CLobbyScreen::StartRecording()
+{
+    CGameSystemPointers *pointers = m_pSystemPointers;
+    CRecordingInterface *recorder = pointers != nullptr ? pointers->m_pScreenRecorder : nullptr;
+    const CPlayerProfileV1 *profile = pointers != nullptr ? pointers->m_pProfile : nullptr;
+    if (m_rules == nullptr || !m_rules->m_values.recordGame || recorder == nullptr ||
+        recorder->IsAvailable() != 1 || profile == nullptr || !profile->IsRecordingOn())
+        return;
+    recorder->ResetRecording();
+    recorder->SetMetadata("battlescore", std::to_string(profile->GetBattleScore()));
+    recorder->SetMetadata("gamemode", CLobbyNetHandler::GameModeName(m_room.gameMode));
+    if (C_GameMusicManager *music = C_GameMusicManager::GetInstance())
+        music->Suspend();
+    recorder->StartRecording();
+}
+
+void CLobbyScreen::StopRecording()
+{
+    CRecordingInterface *recorder = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenRecorder : nullptr;
+    if (recorder == nullptr || !recorder->IsRecording())
+        return;
+    if (C_GameMusicManager *music = C_GameMusicManager::GetInstance())
+        music->Resume();
+    recorder->StopRecording();
+}
+
 void CLobbyScreen::LeaveLobby()
 {
     CGameSystemPointers *pointers = m_pSystemPointers;
@@ -339,6 +368,7 @@ void CLobbyScreen::LeaveLobby()
             m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
         }
     }
+    StopRecording();
     if (m_pEventManager != nullptr && m_lobbyData != nullptr)
         m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent(m_lobbyData->matchData, true));
     m_module.reset();

@@ -96,6 +96,8 @@ public:
     void ShowPowerSelectPopup(std::uint64_t category) override;
     void ShowPowerInfoPopup(std::uint64_t power) override;
     void ShowFeatureIntro(const std::string &feature, std::uint32_t titleId, std::uint32_t textId) override;
+    void StartRecording() override;
+    void StopRecording() override;
 
     // The quit confirmation's text: the medallions paid in once past the wait (with an entry cost), else the
     // energy it costs (with a quit cost), else the plain question. Formatted through the checked formatter.

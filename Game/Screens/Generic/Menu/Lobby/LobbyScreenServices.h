@@ -85,4 +85,8 @@ public:
     // A one-time introduction of a feature (localised title and text ids): shown only while the profile lists
     // the feature as not seen; its OK marks it seen.
     virtual void ShowFeatureIntro(const std::string & /*feature*/, std::uint32_t /*titleId*/, std::uint32_t /*textId*/) {}
+    // The loadout's record button: a recording of the coming match starts only when the room records games,
+    // the device can record and the player allows it (music pauses meanwhile); stopping resumes the music.
+    virtual void StartRecording() {}
+    virtual void StopRecording() {}
 };

@@ -4,6 +4,7 @@
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
@@ -316,6 +317,11 @@ TEST(LobbyModuleEditDeck, AMapSkipDealsAndSendsANewDeckInTheNextStep)
     module->SkipMap(true);
     EXPECT_FALSE(fixture.lobby.loadoutDeclared);
     EXPECT_TRUE(fixture.lobby.opponentCards.empty());
+    // The loadout step's own skip runs too: counted, sent, and the step leaves for the map step.
+    EXPECT_EQ(fixture.lobby.GetPlayerMapSkipsUsed(0), 1);
+    EXPECT_EQ(std::count(fixture.net.sent.begin(), fixture.net.sent.end(), eNET_SkipMap), 1);
+    EXPECT_EQ(module->GetNextLobbyState(), eLobbyState_Map);
+    EXPECT_EQ(module->GetStatus(), eLobbyModuleStatus_Exiting);
     module.reset();
     EXPECT_EQ(fixture.screen.closes, 1) << "the step's deck screen closes with it";
     auto next = fixture.Active();
@@ -393,6 +399,14 @@ TEST(LobbyModuleEditDeck, PowerButtonsFollowTheRules)
         EXPECT_EQ(module->GetEditDeckHolder() != nullptr, c.editDeck);
         EXPECT_EQ(module->GetEditPowersHolder() != nullptr, c.editPowers);
         EXPECT_EQ(module->GetPowerSlotHolders().size(), c.lockedSlots);
+        ASSERT_EQ(module->GetPowerSlotButtons().size(), c.lockedSlots);
+        for (std::size_t slot = 0; slot < c.lockedSlots; ++slot)
+        {
+            const CSpriteChangeButton *button = module->GetPowerSlotButtons()[slot];
+            EXPECT_EQ(button->GetName(), "SetPowerSlot_" + std::to_string(slot));
+            EXPECT_TRUE(button->IsDisabled()) << "an imposed power cannot be pressed";
+            EXPECT_FALSE(button->IsShown());
+        }
         if (c.editDeck && c.editPowers)
         {
             EXPECT_FLOAT_EQ(module->GetEditPowersHolder()->GetPosition().x - module->GetEditDeckHolder()->GetPosition().x,

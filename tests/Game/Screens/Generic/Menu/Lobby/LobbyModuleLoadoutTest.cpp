@@ -1,11 +1,14 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_TowerSelect.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "Game/Data/GameTypes.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/Managers/SFXManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/CannedChat/CannedChatChoices.h"
@@ -22,6 +25,9 @@
 #include "LobbyTestSupport.h"
 #include "Math/Transitions/Transitions.h"
 #include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/RecordingInterface.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Support/DefinitionFolder.h"
 #include "Support/MatchSide.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -29,8 +35,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,11 +53,51 @@ json_spirit::mValue ParseLoadoutJson(const std::string &text)
     return value;
 }
 
-// The lobby screen as the loadout sees it: energy spent and refunded, the power popups asked for.
+// A screen recorder whose availability the test sets; it counts the marks it was asked to clear.
+class CLoadoutRecorder : public CRecordingInterface
+{
+public:
+    int IsAvailable() const override { return available; }
+    bool IsRecording() const override { return recording; }
+    bool HasRecording() const override { return finished; }
+    void StartRecording() override { recording = true; }
+    void StopRecording() override
+    {
+        recording = false;
+        finished = true;
+    }
+    void ClearNewRecording() override
+    {
+        finished = false;
+        ++cleared;
+    }
+
+    int available = 1;
+    bool recording = false;
+    bool finished = false;
+    int cleared = 0;
+};
+
+// The lobby screen as the loadout sees it: energy spent and refunded, the power popups asked for, recording
+// started and stopped on the test's recorder.
 class CLoadoutScreen : public CFakeLobbyScreen
 {
 public:
     using CFakeLobbyScreen::CFakeLobbyScreen;
+
+    void StartRecording() override
+    {
+        calls.push_back("start recording");
+        if (recorder != nullptr)
+            recorder->StartRecording();
+    }
+    void StopRecording() override
+    {
+        calls.push_back("stop recording");
+        if (recorder != nullptr)
+            recorder->StopRecording();
+    }
+    CLoadoutRecorder *recorder = nullptr;
 
     bool SpendEnergy(std::int32_t amount, const std::string &reason, bool refundable) override
     {
@@ -539,4 +587,142 @@ TEST_F(CLobbyLoadout, ChatIsOfferedOnlyWithAPresentLiveOpponentAndPendingPhrases
     EXPECT_FALSE(module->GetChatPicker()->IsAvailable());
     EXPECT_TRUE(module->HandleBackButton());
     EXPECT_EQ(screen.calls.back(), "quit confirmation") << "no open panel: the quit question";
+}
+
+TEST_F(CLobbyLoadout, TheRecordButtonIsOfferedOnlyWhereRecordingIsAllowedAndFollowsTheRecorder)
+{
+    struct Case
+    {
+        const char *what;
+        bool server;     // the server's replay_kit_enabled
+        bool recorder;   // the platform has a recorder
+        int available;   // what it says of itself
+        bool setting;    // the player's recording option
+        bool offered;
+    };
+    const Case cases[] = {
+        {"everything allows it", true, true, 1, true, true},
+        {"the server does not", false, true, 1, true, false},
+        {"no recorder", true, false, 1, true, false},
+        {"a recorder that cannot record", true, true, 0, true, false},
+        {"the player turned videos off", true, true, 1, false, false},
+    };
+    CLoadoutRecorder recorder;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Replays::Settings::replay_kit_enabled = c.server;
+        recorder = CLoadoutRecorder();
+        recorder.available = c.available;
+        m_side->m_pScreenRecorder = c.recorder ? &recorder : nullptr;
+        m_side->m_pProfile->SetRecordingOn(c.setting);
+        screen.recorder = &recorder;
+        screen.calls.clear();
+        MakeActive();
+        ASSERT_EQ(module->GetRecordingHolder() != nullptr, c.offered);
+        if (!c.offered)
+        {
+            module.reset();
+            continue;
+        }
+        EXPECT_EQ(module->GetRecordingButton()->GetName(), "Recording");
+        EXPECT_EQ(module->GetRecordingLabel()->GetText(), CLobbyModule_Loadout::kRecordLabel);
+        Frame(0.0f);
+        EXPECT_NE(module->GetRecordingHolder()->GetState(), ePoppingState_Hidden) << "popped in while running";
+
+        Press("Recording");
+        Frame(0.0f);
+        EXPECT_TRUE(module->IsRecordingShown());
+        EXPECT_EQ(module->GetRecordingLabel()->GetText(), CLobbyModule_Loadout::kRecordingLabel);
+        Press("Recording");
+        Frame(0.0f);
+        EXPECT_FALSE(module->IsRecordingShown());
+        EXPECT_EQ(module->GetRecordingLabel()->GetText(), CLobbyModule_Loadout::kRecordLabel);
+        EXPECT_EQ(recorder.cleared, 1) << "the stopped recording's mark is cleared once";
+        Frame(0.0f);
+        EXPECT_EQ(recorder.cleared, 1);
+        std::vector<std::string> asked;
+        std::copy_if(screen.calls.begin(), screen.calls.end(), std::back_inserter(asked),
+                     [](const std::string &call) { return call.find("recording") != std::string::npos; });
+        EXPECT_EQ(asked, (std::vector<std::string>{"start recording", "stop recording"}));
+
+        module->Exit();
+        EXPECT_EQ(module->GetRecordingHolder()->GetState(), ePoppingState_PoppingOut);
+        module.reset();
+    }
+    Replays::Settings::replay_kit_enabled = false;
+    m_side->m_pScreenRecorder = nullptr;
+    screen.recorder = nullptr;
+}
+
+TEST_F(CLobbyLoadout, TheSkipAndTheBonusRollAreReportedWithTheirParametersInOrder)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> events;
+    QFAnalytics::Instance()->SetEventSink([&](const AnalyticsEventBuilder &event, bool, int group, unsigned) {
+        if (event.GetName() != "skipMap" && event.GetName() != "rollBonusTower")
+            return;
+        EXPECT_EQ(group, QFAnalytics::kAlwaysSendGroup);
+        std::vector<std::string> pairs;
+        for (const auto &value : event.GetValues())
+            pairs.push_back(value.first + "=" + value.second);
+        events.emplace_back(event.GetName(), pairs);
+    });
+    rules.m_values.costToRollLottery = 0;
+    rules.m_values.costToRerollLottery = 0;
+    rules.m_values.maxLotteryRolls = 2;
+    rules.m_values.countdown = 30;
+    rules.m_values.maxMapSkips = 3;
+    rules.m_values.costToSkipMap = 0;
+    MakeActive();
+    for (std::uint64_t tower : {0x2ull, 0x4ull, 0x8ull})
+        PressTower(tower);
+    PressSlot(3);
+    ASSERT_NE(module->GetSkipButton(), nullptr);
+    Press("SkipMap");
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].first, "rollBonusTower");
+    EXPECT_EQ(events[0].second, (std::vector<std::string>{"useCount=1", "energyCost=0", "previous=NONE",
+                                                          "gamemode=" + std::string(CLobbyNetHandler::GameModeName(room.gameMode)),
+                                                          "ruleset=Default"}));
+    EXPECT_EQ(events[1].first, "skipMap");
+    ASSERT_EQ(events[1].second.size(), 5u);
+    EXPECT_EQ(events[1].second[0], "map=Meadow");
+    EXPECT_EQ(events[1].second[1], "energy_cost=0");
+    EXPECT_EQ(events[1].second[2], "use_count=1");
+    EXPECT_EQ(events[1].second[3], "lottery_rolls=1");
+    EXPECT_EQ(events[1].second[4].rfind("lottery_tower=", 0), 0u);
+}
+
+TEST_F(CLobbyLoadout, ARoomEventsTeamFollowsTheForcedTowersAndEveryNameOfferedLocksASlot)
+{
+    struct Case
+    {
+        const char *what;
+        std::set<std::string> team;
+        std::vector<std::int64_t> towers; // slots 0-2 after entering
+        std::vector<bool> locked;
+    };
+    const Case cases[] = {
+        {"no team", {}, {0x2, 0, 0}, {true, false, false}},
+        {"a team tower after the forced one", {"ZadiDaviv"}, {0x2, 0x4, 0}, {true, true, false}},
+        {"an unknown name still counts", {"ZadiDaviv", "NoSuchTower"}, {0x2, 0x4, 0}, {true, true, true}},
+    };
+    rules.m_values.forcedTowers = 0x2;
+    m_side->m_pTowerFactory = new CTowerFactory(); // the team's names become tower types
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (std::int32_t slot = 0; slot < 4; ++slot)
+            lobby.SetPlayerTower(0, slot, 0);
+        room.raziriTeam = c.team;
+        MakeActive();
+        for (std::int32_t slot = 0; slot < 3; ++slot)
+        {
+            EXPECT_EQ(lobby.GetPlayerTower(0, slot), c.towers[static_cast<std::size_t>(slot)]) << slot;
+            EXPECT_EQ(module->IsSlotLocked(slot), c.locked[static_cast<std::size_t>(slot)]) << slot;
+        }
+        module.reset();
+    }
 }

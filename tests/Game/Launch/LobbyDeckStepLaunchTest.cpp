@@ -1,0 +1,172 @@
+#include "LobbyLaunch.h"
+
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_EditDeck.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Graphics/Buttons/BaseButton.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace LobbyDeckStepLaunchDetail
+{
+constexpr int kDeckMenuFrames = 100000;
+constexpr int kDeckFrames = 2400;
+
+// Room 0 is a card room without a live opponent whose map is rolled; `lobbyRules` is added to its lobby rules.
+std::string CardRoom(const std::string &lobbyRules)
+{
+    return R"([{"name": "Cards", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false,
+        "RuleSet": "Default", "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"CanChooseMap": false,
+        "HasLiveOpponent": false, "LoadoutType": "Cards", "AllowEditDeck": true, "Countdown": 30)" +
+           lobbyRules + "}}}]";
+}
+
+SLobbyScreenData CardLobbyData()
+{
+    SLobbyScreenData data;
+    data.gameMode = 3;
+    data.roomIndex = 0;
+    data.mapName = "Meadow";
+    data.opponentIndex = 1;
+    data.matchData.matchId = "DECKSTEP1";
+    data.players[0].stats.Name = "Local";
+    data.players[0].powerLoadout = {"TowerPower_Boost", "ZorbPower_Boost", "TrackPower_RedHotSpikes"};
+    data.players[1].stats.Name = "Rival";
+    return data;
+}
+
+class CLobbyDeckStepLaunch : public ::testing::Test
+{
+protected:
+    void Open(const std::string &lobbyRules)
+    {
+        ASSERT_TRUE(driver.Launch());
+        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kDeckMenuFrames) &&
+                    driver.RunUntilMenuSettled(kDeckMenuFrames));
+        ASSERT_TRUE(LobbyLaunch::UseRooms(driver.GetGame().GetSystemPointers(), CardRoom(lobbyRules)));
+        SLobbyScreenData data = CardLobbyData();
+        lobby = LobbyLaunch::OpenLobby(driver, data);
+        ASSERT_NE(lobby, nullptr);
+        ASSERT_TRUE(driver.RunUntil(
+            [&] { return LobbyLaunch::ActiveModule<CLobbyModule_EditDeck>(lobby) != nullptr; }, kDeckFrames));
+        module = LobbyLaunch::ActiveModule<CLobbyModule_EditDeck>(lobby);
+        ASSERT_NE(module->GetDeckScreen(), nullptr);
+    }
+
+    // The lobby's button has taken its place on screen (its holder popped in, its input pass run).
+    bool Placed(const std::string &name)
+    {
+        return driver.RunUntil(
+            [&] {
+                CVec2 centre;
+                const CBaseButton *button = driver.FindButton("LobbyScreen", name);
+                return button != nullptr && button->GetWorldCentre(centre);
+            },
+            kDeckFrames);
+    }
+
+    bool StepLeft()
+    {
+        return driver.RunUntil(
+            [&] {
+                return driver.FindScreen("LobbyScreen") == nullptr || lobby->GetModule() == nullptr ||
+                       lobby->GetModule()->GetKind() != eLobbyModuleKind_EditDeck;
+            },
+            kDeckFrames);
+    }
+
+    CUIDriver driver;
+    CLobbyScreen *lobby = nullptr;
+    CLobbyModule_EditDeck *module = nullptr;
+};
+} // namespace LobbyDeckStepLaunchDetail
+
+using namespace LobbyDeckStepLaunchDetail;
+
+TEST_F(CLobbyDeckStepLaunch, PowersOpenTheirChoiceAndReadyWithTheCurrentDeckLeavesTheStep)
+{
+    Open("");
+    ASSERT_TRUE(Placed("EditPowers"));
+
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "EditPowers"));
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            auto *popup = dynamic_cast<CPowerSelectPopup *>(driver.FindScreen(CPowerSelectPopup::kName));
+            return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
+        },
+        kDeckFrames));
+    EXPECT_FALSE(driver.ReadText(CPowerSelectPopup::kName, "title").empty());
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_deck_step_powers.png").empty());
+    }
+    ASSERT_TRUE(driver.Tap(CPowerSelectPopup::kName, "ok"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CPowerSelectPopup::kName) == nullptr; }, kDeckFrames));
+
+    ASSERT_TRUE(Placed("Ready"));
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "Ready"));
+    ASSERT_TRUE(driver.RunUntil([&] { return lobby->GetLobbyData()->GetPlayerReady(0); }, kDeckFrames));
+    EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << "the current deck passes at once";
+    EXPECT_TRUE(StepLeft());
+}
+
+TEST_F(CLobbyDeckStepLaunch, AnotherDeckShownWarnsOnceThenTheSecondReadyGoesThrough)
+{
+    Open("");
+    module->GetDeckScreen()->SetShownDeckIndex(1);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_deck_step.png").empty());
+    }
+    ASSERT_TRUE(Placed("Ready"));
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "Ready"));
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            auto *alert = dynamic_cast<CAlertScreen *>(driver.FindScreen(CAlertScreen::kName));
+            return alert != nullptr && alert->GetPopupState() == CPopupScreenBase::ePopup_Open;
+        },
+        kDeckFrames));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), CLobbyModule_EditDeck::kIncompleteTitle);
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"),
+              CLobbyModule_EditDeck::IncompleteDeckText(nullptr, 0));
+    EXPECT_FALSE(lobby->GetLobbyData()->GetPlayerReady(0));
+    ASSERT_TRUE(driver.Tap(CAlertScreen::kName, "AlertOk_Deck"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }, kDeckFrames));
+
+    ASSERT_TRUE(Placed("Ready"));
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "Ready"));
+    ASSERT_TRUE(driver.RunUntil([&] { return lobby->GetLobbyData()->GetPlayerReady(0); }, kDeckFrames));
+    EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << "the warning is given once";
+    EXPECT_TRUE(StepLeft());
+}
+
+TEST_F(CLobbyDeckStepLaunch, ImposedPowersShowLockedSlotsWithoutThePowerChoice)
+{
+    Open(R"(, "ForceRandomisePowersSame": true)");
+    EXPECT_EQ(driver.FindButton("LobbyScreen", "EditPowers"), nullptr);
+    ASSERT_EQ(module->GetPowerSlotButtons().size(), 3u);
+    ASSERT_TRUE(driver.RunUntil([&] { return module->GetPowerSlotHolders()[0]->GetState() == ePoppingState_Shown; }, kDeckFrames));
+    for (CSpriteChangeButton *slot : module->GetPowerSlotButtons())
+    {
+        CVec2 centre;
+        ASSERT_TRUE(slot->GetWorldCentre(centre));
+        driver.TapAt(centre);
+    }
+    driver.RunFrames(30);
+    EXPECT_EQ(driver.FindScreen(CPowerSelectPopup::kName), nullptr) << "an imposed power cannot be changed";
+    EXPECT_EQ(driver.FindScreen(CPowerInfoPopup::kName), nullptr);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_deck_step_locked_powers.png").empty());
+    }
+}
