@@ -437,12 +437,16 @@ void CGameScreen::HandleHostStartingARound(std::int32_t side, const SHostStartin
             bundle->m_pRoundFactory->SetSeed(record.RandSeed);
     const double clock = LocalClock();
     // A start further away than the host can announce is brought nearer: the host tells each round's start
-    // when the round before starts, a round's length plus 10 s plus the round number ahead.
+    // when the round before starts, that round's length plus 10 s plus its number ahead. A device a little
+    // behind the host hears it before that round started here, when its length is not known yet: the start is
+    // then bounded by kMaxUnknownRoundDelay, and again once that round starts (BoundAnnouncedStarts).
     const CRoundManager *rounds = m_bundles[0] != nullptr ? m_bundles[0]->m_pRoundManager : nullptr;
-    const double longest = std::max(
-        kMaxHostStartDelay, rounds != nullptr ? static_cast<double>(rounds->GetRoundLength()) + 10.0 +
-                                                    static_cast<double>(std::max(record.Round, 0))
-                                              : 0.0);
+    const bool previousStarted = rounds == nullptr || record.Round <= rounds->m_roundNumber + 1;
+    const double longest =
+        !previousStarted ? kMaxUnknownRoundDelay
+                         : std::max(kMaxHostStartDelay, rounds != nullptr ? static_cast<double>(rounds->GetRoundLength()) +
+                                                                                10.0 + static_cast<double>(std::max(record.Round, 0))
+                                                                          : 0.0);
     const double delay = std::clamp(record.StartTime - clock, kNetworkLeastStartDelay, longest);
     SRoundStart entry;
     entry.delay = static_cast<float>(delay);
