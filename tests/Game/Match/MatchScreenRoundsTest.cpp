@@ -308,13 +308,28 @@ TEST(MatchScreenRounds, PeerValuesOutOfRangeAreDroppedWithALogLine)
     EXPECT_EQ(screen.GetRoundSchedule().size(), scheduled);
     EXPECT_NE(screen.GetBundle(0)->m_pRoundFactory->GetSeed(), 99);
     EXPECT_EQ(log.Count("dropped"), 2u) << log.Text();
-    // A sound start is taken: both factories take the seed, the round waits for its match clock.
+    // A sound start is taken and waits for its match clock. Its seed is the host's once the round ahead of it
+    // was made: heard before that round started here, both factories take it when that round starts, so the
+    // round ahead is still made with the seed it had.
     host.StartTime = 12.0;
+    const std::int32_t before = screen.GetBundle(0)->m_pRoundFactory->GetSeed();
     screen.HandleHostStartingARound(0, host);
-    EXPECT_EQ(screen.GetBundle(0)->m_pRoundFactory->GetSeed(), 99);
-    EXPECT_EQ(screen.GetBundle(1)->m_pRoundFactory->GetSeed(), 99);
     ASSERT_EQ(screen.GetRoundSchedule().size(), scheduled + 1);
     EXPECT_EQ(screen.GetRoundSchedule().back().startClock, 12.0);
+    EXPECT_EQ(screen.GetBundle(0)->m_pRoundFactory->GetSeed(), before);
+    const CRoundManager &rounds = *screen.GetBundle(0)->m_pRoundManager;
+    while (rounds.m_roundNumber < 1 && !match.IsOver())
+        match.RunToEnd(1, 60);
+    ASSERT_EQ(rounds.m_roundNumber, 1);
+    EXPECT_EQ(screen.GetBundle(0)->m_pRoundFactory->GetSeed(), 99);
+    EXPECT_EQ(screen.GetBundle(1)->m_pRoundFactory->GetSeed(), 99);
+    // Heard once the round ahead started, the seed is taken at once.
+    host.Round = 2;
+    host.RandSeed = 7;
+    host.StartTime = 12.5;
+    screen.HandleHostStartingARound(0, host);
+    EXPECT_EQ(screen.GetBundle(0)->m_pRoundFactory->GetSeed(), 7);
+    EXPECT_EQ(screen.GetBundle(1)->m_pRoundFactory->GetSeed(), 7);
 }
 
 TEST(MatchScreenRounds, RoundStartedIsReportedOnlyBelowTheCutoff)

@@ -156,7 +156,8 @@ constexpr const char *kGuestScript = "round 1\n"
 // Two processes of the real application, each a device, play one whole match through one loopback relay in
 // pair mode, from scripted taps. One sees VICTORY and the other DEFEAT (both pictured); at every tick a device
 // received, its copy of the opponent holds what the owner's own side held when it sent that tick (towers with
-// ids, types and levels, money and income); both devices start each round in the same step; nothing the peer
+// ids, types and levels, money and income); both devices start each round in the same step with the host's
+// seed; nothing the peer
 // sent was refused.
 TEST(TwoDeviceMatch, TwoApplicationsPlayAWholeMatchOverTheRelayAndAgreeAtEveryTick)
 {
@@ -240,7 +241,8 @@ TEST(TwoDeviceMatch, TwoApplicationsPlayAWholeMatchOverTheRelayAndAgreeAtEveryTi
     EXPECT_FALSE(hostRounds.empty());
     const std::size_t common = std::min(hostRounds.size(), guestRounds.size());
     EXPECT_GE(common, 2u);
-    // "round side N clock C step S": the steps count from each screen's making, the clocks from the match's start.
+    // "round side N clock C made LENGTH ZORBS step S": the steps count from each screen's making, the clocks
+    // from the match's start; what the seed made of the round is the same on both devices.
     const auto withoutStep = [](const std::string &line) { return line.substr(0, line.find(" step ")); };
     for (std::size_t i = 0; i < common; ++i)
         EXPECT_EQ(withoutStep(hostRounds[i]), withoutStep(guestRounds[i]));

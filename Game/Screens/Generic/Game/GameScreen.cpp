@@ -1533,9 +1533,17 @@ void CGameScreen::Draw()
 
 void CGameScreen::ScheduleRoundStart(const SRoundStart &entry)
 {
-    for (const SRoundStart &queued : m_roundSchedule)
+    for (SRoundStart &queued : m_roundSchedule)
         if (queued.round == entry.round && entry.delay - entry.elapsed > queued.delay - queued.elapsed)
+        {
+            // The later start is dropped, not the seed it brought.
+            if (entry.hasSeed)
+            {
+                queued.hasSeed = true;
+                queued.seed = entry.seed;
+            }
             return;
+        }
     m_roundSchedule.push_back(entry);
 }
 
@@ -1619,11 +1627,21 @@ void CGameScreen::BoundAnnouncedStarts()
     const std::int32_t next = rounds->m_roundNumber + 1;
     const double latest = LocalClock() + static_cast<double>(rounds->GetRoundLength()) + 10.0 + static_cast<double>(next);
     for (SRoundStart &entry : m_roundSchedule)
-        if (entry.round == next && entry.startClock > latest)
+    {
+        if (entry.round != next)
+            continue;
+        if (entry.startClock > latest)
         {
             entry.delay -= static_cast<float>(entry.startClock - latest);
             entry.startClock = latest;
         }
+        if (!entry.hasSeed)
+            continue;
+        for (CGameSystemPointers *bundle : m_bundles)
+            if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
+                bundle->m_pRoundFactory->SetSeed(entry.seed);
+        entry.hasSeed = false;
+    }
 }
 
 void CGameScreen::AnnounceRound(float delay, std::int32_t round)

@@ -124,6 +124,10 @@ public:
         float elapsed = 0.0f;
         std::int32_t round = 0;
         double startClock = -1.0;
+        // The host's seed for the round, heard before the round ahead of it started here: both round factories
+        // take it once that round has started (its own making still used the seed before).
+        bool hasSeed = false;
+        std::uint32_t seed = 0;
     };
 
     // The starting hand a match forces from a deck's card names.
@@ -413,7 +417,8 @@ public:
     // towers in this step.
     void StartNextRound();
     // On a device that does not schedule: the announced start of the round after the one just started, heard
-    // before that round started here, is brought within that round's length plus 10 s plus the round number.
+    // before that round started here, is brought within that round's length plus 10 s plus the round number,
+    // and its seed goes to both round factories.
     void BoundAnnouncedStarts();
     // Every tower of side 0 then side 1 (each followed by its sub-towers) takes the next of x := x * 16807
     // mod (2^31 - 1) from x = 1.

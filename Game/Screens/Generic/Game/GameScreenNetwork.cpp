@@ -432,9 +432,6 @@ void CGameScreen::HandleHostStartingARound(std::int32_t side, const SHostStartin
         QX_PRINT("Round %d start from side %d dropped: only the host starts rounds", record.Round, side);
         return;
     }
-    for (CGameSystemPointers *bundle : m_bundles)
-        if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
-            bundle->m_pRoundFactory->SetSeed(record.RandSeed);
     const double clock = LocalClock();
     // A start further away than the host can announce is brought nearer: the host tells each round's start
     // when the round before starts, that round's length plus 10 s plus its number ahead. A device a little
@@ -452,6 +449,19 @@ void CGameScreen::HandleHostStartingARound(std::int32_t side, const SHostStartin
     entry.delay = static_cast<float>(delay);
     entry.round = record.Round;
     entry.startClock = clock + delay;
+    // The seed is the host's for this round, drawn once the round ahead of it was made: a device that has not
+    // started that round yet makes it with the seed it has, and takes this one when it starts.
+    if (previousStarted)
+    {
+        for (CGameSystemPointers *bundle : m_bundles)
+            if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
+                bundle->m_pRoundFactory->SetSeed(record.RandSeed);
+    }
+    else
+    {
+        entry.hasSeed = true;
+        entry.seed = record.RandSeed;
+    }
     ScheduleRoundStart(entry);
 }
 

@@ -299,8 +299,12 @@ private:
             std::snprintf(clock, sizeof(clock), "%a",
                           game != nullptr && game->GetGameProfile() != nullptr ? game->GetGameProfile()->m_matchClock
                                                                                : -1.0);
+            // What the round's seed made of it: its length and its Zorbs.
+            char made[64];
+            std::snprintf(made, sizeof(made), "%a %d", static_cast<double>(bundle->m_pRoundManager->GetRoundLength()),
+                          bundle->m_pRoundManager->GetRoundTotal());
             m_lines.push_back("round " + std::to_string(side) + " " + std::to_string(m_rounds[side]) + " clock " +
-                              clock + " step " + std::to_string(step));
+                              clock + " made " + made + " step " + std::to_string(step));
         }
     }
 
