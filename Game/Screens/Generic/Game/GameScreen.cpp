@@ -1549,7 +1549,8 @@ void CGameScreen::ScheduleRoundStart(const SRoundStart &entry)
 
 void CGameScreen::ProcessRoundSchedule(const GameTime &step)
 {
-    m_scheduleClock = LocalClock();
+    if (m_bundles[IsSide(m_matchSides.localSide) ? m_matchSides.localSide : 0] != nullptr)
+        m_scheduleClock = LocalClock();
     for (const std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr && (game->IsPaused() || game->IsMatchOver()))
             return;
