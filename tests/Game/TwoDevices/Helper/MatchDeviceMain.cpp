@@ -74,7 +74,8 @@ constexpr int kConnectFrames = 20000;
 constexpr int kOpenFrames = 6000;
 constexpr int kActionFrames = 1200;
 constexpr int kMatchFrames = 60 * 60 * 4;
-constexpr int kGoWaitMs = 60000;
+// As long as the test waits for both devices to start.
+constexpr int kGoWaitMs = 300000;
 constexpr const char *kMatchId = "TWODEVICEMATCH";
 // Both sides lose lives steadily after 40 s, so the side that leaked more loses first.
 // Sets unlock at their own rounds.
