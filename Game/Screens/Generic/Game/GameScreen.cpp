@@ -1626,7 +1626,8 @@ void CGameScreen::BoundAnnouncedStarts()
     if (rounds == nullptr)
         return;
     const std::int32_t next = rounds->m_roundNumber + 1;
-    const double latest = LocalClock() + static_cast<double>(rounds->GetRoundLength()) + 10.0 + static_cast<double>(next);
+    const double latest =
+        LocalClock() + static_cast<double>(rounds->GetRoundLength()) + 10.0 + static_cast<double>(next);
     for (SRoundStart &entry : m_roundSchedule)
     {
         if (entry.round != next)

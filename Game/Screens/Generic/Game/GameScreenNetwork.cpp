@@ -439,11 +439,10 @@ void CGameScreen::HandleHostStartingARound(std::int32_t side, const SHostStartin
     // then bounded by kMaxUnknownRoundDelay, and again once that round starts (BoundAnnouncedStarts).
     const CRoundManager *rounds = m_bundles[0] != nullptr ? m_bundles[0]->m_pRoundManager : nullptr;
     const bool previousStarted = rounds == nullptr || record.Round <= rounds->m_roundNumber + 1;
-    const double longest =
-        !previousStarted ? kMaxUnknownRoundDelay
-                         : std::max(kMaxHostStartDelay, rounds != nullptr ? static_cast<double>(rounds->GetRoundLength()) +
-                                                                                10.0 + static_cast<double>(std::max(record.Round, 0))
-                                                                          : 0.0);
+    const double announced = rounds != nullptr ? static_cast<double>(rounds->GetRoundLength()) + 10.0 +
+                                                     static_cast<double>(std::max(record.Round, 0))
+                                               : 0.0;
+    const double longest = previousStarted ? std::max(kMaxHostStartDelay, announced) : kMaxUnknownRoundDelay;
     const double delay = std::clamp(record.StartTime - clock, kNetworkLeastStartDelay, longest);
     SRoundStart entry;
     entry.delay = static_cast<float>(delay);
