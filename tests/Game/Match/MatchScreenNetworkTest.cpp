@@ -172,16 +172,31 @@ TEST(MatchScreenNetwork, ReceivedRecordsEdgeCases)
              start.StartTime = clock + 4.0;
              screen.HandleHostStartingARound(0, start);
              EXPECT_EQ(screen.GetRoundSchedule().size(), before + 3);
-             // Only the host starts rounds; a start beyond the host's longest break is brought nearer.
+             // Only the host starts rounds; a start beyond the host's longest break is brought nearer: the round's
+             // after the one running here within that round's length, 10 s and the round number, one further
+             // on within the unknown round's bound until the round before it starts here.
              CLogCapture log;
              screen.HandleHostStartingARound(1, start);
              EXPECT_EQ(log.Count("only the host starts rounds"), 1u);
-             start.Round = 7;
+             const CRoundManager &rounds = *screen.GetBundle(0)->m_pRoundManager;
+             start.Round = rounds.m_roundNumber + 1;
              start.StartTime = clock + 1.0e6;
              screen.HandleHostStartingARound(0, start);
-             ASSERT_EQ(screen.GetRoundSchedule().size(), before + 4);
-             EXPECT_LE(screen.GetRoundSchedule().back().delay, 8.0f + 10.0f + 7.0f +
-                                                                   screen.GetBundle(0)->m_pRoundManager->GetRoundLength());
+             for (const CGameScreen::SRoundStart &entry : screen.GetRoundSchedule())
+                 if (entry.round == start.Round)
+                 {
+                     EXPECT_LE(entry.delay, 8.0f + 10.0f + static_cast<float>(start.Round) + rounds.GetRoundLength());
+                 }
+             start.Round = rounds.m_roundNumber + 2;
+             const std::size_t queued = screen.GetRoundSchedule().size();
+             screen.HandleHostStartingARound(0, start);
+             ASSERT_EQ(screen.GetRoundSchedule().size(), queued + 1);
+             EXPECT_DOUBLE_EQ(screen.GetRoundSchedule().back().startClock, clock + CGameScreen::kMaxUnknownRoundDelay);
+             start.StartTime = clock + 30.0;
+             screen.HandleHostStartingARound(0, start);
+             ASSERT_EQ(screen.GetRoundSchedule().size(), queued + 2);
+             EXPECT_DOUBLE_EQ(screen.GetRoundSchedule().back().startClock, clock + 30.0)
+                 << "announced before the round ahead of it started here: kept as the host said";
          }},
         {"a local side 0.05, 1 and 2 s ahead of the tick runs at 1.0, 0.75 and 0.1", 0, "",
          [](CHeadlessMatch &match, CGameScreen &screen) {

@@ -308,13 +308,40 @@ TEST(MatchScreenRounds, PeerValuesOutOfRangeAreDroppedWithALogLine)
     EXPECT_EQ(screen.GetRoundSchedule().size(), scheduled);
     EXPECT_NE(screen.GetBundle(0)->m_pRoundFactory->GetSeed(), 99);
     EXPECT_EQ(log.Count("dropped"), 2u) << log.Text();
-    // A sound start is taken: both factories take the seed, the round waits for its match clock.
+    // A sound start is taken and waits for its match clock. Its seed is the host's once the round ahead of it
+    // was made: heard before that round started here, both factories take it when that round starts, so the
+    // round ahead is still made with the seed it had.
+    // A start as far as 250 s is kept until that round starts, then brought within its length, 10 s and the
+    // round number.
+    host.StartTime = 250.0;
+    const std::int32_t before = screen.GetBundle(0)->m_pRoundFactory->GetSeed();
+    screen.HandleHostStartingARound(0, host);
     host.StartTime = 12.0;
     screen.HandleHostStartingARound(0, host);
+    ASSERT_EQ(screen.GetRoundSchedule().size(), scheduled + 2);
+    EXPECT_EQ(screen.GetRoundSchedule()[scheduled].startClock, 250.0);
+    EXPECT_EQ(screen.GetRoundSchedule().back().startClock, 12.0);
+    EXPECT_EQ(screen.GetBundle(0)->m_pRoundFactory->GetSeed(), before);
+    const CRoundManager &rounds = *screen.GetBundle(0)->m_pRoundManager;
+    while (rounds.m_roundNumber < 1 && !match.IsOver())
+        match.RunToEnd(1, 1);
+    ASSERT_EQ(rounds.m_roundNumber, 1);
     EXPECT_EQ(screen.GetBundle(0)->m_pRoundFactory->GetSeed(), 99);
     EXPECT_EQ(screen.GetBundle(1)->m_pRoundFactory->GetSeed(), 99);
-    ASSERT_EQ(screen.GetRoundSchedule().size(), scheduled + 1);
-    EXPECT_EQ(screen.GetRoundSchedule().back().startClock, 12.0);
+    const double latest = screen.GetGame(1)->GetGameProfile()->m_matchClock +
+                          static_cast<double>(rounds.GetRoundLength()) + 10.0 + 2.0;
+    for (const CGameScreen::SRoundStart &entry : screen.GetRoundSchedule())
+        if (entry.round == 2)
+        {
+            EXPECT_LE(entry.startClock, latest);
+        }
+    // Heard once the round ahead started, the seed is taken at once.
+    host.Round = 2;
+    host.RandSeed = 7;
+    host.StartTime = 12.5;
+    screen.HandleHostStartingARound(0, host);
+    EXPECT_EQ(screen.GetBundle(0)->m_pRoundFactory->GetSeed(), 7);
+    EXPECT_EQ(screen.GetBundle(1)->m_pRoundFactory->GetSeed(), 7);
 }
 
 TEST(MatchScreenRounds, RoundStartedIsReportedOnlyBelowTheCutoff)

@@ -1,39 +1,14 @@
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <dlfcn.h>
-#include <gtest/gtest.h>
+#include "GraphicsDriverPin.h"
 
-#include <fstream>
-#include <string>
+#include <gtest/gtest.h>
 
 namespace
 {
-// Mesa keeps a few small allocations in the driver's own globals. When the last
-// display is terminated the driver is unloaded and the leak checker, no longer
-// able to see those globals, reports them as leaks of an unknown module. Loading
-// the driver once before any test and marking it never-unload keeps it mapped,
-// so those blocks stay reachable and real leaks still show.
+// The driver pinned before any test (see PinGraphicsDriver).
 class CGraphicsDriverPin : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
-            return;
-        std::ifstream maps("/proc/self/maps");
-        std::string line;
-        while (std::getline(maps, line))
-        {
-            const std::size_t pathStart = line.find('/');
-            if (pathStart == std::string::npos)
-                continue;
-            const std::string path = line.substr(pathStart);
-            if (path.find("/dri/") != std::string::npos)
-                dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        }
-        eglTerminate(display);
-    }
+    void SetUp() override { PinGraphicsDriver(); }
 };
 
 const ::testing::Environment *const kDriverPin = ::testing::AddGlobalTestEnvironment(new CGraphicsDriverPin);

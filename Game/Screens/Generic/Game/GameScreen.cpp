@@ -1627,14 +1627,24 @@ void CGameScreen::Draw()
 
 void CGameScreen::ScheduleRoundStart(const SRoundStart &entry)
 {
-    for (const SRoundStart &queued : m_roundSchedule)
+    for (SRoundStart &queued : m_roundSchedule)
         if (queued.round == entry.round && entry.delay - entry.elapsed > queued.delay - queued.elapsed)
+        {
+            // The later start is dropped, not the seed it brought.
+            if (entry.hasSeed)
+            {
+                queued.hasSeed = true;
+                queued.seed = entry.seed;
+            }
             return;
+        }
     m_roundSchedule.push_back(entry);
 }
 
 void CGameScreen::ProcessRoundSchedule(const GameTime &step)
 {
+    if (m_bundles[IsSide(m_matchSides.localSide) ? m_matchSides.localSide : 0] != nullptr)
+        m_scheduleClock = LocalClock();
     for (const std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr && (game->IsPaused() || game->IsMatchOver()))
             return;
@@ -1678,6 +1688,8 @@ void CGameScreen::StartNextRound()
         const std::int32_t current = rounds.m_roundNumber;
         AnnounceRound(rounds.GetRoundLength() + 10.0f + static_cast<float>(current), current + 1);
     }
+    else
+        BoundAnnouncedStarts();
     m_secondStart = !m_packet.hideNoEntryArea;
     m_roundEnded = false;
     m_opponentRoundDone = false;
@@ -1700,6 +1712,32 @@ void CGameScreen::StartNextRound()
         .AddAnalyticsString("ruleset", m_packet.roomRules)
         .AddAnalyticsInt("income", static_cast<int>(profile->GetIncome()));
     QFAnalytics::Instance()->LogEvent(event, true, kRoundStartedGroup, kRoundStartedBackEnds);
+}
+
+void CGameScreen::BoundAnnouncedStarts()
+{
+    const CRoundManager *rounds = m_bundles[0] != nullptr ? m_bundles[0]->m_pRoundManager : nullptr;
+    if (rounds == nullptr)
+        return;
+    const std::int32_t next = rounds->m_roundNumber + 1;
+    const double latest =
+        LocalClock() + static_cast<double>(rounds->GetRoundLength()) + 10.0 + static_cast<double>(next);
+    for (SRoundStart &entry : m_roundSchedule)
+    {
+        if (entry.round != next)
+            continue;
+        if (entry.startClock > latest)
+        {
+            entry.delay -= static_cast<float>(entry.startClock - latest);
+            entry.startClock = latest;
+        }
+        if (!entry.hasSeed)
+            continue;
+        for (CGameSystemPointers *bundle : m_bundles)
+            if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
+                bundle->m_pRoundFactory->SetSeed(entry.seed);
+        entry.hasSeed = false;
+    }
 }
 
 void CGameScreen::AnnounceRound(float delay, std::int32_t round)
@@ -1727,7 +1765,9 @@ void CGameScreen::AnnounceRound(float delay, std::int32_t round)
     SHostStartingARound start;
     start.RandSeed = seed;
     start.Round = round;
-    start.StartTime = LocalClock() + static_cast<double>(steps) * static_cast<double>(kStepSeconds);
+    // Counted from the clock of the last schedule pass: an entry added now, in that pass, in the step after it
+    // or between steps, first counts down in the next pass, so it falls due in the pass whose clock this is.
+    start.StartTime = m_scheduleClock + static_cast<double>(steps) * static_cast<double>(kStepSeconds);
     SendRecord(start);
 }
 

@@ -138,6 +138,10 @@ public:
         float elapsed = 0.0f;
         std::int32_t round = 0;
         double startClock = -1.0;
+        // The host's seed for the round, heard before the round ahead of it started here: both round factories
+        // take it once that round has started (its own making still used the seed before).
+        bool hasSeed = false;
+        std::uint32_t seed = 0;
     };
 
     // The starting hand a match forces from a deck's card names.
@@ -450,6 +454,10 @@ public:
     // schedules the round after it and tells the other device its start and seed. Every device reseeds the
     // towers in this step.
     void StartNextRound();
+    // On a device that does not schedule: the announced start of the round after the one just started, heard
+    // before that round started here, is brought within that round's length plus 10 s plus the round number,
+    // and its seed goes to both round factories.
+    void BoundAnnouncedStarts();
     // Every tower of side 0 then side 1 (each followed by its sub-towers) takes the next of x := x * 16807
     // mod (2^31 - 1) from x = 1.
     void ReseedTowers();
@@ -545,6 +553,8 @@ public:
     static constexpr std::uint32_t kMaxZorbSetType = 0x2000000u;
     static constexpr double kMaxResumeDelay = 30.0;
     static constexpr double kMaxHostStartDelay = 8.0;
+    // The farthest start of a round announced before the round ahead of it started on this device.
+    static constexpr double kMaxUnknownRoundDelay = 300.0;
     static constexpr double kMaxTickMoney = 1.0e12;
     static constexpr std::uint32_t kMaxTickLatencyMs = 60000u;
     static constexpr std::size_t kMaxPeerNameBytes = 64;
@@ -873,6 +883,8 @@ private:
     bool m_runningStep = false;
     bool m_tutorialOverlayOpened = false;
     std::vector<SRoundStart> m_roundSchedule;
+    // The local match clock at the last schedule pass (before that step's update).
+    double m_scheduleClock = 0.0;
     // Watching: playback of the streams.
     float m_playbackTime = 0.0f;
     float m_spectateSpeed = 1.0f;

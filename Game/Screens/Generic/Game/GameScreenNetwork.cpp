@@ -432,22 +432,35 @@ void CGameScreen::HandleHostStartingARound(std::int32_t side, const SHostStartin
         QX_PRINT("Round %d start from side %d dropped: only the host starts rounds", record.Round, side);
         return;
     }
-    for (CGameSystemPointers *bundle : m_bundles)
-        if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
-            bundle->m_pRoundFactory->SetSeed(record.RandSeed);
     const double clock = LocalClock();
     // A start further away than the host can announce is brought nearer: the host tells each round's start
-    // when the round before starts, a round's length plus 10 s plus the round number ahead.
+    // when the round before starts, that round's length plus 10 s plus its number ahead. A device a little
+    // behind the host hears it before that round started here, when its length is not known yet: the start is
+    // then bounded by kMaxUnknownRoundDelay, and again once that round starts (BoundAnnouncedStarts).
     const CRoundManager *rounds = m_bundles[0] != nullptr ? m_bundles[0]->m_pRoundManager : nullptr;
-    const double longest = std::max(
-        kMaxHostStartDelay, rounds != nullptr ? static_cast<double>(rounds->GetRoundLength()) + 10.0 +
-                                                    static_cast<double>(std::max(record.Round, 0))
-                                              : 0.0);
+    const bool previousStarted = rounds == nullptr || record.Round <= rounds->m_roundNumber + 1;
+    const double announced = rounds != nullptr ? static_cast<double>(rounds->GetRoundLength()) + 10.0 +
+                                                     static_cast<double>(std::max(record.Round, 0))
+                                               : 0.0;
+    const double longest = previousStarted ? std::max(kMaxHostStartDelay, announced) : kMaxUnknownRoundDelay;
     const double delay = std::clamp(record.StartTime - clock, kNetworkLeastStartDelay, longest);
     SRoundStart entry;
     entry.delay = static_cast<float>(delay);
     entry.round = record.Round;
     entry.startClock = clock + delay;
+    // The seed is the host's for this round, drawn once the round ahead of it was made: a device that has not
+    // started that round yet makes it with the seed it has, and takes this one when it starts.
+    if (previousStarted)
+    {
+        for (CGameSystemPointers *bundle : m_bundles)
+            if (bundle != nullptr && bundle->m_pRoundFactory != nullptr)
+                bundle->m_pRoundFactory->SetSeed(record.RandSeed);
+    }
+    else
+    {
+        entry.hasSeed = true;
+        entry.seed = record.RandSeed;
+    }
     ScheduleRoundStart(entry);
 }
 

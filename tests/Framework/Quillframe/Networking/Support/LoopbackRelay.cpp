@@ -470,10 +470,19 @@ void CLoopbackRelay::Route(size_t from, const RelayCodec::Bytes &payload)
         Queue(m_clients[from], payload);
         return;
     }
+    // A defeat ("PD" reason, lost flag) is the relay's to settle: its sender hears it back as sent, the others
+    // with the flag turned.
+    size_t end = 0;
+    const bool defeat = TagOf(payload, end) == "PD" && payload.size() == end + 2;
+    if (defeat)
+        Queue(m_clients[from], payload);
+    RelayCodec::Bytes turned = payload;
+    if (defeat)
+        turned[end + 1] = turned[end + 1] != 0 ? 0 : 1;
     for (size_t i = 0; i < m_clients.size(); ++i)
     {
         if (i != from)
-            Queue(m_clients[i], payload);
+            Queue(m_clients[i], turned);
     }
 }
 

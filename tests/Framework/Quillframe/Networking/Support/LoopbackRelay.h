@@ -24,7 +24,9 @@ struct SRelayFaults
 // A relay peer for tests on loopback: 127.0.0.1 and ::1 on one port of the system's choice (or one family only, to
 // stand for a relay whose other address does not answer), so that "localhost" reaches it whatever the hosts file
 // lists first. It speaks one of the three formats, echoes each message to its
-// sender or pairs two clients (an "ECHO" latency test always goes back to its sender), and can damage what it
+// sender or pairs two clients (an "ECHO" latency test always goes back to its sender; in pair mode a defeat "PD"
+// {u8 reason, u8 lost} goes back to its sender as sent and to the other with the lost flag turned, as the relay
+// settles a match), and can damage what it
 // sends: byte-wise splits, several frames per write, junk before each marker. Runs on its own thread
 // ("Loopback Relay"); every wait has a deadline.
 //
