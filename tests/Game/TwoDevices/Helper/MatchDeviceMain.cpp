@@ -310,6 +310,8 @@ private:
     }
 
     CVec2 BoardPoint(float dx, float dy) const { return m_local->m_pMap->GetBoardCentre() + CVec2(dx, dy); }
+    // Where the display shows a board point: where a finger touches it.
+    CVec2 ShownAt(CVec2 board) const { return m_match != nullptr ? m_match->BoardToScreen(board) : board; }
 
     bool Tapped(CBaseButton *button)
     {
@@ -338,7 +340,7 @@ private:
         const std::size_t before = m_local->m_pTowerManager->GetObjects().size();
         const CVec3 item = button->GetWorldPosition();
         const CVec2 from(item.x, item.y);
-        const CVec2 to = BoardPoint(dx, dy);
+        const CVec2 to = ShownAt(BoardPoint(dx, dy));
         m_driver.PressAt(from);
         m_driver.RunFrames(1);
         m_driver.MoveTo(from + CVec2(to.x < from.x ? -40.0f : 40.0f, 2.0f));
@@ -364,7 +366,7 @@ private:
 
     bool OpenMenuOn(float dx, float dy)
     {
-        m_driver.TapAt(BoardPoint(dx, dy));
+        m_driver.TapAt(ShownAt(BoardPoint(dx, dy)));
         return m_driver.RunUntilScreenRunning("TowerUpgradeScreen", kActionFrames);
     }
 
@@ -391,7 +393,7 @@ private:
             return false;
         // A touch that ends away from every tower closes the menu.
         const std::array<float, 4> &board = m_local->m_pMap->GetBoard();
-        m_driver.TapAt(CVec2((board[0] + board[1]) / 2.0f, board[2] + 15.0f));
+        m_driver.TapAt(ShownAt(CVec2((board[0] + board[1]) / 2.0f, board[2] + 15.0f)));
         return m_driver.RunUntil([this] { return m_driver.FindScreen("TowerUpgradeScreen") == nullptr; }, kActionFrames);
     }
 
