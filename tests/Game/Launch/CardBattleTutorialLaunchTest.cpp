@@ -47,7 +47,10 @@ struct SCtMatch
 
 bool OpenCardTutorial(CUIDriver &driver, SCtMatch &out)
 {
-    if (!OpenLocalTutorialMatch(driver, {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/CardBattle.mode"},
+    // The modes the "CardBattleTutorial" room and rule set name.
+    if (!OpenLocalTutorialMatch(driver,
+                                {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/CardBattle.mode",
+                                 "Modes/CardBattleTutorial.mode"},
                                 kCardBattleType, true) ||
         !driver.RunUntilScreenRunning(CardBattleTutorialOverlay::kName, kCtOpenFrames))
         return false;
@@ -103,10 +106,23 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
     EXPECT_EQ(overlay.GetButtonPop()->GetState(), ePoppingState_Hidden);
     EXPECT_FALSE(overlay.HandleBackButton());
 
-    // Step 0's wait ends with its forced card: "9" when the deck holds it, else none.
+    // The default deck's first five cards in hand, the card "9" next: the deck is read from the local
+    // definitions when no server settings were ever applied.
+    const CGameProfile &cards = *open.local->m_pGameProfile;
+    const char *const dealt[] = {"0", "1", "2", "3", "5"};
+    for (std::size_t slot = 0; slot < CGameProfile::kHandSlotCount; ++slot)
+    {
+        ASSERT_NE(cards.GetHandCard(slot), nullptr) << slot;
+        EXPECT_EQ(cards.GetHandCard(slot)->name, dealt[slot]) << slot;
+    }
+    ASSERT_NE(cards.GetNextCard(), nullptr);
+    EXPECT_EQ(cards.GetNextCard()->name, "9");
+
+    // Step 0's wait ends with its forced card "9".
     ASSERT_TRUE(RunToRunningStep(driver, overlay, 0));
     const SBattleCardInfo *forced = open.local->m_pGameProfile->m_forcedNextCard;
-    EXPECT_TRUE(forced == nullptr || forced->name == "9");
+    ASSERT_NE(forced, nullptr);
+    EXPECT_EQ(forced->name, "9");
     EXPECT_FALSE(overlay.GetHand()->IsShown());
     if (driver.HasGraphics())
     {
@@ -114,11 +130,13 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
         EXPECT_FALSE(driver.SaveScreenshot("card_tutorial_welcome.png").empty());
     }
 
-    // Step 2 forces card "1" (none when the deck lacks it) and the finger runs from the card towards p3 of
-    // the placing path.
+    // Step 2 forces card "1" and the finger runs from the card towards p3 of the placing path: the hand
+    // takes the touch and opens the card's placement.
     ASSERT_TRUE(RunToRunningStep(driver, overlay, 2));
     forced = open.local->m_pGameProfile->m_forcedNextCard;
-    EXPECT_TRUE(forced == nullptr || forced->name == "1");
+    ASSERT_NE(forced, nullptr);
+    EXPECT_EQ(forced->name, "1");
+    bool placing = false;
     EXPECT_TRUE(overlay.GetHand()->IsShown());
     EXPECT_TRUE(finger.IsTouchInState(0, CInput::eTouchState_Began | CInput::eTouchState_Down));
     CVec2 last = finger.GetTouchPos(0, CInput::eTouchValue_Current);
@@ -128,17 +146,20 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
             if (overlay.GetStepIndex() != 2)
                 return true;
             last = finger.GetTouchPos(0, CInput::eTouchValue_Current);
+            placing = placing || driver.FindScreen("BattleCardPlacementScreen") != nullptr;
             return false;
         },
         kCtStepFrames));
+    EXPECT_TRUE(placing);
     EXPECT_NEAR(last.x, place.points[3].x, 0.01f);
     EXPECT_NEAR(last.y, place.points[3].y, 0.01f);
     EXPECT_EQ(driver.ReadText(CardBattleTutorialOverlay::kName, CardBattleTutorialOverlay::kCaptionText),
               "(2/5) Play cards on your opponent's side to send Zorbs.");
-    // Step 3 forces the deck's card "0" (none when the deck lacks it).
+    // Step 3 forces the deck's card "0".
     ASSERT_TRUE(RunToRunningStep(driver, overlay, 3));
     forced = open.local->m_pGameProfile->m_forcedNextCard;
-    EXPECT_TRUE(forced == nullptr || forced->name == "0");
+    ASSERT_NE(forced, nullptr);
+    EXPECT_EQ(forced->name, "0");
     if (driver.HasGraphics())
     {
         EXPECT_FALSE(driver.SaveScreenshot("card_tutorial_send.png").empty());
