@@ -436,7 +436,10 @@ void CZorbsXR9Game::CreateGameSystems()
         new CChatSystemManager(), new Replays::CReplayManager(), new CTournamentSearch());
     m_pSystemPointers = bundle;
     // Filled from the local folders below, then by the server settings.
-    bundle->m_pBattleCardList = new CBattleCardDataList();
+    // The factories' name tables give each card section its type; without them every tower, Zorb and power
+    // part read as type 0 and no card could be played.
+    bundle->m_pBattleCardList = new CBattleCardDataList(SBattleCardListSide {
+        bundle->m_pTowerFactory, bundle->m_pZorbFactory, bundle->m_pPowerFactory, bundle->m_pProfile});
     bundle->m_pTowerFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pWeaponFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pZorbFactory->Equip(bundle, m_pTextureManager, m_pFileIO);

@@ -15,6 +15,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Game/CardBattleTutorialOverlay.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -47,11 +48,11 @@ struct SCtMatch
 
 bool OpenCardTutorial(CUIDriver &driver, SCtMatch &out)
 {
-    // The modes the "CardBattleTutorial" room and rule set name.
+    // The modes the "CardBattleTutorial" room and rule set name, on the tutorials' map.
     if (!OpenLocalTutorialMatch(driver,
                                 {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/CardBattle.mode",
                                  "Modes/CardBattleTutorial.mode"},
-                                kCardBattleType, true) ||
+                                kCardBattleType, true, "park") ||
         !driver.RunUntilScreenRunning(CardBattleTutorialOverlay::kName, kCtOpenFrames))
         return false;
     out.match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
@@ -131,12 +132,13 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
     }
 
     // Step 2 forces card "1" and the finger runs from the card towards p3 of the placing path: the hand
-    // takes the touch and opens the card's placement.
+    // takes the touch, opens the card's placement and, the finger held still, the tower's preview.
     ASSERT_TRUE(RunToRunningStep(driver, overlay, 2));
     forced = open.local->m_pGameProfile->m_forcedNextCard;
     ASSERT_NE(forced, nullptr);
     EXPECT_EQ(forced->name, "1");
     bool placing = false;
+    bool previewed = false;
     EXPECT_TRUE(overlay.GetHand()->IsShown());
     EXPECT_TRUE(finger.IsTouchInState(0, CInput::eTouchState_Began | CInput::eTouchState_Down));
     CVec2 last = finger.GetTouchPos(0, CInput::eTouchValue_Current);
@@ -146,11 +148,15 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
             if (overlay.GetStepIndex() != 2)
                 return true;
             last = finger.GetTouchPos(0, CInput::eTouchValue_Current);
-            placing = placing || driver.FindScreen("BattleCardPlacementScreen") != nullptr;
+            auto *placement = dynamic_cast<BattleCardPlacementScreen *>(driver.FindScreen(BattleCardPlacementScreen::kName));
+            placing = placing || placement != nullptr;
+            // Held still over the own board, the tower card turns into the tower's preview.
+            previewed = previewed || (placement != nullptr && placement->GetPreviewTower() != nullptr);
             return false;
         },
         kCtStepFrames));
     EXPECT_TRUE(placing);
+    EXPECT_TRUE(previewed);
     EXPECT_NEAR(last.x, place.points[3].x, 0.01f);
     EXPECT_NEAR(last.y, place.points[3].y, 0.01f);
     EXPECT_EQ(driver.ReadText(CardBattleTutorialOverlay::kName, CardBattleTutorialOverlay::kCaptionText),
