@@ -435,8 +435,11 @@ void CZorbsXR9Game::CreateGameSystems()
         m_giftingManager.get(), new CPremiumItemsManager(), new CDisconnectTracker(), new CDisconnectHelper(),
         new CChatSystemManager(), new Replays::CReplayManager(), new CTournamentSearch());
     m_pSystemPointers = bundle;
-    // Filled by the server settings (their local folders when the settings give none).
-    bundle->m_pBattleCardList = new CBattleCardDataList();
+    // Filled from the local folders below, then by the server settings.
+    // The factories' name tables give each card section its type; without them every tower, Zorb and power
+    // part read as type 0 and no card could be played.
+    bundle->m_pBattleCardList = new CBattleCardDataList(SBattleCardListSide {
+        bundle->m_pTowerFactory, bundle->m_pZorbFactory, bundle->m_pPowerFactory, bundle->m_pProfile});
     bundle->m_pTowerFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pWeaponFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pZorbFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
@@ -470,6 +473,10 @@ void CZorbsXR9Game::CreateGameSystems()
     ReadGameContent("chat packs",
                     [&] { bundle->m_pCannedChatList->BuildFromFolderData("Assets/JSON/ChatPacks/", m_pFileIO); });
     ReadGameContent("track list", [&] { bundle->m_pTrackList->Load(m_pFileIO); });
+    // The local battle cards and rule sets until the server settings give theirs: a first run offline still
+    // deals the card rooms' decks and plays the tutorial rooms' rules.
+    ReadGameContent("battle cards", [&] { bundle->m_pBattleCardList->BuildFromFolderData(kBattleCardFolder, m_pFileIO); });
+    ReadGameContent("rule sets", [&] { bundle->m_pRuleSetList->BuildFromFolderData(kRuleSetFolder, m_pFileIO); });
     ReadGameContent("clan symbol parts", [&] { CGuildSymbolComponentDataList::BuildLayerCatalogues(m_pFileIO); });
     m_transitionHelper = std::make_unique<CTransitionHelper>(m_pTransitions, "Application", m_pEventManager);
     bundle->CreateZorbPopEffects();

@@ -66,7 +66,8 @@ def tower_cells():
         for entry in document["stageOptions"]["SpriteInfo"]:
             if entry["Texture"] == "towers":
                 names.add(entry["SpriteInfo"])
-    palette = {"gold": (230, 190, 60), "neon": (60, 230, 200), "zadi": (200, 90, 60), "zozi": (90, 120, 220)}
+    palette = {"gold": (230, 190, 60), "neon": (60, 230, 200), "zadi": (200, 90, 60), "zozi": (90, 120, 220),
+               "vede": (90, 200, 120)}
     cells = []
     for name in sorted(names):
         if name == "FirePosition":
@@ -124,6 +125,7 @@ def ingame_cells():
         ("dart", dart),
         ("tack", ball((150, 150, 160))),
         ("red_hot_spike", ball((240, 110, 30))),
+        ("bomb", ball((50, 50, 60))),
         ("harpoon", harpoon),
         ("laser_flare", line),
         ("collectable_coin", lambda f: disc(8 * f, 0, lambda u, v: (240, 200 - 40 * v, 40))),

@@ -1066,7 +1066,8 @@ def game_hud():
 def zorb_sets():
     # The sets the sending panel offers, row by row: the first cell of each row from "Top", the second from
     # "Bottom"; each is read from its ".zorbset" definition.
-    return {"Top": ["RedGroup1", "VAROGroup1"], "Bottom": ["BlueSpaced1"]}
+    # The tutorial points at the first three buttons: RedGroup1, PinkSpaced1, BlackSpaced1.
+    return {"Top": ["RedGroup1", "BlackSpaced1", "LeadSpaced1"], "Bottom": ["PinkSpaced1", "BlueSpaced1", "VAROGroup1"]}
 
 
 def small_reticule():

@@ -23,6 +23,11 @@ def m09_hud_cells():
                                                 lambda u, v: (250, 214 - 30 * v, 180)))]
 
 
+def m09_shop_tower_cells():
+    # The VedeVorir's icon: a round bomb, lighter at the top.
+    return [("icon_vede_vorir", lambda f: disc(int(16 * f), 0, lambda x, y: (90, 180 - 40 * y, 120)))]
+
+
 def m09_menu_cells():
     # The title logo: a wide plate with a lighter band across it.
     return [("title_logo", lambda f: rounded(int(220 * f), int(70 * f), int(18 * f),
@@ -80,6 +85,7 @@ SHEETS = [
     ("in_game_pop_ups", m09_pop_up_cells),
     ("in_game_hud", m09_hud_cells),
     ("main_menu", m09_menu_cells),
+    ("shop_towers", m09_shop_tower_cells),
 ]
 LAYOUTS = [
     (FOLDER + "tutorial_tower_placer.json", tower_placer),

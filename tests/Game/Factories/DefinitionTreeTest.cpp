@@ -112,7 +112,7 @@ protected:
 
 TEST_F(CDefinitionTreeTest, ZorbDefinitionsLoadAndNameOnlyKnownFlags)
 {
-    const std::unique_ptr<CObjectFactory> zorbs = LoadFolder("Assets/JSON/ZorbDefinitions/", ".zorb", 7);
+    const std::unique_ptr<CObjectFactory> zorbs = LoadFolder("Assets/JSON/ZorbDefinitions/", ".zorb", 10);
     const CZorbFactory zorbTables;
     const CWeaponFactory weaponTables;
     for (const char *name : {"Red", "Blue", "Ceramic", "VARO", "Rainbow", "VUZ", "VUVO"})
@@ -148,7 +148,7 @@ TEST_F(CDefinitionTreeTest, ModeFilesLayerIntoAMatchsRulesAndSetup)
     CLogCapture log;
     ASSERT_TRUE(ruleSets.BuildFromFolderData(kRuleSetFolder, m_fileIO.get()));
     const SRuleSetInfo *doubleCash = ruleSets.GetInfo("DoubleCash");
-    ASSERT_EQ(ruleSets.GetCount(), 2u);
+    ASSERT_EQ(ruleSets.GetCount(), 4u);
     ASSERT_EQ(doubleCash->cardTextInfo.size(), 2u);
     EXPECT_EQ(doubleCash->cardTextInfo[1].ignoreModes, 1u << CRuleSetDataList::kMode_CardBattle);
     EXPECT_TRUE(ruleSets.GetDefaultRules()->rules.empty());
@@ -187,7 +187,7 @@ TEST_F(CDefinitionTreeTest, ZorbSetsLoadUnderTheNamesOfTheirFlags)
     sets.LoadCacheList();
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    ASSERT_EQ(sets.GetCache()->records.size(), 3u);
+    ASSERT_EQ(sets.GetCache()->records.size(), 6u);
     for (const auto &[name, set] : sets.GetCache()->records)
     {
         SCOPED_TRACE(name);
@@ -231,7 +231,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     weapons.LoadCacheList();
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    EXPECT_EQ(weapons.GetCache()->records.size(), 7u);
+    EXPECT_EQ(weapons.GetCache()->records.size(), 8u);
     struct Case
     {
         const char *name;
@@ -243,6 +243,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
         {"RodaReraru/TripleDarts.weapon", FlagNames::TaskType::kMultiFire, 0},
         {"ZadiDaviv/ZadiDaviv.weapon", FlagNames::TaskType::kMultiFire, 0},
         {"ZadiDaviv/RingOfFire.weapon", FlagNames::TaskType::kMultiFire, 0},
+        {"VedeVorir/VedeVorir.weapon", FlagNames::TaskType::kProjectile, 1},
         {"ZoziRavudAircraft/ZoziRavud.weapon", FlagNames::TaskType::kProjectile, 8},
         {"Power/TrackPower_RedHotSpikes.weapon", FlagNames::TaskType::kProjectile, 0},
         {"TowerPower/TowerPower_Boost.weapon", FlagNames::TaskType::kTowerModifier, 0},
@@ -269,7 +270,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     // Asked by tower type and weapon type, the same record: the file is read once.
     EXPECT_EQ(weapons.GetWeaponInfo(FlagNames::TowerType::kRodaReraru, FlagNames::WeaponName::kTripleDarts),
               weapons.GetInfo("RodaReraru/TripleDarts.weapon"));
-    EXPECT_EQ(weapons.GetCache()->records.size(), 7u);
+    EXPECT_EQ(weapons.GetCache()->records.size(), 8u);
     EXPECT_TRUE(log.Empty()) << log.Text();
 }
 }
@@ -283,7 +284,7 @@ TEST_F(CDefinitionTreeTest, ZorbFactoryReadsTheProgramsZorbs)
     zorbs.LoadCacheList();
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    EXPECT_EQ(zorbs.GetCache()->records.size(), 7u);
+    EXPECT_EQ(zorbs.GetCache()->records.size(), 10u);
     const SZorbInfo *ceramic = zorbs.GetInfo("Ceramic.zorb");
     ASSERT_NE(ceramic, nullptr);
     EXPECT_EQ(ceramic->spriteFilesAtDamageLevels.size(), 3u);
@@ -307,7 +308,7 @@ TEST_F(CDefinitionTreeTest, TowerFactoryReadsAndBuildsTheProgramsTowers)
     const std::unique_ptr<CBaseTower> carrier(towers.Instantiate(towers.GetInfoForType(FlagNames::TowerType::kTowerPower)));
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    EXPECT_EQ(towers.GetCache()->records.size(), 6u);
+    EXPECT_EQ(towers.GetCache()->records.size(), 7u);
     ASSERT_NE(roda, nullptr);
     EXPECT_EQ(roda->upgrades[0].size(), 4u);
     EXPECT_EQ(roda->upgrades[1].size(), 4u);
@@ -387,9 +388,10 @@ TEST_F(CDefinitionTreeTest, ProgramWeaponsFireTasksThroughTheirTowerType)
     }
     for (const std::unique_ptr<CAircraft> &aircraft : queued)
         fire(*aircraft);
-    // RodaReraru one, ZadiDaviv two (its middle slot empty), the aircraft one, made alone and launched by its pad.
+    // RodaReraru one, ZadiDaviv two (its middle slot empty), VedeVorir one, the aircraft one, made alone and
+    // launched by its pad.
     ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(fired, 5u);
+    EXPECT_EQ(fired, 6u);
 
     std::size_t armed = 0;
     for (const auto &[name, info] : powers.GetCache()->records)

@@ -15,6 +15,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Game/CardBattleTutorialOverlay.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -47,8 +48,11 @@ struct SCtMatch
 
 bool OpenCardTutorial(CUIDriver &driver, SCtMatch &out)
 {
-    if (!OpenLocalTutorialMatch(driver, {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/CardBattle.mode"},
-                                kCardBattleType, true) ||
+    // The modes the "CardBattleTutorial" room and rule set name, on the tutorials' map.
+    if (!OpenLocalTutorialMatch(driver,
+                                {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/CardBattle.mode",
+                                 "Modes/CardBattleTutorial.mode"},
+                                kCardBattleType, true, "park") ||
         !driver.RunUntilScreenRunning(CardBattleTutorialOverlay::kName, kCtOpenFrames))
         return false;
     out.match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
@@ -103,10 +107,23 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
     EXPECT_EQ(overlay.GetButtonPop()->GetState(), ePoppingState_Hidden);
     EXPECT_FALSE(overlay.HandleBackButton());
 
-    // Step 0's wait ends with its forced card: "9" when the deck holds it, else none.
+    // The default deck's first five cards in hand, the card "9" next: the deck is read from the local
+    // definitions when no server settings were ever applied.
+    const CGameProfile &cards = *open.local->m_pGameProfile;
+    const char *const dealt[] = {"0", "1", "2", "3", "5"};
+    for (std::size_t slot = 0; slot < CGameProfile::kHandSlotCount; ++slot)
+    {
+        ASSERT_NE(cards.GetHandCard(slot), nullptr) << slot;
+        EXPECT_EQ(cards.GetHandCard(slot)->name, dealt[slot]) << slot;
+    }
+    ASSERT_NE(cards.GetNextCard(), nullptr);
+    EXPECT_EQ(cards.GetNextCard()->name, "9");
+
+    // Step 0's wait ends with its forced card "9".
     ASSERT_TRUE(RunToRunningStep(driver, overlay, 0));
     const SBattleCardInfo *forced = open.local->m_pGameProfile->m_forcedNextCard;
-    EXPECT_TRUE(forced == nullptr || forced->name == "9");
+    ASSERT_NE(forced, nullptr);
+    EXPECT_EQ(forced->name, "9");
     EXPECT_FALSE(overlay.GetHand()->IsShown());
     if (driver.HasGraphics())
     {
@@ -114,11 +131,14 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
         EXPECT_FALSE(driver.SaveScreenshot("card_tutorial_welcome.png").empty());
     }
 
-    // Step 2 forces card "1" (none when the deck lacks it) and the finger runs from the card towards p3 of
-    // the placing path.
+    // Step 2 forces card "1" and the finger runs from the card towards p3 of the placing path: the hand
+    // takes the touch, opens the card's placement and, the finger held still, the tower's preview.
     ASSERT_TRUE(RunToRunningStep(driver, overlay, 2));
     forced = open.local->m_pGameProfile->m_forcedNextCard;
-    EXPECT_TRUE(forced == nullptr || forced->name == "1");
+    ASSERT_NE(forced, nullptr);
+    EXPECT_EQ(forced->name, "1");
+    bool placing = false;
+    bool previewed = false;
     EXPECT_TRUE(overlay.GetHand()->IsShown());
     EXPECT_TRUE(finger.IsTouchInState(0, CInput::eTouchState_Began | CInput::eTouchState_Down));
     CVec2 last = finger.GetTouchPos(0, CInput::eTouchValue_Current);
@@ -128,17 +148,24 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
             if (overlay.GetStepIndex() != 2)
                 return true;
             last = finger.GetTouchPos(0, CInput::eTouchValue_Current);
+            auto *placement = dynamic_cast<BattleCardPlacementScreen *>(driver.FindScreen(BattleCardPlacementScreen::kName));
+            placing = placing || placement != nullptr;
+            // Held still over the own board, the tower card turns into the tower's preview.
+            previewed = previewed || (placement != nullptr && placement->GetPreviewTower() != nullptr);
             return false;
         },
         kCtStepFrames));
+    EXPECT_TRUE(placing);
+    EXPECT_TRUE(previewed);
     EXPECT_NEAR(last.x, place.points[3].x, 0.01f);
     EXPECT_NEAR(last.y, place.points[3].y, 0.01f);
     EXPECT_EQ(driver.ReadText(CardBattleTutorialOverlay::kName, CardBattleTutorialOverlay::kCaptionText),
               "(2/5) Play cards on your opponent's side to send Zorbs.");
-    // Step 3 forces the deck's card "0" (none when the deck lacks it).
+    // Step 3 forces the deck's card "0".
     ASSERT_TRUE(RunToRunningStep(driver, overlay, 3));
     forced = open.local->m_pGameProfile->m_forcedNextCard;
-    EXPECT_TRUE(forced == nullptr || forced->name == "0");
+    ASSERT_NE(forced, nullptr);
+    EXPECT_EQ(forced->name, "0");
     if (driver.HasGraphics())
     {
         EXPECT_FALSE(driver.SaveScreenshot("card_tutorial_send.png").empty());

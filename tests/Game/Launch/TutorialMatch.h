@@ -14,7 +14,7 @@
 // A local tutorial match on side 0 of the tutorial towers, opened behind the loading screen as the menu opens
 // one, over the given modes (the tutorial rules layer is added last); true once the match runs uncovered.
 inline bool OpenLocalTutorialMatch(CUIDriver &driver, const std::vector<std::string> &modes, std::int32_t gameType,
-                                   bool launch)
+                                   bool launch, const char *map = "Meadow")
 {
     constexpr int kMenuFrames = 100000;
     constexpr int kOpenFrames = 3000;
@@ -23,7 +23,7 @@ inline bool OpenLocalTutorialMatch(CUIDriver &driver, const std::vector<std::str
     auto packet = std::make_unique<SGameScreenPacket>();
     packet->sideIndex = 0;
     packet->onlineMatch = false;
-    packet->mapName = "Meadow";
+    packet->mapName = map;
     packet->gameType = gameType;
     packet->gameModeFiles = modes;
     packet->gameModeFiles.push_back("Modes/LoadTutorialScreens.mode");

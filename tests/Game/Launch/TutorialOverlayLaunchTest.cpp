@@ -26,6 +26,9 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/PlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Generic/Game/TipsScreen.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeData.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 #include "Game/Screens/Generic/Game/TutorialOverlayScreen.h"
 #include "Game/Screens/Generic/Game/TutorialQuitConfirmationScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
@@ -196,6 +199,39 @@ std::vector<std::uint32_t> TlQueueIds(const STlMatch &open)
     for (const CZorbWave *wave : open.opponent->m_pRoundManager->GetIncomingQueue())
         ids.push_back(wave->GetId());
     return ids;
+}
+// Waits for the real tips popup to show the tip, taps its "Continue" and waits for it to close.
+bool TlContinueTip(CUIDriver &driver, std::int32_t tip, int frames)
+{
+    CTipsScreen *popup = nullptr;
+    if (!driver.RunUntil(
+            [&]
+            {
+                popup = dynamic_cast<CTipsScreen *>(driver.FindScreen("TipsPopup"));
+                return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open &&
+                       popup->GetTipIndex() == tip;
+            },
+            frames))
+    {
+        ADD_FAILURE() << "tip " << tip << " not shown; popup " << (popup != nullptr ? popup->GetTipIndex() : -2) << " state "
+                      << (popup != nullptr ? popup->GetPopupState() : -2);
+        return false;
+    }
+    if (!driver.Tap(CTipsScreen::kName, CTipsScreen::kContinueName))
+    {
+        ADD_FAILURE() << "no Continue";
+        return false;
+    }
+    const bool closed = driver.RunUntil(
+        [&]
+        {
+            auto *now = dynamic_cast<CTipsScreen *>(driver.FindScreen("TipsPopup"));
+            return now == nullptr || now->GetTipIndex() != tip;
+        },
+        kToMatchFrames);
+    if (!closed)
+        ADD_FAILURE() << "tip " << tip << " stays; popup state " << popup->GetPopupState();
+    return closed;
 }
 } // namespace TutorialOverlayLaunchTestDetail
 
@@ -426,6 +462,61 @@ TEST(TutorialOverlayLaunch, TheScriptLeadsFromTheFirstTowerToTheEnd)
     TlCloseTip(open, 25);
     EXPECT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kToMenuFrames));
     EXPECT_EQ(driver.FindScreen("GameScreen"), nullptr);
+}
+
+// The script through the real tips popup on a tablet up to tip 7: tip 0 shows as the match starts,
+// "Continue" leads to tip 1, whose "Continue" grants the RodaReraru's cost and leaves only "Towers" usable; the
+// tower, its first pop and its first upgrade lead on to tip 7.
+TEST(TutorialOverlayLaunch, ContinueOnTheRealTipsPopupWalksTheScriptToTip7)
+{
+    CUIDriver driver(TlOptions(kTlDevices[0], true));
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kToMenuFrames) && driver.RunUntilMenuSettled(kToMenuFrames));
+    // Once the profile is read: every tip unseen, as the menu leaves them when it starts the tutorial, but tip 10: the round chain's first
+    // tip comes with the round RedGroup1 unlocks in, whose start this walk does not wait for.
+    driver.GetGame().GetSystemPointers()->m_pProfile->m_unlocks.TipsSeen = 1 << 10;
+    STlMatch open;
+    ASSERT_TRUE(OpenTutorialMatch(driver, open, false));
+    CPlayerProfileV1 &profile = *open.local->m_pProfile;
+    const STowerInfo *roda = open.local->m_pTowerFactory->GetInfo("RodaReraru.tower");
+    ASSERT_NE(roda, nullptr);
+    ASSERT_TRUE(TlContinueTip(driver, 0, kToMatchFrames));
+    EXPECT_NE(static_cast<std::uint32_t>(profile.m_unlocks.TipsSeen) & 1u, 0u);
+    open.local->m_pGameProfile->SetMoney(0.0);
+    ASSERT_TRUE(TlContinueTip(driver, 1, kToMatchFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return open.hud->m_enabledButton == "Towers"; }, kToMatchFrames));
+    EXPECT_DOUBLE_EQ(open.local->m_pGameProfile->m_money, static_cast<double>(roda->baseCost));
+    for (const std::int32_t hint : {0, 1, 2})
+        EXPECT_TRUE(open.overlay->IsHintActive(hint)) << hint;
+
+    // A RodaReraru on spot A resumes the match; a pop brings tip 2, then 3, 4 and 6 follow their "Continue".
+    CBaseTower *first = TlBuildRoda(open, open.overlay->GetSpot(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(open.match->GetGame(0)->IsPaused());
+    // The tower's first pop, as the Zorb manager reports it (where the tower stands is the board's business).
+    open.local->m_pEventManager->SendEvent(new CZorbPoppedEvent(nullptr, nullptr, true));
+    for (const std::int32_t tip : {2, 3, 4, 6})
+    {
+        SCOPED_TRACE(tip);
+        ASSERT_TRUE(TlContinueTip(driver, tip, kToMatchFrames));
+    }
+    // Tip 6 leaves the second path's first upgrade to buy: bought in the tower's menu, tip 7 follows and its
+    // "Continue" resumes the match.
+    ASSERT_TRUE(driver.RunUntil([&] { return open.overlay->IsHintActive(4); }, kToMatchFrames));
+    STowerUpgradeData data(first);
+    open.hud->AddScreen(GetScreenForParadigm(CTowerUpgradeScreen::kFactoryName, GetDeviceUserInterfaceParadigm(),
+                                             open.local),
+                        &data, 0, CGameHudScreen::kTabletUpgradePriority);
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTowerUpgradeScreen::kName, kToMatchFrames));
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "SecondUpgrade"));
+    ASSERT_TRUE(driver.RunUntil([&] { return first->GetUpgradeLevel(1) == 1; }, kToMatchFrames));
+    ASSERT_TRUE(TlContinueTip(driver, 7, kToMatchFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return !open.match->GetGame(0)->IsPaused(); }, kToMatchFrames));
+    EXPECT_EQ(open.hud->m_enabledButton, "Quit");
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("tutorial_after_tip_7.png").empty());
+    }
 }
 
 // Escapes count per match: the first never brings tip 13, the second does, in a second tutorial too; a quit

@@ -83,9 +83,9 @@ TEST(ZorbSpawningFormsLaunch, EachDeviceOpensItsFormWhereItsSidePutsIt)
         ASSERT_TRUE(driver.RunUntilScreenRunning(CZorbSpawningScreen::kName, kZfOpenFrames));
         auto *panel = dynamic_cast<CZorbSpawningScreen *>(driver.FindGameScreen(CZorbSpawningScreen::kName));
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->GetSetButtons().size(), 3u);
+        EXPECT_EQ(panel->GetSetButtons().size(), 6u);
         ASSERT_NE(panel->GetScroller(), nullptr);
-        // Two sets in the first row or column, one in the second, empty fillers up to the visible count.
+        // Two sets in each of the three rows or columns, empty fillers up to the visible count.
         EXPECT_EQ(panel->GetScroller()->GetItemCount(), device.tablet ? 4 : 3);
         EXPECT_EQ(panel->GetScroller()->GetItems()[0]->GetChildren().size(), 2u);
         ASSERT_NE(panel->GetPrevPage(), nullptr);

@@ -92,8 +92,8 @@ TEST_F(ZorbSpawningPanelLaunch, ATapSendsOneSetAndAHeldFingerRepeatsAfterTheDela
     auto *panel = dynamic_cast<CZorbSpawningScreen *>(driver.FindGameScreen(CZorbSpawningScreen::kName));
     ASSERT_NE(panel, nullptr);
     const std::vector<CZorbButton *> buttons = panel->GetSetButtons();
-    ASSERT_EQ(buttons.size(), 3u); // the sets of ZorbSets.json
-    EXPECT_EQ(buttons[2]->m_priceLabel->GetText(), "$1.5K");
+    ASSERT_EQ(buttons.size(), 6u); // the sets of ZorbSets.json, row by row
+    EXPECT_EQ(buttons[5]->m_priceLabel->GetText(), "$1.5K");
 
     ASSERT_TRUE(driver.Tap(CZorbSpawningScreen::kName, CZorbButton::kName));
     driver.RunFrames(2);

@@ -586,3 +586,44 @@ TEST(MatchPanelActions, APowersTowerStandsOnTheDevicesCheckAndReplaysAlike)
     for (std::size_t i = 0; i < recorded.size(); ++i)
         ASSERT_EQ(FirstDifference(recorded[i].second, replayed[i].second), "") << "step " << recorded[i].first;
 }
+
+// The card tutorial's loop: money raised to the amount only from below, every own tower marked for removal with
+// one smoke puff each (a tower already going gets none), the opponent's waiting sends gone.
+TEST(MatchPanelActions, TheTutorialLoopRemovesTheOwnTowersInAPuffOfSmoke)
+{
+    using namespace MatchPanelActionsTestDetail;
+    CTempFolder folder {"zg_panel_loop"};
+    SMatchStart start;
+    start.towers = {"RodaReraru"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start, nullptr);
+    MpaSetUp(match);
+    CGameScreen &screen = match.GetScreen();
+    CGameSystemPointers &local = *screen.GetBundle(0);
+    for (int frame = 0; frame < 20; ++frame)
+        match.RunFrame(2);
+    const CVec2 centre = local.m_pMap->GetBoardCentre();
+    std::vector<CBaseTower *> towers;
+    for (const CVec2 &offset : {CVec2(60.0f, -50.0f), CVec2(20.0f, 30.0f)})
+    {
+        SPanelAction place = MpaAction(SPanelAction::eKind::PlaceTower, 0, 200);
+        place.name = "RodaReraru";
+        place.a = centre + offset;
+        SPanelAction::SPlacement placed;
+        place.placementOut = &placed;
+        ASSERT_TRUE(screen.ApplyPanelAction(place));
+        ASSERT_NE(placed.tower, nullptr);
+        towers.push_back(placed.tower);
+    }
+    towers[1]->m_removeMe = true;
+    CGame &game = *local.ActiveGame();
+    const std::size_t effects = game.GetEffectCount();
+    local.m_pGameProfile->m_money = 100.0;
+    ASSERT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::TutorialLoop, 650)));
+    EXPECT_DOUBLE_EQ(local.m_pGameProfile->m_money, 650.0);
+    EXPECT_TRUE(towers[0]->m_removeMe);
+    EXPECT_EQ(game.GetEffectCount(), effects + 1);
+    local.m_pGameProfile->m_money = 700.0;
+    ASSERT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::TutorialLoop, 650)));
+    EXPECT_DOUBLE_EQ(local.m_pGameProfile->m_money, 700.0);
+    EXPECT_EQ(game.GetEffectCount(), effects + 1);
+}

@@ -52,15 +52,16 @@ TEST(MatchScreenSetUp, ACardMatchDealsTheLocalSideItsHandFromTheDefaultDeck)
     const std::vector<std::string> deck = local.m_pBattleCardList->GetStartingCards();
     ASSERT_FALSE(deck.empty()) << "the program's default deck";
     const CGameProfile &profile = *match.GetScreen().GetGame(0)->GetGameProfile();
-    // The program's deck is smaller than a hand and the next card: the hand is the shuffled deck.
+    // The program's deck holds a hand and a next card: a forced hand is the deck's first five cards in order,
+    // the sixth comes next.
+    ASSERT_EQ(deck.size(), CGameProfile::kHandSlotCount + 1);
     std::vector<std::string> hand;
     for (std::size_t slot = 0; slot < CGameProfile::kHandSlotCount; ++slot)
         if (profile.GetHandCard(slot) != nullptr)
             hand.push_back(profile.GetHandCard(slot)->name);
-    std::vector<std::string> sortedDeck = deck;
-    std::sort(sortedDeck.begin(), sortedDeck.end());
-    std::sort(hand.begin(), hand.end());
-    EXPECT_EQ(hand, sortedDeck);
+    EXPECT_EQ(hand, std::vector<std::string>(deck.begin(), deck.begin() + CGameProfile::kHandSlotCount));
+    ASSERT_NE(profile.GetNextCard(), nullptr);
+    EXPECT_EQ(profile.GetNextCard()->name, deck.back());
     EXPECT_EQ(profile.m_forcedNextCard, nullptr) << "the forced card comes next once";
     // The opponent's side plays no cards of this device's profile.
     EXPECT_EQ(match.GetScreen().GetGame(1)->GetGameProfile()->GetHandCard(0), nullptr);

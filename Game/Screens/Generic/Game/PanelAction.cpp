@@ -590,8 +590,13 @@ bool ApplyTutorialAction(const SPanelActionSides &sides, const SPanelAction &act
         RaiseTutorialMoney(*profile, action.towerId);
         if (CTowerManager *towers = sides.local->m_pTowerManager)
             for (CBaseTower *tower : towers->GetObjects())
-                if (tower != nullptr)
+                if (tower != nullptr && !tower->m_removeMe)
+                {
+                    // Each goes in a puff of smoke, as a sold tower does.
+                    if (CGame *game = sides.local->ActiveGame())
+                        game->AddExpiryEffect(tower);
                     tower->m_removeMe = true;
+                }
         // Only the waiting sends go: the opponent's round runs on.
         if (CRoundManager *queue = target != nullptr ? target->m_pRoundManager : nullptr)
             while (!queue->GetIncomingQueue().empty())
