@@ -40,6 +40,9 @@
 #include "Input/Input.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
+#include "Game/Screens/PopupScreenBase.h"
+#include "Graphics/Buttons/ColouredButton.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -620,6 +623,47 @@ TEST(GameHudScreenLaunch, InsetsRaiseTheQuitTabAndTabletKeysFirePowers)
         input->KeyUp(keys[slot]);
         driver.RunFrames(1);
         EXPECT_TRUE(keyed) << keys[slot];
+    }
+}
+
+// The tablet's quit control is a see-through coloured button holding its caption and flag; a tap at its centre,
+// or one just above its drawn height (it answers within twice that), asks the quit question at once.
+TEST(GameHudScreenLaunch, TheTabletQuitControlIsAColouredButtonThatAsksAtOnce)
+{
+    CUIDriver driver(HlOptions(1024, 768, true, true));
+    SHlMatch open;
+    ASSERT_TRUE(OpenHudMatch(driver, open));
+    auto *tablet = dynamic_cast<CGameHudScreen_Tablet *>(open.hud);
+    ASSERT_NE(tablet, nullptr);
+    auto *quit = dynamic_cast<CColouredButton *>(tablet->GetQuitButton());
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->GetColour(0).a, 0);
+    std::vector<CBasePositionableObject *> children;
+    for (CBasePositionableObject &child : quit->GetChildren())
+        children.push_back(&child);
+    ASSERT_EQ(children.size(), 2u) << "the caption and the flag";
+    auto *caption = dynamic_cast<CTextObject *>(children[0]);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetText(), "Quit?");
+    EXPECT_NE(dynamic_cast<CSprite *>(children[1]), nullptr);
+    EXPECT_FALSE(driver.SaveScreenshot("hud_tablet_quit.png").empty());
+    for (const float above : {0.0f, 0.9f})
+    {
+        SCOPED_TRACE(above);
+        driver.RunFrames(1);
+        CVec2 centre;
+        ASSERT_TRUE(quit->GetWorldCentre(centre));
+        driver.TapAt(centre - CVec2(0.0f, above * quit->GetHeight()));
+        ASSERT_TRUE(driver.RunUntil([&] { return HlOpenChildren(open.hud, "ConfirmationScreen") == 1; }, kHlOpenFrames));
+        // Answered once the question has popped in.
+        ASSERT_TRUE(driver.RunUntil(
+            [&] {
+                auto *popup = dynamic_cast<CPopupScreenBase *>(driver.FindScreen("ConfirmationScreen"));
+                return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
+            },
+            kHlOpenFrames));
+        ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmNo"));
+        ASSERT_TRUE(driver.RunUntil([&] { return HlOpenChildren(open.hud, "ConfirmationScreen") == 0; }, kHlOpenFrames));
     }
 }
 
