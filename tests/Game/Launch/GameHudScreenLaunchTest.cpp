@@ -26,6 +26,7 @@
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/UI/ZorbSpawnQueue.h"
 #include "Game/Screens/Generic/Game/GameHudWidgets.h"
+#include "Game/Objects/Game/PlayerGameController.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -401,6 +402,49 @@ TEST(GameHudScreenLaunch, TouchesReachButtonsCollectablesAndQuestions)
     open.hud->Surrender(std::string());
     driver.RunFrames(2);
     EXPECT_TRUE(lost.events.empty());
+}
+
+// A mouse-like pointer collects what it hovers over without a click: at the side's next step a collector
+// claims the free collectable within 20 units and pulls it to the pointer, one 25 units off stays; every
+// step's pointer point is in the controller's command log.
+TEST(GameHudScreenLaunch, AHoveringPointerCollectsWithinItsReach)
+{
+    CUIDriver driver(HlOptions(960, 640, false));
+    SHlMatch open;
+    ASSERT_TRUE(OpenHudMatch(driver, open));
+    auto *controller = dynamic_cast<CPlayerGameController *>(open.match->GetController(0));
+    ASSERT_NE(controller, nullptr);
+    CHlRecorder<CCollectedCollectablesEvent> collected;
+    collected.Subscribe(open.local->m_pEventManager);
+    const CVec2 at = open.local->m_pMap->GetBoardCentre() + CVec2(0.0f, 40.0f);
+    std::uint64_t nextId = 9100;
+    auto place = [&](const CVec2 &where) {
+        auto *collectable = new CCollectableTask();
+        collectable->m_typeIndex = CCollectableTask::kTypeIndex;
+        collectable->m_collectableId = nextId++;
+        collectable->m_duration = -1.0f;
+        collectable->SetPosition(where);
+        open.local->m_pWeaponTaskManager->Add(collectable);
+        return collectable;
+    };
+    CCollectableTask *near = place(at + CVec2(15.0f, 0.0f));
+    CCollectableTask *far = place(at + CVec2(0.0f, 25.0f));
+    const std::uint64_t nearId = near->m_collectableId;
+    driver.UsePointer(true);
+    driver.MoveTo(at - CVec2(40.0f, 0.0f));
+    driver.RunFrames(1);
+    driver.MoveTo(at);
+    ASSERT_TRUE(driver.RunUntil([&] { return !collected.events.empty(); }, kHlOpenFrames));
+    ASSERT_EQ(collected.events.size(), 1u);
+    EXPECT_EQ(collected.events[0].m_ids, (std::vector<std::uint64_t> {nearId}));
+    driver.RunFrames(10);
+    EXPECT_EQ(collected.events.size(), 1u);
+    EXPECT_TRUE(far->m_available) << "out of reach";
+    bool logged = false;
+    for (const CPlayerGameController::SStepCommand &command : controller->GetCommandLog())
+        logged = logged || (command.isPointer && std::fabs(command.pointer.x - at.x) < 1e-3f &&
+                            std::fabs(command.pointer.y - at.y) < 1e-3f);
+    EXPECT_TRUE(logged);
 }
 
 // A tap on a local tower opens the upgrade menu over the HUD, at -1.0 on a phone and -3.0 on a tablet; while a

@@ -298,6 +298,8 @@ private:
     void OpenUpgradeMenu(CBaseTower *tower);
     // Hands the held or hovering touch to the local controller for the next step.
     void QueueBoardTouch();
+    // With a mouse-like pointer: the pointer's point goes to the local controller's collectors.
+    void QueuePointerCollect();
     // The ability, power and income boost presses; false for other buttons.
     bool PowerWidgetPressed(CBaseButton *button, SButtonCB &info);
     // The answers of the HUD's own questions; false for other buttons.
