@@ -131,6 +131,18 @@ bool OpenHudMatch(CUIDriver &driver, SHlMatch &out, const std::vector<std::strin
     return out.hud != nullptr && out.local != nullptr && out.local->m_pGameProfile != nullptr;
 }
 
+// A collectable of the id that lasts until taken, at the point of the side's board.
+CCollectableTask *HlPlaceCollectable(CGameSystemPointers &side, const CVec2 &where, std::uint64_t id)
+{
+    auto *collectable = new CCollectableTask();
+    collectable->m_typeIndex = CCollectableTask::kTypeIndex;
+    collectable->m_collectableId = id;
+    collectable->m_duration = -1.0f;
+    collectable->SetPosition(where);
+    side.m_pWeaponTaskManager->Add(collectable);
+    return collectable;
+}
+
 // Taps a widget where it is drawn, through the input.
 void HlTap(CUIDriver &driver, CBaseButton *button)
 {
@@ -352,15 +364,7 @@ TEST(GameHudScreenLaunch, TouchesReachButtonsCollectablesAndQuestions)
     collected.Subscribe(open.local->m_pEventManager);
     const CVec2 at = open.local->m_pMap->GetBoardCentre();
     std::uint64_t nextId = 9000;
-    auto place = [&](const CVec2 &where) {
-        auto *collectable = new CCollectableTask();
-        collectable->m_typeIndex = CCollectableTask::kTypeIndex;
-        collectable->m_collectableId = nextId++;
-        collectable->m_duration = -1.0f;
-        collectable->SetPosition(where);
-        open.local->m_pWeaponTaskManager->Add(collectable);
-        return collectable->m_collectableId;
-    };
+    auto place = [&](const CVec2 &where) { return HlPlaceCollectable(*open.local, where, nextId++)->m_collectableId; };
     struct SHlReach
     {
         float distance;
@@ -418,15 +422,7 @@ TEST(GameHudScreenLaunch, AHoveringPointerCollectsWithinItsReach)
     collected.Subscribe(open.local->m_pEventManager);
     const CVec2 at = open.local->m_pMap->GetBoardCentre() + CVec2(0.0f, 40.0f);
     std::uint64_t nextId = 9100;
-    auto place = [&](const CVec2 &where) {
-        auto *collectable = new CCollectableTask();
-        collectable->m_typeIndex = CCollectableTask::kTypeIndex;
-        collectable->m_collectableId = nextId++;
-        collectable->m_duration = -1.0f;
-        collectable->SetPosition(where);
-        open.local->m_pWeaponTaskManager->Add(collectable);
-        return collectable;
-    };
+    auto place = [&](const CVec2 &where) { return HlPlaceCollectable(*open.local, where, nextId++); };
     CCollectableTask *near = place(at + CVec2(15.0f, 0.0f));
     CCollectableTask *far = place(at + CVec2(0.0f, 25.0f));
     const std::uint64_t nearId = near->m_collectableId;
