@@ -43,10 +43,15 @@
 
 #include "Game/Screens/PopupScreenBase.h"
 #include "Graphics/Buttons/ColouredButton.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Platform/Shared/RecordingInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -106,8 +111,10 @@ struct SHlMatch
     CGameSystemPointers *local = nullptr;
 };
 
+// prepare: what the test changes of the application and the match's packet before the match opens.
 bool OpenHudMatch(CUIDriver &driver, SHlMatch &out, const std::vector<std::string> &modes = kHlAssault,
-                  const std::vector<std::string> &powers = {})
+                  const std::vector<std::string> &powers = {},
+                  const std::function<void(CGameSystemPointers &, SGameScreenPacket &)> &prepare = {})
 {
     if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kHlMenuFrames))
         return false;
@@ -121,6 +128,11 @@ bool OpenHudMatch(CUIDriver &driver, SHlMatch &out, const std::vector<std::strin
     packet->players[1].stats.Name = "Bo";
     packet->players[0].towerLoadout = {"ZadiDaviv"};
     packet->players[0].powerLoadout = powers;
+    // The menu's start-up (the profile's load among it) ends before the test changes anything.
+    if (prepare && !driver.RunUntilMenuSettled(kHlMenuFrames))
+        return false;
+    if (prepare)
+        prepare(*bundle, *packet);
     if (!CGameScreen::OpenBehindTransition(std::move(packet), bundle) ||
         !driver.RunUntilScreenRunning("GameScreen", kHlOpenFrames) ||
         !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kHlOpenFrames))
@@ -406,6 +418,59 @@ TEST(GameHudScreenLaunch, TouchesReachButtonsCollectablesAndQuestions)
     open.hud->Surrender(std::string());
     driver.RunFrames(2);
     EXPECT_TRUE(lost.events.empty());
+}
+
+// A recorder that can record, recording while the test says so.
+class CHlRecorderDevice : public CRecordingInterface
+{
+public:
+    int IsAvailable() const override { return 1; }
+    bool IsRecording() const override { return recording; }
+    bool recording = false;
+};
+
+// The recording-audio icon stands above the boards' bottom edge, its animation paused, only when the player
+// records with audio commentary; it is at full opacity while the match's recorder records, else at 0.2.
+TEST(GameHudScreenLaunch, TheAudioIconShowsWhetherTheCommentaryIsRecorded)
+{
+    CHlRecorderDevice recorder;
+    for (const bool commentary : {false, true})
+    {
+        SCOPED_TRACE(commentary);
+        CUIDriver driver(HlOptions(960, 640, false, commentary));
+        SHlMatch open;
+        CRecordingInterface *own = nullptr;
+        ASSERT_TRUE(OpenHudMatch(driver, open, kHlAssault, {}, [&](CGameSystemPointers &bundle, SGameScreenPacket &packet) {
+            own = bundle.m_pScreenRecorder;
+            bundle.m_pScreenRecorder = &recorder;
+            bundle.m_pProfile->SetRecordingOn(true);
+            bundle.m_pProfile->SetAudioCommentaryOn(commentary);
+            packet.recordMatch = true;
+        }));
+        CCompoundSprite *icon = open.hud->GetAudioIcon();
+        if (!commentary)
+        {
+            EXPECT_EQ(icon, nullptr);
+            driver.GetGame().GetSystemPointers()->m_pScreenRecorder = own;
+            continue;
+        }
+        ASSERT_NE(icon, nullptr);
+        const std::array<float, 4> &bounds = open.hud->GetBoardBounds();
+        EXPECT_FLOAT_EQ(icon->GetPosition().y, std::round(bounds[3] - CGameHudScreen::kAudioIconRise));
+        ASSERT_NE(icon->GetAnimation(), nullptr);
+        const float paused = icon->GetAnimation()->GetTime();
+        driver.RunFrames(2);
+        EXPECT_FLOAT_EQ(icon->GetAnimation()->GetTime(), paused);
+        EXPECT_NEAR(icon->GetAlpha(0), CGameHudScreen::kAudioIconIdleAlpha, 0.01f);
+        recorder.recording = true;
+        driver.RunFrames(2);
+        EXPECT_NEAR(icon->GetAlpha(0), 1.0f, 0.01f);
+        EXPECT_FALSE(driver.SaveScreenshot("hud_audio_icon.png").empty());
+        recorder.recording = false;
+        driver.RunFrames(2);
+        EXPECT_NEAR(icon->GetAlpha(0), CGameHudScreen::kAudioIconIdleAlpha, 0.01f);
+        driver.GetGame().GetSystemPointers()->m_pScreenRecorder = own;
+    }
 }
 
 // A mouse-like pointer collects what it hovers over without a click: at the side's next step a collector
