@@ -96,10 +96,22 @@ void MpaSetUp(CHeadlessMatch &match)
         info->prototype->m_properties.canSwitchHand = true;
 }
 
+// The kinds of the recording's panel actions, in order.
+std::vector<SPanelAction::eKind> MpaPanelKinds(const SMatchRecording &recording)
+{
+    std::vector<SPanelAction::eKind> kinds;
+    for (const SLocalCommand &command : recording.commands)
+        if (command.action == "panel")
+            kinds.push_back(command.panel.kind);
+    return kinds;
+}
+
 // Replays the recording from its text form after the same set-up: no departure, every hash checked and equal
 // to the recorded run's, step for step.
+// onStep: what the recorded run did after each step (never a player's action), done alike.
 void MpaReplayAlike(const std::string &scratch, const SMatchRecording &recording,
-                    const std::function<void(CHeadlessMatch &)> &setUp, const tMpaHashes &recorded)
+                    const std::function<void(CHeadlessMatch &)> &setUp, const tMpaHashes &recorded,
+                    const std::function<void(CHeadlessMatch &, std::uint64_t)> &onStep = {})
 {
     SMatchRecording read;
     std::string error;
@@ -108,8 +120,10 @@ void MpaReplayAlike(const std::string &scratch, const SMatchRecording &recording
     {
         CHeadlessMatch replay(QF_SOURCE_DIR, scratch, read.start, nullptr, &read);
         setUp(replay);
-        replay.SetStepObserver([&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+        replay.SetStepObserver([&replayed, &replay, &onStep](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
             replayed.emplace_back(step, sides);
+            if (onStep)
+                onStep(replay, step);
         });
         replay.RunRecordedFrames(kMpaStepLimit);
         EXPECT_EQ(replay.GetDepartureStep(), 0u) << replay.GetDeparturePart();
@@ -576,10 +590,7 @@ TEST(MatchPanelActions, APowersTowerStandsOnTheDevicesCheckAndReplaysAlike)
         for (int frame = 0; frame < 30; ++frame)
             match.RunFrame(2);
     }
-    std::vector<SPanelAction::eKind> kinds;
-    for (const SLocalCommand &command : recording.commands)
-        if (command.action == "panel")
-            kinds.push_back(command.panel.kind);
+    const std::vector<SPanelAction::eKind> kinds = MpaPanelKinds(recording);
     EXPECT_EQ(kinds, (std::vector<SPanelAction::eKind> {SPanelAction::eKind::PowerTower, SPanelAction::eKind::PowerTower}));
 
     SMatchRecording read;
@@ -693,12 +704,83 @@ TEST(MatchPanelActions, AbilityUsesAreRecordedAndReplayAlike)
             EXPECT_EQ(used[i].IsAircraft, 0);
         }
     }
-    std::vector<SPanelAction::eKind> kinds;
-    for (const SLocalCommand &command : recording.commands)
-        if (command.action == "panel")
-            kinds.push_back(command.panel.kind);
+    const std::vector<SPanelAction::eKind> kinds = MpaPanelKinds(recording);
     using eKind = SPanelAction::eKind;
     EXPECT_EQ(kinds, (std::vector<eKind> {eKind::PlaceTower, eKind::PlaceTower, eKind::UseAbility, eKind::UseAbility}));
 
     MpaReplayAlike(folder.Path().string(), recording, MpaMakeAbilityTowers, recorded);
+}
+
+namespace MatchPanelActionsTestDetail
+{
+constexpr std::uint64_t kMpaDepositStep = 120;
+constexpr std::int32_t kMpaDeposit = 250;
+
+// Every ZadiDaviv of the match banks money in its first weapon, up to 1000.
+void MpaMakeBankTowers(CHeadlessMatch &match)
+{
+    CGameSystemPointers &local = *match.GetScreen().GetBundle(0);
+    local.m_pGameProfile->m_money = kMpaMoney;
+    SWeaponInfo *info = local.m_pWeaponFactory->GetInfo("ZadiDaviv/ZadiDaviv.weapon");
+    ASSERT_TRUE(info != nullptr && info->prototype != nullptr);
+    info->prototype->m_properties.typeIndex = CTowerUpgradeScreen::kBankWeaponType;
+    info->prototype->m_properties.maxMoney = 1000;
+}
+
+// The interest the match pays into the local banks at one step, the same in the run and its replay.
+void MpaDeposit(CHeadlessMatch &match, std::uint64_t step)
+{
+    if (step != kMpaDepositStep)
+        return;
+    for (CBaseTower *tower : match.GetScreen().GetBundle(0)->m_pTowerManager->GetObjects())
+        if (!tower->m_weaponSlots.empty() && tower->m_weaponSlots[0]->GetWeapon() != nullptr)
+            tower->m_weaponSlots[0]->GetWeapon()->AddToBank(kMpaDeposit);
+}
+} // namespace MatchPanelActionsTestDetail
+
+// The upgrade menu's bank collection is the match's action: the banked money reaches the side once, an empty
+// bank collects nothing, and the recording replays to the same hashes.
+TEST(MatchPanelActions, ABankCollectionIsRecordedAndReplaysAlike)
+{
+    CTempFolder folder {"zg_bank_collect"};
+    SMatchStart start;
+    start.towers = {"ZadiDaviv"};
+    SMatchRecording recording;
+    tMpaHashes recorded;
+    {
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start, &recording);
+        MpaMakeBankTowers(match);
+        match.SetStepObserver([&recorded, &match](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            recorded.emplace_back(step, sides);
+            MpaDeposit(match, step);
+        });
+        CGameScreen &screen = match.GetScreen();
+        CGameSystemPointers &local = *screen.GetBundle(0);
+        for (int frame = 0; frame < 20; ++frame)
+            match.RunFrame(2);
+        SPanelAction place = MpaAction(SPanelAction::eKind::PlaceTower, 0, 100);
+        place.name = "ZadiDaviv";
+        place.a = local.m_pMap->GetBoardCentre() + CVec2(60.0f, -50.0f);
+        SPanelAction::SPlacement placed;
+        place.placementOut = &placed;
+        ASSERT_TRUE(screen.ApplyPanelAction(place));
+        ASSERT_NE(placed.tower, nullptr);
+        const std::uint32_t id = placed.tower->GetId();
+        EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::CollectBank, id))) << "nothing banked yet";
+        while (recorded.empty() || recorded.back().first < kMpaDepositStep)
+            match.RunFrame(2);
+        CWeapon *bank = placed.tower->m_weaponSlots[0]->GetWeapon();
+        ASSERT_EQ(bank->GetMoney(), static_cast<std::uint32_t>(kMpaDeposit));
+        const double before = local.m_pGameProfile->m_money;
+        EXPECT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::CollectBank, id)));
+        EXPECT_EQ(bank->GetMoney(), 0u);
+        match.RunFrame(2);
+        EXPECT_DOUBLE_EQ(local.m_pGameProfile->m_money - before, static_cast<double>(kMpaDeposit));
+        EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::CollectBank, id))) << "collected once";
+        for (int frame = 0; frame < 30; ++frame)
+            match.RunFrame(2);
+    }
+    const std::vector<SPanelAction::eKind> kinds = MpaPanelKinds(recording);
+    EXPECT_EQ(kinds, (std::vector<SPanelAction::eKind> {SPanelAction::eKind::PlaceTower, SPanelAction::eKind::CollectBank}));
+    MpaReplayAlike(folder.Path().string(), recording, MpaMakeBankTowers, recorded, MpaDeposit);
 }
