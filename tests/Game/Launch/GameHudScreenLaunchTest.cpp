@@ -43,6 +43,10 @@
 
 #include "Game/Screens/PopupScreenBase.h"
 #include "Graphics/Buttons/ColouredButton.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Objects/UI/HudEffects.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Animation/AnimationSystem.h"
@@ -471,6 +475,42 @@ TEST(GameHudScreenLaunch, TheAudioIconShowsWhetherTheCommentaryIsRecorded)
         EXPECT_NEAR(icon->GetAlpha(0), CGameHudScreen::kAudioIconIdleAlpha, 0.01f);
         driver.GetGame().GetSystemPointers()->m_pScreenRecorder = own;
     }
+}
+
+// The power-played banner comes from its authored layout: both ribbons take the power category's tints, the
+// name's place is see-through, and the HUD's effect display drops the banner once its animation has ended.
+TEST(GameHudScreenLaunch, APowerPlayedBannerIsTintedByCategoryAndEndsWithItsAnimation)
+{
+    CUIDriver driver(HlOptions(960, 640, false, true));
+    SHlMatch open;
+    ASSERT_TRUE(OpenHudMatch(driver, open));
+    CGameSystemPointers &local = *open.local;
+    ASSERT_NE(local.m_pPowerFactory, nullptr);
+    SPowerInfo power;
+    power.category = FlagNames::PowerCategory::kTower;
+    const CVec2 at = local.m_pMap->GetBoardCentre();
+    NHud::HudEffect effect =
+        NHud::CreatePowerPlayedEffect(at, &power, nullptr, local.m_pPowerFactory, driver.GetGame().m_pFontManager,
+                                      driver.GetGame().m_pTextureManager);
+    ASSERT_NE(effect.object, nullptr);
+    ASSERT_FALSE(effect.object->GetChildren().empty());
+    auto *banner = dynamic_cast<CCompoundSprite *>(&effect.object->GetChildren().front());
+    ASSERT_NE(banner, nullptr) << "the layout is authored";
+    auto *first = dynamic_cast<CSprite *>(banner->FindPartByName("power_banner_01"));
+    auto *second = dynamic_cast<CSprite *>(banner->FindPartByName("power_banner_02"));
+    auto *placeholder = dynamic_cast<CSprite *>(banner->FindPartByName("text_placeholder"));
+    ASSERT_TRUE(first != nullptr && second != nullptr && placeholder != nullptr);
+    EXPECT_EQ(first->GetColour(0), (CRGBA {5, 225, 5, 255}));
+    EXPECT_EQ(second->GetColour(0), (CRGBA {150, 255, 55, 255}));
+    EXPECT_FLOAT_EQ(placeholder->GetAlpha(0), 0.0f);
+    NHud::HudEffectDisplay *display = open.hud->GetWidgets()->GetEffects();
+    ASSERT_NE(display, nullptr);
+    const std::size_t before = display->GetEffects().size();
+    local.m_pEventManager->SendEvent(new NHud::CAddHudEffectEvent(effect));
+    driver.RunFrames(10);
+    ASSERT_EQ(display->GetEffects().size(), before + 1) << "it stands while its animation plays";
+    EXPECT_FALSE(driver.SaveScreenshot("hud_power_banner.png").empty());
+    ASSERT_TRUE(driver.RunUntil([&] { return display->GetEffects().size() == before; }, kHlOpenFrames));
 }
 
 // A mouse-like pointer collects what it hovers over without a click: at the side's next step a collector
