@@ -9,6 +9,9 @@
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectCollectableTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Platform/Shared/GameTime.h"
 
@@ -48,6 +51,48 @@ void CPlayerGameController::SendTick()
 void CPlayerGameController::ClaimCollectables(const std::vector<std::uint64_t> &ids)
 {
     m_claimedCollectables.insert(m_claimedCollectables.end(), ids.begin(), ids.end());
+}
+
+void CPlayerGameController::QueuePointerCollect(CVec2 pointer)
+{
+    m_pointer = pointer;
+    m_pointerQueued = true;
+}
+
+void CPlayerGameController::CollectAtPointer()
+{
+    if (!m_pointerQueued)
+        return;
+    m_pointerQueued = false;
+    SStepCommand command;
+    command.step = m_stepIndex;
+    command.isPointer = true;
+    command.pointer = m_pointer;
+    m_commandLog.push_back(command);
+    CGameSystemPointers *side = m_pGame != nullptr ? m_pGame->GetSide() : nullptr;
+    CWeaponTaskManager *tasks = side != nullptr ? side->m_pWeaponTaskManager : nullptr;
+    if (tasks == nullptr)
+        return;
+    for (CWeaponTask *task : tasks->GetObjects())
+        if (auto *collector = dynamic_cast<CCollectCollectableTask *>(task);
+            collector != nullptr && collector->m_followPointer && !collector->IsTerminated())
+            collector->SetPointerDestination(m_pointer);
+    auto *collector = new CCollectCollectableTask();
+    collector->m_typeIndex = FlagNames::TaskType::kCollectCollectables;
+    collector->m_pSystemPointers = side;
+    collector->m_pSide = &side->GetTaskSide();
+    collector->m_speed = kPointerCollectSpeed;
+    collector->m_range = kPointerCollectReach;
+    collector->m_followPointer = true;
+    collector->SetPointerDestination(m_pointer);
+    collector->FireAt(nullptr, m_pointer, CVec2());
+    // Nothing within reach: the collector ends at once.
+    if (collector->IsTerminated())
+    {
+        delete collector;
+        return;
+    }
+    tasks->Add(collector);
 }
 
 void CPlayerGameController::QueueTouch(const STowerTouch &touch)
@@ -100,6 +145,7 @@ void CPlayerGameController::StepUpdate(const GameTime &time)
     ++m_stepIndex;
     ApplyTouches();
     CollectClaimed();
+    CollectAtPointer();
     if (!CIncomeTimer::IsEarning(m_pGame))
         return;
     CGameProfile &profile = *m_pGame->GetGameProfile();

@@ -36,6 +36,13 @@ public:
     void ClaimCollectables(const std::vector<std::uint64_t> &ids);
     const std::vector<std::uint64_t> &GetClaimedCollectables() const { return m_claimedCollectables; }
 
+    // A mouse-like pointer at the board point: at the side's next step the pointer collectors follow it, and one
+    // more (kPointerCollectSpeed units a second, kPointerCollectReach units of reach) claims the first free
+    // collectable near it and pulls it to the pointer. The last point of a step counts.
+    void QueuePointerCollect(CVec2 pointer);
+    static constexpr float kPointerCollectSpeed = 600.0f;
+    static constexpr float kPointerCollectReach = 20.0f;
+
     // A touch on the board (held, hovering or just released): handed to the side's tower and aircraft managers
     // at the side's next step, never from input read in the step.
     void QueueTouch(const STowerTouch &touch);
@@ -44,8 +51,10 @@ public:
     struct SStepCommand
     {
         std::uint64_t step = 0;
-        bool isTouch = false; // else a collectable claim
+        bool isTouch = false;   // else a collectable claim or a pointer
+        bool isPointer = false; // the pointer's point
         STowerTouch touch;
+        CVec2 pointer;
         std::vector<std::uint64_t> claims;
     };
     const std::vector<SStepCommand> &GetCommandLog() const { return m_commandLog; }
@@ -60,6 +69,7 @@ public:
 private:
     void CollectClaimed();
     void ApplyTouches();
+    void CollectAtPointer();
 
     CIncomeTimer m_incomeTimer;
     float m_tickTimer = 0.0f;
@@ -69,6 +79,8 @@ private:
     std::function<double()> m_latency;
     std::vector<std::uint64_t> m_claimedCollectables;
     std::vector<STowerTouch> m_queuedTouches;
+    CVec2 m_pointer;
+    bool m_pointerQueued = false;
     std::vector<SStepCommand> m_commandLog;
     std::uint64_t m_stepIndex = 0;
 };

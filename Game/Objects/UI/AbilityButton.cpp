@@ -10,6 +10,7 @@
 #include "Game/Objects/UI/SaturationShader.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Management/TextureManager.h"
@@ -247,20 +248,28 @@ void CAbilityButton::HideUntilReady()
 
 bool UseAbilityOf(const tAbilityGroup &group)
 {
-    CWeapon *fired = FireFirstReadyAbility(group);
-    if (fired == nullptr)
-        return false;
-    CBaseTower *tower = fired->GetTower();
-    if (tower == nullptr)
-        return true;
-    SOpponentUsedAbility record;
-    record.TowerID = static_cast<std::int32_t>(tower->GetId());
-    record.Slot = tower->GetWeaponSlotIndex(tower->FindSlotOfWeapon(fired));
-    record.IsAircraft = dynamic_cast<CAircraft *>(tower) != nullptr ? 1 : 0;
-    CGameSystemPointers *side = fired->GetSystemPointers();
-    if (CGame *game = side != nullptr ? side->ActiveGame() : nullptr)
-        game->SendRecord(record);
-    return true;
+    // The first ready weapon in the group's order that its match lets fire: the use is the match's action,
+    // applied between steps and recorded, which tells the other device.
+    for (CWeapon *weapon : group)
+    {
+        CBaseTower *tower = weapon != nullptr && weapon->m_state == CWeapon::kReady ? weapon->GetTower() : nullptr;
+        const std::int32_t slot = tower != nullptr ? tower->GetWeaponSlotIndex(tower->FindSlotOfWeapon(weapon)) : -1;
+        CGameSystemPointers *side = weapon != nullptr ? weapon->GetSystemPointers() : nullptr;
+        if (slot < 0 || side == nullptr)
+            continue;
+        SPanelAction action;
+        action.kind = dynamic_cast<CAircraft *>(tower) != nullptr ? SPanelAction::eKind::UseAircraftAbility
+                                                                  : SPanelAction::eKind::UseAbility;
+        action.towerId = tower->GetId();
+        action.value = slot;
+        SPanelActionSides sides;
+        sides.local = side;
+        if (CGame *game = side->ActiveGame())
+            sides.sendRecord = [game](const SNetworkEventData &record) { game->SendRecord(record); };
+        if (SubmitPanelAction(sides, action))
+            return true;
+    }
+    return false;
 }
 
 bool CAbilityButton::UseAbility()

@@ -57,8 +57,8 @@ float AbilityCooldownFraction(const tAbilityGroup &group);
 std::uint32_t AbilityReadyCount(const tAbilityGroup &group);
 // Fires the first ready weapon of the group in its order; null when none fired.
 CWeapon *FireFirstReadyAbility(const tAbilityGroup &group);
-// Fires the first ready weapon of the group and tells the other device which one (record 25: tower id, slot,
-// aircraft flag); false when none was ready.
+// Fires the first ready weapon of the group as its match's recorded ability action, which tells the other
+// device which one (record 25: tower id, slot, aircraft flag); false when none was ready.
 bool UseAbilityOf(const tAbilityGroup &group);
 
 // The in-match button of one ability group: the icon, the count of ready abilities (shown from 2), a red

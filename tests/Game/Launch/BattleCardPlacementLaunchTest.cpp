@@ -8,6 +8,7 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/CardHandHolder.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace BattleCardPlacementLaunchTestDetail
 {
 constexpr int kCardMenuFrames = 100000;
@@ -28,6 +31,7 @@ constexpr int kCardMenuFrames = 100000;
 // under it is the Zorbs', the zone labels are drawn, and a picture is saved; the drop sends the wave.
 TEST(BattleCardPlacementLaunch, ACardCarriedOverTheOpponentsBoardShowsItsZoneAndSendsOnTheDrop)
 {
+    CBasePositionableObject trashBin; // outlives the screens
     CUIDriver driver;
     ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kCardMenuFrames));
     auto *menu = dynamic_cast<CMainMenuScreen *>(driver.FindGameScreen(CMainMenuScreen::kName));
@@ -81,6 +85,10 @@ TEST(BattleCardPlacementLaunch, ACardCarriedOverTheOpponentsBoardShowsItsZoneAnd
     data.opponentGame = opponent;
     data.hand = &hand;
     data.handSlot = 0;
+    const CVec2 trashAt(own[0] + 40.0f, (own[2] + own[3]) / 2.0f);
+    trashBin.SetPosition(trashAt);
+    trashBin.SetSize(40.0f, 40.0f);
+    data.trashBin = &trashBin;
     CZorbsBaseScreen *screen =
         GetScreenForParadigm(BattleCardPlacementScreen::kName, eUserInterfaceParadigm_Phone, local);
     ASSERT_NE(screen, nullptr);
@@ -89,9 +97,31 @@ TEST(BattleCardPlacementLaunch, ACardCarriedOverTheOpponentsBoardShowsItsZoneAnd
     auto *placement = dynamic_cast<BattleCardPlacementScreen *>(screen);
     ASSERT_NE(placement, nullptr);
 
+    CBattleCardDisplayItem *first = placement->GetShownDisplay();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(placement->GetSpareDisplay(), nullptr);
+    EXPECT_FALSE(placement->GetSpareDisplay()->IsShown());
     driver.MoveTo(overOpponent);
     driver.RunFrames(3);
     EXPECT_EQ(placement->GetCurrentZone(), 1);
+    // A finger that stays in the zone turns the card into the zone's look: the spare flips in at full scale.
+    const auto settled = [placement](float scale) {
+        const CBattleCardDisplayItem *shown = placement->GetShownDisplay();
+        return shown != nullptr && shown->IsShown() && std::fabs(shown->GetScale().x - scale) < 1e-3f &&
+               std::fabs(shown->GetScale().y - scale) < 1e-3f;
+    };
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return placement->GetDisplayedZone() == 1 && placement->GetShownDisplay() != first && settled(1.0f); },
+        kCardMenuFrames));
+    EXPECT_FALSE(first->IsShown());
+    EXPECT_EQ(placement->GetSpareDisplay(), first);
+    // Over the trash the card shrinks to 0.3, and grows back to full scale away from it.
+    driver.MoveTo(trashAt);
+    ASSERT_TRUE(driver.RunUntil([&] { return settled(0.3f); }, kCardMenuFrames));
+    EXPECT_EQ(placement->GetCurrentZone(), BattleCardPlacementType::None);
+    EXPECT_FALSE(driver.SaveScreenshot("battle_card_over_trash.png").empty());
+    driver.MoveTo(overOpponent);
+    ASSERT_TRUE(driver.RunUntil([&] { return placement->GetDisplayedZone() == 1 && settled(1.0f); }, kCardMenuFrames));
     CTextureManager *textures = driver.GetGame().m_pTextureManager;
     ASSERT_TRUE(driver.RunUntil(
         [textures] { return textures->IsTextureLoaded(BattleCardPlacementScreen::kLabelSheet); }, kCardMenuFrames));

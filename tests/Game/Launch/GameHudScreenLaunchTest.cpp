@@ -26,6 +26,7 @@
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/UI/ZorbSpawnQueue.h"
 #include "Game/Screens/Generic/Game/GameHudWidgets.h"
+#include "Game/Objects/Game/PlayerGameController.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -40,9 +41,21 @@
 #include "Input/Input.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
+#include "Game/Screens/PopupScreenBase.h"
+#include "Graphics/Buttons/ColouredButton.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Game/Factories/FlagTables.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Objects/UI/HudEffects.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Platform/Shared/RecordingInterface.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -102,8 +115,10 @@ struct SHlMatch
     CGameSystemPointers *local = nullptr;
 };
 
+// prepare: what the test changes of the application and the match's packet before the match opens.
 bool OpenHudMatch(CUIDriver &driver, SHlMatch &out, const std::vector<std::string> &modes = kHlAssault,
-                  const std::vector<std::string> &powers = {})
+                  const std::vector<std::string> &powers = {},
+                  const std::function<void(CGameSystemPointers &, SGameScreenPacket &)> &prepare = {})
 {
     if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kHlMenuFrames))
         return false;
@@ -117,6 +132,11 @@ bool OpenHudMatch(CUIDriver &driver, SHlMatch &out, const std::vector<std::strin
     packet->players[1].stats.Name = "Bo";
     packet->players[0].towerLoadout = {"ZadiDaviv"};
     packet->players[0].powerLoadout = powers;
+    // The menu's start-up (the profile's load among it) ends before the test changes anything.
+    if (prepare && !driver.RunUntilMenuSettled(kHlMenuFrames))
+        return false;
+    if (prepare)
+        prepare(*bundle, *packet);
     if (!CGameScreen::OpenBehindTransition(std::move(packet), bundle) ||
         !driver.RunUntilScreenRunning("GameScreen", kHlOpenFrames) ||
         !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kHlOpenFrames))
@@ -125,6 +145,18 @@ bool OpenHudMatch(CUIDriver &driver, SHlMatch &out, const std::vector<std::strin
     out.hud = dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName));
     out.local = out.match != nullptr ? out.match->GetBundle(0) : nullptr;
     return out.hud != nullptr && out.local != nullptr && out.local->m_pGameProfile != nullptr;
+}
+
+// A collectable of the id that lasts until taken, at the point of the side's board.
+CCollectableTask *HlPlaceCollectable(CGameSystemPointers &side, const CVec2 &where, std::uint64_t id)
+{
+    auto *collectable = new CCollectableTask();
+    collectable->m_typeIndex = CCollectableTask::kTypeIndex;
+    collectable->m_collectableId = id;
+    collectable->m_duration = -1.0f;
+    collectable->SetPosition(where);
+    side.m_pWeaponTaskManager->Add(collectable);
+    return collectable;
 }
 
 // Taps a widget where it is drawn, through the input.
@@ -348,15 +380,7 @@ TEST(GameHudScreenLaunch, TouchesReachButtonsCollectablesAndQuestions)
     collected.Subscribe(open.local->m_pEventManager);
     const CVec2 at = open.local->m_pMap->GetBoardCentre();
     std::uint64_t nextId = 9000;
-    auto place = [&](const CVec2 &where) {
-        auto *collectable = new CCollectableTask();
-        collectable->m_typeIndex = CCollectableTask::kTypeIndex;
-        collectable->m_collectableId = nextId++;
-        collectable->m_duration = -1.0f;
-        collectable->SetPosition(where);
-        open.local->m_pWeaponTaskManager->Add(collectable);
-        return collectable->m_collectableId;
-    };
+    auto place = [&](const CVec2 &where) { return HlPlaceCollectable(*open.local, where, nextId++)->m_collectableId; };
     struct SHlReach
     {
         float distance;
@@ -398,6 +422,130 @@ TEST(GameHudScreenLaunch, TouchesReachButtonsCollectablesAndQuestions)
     open.hud->Surrender(std::string());
     driver.RunFrames(2);
     EXPECT_TRUE(lost.events.empty());
+}
+
+// A recorder that can record, recording while the test says so.
+class CHlRecorderDevice : public CRecordingInterface
+{
+public:
+    int IsAvailable() const override { return 1; }
+    bool IsRecording() const override { return recording; }
+    bool recording = false;
+};
+
+// The recording-audio icon stands above the boards' bottom edge, its animation paused, only when the player
+// records with audio commentary; it is at full opacity while the match's recorder records, else at 0.2.
+TEST(GameHudScreenLaunch, TheAudioIconShowsWhetherTheCommentaryIsRecorded)
+{
+    CHlRecorderDevice recorder;
+    for (const bool commentary : {false, true})
+    {
+        SCOPED_TRACE(commentary);
+        CUIDriver driver(HlOptions(960, 640, false, commentary));
+        SHlMatch open;
+        CRecordingInterface *own = nullptr;
+        ASSERT_TRUE(OpenHudMatch(driver, open, kHlAssault, {}, [&](CGameSystemPointers &bundle, SGameScreenPacket &packet) {
+            own = bundle.m_pScreenRecorder;
+            bundle.m_pScreenRecorder = &recorder;
+            bundle.m_pProfile->SetRecordingOn(true);
+            bundle.m_pProfile->SetAudioCommentaryOn(commentary);
+            packet.recordMatch = true;
+        }));
+        CCompoundSprite *icon = open.hud->GetAudioIcon();
+        if (!commentary)
+        {
+            EXPECT_EQ(icon, nullptr);
+            driver.GetGame().GetSystemPointers()->m_pScreenRecorder = own;
+            continue;
+        }
+        ASSERT_NE(icon, nullptr);
+        const std::array<float, 4> &bounds = open.hud->GetBoardBounds();
+        EXPECT_FLOAT_EQ(icon->GetPosition().y, std::round(bounds[3] - CGameHudScreen::kAudioIconRise));
+        ASSERT_NE(icon->GetAnimation(), nullptr);
+        const float paused = icon->GetAnimation()->GetTime();
+        driver.RunFrames(2);
+        EXPECT_FLOAT_EQ(icon->GetAnimation()->GetTime(), paused);
+        EXPECT_NEAR(icon->GetAlpha(0), CGameHudScreen::kAudioIconIdleAlpha, 0.01f);
+        recorder.recording = true;
+        driver.RunFrames(2);
+        EXPECT_NEAR(icon->GetAlpha(0), 1.0f, 0.01f);
+        EXPECT_FALSE(driver.SaveScreenshot("hud_audio_icon.png").empty());
+        recorder.recording = false;
+        driver.RunFrames(2);
+        EXPECT_NEAR(icon->GetAlpha(0), CGameHudScreen::kAudioIconIdleAlpha, 0.01f);
+        driver.GetGame().GetSystemPointers()->m_pScreenRecorder = own;
+    }
+}
+
+// The power-played banner comes from its authored layout: both ribbons take the power category's tints, the
+// name's place is see-through, and the HUD's effect display drops the banner once its animation has ended.
+TEST(GameHudScreenLaunch, APowerPlayedBannerIsTintedByCategoryAndEndsWithItsAnimation)
+{
+    CUIDriver driver(HlOptions(960, 640, false, true));
+    SHlMatch open;
+    ASSERT_TRUE(OpenHudMatch(driver, open));
+    CGameSystemPointers &local = *open.local;
+    ASSERT_NE(local.m_pPowerFactory, nullptr);
+    SPowerInfo power;
+    power.category = FlagNames::PowerCategory::kTower;
+    const CVec2 at = local.m_pMap->GetBoardCentre();
+    NHud::HudEffect effect =
+        NHud::CreatePowerPlayedEffect(at, &power, nullptr, local.m_pPowerFactory, driver.GetGame().m_pFontManager,
+                                      driver.GetGame().m_pTextureManager);
+    ASSERT_NE(effect.object, nullptr);
+    ASSERT_FALSE(effect.object->GetChildren().empty());
+    auto *banner = dynamic_cast<CCompoundSprite *>(&effect.object->GetChildren().front());
+    ASSERT_NE(banner, nullptr) << "the layout is authored";
+    auto *first = dynamic_cast<CSprite *>(banner->FindPartByName("power_banner_01"));
+    auto *second = dynamic_cast<CSprite *>(banner->FindPartByName("power_banner_02"));
+    auto *placeholder = dynamic_cast<CSprite *>(banner->FindPartByName("text_placeholder"));
+    ASSERT_TRUE(first != nullptr && second != nullptr && placeholder != nullptr);
+    EXPECT_EQ(first->GetColour(0), (CRGBA {5, 225, 5, 255}));
+    EXPECT_EQ(second->GetColour(0), (CRGBA {150, 255, 55, 255}));
+    EXPECT_FLOAT_EQ(placeholder->GetAlpha(0), 0.0f);
+    NHud::HudEffectDisplay *display = open.hud->GetWidgets()->GetEffects();
+    ASSERT_NE(display, nullptr);
+    const std::size_t before = display->GetEffects().size();
+    local.m_pEventManager->SendEvent(new NHud::CAddHudEffectEvent(effect));
+    driver.RunFrames(10);
+    ASSERT_EQ(display->GetEffects().size(), before + 1) << "it stands while its animation plays";
+    EXPECT_FALSE(driver.SaveScreenshot("hud_power_banner.png").empty());
+    ASSERT_TRUE(driver.RunUntil([&] { return display->GetEffects().size() == before; }, kHlOpenFrames));
+}
+
+// A mouse-like pointer collects what it hovers over without a click: at the side's next step a collector
+// claims the free collectable within 20 units and pulls it to the pointer, one 25 units off stays; every
+// step's pointer point is in the controller's command log.
+TEST(GameHudScreenLaunch, AHoveringPointerCollectsWithinItsReach)
+{
+    CUIDriver driver(HlOptions(960, 640, false));
+    SHlMatch open;
+    ASSERT_TRUE(OpenHudMatch(driver, open));
+    auto *controller = dynamic_cast<CPlayerGameController *>(open.match->GetController(0));
+    ASSERT_NE(controller, nullptr);
+    CHlRecorder<CCollectedCollectablesEvent> collected;
+    collected.Subscribe(open.local->m_pEventManager);
+    const CVec2 at = open.local->m_pMap->GetBoardCentre() + CVec2(0.0f, 40.0f);
+    std::uint64_t nextId = 9100;
+    auto place = [&](const CVec2 &where) { return HlPlaceCollectable(*open.local, where, nextId++); };
+    CCollectableTask *near = place(at + CVec2(15.0f, 0.0f));
+    CCollectableTask *far = place(at + CVec2(0.0f, 25.0f));
+    const std::uint64_t nearId = near->m_collectableId;
+    driver.UsePointer(true);
+    driver.MoveTo(at - CVec2(40.0f, 0.0f));
+    driver.RunFrames(1);
+    driver.MoveTo(at);
+    ASSERT_TRUE(driver.RunUntil([&] { return !collected.events.empty(); }, kHlOpenFrames));
+    ASSERT_EQ(collected.events.size(), 1u);
+    EXPECT_EQ(collected.events[0].m_ids, (std::vector<std::uint64_t> {nearId}));
+    driver.RunFrames(10);
+    EXPECT_EQ(collected.events.size(), 1u);
+    EXPECT_TRUE(far->m_available) << "out of reach";
+    bool logged = false;
+    for (const CPlayerGameController::SStepCommand &command : controller->GetCommandLog())
+        logged = logged || (command.isPointer && std::fabs(command.pointer.x - at.x) < 1e-3f &&
+                            std::fabs(command.pointer.y - at.y) < 1e-3f);
+    EXPECT_TRUE(logged);
 }
 
 // A tap on a local tower opens the upgrade menu over the HUD, at -1.0 on a phone and -3.0 on a tablet; while a
@@ -620,6 +768,47 @@ TEST(GameHudScreenLaunch, InsetsRaiseTheQuitTabAndTabletKeysFirePowers)
         input->KeyUp(keys[slot]);
         driver.RunFrames(1);
         EXPECT_TRUE(keyed) << keys[slot];
+    }
+}
+
+// The tablet's quit control is a see-through coloured button holding its caption and flag; a tap at its centre,
+// or one just above its drawn height (it answers within twice that), asks the quit question at once.
+TEST(GameHudScreenLaunch, TheTabletQuitControlIsAColouredButtonThatAsksAtOnce)
+{
+    CUIDriver driver(HlOptions(1024, 768, true, true));
+    SHlMatch open;
+    ASSERT_TRUE(OpenHudMatch(driver, open));
+    auto *tablet = dynamic_cast<CGameHudScreen_Tablet *>(open.hud);
+    ASSERT_NE(tablet, nullptr);
+    auto *quit = dynamic_cast<CColouredButton *>(tablet->GetQuitButton());
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->GetColour(0).a, 0);
+    std::vector<CBasePositionableObject *> children;
+    for (CBasePositionableObject &child : quit->GetChildren())
+        children.push_back(&child);
+    ASSERT_EQ(children.size(), 2u) << "the caption and the flag";
+    auto *caption = dynamic_cast<CTextObject *>(children[0]);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetText(), "Quit?");
+    EXPECT_NE(dynamic_cast<CSprite *>(children[1]), nullptr);
+    EXPECT_FALSE(driver.SaveScreenshot("hud_tablet_quit.png").empty());
+    for (const float above : {0.0f, 0.9f})
+    {
+        SCOPED_TRACE(above);
+        driver.RunFrames(1);
+        CVec2 centre;
+        ASSERT_TRUE(quit->GetWorldCentre(centre));
+        driver.TapAt(centre - CVec2(0.0f, above * quit->GetHeight()));
+        ASSERT_TRUE(driver.RunUntil([&] { return HlOpenChildren(open.hud, "ConfirmationScreen") == 1; }, kHlOpenFrames));
+        // Answered once the question has popped in.
+        ASSERT_TRUE(driver.RunUntil(
+            [&] {
+                auto *popup = dynamic_cast<CPopupScreenBase *>(driver.FindScreen("ConfirmationScreen"));
+                return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
+            },
+            kHlOpenFrames));
+        ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmNo"));
+        ASSERT_TRUE(driver.RunUntil([&] { return HlOpenChildren(open.hud, "ConfirmationScreen") == 0; }, kHlOpenFrames));
     }
 }
 

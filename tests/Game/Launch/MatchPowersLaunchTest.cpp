@@ -20,6 +20,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/AbilityListHolder.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Game/Objects/UI/IncomeBoostButton.h"
 #include "Game/Objects/UI/PowerButton.h"
@@ -146,8 +147,15 @@ TEST_F(MatchPowersLaunch, AbilityFiresTheFirstReadyWeaponInTowerOrderAndTellsThe
         EXPECT_FALSE(driver.SaveScreenshot("match_hud_abilities.png").empty());
     }
 
+    // The use is the match's recorded action, applied between steps.
+    std::vector<SPanelAction> actions;
+    match->SetPanelActionObserver([&actions](std::uint64_t, const SPanelAction &action) { actions.push_back(action); });
     ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, AbilityListHolder::kButtonName));
     driver.RunFrames(2);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].kind, SPanelAction::eKind::UseAbility);
+    EXPECT_EQ(actions[0].towerId, first->GetTower()->GetId());
+    EXPECT_EQ(actions[0].value, 0);
     EXPECT_NE(first->m_state, CWeapon::kReady) << "the lower tower id fires first";
     EXPECT_EQ(second->m_state, CWeapon::kReady);
     ASSERT_EQ(SentOfType(eNET_OpponentUsedAbility), 1u);
@@ -169,6 +177,8 @@ TEST_F(MatchPowersLaunch, AbilityFiresTheFirstReadyWeaponInTowerOrderAndTellsThe
     driver.RunFrames(2);
     EXPECT_EQ(second->m_state, CWeapon::kReady);
     EXPECT_EQ(SentOfType(eNET_OpponentUsedAbility), 1u);
+    EXPECT_EQ(actions.size(), 1u);
+    match->SetPanelActionObserver(nullptr);
 
     // Selling closes the gap: the second tower's removal leaves the group with the first.
     local->m_pRoundManager->SetRoundRunning(true);

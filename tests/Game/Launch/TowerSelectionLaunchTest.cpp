@@ -1,3 +1,4 @@
+#include "Support/TempFolder.h"
 #include "Support/UI/UIDriver.h"
 
 #include "Game/Factories/FlagTables.h"
@@ -678,6 +679,56 @@ TEST(TowerSelectionLaunch, IncomeBoostFormsFollowOneFile)
             }
             ASSERT_TRUE(run.Closed(CIncomeBoostScreen::kName)) << form.name;
         }
+    }
+}
+
+// A definition file of five boosts: every form lists five buttons, the first four where four would stand
+// centred on the strip's origin and the fifth one pitch past them, beyond the four centred slots.
+TEST(TowerSelectionLaunch, AFifthIncomeBoostExtendsTheStripPastItsFourCentredSlots)
+{
+    struct SFiveForm
+    {
+        const char *name;
+        CUIDriver::SOptions options;
+        CVec2 pitch;
+        int extraSlots;
+    };
+    const SFiveForm forms[] = {{"phone", TslForm(960, false), CVec2(0.0f, 56.0f), 0},
+                               {"widescreen", TslForm(1136, false), CVec2(0.0f, 56.0f), 1},
+                               {"tablet", TslForm(1136, true), CVec2(51.0f, 0.0f), 0}};
+    const CTempFolder definitions("zg_five_boosts");
+    std::string buttons = "{\"Buttons\": [";
+    for (int i = 0; i < 5; ++i)
+        buttons += std::string(i > 0 ? ", " : "") + "{\"Cost\": " + std::to_string(100 * (i + 1)) +
+                   ", \"Boost\": " + std::to_string(5 * (i + 1)) + ", \"Cooldown\": 10.0}";
+    buttons += "]}";
+    definitions.Write(CIncomeBoostScreen::kDefinitionFile, std::vector<uint8_t>(buttons.begin(), buttons.end()));
+    for (const SFiveForm &form : forms)
+    {
+        SCOPED_TRACE(form.name);
+        CTslMatch run(form.options);
+        ASSERT_TRUE(run.Open());
+        // The test's file is found before the application's own.
+        run.local->m_pFileIO->m_assetPolicy.AddLocation(Folder, definitions.Path().string());
+        SIncomeBoostScreenData data;
+        data.side = -1;
+        auto *panel = dynamic_cast<CIncomeBoostScreen *>(run.OpenNamed(CIncomeBoostScreen::kName, data));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->GetBoostButtons().size(), 5u);
+        EXPECT_EQ(panel->GetBoostButtons()[4]->GetCost(), 500u);
+        const CDynamicScroller *strip = panel->GetStrip();
+        ASSERT_NE(strip, nullptr);
+        ASSERT_EQ(strip->GetItemCount(), 5 + form.extraSlots);
+        const float length = form.pitch.Length();
+        const CVec2 unit(form.pitch.x / length, form.pitch.y / length);
+        for (int i = 0; i < 5; ++i)
+        {
+            const CVec2 at = strip->GetItems()[static_cast<std::size_t>(i)]->GetPosition();
+            EXPECT_NEAR((at.x * unit.x + at.y * unit.y) / length, static_cast<float>(i) - 1.5f, 1e-3f) << i;
+        }
+        run.driver.SaveScreenshot(std::string("income_boost_five_") + form.name + ".png");
+        CBaseScreen::MarkForClose(panel);
+        ASSERT_TRUE(run.Closed(CIncomeBoostScreen::kName));
     }
 }
 

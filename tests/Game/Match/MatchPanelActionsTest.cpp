@@ -16,6 +16,9 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/Factories/WeaponInfo.h"
+#include "Game/Objects/UI/AbilityButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/PanelAction.h"
@@ -30,6 +33,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -90,6 +94,48 @@ void MpaSetUp(CHeadlessMatch &match)
     local.m_pGameProfile->m_money = kMpaMoney;
     if (STowerInfo *info = local.m_pTowerFactory->GetInfo("RodaReraru.tower"))
         info->prototype->m_properties.canSwitchHand = true;
+}
+
+// The kinds of the recording's panel actions, in order.
+std::vector<SPanelAction::eKind> MpaPanelKinds(const SMatchRecording &recording)
+{
+    std::vector<SPanelAction::eKind> kinds;
+    for (const SLocalCommand &command : recording.commands)
+        if (command.action == "panel")
+            kinds.push_back(command.panel.kind);
+    return kinds;
+}
+
+// Replays the recording from its text form after the same set-up: no departure, every hash checked and equal
+// to the recorded run's, step for step.
+// onStep: what the recorded run did after each step (never a player's action), done alike.
+void MpaReplayAlike(const std::string &scratch, const SMatchRecording &recording,
+                    const std::function<void(CHeadlessMatch &)> &setUp, const tMpaHashes &recorded,
+                    const std::function<void(CHeadlessMatch &, std::uint64_t)> &onStep = {})
+{
+    SMatchRecording read;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(WriteRecording(recording), read, error)) << error;
+    tMpaHashes replayed;
+    {
+        CHeadlessMatch replay(QF_SOURCE_DIR, scratch, read.start, nullptr, &read);
+        setUp(replay);
+        replay.SetStepObserver([&replayed, &replay, &onStep](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            replayed.emplace_back(step, sides);
+            if (onStep)
+                onStep(replay, step);
+        });
+        replay.RunRecordedFrames(kMpaStepLimit);
+        EXPECT_EQ(replay.GetDepartureStep(), 0u) << replay.GetDeparturePart();
+        EXPECT_EQ(replay.GetUncheckedHashes(), 0u);
+        EXPECT_FALSE(replay.RanOutOfSeeds());
+    }
+    ASSERT_EQ(replayed.size(), recorded.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i)
+    {
+        ASSERT_EQ(replayed[i].first, recorded[i].first);
+        ASSERT_EQ(FirstDifference(recorded[i].second, replayed[i].second), "") << "step " << recorded[i].first;
+    }
 }
 
 SPanelAction MpaAction(SPanelAction::eKind kind, std::uint32_t towerId = 0, std::int32_t value = 0)
@@ -277,6 +323,10 @@ TEST(MatchPanelActionRecording, FieldsOutsideTheirKindsRangeAreRefused)
         {"power tower price -2", MpaPanelLine(kind(eKind::PowerTower), "ZadiDaviv", -2, 0, 0, 0, 0), false},
         {"power tower without a name", MpaPanelLine(kind(eKind::PowerTower), "", 40, 0, 0, 0, 0), false},
         {"value on a manual target", MpaPanelLine(kind(eKind::ManualTarget), "", 64, 0, 0, 0, 0), false},
+        {"ability of slot 2", MpaPanelLine(kind(eKind::UseAbility), "", 2, 0, 0, 0, 0), true},
+        {"aircraft ability of slot 64", MpaPanelLine(kind(eKind::UseAircraftAbility), "", 64, 0, 0, 0, 0), true},
+        {"ability of slot -1", MpaPanelLine(kind(eKind::UseAbility), "", -1, 0, 0, 0, 0), false},
+        {"ability of slot 65", MpaPanelLine(kind(eKind::UseAircraftAbility), "", 65, 0, 0, 0, 0), false},
         {"the short form of an older recording",
          "zgrec 1\nmetrics 480 320 3f800000\nframe 2\ncommand 1 panel 9 - 0 0 0 7 0 00000000 00000000 00000000 "
          "00000000 0\nend\n",
@@ -337,27 +387,7 @@ TEST(MatchPanelActions, TowerMenuPlacementAndPowerActionsAreRecordedAndReplayAli
                                     eNET_OpponentSoldATower})
         EXPECT_NE(std::find(sentTypes.begin(), sentTypes.end(), std::to_string(type)), sentTypes.end()) << type;
 
-    SMatchRecording read;
-    std::string error;
-    ASSERT_TRUE(ReadRecording(WriteRecording(recording), read, error)) << error;
-    tMpaHashes replayed;
-    {
-        CHeadlessMatch replay(QF_SOURCE_DIR, folder.Path().string(), read.start, nullptr, &read);
-        MpaSetUp(replay);
-        replay.SetStepObserver([&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
-            replayed.emplace_back(step, sides);
-        });
-        replay.RunRecordedFrames(kMpaStepLimit);
-        EXPECT_EQ(replay.GetDepartureStep(), 0u) << replay.GetDeparturePart();
-        EXPECT_EQ(replay.GetUncheckedHashes(), 0u);
-        EXPECT_FALSE(replay.RanOutOfSeeds());
-    }
-    ASSERT_EQ(replayed.size(), recorded.size());
-    for (std::size_t i = 0; i < recorded.size(); ++i)
-    {
-        ASSERT_EQ(replayed[i].first, recorded[i].first);
-        ASSERT_EQ(FirstDifference(recorded[i].second, replayed[i].second), "") << "step " << recorded[i].first;
-    }
+    MpaReplayAlike(folder.Path().string(), recording, MpaSetUp, recorded);
 }
 
 namespace MatchPanelActionsTestDetail
@@ -560,10 +590,7 @@ TEST(MatchPanelActions, APowersTowerStandsOnTheDevicesCheckAndReplaysAlike)
         for (int frame = 0; frame < 30; ++frame)
             match.RunFrame(2);
     }
-    std::vector<SPanelAction::eKind> kinds;
-    for (const SLocalCommand &command : recording.commands)
-        if (command.action == "panel")
-            kinds.push_back(command.panel.kind);
+    const std::vector<SPanelAction::eKind> kinds = MpaPanelKinds(recording);
     EXPECT_EQ(kinds, (std::vector<SPanelAction::eKind> {SPanelAction::eKind::PowerTower, SPanelAction::eKind::PowerTower}));
 
     SMatchRecording read;
@@ -586,6 +613,178 @@ TEST(MatchPanelActions, APowersTowerStandsOnTheDevicesCheckAndReplaysAlike)
     for (std::size_t i = 0; i < recorded.size(); ++i)
         ASSERT_EQ(FirstDifference(recorded[i].second, replayed[i].second), "") << "step " << recorded[i].first;
 }
+
+namespace MatchPanelActionsTestDetail
+{
+// Every ZadiDaviv of the match holds a weapon its player fires by hand (30 s cooldown, no target needed).
+void MpaMakeAbilityTowers(CHeadlessMatch &match)
+{
+    CGameSystemPointers &local = *match.GetScreen().GetBundle(0);
+    local.m_pGameProfile->m_money = kMpaMoney;
+    SWeaponInfo *info = local.m_pWeaponFactory->GetInfo("ZadiDaviv/ZadiDaviv.weapon");
+    ASSERT_TRUE(info != nullptr && info->prototype != nullptr);
+    SWeaponProperties &properties = info->prototype->m_properties;
+    properties.manuallyFired = true;
+    properties.requiresTargetToFire = false;
+    properties.typeIndex = FlagNames::WeaponName::kTurboCharge;
+    properties.cooldownTime = 30.0f;
+}
+} // namespace MatchPanelActionsTestDetail
+
+// The ability button's use is the match's action: the first ready weapon of the group in tower order fires
+// and tells the other device (record 25), the recording keeps the use, and its replay fires the same weapon
+// at the same step, record for record and hash for hash; with none ready nothing is recorded or sent.
+TEST(MatchPanelActions, AbilityUsesAreRecordedAndReplayAlike)
+{
+    CTempFolder folder {"zg_ability_use"};
+    SMatchStart start;
+    start.towers = {"ZadiDaviv"};
+    SMatchRecording recording;
+    tMpaHashes recorded;
+    std::vector<SOpponentUsedAbility> used;
+    {
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start, &recording);
+        MpaMakeAbilityTowers(match);
+        match.SetStepObserver([&recorded](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            recorded.emplace_back(step, sides);
+        });
+        match.SetSentObserver([&used](const SMatchMessage &message) {
+            std::int32_t type = -1;
+            if (message.bytes.size() >= 4)
+                std::memcpy(&type, message.bytes.data(), 4);
+            if (type != eNET_OpponentUsedAbility)
+                return;
+            SOpponentUsedAbility record;
+            std::istringstream in(message.bytes);
+            EXPECT_TRUE(record.ReadBinary(in));
+            used.push_back(record);
+        });
+        CGameScreen &screen = match.GetScreen();
+        CGameSystemPointers &local = *screen.GetBundle(0);
+        const CVec2 centre = local.m_pMap->GetBoardCentre();
+        for (int frame = 0; frame < 20; ++frame)
+            match.RunFrame(2);
+        tAbilityGroup group;
+        for (const CVec2 offset : {CVec2(60.0f, -50.0f), CVec2(-80.0f, -130.0f)})
+        {
+            SPanelAction place = MpaAction(SPanelAction::eKind::PlaceTower, 0, 100);
+            place.name = "ZadiDaviv";
+            place.a = centre + offset;
+            SPanelAction::SPlacement placed;
+            place.placementOut = &placed;
+            ASSERT_TRUE(screen.ApplyPanelAction(place));
+            ASSERT_TRUE(placed.tower != nullptr && !placed.tower->m_weaponSlots.empty());
+            group.push_back(placed.tower->m_weaponSlots[0]->GetWeapon());
+        }
+        ASSERT_LT(group[0]->GetTower()->GetId(), group[1]->GetTower()->GetId());
+        for (int frame = 0; frame < 10; ++frame)
+            match.RunFrame(2);
+        ASSERT_EQ(AbilityReadyCount(group), 2u);
+
+        EXPECT_TRUE(UseAbilityOf(group));
+        EXPECT_NE(group[0]->m_state, CWeapon::kReady) << "the lower tower id fires first";
+        EXPECT_EQ(group[1]->m_state, CWeapon::kReady);
+        match.RunFrame(2);
+        EXPECT_TRUE(UseAbilityOf(group));
+        EXPECT_EQ(AbilityReadyCount(group), 0u);
+        EXPECT_FALSE(UseAbilityOf(group)) << "none ready";
+        // A use the side refuses: no such slot, no such tower.
+        EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::UseAbility, group[0]->GetTower()->GetId(), 9)));
+        EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::UseAbility, 999, 0)));
+        EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::UseAircraftAbility,
+                                                       group[1]->GetTower()->GetId(), 0)))
+            << "a tower is no aircraft";
+        for (int frame = 0; frame < 30; ++frame)
+            match.RunFrame(2);
+        ASSERT_EQ(used.size(), 2u);
+        for (std::size_t i = 0; i < used.size(); ++i)
+        {
+            EXPECT_EQ(used[i].TowerID, static_cast<std::int32_t>(group[i]->GetTower()->GetId()));
+            EXPECT_EQ(used[i].Slot, 0);
+            EXPECT_EQ(used[i].IsAircraft, 0);
+        }
+    }
+    const std::vector<SPanelAction::eKind> kinds = MpaPanelKinds(recording);
+    using eKind = SPanelAction::eKind;
+    EXPECT_EQ(kinds, (std::vector<eKind> {eKind::PlaceTower, eKind::PlaceTower, eKind::UseAbility, eKind::UseAbility}));
+
+    MpaReplayAlike(folder.Path().string(), recording, MpaMakeAbilityTowers, recorded);
+}
+
+namespace MatchPanelActionsTestDetail
+{
+constexpr std::uint64_t kMpaDepositStep = 120;
+constexpr std::int32_t kMpaDeposit = 250;
+
+// Every ZadiDaviv of the match banks money in its first weapon, up to 1000.
+void MpaMakeBankTowers(CHeadlessMatch &match)
+{
+    CGameSystemPointers &local = *match.GetScreen().GetBundle(0);
+    local.m_pGameProfile->m_money = kMpaMoney;
+    SWeaponInfo *info = local.m_pWeaponFactory->GetInfo("ZadiDaviv/ZadiDaviv.weapon");
+    ASSERT_TRUE(info != nullptr && info->prototype != nullptr);
+    info->prototype->m_properties.typeIndex = CTowerUpgradeScreen::kBankWeaponType;
+    info->prototype->m_properties.maxMoney = 1000;
+}
+
+// The interest the match pays into the local banks at one step, the same in the run and its replay.
+void MpaDeposit(CHeadlessMatch &match, std::uint64_t step)
+{
+    if (step != kMpaDepositStep)
+        return;
+    for (CBaseTower *tower : match.GetScreen().GetBundle(0)->m_pTowerManager->GetObjects())
+        if (!tower->m_weaponSlots.empty() && tower->m_weaponSlots[0]->GetWeapon() != nullptr)
+            tower->m_weaponSlots[0]->GetWeapon()->AddToBank(kMpaDeposit);
+}
+} // namespace MatchPanelActionsTestDetail
+
+// The upgrade menu's bank collection is the match's action: the banked money reaches the side once, an empty
+// bank collects nothing, and the recording replays to the same hashes.
+TEST(MatchPanelActions, ABankCollectionIsRecordedAndReplaysAlike)
+{
+    CTempFolder folder {"zg_bank_collect"};
+    SMatchStart start;
+    start.towers = {"ZadiDaviv"};
+    SMatchRecording recording;
+    tMpaHashes recorded;
+    {
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start, &recording);
+        MpaMakeBankTowers(match);
+        match.SetStepObserver([&recorded, &match](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            recorded.emplace_back(step, sides);
+            MpaDeposit(match, step);
+        });
+        CGameScreen &screen = match.GetScreen();
+        CGameSystemPointers &local = *screen.GetBundle(0);
+        for (int frame = 0; frame < 20; ++frame)
+            match.RunFrame(2);
+        SPanelAction place = MpaAction(SPanelAction::eKind::PlaceTower, 0, 100);
+        place.name = "ZadiDaviv";
+        place.a = local.m_pMap->GetBoardCentre() + CVec2(60.0f, -50.0f);
+        SPanelAction::SPlacement placed;
+        place.placementOut = &placed;
+        ASSERT_TRUE(screen.ApplyPanelAction(place));
+        ASSERT_NE(placed.tower, nullptr);
+        const std::uint32_t id = placed.tower->GetId();
+        EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::CollectBank, id))) << "nothing banked yet";
+        while (recorded.empty() || recorded.back().first < kMpaDepositStep)
+            match.RunFrame(2);
+        CWeapon *bank = placed.tower->m_weaponSlots[0]->GetWeapon();
+        ASSERT_EQ(bank->GetMoney(), static_cast<std::uint32_t>(kMpaDeposit));
+        const double before = local.m_pGameProfile->m_money;
+        EXPECT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::CollectBank, id)));
+        EXPECT_EQ(bank->GetMoney(), 0u);
+        match.RunFrame(2);
+        EXPECT_DOUBLE_EQ(local.m_pGameProfile->m_money - before, static_cast<double>(kMpaDeposit));
+        EXPECT_FALSE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::CollectBank, id))) << "collected once";
+        for (int frame = 0; frame < 30; ++frame)
+            match.RunFrame(2);
+    }
+    const std::vector<SPanelAction::eKind> kinds = MpaPanelKinds(recording);
+    EXPECT_EQ(kinds, (std::vector<SPanelAction::eKind> {SPanelAction::eKind::PlaceTower, SPanelAction::eKind::CollectBank}));
+    MpaReplayAlike(folder.Path().string(), recording, MpaMakeBankTowers, recorded, MpaDeposit);
+}
+
 
 // The card tutorial's loop: money raised to the amount only from below, every own tower marked for removal with
 // one smoke puff each (a tower already going gets none), the opponent's waiting sends gone.

@@ -641,27 +641,15 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
         }
         else if (command.action == "ability")
         {
-            // The ability button of a tower's (or aircraft's) weapon slot: a ready manual weapon fires and the
-            // other device is told.
-            CTowerManager *manager = command.path != 0 ? local.m_pAircraftManager : local.m_pTowerManager;
-            CBaseTower *tower = manager != nullptr ? manager->GetTowerByID(static_cast<std::uint32_t>(command.towerId))
-                                                   : nullptr;
-            const std::size_t slot = static_cast<std::size_t>(command.targetSide);
-            CWeapon *weapon = tower != nullptr && slot < tower->m_weaponSlots.size() && tower->m_weaponSlots[slot] != nullptr
-                                  ? tower->m_weaponSlots[slot]->GetWeapon()
-                                  : nullptr;
-            if (weapon == nullptr || !weapon->m_properties.manuallyFired || weapon->m_state != CWeapon::kReady ||
-                !weapon->TryFire())
-            {
-                QX_PRINT("Local ability of tower %d slot %zu refused: no ready manual weapon", command.towerId, slot);
-                continue;
-            }
-            SOpponentUsedAbility used;
-            used.TowerID = command.towerId;
-            used.Slot = static_cast<std::int32_t>(slot);
-            used.IsAircraft = command.path != 0 ? 1 : 0;
-            if (sendLocal)
-                sendLocal(used);
+            // The ability button's action on a tower's (or aircraft's) weapon slot.
+            SPanelAction ability;
+            ability.kind = command.path != 0 ? SPanelAction::eKind::UseAircraftAbility : SPanelAction::eKind::UseAbility;
+            ability.towerId = static_cast<std::uint32_t>(command.towerId);
+            ability.value = command.targetSide;
+            SPanelActionSides abilitySides;
+            abilitySides.local = &local;
+            abilitySides.sendRecord = sendLocal;
+            ::ApplyPanelAction(abilitySides, ability);
         }
         else if (command.action == "touch")
         {

@@ -132,6 +132,10 @@ bool PanelFieldsInRange(const SPanelAction &panel)
     case eKind::RedeployHold:
         valueOk = value >= -1 && value <= kMaxWeaponSlot;
         break;
+    case eKind::UseAbility:
+    case eKind::UseAircraftAbility:
+        valueOk = value >= 0 && value <= kMaxWeaponSlot;
+        break;
     case eKind::PlaceTower:
         valueOk = value >= 0 && value <= SPanelAction::kMaxPrice;
         break;

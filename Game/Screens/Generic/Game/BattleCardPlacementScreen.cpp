@@ -24,6 +24,7 @@
 #include "Game/Screens/Generic/Game/GameHudWidgets.h"
 #include "Game/Objects/UI/HudEffects.h"
 #include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/TransitionAnimator.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
@@ -137,6 +138,7 @@ BattleCardPlacementScreen::BattleCardPlacementScreen(CGameSystemPointers *bundle
 
 BattleCardPlacementScreen::~BattleCardPlacementScreen()
 {
+    m_animator.reset();
     RemovePreview();
     m_root.DeleteChildren();
 }
@@ -239,6 +241,13 @@ void BattleCardPlacementScreen::Init(IScreenData *data)
         m_shown = new CBattleCardDisplayItem(m_card, CardDisplayTypeOf(*m_card));
         m_shown->SetPosition(m_cardOffset);
         m_container->AddChild(m_shown);
+        const bool withPower = CardSection(*m_card, CBattleCardDataList::kSection_Power) != nullptr;
+        m_spare = new CBattleCardDisplayItem(m_card, withPower ? 3 : 1);
+        m_spare->SetPosition(m_cardOffset);
+        m_spare->SetShown(false);
+        m_container->AddChild(m_spare);
+        m_animator = std::make_unique<CTransitionAnimator>(m_pTransitions);
+        m_animator->AttachTarget(m_shown);
         const SBattleCardSection *tower = CardSection(*m_card, CBattleCardDataList::kSection_Tower);
         if (tower != nullptr && own != nullptr && own->m_pTowerFactory != nullptr)
             m_towerInfo = own->m_pTowerFactory->GetInfoForType(tower->type);
@@ -267,6 +276,7 @@ void BattleCardPlacementScreen::Activate()
         m_trashPanel->PopIn();
     if (m_hand != nullptr)
         m_hand->HideCardButton(static_cast<std::size_t>(m_handSlot));
+    SettleDisplay();
 }
 
 void BattleCardPlacementScreen::Uninit()
@@ -527,10 +537,7 @@ void BattleCardPlacementScreen::HandleInput(const GameTime &time)
     const SPowerInfo *aimed = Power();
     m_showReticule = m_reticule != nullptr && m_currentZone == BattleCardPlacementType::Power && aimed != nullptr &&
                      (aimed->targetingMode & kAimedByHand) != 0;
-    if (m_shown != nullptr)
-        m_shown->SetDisplayType(m_currentZone == BattleCardPlacementType::None && m_card != nullptr
-                                    ? CardDisplayTypeOf(*m_card)
-                                    : m_currentZone + 1);
+    StepDisplay(dt, finger);
 
     // A finger held still over the own board plays a tower card.
     const CVec2 moved = finger - m_lastFinger;
@@ -623,6 +630,7 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
                 hud != nullptr && hud->GetWidgets() != nullptr ? hud->GetWidgets()->GetSentQueue() : nullptr;
             const CVec2 target = strip != nullptr ? strip->GetLastItemPosition()
                                                   : (m_container != nullptr ? m_container->GetPosition() : m_lastFinger);
+            SettleDisplay();
             Events()->SendEvent(new NHud::CAddHudEffectEvent(NHud::CreateMoveToEffect(m_shown, target, m_pTransitions),
                                                              m_pTransitions));
             Events()->SendEvent(new NHud::CAddHudEffectEvent(
@@ -710,6 +718,7 @@ void BattleCardPlacementScreen::CancelWithReturnFlight()
     {
         const CGameHudScreen *hud = Hud();
         const CVec2 slot = hud != nullptr ? hud->GetCardSlotPosition(static_cast<std::size_t>(m_handSlot)) : m_handPosition;
+        SettleDisplay();
         Events()->SendEvent(
             new NHud::CAddHudEffectEvent(NHud::CreateMoveToEffect(m_shown, slot, m_pTransitions), m_pTransitions));
         m_shown = nullptr;
@@ -798,11 +807,90 @@ void BattleCardPlacementScreen::ShowCardAgain()
     m_stillTimer = kStillTime;
     m_mode = 0;
     ResetZones();
+    SettleDisplay();
     if (m_container != nullptr)
     {
         m_container->SetShown(true);
         m_container->SetPosition(at);
     }
+}
+
+void BattleCardPlacementScreen::SettleDisplay()
+{
+    m_displayChange = kDisplayChangeDelay;
+    m_displayedZone = m_currentZone;
+    if (m_shown == nullptr)
+        return;
+    if (m_animator != nullptr)
+    {
+        m_animator->ClearAll();
+        m_animator->AttachTarget(m_shown);
+    }
+    m_shown->SetShown(true);
+    m_shown->SetScale(1.0f, 1.0f);
+    m_shown->SetPosition(m_cardOffset);
+    if (m_spare != nullptr)
+        m_spare->SetShown(false);
+    if (m_card != nullptr)
+        m_shown->SetDisplayType(m_displayedZone == BattleCardPlacementType::None ? CardDisplayTypeOf(*m_card)
+                                                                                 : m_displayedZone + 1);
+}
+
+void BattleCardPlacementScreen::StepDisplay(float dt, const CVec2 &finger)
+{
+    if (m_shown == nullptr || m_card == nullptr)
+        return;
+    constexpr float kTrashScale = 0.3f;
+    constexpr float kScaleSeconds = 0.2f;
+    constexpr float kTurnSeconds = 0.1f;
+    if (m_animator != nullptr)
+        m_animator->Update();
+    const bool animating = m_animator != nullptr && m_animator->IsAnimating();
+    if (animating || m_displayedZone == m_currentZone)
+    {
+        if (m_showReticule)
+            return;
+        m_displayChange = kDisplayChangeDelay;
+        if (m_animator == nullptr || m_animator->IsChannelBusy(eTransitionChannel_Scale))
+            return;
+        const float scale = m_shown->GetScale().x;
+        const bool overTrash = IsOverTrash(finger);
+        if (overTrash && scale > kTrashScale)
+            m_animator->PlayEffect(CTransitionAnimator::eEffect_ScaleTo, nullptr, kTrashScale, kTrashScale,
+                                   kScaleSeconds);
+        else if (!overTrash && scale < 1.0f)
+            m_animator->PlayEffect(CTransitionAnimator::eEffect_ScaleTo, nullptr, 1.0f, 1.0f, kScaleSeconds);
+        return;
+    }
+    m_displayChange -= dt;
+    if (m_displayChange > 0.0f)
+        return;
+    // The two displays exchange their roles; the animator, still on the old one, turns it into the new one.
+    m_displayedZone = m_currentZone;
+    CBattleCardDisplayItem *old = m_shown;
+    m_shown = m_spare != nullptr ? m_spare : old;
+    m_spare = m_shown != old ? old : nullptr;
+    m_shown->SetPosition(old->GetPosition());
+    m_shown->SetDisplayType(m_displayedZone == BattleCardPlacementType::None ? CardDisplayTypeOf(*m_card)
+                                                                             : m_displayedZone + 1);
+    UpdateCantAfford(m_currentZone);
+    CBasePositionableObject *swapIn = m_shown != old ? m_shown : nullptr;
+    const bool withPower = CardSection(*m_card, CBattleCardDataList::kSection_Power) != nullptr;
+    const float target = withPower && m_showReticule ? kTrashScale : 1.0f;
+    if (m_animator != nullptr && m_pTransitions != nullptr)
+    {
+        m_animator->AttachTarget(old);
+        m_animator->PlayEffect(withPower ? CTransitionAnimator::eEffect_ScaleTo : CTransitionAnimator::eEffect_Flip,
+                               swapIn, target, target, kTurnSeconds);
+        return;
+    }
+    // Without transitions the turn is at once.
+    if (swapIn != nullptr)
+        old->SetShown(false);
+    m_shown->SetShown(true);
+    m_shown->SetScale(target, target);
+    if (m_animator != nullptr)
+        m_animator->AttachTarget(m_shown);
 }
 
 bool BattleCardPlacementScreen::NeedsTempleConfirmation() const

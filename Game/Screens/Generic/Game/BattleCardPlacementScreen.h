@@ -23,6 +23,7 @@ class CPlayerProfileV1;
 class CPoppingObject;
 class CRoundManager;
 class CSprite;
+class CTransitionAnimator;
 struct SBattleCardInfo;
 struct SPowerInfo;
 struct STowerInfo;
@@ -119,6 +120,10 @@ public:
     const std::array<float, 4> &GetBoardRect(std::int32_t side) const { return m_boards[side == 1 ? 1 : 0]; }
     float GetHoverTimer(std::int32_t zone) const;
     CBattleCardDisplayItem *GetShownDisplay() const { return m_shown; }
+    // The display of the other look, hidden until the shown one turns into it.
+    CBattleCardDisplayItem *GetSpareDisplay() const { return m_spare; }
+    // The zone the shown display's look follows: the current zone once the finger has stayed 0.2 s.
+    std::int32_t GetDisplayedZone() const { return m_displayedZone; }
     CBaseTower *GetPreviewTower() const { return m_preview; }
     bool IsAwaitingRetouch() const { return m_awaitingRetouch; }
     CCompoundSprite *GetBurst() const { return m_burst; }
@@ -159,6 +164,11 @@ private:
     bool NeedsTempleConfirmation() const;
     void OpenTempleConfirmation();
     bool PreviewPlaceable() const;
+    // The shown display's look: it shrinks over the trash, and it turns (a flip, or a rescale for a power card)
+    // into the spare display of the zone's look once the finger has stayed in a new zone.
+    void StepDisplay(float dt, const CVec2 &finger);
+    // The shown display stands as it is, at full scale, its swap undone; the spare is hidden.
+    void SettleDisplay();
     void RemovePreview();
     CGameHudScreen *Hud() const;
     void Close();
@@ -197,6 +207,10 @@ private:
     CBasePositionableObject *m_labels = nullptr;
     CBasePositionableObject *m_container = nullptr;
     CBattleCardDisplayItem *m_shown = nullptr;
+    CBattleCardDisplayItem *m_spare = nullptr; // in the container, beside the shown one
+    std::unique_ptr<CTransitionAnimator> m_animator;
+    std::int32_t m_displayedZone = BattleCardPlacementType::None;
+    float m_displayChange = kDisplayChangeDelay;
     CCompoundSprite *m_burst = nullptr; // in the root's tree
     float m_burstTime = -1.0f;         // seconds since it started; -1 while hidden
     std::unique_ptr<CCompoundSprite> m_reticule; // power cards only

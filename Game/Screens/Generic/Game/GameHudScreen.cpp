@@ -19,7 +19,9 @@
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
+#include "Platform/Shared/RecordingInterface.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -139,6 +141,7 @@ void CGameHudScreen::Init(IScreenData *data)
     }
     BuildSides();
     BuildTexts();
+    BuildAudioIcon();
     CreatePowerWidgets();
     SubscribeObservers();
     const std::int32_t local = m_data.localSide == 1 ? 1 : 0;
@@ -370,6 +373,7 @@ void CGameHudScreen::Uninit()
     m_lives = {};
     m_energyText = nullptr;
     m_signal = nullptr;
+    m_audioIcon = nullptr;
     m_countdownText = nullptr;
     m_countdownSource = nullptr;
     m_suddenDeathText = nullptr;
@@ -434,11 +438,34 @@ void CGameHudScreen::Process(const GameTime &time)
     ProcessBanner(time.elapsed);
 }
 
+void CGameHudScreen::BuildAudioIcon()
+{
+    const CPlayerProfileV1 *player = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (player == nullptr || !player->IsRecordingOn() || !player->IsAudioCommentaryOn() || m_pTextureManager == nullptr)
+        return;
+    SCompoundSprite *definition = m_pTextureManager->LoadCompound(kLayoutFolder, kAudioLayout);
+    if (definition == nullptr)
+        return;
+    m_audioIcon = new CCompoundSprite(CVec2(std::round(BoardCentreX()), std::round(m_bounds[3] - kAudioIconRise)),
+                                      definition, nullptr);
+    if (CAnimationSystem *animation = m_audioIcon->GetAnimation())
+        animation->Pause(true);
+    m_root->AddChild(m_audioIcon);
+}
+
 void CGameHudScreen::ProcessDisplays(float dt)
 {
     m_signalLook = SignalLook(m_latency ? m_latency() : GetAverageLatency());
     if (m_signal != nullptr)
         m_signal->SetAnimationTime(static_cast<float>(m_signalLook));
+    if (m_audioIcon != nullptr)
+    {
+        // Full while the match's recorder records the commentary.
+        const CPlayerProfileV1 *player = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+        const CRecordingInterface *recorder = m_data.gameScreen != nullptr ? m_data.gameScreen->GetMatchRecorder() : nullptr;
+        const bool live = player != nullptr && player->IsAudioCommentaryOn() && recorder != nullptr && recorder->IsRecording();
+        m_audioIcon->SetAlphaRecursive(live ? 1.0f : kAudioIconIdleAlpha, CSprite::kAllCorners);
+    }
     const CGameSystemPointers *own = LocalSide();
     const CGameProfile *ownProfile = own != nullptr ? own->m_pGameProfile : nullptr;
     if (!IsHalted() && m_timerText != nullptr && m_timerText->IsShown() && ownProfile != nullptr)

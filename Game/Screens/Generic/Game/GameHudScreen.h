@@ -79,6 +79,9 @@ public:
     static constexpr const char *kLayoutFolder = "Assets/JSON/UILayout/";
     static constexpr const char *kLayoutFile = "game_hud.json";
     static constexpr const char *kSignalLayout = "signal_ingame.json";
+    static constexpr const char *kAudioLayout = "audio_icon.json";
+    static constexpr float kAudioIconRise = 50.0f;   // above the boards' bottom edge
+    static constexpr float kAudioIconIdleAlpha = 0.2f; // while the recorder does not record the commentary
     static constexpr const char *kPowerIconSheet = "powers_icons";
     static constexpr const char *kRuleIconSheet = "rule_icons";
     static constexpr const char *kWidgetFont = "verodizu_24";
@@ -165,6 +168,8 @@ public:
     // The connection icon's look for an average latency in seconds: 2 below 0.25, 1 below 1, else 0.
     static std::int32_t SignalLook(double latencySeconds);
     std::int32_t GetSignalLook() const { return m_signalLook; }
+    // Shown when the player records matches with audio commentary; null otherwise.
+    CCompoundSprite *GetAudioIcon() const { return m_audioIcon; }
     void SetLatencySource(std::function<double()> source) { m_latency = std::move(source); }
     // "%d" below 1000, the thousands and "k" below a million, else the millions and "M".
     static std::string LivesText(std::int64_t lives);
@@ -289,6 +294,7 @@ private:
     };
     void BuildSides();
     void BuildTexts();
+    void BuildAudioIcon();
     void CheckCustomSheet();
     void SubscribeObservers();
     void ProcessDisplays(float dt);
@@ -298,6 +304,8 @@ private:
     void OpenUpgradeMenu(CBaseTower *tower);
     // Hands the held or hovering touch to the local controller for the next step.
     void QueueBoardTouch();
+    // With a mouse-like pointer: the pointer's point goes to the local controller's collectors.
+    void QueuePointerCollect();
     // The ability, power and income boost presses; false for other buttons.
     bool PowerWidgetPressed(CBaseButton *button, SButtonCB &info);
     // The answers of the HUD's own questions; false for other buttons.
@@ -328,6 +336,7 @@ private:
     std::array<float, 2> m_flash {};
     CTextObject *m_energyText = nullptr;
     CCompoundSprite *m_signal = nullptr;
+    CCompoundSprite *m_audioIcon = nullptr; // in the root's tree
     std::int32_t m_signalLook = 2;
     std::function<double()> m_latency;
     CTextObject *m_countdownText = nullptr;

@@ -104,6 +104,21 @@ void CGameHudScreen::OpenUpgradeMenu(CBaseTower *tower)
     AddScreen(menu, &data, 0, tablet ? kTabletUpgradePriority : kPhoneUpgradePriority);
 }
 
+void CGameHudScreen::QueuePointerCollect()
+{
+    // A mouse-like pointer collects what it passes over, every step, through the local controller.
+    CInput *input = m_inputInUse;
+    const std::int32_t local = m_data.localSide;
+    if (input == nullptr || !input->IsMousePointer() || (local != 0 && local != 1) || m_data.gameScreen == nullptr)
+        return;
+    auto *controller = dynamic_cast<CPlayerGameController *>(m_data.gameScreen->GetController(local));
+    if (controller == nullptr)
+        return;
+    const bool hovering = input->IsTouchInState(0, CInput::eTouchState_Hovering);
+    controller->QueuePointerCollect(
+        input->GetTouchPos(0, hovering ? CInput::eTouchValue_Hover : CInput::eTouchValue_Current));
+}
+
 void CGameHudScreen::QueueBoardTouch()
 {
     CInput *input = m_inputInUse;
@@ -125,6 +140,7 @@ void CGameHudScreen::QueueBoardTouch()
 bool CGameHudScreen::HandleCollectableTouch()
 {
     CInput *input = m_inputInUse;
+    QueuePointerCollect();
     if (m_buttonLocks > 0 || input == nullptr || !input->IsTouchInState(0, CInput::eTouchState_Ended))
         return false;
     const CGameSystemPointers *own = LocalSide();

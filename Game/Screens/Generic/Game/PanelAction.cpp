@@ -192,6 +192,30 @@ CBaseTower *PanelActionTower(const SPanelActionSides &sides, std::uint32_t id)
     return tower != nullptr && !tower->m_removeMe ? tower : nullptr;
 }
 
+// The ready hand-fired weapon in the action's slot fires; the other device fires its copy (record 25).
+bool UseAbility(const SPanelActionSides &sides, const SPanelAction &action)
+{
+    const bool aircraft = action.kind == SPanelAction::eKind::UseAircraftAbility;
+    CBaseTower *tower = aircraft ? PanelActionAircraft(sides, action) : PanelActionTower(sides, action.towerId);
+    const auto slot = static_cast<std::size_t>(action.value);
+    CWeapon *weapon = tower != nullptr && action.value >= 0 && slot < tower->m_weaponSlots.size() &&
+                              tower->m_weaponSlots[slot] != nullptr
+                          ? tower->m_weaponSlots[slot]->GetWeapon()
+                          : nullptr;
+    if (weapon == nullptr || !weapon->FireManually())
+    {
+        QX_PRINT("Ability of tower %u slot %d refused: no ready manual weapon", action.towerId, action.value);
+        return false;
+    }
+    SOpponentUsedAbility record;
+    record.TowerID = static_cast<std::int32_t>(action.towerId);
+    record.Slot = action.value;
+    record.IsAircraft = aircraft ? 1 : 0;
+    if (sides.sendRecord)
+        sides.sendRecord(record);
+    return true;
+}
+
 bool UpgradeTower(const SPanelActionSides &sides, CGameProfile &profile, const SPanelAction &action)
 {
     CGameSystemPointers &local = *sides.local;
@@ -616,7 +640,8 @@ bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action
     using eKind = SPanelAction::eKind;
     const bool withProfile = action.kind != eKind::Patrol && action.kind != eKind::MoveAircraft &&
                              action.kind != eKind::OverclockHold && action.kind != eKind::OverclockTarget &&
-                             action.kind != eKind::ManualTarget;
+                             action.kind != eKind::ManualTarget && action.kind != eKind::UseAbility &&
+                             action.kind != eKind::UseAircraftAbility;
     if (withProfile && profile == nullptr)
         return false;
     switch (action.kind)
@@ -690,6 +715,9 @@ bool ApplyPanelAction(const SPanelActionSides &sides, const SPanelAction &action
             return true;
         }
         return false;
+    case eKind::UseAbility:
+    case eKind::UseAircraftAbility:
+        return UseAbility(sides, action);
     case SPanelAction::eKind::SandboxSpawn:
     case SPanelAction::eKind::SandboxRound:
     case SPanelAction::eKind::SandboxReady:

@@ -66,6 +66,10 @@ struct SPanelAction
         // The card tutorial's loop: the money is raised to `towerId`, the own towers go, the opponent's queue
         // is emptied.
         TutorialLoop = 27,
+        // The ability button: the ready weapon the player fires by hand in slot `value` of tower `towerId`
+        // (UseAircraftAbility: of aircraft `towerId`) fires, and the other device is told (record 25).
+        UseAbility = 28,
+        UseAircraftAbility = 29,
         // The sandbox panel's actions, on the local side (side 1 of a sandbox match) only.
         SandboxSpawn = 40,       // one Zorb of the type `name` enters the local track as a sent one (camo, regen)
         SandboxRound = 41,       // the local send queue jumps to round `towerId` (1 to 99)
@@ -75,7 +79,7 @@ struct SPanelAction
         SandboxTopUp = 45,       // the local money gets the top-up (see kSandboxTopUp) when below it
         SandboxPowers = 46,      // the local side's powers become those of power category `towerId`
     };
-    static constexpr std::int32_t kKindCount = 28;
+    static constexpr std::int32_t kKindCount = 30;
     // Recorded values at most: a tower's upgrade levels, a placement's price.
     static constexpr std::int32_t kMaxLevel = 16;
     static constexpr std::int32_t kMaxPrice = 10000000;

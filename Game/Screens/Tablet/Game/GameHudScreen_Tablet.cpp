@@ -5,6 +5,7 @@
 #include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -97,22 +98,31 @@ void CGameHudScreen_Tablet::BuildLoadout(const std::vector<std::string> &)
         m_timerText->AddChild(icon);
     }
     BuildRulesButton(*bottom, CVec2(0.0f, kTabletRulesY));
-    // A plain "Quit?" caption with the flag before it.
-    // Right of the timer on the lower banner.
-    auto *quit = new CSpriteButton(m_pInput, kQuitButton, HudSprite("quit_flag"), true,
-                                   MathHelper::Round(bottomBanner->GetScaledWidth() * 0.25f), MathHelper::Round(28.0f - t));
+    // The quit control: a see-through coloured button right of the timer on the lower banner, the "Quit?"
+    // caption at its centre and the flag before it.
     CTextObject *caption = MakeText("Quit?", kHudFont);
-    caption->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-    caption->SetPosition(MathHelper::Round(quit->GetHalfWidth() + 4.0f), 0.0f);
-    quit->CSprite::AddChild(caption);
-    bottom->AddChild(static_cast<CSprite *>(quit));
+    caption->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    auto *quit = new CColouredButton(m_pInput, kQuitButton, true, MathHelper::Round(bottomBanner->GetScaledWidth() * 0.25f),
+                                     MathHelper::Round(28.0f - t), bottomBanner->GetScaledWidth() * 0.4f, 0.0f);
+    quit->SetColour(CRGBA {0, 0, 0, 0}, CColouredQuad::kAllCorners);
+    bottom->AddChild(static_cast<CColouredQuad *>(quit));
+    caption->SetPosition(0.0f, 0.0f);
+    quit->CColouredQuad::AddChild(caption);
+    if (SSpriteInfo *flagFrame = HudSprite("quit_flag"))
+    {
+        auto *flag = new CSprite(flagFrame);
+        flag->SetPosition(MathHelper::Round(-18.0f - flag->GetHalfWidth() * flag->GetScale().x), 0.0f);
+        quit->CColouredQuad::AddChild(flag);
+    }
     AddHudButton(quit);
     m_quit = quit;
+    m_quitCaption = caption;
+    FitQuitButton();
     if (IsSandbox())
     {
         m_timerText->SetShown(false);
         bottomBanner->SetY(50.0f);
-        quit->CSprite::SetPosition(10.0f, -18.0f);
+        quit->CColouredQuad::SetPosition(10.0f, -18.0f);
     }
 }
 
@@ -135,7 +145,26 @@ void CGameHudScreen_Tablet::ProcessPowerButtons()
 
 void CGameHudScreen_Tablet::HandleInput(const GameTime &time)
 {
+    FitQuitButton();
     CGameHudScreen::HandleInput(time);
+}
+
+CBaseButton *CGameHudScreen_Tablet::GetQuitButton() const
+{
+    return m_quit;
+}
+
+void CGameHudScreen_Tablet::FitQuitButton()
+{
+    if (m_quit == nullptr || m_quitCaption == nullptr)
+        return;
+    const float height = MathHelper::Round(2.5f * m_quitCaption->GetHalfHeight() * m_quitCaption->GetScale().y);
+    if (height <= 0.0f || height == m_quit->CColouredQuad::GetHeight())
+        return;
+    m_quit->CColouredQuad::SetSize(m_quit->CColouredQuad::GetWidth(), height);
+    m_quit->UpdateHitArea();
+    const float insets[4] = {0.0f, 0.0f, -height / 2.0f, -height / 2.0f};
+    m_quit->SetHitRect(insets);
 }
 
 void CGameHudScreen_Tablet::ButtonPressed(CBaseButton *button, SButtonCB &info)

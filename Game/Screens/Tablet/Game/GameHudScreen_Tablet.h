@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class CBaseButton;
+class CColouredButton;
+class CTextObject;
 
 // The tablet's HUD: the banner with the round text and the power buttons at the top centre, the lower strip
 // along the bottom edge with the timer and a "Quit" text button; the tower panel and the send (or income) panel
@@ -27,11 +29,16 @@ public:
 
     // The first power button of that type, or null.
     CPowerButton *FindPowerButton(std::uint64_t powerType) const;
-    CBaseButton *GetQuitButton() const { return m_quit; }
+    CBaseButton *GetQuitButton() const;
     // The slot (0..2) whose key last went down, or -1.
     std::int32_t GetLastKeyedSlot() const { return m_lastKeyedSlot; }
 
 private:
-    CBaseButton *m_quit = nullptr;
+    // The quit button is 1.25 times its caption's height and answers within twice its own; the caption's size
+    // is known once its font has loaded.
+    void FitQuitButton();
+
+    CColouredButton *m_quit = nullptr;
+    CTextObject *m_quitCaption = nullptr;
     std::int32_t m_lastKeyedSlot = -1;
 };
