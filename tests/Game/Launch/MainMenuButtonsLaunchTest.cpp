@@ -380,4 +380,33 @@ TEST(MainMenuButtonsLaunch, SupportMailCarriesTheNewestLogLinesWithoutTheSession
     idle.menu->HandleButton("TPServices", "");
     EXPECT_EQ(service->GetSignInAttempts(), attempts + 1);
 }
+
+// The account button: offline an alert, signed out the sign-in behind the blocker.
+TEST(MainMenuButtonsLaunch, TheAccountButtonOfflineAlertsAndSignedOutSignsIn)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    CScreenManager *screens = game.m_pScreenManager;
+    CMainMenuScreen::SetSignInOrigin("");
+    game.SetConnectivity(eREACH_NotReachable);
+    ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "CloudConnect"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CAlertScreen::kName) != nullptr; }));
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "title"), "NOT CONNECTED!");
+    EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), "MainMenuButton");
+    CBaseScreen::MarkForClose(screens->FindChildScreen(CAlertScreen::kName));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CAlertScreen::kName) == nullptr; }));
+    idle.run.driver->RunFrames(2);
+
+    // Online but signed out: the session is asked to open behind the blocker.
+    game.SetConnectivity(eREACH_WiFi);
+    CMainMenuScreen::SetSignInOrigin("Earlier");
+    ASSERT_NE(static_cast<int>(QXSession::Instance()->GetState()), 1);
+    ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "CloudConnect"));
+    EXPECT_NE(screens->FindChildScreen("QXLoginInputBlockingScreen"), nullptr);
+    EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), "Earlier") << "an origin already recorded is kept";
+    EXPECT_EQ(idle.menu->FindChildScreen("PlayerStatsScreen"), nullptr);
+    CMainMenuScreen::SetSignInOrigin("");
+}
 } // namespace MainMenuButtonsLaunchTestDetail

@@ -8,6 +8,7 @@
 #include "Game/AdHandler.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/SupportEmail.h"
@@ -68,6 +69,12 @@ bool CMainMenuScreen::HandleOfferButton(const std::string &name, const std::stri
                 new COpenMenuPopupEvent("CardPromotionPopup", kSpotlightPopupDepth, nullptr, true, true));
         return true;
     }
+    if (name == "RaziriChallenge")
+    {
+        if (atRest)
+            OpenChallengePopup();
+        return true;
+    }
     if (name == "ConfirmYesVideoMedallions" || name == "ConfirmYesVideoEnergy")
     {
         if (ads != nullptr)
@@ -116,6 +123,21 @@ bool CMainMenuScreen::HandleOfferButton(const std::string &name, const std::stri
         return true;
     }
     return false;
+}
+
+void CMainMenuScreen::OpenChallengePopup()
+{
+    // The popup keeps its own copy of the event: the event list may be refreshed while it is open.
+    CSpecialEvents *events = CSpecialEvents::Instance();
+    const auto *challenge =
+        events != nullptr ? dynamic_cast<const CVornSpecialEvents::QXRaziriChallenge *>(events->FindActiveEvent(
+                                CVornSpecialEvents::QXRaziriChallenge::kType, QXManager::Instance()->GetServerTime()))
+                          : nullptr;
+    auto *data = challenge != nullptr ? new SChallengePopUpScreenData(*challenge) : new SChallengePopUpScreenData();
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new COpenMenuPopupEvent(CChallengePopup::kName, kSpotlightPopupDepth, data, true, true));
+    else
+        delete data;
 }
 
 void CMainMenuScreen::OpenAdvertOffer(bool energy, const std::string &text)
