@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -90,7 +91,9 @@ void CMainMenuWatchRequests::Process()
     CScreenManager *root = m_menu.m_pScreenManager;
     for (const char *name : {kGuildInfo, kGuildList})
     {
-        if (CBaseScreen *screen = root != nullptr ? root->FindChildScreen(GetRegisteredScreenName(name)) : nullptr)
+        // A closing screen is left to close: marked again every frame it would never leave the tree.
+        CBaseScreen *screen = root != nullptr ? root->FindChildScreen(GetRegisteredScreenName(name)) : nullptr;
+        if (screen != nullptr && screen->GetState() < CBaseScreen::eState_CloseRequested)
             CBaseScreen::MarkForClose(screen);
     }
     if (IsOpen(kReplaySelect) || IsOpen(kSpectateWait))
@@ -118,6 +121,20 @@ void CMainMenuWatchRequests::Process()
 CMainMenuInvites::CMainMenuInvites(CMainMenuScreen &menu, CGameSystemPointers *bundle)
     : Invites::Listener(bundle), m_menu(menu)
 {
+}
+
+void CMainMenuInvites::ProcessFrame()
+{
+    CScreenManager *root = m_menu.m_pScreenManager;
+    const auto open = [root](const char *name) {
+        return root != nullptr && root->FindChildScreen(GetRegisteredScreenName(name)) != nullptr;
+    };
+    const bool matchmaking = open("VeLOMatchmakingScreen") || open(kLobby);
+    if (!matchmaking && !open(kSpectateWait) && !IsInternetSkipSet())
+        StartInviteChecks(CMainMenuScreen::kName);
+    if (m_menu.GetMenuState() > CMainMenuScreen::eSlideOutToSubScreen && !matchmaking && !open("LoadingScreen") &&
+        !m_menu.IsMenuPopupOpen() && !m_menu.HasQueuedPopups())
+        NotifyInvites();
 }
 
 bool CMainMenuInvites::CanShowInvite()

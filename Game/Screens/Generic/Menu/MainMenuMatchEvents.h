@@ -43,6 +43,10 @@ class CMainMenuInvites : public Invites::Listener
 public:
     CMainMenuInvites(CMainMenuScreen &menu, CGameSystemPointers *bundle);
 
+    // Every frame: polls for invitations while no matchmaking, lobby or spectate-wait screen is open and the
+    // internet skip is off; announces waiting invitations while the menu rests past its slide-out with no
+    // matchmaking, lobby or loading screen open and no menu popup open or queued.
+    void ProcessFrame();
     bool CanShowInvite() override;
     bool CanShowInviteNotification() override { return ShowInviteImmediately(); }
     bool ShowInviteImmediately();

@@ -1529,6 +1529,8 @@ void CMainMenuScreen::Process(const GameTime &time)
         if (m_pScreenManager != nullptr)
             m_pScreenManager->m_pNetworkQueue = m_pSystemPointers->m_pNetworkQueue;
     }
+    if (m_pInvites)
+        m_pInvites->ProcessFrame();
     if (m_eState == eSubScreenInPlace || m_eState == eIdle || IsOpenInRoot("RoomSelectScreen"))
         ProcessPopupQueue();
     if (m_pWatchRequests)
