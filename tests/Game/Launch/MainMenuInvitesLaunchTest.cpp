@@ -8,6 +8,9 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/MatchmakingManager.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/StandInScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -220,4 +223,53 @@ TEST(MainMenuInvitesLaunch, TheIdleMenuPollsForInvitationsUnlessTheInternetSkipI
     EXPECT_NE(manager->GetState(), CMatchmakingManager::eCheckForInvites);
     SetInternetSkip(false);
     ASSERT_TRUE(idle.run.RunUntil([&] { return manager->GetState() == CMatchmakingManager::eCheckForInvites; }));
+}
+
+TEST(MainMenuInvitesLaunch, TheTournamentQuestionsGoOpensTheCurrentTournamentAndForfeitLeavesIt)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    Tournament::CService *service = game.GetSystemPointers()->m_pTournamentService;
+    ASSERT_NE(service, nullptr);
+    auto current = std::make_shared<Tournament::STournamentData>();
+    current->id = "CURRENT1";
+    service->SetRegularTournamentPublicData(current);
+    const auto confirmation = [&] { return idle.run.driver->FindScreen(CConfirmationScreen::kName); };
+    const auto ask = [&](bool pending) {
+        auto *question = new Tournament::PendingMatchupEvent();
+        question->bPending = pending;
+        question->bracket = {{{"me", "rival"}}};
+        question->opponentIndex = 1;
+        game.m_pEventManager->SendEvent(question);
+        return idle.run.RunUntil([&] {
+            return confirmation() != nullptr && confirmation()->GetState() == CBaseScreen::eState_Running;
+        });
+    };
+
+    // FORFEIT on a ready match leaves the tournament.
+    const int leaves = service->GetLeaveCount();
+    ASSERT_TRUE(ask(false));
+    idle.run.driver->RunFrames(30);
+    ASSERT_TRUE(idle.run.driver->Tap(CConfirmationScreen::kName, "ConfirmNo_ActiveTournamentMatch"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation() == nullptr; }));
+    EXPECT_EQ(service->GetLeaveCount(), leaves + 1);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    idle.run.driver->RunFrames(2);
+
+    // GO on a waiting match opens the current tournament over the darkened menu.
+    service->SetRegularTournamentPublicData(current);
+    ASSERT_TRUE(ask(true));
+    idle.run.driver->RunFrames(30);
+    const std::size_t mark = idle.menu->GetStateHistory().size();
+    ASSERT_TRUE(idle.run.driver->Tap(CConfirmationScreen::kName, "ConfirmYes_PendingTournamentMatch"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("TournamentScreen") != nullptr; }));
+    ASSERT_FALSE(idle.HistorySince(mark).empty());
+    EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eDarkenToSubScreen);
+    auto *screen = dynamic_cast<CStandInScreen *>(idle.Child("TournamentScreen"));
+    ASSERT_NE(screen, nullptr);
+    const auto *data = dynamic_cast<const STournamentScreenData *>(screen->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->tournament.id, "CURRENT1");
+    EXPECT_EQ(service->GetLeaveCount(), leaves + 1);
 }

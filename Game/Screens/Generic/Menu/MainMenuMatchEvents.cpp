@@ -268,9 +268,34 @@ void CMainMenuTournamentEvents::HandleEvent(Tournament::GoToTournamentEvent *eve
 {
     if (event == nullptr || IsTournamentScreenOpen())
         return;
+    OpenTournament(event->tournament);
+}
+
+bool CMainMenuTournamentEvents::HandleAnswer(const std::string &name)
+{
+    CGameSystemPointers *systems = m_menu.GetSystemPointers();
+    Tournament::CService *service = systems != nullptr ? systems->m_pTournamentService : nullptr;
+    if (name == "ConfirmYes_PendingTournamentMatch" || name == "ConfirmYes_ActiveTournamentMatch")
+    {
+        const Tournament::tSharedTourPublicData current =
+            service != nullptr ? service->GetRegularTournamentPublicData() : nullptr;
+        OpenTournament(current != nullptr ? *current : Tournament::STournamentData());
+        return true;
+    }
+    if (name == "ConfirmNo_ActiveTournamentMatch")
+    {
+        if (service != nullptr)
+            service->LeaveActiveRegularTournament();
+        return true;
+    }
+    return name == "ConfirmNo_PendingTournamentMatch";
+}
+
+void CMainMenuTournamentEvents::OpenTournament(const Tournament::STournamentData &tournament)
+{
     auto data = std::make_unique<STournamentScreenData>();
     data->returnScreen = CMainMenuScreen::kName;
-    data->tournament = event->tournament;
+    data->tournament = tournament;
     m_menu.m_sHitButton = "Tournaments";
     m_menu.m_pSubScreenData = std::move(data);
     if (m_menu.GetMenuState() == CMainMenuScreen::eSubScreenInPlace)

@@ -74,9 +74,14 @@ public:
     void Subscribe(CEventManager *events);
     void HandleEvent(Tournament::PendingMatchupEvent *event, bool &stop) override;
     void HandleEvent(Tournament::GoToTournamentEvent *event, bool &stop) override;
+    // The answers of its questions: GO opens the service's current tournament over the darkened menu, FORFEIT
+    // leaves it, NOT YET does nothing; false for any other name.
+    bool HandleAnswer(const std::string &name);
 
 private:
     bool IsTournamentScreenOpen() const;
+    // The sub-screens beside the menu play their exit; the tournament screen opens over the darkened menu.
+    void OpenTournament(const Tournament::STournamentData &tournament);
 
     CMainMenuScreen &m_menu;
 };

@@ -10,6 +10,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/SupportEmail.h"
 #include "Game/WebPopupInterface.h"
@@ -58,8 +59,9 @@ bool CMainMenuScreen::HandleOfferButton(const std::string &name, const std::stri
         }
         return true;
     }
-    if (name == "ConfirmNo_RenewXPMult" || name == "ConfirmNo_BuyChatPack" ||
-        name == "ConfirmNo_PendingTournamentMatch")
+    if (name == "ConfirmNo_RenewXPMult" || name == "ConfirmNo_BuyChatPack")
+        return true;
+    if (m_pTournamentEvents && m_pTournamentEvents->HandleAnswer(name))
         return true;
     if (name == "BattleCardSpotlight")
     {
