@@ -379,6 +379,16 @@ TEST(MainMenuButtonsLaunch, SupportMailCarriesTheNewestLogLinesWithoutTheSession
     const int attempts = service->GetSignInAttempts();
     idle.menu->HandleButton("TPServices", "");
     EXPECT_EQ(service->GetSignInAttempts(), attempts + 1);
+
+    // The push prompt's answers: NO declines the notes, YES turns them on and ends the prompts.
+    CPlayerProfileV1 *profile = idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
+    profile->m_device.PushNotePromptCount = 1;
+    idle.menu->HandleButton("ConfirmNoNotifications", "");
+    EXPECT_EQ(profile->m_items.PushNoteSettingInt, 2);
+    EXPECT_EQ(profile->m_device.PushNotePromptCount, 1);
+    idle.menu->HandleButton("ConfirmYesNotifications", "");
+    EXPECT_EQ(profile->m_items.PushNoteSettingInt, 1);
+    EXPECT_EQ(profile->m_device.PushNotePromptCount, 3);
 }
 
 // The account button: offline an alert, signed out the sign-in behind the blocker.

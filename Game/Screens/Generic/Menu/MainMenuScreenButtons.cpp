@@ -36,6 +36,10 @@ constexpr std::int32_t kSpotlightPopupDepth = -10;
 constexpr std::uint64_t kXPBoosterCategory = 0x20000;
 constexpr std::uint64_t kChatPackCategory = 0x4000;
 constexpr std::size_t kSupportLogLines = 200;
+// The push prompt's answers: no more prompts after a yes; the setting 1 on, 2 declined.
+constexpr std::int32_t kPushPromptsAnswered = 3;
+constexpr std::int32_t kPushNotesOn = 1;
+constexpr std::int32_t kPushNotesDeclined = 2;
 constexpr const char *kSupportSubject = "ZWQY Vital Data";
 constexpr const char *kSupportBodyIntro = "Log output included below, please leave this as-is to help us help you!\n\n";
 // The environment the change log is read from without a session.
@@ -69,6 +73,22 @@ bool CMainMenuScreen::HandleOfferButton(const std::string &name, const std::stri
         if (profile != nullptr && profile->IsServerTimeSynced() && m_pEventManager != nullptr)
             m_pEventManager->SendEvent(
                 new COpenMenuPopupEvent("CardPromotionPopup", kSpotlightPopupDepth, nullptr, true, true));
+        return true;
+    }
+    if (name == "ConfirmYesNotifications" || name == "ConfirmNoNotifications")
+    {
+        if (profile == nullptr)
+            return true;
+        const bool yes = name == "ConfirmYesNotifications";
+        if (yes)
+        {
+            RegisterPushNotifications();
+            profile->m_device.PushNotePromptCount = kPushPromptsAnswered;
+        }
+        profile->m_items.PushNoteSettingInt = yes ? kPushNotesOn : kPushNotesDeclined;
+        profile->MarkDirty();
+        if (m_pFileIO != nullptr)
+            profile->Save(m_pFileIO, nullptr);
         return true;
     }
     if (name == "RaziriChallenge")
