@@ -203,6 +203,24 @@ TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothin
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
     game.SetConnectivity(eREACH_WiFi);
 
+    // The hall of fame is reached only through the tournaments hub, and only when it leads on (a stand-in
+    // refuses, so nothing opens and the record is freed).
+    idle.menu->HandleButton("OpenHallOfFame", "");
+    idle.menu->AddScreen(GetScreenForParadigm("TournamentsMenuScreen", GetDeviceUserInterfaceParadigm(),
+                                              game.GetSystemPointers()),
+                         nullptr, 0, -1.0f);
+    ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning("TournamentsMenuScreen", 600));
+    {
+        CLogCapture log;
+        idle.menu->HandleButton("OpenHallOfFame", "");
+        EXPECT_EQ(log.Count("did not lead on to the hall of fame"), 1u);
+    }
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(screens->FindChildScreen("TournamentOpenHallOfFameScreen"), nullptr);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    CBaseScreen::MarkForClose(idle.menu->FindChildScreen("TournamentsMenuScreen"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("TournamentsMenuScreen") == nullptr; }));
+
     // A room id the room list lacks is played as an assault room of that id.
     idle.menu->HandleButton("RoomSelect", "NoSuchRoom");
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("RoomSelectScreen") != nullptr; }));
