@@ -10,6 +10,8 @@
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/AdHandler.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsScreen.h"
+#include "Game/Screens/StandInScreen.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
@@ -409,13 +411,14 @@ TEST(MainMenuButtonsLaunch, SupportMailCarriesTheNewestLogLinesWithoutTheSession
     EXPECT_EQ(profile->m_device.PushNotePromptCount, 3);
 }
 
-// The account button: offline an alert, signed out the sign-in behind the blocker.
-TEST(MainMenuButtonsLaunch, TheAccountButtonOfflineAlertsAndSignedOutSignsIn)
+// The account button: offline an alert; signed in, the player's own statistics popup over the menu.
+TEST(MainMenuButtonsLaunch, TheAccountButtonOfflineAlertsAndSignedInOpensThePlayersStatistics)
 {
-    SIdleMenu idle;
+    SIdleMenu idle("u03-account-player");
     ASSERT_NE(idle.Reach(), nullptr);
     CZorbsXR9Game &game = idle.run.driver->GetGame();
     CScreenManager *screens = game.m_pScreenManager;
+    ASSERT_EQ(static_cast<int>(QXSession::Instance()->GetState()), 1);
     CMainMenuScreen::SetSignInOrigin("");
     game.SetConnectivity(eREACH_NotReachable);
     ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "CloudConnect"));
@@ -423,18 +426,25 @@ TEST(MainMenuButtonsLaunch, TheAccountButtonOfflineAlertsAndSignedOutSignsIn)
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "title"), "NOT CONNECTED!");
     EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), "MainMenuButton");
+    EXPECT_EQ(idle.menu->FindChildScreen("PlayerStatsScreen"), nullptr);
     CBaseScreen::MarkForClose(screens->FindChildScreen(CAlertScreen::kName));
     ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CAlertScreen::kName) == nullptr; }));
     idle.run.driver->RunFrames(2);
 
-    // Online but signed out: the session is asked to open behind the blocker.
+    // Online and signed in: the player's own statistics, with every profile action, over the menu.
     game.SetConnectivity(eREACH_WiFi);
     CMainMenuScreen::SetSignInOrigin("Earlier");
-    ASSERT_NE(static_cast<int>(QXSession::Instance()->GetState()), 1);
     ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "CloudConnect"));
-    EXPECT_NE(screens->FindChildScreen("QXLoginInputBlockingScreen"), nullptr);
     EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), "Earlier") << "an origin already recorded is kept";
-    EXPECT_EQ(idle.menu->FindChildScreen("PlayerStatsScreen"), nullptr);
+    EXPECT_EQ(screens->FindChildScreen("QXLoginInputBlockingScreen"), nullptr);
+    auto *stats = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("PlayerStatsScreen"));
+    ASSERT_NE(stats, nullptr);
+    EXPECT_FLOAT_EQ(stats->GetPriority(), -10.0f);
+    const auto *data = dynamic_cast<const SPlayerStatsScreenData *>(stats->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->isLocalPlayer && data->showBackUp && data->showManageProfile && data->showAchievements);
+    EXPECT_TRUE(data->showReplays);
+    EXPECT_EQ(data->stats.QXID, game.GetSystemPointers()->m_pProfile->GetPlayerStats(false).QXID);
     CMainMenuScreen::SetSignInOrigin("");
 }
 } // namespace MainMenuButtonsLaunchTestDetail
