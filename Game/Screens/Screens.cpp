@@ -3,6 +3,7 @@
 #include "Game/Objects/UI/CannedChat/CannedChatScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
@@ -325,6 +326,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new OfferwallPromptPopup(bundle);
     if (className == "CCrossPromoPopup")
         return new CCrossPromoPopup(bundle);
+    if (className == "CChallengePopup")
+        return new CChallengePopup(bundle);
     if (className == "CSharePopup")
         return new CSharePopup(bundle);
     if (className == "CTrainingScreen")

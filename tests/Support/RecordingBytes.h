@@ -3,6 +3,7 @@
 // The bytes of a recorded match for tests: the recording's header, its (time, side, record) entries, a side's
 // player info, and the challenge document that carries a recording (Base64 of its zlib-packed bytes).
 
+#include "Game/Events/GameNetTickMessage.h"
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Utilities/Encoding/Base64.h"
@@ -52,6 +53,18 @@ inline LegacyNet::CGameEventNetworkMessage RecordingPlayerInfo(const SSendingPla
     std::ostringstream bytes;
     info.WriteBinary(bytes);
     return LegacyNet::CGameEventNetworkMessage(bytes.str());
+}
+
+// A game tick of the round, delta coded against the last one (none: the first).
+inline LegacyNet::CGameNetTickMessage RecordingTick(std::int32_t round, const LegacyNet::CGameNetTickMessage *last)
+{
+    LegacyNet::CGameNetTickMessage tick;
+    if (last != nullptr)
+        tick = *last;
+    tick.Round = round;
+    tick.GameTime += 1.0;
+    tick.Encode(last);
+    return tick;
 }
 
 inline std::string CompressRecording(const std::string &data)

@@ -10,6 +10,8 @@
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/AdHandler.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsScreen.h"
+#include "Game/Screens/StandInScreen.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
@@ -203,6 +205,24 @@ TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothin
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
     game.SetConnectivity(eREACH_WiFi);
 
+    // The hall of fame is reached only through the tournaments hub, and only when it leads on (a stand-in
+    // refuses, so nothing opens and the record is freed).
+    idle.menu->HandleButton("OpenHallOfFame", "");
+    idle.menu->AddScreen(GetScreenForParadigm("TournamentsMenuScreen", GetDeviceUserInterfaceParadigm(),
+                                              game.GetSystemPointers()),
+                         nullptr, 0, -1.0f);
+    ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning("TournamentsMenuScreen", 600));
+    {
+        CLogCapture log;
+        idle.menu->HandleButton("OpenHallOfFame", "");
+        EXPECT_EQ(log.Count("did not lead on to the hall of fame"), 1u);
+    }
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(screens->FindChildScreen("TournamentOpenHallOfFameScreen"), nullptr);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    CBaseScreen::MarkForClose(idle.menu->FindChildScreen("TournamentsMenuScreen"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("TournamentsMenuScreen") == nullptr; }));
+
     // A room id the room list lacks is played as an assault room of that id.
     idle.menu->HandleButton("RoomSelect", "NoSuchRoom");
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("RoomSelectScreen") != nullptr; }));
@@ -379,5 +399,52 @@ TEST(MainMenuButtonsLaunch, SupportMailCarriesTheNewestLogLinesWithoutTheSession
     const int attempts = service->GetSignInAttempts();
     idle.menu->HandleButton("TPServices", "");
     EXPECT_EQ(service->GetSignInAttempts(), attempts + 1);
+
+    // The push prompt's answers: NO declines the notes, YES turns them on and ends the prompts.
+    CPlayerProfileV1 *profile = idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
+    profile->m_device.PushNotePromptCount = 1;
+    idle.menu->HandleButton("ConfirmNoNotifications", "");
+    EXPECT_EQ(profile->m_items.PushNoteSettingInt, 2);
+    EXPECT_EQ(profile->m_device.PushNotePromptCount, 1);
+    idle.menu->HandleButton("ConfirmYesNotifications", "");
+    EXPECT_EQ(profile->m_items.PushNoteSettingInt, 1);
+    EXPECT_EQ(profile->m_device.PushNotePromptCount, 3);
+}
+
+// The account button: offline an alert; signed in, the player's own statistics popup over the menu.
+TEST(MainMenuButtonsLaunch, TheAccountButtonOfflineAlertsAndSignedInOpensThePlayersStatistics)
+{
+    SIdleMenu idle("u03-account-player");
+    ASSERT_NE(idle.Reach(), nullptr);
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    CScreenManager *screens = game.m_pScreenManager;
+    ASSERT_EQ(static_cast<int>(QXSession::Instance()->GetState()), 1);
+    CMainMenuScreen::SetSignInOrigin("");
+    game.SetConnectivity(eREACH_NotReachable);
+    ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "CloudConnect"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CAlertScreen::kName) != nullptr; }));
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "title"), "NOT CONNECTED!");
+    EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), "MainMenuButton");
+    EXPECT_EQ(idle.menu->FindChildScreen("PlayerStatsScreen"), nullptr);
+    CBaseScreen::MarkForClose(screens->FindChildScreen(CAlertScreen::kName));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CAlertScreen::kName) == nullptr; }));
+    idle.run.driver->RunFrames(2);
+
+    // Online and signed in: the player's own statistics, with every profile action, over the menu.
+    game.SetConnectivity(eREACH_WiFi);
+    CMainMenuScreen::SetSignInOrigin("Earlier");
+    ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "CloudConnect"));
+    EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), "Earlier") << "an origin already recorded is kept";
+    EXPECT_EQ(screens->FindChildScreen("QXLoginInputBlockingScreen"), nullptr);
+    auto *stats = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("PlayerStatsScreen"));
+    ASSERT_NE(stats, nullptr);
+    EXPECT_FLOAT_EQ(stats->GetPriority(), -10.0f);
+    const auto *data = dynamic_cast<const SPlayerStatsScreenData *>(stats->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->isLocalPlayer && data->showBackUp && data->showManageProfile && data->showAchievements);
+    EXPECT_TRUE(data->showReplays);
+    EXPECT_EQ(data->stats.QXID, game.GetSystemPointers()->m_pProfile->GetPlayerStats(false).QXID);
+    CMainMenuScreen::SetSignInOrigin("");
 }
 } // namespace MainMenuButtonsLaunchTestDetail

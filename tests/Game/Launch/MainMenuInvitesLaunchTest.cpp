@@ -5,6 +5,12 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/MatchmakingManager.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/StandInScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +34,16 @@ CBaseScreen *AddOnRoot(SIdleMenu &idle, const std::string &name)
     if (screen != nullptr)
         game.m_pScreenManager->AddScreen(screen, nullptr, 0, -20.0f);
     return screen;
+}
+// The matchmaking screen an invitation hook opened over the darkened menu; null when it did not open.
+CVeLOMatchmakingScreen *MatchmakingOverDarkenedMenu(SIdleMenu &idle, std::size_t mark)
+{
+    const std::vector<CMainMenuScreen::eState> states = idle.HistorySince(mark);
+    if (states.empty() || states.front() != CMainMenuScreen::eDarkenToSubScreen)
+        return nullptr;
+    if (!idle.run.RunUntil([&] { return idle.menu->FindChildScreen("VeLOMatchmakingScreen") != nullptr; }))
+        return nullptr;
+    return dynamic_cast<CVeLOMatchmakingScreen *>(idle.menu->FindChildScreen("VeLOMatchmakingScreen"));
 }
 } // namespace MainMenuInvitesLaunchDetail
 
@@ -106,10 +122,7 @@ TEST(MainMenuInvitesLaunch, AJoinedMatchOpensMatchmakingAndAFailedAcceptanceQueu
     // A joined private match opens matchmaking for it over the darkened menu; back leads to the friends page.
     const std::size_t mark = idle.menu->GetStateHistory().size();
     invites->HandlePrivateMatchJoined("BATTLE7", CMatchmakingBlueprint());
-    ASSERT_FALSE(idle.HistorySince(mark).empty());
-    EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eDarkenToSubScreen);
-    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("VeLOMatchmakingScreen") != nullptr; }));
-    auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(idle.menu->FindChildScreen("VeLOMatchmakingScreen"));
+    CVeLOMatchmakingScreen *matchmaking = MatchmakingOverDarkenedMenu(idle, mark);
     ASSERT_NE(matchmaking, nullptr);
     const SMatchMakingScreenData &data = matchmaking->GetMatchData();
     EXPECT_TRUE(data.bPrivate);
@@ -167,4 +180,96 @@ TEST(MainMenuInvitesLaunch, TournamentNoticesAskOnceAndGoToTheTournamentOverTheD
     ASSERT_FALSE(idle.HistorySince(mark).empty());
     EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eDarkenToSubScreen);
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("TournamentScreen") != nullptr; }));
+}
+
+TEST(MainMenuInvitesLaunch, AnAcceptedInvitationOpensMatchmakingForItsMatchAndRoom)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CMainMenuInvites *invites = idle.menu->GetInvites();
+    ASSERT_NE(invites, nullptr);
+    RoomInfo room;
+    room.gameMode = 2;
+    room.roomCRC = 0xC0FFEEu;
+    CPrivateMatchInvite invite;
+    invite.matchID = "PRIV42";
+    invite.inviterStats.Name = "Inviter";
+    const std::size_t mark = idle.menu->GetStateHistory().size();
+    invites->HandlePrivateMatchAccepted(invite, CMatchmakingBlueprint(), &room);
+    CVeLOMatchmakingScreen *matchmaking = MatchmakingOverDarkenedMenu(idle, mark);
+    ASSERT_NE(matchmaking, nullptr);
+    const SMatchMakingScreenData &data = matchmaking->GetMatchData();
+    EXPECT_TRUE(data.bPrivate);
+    EXPECT_TRUE(data.bPatchMatch);
+    EXPECT_EQ(data.sMatchID, "PRIV42");
+    EXPECT_EQ(data.iGameMode, 2);
+    EXPECT_EQ(data.iRoomCRC, 0xC0FFEEu);
+    EXPECT_EQ(data.opponentStats.Name, "Inviter");
+    EXPECT_EQ(data.invite.matchID, "PRIV42");
+}
+
+TEST(MainMenuInvitesLaunch, TheIdleMenuPollsForInvitationsUnlessTheInternetSkipIsOn)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CMatchmakingManager *manager = idle.run.driver->GetGame().GetSystemPointers()->m_pMatchmakingManager;
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return manager->GetState() == CMatchmakingManager::eCheckForInvites; }));
+
+    // With the internet skip on the menu starts no poll.
+    SetInternetSkip(true);
+    manager->StopInvites();
+    idle.run.driver->RunFrames(3);
+    EXPECT_NE(manager->GetState(), CMatchmakingManager::eCheckForInvites);
+    SetInternetSkip(false);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return manager->GetState() == CMatchmakingManager::eCheckForInvites; }));
+}
+
+TEST(MainMenuInvitesLaunch, TheTournamentQuestionsGoOpensTheCurrentTournamentAndForfeitLeavesIt)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    Tournament::CService *service = game.GetSystemPointers()->m_pTournamentService;
+    ASSERT_NE(service, nullptr);
+    auto current = std::make_shared<Tournament::STournamentData>();
+    current->id = "CURRENT1";
+    service->SetRegularTournamentPublicData(current);
+    const auto confirmation = [&] { return idle.run.driver->FindScreen(CConfirmationScreen::kName); };
+    const auto ask = [&](bool pending) {
+        auto *question = new Tournament::PendingMatchupEvent();
+        question->bPending = pending;
+        question->bracket = {{{"me", "rival"}}};
+        question->opponentIndex = 1;
+        game.m_pEventManager->SendEvent(question);
+        return idle.run.RunUntil([&] {
+            return confirmation() != nullptr && confirmation()->GetState() == CBaseScreen::eState_Running;
+        });
+    };
+
+    // FORFEIT on a ready match leaves the tournament.
+    const int leaves = service->GetLeaveCount();
+    ASSERT_TRUE(ask(false));
+    idle.run.driver->RunFrames(30);
+    ASSERT_TRUE(idle.run.driver->Tap(CConfirmationScreen::kName, "ConfirmNo_ActiveTournamentMatch"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation() == nullptr; }));
+    EXPECT_EQ(service->GetLeaveCount(), leaves + 1);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    idle.run.driver->RunFrames(2);
+
+    // GO on a waiting match opens the current tournament over the darkened menu.
+    service->SetRegularTournamentPublicData(current);
+    ASSERT_TRUE(ask(true));
+    idle.run.driver->RunFrames(30);
+    const std::size_t mark = idle.menu->GetStateHistory().size();
+    ASSERT_TRUE(idle.run.driver->Tap(CConfirmationScreen::kName, "ConfirmYes_PendingTournamentMatch"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("TournamentScreen") != nullptr; }));
+    ASSERT_FALSE(idle.HistorySince(mark).empty());
+    EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eDarkenToSubScreen);
+    auto *screen = dynamic_cast<CStandInScreen *>(idle.Child("TournamentScreen"));
+    ASSERT_NE(screen, nullptr);
+    const auto *data = dynamic_cast<const STournamentScreenData *>(screen->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->tournament.id, "CURRENT1");
+    EXPECT_EQ(service->GetLeaveCount(), leaves + 1);
 }

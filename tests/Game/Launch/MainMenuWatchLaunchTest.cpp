@@ -41,3 +41,32 @@ TEST(MainMenuWatchLaunch, AWatchRequestOpensTheReplayBrowserOnTheLaterMatchOnALa
     idle.run.driver->RunFrames(3);
     EXPECT_EQ(data->matchText, "BBB222");
 }
+
+TEST(MainMenuWatchLaunch, AWatchRequestWithTheClanListOpenClosesItAndOpensTheReplayBrowserOnALaterFrame)
+{
+    StartUpRunDetail::SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    CScreenManager *screens = game.m_pScreenManager;
+    // The clan list as the menu's clan button opens it: a child of the menu.
+    idle.menu->AddScreen(GetScreenForParadigm("GuildListScreen", GetDeviceUserInterfaceParadigm(),
+                                              game.GetSystemPointers()),
+                         nullptr, 0, -4.0f);
+    ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning("GuildListScreen", 600));
+
+    game.m_pEventManager->SendEvent(new CWatchMatchEvent("DDD444", "Clan"));
+    bool sameFrame = false;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        const bool list = screens->FindChildScreen("GuildListScreen") != nullptr;
+        const bool browser = idle.Child("ReplaySelectScreen") != nullptr;
+        sameFrame = sameFrame || (list && browser);
+        return !list && browser;
+    }));
+    EXPECT_FALSE(sameFrame) << "the browser opens once the clan list has gone";
+    auto *browser = dynamic_cast<CStandInScreen *>(idle.Child("ReplaySelectScreen"));
+    ASSERT_NE(browser, nullptr);
+    auto *data = dynamic_cast<Replays::CReplaySelectScreenData *>(browser->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->matchText, "DDD444");
+    EXPECT_FALSE(idle.menu->GetWatchRequests()->HasPending());
+}

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -90,7 +91,9 @@ void CMainMenuWatchRequests::Process()
     CScreenManager *root = m_menu.m_pScreenManager;
     for (const char *name : {kGuildInfo, kGuildList})
     {
-        if (CBaseScreen *screen = root != nullptr ? root->FindChildScreen(GetRegisteredScreenName(name)) : nullptr)
+        // A closing screen is left to close: marked again every frame it would never leave the tree.
+        CBaseScreen *screen = root != nullptr ? root->FindChildScreen(GetRegisteredScreenName(name)) : nullptr;
+        if (screen != nullptr && screen->GetState() < CBaseScreen::eState_CloseRequested)
             CBaseScreen::MarkForClose(screen);
     }
     if (IsOpen(kReplaySelect) || IsOpen(kSpectateWait))
@@ -118,6 +121,20 @@ void CMainMenuWatchRequests::Process()
 CMainMenuInvites::CMainMenuInvites(CMainMenuScreen &menu, CGameSystemPointers *bundle)
     : Invites::Listener(bundle), m_menu(menu)
 {
+}
+
+void CMainMenuInvites::ProcessFrame()
+{
+    CScreenManager *root = m_menu.m_pScreenManager;
+    const auto open = [root](const char *name) {
+        return root != nullptr && root->FindChildScreen(GetRegisteredScreenName(name)) != nullptr;
+    };
+    const bool matchmaking = open("VeLOMatchmakingScreen") || open(kLobby);
+    if (!matchmaking && !open(kSpectateWait) && !IsInternetSkipSet())
+        StartInviteChecks(CMainMenuScreen::kName);
+    if (m_menu.GetMenuState() > CMainMenuScreen::eSlideOutToSubScreen && !matchmaking && !open("LoadingScreen") &&
+        !m_menu.IsMenuPopupOpen() && !m_menu.HasQueuedPopups())
+        NotifyInvites();
 }
 
 bool CMainMenuInvites::CanShowInvite()
@@ -251,9 +268,34 @@ void CMainMenuTournamentEvents::HandleEvent(Tournament::GoToTournamentEvent *eve
 {
     if (event == nullptr || IsTournamentScreenOpen())
         return;
+    OpenTournament(event->tournament);
+}
+
+bool CMainMenuTournamentEvents::HandleAnswer(const std::string &name)
+{
+    CGameSystemPointers *systems = m_menu.GetSystemPointers();
+    Tournament::CService *service = systems != nullptr ? systems->m_pTournamentService : nullptr;
+    if (name == "ConfirmYes_PendingTournamentMatch" || name == "ConfirmYes_ActiveTournamentMatch")
+    {
+        const Tournament::tSharedTourPublicData current =
+            service != nullptr ? service->GetRegularTournamentPublicData() : nullptr;
+        OpenTournament(current != nullptr ? *current : Tournament::STournamentData());
+        return true;
+    }
+    if (name == "ConfirmNo_ActiveTournamentMatch")
+    {
+        if (service != nullptr)
+            service->LeaveActiveRegularTournament();
+        return true;
+    }
+    return name == "ConfirmNo_PendingTournamentMatch";
+}
+
+void CMainMenuTournamentEvents::OpenTournament(const Tournament::STournamentData &tournament)
+{
     auto data = std::make_unique<STournamentScreenData>();
     data->returnScreen = CMainMenuScreen::kName;
-    data->tournament = event->tournament;
+    data->tournament = tournament;
     m_menu.m_sHitButton = "Tournaments";
     m_menu.m_pSubScreenData = std::move(data);
     if (m_menu.GetMenuState() == CMainMenuScreen::eSubScreenInPlace)

@@ -43,6 +43,10 @@ class CMainMenuInvites : public Invites::Listener
 public:
     CMainMenuInvites(CMainMenuScreen &menu, CGameSystemPointers *bundle);
 
+    // Every frame: polls for invitations while no matchmaking, lobby or spectate-wait screen is open and the
+    // internet skip is off; announces waiting invitations while the menu rests past its slide-out with no
+    // matchmaking, lobby or loading screen open and no menu popup open or queued.
+    void ProcessFrame();
     bool CanShowInvite() override;
     bool CanShowInviteNotification() override { return ShowInviteImmediately(); }
     bool ShowInviteImmediately();
@@ -70,9 +74,14 @@ public:
     void Subscribe(CEventManager *events);
     void HandleEvent(Tournament::PendingMatchupEvent *event, bool &stop) override;
     void HandleEvent(Tournament::GoToTournamentEvent *event, bool &stop) override;
+    // The answers of its questions: GO opens the service's current tournament over the darkened menu, FORFEIT
+    // leaves it, NOT YET does nothing; false for any other name.
+    bool HandleAnswer(const std::string &name);
 
 private:
     bool IsTournamentScreenOpen() const;
+    // The sub-screens beside the menu play their exit; the tournament screen opens over the darkened menu.
+    void OpenTournament(const Tournament::STournamentData &tournament);
 
     CMainMenuScreen &m_menu;
 };

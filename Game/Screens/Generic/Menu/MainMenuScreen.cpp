@@ -24,6 +24,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Settings/Vorn2CrossPromoSettings.h"
@@ -1197,6 +1198,19 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
         HandleButton("SocialPlay", "");
         ChangeState(eSlideOutToSubScreen);
     }
+    else if (name == "OpenHallOfFame")
+    {
+        // Only the tournaments hub leads there; it keeps the record when it accepts.
+        CBaseScreen *hub = m_pScreenManager != nullptr
+                               ? m_pScreenManager->FindChildScreen(GetRegisteredScreenName("TournamentsMenuScreen"))
+                               : nullptr;
+        if (auto *subScreen = dynamic_cast<CMainMenuSubScreen *>(hub))
+        {
+            std::unique_ptr<IScreenData> data = std::make_unique<STournamentOpenHallOfFameScreenData>();
+            if (!subScreen->CloseToScreen("TournamentOpenHallOfFameScreen", data))
+                QX_PRINT("The tournaments screen did not lead on to the hall of fame");
+        }
+    }
     else if (name == "EventsPanel")
     {
         OpenOnRoot("EventsPanelPopup", nullptr, kBlockerPriority);
@@ -1529,6 +1543,8 @@ void CMainMenuScreen::Process(const GameTime &time)
         if (m_pScreenManager != nullptr)
             m_pScreenManager->m_pNetworkQueue = m_pSystemPointers->m_pNetworkQueue;
     }
+    if (m_pInvites)
+        m_pInvites->ProcessFrame();
     if (m_eState == eSubScreenInPlace || m_eState == eIdle || IsOpenInRoot("RoomSelectScreen"))
         ProcessPopupQueue();
     if (m_pWatchRequests)

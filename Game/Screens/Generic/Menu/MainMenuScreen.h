@@ -188,6 +188,10 @@ public:
     void Draw() override;
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+    // Asks for the challenge popup of the active challenge event.
+    void OpenChallengePopup();
+    // The local player's statistics popup; offline an alert, signed out the sign-in.
+    void OpenPlayerStats();
 
     void HandleEvent(COpenMenuPopupEvent *event, bool &stop) override;
     void HandleEvent(CDiscardMenuPopupsEvent *event, bool &stop) override;
@@ -210,7 +214,8 @@ public:
     void HandleEvent(CAcceptedServerSaveEvent *event, bool &stop) override;
     void HandleEvent(CAcceptedServerSaveEventAndRestartedMenu *event, bool &stop) override;
     void HandleEvent(ChoseServerSave *event, bool &stop) override;
-    // The answers of the menu's account popups; false for any other name.
+    // The account button ("CloudConnect") and the answers of the menu's account popups; false for any other
+    // name.
     bool HandleAccountButton(const std::string &name);
     // The offers, advert answers, game service, change log and support mail (MainMenuScreenButtons.cpp);
     // false for any other name.

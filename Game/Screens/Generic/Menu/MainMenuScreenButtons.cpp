@@ -8,7 +8,9 @@
 #include "Game/AdHandler.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/SupportEmail.h"
 #include "Game/WebPopupInterface.h"
@@ -34,6 +36,10 @@ constexpr std::int32_t kSpotlightPopupDepth = -10;
 constexpr std::uint64_t kXPBoosterCategory = 0x20000;
 constexpr std::uint64_t kChatPackCategory = 0x4000;
 constexpr std::size_t kSupportLogLines = 200;
+// The push prompt's answers: no more prompts after a yes; the setting 1 on, 2 declined.
+constexpr std::int32_t kPushPromptsAnswered = 3;
+constexpr std::int32_t kPushNotesOn = 1;
+constexpr std::int32_t kPushNotesDeclined = 2;
 constexpr const char *kSupportSubject = "ZWQY Vital Data";
 constexpr const char *kSupportBodyIntro = "Log output included below, please leave this as-is to help us help you!\n\n";
 // The environment the change log is read from without a session.
@@ -57,8 +63,9 @@ bool CMainMenuScreen::HandleOfferButton(const std::string &name, const std::stri
         }
         return true;
     }
-    if (name == "ConfirmNo_RenewXPMult" || name == "ConfirmNo_BuyChatPack" ||
-        name == "ConfirmNo_PendingTournamentMatch")
+    if (name == "ConfirmNo_RenewXPMult" || name == "ConfirmNo_BuyChatPack")
+        return true;
+    if (m_pTournamentEvents && m_pTournamentEvents->HandleAnswer(name))
         return true;
     if (name == "BattleCardSpotlight")
     {
@@ -66,6 +73,28 @@ bool CMainMenuScreen::HandleOfferButton(const std::string &name, const std::stri
         if (profile != nullptr && profile->IsServerTimeSynced() && m_pEventManager != nullptr)
             m_pEventManager->SendEvent(
                 new COpenMenuPopupEvent("CardPromotionPopup", kSpotlightPopupDepth, nullptr, true, true));
+        return true;
+    }
+    if (name == "ConfirmYesNotifications" || name == "ConfirmNoNotifications")
+    {
+        if (profile == nullptr)
+            return true;
+        const bool yes = name == "ConfirmYesNotifications";
+        if (yes)
+        {
+            RegisterPushNotifications();
+            profile->m_device.PushNotePromptCount = kPushPromptsAnswered;
+        }
+        profile->m_items.PushNoteSettingInt = yes ? kPushNotesOn : kPushNotesDeclined;
+        profile->MarkDirty();
+        if (m_pFileIO != nullptr)
+            profile->Save(m_pFileIO, nullptr);
+        return true;
+    }
+    if (name == "RaziriChallenge")
+    {
+        if (atRest)
+            OpenChallengePopup();
         return true;
     }
     if (name == "ConfirmYesVideoMedallions" || name == "ConfirmYesVideoEnergy")
@@ -116,6 +145,21 @@ bool CMainMenuScreen::HandleOfferButton(const std::string &name, const std::stri
         return true;
     }
     return false;
+}
+
+void CMainMenuScreen::OpenChallengePopup()
+{
+    // The popup keeps its own copy of the event: the event list may be refreshed while it is open.
+    CSpecialEvents *events = CSpecialEvents::Instance();
+    const auto *challenge =
+        events != nullptr ? dynamic_cast<const CVornSpecialEvents::QXRaziriChallenge *>(events->FindActiveEvent(
+                                CVornSpecialEvents::QXRaziriChallenge::kType, QXManager::Instance()->GetServerTime()))
+                          : nullptr;
+    auto *data = challenge != nullptr ? new SChallengePopUpScreenData(*challenge) : new SChallengePopUpScreenData();
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new COpenMenuPopupEvent(CChallengePopup::kName, kSpotlightPopupDepth, data, true, true));
+    else
+        delete data;
 }
 
 void CMainMenuScreen::OpenAdvertOffer(bool energy, const std::string &text)

@@ -17,6 +17,7 @@
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuNoticeRules.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsScreen.h"
 #include "Game/Screens/Generic/Menu/SaveDataScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
@@ -31,6 +32,7 @@
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
 
@@ -55,6 +57,7 @@ constexpr unsigned kMenuEvRegistrationBackEnds = 16;
 constexpr unsigned kMenuEvInfoBackEnds = 2;
 constexpr float kMenuEvPopupPriority = -10.0f;
 constexpr float kMenuEvConflictPriority = -20.0f;
+constexpr float kMenuEvBlockerPriority = -20.0f;
 constexpr std::uint32_t kMenuEvUploadingTextID = 355;
 constexpr std::uint32_t kMenuEvUploadRetryTextID = 356;
 // A downloaded server copy this short holds no profile.
@@ -249,6 +252,16 @@ void CMainMenuScreen::HandleEvent(ProfileUploadCompleted *event, bool &)
 
 bool CMainMenuScreen::HandleAccountButton(const std::string &name)
 {
+    if (name == "CloudConnect")
+    {
+        const SScreenMetrics *metrics = GetScreenMetrics();
+        QXSession::Instance()->SetUIOrigin(static_cast<std::uint16_t>(metrics->logicalWidth / 2),
+                                           static_cast<std::uint16_t>(metrics->logicalHeight / 2));
+        if (s_sSignInOrigin.empty())
+            s_sSignInOrigin = "MainMenuButton";
+        OpenPlayerStats();
+        return true;
+    }
     if (name == std::string("ConfirmYes") + kMenuEvUploadAttemptsSuffix)
     {
         s_iUploadAttempts = 0;
@@ -261,6 +274,34 @@ bool CMainMenuScreen::HandleAccountButton(const std::string &name)
         return true;
     }
     return false;
+}
+
+void CMainMenuScreen::OpenPlayerStats()
+{
+    if (!IsConnected())
+    {
+        auto alert = std::make_unique<SAlertScreenData>(
+            nullptr, "NOT CONNECTED!",
+            "Unable to detect an internet connection, please connect to a network and try again.");
+        alert->eTextAlignment = 1;
+        alert->fTextWidth = 0.9f;
+        OpenOnRoot(CAlertScreen::kName, std::move(alert), kMenuEvPopupPriority);
+        return;
+    }
+    QXSession *session = QXSession::Instance();
+    if (static_cast<int>(session->GetState()) != kMenuEvStateOpen)
+    {
+        OpenOnRoot("QXLoginInputBlockingScreen", nullptr, kMenuEvBlockerPriority);
+        session->Open(true, true, false);
+        MainMenuFlags::cloudBackupPending = true;
+        return;
+    }
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    auto data = std::make_unique<SPlayerStatsScreenData>(profile != nullptr ? profile->GetPlayerStats(false)
+                                                                            : SPlayerStats());
+    data->isLocalPlayer = data->showBackUp = data->showManageProfile = data->showAchievements = true;
+    data->showReplays = true;
+    OpenChild("PlayerStatsScreen", std::move(data), kMenuEvPopupPriority);
 }
 
 void CMainMenuScreen::HandleEvent(CRequestSaveEvent *, bool &)

@@ -42,13 +42,7 @@ LegacyNet::CGameEventNetworkMessage ChallengePlayerInfo()
 
 LegacyNet::CGameNetTickMessage ChallengeTick(std::int32_t round, const LegacyNet::CGameNetTickMessage *last)
 {
-    LegacyNet::CGameNetTickMessage tick;
-    if (last != nullptr)
-        tick = *last;
-    tick.Round = round;
-    tick.GameTime += 1.0;
-    tick.Encode(last);
-    return tick;
+    return recording_bytes::RecordingTick(round, last);
 }
 
 // Both sides' player info, then side 0's ticks of rounds 3 and 14 (delta coded) and side 1's of round 12.
