@@ -115,8 +115,8 @@ void CGameHudScreen::QueuePointerCollect()
     if (controller == nullptr)
         return;
     const bool hovering = input->IsTouchInState(0, CInput::eTouchState_Hovering);
-    controller->QueuePointerCollect(
-        input->GetTouchPos(0, hovering ? CInput::eTouchValue_Hover : CInput::eTouchValue_Current));
+    controller->QueuePointerCollect(m_data.gameScreen->ScreenToBoard(
+        input->GetTouchPos(0, hovering ? CInput::eTouchValue_Hover : CInput::eTouchValue_Current)));
 }
 
 void CGameHudScreen::QueueBoardTouch()

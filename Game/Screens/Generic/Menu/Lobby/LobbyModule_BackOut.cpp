@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_BackOut.h"
 
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Platform/Shared/GameTime.h"

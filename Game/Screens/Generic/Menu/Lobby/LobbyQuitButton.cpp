@@ -4,6 +4,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenServices.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Graphics/Font/TextObject.h"
