@@ -30,6 +30,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/MatchmakingManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/PlayerGameController.h"
@@ -208,6 +209,11 @@ private:
         CLegacyNetworkQueue *queue = game.m_pNetworkQueue;
         if (queue == nullptr)
             return false;
+        // The idle menu's first invitation check drops the match connection as it begins (a found match connects
+        // after it): the device connects once matchmaking has left its idle state.
+        if (const CMatchmakingManager *matchmaking = game.GetSystemPointers()->m_pMatchmakingManager)
+            m_driver.RunUntil([matchmaking] { return matchmaking->GetState() != CMatchmakingManager::eIdle; },
+                              kConnectFrames);
         SNetworkHost host;
         host.host = "localhost";
         host.port = static_cast<std::uint16_t>(m_options.port);
