@@ -157,6 +157,9 @@ public:
     SGameRulesInfo m_values;
     std::int32_t m_startingHealth = kDefaultStartingHealth;
     std::int32_t m_sendQueueLimit = kDefaultSendQueueLimit;
+    // Set by a game mode, never by a rules file: once both sides finished a round, the host starts the next
+    // after a short break.
+    bool m_shortBreak = false;
 
 private:
     std::int32_t PriceAfterModifiers(const CBaseTower *tower, float price, std::int32_t round) const;

@@ -5,13 +5,23 @@
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Objects/UI/ZorbButton.h"
 #include "Game/Screens/Generic/Game/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Graphics/Management/TextureManager.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +74,157 @@ std::vector<std::string> ReadLines(const std::string &path)
     return lines;
 }
 
+
+// Draws the match beside the application where its screen stands in the screen tree, under the name the panels
+// open their own screens below (the tower panel opens its placement screen there).
+class CWmlMatchHolder : public CZorbsBaseScreen
+{
+public:
+    explicit CWmlMatchHolder(CHeadlessMatch &match) : CZorbsBaseScreen(CGameScreen::kScreenName, nullptr), m_match(match)
+    {
+    }
+    void Process(const GameTime &) override {}
+    void HandleInput(const GameTime &) override {}
+    void Draw() override { m_match.GetScreen().Draw(); }
+
+private:
+    CHeadlessMatch &m_match;
+};
+
+bool WmlSheetLoaded(CUIDriver &driver, const char *sheet)
+{
+    CTextureManager *textures = driver.GetGame().m_pTextureManager;
+    return driver.RunUntil([textures, sheet] { return textures->IsTextureLoaded(sheet); }, kWholeMatchMenuFrames);
+}
+
+bool WmlClosed(CUIDriver &driver, const char *name)
+{
+    return driver.RunUntil([&] { return driver.FindScreen(name) == nullptr; }, kWholeMatchMenuFrames);
+}
+
+// Runs the match (and the application beside it) until its step.
+void WmlRunToStep(CUIDriver &driver, CHeadlessMatch &match, std::uint64_t step)
+{
+    while (match.GetStepCount() < step && !match.IsOver())
+    {
+        match.RunFrame(1);
+        driver.RunFrames(1);
+    }
+}
+
+// Drags item `index` of the tower panel (opened with the data unless open) onto the local board's centre +
+// offset, as a finger does; the new tower, or null when none stood.
+CBaseTower *WmlPlaceByDrag(CUIDriver &driver, CHeadlessMatch &match, STowerSelectionData &data, int index, CVec2 offset)
+{
+    CGameSystemPointers *local = match.GetScreen().GetBundle(0);
+    auto *selection = dynamic_cast<CTowerSelectionScreen *>(driver.FindScreen(CTowerSelectionScreen::kName));
+    if (selection == nullptr)
+    {
+        data.gameScreen = &match.GetScreen();
+        CZorbsBaseScreen *panel =
+            GetScreenForParadigm(CTowerSelectionScreen::kName, GetDeviceUserInterfaceParadigm(), local);
+        selection = dynamic_cast<CTowerSelectionScreen *>(panel);
+        if (selection == nullptr)
+        {
+            ADD_FAILURE() << "no tower panel";
+            return nullptr;
+        }
+        driver.GetGame().m_pScreenManager->AddScreen(panel, &data, 0, -10.0f);
+        if (!driver.RunUntilScreenRunning(CTowerSelectionScreen::kName, kWholeMatchMenuFrames) ||
+            !WmlSheetLoaded(driver, CTowerSelectionScreen::kSheet))
+        {
+            ADD_FAILURE() << "the tower panel did not open";
+            return nullptr;
+        }
+    }
+    CTowerSelectionButtons *button = selection->GetTowerButton(index);
+    // The match steps while the panel shows, until the side can pay for the tower.
+    driver.RunFrames(2);
+    for (int step = 0; button != nullptr && step < kWholeMatchAffordableSteps &&
+                       button->m_state != CTowerSelectionScreen::kAvailable && !match.IsOver();
+         ++step)
+    {
+        match.RunFrame(1);
+        driver.RunFrames(1);
+    }
+    if (button == nullptr || button->m_state != CTowerSelectionScreen::kAvailable)
+    {
+        ADD_FAILURE() << "tower item " << index << " cannot be bought";
+        return nullptr;
+    }
+    const std::size_t before = local->m_pTowerManager->GetObjects().size();
+    const CVec3 item = button->GetWorldPosition();
+    const CVec2 from(item.x, item.y);
+    const CVec2 to = CGameScreen::BoardToScreen(selection, local->m_pMap->GetBoardCentre() + offset);
+    driver.PressAt(from);
+    driver.RunFrames(1);
+    driver.MoveTo(from + CVec2(to.x < from.x ? -40.0f : 40.0f, 2.0f));
+    driver.RunFrames(3);
+    const bool pulled = driver.FindScreen(CTowerPlacementScreen::kName) != nullptr;
+    driver.MoveTo(to);
+    driver.RunFrames(2);
+    const bool dragging = driver.FindScreen(CTowerPlacementScreen::kName) != nullptr;
+    driver.ReleaseAt(to);
+    // The match takes the placement in its next step.
+    for (int frame = 0; frame < 60 && local->m_pTowerManager->GetObjects().size() <= before; ++frame)
+    {
+        driver.RunFrames(1);
+        match.RunFrame(1);
+    }
+    if (local->m_pTowerManager->GetObjects().size() <= before)
+    {
+        ADD_FAILURE() << "no tower stood at the drop (" << to.x << ", " << to.y << ") from (" << from.x << ", "
+                      << from.y << "); placement open after the pull " << pulled << ", before the lift " << dragging
+                      << "; step " << match.GetStepCount();
+        return nullptr;
+    }
+    if (!WmlClosed(driver, CTowerPlacementScreen::kName))
+    {
+        ADD_FAILURE() << "the placement stayed open";
+        return nullptr;
+    }
+    CBaseTower *newest = nullptr;
+    for (CBaseTower *tower : local->m_pTowerManager->GetObjects())
+        if (newest == nullptr || tower->GetId() > newest->GetId())
+            newest = tower;
+    return newest;
+}
+
+// Opens the upgrade menu on the tower and taps the path's upgrade once affordable; true once the tower has one
+// level more.
+bool WmlUpgradeByTap(CUIDriver &driver, CHeadlessMatch &match, std::uint32_t towerId, std::uint32_t path)
+{
+    CGameSystemPointers *local = match.GetScreen().GetBundle(0);
+    CBaseTower *tower = local->m_pTowerManager->GetTowerByID(towerId);
+    if (tower == nullptr ||
+        CTowerUpgradeScreen::OpenForTower(driver.GetGame().m_pScreenManager, local, tower) == nullptr ||
+        !driver.RunUntilScreenRunning(CTowerUpgradeScreen::kName, kWholeMatchMenuFrames) ||
+        !WmlSheetLoaded(driver, CTowerUpgradeScreen::kSheet))
+        return false;
+    // The match steps while the menu shows, until the side can pay for the upgrade.
+    const std::uint32_t price = CTowerUpgradeScreen::GetUpgradePrice(
+        local, tower, local->m_pTowerFactory->GetInfoForType(tower->m_properties.type), path);
+    for (int step = 0; step < kWholeMatchAffordableSteps && local->m_pGameProfile->m_money < price && !match.IsOver();
+         ++step)
+    {
+        match.RunFrame(1);
+        driver.RunFrames(1);
+    }
+    driver.RunFrames(2);
+    const int levels = tower->GetUpgradeLevel(0) + tower->GetUpgradeLevel(1);
+    if (!driver.Tap(CTowerUpgradeScreen::kName, path == 0 ? "FirstUpgrade" : "SecondUpgrade"))
+    {
+        ADD_FAILURE() << "no upgrade button";
+        return false;
+    }
+    match.RunFrame(1);
+    driver.PressBackKey();
+    if (!WmlClosed(driver, CTowerUpgradeScreen::kName))
+        return false;
+    tower = local->m_pTowerManager->GetTowerByID(towerId);
+    return tower != nullptr && tower->GetUpgradeLevel(0) + tower->GetUpgradeLevel(1) > levels;
+}
+
 struct SWholeMatchCase
 {
     const char *name;
@@ -71,9 +232,10 @@ struct SWholeMatchCase
     bool ghost;
 };
 
-// A whole match beside the running application: the fixture's towers, upgrades, power and
-// card as recorded commands, a wave sent by a tap on the sending panel's set button, played against the
-// command list's opponent (as itself, then as a ghost's recorded stream) until a side has lost. Its result
+// A whole match beside the running application: its first towers dragged from the tower panel onto the board,
+// their upgrades tapped in the upgrade menu and a wave sent by a tap on the sending panel's set button (the
+// fixture's power, card and later panel actions as recorded commands), played against the command list's
+// opponent (as itself, then as a ghost's recorded stream) until a side has lost. Its result
 // opens the end screen (a picture), and the match runner replays its recording to the same per-step hashes.
 TEST(WholeMatchLaunch, TappedMatchesReachTheirEndScreenAndTheRunnerReplaysThemToTheSameHashes)
 {
@@ -99,20 +261,40 @@ TEST(WholeMatchLaunch, TappedMatchesReachTheirEndScreenAndTheRunnerReplaysThemTo
         std::vector<std::string> live;
         bool won = false;
         {
-            // The match keeps its own texture manager, as the runner's does: the placements the fixture makes
-            // must not depend on which sheets the application has loaded.
-            CHeadlessMatch match(QF_SOURCE_DIR, folder + "/match", start, &recording);
+            // Over the application's texture manager, so that the panels' sheets reach the render thread; the
+            // runner's replay over its own shows the match does not depend on which sheets were loaded.
+            CHeadlessMatch match(QF_SOURCE_DIR, folder + "/match", start, &recording, nullptr,
+                                 driver.GetGame().m_pTextureManager);
             ASSERT_TRUE(match.GetStartError().empty()) << match.GetStartError();
             EXPECT_EQ(match.GetScreen().IsGhostMatch(), test.ghost);
             match.SetStepObserver([&live](std::uint64_t step, const std::array<SSideHash, 2> &sides)
                                   { live.push_back(FormatStepHashes(step, sides)); });
-            // The waves go out from the panel below; the rest of the fixture's play as its commands.
+            // The placements, upgrades and a wave go through the panels below, tapped and dragged; the rest of
+            // the fixture's play as its commands.
             for (const SLocalCommand &command : fixture)
-                if (command.action != "send")
+                if (command.action != "send" && command.action != "build" && command.action != "upgrade")
                     match.QueueCommand(command);
-            match.RunToEnd(1, kWholeMatchPanelStep);
-
             CGameSystemPointers *local = match.GetScreen().GetBundle(0);
+            // While the panels play, the local side's screens open in the application's tree.
+            local->m_pScreenManager = screens;
+            auto *holder = new CWmlMatchHolder(match);
+            screens->AddScreen(holder, nullptr, 0, -1.0f);
+            ASSERT_TRUE(driver.RunUntilScreenRunning(CGameScreen::kScreenName, kWholeMatchMenuFrames));
+            STowerSelectionData towerPanel;
+            WmlRunToStep(driver, match, 60);
+            const CBaseTower *first = WmlPlaceByDrag(driver, match, towerPanel, 0, CVec2(60.0f, -50.0f));
+            ASSERT_NE(first, nullptr);
+            const std::uint32_t firstId = first->GetId();
+            WmlRunToStep(driver, match, 120);
+            const CBaseTower *second = WmlPlaceByDrag(driver, match, towerPanel, 0, CVec2(20.0f, 30.0f));
+            ASSERT_NE(second, nullptr);
+            const std::uint32_t secondId = second->GetId();
+            CBaseScreen::MarkForClose(driver.FindScreen(CTowerSelectionScreen::kName));
+            ASSERT_TRUE(WmlClosed(driver, CTowerSelectionScreen::kName));
+            WmlRunToStep(driver, match, 300);
+            ASSERT_TRUE(WmlUpgradeByTap(driver, match, firstId, 0));
+            WmlRunToStep(driver, match, kWholeMatchPanelStep);
+
             SZorbSpawningScreenData data;
             data.opponentGame = match.GetScreen().GetGame(1);
             CZorbsBaseScreen *panel = GetScreenForParadigm(CZorbSpawningScreen::kName, eUserInterfaceParadigm_Phone, local);
@@ -122,16 +304,16 @@ TEST(WholeMatchLaunch, TappedMatchesReachTheirEndScreenAndTheRunnerReplaysThemTo
             auto *sending = dynamic_cast<CZorbSpawningScreen *>(panel);
             ASSERT_NE(sending, nullptr);
             ASSERT_FALSE(sending->GetSetButtons().empty());
-            const CZorbButton *first = sending->GetSetButtons()[0];
+            const CZorbButton *set = sending->GetSetButtons()[0];
             // The match steps while the panel shows, until the first set is affordable.
-            for (int step = 0; step < kWholeMatchAffordableSteps && first->m_state != CZorbButton::eState_Affordable &&
+            for (int step = 0; step < kWholeMatchAffordableSteps && set->m_state != CZorbButton::eState_Affordable &&
                                !match.IsOver();
                  ++step)
             {
                 match.RunFrame(1);
                 driver.RunFrames(1);
             }
-            ASSERT_EQ(first->m_state, CZorbButton::eState_Affordable);
+            ASSERT_EQ(set->m_state, CZorbButton::eState_Affordable);
             const std::size_t before = recording.commands.size();
             ASSERT_TRUE(driver.Tap(CZorbSpawningScreen::kName, CZorbButton::kName));
             ASSERT_TRUE(driver.RunUntil([&] { return recording.commands.size() > before; }, 600));
@@ -140,6 +322,29 @@ TEST(WholeMatchLaunch, TappedMatchesReachTheirEndScreenAndTheRunnerReplaysThemTo
             CBaseScreen::MarkForClose(panel);
             ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CZorbSpawningScreen::kName) == nullptr; },
                                         kWholeMatchMenuFrames));
+            WmlRunToStep(driver, match, 1200);
+            ASSERT_TRUE(WmlUpgradeByTap(driver, match, secondId, 1));
+            CBaseScreen::MarkForClose(holder);
+            ASSERT_TRUE(WmlClosed(driver, CGameScreen::kScreenName));
+            local->m_pScreenManager = nullptr;
+            // The recording holds the placements, upgrades and the wave as the panels made them.
+            using eKind = SPanelAction::eKind;
+            std::vector<std::string> tapped;
+            for (const SLocalCommand &command : recording.commands)
+            {
+                const SPanelAction &panelAction = command.panel;
+                const bool ours = (panelAction.kind == eKind::PlaceTower && panelAction.name == "ZadiDaviv") ||
+                                  panelAction.kind == eKind::SendSet ||
+                                  (panelAction.kind == eKind::UpgradeTower &&
+                                   (panelAction.towerId == firstId || panelAction.towerId == secondId));
+                if (command.action == "panel" && ours)
+                    tapped.push_back(std::to_string(static_cast<int>(panelAction.kind)) + " " + panelAction.name);
+            }
+            const auto kind = [](eKind value) { return std::to_string(static_cast<int>(value)); };
+            EXPECT_EQ(tapped, (std::vector<std::string> {kind(eKind::PlaceTower) + " ZadiDaviv",
+                                                         kind(eKind::PlaceTower) + " ZadiDaviv",
+                                                         kind(eKind::UpgradeTower) + " ", kind(eKind::SendSet) + " RedGroup1",
+                                                         kind(eKind::UpgradeTower) + " "}));
 
             match.RunToEnd(1, kWholeMatchSteps);
             ASSERT_TRUE(match.IsOver()) << "no side lost within " << kWholeMatchSteps << " steps";

@@ -13,6 +13,7 @@
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/RoundEvents.h"
+#include "Game/Factories/GameRules.h"
 #include "Game/Factories/RoundFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -253,6 +255,59 @@ TEST(MatchScreenRounds, TwoEntriesForOneRoundKeepTheSoonerOnly)
     ASSERT_EQ(screen.GetRoundSchedule().size(), 3u);
     EXPECT_EQ(screen.GetRoundSchedule()[1].delay, 2.0f);
     EXPECT_EQ(screen.GetRoundSchedule()[2].round, 4);
+}
+
+TEST(MatchScreenRounds, TheHostStartsTheNextRoundAfterAShortBreakOnlyWhenBothSidesAreDoneAndTheModeAsksForIt)
+{
+    struct SCase
+    {
+        const char *name;
+        bool shortBreak;
+        bool ownDone;
+        std::vector<double> announced; // seconds ahead of the match clock, in the order sent
+    };
+    const SCase cases[] = {
+        {"both done with the short break: 4 s, then 1 s", true, true, {4.0, 1.0}},
+        {"both done without it: 4 s", false, true, {4.0}},
+        {"the short break but the own round still running: 4 s", true, false, {4.0}},
+    };
+    CTempFolder folder {"zg_short_break"};
+    for (const SCase &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), SMatchStart());
+        CGameScreen &screen = match.GetScreen();
+        screen.GetBundle(0)->m_pGameRules->m_shortBreak = test.shortBreak;
+        match.RunToEnd(1, 6);
+        if (test.ownDone)
+            screen.GetBundle(0)->m_pEventManager->SendEvent(new CRoundEndedEvent(0, 0.0f));
+        std::vector<SHostStartingARound> starts;
+        match.SetSentObserver([&starts](const SMatchMessage &message) {
+            std::istringstream in(message.bytes);
+            SHostStartingARound start;
+            if (start.ReadBinary(in) && start.Type == eNET_HostStartingARound)
+                starts.push_back(start);
+        });
+        SOpponentRoundComplete complete;
+        complete.Round = screen.GetBundle(1)->m_pRoundManager->m_roundNumber;
+        screen.HandleOpponentRoundComplete(1, complete);
+        ASSERT_TRUE(screen.IsOpponentRoundDone());
+        const double clock = screen.GetGame(0)->GetGameProfile()->m_matchClock;
+        ASSERT_EQ(starts.size(), test.announced.size());
+        for (std::size_t i = 0; i < starts.size(); ++i)
+        {
+            EXPECT_EQ(starts[i].Round, 1);
+            EXPECT_NEAR(starts[i].StartTime - clock, test.announced[i], 1.5 / 60.0) << i;
+            EXPECT_EQ(starts[i].RandSeed, starts[0].RandSeed) << "one seed for the round";
+        }
+        // The first round starts at the soonest announced start.
+        const CRoundManager &rounds = *screen.GetBundle(0)->m_pRoundManager;
+        std::uint64_t steps = 0;
+        while (rounds.m_roundNumber == 0 && !match.IsOver() && steps < 10u * 60u)
+            steps += match.RunToEnd(1, 1);
+        EXPECT_EQ(rounds.m_roundNumber, 1);
+        EXPECT_NEAR(static_cast<double>(steps) / 60.0, test.announced.back(), 1.5 / 60.0);
+    }
 }
 
 TEST(MatchScreenRounds, TheSyncFactorSlowsALocalSideAheadOfTheOpponent)

@@ -47,6 +47,7 @@ constexpr std::int32_t kNetworkIncomeChangeKind = 4;
 constexpr float kNetworkLeastResumeCountdown = 1.0f;
 constexpr double kNetworkLeastStartDelay = 0.0001;
 constexpr float kNetworkOpponentDoneDelay = 4.0f;
+constexpr float kNetworkShortBreakDelay = 1.0f;
 constexpr float kNetworkBlankPriority = -5.0f;
 constexpr const char *kNetworkDisconnectScreen = "DisconnectScreen";
 constexpr const char *kNetworkBlankScreen = "BlankScreen";
@@ -472,7 +473,11 @@ void CGameScreen::HandleOpponentRoundComplete(std::int32_t, const SOpponentRound
         m_opponentRoundDone = true;
     if (local != 0 || m_ghostMatch || !m_opponentRoundDone || m_bundles[0] == nullptr)
         return;
-    AnnounceRound(kNetworkOpponentDoneDelay, m_bundles[0]->m_pRoundManager->m_roundNumber + 1);
+    const std::int32_t next = m_bundles[0]->m_pRoundManager->m_roundNumber + 1;
+    AnnounceRound(kNetworkOpponentDoneDelay, next);
+    const CGameRules *rules = m_bundles[0]->m_pGameRules;
+    if (m_roundEnded && rules != nullptr && rules->m_shortBreak)
+        AnnounceRound(kNetworkShortBreakDelay, next);
 }
 
 void CGameScreen::HandleGameNetTick(std::int32_t side, const LegacyNet::CGameNetTickMessage &tick)
