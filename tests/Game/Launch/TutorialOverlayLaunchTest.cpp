@@ -94,10 +94,10 @@ CUIDriver::SOptions TlOptions(const STlDevice &device, bool graphics = false)
 }
 
 // A local tutorial match of the tutorial towers, opened as the menu opens one.
-bool OpenTutorialMatch(CUIDriver &driver, STlMatch &out, bool launch = true)
+bool OpenTutorialMatch(CUIDriver &driver, STlMatch &out, bool launch = true, const char *map = "Meadow")
 {
     if (!OpenLocalTutorialMatch(driver, {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"}, 0,
-                                launch))
+                                launch, map))
         return false;
     if (!driver.RunUntilScreenRunning(CTutorialOverlayScreen::kName, kToMatchFrames))
     {
@@ -528,6 +528,32 @@ TEST(TutorialOverlayLaunch, ContinueOnTheRealTipsPopupWalksTheScriptToTip7)
     if (driver.HasGraphics())
     {
         EXPECT_FALSE(driver.SaveScreenshot("tutorial_after_tip_7.png").empty());
+    }
+}
+
+// The tutorials' map leaves the four build spots free for the tutorial towers, whose placement radius the map's
+// bandstand, pond and track keep clear of (the card tutorial's finger drops its tower on spot A's point too).
+TEST(TutorialOverlayLaunch, TheTutorialMapLeavesTheBuildSpotsFree)
+{
+    CUIDriver driver(TlOptions(kTlDevices[0]));
+    STlMatch open;
+    ASSERT_TRUE(OpenTutorialMatch(driver, open, true, "park"));
+    open.local->m_pGameProfile->SetMoney(100000.0);
+    for (const char *name : {"RodaReraru.tower", "VedeVorir.tower", "ZadiDaviv.tower"})
+    {
+        const STowerInfo *info = open.local->m_pTowerFactory->GetInfo(name);
+        ASSERT_NE(info, nullptr) << name;
+        for (std::size_t spot = 0; spot < CTutorialOverlayScreen::kSpotOffsets.size(); ++spot)
+        {
+            SCOPED_TRACE(std::string(name) + " spot " + std::to_string(spot));
+            CBaseTower *preview =
+                CTowerPlacementScreen::CreatePreviewTower(open.local, info, open.overlay->GetSpot(spot), 0, 0);
+            ASSERT_NE(preview, nullptr);
+            EXPECT_TRUE(CTowerPlacementScreen::CanPlaceTower(open.local, preview, open.local->m_pMap, {},
+                                                             static_cast<std::int32_t>(info->baseCost), false)
+                            .placeable);
+            CTowerPlacementScreen::RemovePreview(open.local, preview);
+        }
     }
 }
 
