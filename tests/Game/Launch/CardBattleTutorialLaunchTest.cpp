@@ -191,7 +191,9 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
     EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("CardTutorial.Looped"), "YES");
     EXPECT_GE(open.local->m_pGameProfile->m_money, 650.0);
     EXPECT_LT(open.local->m_pGameProfile->m_money, 700.0);
-    ASSERT_TRUE(driver.RunUntil([&] { return towers.empty(); }, kCtOpenFrames));
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return towers.empty() && driver.FindScreen(BattleCardPlacementScreen::kName) == nullptr; },
+        kCtOpenFrames));
     EXPECT_GE(open.match->GetGame(0)->GetEffectCount(), 1u);
     if (driver.HasGraphics())
     {
