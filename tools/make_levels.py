@@ -61,7 +61,9 @@ MAPS = {
         "round_steps": [0.0, 1.0, 1.0, 2.0],
         "animated": {3: [(0.0, 0.0), (1.0, 90.0), (2.0, 180.0)]},
     },
-    # The tutorial's map: one winding path past a bandstand towers keep clear of, and a pond.
+    # The tutorial's map: one winding path past a bandstand towers keep clear of, and a pond. Both lie away
+    # from the tutorials' build spots (board centre + (35, 60), (30, 40), (-38, 0), (20, -110)), which the
+    # card tutorial's finger and the guided placements need free.
     "park": {
         "nodes": [
             ([(40, 300), (40, 250), (190, 250)], 1),
@@ -73,11 +75,11 @@ MAPS = {
         "send": 3,
         "music": "meadow.mp3",
         "effects": [],
-        "blocked": [(90, 170, 150, 220)],
-        "water": [(100, 20, 200, 100)],
+        "blocked": [(70, 268, 130, 305)],
+        "water": [(165, 15, 235, 95)],
         "modifiers": [],
         "towers": [],
-        "props": [(1, "tree", 110, 290, 1), (2, "tree", 90, 60, 2), (3, "boat", 150, 60, 8)],
+        "props": [(1, "tree", 100, 286, 1), (2, "tree", 90, 60, 2), (3, "boat", 200, 55, 8)],
         "round_steps": [0.0, 1.0],
         "animated": {},
     },

@@ -133,6 +133,9 @@ TEST(BattleCardPlacementLaunch, ACardCarriedOverTheOpponentsBoardShowsItsZoneAnd
     driver.ReleaseAt(overOpponent);
     driver.RunFrames(2);
     EXPECT_EQ(opponent->GetSide()->m_pRoundManager->GetIncomingQueue().size(), 1u);
+    // The played card's placement leaves the screen tree.
+    EXPECT_TRUE(driver.RunUntil([&] { return driver.FindScreen(BattleCardPlacementScreen::kName) == nullptr; },
+                                kCardMenuFrames));
     EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 4925.0);
     // The play reached the match as a recordable action on the card's hand slot.
     ASSERT_EQ(recording.commands.size(), 1u);

@@ -8,6 +8,7 @@
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -159,6 +160,16 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
     EXPECT_TRUE(previewed);
     EXPECT_NEAR(last.x, place.points[3].x, 0.01f);
     EXPECT_NEAR(last.y, place.points[3].y, 0.01f);
+    // The finger lets go at p3: the card's tower stands there on the board, the placement closed.
+    const std::vector<CBaseTower *> &towers = open.local->m_pTowerManager->GetObjects();
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return !towers.empty() && driver.FindScreen(BattleCardPlacementScreen::kName) == nullptr; },
+        kCtOpenFrames));
+    ASSERT_EQ(towers.size(), 1u);
+    const CVec2 dropped = open.match->ScreenToBoard(place.points[3]);
+    EXPECT_NEAR(towers[0]->GetPosition().x, dropped.x, 0.5f);
+    EXPECT_NEAR(towers[0]->GetPosition().y, dropped.y, 0.5f);
+    EXPECT_FALSE(towers[0]->m_beingPlaced);
     EXPECT_EQ(driver.ReadText(CardBattleTutorialOverlay::kName, CardBattleTutorialOverlay::kCaptionText),
               "(2/5) Play cards on your opponent's side to send Zorbs.");
     // Step 3 forces the deck's card "0".
@@ -171,16 +182,23 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
         EXPECT_FALSE(driver.SaveScreenshot("card_tutorial_send.png").empty());
     }
 
-    // The loop from step 6 back to 2: money topped up to 650, own towers gone, the opponent's queue empty,
-    // "GOT IT!" enabled and popping in.
+    // The loop from step 6 back to 2: money topped up to 650, the tower gone in a puff, the opponent's queue
+    // empty, "GOT IT!" enabled and popping in.
     ASSERT_TRUE(RunToRunningStep(driver, overlay, 6));
+    EXPECT_EQ(towers.size(), 1u);
     open.local->m_pGameProfile->SetMoney(100.0);
     ASSERT_TRUE(driver.RunUntil([&] { return overlay.GetStepIndex() == 2; }, kCtStepFrames));
     EXPECT_EQ(QFAnalytics::Instance()->GetCustomValue("CardTutorial.Looped"), "YES");
     EXPECT_GE(open.local->m_pGameProfile->m_money, 650.0);
     EXPECT_LT(open.local->m_pGameProfile->m_money, 700.0);
-    driver.RunFrames(3);
-    EXPECT_TRUE(open.local->m_pTowerManager->GetObjects().empty());
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return towers.empty() && driver.FindScreen(BattleCardPlacementScreen::kName) == nullptr; },
+        kCtOpenFrames));
+    EXPECT_GE(open.match->GetGame(0)->GetEffectCount(), 1u);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("card_tutorial_tower_removed.png").empty());
+    }
     EXPECT_TRUE(open.opponent->m_pRoundManager->GetIncomingQueue().empty());
     EXPECT_FALSE(overlay.GetButton()->IsDisabled());
     ASSERT_TRUE(driver.RunUntil([&] { return overlay.GetButtonPop()->GetState() == ePoppingState_Shown; },

@@ -22,6 +22,8 @@
 #include "BaseApplication/AppClass.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Waves/ZorbSetInfo.h"
+#include "Game/Events/RoundEvents.h"
+#include "Game/Factories/ZorbSetFactory.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/PlacementScreen.h"
@@ -92,10 +94,10 @@ CUIDriver::SOptions TlOptions(const STlDevice &device, bool graphics = false)
 }
 
 // A local tutorial match of the tutorial towers, opened as the menu opens one.
-bool OpenTutorialMatch(CUIDriver &driver, STlMatch &out, bool launch = true)
+bool OpenTutorialMatch(CUIDriver &driver, STlMatch &out, bool launch = true, const char *map = "Meadow")
 {
     if (!OpenLocalTutorialMatch(driver, {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"}, 0,
-                                launch))
+                                launch, map))
         return false;
     if (!driver.RunUntilScreenRunning(CTutorialOverlayScreen::kName, kToMatchFrames))
     {
@@ -472,12 +474,13 @@ TEST(TutorialOverlayLaunch, ContinueOnTheRealTipsPopupWalksTheScriptToTip7)
     CUIDriver driver(TlOptions(kTlDevices[0], true));
     ASSERT_TRUE(driver.Launch());
     ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kToMenuFrames) && driver.RunUntilMenuSettled(kToMenuFrames));
-    // Once the profile is read: every tip unseen, as the menu leaves them when it starts the tutorial, but tip 10: the round chain's first
-    // tip comes with the round RedGroup1 unlocks in, whose start this walk does not wait for.
-    driver.GetGame().GetSystemPointers()->m_pProfile->m_unlocks.TipsSeen = 1 << 10;
+    // Once the profile is read: every tip unseen, as the menu leaves them when it starts the tutorial.
+    driver.GetGame().GetSystemPointers()->m_pProfile->m_unlocks.TipsSeen = 0;
     STlMatch open;
     ASSERT_TRUE(OpenTutorialMatch(driver, open, false));
     CPlayerProfileV1 &profile = *open.local->m_pProfile;
+    CTlRecorder<CTipPopupEvent> shown;
+    shown.Subscribe(open.local->m_pEventManager);
     const STowerInfo *roda = open.local->m_pTowerFactory->GetInfo("RodaReraru.tower");
     ASSERT_NE(roda, nullptr);
     ASSERT_TRUE(TlContinueTip(driver, 0, kToMatchFrames));
@@ -513,9 +516,44 @@ TEST(TutorialOverlayLaunch, ContinueOnTheRealTipsPopupWalksTheScriptToTip7)
     ASSERT_TRUE(TlContinueTip(driver, 7, kToMatchFrames));
     ASSERT_TRUE(driver.RunUntil([&] { return !open.match->GetGame(0)->IsPaused(); }, kToMatchFrames));
     EXPECT_EQ(open.hud->m_enabledButton, "Quit");
+    // Tip 10 (the first send) never came on the way: it waits for the round RedGroup1 unlocks in under the
+    // tutorial's rules, round 3, and the first round's start does not bring it.
+    const SZorbSetInfo *red = open.local->m_pZorbSetFactory->GetInfo("RedGroup1.zorbset");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(open.local->m_pGameRules->GetAdjustedCost(0, red->unlockRound), 3);
+    open.local->m_pEventManager->SendEvent(new CRoundStartedEvent(1));
+    for (const CTipPopupEvent &tip : shown.events)
+        EXPECT_NE(tip.m_tipMask, 1u << 10);
+    EXPECT_EQ(static_cast<std::uint32_t>(profile.m_unlocks.TipsSeen) & (1u << 10), 0u);
     if (driver.HasGraphics())
     {
         EXPECT_FALSE(driver.SaveScreenshot("tutorial_after_tip_7.png").empty());
+    }
+}
+
+// The tutorials' map leaves the four build spots free for the tutorial towers, whose placement radius the map's
+// bandstand, pond and track keep clear of (the card tutorial's finger drops its tower on spot A's point too).
+TEST(TutorialOverlayLaunch, TheTutorialMapLeavesTheBuildSpotsFree)
+{
+    CUIDriver driver(TlOptions(kTlDevices[0]));
+    STlMatch open;
+    ASSERT_TRUE(OpenTutorialMatch(driver, open, true, "park"));
+    open.local->m_pGameProfile->SetMoney(100000.0);
+    for (const char *name : {"RodaReraru.tower", "VedeVorir.tower", "ZadiDaviv.tower"})
+    {
+        const STowerInfo *info = open.local->m_pTowerFactory->GetInfo(name);
+        ASSERT_NE(info, nullptr) << name;
+        for (std::size_t spot = 0; spot < CTutorialOverlayScreen::kSpotOffsets.size(); ++spot)
+        {
+            SCOPED_TRACE(std::string(name) + " spot " + std::to_string(spot));
+            CBaseTower *preview =
+                CTowerPlacementScreen::CreatePreviewTower(open.local, info, open.overlay->GetSpot(spot), 0, 0);
+            ASSERT_NE(preview, nullptr);
+            EXPECT_TRUE(CTowerPlacementScreen::CanPlaceTower(open.local, preview, open.local->m_pMap, {},
+                                                             static_cast<std::int32_t>(info->baseCost), false)
+                            .placeable);
+            CTowerPlacementScreen::RemovePreview(open.local, preview);
+        }
     }
 }
 

@@ -605,7 +605,7 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
             return;
         }
         CardUsedUp();
-        Close();
+        ClosePlacement();
         return;
     }
     case BattleCardPlacementType::Zorbs:
@@ -638,7 +638,7 @@ void BattleCardPlacementScreen::PlayInZone(std::int32_t zone)
         }
         m_shown = nullptr;
         CardUsedUp();
-        Close();
+        ClosePlacement();
         LogCardUse(kCardUsageZorbs);
         return;
     }
@@ -709,7 +709,7 @@ void BattleCardPlacementScreen::Discard()
     ResetZones();
     LogCardUse(kCardUsageTrash);
     SendDone(true);
-    Close();
+    ClosePlacement();
 }
 
 void BattleCardPlacementScreen::CancelWithReturnFlight()
@@ -739,7 +739,7 @@ void BattleCardPlacementScreen::CancelPlacement()
     RemovePreview();
     ResetZones();
     SendDone(false);
-    Close();
+    ClosePlacement();
 }
 
 void BattleCardPlacementScreen::SendDone(bool placed)
@@ -748,7 +748,7 @@ void BattleCardPlacementScreen::SendDone(bool placed)
         Events()->SendEvent(new CCardPlacementDone(placed));
 }
 
-void BattleCardPlacementScreen::Close()
+void BattleCardPlacementScreen::ClosePlacement()
 {
     m_closed = true;
     MarkForClose(this);
@@ -963,7 +963,7 @@ void BattleCardPlacementScreen::FinishTowerPlacement(bool valid, bool confirmed)
         Events()->SendEvent(new CTowerPlacementDone(placement.tower, true));
     LogCardUse(kCardUsageTower);
     CardUsedUp();
-    Close();
+    ClosePlacement();
 }
 
 void BattleCardPlacementScreen::LogCardUse(std::int32_t usage) const

@@ -171,7 +171,8 @@ private:
     void SettleDisplay();
     void RemovePreview();
     CGameHudScreen *Hud() const;
-    void Close();
+    // Marks the placement done and asks for the screen's close (the screen's own Close stays the base one).
+    void ClosePlacement();
     void SendDone(bool placed);
 
     struct SZone
