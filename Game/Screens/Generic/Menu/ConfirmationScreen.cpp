@@ -64,6 +64,15 @@ const SConfirmationLook &LookOf(int style)
 }
 }
 
+SConfirmationScreenData::SConfirmationScreenData() = default;
+
+SConfirmationScreenData::SConfirmationScreenData(IButtonDelegate *buttonDelegate,
+                                                 IConfirmationResultAction *resultAction, std::string title,
+                                                 std::string text)
+    : pButtonDelegate(buttonDelegate), pResultAction(resultAction), sTitle(std::move(title)), sText(std::move(text))
+{
+}
+
 SConfirmationScreenData::~SConfirmationScreenData() = default;
 SConfirmationScreenData::SConfirmationScreenData(SConfirmationScreenData &&other) noexcept = default;
 SConfirmationScreenData &SConfirmationScreenData::operator=(SConfirmationScreenData &&other) noexcept = default;

@@ -37,14 +37,10 @@ enum eConfirmationStyle : int
 class SConfirmationScreenData : public IScreenData
 {
 public:
-    SConfirmationScreenData() = default;
+    SConfirmationScreenData();
     // Takes the action (may be null).
     SConfirmationScreenData(IButtonDelegate *buttonDelegate, IConfirmationResultAction *resultAction,
-                            std::string title, std::string text)
-        : pButtonDelegate(buttonDelegate), pResultAction(resultAction), sTitle(std::move(title)),
-          sText(std::move(text))
-    {
-    }
+                            std::string title, std::string text);
     ~SConfirmationScreenData() override;
     SConfirmationScreenData(SConfirmationScreenData &&other) noexcept;
     SConfirmationScreenData &operator=(SConfirmationScreenData &&other) noexcept;
