@@ -126,11 +126,6 @@ public:
     std::uint64_t m_energy;
 };
 
-// The battle score changed; the currency overlay counts towards the new value.
-class CVornCoreUpdated : public IEvent
-{
-};
-
 // The medallions total after the change (not the change).
 class CMedallionsUpdated : public IEvent
 {

@@ -15,6 +15,11 @@ class CClubPurchased : public IEvent
 {
 };
 
+// The battle score changed (the profile's add). Sent at once; the currency overlay counts towards the new value.
+class CVornCoreUpdated : public IEvent
+{
+};
+
 // A battle card was granted (also again). Sent at once, after the profile holds it.
 class CCardUnlocked : public IEvent
 {

@@ -3,6 +3,7 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Utilities/Strings/StringHelper.h"
 
 namespace PlayerProfileLedger
@@ -104,7 +105,7 @@ void TakeOneFrom(std::uint64_t &counter) { SpendDownToZero(counter, 1); }
 void CPlayerProfileV1::AddBattleScore(const std::uint64_t &amount, const std::string &description)
 {
     const std::uint64_t previous = m_levels.VornCore;
-    PlayerProfileLedger::AddWithoutWrap(m_levels.VornCore, amount);
+    const bool changed = PlayerProfileLedger::AddWithoutWrap(m_levels.VornCore, amount);
     PlayerProfileLedger::SendAdd("VornCore", description, amount, m_levels.VornCore, previous);
     if (previous <= PlayerProfileLedger::kBattleScoreMilestone &&
         m_levels.VornCore > PlayerProfileLedger::kBattleScoreMilestone)
@@ -119,6 +120,8 @@ void CPlayerProfileV1::AddBattleScore(const std::uint64_t &amount, const std::st
                                           PlayerProfileLedger::kBackEndMilestone);
     }
     MarkDirty();
+    if (changed)
+        SendProfileEvent(new CVornCoreUpdated());
 }
 
 void CPlayerProfileV1::AddEnergy(const std::uint64_t &amount, const std::string &description, bool markAsPurchase)

@@ -11,6 +11,8 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,18 @@ TEST(MainMenuInvitesLaunch, TournamentNoticesAskOnceAndGoToTheTournamentOverTheD
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(idle.run.driver->ReadText(CConfirmationScreen::kName, "title"), loc->GetText(235));
     EXPECT_NE(idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmYes_PendingTournamentMatch"), nullptr);
+    // The question shows the private battle's icon; the dropped one frees its own (the leak check sees it).
+    const auto header = [&]
+    {
+        auto *question = dynamic_cast<CConfirmationScreen *>(confirmation());
+        return question != nullptr ? question->GetHeader() : nullptr;
+    };
+    ASSERT_NE(header(), nullptr);
+    EXPECT_EQ(header()->GetSpriteInfo(),
+              idle.run.driver->GetGame().m_pTextureManager->GetSpriteInfoPtr("main_menu", "private_battle_icon"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation()->GetState() == CBaseScreen::eState_Running; }));
+    idle.run.driver->RunFrames(30);
+    EXPECT_FALSE(idle.run.driver->SaveScreenshot("main_menu_waiting_match_question.png").empty());
     CBaseScreen::MarkForClose(confirmation());
     ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation() == nullptr; }));
     idle.run.driver->RunFrames(30);
@@ -168,6 +182,7 @@ TEST(MainMenuInvitesLaunch, TournamentNoticesAskOnceAndGoToTheTournamentOverTheD
     EXPECT_EQ(idle.run.driver->ReadText(CConfirmationScreen::kName, "message"),
               loc->FormatChecked("LOC_ID_234", loc->GetText(234), {std::string("Player")}));
     EXPECT_NE(idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmNo_ActiveTournamentMatch"), nullptr);
+    EXPECT_NE(header(), nullptr);
     CBaseScreen::MarkForClose(confirmation());
     ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation() == nullptr; }));
     idle.run.driver->RunFrames(2);

@@ -22,12 +22,14 @@
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Graphics/Font/ExplodedTextObject.h"
+#include "Loc/Loc.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,36 @@ struct SOverlayTapSounds
     }
     int taps = 0;
 };
+
+// Counts the battle-score changes the profile reports.
+struct SOverlayScoreUpdates : public CObserver<CVornCoreUpdated>
+{
+    explicit SOverlayScoreUpdates(CEventManager *events) { Subscribe(events); }
+    ~SOverlayScoreUpdates() override { Subscribe(nullptr); }
+    void HandleEvent(CVornCoreUpdated *, bool &) override { ++count; }
+    int count = 0;
+};
+
+// Gives the current language a text for the key (replacing one given before).
+void SetOverlayTranslation(CLoc &loc, const std::string &key, const std::string &text)
+{
+    for (const std::unique_ptr<SLanguage> &language : loc.GetLanguages())
+    {
+        if (language.get() != loc.GetCurrentLanguage())
+            continue;
+        if (auto found = language->textsByKey.find(key); found != language->textsByKey.end())
+        {
+            found->second->text = text;
+            return;
+        }
+        auto record = std::make_unique<SLocText>();
+        record->id = static_cast<std::uint16_t>(60000 + language->textsByKey.size());
+        record->key = key;
+        record->text = text;
+        language->textsByKey[key] = record.get();
+        language->textsById[record->id] = std::move(record);
+    }
+}
 } // namespace PlayerStatsOverlayLaunchDetail
 
 using namespace PlayerStatsOverlayLaunchDetail;
@@ -159,6 +191,30 @@ TEST_F(CPlayerStatsOverlayLaunchTest, EnergyCountsInStepsAndAnInitialLoadSnapsIt
     // An energy offset shows on top of the counted energy.
     Send(new CShowPlayerStatsOverlay(true, 0, 3));
     EXPECT_EQ(Energy(), "103/100");
+}
+
+TEST_F(CPlayerStatsOverlayLaunchTest, ABattleScoreGrantCountsUpWithoutAMenuReload)
+{
+    CPlayerStatsOverlayScreen *overlay = Open([this] { m_profile->m_levels.VornCore = 0; });
+    ASSERT_NE(overlay, nullptr);
+    const auto score = [&]
+    { return m_driver.ReadText(CPlayerStatsOverlayScreen::kName, CPlayerStatsOverlayScreen::kScoreText); };
+    EXPECT_EQ(score(), "0");
+    SOverlayScoreUpdates updates(m_systems->m_pEventManager);
+    m_profile->AddBattleScore(100, "test");
+    EXPECT_EQ(updates.count, 1);
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 60 && score() != "100"; ++frame)
+    {
+        m_driver.RunFrameWithStep(0.05);
+        if (shown.empty() || shown.back() != score())
+            shown.push_back(score());
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "11");
+    EXPECT_EQ(shown.back(), "100");
+    EXPECT_EQ(shown.size(), 27u);
+    EXPECT_EQ(m_driver.FindScreen(CPlayerStatsOverlayScreen::kName), overlay) << "the same overlay counted";
 }
 
 TEST_F(CPlayerStatsOverlayLaunchTest, SlidesInOverAQuarterSecondAndAHideDuringItJumpsInThenSlidesOut)
@@ -437,6 +493,56 @@ TEST_F(CPlayerStatsOverlayLaunchTest, RewardMultiplierLabelPulsesOnlyWhenAdsAreA
         EXPECT_EQ(m_driver.ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyReward"), "x2 REWARD");
         EXPECT_EQ(overlay->IsPulsing(2), allowed);
         EXPECT_EQ(const_cast<CExplodedTextObject *>(overlay->GetPulsingText(2))->GetCharacters().empty(), false);
+        ASSERT_TRUE(Close(overlay));
+    }
+}
+
+TEST_F(CPlayerStatsOverlayLaunchTest, EarnLabelsAndTheirQuestionShowTheLanguagesTextsOrTheEnglishOnes)
+{
+    CLoc *loc = m_driver.GetGame().m_pLoc;
+    ASSERT_NE(loc, nullptr);
+    m_systems->m_pAdHandler->SetAdsAllowed(true);
+    m_systems->m_pAdHandler->SetPlacementMultiplier("FreeEnergy", 2);
+    const std::string question = "Do you want to watch an AD to earn free energy?";
+    struct Case
+    {
+        const char *what;
+        bool translated;
+        // The language's reward pattern; one that does not fit the number shows the English text (the test's
+        // language is the English table itself, so its English pattern does not fit either).
+        const char *rewardPattern;
+        const char *free;
+        const char *reward;
+        const char *title;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"no texts in the tables", false, nullptr, "FREE", "x2 REWARD", "FREE ENERGY", question.c_str()},
+        {"translated", true, "x%lu BONUS", "GRATIS", "x2 BONUS", "ENERGIE GRATIS", "Werbung ansehen?"},
+        {"a reward pattern that does not fit", true, "%s BONUS", "GRATIS", "x2 REWARD", "ENERGIE GRATIS",
+         "Werbung ansehen?"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.translated)
+        {
+            SetOverlayTranslation(*loc, "LOC_OVERLAY_FREE", "GRATIS");
+            SetOverlayTranslation(*loc, "LOC_OVERLAY_REWARD", c.rewardPattern);
+            SetOverlayTranslation(*loc, "LOC_OVERLAY_FREE_ENERGY", "ENERGIE GRATIS");
+            SetOverlayTranslation(*loc, "LOC_OVERLAY_ENERGY_QUESTION", "Werbung ansehen?");
+        }
+        CPlayerStatsOverlayScreen *overlay = Open([this] { SetEnergy(5); });
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(m_driver.ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyFree"), c.free);
+        EXPECT_EQ(m_driver.ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyReward"), c.reward);
+        overlay->Activate();
+        RunSeconds(0.3);
+        ASSERT_TRUE(m_driver.Tap(CPlayerStatsOverlayScreen::kName, "EarnEnergy"));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("ConfirmationScreen", 600));
+        EXPECT_EQ(m_driver.ReadText("ConfirmationScreen", "title"), c.title);
+        EXPECT_EQ(m_driver.ReadText("ConfirmationScreen", "message"), c.message);
+        ASSERT_TRUE(Close(m_driver.FindScreen("ConfirmationScreen")));
         ASSERT_TRUE(Close(overlay));
     }
 }

@@ -64,6 +64,19 @@ const SConfirmationLook &LookOf(int style)
 }
 }
 
+SConfirmationScreenData::SConfirmationScreenData() = default;
+
+SConfirmationScreenData::SConfirmationScreenData(IButtonDelegate *buttonDelegate,
+                                                 IConfirmationResultAction *resultAction, std::string title,
+                                                 std::string text)
+    : pButtonDelegate(buttonDelegate), pResultAction(resultAction), sTitle(std::move(title)), sText(std::move(text))
+{
+}
+
+SConfirmationScreenData::~SConfirmationScreenData() = default;
+SConfirmationScreenData::SConfirmationScreenData(SConfirmationScreenData &&other) noexcept = default;
+SConfirmationScreenData &SConfirmationScreenData::operator=(SConfirmationScreenData &&other) noexcept = default;
+
 CConfirmationScreen::CConfirmationScreen(CGameSystemPointers *bundle) : CPopupScreenBase(kName, bundle)
 {
     AddFlags(eFlag_BlocksInput);
@@ -83,8 +96,9 @@ void CConfirmationScreen::Init(IScreenData *data)
 {
     CPopupScreenBase::Init(data);
     SConfirmationScreenData record;
+    // The action and the sprites move to the screen; the given record keeps none of them.
     if (auto *given = dynamic_cast<SConfirmationScreenData *>(data))
-        record = *given;
+        record = std::move(*given);
     const SConfirmationLook &look = LookOf(record.eStyle);
     StartUsingAsset(CAssetBag::eAssetType_Font, PopupParts::kTitleFont);
     StartUsingAsset(CAssetBag::eAssetType_Font, PopupParts::kBodyFont);
@@ -93,7 +107,7 @@ void CConfirmationScreen::Init(IScreenData *data)
             StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
 
     m_delegate = record.pButtonDelegate;
-    m_action.reset(record.pResultAction);
+    m_action = std::move(record.pResultAction);
     if (record.bNoBackdrop)
         m_fullDimAlpha = 0.0f;
 
@@ -132,8 +146,9 @@ void CConfirmationScreen::Init(IScreenData *data)
     m_frame->AddChild(title);
     RegisterText("title", title);
 
-    if (CSprite *header = record.pHeaderObject)
+    if (CSprite *header = record.pHeaderObject.release())
     {
+        m_header = header;
         header->SetVerticalAlignment(SPRITE_ALIGNMENT_BOTTOM);
         m_contentRoot->AddChild(header);
         header->SetPosition(header->GetPosition() + CVec2(0.0f, kHeaderDrop - halfHeight));
@@ -155,10 +170,11 @@ void CConfirmationScreen::Init(IScreenData *data)
         messageParent = panel;
     }
 
-    for (CSprite *extra : record.vExtraObjects)
+    for (std::unique_ptr<CSprite> &owned : record.vExtraObjects)
     {
-        if (extra == nullptr)
+        if (owned == nullptr)
             continue;
+        CSprite *extra = owned.release();
         const std::string sheet = PopupParts::SheetOf(extra);
         if (!sheet.empty())
             StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
@@ -213,6 +229,7 @@ void CConfirmationScreen::Uninit()
             RemoveButton(button);
     m_yesButton = m_noButton = nullptr;
     m_frame = nullptr;
+    m_header = nullptr;
     CObserver<CDisconnectGameEvent>::Subscribe(nullptr);
     CPopupScreenBase::Uninit();
 }

@@ -33,22 +33,22 @@ enum eConfirmationStyle : int
 };
 
 // What a confirmation asks. Read only while the screen is added; the action and the sprites pass to the
-// screen then.
+// screen then. It owns them until then, so a question dropped before it is shown frees them.
 class SConfirmationScreenData : public IScreenData
 {
 public:
-    SConfirmationScreenData() = default;
+    SConfirmationScreenData();
+    // Takes the action (may be null).
     SConfirmationScreenData(IButtonDelegate *buttonDelegate, IConfirmationResultAction *resultAction,
-                            std::string title, std::string text)
-        : pButtonDelegate(buttonDelegate), pResultAction(resultAction), sTitle(std::move(title)),
-          sText(std::move(text))
-    {
-    }
+                            std::string title, std::string text);
+    ~SConfirmationScreenData() override;
+    SConfirmationScreenData(SConfirmationScreenData &&other) noexcept;
+    SConfirmationScreenData &operator=(SConfirmationScreenData &&other) noexcept;
 
     // Hears the pressed button ("ConfirmYes" or "ConfirmNo" + sButtonNameSuffix); may be null.
     IButtonDelegate *pButtonDelegate = nullptr;
     // May be null.
-    IConfirmationResultAction *pResultAction = nullptr;
+    std::unique_ptr<IConfirmationResultAction> pResultAction;
     std::string sTitle;
     // Shown as it is, never as a format.
     std::string sText;
@@ -56,7 +56,7 @@ public:
     int eTextAlignment = 0;
     float fTextWidth = 0.8f;
     // Added where they stand.
-    std::vector<CSprite *> vExtraObjects;
+    std::vector<std::unique_ptr<CSprite>> vExtraObjects;
     std::string sYesText = "YES";
     std::string sNoText = "NO";
     std::string sButtonNameSuffix;
@@ -64,7 +64,8 @@ public:
     std::string sYesCompound;
     std::string sNoCompound;
     bool bNoBackdrop = false;
-    CSprite *pHeaderObject = nullptr;
+    // Above the title; may be null.
+    std::unique_ptr<CSprite> pHeaderObject;
     float fScale = 1.0f;
     // Characters the fonts lack drawn as the replacement glyph (else left out).
     bool bUseFallbackGlyph = true;
@@ -98,6 +99,8 @@ public:
     CFlashingButton *GetNoButton() const { return m_noButton; }
     // The empty object the box hangs on; its size is the box's.
     CBasePositionableObject *GetFrame() const { return m_frame; }
+    // The question's header sprite; null without one.
+    CSprite *GetHeader() const { return m_header; }
     bool HoldsAction() const { return m_action != nullptr; }
 
 private:
@@ -109,6 +112,8 @@ private:
     CBasePositionableObject *m_frame = nullptr;
     CFlashingButton *m_yesButton = nullptr;
     CFlashingButton *m_noButton = nullptr;
+    // In the content tree.
+    CSprite *m_header = nullptr;
     CPendingFlashClick m_pending;
     std::string m_text;
 };

@@ -15,6 +15,8 @@
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <functional>
@@ -39,6 +41,8 @@ constexpr int kActiveMatchTitle = 233;
 constexpr int kActiveMatchText = 234;
 constexpr int kPendingMatchTitle = 235;
 constexpr int kPendingMatchText = 236;
+constexpr const char *kMatchQuestionSheet = "main_menu";
+constexpr const char *kMatchQuestionIcon = "private_battle_icon";
 
 // Every sub-screen under the screen, at any depth, other than the menu.
 void TransitionOutSubScreens(CBaseScreen *screen, const CBaseScreen *menu)
@@ -238,6 +242,9 @@ void CMainMenuTournamentEvents::HandleEvent(Tournament::PendingMatchupEvent *eve
     question->pButtonDelegate =
         root != nullptr ? dynamic_cast<CMainMenuScreen *>(root->FindChildScreen(CMainMenuScreen::kName)) : nullptr;
     question->sYesText = "GO";
+    if (CTextureManager *textures = m_menu.m_pTextureManager)
+        if (SSpriteInfo *icon = textures->GetSpriteInfoPtr(kMatchQuestionSheet, kMatchQuestionIcon))
+            question->pHeaderObject = std::make_unique<CSprite>(icon);
     if (event->bPending)
     {
         question->sButtonNameSuffix = "_PendingTournamentMatch";

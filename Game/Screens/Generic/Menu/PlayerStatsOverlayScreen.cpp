@@ -24,6 +24,7 @@
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "Loc/Loc.h"
 #include "Loc/LocFormat.h"
 #include "Math/MathematicTypes/AnchoredPosition.h"
 #include "Math/Transitions/Transitions.h"
@@ -68,6 +69,38 @@ std::string OverlayFormat(const char *pattern, std::initializer_list<std::uint64
 }
 
 std::string OverlayNumber(std::uint64_t value) { return OverlayFormat("%llu", {value}); }
+
+// The overlay's texts: their localisation keys and the English text shown while the language has none.
+struct SOverlayText
+{
+    const char *key;
+    const char *english;
+};
+constexpr SOverlayText kOverlayFree = {"LOC_OVERLAY_FREE", "FREE"};
+constexpr SOverlayText kOverlayReward = {"LOC_OVERLAY_REWARD", "x%lu REWARD"};
+constexpr SOverlayText kOverlayFreeEnergy = {"LOC_OVERLAY_FREE_ENERGY", "FREE ENERGY"};
+constexpr SOverlayText kOverlayFreeMedallions = {"LOC_OVERLAY_FREE_MEDALLIONS", "FREE MEDALLIONS"};
+constexpr SOverlayText kOverlayEnergyQuestion = {"LOC_OVERLAY_ENERGY_QUESTION",
+                                                 "Do you want to watch an AD to earn free energy?"};
+constexpr SOverlayText kOverlayMedallionsQuestion = {"LOC_OVERLAY_MEDALLIONS_QUESTION",
+                                                     "Do you want to watch an AD to earn free medallions?"};
+
+std::string OverlayText(const CLoc *loc, const SOverlayText &text)
+{
+    const std::string shown = loc != nullptr ? loc->GetText(text.key) : std::string();
+    return shown.empty() ? std::string(text.english) : shown;
+}
+
+// The reward label: the language's pattern filled through the checked formatter; the English text when
+// neither the language's nor the table's English pattern fits the number.
+std::string OverlayRewardText(const CLoc *loc, int multiplier)
+{
+    const std::uint64_t value = static_cast<std::uint64_t>(multiplier);
+    const std::string shown = loc != nullptr ? loc->FormatChecked(kOverlayReward.key, OverlayText(loc, kOverlayReward),
+                                                                  {LocFormat::SArgument::Unsigned(value)})
+                                             : std::string();
+    return shown.empty() ? OverlayFormat(kOverlayReward.english, {value}) : shown;
+}
 
 float OverlayLerp(float a, float b, float t) { return a + (b - a) * t; }
 }
@@ -316,8 +349,9 @@ void CPlayerStatsOverlayScreen::Init(IScreenData *data)
     m_pEnergyTextAnchor->SetPosition(OverlayRound(m_pEarnEnergyButton->GetScaledWidth() * 0.5f + 8), -5.0f);
     m_pEarnEnergyButton->AddChild(m_pEnergyTextAnchor);
     const float delayE = DecorationDelay(0.5f, 2.0f);
-    m_pulsing[0] = CreatePulsingText(m_pEnergyTextAnchor, "FREE", allowed ? kOverlayEnergyColour : kOverlayGreyColour,
-                                     !allowed, 0.0f, 0.0f, 1.0f, kOverlayPulseCycle, delayE);
+    m_pulsing[0] = CreatePulsingText(m_pEnergyTextAnchor, OverlayText(m_pLoc, kOverlayFree),
+                                     allowed ? kOverlayEnergyColour : kOverlayGreyColour, !allowed, 0.0f, 0.0f, 1.0f,
+                                     kOverlayPulseCycle, delayE);
     m_iFreeEnergyMultiplier = ads != nullptr ? ads->GetPlacementMultiplier("FreeEnergy") : 1;
     RefreshFreeEnergyReward(delayE);
 
@@ -338,7 +372,7 @@ void CPlayerStatsOverlayScreen::Init(IScreenData *data)
         -5.0f);
     m_pEarnMedallionsButton->AddChild(m_pMedallionsTextAnchor);
     const float delayM = DecorationDelay(1.5f, 3.0f);
-    m_pulsing[1] = CreatePulsingText(m_pMedallionsTextAnchor, "FREE",
+    m_pulsing[1] = CreatePulsingText(m_pMedallionsTextAnchor, OverlayText(m_pLoc, kOverlayFree),
                                      allowed ? kOverlayMedallionsColour : kOverlayGreyColour, !allowed, 0.0f, 0.0f,
                                      1.0f, kOverlayPulseCycle, delayM);
     m_iFreeMedallionsMultiplier = ads != nullptr ? ads->GetPlacementMultiplier("FreeMedallions") : 1;
@@ -697,9 +731,9 @@ void CPlayerStatsOverlayScreen::OpenEarnConfirmation(bool energy)
 {
     if (m_pScreenManager == nullptr || m_pSystemPointers == nullptr)
         return;
-    SConfirmationScreenData data(this, nullptr, energy ? "FREE ENERGY" : "FREE MEDALLIONS",
-                                 energy ? "Do you want to watch an AD to earn free energy?"
-                                        : "Do you want to watch an AD to earn free medallions?");
+    SConfirmationScreenData data(this, nullptr,
+                                 OverlayText(m_pLoc, energy ? kOverlayFreeEnergy : kOverlayFreeMedallions),
+                                 OverlayText(m_pLoc, energy ? kOverlayEnergyQuestion : kOverlayMedallionsQuestion));
     data.sButtonNameSuffix = energy ? "Energy" : "Medallions";
     CZorbsBaseScreen *popup =
         GetScreenForParadigm("ConfirmationScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
@@ -932,9 +966,9 @@ void CPlayerStatsOverlayScreen::RefreshReward(int slot, int multiplier, CBasePos
     if (delay == 0.0f)
         delay = DecorationDelay(0.5f, 2.0f);
     const bool allowed = AdsAllowed();
-    m_pulsing[slot] = CreatePulsingText(anchor, OverlayFormat("x%lu REWARD", {static_cast<std::uint64_t>(multiplier)}),
-                                        allowed ? colour : kOverlayGreyColour, !allowed, x, -18.0f, 0.7f,
-                                        kOverlayPulseCycle, delay);
+    m_pulsing[slot] =
+        CreatePulsingText(anchor, OverlayRewardText(m_pLoc, multiplier), allowed ? colour : kOverlayGreyColour,
+                          !allowed, x, -18.0f, 0.7f, kOverlayPulseCycle, delay);
 }
 
 void CPlayerStatsOverlayScreen::RefreshFreeEnergyReward(float delay)

@@ -2,6 +2,7 @@
 
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
+#include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Objects/BasePositionableObject.h"

@@ -160,7 +160,8 @@ void CTrainingScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
         confirm.eTextAlignment = 0;
         confirm.fTextWidth = 0.85f;
         if (m_pTextureManager != nullptr)
-            confirm.pHeaderObject = new CSprite(m_pTextureManager->GetSpriteInfoPtr("shop_currency", "join_club_graphic"));
+            confirm.pHeaderObject =
+                std::make_unique<CSprite>(m_pTextureManager->GetSpriteInfoPtr("shop_currency", "join_club_graphic"));
         confirm.fScale = 1.1f;
         confirm.sYesText = "OK";
         confirm.sNoText = "CANCEL";
@@ -169,8 +170,6 @@ void CTrainingScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
                                                            m_pSystemPointers);
             popup != nullptr && m_pScreenManager != nullptr)
             m_pScreenManager->AddScreen(popup, &confirm, 0, -10.0f);
-        else
-            delete confirm.pHeaderObject;
         m_pPendingButton = nullptr;
         m_sTarget.clear();
         return;

@@ -1,5 +1,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
+#include "Events/EventManager.h"
+#include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "PlayerProfileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +271,31 @@ TEST(PlayerProfileLedger, TheRechargeClockStartsWhenEnergyFirstDropsBelowTheMaxi
         profile.m_items.EnergyRechargeBaseTime = 5;
         profile.SpendEnergy(c.spend, "Entry");
         EXPECT_EQ(profile.m_items.EnergyRechargeBaseTime, c.starts ? 1700000000u : 5u);
+    }
+}
+
+TEST(PlayerProfileLedger, ABattleScoreAddThatChangesTheScoreTellsItsObserversAtOnce)
+{
+    struct Case
+    {
+        const char *what;
+        std::uint64_t score;
+        std::uint64_t add;
+        int events;
+    };
+    for (const Case &c :
+         {Case{"an add", 5, 10, 1}, Case{"nothing added", 5, 0, 0}, Case{"an add that would wrap", kMax, 1, 0}})
+    {
+        SCOPED_TRACE(c.what);
+        CEventManager events;
+        CPlayerProfileV1 profile;
+        SPlayerProfileSystems systems = profile.GetSystems();
+        systems.eventManager = &events;
+        profile.SetSystemPointers(nullptr, systems);
+        PlayerProfileTests::CEventCount<CVornCoreUpdated> updates(&events);
+        profile.m_levels.VornCore = c.score;
+        profile.AddBattleScore(c.add, "D");
+        EXPECT_EQ(updates.count, c.events);
     }
 }
 } // namespace PlayerProfileLedgerTests
