@@ -5,8 +5,10 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
+#include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/TowerSelectRules.h"
 
@@ -35,7 +37,8 @@ std::vector<std::string> DefinedCandidates()
 }
 
 // Every defined loadout candidate loads as a match's loadout, is placed on the board, takes an upgrade on each
-// path and fires at a wave: the shooting towers pop its Zorbs.
+// path and fires at a wave: the shooting towers pop its Zorbs, the ice tower freezes them and the goo sprayer
+// glues them.
 TEST(LoadoutTowersMatch, EveryDefinedCandidateIsPlacedUpgradedAndFights)
 {
     const std::vector<std::string> towers = DefinedCandidates();
@@ -57,8 +60,18 @@ TEST(LoadoutTowersMatch, EveryDefinedCandidateIsPlacedUpgradedAndFights)
         match.QueueCommand({4, "upgrade", "", 0.0f, 0.0f, 1, 0});
         match.QueueCommand({6, "upgrade", "", 0.0f, 0.0f, 1, 1});
         ASSERT_TRUE(match.QueueWave(0, "RedGroup1", true));
+        // The status each effect-only tower puts on the Zorbs it reaches; 0 for the shooting towers.
+        const std::uint64_t status = tower == "IceTower"     ? FlagNames::StatusEffect::kIce
+                                     : tower == "GooSprayer" ? FlagNames::StatusEffect::kGlue
+                                                             : 0;
+        bool statusSeen = false;
         for (int frame = 0; frame < 400 && !match.IsOver(); ++frame)
+        {
             match.RunFrame(3);
+            for (const CZorb *zorb : local.m_pZorbManager->GetObjects())
+                statusSeen = statusSeen || (status != 0 && zorb->HasStatusEffect(status));
+        }
+        EXPECT_EQ(statusSeen, status != 0);
         const auto &placed = local.m_pTowerManager->GetObjects();
         ASSERT_FALSE(placed.empty());
         const CBaseTower *built = placed.front();
@@ -67,8 +80,7 @@ TEST(LoadoutTowersMatch, EveryDefinedCandidateIsPlacedUpgradedAndFights)
         EXPECT_EQ(built->GetUpgradeLevel(0), 1);
         EXPECT_EQ(built->GetUpgradeLevel(1), 1);
         // The freezing and gooing towers slow Zorbs without popping them at these levels.
-        const bool pops = tower != "IceTower" && tower != "GooSprayer";
-        EXPECT_EQ(built->GetPops() > 0, pops) << built->GetPops();
+        EXPECT_EQ(built->GetPops() > 0, status == 0) << built->GetPops();
     }
 }
 } // namespace loadout_towers_match_test
