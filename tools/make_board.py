@@ -67,7 +67,9 @@ def tower_cells():
             if entry["Texture"] == "towers":
                 names.add(entry["SpriteInfo"])
     palette = {"gold": (230, 190, 60), "neon": (60, 230, 200), "zadi": (200, 90, 60), "zozi": (90, 120, 220),
-               "vede": (90, 200, 120)}
+               "vede": (90, 200, 120),
+               "sniper": (80, 110, 70), "disc": (220, 150, 60), "ice": (150, 210, 250), "goo": (230, 200, 60),
+               "duruv": (190, 80, 160), "apprentice": (200, 90, 200), "super": (150, 70, 210), "rapid": (200, 160, 60)}
     cells = []
     for name in sorted(names):
         if name == "FirePosition":
@@ -126,6 +128,10 @@ def ingame_cells():
         ("tack", ball((150, 150, 160))),
         ("red_hot_spike", ball((240, 110, 30))),
         ("bomb", ball((50, 50, 60))),
+        ("disc", ball((230, 160, 70))),
+        ("goo", ball((230, 210, 60))),
+        ("shuriken", ball((180, 180, 200))),
+        ("magic_bolt", ball((200, 120, 240))),
         ("harpoon", harpoon),
         ("laser_flare", line),
         ("collectable_coin", lambda f: disc(8 * f, 0, lambda u, v: (240, 200 - 40 * v, 40))),

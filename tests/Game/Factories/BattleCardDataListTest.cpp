@@ -195,10 +195,10 @@ TEST_F(CBattleCardDataListTest, TheHigherTowerPathChoosesTheText)
 
 TEST_F(CBattleCardDataListTest, ATowerWithoutADefinitionHasNoUpgradeText)
 {
-    Build(R"([{"Name": "T", "Tower": {"Type": "SniperRaziri", "Upgrades": [1, 0]}},
-        {"Name": "U", "Tower": {"Type": "SniperRaziri"}}])");
+    Build(R"([{"Name": "T", "Tower": {"Type": "MortarTower", "Upgrades": [1, 0]}},
+        {"Name": "U", "Tower": {"Type": "MortarTower"}}])");
     EXPECT_EQ(Section("T", CBattleCardDataList::kSection_Tower)->text, "");
-    EXPECT_EQ(Section("U", CBattleCardDataList::kSection_Tower)->text, "SNIPER RAZIRI");
+    EXPECT_EQ(Section("U", CBattleCardDataList::kSection_Tower)->text, "MORTAR TOWER");
     EXPECT_EQ(Section("U", CBattleCardDataList::kSection_Tower)->avatarSprite, "");
 }
 

@@ -231,7 +231,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     weapons.LoadCacheList();
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    EXPECT_EQ(weapons.GetCache()->records.size(), 8u);
+    EXPECT_EQ(weapons.GetCache()->records.size(), 16u);
     struct Case
     {
         const char *name;
@@ -270,7 +270,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     // Asked by tower type and weapon type, the same record: the file is read once.
     EXPECT_EQ(weapons.GetWeaponInfo(FlagNames::TowerType::kRodaReraru, FlagNames::WeaponName::kTripleDarts),
               weapons.GetInfo("RodaReraru/TripleDarts.weapon"));
-    EXPECT_EQ(weapons.GetCache()->records.size(), 8u);
+    EXPECT_EQ(weapons.GetCache()->records.size(), 16u);
     EXPECT_TRUE(log.Empty()) << log.Text();
 }
 }
@@ -308,7 +308,7 @@ TEST_F(CDefinitionTreeTest, TowerFactoryReadsAndBuildsTheProgramsTowers)
     const std::unique_ptr<CBaseTower> carrier(towers.Instantiate(towers.GetInfoForType(FlagNames::TowerType::kTowerPower)));
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    EXPECT_EQ(towers.GetCache()->records.size(), 7u);
+    EXPECT_EQ(towers.GetCache()->records.size(), 15u);
     ASSERT_NE(roda, nullptr);
     EXPECT_EQ(roda->upgrades[0].size(), 4u);
     EXPECT_EQ(roda->upgrades[1].size(), 4u);
@@ -389,9 +389,9 @@ TEST_F(CDefinitionTreeTest, ProgramWeaponsFireTasksThroughTheirTowerType)
     for (const std::unique_ptr<CAircraft> &aircraft : queued)
         fire(*aircraft);
     // RodaReraru one, ZadiDaviv two (its middle slot empty), VedeVorir one, the aircraft one, made alone and
-    // launched by its pad.
+    // launched by its pad, and one each for the eight single-weapon shooting towers.
     ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(fired, 6u);
+    EXPECT_EQ(fired, 14u);
 
     std::size_t armed = 0;
     for (const auto &[name, info] : powers.GetCache()->records)
