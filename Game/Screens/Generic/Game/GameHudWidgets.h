@@ -12,7 +12,7 @@ class CLiveStatsDisplay;
 class CRoundStartDisplay;
 class ZorbSpawnQueue;
 struct SButtonCB;
-struct SGameHudData;
+class SGameHudData;
 namespace NHud
 {
 class HudEffectDisplay;

@@ -7,7 +7,7 @@
 #include <string>
 
 class IBasePointers;
-struct CRGBA;
+class CRGBA;
 
 // What the in-game modal prompts draw: the display darkened by a black quad of alpha 38 and a prompt in
 // "verodizu_44" at 0.05 of the logical height, centred on x and top-aligned.

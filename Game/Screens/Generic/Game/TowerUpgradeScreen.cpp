@@ -490,8 +490,8 @@ void CTowerUpgradeScreen::UpdateUpgradeDisplays()
     ShowUpgradePathState(first, 0);
     ShowUpgradePathState(second, 1);
     const float tallest = std::max(m_infoBoxes[0]->GetSlideHeight(), m_infoBoxes[1]->GetSlideHeight());
-    m_infoBoxes[0]->SetHeight(tallest);
-    m_infoBoxes[1]->SetHeight(tallest);
+    m_infoBoxes[0]->SetSlideHeight(tallest);
+    m_infoBoxes[1]->SetSlideHeight(tallest);
     if (m_balanceText == nullptr && HasBankWeapon())
         BuildActionPanel();
 }

@@ -136,7 +136,7 @@ public:
     // Lays the text out once; the same text again changes nothing.
     void SetText(const std::string &text);
     void SetMargins(float x, float y);
-    void SetHeight(float height) { m_slideHeight = height; }
+    void SetSlideHeight(float height) { m_slideHeight = height; }
     float GetSlideHeight() const { return m_slideHeight; }
     void Open();
     void Close();
