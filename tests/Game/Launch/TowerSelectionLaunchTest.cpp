@@ -50,7 +50,7 @@ namespace TowerSelectionLaunchTestDetail
 constexpr int kTslMenuFrames = 100000;
 constexpr int kTslOpenFrames = 600;
 // The last has no definition: it can never be bought and shows no price.
-const std::vector<std::string> kTslTowers = {"ZadiDaviv", "RodaReraru", "ZoziRavud", "IceTower"};
+const std::vector<std::string> kTslTowers = {"ZadiDaviv", "RodaReraru", "ZoziRavud", "MortarTower"};
 const std::vector<std::string> kTslPowers = {"TowerPower_Boost", "ZorbPower_Boost", "TrackPower_RedHotSpikes",
                                              "TrackPower_RaziriGlue"};
 

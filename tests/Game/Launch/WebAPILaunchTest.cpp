@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace WebAPILaunchTestDetail
@@ -54,6 +55,10 @@ TEST(WebAPILaunch, TheProgramReachesTheLoopbackWebAPIThroughItsExtraAuthority)
     settings.confirmationSalt = kLaunchSalt;
     settings.extraCAFile = api.GetCAFile();
     QXEndpoints::SetSettings(settings);
+    // A first run: the statistics earlier launches in this process left waiting (their matches' plays, with
+    // no server to take them) are not this player's.
+    std::error_code cleared;
+    std::filesystem::remove_all(CUIDriver::GetScratchFolder() + "/data", cleared);
     {
         CUIDriver::SOptions options;
         options.graphics = false;
