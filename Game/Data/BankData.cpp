@@ -254,8 +254,18 @@ void CBankData::Enqueue(SUpdate update)
         if (m_droppedUpdates++ == 0)
             QX_PRINT("Bank changes pending exceed %zu: dropping the oldest", kMaxPendingUpdates);
     }
+    if (m_batchDepth > 0)
+        return;
     SavePending();
     Flush();
+}
+
+CBankData::CChangeBatch::~CChangeBatch()
+{
+    if (--m_bank.m_batchDepth > 0)
+        return;
+    m_bank.SavePending();
+    m_bank.Flush();
 }
 
 QXModuleBank *CBankData::Module() const

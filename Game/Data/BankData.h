@@ -118,6 +118,20 @@ public:
     void AddStat(const std::string &counter, std::int32_t amount) { AddToGlobal(counter, amount); }
     std::int32_t GetGlobalTally(const std::string &counter) const;
 
+    // While one lives, changes apply locally and join the pending list, but the pending file is written and the
+    // requests sent once, when the last one ends: many changes made together cost one write.
+    class CChangeBatch
+    {
+    public:
+        explicit CChangeBatch(CBankData &bank) : m_bank(bank) { ++m_bank.m_batchDepth; }
+        ~CChangeBatch();
+        CChangeBatch(const CChangeBatch &) = delete;
+        CChangeBatch &operator=(const CChangeBatch &) = delete;
+
+    private:
+        CBankData &m_bank;
+    };
+
     // Downloads the current holder's known wallets; nothing without a key or while a refresh is in flight.
     void Refresh(CEventManager *manager);
     // Downloads one wallet of any holder.
@@ -178,6 +192,7 @@ private:
     CBaseFileIO *m_fileIO = nullptr;
     std::string m_pendingFile;
     std::uint64_t m_droppedUpdates = 0;
+    int m_batchDepth = 0;
     // Answers of requests sent by this bank reach it only while it lives.
     std::shared_ptr<CBankData *> m_self;
 };

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -358,5 +359,34 @@ TEST_F(CBankDataTest, UnreadableGrantRecordsAreSkipped)
     ASSERT_EQ(bank->GetConfirmedGrants().size(), 1u);
     EXPECT_EQ(bank->GetConfirmedGrants().front().amount, 4);
     EXPECT_NE(log.Text().find("3 unreadable records skipped"), std::string::npos);
+}
+TEST_F(CBankDataTest, ChangesMadeInABatchAreWrittenAndSentOnceAtItsEnd)
+{
+    CTempFolderFileIO files;
+    auto bank = MakeBank();
+    bank->SetPendingFile(&files, "bank.pending");
+    {
+        const CBankData::CChangeBatch outer(*bank);
+        bank->AddStat("PLAYS", 1);
+        {
+            const CBankData::CChangeBatch inner(*bank);
+            bank->AddStat("ROUNDS", 3);
+        }
+        bank->AddCurrency("QX_OPEN", "Tokens", 2);
+        // Applied locally, but neither written nor sent while the outer batch lives.
+        EXPECT_EQ(bank->GetGlobalTally("ROUNDS"), 3);
+        EXPECT_EQ(bank->GetPendingUpdates().size(), 3u);
+        EXPECT_FALSE(files.FileExists("bank.pending", files.m_documentPolicy));
+        EXPECT_FALSE(bank->IsUpdateInFlight());
+    }
+    // The file holds every change of the batch: a restart now would send them all.
+    std::ifstream saved(files.PathOf(Document, "bank.pending"));
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    for (const char *name : {"\"PLAYS\"", "\"ROUNDS\"", "\"Tokens\""})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    ASSERT_TRUE(Settle(*bank));
+    EXPECT_EQ(loopbackBank->GetAppliedData("/bank/global/update").size(), 1u);
+    EXPECT_EQ(loopbackBank->GetGlobal("ROUNDS"), 3);
+    EXPECT_EQ(loopbackBank->GetValue("user-1", "QX_OPEN", "Tokens"), 2);
 }
 } // namespace BankDataTestDetail

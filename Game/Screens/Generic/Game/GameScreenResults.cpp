@@ -407,6 +407,7 @@ void CGameScreen::RecordMatchStats()
     CBankData *bank = m_pSystemPointers->m_pBankData[0];
     if (bank == nullptr)
         return;
+    const CBankData::CChangeBatch batch(*bank);
     const CGame *game = LocalGame();
     const CGameProfile *played = game != nullptr ? game->GetGameProfile() : nullptr;
     // The plays and rounds of a match are counted once, by the device on side 0.
