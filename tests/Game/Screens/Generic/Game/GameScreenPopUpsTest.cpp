@@ -25,6 +25,9 @@
 #include "Graphics/Buttons/BaseButton.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Data/TournamentOpenManager.h"
+#include "Game/Data/TournamentSeasonData.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Platform/Shared/RecordingInterface.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
@@ -475,6 +478,77 @@ TEST_F(GameScreenPopUps, TheWayBackFollowsWhereThePlayerCameFrom)
     place.page = 0;
     place.searchTexts.clear();
     place.position = 0.0f;
+}
+
+TEST_F(GameScreenPopUps, TheWayBackToATournamentMakesTheSeasonsOpenCurrentAndWaitsAfterTheFinal)
+{
+    // One season running now with one open.
+    json_spirit::mValue events;
+    ASSERT_TRUE(json_spirit::read(R"([{"type": "zwqy_qxseason", "id": "S", "start": 0, "end": 9000, "rewards": [],
+        "metadata": {"opens": [{"id": "Open1", "startTime": 0, "endTime": 9000, "stages": [{"maxPlayerCount": 8}]}]}}])",
+                                  events));
+    CSpecialEvents registry;
+    registry.LoadSpecialEventList(events);
+    ASSERT_NE(m_side->m_pTournamentSeasonData, nullptr);
+    m_side->m_pTournamentSeasonData->SetClock([] { return std::int64_t {500}; });
+    m_side->m_pTournamentSeasonData->UpdateFromEvents(&registry);
+
+    // A bracket of two rounds; the final (the last round's first matchup) is "me" against "rival".
+    const auto map = [](const char *matchId) {
+        Tournament::SMatchupMapData played;
+        played.matchId = matchId;
+        return played;
+    };
+    Tournament::STournamentData tournament;
+    tournament.id = "t1";
+    tournament.creator = "c";
+    tournament.rules.maxPlayers = 4;
+    tournament.rules.mapsPerGame = 3;
+    tournament.bracket.rounds = {
+        {0, {{{"me", "x"}, {map("semi")}}, {{"rival", "y"}, {map("semi2")}}}},
+        {1, {{{"me", "rival"}, {map("final1"), map("final2"), map("")}}}},
+    };
+    struct Case
+    {
+        const char *what;
+        const char *matchId;
+        const char *player;
+        float timer;
+    };
+    const Case cases[] = {
+        {"the final's latest game", "final2", "me", 20.0f},
+        {"an earlier game of the final", "final1", "me", 0.0f},
+        {"a semi-final", "semi", "me", 0.0f},
+        {"a player outside the final", "final2", "y", 0.0f},
+    };
+    m_tournament = tournament;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CGameScreen *screen = new CGameScreen(m_side.get());
+        auto *packet = new SGameScreenPacket();
+        packet->sideIndex = 0;
+        packet->tournament = tournament;
+        packet->matchData.matchId = c.matchId;
+        packet->players[0].stats.QXID = c.player;
+        m_manager.AddScreen(screen, packet, 0, 0.0f);
+        screen->SetBundle(0, m_side.get());
+        screen->ReturnToMenu(false, false);
+        std::vector<std::unique_ptr<CTransitionScreen>> loading = TakeTransitions();
+        ASSERT_EQ(loading.size(), 1u);
+        const auto *menu = dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData);
+        ASSERT_NE(menu, nullptr);
+        const auto *data = dynamic_cast<const STournamentScreenData *>(menu->pScreenData.get());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->timer, c.timer);
+        ASSERT_NE(data->openManager, nullptr);
+        EXPECT_EQ(data->openManager, m_side->m_pOpenTournamentManager) << "the bundle's manager, made once";
+        EXPECT_EQ(data->openManager->GetCurrentTournamentId(), "Open1");
+        EXPECT_EQ(data->openManager->GetCurrentSeason().id, "S");
+        m_manager.RemoveChild(screen);
+        delete screen;
+    }
+    m_side->m_pOpenTournamentManager.reset();
 }
 
 TEST_F(GameScreenPopUps, ARecordedMatchPausesInTheBackgroundResumesAndStopsWhenLeftBeforeItsEnd)
