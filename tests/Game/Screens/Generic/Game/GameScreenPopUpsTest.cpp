@@ -140,6 +140,35 @@ protected:
         screen.ButtonPressed(&button, info);
     }
 
+    // A plain tower and a temple at path-0 level 3 on the local side, boosted: the confirmation opens and the
+    // boost waits. Mega-boost records go to sent.
+    struct STempleBoost
+    {
+        CBaseTower *plain = nullptr;
+        CBaseTower *temple = nullptr;
+    };
+    STempleBoost StartTempleBoost(std::vector<SOpponentActivatedTowerMegaBoost> &sent)
+    {
+        m_screen->SetRecordSender(
+            [&sent](const SNetworkEventData &record)
+            {
+                if (record.Type == eNET_OpponentActivatedTowerMegaBoost)
+                    sent.push_back(static_cast<const SOpponentActivatedTowerMegaBoost &>(record));
+            });
+        CTowerManager &towers = *m_side->m_pTowerManager;
+        STowerManagerSide upgrades;
+        upgrades.applyUpgrade = [](CBaseTower &, int, std::int32_t, bool) { return true; };
+        towers.SetSide(upgrades);
+        STempleBoost boost {new CBaseTower(towers.GetTowerIds()), new CBaseTower(towers.GetTowerIds())};
+        for (int i = 0; i < 3; ++i)
+            boost.temple->IncrementUpgradeLevel(0);
+        boost.temple->m_properties.confirmLevel4FirstUpgrade = true;
+        towers.Add(boost.plain);
+        towers.Add(boost.temple);
+        m_screen->BoostTowers(0, 11u, false);
+        return boost;
+    }
+
     CTestMatchSide m_side;
     SGameRulesInfo m_info;
     CGameRules m_rules{m_info};
@@ -310,24 +339,7 @@ TEST_F(GameScreenPopUps, BackIsRefusedDuringAPlacementElseOpensOneQuitConfirmati
 TEST_F(GameScreenPopUps, ConfirmNoOfTheTempleStillSendsTheBoostAndSkipsTheTemple)
 {
     std::vector<SOpponentActivatedTowerMegaBoost> sent;
-    m_screen->SetRecordSender(
-        [&sent](const SNetworkEventData &record)
-        {
-            if (record.Type == eNET_OpponentActivatedTowerMegaBoost)
-                sent.push_back(static_cast<const SOpponentActivatedTowerMegaBoost &>(record));
-        });
-    CTowerManager &towers = *m_side->m_pTowerManager;
-    STowerManagerSide upgrades;
-    upgrades.applyUpgrade = [](CBaseTower &, int, std::int32_t, bool) { return true; };
-    towers.SetSide(upgrades);
-    auto *plain = new CBaseTower(towers.GetTowerIds());
-    auto *temple = new CBaseTower(towers.GetTowerIds());
-    for (int i = 0; i < 3; ++i)
-        temple->IncrementUpgradeLevel(0);
-    temple->m_properties.confirmLevel4FirstUpgrade = true;
-    towers.Add(plain);
-    towers.Add(temple);
-    m_screen->BoostTowers(0, 11u, false);
+    const STempleBoost boost = StartTempleBoost(sent);
     EXPECT_TRUE(sent.empty()) << "the boost waits for the answer";
     EXPECT_EQ(m_manager.CountScreensNamed(CConfirmationScreen::kName), 1u);
     EXPECT_EQ(m_screen->GetPendingBoostTowers().size(), 2u);
@@ -335,9 +347,47 @@ TEST_F(GameScreenPopUps, ConfirmNoOfTheTempleStillSendsTheBoostAndSkipsTheTemple
     Press(*m_screen, "ConfirmNo_TowerBoostConfirm");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Flag, 0);
-    EXPECT_EQ(plain->GetUpgradeLevel(0) + plain->GetUpgradeLevel(1), 1);
-    EXPECT_EQ(temple->GetUpgradeLevel(0) + temple->GetUpgradeLevel(1), 3);
+    EXPECT_EQ(boost.plain->GetUpgradeLevel(0) + boost.plain->GetUpgradeLevel(1), 1);
+    EXPECT_EQ(boost.temple->GetUpgradeLevel(0) + boost.temple->GetUpgradeLevel(1), 3);
     EXPECT_TRUE(m_screen->GetPendingBoostTowers().empty());
+}
+
+TEST_F(GameScreenPopUps, TheOtherAnswersTheMatchHearsByButtonName)
+{
+    struct Case
+    {
+        const char *button;
+        std::size_t transitions;  // to the main menu, without data
+        std::int32_t megaRecords; // -1: none sent
+        std::int32_t templeLevels;
+    };
+    const Case cases[] = {
+        {"ConfirmYes_TowerBoostConfirm", 0, 1, 4}, // the temple sacrifices: mega lifts its block
+        {"AlertOk", 1, -1, 3},
+        {"ConfirmYes_Other", 0, -1, 3},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        std::vector<SOpponentActivatedTowerMegaBoost> sent;
+        const STempleBoost boost = StartTempleBoost(sent);
+        Press(*m_screen, c.button);
+        std::vector<std::unique_ptr<CTransitionScreen>> loading = TakeTransitions();
+        ASSERT_EQ(loading.size(), c.transitions);
+        if (!loading.empty())
+        {
+            EXPECT_EQ(loading[0]->GetData().target->GetName(), "MainMenuScreen");
+            EXPECT_EQ(loading[0]->GetData().targetData, nullptr);
+        }
+        ASSERT_EQ(sent.size(), c.megaRecords < 0 ? 0u : 1u);
+        if (!sent.empty())
+        {
+            EXPECT_EQ(sent[0].Flag, c.megaRecords);
+        }
+        EXPECT_EQ(boost.temple->GetUpgradeLevel(0) + boost.temple->GetUpgradeLevel(1), c.templeLevels);
+        m_side->m_pTowerManager->Clear();
+        m_screen->SetRecordSender(nullptr);
+    }
 }
 
 TEST_F(GameScreenPopUps, ReturnToMenuLeadsToTheMenuOrOneOfItsScreens)
