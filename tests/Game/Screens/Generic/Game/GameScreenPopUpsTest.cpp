@@ -4,6 +4,7 @@
 #include "Game/Events/NetworkEventRecords.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Managers/GameMusicManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/DisconnectHelper.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -267,6 +268,25 @@ TEST_F(GameScreenPopUps, ARefusedTipIsDeletedAndARunningRulePopUpClosesFirst)
     EXPECT_TRUE(Shown().empty()) << "nothing in the frame that closes the rule pop-up";
     m_screen->ProcessPopUps();
     EXPECT_EQ(Shown(), (std::vector<std::string>{"DisconnectScreen"}));
+}
+
+TEST_F(GameScreenPopUps, AnAcceptedTipPausesTheMatchOnlyWhereTheRulesAllowPausing)
+{
+    m_screen->SetTipCheck([](std::int32_t) { return true; });
+    C_GameMusicManager *music = C_GameMusicManager::GetInstance();
+    for (const bool allowPause : {false, true})
+    {
+        SCOPED_TRACE(allowPause);
+        m_rules.m_values.allowPause = allowPause;
+        music->m_fullLevel = 1.0f;
+        m_screen->QueuePopUp(new CTipPopupEvent(4, {4}, nullptr));
+        m_screen->ProcessPopUps();
+        EXPECT_EQ(Shown(), (std::vector<std::string>{"TipsPopup"}));
+        EXPECT_EQ(music->m_fullLevel, allowPause ? CGameScreen::kPausedMusicLevel : 1.0f);
+        CloseShown();
+    }
+    m_rules.m_values.allowPause = false;
+    music->m_fullLevel = 1.0f;
 }
 
 TEST_F(GameScreenPopUps, UnknownKindsAreLoggedAndDroppedSilentKindsShowNothing)
