@@ -193,9 +193,10 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
         DisconnectNetworkQueue();
         auto data = std::make_unique<STournamentScreenData>();
         data->openManager = CurrentOpenTournamentManager();
-        const std::int32_t local = IsSide(m_matchSides.localSide) ? m_matchSides.localSide : 0;
-        if (LeavingIsLatestGameOfFinal(m_packet.tournament, m_packet.matchData.matchId,
-                                       m_packet.players[static_cast<std::size_t>(local)].stats.QXID))
+        // A spectator is not one of the final's players.
+        if (IsSide(m_matchSides.localSide) &&
+            LeavingIsLatestGameOfFinal(m_packet.tournament, m_packet.matchData.matchId,
+                                       m_packet.players[static_cast<std::size_t>(m_matchSides.localSide)].stats.QXID))
             data->timer = kLeavingFinalTimer;
         const bool fromReplays = MainMenuFlags::cameFromReplayBrowser;
         data->tournament =

@@ -583,26 +583,30 @@ TEST_F(GameScreenPopUps, TheWayBackToATournamentMakesTheSeasonsOpenCurrentAndWai
         const char *what;
         const char *matchId;
         const char *player;
+        bool spectating;
         float timer;
     };
     const Case cases[] = {
-        {"the final's latest game", "final2", "me", 20.0f},
-        {"an earlier game of the final", "final1", "me", 0.0f},
-        {"a semi-final", "semi", "me", 0.0f},
-        {"a player outside the final", "final2", "y", 0.0f},
+        {"the final's latest game", "final2", "me", false, 20.0f},
+        {"an earlier game of the final", "final1", "me", false, 0.0f},
+        {"a semi-final", "semi", "me", false, 0.0f},
+        {"a player outside the final", "final2", "y", false, 0.0f},
+        {"watching the final's latest game", "final2", "me", true, 0.0f},
     };
-    m_tournament = tournament;
+    // A watched match goes back to the tournament the menu remembers.
+    MainMenuFlags::rememberedTournament = std::make_shared<Tournament::STournamentData>(tournament);
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.what);
         CGameScreen *screen = new CGameScreen(m_side.get());
         auto *packet = new SGameScreenPacket();
-        packet->sideIndex = 0;
+        packet->sideIndex = c.spectating ? -1 : 0;
         packet->tournament = tournament;
         packet->matchData.matchId = c.matchId;
         packet->players[0].stats.QXID = c.player;
         m_manager.AddScreen(screen, packet, 0, 0.0f);
-        screen->SetBundle(0, m_side.get());
+        if (!c.spectating)
+            screen->SetBundle(0, m_side.get());
         screen->ReturnToMenu(false, false);
         std::vector<std::unique_ptr<CTransitionScreen>> loading = TakeTransitions();
         ASSERT_EQ(loading.size(), 1u);
@@ -619,6 +623,7 @@ TEST_F(GameScreenPopUps, TheWayBackToATournamentMakesTheSeasonsOpenCurrentAndWai
         delete screen;
     }
     m_side->m_pOpenTournamentManager.reset();
+    MainMenuFlags::rememberedTournament.reset();
 }
 
 TEST_F(GameScreenPopUps, ARecordedMatchPausesInTheBackgroundResumesAndStopsWhenLeftBeforeItsEnd)
