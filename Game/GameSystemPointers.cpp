@@ -539,14 +539,23 @@ void CGameSystemPointers::ProcessManagers(const GameTime &time)
 
 void CGameSystemPointers::ResetManagers()
 {
-    m_pWeaponTaskManager->Clear();
-    m_pZorbManager->Clear();
-    m_pAircraftManager->Clear();
-    m_pTowerManager->Clear();
-    m_pRoundManager->Clear();
-    m_pPathManager->Clear();
-    m_pManualWeaponManager->Clear();
-    m_pWeaponTaskManager->CheckZorbReferences();
+    // A bundle made for screens alone may lack a manager.
+    if (m_pWeaponTaskManager != nullptr)
+        m_pWeaponTaskManager->Clear();
+    if (m_pZorbManager != nullptr)
+        m_pZorbManager->Clear();
+    if (m_pAircraftManager != nullptr)
+        m_pAircraftManager->Clear();
+    if (m_pTowerManager != nullptr)
+        m_pTowerManager->Clear();
+    if (m_pRoundManager != nullptr)
+        m_pRoundManager->Clear();
+    if (m_pPathManager != nullptr)
+        m_pPathManager->Clear();
+    if (m_pManualWeaponManager != nullptr)
+        m_pManualWeaponManager->Clear();
+    if (m_pWeaponTaskManager != nullptr)
+        m_pWeaponTaskManager->CheckZorbReferences();
     m_pGame = nullptr;
     m_pGameRules = nullptr;
     m_pMap = nullptr;

@@ -206,8 +206,7 @@ void CZorbManager::ResetState()
 {
     EmptyGrid();
     m_lists->roundZorbs.clear();
-    if (m_popText)
-        m_popText->Reset();
+    ClearFloatingTexts();
     m_spawnCount = 0;
     m_adjustmentLevel = 0;
 }
@@ -245,6 +244,12 @@ void CZorbManager::LoadSounds()
     m_metalHitSound = C_GameSFXManager::GetSoundIndex("METAL_HIT");
     m_varoHitSound = C_GameSFXManager::GetSoundIndex("VARO_HIT");
     m_varoDestroySound = C_GameSFXManager::GetSoundIndex("VARO_DESTROY");
+}
+
+void CZorbManager::ClearFloatingTexts()
+{
+    if (m_popText)
+        m_popText->Reset();
 }
 
 void CZorbManager::CreatePopText()

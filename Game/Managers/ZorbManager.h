@@ -117,6 +117,8 @@ public:
     // Creates the pool of pop and bounty effects from the side's textures.
     virtual void CreatePopText();
     CFloatingPopText *GetPopText() const { return m_popText.get(); }
+    // Frees every pop burst and bounty label still showing.
+    void ClearFloatingTexts();
     // The side's pop-bounty level: level + delta, kept between 0 and kMaxPopBountyLevel. A level above 0 shows
     // the bounty label of that level over each pop.
     void AddPopBountyLevel(std::int32_t delta);

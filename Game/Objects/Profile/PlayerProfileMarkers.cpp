@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace PlayerProfileMarkers
 {
@@ -312,4 +313,25 @@ std::string CPlayerProfileV1::GetDisplayName() const
             return CProfanityFilter::GetCensored(m_systems.profanityFilter, alias);
     }
     return PlayerProfileMarkers::kNoName;
+}
+
+std::string CPlayerProfileV1::GetSettingsText() const
+{
+    const std::pair<const char *, bool> switches[] = {
+        {"MusicOn", m_items.MusicOn},
+        {"SFXOn", m_items.SFXOn},
+        {"RecordingOn", m_items.RecordingOn},
+        {"AudioCommentaryOn", m_items.AudioCommentaryOn},
+        {"FaceCamCommentaryOn", m_items.FaceCamCommentaryOn},
+        {"RegisteredPushNotes", m_device.RegisteredPushNotes},
+    };
+    std::string text;
+    for (const auto &[name, on] : switches)
+    {
+        if (!text.empty())
+            text += ',';
+        text += name;
+        text += on ? "=1" : "=0";
+    }
+    return text;
 }

@@ -237,6 +237,9 @@ public:
     bool IsAudioCommentaryOn() const { return m_items.AudioCommentaryOn; }
     bool IsFaceCamCommentaryOn() const { return m_items.FaceCamCommentaryOn; }
     bool IsPushNotesRegistered() const { return m_device.RegisteredPushNotes; }
+    // The switches above as one text for reports: "MusicOn=1,SFXOn=1,RecordingOn=0,AudioCommentaryOn=0,
+    // FaceCamCommentaryOn=0,RegisteredPushNotes=0" (1 on, 0 off), always in that order.
+    std::string GetSettingsText() const;
     std::int32_t GetPushNotePromptCount() const { return m_device.PushNotePromptCount; }
     void SetMusicOn(bool on) { SetSwitch(m_items.MusicOn, on); }
     void SetSFXOn(bool on) { SetSwitch(m_items.SFXOn, on); }

@@ -172,7 +172,7 @@ TEST(MainMenuInvitesLaunch, TournamentNoticesAskOnceAndGoToTheTournamentOverTheD
 
     // A ready match names its opponent.
     auto *ready = new Tournament::PendingMatchupEvent();
-    ready->bracket = {{{"me", "rival"}}};
+    ready->bracket.rounds = {{0, {{{"me", "rival"}, {}}}}};
     ready->position.roundIndex = 0;
     ready->position.matchupIndex = 0;
     ready->opponentIndex = 1;
@@ -254,7 +254,7 @@ TEST(MainMenuInvitesLaunch, TheTournamentQuestionsGoOpensTheCurrentTournamentAnd
     const auto ask = [&](bool pending) {
         auto *question = new Tournament::PendingMatchupEvent();
         question->bPending = pending;
-        question->bracket = {{{"me", "rival"}}};
+        question->bracket.rounds = {{0, {{{"me", "rival"}, {}}}}};
         question->opponentIndex = 1;
         game.m_pEventManager->SendEvent(question);
         return idle.run.RunUntil([&] {

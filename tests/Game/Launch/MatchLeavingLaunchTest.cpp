@@ -1,5 +1,6 @@
 #include "Support/UI/UIDriver.h"
 
+#include "Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Screens/Generic/Game/EndGameScreen.h"
@@ -8,7 +9,14 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Game/Objects/UI/CannedChat/CannedChatChoices.h"
+#include "Game/Objects/UI/CannedChat/CannedChatScreen.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +65,45 @@ protected:
                question->GetPopupState() == CPopupScreenBase::ePopup_Open;
     }
 
+    // The in-match chat on the HUD as an online match opens it (this offline match has none of its own).
+    CCannedChatScreen *OpenChat()
+    {
+        CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+        bundle->m_pProfile->m_social.ChatPacks = {0};
+        auto *chat = dynamic_cast<CCannedChatScreen *>(
+            GetScreenForParadigm(CCannedChatScreen::kName, GetDeviceUserInterfaceParadigm(), bundle));
+        if (chat == nullptr)
+            return nullptr;
+        const SScreenMetrics *metrics = GetScreenMetrics();
+        const float midY = static_cast<float>(metrics->logicalHeight) * 0.5f;
+        chatData.localSide = 0;
+        chatData.pickerPosition = CVec2(static_cast<float>(metrics->logicalWidth) * 0.5f, midY);
+        chatData.bubblePositions = {CVec2(80.0f, midY - 100.0f),
+                                    CVec2(static_cast<float>(metrics->logicalWidth) - 80.0f, midY - 100.0f)};
+        chatData.sideEvents = {bundle->m_pEventManager, &opponentEvents};
+        driver.FindScreen(CGameHudScreen::kName)->AddScreen(chat, &chatData, 0, -4.0f);
+        return driver.RunUntilScreenRunning(CCannedChatScreen::kName, kMlOpenFrames) ? chat : nullptr;
+    }
+
+    // Taps the picker's button of that name through the input path.
+    bool TapPicker(CCannedChatScreen &chat, const std::string &name)
+    {
+        for (CBaseButton *button : chat.GetChoices()->GetButtons())
+        {
+            CVec2 centre;
+            if (button != nullptr && button->GetName() == name && button->GetWorldCentre(centre))
+            {
+                driver.TapAt(centre);
+                return true;
+            }
+        }
+        return false;
+    }
+
     CUIDriver driver;
     CGameScreen *match = nullptr;
+    SCannedChatScreenData chatData;
+    CEventManager opponentEvents;
 };
 } // namespace MatchLeavingLaunchTestDetail
 
@@ -72,6 +117,22 @@ using MatchLeavingLaunchTestDetail::MatchLeavingLaunch;
 TEST_F(MatchLeavingLaunch, BackAsksToQuitNoPlaysOnAndYesEndsTheMatchInDefeat)
 {
     ASSERT_TRUE(OpenMatch());
+    // While the chat's phrase picker is open back opens no question; the chat itself is a side panel, so once its
+    // picker is closed back asks.
+    CCannedChatScreen *chat = OpenChat();
+    ASSERT_NE(chat, nullptr);
+    driver.RunFrames(2);
+    ASSERT_TRUE(TapPicker(*chat, CCannedChatChoices::kChatButtonName));
+    ASSERT_TRUE(driver.RunUntil([&] { return chat->GetChoices()->GetPanel()->GetState() == ePoppingState_Shown; },
+                                kMlOpenFrames));
+    ASSERT_TRUE(chat->IsChoicesOpen());
+    EXPECT_FALSE(driver.SaveScreenshot("match_back_over_chat_picker.png").empty());
+    // The picker takes the back request and closes; the match asks nothing.
+    driver.PressBack();
+    ASSERT_TRUE(driver.RunUntil([&] { return !chat->IsChoicesOpen(); }, kMlOpenFrames));
+    driver.RunFrames(30);
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr) << "no question over the open picker";
+
     driver.PressBack();
     ASSERT_TRUE(driver.RunUntil([&] { return QuestionOpen(); }, kMlCloseFrames));
     EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "title"), CGameHudScreen::kSurrenderTitle);

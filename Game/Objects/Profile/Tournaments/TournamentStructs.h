@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,48 @@ struct SBracketPosition
     std::int32_t mapIndex = -1;
     std::int32_t sideIndex = -1;
 };
+
+// One map of a matchup: the match played on it and where it stands (0 pending, 1 matching, 2 in game,
+// 3 complete; the round update also sets 4 and 5).
+struct SMatchupMapData
+{
+    std::string matchId;
+    std::array<std::int32_t, 2> result {}; // per player of the matchup: 0 undecided, 1 win, 2 loss, ...
+    std::int32_t state = 0;
+    std::uint64_t startAt = 0;
+    std::uint64_t endAt = 0;
+};
+
+// Two players (the placeholder "DUMMY" fills a free slot) and the maps they play, in order.
+struct SMatchupData
+{
+    std::array<std::string, 2> players;
+    std::vector<SMatchupMapData> maps;
+};
+
+struct SBracketRound
+{
+    std::int32_t round = 0;
+    std::vector<SMatchupData> matchups;
+};
+
+// The rounds of a tournament, the first first; the last round's first matchup is the final.
+struct SBracketData
+{
+    std::vector<SBracketRound> rounds;
+};
+
+// The matchup at the position's round and matchup, or null when either is outside the bracket.
+inline const SMatchupData *GetMatchup(const SBracketData &bracket, const SBracketPosition &position)
+{
+    if (position.roundIndex < 0 || position.matchupIndex < 0 ||
+        static_cast<std::size_t>(position.roundIndex) >= bracket.rounds.size())
+        return nullptr;
+    const std::vector<SMatchupData> &matchups = bracket.rounds[static_cast<std::size_t>(position.roundIndex)].matchups;
+    if (static_cast<std::size_t>(position.matchupIndex) >= matchups.size())
+        return nullptr;
+    return &matchups[static_cast<std::size_t>(position.matchupIndex)];
+}
 
 // Stand-in: the tournament rules the lobby and its checks read.
 struct STournamentRules
@@ -53,6 +96,8 @@ struct STournamentData
     STournamentRules rules;
     std::string matchId;
     std::int32_t state = 0;
+    std::vector<std::string> players; // in order of joining
+    SBracketData bracket;
 
     bool IsValid() const { return !id.empty() && !creator.empty() && rules.IsValid(); }
 };

@@ -637,6 +637,7 @@ CGameScreen::SGhostLocalPlayer CGameScreen::GhostLocalPlayer(const CPlayerProfil
 void CGameScreen::Init(IScreenData *data)
 {
     CZorbsBaseScreen::Init(data);
+    m_defaultTower = std::make_unique<CBaseTower>(m_defaultTowerIds);
     CZorbSpawningScreen::ResetRememberedChoices();
     std::unique_ptr<SGameScreenPacket> packet(dynamic_cast<SGameScreenPacket *>(data));
     if (packet == nullptr)

@@ -11,6 +11,7 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Game/NetworkGameController.h"
+#include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Objects/Spectate/MatchMetadata.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
@@ -37,6 +38,7 @@ class CPlayerDefeatedMessage;
 class CColouredQuad;
 class CCompoundSprite;
 class CRecordingInterface;
+class CTournamentOpenManager;
 class CGameController;
 class CGiftingManager;
 class CPlayerProfileV1;
@@ -287,6 +289,9 @@ public:
 
     // Each side's overlay over its board (red, clear until a round-limit warning shows it); null before Init.
     CColouredQuad *GetSideOverlay(std::int32_t side) const;
+    // A tower with no definition, made at Init (its id from an allocator of its own, so the sides' ids stay
+    // as they are) and deleted at Uninit; null outside.
+    const CBaseTower *GetDefaultTower() const { return m_defaultTower.get(); }
     // The shading over the opponent's board (side 1's while watching); null when the packet hides it.
     CCompoundSprite *GetNoEntryArea() const { return m_noEntryArea.get(); }
 
@@ -784,6 +789,8 @@ private:
     // Adds a loading screen leading to the named screen with the data (kept until the screen goes).
     void LeaveTo(const std::string &screen, std::unique_ptr<IScreenData> data);
     void DisconnectNetworkQueue();
+    // The bundle's open-tournament manager (made when it has none), switched to the season's running open.
+    std::shared_ptr<CTournamentOpenManager> CurrentOpenTournamentManager();
     bool IsTutorialMatch() const;
     void SendDefeat(std::uint8_t code);
     // Reward steps: power XP (none in a rematch, private or tournament match), the achievement counters, and
@@ -860,6 +867,8 @@ private:
     SBoardLayout m_simulationLayout = SimulationLayout();
     SBoardView m_view;
     std::array<std::unique_ptr<CColouredQuad>, 2> m_sideOverlays;
+    CTowerIdAllocator m_defaultTowerIds;
+    std::unique_ptr<CBaseTower> m_defaultTower;
     std::unique_ptr<CCompoundSprite> m_noEntryArea;
     tSeedSource m_seedSource;
     bool m_matchStarted = false;

@@ -187,7 +187,7 @@ void CGameScreen::SendOpeningAnalytics()
                          cards && profile != nullptr ? static_cast<int>(profile->GetCurrentDeckIndex()) : -1)
         .AddAnalyticsInt("club", profile != nullptr && profile->HasClubRoomEntryPremium() ? 1 : 0)
         .AddAnalyticsString("tournament", m_packet.tournament.IsValid() ? m_packet.tournament.id : std::string())
-        .AddAnalyticsString("settings", std::string());
+        .AddAnalyticsString("settings", profile != nullptr ? profile->GetSettingsText() : std::string());
     analytics->LogEvent(start, true, kOpeningMatchGroup, kOpeningMatchBackEnds);
     QX_PRINT("StartGame. Map:%s | Towers:%s, %s, %s, %s | Ruleset: %s", m_packet.mapName.c_str(), tower(0).c_str(),
              tower(1).c_str(), tower(2).c_str(), randomTower.empty() ? "none" : randomTower.c_str(),

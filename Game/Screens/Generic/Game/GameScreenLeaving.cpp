@@ -9,10 +9,13 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/Managers/SFXManager.h"
+#include "Game/Managers/ZorbManager.h"
 #include "Game/Objects/Game/DisconnectHelper.h"
 #include "Game/Objects/Game/GameController.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Data/TournamentOpenManager.h"
+#include "Game/Data/TournamentSeasonData.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
@@ -36,6 +39,8 @@ constexpr const char *kLeavingCardRoom = "CardBattle_Yellow";
 constexpr const char *kLeavingNewPlayerRoom = "NewPlayerRoom";
 constexpr const char *kLeavingCardTutorialFlag = "card_battle_tutorial";
 constexpr float kLeavingMenuMusicLevel = 1.0f;
+// How long the tournament screen waits before showing the result of the bracket's final.
+constexpr float kLeavingFinalTimer = 20.0f;
 
 // The room of the name and its index in the list, or null.
 const RoomInfo *LeavingFindRoomIndex(CRoomDataList *rooms, const std::string &name, std::int32_t &index)
@@ -69,6 +74,25 @@ Tournament::STournamentData LeavingTournamentRecord(const Tournament::STournamen
     if (regular != nullptr)
         return *regular;
     return open != nullptr ? *open : match;
+}
+// True when the match is the latest game of the bracket's final (the last round's first matchup) and the player
+// is one of the final's two players.
+bool LeavingIsLatestGameOfFinal(const Tournament::STournamentData &tournament, const std::string &matchId,
+                                const std::string &playerId)
+{
+    const std::vector<Tournament::SBracketRound> &rounds = tournament.bracket.rounds;
+    if (matchId.empty() || playerId.empty() || rounds.empty())
+        return false;
+    Tournament::SBracketPosition last;
+    last.roundIndex = static_cast<std::int32_t>(rounds.size()) - 1;
+    last.matchupIndex = 0;
+    const Tournament::SMatchupData *matchup = Tournament::GetMatchup(tournament.bracket, last);
+    if (matchup == nullptr || (matchup->players[0] != playerId && matchup->players[1] != playerId))
+        return false;
+    for (auto map = matchup->maps.rbegin(); map != matchup->maps.rend(); ++map)
+        if (!map->matchId.empty())
+            return map->matchId == matchId;
+    return false;
 }
 } // namespace
 
@@ -168,6 +192,12 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
     {
         DisconnectNetworkQueue();
         auto data = std::make_unique<STournamentScreenData>();
+        data->openManager = CurrentOpenTournamentManager();
+        // A spectator is not one of the final's players.
+        if (IsSide(m_matchSides.localSide) &&
+            LeavingIsLatestGameOfFinal(m_packet.tournament, m_packet.matchData.matchId,
+                                       m_packet.players[static_cast<std::size_t>(m_matchSides.localSide)].stats.QXID))
+            data->timer = kLeavingFinalTimer;
         const bool fromReplays = MainMenuFlags::cameFromReplayBrowser;
         data->tournament =
             LeavingTournamentRecord(m_packet.tournament, fromReplays ? remembered : nullptr,
@@ -205,6 +235,20 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
         menu->pScreenData = std::move(data);
     }
     LeaveTo(kLeavingMainMenu, std::move(menu));
+}
+
+std::shared_ptr<CTournamentOpenManager> CGameScreen::CurrentOpenTournamentManager()
+{
+    if (m_pSystemPointers == nullptr)
+        return nullptr;
+    std::shared_ptr<CTournamentOpenManager> &manager = m_pSystemPointers->m_pOpenTournamentManager;
+    if (manager == nullptr)
+        manager = std::make_shared<CTournamentOpenManager>(m_pSystemPointers->m_pTournamentSeasonData);
+    const TournamentSeason::CTournamentSeasonData *seasons = m_pSystemPointers->m_pTournamentSeasonData;
+    const std::string open = seasons != nullptr ? seasons->GetCurrentStageId() : std::string();
+    if (!manager->SetCurrentTournament(open))
+        QX_PRINT("No usable open tournament for the season's open '%s'", open.c_str());
+    return manager;
 }
 
 void CGameScreen::GoToTowersShop()
@@ -286,14 +330,20 @@ void CGameScreen::Uninit()
             C_GameMusicManager::GetInstance()->Resume();
             recorder->StopRecording();
         }
+        if (CZorbManager *zorbs = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pZorbManager : nullptr)
+            zorbs->ClearFloatingTexts();
         QFAnalytics::Instance()->SetCustomValue("in_game", "NO");
     }
     CZorbsBaseScreen::Uninit();
+    // Deleting a side's game lets its bundle drop the match's objects (CGame's destructor).
     for (std::size_t side = 0; side < 2; ++side)
     {
-        m_controllers[side].reset();
         m_games[side].reset();
+        m_controllers[side].reset();
     }
+    m_defaultTower.reset();
+    if (IsSpectating() && m_pSystemPointers != nullptr)
+        m_pSystemPointers->ResetManagers();
     for (CGameSystemPointers *bundle : m_bundles)
         if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
             bundle->m_pPowerFactory->SetMatch(nullptr);

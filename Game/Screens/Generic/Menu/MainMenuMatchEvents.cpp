@@ -255,8 +255,9 @@ void CMainMenuTournamentEvents::HandleEvent(Tournament::PendingMatchupEvent *eve
     else
     {
         // The tournament service keeps no player records yet: every opponent is "Player".
-        const std::vector<std::string> matchup = Tournament::GetMatchup(event->bracket, event->position);
-        if (event->opponentIndex < 0 || static_cast<std::size_t>(event->opponentIndex) >= matchup.size())
+        const Tournament::SMatchupData *matchup = Tournament::GetMatchup(event->bracket, event->position);
+        if (matchup == nullptr || event->opponentIndex < 0 ||
+            static_cast<std::size_t>(event->opponentIndex) >= matchup->players.size())
             QX_PRINT("A ready tournament match names no opponent at its place");
         const std::string name = "Player";
         question->sButtonNameSuffix = "_ActiveTournamentMatch";

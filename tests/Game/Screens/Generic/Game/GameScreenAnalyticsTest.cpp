@@ -8,6 +8,11 @@
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Managers/ZorbManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Zorbs/FloatingPopText.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Platform/Shared/SharedConstants.h"
 #include "Support/MatchSide.h"
 
@@ -48,6 +53,7 @@ struct SSentEvent
 {
     std::string name;
     std::vector<std::string> keys;
+    std::vector<std::string> values;
     unsigned backEnds = 0;
 };
 
@@ -77,9 +83,12 @@ protected:
         QFAnalytics::Instance()->SetEventSink(
             [this](const AnalyticsEventBuilder &event, bool, int, unsigned flags)
             {
-                SSentEvent sent{event.GetName(), {}, flags};
+                SSentEvent sent{event.GetName(), {}, {}, flags};
                 for (const auto &[key, value] : event.GetValues())
+                {
                     sent.keys.push_back(key);
+                    sent.values.push_back(value);
+                }
                 m_sent.push_back(sent);
             });
     }
@@ -125,10 +134,13 @@ protected:
     SGameRulesInfo m_info;
     CGameRules m_rules{m_info};
     std::vector<SSentEvent> m_sent;
+    CTowerIdAllocator m_towerIds;
 };
 
 TEST_F(GameScreenAnalytics, TheOpeningEventsKeepTheirKeysInOrder)
 {
+    m_side->m_pProfile->SetSFXOn(false);
+    m_side->m_pProfile->SetRecordingOn(true);
     std::unique_ptr<CGameScreen> screen = Open(false, false);
     ASSERT_EQ(Names(), (std::vector<std::string>{"startGame", "powerLoadout", "highTierPlay"}));
     EXPECT_EQ(m_sent[0].keys,
@@ -137,6 +149,10 @@ TEST_F(GameScreenAnalytics, TheOpeningEventsKeepTheirKeysInOrder)
                   "wins",      "losses",      "battle_score",  "current_energy", "current_medallions", "tower_one",
                   "tower_two", "tower_three", "tower_random",  "spy_used",       "tower_rerolls",      "map_rerolls",
                   "opponent",  "match_id",    "selected_deck", "club",           "tournament",         "settings"}));
+    ASSERT_EQ(m_sent[0].values.size(), m_sent[0].keys.size());
+    EXPECT_EQ(m_sent[0].values.back(),
+              "MusicOn=1,SFXOn=0,RecordingOn=1,AudioCommentaryOn=0,FaceCamCommentaryOn=0,RegisteredPushNotes=0")
+        << "the player's settings as they stand";
     EXPECT_EQ(m_sent[1].keys, (std::vector<std::string>{"powers", "track_power", "tower_power", "zorb_power",
                                                         "sabotage_power", "economoy_power", "match_id"}));
     EXPECT_EQ(m_sent[0].backEnds, 2u);
@@ -273,10 +289,36 @@ TEST_F(GameScreenAnalytics, TeardownDeletesTheSideBundlesTheScreenMade)
     screen->SetBundle(0, m_side.get());
     screen->SetBundle(1, screen->CreateSideSystemPointers());
     ASSERT_NE(screen->GetBundle(1), nullptr);
+    // A pop still showing on the local board when the match is left.
+    CTextureManager textures(nullptr, nullptr);
+    SZorbManagerSide zorbSide;
+    zorbSide.textures = &textures;
+    m_side->m_pZorbManager->SetSide(zorbSide);
+    m_side->m_pZorbManager->CreatePopText();
+    ASSERT_NE(m_side->m_pZorbManager->GetPopText(), nullptr);
+    m_side->m_pZorbManager->GetPopText()->ShowPop(CVec2(10.0f, 10.0f));
+    ASSERT_EQ(m_side->m_pZorbManager->GetPopText()->CountActive(), 1u);
+    ASSERT_NE(screen->GetDefaultTower(), nullptr) << "made at Init";
     screen->Uninit();
     EXPECT_EQ(screen->GetBundle(0), nullptr);
     EXPECT_EQ(screen->GetBundle(1), nullptr);
     EXPECT_EQ(m_side->m_taskSide.match, nullptr) << "the screen's bundle no longer points into the match";
+    EXPECT_EQ(m_side->m_pZorbManager->GetPopText()->CountActive(), 0u) << "the floating texts are cleared";
+    EXPECT_EQ(screen->GetDefaultTower(), nullptr);
+    screen.reset();
+}
+
+TEST_F(GameScreenAnalytics, LeavingAWatchedMatchLetsTheScreensBundleDropTheMatch)
+{
+    auto screen = std::make_unique<CGameScreen>(m_side.get());
+    auto *packet = new SGameScreenPacket();
+    packet->sideIndex = -1;
+    screen->Init(packet);
+    m_side->m_pTowerManager->Add(new CBaseTower(m_towerIds));
+    ASSERT_EQ(m_side->m_pTowerManager->GetObjects().size(), 1u);
+    screen->Uninit();
+    EXPECT_TRUE(m_side->m_pTowerManager->GetObjects().empty());
+    EXPECT_EQ(m_side->m_pGameRules, nullptr) << "the match's rules are forgotten";
     screen.reset();
 }
 } // namespace GameScreenAnalyticsTestDetail

@@ -4,6 +4,7 @@
 #include "Game/Events/NetworkEventRecords.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Managers/GameMusicManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/DisconnectHelper.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -25,6 +26,9 @@
 #include "Graphics/Buttons/BaseButton.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Data/TournamentOpenManager.h"
+#include "Game/Data/TournamentSeasonData.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Platform/Shared/RecordingInterface.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
@@ -137,6 +141,35 @@ protected:
         screen.ButtonPressed(&button, info);
     }
 
+    // A plain tower and a temple at path-0 level 3 on the local side, boosted: the confirmation opens and the
+    // boost waits. Mega-boost records go to sent.
+    struct STempleBoost
+    {
+        CBaseTower *plain = nullptr;
+        CBaseTower *temple = nullptr;
+    };
+    STempleBoost StartTempleBoost(std::vector<SOpponentActivatedTowerMegaBoost> &sent)
+    {
+        m_screen->SetRecordSender(
+            [&sent](const SNetworkEventData &record)
+            {
+                if (record.Type == eNET_OpponentActivatedTowerMegaBoost)
+                    sent.push_back(static_cast<const SOpponentActivatedTowerMegaBoost &>(record));
+            });
+        CTowerManager &towers = *m_side->m_pTowerManager;
+        STowerManagerSide upgrades;
+        upgrades.applyUpgrade = [](CBaseTower &, int, std::int32_t, bool) { return true; };
+        towers.SetSide(upgrades);
+        STempleBoost boost {new CBaseTower(towers.GetTowerIds()), new CBaseTower(towers.GetTowerIds())};
+        for (int i = 0; i < 3; ++i)
+            boost.temple->IncrementUpgradeLevel(0);
+        boost.temple->m_properties.confirmLevel4FirstUpgrade = true;
+        towers.Add(boost.plain);
+        towers.Add(boost.temple);
+        m_screen->BoostTowers(0, 11u, false);
+        return boost;
+    }
+
     CTestMatchSide m_side;
     SGameRulesInfo m_info;
     CGameRules m_rules{m_info};
@@ -237,6 +270,25 @@ TEST_F(GameScreenPopUps, ARefusedTipIsDeletedAndARunningRulePopUpClosesFirst)
     EXPECT_EQ(Shown(), (std::vector<std::string>{"DisconnectScreen"}));
 }
 
+TEST_F(GameScreenPopUps, AnAcceptedTipPausesTheMatchOnlyWhereTheRulesAllowPausing)
+{
+    m_screen->SetTipCheck([](std::int32_t) { return true; });
+    C_GameMusicManager *music = C_GameMusicManager::GetInstance();
+    for (const bool allowPause : {false, true})
+    {
+        SCOPED_TRACE(allowPause);
+        m_rules.m_values.allowPause = allowPause;
+        music->m_fullLevel = 1.0f;
+        m_screen->QueuePopUp(new CTipPopupEvent(4, {4}, nullptr));
+        m_screen->ProcessPopUps();
+        EXPECT_EQ(Shown(), (std::vector<std::string>{"TipsPopup"}));
+        EXPECT_EQ(music->m_fullLevel, allowPause ? CGameScreen::kPausedMusicLevel : 1.0f);
+        CloseShown();
+    }
+    m_rules.m_values.allowPause = false;
+    music->m_fullLevel = 1.0f;
+}
+
 TEST_F(GameScreenPopUps, UnknownKindsAreLoggedAndDroppedSilentKindsShowNothing)
 {
     CLogCapture log;
@@ -307,24 +359,7 @@ TEST_F(GameScreenPopUps, BackIsRefusedDuringAPlacementElseOpensOneQuitConfirmati
 TEST_F(GameScreenPopUps, ConfirmNoOfTheTempleStillSendsTheBoostAndSkipsTheTemple)
 {
     std::vector<SOpponentActivatedTowerMegaBoost> sent;
-    m_screen->SetRecordSender(
-        [&sent](const SNetworkEventData &record)
-        {
-            if (record.Type == eNET_OpponentActivatedTowerMegaBoost)
-                sent.push_back(static_cast<const SOpponentActivatedTowerMegaBoost &>(record));
-        });
-    CTowerManager &towers = *m_side->m_pTowerManager;
-    STowerManagerSide upgrades;
-    upgrades.applyUpgrade = [](CBaseTower &, int, std::int32_t, bool) { return true; };
-    towers.SetSide(upgrades);
-    auto *plain = new CBaseTower(towers.GetTowerIds());
-    auto *temple = new CBaseTower(towers.GetTowerIds());
-    for (int i = 0; i < 3; ++i)
-        temple->IncrementUpgradeLevel(0);
-    temple->m_properties.confirmLevel4FirstUpgrade = true;
-    towers.Add(plain);
-    towers.Add(temple);
-    m_screen->BoostTowers(0, 11u, false);
+    const STempleBoost boost = StartTempleBoost(sent);
     EXPECT_TRUE(sent.empty()) << "the boost waits for the answer";
     EXPECT_EQ(m_manager.CountScreensNamed(CConfirmationScreen::kName), 1u);
     EXPECT_EQ(m_screen->GetPendingBoostTowers().size(), 2u);
@@ -332,9 +367,47 @@ TEST_F(GameScreenPopUps, ConfirmNoOfTheTempleStillSendsTheBoostAndSkipsTheTemple
     Press(*m_screen, "ConfirmNo_TowerBoostConfirm");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Flag, 0);
-    EXPECT_EQ(plain->GetUpgradeLevel(0) + plain->GetUpgradeLevel(1), 1);
-    EXPECT_EQ(temple->GetUpgradeLevel(0) + temple->GetUpgradeLevel(1), 3);
+    EXPECT_EQ(boost.plain->GetUpgradeLevel(0) + boost.plain->GetUpgradeLevel(1), 1);
+    EXPECT_EQ(boost.temple->GetUpgradeLevel(0) + boost.temple->GetUpgradeLevel(1), 3);
     EXPECT_TRUE(m_screen->GetPendingBoostTowers().empty());
+}
+
+TEST_F(GameScreenPopUps, TheOtherAnswersTheMatchHearsByButtonName)
+{
+    struct Case
+    {
+        const char *button;
+        std::size_t transitions;  // to the main menu, without data
+        std::int32_t megaRecords; // -1: none sent
+        std::int32_t templeLevels;
+    };
+    const Case cases[] = {
+        {"ConfirmYes_TowerBoostConfirm", 0, 1, 4}, // the temple sacrifices: mega lifts its block
+        {"AlertOk", 1, -1, 3},
+        {"ConfirmYes_Other", 0, -1, 3},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        std::vector<SOpponentActivatedTowerMegaBoost> sent;
+        const STempleBoost boost = StartTempleBoost(sent);
+        Press(*m_screen, c.button);
+        std::vector<std::unique_ptr<CTransitionScreen>> loading = TakeTransitions();
+        ASSERT_EQ(loading.size(), c.transitions);
+        if (!loading.empty())
+        {
+            EXPECT_EQ(loading[0]->GetData().target->GetName(), "MainMenuScreen");
+            EXPECT_EQ(loading[0]->GetData().targetData, nullptr);
+        }
+        ASSERT_EQ(sent.size(), c.megaRecords < 0 ? 0u : 1u);
+        if (!sent.empty())
+        {
+            EXPECT_EQ(sent[0].Flag, c.megaRecords);
+        }
+        EXPECT_EQ(boost.temple->GetUpgradeLevel(0) + boost.temple->GetUpgradeLevel(1), c.templeLevels);
+        m_side->m_pTowerManager->Clear();
+        m_screen->SetRecordSender(nullptr);
+    }
 }
 
 TEST_F(GameScreenPopUps, ReturnToMenuLeadsToTheMenuOrOneOfItsScreens)
@@ -475,6 +548,82 @@ TEST_F(GameScreenPopUps, TheWayBackFollowsWhereThePlayerCameFrom)
     place.page = 0;
     place.searchTexts.clear();
     place.position = 0.0f;
+}
+
+TEST_F(GameScreenPopUps, TheWayBackToATournamentMakesTheSeasonsOpenCurrentAndWaitsAfterTheFinal)
+{
+    // One season running now with one open.
+    json_spirit::mValue events;
+    ASSERT_TRUE(json_spirit::read(R"([{"type": "zwqy_qxseason", "id": "S", "start": 0, "end": 9000, "rewards": [],
+        "metadata": {"opens": [{"id": "Open1", "startTime": 0, "endTime": 9000, "stages": [{"maxPlayerCount": 8}]}]}}])",
+                                  events));
+    CSpecialEvents registry;
+    registry.LoadSpecialEventList(events);
+    ASSERT_NE(m_side->m_pTournamentSeasonData, nullptr);
+    m_side->m_pTournamentSeasonData->SetClock([] { return std::int64_t {500}; });
+    m_side->m_pTournamentSeasonData->UpdateFromEvents(&registry);
+
+    // A bracket of two rounds; the final (the last round's first matchup) is "me" against "rival".
+    const auto map = [](const char *matchId) {
+        Tournament::SMatchupMapData played;
+        played.matchId = matchId;
+        return played;
+    };
+    Tournament::STournamentData tournament;
+    tournament.id = "t1";
+    tournament.creator = "c";
+    tournament.rules.maxPlayers = 4;
+    tournament.rules.mapsPerGame = 3;
+    tournament.bracket.rounds = {
+        {0, {{{"me", "x"}, {map("semi")}}, {{"rival", "y"}, {map("semi2")}}}},
+        {1, {{{"me", "rival"}, {map("final1"), map("final2"), map("")}}}},
+    };
+    struct Case
+    {
+        const char *what;
+        const char *matchId;
+        const char *player;
+        bool spectating;
+        float timer;
+    };
+    const Case cases[] = {
+        {"the final's latest game", "final2", "me", false, 20.0f},
+        {"an earlier game of the final", "final1", "me", false, 0.0f},
+        {"a semi-final", "semi", "me", false, 0.0f},
+        {"a player outside the final", "final2", "y", false, 0.0f},
+        {"watching the final's latest game", "final2", "me", true, 0.0f},
+    };
+    // A watched match goes back to the tournament the menu remembers.
+    MainMenuFlags::rememberedTournament = std::make_shared<Tournament::STournamentData>(tournament);
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CGameScreen *screen = new CGameScreen(m_side.get());
+        auto *packet = new SGameScreenPacket();
+        packet->sideIndex = c.spectating ? -1 : 0;
+        packet->tournament = tournament;
+        packet->matchData.matchId = c.matchId;
+        packet->players[0].stats.QXID = c.player;
+        m_manager.AddScreen(screen, packet, 0, 0.0f);
+        if (!c.spectating)
+            screen->SetBundle(0, m_side.get());
+        screen->ReturnToMenu(false, false);
+        std::vector<std::unique_ptr<CTransitionScreen>> loading = TakeTransitions();
+        ASSERT_EQ(loading.size(), 1u);
+        const auto *menu = dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData);
+        ASSERT_NE(menu, nullptr);
+        const auto *data = dynamic_cast<const STournamentScreenData *>(menu->pScreenData.get());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->timer, c.timer);
+        ASSERT_NE(data->openManager, nullptr);
+        EXPECT_EQ(data->openManager, m_side->m_pOpenTournamentManager) << "the bundle's manager, made once";
+        EXPECT_EQ(data->openManager->GetCurrentTournamentId(), "Open1");
+        EXPECT_EQ(data->openManager->GetCurrentSeason().id, "S");
+        m_manager.RemoveChild(screen);
+        delete screen;
+    }
+    m_side->m_pOpenTournamentManager.reset();
+    MainMenuFlags::rememberedTournament.reset();
 }
 
 TEST_F(GameScreenPopUps, ARecordedMatchPausesInTheBackgroundResumesAndStopsWhenLeftBeforeItsEnd)
