@@ -10,6 +10,8 @@
 #include "Game/Events/PowerEvents.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
@@ -33,9 +35,11 @@
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Font/TextObject.h"
+#include "Input/Input.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -53,12 +57,15 @@ constexpr std::uint32_t kMpAbilityType = FlagNames::WeaponName::kTurboCharge; //
 class MatchPowersLaunch : public testing::Test
 {
 protected:
-    bool OpenMatch(const std::vector<std::string> &powers)
+    // beforeOpen runs once the menu has settled, before the match opens.
+    bool OpenMatch(const std::vector<std::string> &powers, const std::function<void()> &beforeOpen = {})
     {
         if (!driver.Launch() || !(driver.RunUntilScreenRunning("MainMenuScreen", kMpMenuFrames) &&
                                   driver.RunUntilMenuSettled(kMpMenuFrames)))
             return false;
         CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+        if (beforeOpen)
+            beforeOpen();
         auto packet = std::make_unique<SGameScreenPacket>();
         packet->sideIndex = 0;
         packet->onlineMatch = false;
@@ -330,6 +337,90 @@ TEST_F(MatchPowersLaunch, PowerButtonsPlayOnlyWhenReadyAndAffordableAndSendTheir
     {
         EXPECT_FALSE(driver.SaveScreenshot("match_hud_powers.png").empty());
     }
+}
+
+// The mega boost plays as the tower boost does but sends no boost record; a button's hot-key plays it as a click;
+// a blank slot's button ignores both taps and its hot-key.
+TEST_F(MatchPowersLaunch, AMegaBoostSendsNoBoostRecordAndABlankSlotIgnoresTapsAndItsHotKey)
+{
+    ASSERT_TRUE(OpenMatch({"TowerPower_MegaBoost"}, [this] {
+        // The mega boost's definition: the tower boost's (five uses), under the mega boost's name.
+        json_spirit::mObject mega {{"TypeName", "TowerPower_MegaBoost"}, {"Category", "Tower"},
+                                   {"UnlockCost", 0},  {"Description", "All towers upgraded for a while."},
+                                   {"Icon", "power_tower_boost"}, {"HudIcon", "hud_power_tower_boost"},
+                                   {"TargetingSide", "Self"}, {"TargetingMode", "None"},
+                                   {"TowerType", "TowerPower"}, {"PlacementMode", "InstantUse"},
+                                   {"Weapon", "TowerPower_Boost.weapon"}, {"Count", 5},
+                                   {"MaxCooldown", 30.0}, {"MinCooldown", 15.0}, {"HasInitialCooldown", true}};
+        CPowerFactory *powers = driver.GetGame().GetSystemPointers()->m_pPowerFactory;
+        ASSERT_NE(powers->GetInfo(mega, "TowerPower_MegaBoost.power"), nullptr);
+    }));
+    ASSERT_EQ(hud->GetPowerButtons().size(), 1u);
+    CPowerButton *button = hud->GetPowerButtons()[0];
+    ASSERT_EQ(button->GetPowerType(), FlagNames::PowerName::kTowerPower_MegaBoost);
+    CGameProfile *profile = local->m_pGameProfile;
+    CPlayerProfileV1 *player = local->m_pProfile;
+    std::size_t plays = 0;
+    match->SetPanelActionObserver([&plays](std::uint64_t, const SPanelAction &action) {
+        plays += action.kind == SPanelAction::eKind::PlayPower ? 1 : 0;
+    });
+    const auto ready = [&] {
+        for (auto &[type, tracker] : profile->m_powerTrackers)
+            CGameProfile::ResetPowerTracker(tracker);
+        profile->m_powerGlobalCooldown = 0.0f;
+        player->AddEnergy(10, "Test", false);
+        driver.RunFrames(1);
+    };
+    ready();
+    const std::uint64_t energy = player->GetEnergy();
+    TapAt(button);
+    EXPECT_EQ(plays, 1u) << "played";
+    EXPECT_EQ(player->GetEnergy(), energy - static_cast<std::uint64_t>(button->GetEnergyCost()));
+    EXPECT_EQ(SentOfType(eNET_OpponentActivatedTowerBoost), 0u) << "the mega boost sends no boost record";
+
+    // Its hot-key plays it again as a click.
+    ready();
+    button->m_hotKey = '1';
+    button->m_hotKeyEnabled = true;
+    driver.PressKey('1');
+    driver.RunFrames(2);
+    EXPECT_EQ(plays, 2u) << "the hot-key's click";
+
+    // A blank slot's button plays nothing on a click or its hot-key, where a mega boost button made the same way
+    // plays on the key.
+    ready();
+    button->m_hotKeyEnabled = false;
+    const auto standalone = [this](const char *name, std::uint64_t type) {
+        auto made = std::make_unique<CPowerButton>(driver.GetGame().m_pInput, name, type, local, match->GetBundle(1),
+                                                   "powers_button", false, false);
+        made->m_hotKey = '2';
+        made->m_hotKeyEnabled = true;
+        return made;
+    };
+    std::unique_ptr<CPowerButton> blank = standalone("Power_77", FlagNames::PowerName::kBLANK);
+    std::unique_ptr<CPowerButton> control = standalone("Power_37", FlagNames::PowerName::kTowerPower_MegaBoost);
+    SButtonCB click;
+    click.touchMask = 1;
+    click.event = eButtonEvent_Clicked;
+    blank->ButtonPressed(blank.get(), click);
+    driver.RunFrames(2);
+    EXPECT_EQ(plays, 2u) << "a blank slot ignores a click";
+    // The key went down this frame for both buttons' input passes.
+    CInput *input = driver.GetGame().m_pInput;
+    for (CPowerButton *made : {blank.get(), control.get()})
+    {
+        const float frame = 0.0f;
+        made->Process(frame); // the frame pass that sets the button's state
+        input->KeyDown('2');
+        made->Process(static_cast<IButtonDelegate *>(made));
+        input->KeyUp('2');
+        driver.RunFrames(2);
+        EXPECT_EQ(plays, made == blank.get() ? 2u : 3u)
+            << (made == blank.get() ? "a blank slot ignores its hot-key" : "the same key plays a power's button");
+    }
+    for (CPowerButton *made : {blank.get(), control.get()})
+        made->CSprite::DeleteChildren(); // no tree owns them here
+    match->SetPanelActionObserver(nullptr);
 }
 
 TEST_F(MatchPowersLaunch, ATowerPowerOnATouchScreenStartsPlacingOnlyWhenTheTouchIsDraggedOffTheButton)
