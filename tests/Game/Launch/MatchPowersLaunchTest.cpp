@@ -7,6 +7,7 @@
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
 #include "Game/Events/NetworkEventRecords.h"
+#include "Game/Events/MatchEvents.h"
 #include "Game/Events/PowerEvents.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
@@ -43,6 +44,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace MatchPowersLaunchTestDetail
@@ -120,6 +122,14 @@ protected:
     std::vector<std::pair<std::int32_t, std::string>> sent;
 };
 
+// The income changes a side's events tell, as (amount, kind).
+class CMpIncomeChanges : public CObserver<CIncomeChangedEvent>
+{
+public:
+    void HandleEvent(CIncomeChangedEvent *event, bool &) override { changes.emplace_back(event->m_amount, event->m_kind); }
+    std::vector<std::pair<float, std::int32_t>> changes;
+};
+
 class CMpOutOfEnergyCount : public CObserver<COutOfEnergyEvent>
 {
 public:
@@ -128,6 +138,7 @@ public:
 };
 } // namespace MatchPowersLaunchTestDetail
 
+using MatchPowersLaunchTestDetail::CMpIncomeChanges;
 using MatchPowersLaunchTestDetail::CMpOutOfEnergyCount;
 using MatchPowersLaunchTestDetail::kMpOpenFrames;
 using MatchPowersLaunchTestDetail::kMpRoundFrames;
@@ -494,8 +505,14 @@ TEST_F(MatchPowersLaunch, IncomeBoostPanelBuysOnceForItsExactPriceAndItsTextsFlo
     // The raises stay within the rules' income cap.
     local->m_pGameRules->m_values.maxGiveCashAmount = profile->GetIncome() + 1000.0;
     EXPECT_TRUE(buttons[0]->IsReady()) << "never bought: ready at once";
+    CMpIncomeChanges told;
+    told.Subscribe(local->m_pEventManager);
     profile->m_money = buttons[0]->GetCost();
     TapAt(buttons[0]);
+    told.Subscribe(nullptr);
+    ASSERT_EQ(told.changes.size(), 1u);
+    EXPECT_FLOAT_EQ(told.changes[0].first, static_cast<float>(buttons[0]->GetBoost()));
+    EXPECT_EQ(told.changes[0].second, 1) << "the boost's kind for the cash display";
     EXPECT_EQ(profile->m_money, 0.0);
     EXPECT_EQ(profile->GetIncome(), income + buttons[0]->GetBoost());
     EXPECT_FALSE(buttons[0]->IsReady()) << "its cooldown runs";
