@@ -115,11 +115,48 @@ protected:
         return PlaceInGameAbilityTower(*local, local->m_pMap->GetBoardCentre() + CVec2(dx, dy), type);
     }
 
+    // A match with one power button whose power plays as a ZadiDaviv dragged onto the board, ready and paid
+    // for; the definition is restored when the test ends. Null when the match does not open.
+    CPowerButton *OpenTowerPowerMatch()
+    {
+        if (!OpenMatch({"TrackPower_RedHotSpikes"}) || hud->GetPowerButtons().size() != 1u)
+            return nullptr;
+        CPowerButton *button = hud->GetPowerButtons()[0];
+        SPowerInfo *power = local->m_pPowerFactory->GetInfoForType(button->GetPowerType());
+        if (power == nullptr)
+            return nullptr;
+        m_editedPower = {power, power->placementMode, power->towerType};
+        power->placementMode = FlagNames::PowerUse::kTower;
+        // A placed power names the tower it puts down by its type.
+        power->towerType = local->m_pTowerFactory->StringToFlag(FlagNames::kTowerTable_TowerType, "ZadiDaviv");
+        if (power->towerType == 0)
+            return nullptr;
+        for (auto &[type, tracker] : local->m_pGameProfile->m_powerTrackers)
+            CGameProfile::ResetPowerTracker(tracker);
+        local->m_pProfile->AddEnergy(10, "Test", false);
+        local->m_pGameProfile->m_powerGlobalCooldown = 0.0f;
+        return button;
+    }
+    void TearDown() override
+    {
+        if (m_editedPower.power != nullptr)
+        {
+            m_editedPower.power->placementMode = m_editedPower.mode;
+            m_editedPower.power->towerType = m_editedPower.carrier;
+        }
+    }
+
     CUIDriver driver;
     CGameScreen *match = nullptr;
     CGameHudScreen *hud = nullptr;
     CGameSystemPointers *local = nullptr;
     std::vector<std::pair<std::int32_t, std::string>> sent;
+    struct
+    {
+        SPowerInfo *power = nullptr;
+        std::uint32_t mode = 0;
+        std::uint64_t carrier = 0;
+    } m_editedPower;
 };
 
 // The income changes a side's events tell, as (amount, kind).
@@ -436,23 +473,8 @@ TEST_F(MatchPowersLaunch, AMegaBoostSendsNoBoostRecordAndABlankSlotIgnoresTapsAn
 
 TEST_F(MatchPowersLaunch, ATowerPowerOnATouchScreenStartsPlacingOnlyWhenTheTouchIsDraggedOffTheButton)
 {
-    ASSERT_TRUE(OpenMatch({"TrackPower_RedHotSpikes"}));
-    ASSERT_EQ(hud->GetPowerButtons().size(), 1u);
-    CPowerButton *button = hud->GetPowerButtons()[0];
-    // Played as a tower dragged onto the board.
-    SPowerInfo *power = local->m_pPowerFactory->GetInfoForType(button->GetPowerType());
-    ASSERT_NE(power, nullptr);
-    const std::uint32_t mode = power->placementMode;
-    const std::uint64_t carrier = power->towerType;
-    power->placementMode = FlagNames::PowerUse::kTower;
-    // A placed power names the tower it puts down by its type.
-    power->towerType = local->m_pTowerFactory->StringToFlag(FlagNames::kTowerTable_TowerType, "ZadiDaviv");
-    ASSERT_NE(power->towerType, 0u);
-    for (auto &[type, tracker] : local->m_pGameProfile->m_powerTrackers)
-        CGameProfile::ResetPowerTracker(tracker);
-    local->m_pProfile->AddEnergy(10, "Test", false);
-    local->m_pGameProfile->m_powerGlobalCooldown = 0.0f;
-
+    CPowerButton *button = OpenTowerPowerMatch();
+    ASSERT_NE(button, nullptr);
     TapAt(button);
     EXPECT_FALSE(button->IsPlacing()) << "a plain tap starts nothing";
     EXPECT_EQ(driver.FindScreen("TowerPlacementScreen"), nullptr);
@@ -469,8 +491,16 @@ TEST_F(MatchPowersLaunch, ATowerPowerOnATouchScreenStartsPlacingOnlyWhenTheTouch
     EXPECT_NE(driver.FindScreen("TowerPlacementScreen"), nullptr) << "opened by name over the match";
     driver.ReleaseAt(centre + CVec2(0.0f, -120.0f));
     driver.RunFrames(1);
-    power->placementMode = mode;
-    power->towerType = carrier;
+}
+
+TEST_F(MatchPowersLaunch, ATowerPowerWithAMouseStartsPlacingOnAClick)
+{
+    driver.UsePointer(true);
+    CPowerButton *button = OpenTowerPowerMatch();
+    ASSERT_NE(button, nullptr);
+    TapAt(button);
+    EXPECT_TRUE(button->IsPlacing()) << "a mouse click starts placing";
+    EXPECT_NE(driver.FindScreen("TowerPlacementScreen"), nullptr);
 }
 
 TEST_F(MatchPowersLaunch, IncomeBoostPanelBuysOnceForItsExactPriceAndItsTextsFloatAway)
