@@ -55,6 +55,7 @@
 #include "Platform/Shared/SharedConstants.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
+#include "Game/Objects/UI/SaturationShader.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -316,6 +317,7 @@ bool CZorbsXR9Game::LoadContent()
     if (m_pInstallAttribution != nullptr && !m_pInstallAttribution->Initialise())
         QX_PRINT("The install attribution did not start");
     SetupSprites();
+    LoadSaturationShader();
     CreateGameSystems();
 
     // A start-up draw of the application's own, never the process-wide rand the simulation must not share.

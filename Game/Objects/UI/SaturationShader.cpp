@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -14,6 +15,12 @@ constexpr std::uint32_t kGLFloatType = 0x1406;
 // The shader manager keys parameters by these FNV-1a constants.
 constexpr std::uint32_t kFnvOffsetBasis = 2166136261u;
 constexpr std::uint32_t kFnvPrime = 16777619u;
+}
+
+void LoadSaturationShader()
+{
+    // Empty sources: the render thread reads the shader's two files.
+    AddShader("saturation_default_alpha", std::string(), std::string());
 }
 
 void QueueSaturation(float saturation)

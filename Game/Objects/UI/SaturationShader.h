@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+// Asks the render thread to load the shader "saturation_default_alpha" from the shader folder (once at start-up,
+// before anything draws with it). Main thread only.
+void LoadSaturationShader();
+
 // Queues the "saturation" parameter of the shader "saturation_default_alpha" for the objects drawn next with
 // it: 1 draws in full colour, 0 in grey. Main thread only.
 void QueueSaturation(float saturation);

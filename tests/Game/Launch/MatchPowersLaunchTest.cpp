@@ -7,9 +7,12 @@
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
 #include "Game/Events/NetworkEventRecords.h"
+#include "Game/Events/MatchEvents.h"
 #include "Game/Events/PowerEvents.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
@@ -33,12 +36,15 @@
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Font/TextObject.h"
+#include "Input/Input.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace MatchPowersLaunchTestDetail
@@ -53,12 +59,15 @@ constexpr std::uint32_t kMpAbilityType = FlagNames::WeaponName::kTurboCharge; //
 class MatchPowersLaunch : public testing::Test
 {
 protected:
-    bool OpenMatch(const std::vector<std::string> &powers)
+    // beforeOpen runs once the menu has settled, before the match opens.
+    bool OpenMatch(const std::vector<std::string> &powers, const std::function<void()> &beforeOpen = {})
     {
         if (!driver.Launch() || !(driver.RunUntilScreenRunning("MainMenuScreen", kMpMenuFrames) &&
                                   driver.RunUntilMenuSettled(kMpMenuFrames)))
             return false;
         CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+        if (beforeOpen)
+            beforeOpen();
         auto packet = std::make_unique<SGameScreenPacket>();
         packet->sideIndex = 0;
         packet->onlineMatch = false;
@@ -106,11 +115,56 @@ protected:
         return PlaceInGameAbilityTower(*local, local->m_pMap->GetBoardCentre() + CVec2(dx, dy), type);
     }
 
+    // A match with one power button whose power plays as a ZadiDaviv dragged onto the board, ready and paid
+    // for; the definition is restored when the test ends. Null when the match does not open.
+    CPowerButton *OpenTowerPowerMatch()
+    {
+        if (!OpenMatch({"TrackPower_RedHotSpikes"}) || hud->GetPowerButtons().size() != 1u)
+            return nullptr;
+        CPowerButton *button = hud->GetPowerButtons()[0];
+        SPowerInfo *power = local->m_pPowerFactory->GetInfoForType(button->GetPowerType());
+        if (power == nullptr)
+            return nullptr;
+        m_editedPower = {power, power->placementMode, power->towerType};
+        power->placementMode = FlagNames::PowerUse::kTower;
+        // A placed power names the tower it puts down by its type.
+        power->towerType = local->m_pTowerFactory->StringToFlag(FlagNames::kTowerTable_TowerType, "ZadiDaviv");
+        if (power->towerType == 0)
+            return nullptr;
+        for (auto &[type, tracker] : local->m_pGameProfile->m_powerTrackers)
+            CGameProfile::ResetPowerTracker(tracker);
+        local->m_pProfile->AddEnergy(10, "Test", false);
+        local->m_pGameProfile->m_powerGlobalCooldown = 0.0f;
+        return button;
+    }
+    void TearDown() override
+    {
+        if (m_editedPower.power != nullptr)
+        {
+            m_editedPower.power->placementMode = m_editedPower.mode;
+            m_editedPower.power->towerType = m_editedPower.carrier;
+        }
+    }
+
     CUIDriver driver;
     CGameScreen *match = nullptr;
     CGameHudScreen *hud = nullptr;
     CGameSystemPointers *local = nullptr;
     std::vector<std::pair<std::int32_t, std::string>> sent;
+    struct
+    {
+        SPowerInfo *power = nullptr;
+        std::uint32_t mode = 0;
+        std::uint64_t carrier = 0;
+    } m_editedPower;
+};
+
+// The income changes a side's events tell, as (amount, kind).
+class CMpIncomeChanges : public CObserver<CIncomeChangedEvent>
+{
+public:
+    void HandleEvent(CIncomeChangedEvent *event, bool &) override { changes.emplace_back(event->m_amount, event->m_kind); }
+    std::vector<std::pair<float, std::int32_t>> changes;
 };
 
 class CMpOutOfEnergyCount : public CObserver<COutOfEnergyEvent>
@@ -121,6 +175,7 @@ public:
 };
 } // namespace MatchPowersLaunchTestDetail
 
+using MatchPowersLaunchTestDetail::CMpIncomeChanges;
 using MatchPowersLaunchTestDetail::CMpOutOfEnergyCount;
 using MatchPowersLaunchTestDetail::kMpOpenFrames;
 using MatchPowersLaunchTestDetail::kMpRoundFrames;
@@ -332,25 +387,94 @@ TEST_F(MatchPowersLaunch, PowerButtonsPlayOnlyWhenReadyAndAffordableAndSendTheir
     }
 }
 
-TEST_F(MatchPowersLaunch, ATowerPowerOnATouchScreenStartsPlacingOnlyWhenTheTouchIsDraggedOffTheButton)
+// The mega boost plays as the tower boost does but sends no boost record; a button's hot-key plays it as a click;
+// a blank slot's button ignores both taps and its hot-key.
+TEST_F(MatchPowersLaunch, AMegaBoostSendsNoBoostRecordAndABlankSlotIgnoresTapsAndItsHotKey)
 {
-    ASSERT_TRUE(OpenMatch({"TrackPower_RedHotSpikes"}));
+    ASSERT_TRUE(OpenMatch({"TowerPower_MegaBoost"}, [this] {
+        // The mega boost's definition: the tower boost's (five uses), under the mega boost's name.
+        json_spirit::mObject mega {{"TypeName", "TowerPower_MegaBoost"}, {"Category", "Tower"},
+                                   {"UnlockCost", 0},  {"Description", "All towers upgraded for a while."},
+                                   {"Icon", "power_tower_boost"}, {"HudIcon", "hud_power_tower_boost"},
+                                   {"TargetingSide", "Self"}, {"TargetingMode", "None"},
+                                   {"TowerType", "TowerPower"}, {"PlacementMode", "InstantUse"},
+                                   {"Weapon", "TowerPower_Boost.weapon"}, {"Count", 5},
+                                   {"MaxCooldown", 30.0}, {"MinCooldown", 15.0}, {"HasInitialCooldown", true}};
+        CPowerFactory *powers = driver.GetGame().GetSystemPointers()->m_pPowerFactory;
+        ASSERT_NE(powers->GetInfo(mega, "TowerPower_MegaBoost.power"), nullptr);
+    }));
     ASSERT_EQ(hud->GetPowerButtons().size(), 1u);
     CPowerButton *button = hud->GetPowerButtons()[0];
-    // Played as a tower dragged onto the board.
-    SPowerInfo *power = local->m_pPowerFactory->GetInfoForType(button->GetPowerType());
-    ASSERT_NE(power, nullptr);
-    const std::uint32_t mode = power->placementMode;
-    const std::uint64_t carrier = power->towerType;
-    power->placementMode = FlagNames::PowerUse::kTower;
-    // A placed power names the tower it puts down by its type.
-    power->towerType = local->m_pTowerFactory->StringToFlag(FlagNames::kTowerTable_TowerType, "ZadiDaviv");
-    ASSERT_NE(power->towerType, 0u);
-    for (auto &[type, tracker] : local->m_pGameProfile->m_powerTrackers)
-        CGameProfile::ResetPowerTracker(tracker);
-    local->m_pProfile->AddEnergy(10, "Test", false);
-    local->m_pGameProfile->m_powerGlobalCooldown = 0.0f;
+    ASSERT_EQ(button->GetPowerType(), FlagNames::PowerName::kTowerPower_MegaBoost);
+    CGameProfile *profile = local->m_pGameProfile;
+    CPlayerProfileV1 *player = local->m_pProfile;
+    std::size_t plays = 0;
+    match->SetPanelActionObserver([&plays](std::uint64_t, const SPanelAction &action) {
+        plays += action.kind == SPanelAction::eKind::PlayPower ? 1 : 0;
+    });
+    const auto ready = [&] {
+        for (auto &[type, tracker] : profile->m_powerTrackers)
+            CGameProfile::ResetPowerTracker(tracker);
+        profile->m_powerGlobalCooldown = 0.0f;
+        player->AddEnergy(10, "Test", false);
+        driver.RunFrames(1);
+    };
+    ready();
+    const std::uint64_t energy = player->GetEnergy();
+    TapAt(button);
+    EXPECT_EQ(plays, 1u) << "played";
+    EXPECT_EQ(player->GetEnergy(), energy - static_cast<std::uint64_t>(button->GetEnergyCost()));
+    EXPECT_EQ(SentOfType(eNET_OpponentActivatedTowerBoost), 0u) << "the mega boost sends no boost record";
 
+    // Its hot-key plays it again as a click.
+    ready();
+    button->m_hotKey = '1';
+    button->m_hotKeyEnabled = true;
+    driver.PressKey('1');
+    driver.RunFrames(2);
+    EXPECT_EQ(plays, 2u) << "the hot-key's click";
+
+    // A blank slot's button plays nothing on a click or its hot-key, where a mega boost button made the same way
+    // plays on the key.
+    ready();
+    button->m_hotKeyEnabled = false;
+    const auto standalone = [this](const char *name, std::uint64_t type) {
+        auto made = std::make_unique<CPowerButton>(driver.GetGame().m_pInput, name, type, local, match->GetBundle(1),
+                                                   "powers_button", false, false);
+        made->m_hotKey = '2';
+        made->m_hotKeyEnabled = true;
+        return made;
+    };
+    std::unique_ptr<CPowerButton> blank = standalone("Power_77", FlagNames::PowerName::kBLANK);
+    std::unique_ptr<CPowerButton> control = standalone("Power_37", FlagNames::PowerName::kTowerPower_MegaBoost);
+    SButtonCB click;
+    click.touchMask = 1;
+    click.event = eButtonEvent_Clicked;
+    blank->ButtonPressed(blank.get(), click);
+    driver.RunFrames(2);
+    EXPECT_EQ(plays, 2u) << "a blank slot ignores a click";
+    // The key went down this frame for both buttons' input passes.
+    CInput *input = driver.GetGame().m_pInput;
+    for (CPowerButton *made : {blank.get(), control.get()})
+    {
+        const float frame = 0.0f;
+        made->Process(frame); // the frame pass that sets the button's state
+        input->KeyDown('2');
+        made->Process(static_cast<IButtonDelegate *>(made));
+        input->KeyUp('2');
+        driver.RunFrames(2);
+        EXPECT_EQ(plays, made == blank.get() ? 2u : 3u)
+            << (made == blank.get() ? "a blank slot ignores its hot-key" : "the same key plays a power's button");
+    }
+    for (CPowerButton *made : {blank.get(), control.get()})
+        made->CSprite::DeleteChildren(); // no tree owns them here
+    match->SetPanelActionObserver(nullptr);
+}
+
+TEST_F(MatchPowersLaunch, ATowerPowerOnATouchScreenStartsPlacingOnlyWhenTheTouchIsDraggedOffTheButton)
+{
+    CPowerButton *button = OpenTowerPowerMatch();
+    ASSERT_NE(button, nullptr);
     TapAt(button);
     EXPECT_FALSE(button->IsPlacing()) << "a plain tap starts nothing";
     EXPECT_EQ(driver.FindScreen("TowerPlacementScreen"), nullptr);
@@ -367,8 +491,16 @@ TEST_F(MatchPowersLaunch, ATowerPowerOnATouchScreenStartsPlacingOnlyWhenTheTouch
     EXPECT_NE(driver.FindScreen("TowerPlacementScreen"), nullptr) << "opened by name over the match";
     driver.ReleaseAt(centre + CVec2(0.0f, -120.0f));
     driver.RunFrames(1);
-    power->placementMode = mode;
-    power->towerType = carrier;
+}
+
+TEST_F(MatchPowersLaunch, ATowerPowerWithAMouseStartsPlacingOnAClick)
+{
+    driver.UsePointer(true);
+    CPowerButton *button = OpenTowerPowerMatch();
+    ASSERT_NE(button, nullptr);
+    TapAt(button);
+    EXPECT_TRUE(button->IsPlacing()) << "a mouse click starts placing";
+    EXPECT_NE(driver.FindScreen("TowerPlacementScreen"), nullptr);
 }
 
 TEST_F(MatchPowersLaunch, IncomeBoostPanelBuysOnceForItsExactPriceAndItsTextsFloatAway)
@@ -403,8 +535,14 @@ TEST_F(MatchPowersLaunch, IncomeBoostPanelBuysOnceForItsExactPriceAndItsTextsFlo
     // The raises stay within the rules' income cap.
     local->m_pGameRules->m_values.maxGiveCashAmount = profile->GetIncome() + 1000.0;
     EXPECT_TRUE(buttons[0]->IsReady()) << "never bought: ready at once";
+    CMpIncomeChanges told;
+    told.Subscribe(local->m_pEventManager);
     profile->m_money = buttons[0]->GetCost();
     TapAt(buttons[0]);
+    told.Subscribe(nullptr);
+    ASSERT_EQ(told.changes.size(), 1u);
+    EXPECT_FLOAT_EQ(told.changes[0].first, static_cast<float>(buttons[0]->GetBoost()));
+    EXPECT_EQ(told.changes[0].second, 1) << "the boost's kind for the cash display";
     EXPECT_EQ(profile->m_money, 0.0);
     EXPECT_EQ(profile->GetIncome(), income + buttons[0]->GetBoost());
     EXPECT_FALSE(buttons[0]->IsReady()) << "its cooldown runs";

@@ -1,4 +1,5 @@
 #include "Support/UI/UIDriver.h"
+#include "Support/UI/ScreenshotPixel.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/TowerInfo.h"
@@ -16,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace TowerButtonTestDetail
@@ -198,4 +203,41 @@ TEST_F(CTowerButtonTest, PictureOfALockedAGreyedAndAFadingSlot)
     Place(150.0f, -0.97f);
     m_driver.RunFrames(20);
     EXPECT_FALSE(m_driver.SaveScreenshot("tower_scroller.png").empty());
+}
+
+// The icon shader greys a desaturated button's icon: where two buttons with the same tower draw differently, the
+// desaturated one is grey (its three channels within a few steps of each other), and they differ somewhere.
+TEST_F(CTowerButtonTest, ADesaturatedIconDrawsInGreyThroughTheSaturationShader)
+{
+    if (!m_driver.HasGraphics())
+        GTEST_SKIP() << "no graphics";
+    const CVec2 at[2] = {CVec2(180.0f, 160.0f), CVec2(380.0f, 160.0f)};
+    CTowerButton *buttons[2] = {Button("colour"), Button("grey")};
+    for (int i = 0; i < 2; ++i)
+    {
+        m_holder->GetRoot().AddChild(buttons[i]);
+        buttons[i]->SetPosition(at[i].x, at[i].y);
+        buttons[i]->SetTower(1, &m_roda, false);
+    }
+    buttons[1]->m_desaturated = true;
+    m_driver.RunFrames(30);
+    const std::string picture = m_driver.SaveScreenshot("tower_button_desaturated.png");
+    ASSERT_FALSE(picture.empty());
+    int differing = 0;
+    for (float dy = -30.0f; dy <= 30.0f; dy += 3.0f)
+        for (float dx = -30.0f; dx <= 30.0f; dx += 3.0f)
+        {
+            const std::array<int, 3> colour = ScreenshotPixelAt(picture, at[0] + CVec2(dx, dy));
+            const std::array<int, 3> grey = ScreenshotPixelAt(picture, at[1] + CVec2(dx, dy));
+            ASSERT_GE(colour[0], 0);
+            int change = 0;
+            for (int c = 0; c < 3; ++c)
+                change = std::max(change, std::abs(colour[c] - grey[c]));
+            if (change <= 20)
+                continue;
+            ++differing;
+            const auto [low, high] = std::minmax({grey[0], grey[1], grey[2]});
+            EXPECT_LE(high - low, 6) << "at offset " << dx << ", " << dy;
+        }
+    EXPECT_GT(differing, 10) << "the desaturated icon draws as the coloured one";
 }

@@ -17,6 +17,7 @@
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,23 @@ TEST_F(ZorbSpawningPanelLaunch, ATapSendsOneSetAndAHeldFingerRepeatsAfterTheDela
     EXPECT_EQ(Sent(), held + 1); // the release is a click too
     StepFrames(driver, 100);
     EXPECT_EQ(Sent(), held + 1);
+
+    // A finger that drags the set list before the delay is a scroll: the hold repeats nothing while it stays.
+    CDynamicScroller *scroller = panel->GetScroller();
+    ASSERT_NE(scroller, nullptr);
+    const CVec2 along = scroller->m_step.Normalised() * 40.0f;
+    const std::size_t beforeDrag = Sent();
+    driver.PressAt(centre);
+    StepFrames(driver, 5);
+    driver.MoveTo(centre + along * 0.5f);
+    StepFrames(driver, 2);
+    driver.MoveTo(centre + along);
+    StepFrames(driver, 5);
+    EXPECT_TRUE(scroller->IsDragging());
+    StepFrames(driver, 120);
+    EXPECT_EQ(Sent(), beforeDrag) << "a scroll drag stops the hold";
+    driver.ReleaseAt(centre + along);
+    StepFrames(driver, 2);
     // Every send reached the match as a recordable action of the set the button shows.
     std::size_t actions = 0;
     for (const SLocalCommand &command : recording.commands)

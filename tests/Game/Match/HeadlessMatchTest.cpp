@@ -8,6 +8,7 @@
 
 #include "Analytics/QFAnalytics.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Factories/FlagTables.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/ZorbManager.h"
@@ -35,6 +36,24 @@ namespace
 {
 // Long enough for every fixture to end; a match that does not is a failure, not a hang.
 constexpr std::uint64_t kMatchStepLimit = 60ull * 60ull * 30ull;
+
+// A golden recording of tests/Data/Match, read and checked.
+bool HmtReadGolden(const char *file, SMatchRecording &golden, std::string &error)
+{
+    std::ifstream in(std::string(ZG_MATCH_DATA) + "/" + file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return ReadRecording(text.str(), golden, error);
+}
+
+// A replay that followed its recording to the match's end.
+void HmtExpectFollowed(const CHeadlessMatch &match)
+{
+    EXPECT_EQ(match.GetDepartureStep(), 0u) << match.GetDeparturePart();
+    EXPECT_EQ(match.GetUncheckedHashes(), 0u);
+    EXPECT_FALSE(match.RanOutOfSeeds());
+    EXPECT_TRUE(match.IsOver());
+}
 
 struct SStepHashes
 {
@@ -796,12 +815,9 @@ TEST(HeadlessMatchSides, StartItemsThatDoNotLoadAreRefused)
 // by frame.
 TEST_F(HeadlessMatchTest, TheGoldenRecordingReplaysToItsHashes)
 {
-    std::ifstream file(std::string(ZG_MATCH_DATA) + "/local_actions.zgrec", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
     SMatchRecording golden;
     std::string error;
-    ASSERT_TRUE(ReadRecording(text.str(), golden, error)) << error << "; see tools/match_runner/MatchRunnerMain.cpp";
+    ASSERT_TRUE(HmtReadGolden("local_actions.zgrec", golden, error)) << error << "; see tools/match_runner/MatchRunnerMain.cpp";
     ASSERT_GT(golden.hashes.size(), 100u);
     std::vector<std::string> actions;
     std::vector<SPanelAction::eKind> panels;
@@ -829,10 +845,56 @@ TEST_F(HeadlessMatchTest, TheGoldenRecordingReplaysToItsHashes)
             match.RunRecordedFrames(kMatchStepLimit);
         else
             match.RunToEnd(stepsPerFrame, kMatchStepLimit);
-        EXPECT_EQ(match.GetDepartureStep(), 0u) << match.GetDeparturePart();
-        EXPECT_EQ(match.GetUncheckedHashes(), 0u);
-        EXPECT_FALSE(match.RanOutOfSeeds());
-        EXPECT_TRUE(match.IsOver());
+        HmtExpectFollowed(match);
+    }
+}
+
+// The golden recording of a card match: battle cards of the dealt hand place a tower, then a tower with its
+// card's upgrades, and send Zorbs; it replays to its recorded hashes and sent records, at one and six steps a
+// frame and frame by frame, with both card towers standing once played.
+TEST_F(HeadlessMatchTest, TheCardTowerRecordingReplaysToItsHashes)
+{
+    SMatchRecording golden;
+    std::string error;
+    ASSERT_TRUE(HmtReadGolden("card_tower.zgrec", golden, error)) << error << "; see tools/match_runner/MatchRunnerMain.cpp";
+    ASSERT_GT(golden.hashes.size(), 50u);
+    using eKind = SPanelAction::eKind;
+    std::vector<eKind> panels;
+    std::uint64_t lastTower = 0;
+    for (const SLocalCommand &command : golden.commands)
+        if (command.action == "panel")
+        {
+            panels.push_back(command.panel.kind);
+            if (command.panel.kind == SPanelAction::eKind::CardTower)
+                lastTower = command.step;
+        }
+    EXPECT_EQ(panels, (std::vector<eKind> {eKind::CardTower, eKind::CardTower, eKind::CardZorbs}))
+        << "each card play accepted where it was recorded";
+
+    for (std::int32_t stepsPerFrame : {0, 1, 6})
+    {
+        SCOPED_TRACE(stepsPerFrame);
+        CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), golden.start, nullptr, &golden);
+        // The local side's towers (type and first path's level) a little after the last tower card.
+        std::vector<std::pair<std::uint64_t, std::int32_t>> towers;
+        match.SetStepObserver([&](std::uint64_t step, const std::array<SSideHash, 2> &) {
+            if (step != lastTower + 12)
+                return;
+            CGameSystemPointers &local = *match.GetScreen().GetBundle(0);
+            for (auto *object : local.m_pTowerManager->GetObjects())
+                if (auto *tower = dynamic_cast<CBaseTower *>(object))
+                    towers.emplace_back(tower->m_properties.type, tower->GetUpgradeLevel(0));
+            std::sort(towers.begin(), towers.end());
+        });
+        if (stepsPerFrame == 0)
+            match.RunRecordedFrames(kMatchStepLimit);
+        else
+            match.RunToEnd(stepsPerFrame, kMatchStepLimit);
+        HmtExpectFollowed(match);
+        std::vector<std::pair<std::uint64_t, std::int32_t>> played {{FlagNames::TowerType::kRodaReraru, 0},
+                                                                    {FlagNames::TowerType::kZadiDaviv, 2}};
+        std::sort(played.begin(), played.end());
+        EXPECT_EQ(towers, played);
     }
 }
 

@@ -27,7 +27,7 @@ bool MatchFixture(const std::string &name, SMatchStart &start, std::vector<SLoca
     start = SMatchStart();
     if (commands != nullptr)
         commands->clear();
-    if (name == "command_list" || name == "local_actions")
+    if (name == "command_list" || name == "local_actions" || name == "card_tower")
     {
         start.rulesJson = R"({"Rules":{"LoseLivesGracePeriod":40,"LoseLivesTimer":1,"LoseLivesAmount":5}})";
         start.towers = {"ZadiDaviv"};
@@ -43,6 +43,27 @@ bool MatchFixture(const std::string &name, SMatchStart &start, std::vector<SLoca
     else
     {
         return false;
+    }
+    if (name == "card_tower")
+    {
+        // A card match from the program's default deck, its hand forced to the deck's first five cards.
+        start.rulesJson = R"({"Rules":{"LoseLivesGracePeriod":40,"LoseLivesTimer":1,"LoseLivesAmount":5,)"
+                          R"("UseCards":true,"UseDefaultDeck":true,"ForceStartingHand":true}})";
+        start.towers.push_back("RodaReraru");
+        if (commands != nullptr)
+        {
+            // Slot 0 holds card "0" (a Roda Reraru), slot 1 card "1" (a Zadi Daviv with two upgrades on its
+            // first path), slot 4 card "5" (Blue Zorbs); a played slot takes the next card.
+            using eKind = SPanelAction::eKind;
+            const auto play = [](std::uint64_t step, eKind kind, std::int32_t slot, const char *card, CVec2 a) {
+                SLocalCommand command = FixturePanel(step, kind, 0, 0, card, a);
+                command.panel.slot = slot;
+                return command;
+            };
+            *commands = {play(90, eKind::CardTower, 0, "0", CVec2(60.0f, -50.0f)),
+                         play(1500, eKind::CardTower, 1, "1", CVec2(30.0f, 40.0f)),
+                         play(2400, eKind::CardZorbs, 4, "5", CVec2())};
+        }
     }
     if (name == "local_actions" && commands != nullptr)
         *commands = {

@@ -16,6 +16,9 @@
 //   targeting change, a manual aim, the power button's play, the aircraft's path, mode and tower move, a
 //   power's tower, and two sales. Its golden file is its recording, with hashes every 30 steps
 //   (tests/Data/Match/local_actions.zgrec).
+//   "card_tower": as "command_list", a card match dealt the program's default deck in order, RodaReraru in the
+//   loadout too, where the local player's battle cards place two towers (one with upgrades), then send Zorbs.
+//   Its golden file is its recording (tests/Data/Match/card_tower.zgrec).
 // False for an unknown name.
 bool MatchFixture(const std::string &name, SMatchStart &start, std::vector<SLocalCommand> *commands = nullptr);
 // The fixtures with a golden hash file.
