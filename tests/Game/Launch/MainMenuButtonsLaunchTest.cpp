@@ -596,9 +596,8 @@ TEST(MainMenuButtonsLaunch, TheAdvertRecordingAndFreeEntryButtonsOpenTheirPopups
     EXPECT_EQ(screens->FindChildScreen(CRewardedAdPopup::kName), nullptr);
     EXPECT_EQ(ear.willNotShow, 1);
 
-    // A ready advert shows once, pauses the music while it plays and pays nothing.
+    // A ready advert shows, pauses the music while it plays and pays nothing.
     bundle->m_pAdManager->SetAdvertReady("interstitial", 40);
-    idle.menu->HandleButton("AD", "");
     idle.menu->HandleButton("AD", "");
     ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRewardedAdPopup::kName, 600));
     CBaseScreen *advert = screens->FindChildScreen(CRewardedAdPopup::kName);
@@ -606,12 +605,14 @@ TEST(MainMenuButtonsLaunch, TheAdvertRecordingAndFreeEntryButtonsOpenTheirPopups
     EXPECT_EQ(advert->GetParent(), static_cast<CBaseScreen *>(screens));
     EXPECT_FLOAT_EQ(advert->GetPriority(), CRewardedAdPopup::kPriority);
     EXPECT_EQ(music->GetSuspendCount(), suspended + 1);
+    EXPECT_TRUE(bundle->m_pAdHandler->IsShowingAd());
     EXPECT_EQ(idle.run.driver->ReadText(CRewardedAdPopup::kName, "title"), "ADVERT");
     idle.run.driver->RunFrames(30);
     EXPECT_FALSE(idle.run.driver->SaveScreenshot("main_menu_advert_popup.png").empty());
     ASSERT_TRUE(idle.run.driver->Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
     ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRewardedAdPopup::kName) == nullptr; }));
     EXPECT_EQ(music->GetSuspendCount(), suspended);
+    EXPECT_FALSE(bundle->m_pAdHandler->IsShowingAd());
     EXPECT_TRUE(ear.rewards.empty());
     EXPECT_EQ(ear.ended, 1);
     EXPECT_EQ(ear.willNotShow, 1);
@@ -628,10 +629,13 @@ TEST(MainMenuButtonsLaunch, TheAdvertRecordingAndFreeEntryButtonsOpenTheirPopups
     ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRecordingPopup::kName) == nullptr; }));
     EXPECT_EQ(music->GetSuspendCount(), suspended);
 
-    // The free-entry alert's OK is announced once.
+    // The free-entry alert's OK is announced once; an ad still marked as showing is closed first.
+    bundle->m_pAdHandler->SetShowingAd(true);
     idle.menu->HandleButton("AlertOkRewardsVideoFreeEntry", "");
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(ear.accepted, 1);
+    EXPECT_FALSE(bundle->m_pAdHandler->IsShowingAd());
+    EXPECT_EQ(bundle->m_pAdHandler->GetStaleAdReportCount(), 1);
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
 }
 

@@ -1132,6 +1132,9 @@ void CMainMenuScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 
 void CMainMenuScreen::HandleButton(const std::string &name, const std::string &parameter)
 {
+    C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr;
+    if (ads != nullptr && ads->IsShowingAd())
+        ads->ReportAdEndedWithoutNotification();
     if (HandleAccountButton(name) || HandleOfferButton(name, parameter))
         return;
     const auto hit = [&] {

@@ -2,6 +2,7 @@
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
+#include "Game/AdHandler.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -50,8 +51,13 @@ CRewardedAdPopup::CRewardedAdPopup(CGameSystemPointers *bundle) : CAlertScreen(k
 CRewardedAdPopup::~CRewardedAdPopup()
 {
     // A popup closed without its CLOSE still ends the advert (without a reward).
-    if (m_started && !m_ended && m_pSystemPointers != nullptr && m_pSystemPointers->m_pAdManager != nullptr)
-        m_pSystemPointers->m_pAdManager->NotifyAdFinished(true);
+    if (m_started && !m_ended && m_pSystemPointers != nullptr)
+    {
+        if (m_pSystemPointers->m_pAdHandler != nullptr)
+            m_pSystemPointers->m_pAdHandler->SetShowingAd(false);
+        if (m_pSystemPointers->m_pAdManager != nullptr)
+            m_pSystemPointers->m_pAdManager->NotifyAdFinished(true);
+    }
     if (s_open == this)
         s_open = nullptr;
 }
@@ -72,6 +78,8 @@ void CRewardedAdPopup::Init(IScreenData *data)
     m_amount = m_advert.sReward == "none" ? 0 : ads->GetAdvertRewardAmount(m_advert.sAdType);
     ads->UseAdvert(m_advert.sAdType);
     m_started = true;
+    if (m_pSystemPointers->m_pAdHandler != nullptr)
+        m_pSystemPointers->m_pAdHandler->SetShowingAd(true);
     ads->NotifyAdStarted();
 }
 
@@ -80,6 +88,8 @@ void CRewardedAdPopup::OnAnswer()
     if (m_ended)
         return;
     m_ended = true;
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pAdHandler != nullptr)
+        m_pSystemPointers->m_pAdHandler->SetShowingAd(false);
     CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
     if (GrantReward() && events != nullptr)
         events->QueueEvent(new CAdRewardEvent(m_advert.sReward, m_advert.sPlacement, m_amount));
