@@ -25,6 +25,7 @@
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameCenterInterface.h"
+#include "Platform/Shared/RecordingInterface.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
@@ -665,5 +666,69 @@ TEST(MainMenuButtonsLaunch, AWatchedRewardedAdvertPaysOnceAndIsSavedBeforeItIsAn
     EXPECT_EQ(ear.rewards, paid);
     EXPECT_EQ(ear.savedEnergyAtReward, energy + 5);
     EXPECT_EQ(ear.ended, 1);
+}
+
+// A recorder that can record and holds a last recording; counts its share popups.
+class CButtonsTestRecorder : public CRecordingInterface
+{
+public:
+    int IsAvailable() const override { return 1; }
+    bool HasRecording() const override { return hasRecording; }
+    void ShowSharePopup() override { ++shares; }
+
+    bool hasRecording = true;
+    int shares = 0;
+};
+
+TEST(MainMenuButtonsLaunch, TheVideoSharingPopupOffersTheLastRecordingOnlyInItsModeAndReplacesAnOpenOne)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
+    CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
+    CButtonsTestRecorder recorder;
+    struct SRecordingCase
+    {
+        const char *what;
+        int mode;
+        bool hasRecording;
+        const char *message;
+        const char *button;
+        int shares;
+    };
+    const SRecordingCase cases[] = {
+        {"mode 1 with a recording", 1, true, "Watch, save or share your last recording.", "AlertOkShareRecording", 1},
+        {"mode 1 without one", 1, false, "Your matches can be recorded from the lobby.", "AlertOkRecording", 0},
+        {"mode 0 with a recording", 0, true, "Your matches can be recorded from the lobby.", "AlertOkRecording", 0},
+    };
+    for (const SRecordingCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        recorder.hasRecording = c.hasRecording;
+        recorder.shares = 0;
+        ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, c.mode, {}));
+        ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRecordingPopup::kName, 600));
+        EXPECT_EQ(idle.run.driver->ReadText(CRecordingPopup::kName, "message"), c.message);
+        idle.run.driver->RunFrames(30);
+        ASSERT_TRUE(idle.run.driver->Tap(CRecordingPopup::kName, c.button));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRecordingPopup::kName) == nullptr; }));
+        EXPECT_EQ(recorder.shares, c.shares);
+    }
+    // A second popup takes the place of the open one.
+    ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, 0, {}));
+    CRecordingPopup *first = CRecordingPopup::GetOpen();
+    ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, 1, {}));
+    EXPECT_NE(CRecordingPopup::GetOpen(), first);
+    ASSERT_NE(CRecordingPopup::GetOpen(), nullptr);
+    EXPECT_TRUE(CRecordingPopup::GetOpen()->OffersRecording());
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        std::size_t open = 0;
+        for (CBaseScreen *child : screens->GetChildren())
+            open += child->GetName() == CRecordingPopup::kName && child->GetState() < CBaseScreen::eState_CloseRequested;
+        return open == 1;
+    }));
+    CBaseScreen::MarkForClose(CRecordingPopup::GetOpen());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRecordingPopup::kName) == nullptr; }));
+    EXPECT_EQ(CRecordingPopup::GetOpen(), nullptr);
 }
 } // namespace MainMenuButtonsLaunchTestDetail

@@ -17,6 +17,7 @@
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/RecordingPopup.h"
 #include "Game/Screens/Generic/Menu/SignInPopupData.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
@@ -427,6 +428,9 @@ void CSettingsScreen::HandleButton(CBaseButton *button)
     }
     else if (name == "Back")
         StartTransitionOut(name);
+    else if (name == "Videos")
+        CRecordingPopup::Show(m_pSystemPointers, Recorder(), CRecordingPopup::kModeLastRecording,
+                              {"shared_sheet", "lobby_screen"});
     else if (name == "CloudConnect")
         PressCloudConnect();
 }
