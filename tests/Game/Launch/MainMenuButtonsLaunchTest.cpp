@@ -1,4 +1,5 @@
 #include "Game/Launch/StartUpRun.h"
+#include "Support/FaultFileIO.h"
 #include "Support/LogCapture.h"
 
 #include "Game/Objects/UI/FlashingButton.h"
@@ -647,25 +648,60 @@ TEST(MainMenuButtonsLaunch, AWatchedRewardedAdvertPaysOnceAndIsSavedBeforeItIsAn
     CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
     CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
     CPlayerProfileV1 *profile = bundle->m_pProfile;
-    // At or above the cap, so no recharge adds to it meanwhile.
-    const std::uint64_t energy = std::max(profile->GetEnergy(), profile->GetMaxEnergy());
-    profile->AddEnergy(energy - profile->GetEnergy(), "test", false);
-    CAdvertEar ear(bundle->m_pEventManager, bundle->m_pFileIO);
-    bundle->m_pAdManager->SetAdvertReady("rewarded", 5);
-    ASSERT_TRUE(CRewardedAdPopup::Show(bundle, "rewarded", "energy", "MainMenu"));
-    EXPECT_FALSE(CRewardedAdPopup::Show(bundle, "rewarded", "energy", "MainMenu"));
-    ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRewardedAdPopup::kName, 600));
-    idle.run.driver->RunFrames(30);
-    ASSERT_TRUE(idle.run.driver->Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
-    // The back key while the popup closes answers nothing more.
-    idle.run.driver->PressBack();
-    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRewardedAdPopup::kName) == nullptr; }));
-    idle.run.driver->RunFrames(2);
-    EXPECT_EQ(profile->GetEnergy(), energy + 5);
-    const std::vector<std::string> paid = {"energy/MainMenu/5"};
-    EXPECT_EQ(ear.rewards, paid);
-    EXPECT_EQ(ear.savedEnergyAtReward, energy + 5);
-    EXPECT_EQ(ear.ended, 1);
+    CFaultFileIO faults;
+    CBaseFileIO *oldFiles = bundle->m_pFileIO;
+    bundle->m_pFileIO = &faults;
+    struct SRewardCase
+    {
+        const char *what;
+        bool writeFails;
+    };
+    const SRewardCase cases[] = {{"the save succeeds", false}, {"the save's write fails", true}};
+    for (const SRewardCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // At or above the cap, so no recharge adds to it meanwhile.
+        const std::uint64_t energy = std::max(profile->GetEnergy(), profile->GetMaxEnergy());
+        profile->AddEnergy(energy - profile->GetEnergy(), "test", false);
+        profile->RequestUpload(CPlayerProfileV1::kUploadPriority);
+        ASSERT_TRUE(profile->Save(&faults, nullptr));
+        const std::string before = faults.Contents(profile->GetFileName());
+        CAdvertEar ear(bundle->m_pEventManager, &faults);
+        bundle->m_pAdManager->SetAdvertReady("rewarded", 5);
+        ASSERT_TRUE(CRewardedAdPopup::Show(bundle, "rewarded", "energy", "MainMenu"));
+        EXPECT_FALSE(CRewardedAdPopup::Show(bundle, "rewarded", "energy", "MainMenu"));
+        ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRewardedAdPopup::kName, 600));
+        idle.run.driver->RunFrames(30);
+        faults.StartCounting();
+        if (c.writeFails)
+            faults.Arm(1, CFaultFileIO::eFault::Fail);
+        ASSERT_TRUE(idle.run.driver->Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
+        // The back key while the popup closes answers nothing more.
+        idle.run.driver->PressBack();
+        ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRewardedAdPopup::kName) == nullptr; }));
+        idle.run.driver->RunFrames(2);
+        EXPECT_EQ(profile->GetEnergy(), energy + 5);
+        const std::vector<std::string> paid = {"energy/MainMenu/5"};
+        EXPECT_EQ(ear.rewards, paid);
+        EXPECT_EQ(ear.ended, 1);
+        if (!c.writeFails)
+        {
+            EXPECT_EQ(ear.savedEnergyAtReward, energy + 5);
+            continue;
+        }
+        // The failed write leaves the saved file as it was; the reward waits for the game's next save (through
+        // the game's own storage), which keeps it.
+        EXPECT_EQ(ear.savedEnergyAtReward, energy);
+        EXPECT_EQ(faults.Contents(profile->GetFileName()), before);
+        faults.Disarm();
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            CPlayerProfileV1 saved;
+            return !profile->IsDirty() && saved.LoadFromCurrentDirectory(oldFiles, false) &&
+                   saved.GetEnergy() == energy + 5;
+        }));
+    }
+    bundle->m_pFileIO = oldFiles;
 }
 
 // A recorder that can record and holds a last recording; counts its share popups.

@@ -111,8 +111,10 @@ bool CRewardedAdPopup::GrantReward()
         profile->AddMedallions(amount, "Advert " + m_advert.sPlacement, false);
     else
         return false;
-    // Saved before anyone hears of it: a restart finds the reward and no second one is paid.
-    if (m_pFileIO != nullptr && !profile->Save(m_pFileIO, nullptr))
+    // Saved before anyone hears of it, past the one-save-a-second limit: a restart finds the reward and no second
+    // one is paid. A failed write leaves the saved file as it was and the reward marked for the next save.
+    profile->RequestUpload(CPlayerProfileV1::kUploadPriority);
+    if (!profile->Save(m_pSystemPointers->m_pFileIO, nullptr))
         QX_PRINT("The profile holding the advert's reward could not be saved yet; it stays marked for saving");
     return true;
 }
