@@ -47,8 +47,18 @@ public:
     // A rewarded-ad prompt waits for the next battle; cleared when the menu takes it.
     bool HasPendingRewardPrompt() const { return m_pendingRewardPrompt; }
     void SetPendingRewardPrompt(bool pending) { m_pendingRewardPrompt = pending; }
-    // Whether an ad is on show now.
-    bool IsShowingAd() const { return false; }
+    // Whether an ad is on show now (the advert popup marks it while it plays).
+    bool IsShowingAd() const { return m_showingAd; }
+    void SetShowingAd(bool showing) { m_showingAd = showing; }
+    // An ad still marked as showing whose end was never reported: its record is closed (counted).
+    void ReportAdEndedWithoutNotification()
+    {
+        if (!m_showingAd)
+            return;
+        m_showingAd = false;
+        ++m_staleAdReports;
+    }
+    int GetStaleAdReportCount() const { return m_staleAdReports; }
     // The back-up offer to sign up to the online account. Least form: the request is counted, nothing shows.
     void ShowBackupNag() { ++m_backupNagRequests; }
     int GetBackupNagRequests() const { return m_backupNagRequests; }
@@ -108,4 +118,6 @@ private:
     bool m_lastGameWon = false;
     bool m_lastGameTutorial = false;
     int m_backupNagRequests = 0;
+    bool m_showingAd = false;
+    int m_staleAdReports = 0;
 };

@@ -15,6 +15,7 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Render/RenderSystem.h"
+#include "Platform/Shared/AdManager.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -76,8 +77,10 @@ void CQFSplashScreen::Init(IScreenData *data)
     sounds->Init(m_pSoundManager, m_pFileIO, game != nullptr ? &game->m_bSoundEffectsOn : nullptr);
     sounds->PreLoadAll(eSFXFiles_Global, false);
     sounds->PreLoadAll(eSFXFiles_Menu, false);
+    // The music pauses while an advert shows.
+    C_AdManager *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdManager : nullptr;
     C_GameMusicManager::GetInstance()->Init(m_pMusicManager, game != nullptr ? &game->m_bMusicOn : nullptr, false,
-                                            nullptr);
+                                            ads != nullptr ? ads->GetListeners() : nullptr);
     m_phase = 0;
     m_timer = 0.0f;
 }

@@ -9,6 +9,8 @@
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Generic/Menu/OfferwallPromptPopup.h"
+#include "Game/Screens/Generic/Menu/RecordingPopup.h"
+#include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
@@ -85,7 +87,7 @@ constexpr std::array<SVariantScreen, 7> kVariantScreens = {{
     {"IncomeBoostScreen", "CIncomeBoostScreen_Phone", "CIncomeBoostScreen_Widescreen", "CIncomeBoostScreen_Tablet"},
 }};
 
-constexpr std::array<const char *, 111> kCommonScreens = {
+constexpr std::array<const char *, 113> kCommonScreens = {
     "MainMenuScreen", "VeLOMatchmakingScreen", "LobbyScreen", "PowerSelectPopup", "SelectPlayScreen",
     "SocialPlayScreen", "PlayWithFriendsScreen", "JoinPrivateMatchPopup", "TournamentsMenuScreen",
     "PowersTowersZorbsMenuScreen", "TowersShopScreen", "DecalShopScreen", "PowersManagementScreen", "StoreScreen",
@@ -111,7 +113,7 @@ constexpr std::array<const char *, 111> kCommonScreens = {
     "TournamentGamePendingScreen", "TournamentRuleInfoPopup", "TournamentOpenScreen",
     "TournamentOpenSubScreen_StagingArea", "TournamentOpenSubScreen_LiveArea", "TournamentOpen_BadgeRewardScreen",
     "TournamentOpenHallOfFameScreen", "PowerInfoPopup", "AgeGatePromptPopup", "ChallengePopUp", "SandboxHud",
-    "Editor",
+    "Editor", "RewardedAdPopup", "RecordingPopup",
 };
 
 struct SNamePair
@@ -324,6 +326,10 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CEventsPanelPopup(bundle);
     if (className == "OfferwallPromptPopup")
         return new OfferwallPromptPopup(bundle);
+    if (className == "CRewardedAdPopup")
+        return new CRewardedAdPopup(bundle);
+    if (className == "CRecordingPopup")
+        return new CRecordingPopup(bundle);
     if (className == "CCrossPromoPopup")
         return new CCrossPromoPopup(bundle);
     if (className == "CChallengePopup")

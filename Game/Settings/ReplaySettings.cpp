@@ -41,6 +41,7 @@ bool Settings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
         changed |= SettingsReader::Read(reader, "sharing_uri_base", sharing_uri_base);
         changed |= SettingsReader::Read(reader, "sharing_text", sharing_text);
         changed |= SettingsReader::Read(reader, "replay_kit_enabled", replay_kit_enabled);
+        changed |= SettingsReader::Read(reader, "frontend_enabled", frontend_enabled);
     });
 }
 } // namespace Replays

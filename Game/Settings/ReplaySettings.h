@@ -28,6 +28,8 @@ struct Settings
     static inline bool sharing_copy_enabled = false;
     static inline std::string sharing_uri_base;
     static inline std::string sharing_text;
+    // The replay-watching feature's entry points are offered in the menus.
+    static inline bool frontend_enabled = false;
     // The lobby offers its screen-recording button (where the device can record and the player allows it).
     static inline bool replay_kit_enabled = false;
 

@@ -254,6 +254,15 @@ public:
     }
     // The clan history, newest first.
     const std::deque<SGuildMembership> &GetGuildHistory() const { return m_social.Guilds; }
+    // The clan waiting to be shown: the newest history entry's id while it stands (left time 0), else empty.
+    std::string GetFrontQueuedID() const
+    {
+        return !m_social.Guilds.empty() && m_social.Guilds.front().leaveMS == 0 ? m_social.Guilds.front().id
+                                                                                 : std::string();
+    }
+    // The clan terms were accepted ("GuildTOC"): the clans button opens the clan list.
+    bool HasAcceptedGuildTOC() const { return m_social.GuildTOC; }
+    void SetAcceptedGuildTOC(bool accepted) { SetSwitch(m_social.GuildTOC, accepted); }
     // The tournaments the player is in ("ActiveTournamentID", "ActiveOpenTournamentID") and the inbox read mark.
     const std::string &GetActiveTournamentID() const { return m_social.ActiveTournamentID; }
     void SetActiveTournamentID(const std::string &id) { m_social.ActiveTournamentID = id; }

@@ -1,4 +1,5 @@
 #include "Game/Launch/StartUpRun.h"
+#include "Support/FaultFileIO.h"
 #include "Support/LogCapture.h"
 
 #include "Game/Objects/UI/FlashingButton.h"
@@ -9,6 +10,15 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/AdHandler.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Managers/GameMusicManager.h"
+#include "Game/Screens/Generic/Menu/RecordingPopup.h"
+#include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
+#include "Platform/Shared/AdManager.h"
+#include "Game/Objects/Profile/GuildSettings.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Settings/ReplaySettings.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsScreen.h"
 #include "Game/Screens/StandInScreen.h"
@@ -16,6 +26,8 @@
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameCenterInterface.h"
+#include "Platform/Shared/RecordingInterface.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +141,86 @@ TEST(MainMenuButtonsLaunch, PopupButtonsOpenWhereTheyBelong)
     EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "title"), "Vorn TV");
     EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "message"), loc->GetText(191));
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+}
+
+// Restores the clans and replay switches the server settings turned on.
+struct SFeatureSwitchesReset
+{
+    ~SFeatureSwitchesReset()
+    {
+        NGuild::SSettings::SetEnabled(false);
+        Replays::Settings::frontend_enabled = false;
+    }
+};
+
+json_spirit::mObject ButtonsSettingsSection(const std::string &text)
+{
+    json_spirit::mValue value;
+    EXPECT_TRUE(json_spirit::read(text, value));
+    return value.type() == json_spirit::obj_type ? value.get_obj() : json_spirit::mObject();
+}
+
+TEST(MainMenuButtonsLaunch, WithTheServerSwitchesOnClansOpenTheirScreenAndVornTVTheBrowser)
+{
+    SFeatureSwitchesReset reset;
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CPlayerProfileV1 *profile = idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
+    ASSERT_TRUE(NGuild::SSettings::ReadFromSKU(ButtonsSettingsSection(R"({"Enabled": true})"), nullptr));
+    ASSERT_TRUE(Replays::Settings::ReadFromSKU(ButtonsSettingsSection(R"({"frontend_enabled": true})"), nullptr));
+
+    struct SClanCase
+    {
+        const char *what;
+        const char *joined; // the clan joined or applied to, newest in the history; empty: none
+        bool termsAccepted;
+        const char *screen;
+    };
+    const SClanCase cases[] = {
+        {"no clan, terms not accepted", "", false, "GuildTOCScreen"},
+        {"no clan, terms accepted", "", true, "GuildListScreen"},
+        {"a clan applied to", "clan-7", true, "GuildInfoScreen"},
+    };
+    for (const SClanCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        profile->SetAcceptedGuildTOC(c.termsAccepted);
+        if (*c.joined != '\0')
+            profile->AddGuildMembership(c.joined, "Seven", true);
+        ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "Guilds"));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen(c.screen) != nullptr; }));
+        CBaseScreen *opened = idle.menu->FindChildScreen(c.screen);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_FLOAT_EQ(opened->GetPriority(), -4.0f);
+        EXPECT_EQ(idle.menu->GetOpenQueuedPopup(), c.screen);
+        auto *standIn = dynamic_cast<CStandInScreen *>(opened);
+        ASSERT_NE(standIn, nullptr);
+        auto *info = dynamic_cast<SGuildInfoScreenData *>(standIn->GetScreenData());
+        EXPECT_EQ(info != nullptr, *c.joined != '\0');
+        if (info != nullptr)
+        {
+            EXPECT_EQ(info->sGuildInfo.sGuildID, c.joined);
+        }
+        EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+        CBaseScreen::MarkForClose(opened);
+        ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen(c.screen) == nullptr; }));
+        idle.run.driver->RunFrames(2);
+    }
+
+    // The replay browser slides the menu down and its Back brings the menu back.
+    const std::size_t mark = idle.menu->GetStateHistory().size();
+    ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "VornTV"));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
+    const std::vector<eState> over = {CMainMenuScreen::eSlideDownToSubScreen, CMainMenuScreen::eSubScreenOverMenu};
+    EXPECT_EQ(idle.HistorySince(mark), over);
+    CBaseScreen *browser = idle.menu->FindChildScreen("ReplaySelectScreen");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(idle.run.driver->GetGame().m_pScreenManager->FindChildScreen(CAlertScreen::kName), nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return browser->GetState() == CBaseScreen::eState_Running; }));
+    idle.run.driver->PressBack();
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(idle.menu->FindChildScreen("ReplaySelectScreen"), nullptr);
 }
 
 TEST(MainMenuButtonsLaunch, TheTutorialPromptComesBackUntilAnswered)
@@ -446,5 +538,233 @@ TEST(MainMenuButtonsLaunch, TheAccountButtonOfflineAlertsAndSignedInOpensThePlay
     EXPECT_TRUE(data->showReplays);
     EXPECT_EQ(data->stats.QXID, game.GetSystemPointers()->m_pProfile->GetPlayerStats(false).QXID);
     CMainMenuScreen::SetSignInOrigin("");
+}
+
+// Hears what the advert and free-entry popups announce; on a reward, reads the saved profile back.
+class CAdvertEar : public CObserver<CAdRewardEvent>,
+                   public CObserver<CAdEndedEvent>,
+                   public CObserver<CAdWillNotShow>,
+                   public CObserver<CAdRewardPopupAcceptedEvent>
+{
+public:
+    CAdvertEar(CEventManager *events, CBaseFileIO *fileIO) : m_events(events), m_fileIO(fileIO)
+    {
+        CObserver<CAdRewardEvent>::Subscribe(events);
+        CObserver<CAdEndedEvent>::Subscribe(events);
+        CObserver<CAdWillNotShow>::Subscribe(events);
+        CObserver<CAdRewardPopupAcceptedEvent>::Subscribe(events);
+    }
+    ~CAdvertEar() override
+    {
+        CObserver<CAdRewardEvent>::Unsubscribe(m_events);
+        CObserver<CAdEndedEvent>::Unsubscribe(m_events);
+        CObserver<CAdWillNotShow>::Unsubscribe(m_events);
+        CObserver<CAdRewardPopupAcceptedEvent>::Unsubscribe(m_events);
+    }
+    void HandleEvent(CAdRewardEvent *event, bool &) override
+    {
+        rewards.push_back(event->m_rewardType + "/" + event->m_placement + "/" + std::to_string(event->m_amount));
+        CPlayerProfileV1 saved;
+        savedEnergyAtReward = saved.LoadFromCurrentDirectory(m_fileIO, false) ? saved.GetEnergy() : 0;
+    }
+    void HandleEvent(CAdEndedEvent *, bool &) override { ++ended; }
+    void HandleEvent(CAdWillNotShow *, bool &) override { ++willNotShow; }
+    void HandleEvent(CAdRewardPopupAcceptedEvent *, bool &) override { ++accepted; }
+
+    std::vector<std::string> rewards;
+    std::uint64_t savedEnergyAtReward = 0;
+    int ended = 0;
+    int willNotShow = 0;
+    int accepted = 0;
+
+private:
+    CEventManager *m_events;
+    CBaseFileIO *m_fileIO;
+};
+
+TEST(MainMenuButtonsLaunch, TheAdvertRecordingAndFreeEntryButtonsOpenTheirPopupsOrAnnounce)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
+    CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
+    CAdvertEar ear(bundle->m_pEventManager, bundle->m_pFileIO);
+    C_GameMusicManager *music = C_GameMusicManager::GetInstance();
+    const std::int32_t suspended = music->GetSuspendCount();
+
+    // The desktop has no advert ready: nothing opens and the refusal is announced.
+    idle.menu->HandleButton("AD", "");
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(screens->FindChildScreen(CRewardedAdPopup::kName), nullptr);
+    EXPECT_EQ(ear.willNotShow, 1);
+
+    // A ready advert shows, pauses the music while it plays and pays nothing.
+    bundle->m_pAdManager->SetAdvertReady("interstitial", 40);
+    idle.menu->HandleButton("AD", "");
+    ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRewardedAdPopup::kName, 600));
+    CBaseScreen *advert = screens->FindChildScreen(CRewardedAdPopup::kName);
+    ASSERT_NE(advert, nullptr);
+    EXPECT_EQ(advert->GetParent(), static_cast<CBaseScreen *>(screens));
+    EXPECT_FLOAT_EQ(advert->GetPriority(), CRewardedAdPopup::kPriority);
+    EXPECT_EQ(music->GetSuspendCount(), suspended + 1);
+    EXPECT_TRUE(bundle->m_pAdHandler->IsShowingAd());
+    EXPECT_EQ(idle.run.driver->ReadText(CRewardedAdPopup::kName, "title"), "ADVERT");
+    idle.run.driver->RunFrames(30);
+    EXPECT_FALSE(idle.run.driver->SaveScreenshot("main_menu_advert_popup.png").empty());
+    ASSERT_TRUE(idle.run.driver->Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRewardedAdPopup::kName) == nullptr; }));
+    EXPECT_EQ(music->GetSuspendCount(), suspended);
+    EXPECT_FALSE(bundle->m_pAdHandler->IsShowingAd());
+    EXPECT_TRUE(ear.rewards.empty());
+    EXPECT_EQ(ear.ended, 1);
+    EXPECT_EQ(ear.willNotShow, 1);
+    EXPECT_FALSE(bundle->m_pAdManager->IsAdvertReady("interstitial"));
+
+    // The video-sharing popup says the desktop cannot record, and pauses the music while it shows.
+    idle.menu->HandleButton("Recording", "");
+    ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRecordingPopup::kName, 600));
+    EXPECT_EQ(idle.run.driver->ReadText(CRecordingPopup::kName, "message"),
+              "Screen recording is not available on this device.");
+    EXPECT_EQ(music->GetSuspendCount(), suspended + 1);
+    idle.run.driver->RunFrames(30);
+    ASSERT_TRUE(idle.run.driver->Tap(CRecordingPopup::kName, "AlertOkRecording"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRecordingPopup::kName) == nullptr; }));
+    EXPECT_EQ(music->GetSuspendCount(), suspended);
+
+    // The free-entry alert's OK is announced once; an ad still marked as showing is closed first.
+    bundle->m_pAdHandler->SetShowingAd(true);
+    idle.menu->HandleButton("AlertOkRewardsVideoFreeEntry", "");
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(ear.accepted, 1);
+    EXPECT_FALSE(bundle->m_pAdHandler->IsShowingAd());
+    EXPECT_EQ(bundle->m_pAdHandler->GetStaleAdReportCount(), 1);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+}
+
+TEST(MainMenuButtonsLaunch, AWatchedRewardedAdvertPaysOnceAndIsSavedBeforeItIsAnnounced)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
+    CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
+    CPlayerProfileV1 *profile = bundle->m_pProfile;
+    CFaultFileIO faults;
+    CBaseFileIO *oldFiles = bundle->m_pFileIO;
+    bundle->m_pFileIO = &faults;
+    struct SRewardCase
+    {
+        const char *what;
+        bool writeFails;
+    };
+    const SRewardCase cases[] = {{"the save succeeds", false}, {"the save's write fails", true}};
+    for (const SRewardCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // At or above the cap, so no recharge adds to it meanwhile.
+        const std::uint64_t energy = std::max(profile->GetEnergy(), profile->GetMaxEnergy());
+        profile->AddEnergy(energy - profile->GetEnergy(), "test", false);
+        profile->RequestUpload(CPlayerProfileV1::kUploadPriority);
+        ASSERT_TRUE(profile->Save(&faults, nullptr));
+        const std::string before = faults.Contents(profile->GetFileName());
+        CAdvertEar ear(bundle->m_pEventManager, &faults);
+        bundle->m_pAdManager->SetAdvertReady("rewarded", 5);
+        ASSERT_TRUE(CRewardedAdPopup::Show(bundle, "rewarded", "energy", "MainMenu"));
+        EXPECT_FALSE(CRewardedAdPopup::Show(bundle, "rewarded", "energy", "MainMenu"));
+        ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRewardedAdPopup::kName, 600));
+        idle.run.driver->RunFrames(30);
+        faults.StartCounting();
+        if (c.writeFails)
+            faults.Arm(1, CFaultFileIO::eFault::Fail);
+        ASSERT_TRUE(idle.run.driver->Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
+        // The back key while the popup closes answers nothing more.
+        idle.run.driver->PressBack();
+        ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRewardedAdPopup::kName) == nullptr; }));
+        idle.run.driver->RunFrames(2);
+        EXPECT_EQ(profile->GetEnergy(), energy + 5);
+        const std::vector<std::string> paid = {"energy/MainMenu/5"};
+        EXPECT_EQ(ear.rewards, paid);
+        EXPECT_EQ(ear.ended, 1);
+        if (!c.writeFails)
+        {
+            EXPECT_EQ(ear.savedEnergyAtReward, energy + 5);
+            continue;
+        }
+        // The failed write leaves the saved file as it was; the reward waits for the game's next save (through
+        // the game's own storage), which keeps it.
+        EXPECT_EQ(ear.savedEnergyAtReward, energy);
+        EXPECT_EQ(faults.Contents(profile->GetFileName()), before);
+        faults.Disarm();
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            CPlayerProfileV1 saved;
+            return !profile->IsDirty() && saved.LoadFromCurrentDirectory(oldFiles, false) &&
+                   saved.GetEnergy() == energy + 5;
+        }));
+    }
+    bundle->m_pFileIO = oldFiles;
+}
+
+// A recorder that can record and holds a last recording; counts its share popups.
+class CButtonsTestRecorder : public CRecordingInterface
+{
+public:
+    int IsAvailable() const override { return 1; }
+    bool HasRecording() const override { return hasRecording; }
+    void ShowSharePopup() override { ++shares; }
+
+    bool hasRecording = true;
+    int shares = 0;
+};
+
+TEST(MainMenuButtonsLaunch, TheVideoSharingPopupOffersTheLastRecordingOnlyInItsModeAndReplacesAnOpenOne)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
+    CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
+    CButtonsTestRecorder recorder;
+    struct SRecordingCase
+    {
+        const char *what;
+        int mode;
+        bool hasRecording;
+        const char *message;
+        const char *button;
+        int shares;
+    };
+    const SRecordingCase cases[] = {
+        {"mode 1 with a recording", 1, true, "Watch, save or share your last recording.", "AlertOkShareRecording", 1},
+        {"mode 1 without one", 1, false, "Your matches can be recorded from the lobby.", "AlertOkRecording", 0},
+        {"mode 0 with a recording", 0, true, "Your matches can be recorded from the lobby.", "AlertOkRecording", 0},
+    };
+    for (const SRecordingCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        recorder.hasRecording = c.hasRecording;
+        recorder.shares = 0;
+        ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, c.mode, {}));
+        ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRecordingPopup::kName, 600));
+        EXPECT_EQ(idle.run.driver->ReadText(CRecordingPopup::kName, "message"), c.message);
+        idle.run.driver->RunFrames(30);
+        ASSERT_TRUE(idle.run.driver->Tap(CRecordingPopup::kName, c.button));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRecordingPopup::kName) == nullptr; }));
+        EXPECT_EQ(recorder.shares, c.shares);
+    }
+    // A second popup takes the place of the open one.
+    ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, 0, {}));
+    CRecordingPopup *first = CRecordingPopup::GetOpen();
+    ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, 1, {}));
+    EXPECT_NE(CRecordingPopup::GetOpen(), first);
+    ASSERT_NE(CRecordingPopup::GetOpen(), nullptr);
+    EXPECT_TRUE(CRecordingPopup::GetOpen()->OffersRecording());
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        std::size_t open = 0;
+        for (CBaseScreen *child : screens->GetChildren())
+            open += child->GetName() == CRecordingPopup::kName && child->GetState() < CBaseScreen::eState_CloseRequested;
+        return open == 1;
+    }));
+    CBaseScreen::MarkForClose(CRecordingPopup::GetOpen());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRecordingPopup::kName) == nullptr; }));
+    EXPECT_EQ(CRecordingPopup::GetOpen(), nullptr);
 }
 } // namespace MainMenuButtonsLaunchTestDetail

@@ -517,7 +517,7 @@ TEST_F(CPlayerStatsOverlayLaunchTest, EarnLabelsAndTheirQuestionShowTheLanguages
         const char *message;
     };
     const Case cases[] = {
-        {"no texts in the tables", false, nullptr, "FREE", "x2 REWARD", "FREE ENERGY", question.c_str()},
+        {"the tables' English texts", false, nullptr, "FREE", "x2 REWARD", "FREE ENERGY", question.c_str()},
         {"translated", true, "x%lu BONUS", "GRATIS", "x2 BONUS", "ENERGIE GRATIS", "Werbung ansehen?"},
         {"a reward pattern that does not fit", true, "%s BONUS", "GRATIS", "x2 REWARD", "ENERGIE GRATIS",
          "Werbung ansehen?"},
@@ -527,10 +527,10 @@ TEST_F(CPlayerStatsOverlayLaunchTest, EarnLabelsAndTheirQuestionShowTheLanguages
         SCOPED_TRACE(c.what);
         if (c.translated)
         {
-            SetOverlayTranslation(*loc, "LOC_OVERLAY_FREE", "GRATIS");
-            SetOverlayTranslation(*loc, "LOC_OVERLAY_REWARD", c.rewardPattern);
-            SetOverlayTranslation(*loc, "LOC_OVERLAY_FREE_ENERGY", "ENERGIE GRATIS");
-            SetOverlayTranslation(*loc, "LOC_OVERLAY_ENERGY_QUESTION", "Werbung ansehen?");
+            SetOverlayTranslation(*loc, "LOC_ID_120", "GRATIS");
+            SetOverlayTranslation(*loc, "LOC_ID_121", c.rewardPattern);
+            SetOverlayTranslation(*loc, "LOC_ID_122", "ENERGIE GRATIS");
+            SetOverlayTranslation(*loc, "LOC_ID_124", "Werbung ansehen?");
         }
         CPlayerStatsOverlayScreen *overlay = Open([this] { SetEnergy(5); });
         ASSERT_NE(overlay, nullptr);

@@ -172,6 +172,8 @@ const SCommonScreenRow kFactoryCommonRows[] = {
     {"ChallengePopUp", "CChallengePopup", "ChallengePopUp"},
     {"SandboxHud", "CSandboxHud", "SandboxHud"},
     {"Editor", "CEditorScreen", "Editor"},
+    {"RewardedAdPopup", "CRewardedAdPopup", "RewardedAdPopup"},
+    {"RecordingPopup", "CRecordingPopup", "RecordingPopup"},
 };
 
 struct SVariantScreenRow
@@ -226,7 +228,7 @@ const SFactoryDevice kFactoryDevices[5] = {
 
 TEST_F(CScreenFactoryTest, EveryNameOnEveryDeviceGivesItsClassAndRegisteredName)
 {
-    ASSERT_EQ(std::size(kFactoryCommonRows), 111u);
+    ASSERT_EQ(std::size(kFactoryCommonRows), 113u);
     for (const SFactoryDevice &device : kFactoryDevices)
     {
         SCOPED_TRACE(device.label);

@@ -1,6 +1,5 @@
 #pragma once
 
-// Stand-in: no advertising manager exists yet, so nothing registers listeners or calls them.
 #include <list>
 
 // Told when an advertisement starts and ends (main thread).

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Platform/Shared/AdListener.h"
+
+#include <cstdint>
+#include <map>
 #include <string>
 
 class CApp;
@@ -11,7 +15,15 @@ class C_AdManager
 {
 public:
     C_AdManager(CApp *app, CEventManager *eventManager) : m_app(app), m_eventManager(eventManager) {}
-    virtual ~C_AdManager() = default;
+    // Listeners still registered are let go, so none later leaves a list that is gone.
+    virtual ~C_AdManager()
+    {
+        const IAdListener::tListenerList listeners = m_listeners;
+        for (IAdListener *listener : listeners)
+            listener->Register(nullptr);
+    }
+    C_AdManager(const C_AdManager &) = delete;
+    C_AdManager &operator=(const C_AdManager &) = delete;
 
     // What the desktop's consent and tracking answers are: no consent dialog and no tracking request, unless a
     // test scripts them.
@@ -54,6 +66,31 @@ public:
     void Update(float elapsedSeconds) { m_steppedSeconds += elapsedSeconds; }
     float GetSteppedSeconds() const { return m_steppedSeconds; }
 
+    // The video-advert service lives on phones only: the desktop has no advert ready of any type ("interstitial",
+    // "rewarded") unless a test scripts one, with the amount its reward pays. Showing one uses it up.
+    bool IsAdvertReady(const std::string &adType) const { return m_readyAdverts.count(adType) != 0; }
+    std::int32_t GetAdvertRewardAmount(const std::string &adType) const
+    {
+        const auto found = m_readyAdverts.find(adType);
+        return found != m_readyAdverts.end() ? found->second : 0;
+    }
+    void SetAdvertReady(const std::string &adType, std::int32_t rewardAmount) { m_readyAdverts[adType] = rewardAmount; }
+    void UseAdvert(const std::string &adType) { m_readyAdverts.erase(adType); }
+    // Told when an advert starts and ends.
+    IAdListener::tListenerList *GetListeners() { return &m_listeners; }
+    void NotifyAdStarted()
+    {
+        const IAdListener::tListenerList listeners = m_listeners;
+        for (IAdListener *listener : listeners)
+            listener->AdStarted();
+    }
+    void NotifyAdFinished(bool failed)
+    {
+        const IAdListener::tListenerList listeners = m_listeners;
+        for (IAdListener *listener : listeners)
+            listener->AdFinished(failed);
+    }
+
     bool HasAppKey() const { return !m_appKey.empty(); }
     bool IsConsentInitialised() const { return m_consentInitialised; }
 
@@ -67,4 +104,6 @@ private:
     SPrivacyScript m_privacy;
     int m_privacyStatusLogs = 0;
     int m_trackingRequests = 0;
+    std::map<std::string, std::int32_t> m_readyAdverts;
+    IAdListener::tListenerList m_listeners;
 };

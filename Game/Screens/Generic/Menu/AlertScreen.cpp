@@ -28,7 +28,9 @@ const CRGBA kAlertTextColour(255, 255, 255, 255);
 
 }
 
-CAlertScreen::CAlertScreen(CGameSystemPointers *bundle) : CPopupScreenBase(kName, bundle)
+CAlertScreen::CAlertScreen(CGameSystemPointers *bundle) : CAlertScreen(kName, bundle) {}
+
+CAlertScreen::CAlertScreen(const std::string &name, CGameSystemPointers *bundle) : CPopupScreenBase(name, bundle)
 {
     AddFlags(eFlag_BlocksInput);
     m_fullDimAlpha = kBackdropAlpha;
@@ -183,6 +185,7 @@ void CAlertScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
 
 void CAlertScreen::Answer(CBaseButton *button)
 {
+    OnAnswer();
     if (m_data.bCloseOnPress)
         SetPopupState(ePopup_Closing);
     if (m_delegate)

@@ -79,6 +79,12 @@ public:
     CCompoundSprite *GetBox() const { return m_box; }
     float GetAutoCloseTimeLeft() const { return m_autoCloseTime; }
 
+protected:
+    // A popup built as an alert under its own name.
+    CAlertScreen(const std::string &name, CGameSystemPointers *bundle);
+    // The alert is answered (OK, back key or auto-close), before its delegate hears it.
+    virtual void OnAnswer() {}
+
 private:
     void Answer(CBaseButton *button);
 

@@ -11,6 +11,7 @@
 #include "Game/Events/GameEvents.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
@@ -22,11 +23,15 @@
 #include "Game/Screens/Generic/Menu/MainMenuRewards.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/RecordingPopup.h"
+#include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Game/Settings/ReplaySettings.h"
 #include "Game/Settings/Vorn2CrossPromoSettings.h"
 #include "Game/StartUp/MainMenuLinearTasks.h"
 #include "Game/StartUp/UserContextSwitch.h"
@@ -1127,6 +1132,9 @@ void CMainMenuScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 
 void CMainMenuScreen::HandleButton(const std::string &name, const std::string &parameter)
 {
+    C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr;
+    if (ads != nullptr && ads->IsShowingAd())
+        ads->ReportAdEndedWithoutNotification();
     if (HandleAccountButton(name) || HandleOfferButton(name, parameter))
         return;
     const auto hit = [&] {
@@ -1224,14 +1232,33 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
     {
         OpenOnRoot("AchievementScreen", nullptr, kPopupPriority);
     }
+    else if (name == "AD")
+    {
+        CRewardedAdPopup::Show(m_pSystemPointers, "interstitial", "none", "none");
+    }
+    else if (name == "Recording")
+    {
+        CRecordingPopup::Show(m_pSystemPointers, m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenRecorder : nullptr,
+                              0, {});
+    }
+    else if (name == "AlertOkRewardsVideoFreeEntry")
+    {
+        if (m_pEventManager != nullptr)
+            m_pEventManager->QueueEvent(new CAdRewardPopupAcceptedEvent());
+    }
     else if (name == "Guilds")
     {
-        // The clan service is not switched on here: the player is told so.
-        ShowAlertOnRoot(156, 157);
+        OpenGuilds();
     }
     else if (name == "VornTV")
     {
-        ShowAlertOnRoot(190, 191);
+        if (Replays::Settings::frontend_enabled)
+        {
+            hit();
+            ChangeState(eSlideDownToSubScreen);
+        }
+        else
+            ShowAlertOnRoot(190, 191);
     }
     else if (name == "OpenURL")
     {
@@ -1300,6 +1327,30 @@ bool CMainMenuScreen::ShowPreBattleAdPrompt()
         }
     }
     return m_bAdPromptShown;
+}
+
+void CMainMenuScreen::OpenGuilds()
+{
+    if (!NGuild::SSettings::IsEnabled())
+    {
+        ShowAlertOnRoot(156, 157);
+        return;
+    }
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    const std::string clan = profile != nullptr ? profile->GetFrontQueuedID() : std::string();
+    std::unique_ptr<IScreenData> data;
+    std::string screen = "GuildTOCScreen";
+    if (!clan.empty())
+    {
+        auto info = std::make_unique<SGuildInfoScreenData>();
+        info->sGuildInfo.sGuildID = clan;
+        data = std::move(info);
+        screen = "GuildInfoScreen";
+    }
+    else if (profile != nullptr && profile->HasAcceptedGuildTOC())
+        screen = "GuildListScreen";
+    m_sOpenQueuedPopup = screen;
+    OpenChild(screen, std::move(data), kMenuChildPopupPriority);
 }
 
 void CMainMenuScreen::MarkFeatureSeenAndSave(const std::string &feature)

@@ -88,6 +88,11 @@ class CRequestSaveEvent : public IEvent
 {
 };
 
+// The player accepted the rewarded-video free-entry alert.
+class CAdRewardPopupAcceptedEvent : public IEvent
+{
+};
+
 // Sent by the menu whenever the title overlay should show.
 class CShowTitleEvent : public IEvent
 {
@@ -379,6 +384,9 @@ private:
     void SetLoadingText(const std::string &text);
     void MarkFeatureSeenAndSave(const std::string &feature);
     void ShowAlertOnRoot(std::uint32_t titleID, std::uint32_t textID);
+    // The clans button: the queued clan, the clan list once the terms are accepted, else the terms; an alert
+    // while clans are off.
+    void OpenGuilds();
     bool OpenAllowedURL(const std::string &url);
     bool IsConnected() const;
     void SubscribeAccountEvents(CEventManager *events);

@@ -79,15 +79,23 @@ void CMenuSlidingPage::Uninit()
 void CMenuSlidingPage::Activate()
 {
     CZorbsBaseScreen::Activate();
-    m_slides.Start();
+    StartSlidesIn();
 }
+
+void CMenuSlidingPage::StartSlidesIn() { m_slides.Start(); }
+
+void CMenuSlidingPage::StartSlidesOut() { m_slides.StartOut(); }
+
+bool CMenuSlidingPage::StepSlides() { return m_slides.Step(m_pBackHolder); }
+
+void CMenuSlidingPage::ActOnPress(CFlashingButton *button) { StartTransitionOut(button->GetName()); }
 
 void CMenuSlidingPage::Process(const GameTime &time)
 {
     m_Root.ProcessAll(time.elapsed);
     if (m_ePageState == ePageTransitionIn || m_ePageState == ePageTransitionOut)
     {
-        const bool finished = m_slides.Step(m_pBackHolder);
+        const bool finished = StepSlides();
         OnSlideStep();
         if (!finished)
             return;
@@ -95,16 +103,17 @@ void CMenuSlidingPage::Process(const GameTime &time)
             m_ePageState = ePageIdle;
         else
         {
+            m_ePageState = ePageDone;
             ActOnTarget();
             MarkForClose(this);
         }
         return;
     }
-    if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
+    if (m_ePageState == ePageIdle && m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
     {
-        const std::string name = m_pPendingButton->GetName();
+        CFlashingButton *pending = m_pPendingButton;
         m_pPendingButton = nullptr;
-        StartTransitionOut(name);
+        ActOnPress(pending);
     }
 }
 
@@ -141,7 +150,7 @@ void CMenuSlidingPage::TransitionOut() { StartTransitionOut(std::string()); }
 void CMenuSlidingPage::StartTransitionOut(const std::string &target)
 {
     m_sTarget = target;
-    m_slides.StartOut();
+    StartSlidesOut();
     m_ePageState = ePageTransitionOut;
 }
 

@@ -11,10 +11,11 @@
 
 class CFlashingButton;
 
-// The frame the main menu's own pages (training, social play) share: big buttons that slide in from both sides
-// once the page is activated, Back in the bottom-left corner sliding with them, presses taken only while idle
-// and acted on after their flash. A press slides everything out; when the slides end the page acts on the
-// remembered target (ActOnTarget) and closes. Main thread only.
+// The frame the main menu's own pages (training, social play, settings) share: big buttons that slide in from
+// both sides once the page is activated, Back in the bottom-left corner sliding with them, presses taken only
+// while idle and acted on after their flash. A press slides everything out; when the slides end the page acts
+// on the remembered target (ActOnTarget) once and closes. A page may slide its own way and act on a press in
+// place (the settings switches). Main thread only.
 class CMenuSlidingPage : public CZorbsBaseScreen, public CMainMenuSubScreen, public CObserver<ScreenResizedEvent>
 {
 public:
@@ -23,6 +24,8 @@ public:
         ePageTransitionIn = 0,
         ePageTransitionOut = 1,
         ePageIdle = 2,
+        // The slide-out ended and the target was acted on; the page is closing.
+        ePageDone = 3,
     };
 
     CMenuSlidingPage(const std::string &name, CGameSystemPointers *bundle);
@@ -65,6 +68,13 @@ protected:
     virtual void OnSlideStep() {}
     // True while the page must leave the back key to others.
     virtual bool IsBackBlocked() { return false; }
+    // The slides: started at activation, started out by StartTransitionOut, stepped each frame of a slide
+    // (true once they have ended). By default the big buttons and Back.
+    virtual void StartSlidesIn();
+    virtual void StartSlidesOut();
+    virtual bool StepSlides();
+    // A held press whose flash has ended; by default the page slides out toward the button.
+    virtual void ActOnPress(CFlashingButton *button);
 
     ePageState m_ePageState = ePageTransitionIn;
     std::string m_sTarget;

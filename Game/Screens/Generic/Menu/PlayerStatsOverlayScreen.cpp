@@ -15,6 +15,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
@@ -71,25 +72,17 @@ std::string OverlayFormat(const char *pattern, std::initializer_list<std::uint64
 std::string OverlayNumber(std::uint64_t value) { return OverlayFormat("%llu", {value}); }
 
 // The overlay's texts: their localisation keys and the English text shown while the language has none.
-struct SOverlayText
-{
-    const char *key;
-    const char *english;
-};
-constexpr SOverlayText kOverlayFree = {"LOC_OVERLAY_FREE", "FREE"};
-constexpr SOverlayText kOverlayReward = {"LOC_OVERLAY_REWARD", "x%lu REWARD"};
-constexpr SOverlayText kOverlayFreeEnergy = {"LOC_OVERLAY_FREE_ENERGY", "FREE ENERGY"};
-constexpr SOverlayText kOverlayFreeMedallions = {"LOC_OVERLAY_FREE_MEDALLIONS", "FREE MEDALLIONS"};
-constexpr SOverlayText kOverlayEnergyQuestion = {"LOC_OVERLAY_ENERGY_QUESTION",
+using SOverlayText = PopupParts::SLocalText;
+constexpr SOverlayText kOverlayFree = {"LOC_ID_120", "FREE"};
+constexpr SOverlayText kOverlayReward = {"LOC_ID_121", "x%lu REWARD"};
+constexpr SOverlayText kOverlayFreeEnergy = {"LOC_ID_122", "FREE ENERGY"};
+constexpr SOverlayText kOverlayFreeMedallions = {"LOC_ID_123", "FREE MEDALLIONS"};
+constexpr SOverlayText kOverlayEnergyQuestion = {"LOC_ID_124",
                                                  "Do you want to watch an AD to earn free energy?"};
-constexpr SOverlayText kOverlayMedallionsQuestion = {"LOC_OVERLAY_MEDALLIONS_QUESTION",
+constexpr SOverlayText kOverlayMedallionsQuestion = {"LOC_ID_125",
                                                      "Do you want to watch an AD to earn free medallions?"};
 
-std::string OverlayText(const CLoc *loc, const SOverlayText &text)
-{
-    const std::string shown = loc != nullptr ? loc->GetText(text.key) : std::string();
-    return shown.empty() ? std::string(text.english) : shown;
-}
+std::string OverlayText(const CLoc *loc, const SOverlayText &text) { return PopupParts::LocalText(loc, text); }
 
 // The reward label: the language's pattern filled through the checked formatter; the English text when
 // neither the language's nor the table's English pattern fits the number.

@@ -9,6 +9,7 @@
 #include "Graphics/Management/Texture.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "Loc/Loc.h"
 #include "Platform/Shared/MathHelper.h"
 
 namespace PopupParts
@@ -72,5 +73,11 @@ bool HoldUntilFlashed(CBaseButton *button, CPendingFlashClick &pending)
 float Snap(float value)
 {
     return MathHelper::Round(value);
+}
+
+std::string LocalText(const CLoc *loc, const SLocalText &text)
+{
+    const std::string shown = loc != nullptr ? loc->GetText(text.key) : std::string();
+    return shown.empty() ? std::string(text.english) : shown;
 }
 }

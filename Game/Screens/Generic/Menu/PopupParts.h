@@ -5,6 +5,7 @@
 #include <string>
 
 class CBaseButton;
+class CLoc;
 class CPendingFlashClick;
 class CFlashingButton;
 class CFontManager;
@@ -42,4 +43,11 @@ SPRITE_ALIGNMENT TextAlignment(int alignment);
 bool HoldUntilFlashed(CBaseButton *button, CPendingFlashClick &pending);
 // Whole points, halves up.
 float Snap(float value);
+// A popup's text: its localisation key and the English text shown while the language has none.
+struct SLocalText
+{
+    const char *key;
+    const char *english;
+};
+std::string LocalText(const CLoc *loc, const SLocalText &text);
 }

@@ -17,6 +17,7 @@
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/RecordingPopup.h"
 #include "Game/Screens/Generic/Menu/SignInPopupData.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
@@ -81,11 +82,10 @@ void SetTreeAlpha(CBasePositionableObject *object, float alpha)
         SetTreeAlpha(&child, alpha);
 }
 
-CSettingsScreen::CSettingsScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle) {}
+CSettingsScreen::CSettingsScreen(CGameSystemPointers *bundle) : CMenuSlidingPage(kName, bundle) {}
 
 CSettingsScreen::~CSettingsScreen()
 {
-    m_Root.DeleteChildren();
     if (m_pTransitions != nullptr)
     {
         if (m_iToastTransition >= 0)
@@ -134,7 +134,7 @@ CIconButton *CSettingsScreen::AddIconButton(const std::string &name, const std::
 
 void CSettingsScreen::Init(IScreenData *data)
 {
-    CZorbsBaseScreen::Init(data);
+    CMenuSlidingPage::Init(data);
     CObserver<CAcceptedServerSaveEvent>::Subscribe(m_pEventManager);
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
     CObserver<LoginCompleted>::Subscribe(m_pEventManager);
@@ -271,16 +271,12 @@ void CSettingsScreen::LayOutGrid()
 
 void CSettingsScreen::Uninit()
 {
-    CZorbsBaseScreen::Uninit();
     UnregisterText(kToastTextName);
     UnregisterText(kVersionTextName);
     UnregisterText("Back");
-    m_Root.DeleteChildren();
+    CMenuSlidingPage::Uninit();
     m_vGrid.clear();
-    m_pBackButton = nullptr;
-    m_pPendingButton = nullptr;
     m_pToastText = nullptr;
-    m_pBackHolder = nullptr;
     m_pGridHolder = nullptr;
     if (m_pTransitions != nullptr)
     {
@@ -293,46 +289,42 @@ void CSettingsScreen::Uninit()
     m_iSlideTransition = -1;
 }
 
-void CSettingsScreen::Activate()
+void CSettingsScreen::StartSlidesIn()
 {
-    CZorbsBaseScreen::Activate();
     if (m_pTransitions != nullptr && m_iSlideTransition >= 0)
         m_pTransitions->StartIfPending(m_iSlideTransition);
 }
 
+void CSettingsScreen::StartSlidesOut()
+{
+    if (m_pTransitions == nullptr || m_iSlideTransition < 0)
+        return;
+    m_pTransitions->ResetTransitionEx(m_iSlideTransition, kSettingsKeyMode, eTransition_QuadIn, 0, true, 0.0f, 1.0f,
+                                      Parts::kSlideSeconds);
+    m_pTransitions->RestartTransition(m_iSlideTransition);
+    m_pTransitions->StartIfPending(m_iSlideTransition);
+    m_pTransitions->UpdateTransition(m_iSlideTransition, 0.0f);
+}
+
+bool CSettingsScreen::StepSlides()
+{
+    const float width = static_cast<float>(Parts::ScreenWidth());
+    const float v =
+        m_pTransitions != nullptr && m_iSlideTransition >= 0 ? m_pTransitions->GetValue(m_iSlideTransition) : 0.0f;
+    if (m_pGridHolder != nullptr)
+        m_pGridHolder->SetX(static_cast<float>(static_cast<int>(width) / 2) + width * v);
+    if (m_pBackHolder != nullptr)
+        m_pBackHolder->SetX(-width * v);
+    return m_pTransitions == nullptr || m_iSlideTransition < 0 || m_pTransitions->IsFinished(m_iSlideTransition);
+}
+
+void CSettingsScreen::ActOnPress(CFlashingButton *button) { HandleButton(button); }
+
 void CSettingsScreen::Process(const GameTime &time)
 {
-    m_Root.ProcessAll(time.elapsed);
-    const float width = static_cast<float>(Parts::ScreenWidth());
-    if (m_eState == eSettingsTransitionIn || m_eState == eSettingsTransitionOut)
-    {
-        const float v = m_pTransitions != nullptr && m_iSlideTransition >= 0 ? m_pTransitions->GetValue(m_iSlideTransition)
-                                                                          : 0.0f;
-        if (m_pGridHolder != nullptr)
-            m_pGridHolder->SetX(static_cast<float>(static_cast<int>(width) / 2) + width * v);
-        if (m_pBackHolder != nullptr)
-            m_pBackHolder->SetX(-width * v);
-        if (m_pTransitions == nullptr || m_iSlideTransition < 0 || m_pTransitions->IsFinished(m_iSlideTransition))
-        {
-            if (m_eState == eSettingsTransitionOut)
-            {
-                m_eState = eSettingsDone;
-                ActOnTarget();
-            }
-            else
-                m_eState = eSettingsIdle;
-        }
-    }
-    if (m_eState == eSettingsIdle)
-    {
-        if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
-        {
-            CFlashingButton *pending = m_pPendingButton;
-            m_pPendingButton = nullptr;
-            HandleButton(pending);
-        }
+    CMenuSlidingPage::Process(time);
+    if (GetPageState() == ePageIdle)
         SetTreeAlpha(&m_Root, 1.0f);
-    }
     if (m_pToastText != nullptr && m_pTransitions != nullptr && m_iToastTransition >= 0)
         m_pToastText->SetAlpha(m_pTransitions->GetValue(m_iToastTransition));
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
@@ -344,6 +336,7 @@ void CSettingsScreen::Process(const GameTime &time)
     m_fNotificationCooldown -= time.elapsed;
 }
 
+// The page closes after this.
 void CSettingsScreen::ActOnTarget()
 {
     auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
@@ -351,37 +344,18 @@ void CSettingsScreen::ActOnTarget()
     {
         if (menu != nullptr)
             menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
-        MarkForClose(this);
     }
     else if (m_sTarget == "Store")
-    {
         MenuShortcuts::OpenSubScreen("Store", CMainMenuScreen::eDarkenToSubScreen, std::move(m_pNextScreenData));
-        MarkForClose(this);
-    }
-    else if (m_sTarget.empty())
-        MarkForClose(this);
 }
 
-void CSettingsScreen::HandleInput(const GameTime &time)
+// A popup of the menu or the achievements keep the back key.
+bool CSettingsScreen::IsBackBlocked()
 {
-    (void)time;
-    if (m_eState == eSettingsIdle && m_pPendingButton == nullptr)
-        ProcessButtons(this);
-}
-
-void CSettingsScreen::Draw() { m_Root.Render(true); }
-
-bool CSettingsScreen::HandleBackButton()
-{
-    if (m_eState != eSettingsIdle || m_pPendingButton != nullptr)
-        return false;
     auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
     if (menu != nullptr && menu->IsMenuPopupOpen())
-        return false;
-    if (m_pScreenManager != nullptr && m_pScreenManager->FindChildScreen("AchievementScreen") != nullptr)
-        return false;
-    GoBack();
-    return true;
+        return true;
+    return m_pScreenManager != nullptr && m_pScreenManager->FindChildScreen("AchievementScreen") != nullptr;
 }
 
 void CSettingsScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
@@ -453,7 +427,10 @@ void CSettingsScreen::HandleButton(CBaseButton *button)
             QX_PRINT("Failed to show consent request popup.");
     }
     else if (name == "Back")
-        StartTransitionOut();
+        StartTransitionOut(name);
+    else if (name == "Videos")
+        CRecordingPopup::Show(m_pSystemPointers, Recorder(), CRecordingPopup::kModeLastRecording,
+                              {"shared_sheet", "lobby_screen"});
     else if (name == "CloudConnect")
         PressCloudConnect();
 }
@@ -604,8 +581,7 @@ void CSettingsScreen::HandleEvent(CAcceptedServerSaveEvent *event, bool &stop)
 {
     (void)event;
     (void)stop;
-    m_sTarget = "Back";
-    StartTransitionOut();
+    StartTransitionOut("Back");
 }
 
 void CSettingsScreen::HandleEvent(ScreenResizedEvent *event, bool &stop)
@@ -619,7 +595,7 @@ void CSettingsScreen::HandleEvent(ScreenResizedEvent *event, bool &stop)
 
 bool CSettingsScreen::CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data)
 {
-    if (m_eState != eSettingsIdle || screenName != "StoreScreen")
+    if (GetPageState() != ePageIdle || screenName != "StoreScreen")
         return false;
     m_sNextScreenName = screenName;
     m_pNextScreenData = std::move(data);
@@ -628,34 +604,8 @@ bool CSettingsScreen::CloseToScreen(const std::string &screenName, std::unique_p
         store->sReturnScreen.clear();
         store->sReturnButton = kName;
     }
-    m_sTarget = "Store";
-    StartTransitionOut();
+    StartTransitionOut("Store");
     return true;
-}
-
-void CSettingsScreen::GoBack()
-{
-    m_sTarget = "Back";
-    StartTransitionOut();
-}
-
-void CSettingsScreen::TransitionOut()
-{
-    m_sTarget.clear();
-    StartTransitionOut();
-}
-
-void CSettingsScreen::StartTransitionOut()
-{
-    if (m_pTransitions != nullptr && m_iSlideTransition >= 0)
-    {
-        m_pTransitions->ResetTransitionEx(m_iSlideTransition, kSettingsKeyMode, eTransition_QuadIn, 0, true, 0.0f, 1.0f,
-                                          Parts::kSlideSeconds);
-        m_pTransitions->RestartTransition(m_iSlideTransition);
-        m_pTransitions->StartIfPending(m_iSlideTransition);
-        m_pTransitions->UpdateTransition(m_iSlideTransition, 0.0f);
-    }
-    m_eState = eSettingsTransitionOut;
 }
 
 void CSettingsScreen::ShowToast(const std::string &text)

@@ -3,8 +3,7 @@
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
-#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/ZorbsBaseScreen.h"
+#include "Game/Screens/Generic/Menu/MenuSlidingPage.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Math/MathematicTypes/AnchoredPosition.h"
 #include "Math/Transitions/Transition.h"
@@ -26,11 +25,10 @@ void SetTreeAlpha(CBasePositionableObject *object, float alpha);
 // The main menu's settings page: round buttons for music, sound effects, push notifications, screen capture,
 // achievements and the privacy-consent dialog, Back, the saved-video button, a short confirmation text under
 // the grid and the version line. Each switch writes its profile key and saves the profile at once (through
-// the profile's atomic save: a failed write leaves the saved file as it was). Main thread only.
-class CSettingsScreen : public CZorbsBaseScreen,
-                        public CMainMenuSubScreen,
+// the profile's atomic save: a failed write leaves the saved file as it was). The grid slides in from the right
+// as one and Back from the left; a switch acts in place, Back and a store request slide out. Main thread only.
+class CSettingsScreen : public CMenuSlidingPage,
                         public CObserver<CAcceptedServerSaveEvent>,
-                        public CObserver<ScreenResizedEvent>,
                         public CObserver<LoginCompleted>
 {
 public:
@@ -42,12 +40,13 @@ public:
     static constexpr float kToastOutSeconds = 0.2f;
     static constexpr float kNotificationCooldown = 60.0f;
 
+    // The page's states under the names the settings use.
     enum eSettingsState
     {
-        eSettingsTransitionIn = 0,
-        eSettingsTransitionOut = 1,
-        eSettingsIdle = 2,
-        eSettingsDone = 3,
+        eSettingsTransitionIn = ePageTransitionIn,
+        eSettingsTransitionOut = ePageTransitionOut,
+        eSettingsIdle = ePageIdle,
+        eSettingsDone = ePageDone,
     };
 
     explicit CSettingsScreen(CGameSystemPointers *bundle);
@@ -56,11 +55,7 @@ public:
     void RequestAssets() override;
     void Init(IScreenData *data) override;
     void Uninit() override;
-    void Activate() override;
     void Process(const GameTime &time) override;
-    void HandleInput(const GameTime &time) override;
-    void Draw() override;
-    bool HandleBackButton() override;
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
     void HandleButton(CBaseButton *button);
 
@@ -68,16 +63,12 @@ public:
     void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
     void HandleEvent(LoginCompleted *event, bool &stop) override;
     bool CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data) override;
-    void GoBack() override;
-    void TransitionOut() override;
 
-    void StartTransitionOut();
     void ShowToast(const std::string &text);
     void ShowAlert(const std::string &title, const std::string &text, const std::string &suffix);
     static bool IsCaptureModeSupported(int mode, const CRecordingInterface *recorder);
 
-    eSettingsState GetSettingsState() const { return m_eState; }
-    const std::string &GetTarget() const { return m_sTarget; }
+    eSettingsState GetSettingsState() const { return static_cast<eSettingsState>(GetPageState()); }
     const std::vector<CIconButton *> &GetGrid() const { return m_vGrid; }
     CIconButton *FindIconButton(const std::string &name) const;
     CTextObject *GetToastText() const { return m_pToastText; }
@@ -85,24 +76,25 @@ public:
     bool IsAwaitingLogin() const { return m_bAwaitingLogin; }
     float GetNotificationCooldown() const { return m_fNotificationCooldown; }
 
+protected:
+    void ActOnTarget() override;
+    bool IsBackBlocked() override;
+    void StartSlidesIn() override;
+    void StartSlidesOut() override;
+    bool StepSlides() override;
+    void ActOnPress(CFlashingButton *button) override;
+
 private:
     CIconButton *AddIconButton(const std::string &name, const std::string &sheet, const std::string &sprite,
                                const std::vector<std::string> &sprites);
     void LayOutGrid();
-    void ActOnTarget();
     void ToggleCapture(CIconButton *button);
     void ToggleNotifications();
     void PressCloudConnect();
     void SaveProfile();
     CRecordingInterface *Recorder() const;
 
-    eSettingsState m_eState = eSettingsTransitionIn;
-    CBasePositionableObject m_Root;
-    CBasePositionableObject *m_pBackHolder = nullptr;
     CBasePositionableObject *m_pGridHolder = nullptr;
-    CFlashingButton *m_pBackButton = nullptr;
-    CFlashingButton *m_pPendingButton = nullptr;
-    std::string m_sTarget;
     CTextObject *m_pToastText = nullptr;
     TRANS_ID m_iToastTransition = -1;
     TRANS_ID m_iSlideTransition = -1;

@@ -504,8 +504,9 @@ TEST(LocFiles, ProjectLanguagesMatchTheIdList)
     EXPECT_EQ(loc.GetText(LOC_THOUSANDS_SEPARATOR), ",");
 
     // Fixed ids that the game's screens address by number.
-    const uint32_t gameIds[] = {48, 49, 154, 163, 164, 165, 166, 167, 168, 169, 170, 176, 198, 233, 234, 353,
-                                354, 355, 356, 362, 363, 364, 369, 370, 371, 372, 373, 374, 375, 380, 381, 395, 396};
+    const uint32_t gameIds[] = {48,  49,  120, 121, 122, 123, 124, 125, 154, 163, 164, 165, 166, 167, 168,
+                                169, 170, 176, 198, 233, 234, 353, 354, 355, 356, 362, 363, 364, 369, 370,
+                                371, 372, 373, 374, 375, 380, 381, 395, 396};
     for (uint32_t id : gameIds)
         EXPECT_FALSE(loc.GetText(id).empty()) << id;
     // The texts that the game formats keep their one conversion.

@@ -52,4 +52,32 @@ TEST(ServiceSettings, OnlyWholeNumbersInRangeAreKept)
     NGuild::SSettings::SetMedallionsPerKey(0);
     NLadder::SSettings::SetScoreMultiplier(1);
 }
+// The clans switch starts off; only a bool changes it.
+TEST(ServiceSettings, TheClansSwitchTakesOnlyTrueOrFalse)
+{
+    EXPECT_FALSE(NGuild::SSettings::IsEnabled());
+    struct Case
+    {
+        const char *text;
+        bool before;
+        bool changed;
+        bool after;
+    };
+    const Case cases[] = {
+        {"{}", false, false, false},
+        {"{\"Enabled\": true}", false, true, true},
+        {"{\"Enabled\": false}", true, true, false},
+        {"{\"Enabled\": true}", true, false, true},
+        {"{\"Enabled\": 1}", false, false, false},
+        {"{\"Enabled\": \"true\"}", true, false, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        NGuild::SSettings::SetEnabled(c.before);
+        EXPECT_EQ(NGuild::SSettings::ReadFromSKU(ServiceSection(c.text), nullptr), c.changed);
+        EXPECT_EQ(NGuild::SSettings::IsEnabled(), c.after);
+    }
+    NGuild::SSettings::SetEnabled(false);
+}
 } // namespace ServiceSettingsTests
