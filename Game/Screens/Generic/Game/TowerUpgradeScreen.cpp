@@ -26,6 +26,7 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/ManualTargetScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Screens.h"
@@ -179,8 +180,21 @@ void CTowerUpgradeScreen::Init(IScreenData *data)
     }
     BuildPanel();
     RefreshAll();
-    if (!m_layout.tablet && m_side != nullptr && m_side->m_pEventManager != nullptr)
+    if (m_layout.tablet)
+        return;
+    // The phone's menu covers the HUD's lower panel: its rules button and quit tab make way.
+    if (m_side != nullptr && m_side->m_pEventManager != nullptr)
         m_side->m_pEventManager->SendEvent(new CShowRulesButton(false));
+    if (CGameHudScreen *hud = Hud())
+        hud->HideLayoutExtras();
+}
+
+CGameHudScreen *CTowerUpgradeScreen::Hud() const
+{
+    if (auto *hud = dynamic_cast<CGameHudScreen *>(GetParent()))
+        return hud;
+    return m_pScreenManager != nullptr ? dynamic_cast<CGameHudScreen *>(m_pScreenManager->FindChildScreen(CGameHudScreen::kName))
+                                       : nullptr;
 }
 
 void CTowerUpgradeScreen::Activate()
@@ -189,6 +203,10 @@ void CTowerUpgradeScreen::Activate()
     const CGameRules *rules = m_side != nullptr ? m_side->m_pGameRules : nullptr;
     if (m_layout.tablet && (rules == nullptr || rules->m_values.sandboxGame != 1))
         AddFlags(eFlag_Opaque);
+    // The phone HUD's ability list rises above the menu (lowered again when the rules button returns).
+    if (!m_layout.tablet)
+        if (CGameHudScreen *hud = Hud())
+            hud->RaiseAbilityBar(true);
     if (m_side != nullptr && m_side->m_pEventManager != nullptr)
         m_side->m_pEventManager->SendEvent(new STutorialEvent(kTutorialOpened, 1));
 }
@@ -1212,16 +1230,31 @@ void CTowerUpgradeScreen::HandleInput(const GameTime &time)
     if (m_closing || m_tower == nullptr)
         return;
     HandleOutsideTouch();
-    auto *hud = dynamic_cast<CGameHudScreen *>(GetParent());
-    if (hud != nullptr && m_layout.tablet && m_noButtonPressed)
+    CGameHudScreen *hud = Hud();
+    if (hud == nullptr)
+        return;
+    // Nothing of the menu's took the touch: the tablet's HUD takes it whole; otherwise only its collectables.
+    if (m_layout.tablet && m_noButtonPressed)
         hud->HandleInput(time);
+    else
+        hud->HandleCollectableTouch();
+    // The tower panel's digit keys keep picking towers while the tablet's menu is open.
+    if (m_layout.tablet)
+        if (auto *towers = dynamic_cast<CTowerSelectionScreen *>(hud->FindChildScreen(CTowerSelectionScreen::kName)))
+            towers->CheckTowerHotkeys();
+}
+
+bool CTowerUpgradeScreen::IsPanelDrawn() const
+{
+    if (!m_panel)
+        return false;
+    return m_layout.tablet || m_pScreenManager == nullptr ||
+           m_pScreenManager->FindChildScreen(CAircraftPathScreen::kName) == nullptr;
 }
 
 void CTowerUpgradeScreen::Draw()
 {
-    if (!m_panel)
-        return;
-    if (!m_layout.tablet && m_pScreenManager != nullptr && m_pScreenManager->FindChildScreen(CAircraftPathScreen::kName))
+    if (!IsPanelDrawn())
         return;
     // A closed box lies behind the panel: only a box out (or sliding) is drawn.
     for (CTowerUpgradeInfoBox *box : m_infoBoxes)
