@@ -75,11 +75,7 @@ TEST(TowerUpgradeMenuFormsLaunch, EachFormOpensFromATapOnATowerAndLeavesTheHudIt
     for (const STufForm &form : forms)
     {
         SCOPED_TRACE(form.name);
-        CUIDriver::SOptions options;
-        options.width = form.width;
-        options.height = form.height;
-        options.tablet = form.tablet;
-        CUIDriver driver(options);
+        CUIDriver driver(CUIDriver::Device(form.width, form.height, form.tablet));
         ASSERT_TRUE(NLocalMatchOpening::OpenLocalMatch(driver, {"ZadiDaviv", "RodaReraru"}));
         auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
         ASSERT_NE(match, nullptr);

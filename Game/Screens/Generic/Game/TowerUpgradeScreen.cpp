@@ -34,6 +34,7 @@
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Graphics/Render/RenderSystem.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
 #include "Loc/Loc.h"
@@ -75,6 +76,15 @@ bool TusDebugFlag(const CGameSystemPointers *side, const char *key)
 #else
     return side != nullptr && side->m_pDebugXml != nullptr && side->m_pDebugXml->GetValue(key);
 #endif
+}
+
+// The small buttons take touches over twice their sprite's width and height, around the same centre.
+void TusDoubleHitArea(CSpriteButton &button)
+{
+    const float halfWidth = button.CSprite::GetWidth() / 2.0f;
+    const float halfHeight = button.CSprite::GetHeight() / 2.0f;
+    const float insets[4] = {-halfWidth, -halfWidth, -halfHeight, -halfHeight};
+    button.SetHitRect(insets);
 }
 
 std::string TusTowerTypeName(const CGameSystemPointers *side, std::uint64_t type)
@@ -326,10 +336,13 @@ void CTowerUpgradeScreen::BuildPanel()
     {
         m_infoButton = NewButton("Info", "info_icon", m_panel.get(), m_layout.tablet ? 200.0f : 75.0f,
                                  m_layout.tablet ? 50.0f : -20.0f);
+        if (m_layout.tablet)
+            TusDoubleHitArea(*m_infoButton);
     }
 
     m_handButton = NewButton("SwitchHand", "tower_thumbs_box", m_panel.get(), 12.0f, 12.0f);
     m_handButton->SetScale(0.75f, 0.75f);
+    TusDoubleHitArea(*m_handButton);
     m_handIcon = NewSprite("disc_hand_switch_icon", nullptr, 0.0f, 0.0f);
     m_handButton->CSprite::AddChild(m_handIcon);
 
@@ -1256,10 +1269,22 @@ void CTowerUpgradeScreen::Draw()
 {
     if (!IsPanelDrawn())
         return;
-    // A closed box lies behind the panel: only a box out (or sliding) is drawn.
-    for (CTowerUpgradeInfoBox *box : m_infoBoxes)
-        if (box != nullptr && box->IsShown() && box->GetState() != CTowerUpgradeInfoBox::eState_Closed)
-            box->Render(true);
+    if (m_layout.tablet)
+    {
+        // The boxes slide up out of the strip: what lies below its top edge is clipped away.
+        PushScissorRect(0.0f, 0.0f, static_cast<float>(GetScreenMetrics()->logicalWidth), m_panelY);
+        for (CTowerUpgradeInfoBox *box : m_infoBoxes)
+            if (box != nullptr && box->IsShown())
+                box->Render(true);
+        PopScissorRect();
+    }
+    else
+    {
+        // A closed box lies behind the panel: only a box out (or sliding) is drawn.
+        for (CTowerUpgradeInfoBox *box : m_infoBoxes)
+            if (box != nullptr && box->IsShown() && box->GetState() != CTowerUpgradeInfoBox::eState_Closed)
+                box->Render(true);
+    }
     m_panel->Render(true);
 }
 
