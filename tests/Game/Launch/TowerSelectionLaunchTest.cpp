@@ -26,6 +26,9 @@
 #include "Game/Screens/Widescreen/Game/IncomeBoostScreen_Widescreen.h"
 #include "Game/Screens/Generic/Game/TowerCostForSide.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeData.h"
+#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+#include "Game/Events/GameEvents.h"
 #include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 #include "Game/Screens/Phone/Game/TowerSelectionScreen_Phone.h"
 #include "Game/Screens/Screens.h"
@@ -125,23 +128,24 @@ public:
     }
 
     // A HUD panel of the factory's name opened with the record, once it runs and its sheet is loaded.
-    CBaseScreen *OpenNamed(const char *name, IScreenData &data)
+    CBaseScreen *OpenNamed(const char *factoryName, IScreenData &data)
     {
+        const std::string registered = GetRegisteredScreenName(factoryName);
         // The HUD may open its own panel of that name (a wide phone does): the test's panel replaces it.
-        if (CBaseScreen *open = driver.FindScreen(name))
+        if (CBaseScreen *open = driver.FindScreen(registered))
         {
             CBaseScreen::MarkForClose(open);
-            if (!Closed(name))
+            if (!Closed(registered.c_str()))
                 return nullptr;
         }
-        CZorbsBaseScreen *screen = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), local);
+        CZorbsBaseScreen *screen = GetScreenForParadigm(factoryName, GetDeviceUserInterfaceParadigm(), local);
         if (screen == nullptr)
             return nullptr;
         if (hud != nullptr)
             hud->AddPanel(screen, &data, -1.0f);
         else
             match->AddScreen(screen, &data, 0, -1.0f);
-        if (!driver.RunUntilScreenRunning(name, kTslOpenFrames))
+        if (!driver.RunUntilScreenRunning(registered, kTslOpenFrames))
             return nullptr;
         CTextureManager *textures = driver.GetGame().m_pTextureManager;
         if (!driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerSelectionScreen::kSheet); },
@@ -833,4 +837,66 @@ TEST(TowerSelectionLaunch, ADragOutOfThePhonePopupClosesItAndSlidesTheHudTabBack
     auto *placement = dynamic_cast<CTowerPlacementScreen *>(run.driver.FindScreen(CTowerPlacementScreen::kName));
     ASSERT_NE(placement, nullptr);
     placement->CancelPlacement();
+}
+
+// The narrow phone's popups close at the match's end or a lost connection; the tablet's upgrade strip stays.
+TEST(TowerSelectionLaunch, ThePhonePopupsCloseWhenTheMatchEnds)
+{
+    enum class eEnd
+    {
+        Won,
+        Lost,
+        Disconnect
+    };
+    struct SEndCase
+    {
+        const char *panel;
+        eEnd end;
+        bool tablet;
+        bool closes;
+    };
+    const std::string upgradeMenu = GetRegisteredScreenName("TowerUpgradeMenu");
+    const SEndCase cases[] = {{CTowerSelectionScreen::kName, eEnd::Won, false, true},
+                              {CIncomeBoostScreen::kName, eEnd::Lost, false, true},
+                              {CZorbSpawningScreen::kName, eEnd::Disconnect, false, true},
+                              {"TowerUpgradeMenu", eEnd::Lost, false, true},
+                              {"TowerUpgradeMenu", eEnd::Won, true, false}};
+    for (const SEndCase &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.panel) + (c.tablet ? " on the tablet" : ""));
+        CTslMatch run(TslForm(c.tablet ? 1136 : 960, c.tablet));
+        ASSERT_TRUE(run.Open());
+        STowerSelectionData towers;
+        SIncomeBoostScreenData income;
+        income.side = 1;
+        SZorbSpawningScreenData sending;
+        sending.opponentGame = run.match->GetGame(1);
+        CBaseTower *tower = run.local->m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
+        ASSERT_NE(tower, nullptr);
+        tower->SetPosition(run.local->m_pMap->GetBoardCentre());
+        run.local->m_pTowerManager->ConfirmPlacement(*tower, run.local->m_pAircraftManager);
+        STowerUpgradeData upgrade(tower);
+        const std::string name = std::string(c.panel) == "TowerUpgradeMenu" ? upgradeMenu : std::string(c.panel);
+        IScreenData *data = name == CTowerSelectionScreen::kName ? static_cast<IScreenData *>(&towers)
+                            : name == CIncomeBoostScreen::kName  ? static_cast<IScreenData *>(&income)
+                            : name == upgradeMenu                ? static_cast<IScreenData *>(&upgrade)
+                                                                 : static_cast<IScreenData *>(&sending);
+        ASSERT_NE(run.OpenNamed(c.panel, *data), nullptr);
+        CEventManager *events = run.local->m_pEventManager;
+        if (c.end == eEnd::Won)
+            events->SendEvent(new CWonGameEvent(CWonGameEvent::kPopupKind, 0, 0, 0));
+        else if (c.end == eEnd::Lost)
+            events->SendEvent(new CLostGameEvent(0, 0, 0, std::string(), false));
+        else
+            events->SendEvent(new CDisconnectGameEvent(CDisconnectGameEvent::eDisconnectedPlayer_Opponent));
+        if (c.closes)
+        {
+            EXPECT_TRUE(run.Closed(name.c_str()));
+        }
+        else
+        {
+            run.driver.RunFrames(5);
+            EXPECT_NE(run.driver.FindScreen(name), nullptr);
+        }
+    }
 }
