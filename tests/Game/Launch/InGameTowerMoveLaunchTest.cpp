@@ -18,10 +18,13 @@
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Input/Input.h"
+#include "Platform/Shared/ScreenMetrics.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,61 +34,61 @@ constexpr int kItmFrames = 100000;
 
 // A headless match drawn over the menu with an aircraft tower and a tower to move on the local side; the move
 // screen opens for the aircraft as its redeploy ability opens it.
-class CInGameTowerMoveLaunch : public ::testing::Test
+struct SItmWorld
 {
-protected:
-    void SetUp() override
+    bool Start(CUIDriver &ui, const char *folder)
     {
-        ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kItmFrames));
-        ASSERT_TRUE(driver.RunUntilMenuSettled(3000));
+        driverOf = &ui;
+        if (!(ui.Launch() && ui.RunUntilScreenRunning("MainMenuScreen", kItmFrames) && ui.RunUntilMenuSettled(3000)))
+            return false;
+        scratch = std::make_unique<CTempFolder>(folder);
         SMatchStart start;
         start.towers = {"RodaReraru", "ZoziRavud"};
-        match = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr,
-                                                 driver.GetGame().m_pTextureManager);
-        ASSERT_TRUE(match->GetStartError().empty()) << match->GetStartError();
+        match = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, scratch->Path().string(), start, nullptr, nullptr,
+                                                 ui.GetGame().m_pTextureManager);
+        if (!match->GetStartError().empty())
+            return false;
         match->SetSentObserver([this](const SMatchMessage &message) { sent.push_back(message.bytes); });
         local = match->GetScreen().GetBundle(0);
-        ASSERT_NE(local, nullptr);
+        if (local == nullptr)
+            return false;
         centre = local->m_pMap->GetBoardCentre();
-        driver.GetGame().m_pScreenManager->AddScreen(new CInGameMenuMatchHolder(*match), nullptr, 0, -1.0f);
-        ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kItmFrames));
-        base = Build("ZoziRavud", 20.0f, 30.0f);
-        ASSERT_NE(base, nullptr);
+        ui.GetGame().m_pScreenManager->AddScreen(new CInGameMenuMatchHolder(*match), nullptr, 0, -1.0f);
+        if (!ui.RunUntilScreenRunning("BlankScreen", kItmFrames))
+            return false;
+        base = BuildInGameMenuTower(*match, *local, "ZoziRavud", 20.0f, 30.0f);
+        if (base == nullptr)
+            return false;
         for (CBaseTower *sub : base->m_subTowers)
             if ((carrier = dynamic_cast<CAircraft *>(sub)) != nullptr)
                 break;
-        ASSERT_NE(carrier, nullptr);
+        if (carrier == nullptr)
+            return false;
         for (CWeaponSlot *slot : carrier->m_weaponSlots)
             if (slot != nullptr && (weapon = slot->GetWeapon()) != nullptr)
                 break;
-        ASSERT_NE(weapon, nullptr);
-        tower = Build("RodaReraru", 60.0f, -50.0f);
-        ASSERT_NE(tower, nullptr);
-        tower = local->m_pTowerManager->GetTowerByID(tower->GetId());
-        ASSERT_NE(tower, nullptr);
-    }
-
-    CBaseTower *Build(const char *type, float x, float y)
-    {
-        return BuildInGameMenuTower(*match, *local, type, x, y);
+        CBaseTower *built = BuildInGameMenuTower(*match, *local, "RodaReraru", 60.0f, -50.0f);
+        tower = built != nullptr ? local->m_pTowerManager->GetTowerByID(built->GetId()) : nullptr;
+        return weapon != nullptr && tower != nullptr;
     }
     CInGameTowerSelectionScreen *Open()
     {
+        CUIDriver &ui = *driverOf;
         weapon->StartCooldown();
-        if (!CInGameTowerSelectionScreen::OpenForRedeploy(driver.GetGame().m_pScreenManager, local, carrier, weapon) ||
-            !driver.RunUntilScreenRunning(CInGameTowerSelectionScreen::kName, kItmFrames))
+        if (!CInGameTowerSelectionScreen::OpenForRedeploy(ui.GetGame().m_pScreenManager, local, carrier, weapon) ||
+            !ui.RunUntilScreenRunning(CInGameTowerSelectionScreen::kName, kItmFrames))
             return nullptr;
-        driver.RunFrames(1);
-        return dynamic_cast<CInGameTowerSelectionScreen *>(driver.FindScreen(CInGameTowerSelectionScreen::kName));
+        ui.RunFrames(1);
+        return dynamic_cast<CInGameTowerSelectionScreen *>(ui.FindScreen(CInGameTowerSelectionScreen::kName));
     }
     bool Closed()
     {
-        return driver.RunUntil([this] { return driver.FindScreen(CInGameTowerSelectionScreen::kName) == nullptr; },
-                               3000);
+        CUIDriver &ui = *driverOf;
+        return ui.RunUntil([&ui] { return ui.FindScreen(CInGameTowerSelectionScreen::kName) == nullptr; }, 3000);
     }
 
-    CUIDriver driver;
-    const CTempFolder scratch {"zg_in_game_tower_move"};
+    CUIDriver *driverOf = nullptr;
+    std::unique_ptr<CTempFolder> scratch;
     std::unique_ptr<CHeadlessMatch> match;
     CGameSystemPointers *local = nullptr;
     CVec2 centre;
@@ -94,6 +97,18 @@ protected:
     CWeapon *weapon = nullptr;
     CBaseTower *tower = nullptr;
     std::vector<std::string> sent;
+};
+
+// The application outlives the match drawn in it.
+struct SItmApplication
+{
+    CUIDriver driver;
+};
+
+class CInGameTowerMoveLaunch : public ::testing::Test, protected SItmApplication, protected SItmWorld
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Start(driver, "zg_in_game_tower_move")); }
 };
 
 // Which towers may be carried: none of the fixed kinds, a "SuperRaziri" only below tier 4 of path 0.
@@ -213,5 +228,43 @@ TEST_F(CInGameTowerMoveLaunch, AValidDropSendsTheCarrierAndRecord29)
     EXPECT_EQ(redeploys[0], bytes);
     EXPECT_EQ(expected.TowerID, static_cast<std::int32_t>(carrier->GetId()));
     EXPECT_FLOAT_EQ(expected.Position.x, drop.x - base->GetPosition().x);
+}
+} // namespace InGameTowerMoveLaunchTestDetail
+
+namespace InGameTowerMoveLaunchTestDetail
+{
+// Each device form pictures the move screen: the narrow phone hides what lies below it and centres the prompt
+// on the screen, the wide phone and the tablet keep the match in view and centre it on the player's board.
+TEST(InGameTowerMoveForms, ThePromptStandsOverTheBoardOrTheScreenByDevice)
+{
+    struct SItmForm
+    {
+        const char *name;
+        int width;
+        int height;
+        bool tablet;
+        bool opaque;
+    };
+    const SItmForm forms[] = {{"phone", 960, 640, false, true},
+                              {"widescreen", 1136, 640, false, false},
+                              {"tablet", 1024, 768, true, false}};
+    for (const SItmForm &form : forms)
+    {
+        SCOPED_TRACE(form.name);
+        CUIDriver driver(CUIDriver::Device(form.width, form.height, form.tablet));
+        SItmWorld world;
+        ASSERT_TRUE(world.Start(driver, "zg_in_game_tower_move_forms"));
+        CInGameTowerSelectionScreen *screen = world.Open();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ((screen->GetFlags() & CBaseScreen::eFlag_Opaque) != 0, form.opaque);
+        const std::array<float, 4> &board = world.local->m_pMap->GetBoard();
+        const float expected = form.opaque ? static_cast<float>(GetScreenMetrics()->logicalWidth) / 2.0f
+                                           : CGameScreen::BoardToScreen(screen, CVec2((board[0] + board[1]) / 2.0f, 0.0f)).x;
+        EXPECT_FLOAT_EQ(screen->GetPromptX(), expected);
+        driver.RunFrames(5);
+        EXPECT_FALSE(driver.SaveScreenshot(std::string("in_game_tower_move_") + form.name + ".png").empty());
+        driver.PressBackKey();
+        ASSERT_TRUE(world.Closed());
+    }
 }
 } // namespace InGameTowerMoveLaunchTestDetail

@@ -7,6 +7,8 @@
 #include "Events/Observer.h"
 #include "Game/Events/PanelEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Maps/Map.h"
@@ -24,6 +26,10 @@
 #include "Game/Screens/Widescreen/Game/IncomeBoostScreen_Widescreen.h"
 #include "Game/Screens/Generic/Game/TowerCostForSide.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeData.h"
+#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 #include "Game/Screens/Phone/Game/TowerSelectionScreen_Phone.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Tablet/Game/TowerSelectionScreen_Tablet.h"
@@ -43,6 +49,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TowerSelectionLaunchTestDetail
@@ -121,23 +128,24 @@ public:
     }
 
     // A HUD panel of the factory's name opened with the record, once it runs and its sheet is loaded.
-    CBaseScreen *OpenNamed(const char *name, IScreenData &data)
+    CBaseScreen *OpenNamed(const char *factoryName, IScreenData &data)
     {
+        const std::string registered = GetRegisteredScreenName(factoryName);
         // The HUD may open its own panel of that name (a wide phone does): the test's panel replaces it.
-        if (CBaseScreen *open = driver.FindScreen(name))
+        if (CBaseScreen *open = driver.FindScreen(registered))
         {
             CBaseScreen::MarkForClose(open);
-            if (!Closed(name))
+            if (!Closed(registered.c_str()))
                 return nullptr;
         }
-        CZorbsBaseScreen *screen = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), local);
+        CZorbsBaseScreen *screen = GetScreenForParadigm(factoryName, GetDeviceUserInterfaceParadigm(), local);
         if (screen == nullptr)
             return nullptr;
         if (hud != nullptr)
             hud->AddPanel(screen, &data, -1.0f);
         else
             match->AddScreen(screen, &data, 0, -1.0f);
-        if (!driver.RunUntilScreenRunning(name, kTslOpenFrames))
+        if (!driver.RunUntilScreenRunning(registered, kTslOpenFrames))
             return nullptr;
         CTextureManager *textures = driver.GetGame().m_pTextureManager;
         if (!driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerSelectionScreen::kSheet); },
@@ -546,8 +554,9 @@ TEST_F(CTowerSelectionDrive, APointerPlacementOpensTheUpgradeMenuAndATouchOneDoe
     ASSERT_TRUE(PlacementClosed());
 }
 
-// The phone popup closes on a tap begun and ended outside its background, stays for one begun inside and
-// ended outside, and closes on Back (a second Back on the closing popup is not its own).
+// The phone popup closes on a tap begun and ended outside its background (the tap still selects the own tower
+// under it), stays for one begun inside and ended outside, and closes on Back (a second Back on the closing
+// popup is not its own).
 TEST(TowerSelectionLaunch, ThePhonePopupClosesOnATapOutsideAndOnBack)
 {
     CTslMatch run(TslForm(960, false));
@@ -564,8 +573,18 @@ TEST(TowerSelectionLaunch, ThePhonePopupClosesOnATapOutsideAndOnBack)
     run.PressMoveRelease(inside, outside);
     EXPECT_EQ(run.driver.FindScreen(CTowerSelectionScreen::kName), popup) << "begun inside: stays";
 
+    // A tap outside over an own tower closes the popup and still selects the tower: its upgrade menu opens.
+    CBaseTower *tower = run.local->m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
+    ASSERT_NE(tower, nullptr);
+    const CVec2 spot = run.match->ScreenToBoard(outside);
+    tower->SetPosition(spot.x, spot.y);
+    run.local->m_pTowerManager->ConfirmPlacement(*tower, run.local->m_pAircraftManager);
     run.driver.TapAt(outside);
     ASSERT_TRUE(run.Closed(CTowerSelectionScreen::kName));
+    const std::string upgradeMenu = GetRegisteredScreenName("TowerUpgradeMenu");
+    ASSERT_TRUE(run.driver.RunUntilScreenRunning(upgradeMenu.c_str(), kTslOpenFrames)) << "the tap selects the tower";
+    CBaseScreen::MarkForClose(run.driver.FindScreen(upgradeMenu));
+    ASSERT_TRUE(run.Closed(upgradeMenu.c_str()));
 
     popup = dynamic_cast<CTowerSelectionScreen_Phone *>(run.OpenPanel());
     ASSERT_NE(popup, nullptr);
@@ -756,6 +775,128 @@ TEST(TowerSelectionLaunch, ASpectatorsListsStayEmpty)
         if (form.holders == 0)
         {
             EXPECT_FLOAT_EQ(panel->GetTowerStrip()->GetPosition().x, 0.0f);
+        }
+    }
+}
+
+// The wide phone's own tower panel (the one its HUD opens) plays its power through a real tap as the HUD's
+// button of the same power does, once the power has charged: the energy is spent and the global cooldown starts.
+TEST(TowerSelectionLaunch, TheWidePanelsOwnPowerButtonPlaysItsPowerAsTheHudsDoes)
+{
+    CTslMatch run(TslForm(1136, false));
+    ASSERT_TRUE(run.Open(kTslTowers, {"TowerPower_Boost", "ZorbPower_Boost"}));
+    ASSERT_TRUE(run.driver.RunUntilScreenRunning(CTowerSelectionScreen::kName, kTslOpenFrames));
+    auto *panel = dynamic_cast<CTowerSelectionScreen_Widescreen *>(run.driver.FindScreen(CTowerSelectionScreen::kName));
+    ASSERT_NE(panel, nullptr) << "the wide phone's HUD opens its tower panel";
+    ASSERT_EQ(panel->GetPowerButtons().size(), 2u);
+    ASSERT_EQ(run.hud->GetPowerButtons().size(), 2u);
+    CGameProfile *match = run.local->m_pGameProfile;
+    CPlayerProfileV1 *player = run.local->m_pProfile;
+    ASSERT_NE(player, nullptr);
+    const std::pair<const char *, CPowerButton *> buttons[] = {{"HUD", run.hud->GetPowerButtons().front()},
+                                                               {"panel", panel->GetPowerButtons().front()}};
+    for (const auto &[owner, button] : buttons)
+    {
+        SCOPED_TRACE(owner);
+        for (auto &[type, tracker] : match->m_powerTrackers)
+            CGameProfile::ResetPowerTracker(tracker);
+        match->m_powerGlobalCooldown = 0.0f;
+        player->AddEnergy(50, "Test", false);
+        const std::uint64_t energy = player->GetEnergy();
+        run.driver.RunFrames(2);
+        CVec2 centre;
+        ASSERT_TRUE(button->GetWorldCentre(centre));
+        run.driver.PressAt(centre);
+        run.driver.RunFrames(1);
+        run.driver.ReleaseAt(centre);
+        ASSERT_TRUE(run.driver.RunUntil([&] { return player->GetEnergy() < energy; }, kTslOpenFrames))
+            << "the tap played nothing";
+        EXPECT_GT(match->m_powerGlobalCooldown, 0.0f);
+    }
+}
+
+// On the narrow phone a tower dragged out of the popup starts its placement, closes the popup and sends the
+// HUD's slid-out tab back to its start.
+TEST(TowerSelectionLaunch, ADragOutOfThePhonePopupClosesItAndSlidesTheHudTabBack)
+{
+    CTslMatch run(TslForm(960, false));
+    ASSERT_TRUE(run.Open());
+    auto *hud = dynamic_cast<CGameHudScreen_Phone *>(run.hud);
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(run.driver.Tap(CGameHudScreen::kName, CGameHudScreen::kQuitButton)); // the first tap slides it out
+    ASSERT_TRUE(run.driver.RunUntil([&] { return hud->GetTabValue() == 1.0f; }, kTslOpenFrames));
+    auto *popup = dynamic_cast<CTowerSelectionScreen_Phone *>(run.OpenPanel());
+    ASSERT_NE(popup, nullptr);
+    const CVec2 at = run.ItemCentre(*popup, 0);
+    run.driver.PressAt(at);
+    run.driver.RunFrames(1);
+    run.driver.MoveTo(at + CVec2(popup->GetSide() > 0 ? -40.0f : 40.0f, 2.0f));
+    ASSERT_TRUE(run.driver.RunUntilScreenRunning(CTowerPlacementScreen::kName, kTslOpenFrames));
+    EXPECT_TRUE(run.Closed(CTowerSelectionScreen::kName));
+    EXPECT_TRUE(run.driver.RunUntil([&] { return hud->GetTabValue() == 0.0f; }, kTslOpenFrames));
+    auto *placement = dynamic_cast<CTowerPlacementScreen *>(run.driver.FindScreen(CTowerPlacementScreen::kName));
+    ASSERT_NE(placement, nullptr);
+    placement->CancelPlacement();
+}
+
+// The narrow phone's popups close at the match's end or a lost connection; the tablet's upgrade strip stays.
+TEST(TowerSelectionLaunch, ThePhonePopupsCloseWhenTheMatchEnds)
+{
+    enum class eEnd
+    {
+        Won,
+        Lost,
+        Disconnect
+    };
+    struct SEndCase
+    {
+        const char *panel;
+        eEnd end;
+        bool tablet;
+        bool closes;
+    };
+    const std::string upgradeMenu = GetRegisteredScreenName("TowerUpgradeMenu");
+    const SEndCase cases[] = {{CTowerSelectionScreen::kName, eEnd::Won, false, true},
+                              {CIncomeBoostScreen::kName, eEnd::Lost, false, true},
+                              {CZorbSpawningScreen::kName, eEnd::Disconnect, false, true},
+                              {"TowerUpgradeMenu", eEnd::Lost, false, true},
+                              {"TowerUpgradeMenu", eEnd::Won, true, false}};
+    for (const SEndCase &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.panel) + (c.tablet ? " on the tablet" : ""));
+        CTslMatch run(TslForm(c.tablet ? 1136 : 960, c.tablet));
+        ASSERT_TRUE(run.Open());
+        STowerSelectionData towers;
+        SIncomeBoostScreenData income;
+        income.side = 1;
+        SZorbSpawningScreenData sending;
+        sending.opponentGame = run.match->GetGame(1);
+        CBaseTower *tower = run.local->m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
+        ASSERT_NE(tower, nullptr);
+        tower->SetPosition(run.local->m_pMap->GetBoardCentre());
+        run.local->m_pTowerManager->ConfirmPlacement(*tower, run.local->m_pAircraftManager);
+        STowerUpgradeData upgrade(tower);
+        const std::string name = std::string(c.panel) == "TowerUpgradeMenu" ? upgradeMenu : std::string(c.panel);
+        IScreenData *data = name == CTowerSelectionScreen::kName ? static_cast<IScreenData *>(&towers)
+                            : name == CIncomeBoostScreen::kName  ? static_cast<IScreenData *>(&income)
+                            : name == upgradeMenu                ? static_cast<IScreenData *>(&upgrade)
+                                                                 : static_cast<IScreenData *>(&sending);
+        ASSERT_NE(run.OpenNamed(c.panel, *data), nullptr);
+        CEventManager *events = run.local->m_pEventManager;
+        if (c.end == eEnd::Won)
+            events->SendEvent(new CWonGameEvent(CWonGameEvent::kPopupKind, 0, 0, 0));
+        else if (c.end == eEnd::Lost)
+            events->SendEvent(new CLostGameEvent(0, 0, 0, std::string(), false));
+        else
+            events->SendEvent(new CDisconnectGameEvent(CDisconnectGameEvent::eDisconnectedPlayer_Opponent));
+        if (c.closes)
+        {
+            EXPECT_TRUE(run.Closed(name.c_str()));
+        }
+        else
+        {
+            run.driver.RunFrames(5);
+            EXPECT_NE(run.driver.FindScreen(name), nullptr);
         }
     }
 }

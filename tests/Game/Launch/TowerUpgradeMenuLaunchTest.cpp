@@ -204,6 +204,17 @@ TEST_F(CTowerUpgradeMenuLaunch, PathStatesAndTextsFollowTheLevelsMoneyAndRules)
         if (std::strcmp(c.what, "2 against 3") == 0)
             driver.SaveScreenshot("tower_upgrade_menu_paths.png");
     }
+    // A tower that takes no upgrades never names one, whatever the state its widget shows.
+    tower->m_properties.canUpgradeInMenu = false;
+    for (const eUpgradeButtonState state : {eUpgradeButtonState_Available, eUpgradeButtonState_CantAfford})
+    {
+        CTowerUpgradeButtons &buttons = *menu->GetUpgradeButtons(1);
+        buttons.SetTower(tower);
+        buttons.SetState(state);
+        EXPECT_FALSE(buttons.GetNameText()->IsShown()) << state;
+    }
+    tower->m_properties.canUpgradeInMenu = true;
+    driver.RunFrames(1);
     // "Info" slides both boxes out, and in again.
     ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "Info"));
     driver.RunFrames(20);
@@ -280,6 +291,17 @@ TEST_F(CTowerUpgradeMenuLaunch, UnsellableTowersAndAgentsShowWhatTheyCannotDo)
     driver.RunFrames(2);
     EXPECT_FALSE(menu->GetUpgradeButtons(0)->IsShown());
     EXPECT_FALSE(menu->GetUpgradeButtons(1)->IsShown());
+    // Opened on an agent: no "Info" and no info boxes either.
+    driver.PressBack();
+    ASSERT_TRUE(Closed());
+    menu = Open(tower);
+    ASSERT_NE(menu, nullptr);
+    CBaseButton *info = driver.FindButton(CTowerUpgradeScreen::kName, "Info");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->IsDisabled());
+    EXPECT_FALSE(dynamic_cast<CSpriteButton *>(info)->CSprite::IsShown());
+    for (std::uint32_t path = 0; path < 2; ++path)
+        EXPECT_FALSE(menu->GetInfoBox(path)->IsShown()) << path;
     EXPECT_EQ(CTowerUpgradeScreen::GetUpgradePathState(local, tower, local->m_pTowerFactory->GetInfoForType(
                                                                           tower->m_properties.type), 0),
               eUpgradeButtonState_MaxUpgrades);
@@ -331,6 +353,15 @@ TEST_F(CTowerUpgradeMenuLaunch, TargetModesCycleAndHandSwitchesAreSentOnce)
     match->RunFrame(1);
     EXPECT_EQ(SentOfType(eNET_OpponentTowerSwitchedHand),
               (std::vector<std::string> {Bytes({eNET_OpponentTowerSwitchedHand, id}, {static_cast<std::uint8_t>(tower->m_mirrored ? 1 : 0)})}));
+    // Once the 0.3 s have passed, a tap beside the small button, within twice its size, switches back.
+    ASSERT_TRUE(driver.RunUntil([&] { return !hand->IsDisabled(); }, 120));
+    auto *handSprite = dynamic_cast<CSpriteButton *>(hand);
+    ASSERT_NE(handSprite, nullptr);
+    CVec2 centre;
+    ASSERT_TRUE(hand->GetWorldCentre(centre));
+    driver.TapAt(centre + CVec2(0.75f * handSprite->CSprite::GetScaledWidth(), 0.0f));
+    driver.RunFrames(1);
+    EXPECT_EQ(tower->m_mirrored, mirrored);
     driver.SaveScreenshot("tower_upgrade_menu_targeting.png");
 }
 
@@ -402,11 +433,19 @@ TEST_F(CTowerUpgradeMenuLaunch, TheBankPanelCollectsTheBalance)
     EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 170.0);
     EXPECT_EQ(Read(CTowerUpgradeScreen::kTextBalance), "$0");
 
+    // Worth 153 with a "SellTower" multiplier of 1.5: the label reads 230 (229.5), the sale pays the balance
+    // first, then 229.5.
     bank->AddToBank(30);
-    const double worth = CTowerUpgradeScreen::GetSellPrice(local, tower);
+    local->m_pGameRules->m_values.sellPriceModifier = 1.0f;
+    local->m_pGameRules->m_values.roundSellPriceModifier = 0.0f;
+    tower->m_moneySpent = 153;
+    local->m_pGameProfile->AddMoneyMultiplier(eMoneySource_SellTower, 1.5f);
+    driver.RunFrames(1);
+    ASSERT_EQ(CTowerUpgradeScreen::GetSellPrice(local, tower), 153);
+    EXPECT_EQ(Read(CTowerUpgradeScreen::kTextSell), "Sell\n$230");
     ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "Sell"));
     ASSERT_TRUE(Closed());
-    EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 170.0 + 30.0 + worth);
+    EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 170.0 + 30.0 + 229.5);
 }
 
 // The aircraft's flight panel in "FollowPath" cycles the path shapes 0, 1, 2, 0 with "NextFlightMode" and
@@ -491,7 +530,9 @@ TEST_F(CTowerUpgradeMenuLaunch, FlightModesOpenThePathScreenAndKey266StepsTwice)
               (std::vector<std::uint32_t> {CAircraft::kFollowPath, CAircraft::kPatrol, CAircraft::kLockInPlace,
                                            CAircraft::kPursuit}));
     aircraft->SetFlightMode(CAircraft::kLockInPlace, true);
-    ASSERT_NE(Open(tower), nullptr);
+    CTowerUpgradeScreen *phoneMenu = Open(tower);
+    ASSERT_NE(phoneMenu, nullptr);
+    EXPECT_TRUE(phoneMenu->IsPanelDrawn());
     EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Lock In Place");
     const std::int32_t id = static_cast<std::int32_t>(aircraft->GetId());
     sent.clear();
@@ -499,9 +540,11 @@ TEST_F(CTowerUpgradeMenuLaunch, FlightModesOpenThePathScreenAndKey266StepsTwice)
     EXPECT_EQ(aircraft->GetFlightMode(), CAircraft::kPatrol);
     EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Patrol");
     ASSERT_TRUE(driver.RunUntilScreenRunning("AircraftPathScreen", kTumFrames));
+    EXPECT_FALSE(phoneMenu->IsPanelDrawn()) << "the phone's panel and boxes make way for the path";
     driver.SaveScreenshot("tower_upgrade_menu_patrol.png");
     CBaseScreen::MarkForClose(driver.FindScreen("AircraftPathScreen"));
-    driver.RunFrames(2);
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("AircraftPathScreen") == nullptr; }, kTumFrames));
+    EXPECT_TRUE(phoneMenu->IsPanelDrawn());
     match->RunFrame(1);
     EXPECT_EQ(SentOfType(eNET_OpponentFlightPathChanged),
               (std::vector<std::string> {Bytes({eNET_OpponentFlightPathChanged, id, CAircraft::kPatrol})}));

@@ -1,9 +1,12 @@
+#include "Support/LogCapture.h"
+#include "Support/TempFolder.h"
 #include "Support/UI/LocalMatchOpening.h"
 #include "Support/UI/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/GameSystemPointers.h"
+#include "IO/File/BaseFileIO.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/UI/ZorbButton.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -20,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ZorbSpawningFormsLaunchTestDetail
 {
@@ -179,5 +184,34 @@ TEST(ZorbSpawningFormsLaunch, PhoneRowsFollowDisablePowersAndBackClosesOnce)
         EXPECT_FALSE(panel->HandleBackButton());
         EXPECT_TRUE(driver.RunUntil([&] { return !ZfIsOpen(driver); }, 240));
     }
+}
+} // namespace ZorbSpawningFormsLaunchTestDetail
+
+namespace ZorbSpawningFormsLaunchTestDetail
+{
+// A set list naming a set without a definition: its cell stays empty and the name is logged once; the rest of
+// the list still fills the strip.
+TEST(ZorbSpawningFormsLaunch, ASetWithoutADefinitionLeavesItsCellEmptyWithOneLogLine)
+{
+    const CTempFolder definitions("zg_zorb_sets_unknown");
+    const std::string list = "{\"Top\": [\"NoSuchSet\", \"RedGroup1\"], \"Bottom\": [\"PinkSpaced1\"]}";
+    definitions.Write(std::string(CZorbSpawningScreen::kSetListFolder) + CZorbSpawningScreen::kSetListFile,
+                      std::vector<uint8_t>(list.begin(), list.end()));
+    CUIDriver driver;
+    CGameSystemPointers *local = nullptr;
+    ASSERT_NE(ZfOpenMatch(driver, local), nullptr);
+    // The test's list is found before the application's own.
+    local->m_pFileIO->m_assetPolicy.AddLocation(Folder, definitions.Path().string());
+    CLogCapture log;
+    ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, "Zorbs"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CZorbSpawningScreen::kName, kZfOpenFrames));
+    auto *panel = dynamic_cast<CZorbSpawningScreen *>(driver.FindGameScreen(CZorbSpawningScreen::kName));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetScroller(), nullptr);
+    ASSERT_GE(panel->GetScroller()->GetItemCount(), 2);
+    EXPECT_EQ(panel->GetScroller()->GetItems()[0]->GetChildren().size(), 1u) << "only the known bottom set";
+    EXPECT_EQ(panel->GetScroller()->GetItems()[1]->GetChildren().size(), 1u);
+    EXPECT_EQ(panel->GetSetButtons().size(), 2u);
+    EXPECT_EQ(log.Count("Zorb set NoSuchSet has no definition"), 1u);
 }
 } // namespace ZorbSpawningFormsLaunchTestDetail

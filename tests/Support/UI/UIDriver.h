@@ -43,6 +43,16 @@ public:
         return options;
     }
 
+    // Drawn on a display of the size (pixels), as a phone or a tablet.
+    static SOptions Device(int width, int height, bool tablet)
+    {
+        SOptions options;
+        options.width = width;
+        options.height = height;
+        options.tablet = tablet;
+        return options;
+    }
+
     CUIDriver();
     explicit CUIDriver(const SOptions &options);
     // Stops and joins the tower warm-up thread, stops the render thread and destroys the game.

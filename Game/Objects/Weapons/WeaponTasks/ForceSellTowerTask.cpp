@@ -168,9 +168,12 @@ void CForceSellTowerTask::Sell()
         return;
     tower.m_removeMe = true;
     tower.m_reportRemoval = false;
-    // A tower whose range shows may be the one being aimed by hand: its aiming screen goes first.
+    // A tower whose range shows may be the one a screen acts on (aimed by hand, flown, moved or targeted):
+    // those screens go first.
     if (tower.IsShowingRange() && m_pSide != nullptr && m_pSide->closeScreen)
-        m_pSide->closeScreen("ManualTargetScreen");
+        for (const char *screen : {"AircraftPathScreen", "ManualTargetScreen", "InGameTowerSelectionScreen",
+                                   "TowerTargetScreen"})
+            m_pSide->closeScreen(screen);
     CGameProfile *profile = m_pSide != nullptr ? m_pSide->profile : nullptr;
     const std::int32_t round = profile != nullptr ? profile->m_round : GetCurrentRound();
     std::int32_t price = 0;

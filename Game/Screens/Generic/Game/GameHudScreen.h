@@ -149,6 +149,9 @@ public:
     std::int32_t GetButtonLocks() const { return m_buttonLocks; }
     // Claims the collectables within 50 units of a released tap; true when it claimed any.
     virtual bool HandleCollectableTouch();
+    // The current touch on the board: released over an own tower it opens the upgrade menu, otherwise it goes
+    // to the match (tower selection, aircraft steering) between steps.
+    void HandleBoardTap();
     // When not empty, only a button of this name (or "Quit") reaches the dispatch.
     std::string m_enabledButton;
     // When not 0, only a tower of this type opens the upgrade menu.

@@ -55,6 +55,11 @@ void CGameHudScreen::HandleInput(const GameTime &time)
         m_abilityList->RefreshIfDirty();
     if (HandleCollectableTouch() || m_buttonConsumed)
         return;
+    HandleBoardTap();
+}
+
+void CGameHudScreen::HandleBoardTap()
+{
     const CGameSystemPointers *own = LocalSide();
     const CGameRules *rules = own != nullptr ? own->m_pGameRules : nullptr;
     if (rules != nullptr && rules->m_values.loadTutorialScreens && rules->m_values.useCards)

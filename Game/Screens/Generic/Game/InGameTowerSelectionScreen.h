@@ -91,6 +91,8 @@ public:
     eState GetState() const { return m_state; }
     bool IsDropValid() const { return m_dropValid; }
     float GetOverlayLevel() const { return m_overlayLevel; }
+    // Where the prompt's middle stands across the screen.
+    float GetPromptX() const { return m_promptX; }
     std::uint32_t GetSelectedId() const { return m_selectedId; }
     // Ends the screen; refill makes the ability ready again.
     void Cancel(bool refill);

@@ -328,6 +328,9 @@ void CTowerSelectionScreen::StartTowerPlacement(CTowerSelectionButtons *button, 
     if (auto *running = dynamic_cast<CTowerPlacementScreen *>(screens->FindChildScreen(CTowerPlacementScreen::kName));
         running != nullptr && running->GetState() == eState_Running)
         running->CancelPlacement();
+    // The phone HUD's sliding panel goes back to its start.
+    if (auto *hud = dynamic_cast<CGameHudScreen *>(screens->FindChildScreen(CGameHudScreen::kName)))
+        hud->ResetLayoutPanel();
     if (CBaseScreen *upgrade = screens->FindChildScreen(GetRegisteredScreenName("TowerUpgradeMenu")))
         MarkForClose(upgrade);
     CBaseScreen *game = screens->FindChildScreen("GameScreen");

@@ -26,6 +26,7 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/ManualTargetScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Screens.h"
@@ -33,6 +34,7 @@
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Graphics/Render/RenderSystem.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
 #include "Loc/Loc.h"
@@ -74,6 +76,15 @@ bool TusDebugFlag(const CGameSystemPointers *side, const char *key)
 #else
     return side != nullptr && side->m_pDebugXml != nullptr && side->m_pDebugXml->GetValue(key);
 #endif
+}
+
+// The small buttons take touches over twice their sprite's width and height, around the same centre.
+void TusDoubleHitArea(CSpriteButton &button)
+{
+    const float halfWidth = button.CSprite::GetWidth() / 2.0f;
+    const float halfHeight = button.CSprite::GetHeight() / 2.0f;
+    const float insets[4] = {-halfWidth, -halfWidth, -halfHeight, -halfHeight};
+    button.SetHitRect(insets);
 }
 
 std::string TusTowerTypeName(const CGameSystemPointers *side, std::uint64_t type)
@@ -179,8 +190,21 @@ void CTowerUpgradeScreen::Init(IScreenData *data)
     }
     BuildPanel();
     RefreshAll();
-    if (!m_layout.tablet && m_side != nullptr && m_side->m_pEventManager != nullptr)
+    if (m_layout.tablet)
+        return;
+    // The phone's menu covers the HUD's lower panel: its rules button and quit tab make way.
+    if (m_side != nullptr && m_side->m_pEventManager != nullptr)
         m_side->m_pEventManager->SendEvent(new CShowRulesButton(false));
+    if (CGameHudScreen *hud = Hud())
+        hud->HideLayoutExtras();
+}
+
+CGameHudScreen *CTowerUpgradeScreen::Hud() const
+{
+    if (auto *hud = dynamic_cast<CGameHudScreen *>(GetParent()))
+        return hud;
+    return m_pScreenManager != nullptr ? dynamic_cast<CGameHudScreen *>(m_pScreenManager->FindChildScreen(CGameHudScreen::kName))
+                                       : nullptr;
 }
 
 void CTowerUpgradeScreen::Activate()
@@ -189,6 +213,10 @@ void CTowerUpgradeScreen::Activate()
     const CGameRules *rules = m_side != nullptr ? m_side->m_pGameRules : nullptr;
     if (m_layout.tablet && (rules == nullptr || rules->m_values.sandboxGame != 1))
         AddFlags(eFlag_Opaque);
+    // The phone HUD's ability list rises above the menu (lowered again when the rules button returns).
+    if (!m_layout.tablet)
+        if (CGameHudScreen *hud = Hud())
+            hud->RaiseAbilityBar(true);
     if (m_side != nullptr && m_side->m_pEventManager != nullptr)
         m_side->m_pEventManager->SendEvent(new STutorialEvent(kTutorialOpened, 1));
 }
@@ -308,10 +336,13 @@ void CTowerUpgradeScreen::BuildPanel()
     {
         m_infoButton = NewButton("Info", "info_icon", m_panel.get(), m_layout.tablet ? 200.0f : 75.0f,
                                  m_layout.tablet ? 50.0f : -20.0f);
+        if (m_layout.tablet)
+            TusDoubleHitArea(*m_infoButton);
     }
 
     m_handButton = NewButton("SwitchHand", "tower_thumbs_box", m_panel.get(), 12.0f, 12.0f);
     m_handButton->SetScale(0.75f, 0.75f);
+    TusDoubleHitArea(*m_handButton);
     m_handIcon = NewSprite("disc_hand_switch_icon", nullptr, 0.0f, 0.0f);
     m_handButton->CSprite::AddChild(m_handIcon);
 
@@ -1212,21 +1243,48 @@ void CTowerUpgradeScreen::HandleInput(const GameTime &time)
     if (m_closing || m_tower == nullptr)
         return;
     HandleOutsideTouch();
-    auto *hud = dynamic_cast<CGameHudScreen *>(GetParent());
-    if (hud != nullptr && m_layout.tablet && m_noButtonPressed)
+    CGameHudScreen *hud = Hud();
+    if (hud == nullptr)
+        return;
+    // Nothing of the menu's took the touch: the tablet's HUD takes it whole; otherwise only its collectables.
+    if (m_layout.tablet && m_noButtonPressed)
         hud->HandleInput(time);
+    else
+        hud->HandleCollectableTouch();
+    // The tower panel's digit keys keep picking towers while the tablet's menu is open.
+    if (m_layout.tablet)
+        if (auto *towers = dynamic_cast<CTowerSelectionScreen *>(hud->FindChildScreen(CTowerSelectionScreen::kName)))
+            towers->CheckTowerHotkeys();
+}
+
+bool CTowerUpgradeScreen::IsPanelDrawn() const
+{
+    if (!m_panel)
+        return false;
+    return m_layout.tablet || m_pScreenManager == nullptr ||
+           m_pScreenManager->FindChildScreen(CAircraftPathScreen::kName) == nullptr;
 }
 
 void CTowerUpgradeScreen::Draw()
 {
-    if (!m_panel)
+    if (!IsPanelDrawn())
         return;
-    if (!m_layout.tablet && m_pScreenManager != nullptr && m_pScreenManager->FindChildScreen(CAircraftPathScreen::kName))
-        return;
-    // A closed box lies behind the panel: only a box out (or sliding) is drawn.
-    for (CTowerUpgradeInfoBox *box : m_infoBoxes)
-        if (box != nullptr && box->IsShown() && box->GetState() != CTowerUpgradeInfoBox::eState_Closed)
-            box->Render(true);
+    if (m_layout.tablet)
+    {
+        // The boxes slide up out of the strip: what lies below its top edge is clipped away.
+        PushScissorRect(0.0f, 0.0f, static_cast<float>(GetScreenMetrics()->logicalWidth), m_panelY);
+        for (CTowerUpgradeInfoBox *box : m_infoBoxes)
+            if (box != nullptr && box->IsShown())
+                box->Render(true);
+        PopScissorRect();
+    }
+    else
+    {
+        // A closed box lies behind the panel: only a box out (or sliding) is drawn.
+        for (CTowerUpgradeInfoBox *box : m_infoBoxes)
+            if (box != nullptr && box->IsShown() && box->GetState() != CTowerUpgradeInfoBox::eState_Closed)
+                box->Render(true);
+    }
     m_panel->Render(true);
 }
 

@@ -19,6 +19,7 @@
 class CAircraft;
 class CBaseTower;
 class CFont;
+class CGameHudScreen;
 class CGameScreen;
 class CSprite;
 class CSpriteButton;
@@ -111,6 +112,8 @@ public:
     CBasePositionableObject *GetPanel() const { return m_panel.get(); }
     // Left, top, width, height of the panel as the outside-touch rule reads it.
     std::array<float, 4> GetPanelRect() const { return {m_panelX, m_panelY, m_panelWidth, m_panelHeight}; }
+    // Whether Draw shows the panel and its info boxes now (a phone hides them while a flight path is drawn).
+    bool IsPanelDrawn() const;
 
     // Named texts the driver reads.
     static constexpr const char *kTextName = "Name";
@@ -175,6 +178,8 @@ private:
     void HandleOutsideTouch();
     void CloseMenu();
     void SubscribeAll(CEventManager *events);
+    // The HUD the menu opened over: its parent, else the open one.
+    CGameHudScreen *Hud() const;
 
     SLayout m_layout;
     CBaseTower *m_tower = nullptr;      // looked up by id each frame

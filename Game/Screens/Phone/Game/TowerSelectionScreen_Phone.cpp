@@ -1,8 +1,7 @@
 #include "Game/Screens/Phone/Game/TowerSelectionScreen_Phone.h"
 
 #include "Game/GameSystemPointers.h"
-#include "Game/Managers/AircraftManager.h"
-#include "Game/Managers/TowerManager.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
@@ -113,15 +112,9 @@ void CTowerSelectionScreen_Phone::HandleInput(const GameTime &time)
     if (m_background->HitTest(start, 1.0f) || m_background->HitTest(end, 1.0f))
         return;
     ClosePopup();
-    // The tap was meant for the board.
-    STowerTouch touch;
-    touch.position = end;
-    touch.releasePosition = end;
-    touch.released = true;
-    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTowerManager != nullptr)
-        m_pSystemPointers->m_pTowerManager->HandleInput(touch);
-    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pAircraftManager != nullptr)
-        m_pSystemPointers->m_pAircraftManager->SteerToTouch(touch);
+    // The tap was meant for the board: the HUD hands it on as its own (in board coordinates, between steps).
+    if (CGameHudScreen *hud = FindHud())
+        hud->HandleBoardTap();
     m_pInput->ResetTouches();
 }
 

@@ -142,9 +142,9 @@ TEST_F(CForceSellTest, WithoutDurationTheTowerIsSoldAtTheNextStepForEverythingSp
     EXPECT_EQ(task->GetSoldTower(), tower);
 }
 
-// A tower showing its range may be aimed by hand: the manual target screen is closed before it goes; another
-// tower closes nothing.
-TEST_F(CForceSellTest, TakingATowerThatShowsItsRangeClosesTheManualTargetScreen)
+// A tower showing its range may be the one a screen acts on: the aircraft path, manual target, tower move and
+// tower target screens are closed before it goes; another tower closes nothing.
+TEST_F(CForceSellTest, TakingATowerThatShowsItsRangeClosesTheScreensActingOnIt)
 {
     for (const bool showing : {true, false})
     {
@@ -157,7 +157,9 @@ TEST_F(CForceSellTest, TakingATowerThatShowsItsRangeClosesTheManualTargetScreen)
         task->FireAt(nullptr, CVec2(), CVec2());
         task->Process(kSellStep);
         EXPECT_TRUE(tower->m_removeMe);
-        EXPECT_EQ(closed, showing ? std::vector<std::string> {"ManualTargetScreen"} : std::vector<std::string> {});
+        const std::vector<std::string> screens {"AircraftPathScreen", "ManualTargetScreen", "InGameTowerSelectionScreen",
+                                                "TowerTargetScreen"};
+        EXPECT_EQ(closed, showing ? screens : std::vector<std::string> {});
     }
 }
 
