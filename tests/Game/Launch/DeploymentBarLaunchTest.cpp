@@ -16,8 +16,11 @@
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Screens/Generic/Game/DeploymentBar.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Phone/Game/AbilitiesSelectionScreen_Phone.h"
@@ -31,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -98,6 +102,16 @@ protected:
             [&]
             { return bar->GetState() == CBaseScreen::eState_Running && bar->IsSlideHeld() && bar->GetSlide() >= 1.0f; },
             kDbOpenFrames);
+    }
+    // A form that stays for the match, opened over it and running (null when it did not start).
+    template <class TForm> TForm *OpenForm()
+    {
+        auto *form = new TForm(local);
+        SAbilitiesSelectionData data;
+        data.parent = match;
+        match->AddScreen(form, &data, 0, -1.0f);
+        return driver.RunUntil([&] { return form->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames) ? form
+                                                                                                               : nullptr;
     }
     std::uint64_t Type(const char *name) const
     {
@@ -397,6 +411,55 @@ TEST_F(DeploymentBarLaunch, PhoneTextsComeFromTheLanguageTables)
     EXPECT_TRUE(loc->SetLanguage("en", false));
 }
 
+// A tap on a farmer's coin on the board while the panel is open collects it, and, being outside the panel, closes
+// the panel.
+TEST_F(DeploymentBarLaunch, PhoneTapOnAFarmersCoinCollectsItAndClosesThePanel)
+{
+    ASSERT_TRUE(OpenMatch());
+    const std::uint64_t farmer = Type("RaziriFarmer");
+    local->m_pGameProfile->AddInventoryTower(farmer, 2);
+    SPanelAction place;
+    place.kind = SPanelAction::eKind::PlaceTower;
+    place.name = "RaziriFarmer";
+    place.a = FreeSpotFor("RaziriFarmer");
+    ASSERT_TRUE(match->ApplyPanelAction(place));
+    local->m_pRoundManager->SetRoundRunning(true);
+    CCollectableTask *coin = nullptr;
+    ASSERT_TRUE(driver.RunUntil(
+        [&]
+        {
+            std::vector<CWeaponTask *> near;
+            local->m_pWeaponTaskManager->GetTasksNear(static_cast<std::int32_t>(CCollectableTask::kTypeIndex), place.a,
+                                                      near, 60.0f);
+            for (CWeaponTask *task : near)
+                if (auto *found = dynamic_cast<CCollectableTask *>(task); found != nullptr && found->m_available)
+                    coin = found;
+            return coin != nullptr;
+        },
+        kDbOpenFrames * 4))
+        << "the farmer grows a coin during the round";
+    const std::uint64_t id = coin->m_collectableId;
+    const std::uint32_t payout = coin->GetPayout();
+    ASSERT_GT(payout, 0u);
+    ASSERT_TRUE(OpenBar());
+    const CVec2 shown = CGameScreen::BoardToScreen(match, coin->GetPosition());
+    // Still there once the bar has slid in.
+    ASSERT_FALSE(CCollectableTask::ClaimableNear(*local->m_pWeaponTaskManager, coin->GetPosition(), 1.0f).empty());
+    driver.SaveScreenshot("deployment_bar_phone_farmer_coin.png");
+    const double money = local->m_pGameProfile->m_money;
+    driver.TapAt(shown);
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
+    ASSERT_TRUE(driver.RunUntil(
+        [&]
+        {
+            std::vector<std::uint64_t> ids =
+                CCollectableTask::ClaimableNear(*local->m_pWeaponTaskManager, place.a, 200.0f);
+            return std::find(ids.begin(), ids.end(), id) == ids.end();
+        },
+        kDbOpenFrames));
+    EXPECT_GE(local->m_pGameProfile->m_money, money + payout);
+}
+
 // A special agent popup that keeps loading until the test lets it.
 class CDbAgentPopup : public CBaseScreen
 {
@@ -481,11 +544,8 @@ TEST_F(DeploymentBarWidescreenLaunch, EndsItsAgentsWithTheAddItemAndPagesFiveAtA
     }
     expected.push_back(0u);
     local->m_pRoundManager->SetRoundRunning(true);
-    auto *wide = new CAbilitiesSelectionScreen_Phone5(local);
-    SAbilitiesSelectionData data;
-    data.parent = match;
-    match->AddScreen(wide, &data, 0, -1.0f);
-    ASSERT_TRUE(driver.RunUntil([&] { return wide->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames));
+    auto *wide = OpenForm<CAbilitiesSelectionScreen_Phone5>();
+    ASSERT_NE(wide, nullptr);
     driver.SaveScreenshot("deployment_bar_widescreen.png");
     CDynamicScroller *agents = wide->GetAgentList();
     std::vector<std::uint64_t> types;
@@ -531,11 +591,8 @@ TEST_F(DeploymentBarTabletLaunch, RebuildsAgentsOnlyWhenTheOwnedSumChangesAndHid
     ASSERT_NE(PlaceInGameAbilityTower(*local, local->m_pMap->GetBoardCentre() + CVec2(0.0f, 40.0f),
                                       FlagNames::WeaponName::kTurboCharge),
               nullptr);
-    auto *tablet = new CAbilitiesSelectionScreen_Tablet(local);
-    SAbilitiesSelectionData data;
-    data.parent = match;
-    match->AddScreen(tablet, &data, 0, -1.0f);
-    ASSERT_TRUE(driver.RunUntil([&] { return tablet->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames));
+    auto *tablet = OpenForm<CAbilitiesSelectionScreen_Tablet>();
+    ASSERT_NE(tablet, nullptr);
     driver.SaveScreenshot("deployment_bar_tablet.png");
     CDynamicScroller *agents = tablet->GetAgentList();
     ASSERT_EQ(agents->GetItemCount(), 3) << "two agents and the add-agent item";
@@ -571,11 +628,8 @@ TEST_F(DeploymentBarWidescreenLaunch, ADragOffTheColumnRefusesTheBarsRectanglesA
     CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
     const std::uint64_t sentry = Type("RaziriEngineerSentry");
     local->m_pGameProfile->AddInventoryTower(sentry, 1);
-    auto *wide = new CAbilitiesSelectionScreen_Phone5(local);
-    SAbilitiesSelectionData data;
-    data.parent = match;
-    match->AddScreen(wide, &data, 0, -1.0f);
-    ASSERT_TRUE(driver.RunUntil([&] { return wide->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames));
+    auto *wide = OpenForm<CAbilitiesSelectionScreen_Phone5>();
+    ASSERT_NE(wide, nullptr);
     CDynamicScroller *agents = wide->GetAgentList();
     ASSERT_EQ(agents->GetItemCount(), 2) << "the sentry and the add-agent item";
     const CVec2 free = CGameScreen::BoardToScreen(match, FreeSpotFor("RaziriEngineerSentry"));
@@ -612,6 +666,37 @@ TEST_F(DeploymentBarWidescreenLaunch, ADragOffTheColumnRefusesTheBarsRectanglesA
     CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
 }
 
+// The tablet's agents are dragged up off its strip onto the board, refusing its two rectangles; the strip stays.
+TEST_F(DeploymentBarTabletLaunch, ADragOffTheStripStandsTheFarmerAndTheStripStays)
+{
+    ASSERT_TRUE(OpenMatch());
+    CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();
+    const std::uint64_t farmer = Type("RaziriFarmer");
+    local->m_pGameProfile->AddInventoryTower(farmer, 1);
+    auto *tablet = OpenForm<CAbilitiesSelectionScreen_Tablet>();
+    ASSERT_NE(tablet, nullptr);
+    CDynamicScroller *agents = tablet->GetAgentList();
+    ASSERT_EQ(agents->GetItemCount(), 2) << "the farmer and the add-agent item";
+    const CVec2 free = CGameScreen::BoardToScreen(match, FreeSpotFor("RaziriFarmer"));
+    DragItem(*agents, 0, CVec2(0.0f, -30.0f));
+    ASSERT_TRUE(driver.RunUntil([&] { return Placement() != nullptr; }, kDbOpenFrames));
+    auto *placement = dynamic_cast<CTowerPlacementScreen *>(Placement());
+    ASSERT_NE(placement, nullptr);
+    EXPECT_EQ(placement->GetBlockedAreas().size(), tablet->BlockedAreas().size());
+    EXPECT_EQ(tablet->BlockedAreas().size(), 2u);
+    driver.MoveTo(free);
+    driver.RunFrames(2);
+    driver.ReleaseAt(free);
+    ASSERT_TRUE(driver.RunUntil([&] { return Placement() == nullptr; }, kDbOpenFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return TowersOf(farmer).size() == 1; }, kDbOpenFrames));
+    EXPECT_EQ(tablet->GetState(), CBaseScreen::eState_Running) << "the strip stays";
+    // The owned sum fell: the strip rebuilds without the farmer.
+    ASSERT_TRUE(driver.RunUntil([&] { return agents->GetItemCount() == 1; }, kDbOpenFrames));
+    EXPECT_EQ(tablet->GetOwnedAgentCache(), 0);
+    driver.SaveScreenshot("deployment_bar_tablet_farmer_placed.png");
+    CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();
+}
+
 // Fifteen abilities fit the tablet's strip from x = 20 without page buttons; a sixteenth makes it scroll with
 // its page buttons shown.
 TEST_F(DeploymentBarTabletLaunch, FifteenAbilitiesFitTheStripAndASixteenthBringsItsPageButtons)
@@ -629,11 +714,8 @@ TEST_F(DeploymentBarTabletLaunch, FifteenAbilitiesFitTheStripAndASixteenthBrings
                                           types[i]),
                   nullptr)
             << i;
-    auto *tablet = new CAbilitiesSelectionScreen_Tablet(local);
-    SAbilitiesSelectionData data;
-    data.parent = match;
-    match->AddScreen(tablet, &data, 0, -1.0f);
-    ASSERT_TRUE(driver.RunUntil([&] { return tablet->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames));
+    auto *tablet = OpenForm<CAbilitiesSelectionScreen_Tablet>();
+    ASSERT_NE(tablet, nullptr);
     CDynamicScroller *abilities = tablet->GetAbilityList();
     ASSERT_EQ(abilities->GetItemCount(), 15);
     driver.SaveScreenshot("deployment_bar_tablet_15_abilities.png");
