@@ -528,7 +528,7 @@ TEST_F(DeploymentBarLaunch, PhoneAbilityFiresOnlyDuringARoundAndTellsTheOpponent
     EXPECT_EQ(AbilityRecords(), 1u);
 }
 
-TEST_F(DeploymentBarWidescreenLaunch, EndsItsAgentsWithTheAddItemAndPagesFiveAtATime)
+TEST_F(DeploymentBarWidescreenLaunch, ListsSevenAgentsThenTheAddItemPagesFiveAtATimeAndReopensWhereLeft)
 {
     ASSERT_TRUE(OpenMatch());
     CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
@@ -577,6 +577,23 @@ TEST_F(DeploymentBarWidescreenLaunch, EndsItsAgentsWithTheAddItemAndPagesFiveAtA
     driver.SaveScreenshot("deployment_bar_widescreen_next_page.png");
     EXPECT_NEAR(wide->GetPageButton(2)->GetAlpha(0), 0.5f, 0.01f) << "the next page button dims at the end";
     EXPECT_NEAR(wide->GetPageButton(0)->GetAlpha(0), 1.0f, 0.01f);
+
+    // A later bar of the form starts where this one was left, clamped to its own list: one agent fewer gives
+    // 7 items, whose positions stop at -4.
+    const auto reopen = [&]
+    {
+        CBaseScreen::MarkForClose(driver.FindScreen(DeploymentBar::kName));
+        EXPECT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
+        return OpenForm<CAbilitiesSelectionScreen_Phone5>();
+    };
+    wide = reopen();
+    ASSERT_NE(wide, nullptr);
+    EXPECT_FLOAT_EQ(wide->GetAgentList()->GetScrollPosition(), -5.0f);
+    ASSERT_TRUE(local->m_pGameProfile->UseInventoryTower(Type("DavoZovere")));
+    wide = reopen();
+    ASSERT_NE(wide, nullptr);
+    ASSERT_EQ(wide->GetAgentList()->GetItemCount(), 7);
+    EXPECT_FLOAT_EQ(wide->GetAgentList()->GetScrollPosition(), -4.0f);
     CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
 }
 
