@@ -1,6 +1,7 @@
 #include "Game/Launch/InGameMenuMatch.h"
 #include "Support/UI/UIDriver.h"
 
+#include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEventRecords.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
@@ -460,6 +461,28 @@ TEST_F(DeploymentBarLaunch, PhoneTapOnAFarmersCoinCollectsItAndClosesThePanel)
     EXPECT_GE(local->m_pGameProfile->m_money, money + payout);
 }
 
+// The phone panel goes when the match is lost (it slides out first) and when the application goes to the
+// background (at once).
+TEST_F(DeploymentBarLaunch, PhoneLeavesOnALostMatchAndInTheBackground)
+{
+    ASSERT_TRUE(OpenMatch());
+    local->m_pGameProfile->AddInventoryTower(Type("RaziriFarmer"), 1);
+    const char *ways[] = {"lost match", "background"};
+    for (const char *way : ways)
+    {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(OpenBar());
+        if (std::string(way) == "lost match")
+        {
+            local->m_pEventManager->SendEvent(new CLostGameEvent(0, 0, 0, std::string(), false));
+            EXPECT_FALSE(bar->IsSlideHeld()) << "sliding out";
+        }
+        else
+            bar->OnAppEnterBackground();
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
+    }
+}
+
 // A special agent popup that keeps loading until the test lets it.
 class CDbAgentPopup : public CBaseScreen
 {
@@ -563,6 +586,18 @@ TEST_F(DeploymentBarWidescreenLaunch, ListsSevenAgentsThenTheAddItemPagesFiveAtA
     };
     EXPECT_EQ(inView(), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_NEAR(wide->GetPageButton(0)->GetAlpha(0), 0.5f, 0.01f) << "the previous page button dims at the start";
+
+    // With the total tower limit reached every item turns red, the add-agent item too.
+    CWeapon *standing = PlaceInGameAbilityTower(*local, local->m_pMap->GetBoardCentre(), FlagNames::WeaponName::kTurboCharge);
+    ASSERT_NE(standing, nullptr);
+    local->m_pGameRules->m_values.maxNumberOfTotalTowers = 1;
+    driver.RunFrames(2);
+    for (CBaseScrollerItem *item : agents->GetItems())
+        EXPECT_EQ(static_cast<CTowerSelectionButtons *>(item)->m_state, DeploymentBar::kUnavailable);
+    local->m_pGameRules->m_values.maxNumberOfTotalTowers = -1;
+    driver.RunFrames(2);
+    for (CBaseScrollerItem *item : agents->GetItems())
+        EXPECT_EQ(static_cast<CTowerSelectionButtons *>(item)->m_state, DeploymentBar::kAvailable);
 
     // The add-agent item places nothing, even during a round.
     TapItem(*agents, 7);
