@@ -28,6 +28,7 @@
 #include "Game/Screens/Tablet/Game/AbilitiesSelectionScreen_Tablet.h"
 #include "Game/Screens/Widescreen/Game/AbilitiesSelectionScreen_Phone5.h"
 #include "Graphics/Buttons/ButtonDelegate.h"
+#include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Loc/Loc.h"
@@ -662,6 +663,13 @@ TEST_F(DeploymentBarTabletLaunch, RebuildsAgentsOnlyWhenTheOwnedSumChangesAndHid
     ASSERT_TRUE(local->m_pGameProfile->UseInventoryTower(davo));
     driver.RunFrames(2);
     EXPECT_EQ(agents->GetItemWrapped(0), first);
+    // A "ConfirmYes" press rebuilds it all the same: the mark on the old item goes with it.
+    static_cast<CTowerSelectionButtons *>(first)->m_autoPlace = true;
+    CSpriteButton confirm(local->m_pInput, DeploymentBar::kConfirmYes, nullptr, true, 0.0f, 0.0f);
+    SButtonCB pressed;
+    tablet->ButtonPressed(&confirm, pressed);
+    ASSERT_EQ(agents->GetItemCount(), 3);
+    EXPECT_FALSE(static_cast<CTowerSelectionButtons *>(agents->GetItemWrapped(0))->m_autoPlace);
     // The last DavoZovere used: the sum changes and it leaves the list.
     ASSERT_TRUE(local->m_pGameProfile->UseInventoryTower(davo));
     driver.RunFrames(2);
