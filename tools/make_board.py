@@ -69,7 +69,9 @@ def tower_cells():
     palette = {"gold": (230, 190, 60), "neon": (60, 230, 200), "zadi": (200, 90, 60), "zozi": (90, 120, 220),
                "vede": (90, 200, 120),
                "sniper": (80, 110, 70), "disc": (220, 150, 60), "ice": (150, 210, 250), "goo": (230, 200, 60),
-               "duruv": (190, 80, 160), "apprentice": (200, 90, 200), "super": (150, 70, 210), "rapid": (200, 160, 60)}
+               "duruv": (190, 80, 160), "apprentice": (200, 90, 200), "super": (150, 70, 210), "rapid": (200, 160, 60),
+               "farmer": (200, 180, 90), "davo": (120, 200, 90), "supply": (70, 150, 90), "road": (150, 150, 160),
+               "melon": (90, 190, 70), "phoenix": (240, 120, 40), "sentry": (210, 150, 40)}
     cells = []
     for name in sorted(names):
         if name == "FirePosition":

@@ -33,6 +33,12 @@ ABILITIES = {
     "SuperRaziri": [("ZorbAnnihilation", (150, 60, 200), "A"), ("TechRampageLeft", (60, 90, 200), "X")],
     "SpikeForge": [("SpikeStorm", (160, 160, 160), "K")],
     "SunIdol": [("GroundZero", (230, 90, 30), "G")],
+    # The deployment bar's further abilities.
+    "DuruvRaziri": [("BladeMaelstrom", (190, 80, 160), "B"), ("SabotageSupplyLines", (90, 60, 120), "L")],
+    "GooSprayer": [("GlueStrike", (140, 210, 60), "U")],
+    "SniperRaziri": [("VAROTakedown", (120, 140, 60), "V")],
+    "RaziriApprentice": [("SummonPhoenix", (240, 120, 40), "P")],
+    "RaziriEngineer": [("EnergyBeacon", (60, 200, 220), "E")],
 }
 
 

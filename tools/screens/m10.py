@@ -147,9 +147,13 @@ def deployment_bar_cells():
 
 def agent_icons():
     # The agents the bar lists, in tower-type order; an auto-placed one is tapped into place.
-    return {"Items": [{"Type": "RaziriFarmer", "Icon": "tower_icon_raziri_farmer"},
-                      {"Type": "DavoZovere", "Icon": "tower_icon_davo_zovere"},
-                      {"Type": "SupplyDropPlane", "Icon": "ability_supply_drop", "AutoPlace": True}]}
+    return {"Items": [{"Type": "RoadSpikes", "Icon": "tower_icon_road_spikes"},
+                      {"Type": "ExplodingMelon", "Icon": "tower_icon_exploding_melon"},
+                      {"Type": "PhoenixPlane", "Icon": "tower_icon_phoenix_plane", "AutoPlace": True},
+                      {"Type": "SupplyDropPlane", "Icon": "ability_supply_drop", "AutoPlace": True},
+                      {"Type": "RaziriEngineerSentry", "Icon": "tower_icon_raziri_engineer_sentry"},
+                      {"Type": "RaziriFarmer", "Icon": "tower_icon_raziri_farmer"},
+                      {"Type": "DavoZovere", "Icon": "tower_icon_davo_zovere"}]}
 
 
 def m10_in_game_hud_cells():

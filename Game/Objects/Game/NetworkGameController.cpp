@@ -219,8 +219,11 @@ std::string CNetworkGameController::CheckBuiltTower(const SOpponentBuiltATower &
 {
     if (!std::has_single_bit(record.TowerType))
         return "type";
+    // Outside the loadout only a one-use tower the side holds (its declared farmers).
     const std::vector<std::string> &loadout = GetLoadout(false);
-    if (std::find(loadout.begin(), loadout.end(), typeName) == loadout.end())
+    const CGameProfile *profile = GetGameProfile();
+    if (std::find(loadout.begin(), loadout.end(), typeName) == loadout.end() &&
+        (profile == nullptr || profile->GetInventoryTowerCount(record.TowerType) <= 0))
         return "loadout";
     if (!IsPlacedTowerId(record.TowerID) || IsTowerIdInUse(record.TowerID))
         return "id";

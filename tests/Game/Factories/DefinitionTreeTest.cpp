@@ -231,7 +231,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     weapons.LoadCacheList();
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    EXPECT_EQ(weapons.GetCache()->records.size(), 16u);
+    EXPECT_EQ(weapons.GetCache()->records.size(), 23u);
     struct Case
     {
         const char *name;
@@ -247,6 +247,11 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
         {"ZoziRavudAircraft/ZoziRavud.weapon", FlagNames::TaskType::kProjectile, 8},
         {"Power/TrackPower_RedHotSpikes.weapon", FlagNames::TaskType::kProjectile, 0},
         {"TowerPower/TowerPower_Boost.weapon", FlagNames::TaskType::kTowerModifier, 0},
+        // The agents': the farmers grow collectables, the supply plane pays at once, the phoenix burns.
+        {"RaziriFarmer/RaziriFarmer.weapon", FlagNames::TaskType::kCollectable, 0},
+        {"DavoZovere/DavoZovere.weapon", FlagNames::TaskType::kCollectable, 0},
+        {"SupplyDropPlane/SupplyDropPlane.weapon", FlagNames::TaskType::kMoneyChange, 0},
+        {"PhoenixPlane/PhoenixPlane.weapon", FlagNames::TaskType::kAreaOfEffect, 0},
     };
     for (const Case &test : cases)
     {
@@ -270,7 +275,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     // Asked by tower type and weapon type, the same record: the file is read once.
     EXPECT_EQ(weapons.GetWeaponInfo(FlagNames::TowerType::kRodaReraru, FlagNames::WeaponName::kTripleDarts),
               weapons.GetInfo("RodaReraru/TripleDarts.weapon"));
-    EXPECT_EQ(weapons.GetCache()->records.size(), 16u);
+    EXPECT_EQ(weapons.GetCache()->records.size(), 23u);
     EXPECT_TRUE(log.Empty()) << log.Text();
 }
 }
@@ -308,7 +313,7 @@ TEST_F(CDefinitionTreeTest, TowerFactoryReadsAndBuildsTheProgramsTowers)
     const std::unique_ptr<CBaseTower> carrier(towers.Instantiate(towers.GetInfoForType(FlagNames::TowerType::kTowerPower)));
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    EXPECT_EQ(towers.GetCache()->records.size(), 15u);
+    EXPECT_EQ(towers.GetCache()->records.size(), 22u);
     ASSERT_NE(roda, nullptr);
     EXPECT_EQ(roda->upgrades[0].size(), 4u);
     EXPECT_EQ(roda->upgrades[1].size(), 4u);
@@ -341,6 +346,32 @@ TEST_F(CDefinitionTreeTest, TowerFactoryReadsAndBuildsTheProgramsTowers)
     ASSERT_NE(carrier, nullptr);
     EXPECT_TRUE(carrier->m_properties.isAgent);
     EXPECT_EQ(carrier->m_properties.type, FlagNames::TowerType::kTowerPower);
+    // The one-use agents: no price of their own; the two planes fire once and go, anywhere on the board.
+    struct Agent
+    {
+        std::uint64_t type;
+        bool oncePlane;
+    };
+    const Agent agents[] = {{FlagNames::TowerType::kRoadSpikes, false},
+                            {FlagNames::TowerType::kExplodingMelon, false},
+                            {FlagNames::TowerType::kPhoenixPlane, true},
+                            {FlagNames::TowerType::kSupplyDropPlane, true},
+                            {FlagNames::TowerType::kRaziriEngineerSentry, false},
+                            {FlagNames::TowerType::kRaziriFarmer, false},
+                            {FlagNames::TowerType::kDavoZovere, false}};
+    for (const Agent &agent : agents)
+    {
+        SCOPED_TRACE(agent.type);
+        const STowerInfo *info = towers.GetInfoForType(agent.type);
+        ASSERT_NE(info, nullptr);
+        ASSERT_NE(info->prototype, nullptr);
+        EXPECT_EQ(info->prototype->m_properties.type, agent.type);
+        EXPECT_TRUE(info->prototype->m_properties.isAgent);
+        EXPECT_EQ(info->baseCost, 0);
+        EXPECT_EQ(info->prototype->m_properties.fireWeaponAndDestroy, agent.oncePlane);
+        EXPECT_EQ(info->prototype->m_properties.canBePlacedAnywhere, agent.oncePlane);
+    }
+    EXPECT_TRUE(log.Empty()) << log.Text();
 }
 
 // A placed tower of each of the program's types, and each aircraft and power, fires tasks: every weapon is found
@@ -389,9 +420,9 @@ TEST_F(CDefinitionTreeTest, ProgramWeaponsFireTasksThroughTheirTowerType)
     for (const std::unique_ptr<CAircraft> &aircraft : queued)
         fire(*aircraft);
     // RodaReraru one, ZadiDaviv two (its middle slot empty), VedeVorir one, the aircraft one, made alone and
-    // launched by its pad, and one each for the eight single-weapon shooting towers.
+    // launched by its pad, one each for the eight single-weapon shooting towers and the seven agents.
     ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(fired, 14u);
+    EXPECT_EQ(fired, 21u);
 
     std::size_t armed = 0;
     for (const auto &[name, info] : powers.GetCache()->records)

@@ -1,6 +1,7 @@
 #include "Game/Launch/InGameMenuMatch.h"
 #include "Support/UI/UIDriver.h"
 
+#include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEventRecords.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
@@ -11,23 +12,32 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerFootprint.h"
 #include "Game/Objects/UI/AbilitySelectionButton.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
+#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Screens/Generic/Game/DeploymentBar.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
+#include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Phone/Game/AbilitiesSelectionScreen_Phone.h"
 #include "Game/Screens/Tablet/Game/AbilitiesSelectionScreen_Tablet.h"
 #include "Game/Screens/Widescreen/Game/AbilitiesSelectionScreen_Phone5.h"
 #include "Graphics/Buttons/ButtonDelegate.h"
+#include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "Loc/Loc.h"
 #include "Game/ZorbsXR9Game.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -95,6 +105,16 @@ protected:
             { return bar->GetState() == CBaseScreen::eState_Running && bar->IsSlideHeld() && bar->GetSlide() >= 1.0f; },
             kDbOpenFrames);
     }
+    // A form that stays for the match, opened over it and running (null when it did not start).
+    template <class TForm> TForm *OpenForm()
+    {
+        auto *form = new TForm(local);
+        SAbilitiesSelectionData data;
+        data.parent = match;
+        match->AddScreen(form, &data, 0, -1.0f);
+        return driver.RunUntil([&] { return form->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames) ? form
+                                                                                                               : nullptr;
+    }
     std::uint64_t Type(const char *name) const
     {
         return local->m_pTowerFactory->StringToFlag(FlagNames::kTowerTable_TowerType, name);
@@ -115,6 +135,40 @@ protected:
         return count;
     }
     CBaseScreen *Placement() const { return driver.FindScreen(CTowerPlacementScreen::kName); }
+    std::size_t Records(std::int32_t kind) const
+    {
+        std::size_t count = 0;
+        for (const auto &entry : sent)
+            count += entry.first == kind ? 1 : 0;
+        return count;
+    }
+    // The towers of the type standing on the local board.
+    std::vector<CBaseTower *> TowersOf(std::uint64_t type) const
+    {
+        std::vector<CBaseTower *> found;
+        for (CBaseTower *tower : local->m_pTowerManager->GetObjects())
+            if (tower->m_properties.type == type && !tower->m_beingPlaced)
+                found.push_back(tower);
+        return found;
+    }
+    // A board point near the board's centre where the map takes a tower of the type, clear of the HUD's top
+    // corners and the bar's row.
+    CVec2 FreeSpotFor(const char *name) const
+    {
+        const std::unique_ptr<CBaseTower> probe(
+            local->m_pTowerFactory->Instantiate(local->m_pTowerFactory->GetInfo(std::string(name) + ".tower")));
+        const CVec2 centre = local->m_pMap->GetBoardCentre();
+        for (int ring = 0; ring < 12 && probe != nullptr; ++ring)
+            for (int step = 0; step < 16; ++step)
+            {
+                const float angle = 6.2831853f * static_cast<float>(step) / 16.0f;
+                const CVec2 at = centre + CVec2(std::cos(angle), std::sin(angle)) * (10.0f * static_cast<float>(ring));
+                probe->SetPosition(at.x, at.y);
+                if (local->m_pMap->CanPlaceAt(FootprintOf(*probe), probe.get(), nullptr))
+                    return at;
+            }
+        return CVec2(-1.0f, -1.0f);
+    }
     // Where the list draws its item, in logical units.
     static CVec2 ItemCentre(const CDynamicScroller &list, int index)
     {
@@ -194,13 +248,19 @@ TEST_F(DeploymentBarLaunch, PhoneListsOwnedAgentsAndPlacesAnAutoPlacedOneByATapO
     TapItem(*agents, 1);
     driver.RunFrames(2);
     EXPECT_EQ(Placement(), nullptr) << "an ordinary agent is dragged, not tapped";
-    // (The placement opens and ends in the tap's frame: the plane has no tower definition to place yet.)
+    const double money = local->m_pGameProfile->m_money;
     TapItem(*agents, 0);
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames))
         << "the bar closes once the placement is opened";
+    // The plane is bought with the one held, told to the opponent, drops its money and leaves the board.
+    ASSERT_TRUE(driver.RunUntil([&] { return local->m_pGameProfile->m_money >= money + 250.0; }, kDbOpenFrames));
+    EXPECT_EQ(local->m_pGameProfile->GetInventoryTowerCount(supply), 0);
+    EXPECT_EQ(Records(eNET_OpponentBuiltATower), 1u);
+    EXPECT_TRUE(driver.RunUntil([&] { return TowersOf(supply).empty(); }, kDbOpenFrames));
+    EXPECT_TRUE(driver.RunUntil([&] { return Placement() == nullptr; }, kDbOpenFrames));
 }
 
-TEST_F(DeploymentBarLaunch, PhoneAgentDragRefusesTheHudCornersAndAFullTypeTurnsBothFarmersRed)
+TEST_F(DeploymentBarLaunch, PhoneAgentDraggedOntoTheBoardStandsWhereTheFingerLiftsAndAFullTypeTurnsBothFarmersRed)
 {
     ASSERT_TRUE(OpenMatch());
     const std::uint64_t farmer = Type("RaziriFarmer");
@@ -208,33 +268,59 @@ TEST_F(DeploymentBarLaunch, PhoneAgentDragRefusesTheHudCornersAndAFullTypeTurnsB
     local->m_pGameProfile->AddInventoryTower(farmer, 1);
     local->m_pGameProfile->AddInventoryTower(davo, 1);
     local->m_pGameRules->m_values.maxNumberOfEachTower = 1;
+    local->m_pRoundManager->SetRoundRunning(false);
     ASSERT_TRUE(OpenBar());
     ASSERT_EQ(ListedAgents(), (std::vector<std::uint64_t>{farmer, davo}));
     for (CBaseScrollerItem *item : bar->GetAgentList()->GetItems())
         EXPECT_EQ(static_cast<CTowerSelectionButtons *>(item)->m_state, DeploymentBar::kAvailable);
+    const CVec2 spot = FreeSpotFor("RaziriFarmer");
+    ASSERT_GE(spot.x, 0.0f) << "no free spot for the farmer";
+    const CVec2 shown = CGameScreen::BoardToScreen(match, spot);
+    const double money = local->m_pGameProfile->m_money;
 
-    // A drag of an ordinary agent between rounds opens the placement, which refuses the HUD's corners. (Called
-    // as the list calls it: the farmer has no tower definition yet, so a placement opened by a finger ends in
-    // that frame.)
-    bar->OnItemDraggedOut(bar->GetAgentList(), 0);
+    // A finger drags the farmer up off the bar between rounds: the placement opens under it, refusing the
+    // HUD's corners, and the bar slides away.
+    DragItem(*bar->GetAgentList(), 0, CVec2(0.0f, -30.0f));
     ASSERT_TRUE(driver.RunUntil([&] { return Placement() != nullptr; }, kDbOpenFrames));
     auto *placement = dynamic_cast<CTowerPlacementScreen *>(Placement());
     ASSERT_NE(placement, nullptr);
     EXPECT_EQ(placement->GetBlockedAreas().size(), 4u);
     EXPECT_FALSE(bar->IsSlideHeld()) << "a drag-out slides the bar away";
-    // With no finger held the placement ends by itself.
+    // The finger carries the farmer to the free spot and lifts there: it stands, paid with the one held.
+    driver.MoveTo(shown);
+    driver.RunFrames(2);
+    driver.SaveScreenshot("deployment_bar_phone_farmer_drag.png");
+    driver.ReleaseAt(shown);
     ASSERT_TRUE(driver.RunUntil(
         [&] { return driver.FindScreen(DeploymentBar::kName) == nullptr && Placement() == nullptr; }, kDbOpenFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return TowersOf(farmer).size() == 1; }, kDbOpenFrames));
+    const CVec2 stands = TowersOf(farmer).front()->GetPosition();
+    EXPECT_NEAR(stands.x, spot.x, 1.0f);
+    EXPECT_NEAR(stands.y, spot.y, 1.0f);
+    EXPECT_EQ(local->m_pGameProfile->GetInventoryTowerCount(farmer), 0);
+    EXPECT_EQ(local->m_pGameProfile->m_money, money) << "a one-use agent costs no money";
+    EXPECT_EQ(Records(eNET_OpponentBuiltATower), 1u) << "the opponent is told, as for any tower";
+    driver.SaveScreenshot("deployment_bar_phone_farmer_placed.png");
 
-    // One farmer on the board: both farmer items turn red with their cross and a drag starts nothing.
-    // A ZadiDaviv standing in for the farmer's type.
-    CBaseTower *tower = local->m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
-    ASSERT_NE(tower, nullptr);
-    tower->m_properties.type = farmer;
-    const CVec2 at = local->m_pMap->GetBoardCentre();
-    tower->SetPosition(at.x, at.y);
-    local->m_pTowerManager->ConfirmPlacement(*tower, local->m_pAircraftManager);
+    // The farmer gone from the bar's next build; DavoZovere left, red with its cross: it counts as a farmer.
     ASSERT_TRUE(OpenBar());
+    ASSERT_EQ(ListedAgents(), (std::vector<std::uint64_t>{davo}));
+    auto *left = static_cast<CTowerSelectionButtons *>(bar->GetAgentList()->GetItemWrapped(0));
+    EXPECT_EQ(left->m_state, DeploymentBar::kUnavailable);
+    ASSERT_NE(left->m_overlay, nullptr);
+    EXPECT_TRUE(left->m_overlay->IsShown());
+    DragItem(*bar->GetAgentList(), 0, CVec2(0.0f, -30.0f));
+    driver.RunFrames(2);
+    EXPECT_EQ(Placement(), nullptr) << "an unavailable agent is not dragged out";
+    driver.ReleaseAt(ItemCentre(*bar->GetAgentList(), 0) + CVec2(0.0f, -30.0f));
+    driver.RunFrames(1);
+    CBaseScreen::MarkForClose(bar);
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
+
+    local->m_pGameProfile->AddInventoryTower(farmer, 1);
+    // With one farmer on the board, both farmer items turn red with their cross and a drag starts nothing.
+    ASSERT_TRUE(OpenBar());
+    ASSERT_EQ(ListedAgents(), (std::vector<std::uint64_t>{farmer, davo}));
     for (CBaseScrollerItem *item : bar->GetAgentList()->GetItems())
     {
         auto *agent = static_cast<CTowerSelectionButtons *>(item);
@@ -279,6 +365,123 @@ TEST_F(DeploymentBarLaunch, PhoneTapOutsideThePanelSlidesItAwayAndClosesIt)
     EXPECT_FALSE(DeploymentBar::HandTapToBoard(match, local, shown, shown))
         << "no collectable there";
     EXPECT_TRUE(driver.RunUntil([&] { return local->m_pTowerManager->m_selectedTower == tower; }, kDbOpenFrames));
+}
+
+// The bar's and the sandbox panel's texts come from the localisation tables: English as authored, German where it
+// has them, English where it has none.
+TEST_F(DeploymentBarLaunch, PhoneTextsComeFromTheLanguageTables)
+{
+    ASSERT_TRUE(OpenMatch());
+    CLoc *loc = local->m_pLoc;
+    ASSERT_NE(loc, nullptr);
+    struct Case
+    {
+        const char *key;
+        const char *english;
+        const char *german;
+    };
+    const Case cases[] = {
+        {DeploymentBar::kHelpTitleKey, DeploymentBar::kHelpTitle, "EINSATZLEISTE"},
+        {DeploymentBar::kHelpTextKey, DeploymentBar::kHelpText, DeploymentBar::kHelpText},
+        {DeploymentBar::kAgentsKey, "Agents", "Agenten"},
+        {DeploymentBar::kAbilitiesKey, "Abilities", "Talente"},
+        {DeploymentBar::kSpecialAgentsKey, "Special\nAgents", "Spezial-\nagenten"},
+        // The sandbox panel's labels, English in every language so far.
+        {CSandboxHud::kCamoKey, CSandboxHud::kCamo, CSandboxHud::kCamo},
+        {CSandboxHud::kRegenKey, CSandboxHud::kRegen, CSandboxHud::kRegen},
+        {CSandboxHud::kSetRoundKey, CSandboxHud::kSetRound, CSandboxHud::kSetRound},
+        {CSandboxHud::kFilterKey, CSandboxHud::kFilter, CSandboxHud::kFilter},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(loc->GetText(c.key), c.english) << c.key;
+    ASSERT_TRUE(OpenBar());
+    EXPECT_EQ(driver.ReadText(DeploymentBar::kName, "Agents"), "Agents");
+    EXPECT_EQ(driver.ReadText(DeploymentBar::kName, "Abilities"), "Abilities");
+    CBaseScreen::MarkForClose(bar);
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
+
+    ASSERT_TRUE(loc->LoadLanguage("de", false) && loc->SetLanguage("de", false));
+    for (const Case &c : cases)
+        EXPECT_EQ(loc->GetText(c.key), c.german) << c.key;
+    ASSERT_TRUE(OpenBar());
+    EXPECT_EQ(driver.ReadText(DeploymentBar::kName, "Agents"), "Agenten");
+    EXPECT_EQ(driver.ReadText(DeploymentBar::kName, "Abilities"), "Talente");
+    ASSERT_TRUE(driver.Tap(DeploymentBar::kName, DeploymentBar::kInfo));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("InfoBoxPopUp", kDbOpenFrames));
+    driver.SaveScreenshot("deployment_bar_phone_german_help.png");
+    EXPECT_EQ(driver.ReadText("InfoBoxPopUp", "title"), "EINSATZLEISTE");
+    EXPECT_TRUE(loc->SetLanguage("en", false));
+}
+
+// A tap on a farmer's coin on the board while the panel is open collects it, and, being outside the panel, closes
+// the panel.
+TEST_F(DeploymentBarLaunch, PhoneTapOnAFarmersCoinCollectsItAndClosesThePanel)
+{
+    ASSERT_TRUE(OpenMatch());
+    const std::uint64_t farmer = Type("RaziriFarmer");
+    local->m_pGameProfile->AddInventoryTower(farmer, 2);
+    SPanelAction place;
+    place.kind = SPanelAction::eKind::PlaceTower;
+    place.name = "RaziriFarmer";
+    place.a = FreeSpotFor("RaziriFarmer");
+    ASSERT_TRUE(match->ApplyPanelAction(place));
+    local->m_pRoundManager->SetRoundRunning(true);
+    CCollectableTask *coin = nullptr;
+    ASSERT_TRUE(driver.RunUntil(
+        [&]
+        {
+            std::vector<CWeaponTask *> near;
+            local->m_pWeaponTaskManager->GetTasksNear(static_cast<std::int32_t>(CCollectableTask::kTypeIndex), place.a,
+                                                      near, 60.0f);
+            for (CWeaponTask *task : near)
+                if (auto *found = dynamic_cast<CCollectableTask *>(task); found != nullptr && found->m_available)
+                    coin = found;
+            return coin != nullptr;
+        },
+        kDbOpenFrames * 4))
+        << "the farmer grows a coin during the round";
+    const std::uint64_t id = coin->m_collectableId;
+    const std::uint32_t payout = coin->GetPayout();
+    ASSERT_GT(payout, 0u);
+    ASSERT_TRUE(OpenBar());
+    const CVec2 shown = CGameScreen::BoardToScreen(match, coin->GetPosition());
+    // Still there once the bar has slid in.
+    ASSERT_FALSE(CCollectableTask::ClaimableNear(*local->m_pWeaponTaskManager, coin->GetPosition(), 1.0f).empty());
+    driver.SaveScreenshot("deployment_bar_phone_farmer_coin.png");
+    const double money = local->m_pGameProfile->m_money;
+    driver.TapAt(shown);
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
+    ASSERT_TRUE(driver.RunUntil(
+        [&]
+        {
+            std::vector<std::uint64_t> ids =
+                CCollectableTask::ClaimableNear(*local->m_pWeaponTaskManager, place.a, 200.0f);
+            return std::find(ids.begin(), ids.end(), id) == ids.end();
+        },
+        kDbOpenFrames));
+    EXPECT_GE(local->m_pGameProfile->m_money, money + payout);
+}
+
+// The phone panel goes when the match is lost (it slides out first) and when the application goes to the
+// background (at once).
+TEST_F(DeploymentBarLaunch, PhoneLeavesOnALostMatchAndInTheBackground)
+{
+    ASSERT_TRUE(OpenMatch());
+    local->m_pGameProfile->AddInventoryTower(Type("RaziriFarmer"), 1);
+    const char *ways[] = {"lost match", "background"};
+    for (const char *way : ways)
+    {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(OpenBar());
+        if (std::string(way) == "lost match")
+        {
+            local->m_pEventManager->SendEvent(new CLostGameEvent(0, 0, 0, std::string(), false));
+            EXPECT_FALSE(bar->IsSlideHeld()) << "sliding out";
+        }
+        else
+            bar->OnAppEnterBackground();
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
+    }
 }
 
 // A special agent popup that keeps loading until the test lets it.
@@ -349,41 +552,84 @@ TEST_F(DeploymentBarLaunch, PhoneAbilityFiresOnlyDuringARoundAndTellsTheOpponent
     EXPECT_EQ(AbilityRecords(), 1u);
 }
 
-TEST_F(DeploymentBarWidescreenLaunch, EndsItsAgentsWithTheAddItemAndPagesFiveAtATime)
+TEST_F(DeploymentBarWidescreenLaunch, ListsSevenAgentsThenTheAddItemPagesFiveAtATimeAndReopensWhereLeft)
 {
     ASSERT_TRUE(OpenMatch());
     CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
-    const std::uint64_t farmer = Type("RaziriFarmer");
-    const std::uint64_t supply = Type("SupplyDropPlane");
-    local->m_pGameProfile->AddInventoryTower(farmer, 1);
-    local->m_pGameProfile->AddInventoryTower(supply, 1);
+    // Every agent held once: seven in tower type order, then the add-agent item.
+    const char *names[] = {"RoadSpikes", "ExplodingMelon", "PhoenixPlane", "SupplyDropPlane", "RaziriEngineerSentry",
+                           "RaziriFarmer", "DavoZovere"};
+    std::vector<std::uint64_t> expected;
+    for (const char *name : names)
+    {
+        expected.push_back(Type(name));
+        ASSERT_NE(expected.back(), 0u) << name;
+        local->m_pGameProfile->AddInventoryTower(expected.back(), 1);
+    }
+    expected.push_back(0u);
     local->m_pRoundManager->SetRoundRunning(true);
-    auto *wide = new CAbilitiesSelectionScreen_Phone5(local);
-    SAbilitiesSelectionData data;
-    data.parent = match;
-    match->AddScreen(wide, &data, 0, -1.0f);
-    ASSERT_TRUE(driver.RunUntil([&] { return wide->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames));
+    auto *wide = OpenForm<CAbilitiesSelectionScreen_Phone5>();
+    ASSERT_NE(wide, nullptr);
     driver.SaveScreenshot("deployment_bar_widescreen.png");
     CDynamicScroller *agents = wide->GetAgentList();
     std::vector<std::uint64_t> types;
     for (CBaseScrollerItem *item : agents->GetItems())
         types.push_back(static_cast<CTowerSelectionButtons *>(item)->m_towerType);
-    EXPECT_EQ(types, (std::vector<std::uint64_t>{supply, farmer, 0u}));
+    EXPECT_EQ(types, expected);
+    // The items within two of the list's origin are the ones in view.
+    const auto inView = [&]
+    {
+        std::vector<int> shown;
+        for (int i = 0; i < agents->GetItemCount(); ++i)
+            if (std::fabs(static_cast<float>(i) + agents->GetScrollPosition()) <= 2.0f)
+                shown.push_back(i);
+        return shown;
+    };
+    EXPECT_EQ(inView(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_NEAR(wide->GetPageButton(0)->GetAlpha(0), 0.5f, 0.01f) << "the previous page button dims at the start";
+
+    // With the total tower limit reached every item turns red, the add-agent item too.
+    CWeapon *standing = PlaceInGameAbilityTower(*local, local->m_pMap->GetBoardCentre(), FlagNames::WeaponName::kTurboCharge);
+    ASSERT_NE(standing, nullptr);
+    local->m_pGameRules->m_values.maxNumberOfTotalTowers = 1;
+    driver.RunFrames(2);
+    for (CBaseScrollerItem *item : agents->GetItems())
+        EXPECT_EQ(static_cast<CTowerSelectionButtons *>(item)->m_state, DeploymentBar::kUnavailable);
+    local->m_pGameRules->m_values.maxNumberOfTotalTowers = -1;
+    driver.RunFrames(2);
+    for (CBaseScrollerItem *item : agents->GetItems())
+        EXPECT_EQ(static_cast<CTowerSelectionButtons *>(item)->m_state, DeploymentBar::kAvailable);
 
     // The add-agent item places nothing, even during a round.
-    TapItem(*agents, 2);
+    TapItem(*agents, 7);
     driver.RunFrames(2);
     EXPECT_EQ(Placement(), nullptr);
 
-    // With 8 items the next page aims at -8 and stops at the last full page, -5, and dims.
-    for (int i = 0; i < 5; ++i)
-        agents->InsertItem(new CBaseScrollerItem(), 0);
-    ASSERT_EQ(agents->GetItemCount(), 8);
+    // The next page aims at -8 and stops at the last full page, -5, items 3 to 7, and dims.
     ASSERT_TRUE(driver.Tap(DeploymentBar::kName, DeploymentBar::kAgentNext));
     driver.RunFrames(2);
     EXPECT_FLOAT_EQ(agents->GetScrollPosition(), -5.0f);
+    EXPECT_EQ(inView(), (std::vector<int>{3, 4, 5, 6, 7}));
+    driver.SaveScreenshot("deployment_bar_widescreen_next_page.png");
     EXPECT_NEAR(wide->GetPageButton(2)->GetAlpha(0), 0.5f, 0.01f) << "the next page button dims at the end";
     EXPECT_NEAR(wide->GetPageButton(0)->GetAlpha(0), 1.0f, 0.01f);
+
+    // A later bar of the form starts where this one was left, clamped to its own list: one agent fewer gives
+    // 7 items, whose positions stop at -4.
+    const auto reopen = [&]
+    {
+        CBaseScreen::MarkForClose(driver.FindScreen(DeploymentBar::kName));
+        EXPECT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
+        return OpenForm<CAbilitiesSelectionScreen_Phone5>();
+    };
+    wide = reopen();
+    ASSERT_NE(wide, nullptr);
+    EXPECT_FLOAT_EQ(wide->GetAgentList()->GetScrollPosition(), -5.0f);
+    ASSERT_TRUE(local->m_pGameProfile->UseInventoryTower(Type("DavoZovere")));
+    wide = reopen();
+    ASSERT_NE(wide, nullptr);
+    ASSERT_EQ(wide->GetAgentList()->GetItemCount(), 7);
+    EXPECT_FLOAT_EQ(wide->GetAgentList()->GetScrollPosition(), -4.0f);
     CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
 }
 
@@ -398,11 +644,8 @@ TEST_F(DeploymentBarTabletLaunch, RebuildsAgentsOnlyWhenTheOwnedSumChangesAndHid
     ASSERT_NE(PlaceInGameAbilityTower(*local, local->m_pMap->GetBoardCentre() + CVec2(0.0f, 40.0f),
                                       FlagNames::WeaponName::kTurboCharge),
               nullptr);
-    auto *tablet = new CAbilitiesSelectionScreen_Tablet(local);
-    SAbilitiesSelectionData data;
-    data.parent = match;
-    match->AddScreen(tablet, &data, 0, -1.0f);
-    ASSERT_TRUE(driver.RunUntil([&] { return tablet->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames));
+    auto *tablet = OpenForm<CAbilitiesSelectionScreen_Tablet>();
+    ASSERT_NE(tablet, nullptr);
     driver.SaveScreenshot("deployment_bar_tablet.png");
     CDynamicScroller *agents = tablet->GetAgentList();
     ASSERT_EQ(agents->GetItemCount(), 3) << "two agents and the add-agent item";
@@ -420,11 +663,137 @@ TEST_F(DeploymentBarTabletLaunch, RebuildsAgentsOnlyWhenTheOwnedSumChangesAndHid
     ASSERT_TRUE(local->m_pGameProfile->UseInventoryTower(davo));
     driver.RunFrames(2);
     EXPECT_EQ(agents->GetItemWrapped(0), first);
+    // A "ConfirmYes" press rebuilds it all the same: the mark on the old item goes with it.
+    static_cast<CTowerSelectionButtons *>(first)->m_autoPlace = true;
+    CSpriteButton confirm(local->m_pInput, DeploymentBar::kConfirmYes, nullptr, true, 0.0f, 0.0f);
+    SButtonCB pressed;
+    tablet->ButtonPressed(&confirm, pressed);
+    ASSERT_EQ(agents->GetItemCount(), 3);
+    EXPECT_FALSE(static_cast<CTowerSelectionButtons *>(agents->GetItemWrapped(0))->m_autoPlace);
     // The last DavoZovere used: the sum changes and it leaves the list.
     ASSERT_TRUE(local->m_pGameProfile->UseInventoryTower(davo));
     driver.RunFrames(2);
     EXPECT_EQ(tablet->GetOwnedAgentCache(), 2);
     ASSERT_EQ(agents->GetItemCount(), 2);
     EXPECT_EQ(static_cast<CTowerSelectionButtons *>(agents->GetItemWrapped(0))->m_towerType, farmer);
+    CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();
+}
+
+// The widescreen bar's agents are dragged sideways off its column: the placement refuses the bar's five
+// rectangles (where the display shows them, on the boards) and a drop on a free spot stands the agent; the bar
+// stays for the match and drops the placed agent at the spawn's rebuild.
+TEST_F(DeploymentBarWidescreenLaunch, ADragOffTheColumnRefusesTheBarsRectanglesAndStandsOnAFreeSpot)
+{
+    ASSERT_TRUE(OpenMatch());
+    CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
+    const std::uint64_t sentry = Type("RaziriEngineerSentry");
+    local->m_pGameProfile->AddInventoryTower(sentry, 1);
+    auto *wide = OpenForm<CAbilitiesSelectionScreen_Phone5>();
+    ASSERT_NE(wide, nullptr);
+    CDynamicScroller *agents = wide->GetAgentList();
+    ASSERT_EQ(agents->GetItemCount(), 2) << "the sentry and the add-agent item";
+    const CVec2 free = CGameScreen::BoardToScreen(match, FreeSpotFor("RaziriEngineerSentry"));
+
+    // A drag along the column scrolls it; one sideways drags the sentry out.
+    DragItem(*agents, 0, CVec2(0.0f, -30.0f));
+    driver.RunFrames(2);
+    EXPECT_EQ(Placement(), nullptr);
+    driver.ReleaseAt(ItemCentre(*agents, 0));
+    driver.RunFrames(2);
+    DragItem(*agents, 0, CVec2(-30.0f, 0.0f));
+    ASSERT_TRUE(driver.RunUntil([&] { return Placement() != nullptr; }, kDbOpenFrames));
+    auto *placement = dynamic_cast<CTowerPlacementScreen *>(Placement());
+    ASSERT_NE(placement, nullptr);
+    const std::vector<PlacementScreen::tArea> shown = wide->BlockedAreas();
+    ASSERT_EQ(shown.size(), 5u);
+    ASSERT_EQ(placement->GetBlockedAreas().size(), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+    {
+        const PlacementScreen::tArea board = CGameScreen::ScreenRectToBoard(match, shown[i]);
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(placement->GetBlockedAreas()[i][k], board[k]) << i << ' ' << k;
+    }
+    driver.MoveTo(free);
+    driver.RunFrames(2);
+    driver.ReleaseAt(free);
+    ASSERT_TRUE(driver.RunUntil([&] { return Placement() == nullptr; }, kDbOpenFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return TowersOf(sentry).size() == 1; }, kDbOpenFrames));
+    EXPECT_EQ(local->m_pGameProfile->GetInventoryTowerCount(sentry), 0);
+    EXPECT_EQ(wide->GetState(), CBaseScreen::eState_Running) << "the bar stays";
+    ASSERT_TRUE(driver.RunUntil([&] { return agents->GetItemCount() == 1; }, kDbOpenFrames));
+    EXPECT_EQ(static_cast<CTowerSelectionButtons *>(agents->GetItemWrapped(0))->m_towerType, 0u);
+    driver.SaveScreenshot("deployment_bar_widescreen_sentry_placed.png");
+    CAbilitiesSelectionScreen_Phone5::ResetRememberedPositions();
+}
+
+// The tablet's agents are dragged up off its strip onto the board, refusing its two rectangles; the strip stays.
+TEST_F(DeploymentBarTabletLaunch, ADragOffTheStripStandsTheFarmerAndTheStripStays)
+{
+    ASSERT_TRUE(OpenMatch());
+    CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();
+    const std::uint64_t farmer = Type("RaziriFarmer");
+    local->m_pGameProfile->AddInventoryTower(farmer, 1);
+    auto *tablet = OpenForm<CAbilitiesSelectionScreen_Tablet>();
+    ASSERT_NE(tablet, nullptr);
+    CDynamicScroller *agents = tablet->GetAgentList();
+    ASSERT_EQ(agents->GetItemCount(), 2) << "the farmer and the add-agent item";
+    const CVec2 free = CGameScreen::BoardToScreen(match, FreeSpotFor("RaziriFarmer"));
+    DragItem(*agents, 0, CVec2(0.0f, -30.0f));
+    ASSERT_TRUE(driver.RunUntil([&] { return Placement() != nullptr; }, kDbOpenFrames));
+    auto *placement = dynamic_cast<CTowerPlacementScreen *>(Placement());
+    ASSERT_NE(placement, nullptr);
+    EXPECT_EQ(placement->GetBlockedAreas().size(), tablet->BlockedAreas().size());
+    EXPECT_EQ(tablet->BlockedAreas().size(), 2u);
+    driver.MoveTo(free);
+    driver.RunFrames(2);
+    driver.ReleaseAt(free);
+    ASSERT_TRUE(driver.RunUntil([&] { return Placement() == nullptr; }, kDbOpenFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return TowersOf(farmer).size() == 1; }, kDbOpenFrames));
+    EXPECT_EQ(tablet->GetState(), CBaseScreen::eState_Running) << "the strip stays";
+    // The owned sum fell: the strip rebuilds without the farmer.
+    ASSERT_TRUE(driver.RunUntil([&] { return agents->GetItemCount() == 1; }, kDbOpenFrames));
+    EXPECT_EQ(tablet->GetOwnedAgentCache(), 0);
+    driver.SaveScreenshot("deployment_bar_tablet_farmer_placed.png");
+    CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();
+}
+
+// Fifteen abilities fit the tablet's strip from x = 20 without page buttons; a sixteenth makes it scroll with
+// its page buttons shown.
+TEST_F(DeploymentBarTabletLaunch, FifteenAbilitiesFitTheStripAndASixteenthBringsItsPageButtons)
+{
+    ASSERT_TRUE(OpenMatch());
+    CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();
+    using namespace FlagNames::WeaponName;
+    const std::uint32_t types[] = {kTurboCharge,   kSupplyDrop,     kCallToArms,          kFlashBomb,
+                                   kRocketStorm,   kAbsoluteZero,   kZorbAnnihilation,    kTechRampageLeft,
+                                   kSpikeStorm,    kGroundZero,     kBladeMaelstrom,      kSabotageSupplyLines,
+                                   kGlueStrike,    kVAROTakedown,   kSummonPhoenix,       kEnergyBeacon};
+    const CVec2 centre = local->m_pMap->GetBoardCentre();
+    for (int i = 0; i < 15; ++i)
+        ASSERT_NE(PlaceInGameAbilityTower(*local, centre + CVec2(-120.0f + 16.0f * static_cast<float>(i), 40.0f),
+                                          types[i]),
+                  nullptr)
+            << i;
+    auto *tablet = OpenForm<CAbilitiesSelectionScreen_Tablet>();
+    ASSERT_NE(tablet, nullptr);
+    CDynamicScroller *abilities = tablet->GetAbilityList();
+    ASSERT_EQ(abilities->GetItemCount(), 15);
+    driver.SaveScreenshot("deployment_bar_tablet_15_abilities.png");
+    EXPECT_FALSE(tablet->GetAbilityPageButton(false)->IsShown());
+    EXPECT_FALSE(tablet->GetAbilityPageButton(true)->IsShown());
+    EXPECT_FLOAT_EQ(abilities->GetPosition().x, 20.0f);
+    EXPECT_FLOAT_EQ(abilities->GetScrollPosition(), 0.0f);
+
+    ASSERT_NE(PlaceInGameAbilityTower(*local, centre + CVec2(-120.0f, 70.0f), types[15]), nullptr);
+    ASSERT_TRUE(driver.RunUntil([&] { return abilities->GetItemCount() == 16; }, kDbOpenFrames));
+    driver.RunFrames(1);
+    driver.SaveScreenshot("deployment_bar_tablet_16_abilities.png");
+    EXPECT_TRUE(tablet->GetAbilityPageButton(false)->IsShown());
+    EXPECT_TRUE(tablet->GetAbilityPageButton(true)->IsShown());
+    EXPECT_GT(abilities->GetPosition().x, 20.0f);
+    // The next page moves the strip 14 items along, stopped at its end (positions run from 8 - n to -7).
+    ASSERT_TRUE(driver.Tap(DeploymentBar::kName, CAbilitiesSelectionScreen_Tablet::kAbilityRight));
+    driver.RunFrames(2);
+    EXPECT_NEAR(abilities->GetScrollPosition(), 8.0f - 16.0f, 0.001f);
     CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();
 }

@@ -16,6 +16,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/WeaponInfo.h"
 #include "Game/Objects/UI/AbilityButton.h"
@@ -271,6 +272,38 @@ tMpaHashes MpaPlayActions(const std::string &scratch, const SMatchStart &start, 
         match.RunFrame(2);
     EXPECT_EQ(local.m_pTowerManager->GetTowerByID(id), nullptr);
     return hashes;
+}
+
+// The one-use agents, each held once on the local side, and a wave on the own track.
+const char *const kMpaAgents[] = {"RaziriFarmer", "DavoZovere", "SupplyDropPlane", "PhoenixPlane",
+                                  "RaziriEngineerSentry", "RoadSpikes", "ExplodingMelon"};
+void MpaHoldAgents(CHeadlessMatch &match)
+{
+    MpaSetUp(match);
+    CGameSystemPointers &local = *match.GetScreen().GetBundle(0);
+    for (const char *agent : kMpaAgents)
+        local.m_pGameProfile->AddInventoryTower(
+            local.m_pTowerFactory->StringToFlag(FlagNames::kTowerTable_TowerType, agent), 1);
+    match.QueueWave(0, "RedGroup1", true);
+}
+
+// The first point of a scan of the board where the side would take a tower of the type now; the probe is a
+// preview, which gives its tower id back.
+CVec2 MpaFreeSpot(CGameSystemPointers &side, const std::string &name)
+{
+    CBaseTower *probe = CTowerPlacementScreen::CreatePreviewTower(&side, side.m_pTowerFactory->GetInfo(name + ".tower"),
+                                                                  CVec2(), 0, 0);
+    const std::array<float, 4> &board = side.m_pMap->GetBoard();
+    CVec2 found(-5000.0f, -5000.0f);
+    for (float y = board[2] + 30.0f; probe != nullptr && found.x < -4000.0f && y < board[3] - 30.0f; y += 8.0f)
+        for (float x = board[0] + 30.0f; found.x < -4000.0f && x < board[1] - 30.0f; x += 8.0f)
+        {
+            CTowerPlacementScreen::MovePreviewTower(*probe, CVec2(x, y));
+            if (CTowerPlacementScreen::CanPlaceTower(&side, probe, side.m_pMap, {}, 0, false).placeable)
+                found = CVec2(x, y);
+        }
+    CTowerPlacementScreen::DiscardPreview(&side, probe);
+    return found;
 }
 } // namespace MatchPanelActionsTestDetail
 
@@ -825,4 +858,71 @@ TEST(MatchPanelActions, TheTutorialLoopRemovesTheOwnTowersInAPuffOfSmoke)
     ASSERT_TRUE(screen.ApplyPanelAction(MpaAction(SPanelAction::eKind::TutorialLoop, 650)));
     EXPECT_DOUBLE_EQ(local.m_pGameProfile->m_money, 700.0);
     EXPECT_EQ(game.GetEffectCount(), effects + 1);
+}
+
+// Each one-use agent is placed from the held stock through the recorded placement action and costs no money; a
+// second one with none left is refused. The farmer grows coins during the round, the supply plane pays at once
+// and goes, and the replay follows the recording step for step.
+TEST(MatchPanelActions, AgentsStandOnlyFromTheHeldStockAndReplayAlike)
+{
+    CTempFolder folder {"zg_panel_agents"};
+    SMatchStart start;
+    start.towers = {"RodaReraru"};
+    SMatchRecording recording;
+    tMpaHashes recorded;
+    {
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start, &recording);
+        MpaHoldAgents(match);
+        match.SetStepObserver([&recorded](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            recorded.emplace_back(step, sides);
+        });
+        CGameScreen &screen = match.GetScreen();
+        CGameSystemPointers &local = *screen.GetBundle(0);
+        CGameProfile &profile = *local.m_pGameProfile;
+        for (int frame = 0; frame < 20; ++frame)
+            match.RunFrame(2);
+        std::vector<CVec2> spots;
+        for (const char *agent : kMpaAgents)
+        {
+            SCOPED_TRACE(agent);
+            const std::uint64_t type = local.m_pTowerFactory->StringToFlag(FlagNames::kTowerTable_TowerType, agent);
+            SPanelAction place = MpaAction(SPanelAction::eKind::PlaceTower, 0, 0);
+            place.name = agent;
+            place.a = MpaFreeSpot(local, agent);
+            ASSERT_GT(place.a.x, -5000.0f) << "no free spot";
+            SPanelAction::SPlacement placed;
+            place.placementOut = &placed;
+            const double money = profile.m_money;
+            ASSERT_TRUE(screen.ApplyPanelAction(place));
+            ASSERT_NE(placed.tower, nullptr);
+            EXPECT_TRUE(placed.free);
+            EXPECT_EQ(profile.GetInventoryTowerCount(type), 0);
+            EXPECT_DOUBLE_EQ(profile.m_money, money);
+            // None held any more: refused, nothing stands and nothing is charged.
+            const std::size_t standing = local.m_pTowerManager->GetObjects().size();
+            place.placementOut = nullptr;
+            EXPECT_FALSE(screen.ApplyPanelAction(place));
+            EXPECT_EQ(local.m_pTowerManager->GetObjects().size(), standing);
+            EXPECT_DOUBLE_EQ(profile.m_money, money);
+            spots.push_back(place.a);
+            match.RunFrame(2);
+        }
+        const double afterPlacing = profile.m_money;
+        bool coins = false;
+        for (int frame = 0; frame < 400 && !match.IsOver(); ++frame)
+        {
+            match.RunFrame(3);
+            coins = coins || !CCollectableTask::ClaimableNear(*local.m_pWeaponTaskManager, spots[0], 60.0f).empty();
+        }
+        EXPECT_TRUE(coins) << "the farmer grows coins during the round";
+        bool plane = false;
+        for (const CBaseTower *tower : local.m_pTowerManager->GetObjects())
+            plane = plane || tower->m_properties.type == FlagNames::TowerType::kSupplyDropPlane ||
+                    tower->m_properties.type == FlagNames::TowerType::kPhoenixPlane;
+        EXPECT_FALSE(plane) << "the planes fire once and go";
+        EXPECT_GE(profile.m_money, afterPlacing) << "nothing the agents do costs money";
+    }
+    const std::vector<SPanelAction::eKind> kinds = MpaPanelKinds(recording);
+    EXPECT_EQ(kinds, std::vector<SPanelAction::eKind>(std::size(kMpaAgents), SPanelAction::eKind::PlaceTower));
+    MpaReplayAlike(folder.Path().string(), recording, MpaHoldAgents, recorded);
 }

@@ -315,8 +315,8 @@ void ShowHelp(CZorbsBaseScreen &bar)
 {
     SInfoBoxPopUpData data;
     const CLoc *loc = bar.GetSystemPointers() != nullptr ? bar.GetSystemPointers()->m_pLoc : nullptr;
-    data.title = LocalText(loc, kHelpTitle);
-    data.body = LocalText(loc, kHelpText);
+    data.title = LocalText(loc, kHelpTitleKey, kHelpTitle);
+    data.body = LocalText(loc, kHelpTextKey, kHelpText);
     CZorbsBaseScreen *popup =
         GetScreenForParadigm("InfoBoxPopUp", GetDeviceUserInterfaceParadigm(), bar.GetSystemPointers());
     if (popup == nullptr)
@@ -326,9 +326,9 @@ void ShowHelp(CZorbsBaseScreen &bar)
         side->m_pInput->ResetTouches();
 }
 
-std::string LocalText(const CLoc *loc, const char *english)
+std::string LocalText(const CLoc *loc, const char *key, const char *english)
 {
-    const std::string shown = loc != nullptr ? loc->GetText(english) : std::string();
+    const std::string shown = loc != nullptr ? loc->GetText(key) : std::string();
     return shown.empty() ? std::string(english) : shown;
 }
 

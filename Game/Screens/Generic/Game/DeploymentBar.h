@@ -58,6 +58,12 @@ inline constexpr const char *kHelpText =
     "like regular towers.\n\nAbilities are slightly different. Once you unlock an ability it will be added to the "
     "deployment bar and you simply tap the icon to activate it. The ability will then go on a cooldown timer and "
     "you won't be able to activate it again until the timer resets.";
+// Their keys in the localisation tables.
+inline constexpr const char *kHelpTitleKey = "LOC_DEPLOYMENT_BAR_TITLE";
+inline constexpr const char *kHelpTextKey = "LOC_DEPLOYMENT_BAR_HELP";
+inline constexpr const char *kAgentsKey = "LOC_DEPLOYMENT_BAR_AGENTS";
+inline constexpr const char *kAbilitiesKey = "LOC_DEPLOYMENT_BAR_ABILITIES";
+inline constexpr const char *kSpecialAgentsKey = "LOC_DEPLOYMENT_BAR_SPECIAL_AGENTS";
 inline constexpr float kPlacementPriority = -1.0f;
 inline constexpr std::int32_t kAvailable = 0;
 inline constexpr std::int32_t kUnavailable = 2;
@@ -113,8 +119,8 @@ CSpriteButton *AddPageButton(CZorbsBaseScreen &bar, CDynamicScroller &list, cons
                              float angle, bool next, bool vertical);
 // The help popup as the bar's child.
 void ShowHelp(CZorbsBaseScreen &bar);
-// The current language's text for the English text, or the English text when the tables have none.
-std::string LocalText(const CLoc *loc, const char *english);
+// The current language's text of the key, or the English text when the tables have none.
+std::string LocalText(const CLoc *loc, const char *key, const char *english);
 // The list's top-left corner on screen.
 CVec2 TopLeft(const CDynamicScroller &list);
 // The lists' items drawn inside the screen rectangle only.

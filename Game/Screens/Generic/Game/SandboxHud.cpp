@@ -494,7 +494,8 @@ void CSandboxHud::ShowFilterLabel()
     const std::string category =
         powers != nullptr ? powers->FlagToString(FlagNames::kPowerTable_PowerCategory, m_powerCategory) : std::string();
     if (m_filterLabel != nullptr)
-        m_filterLabel->SetText("FILTER:\n" + StringHelper::ToUpper(category));
+        m_filterLabel->SetText(DeploymentBar::LocalText(m_pLoc, kFilterKey, kFilter) + "\n" +
+                               StringHelper::ToUpper(category));
 }
 
 void CSandboxHud::RefreshPowerList()
@@ -647,25 +648,31 @@ void CSandboxHud::BuildZorbPanel()
             ++made;
         }
 
-    const std::pair<const char *, CToggleButton **> toggles[] = {{kCamo, &m_camoToggle}, {kRegen, &m_regenToggle}};
+    struct SToggle
+    {
+        const char *name;
+        const char *key;
+        CToggleButton **button;
+    };
+    const SToggle toggles[] = {{kCamo, kCamoKey, &m_camoToggle}, {kRegen, kRegenKey, &m_regenToggle}};
     float labelY = 0.0f;
     for (std::size_t i = 0; i < 2; ++i)
     {
-        auto *toggle = new CToggleButton(m_pInput, toggles[i].first, m_pTextureManager, font, 0);
+        auto *toggle = new CToggleButton(m_pInput, toggles[i].name, m_pTextureManager, font, 0);
         toggle->Reset();
         toggle->SetPosition(i == 0 ? 30.0f : 72.0f, -20.0f);
         toggle->AddDelegate({kSbTouchMask, eButtonEvent_Clicked, this});
         toggle->SetInvisibleAndDisabled();
         AddButton(toggle);
         m_zorbBox->AddChild(toggle);
-        auto *label = new CTextObject(font, DeploymentBar::LocalText(m_pLoc, toggles[i].first));
+        auto *label = new CTextObject(font, DeploymentBar::LocalText(m_pLoc, toggles[i].key, toggles[i].name));
         label->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         if (i == 0)
             labelY = std::round(-toggle->GetScaledSize().y / 2.0f - label->GetScaledSize().y / 2.0f - 2.0f);
         label->SetPosition(0.0f, labelY);
         label->SetColour(kSbLabelGreen);
         toggle->AddChild(label);
-        *toggles[i].second = toggle;
+        *toggles[i].button = toggle;
     }
 
     CNineSlice *field = CreateNineSliceFrame(m_pTextureManager, kPopUpSheet, kSbBoxPrefix, 134.0f, -20.0f, 112.0f, 32.0f);
@@ -684,7 +691,7 @@ void CSandboxHud::BuildZorbPanel()
     m_roundTextObject->SetScale(2.2f, 2.2f);
     field->AddChild(m_roundTextObject);
     RegisterText(kRoundField, m_roundTextObject);
-    auto *roundLabel = new CTextObject(font, DeploymentBar::LocalText(m_pLoc, "Set Round:"));
+    auto *roundLabel = new CTextObject(font, DeploymentBar::LocalText(m_pLoc, kSetRoundKey, kSetRound));
     roundLabel->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     roundLabel->SetScale(1.8f, 1.8f);
     roundLabel->SetPosition(0.0f, -32.0f);

@@ -110,6 +110,13 @@ public:
     static constexpr const char *kTowersSwitch = "SandboxTowers";
     static constexpr const char *kCamo = "Camo";
     static constexpr const char *kRegen = "Regen";
+    // The keys of the panel's labels in the localisation tables.
+    static constexpr const char *kCamoKey = "LOC_SANDBOX_CAMO";
+    static constexpr const char *kRegenKey = "LOC_SANDBOX_REGEN";
+    static constexpr const char *kSetRoundKey = "LOC_SANDBOX_SET_ROUND";
+    static constexpr const char *kSetRound = "Set Round:";
+    static constexpr const char *kFilterKey = "LOC_SANDBOX_FILTER";
+    static constexpr const char *kFilter = "FILTER:";
     static constexpr const char *kRoundField = "Text_Edit";
     static constexpr const char *kStartRound = "Start_Sandbox_Round";
     static constexpr const char *kResetCooldown = "ResetCooldown";

@@ -281,6 +281,9 @@ CTowerPlacementScreen::SPaidPlacement CTowerPlacementScreen::PayForTower(CGameSy
     paid.finalCost = GetPlacementCost(&tower, side->m_pGameRules, profile.m_round, cost, isPower);
     const std::uint64_t type = tower.m_properties.type;
     const bool heldOneUse = MatchOneUseCount(side, type) > 0 || PlayerOneUseCount(side, type) > 0;
+    // An agent has no price: outside the sandbox it stands only for one held.
+    if (!PlacementSandbox(side) && !heldOneUse && tower.m_properties.isAgent)
+        return paid;
     if (!PlacementSandbox(side) && !heldOneUse)
     {
         // Nothing is charged or spawned for what the side cannot pay (the money would floor at 0).

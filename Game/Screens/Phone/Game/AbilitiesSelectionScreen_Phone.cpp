@@ -108,11 +108,11 @@ void CAbilitiesSelectionScreen_Phone::Init(IScreenData *data)
     auto *abilitiesBox = new CSprite(m_pTextureManager->GetSpriteInfoPtr(DeploymentBar::kSheet, "tower_name_box"));
     abilitiesBox->SetPosition(0.0f, std::trunc(0.225f * m_background->GetScaledHeight()) - agentsBox->GetPosition().y);
     agentsBox->AddChild(abilitiesBox);
-    m_agentsText = new CTextObject(titleFont, DeploymentBar::LocalText(m_pLoc, "Agents"));
+    m_agentsText = new CTextObject(titleFont, DeploymentBar::LocalText(m_pLoc, DeploymentBar::kAgentsKey, "Agents"));
     m_agentsText->SetColour(kAspTitleColour);
     agentsBox->AddChild(m_agentsText);
     RegisterText("Agents", m_agentsText);
-    m_abilitiesText = new CTextObject(titleFont, DeploymentBar::LocalText(m_pLoc, "Abilities"));
+    m_abilitiesText = new CTextObject(titleFont, DeploymentBar::LocalText(m_pLoc, DeploymentBar::kAbilitiesKey, "Abilities"));
     m_abilitiesText->SetColour(kAspTitleColour);
     abilitiesBox->AddChild(m_abilitiesText);
     RegisterText("Abilities", m_abilitiesText);

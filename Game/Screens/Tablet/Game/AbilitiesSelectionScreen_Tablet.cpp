@@ -69,7 +69,7 @@ void CAbilitiesSelectionScreen_Tablet::Init(IScreenData *data)
     AddButton(m_info);
     m_background->AddChild(m_info);
     m_title =
-        new CTextObject(NHudText::Font(m_pFontManager, DeploymentBar::kLargeFont), DeploymentBar::LocalText(m_pLoc, kTitle));
+        new CTextObject(NHudText::Font(m_pFontManager, DeploymentBar::kLargeFont), DeploymentBar::LocalText(m_pLoc, DeploymentBar::kSpecialAgentsKey, kTitle));
     m_title->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_title->SetPosition(35.0f, 20.0f);
     m_title->SetColour(CRGBA(255, 234, 0, 255));

@@ -493,7 +493,16 @@ TEST(LocFiles, ProjectLanguagesMatchTheIdList)
     CLoc loc(&fileIO);
     ASSERT_NE(loc.GetCurrentLanguage(), nullptr);
     const SLanguage *english = loc.GetDefaultLanguage();
-    ASSERT_EQ(english->textsById.size(), static_cast<size_t>(LOC_ID_COUNT));
+    ASSERT_GE(english->textsById.size(), static_cast<size_t>(LOC_ID_COUNT));
+    // Past the listed ids only the game's texts asked for by key: each a named key with a text.
+    for (auto after = english->textsById.lower_bound(static_cast<uint16_t>(LOC_ID_COUNT));
+         after != english->textsById.end(); ++after)
+    {
+        SCOPED_TRACE(after->second->key);
+        EXPECT_EQ(after->second->key.rfind("LOC_", 0), 0u);
+        EXPECT_NE(after->second->key.rfind("LOC_ID_", 0), 0u);
+        EXPECT_FALSE(after->second->text.empty());
+    }
     for (const SLocIDKey &entry : kLocIDKeys)
     {
         SCOPED_TRACE(entry.key);

@@ -157,6 +157,21 @@ TEST_F(CNetworkControllerTest, TowerRecordsThatDoNotFitTheSideAreRefusedAndRepor
     }
 }
 
+// A one-use tower (an agent) is not in the loadout: it stands while the side holds one, and takes it.
+TEST_F(CNetworkControllerTest, AOneUseTowerOutsideTheLoadoutStandsOnlyWhileTheSideHoldsOne)
+{
+    DeclareTowers({TowerName(TowerType::kTestTower)});
+    m_profile.AddInventoryTower(TowerType::kIceTower, 1);
+    Post<eNET_OpponentBuiltATower>(Built(1, TowerType::kIceTower));
+    ASSERT_NE(Tower(1), nullptr);
+    EXPECT_EQ(m_profile.GetInventoryTowerCount(TowerType::kIceTower), 0);
+    CAnalyticsCapture analytics;
+    Post<eNET_OpponentBuiltATower>(Built(2, TowerType::kIceTower));
+    EXPECT_EQ(Tower(2), nullptr);
+    ASSERT_EQ(analytics.Names(), std::vector<std::string>({"opponentTowerRefused"}));
+    EXPECT_EQ(analytics.events[0].second.back(), std::make_pair(std::string("reason"), std::string("loadout")));
+}
+
 TEST_F(CNetworkControllerTest, WithoutADeclaredLoadoutTheSidesOwnLoadoutCounts)
 {
     m_profile.m_loadoutTowerNames = {TowerName(TowerType::kIceTower)};
