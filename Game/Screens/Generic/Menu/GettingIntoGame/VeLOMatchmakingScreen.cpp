@@ -11,11 +11,14 @@
 #include "Game/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/InviteListener.h"
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
+#include "Game/Managers/SFXManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Lightning.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -95,6 +98,7 @@ void CVeLOMatchmakingScreen::Init(IScreenData *data)
     CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
     if (events != nullptr)
     {
+        CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(events);
         CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(events);
         CObserver<MatchmakingEvents::CMatchmakingErrorEvent>::Subscribe(events);
         CObserver<MatchmakingEvents::CMatchmakingVersionMismatchEvent>::Subscribe(events);
@@ -297,8 +301,8 @@ void CVeLOMatchmakingScreen::ProcessTransition(float dt)
         using namespace LobbyScreenDataBuilders;
         const SMatchMakingScreenData &d = m_data;
         if (d.bPatchMatch)
-            m_pendingLobby = BuildPatchLobbyData(m_pSystemPointers, m_rules.get(), "patch", d.iGameMode, d.iRoomIndex,
-                                                 d.bWatchedAd, d.bUsedEntryTicket, d.sBackScreen);
+            m_pendingLobby = BuildPatchLobbyData(m_pSystemPointers, m_rules.get(), PatchMap(), d.iGameMode,
+                                                 d.iRoomIndex, d.bWatchedAd, d.bUsedEntryTicket, d.sBackScreen);
         else if (m_kind == eKind_Sandbox)
             m_pendingLobby = BuildSandboxLobbyData(m_pSystemPointers, m_rules.get(), SelectMap(), d.iGameMode,
                                                    d.iRoomIndex, d.bWatchedAd, d.bUsedEntryTicket, d.sBackScreen);
@@ -528,7 +532,18 @@ void CVeLOMatchmakingScreen::JoinMatch()
     m_lastBlueprint.isPrivate = true;
     m_lastBlueprint.advancedRules = m_data.advancedRules;
     ++m_requests;
-    manager->JoinMatch(m_data.sBattleCode, m_lastBlueprint, CPrivateMatchInvite());
+    manager->JoinMatch(m_data.sBattleCode, m_lastBlueprint, m_data.invite);
+}
+
+std::string CVeLOMatchmakingScreen::PatchMap() const
+{
+    QXManager *qx = QXManager::Instance();
+    const std::string map =
+        PatchMatchMap(m_mapNames, ReadNewPlayerGameDocument(qx != nullptr ? qx->GetFileIO() : nullptr));
+    if (!map.empty())
+        return map;
+    QX_PRINT("Neither the patch map nor the recorded opponent's map is a map of the room; a map of the room is used");
+    return SelectMap();
 }
 
 std::string CVeLOMatchmakingScreen::SelectMap() const
@@ -655,9 +670,36 @@ void CVeLOMatchmakingScreen::ShowError(eMatchmakingError error)
     }
 }
 
+void CVeLOMatchmakingScreen::ClearWaitEscalation()
+{
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr)
+        m_pSystemPointers->m_pProfile->m_matchmakingWaitGrows = false;
+}
+
+void CVeLOMatchmakingScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bool &)
+{
+    ClearWaitEscalation();
+    CLegacyNetworkQueue *queue = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pNetworkQueue : nullptr;
+    if (m_kind == eKind_PrivateMatch)
+    {
+        ShowError(eError_OpponentDisconnected);
+        if (queue != nullptr)
+            queue->Disconnect(false);
+        return;
+    }
+    // Other kinds search again (the search refuses a kind that is not a quick match); a match found with the
+    // opponent who left is dropped.
+    if (queue != nullptr)
+        queue->Disconnect(false);
+    m_pendingLobby.reset();
+    m_state = eState_Waiting;
+    LookForQuickMatch();
+}
+
 void CVeLOMatchmakingScreen::ShowFailure(eMatchmakingFailure failure, const std::string &local,
                                          const std::string &remote)
 {
+    ClearWaitEscalation();
     if (m_state == eState_Outro || m_state == eState_Popup)
         return;
     ShowError(ErrorForFailure(failure, m_kind, local, remote));
@@ -669,6 +711,7 @@ void CVeLOMatchmakingScreen::HandleEvent(MatchmakingEvents::CMatchReadyEvent *ev
         return;
     CObserver<MatchmakingEvents::CMatchReadyEvent>::Unsubscribe(
         CObserver<MatchmakingEvents::CMatchReadyEvent>::GetSubscribedManager());
+    ClearWaitEscalation();
     std::int32_t gameMode = m_data.iGameMode;
     std::int32_t roomIndex = m_data.iRoomIndex;
     if (m_rules == nullptr)
@@ -699,6 +742,7 @@ void CVeLOMatchmakingScreen::HandleEvent(MatchmakingEvents::CMatchReadyEvent *ev
         m_pendingLobby->watchedAd = m_data.bWatchedAd;
         m_pendingLobby->usedEntryTicket = m_data.bUsedEntryTicket;
     }
+    C_GameSFXManager::GetInstance()->Play(C_GameSFXManager::GetSoundIndex("PLAYER_FOUND"));
     m_matchFound = true;
 }
 
@@ -708,6 +752,7 @@ void CVeLOMatchmakingScreen::HandleEvent(MatchmakingEvents::CPrivateMatchCreated
         return;
     CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>::Unsubscribe(
         CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>::GetSubscribedManager());
+    ClearWaitEscalation();
     m_pendingLobby = LobbyScreenDataBuilders::BuildPrivateHostLobbyData(
         m_pSystemPointers, m_rules.get(), event->m_match, event->m_blueprint != nullptr ? event->m_blueprint->map : "",
         m_data.iGameMode, m_data.iRoomIndex, m_data.bWatchedAd, m_data.bUsedEntryTicket, m_data.sBackScreen);
