@@ -154,6 +154,7 @@ TEST(RoomSelectLaunch, ACardLeadsToMatchmakingWhoseBackReturnsToTheRooms)
     EXPECT_FALSE(data.bWatchedAd);
     EXPECT_FALSE(data.bUsedEntryTicket);
     EXPECT_EQ(matchmaking->GetKind(), NMatchmakingScreen::eKind_QuickMatch);
+    EXPECT_EQ(matchmaking->FindText("wifiHint"), nullptr) << "on Wi-Fi no hint";
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CRoomSelectScreen::kName) == nullptr; }));
 
     // Once waiting, the status follows the manager.
@@ -476,6 +477,63 @@ TEST(RoomSelectLaunch, AnOpponentLostBeforeTheLobbyMeansANewSearchOrAnAlertByKin
             EXPECT_EQ(matchmaking->GetRequestCount(), requests + 1);
         }
     }
+}
+
+// A tournament's match: the service runs the search, the screen only waits; backing out opens the tournament.
+TEST(RoomSelectLaunch, ATournamentsMatchAsksNothingAndBackOpensTheTournament)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}});
+    ASSERT_NE(at.menu, nullptr);
+    SMatchMakingScreenData data;
+    data.tournament.id = "T1";
+    data.tournament.creator = "host";
+    data.tournament.rules.maxPlayers = 4;
+    data.tournament.rules.mapsPerGame = 1;
+    ASSERT_TRUE(data.tournament.IsValid());
+    data.sBackScreen = "TournamentScreen";
+    // On a mobile network the screen suggests Wi-Fi.
+    at.game().SetConnectivity(eREACH_Cellular);
+    CVeLOMatchmakingScreen *matchmaking = at.OpenMatchmaking(data);
+    ASSERT_NE(matchmaking, nullptr);
+    EXPECT_EQ(at.driver().ReadText(CVeLOMatchmakingScreen::kName, "wifiHint"), CVeLOMatchmakingScreen::kWiFiHintText);
+    EXPECT_EQ(matchmaking->GetKind(), NMatchmakingScreen::eKind_TournamentMatch);
+    ASSERT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
+    at.driver().RunFrames(3);
+    EXPECT_EQ(matchmaking->GetRequestCount(), 0);
+    ASSERT_TRUE(at.driver().Tap(CVeLOMatchmakingScreen::kName, "Back"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; }));
+    EXPECT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("TournamentScreen") != nullptr; }));
+}
+
+// A private match this player created: the host's lobby is built on the created event, on the map the request
+// named, and opens only once the relay is up (never while it is down).
+TEST(RoomSelectLaunch, ACreatedPrivateMatchBuildsTheHostsLobbyAndWaitsForTheRelay)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}});
+    ASSERT_NE(at.menu, nullptr);
+    SMatchMakingScreenData data;
+    data.bPrivate = true;
+    CVeLOMatchmakingScreen *matchmaking = at.OpenMatchmaking(data);
+    ASSERT_NE(matchmaking, nullptr);
+    ASSERT_EQ(matchmaking->GetRequestCount(), 1);
+    const CMatchmakingBlueprint blueprint = matchmaking->GetLastBlueprint();
+    EXPECT_TRUE(blueprint.isPrivate);
+    EXPECT_TRUE(blueprint.isPrivateMatchCreator);
+    CMatchData created;
+    created.matchId = "M-1";
+    created.matchName = "QZX42";
+    at.pointers()->m_pEventManager->SendEvent(new MatchmakingEvents::CPrivateMatchCreatedEvent(created, &blueprint));
+    const SLobbyScreenData *lobby = matchmaking->GetPendingLobbyData();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_TRUE(lobby->isPrivate);
+    EXPECT_EQ(lobby->opponentIndex, 1) << "the creator hosts";
+    EXPECT_EQ(lobby->matchData.matchName, "QZX42");
+    EXPECT_EQ(lobby->mapName, blueprint.map);
+    ASSERT_TRUE(at.idle.run.RunUntil(
+        [&] { return matchmaking->GetScreenState() == CVeLOMatchmakingScreen::eState_Outro; }));
+    at.driver().RunFrames(60);
+    EXPECT_EQ(at.driver().FindScreen("LobbyScreen"), nullptr) << "no lobby without the relay";
+    EXPECT_NE(matchmaking->GetPendingLobbyData(), nullptr);
 }
 
 TEST(RoomSelectLaunch, AJoinByCodeSendsNoRoomAndRefusesAMatchNamingNoPrivateRoom)

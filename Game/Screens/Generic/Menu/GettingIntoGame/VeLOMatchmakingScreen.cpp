@@ -22,7 +22,9 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -86,7 +88,7 @@ void CVeLOMatchmakingScreen::Init(IScreenData *data)
     {
         // The opener keeps its record: the screen works on its own copy.
         m_data = *record;
-        m_kind = DeriveKind(m_data.iGameMode, m_data.bPrivate, false);
+        m_kind = DeriveKind(m_data.iGameMode, m_data.bPrivate, m_data.tournament.IsValid());
         if (!m_data.bJoinByCode)
             BuildRules(m_data.iGameMode, m_data.iRoomIndex, m_data.bPrivate);
     }
@@ -171,6 +173,19 @@ void CVeLOMatchmakingScreen::BuildVisuals()
     tab->AddChild(m_statusText);
     RegisterText("status", m_statusText);
 
+    // Off Wi-Fi, a search over the network suggests one.
+    CApp *app = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pApp : nullptr;
+    const bool searches = m_kind == eKind_QuickMatch || m_kind == eKind_PrivateMatch || m_kind == eKind_TournamentMatch;
+    if (searches && app != nullptr && app->GetConnectionType() != eConnectionType_WiFiOrEthernet)
+    {
+        CTextObject *hint = PopupParts::MakeText(m_pFontManager, kMmStatusFont, kWiFiHintText, SPRITE_ALIGNMENT_RIGHT,
+                                                 SPRITE_ALIGNMENT_BOTTOM);
+        hint->SetScale(0.8f, 0.8f);
+        hint->SetPosition(width - 15.0f, height - 10.0f);
+        m_root.AddChild(hint);
+        RegisterText("wifiHint", hint);
+    }
+
     m_backGroup = new CBasePositionableObject();
     m_backGroup->SetPosition(-width, 0.0f);
     m_root.AddChild(m_backGroup);
@@ -189,7 +204,7 @@ void CVeLOMatchmakingScreen::BuildVisuals()
 void CVeLOMatchmakingScreen::BuildRules(std::int32_t gameMode, std::int32_t roomIndex, bool privateMatch)
 {
     SLobbyRulesAndMaps made =
-        BuildLobbyRulesAndMaps(m_pSystemPointers, gameMode, roomIndex, privateMatch, Tournament::STournamentData());
+        BuildLobbyRulesAndMaps(m_pSystemPointers, gameMode, roomIndex, privateMatch, m_data.tournament);
     m_rules = std::move(made.rules);
     m_mapNames = made.maps.trackNames;
 }
@@ -216,6 +231,7 @@ void CVeLOMatchmakingScreen::Uninit()
     CZorbsBaseScreen::Uninit();
     m_pending.Clear();
     UnregisterText("status");
+    UnregisterText("wifiHint");
     if (m_backButton != nullptr)
         RemoveButton(m_backButton);
     m_backButton = nullptr;
@@ -393,6 +409,21 @@ void CVeLOMatchmakingScreen::GoBack()
     if (parent == nullptr || screen == nullptr)
     {
         delete screen;
+        return;
+    }
+    if (back == "TournamentScreen")
+    {
+        // Back to the tournament the service runs now (the regular one, else the open one).
+        STournamentScreenData tournament;
+        const Tournament::CService *service =
+            m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentService : nullptr;
+        if (service != nullptr && service->GetRegularTournamentPublicData() != nullptr)
+            tournament.tournament = *service->GetRegularTournamentPublicData();
+        else if (service != nullptr && service->GetOpenTournamentPublicData() != nullptr)
+            tournament.tournament = *service->GetOpenTournamentPublicData();
+        else
+            tournament.tournament = m_data.tournament;
+        parent->AddScreen(screen, &tournament, 0, -1.0f);
         return;
     }
     if (back == "CustomClubScreen")
@@ -735,7 +766,7 @@ void CVeLOMatchmakingScreen::HandleEvent(MatchmakingEvents::CMatchReadyEvent *ev
         BuildRules(gameMode, roomIndex, true);
     }
     m_pendingLobby = LobbyScreenDataBuilders::BuildMatchedLobbyData(
-        m_pSystemPointers, *event, m_rules.get(), Tournament::STournamentData(), SPlayerStats(), gameMode, roomIndex,
+        m_pSystemPointers, *event, m_rules.get(), m_data.tournament, SPlayerStats(), gameMode, roomIndex,
         m_data.sBackScreen);
     if (m_pendingLobby != nullptr)
     {

@@ -7,6 +7,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 #include "Game/Objects/Profile/PlayerStats.h"
+#include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Objects/UI/PendingFlashClick.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/MatchmakingScreenRules.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
@@ -53,6 +54,8 @@ public:
     std::uint32_t iRoomCRC = 0;
     SPlayerStats opponentStats;
     CPrivateMatchInvite invite;
+    // A tournament's match (valid): the tournament service starts its matchmaking, the screen only waits.
+    Tournament::STournamentData tournament;
     SCustomClubAdvancedRules advancedRules;
 };
 
@@ -80,6 +83,7 @@ public:
     static constexpr float kGlowAlpha = 0.25f;
     // The longest the outro waits for the relay before it gives up with "CONNECTION ISSUE".
     static constexpr float kRelayWaitSeconds = 20.0f;
+    static constexpr const char *kWiFiHintText = "Connect to a Wi-Fi network\nfor best experience.";
 
     enum eScreenState : std::int32_t
     {
