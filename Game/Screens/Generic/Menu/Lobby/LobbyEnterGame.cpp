@@ -161,6 +161,7 @@ std::optional<SNewPlayerGameExtras> PrepareNewPlayerGame(const std::string &docu
     SPlayerMatchInfo &opponent = lobby.players[static_cast<std::size_t>(lobby.opponentIndex == 0 ? 0 : 1)];
     opponent.stats.Name = "Player";
     opponent.stats.QXID.clear();
+    opponent.playerId = kNewPlayerOpponentId;
     opponent.decalName = recorded.decalName;
     return extras;
 }

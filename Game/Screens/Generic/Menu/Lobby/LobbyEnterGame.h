@@ -56,6 +56,8 @@ struct SNewPlayerGameExtras
 // The recorded opponent of a new player's first matches, shipped with the assets, and its match id.
 inline constexpr const char *kNewPlayerGameFile = "Assets/JSON/NewPlayerData/1F4U2RBN6";
 inline constexpr const char *kNewPlayerGameMatchId = "1F4U2RBN6";
+// The account id the recorded opponent plays under.
+inline constexpr const char *kNewPlayerOpponentId = "VornRookie";
 
 // Reads the recorded opponent's document, splits its recording into the two streams, gives the lobby the
 // recording's match data, its map and the recorded side's (1) towers and powers and names the opponent "Player".

@@ -159,6 +159,7 @@ TEST(LobbyEnterGame, ANewPlayerPlaysTheRecordedOpponentsLoadoutAndThePacketCarri
     EXPECT_EQ(lobby.GetPlayerPowerLoadout(1), (std::vector<std::uint64_t> {12, 0, 0}));
     EXPECT_EQ(lobby.players[1].stats.Name, "Player");
     EXPECT_TRUE(lobby.players[1].stats.QXID.empty());
+    EXPECT_EQ(lobby.players[1].playerId, kNewPlayerOpponentId);
 
     RoomInfo room;
     const auto packet = BuildLobbyGamePacket(lobby, room, sources, &*extras);
