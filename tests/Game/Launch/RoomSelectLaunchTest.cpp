@@ -18,6 +18,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Screens.h"
@@ -534,6 +535,32 @@ TEST(RoomSelectLaunch, ACreatedPrivateMatchBuildsTheHostsLobbyAndWaitsForTheRela
     at.driver().RunFrames(60);
     EXPECT_EQ(at.driver().FindScreen("LobbyScreen"), nullptr) << "no lobby without the relay";
     EXPECT_NE(matchmaking->GetPendingLobbyData(), nullptr);
+}
+
+// With the offline debug switch a quick match asks nothing of the manager and opens the offline lobby at once.
+TEST(RoomSelectLaunch, TheOfflineSwitchOpensTheOfflineLobbyWithoutAsking)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}});
+    ASSERT_NE(at.menu, nullptr);
+    struct SSwitchOffAgain
+    {
+        ~SSwitchOffAgain() { SetInternetSkip(false); }
+    } switchOffAgain;
+    SetInternetSkip(true);
+    SMatchMakingScreenData data;
+    CZorbsBaseScreen *screen =
+        GetScreenForParadigm(CVeLOMatchmakingScreen::kName, GetDeviceUserInterfaceParadigm(), at.pointers());
+    ASSERT_NE(screen, nullptr);
+    at.menu->AddScreen(screen, &data, 0, -1.0f);
+    auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(screen);
+    ASSERT_NE(matchmaking, nullptr);
+    EXPECT_EQ(matchmaking->GetRequestCount(), 0) << "nothing asked of the manager";
+    ASSERT_TRUE(at.idle.run.RunUntil([&] {
+        auto *lobby = dynamic_cast<CLobbyScreen *>(at.driver().FindScreen("LobbyScreen"));
+        return lobby != nullptr && lobby->GetModule() != nullptr;
+    }));
+    auto *lobby = dynamic_cast<CLobbyScreen *>(at.driver().FindScreen("LobbyScreen"));
+    EXPECT_EQ(lobby->GetLobbyData()->matchData.matchId, LobbyScreenDataBuilders::kOfflineMatchID);
 }
 
 TEST(RoomSelectLaunch, AJoinByCodeSendsNoRoomAndRefusesAMatchNamingNoPrivateRoom)

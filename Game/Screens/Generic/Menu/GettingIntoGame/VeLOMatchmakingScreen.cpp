@@ -109,7 +109,8 @@ void CVeLOMatchmakingScreen::Init(IScreenData *data)
         CObserver<MatchmakingEvents::CMatchFullEvent>::Subscribe(events);
         CObserver<MatchmakingEvents::CMatchDoesNotExist>::Subscribe(events);
     }
-    if (data != nullptr)
+    // With the offline debug switch nothing is asked of the manager: the lobby is built at the end of the intro.
+    if (data != nullptr && !IsInternetSkipSet())
     {
         if (m_kind == eKind_QuickMatch)
             LookForQuickMatch();
@@ -325,6 +326,10 @@ void CVeLOMatchmakingScreen::ProcessTransition(float dt)
         else if (m_kind == eKind_Training)
             m_pendingLobby = BuildTrainingLobbyData(m_pSystemPointers, m_rules.get(), SelectMap(), d.iGameMode,
                                                     d.iRoomIndex, d.bWatchedAd, d.bUsedEntryTicket, d.sBackScreen);
+        else if (IsInternetSkipSet())
+            m_pendingLobby = BuildOfflineLobbyData(m_pSystemPointers, m_rules.get(), SelectMap(), d.iGameMode,
+                                                   d.iRoomIndex, m_kind == eKind_PrivateMatch, d.bWatchedAd,
+                                                   d.bUsedEntryTicket, d.sBackScreen);
         if (m_pendingLobby != nullptr)
             StartOutro();
         else if (Connected())
@@ -347,7 +352,7 @@ void CVeLOMatchmakingScreen::FinishOutro(float dt)
         return;
     CLegacyNetworkQueue *queue = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pNetworkQueue : nullptr;
     const bool live = m_rules != nullptr && m_rules->m_values.hasLiveOpponent;
-    if ((queue != nullptr && queue->IsConnected()) || !live)
+    if ((queue != nullptr && queue->IsConnected()) || !live || IsInternetSkipSet())
     {
         OpenLobby();
         return;
