@@ -481,7 +481,7 @@ TEST(RoomSelectLaunch, AnOpponentLostBeforeTheLobbyMeansANewSearchOrAnAlertByKin
 }
 
 // A tournament's match: the service runs the search, the screen only waits; backing out opens the tournament.
-TEST(RoomSelectLaunch, ATournamentsMatchAsksNothingAndBackOpensTheTournament)
+TEST(RoomSelectLaunch, ATournamentsMatchAsksNothingAndItsWayBackOpensTheTournament)
 {
     SRoomsAtIdle at({{"Bronze", 0, 1, false}});
     ASSERT_NE(at.menu, nullptr);
@@ -501,9 +501,19 @@ TEST(RoomSelectLaunch, ATournamentsMatchAsksNothingAndBackOpensTheTournament)
     ASSERT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
     at.driver().RunFrames(3);
     EXPECT_EQ(matchmaking->GetRequestCount(), 0);
-    ASSERT_TRUE(at.driver().Tap(CVeLOMatchmakingScreen::kName, "Back"));
+    // While an invitation screen is open over the search, back does nothing; a cancel then ends the search and
+    // the invitation screen goes with it.
+    CZorbsBaseScreen *invite =
+        GetScreenForParadigm("PrivateGameInviteScreen", GetDeviceUserInterfaceParadigm(), at.pointers());
+    ASSERT_NE(invite, nullptr);
+    at.driver().GetGame().m_pScreenManager->AddScreen(invite, nullptr, 0, -10.0f);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("PrivateGameInviteScreen") != nullptr; }));
+    EXPECT_FALSE(matchmaking->HandleBackButton());
+    EXPECT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
+    matchmaking->HandleButton("ConfirmNo");
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; }));
     EXPECT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("TournamentScreen") != nullptr; }));
+    EXPECT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("PrivateGameInviteScreen") == nullptr; }));
 }
 
 // A private match this player created: the host's lobby is built on the created event, on the map the request

@@ -230,6 +230,11 @@ void CVeLOMatchmakingScreen::Uninit()
                                           true, 0, 2);
     }
     CZorbsBaseScreen::Uninit();
+    // The invitation screens belong to this search.
+    if (m_pScreenManager != nullptr)
+        for (const char *invite : {"PrivateGameInviteScreen", "PrivateGameInviteReceivedScreen"})
+            if (CBaseScreen *open = m_pScreenManager->FindScreen(invite))
+                MarkForClose(open);
     m_pending.Clear();
     UnregisterText("status");
     UnregisterText("wifiHint");
