@@ -20,6 +20,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Font/TextObject.h"
@@ -132,6 +133,10 @@ TEST(RoomSelectLaunch, ACardLeadsToMatchmakingWhoseBackReturnsToTheRooms)
     CRoomSelectScreen *rooms = at.OpenRooms();
     ASSERT_NE(rooms, nullptr);
 
+    // The menu's title gives the deck the screen.
+    auto *title = dynamic_cast<CTitleOverlayScreen *>(at.driver().FindScreen(CTitleOverlayScreen::kName));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->IsTitleShown());
     // Three rooms in their order, centred on the middle one, two dots with the first lit.
     EXPECT_EQ(rooms->GetDeckRoomNames(), std::vector<std::string>({"Bronze", "Silver", "Gold"}));
     EXPECT_EQ(rooms->GetCentredRoom(), 1);

@@ -146,6 +146,7 @@ void CRoomSelectScreen::Init(IScreenData *data)
         CObserver<CAdRewardPopupAcceptedEvent>::Subscribe(events);
         events->SendEvent(new CHideEarnMedallionsEvent());
         events->SendEvent(new CHideEarnEnergyEvent());
+        events->SendEvent(new CHideTitleEvent());
     }
 
     const SScreenMetrics *metrics = GetScreenMetrics();
