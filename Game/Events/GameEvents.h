@@ -90,6 +90,11 @@ class CAdEndedEvent : public IEvent
 {
 };
 
+// The player accepted the reward popup shown after a rewarded ad.
+class CAdRewardPopupAcceptedEvent : public IEvent
+{
+};
+
 // A shared replay asks for the clan chat; the screen that opened the share leaves for it.
 class COpenClanChatEvent : public IEvent
 {

@@ -160,7 +160,8 @@ void CRoomScrollerItem::SetUnlocked(bool unlocked)
 
 void CRoomScrollerItem::UpdateButtons(bool disable, bool adAvailable, bool updateSprites)
 {
-    const bool off = m_frontShowing ? disable : true;
+    // An expired card stays disabled whatever the deck asks.
+    const bool off = (m_frontShowing ? disable : true) || m_expired;
     if (m_entryButton != nullptr && m_unlocked && m_entryButton->IsDisabled() != off)
         m_entryButton->SetDisabled(off, updateSprites);
     const bool secondOff = off || !adAvailable;

@@ -57,6 +57,8 @@ public:
     CTextObject *m_lockText = nullptr;
     CBasePositionableObject *m_cardRoot = nullptr;
     bool m_frontShowing = true;
+    // The limited-time room's window closed while the card was shown.
+    bool m_expired = false;
 
 private:
     std::string m_roomName;

@@ -195,6 +195,12 @@ TEST_F(CLobbyLoadoutLaunch, ThreeChosenTowersStartTheReelItsFreeStopCountsDownAn
                    lobby->GetModule()->GetKind() != eLobbyModuleKind_TowerSelect;
         },
         kLoadoutFrames));
+    // The step's texts went with its widgets: the names read nothing.
+    if (driver.FindScreen("LobbyScreen") != nullptr)
+    {
+        EXPECT_EQ(lobby->FindText("RollPrice"), nullptr);
+        EXPECT_EQ(lobby->FindText("BonusLabel"), nullptr);
+    }
 }
 
 TEST_F(CLobbyLoadoutLaunch, RandomiseTakesUnlockedTowersAndAPowerSlotOpensThePowerChoiceTheStepStores)

@@ -128,9 +128,14 @@ TEST(MainMenuInvitesLaunch, AJoinedMatchOpensMatchmakingAndAFailedAcceptanceQueu
     ASSERT_NE(matchmaking, nullptr);
     const SMatchMakingScreenData &data = matchmaking->GetMatchData();
     EXPECT_TRUE(data.bPrivate);
-    EXPECT_TRUE(data.bPatchMatch);
+    EXPECT_TRUE(data.bJoinByCode) << "a joined match is no offline match";
+    EXPECT_FALSE(data.bPatchMatch);
     EXPECT_EQ(data.sMatchID, "BATTLE7");
-    EXPECT_EQ(data.sSecondMatchID, "BATTLE7");
+    EXPECT_EQ(data.sBattleCode, "BATTLE7");
+    // Matchmaking joins the code's match.
+    EXPECT_EQ(matchmaking->GetKind(), NMatchmakingScreen::eKind_PrivateMatch);
+    EXPECT_EQ(matchmaking->GetRequestCount(), 1);
+    EXPECT_TRUE(matchmaking->GetLastBlueprint().isPrivate);
     EXPECT_EQ(data.sBackScreen, "PlayWithFriendsScreen");
 }
 
@@ -215,7 +220,10 @@ TEST(MainMenuInvitesLaunch, AnAcceptedInvitationOpensMatchmakingForItsMatchAndRo
     ASSERT_NE(matchmaking, nullptr);
     const SMatchMakingScreenData &data = matchmaking->GetMatchData();
     EXPECT_TRUE(data.bPrivate);
-    EXPECT_TRUE(data.bPatchMatch);
+    EXPECT_TRUE(data.bJoinByCode);
+    EXPECT_FALSE(data.bPatchMatch) << "an accepted invitation is no offline match";
+    EXPECT_TRUE(data.sBattleCode.empty());
+    EXPECT_EQ(matchmaking->GetRequestCount(), 0);
     EXPECT_EQ(data.sMatchID, "PRIV42");
     EXPECT_EQ(data.iGameMode, 2);
     EXPECT_EQ(data.iRoomCRC, 0xC0FFEEu);

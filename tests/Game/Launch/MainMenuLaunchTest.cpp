@@ -251,7 +251,7 @@ TEST(MainMenuLaunch, AModeWithOneFreeRoomGoesStraightToMatchmaking)
     const SMatchMakingScreenData *data = &matchmaking->GetMatchData();
     EXPECT_EQ(data->sRoomID, all[0]->name);
     EXPECT_EQ(data->iGameMode, 0);
-    EXPECT_FALSE(data->bCheckInvites);
+    EXPECT_FALSE(data->bJoinByCode);
     EXPECT_EQ(idle.Child("RoomSelectScreen"), nullptr);
 
     // Two rooms: the player chooses.

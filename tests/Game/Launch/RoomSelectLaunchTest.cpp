@@ -1,7 +1,10 @@
 #include "Game/Launch/StartUpRun.h"
 #include "Support/UI/ScreenshotPixel.h"
 
+#include "Events/EventManager.h"
+#include "Game/AdHandler.h"
 #include "Game/Events/GameEvents.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/MatchmakingManager.h"
@@ -15,16 +18,20 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "Networking/QXAPI/QXManager.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -126,6 +133,10 @@ TEST(RoomSelectLaunch, ACardLeadsToMatchmakingWhoseBackReturnsToTheRooms)
     CRoomSelectScreen *rooms = at.OpenRooms();
     ASSERT_NE(rooms, nullptr);
 
+    // The menu's title gives the deck the screen.
+    auto *title = dynamic_cast<CTitleOverlayScreen *>(at.driver().FindScreen(CTitleOverlayScreen::kName));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->IsTitleShown());
     // Three rooms in their order, centred on the middle one, two dots with the first lit.
     EXPECT_EQ(rooms->GetDeckRoomNames(), std::vector<std::string>({"Bronze", "Silver", "Gold"}));
     EXPECT_EQ(rooms->GetCentredRoom(), 1);
@@ -149,6 +160,7 @@ TEST(RoomSelectLaunch, ACardLeadsToMatchmakingWhoseBackReturnsToTheRooms)
     EXPECT_FALSE(data.bWatchedAd);
     EXPECT_FALSE(data.bUsedEntryTicket);
     EXPECT_EQ(matchmaking->GetKind(), NMatchmakingScreen::eKind_QuickMatch);
+    EXPECT_EQ(matchmaking->FindText("wifiHint"), nullptr) << "on Wi-Fi no hint";
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CRoomSelectScreen::kName) == nullptr; }));
 
     // Once waiting, the status follows the manager.
@@ -244,6 +256,137 @@ TEST(RoomSelectLaunch, EntryPathsByWhatThePlayerHas)
     }
 }
 
+// A watch-ad entry by how its advertisement goes: its reward popup accepted enters paid by the ad; an ad that
+// closed without the acceptance is given up 5 s later (its reward alone stops the clock); one that will not show
+// is given up at once.
+TEST(RoomSelectLaunch, AWatchAdEntryByHowItsAdvertisementGoes)
+{
+    struct SCase
+    {
+        const char *label;
+        bool ended;
+        bool rewarded;
+        bool accepted;
+        bool willNotShow;
+        // "matchmaking", "abandoned" or "waiting" once ten seconds have passed.
+        const char *outcome;
+    };
+    const SCase cases[] = {
+        {"accepted", true, true, true, false, "matchmaking"},
+        {"closed, never accepted", true, false, false, false, "abandoned"},
+        {"rewarded, popup open", true, true, false, false, "waiting"},
+        {"will not show", false, false, false, true, "abandoned"},
+    };
+    for (const SCase &test : cases)
+    {
+        SCOPED_TRACE(test.label);
+        SRoomsAtIdle at({{"Copper", 100, 1, false}, {"Tin", 100, 2, false}});
+        ASSERT_NE(at.menu, nullptr);
+        at.pointers()->m_pRoomList->FindRoom("Copper")->watchAdToEnter = true;
+        at.pointers()->m_pAdHandler->SetAllowedPlacement("medallions");
+        CRoomSelectScreen *rooms = at.OpenRooms();
+        ASSERT_NE(rooms, nullptr);
+        ASSERT_NE(rooms->FindCard("Copper"), nullptr);
+        ASSERT_NE(rooms->FindCard("Copper")->m_secondButton, nullptr);
+        // The deck's first button update enables the watch-ad button of the card near the centre.
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return !rooms->FindCard("Copper")->m_secondButton->IsDisabled(); }));
+        ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomCopper_WATCHAD"));
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return rooms->IsWaitingForAdEntry(); }));
+        EXPECT_TRUE(rooms->IsLoadingOverlayShown());
+        ASSERT_FALSE(at.pointers()->m_pAdHandler->GetRewardedAdRequests().empty());
+        EXPECT_EQ(at.pointers()->m_pAdHandler->GetRewardedAdRequests().back(),
+                  std::make_pair(std::string("freeplay"), std::string("Room_WATCHAD")));
+        CEventManager *events = at.pointers()->m_pEventManager;
+        if (test.willNotShow)
+            events->SendEvent(new CAdWillNotShow());
+        if (test.ended)
+            events->SendEvent(new CAdEndedEvent());
+        if (test.rewarded)
+            events->SendEvent(new CAdRewardEvent("freeplay", "Room_WATCHAD", 1));
+        if (test.accepted)
+            events->SendEvent(new CAdRewardPopupAcceptedEvent());
+        const std::string outcome = test.outcome;
+        if (outcome == "matchmaking")
+        {
+            ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() != nullptr; }));
+            EXPECT_TRUE(at.Matchmaking()->GetMatchData().bWatchedAd);
+            EXPECT_FALSE(at.Matchmaking()->GetMatchData().bUsedEntryTicket);
+            EXPECT_EQ(at.Matchmaking()->GetMatchData().sRoomID, "Copper");
+            continue;
+        }
+        // Whole seconds pass: the entry is given up after its 5 s, or waits on for the popup.
+        for (int second = 0; second < 10; ++second)
+            at.driver().RunFrameWithStep(1.0);
+        EXPECT_EQ(at.Matchmaking(), nullptr);
+        EXPECT_EQ(rooms->IsWaitingForAdEntry(), outcome == "waiting");
+        EXPECT_EQ(rooms->IsLoadingOverlayShown(), outcome == "waiting");
+        EXPECT_EQ(rooms->GetRoomSelectState(), CRoomSelectScreen::eRoomSelect_Running);
+        EXPECT_TRUE(rooms->GetNextAction().empty() == (outcome == "abandoned"));
+    }
+}
+
+// A limited-time room on the deck follows its window on the server's clock: it counts down to its start with a
+// disabled entry, opens for entry showing its time left, and greys out as "EXPIRED" once it closes.
+TEST(RoomSelectLaunch, ALimitedTimeRoomAwakensOpensAndExpires)
+{
+    SRoomsAtIdle at({{"Copper", 0, 1, false}, {"Tin", 0, 2, false}});
+    ASSERT_NE(at.menu, nullptr);
+    QXManager *qx = QXManager::Instance();
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return qx->IsServerTimeSynced(); }));
+    std::int64_t clock = qx->GetServerTime();
+    // The wall clock again when the test ends, however it ends.
+    struct SWallClockAgain
+    {
+        ~SWallClockAgain()
+        {
+            QXManager::Instance()->SetClock([] {
+                return std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                    .count();
+            });
+        }
+    } wallClockAgain;
+    qx->SetClock([&clock] { return clock; });
+    const std::int64_t now = qx->GetServerTime();
+    RoomInfo *room = at.pointers()->m_pRoomList->FindRoom("Copper");
+    room->limitedTime = true;
+    room->startTime = static_cast<std::uint64_t>(now + 65000);
+    room->endTime = static_cast<std::uint64_t>(now + 65000 + 3600000);
+    CRoomSelectScreen *rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    CRoomScrollerItem *card = rooms->FindCard("Copper");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->m_entryButton, nullptr);
+    EXPECT_FALSE(card->IsUnlocked());
+    EXPECT_TRUE(card->m_entryButton->IsDisabled());
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "awakens_Copper").rfind("Awakens in:\n", 0), 0u);
+    const std::string before = at.driver().ReadText(CRoomSelectScreen::kName, "awakens_Copper");
+
+    // Closer to the start the countdown moves; at the start the room opens for entry.
+    clock += 30000;
+    at.driver().RunFrames(2);
+    EXPECT_NE(at.driver().ReadText(CRoomSelectScreen::kName, "awakens_Copper"), before);
+    EXPECT_FALSE(card->IsUnlocked());
+    clock += 35000;
+    at.driver().RunFrames(2);
+    EXPECT_TRUE(card->IsUnlocked());
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "label_Copper"), "Enter Battle!");
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "timer_Copper").rfind("Time Left: ", 0), 0u);
+    EXPECT_TRUE(at.idle.run.RunUntil([&] { return !card->m_entryButton->IsDisabled(); }));
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("room_select_limited_time_open.png").empty());
+    }
+
+    // Past its end: expired, its entry off whatever the deck asks.
+    clock += 3600000;
+    at.driver().RunFrames(3);
+    EXPECT_TRUE(card->m_expired);
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "timer_Copper"), "EXPIRED");
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "players_Copper"), "Active Players:\n0");
+    EXPECT_TRUE(card->m_entryButton->IsDisabled());
+}
+
 TEST(RoomSelectLaunch, GoingOfflineAsksOnceAndReloadsTheDeck)
 {
     SRoomsAtIdle at({{"Bronze", 0, 1, false}, {"Silver", 0, 2, false}, {"Gold", 0, 3, false},
@@ -301,6 +444,140 @@ TEST(RoomSelectLaunch, MatchmakingFailuresOpenTheirPopupAndAnswersLeave)
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; }));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) != nullptr; }));
 }
+// An opponent lost before the lobby: a quick match searches again unseen, a private one says so; either way the
+// next timed wait does not grow.
+TEST(RoomSelectLaunch, AnOpponentLostBeforeTheLobbyMeansANewSearchOrAnAlertByKind)
+{
+    struct SCase
+    {
+        const char *label;
+        bool privateMatch;
+    };
+    for (const SCase &test : {SCase {"quick match", false}, SCase {"private match", true}})
+    {
+        SCOPED_TRACE(test.label);
+        SRoomsAtIdle at({{"Bronze", 0, 1, false}});
+        ASSERT_NE(at.menu, nullptr);
+        SMatchMakingScreenData data;
+        data.bPrivate = test.privateMatch;
+        data.bJoinByCode = test.privateMatch;
+        data.sBattleCode = "ZX81";
+        CVeLOMatchmakingScreen *matchmaking = at.OpenMatchmaking(data);
+        ASSERT_NE(matchmaking, nullptr);
+        ASSERT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
+        at.pointers()->m_pProfile->m_matchmakingWaitGrows = true;
+        const std::int32_t requests = matchmaking->GetRequestCount();
+        const SNetworkEventData gone(eNET_OpponentDisconnected);
+        at.pointers()->m_pEventManager->SendEvent(new CGameNetworkEvent<eNET_OpponentDisconnected>(&gone));
+        EXPECT_FALSE(at.pointers()->m_pProfile->m_matchmakingWaitGrows);
+        if (test.privateMatch)
+        {
+            EXPECT_EQ(matchmaking->GetLastError(), NMatchmakingScreen::eError_OpponentDisconnected);
+            ASSERT_TRUE(at.PopupOpen(CAlertScreen::kName));
+            EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "title"), "OPPONENT DISCONNECTED!");
+        }
+        else
+        {
+            EXPECT_FALSE(matchmaking->HasShownError());
+            EXPECT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
+            EXPECT_EQ(matchmaking->GetRequestCount(), requests + 1);
+        }
+    }
+}
+
+// A tournament's match: the service runs the search, the screen only waits; backing out opens the tournament.
+TEST(RoomSelectLaunch, ATournamentsMatchAsksNothingAndItsWayBackOpensTheTournament)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}});
+    ASSERT_NE(at.menu, nullptr);
+    SMatchMakingScreenData data;
+    data.tournament.id = "T1";
+    data.tournament.creator = "host";
+    data.tournament.rules.maxPlayers = 4;
+    data.tournament.rules.mapsPerGame = 1;
+    ASSERT_TRUE(data.tournament.IsValid());
+    data.sBackScreen = "TournamentScreen";
+    // On a mobile network the screen suggests Wi-Fi.
+    at.game().SetConnectivity(eREACH_Cellular);
+    CVeLOMatchmakingScreen *matchmaking = at.OpenMatchmaking(data);
+    ASSERT_NE(matchmaking, nullptr);
+    EXPECT_EQ(at.driver().ReadText(CVeLOMatchmakingScreen::kName, "wifiHint"), CVeLOMatchmakingScreen::kWiFiHintText);
+    EXPECT_EQ(matchmaking->GetKind(), NMatchmakingScreen::eKind_TournamentMatch);
+    ASSERT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
+    at.driver().RunFrames(3);
+    EXPECT_EQ(matchmaking->GetRequestCount(), 0);
+    // While an invitation screen is open over the search, back does nothing; a cancel then ends the search and
+    // the invitation screen goes with it.
+    CZorbsBaseScreen *invite =
+        GetScreenForParadigm("PrivateGameInviteScreen", GetDeviceUserInterfaceParadigm(), at.pointers());
+    ASSERT_NE(invite, nullptr);
+    at.driver().GetGame().m_pScreenManager->AddScreen(invite, nullptr, 0, -10.0f);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("PrivateGameInviteScreen") != nullptr; }));
+    EXPECT_FALSE(matchmaking->HandleBackButton());
+    EXPECT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
+    matchmaking->HandleButton("ConfirmNo");
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; }));
+    EXPECT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("TournamentScreen") != nullptr; }));
+    EXPECT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("PrivateGameInviteScreen") == nullptr; }));
+}
+
+// A private match this player created: the host's lobby is built on the created event, on the map the request
+// named, and opens only once the relay is up (never while it is down).
+TEST(RoomSelectLaunch, ACreatedPrivateMatchBuildsTheHostsLobbyAndWaitsForTheRelay)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}});
+    ASSERT_NE(at.menu, nullptr);
+    SMatchMakingScreenData data;
+    data.bPrivate = true;
+    CVeLOMatchmakingScreen *matchmaking = at.OpenMatchmaking(data);
+    ASSERT_NE(matchmaking, nullptr);
+    ASSERT_EQ(matchmaking->GetRequestCount(), 1);
+    const CMatchmakingBlueprint blueprint = matchmaking->GetLastBlueprint();
+    EXPECT_TRUE(blueprint.isPrivate);
+    EXPECT_TRUE(blueprint.isPrivateMatchCreator);
+    CMatchData created;
+    created.matchId = "M-1";
+    created.matchName = "QZX42";
+    at.pointers()->m_pEventManager->SendEvent(new MatchmakingEvents::CPrivateMatchCreatedEvent(created, &blueprint));
+    const SLobbyScreenData *lobby = matchmaking->GetPendingLobbyData();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_TRUE(lobby->isPrivate);
+    EXPECT_EQ(lobby->opponentIndex, 1) << "the creator hosts";
+    EXPECT_EQ(lobby->matchData.matchName, "QZX42");
+    EXPECT_EQ(lobby->mapName, blueprint.map);
+    ASSERT_TRUE(at.idle.run.RunUntil(
+        [&] { return matchmaking->GetScreenState() == CVeLOMatchmakingScreen::eState_Outro; }));
+    at.driver().RunFrames(60);
+    EXPECT_EQ(at.driver().FindScreen("LobbyScreen"), nullptr) << "no lobby without the relay";
+    EXPECT_NE(matchmaking->GetPendingLobbyData(), nullptr);
+}
+
+// With the offline debug switch a quick match asks nothing of the manager and opens the offline lobby at once.
+TEST(RoomSelectLaunch, TheOfflineSwitchOpensTheOfflineLobbyWithoutAsking)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}});
+    ASSERT_NE(at.menu, nullptr);
+    struct SSwitchOffAgain
+    {
+        ~SSwitchOffAgain() { SetInternetSkip(false); }
+    } switchOffAgain;
+    SetInternetSkip(true);
+    SMatchMakingScreenData data;
+    CZorbsBaseScreen *screen =
+        GetScreenForParadigm(CVeLOMatchmakingScreen::kName, GetDeviceUserInterfaceParadigm(), at.pointers());
+    ASSERT_NE(screen, nullptr);
+    at.menu->AddScreen(screen, &data, 0, -1.0f);
+    auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(screen);
+    ASSERT_NE(matchmaking, nullptr);
+    EXPECT_EQ(matchmaking->GetRequestCount(), 0) << "nothing asked of the manager";
+    ASSERT_TRUE(at.idle.run.RunUntil([&] {
+        auto *lobby = dynamic_cast<CLobbyScreen *>(at.driver().FindScreen("LobbyScreen"));
+        return lobby != nullptr && lobby->GetModule() != nullptr;
+    }));
+    auto *lobby = dynamic_cast<CLobbyScreen *>(at.driver().FindScreen("LobbyScreen"));
+    EXPECT_EQ(lobby->GetLobbyData()->matchData.matchId, LobbyScreenDataBuilders::kOfflineMatchID);
+}
+
 TEST(RoomSelectLaunch, AJoinByCodeSendsNoRoomAndRefusesAMatchNamingNoPrivateRoom)
 {
     struct SCase

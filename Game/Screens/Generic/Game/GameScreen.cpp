@@ -649,6 +649,8 @@ void CGameScreen::Init(IScreenData *data)
     }
     m_packet = *packet;
     SetLocalSide(m_packet.sideIndex);
+    if (const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr)
+        m_newPlayerAtStart = profile->m_levels.VornCore == 0 && profile->m_levels.Wins == 0;
     const SScreenMetrics *metrics = GetScreenMetrics();
     const float width = metrics != nullptr ? static_cast<float>(metrics->logicalWidth) : kNarrowBoardsWidth;
     const float height = metrics != nullptr ? static_cast<float>(metrics->logicalHeight) : kNarrowBoardsHeight;

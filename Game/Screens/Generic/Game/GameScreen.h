@@ -824,6 +824,9 @@ private:
 
     SLobbyResult m_lobbyResult;
     bool m_resultReported = false;
+    // The player had no battle score and no wins when the match opened: a tutorial then leads on to the
+    // new-player room, whatever its own result gave.
+    bool m_newPlayerAtStart = false;
     std::uint32_t m_keysEarned = 0;
     // The profile's wall and server clocks when the screen opened, milliseconds.
     std::int64_t m_startLocalMS = 0;

@@ -35,8 +35,6 @@ constexpr const char *kLeavingLobby = "LobbyScreen";
 constexpr const char *kLeavingOpenTournament = "TournamentOpenScreen";
 constexpr const char *kLeavingReplays = "ReplaySelectScreen";
 constexpr const char *kLeavingLoadingScreen = "LoadingScreen";
-constexpr const char *kLeavingCardRoom = "CardBattle_Yellow";
-constexpr const char *kLeavingNewPlayerRoom = "NewPlayerRoom";
 constexpr const char *kLeavingCardTutorialFlag = "card_battle_tutorial";
 constexpr float kLeavingMenuMusicLevel = 1.0f;
 // How long the tournament screen waits before showing the result of the bracket's final.
@@ -177,11 +175,12 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
         if (rules->m_values.useCards)
         {
             if (profile == nullptr || !profile->HasSeenFeature(kLeavingCardTutorialFlag))
-                nextRoom = LeavingFindRoomIndex(rooms, kLeavingCardRoom, nextRoomIndex);
+                nextRoom = rooms != nullptr ? LeavingFindRoomIndex(rooms, rooms->m_newCardPlayerRoom, nextRoomIndex)
+                                            : nullptr;
         }
-        else if (profile == nullptr || (profile->m_levels.VornCore == 0 && profile->m_levels.Wins == 0))
+        else if (profile == nullptr || m_newPlayerAtStart)
         {
-            nextRoom = LeavingFindRoomIndex(rooms, kLeavingNewPlayerRoom, nextRoomIndex);
+            nextRoom = rooms != nullptr ? LeavingFindRoomIndex(rooms, rooms->m_newPlayerRoom, nextRoomIndex) : nullptr;
         }
     }
     // The way back into a tournament: from this match, on request, or to the one the menu remembers.
@@ -224,10 +223,14 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
     }
     else if (nextRoom != nullptr && !quit)
     {
+        // A new player's room is played offline against the shipped recording (a private kind, so nothing is
+        // asked of the matchmaking manager); any other room is a quick match in its mode.
+        const bool newPlayerGame = nextRoom->roomTypes.count("NewPlayerGame") != 0;
         auto data = std::make_unique<SMatchMakingScreenData>();
+        data->iGameMode = nextRoom->gameMode;
         data->iRoomIndex = nextRoomIndex;
-        data->bNewPlayerRoom = nextRoom->name == kLeavingNewPlayerRoom;
-        data->bNewPlayerMatch = data->bNewPlayerRoom;
+        data->bPatchMatch = newPlayerGame;
+        data->bPrivate = newPlayerGame;
         data->iEntryCost = nextRoom->entryCost;
         data->sBackScreen = kLeavingMainMenu;
         menu->eEntryState = CMainMenuScreen::eSwitchToPending;

@@ -173,11 +173,12 @@ void CMainMenuInvites::SwitchTo(const std::string &target, std::unique_ptr<IScre
 
 void CMainMenuInvites::HandlePrivateMatchJoined(const std::string &matchID, const CMatchmakingBlueprint &)
 {
+    // Matchmaking joins the match of the code.
     auto data = std::make_unique<SMatchMakingScreenData>();
-    data->bPatchMatch = true;
     data->bPrivate = true;
+    data->bJoinByCode = true;
     data->sMatchID = matchID;
-    data->sSecondMatchID = matchID;
+    data->sBattleCode = matchID;
     data->sBackScreen = "PlayWithFriendsScreen";
     SwitchTo("VeLOMatchmakingScreen", std::move(data));
 }
@@ -191,8 +192,9 @@ void CMainMenuInvites::HandlePrivateMatchAccepted(const CPrivateMatchInvite &inv
         data->iGameMode = room->gameMode;
         data->iRoomCRC = room->roomCRC;
     }
-    data->bPatchMatch = true;
+    // The manager has accepted: matchmaking waits for the match without a request of its own.
     data->bPrivate = true;
+    data->bJoinByCode = true;
     data->sMatchID = invite.matchID;
     data->opponentStats = invite.inviterStats;
     data->invite = invite;

@@ -1083,7 +1083,8 @@ bool CMainMenuScreen::ActOnModePath()
         data->iGameMode = static_cast<std::int32_t>(type);
         data->sBackScreen = "SelectPlayScreen";
         data->bPrivate = m_bPrivateSelectPlay || data->iGameMode == 4 || data->iGameMode == 5;
-        data->bCheckInvites = m_sHitButton == "CheckInvites";
+        // Checking for invitations waits for a match joined elsewhere.
+        data->bJoinByCode = m_sHitButton == "CheckInvites";
         data->sRoomID = m_sHitButton == "CustomClub" ? "Assault_Custom_Club" : m_sHitButtonParam;
     }
     CRoomDataList *rooms = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRoomList : nullptr;

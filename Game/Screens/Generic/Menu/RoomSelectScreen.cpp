@@ -142,8 +142,11 @@ void CRoomSelectScreen::Init(IScreenData *data)
         CObserver<CGameStateCheckCompleteEvent>::Subscribe(events);
         CObserver<CAdRewardEvent>::Subscribe(events);
         CObserver<CAdWillNotShow>::Subscribe(events);
+        CObserver<CAdEndedEvent>::Subscribe(events);
+        CObserver<CAdRewardPopupAcceptedEvent>::Subscribe(events);
         events->SendEvent(new CHideEarnMedallionsEvent());
         events->SendEvent(new CHideEarnEnergyEvent());
+        events->SendEvent(new CHideTitleEvent());
     }
 
     const SScreenMetrics *metrics = GetScreenMetrics();
@@ -353,7 +356,8 @@ void CRoomSelectScreen::DeleteObjects()
     for (const auto &named : std::vector<std::string> {"noRooms"})
         UnregisterText(named);
     for (CRoomScrollerItem *card : GetCards())
-        UnregisterText("players_" + card->GetRoomName());
+        for (const char *prefix : {"players_", "label_", "awakens_", "timer_"})
+            UnregisterText(prefix + card->GetRoomName());
     m_backButton = m_leaderboardButton = nullptr;
     m_scrollDots.clear();
     m_deck = nullptr;
@@ -449,7 +453,18 @@ void CRoomSelectScreen::CreateRoomCard(CRoomScrollerItem &item, const RoomInfo &
         item.m_entryButton->SetDisabled(!available);
         if (available)
             BuildEntryLabel(item, room);
+        else
+        {
+            // A room not open yet counts down to its start on the disabled button.
+            item.m_lockText = PopupParts::MakeText(m_pFontManager, "verodizu_24_black_stroke", "",
+                                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+            item.m_entryButton->AddChild(item.m_lockText);
+            RegisterText("awakens_" + room.name, item.m_lockText);
+            RefreshCountdown(item, room, now);
+        }
     }
+    if (item.m_statusText != nullptr)
+        RegisterText("timer_" + room.name, item.m_statusText);
     if (item.m_playersText != nullptr)
     {
         RegisterText("players_" + room.name, item.m_playersText);
@@ -559,8 +574,72 @@ bool CRoomSelectScreen::IsLoadingOverlayShown() const
     return m_loadingOverlay != nullptr && m_loadingOverlay->IsShown();
 }
 
+std::string CRoomSelectScreen::CountdownText(const char *pattern, std::uint64_t milliseconds) const
+{
+    const int seconds = static_cast<int>(std::min<std::uint64_t>(milliseconds / 1000, 0x7fffffff));
+    const CLoc *loc = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pLoc : nullptr;
+    const std::string duration = loc != nullptr ? loc->FormatDuration(seconds, true, 2) : std::to_string(seconds);
+    const std::vector<LocFormat::SArgument> args {LocFormat::SArgument(duration)};
+    return loc != nullptr ? loc->FormatChecked(pattern, pattern, args) : LocFormat::FormatArguments(pattern, args);
+}
+
+void CRoomSelectScreen::RefreshCountdown(CRoomScrollerItem &item, const RoomInfo &room, std::uint64_t now)
+{
+    if (item.m_lockText != nullptr && room.startTime > now)
+        item.m_lockText->SetText(CountdownText("Awakens in:\n%s", room.startTime - now));
+}
+
+void CRoomSelectScreen::RefreshLimitedTimeCards()
+{
+    QXManager *qx = QXManager::Instance();
+    CRoomDataList *rooms = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRoomList : nullptr;
+    if (qx == nullptr || !qx->IsServerTimeSynced() || rooms == nullptr)
+        return;
+    const std::uint64_t now = static_cast<std::uint64_t>(std::max<std::int64_t>(0, Now()));
+    for (CRoomScrollerItem *card : GetCards())
+    {
+        const RoomInfo *room = RoomOf(card);
+        if (room == nullptr || !room->limitedTime || card->m_expired)
+            continue;
+        if (!card->IsUnlocked())
+        {
+            if (now < room->startTime)
+            {
+                RefreshCountdown(*card, *room, now);
+                continue;
+            }
+            // The window opened: the room can be entered.
+            card->SetUnlocked(true);
+            if (card->m_entryButton != nullptr)
+                BuildEntryLabel(*card, *room);
+            if (card->m_playersText != nullptr && room->enabled)
+                card->m_playersText->SetText(
+                    "Active Players:\n" +
+                    NRoomSelect::ActivePlayersText(NRoomSelect::GetActivePlayerCount(room->name), *rooms,
+                                                   [] { return 0u; }));
+        }
+        if (now < room->endTime)
+        {
+            if (card->m_statusText != nullptr)
+            {
+                card->m_statusText->SetText(room->endTime - now >= 1000 ? CountdownText("Time Left: %s", room->endTime - now)
+                                                                        : std::string());
+                if (card->m_statusText->GetParent() != nullptr)
+                    card->m_statusText->GetParent()->SetShown(true);
+            }
+            continue;
+        }
+        // The window closed: the card greys out, reads "EXPIRED" and shows its front.
+        card->m_expired = true;
+        card->SetExpired(true);
+        if (!card->m_frontShowing)
+            card->FlipCard(false);
+    }
+}
+
 void CRoomSelectScreen::RefreshRoomCards()
 {
+    RefreshLimitedTimeCards();
     const std::int32_t centred = GetCentredRoom();
     const std::int32_t lit = NRoomSelect::LitScrollDot(centred);
     for (std::size_t i = 0; i < m_scrollDots.size(); ++i)
@@ -888,21 +967,37 @@ void CRoomSelectScreen::AbandonAdEntry()
 
 void CRoomSelectScreen::HandleEvent(CAdRewardEvent *, bool &)
 {
+    // The reward came: its popup is up, and the entry waits for its acceptance without a deadline.
     if (!m_waitingForAdEntry)
         return;
-    // The reward arrived: the entry goes on with the advertisement as its price.
     m_adWaitRunning = false;
     m_adWaitTime = -1.0f;
-    if (m_nextAction.empty())
-        m_nextAction = m_savedAdAction;
+}
+
+void CRoomSelectScreen::HandleEvent(CAdEndedEvent *, bool &)
+{
+    if (!m_waitingForAdEntry)
+        return;
+    m_adWaitRunning = true;
+    m_adWaitTime = -1.0f;
+}
+
+void CRoomSelectScreen::HandleEvent(CAdRewardPopupAcceptedEvent *, bool &)
+{
+    if (!m_waitingForAdEntry)
+        return;
+    m_adWaitRunning = false;
+    m_adWaitTime = -1.0f;
     if (m_loadingOverlay != nullptr)
         m_loadingOverlay->SetShown(false);
     if (m_nextAction.empty())
+        m_nextAction = m_savedAdAction;
+    if (m_nextAction.empty())
     {
         QX_PRINT("Accepted a ad reward popup, but dont have anywhere to go!");
-        m_waitingForAdEntry = false;
         return;
     }
+    // The entry goes on with the advertisement as its price.
     m_selectedRoom = m_savedAdRoom;
     m_watchedAd = true;
     TransitionOut();

@@ -41,7 +41,9 @@ class CRoomSelectScreen : public CZorbsBaseScreen,
                           public CObserver<CSKUSettingsProcessed>,
                           public CObserver<CSKUFieldUpdatedEvent>,
                           public CObserver<CAdRewardEvent>,
-                          public CObserver<CAdWillNotShow>
+                          public CObserver<CAdWillNotShow>,
+                          public CObserver<CAdEndedEvent>,
+                          public CObserver<CAdRewardPopupAcceptedEvent>
 {
 public:
     static constexpr const char *kName = "RoomSelectScreen";
@@ -87,6 +89,10 @@ public:
     void HandleEvent(CSKUFieldUpdatedEvent *event, bool &stop) override;
     void HandleEvent(CAdRewardEvent *event, bool &stop) override;
     void HandleEvent(CAdWillNotShow *event, bool &stop) override;
+    // A watch-ad entry: the ad closed (the reward popup has 5 s to be accepted), its popup was accepted (the
+    // entry goes on, paid by the ad), or it will not show (the entry is abandoned).
+    void HandleEvent(CAdEndedEvent *event, bool &stop) override;
+    void HandleEvent(CAdRewardPopupAcceptedEvent *event, bool &stop) override;
 
     // A button's or popup's answer by name; the pressed button, when there is one, names its card.
     void HandleButton(const std::string &name, CBaseButton *button = nullptr);
@@ -111,6 +117,7 @@ public:
     std::int32_t GetBuildCount() const { return m_buildCount; }
     bool IsLoadingOverlayShown() const;
     bool IsWaitingForAdEntry() const { return m_waitingForAdEntry; }
+    bool IsAdWaitRunning() const { return m_adWaitRunning; }
     // Deck items by the room names the deck shows, in deck order.
     std::vector<std::string> GetDeckRoomNames() const;
 
@@ -121,6 +128,11 @@ private:
     void CreateRoomDeck(CBasePositionableObject *parent);
     void CreateRoomCard(CRoomScrollerItem &item, const RoomInfo &room, bool enabled);
     void RefreshRoomCards();
+    // Limited-time cards follow their window: a countdown to the start, enterable once open with the time
+    // left shown, "EXPIRED" once closed.
+    void RefreshLimitedTimeCards();
+    void RefreshCountdown(CRoomScrollerItem &item, const RoomInfo &room, std::uint64_t now);
+    std::string CountdownText(const char *pattern, std::uint64_t milliseconds) const;
     void BuildEntryLabel(CRoomScrollerItem &item, const RoomInfo &room);
     void ProcessSlide(float dt);
     void LeaveToNextScreen();

@@ -11,15 +11,20 @@
 #include "Game/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/InviteListener.h"
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
+#include "Game/Managers/SFXManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Lightning.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -83,7 +88,7 @@ void CVeLOMatchmakingScreen::Init(IScreenData *data)
     {
         // The opener keeps its record: the screen works on its own copy.
         m_data = *record;
-        m_kind = DeriveKind(m_data.iGameMode, m_data.bPrivate, false);
+        m_kind = DeriveKind(m_data.iGameMode, m_data.bPrivate, m_data.tournament.IsValid());
         if (!m_data.bJoinByCode)
             BuildRules(m_data.iGameMode, m_data.iRoomIndex, m_data.bPrivate);
     }
@@ -95,6 +100,7 @@ void CVeLOMatchmakingScreen::Init(IScreenData *data)
     CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
     if (events != nullptr)
     {
+        CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(events);
         CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(events);
         CObserver<MatchmakingEvents::CMatchmakingErrorEvent>::Subscribe(events);
         CObserver<MatchmakingEvents::CMatchmakingVersionMismatchEvent>::Subscribe(events);
@@ -103,7 +109,8 @@ void CVeLOMatchmakingScreen::Init(IScreenData *data)
         CObserver<MatchmakingEvents::CMatchFullEvent>::Subscribe(events);
         CObserver<MatchmakingEvents::CMatchDoesNotExist>::Subscribe(events);
     }
-    if (data != nullptr)
+    // With the offline debug switch nothing is asked of the manager: the lobby is built at the end of the intro.
+    if (data != nullptr && !IsInternetSkipSet())
     {
         if (m_kind == eKind_QuickMatch)
             LookForQuickMatch();
@@ -167,6 +174,19 @@ void CVeLOMatchmakingScreen::BuildVisuals()
     tab->AddChild(m_statusText);
     RegisterText("status", m_statusText);
 
+    // Off Wi-Fi, a search over the network suggests one.
+    CApp *app = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pApp : nullptr;
+    const bool searches = m_kind == eKind_QuickMatch || m_kind == eKind_PrivateMatch || m_kind == eKind_TournamentMatch;
+    if (searches && app != nullptr && app->GetConnectionType() != eConnectionType_WiFiOrEthernet)
+    {
+        CTextObject *hint = PopupParts::MakeText(m_pFontManager, kMmStatusFont, kWiFiHintText, SPRITE_ALIGNMENT_RIGHT,
+                                                 SPRITE_ALIGNMENT_BOTTOM);
+        hint->SetScale(0.8f, 0.8f);
+        hint->SetPosition(width - 15.0f, height - 10.0f);
+        m_root.AddChild(hint);
+        RegisterText("wifiHint", hint);
+    }
+
     m_backGroup = new CBasePositionableObject();
     m_backGroup->SetPosition(-width, 0.0f);
     m_root.AddChild(m_backGroup);
@@ -185,7 +205,7 @@ void CVeLOMatchmakingScreen::BuildVisuals()
 void CVeLOMatchmakingScreen::BuildRules(std::int32_t gameMode, std::int32_t roomIndex, bool privateMatch)
 {
     SLobbyRulesAndMaps made =
-        BuildLobbyRulesAndMaps(m_pSystemPointers, gameMode, roomIndex, privateMatch, Tournament::STournamentData());
+        BuildLobbyRulesAndMaps(m_pSystemPointers, gameMode, roomIndex, privateMatch, m_data.tournament);
     m_rules = std::move(made.rules);
     m_mapNames = made.maps.trackNames;
 }
@@ -210,8 +230,14 @@ void CVeLOMatchmakingScreen::Uninit()
                                           true, 0, 2);
     }
     CZorbsBaseScreen::Uninit();
+    // The invitation screens belong to this search.
+    if (m_pScreenManager != nullptr)
+        for (const char *invite : {"PrivateGameInviteScreen", "PrivateGameInviteReceivedScreen"})
+            if (CBaseScreen *open = m_pScreenManager->FindScreen(invite))
+                MarkForClose(open);
     m_pending.Clear();
     UnregisterText("status");
+    UnregisterText("wifiHint");
     if (m_backButton != nullptr)
         RemoveButton(m_backButton);
     m_backButton = nullptr;
@@ -297,14 +323,18 @@ void CVeLOMatchmakingScreen::ProcessTransition(float dt)
         using namespace LobbyScreenDataBuilders;
         const SMatchMakingScreenData &d = m_data;
         if (d.bPatchMatch)
-            m_pendingLobby = BuildPatchLobbyData(m_pSystemPointers, m_rules.get(), "patch", d.iGameMode, d.iRoomIndex,
-                                                 d.bWatchedAd, d.bUsedEntryTicket, d.sBackScreen);
+            m_pendingLobby = BuildPatchLobbyData(m_pSystemPointers, m_rules.get(), PatchMap(), d.iGameMode,
+                                                 d.iRoomIndex, d.bWatchedAd, d.bUsedEntryTicket, d.sBackScreen);
         else if (m_kind == eKind_Sandbox)
             m_pendingLobby = BuildSandboxLobbyData(m_pSystemPointers, m_rules.get(), SelectMap(), d.iGameMode,
                                                    d.iRoomIndex, d.bWatchedAd, d.bUsedEntryTicket, d.sBackScreen);
         else if (m_kind == eKind_Training)
             m_pendingLobby = BuildTrainingLobbyData(m_pSystemPointers, m_rules.get(), SelectMap(), d.iGameMode,
                                                     d.iRoomIndex, d.bWatchedAd, d.bUsedEntryTicket, d.sBackScreen);
+        else if (IsInternetSkipSet())
+            m_pendingLobby = BuildOfflineLobbyData(m_pSystemPointers, m_rules.get(), SelectMap(), d.iGameMode,
+                                                   d.iRoomIndex, m_kind == eKind_PrivateMatch, d.bWatchedAd,
+                                                   d.bUsedEntryTicket, d.sBackScreen);
         if (m_pendingLobby != nullptr)
             StartOutro();
         else if (Connected())
@@ -327,7 +357,7 @@ void CVeLOMatchmakingScreen::FinishOutro(float dt)
         return;
     CLegacyNetworkQueue *queue = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pNetworkQueue : nullptr;
     const bool live = m_rules != nullptr && m_rules->m_values.hasLiveOpponent;
-    if ((queue != nullptr && queue->IsConnected()) || !live)
+    if ((queue != nullptr && queue->IsConnected()) || !live || IsInternetSkipSet())
     {
         OpenLobby();
         return;
@@ -389,6 +419,21 @@ void CVeLOMatchmakingScreen::GoBack()
     if (parent == nullptr || screen == nullptr)
     {
         delete screen;
+        return;
+    }
+    if (back == "TournamentScreen")
+    {
+        // Back to the tournament the service runs now (the regular one, else the open one).
+        STournamentScreenData tournament;
+        const Tournament::CService *service =
+            m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentService : nullptr;
+        if (service != nullptr && service->GetRegularTournamentPublicData() != nullptr)
+            tournament.tournament = *service->GetRegularTournamentPublicData();
+        else if (service != nullptr && service->GetOpenTournamentPublicData() != nullptr)
+            tournament.tournament = *service->GetOpenTournamentPublicData();
+        else
+            tournament.tournament = m_data.tournament;
+        parent->AddScreen(screen, &tournament, 0, -1.0f);
         return;
     }
     if (back == "CustomClubScreen")
@@ -528,7 +573,18 @@ void CVeLOMatchmakingScreen::JoinMatch()
     m_lastBlueprint.isPrivate = true;
     m_lastBlueprint.advancedRules = m_data.advancedRules;
     ++m_requests;
-    manager->JoinMatch(m_data.sBattleCode, m_lastBlueprint, CPrivateMatchInvite());
+    manager->JoinMatch(m_data.sBattleCode, m_lastBlueprint, m_data.invite);
+}
+
+std::string CVeLOMatchmakingScreen::PatchMap() const
+{
+    QXManager *qx = QXManager::Instance();
+    const std::string map =
+        PatchMatchMap(m_mapNames, ReadNewPlayerGameDocument(qx != nullptr ? qx->GetFileIO() : nullptr));
+    if (!map.empty())
+        return map;
+    QX_PRINT("Neither the patch map nor the recorded opponent's map is a map of the room; a map of the room is used");
+    return SelectMap();
 }
 
 std::string CVeLOMatchmakingScreen::SelectMap() const
@@ -655,9 +711,36 @@ void CVeLOMatchmakingScreen::ShowError(eMatchmakingError error)
     }
 }
 
+void CVeLOMatchmakingScreen::ClearWaitEscalation()
+{
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr)
+        m_pSystemPointers->m_pProfile->m_matchmakingWaitGrows = false;
+}
+
+void CVeLOMatchmakingScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bool &)
+{
+    ClearWaitEscalation();
+    CLegacyNetworkQueue *queue = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pNetworkQueue : nullptr;
+    if (m_kind == eKind_PrivateMatch)
+    {
+        ShowError(eError_OpponentDisconnected);
+        if (queue != nullptr)
+            queue->Disconnect(false);
+        return;
+    }
+    // Other kinds search again (the search refuses a kind that is not a quick match); a match found with the
+    // opponent who left is dropped.
+    if (queue != nullptr)
+        queue->Disconnect(false);
+    m_pendingLobby.reset();
+    m_state = eState_Waiting;
+    LookForQuickMatch();
+}
+
 void CVeLOMatchmakingScreen::ShowFailure(eMatchmakingFailure failure, const std::string &local,
                                          const std::string &remote)
 {
+    ClearWaitEscalation();
     if (m_state == eState_Outro || m_state == eState_Popup)
         return;
     ShowError(ErrorForFailure(failure, m_kind, local, remote));
@@ -669,6 +752,7 @@ void CVeLOMatchmakingScreen::HandleEvent(MatchmakingEvents::CMatchReadyEvent *ev
         return;
     CObserver<MatchmakingEvents::CMatchReadyEvent>::Unsubscribe(
         CObserver<MatchmakingEvents::CMatchReadyEvent>::GetSubscribedManager());
+    ClearWaitEscalation();
     std::int32_t gameMode = m_data.iGameMode;
     std::int32_t roomIndex = m_data.iRoomIndex;
     if (m_rules == nullptr)
@@ -692,13 +776,14 @@ void CVeLOMatchmakingScreen::HandleEvent(MatchmakingEvents::CMatchReadyEvent *ev
         BuildRules(gameMode, roomIndex, true);
     }
     m_pendingLobby = LobbyScreenDataBuilders::BuildMatchedLobbyData(
-        m_pSystemPointers, *event, m_rules.get(), Tournament::STournamentData(), SPlayerStats(), gameMode, roomIndex,
+        m_pSystemPointers, *event, m_rules.get(), m_data.tournament, SPlayerStats(), gameMode, roomIndex,
         m_data.sBackScreen);
     if (m_pendingLobby != nullptr)
     {
         m_pendingLobby->watchedAd = m_data.bWatchedAd;
         m_pendingLobby->usedEntryTicket = m_data.bUsedEntryTicket;
     }
+    C_GameSFXManager::GetInstance()->Play(C_GameSFXManager::GetSoundIndex("PLAYER_FOUND"));
     m_matchFound = true;
 }
 
@@ -708,6 +793,7 @@ void CVeLOMatchmakingScreen::HandleEvent(MatchmakingEvents::CPrivateMatchCreated
         return;
     CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>::Unsubscribe(
         CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>::GetSubscribedManager());
+    ClearWaitEscalation();
     m_pendingLobby = LobbyScreenDataBuilders::BuildPrivateHostLobbyData(
         m_pSystemPointers, m_rules.get(), event->m_match, event->m_blueprint != nullptr ? event->m_blueprint->map : "",
         m_data.iGameMode, m_data.iRoomIndex, m_data.bWatchedAd, m_data.bUsedEntryTicket, m_data.sBackScreen);

@@ -2,10 +2,12 @@
 
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Events/Observer.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 #include "Game/Objects/Profile/PlayerStats.h"
+#include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Objects/UI/PendingFlashClick.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/MatchmakingScreenRules.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
@@ -29,10 +31,12 @@ class SMatchMakingScreenData : public IScreenData
 {
 public:
     std::int32_t iGameMode = 0;
+    // An offline match against the shipped recording (a new player's room) instead of matchmaking.
     bool bPatchMatch = false;
     bool bPrivate = false;
-    // Look for invitations first.
-    bool bCheckInvites = false;
+    // Join the private match of the battle code; with no code, wait for a match joined elsewhere (an accepted
+    // invitation, the menu's invitation check). The lobby rules are built when the match names its room.
+    bool bJoinByCode = false;
     bool bAcceptedInvitation = false;
     // Id of the room in the room list; empty when the screen lets the player choose.
     std::string sRoomID;
@@ -41,20 +45,17 @@ public:
     std::string sBackScreen = "MainMenuScreen";
     std::int32_t iRoomIndex = 0;
     std::string sRoomName;
-    // A room for new players (the match after a tutorial), in its two flags, and its entry cost.
-    bool bNewPlayerRoom = false;
-    bool bNewPlayerMatch = false;
     std::int32_t iEntryCost = 0;
-    // A private match named by its battle code.
-    bool bJoinByCode = false;
+    // The battle code of the private match to join.
     std::string sBattleCode;
     // A private match the player joined or an invitation accepted: the match id, the room's CRC, the other
-    // player's statistics, the match's second text and the accepted invitation.
+    // player's statistics and the accepted invitation.
     std::string sMatchID;
     std::uint32_t iRoomCRC = 0;
     SPlayerStats opponentStats;
-    std::string sSecondMatchID;
     CPrivateMatchInvite invite;
+    // A tournament's match (valid): the tournament service starts its matchmaking, the screen only waits.
+    Tournament::STournamentData tournament;
     SCustomClubAdvancedRules advancedRules;
 };
 
@@ -64,6 +65,7 @@ public:
 // alerts or retries, and once a match is ready slides out and opens "LobbyScreen". Training and sandbox
 // lobbies are built at once. Backing out returns to the screen that opened it. Main thread only.
 class CVeLOMatchmakingScreen : public CZorbsBaseScreen,
+                               public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>,
                                public CObserver<MatchmakingEvents::CMatchReadyEvent>,
                                public CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>,
                                public CObserver<MatchmakingEvents::CMatchmakingErrorEvent>,
@@ -81,6 +83,7 @@ public:
     static constexpr float kGlowAlpha = 0.25f;
     // The longest the outro waits for the relay before it gives up with "CONNECTION ISSUE".
     static constexpr float kRelayWaitSeconds = 20.0f;
+    static constexpr const char *kWiFiHintText = "Connect to a Wi-Fi network\nfor best experience.";
 
     enum eScreenState : std::int32_t
     {
@@ -104,6 +107,8 @@ public:
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
 
+    // The opponent went before the lobby: a quick match searches again, a private one says so.
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *event, bool &stop) override;
     void HandleEvent(MatchmakingEvents::CMatchReadyEvent *event, bool &stop) override;
     void HandleEvent(MatchmakingEvents::CPrivateMatchCreatedEvent *event, bool &stop) override;
     void HandleEvent(MatchmakingEvents::CMatchmakingErrorEvent *event, bool &stop) override;
@@ -143,6 +148,8 @@ private:
     const RoomInfo *Room() const;
     CMatchmakingBlueprint RoomBlueprint() const;
     std::string SelectMap() const;
+    // The map of a patch match: the patch map or the recorded opponent's, else a map of the room.
+    std::string PatchMap() const;
     void BuildRules(std::int32_t gameMode, std::int32_t roomIndex, bool privateMatch);
     void ShowError(NMatchmakingScreen::eMatchmakingError error);
     void ShowFailure(NMatchmakingScreen::eMatchmakingFailure failure, const std::string &local = std::string(),
@@ -154,6 +161,8 @@ private:
     void GoBack();
     void OpenLobby();
     std::int32_t ManagerState() const;
+    // A matchmaking answer came: the next timed wait starts from the stored time without growing it.
+    void ClearWaitEscalation();
     bool Connected() const;
 
     SMatchMakingScreenData m_data;

@@ -113,6 +113,16 @@ std::optional<SNewPlayerGameExtras> PrepareNewPlayerGame(const std::string &docu
         QX_PRINT("Exception in challenge data handling %s", failure.c_str());
         return std::nullopt;
     }
+    // The recorded towers stand where they stood on the recorded map.
+    const std::string &recordedMap = replay->metadata.mapName;
+    const std::vector<std::string> &roomMaps = sources.maps.trackNames;
+    if (recordedMap.empty() ||
+        (!roomMaps.empty() && std::find(roomMaps.begin(), roomMaps.end(), recordedMap) == roomMaps.end()))
+    {
+        QX_PRINT("The recorded opponent's map '%s' is not a map of the room; the match is not started",
+                 recordedMap.c_str());
+        return std::nullopt;
+    }
     SNewPlayerGameExtras extras;
     extras.replay = replay;
     extras.spectateClients = std::make_shared<Replays::tSpectateClients>();
@@ -133,6 +143,8 @@ std::optional<SNewPlayerGameExtras> PrepareNewPlayerGame(const std::string &docu
     match.relayAddress = replay->metadata.relayAddress;
     match.relayPort = replay->metadata.relayPort;
     lobby.matchData = match;
+    if (lobby.mapName != recordedMap)
+        lobby.SetMapName(recordedMap);
     // The recorded side is 1: its towers and powers fill its slots in order.
     constexpr std::int32_t kRecordedSide = 1;
     const SMatchPlayerMetadata &recorded = replay->metadata.players[kRecordedSide];
@@ -149,6 +161,7 @@ std::optional<SNewPlayerGameExtras> PrepareNewPlayerGame(const std::string &docu
     SPlayerMatchInfo &opponent = lobby.players[static_cast<std::size_t>(lobby.opponentIndex == 0 ? 0 : 1)];
     opponent.stats.Name = "Player";
     opponent.stats.QXID.clear();
+    opponent.playerId = kNewPlayerOpponentId;
     opponent.decalName = recorded.decalName;
     return extras;
 }
@@ -162,6 +175,22 @@ std::string ReadNewPlayerGameDocument(CBaseFileIO *fileIO)
     if (!file || file->GetFileLength() > Replays::CReplayManager::kMaxChallengeDocumentBytes || !file->ReadString(text))
         return std::string();
     return text;
+}
+
+std::string PatchMatchMap(const std::vector<std::string> &roomMaps, const std::string &recordingDocument)
+{
+    const auto listed = [&roomMaps](const std::string &map)
+    { return std::find(roomMaps.begin(), roomMaps.end(), map) != roomMaps.end(); };
+    if (listed(kPatchMapName))
+        return kPatchMapName;
+    Replays::CReplay replay;
+    std::string failure;
+    if (!Replays::CReplayManager::ReadChallengeDocument(recordingDocument, replay, failure))
+    {
+        QX_PRINT("The recorded opponent does not read (%s): no map for the patch match", failure.c_str());
+        return std::string();
+    }
+    return listed(replay.metadata.mapName) ? replay.metadata.mapName : std::string();
 }
 
 std::unique_ptr<SGameScreenPacket> BuildLobbyGamePacket(SLobbyData &lobby, const RoomInfo &room,

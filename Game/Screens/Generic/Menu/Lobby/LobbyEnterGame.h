@@ -56,16 +56,25 @@ struct SNewPlayerGameExtras
 // The recorded opponent of a new player's first matches, shipped with the assets, and its match id.
 inline constexpr const char *kNewPlayerGameFile = "Assets/JSON/NewPlayerData/1F4U2RBN6";
 inline constexpr const char *kNewPlayerGameMatchId = "1F4U2RBN6";
+// The account id the recorded opponent plays under.
+inline constexpr const char *kNewPlayerOpponentId = "VornRookie";
 
 // Reads the recorded opponent's document, splits its recording into the two streams, gives the lobby the
-// recording's match data and the recorded side's (1) towers and powers and names the opponent "Player". Empty
-// (logged, lobby untouched) when the document does not read whole or its recording does not split: a match
-// against a recording never starts without one.
+// recording's match data, its map and the recorded side's (1) towers and powers and names the opponent "Player".
+// Empty (logged, lobby untouched) when the document does not read whole, its recording does not split or its
+// map is not one of the room's maps (when the room lists any): a match against a recording never starts without
+// one, nor on a map other than the one it was recorded on.
 std::optional<SNewPlayerGameExtras> PrepareNewPlayerGame(const std::string &document, SLobbyData &lobby,
                                                          const SLobbyEnterGameSources &sources);
 
 // The recorded opponent's document from the assets; empty when it is missing or too long.
 std::string ReadNewPlayerGameDocument(CBaseFileIO *fileIO);
+
+// The map of a patch match, the new player's offline match against the shipped recording: "patch" when the
+// room's maps hold it, else the map the recording was played on when the room's maps hold that; empty when
+// neither (or the document does not read).
+inline constexpr const char *kPatchMapName = "patch";
+std::string PatchMatchMap(const std::vector<std::string> &roomMaps, const std::string &recordingDocument);
 
 // The match screen's packet for what the lobby settled. Rewrites both players' tower and power names in the
 // lobby first (the ZoziRavud tower last, empty tower and power slots left out).

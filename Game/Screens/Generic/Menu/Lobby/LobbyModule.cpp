@@ -89,7 +89,20 @@ CLobbyModule::CLobbyModule(eLobbyState lobbyState, eLobbyState nextLobbyState, c
 {
 }
 
-CLobbyModule::~CLobbyModule() = default;
+CLobbyModule::~CLobbyModule()
+{
+    if (m_data.lobbyScreen != nullptr)
+        for (const auto &[name, text] : m_ownTexts)
+            m_data.lobbyScreen->UnregisterLobbyText(name, text);
+}
+
+void CLobbyModule::RegisterOwnText(const std::string &name, CTextObject *text)
+{
+    if (m_data.lobbyScreen == nullptr || text == nullptr)
+        return;
+    m_data.lobbyScreen->RegisterLobbyText(name, text);
+    m_ownTexts.emplace_back(name, text);
+}
 
 std::unique_ptr<CLobbyModule> CLobbyModule::CreateNextModule()
 {

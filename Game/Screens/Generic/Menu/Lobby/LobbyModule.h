@@ -4,6 +4,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CBaseButton;
 class CBasePositionableObject;
@@ -156,9 +158,14 @@ protected:
     bool HandleQuitButtons(const std::string &name);
     // The input pass of a step whose buttons are the lobby screen's.
     void ProcessScreenButtons(const GameTime &time);
+    // A text of a widget this step deletes, read by name until the step goes.
+    void RegisterOwnText(const std::string &name, CTextObject *text);
 
     eLobbyModuleStatus m_status = eLobbyModuleStatus_Done;
     eLobbyState m_lobbyState;
     eLobbyState m_nextLobbyState;
     SLobbyModuleData m_data;
+
+private:
+    std::vector<std::pair<std::string, const CTextObject *>> m_ownTexts;
 };

@@ -161,7 +161,7 @@ void CLobbyModule_Loadout::BuildRecordingButton()
     m_recordingLabel->SetPosition(LoadoutLayout::kRecordingOffLabelX, 0.0f);
     m_recordingLabel->SetScale(LoadoutLayout::kRecordingScale, LoadoutLayout::kRecordingScale);
     m_recordingButton->AddChild(m_recordingLabel);
-    m_data.lobbyScreen->RegisterLobbyText("RecordingLabel", m_recordingLabel);
+    RegisterOwnText("RecordingLabel", m_recordingLabel);
 }
 
 void CLobbyModule_Loadout::UpdateRecordingButton()
@@ -240,7 +240,7 @@ void CLobbyModule_Loadout::BuildSkipButton()
     m_skipCost->SetY(LoadoutLayout::kSkipCostBelow);
     m_skipButton->AddChild(m_skipCost);
     if (m_skipCost->GetText() != nullptr)
-        m_data.lobbyScreen->RegisterLobbyText("SkipCost", m_skipCost->GetText());
+        RegisterOwnText("SkipCost", m_skipCost->GetText());
     m_data.lobbyScreen->AddModuleButton(m_skipButton);
     ShowSkipButton(false);
 }

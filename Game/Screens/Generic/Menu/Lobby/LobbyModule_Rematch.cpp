@@ -165,8 +165,7 @@ void CLobbyModule_Rematch::BuildWidgets()
                                                  SPRITE_ALIGNMENT_CENTRE);
         made->SetPosition(at);
         m_root->AddChild(made);
-        if (m_data.lobbyScreen != nullptr)
-            m_data.lobbyScreen->RegisterLobbyText(name, made);
+        RegisterOwnText(name, made);
         return made;
     };
     const auto add = [&](CBaseButton *button) {
@@ -255,8 +254,7 @@ void CLobbyModule_Rematch::BuildXPRows()
                                                  SPRITE_ALIGNMENT_CENTRE);
         made->SetPosition(x, y);
         m_root->AddChild(made);
-        if (m_data.lobbyScreen != nullptr)
-            m_data.lobbyScreen->RegisterLobbyText("rematch_xp_" + std::to_string(row), made);
+        RegisterOwnText("rematch_xp_" + std::to_string(row), made);
     }
 }
 

@@ -344,7 +344,7 @@ void CLobbyModule_TowerSelect::BuildSlots(CBasePositionableObject *root)
         m_rollPrice->SetShown(false);
     bonus->AddChild(m_rollPrice);
     if (m_rollPrice->GetText() != nullptr)
-        m_data.lobbyScreen->RegisterLobbyText("RollPrice", m_rollPrice->GetText());
+        RegisterOwnText("RollPrice", m_rollPrice->GetText());
     m_bonusLabel = new CRipplingTextObject(
         pointers, pointers->m_pFontManager != nullptr ? pointers->m_pFontManager->GetFont(PopupParts::kTitleFont)
                                                       : boost::shared_ptr<CFont>(),
@@ -352,7 +352,7 @@ void CLobbyModule_TowerSelect::BuildSlots(CBasePositionableObject *root)
     m_bonusLabel->SetScale(0.8f, 0.8f);
     m_bonusLabel->SetY(-TowerSelectLayout::kLabelAbove);
     bonus->AddChild(m_bonusLabel);
-    m_data.lobbyScreen->RegisterLobbyText("BonusLabel", m_bonusLabel);
+    RegisterOwnText("BonusLabel", m_bonusLabel);
 }
 
 void CLobbyModule_TowerSelect::BuildRandomise(CBasePositionableObject *root)

@@ -83,6 +83,11 @@ public:
     void RemoveModuleButton(CBaseButton *button) override { RemoveButton(button); }
     void ProcessModuleButtons(const GameTime &time) override;
     void RegisterLobbyText(const std::string &name, CTextObject *text) override { RegisterText(name, text); }
+    void UnregisterLobbyText(const std::string &name, const CTextObject *text) override
+    {
+        if (FindText(name) == text)
+            UnregisterText(name);
+    }
     void ShowReportPlayerScreen() override;
     void ShowSharePopup() override;
     std::int32_t GetMatchmakingState() const override;

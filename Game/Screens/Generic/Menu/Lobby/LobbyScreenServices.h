@@ -55,6 +55,8 @@ public:
     virtual void ProcessModuleButtons(const GameTime &time) = 0;
     // A lobby text that tools and tests read by name; the widget tree keeps owning it.
     virtual void RegisterLobbyText(const std::string &name, CTextObject *text) = 0;
+    // The name is forgotten when it still names that text (a step deleting its widget).
+    virtual void UnregisterLobbyText(const std::string &name, const CTextObject *text) = 0;
 
     // After a match: the report-player popup about the opponent and the replay share popup; their answers come
     // back to the button delegate. Nothing where the lobby cannot show them.

@@ -46,12 +46,13 @@ namespace GameScreenPopUpsTestDetail
 class CTestRooms : public CRoomDataList
 {
 public:
-    void Add(const std::string &name)
+    RoomInfo *Add(const std::string &name)
     {
         auto *room = new RoomInfo();
         room->name = name;
         room->entryCost = 7;
         AddRecord(name, room);
+        return room;
     }
 };
 
@@ -414,7 +415,9 @@ TEST_F(GameScreenPopUps, ReturnToMenuLeadsToTheMenuOrOneOfItsScreens)
 {
     auto *rooms = new CTestRooms();
     rooms->Add("Other");
-    rooms->Add("NewPlayerRoom");
+    // The room list's new-player room, played against the recording.
+    rooms->m_newPlayerRoom = "FirstSteps";
+    rooms->Add("FirstSteps")->roomTypes.insert("NewPlayerGame");
     m_side->m_pRoomList = rooms;
     Tournament::STournamentData valid;
     valid.id = "t1";
@@ -461,7 +464,9 @@ TEST_F(GameScreenPopUps, ReturnToMenuLeadsToTheMenuOrOneOfItsScreens)
         {
             EXPECT_EQ(matchmaking->iRoomIndex, 1);
             EXPECT_EQ(matchmaking->iEntryCost, 7);
-            EXPECT_TRUE(matchmaking->bNewPlayerRoom);
+            EXPECT_EQ(matchmaking->iGameMode, 0);
+            EXPECT_TRUE(matchmaking->bPatchMatch) << "an offline match against the recording";
+            EXPECT_TRUE(matchmaking->bPrivate) << "so nothing is asked of the matchmaking manager";
         }
         if (const auto *tournament = dynamic_cast<const STournamentScreenData *>(menu->pScreenData.get()))
         {

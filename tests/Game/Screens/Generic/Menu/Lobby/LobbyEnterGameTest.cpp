@@ -159,6 +159,7 @@ TEST(LobbyEnterGame, ANewPlayerPlaysTheRecordedOpponentsLoadoutAndThePacketCarri
     EXPECT_EQ(lobby.GetPlayerPowerLoadout(1), (std::vector<std::uint64_t> {12, 0, 0}));
     EXPECT_EQ(lobby.players[1].stats.Name, "Player");
     EXPECT_TRUE(lobby.players[1].stats.QXID.empty());
+    EXPECT_EQ(lobby.players[1].playerId, kNewPlayerOpponentId);
 
     RoomInfo room;
     const auto packet = BuildLobbyGamePacket(lobby, room, sources, &*extras);
@@ -166,6 +167,62 @@ TEST(LobbyEnterGame, ANewPlayerPlaysTheRecordedOpponentsLoadoutAndThePacketCarri
     EXPECT_EQ(packet->spectateClients, extras->spectateClients);
     EXPECT_EQ(packet->metadata.mapName, "Lagoon");
     EXPECT_EQ(packet->players[1].powerLoadout, (std::vector<std::string> {"Power12"}));
+}
+
+// The recorded opponent plays on the map it was recorded on, whatever the lobby showed; never on a map the room
+// does not list.
+TEST(LobbyEnterGame, TheRecordedOpponentsMapIsTheMatchsMapOrNoMatch)
+{
+    const std::string document = recording_bytes::RecordingDocument(kEnterGameMetadata, EnterGameRecording());
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> roomMaps;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"the room lists the map", {"Meadow", "Lagoon"}, true},
+        {"the room lists no maps", {}, true},
+        {"the room lists others", {"Meadow", "Canyon"}, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLogCapture log;
+        SLobbyScreenData screenData;
+        SLobbyData lobby(&screenData, nullptr);
+        lobby.opponentIndex = 1;
+        lobby.mapName = "patch";
+        SLobbyEnterGameSources sources = EnterSources(nullptr, nullptr);
+        sources.maps.trackNames = c.roomMaps;
+        EXPECT_EQ(PrepareNewPlayerGame(document, lobby, sources).has_value(), c.starts);
+        EXPECT_EQ(lobby.mapName, c.starts ? "Lagoon" : "patch");
+        EXPECT_EQ(log.Text().empty(), c.starts);
+    }
+}
+
+TEST(LobbyEnterGame, APatchMatchPlaysThePatchMapOrTheRecordingsMap)
+{
+    const std::string document = recording_bytes::RecordingDocument(kEnterGameMetadata, EnterGameRecording());
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> roomMaps;
+        std::string recording;
+        std::string map;
+    };
+    const Case cases[] = {
+        {"the room has a patch map", {"Meadow", "patch", "Lagoon"}, document, "patch"},
+        {"the recording's map", {"Meadow", "Lagoon"}, document, "Lagoon"},
+        {"the room lacks the recording's map", {"Meadow"}, document, ""},
+        {"no recording", {"Meadow", "Lagoon"}, "", ""},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLogCapture log;
+        EXPECT_EQ(PatchMatchMap(c.roomMaps, c.recording), c.map);
+    }
 }
 
 TEST(LobbyEnterGame, ADamagedRecordingStartsNoMatchAndLeavesTheLobbyUntouched)
@@ -214,6 +271,7 @@ TEST(LobbyEnterGame, TheShippedRecordedOpponentReadsAndSplitsIntoBothStreams)
     SLobbyData lobby(&screenData, nullptr);
     lobby.opponentIndex = 1;
     SLobbyEnterGameSources sources = EnterSources(nullptr, nullptr);
+    sources.maps.trackNames.push_back("Meadow");
     std::vector<std::string> towers;
     std::vector<std::string> powers;
     sources.towerFlag = [&towers](const std::string &name) {

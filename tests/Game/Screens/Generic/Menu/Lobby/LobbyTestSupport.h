@@ -4,6 +4,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenServices.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     void RemoveModuleButton(CBaseButton *) override {}
     void ProcessModuleButtons(const GameTime &) override {}
     void RegisterLobbyText(const std::string &name, CTextObject *) override { texts.push_back(name); }
+    void UnregisterLobbyText(const std::string &name, const CTextObject *) override
+    {
+        texts.erase(std::remove(texts.begin(), texts.end(), name), texts.end());
+    }
 
     bool ending = false;
     std::int32_t energy = 0;
