@@ -77,11 +77,10 @@ public:
     bool GetLastGameTutorial() const { return m_lastGameTutorial; }
 
     void SetAdsAllowed(bool allowed) { m_adsAllowed = allowed; }
-    // Opens the rewarded-video popup for the reward kind; the desktop records the request (kind, source).
-    void ShowRewardedAdPopup(const std::string &reward, const std::string &source)
-    {
-        m_rewardedAdRequests.emplace_back(reward, source);
-    }
+    // Opens the rewarded-video popup of the "medallions" adverts for the reward kind and the popup's name (the
+    // source), unless one is open; the request (kind, source) is recorded. With no advert ready (the desktop's
+    // case unless scripted) CAdWillNotShow is posted instead.
+    void ShowRewardedAdPopup(const std::string &reward, const std::string &source);
     const std::vector<std::pair<std::string, std::string>> &GetRewardedAdRequests() const
     {
         return m_rewardedAdRequests;
@@ -101,7 +100,7 @@ public:
     }
 
 private:
-    [[maybe_unused]] CGameSystemPointers *m_systems;
+    CGameSystemPointers *m_systems;
     bool m_adsAllowed = false;
     std::vector<std::pair<std::string, std::string>> m_rewardedAdRequests;
     std::map<std::string, int> m_placementMultipliers;

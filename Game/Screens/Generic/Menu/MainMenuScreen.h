@@ -88,11 +88,6 @@ class CRequestSaveEvent : public IEvent
 {
 };
 
-// The player accepted the rewarded-video free-entry alert.
-class CAdRewardPopupAcceptedEvent : public IEvent
-{
-};
-
 // Sent by the menu whenever the title overlay should show.
 class CShowTitleEvent : public IEvent
 {
