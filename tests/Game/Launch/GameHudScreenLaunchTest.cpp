@@ -14,6 +14,7 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/GameMusicManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Game/Game.h"
@@ -430,17 +431,23 @@ class CHlRecorderDevice : public CRecordingInterface
 public:
     int IsAvailable() const override { return 1; }
     bool IsRecording() const override { return recording; }
+    bool IsRecordingPaused() const override { return paused; }
     bool recording = false;
+    bool paused = false;
 };
 
 // The recording-audio icon stands above the boards' bottom edge, its animation paused, only when the player
-// records with audio commentary; it is at full opacity while the match's recorder records, else at 0.2.
+// records with audio commentary; it is at full opacity while the match's recorder records and is not paused,
+// else at 0.2. The music plays at 0.6 while the commentary (audio or face camera) is recorded, else at 1.
 TEST(GameHudScreenLaunch, TheAudioIconShowsWhetherTheCommentaryIsRecorded)
 {
     CHlRecorderDevice recorder;
+    C_GameMusicManager *music = C_GameMusicManager::GetInstance();
     for (const bool commentary : {false, true})
     {
         SCOPED_TRACE(commentary);
+        recorder.recording = false;
+        recorder.paused = false;
         CUIDriver driver(HlOptions(960, 640, false, commentary));
         SHlMatch open;
         CRecordingInterface *own = nullptr;
@@ -449,12 +456,19 @@ TEST(GameHudScreenLaunch, TheAudioIconShowsWhetherTheCommentaryIsRecorded)
             bundle.m_pScreenRecorder = &recorder;
             bundle.m_pProfile->SetRecordingOn(true);
             bundle.m_pProfile->SetAudioCommentaryOn(commentary);
+            bundle.m_pProfile->SetFaceCamCommentaryOn(!commentary);
             packet.recordMatch = true;
         }));
         CCompoundSprite *icon = open.hud->GetAudioIcon();
         if (!commentary)
         {
             EXPECT_EQ(icon, nullptr);
+            recorder.recording = true;
+            driver.RunFrames(2);
+            EXPECT_FLOAT_EQ(music->GetVolumeFactor(), CGameHudScreen::kCommentaryMusicFactor) << "face camera";
+            recorder.recording = false;
+            driver.RunFrames(2);
+            EXPECT_FLOAT_EQ(music->GetVolumeFactor(), 1.0f);
             driver.GetGame().GetSystemPointers()->m_pScreenRecorder = own;
             continue;
         }
@@ -466,15 +480,26 @@ TEST(GameHudScreenLaunch, TheAudioIconShowsWhetherTheCommentaryIsRecorded)
         driver.RunFrames(2);
         EXPECT_FLOAT_EQ(icon->GetAnimation()->GetTime(), paused);
         EXPECT_NEAR(icon->GetAlpha(0), CGameHudScreen::kAudioIconIdleAlpha, 0.01f);
+        EXPECT_FLOAT_EQ(music->GetVolumeFactor(), 1.0f);
         recorder.recording = true;
         driver.RunFrames(2);
         EXPECT_NEAR(icon->GetAlpha(0), 1.0f, 0.01f);
+        EXPECT_FLOAT_EQ(music->GetVolumeFactor(), CGameHudScreen::kCommentaryMusicFactor);
         EXPECT_FALSE(driver.SaveScreenshot("hud_audio_icon.png").empty());
+        recorder.paused = true;
+        driver.RunFrames(2);
+        EXPECT_NEAR(icon->GetAlpha(0), CGameHudScreen::kAudioIconIdleAlpha, 0.01f);
+        EXPECT_FLOAT_EQ(music->GetVolumeFactor(), 1.0f) << "paused";
+        recorder.paused = false;
         recorder.recording = false;
         driver.RunFrames(2);
         EXPECT_NEAR(icon->GetAlpha(0), CGameHudScreen::kAudioIconIdleAlpha, 0.01f);
+        recorder.recording = true;
+        driver.RunFrames(2);
+        EXPECT_FLOAT_EQ(music->GetVolumeFactor(), CGameHudScreen::kCommentaryMusicFactor);
         driver.GetGame().GetSystemPointers()->m_pScreenRecorder = own;
     }
+    EXPECT_FLOAT_EQ(music->GetVolumeFactor(), 1.0f) << "the music comes back when the HUD goes";
 }
 
 // The power-played banner comes from its authored layout: both ribbons take the power category's tints, the

@@ -3,6 +3,7 @@
 #include "Game/Data/GameValues.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Managers/GameMusicManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
@@ -63,6 +64,7 @@ CGameHudScreen::CGameHudScreen(CGameSystemPointers *bundle)
 
 CGameHudScreen::~CGameHudScreen()
 {
+    C_GameMusicManager::GetInstance()->SetVolumeFactor(1.0f);
     DeletePowerWidgets();
     m_widgets.reset();
     m_root->DeleteChildren();
@@ -363,6 +365,7 @@ void CGameHudScreen::SubscribeObservers()
 void CGameHudScreen::Uninit()
 {
     CZorbsBaseScreen::Uninit();
+    C_GameMusicManager::GetInstance()->SetVolumeFactor(1.0f);
     m_widgets.reset();
     DeletePowerWidgets();
     for (const auto &[name, text] : std::map<std::string, CTextObject *>(GetNamedTexts()))
@@ -458,13 +461,16 @@ void CGameHudScreen::ProcessDisplays(float dt)
     m_signalLook = SignalLook(m_latency ? m_latency() : GetAverageLatency());
     if (m_signal != nullptr)
         m_signal->SetAnimationTime(static_cast<float>(m_signalLook));
-    if (m_audioIcon != nullptr)
     {
-        // Full while the match's recorder records the commentary.
+        // The icon is full and the music lowered while the match's recorder records the commentary.
         const CPlayerProfileV1 *player = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
         const CRecordingInterface *recorder = m_data.gameScreen != nullptr ? m_data.gameScreen->GetMatchRecorder() : nullptr;
-        const bool live = player != nullptr && player->IsAudioCommentaryOn() && recorder != nullptr && recorder->IsRecording();
-        m_audioIcon->SetAlphaRecursive(live ? 1.0f : kAudioIconIdleAlpha, CSprite::kAllCorners);
+        const bool recording = recorder != nullptr && recorder->IsRecording() && !recorder->IsRecordingPaused();
+        const bool audio = recording && player != nullptr && player->IsAudioCommentaryOn();
+        const bool faceCam = recording && player != nullptr && player->IsFaceCamCommentaryOn();
+        if (m_audioIcon != nullptr)
+            m_audioIcon->SetAlphaRecursive(audio ? 1.0f : kAudioIconIdleAlpha, CSprite::kAllCorners);
+        C_GameMusicManager::GetInstance()->SetVolumeFactor(audio || faceCam ? kCommentaryMusicFactor : 1.0f);
     }
     const CGameSystemPointers *own = LocalSide();
     const CGameProfile *ownProfile = own != nullptr ? own->m_pGameProfile : nullptr;
@@ -585,7 +591,7 @@ bool CGameHudScreen::CloseOpenChild(const char *name)
 
 CVec2 CGameHudScreen::GetCardSlotPosition(std::size_t slot) const
 {
-    return m_cardHand != nullptr ? m_cardHand->GetCardPosition(slot) : CVec2();
+    return m_widgets != nullptr ? m_widgets->GetCardPosition(slot) : CVec2();
 }
 
 void CGameHudScreen::AddPanel(CBaseScreen *panel, IScreenData *data, float priority)

@@ -82,6 +82,7 @@ public:
     static constexpr const char *kAudioLayout = "audio_icon.json";
     static constexpr float kAudioIconRise = 50.0f;   // above the boards' bottom edge
     static constexpr float kAudioIconIdleAlpha = 0.2f; // while the recorder does not record the commentary
+    static constexpr float kCommentaryMusicFactor = 0.6f; // music volume while the commentary is recorded
     static constexpr const char *kPowerIconSheet = "powers_icons";
     static constexpr const char *kRuleIconSheet = "rule_icons";
     static constexpr const char *kWidgetFont = "verodizu_24";
@@ -181,6 +182,8 @@ public:
     CTextObject *GetCountdownText() const { return m_countdownText; }
     std::size_t GetBannerLetterCount() const { return m_bannerLetters.size(); }
     CPoppingObject *GetBin() const { return m_bin; }
+    // The popper of the rules button; null without one.
+    CPoppingObject *GetRulesSlider() const { return m_rulesSlider; }
     CSpriteButton *GetRulesButton() const { return m_rulesButton; }
     bool IsCustomHud() const { return m_customHud; }
     // The room's HUD image index (the custom sheet's number less one).

@@ -16,7 +16,11 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "Input/Input.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Platform/Shared/ScreenMetrics.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -26,6 +30,23 @@ constexpr float kHudPlacementPriority = -2.0f;
 constexpr float kHudSpyEdge = 15.0f;
 constexpr float kHudSpyY = 40.0f;
 constexpr float kHudSpyFaceCamY = 100.0f;
+constexpr float kCardPanelTime = 0.2f;
+
+// The phone's card panel slides in from the local side's edge by its width as it pops in.
+void SlideCardPanel(CPoppingObject *panel, float t, float from)
+{
+    panel->SetX(std::round(from * panel->GetWidth() * (1.0f - t)));
+}
+
+void SlideCardPanelFromLeft(CPoppingObject *panel, float t)
+{
+    SlideCardPanel(panel, t, -1.0f);
+}
+
+void SlideCardPanelFromRight(CPoppingObject *panel, float t)
+{
+    SlideCardPanel(panel, t, 1.0f);
+}
 } // namespace
 
 CGameHudWidgets::CGameHudWidgets(CGameHudScreen &hud, const SGameHudData &data)
@@ -71,20 +92,138 @@ CGameHudWidgets::CGameHudWidgets(CGameHudScreen &hud, const SGameHudData &data)
         m_root->AddChild(m_spyQueue);
     }
     if (own->m_pGameRules != nullptr && own->m_pGameRules->m_values.useCards)
+        BuildHand(own, opponent, local);
+}
+
+void CGameHudWidgets::BuildHand(CGameSystemPointers *own, CGame *opponent, std::int32_t local)
+{
+    std::array<const SBattleCardInfo *, CardHandHolder::kSlotCount> cards {};
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        cards[i] = own->m_pGameProfile->GetHandCard(i);
+    CGameSystemPointers *opponentSide = opponent != nullptr ? opponent->GetSide() : nullptr;
+    CInput *input = m_hud.GetInputInUse() != nullptr ? m_hud.GetInputInUse() : m_hud.m_pInput;
+    m_hand = new CardHandHolder(own, opponentSide != nullptr ? opponentSide->m_pRoundManager : nullptr,
+                                m_hud.m_pTextureManager, input, &m_hud, cards, own->m_pGameProfile->GetNextCard(),
+                                static_cast<std::uint8_t>(local));
+    // Inside the outer board edge of the local half, at the bottom.
+    const std::array<float, 4> &bounds = m_hud.GetBoardBounds();
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const bool tablet = metrics->deviceClass == SScreenMetrics::kDeviceTablet;
+    const float screenHeight = static_cast<float>(metrics->logicalHeight);
+    m_cardContainer = new CBasePositionableObject();
+    m_cardContainer->SetPosition(std::round(local == 1 ? bounds[1] - kCardInset : bounds[0] + kCardInset),
+                                 std::round(tablet ? screenHeight - kTabletCardLift
+                                                   : std::min(bounds[3], screenHeight) - kPhoneCardLift));
+    m_root->AddChild(m_cardContainer);
+    if (tablet)
     {
-        std::array<const SBattleCardInfo *, CardHandHolder::kSlotCount> cards {};
-        for (std::size_t i = 0; i < cards.size(); ++i)
-            cards[i] = own->m_pGameProfile->GetHandCard(i);
-        CGameSystemPointers *opponentSide = opponent != nullptr ? opponent->GetSide() : nullptr;
-        m_hand = new CardHandHolder(own, opponentSide != nullptr ? opponentSide->m_pRoundManager : nullptr,
-                                    hud.m_pTextureManager, hud.GetInputInUse() != nullptr ? hud.GetInputInUse() : hud.m_pInput, &hud, cards,
-                                    own->m_pGameProfile->GetNextCard(), static_cast<std::uint8_t>(local));
-        m_hand->SetPosition(centreX, std::round(area[3] - 20.0f));
-        m_root->AddChild(m_hand);
-        for (CBaseButton *button : m_hand->GetButtons())
-            hud.AddButton(button);
-        hud.SetCardHand(m_hand);
+        // The hand leaves its container for the root, where the container put it.
+        m_cardContainer->AddChild(m_hand);
+        const CVec3 at = m_hand->GetAccumulatedPosition();
+        m_hand->SetParent(m_root.get());
+        m_hand->SetPosition(at.x, at.y);
     }
+    else
+    {
+        m_cardPanel = new CPoppingObject(m_hud.m_pTransitions, ePoppingState_Shown, eTransition_BackOut,
+                                         eTransition_QuadOut, kCardPanelTime);
+        m_cardPanel->SetWidth(m_hand->m_width);
+        m_cardContainer->AddChild(m_cardPanel);
+        ResetPanelSlide();
+        m_cardPanel->SetState(ePoppingState_Shown);
+        m_cardPanel->AddChild(m_hand);
+    }
+    for (CBaseButton *button : m_hand->GetButtons())
+        m_hud.AddButton(button);
+    m_hud.SetCardHand(m_hand);
+}
+
+void CGameHudWidgets::ResetPanelSlide()
+{
+    if (m_cardPanel != nullptr)
+        m_cardPanel->SetApply(m_data.localSide == 1 ? &SlideCardPanelFromRight : &SlideCardPanelFromLeft);
+}
+
+CVec2 CGameHudWidgets::GetCardPosition(std::size_t slot) const
+{
+    if (m_hand == nullptr)
+        return CVec2();
+    const CVec2 at = m_hand->GetCardPosition(slot);
+    if (m_cardPanel == nullptr || m_cardPanel->GetState() == ePoppingState_Shown)
+        return at;
+    return CVec2(at.x - m_cardPanel->GetPosition().x, at.y);
+}
+
+void CGameHudWidgets::OfferBin()
+{
+    if (CPoppingObject *slider = m_hud.GetRulesSlider())
+        slider->PopOut();
+    if (CPoppingObject *bin = m_hud.GetBin())
+        bin->PopIn();
+}
+
+void CGameHudWidgets::HandleHandInput(CInput *input)
+{
+    if (m_hand == nullptr || input == nullptr)
+        return;
+    const bool hovering = input->IsTouchInState(0, CInput::eTouchState_Hovering);
+    const bool held = input->IsTouchInState(0, CInput::eTouchState_Down);
+    const CVec2 hover = input->GetTouchPos(0, CInput::eTouchValue_Hover);
+    const CVec2 current = input->GetTouchPos(0, CInput::eTouchValue_Current);
+    if (hovering && (m_hand->HitTest(hover) || m_hand->HitTestCards(hover)))
+    {
+        if (CPoppingObject *slider = m_hud.GetRulesSlider())
+            slider->PopOut();
+        if (m_hand->IsOpen())
+            m_hand->SelectCard(m_hand->FindCardAt(hover.x, hover.y));
+        m_hand->Open();
+        if (CPoppingObject *bin = m_hud.GetBin())
+            bin->PopIn();
+    }
+    else if (!held || !(m_hand->HitTest(current) || m_hand->HitTestCards(current)))
+    {
+        // A finger still on a card keeps it: its drag out of the fan plays it.
+        m_hand->SelectCard(nullptr);
+        if (CPoppingObject *bin = m_hud.GetBin())
+            bin->PopOut();
+        if (CPoppingObject *slider = m_hud.GetRulesSlider())
+            slider->PopIn();
+    }
+    if (m_hand->IsOpen() && input->IsTouchInState(0, CInput::eTouchState_Began) &&
+        !m_hand->HitTest(input->GetTouchPos(0, CInput::eTouchValue_Start)))
+        m_hand->Close();
+}
+
+void CGameHudWidgets::ToggleCardPanel()
+{
+    m_hand->Close();
+    if (m_cardPanel == nullptr)
+        return;
+    if (m_cardPanel->GetState() == ePoppingState_Shown)
+    {
+        ResetPanelSlide();
+        m_cardPanel->PopOut();
+        m_hand->DisableButtons();
+    }
+    else if (m_cardPanel->GetState() == ePoppingState_Hidden)
+    {
+        m_hand->EnableButtons();
+        m_hand->ShowCardButtons();
+        ResetPanelSlide();
+        m_cardPanel->PopIn();
+    }
+}
+
+void CGameHudWidgets::ReturnHand()
+{
+    if (m_hand == nullptr)
+        return;
+    m_hand->EnableButtons();
+    m_hand->ShowCardButtons();
+    if (m_cardPanel == nullptr)
+        return;
+    ResetPanelSlide();
+    m_cardPanel->PopIn();
 }
 
 CGameHudWidgets::~CGameHudWidgets()
@@ -128,6 +267,11 @@ void CGameHudWidgets::PlayCard(CBaseButton *card)
     data.handSlot = slot;
     m_hand->DisableButtons();
     m_hand->Close();
+    if (m_cardPanel != nullptr)
+    {
+        ResetPanelSlide();
+        m_cardPanel->PopOut();
+    }
     m_hud.AddPanel(screen, &data, kHudPlacementPriority);
 }
 
@@ -140,15 +284,18 @@ bool CGameHudWidgets::ButtonPressed(CBaseButton *button, SButtonCB &info)
     if (name == CardHandHolder::kToggleButtonName)
     {
         if (info.event == eButtonEvent_Clicked)
-            m_hand->Close();
+            ToggleCardPanel();
         return true;
     }
     if (name == CardHandHolder::kHolderButtonName)
     {
+        if (m_hand->HitTestCards(at))
+            return true;
         const bool wasOpen = m_hand->IsOpen();
-        m_hand->Open();
         if (wasOpen)
             m_hand->SelectCard(m_hand->FindCardAt(at.x, at.y));
+        m_hand->Open();
+        OfferBin();
         return true;
     }
     if (name != CardHandHolder::kCardButtonName)
@@ -159,6 +306,7 @@ bool CGameHudWidgets::ButtonPressed(CBaseButton *button, SButtonCB &info)
     {
         const bool wasOpen = m_hand->IsOpen();
         m_hand->Open();
+        OfferBin();
         if (wasOpen)
             m_hand->SelectCard(m_hand->FindCardAt(at.x, at.y));
         break;
