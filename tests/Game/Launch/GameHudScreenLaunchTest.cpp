@@ -22,7 +22,10 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/Game/CashDisplay.h"
 #include "Game/Objects/UI/Game/HealthBar.h"
+#include "Game/Objects/UI/Game/LiveStatsDisplay.h"
+#include "Game/Objects/UI/Game/RoundStartDisplay.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/UI/ZorbSpawnQueue.h"
@@ -257,6 +260,27 @@ TEST(GameHudScreenLaunch, EachDeviceOpensItsLayoutAndShowsTheRound)
             EXPECT_EQ(HlOpenChildren(open.hud, "TowerSelectionScreen"), 1u);
             EXPECT_EQ(HlOpenChildren(open.hud, "ZorbSpawningScreen"), 1u);
         }
+        // The layout's cash display: on the phone's banner, on the tablet's lower banner 5 right of its middle;
+        // the round-start banner and the send strip between the boards; no audience figures offline.
+        CCashDisplay *cash = open.hud->GetCashDisplay();
+        ASSERT_NE(cash, nullptr);
+        EXPECT_EQ(open.hud->GetWidgets()->GetCash(), cash);
+        EXPECT_TRUE(cash->IsShownInHierarchy());
+        EXPECT_FLOAT_EQ(cash->GetAccumulatedPosition().x, open.hud->BoardCentreX() + (device.tablet ? 5.0f : 0.0f));
+        if (!device.tablet)
+        {
+            EXPECT_FLOAT_EQ(cash->GetPosition().y, 42.0f);
+        }
+        const std::array<float, 4> &bounds = open.hud->GetBoardBounds();
+        const CRoundStartDisplay *banner = open.hud->GetWidgets()->GetRoundBanner();
+        ASSERT_NE(banner, nullptr);
+        EXPECT_FLOAT_EQ(banner->GetPosition().x, open.hud->BoardCentreX());
+        EXPECT_FLOAT_EQ(banner->GetPosition().y, std::round((bounds[2] + bounds[3]) * 0.4f));
+        const ZorbSpawnQueue *strip = open.hud->GetWidgets()->GetSentQueue();
+        ASSERT_NE(strip, nullptr);
+        EXPECT_FLOAT_EQ(strip->GetPosition().x, open.hud->BoardCentreX());
+        EXPECT_FLOAT_EQ(strip->GetPosition().y, 90.0f);
+        EXPECT_EQ(open.hud->GetWidgets()->GetLiveStats(), nullptr);
         // The local side 0's tower panel stands against the left edge.
         if (const auto *towers = dynamic_cast<CTowerSelectionScreen *>(open.hud->FindChildScreen("TowerSelectionScreen")))
         {
@@ -324,6 +348,11 @@ TEST(GameHudScreenLaunch, TheFrameFollowsLivesLatencyCountdownSandboxAndCustomSh
     EXPECT_FALSE(sandbox->GetHealthBar(1)->IsShown());
     EXPECT_EQ(sandbox->GetNameText(1)->GetText(), CGameHudScreen::kSandboxText);
     EXPECT_TRUE(sandbox->GetNameText(1)->IsShownInHierarchy());
+    ASSERT_NE(sandbox->GetCashDisplay(), nullptr);
+    EXPECT_FALSE(sandbox->GetCashDisplay()->IsShown());
+    const std::array<float, 4> &sandboxBounds = sandbox->GetBoardBounds();
+    EXPECT_FLOAT_EQ(sandbox->GetWidgets()->GetRoundBanner()->GetPosition().x,
+                    std::round(sandbox->BoardCentreX() + (sandboxBounds[1] - sandboxBounds[0]) / 4.0f));
     rules->m_values.sandboxGame = 0;
     CBaseScreen::MarkForClose(sandbox);
     driver.RunFrames(2);
@@ -945,6 +974,13 @@ TEST(GameHudScreenLaunch, BinCostSpyStripAndCannedChatFollowThePacketAndRules)
     EXPECT_FLOAT_EQ(spy->GetPosition().x, std::round(hud->GetBoardBounds()[1] - 15.0f));
     EXPECT_FLOAT_EQ(spy->GetPosition().y, 40.0f);
     EXPECT_EQ(HlOpenChildren(hud, "CannedChatScreen"), 1u);
+    // Against a live opponent the audience figures stand 10 in from the far end of the boards, running leftwards.
+    const CLiveStatsDisplay *stats = hud->GetWidgets()->GetLiveStats();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_FLOAT_EQ(stats->GetPosition().x, std::round(hud->GetBoardBounds()[1] - 10.0f));
+    EXPECT_FLOAT_EQ(stats->GetPosition().y, 28.0f);
+    ASSERT_NE(stats->GetViewersText(), nullptr);
+    EXPECT_LT(stats->GetViewersText()->GetPosition().x, 0.0f);
     CBaseScreen::MarkForClose(hud);
     driver.RunFrames(2);
 }

@@ -11,6 +11,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/AbilityListHolder.h"
 #include "Game/Objects/UI/CardHandHolder.h"
+#include "Game/Objects/UI/Game/CashDisplay.h"
 #include "Game/Objects/UI/Game/HealthBar.h"
 #include "Game/Objects/UI/CannedChat/CannedChatScreen.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
@@ -387,6 +388,7 @@ void CGameHudScreen::Uninit()
     m_timerText = nullptr;
     m_rulesButton = nullptr;
     m_rulesSlider = nullptr;
+    m_cashDisplay = nullptr;
     m_bin = nullptr;
     m_binCost = nullptr;
     UnregisterText(kBinCostText);
@@ -587,6 +589,24 @@ bool CGameHudScreen::CloseOpenChild(const char *name)
         return false;
     MarkForClose(open);
     return true;
+}
+
+CCashDisplay *CGameHudScreen::BuildCashDisplay(CBasePositionableObject &parent, float x, float y, bool shiftIncome)
+{
+    CGameSystemPointers *own = LocalSide();
+    if (own == nullptr || own->m_pGameProfile == nullptr)
+        return nullptr;
+    m_cashDisplay = new CCashDisplay(own, m_pEventManager, 0, shiftIncome);
+    m_cashDisplay->SetPosition(std::round(x), std::round(y));
+    m_cashDisplay->SetShown(!IsSandbox());
+    parent.AddChild(m_cashDisplay);
+    return m_cashDisplay;
+}
+
+bool CGameHudScreen::HasLiveOpponent() const
+{
+    return m_data.packet != nullptr && m_data.packet->onlineMatch && m_data.games[0] != nullptr &&
+           m_data.games[1] != nullptr;
 }
 
 CVec2 CGameHudScreen::GetCardSlotPosition(std::size_t slot) const

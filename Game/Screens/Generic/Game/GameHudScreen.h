@@ -21,6 +21,7 @@
 class CCompoundSprite;
 class AbilityListHolder;
 class CardHandHolder;
+class CCashDisplay;
 class CGameHudWidgets;
 class CGame;
 class CGameScreen;
@@ -182,6 +183,11 @@ public:
     CTextObject *GetCountdownText() const { return m_countdownText; }
     std::size_t GetBannerLetterCount() const { return m_bannerLetters.size(); }
     CPoppingObject *GetBin() const { return m_bin; }
+    // The device layout puts the local side's cash display under parent at (x, y); the phone shifts its income row.
+    CCashDisplay *BuildCashDisplay(CBasePositionableObject &parent, float x, float y, bool shiftIncome);
+    CCashDisplay *GetCashDisplay() const { return m_cashDisplay; }
+    // An online match against a present opponent.
+    bool HasLiveOpponent() const;
     // The popper of the rules button; null without one.
     CPoppingObject *GetRulesSlider() const { return m_rulesSlider; }
     CSpriteButton *GetRulesButton() const { return m_rulesButton; }
@@ -191,6 +197,8 @@ public:
     bool IsSandbox() const;
     // Left, right, top, bottom of both boards.
     const std::array<float, 4> &GetBoardBounds() const { return m_bounds; }
+    // The middle of both boards, rounded.
+    float BoardCentreX() const;
     std::string m_roundFormat = "Round %d";
     std::string m_phaseLabel = "Pregame";
     const std::string &GetPendingDestination() const { return m_pendingDestination; }
@@ -273,8 +281,6 @@ protected:
     CTextObject *MakeText(const std::string &text, const char *font);
     // A piece of the HUD's sheet; null when missing.
     SSpriteInfo *HudSprite(const char *name) const;
-    // The middle of both boards, rounded.
-    float BoardCentreX() const;
     // Lets the power buttons take the touches (each layout decides which; none once disabled).
     virtual void ProcessPowerButtons();
     // The button-consumed flag of this input pass.
@@ -285,6 +291,7 @@ protected:
     CTextObject *m_timerText = nullptr;
     CSpriteButton *m_rulesButton = nullptr;
     CPoppingObject *m_rulesSlider = nullptr;
+    CCashDisplay *m_cashDisplay = nullptr; // under the root
     // The HUD's tree: every widget of the frame and the layouts hangs below it.
     std::unique_ptr<CBasePositionableObject> m_root;
 

@@ -31,6 +31,9 @@ constexpr float kHudSpyEdge = 15.0f;
 constexpr float kHudSpyY = 40.0f;
 constexpr float kHudSpyFaceCamY = 100.0f;
 constexpr float kCardPanelTime = 0.2f;
+constexpr float kHudLiveStatsInset = 10.0f;
+constexpr float kHudLiveStatsY = 28.0f;
+constexpr float kHudSentQueueY = 90.0f;
 
 // The phone's card panel slides in from the local side's edge by its width as it pops in.
 void SlideCardPanel(CPoppingObject *panel, float t, float from)
@@ -60,31 +63,34 @@ CGameHudWidgets::CGameHudWidgets(CGameHudScreen &hud, const SGameHudData &data)
     CGame *opponent = data.games[static_cast<std::size_t>(1 - local)];
     if (own == nullptr || own->m_pGameProfile == nullptr)
         return;
-    const std::array<float, 4> &area = hud.GetPanelArea();
-    const float centreX = std::round((area[0] + area[1]) / 2.0f);
+    const float centreX = hud.BoardCentreX();
 
-    m_cash = new CCashDisplay(own, hud.m_pEventManager, 0, false);
-    m_cash->SetPosition(std::round(area[0] + 40.0f), std::round(area[2] + 18.0f));
-    m_root->AddChild(m_cash);
-    m_liveStats = new CLiveStatsDisplay(own, 1, 255);
-    m_liveStats->SetPosition(std::round(area[0] + 30.0f), std::round(area[2] + 58.0f));
-    m_root->AddChild(m_liveStats);
+    const std::array<float, 4> &bounds = hud.GetBoardBounds();
+    // The audience figures of a live match at the top corner of the local side's far end.
+    if (hud.HasLiveOpponent())
+    {
+        m_liveStats = new CLiveStatsDisplay(own, local == 0 ? 2 : 1, 255);
+        m_liveStats->SetPosition(std::round(local == 0 ? bounds[1] - kHudLiveStatsInset : bounds[0] + kHudLiveStatsInset),
+                                 kHudLiveStatsY);
+        m_root->AddChild(m_liveStats);
+    }
     m_roundBanner = new CRoundStartDisplay(own);
     if (own->m_pGameRules != nullptr && own->m_pGameRules->m_values.suddenDeathRound > 0)
         m_roundBanner->m_roundLimit = own->m_pGameRules->m_values.suddenDeathRound;
-    m_roundBanner->SetPosition(centreX, std::round((area[2] + area[3]) / 2.0f));
+    const bool sandbox = own->m_pGameRules != nullptr && own->m_pGameRules->m_values.sandboxGame == 1;
+    m_roundBanner->SetPosition(std::round(centreX + (sandbox ? (bounds[1] - bounds[0]) / 4.0f : 0.0f)),
+                               std::round((bounds[2] + bounds[3]) * 0.4f));
     m_root->AddChild(m_roundBanner);
     if (opponent != nullptr)
     {
         m_sentQueue = new ZorbSpawnQueue(own, opponent);
-        m_sentQueue->SetPosition(std::round(area[1] - 22.0f), std::round(area[2] + 60.0f));
+        m_sentQueue->SetPosition(centreX, kHudSentQueueY);
         m_root->AddChild(m_sentQueue);
     }
     CGame *ownGame = data.games[static_cast<std::size_t>(local)];
     if (data.packet != nullptr && data.packet->spyUsed && ownGame != nullptr)
     {
         // At the far edge of the opponent's half, lower when the face camera takes the corner.
-        const std::array<float, 4> &bounds = hud.GetBoardBounds();
         const bool faceCam = own->m_pProfile != nullptr && own->m_pProfile->IsFaceCamCommentaryOn();
         m_spyQueue = new ZorbSpawnQueue(own, ownGame);
         m_spyQueue->SetPosition(std::round(local == 1 ? bounds[0] + kHudSpyEdge : bounds[1] - kHudSpyEdge),
@@ -224,6 +230,11 @@ void CGameHudWidgets::ReturnHand()
         return;
     ResetPanelSlide();
     m_cardPanel->PopIn();
+}
+
+CCashDisplay *CGameHudWidgets::GetCash() const
+{
+    return m_hud.GetCashDisplay();
 }
 
 CGameHudWidgets::~CGameHudWidgets()

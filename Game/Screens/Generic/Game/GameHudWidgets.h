@@ -54,7 +54,8 @@ public:
     void ReturnHand();
 
     NHud::HudEffectDisplay *GetEffects() const { return m_effects; }
-    CCashDisplay *GetCash() const { return m_cash; }
+    // The device layout's cash display.
+    CCashDisplay *GetCash() const;
     CRoundStartDisplay *GetRoundBanner() const { return m_roundBanner; }
     CLiveStatsDisplay *GetLiveStats() const { return m_liveStats; }
     ZorbSpawnQueue *GetSentQueue() const { return m_sentQueue; }
@@ -81,7 +82,6 @@ private:
     // Every widget hangs below the root; the effects draw above it.
     std::unique_ptr<CBasePositionableObject> m_root;
     NHud::HudEffectDisplay *m_effects = nullptr;
-    CCashDisplay *m_cash = nullptr;
     CRoundStartDisplay *m_roundBanner = nullptr;
     CLiveStatsDisplay *m_liveStats = nullptr;
     ZorbSpawnQueue *m_sentQueue = nullptr;

@@ -28,6 +28,7 @@ constexpr float kPhoneTabSlide = 45.0f;
 constexpr float kPhoneTabSlideInsets = 55.0f;
 constexpr float kPhoneInsetRaise = 10.0f;
 constexpr float kPhoneRulesRaise = 40.0f;
+constexpr float kPhoneCashY = 42.0f;
 constexpr const char *kPhoneTowerSelection = "TowerSelectionScreen";
 // Screens over the boards that hide a narrow phone's corner buttons while open.
 constexpr const char *kPhoneCoveringScreens[] = {"TowerPlacementScreen", "TowerUpgradeScreen", "TowerUpgradeMenu",
@@ -77,6 +78,7 @@ void CGameHudScreen_Phone::BuildLoadout(const std::vector<std::string> &)
         icon->SetPosition(MathHelper::Round(-3.0f - icon->GetHalfWidth() * icon->GetScale().x), 0.0f);
         m_timerText->AddChild(icon);
     }
+    BuildCashDisplay(*banner, 0.0f, kPhoneCashY, true);
 
     BuildRulesButton(*m_root, CVec2(centreX, usableHeight - kPhoneRulesRaise));
 
