@@ -26,6 +26,7 @@
 #include "Game/Objects/UI/Game/HealthBar.h"
 #include "Game/Objects/UI/Game/LiveStatsDisplay.h"
 #include "Game/Objects/UI/Game/RoundStartDisplay.h"
+#include "Game/Objects/UI/Lightning.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/UI/ZorbSpawnQueue.h"
@@ -200,6 +201,14 @@ CGameHudScreen *HlSecondHud(CUIDriver &driver, const SHlMatch &open, const SGame
     driver.RunFrames(2);
     return second;
 }
+// The lightning bolts below an object.
+std::size_t HlCountLightning(CBasePositionableObject &object)
+{
+    std::size_t count = 0;
+    for (CBasePositionableObject &child : object.GetChildren())
+        count += (dynamic_cast<CLightning *>(&child) != nullptr ? 1u : 0u) + HlCountLightning(child);
+    return count;
+}
 } // namespace GameHudScreenLaunchTestDetail
 
 using namespace GameHudScreenLaunchTestDetail;
@@ -281,6 +290,23 @@ TEST(GameHudScreenLaunch, EachDeviceOpensItsLayoutAndShowsTheRound)
         EXPECT_FLOAT_EQ(strip->GetPosition().x, open.hud->BoardCentreX());
         EXPECT_FLOAT_EQ(strip->GetPosition().y, 90.0f);
         EXPECT_EQ(open.hud->GetWidgets()->GetLiveStats(), nullptr);
+        // The centre strip between the boards; on the wide phone a side piece outside each board edge; two
+        // bolts along each bar's fill.
+        ASSERT_NE(open.hud->GetCentreStrip(), nullptr);
+        EXPECT_FLOAT_EQ(open.hud->GetCentreStrip()->GetPosition().x, open.hud->BoardCentreX());
+        EXPECT_FLOAT_EQ(open.hud->GetCentreStrip()->GetPosition().y, CGameHudScreen::kBackdropY);
+        if (device.wide)
+        {
+            ASSERT_NE(open.hud->GetSidePiece(0), nullptr);
+            ASSERT_NE(open.hud->GetSidePiece(1), nullptr);
+            EXPECT_FLOAT_EQ(open.hud->GetSidePiece(0)->GetPosition().x, std::round(bounds[0] + 1.0f));
+            EXPECT_FLOAT_EQ(open.hud->GetSidePiece(1)->GetPosition().x, std::round(bounds[1] - 1.0f));
+        }
+        for (std::size_t side = 0; side < 2; ++side)
+        {
+            ASSERT_NE(open.hud->GetHealthBar(side), nullptr);
+            EXPECT_EQ(HlCountLightning(*open.hud->GetHealthBar(side)), 2u) << side;
+        }
         // The local side 0's tower panel stands against the left edge.
         if (const auto *towers = dynamic_cast<CTowerSelectionScreen *>(open.hud->FindChildScreen("TowerSelectionScreen")))
         {

@@ -15,6 +15,7 @@
 #include "Game/Objects/UI/Game/HealthBar.h"
 #include "Game/Objects/UI/CannedChat/CannedChatScreen.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
+#include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Game/GameHudWidgets.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -69,6 +70,8 @@ CGameHudScreen::~CGameHudScreen()
     DeletePowerWidgets();
     m_widgets.reset();
     m_root->DeleteChildren();
+    if (m_backdrop)
+        m_backdrop->DeleteChildren();
 }
 
 void CGameHudScreen::RequestAssets()
@@ -126,22 +129,12 @@ void CGameHudScreen::Init(IScreenData *data)
     m_widgets = std::make_unique<CGameHudWidgets>(*this, m_data);
     const SScreenMetrics *metrics = GetScreenMetrics();
     const float width = static_cast<float>(metrics->logicalWidth);
-    const float height = static_cast<float>(metrics->logicalHeight);
     if (m_pTextureManager != nullptr)
     {
         if (SCompoundSprite *definition = m_pTextureManager->LoadCompound(kLayoutFolder, kLayoutFile))
             m_layout = std::make_unique<CCompoundSprite>(CVec2(std::round(width / 2.0f), kTopBarOffset), definition, nullptr);
-        // The strip sits where the board layout left it: the left edge for side 0, the right for side 1.
-        const bool watching = m_data.localSide != 0 && m_data.localSide != 1;
-        if (SSpriteInfo *strip = m_pTextureManager->GetSpriteInfoPtr(kSheet, kStripSprite);
-            strip != nullptr && IsWidescreenPhone() && !watching)
-        {
-            m_strip = std::make_unique<CSprite>(strip);
-            const float x = m_data.localSide == 0 ? strip->width / 2.0f : width - strip->width / 2.0f;
-            m_strip->SetPosition(std::round(x), std::round(height / 2.0f));
-            m_strip->SetScale(CVec2(1.0f, height / std::max(1.0f, strip->height)));
-        }
     }
+    BuildBackdrop();
     BuildSides();
     BuildTexts();
     BuildAudioIcon();
@@ -178,6 +171,80 @@ void CGameHudScreen::CheckCustomSheet()
     QXAssert(false, kNoCustomSheet);
 }
 
+void CGameHudScreen::BuildBackdrop()
+{
+    m_backdrop = std::make_unique<CBasePositionableObject>();
+    if (m_pTextureManager == nullptr)
+        return;
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float left = m_bounds[0];
+    const float right = m_bounds[1];
+    const float freeWidth = static_cast<float>(metrics->logicalWidth) - (right - left);
+    SSpriteInfo *centre = NHud::GetHUDCenterStrip(m_pTextureManager, m_layoutIndex, m_customHud);
+    if (centre != nullptr)
+    {
+        m_centreStrip = new CSprite(centre);
+        m_centreStrip->SetPosition(BoardCentreX(), kBackdropY);
+        m_backdrop->AddChild(m_centreStrip);
+    }
+    const CGameSystemPointers *own = LocalSide();
+    const bool cards = own != nullptr && own->m_pGameRules != nullptr && own->m_pGameRules->m_values.useCards;
+    const bool tablet = metrics->deviceClass == SScreenMetrics::kDeviceTablet;
+    const bool wide = !tablet && IsWidescreenPhone();
+    // The piece and how far inside the board edges the two stand.
+    SSpriteInfo *frame = nullptr;
+    float inset = 1.0f;
+    bool lower = false;
+    if (!tablet && (cards || !wide))
+    {
+        if (freeWidth > 0.0f)
+            frame = NHud::GetHUDSideBG(m_pTextureManager, m_layoutIndex, m_customHud);
+        inset = cards ? 1.0f : 0.0f;
+    }
+    else if (wide)
+        frame = NHud::GetHUDSideBG(m_pTextureManager, m_layoutIndex, m_customHud);
+    else
+    {
+        lower = centre != nullptr && 2.0f * static_cast<float>(centre->width) < freeWidth;
+        frame = lower ? NHud::GetHUDLowerBG(m_pTextureManager, m_layoutIndex, m_customHud) : centre;
+    }
+    if (frame == nullptr)
+        return;
+    auto *leftPiece = new CSprite(frame);
+    auto *rightPiece = new CSprite(frame);
+    leftPiece->SetAlignment(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
+    leftPiece->SetPosition(std::round(left + inset), kBackdropY);
+    rightPiece->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    rightPiece->SetPosition(std::round(right - inset), kBackdropY);
+    m_backdrop->AddChild(leftPiece);
+    m_backdrop->AddChild(rightPiece);
+    m_sidePieces = {leftPiece, rightPiece};
+    WidenSidePieces(leftPiece, rightPiece, left, right, m_bounds[2], m_bounds[3]);
+    if (!lower)
+        return;
+    if (m_customHud)
+    {
+        // Along the bottom edge, the left one mirrored.
+        const float y = static_cast<float>(metrics->fullLogicalHeight) - kLowerBackdropRise;
+        for (CSprite *piece : m_sidePieces)
+            piece->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
+        leftPiece->SetPosition(std::round(left), y);
+        leftPiece->SetScaleX(-leftPiece->GetScale().x);
+        rightPiece->SetPosition(std::round(right), y);
+        return;
+    }
+    // Stood on end just outside the boards, the left one mirrored.
+    for (CSprite *piece : m_sidePieces)
+    {
+        piece->SetAngle(270.0f);
+        piece->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    }
+    const float half = leftPiece->GetHalfHeight() * leftPiece->GetScale().y;
+    leftPiece->SetPosition(std::round(left - half), kLowerBackdropY);
+    leftPiece->SetScaleY(-leftPiece->GetScale().y);
+    rightPiece->SetPosition(std::round(right + half), kLowerBackdropY);
+}
+
 void CGameHudScreen::BuildSides()
 {
     const float centreX = std::round((m_bounds[0] + m_bounds[1]) / 2.0f);
@@ -198,6 +265,8 @@ void CGameHudScreen::BuildSides()
         const float x = side == 0 ? m_bounds[0] + halfWidth : m_bounds[1] - halfWidth;
         bar->SetPosition(std::round(x), std::round(bar->GetHeight() / 2.0f));
         m_root->AddChild(bar);
+        // Two bolts run along the fill to its far end.
+        bar->AddLightning();
         m_bars[side] = bar;
         m_lives[side] = bar->GetLivesText();
         RegisterText(kLivesText[side], m_lives[side]);
@@ -393,13 +462,17 @@ void CGameHudScreen::Uninit()
     m_binCost = nullptr;
     UnregisterText(kBinCostText);
     m_layout.reset();
-    m_strip.reset();
+    if (m_backdrop)
+        m_backdrop->DeleteChildren();
+    m_backdrop.reset();
+    m_centreStrip = nullptr;
+    m_sidePieces = {};
 }
 
 void CGameHudScreen::Draw()
 {
-    if (m_strip)
-        m_strip->Render(true);
+    if (m_backdrop)
+        m_backdrop->Render(true);
     if (m_layout)
         m_layout->Render(true);
     if (m_widgets)

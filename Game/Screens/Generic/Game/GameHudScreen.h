@@ -77,6 +77,9 @@ public:
     static constexpr const char *kName = "GameHudScreen";
     static constexpr const char *kSheet = "in_game_hud";
     static constexpr const char *kStripSprite = "side_hud_bg";
+    static constexpr float kBackdropY = 160.0f;
+    static constexpr float kLowerBackdropRise = 65.5f;
+    static constexpr float kLowerBackdropY = 62.5f;
     static constexpr const char *kLayoutFolder = "Assets/JSON/UILayout/";
     static constexpr const char *kLayoutFile = "game_hud.json";
     static constexpr const char *kSignalLayout = "signal_ingame.json";
@@ -253,7 +256,9 @@ public:
 
     const SGameHudData &GetData() const { return m_data; }
     CCompoundSprite *GetLayout() const { return m_layout.get(); }
-    CSprite *GetStrip() const { return m_strip.get(); }
+    // The background pieces beside the boards (left, right; null where none) and the strip between them.
+    CSprite *GetSidePiece(std::size_t index) const { return index < 2 ? m_sidePieces[index] : nullptr; }
+    CSprite *GetCentreStrip() const { return m_centreStrip; }
     CInput *GetInputInUse() const { return m_inputInUse; }
     CBasePositionableObject *GetRoot() const { return m_root.get(); }
 
@@ -303,6 +308,7 @@ private:
         float elapsed = 0.0f;
     };
     void BuildSides();
+    void BuildBackdrop();
     void BuildTexts();
     void BuildAudioIcon();
     void CheckCustomSheet();
@@ -326,7 +332,10 @@ private:
     SGameHudData m_data;
     CInput *m_inputInUse = nullptr;
     std::unique_ptr<CCompoundSprite> m_layout;
-    std::unique_ptr<CSprite> m_strip;
+    // Under the root and drawn first: the centre strip and the side pieces.
+    std::unique_ptr<CBasePositionableObject> m_backdrop;
+    CSprite *m_centreStrip = nullptr;
+    std::array<CSprite *, 2> m_sidePieces {};
     std::array<float, 4> m_panelArea {};
     std::array<float, 4> m_bounds {};
     std::int32_t m_towerPickLocks = 0;
