@@ -90,7 +90,12 @@ void C_GameMusicManager::Update(float dt)
                 m_musicManager->StopMusic(m_currentTrack);
         }
     }
-    m_musicManager->SetMusicVolume(m_currentLevel * kVolumeScale);
+    m_musicManager->SetMusicVolume(m_currentLevel * m_volumeFactor * kVolumeScale);
+}
+
+void C_GameMusicManager::SetVolumeFactor(float factor)
+{
+    m_volumeFactor = std::clamp(factor, 0.0f, 1.0f);
 }
 
 void C_GameMusicManager::Suspend()
@@ -112,7 +117,7 @@ void C_GameMusicManager::StartPlayback(bool stopFirst)
     if (IsMuted())
         return;
     m_musicManager->PlayMusic(m_currentTrack, true);
-    m_musicManager->SetMusicVolume(m_currentLevel * kVolumeScale);
+    m_musicManager->SetMusicVolume(m_currentLevel * m_volumeFactor * kVolumeScale);
 }
 
 void C_GameMusicManager::LoadTrack(const std::string &name)

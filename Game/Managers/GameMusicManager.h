@@ -50,6 +50,9 @@ public:
     bool IsSwitchPending() const { return m_switchPending; }
     float GetCurrentLevel() const { return m_currentLevel; }
     float GetTargetLevel() const { return m_targetLevel; }
+    // Multiplies the level the engine receives without changing the fades (0..1; 1 normally).
+    void SetVolumeFactor(float factor);
+    float GetVolumeFactor() const { return m_volumeFactor; }
 
     // The level the music fades to while it should sound; screens set it directly.
     float m_fullLevel = 1.0f;
@@ -67,6 +70,7 @@ private:
     bool m_switchPending = false;
     float m_targetLevel = 1.0f;
     float m_currentLevel = 0.5f;
+    float m_volumeFactor = 1.0f;
     CMusicManager *m_musicManager = nullptr;
     bool *m_musicSetting = nullptr;
 };

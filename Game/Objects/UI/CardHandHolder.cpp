@@ -137,7 +137,8 @@ CardHandHolder::CardHandHolder(CGameSystemPointers *own, CRoundManager *opponent
     m_width = kHandBarWidth + endWidth;
 
     // Next-card preview; the mini look over the full one gives the closed row's scale.
-    m_nextFace = new CBattleCardDisplayItem(next, HandCardKind(next), false);
+    m_textures = textures;
+    m_nextFace = MakeDisplay(next, false);
     const float fullWidth = m_nextFace->GetScaledWidth();
     m_nextFace->SetMini(true);
     m_closedScale = fullWidth > 0.0f ? m_nextFace->GetScaledWidth() / fullWidth : 1.0f;
@@ -148,7 +149,7 @@ CardHandHolder::CardHandHolder(CGameSystemPointers *own, CRoundManager *opponent
     AddChild(m_nextContainer);
     m_nextPop = new CPoppingObject(transitions, ePoppingState_Shown, eTransition_QuadOut, eTransition_QuadOut, 0.2f);
     m_nextContainer->AddChild(m_nextPop);
-    m_nextLocked = new CBattleCardDisplayItem(next, HandCardKind(next), true);
+    m_nextLocked = MakeDisplay(next, true);
     m_nextLocked->SetShown(false);
     m_nextPop->AddChild(m_nextFace);
     m_nextPop->AddChild(m_nextLocked);
@@ -160,7 +161,7 @@ CardHandHolder::CardHandHolder(CGameSystemPointers *own, CRoundManager *opponent
     const bool mouse = input != nullptr && input->IsMousePointer();
     for (std::size_t i = 0; i < kSlotCount; ++i)
     {
-        m_displays[i] = new CBattleCardDisplayItem(hand[i], HandCardKind(hand[i]), true);
+        m_displays[i] = MakeDisplay(hand[i], true);
         auto *button = new CColouredButton(input, kCardButtonName, false, 0.0f, 0.0f, m_displays[i]->GetWidth(),
                                            m_displays[i]->GetHeight());
         button->SetAlphaF(0.0f, 4);
@@ -504,6 +505,13 @@ std::int32_t CardHandHolder::GetCardIndex(const CBaseButton *card) const
     return -1;
 }
 
+CBattleCardDisplayItem *CardHandHolder::MakeDisplay(const SBattleCardInfo *card, bool mini) const
+{
+    auto *display = new CBattleCardDisplayItem(card, HandCardKind(card), mini);
+    display->SetLook(m_textures, m_own != nullptr ? m_own->m_pFontManager : nullptr);
+    return display;
+}
+
 CColouredButton *CardHandHolder::GetCardButton(std::size_t slot) const
 {
     return slot < kSlotCount ? m_cardButtons[slot] : nullptr;
@@ -519,7 +527,7 @@ void CardHandHolder::SetCard(std::size_t slot, const SBattleCardInfo *card)
     m_displays[slot]->SetCard(card, HandCardKind(card), !m_open);
     if (lock.dark == nullptr)
     {
-        lock.dark = new CBattleCardDisplayItem(card, HandCardKind(card), !m_open);
+        lock.dark = MakeDisplay(card, !m_open);
         lock.dark->SetTint(true, CRGBA(51, 51, 51, 255));
         lock.darkContainer->AddChild(lock.dark);
     }

@@ -135,9 +135,12 @@ private:
     void SetUnlockPulseScale(std::size_t slot, float t);
     void RefreshRoundLock(std::size_t slot);
     bool IsSlotLocked(std::size_t slot) const;
+    // A display of the card drawn with the hand's managers.
+    CBattleCardDisplayItem *MakeDisplay(const SBattleCardInfo *card, bool mini) const;
 
     CGameSystemPointers *m_own;
     CRoundManager *m_opponentQueue;
+    CTextureManager *m_textures = nullptr;
     CSpriteButton *m_toggle = nullptr;
     CBaseButton *m_holderButton = nullptr;
     CSprite *m_holderSprite = nullptr;

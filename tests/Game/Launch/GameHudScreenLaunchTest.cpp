@@ -14,6 +14,7 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/GameMusicManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Game/Game.h"
@@ -21,7 +22,11 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/Game/CashDisplay.h"
 #include "Game/Objects/UI/Game/HealthBar.h"
+#include "Game/Objects/UI/Game/LiveStatsDisplay.h"
+#include "Game/Objects/UI/Game/RoundStartDisplay.h"
+#include "Game/Objects/UI/Lightning.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/UI/ZorbSpawnQueue.h"
@@ -196,6 +201,14 @@ CGameHudScreen *HlSecondHud(CUIDriver &driver, const SHlMatch &open, const SGame
     driver.RunFrames(2);
     return second;
 }
+// The lightning bolts below an object.
+std::size_t HlCountLightning(CBasePositionableObject &object)
+{
+    std::size_t count = 0;
+    for (CBasePositionableObject &child : object.GetChildren())
+        count += (dynamic_cast<CLightning *>(&child) != nullptr ? 1u : 0u) + HlCountLightning(child);
+    return count;
+}
 } // namespace GameHudScreenLaunchTestDetail
 
 using namespace GameHudScreenLaunchTestDetail;
@@ -255,6 +268,44 @@ TEST(GameHudScreenLaunch, EachDeviceOpensItsLayoutAndShowsTheRound)
             // The tablet's panels open with it and stay.
             EXPECT_EQ(HlOpenChildren(open.hud, "TowerSelectionScreen"), 1u);
             EXPECT_EQ(HlOpenChildren(open.hud, "ZorbSpawningScreen"), 1u);
+        }
+        // The layout's cash display: on the phone's banner, on the tablet's lower banner 5 right of its middle;
+        // the round-start banner and the send strip between the boards; no audience figures offline.
+        CCashDisplay *cash = open.hud->GetCashDisplay();
+        ASSERT_NE(cash, nullptr);
+        EXPECT_EQ(open.hud->GetWidgets()->GetCash(), cash);
+        EXPECT_TRUE(cash->IsShownInHierarchy());
+        EXPECT_FLOAT_EQ(cash->GetAccumulatedPosition().x, open.hud->BoardCentreX() + (device.tablet ? 5.0f : 0.0f));
+        if (!device.tablet)
+        {
+            EXPECT_FLOAT_EQ(cash->GetPosition().y, 42.0f);
+        }
+        const std::array<float, 4> &bounds = open.hud->GetBoardBounds();
+        const CRoundStartDisplay *banner = open.hud->GetWidgets()->GetRoundBanner();
+        ASSERT_NE(banner, nullptr);
+        EXPECT_FLOAT_EQ(banner->GetPosition().x, open.hud->BoardCentreX());
+        EXPECT_FLOAT_EQ(banner->GetPosition().y, std::round((bounds[2] + bounds[3]) * 0.4f));
+        const ZorbSpawnQueue *strip = open.hud->GetWidgets()->GetSentQueue();
+        ASSERT_NE(strip, nullptr);
+        EXPECT_FLOAT_EQ(strip->GetPosition().x, open.hud->BoardCentreX());
+        EXPECT_FLOAT_EQ(strip->GetPosition().y, 90.0f);
+        EXPECT_EQ(open.hud->GetWidgets()->GetLiveStats(), nullptr);
+        // The centre strip between the boards; on the wide phone a side piece outside each board edge; two
+        // bolts along each bar's fill.
+        ASSERT_NE(open.hud->GetCentreStrip(), nullptr);
+        EXPECT_FLOAT_EQ(open.hud->GetCentreStrip()->GetPosition().x, open.hud->BoardCentreX());
+        EXPECT_FLOAT_EQ(open.hud->GetCentreStrip()->GetPosition().y, CGameHudScreen::kBackdropY);
+        if (device.wide)
+        {
+            ASSERT_NE(open.hud->GetSidePiece(0), nullptr);
+            ASSERT_NE(open.hud->GetSidePiece(1), nullptr);
+            EXPECT_FLOAT_EQ(open.hud->GetSidePiece(0)->GetPosition().x, std::round(bounds[0] + 1.0f));
+            EXPECT_FLOAT_EQ(open.hud->GetSidePiece(1)->GetPosition().x, std::round(bounds[1] - 1.0f));
+        }
+        for (std::size_t side = 0; side < 2; ++side)
+        {
+            ASSERT_NE(open.hud->GetHealthBar(side), nullptr);
+            EXPECT_EQ(HlCountLightning(*open.hud->GetHealthBar(side)), 2u) << side;
         }
         // The local side 0's tower panel stands against the left edge.
         if (const auto *towers = dynamic_cast<CTowerSelectionScreen *>(open.hud->FindChildScreen("TowerSelectionScreen")))
@@ -323,6 +374,11 @@ TEST(GameHudScreenLaunch, TheFrameFollowsLivesLatencyCountdownSandboxAndCustomSh
     EXPECT_FALSE(sandbox->GetHealthBar(1)->IsShown());
     EXPECT_EQ(sandbox->GetNameText(1)->GetText(), CGameHudScreen::kSandboxText);
     EXPECT_TRUE(sandbox->GetNameText(1)->IsShownInHierarchy());
+    ASSERT_NE(sandbox->GetCashDisplay(), nullptr);
+    EXPECT_FALSE(sandbox->GetCashDisplay()->IsShown());
+    const std::array<float, 4> &sandboxBounds = sandbox->GetBoardBounds();
+    EXPECT_FLOAT_EQ(sandbox->GetWidgets()->GetRoundBanner()->GetPosition().x,
+                    std::round(sandbox->BoardCentreX() + (sandboxBounds[1] - sandboxBounds[0]) / 4.0f));
     rules->m_values.sandboxGame = 0;
     CBaseScreen::MarkForClose(sandbox);
     driver.RunFrames(2);
@@ -430,17 +486,23 @@ class CHlRecorderDevice : public CRecordingInterface
 public:
     int IsAvailable() const override { return 1; }
     bool IsRecording() const override { return recording; }
+    bool IsRecordingPaused() const override { return paused; }
     bool recording = false;
+    bool paused = false;
 };
 
 // The recording-audio icon stands above the boards' bottom edge, its animation paused, only when the player
-// records with audio commentary; it is at full opacity while the match's recorder records, else at 0.2.
+// records with audio commentary; it is at full opacity while the match's recorder records and is not paused,
+// else at 0.2. The music plays at 0.6 while the commentary (audio or face camera) is recorded, else at 1.
 TEST(GameHudScreenLaunch, TheAudioIconShowsWhetherTheCommentaryIsRecorded)
 {
     CHlRecorderDevice recorder;
+    C_GameMusicManager *music = C_GameMusicManager::GetInstance();
     for (const bool commentary : {false, true})
     {
         SCOPED_TRACE(commentary);
+        recorder.recording = false;
+        recorder.paused = false;
         CUIDriver driver(HlOptions(960, 640, false, commentary));
         SHlMatch open;
         CRecordingInterface *own = nullptr;
@@ -449,12 +511,19 @@ TEST(GameHudScreenLaunch, TheAudioIconShowsWhetherTheCommentaryIsRecorded)
             bundle.m_pScreenRecorder = &recorder;
             bundle.m_pProfile->SetRecordingOn(true);
             bundle.m_pProfile->SetAudioCommentaryOn(commentary);
+            bundle.m_pProfile->SetFaceCamCommentaryOn(!commentary);
             packet.recordMatch = true;
         }));
         CCompoundSprite *icon = open.hud->GetAudioIcon();
         if (!commentary)
         {
             EXPECT_EQ(icon, nullptr);
+            recorder.recording = true;
+            driver.RunFrames(2);
+            EXPECT_FLOAT_EQ(music->GetVolumeFactor(), CGameHudScreen::kCommentaryMusicFactor) << "face camera";
+            recorder.recording = false;
+            driver.RunFrames(2);
+            EXPECT_FLOAT_EQ(music->GetVolumeFactor(), 1.0f);
             driver.GetGame().GetSystemPointers()->m_pScreenRecorder = own;
             continue;
         }
@@ -466,15 +535,26 @@ TEST(GameHudScreenLaunch, TheAudioIconShowsWhetherTheCommentaryIsRecorded)
         driver.RunFrames(2);
         EXPECT_FLOAT_EQ(icon->GetAnimation()->GetTime(), paused);
         EXPECT_NEAR(icon->GetAlpha(0), CGameHudScreen::kAudioIconIdleAlpha, 0.01f);
+        EXPECT_FLOAT_EQ(music->GetVolumeFactor(), 1.0f);
         recorder.recording = true;
         driver.RunFrames(2);
         EXPECT_NEAR(icon->GetAlpha(0), 1.0f, 0.01f);
+        EXPECT_FLOAT_EQ(music->GetVolumeFactor(), CGameHudScreen::kCommentaryMusicFactor);
         EXPECT_FALSE(driver.SaveScreenshot("hud_audio_icon.png").empty());
+        recorder.paused = true;
+        driver.RunFrames(2);
+        EXPECT_NEAR(icon->GetAlpha(0), CGameHudScreen::kAudioIconIdleAlpha, 0.01f);
+        EXPECT_FLOAT_EQ(music->GetVolumeFactor(), 1.0f) << "paused";
+        recorder.paused = false;
         recorder.recording = false;
         driver.RunFrames(2);
         EXPECT_NEAR(icon->GetAlpha(0), CGameHudScreen::kAudioIconIdleAlpha, 0.01f);
+        recorder.recording = true;
+        driver.RunFrames(2);
+        EXPECT_FLOAT_EQ(music->GetVolumeFactor(), CGameHudScreen::kCommentaryMusicFactor);
         driver.GetGame().GetSystemPointers()->m_pScreenRecorder = own;
     }
+    EXPECT_FLOAT_EQ(music->GetVolumeFactor(), 1.0f) << "the music comes back when the HUD goes";
 }
 
 // The power-played banner comes from its authored layout: both ribbons take the power category's tints, the
@@ -920,6 +1000,13 @@ TEST(GameHudScreenLaunch, BinCostSpyStripAndCannedChatFollowThePacketAndRules)
     EXPECT_FLOAT_EQ(spy->GetPosition().x, std::round(hud->GetBoardBounds()[1] - 15.0f));
     EXPECT_FLOAT_EQ(spy->GetPosition().y, 40.0f);
     EXPECT_EQ(HlOpenChildren(hud, "CannedChatScreen"), 1u);
+    // Against a live opponent the audience figures stand 10 in from the far end of the boards, running leftwards.
+    const CLiveStatsDisplay *stats = hud->GetWidgets()->GetLiveStats();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_FLOAT_EQ(stats->GetPosition().x, std::round(hud->GetBoardBounds()[1] - 10.0f));
+    EXPECT_FLOAT_EQ(stats->GetPosition().y, 28.0f);
+    ASSERT_NE(stats->GetViewersText(), nullptr);
+    EXPECT_LT(stats->GetViewersText()->GetPosition().x, 0.0f);
     CBaseScreen::MarkForClose(hud);
     driver.RunFrames(2);
 }

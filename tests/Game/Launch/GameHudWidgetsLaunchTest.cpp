@@ -5,6 +5,11 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/UI/CardHandHolder.h"
 #include "Game/Objects/UI/Game/CashDisplay.h"
+#include "Game/Objects/UI/HudEffects.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Math/Transitions/Transitions.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/ZorbSpawnQueue.h"
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
@@ -13,9 +18,13 @@
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Font/TextObject.h"
+#include "Platform/Shared/ScreenMetrics.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 
 namespace GameHudWidgetsLaunchTestDetail
@@ -154,5 +163,132 @@ TEST(GameHudWidgetsLaunch, OnlyACardDraggedUpwardsOutOfTheFanIsPlayed)
     EXPECT_FALSE(hand->AreButtonsDisabled());
     EXPECT_TRUE(hand->IsCardButtonShown(2));
     EXPECT_EQ(hand->GetCard(2), &card);
+}
+
+// The hand stands 91 units inside the local half's outer board edge at the bottom. On a phone it rides a panel
+// that its toggle slides out of the screen (the buttons wait, the card positions leave the slide out) and back;
+// on a tablet it hangs from the widgets' root where the container put it. A finger on the hand brings the bin,
+// which goes when it lifts; a touch that begins away from the hand closes it.
+TEST(GameHudWidgetsLaunch, TheHandStandsInsideTheLocalEdgeAndThePhonePanelSlidesAway)
+{
+    struct SHandDevice
+    {
+        int width;
+        int height;
+        bool tablet;
+        const char *picture;
+    };
+    for (const SHandDevice &device : {SHandDevice {960, 640, false, "hud_card_panel_away.png"},
+                                      SHandDevice {2048, 1536, true, "hud_card_hand_tablet.png"}})
+    {
+        SCOPED_TRACE(device.picture);
+        CUIDriver::SOptions options;
+        options.width = device.width;
+        options.height = device.height;
+        options.tablet = device.tablet;
+        CUIDriver driver(options);
+        CGameScreen *match = nullptr;
+        CGameHudScreen *hud = OpenCardMatch(driver, match);
+        ASSERT_NE(hud, nullptr);
+        CGameHudWidgets *widgets = hud->GetWidgets();
+        CardHandHolder *hand = hud->GetCardHand();
+        ASSERT_NE(hand, nullptr);
+        CBasePositionableObject *container = widgets->GetCardContainer();
+        ASSERT_NE(container, nullptr);
+        const std::array<float, 4> &bounds = hud->GetBoardBounds();
+        const float height = static_cast<float>(GetScreenMetrics()->logicalHeight);
+        EXPECT_FLOAT_EQ(container->GetPosition().x, std::round(bounds[0] + CGameHudWidgets::kCardInset));
+        EXPECT_FLOAT_EQ(container->GetPosition().y,
+                        std::round(device.tablet ? height - CGameHudWidgets::kTabletCardLift
+                                                 : std::min(bounds[3], height) - CGameHudWidgets::kPhoneCardLift));
+        CPoppingObject *panel = widgets->GetCardPanel();
+        if (device.tablet)
+        {
+            EXPECT_EQ(panel, nullptr);
+            EXPECT_EQ(hand->GetParent(), container->GetParent());
+            EXPECT_FLOAT_EQ(hand->GetAccumulatedPosition().x, container->GetAccumulatedPosition().x);
+            EXPECT_FLOAT_EQ(hand->GetAccumulatedPosition().y, container->GetAccumulatedPosition().y);
+            if (driver.HasGraphics())
+            {
+                EXPECT_FALSE(driver.SaveScreenshot(device.picture).empty());
+            }
+        }
+        else
+        {
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(hand->GetParent(), panel);
+            EXPECT_FLOAT_EQ(panel->GetWidth(), hand->m_width);
+            ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, CardHandHolder::kToggleButtonName));
+            ASSERT_TRUE(driver.RunUntil([&] { return panel->GetState() == ePoppingState_Hidden; }, kHudOpenFrames));
+            EXPECT_TRUE(hand->AreButtonsDisabled());
+            EXPECT_FLOAT_EQ(panel->GetPosition().x, std::round(-hand->m_width));
+            EXPECT_FLOAT_EQ(hud->GetCardSlotPosition(0).x, hand->GetCardPosition(0).x - panel->GetPosition().x);
+            if (driver.HasGraphics())
+            {
+                EXPECT_FALSE(driver.SaveScreenshot(device.picture).empty());
+            }
+            ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, CardHandHolder::kToggleButtonName));
+            ASSERT_TRUE(driver.RunUntil([&] { return panel->GetState() == ePoppingState_Shown; }, kHudOpenFrames));
+            EXPECT_FALSE(hand->AreButtonsDisabled());
+            EXPECT_FLOAT_EQ(panel->GetPosition().x, 0.0f);
+        }
+
+        CPoppingObject *bin = hud->GetBin();
+        ASSERT_NE(bin, nullptr);
+        EXPECT_EQ(bin->GetState(), ePoppingState_Hidden);
+        // The bin is there while the finger is on the hand, and goes when it lifts; the fan stays open.
+        CBaseButton *holder = nullptr;
+        for (CBaseButton *button : hand->GetButtons())
+            if (button->GetName() == CardHandHolder::kHolderButtonName)
+                holder = button;
+        ASSERT_NE(holder, nullptr);
+        CVec2 bar;
+        ASSERT_TRUE(holder->GetWorldCentre(bar));
+        driver.PressAt(bar);
+        ASSERT_TRUE(driver.RunUntil([&] { return bin->GetState() == ePoppingState_Shown; }, kHudOpenFrames));
+        EXPECT_TRUE(hand->IsOpen());
+        driver.ReleaseAt(bar);
+        ASSERT_TRUE(driver.RunUntil([&] { return bin->GetState() == ePoppingState_Hidden; }, kHudOpenFrames));
+        ASSERT_TRUE(hand->IsOpen());
+        // A touch that begins away from the hand closes it at once.
+        hand->Open();
+        const CVec2 away(std::round(bounds[1] - 40.0f), std::round(bounds[2] + 60.0f));
+        driver.PressAt(away);
+        EXPECT_TRUE(driver.RunUntil([&] { return !hand->IsOpen(); }, 20)) << "well before it closes by itself";
+        driver.ReleaseAt(away);
+        driver.RunFrames(1);
+    }
+}
+
+// The smoke puff of the authored layout stays on the HUD 0.05 s longer than its animation plays.
+TEST(GameHudWidgetsLaunch, TheSmokePuffOutlivesItsAnimationByAFraction)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kHudMenuFrames));
+    CTransitions pool;
+    NHud::HudEffectDisplay display(&pool, nullptr);
+    NHud::HudEffect smoke = NHud::CreateSmokeEffect(CVec2(100.0f, 80.0f), &pool,
+                                                    driver.GetGame().GetSystemPointers()->m_pTextureManager);
+    auto *puff = dynamic_cast<CCompoundSprite *>(smoke.object);
+    ASSERT_NE(puff, nullptr);
+    ASSERT_NE(puff->GetAnimation(), nullptr);
+    const float length = puff->GetAnimation()->GetLength();
+    ASSERT_GT(length, 0.0f);
+    display.Add(smoke);
+    constexpr float kStep = 0.01f;
+    float elapsed = 0.0f;
+    while (!display.GetEffects().empty() && elapsed < length + 1.0f)
+    {
+        pool.Update(kStep);
+        display.ProcessAll(kStep);
+        elapsed += kStep;
+        if (elapsed < length + 0.04f)
+        {
+            ASSERT_EQ(display.GetEffects().size(), 1u) << elapsed;
+        }
+    }
+    EXPECT_TRUE(display.GetEffects().empty());
+    EXPECT_NEAR(elapsed, length + 0.05f, 0.025f) << "removed in the frame after its transition ends";
 }
 } // namespace GameHudWidgetsLaunchTestDetail

@@ -182,3 +182,22 @@ TEST(GameMusicManager, KillSwitchAndMissingEngine)
     EXPECT_FALSE(music.IsMusicEnabled());
 }
 }
+
+// The volume factor scales what the engine receives at once, keeps the fade levels as they are and is held
+// within 0..1.
+TEST_F(GameMusicManagerTest, TheVolumeFactorScalesTheEngineLevelOnly)
+{
+    PlayAtFull("musicMain.mp3");
+    m_music.SetVolumeFactor(0.6f);
+    m_music.Update(0.1f);
+    EXPECT_FLOAT_EQ(m_engine.volume, 0.6f * 0.75f);
+    EXPECT_FLOAT_EQ(m_music.GetCurrentLevel(), 1.0f);
+    EXPECT_FLOAT_EQ(m_music.GetTargetLevel(), 1.0f);
+    m_music.SetVolumeFactor(2.0f);
+    EXPECT_FLOAT_EQ(m_music.GetVolumeFactor(), 1.0f);
+    m_music.SetVolumeFactor(-1.0f);
+    EXPECT_FLOAT_EQ(m_music.GetVolumeFactor(), 0.0f);
+    m_music.SetVolumeFactor(1.0f);
+    m_music.Update(0.1f);
+    EXPECT_FLOAT_EQ(m_engine.volume, 0.75f);
+}

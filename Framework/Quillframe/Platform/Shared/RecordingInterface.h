@@ -28,6 +28,8 @@ public:
     virtual void SetFaceCamEnabled(bool enabled) { (void)enabled; }
     // A recording is running (paused or not).
     virtual bool IsRecording() const { return false; }
+    // A running recording is paused.
+    virtual bool IsRecordingPaused() const { return false; }
     virtual void PauseRecording() {}
     virtual void ResumeRecording() {}
     virtual void StopRecording() {}

@@ -245,6 +245,8 @@ void BattleCardPlacementScreen::Init(IScreenData *data)
         m_spare = new CBattleCardDisplayItem(m_card, withPower ? 3 : 1);
         m_spare->SetPosition(m_cardOffset);
         m_spare->SetShown(false);
+        for (CBattleCardDisplayItem *display : {m_shown, m_spare})
+            display->SetLook(m_pTextureManager, m_pFontManager);
         m_container->AddChild(m_spare);
         m_animator = std::make_unique<CTransitionAnimator>(m_pTransitions);
         m_animator->AttachTarget(m_shown);

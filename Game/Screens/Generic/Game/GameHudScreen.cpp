@@ -3,6 +3,7 @@
 #include "Game/Data/GameValues.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Managers/GameMusicManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
@@ -10,9 +11,11 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/AbilityListHolder.h"
 #include "Game/Objects/UI/CardHandHolder.h"
+#include "Game/Objects/UI/Game/CashDisplay.h"
 #include "Game/Objects/UI/Game/HealthBar.h"
 #include "Game/Objects/UI/CannedChat/CannedChatScreen.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
+#include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Game/GameHudWidgets.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -63,9 +66,12 @@ CGameHudScreen::CGameHudScreen(CGameSystemPointers *bundle)
 
 CGameHudScreen::~CGameHudScreen()
 {
+    C_GameMusicManager::GetInstance()->SetVolumeFactor(1.0f);
     DeletePowerWidgets();
     m_widgets.reset();
     m_root->DeleteChildren();
+    if (m_backdrop)
+        m_backdrop->DeleteChildren();
 }
 
 void CGameHudScreen::RequestAssets()
@@ -123,22 +129,12 @@ void CGameHudScreen::Init(IScreenData *data)
     m_widgets = std::make_unique<CGameHudWidgets>(*this, m_data);
     const SScreenMetrics *metrics = GetScreenMetrics();
     const float width = static_cast<float>(metrics->logicalWidth);
-    const float height = static_cast<float>(metrics->logicalHeight);
     if (m_pTextureManager != nullptr)
     {
         if (SCompoundSprite *definition = m_pTextureManager->LoadCompound(kLayoutFolder, kLayoutFile))
             m_layout = std::make_unique<CCompoundSprite>(CVec2(std::round(width / 2.0f), kTopBarOffset), definition, nullptr);
-        // The strip sits where the board layout left it: the left edge for side 0, the right for side 1.
-        const bool watching = m_data.localSide != 0 && m_data.localSide != 1;
-        if (SSpriteInfo *strip = m_pTextureManager->GetSpriteInfoPtr(kSheet, kStripSprite);
-            strip != nullptr && IsWidescreenPhone() && !watching)
-        {
-            m_strip = std::make_unique<CSprite>(strip);
-            const float x = m_data.localSide == 0 ? strip->width / 2.0f : width - strip->width / 2.0f;
-            m_strip->SetPosition(std::round(x), std::round(height / 2.0f));
-            m_strip->SetScale(CVec2(1.0f, height / std::max(1.0f, strip->height)));
-        }
     }
+    BuildBackdrop();
     BuildSides();
     BuildTexts();
     BuildAudioIcon();
@@ -175,6 +171,80 @@ void CGameHudScreen::CheckCustomSheet()
     QXAssert(false, kNoCustomSheet);
 }
 
+void CGameHudScreen::BuildBackdrop()
+{
+    m_backdrop = std::make_unique<CBasePositionableObject>();
+    if (m_pTextureManager == nullptr)
+        return;
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float left = m_bounds[0];
+    const float right = m_bounds[1];
+    const float freeWidth = static_cast<float>(metrics->logicalWidth) - (right - left);
+    SSpriteInfo *centre = NHud::GetHUDCenterStrip(m_pTextureManager, m_layoutIndex, m_customHud);
+    if (centre != nullptr)
+    {
+        m_centreStrip = new CSprite(centre);
+        m_centreStrip->SetPosition(BoardCentreX(), kBackdropY);
+        m_backdrop->AddChild(m_centreStrip);
+    }
+    const CGameSystemPointers *own = LocalSide();
+    const bool cards = own != nullptr && own->m_pGameRules != nullptr && own->m_pGameRules->m_values.useCards;
+    const bool tablet = metrics->deviceClass == SScreenMetrics::kDeviceTablet;
+    const bool wide = !tablet && IsWidescreenPhone();
+    // The piece and how far inside the board edges the two stand.
+    SSpriteInfo *frame = nullptr;
+    float inset = 1.0f;
+    bool lower = false;
+    if (!tablet && (cards || !wide))
+    {
+        if (freeWidth > 0.0f)
+            frame = NHud::GetHUDSideBG(m_pTextureManager, m_layoutIndex, m_customHud);
+        inset = cards ? 1.0f : 0.0f;
+    }
+    else if (wide)
+        frame = NHud::GetHUDSideBG(m_pTextureManager, m_layoutIndex, m_customHud);
+    else
+    {
+        lower = centre != nullptr && 2.0f * static_cast<float>(centre->width) < freeWidth;
+        frame = lower ? NHud::GetHUDLowerBG(m_pTextureManager, m_layoutIndex, m_customHud) : centre;
+    }
+    if (frame == nullptr)
+        return;
+    auto *leftPiece = new CSprite(frame);
+    auto *rightPiece = new CSprite(frame);
+    leftPiece->SetAlignment(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
+    leftPiece->SetPosition(std::round(left + inset), kBackdropY);
+    rightPiece->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    rightPiece->SetPosition(std::round(right - inset), kBackdropY);
+    m_backdrop->AddChild(leftPiece);
+    m_backdrop->AddChild(rightPiece);
+    m_sidePieces = {leftPiece, rightPiece};
+    WidenSidePieces(leftPiece, rightPiece, left, right, m_bounds[2], m_bounds[3]);
+    if (!lower)
+        return;
+    if (m_customHud)
+    {
+        // Along the bottom edge, the left one mirrored.
+        const float y = static_cast<float>(metrics->fullLogicalHeight) - kLowerBackdropRise;
+        for (CSprite *piece : m_sidePieces)
+            piece->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
+        leftPiece->SetPosition(std::round(left), y);
+        leftPiece->SetScaleX(-leftPiece->GetScale().x);
+        rightPiece->SetPosition(std::round(right), y);
+        return;
+    }
+    // Stood on end just outside the boards, the left one mirrored.
+    for (CSprite *piece : m_sidePieces)
+    {
+        piece->SetAngle(270.0f);
+        piece->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    }
+    const float half = leftPiece->GetHalfHeight() * leftPiece->GetScale().y;
+    leftPiece->SetPosition(std::round(left - half), kLowerBackdropY);
+    leftPiece->SetScaleY(-leftPiece->GetScale().y);
+    rightPiece->SetPosition(std::round(right + half), kLowerBackdropY);
+}
+
 void CGameHudScreen::BuildSides()
 {
     const float centreX = std::round((m_bounds[0] + m_bounds[1]) / 2.0f);
@@ -195,6 +265,8 @@ void CGameHudScreen::BuildSides()
         const float x = side == 0 ? m_bounds[0] + halfWidth : m_bounds[1] - halfWidth;
         bar->SetPosition(std::round(x), std::round(bar->GetHeight() / 2.0f));
         m_root->AddChild(bar);
+        // Two bolts run along the fill to its far end.
+        bar->AddLightning();
         m_bars[side] = bar;
         m_lives[side] = bar->GetLivesText();
         RegisterText(kLivesText[side], m_lives[side]);
@@ -363,6 +435,7 @@ void CGameHudScreen::SubscribeObservers()
 void CGameHudScreen::Uninit()
 {
     CZorbsBaseScreen::Uninit();
+    C_GameMusicManager::GetInstance()->SetVolumeFactor(1.0f);
     m_widgets.reset();
     DeletePowerWidgets();
     for (const auto &[name, text] : std::map<std::string, CTextObject *>(GetNamedTexts()))
@@ -384,17 +457,22 @@ void CGameHudScreen::Uninit()
     m_timerText = nullptr;
     m_rulesButton = nullptr;
     m_rulesSlider = nullptr;
+    m_cashDisplay = nullptr;
     m_bin = nullptr;
     m_binCost = nullptr;
     UnregisterText(kBinCostText);
     m_layout.reset();
-    m_strip.reset();
+    if (m_backdrop)
+        m_backdrop->DeleteChildren();
+    m_backdrop.reset();
+    m_centreStrip = nullptr;
+    m_sidePieces = {};
 }
 
 void CGameHudScreen::Draw()
 {
-    if (m_strip)
-        m_strip->Render(true);
+    if (m_backdrop)
+        m_backdrop->Render(true);
     if (m_layout)
         m_layout->Render(true);
     if (m_widgets)
@@ -458,13 +536,16 @@ void CGameHudScreen::ProcessDisplays(float dt)
     m_signalLook = SignalLook(m_latency ? m_latency() : GetAverageLatency());
     if (m_signal != nullptr)
         m_signal->SetAnimationTime(static_cast<float>(m_signalLook));
-    if (m_audioIcon != nullptr)
     {
-        // Full while the match's recorder records the commentary.
+        // The icon is full and the music lowered while the match's recorder records the commentary.
         const CPlayerProfileV1 *player = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
         const CRecordingInterface *recorder = m_data.gameScreen != nullptr ? m_data.gameScreen->GetMatchRecorder() : nullptr;
-        const bool live = player != nullptr && player->IsAudioCommentaryOn() && recorder != nullptr && recorder->IsRecording();
-        m_audioIcon->SetAlphaRecursive(live ? 1.0f : kAudioIconIdleAlpha, CSprite::kAllCorners);
+        const bool recording = recorder != nullptr && recorder->IsRecording() && !recorder->IsRecordingPaused();
+        const bool audio = recording && player != nullptr && player->IsAudioCommentaryOn();
+        const bool faceCam = recording && player != nullptr && player->IsFaceCamCommentaryOn();
+        if (m_audioIcon != nullptr)
+            m_audioIcon->SetAlphaRecursive(audio ? 1.0f : kAudioIconIdleAlpha, CSprite::kAllCorners);
+        C_GameMusicManager::GetInstance()->SetVolumeFactor(audio || faceCam ? kCommentaryMusicFactor : 1.0f);
     }
     const CGameSystemPointers *own = LocalSide();
     const CGameProfile *ownProfile = own != nullptr ? own->m_pGameProfile : nullptr;
@@ -583,9 +664,27 @@ bool CGameHudScreen::CloseOpenChild(const char *name)
     return true;
 }
 
+CCashDisplay *CGameHudScreen::BuildCashDisplay(CBasePositionableObject &parent, float x, float y, bool shiftIncome)
+{
+    CGameSystemPointers *own = LocalSide();
+    if (own == nullptr || own->m_pGameProfile == nullptr)
+        return nullptr;
+    m_cashDisplay = new CCashDisplay(own, m_pEventManager, 0, shiftIncome);
+    m_cashDisplay->SetPosition(std::round(x), std::round(y));
+    m_cashDisplay->SetShown(!IsSandbox());
+    parent.AddChild(m_cashDisplay);
+    return m_cashDisplay;
+}
+
+bool CGameHudScreen::HasLiveOpponent() const
+{
+    return m_data.packet != nullptr && m_data.packet->onlineMatch && m_data.games[0] != nullptr &&
+           m_data.games[1] != nullptr;
+}
+
 CVec2 CGameHudScreen::GetCardSlotPosition(std::size_t slot) const
 {
-    return m_cardHand != nullptr ? m_cardHand->GetCardPosition(slot) : CVec2();
+    return m_widgets != nullptr ? m_widgets->GetCardPosition(slot) : CVec2();
 }
 
 void CGameHudScreen::AddPanel(CBaseScreen *panel, IScreenData *data, float priority)

@@ -21,6 +21,7 @@
 class CCompoundSprite;
 class AbilityListHolder;
 class CardHandHolder;
+class CCashDisplay;
 class CGameHudWidgets;
 class CGame;
 class CGameScreen;
@@ -76,12 +77,16 @@ public:
     static constexpr const char *kName = "GameHudScreen";
     static constexpr const char *kSheet = "in_game_hud";
     static constexpr const char *kStripSprite = "side_hud_bg";
+    static constexpr float kBackdropY = 160.0f;
+    static constexpr float kLowerBackdropRise = 65.5f;
+    static constexpr float kLowerBackdropY = 62.5f;
     static constexpr const char *kLayoutFolder = "Assets/JSON/UILayout/";
     static constexpr const char *kLayoutFile = "game_hud.json";
     static constexpr const char *kSignalLayout = "signal_ingame.json";
     static constexpr const char *kAudioLayout = "audio_icon.json";
     static constexpr float kAudioIconRise = 50.0f;   // above the boards' bottom edge
     static constexpr float kAudioIconIdleAlpha = 0.2f; // while the recorder does not record the commentary
+    static constexpr float kCommentaryMusicFactor = 0.6f; // music volume while the commentary is recorded
     static constexpr const char *kPowerIconSheet = "powers_icons";
     static constexpr const char *kRuleIconSheet = "rule_icons";
     static constexpr const char *kWidgetFont = "verodizu_24";
@@ -184,6 +189,13 @@ public:
     CTextObject *GetCountdownText() const { return m_countdownText; }
     std::size_t GetBannerLetterCount() const { return m_bannerLetters.size(); }
     CPoppingObject *GetBin() const { return m_bin; }
+    // The device layout puts the local side's cash display under parent at (x, y); the phone shifts its income row.
+    CCashDisplay *BuildCashDisplay(CBasePositionableObject &parent, float x, float y, bool shiftIncome);
+    CCashDisplay *GetCashDisplay() const { return m_cashDisplay; }
+    // An online match against a present opponent.
+    bool HasLiveOpponent() const;
+    // The popper of the rules button; null without one.
+    CPoppingObject *GetRulesSlider() const { return m_rulesSlider; }
     CSpriteButton *GetRulesButton() const { return m_rulesButton; }
     bool IsCustomHud() const { return m_customHud; }
     // The room's HUD image index (the custom sheet's number less one).
@@ -191,6 +203,8 @@ public:
     bool IsSandbox() const;
     // Left, right, top, bottom of both boards.
     const std::array<float, 4> &GetBoardBounds() const { return m_bounds; }
+    // The middle of both boards, rounded.
+    float BoardCentreX() const;
     std::string m_roundFormat = "Round %d";
     std::string m_phaseLabel = "Pregame";
     const std::string &GetPendingDestination() const { return m_pendingDestination; }
@@ -245,7 +259,9 @@ public:
 
     const SGameHudData &GetData() const { return m_data; }
     CCompoundSprite *GetLayout() const { return m_layout.get(); }
-    CSprite *GetStrip() const { return m_strip.get(); }
+    // The background pieces beside the boards (left, right; null where none) and the strip between them.
+    CSprite *GetSidePiece(std::size_t index) const { return index < 2 ? m_sidePieces[index] : nullptr; }
+    CSprite *GetCentreStrip() const { return m_centreStrip; }
     CInput *GetInputInUse() const { return m_inputInUse; }
     CBasePositionableObject *GetRoot() const { return m_root.get(); }
 
@@ -273,8 +289,6 @@ protected:
     CTextObject *MakeText(const std::string &text, const char *font);
     // A piece of the HUD's sheet; null when missing.
     SSpriteInfo *HudSprite(const char *name) const;
-    // The middle of both boards, rounded.
-    float BoardCentreX() const;
     // Lets the power buttons take the touches (each layout decides which; none once disabled).
     virtual void ProcessPowerButtons();
     // The button-consumed flag of this input pass.
@@ -285,6 +299,7 @@ protected:
     CTextObject *m_timerText = nullptr;
     CSpriteButton *m_rulesButton = nullptr;
     CPoppingObject *m_rulesSlider = nullptr;
+    CCashDisplay *m_cashDisplay = nullptr; // under the root
     // The HUD's tree: every widget of the frame and the layouts hangs below it.
     std::unique_ptr<CBasePositionableObject> m_root;
 
@@ -296,6 +311,7 @@ private:
         float elapsed = 0.0f;
     };
     void BuildSides();
+    void BuildBackdrop();
     void BuildTexts();
     void BuildAudioIcon();
     void CheckCustomSheet();
@@ -319,7 +335,10 @@ private:
     SGameHudData m_data;
     CInput *m_inputInUse = nullptr;
     std::unique_ptr<CCompoundSprite> m_layout;
-    std::unique_ptr<CSprite> m_strip;
+    // Under the root and drawn first: the centre strip and the side pieces.
+    std::unique_ptr<CBasePositionableObject> m_backdrop;
+    CSprite *m_centreStrip = nullptr;
+    std::array<CSprite *, 2> m_sidePieces {};
     std::array<float, 4> m_panelArea {};
     std::array<float, 4> m_bounds {};
     std::int32_t m_towerPickLocks = 0;

@@ -191,10 +191,8 @@ void CGameHudScreen::HandleEvent(CShowRulesButton *event, bool &)
 
 void CGameHudScreen::HandleEvent(CCardPlacementDone *, bool &)
 {
-    if (m_cardHand == nullptr)
-        return;
-    m_cardHand->EnableButtons();
-    m_cardHand->ShowCardButtons();
+    if (m_widgets != nullptr)
+        m_widgets->ReturnHand();
 }
 
 void CGameHudScreen::HandleEvent(CAddLifeVampireEffect *event, bool &)

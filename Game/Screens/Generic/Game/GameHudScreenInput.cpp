@@ -67,6 +67,8 @@ void CGameHudScreen::HandleBoardTap()
     CInput *input = m_inputInUse;
     if (input == nullptr)
         return;
+    if (m_widgets != nullptr)
+        m_widgets->HandleHandInput(input);
     if (m_towerPickLocks < 1 && input->IsTouchInState(0, CInput::eTouchState_Ended))
         if (CBaseTower *tower = TowerUnderRelease())
         {

@@ -90,9 +90,7 @@ void CGameHudScreen::OpenCannedChat()
 {
     const CGameSystemPointers *own = LocalSide();
     const bool ghost = own != nullptr && own->m_pGameRules != nullptr && own->m_pGameRules->m_values.ghostModeGame;
-    const bool live = m_data.packet != nullptr && m_data.packet->onlineMatch && m_data.games[0] != nullptr &&
-                      m_data.games[1] != nullptr;
-    if (!live && !ghost)
+    if (!HasLiveOpponent() && !ghost)
         return;
     CZorbsBaseScreen *chat =
         GetScreenForParadigm(CCannedChatScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);

@@ -28,6 +28,8 @@ constexpr float kPhoneTabSlide = 45.0f;
 constexpr float kPhoneTabSlideInsets = 55.0f;
 constexpr float kPhoneInsetRaise = 10.0f;
 constexpr float kPhoneRulesRaise = 40.0f;
+constexpr float kPhoneCashY = 42.0f;
+constexpr float kPhoneTimerY = 25.0f;
 constexpr const char *kPhoneTowerSelection = "TowerSelectionScreen";
 // Screens over the boards that hide a narrow phone's corner buttons while open.
 constexpr const char *kPhoneCoveringScreens[] = {"TowerPlacementScreen", "TowerUpgradeScreen", "TowerUpgradeMenu",
@@ -64,12 +66,13 @@ void CGameHudScreen_Phone::BuildLoadout(const std::vector<std::string> &)
     banner->SetPosition(centreX, 0.0f);
     m_root->AddChild(banner);
     CTextObject *round = MakeRoundText();
-    // The round on the banner's upper half, the timer below it.
-    round->SetPosition(0.0f, MathHelper::Round(banner->GetHalfHeight() * banner->GetScale().y * 0.5f));
+    // The round at the banner's top, the timer and the cash below it.
+    round->RefreshVertices();
+    round->SetPosition(0.0f, MathHelper::Round(round->GetHalfHeight() * round->GetScale().y + 2.0f));
     banner->AddChild(round);
     m_timerText = MakeText("01:14", kHudFont);
     m_timerText->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-    m_timerText->SetPosition(-13.0f, MathHelper::Round(banner->GetHalfHeight() * banner->GetScale().y * 1.4f));
+    m_timerText->SetPosition(-13.0f, kPhoneTimerY);
     banner->AddChild(m_timerText);
     if (SSpriteInfo *hourglass = HudSprite("hourglass_icon"))
     {
@@ -77,6 +80,7 @@ void CGameHudScreen_Phone::BuildLoadout(const std::vector<std::string> &)
         icon->SetPosition(MathHelper::Round(-3.0f - icon->GetHalfWidth() * icon->GetScale().x), 0.0f);
         m_timerText->AddChild(icon);
     }
+    BuildCashDisplay(*banner, 0.0f, kPhoneCashY, true);
 
     BuildRulesButton(*m_root, CVec2(centreX, usableHeight - kPhoneRulesRaise));
 

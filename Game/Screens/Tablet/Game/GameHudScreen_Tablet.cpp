@@ -19,6 +19,7 @@ namespace
 {
 constexpr std::size_t kTabletMaxPowers = 3;
 constexpr float kTabletRulesY = -105.0f;
+constexpr float kTabletCashX = 5.0f;
 } // namespace
 
 CGameHudScreen_Tablet::CGameHudScreen_Tablet(CGameSystemPointers *bundle) : CGameHudScreen(bundle)
@@ -97,6 +98,7 @@ void CGameHudScreen_Tablet::BuildLoadout(const std::vector<std::string> &)
         icon->SetPosition(MathHelper::Round(-3.0f - icon->GetHalfWidth() * icon->GetScale().x), 0.0f);
         m_timerText->AddChild(icon);
     }
+    BuildCashDisplay(*bottom, kTabletCashX, 48.0f - t, false);
     BuildRulesButton(*bottom, CVec2(0.0f, kTabletRulesY));
     // The quit control: a see-through coloured button right of the timer on the lower banner, the "Quit?"
     // caption at its centre and the flag before it.
