@@ -79,11 +79,13 @@ protected:
     }
 
     // The tower factory over the program's towers, their sprites over a sheet "towers" that holds every frame
-    // the tower sprite files name; aircraft the towers launch go to the queue.
+    // the tower sprite files name (the other sheets as authored); aircraft the towers launch go to the queue.
     void EquipTowers(CTowerFactory &towers, CWeaponFactory &weapons, std::vector<std::unique_ptr<CAircraft>> &queued)
     {
         m_loader = std::make_unique<CTextureLoader>(m_fileIO.get());
         m_textures = std::make_unique<CTextureManager>(m_loader.get(), m_fileIO.get());
+        // The authored sheets hold the upgrade icons and avatars the definitions name.
+        EXPECT_TRUE(m_textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
         m_textures->CreateTexture("towers", "towers.png", eTextureType_None, eTextureSize_Low, false);
         std::vector<std::string> frames = {"FirePosition"};
         for (const auto &file :

@@ -68,7 +68,10 @@ public:
         m_fileIO = std::make_unique<CDesktopFileIO>("zgtest", root.string());
         m_loader = std::make_unique<CTextureLoader>(m_fileIO.get());
         m_textures = std::make_unique<CTextureManager>(m_loader.get(), m_fileIO.get());
-        // One sheet holding every frame the tower sprite files name.
+        // The authored sheets (upgrade icons and avatars), when the tree has them, and one sheet holding every
+        // frame the tower sprite files name.
+        if (fs::exists(root / "Assets/Textures/SpriteInfo.xml"))
+            m_textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false);
         m_textures->CreateTexture("towers", "towers.png", eTextureType_None, eTextureSize_Low, false);
         std::vector<std::string> frames = {"FirePosition"};
         for (const fs::directory_entry &file : fs::directory_iterator(root / kTowerSpriteFolder))

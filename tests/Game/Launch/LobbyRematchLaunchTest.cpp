@@ -13,8 +13,10 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
+#include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Platform/Shared/AdManager.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
@@ -109,15 +111,21 @@ TEST(LobbyRematchLaunch, TheWinnerDoublesThePrizeOnceAndReportsTheOpponent)
     std::vector<std::string> &granted = bundle->m_pProfile->m_social.RewardedMatches;
     granted.erase(std::remove(granted.begin(), granted.end(), "match-7#medallions"), granted.end());
     const std::uint64_t before = bundle->m_pProfile->m_levels.Medallions;
+    bundle->m_pAdManager->SetAdvertReady("medallions", 50);
     ASSERT_TRUE(driver.Tap("LobbyScreen", CLobbyModule_Rematch::kDoublePrizeName));
     ASSERT_FALSE(bundle->m_pAdHandler->GetRewardedAdRequests().empty());
     EXPECT_EQ(bundle->m_pAdHandler->GetRewardedAdRequests().back(),
               std::make_pair(std::string("arenawinnings"), std::string("ArenaPrize_WATCHAD")));
-    CEventManager *events = bundle->m_pEventManager;
-    events->SendEvent(new CAdRewardEvent("arenawinnings", "medallions", 50));
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            auto *popup = dynamic_cast<CPopupScreenBase *>(driver.FindScreen(CRewardedAdPopup::kName));
+            return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
+        },
+        kRematchFrames));
     EXPECT_EQ(bundle->m_pProfile->m_levels.Medallions, before) << "nothing before the advert has ended";
-    events->SendEvent(new CAdEndedEvent());
-    EXPECT_EQ(bundle->m_pProfile->m_levels.Medallions, before + 50);
+    ASSERT_TRUE(driver.Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
+    ASSERT_TRUE(driver.RunUntil([&] { return bundle->m_pProfile->m_levels.Medallions == before + 50; }, kRematchFrames));
+    CEventManager *events = bundle->m_pEventManager;
     events->SendEvent(new CAdRewardEvent("arenawinnings", "medallions", 50));
     events->SendEvent(new CAdEndedEvent());
     EXPECT_EQ(bundle->m_pProfile->m_levels.Medallions, before + 50) << "a repeated callback grants nothing";

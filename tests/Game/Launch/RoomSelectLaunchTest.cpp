@@ -27,6 +27,7 @@
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Platform/Shared/AdManager.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,9 @@ TEST(RoomSelectLaunch, AWatchAdEntryByHowItsAdvertisementGoes)
         ASSERT_NE(at.menu, nullptr);
         at.pointers()->m_pRoomList->FindRoom("Copper")->watchAdToEnter = true;
         at.pointers()->m_pAdHandler->SetAllowedPlacement("medallions");
+        // An advert is ready unless the case is the one where none will show (then the request says so itself).
+        if (!test.willNotShow)
+            at.pointers()->m_pAdManager->SetAdvertReady("medallions", 1);
         CRoomSelectScreen *rooms = at.OpenRooms();
         ASSERT_NE(rooms, nullptr);
         ASSERT_NE(rooms->FindCard("Copper"), nullptr);
@@ -291,8 +295,12 @@ TEST(RoomSelectLaunch, AWatchAdEntryByHowItsAdvertisementGoes)
         // The deck's first button update enables the watch-ad button of the card near the centre.
         ASSERT_TRUE(at.idle.run.RunUntil([&] { return !rooms->FindCard("Copper")->m_secondButton->IsDisabled(); }));
         ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomCopper_WATCHAD"));
-        ASSERT_TRUE(at.idle.run.RunUntil([&] { return rooms->IsWaitingForAdEntry(); }));
-        EXPECT_TRUE(rooms->IsLoadingOverlayShown());
+        // Without an advert the request itself announces that none will show: the entry does not wait.
+        if (!test.willNotShow)
+        {
+            ASSERT_TRUE(at.idle.run.RunUntil([&] { return rooms->IsWaitingForAdEntry(); }));
+            EXPECT_TRUE(rooms->IsLoadingOverlayShown());
+        }
         ASSERT_FALSE(at.pointers()->m_pAdHandler->GetRewardedAdRequests().empty());
         EXPECT_EQ(at.pointers()->m_pAdHandler->GetRewardedAdRequests().back(),
                   std::make_pair(std::string("freeplay"), std::string("Room_WATCHAD")));

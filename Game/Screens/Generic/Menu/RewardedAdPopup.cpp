@@ -110,7 +110,8 @@ bool CRewardedAdPopup::GrantReward()
     else if (m_advert.sReward == "medallions")
         profile->AddMedallions(amount, "Advert " + m_advert.sPlacement, false);
     else
-        return false;
+        // Another reward ("arenawinnings", "freeplay", ...) is granted by the screen that asked for the advert.
+        return true;
     // Saved before anyone hears of it, past the one-save-a-second limit: a restart finds the reward and no second
     // one is paid. A failed write leaves the saved file as it was and the reward marked for the next save.
     profile->RequestUpload(CPlayerProfileV1::kUploadPriority);

@@ -43,7 +43,8 @@ protected:
     void OnAnswer() override;
 
 private:
-    // Adds the reward to the profile and saves it; false when nothing was granted.
+    // Adds an energy or medallion reward to the profile and saves it; whether a reward is to be announced (another
+    // kind is announced for its asker to grant).
     bool GrantReward();
 
     static CRewardedAdPopup *s_open;
