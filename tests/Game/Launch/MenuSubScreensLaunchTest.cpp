@@ -298,6 +298,11 @@ TEST(MenuSubScreensLaunch, SettingsSwitchesWriteAndSaveTheProfile)
 
     // The toast shows for 0.2 + 3 + 0.2 s; a second one fades in from where the first stands.
     CTextObject *toast = settings->GetToastText();
+    // Timed from a fresh toast: waiting for the save above may have run any number of frames.
+    for (int i = 0; i < 40 && ToastAlpha(*toast) > 0.0f; ++i)
+        idle.run.driver->RunFrameWithStep(0.1);
+    ASSERT_FLOAT_EQ(ToastAlpha(*toast), 0.0f);
+    settings->ShowToast("Music enabled");
     for (int i = 0; i < 32; ++i)
         idle.run.driver->RunFrameWithStep(0.1);
     EXPECT_GT(ToastAlpha(*toast), 0.0f);
