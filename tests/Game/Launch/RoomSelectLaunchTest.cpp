@@ -51,7 +51,7 @@ struct SRoomDef
 // The menu at idle, online, with the given assault rooms as the whole room list.
 struct SRoomsAtIdle
 {
-    explicit SRoomsAtIdle(const std::vector<SRoomDef> &defs)
+    explicit SRoomsAtIdle(const std::vector<SRoomDef> &defs, std::string modeName = "Assault") : mode(std::move(modeName))
     {
         CRoomSelectScreen::ResetStatics();
         menu = idle.Reach();
@@ -63,7 +63,7 @@ struct SRoomsAtIdle
         {
             json_spirit::mObject room;
             room["name"] = def.name;
-            room["gameMode"] = "Assault";
+            room["gameMode"] = mode;
             room["entryCost"] = def.cost;
             room["payout"] = def.cost * 2;
             room["enabled"] = true;
@@ -85,7 +85,7 @@ struct SRoomsAtIdle
     // Opens the mode's rooms from the menu and runs until the deck is shown and still.
     CRoomSelectScreen *OpenRooms()
     {
-        menu->HandleButton("AssaultMode", "");
+        menu->HandleButton(mode + "Mode", "");
         if (!idle.run.RunUntil([&] { return idle.Child(CRoomSelectScreen::kName) != nullptr; }))
             return nullptr;
         auto *rooms = dynamic_cast<CRoomSelectScreen *>(idle.Child(CRoomSelectScreen::kName));
@@ -123,6 +123,7 @@ struct SRoomsAtIdle
         return dynamic_cast<CVeLOMatchmakingScreen *>(driver().FindScreen(CVeLOMatchmakingScreen::kName));
     }
 
+    std::string mode;
     SIdleMenu idle;
     CMainMenuScreen *menu = nullptr;
 };
@@ -419,6 +420,59 @@ TEST(RoomSelectLaunch, GoingOfflineAsksOnceAndReloadsTheDeck)
     EXPECT_EQ(rooms->GetCards().size(), 7u);
     EXPECT_EQ(rooms->GetCentredRoom(), 1);
     EXPECT_EQ(at.driver().GetGame().m_pScreenManager->CountScreensNamed(CAlertScreen::kName), 0u);
+}
+
+TEST(RoomSelectLaunch, TheFirstArenaVisitShowsTheArenaRulesOnce)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}, {"Silver", 0, 2, false}}, "Arena");
+    ASSERT_NE(at.menu, nullptr);
+    CPlayerProfileV1 *profile = at.pointers()->m_pProfile;
+    profile->SetViewedScreenHelp("ChampionshipBracketIntro", false);
+    CRoomSelectScreen *rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_TRUE(at.PopupOpen(CAlertScreen::kName));
+    EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "title"), "");
+    EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "message").rfind("1) Medallion entry fee to each arena.\n", 0),
+              0u);
+    EXPECT_TRUE(profile->HasViewedScreenHelp("ChampionshipBracketIntro"));
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("room_select_arena_rules.png").empty());
+    }
+    ASSERT_TRUE(at.driver().Tap(CAlertScreen::kName, "AlertOk"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CAlertScreen::kName) == nullptr; }));
+
+    // The next visit goes straight to the deck.
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "Back"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) == nullptr; }));
+    ASSERT_TRUE(at.driver().RunUntilScreenRunning("SelectPlayScreen", 600));
+    ASSERT_NE(at.OpenRooms(), nullptr);
+    at.driver().RunFrames(3);
+    EXPECT_EQ(at.driver().FindScreen(CAlertScreen::kName), nullptr);
+}
+
+TEST(RoomSelectLaunch, LettingGoTurnsEveryOtherCardBackToItsFront)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}, {"Silver", 0, 2, false}, {"Gold", 0, 3, false}});
+    ASSERT_NE(at.menu, nullptr);
+    CRoomSelectScreen *rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    CRoomScrollerItem *silver = rooms->FindCard("Silver");
+    CRoomScrollerItem *gold = rooms->FindCard("Gold");
+    ASSERT_TRUE(silver != nullptr && gold != nullptr);
+    const auto settled = [&](CRoomScrollerItem *card) { return !card->GetCard()->IsFlipping(); };
+
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "HelpSilver"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return !silver->m_frontShowing && settled(silver); }));
+    // The rules of another card: the first turns back as the touch is let go.
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "HelpGold"));
+    ASSERT_TRUE(at.idle.run.RunUntil(
+        [&] { return silver->m_frontShowing && !gold->m_frontShowing && settled(silver) && settled(gold); }));
+    EXPECT_TRUE(rooms->FindCard("Bronze")->m_frontShowing);
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("room_select_card_rules.png").empty());
+    }
 }
 
 TEST(RoomSelectLaunch, MatchmakingFailuresOpenTheirPopupAndAnswersLeave)

@@ -52,6 +52,12 @@ constexpr const char *kRsOnlineChangedText = "Room availability changed!\n\nThe 
 constexpr const char *kRsRulesChangedText = "Game rules have been updated!\n\nThe battle rooms will be reloaded.";
 constexpr const char *kRsNotConnectedTitle = "NOT CONNECTED!";
 constexpr const char *kRsNotConnectedText = "Unable to detect an internet connection, please connect to a network";
+constexpr const char *kRsChampionshipHelp = "ChampionshipBracketIntro";
+constexpr const char *kRsChampionshipPicture = "battle_arena_rules.json";
+constexpr const char *kRsChampionshipText =
+    "1) Medallion entry fee to each arena.\n2) Winner takes all.\n3) Keep an eye out for Club Arenas as they have "
+    "special new rulesets and maps to play with.\n\nGet medallions by winning, playing Assault or Defensive modes, "
+    "watching videos, or from the Store.";
 constexpr const char *kRsClubInfoText = "This is a super special Club Room.\nNon-members can try Club Rooms once every "
                                       "%s. If you love them, then Join the Club!";
 
@@ -148,6 +154,7 @@ void CRoomSelectScreen::Init(IScreenData *data)
         events->SendEvent(new CHideEarnEnergyEvent());
         events->SendEvent(new CHideTitleEvent());
     }
+    ShowChampionshipIntro();
 
     const SScreenMetrics *metrics = GetScreenMetrics();
     const float width = static_cast<float>(metrics->logicalWidth);
@@ -174,6 +181,19 @@ void CRoomSelectScreen::Init(IScreenData *data)
     m_loadingText->AddChild(textSpinner);
     m_loadingText->SetShown(false);
     RegisterText("loading", m_loadingText);
+}
+
+void CRoomSelectScreen::ShowChampionshipIntro()
+{
+    // The arena's rules are shown once per profile, on the first visit.
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (RoomSelectMatchData().iGameMode != 2 || profile == nullptr || profile->HasViewedScreenHelp(kRsChampionshipHelp))
+        return;
+    profile->SetViewedScreenHelp(kRsChampionshipHelp, true);
+    profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
+    SAlertScreenData data(this, std::string(), kRsChampionshipText);
+    data.sHeaderCompound = kRsChampionshipPicture;
+    OpenAlert(data);
 }
 
 void CRoomSelectScreen::Activate()
@@ -775,8 +795,19 @@ void CRoomSelectScreen::HandleInput(const GameTime &time)
                      m_pSystemPointers->m_pAdHandler->IsAdAllowed("medallions");
     for (std::size_t i = 0; i < cards.size(); ++i)
         cards[i]->UpdateButtons(scrolling || std::abs(static_cast<std::int32_t>(i) - centred) > 1, ads, false);
-    if (!scrolling)
-        ProcessButtons(this);
+    if (scrolling)
+        return;
+    ProcessButtons(this);
+    // Letting go turns every other card that shows its rules back to its front.
+    if (m_pInput == nullptr || !m_pInput->IsTouchInState(0, CInput::eTouchState_Ended))
+        return;
+    for (std::size_t i = 0; i < cards.size(); ++i)
+    {
+        CRoomScrollerItem *card = cards[i];
+        if (static_cast<std::int32_t>(i) != m_selectedRoom && !card->m_frontShowing && card->GetCard() != nullptr &&
+            !card->GetCard()->IsFlipping())
+            card->FlipCard(ads);
+    }
 }
 
 void CRoomSelectScreen::Draw()
@@ -1128,6 +1159,15 @@ bool CRoomSelectScreen::AlertOpen() const
 
 void CRoomSelectScreen::ShowAlert(const std::string &title, const std::string &text, const std::string &suffix)
 {
+    SAlertScreenData data(this, title, text);
+    data.sButtonNameSuffix = suffix;
+    if (suffix == "_SKUUpdate")
+        data.sBoxCompound = "update_popup.json";
+    OpenAlert(data);
+}
+
+void CRoomSelectScreen::OpenAlert(SAlertScreenData &data)
+{
     CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
     CZorbsBaseScreen *alert = GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(),
                                                    m_pSystemPointers);
@@ -1136,8 +1176,6 @@ void CRoomSelectScreen::ShowAlert(const std::string &title, const std::string &t
         delete alert;
         return;
     }
-    SAlertScreenData data(this, title, text);
-    data.sButtonNameSuffix = suffix;
     data.fScale = 0.9f;
     manager->AddScreen(alert, &data, 0, kRsPopupPriority);
 }

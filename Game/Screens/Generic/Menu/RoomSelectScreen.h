@@ -17,6 +17,7 @@
 class CDynamicScroller;
 class CFlashingButton;
 class CRoomScrollerItem;
+class SAlertScreenData;
 class CSprite;
 class CTextObject;
 struct RoomInfo;
@@ -141,6 +142,9 @@ private:
     void OpenMatchmaking(bool close);
     void OpenStore();
     void AbandonAdEntry();
+    // The arena's rules alert on the first arena visit.
+    void ShowChampionshipIntro();
+    void OpenAlert(SAlertScreenData &data);
     void ShowAlert(const std::string &title, const std::string &text, const std::string &suffix);
     void ShowConfirmation(const std::string &title, const std::string &text, const std::string &suffix);
     void MenuToBackScreen(bool clearNext);
