@@ -44,9 +44,13 @@ public:
     }
     const std::string &GetLastAdRequest() const { return m_lastAdRequest; }
     bool GetAttemptCreateAccount() const { return m_attemptCreateAccount; }
-    // A rewarded-ad prompt waits for the next battle; cleared when the menu takes it.
-    bool HasPendingRewardPrompt() const { return m_pendingRewardPrompt; }
-    void SetPendingRewardPrompt(bool pending) { m_pendingRewardPrompt = pending; }
+    // The prompt state: 0 is idle; any other value means a rewarded-ad prompt waits for the next battle (the
+    // matchmaking screen writes 5 when a search starts, 0 when it is cancelled or fails).
+    int GetPromptState() const { return m_promptState; }
+    void SetPromptState(int state) { m_promptState = state; }
+    bool HasPendingRewardPrompt() const { return m_promptState != 0; }
+    void SetPendingRewardPrompt(bool pending) { m_promptState = pending ? 1 : 0; }
+    void ClearPendingPrompt() { m_promptState = 0; }
     // Whether an ad is on show now (the advert popup marks it while it plays).
     bool IsShowingAd() const { return m_showingAd; }
     void SetShowingAd(bool showing) { m_showingAd = showing; }
@@ -108,7 +112,7 @@ private:
     std::string m_starterPackForSale;
     bool m_attemptCreateAccount = false;
     CMainMenuScreen *m_menuScreen = nullptr;
-    bool m_pendingRewardPrompt = false;
+    int m_promptState = 0;
     std::string m_allowedPlacement;
     std::string m_disallowedPlacement;
     std::string m_lastAdRequest;

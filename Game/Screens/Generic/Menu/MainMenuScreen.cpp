@@ -1316,7 +1316,7 @@ bool CMainMenuScreen::ShowPreBattleAdPrompt()
     C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr;
     if (ads != nullptr && ads->HasPendingRewardPrompt())
     {
-        ads->SetPendingRewardPrompt(false);
+        ads->ClearPendingPrompt();
         if (ads->IsAdAllowed("medallions"))
         {
             CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
