@@ -5,24 +5,34 @@
 #include "BaseApplication/AppClass.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/AdHandler.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/RoomScrollerItem.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/Objects/UI/SpriteFromTexture.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/NewCardPopup.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomEntryLabel.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomEntryRules.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectPromotion.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectRules.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Screens.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -31,9 +41,12 @@
 #include "Input/Input.h"
 #include "Loc/Loc.h"
 #include "Loc/LocFormat.h"
+#include "Networking/QXAPI/QXCrossPromo.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
+#include "Platform/Shared/Assert.h"
+#include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -45,6 +58,12 @@ constexpr const char *kRsLabelFont = "verodizu_30_yellow_grey_stroke";
 constexpr const char *kRsNoRoomsFont = "verodizu_30_black_stroke";
 constexpr const char *kRsSheet = "lobby_screen";
 constexpr float kRsPopupPriority = -10.0f;
+constexpr std::int32_t kRsPopupDepth = -10;
+constexpr std::int32_t kRsCardBattleMode = 3;
+// The bottom button's and the banner's pop: in and out over 0.2 s; the one coming in waits 0.1 s.
+constexpr float kRsPopSeconds = 0.2f;
+constexpr float kRsPopDelay = 0.1f;
+constexpr const char *kRsBadgeFolder = "Assets/JSON/UILayout/";
 constexpr float kRsDotGap = 20.0f;
 constexpr float kRsDotDim = 0.5f;
 constexpr const char *kRsRoomUpdateTitle = "ROOM UPDATE";
@@ -155,6 +174,7 @@ void CRoomSelectScreen::Init(IScreenData *data)
         events->SendEvent(new CHideTitleEvent());
     }
     ShowChampionshipIntro();
+    ShowCardPromotion();
 
     const SScreenMetrics *metrics = GetScreenMetrics();
     const float width = static_cast<float>(metrics->logicalWidth);
@@ -194,6 +214,63 @@ void CRoomSelectScreen::ShowChampionshipIntro()
     SAlertScreenData data(this, std::string(), kRsChampionshipText);
     data.sHeaderCompound = kRsChampionshipPicture;
     OpenAlert(data);
+}
+
+void CRoomSelectScreen::ShowCardPromotion()
+{
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
+    CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    if (RoomSelectMatchData().iGameMode != kRsCardBattleMode || profile == nullptr || cards == nullptr ||
+        events == nullptr || !profile->IsServerTimeSynced())
+        return;
+    const auto now = static_cast<std::uint64_t>(std::max<std::int64_t>(0, profile->ServerNowMS()));
+    const SBattleCardInfo *spotlight = cards->GetSpotlightCard(now);
+    if (spotlight == nullptr)
+        return;
+    NRoomSelect::SCardPromotionInputs inputs;
+    inputs.nowMs = now;
+    inputs.lastPopupMs = profile->m_social.LastPromoPopupTime;
+    inputs.lastPopupCard = profile->m_social.LastPromoPopupCard;
+    inputs.spotlightCard = spotlight->name;
+    inputs.meetsSpotlight = profile->MeetsCardUnlockRequirements(*spotlight);
+    if (!cards->IsUpcomingSpotlightCardUnknown(now))
+        if (const SBattleCardInfo *next = cards->GetUpcomingSpotlightCard(now))
+        {
+            inputs.nextCard = next->name;
+            inputs.meetsNext = profile->MeetsCardUnlockRequirements(*next);
+        }
+    if (!NRoomSelect::ShouldShowCardPromotion(inputs))
+        return;
+    events->SendEvent(new COpenMenuPopupEvent("CardPromotionPopup", kRsPopupDepth, nullptr, true, true));
+    profile->m_social.LastPromoPopupTime = now;
+    profile->m_social.LastPromoPopupCard = spotlight->name;
+    profile->MarkDirty();
+    profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
+}
+
+void CRoomSelectScreen::ShowNewCardPopups()
+{
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
+    CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    if (RoomSelectMatchData().iGameMode != kRsCardBattleMode || profile == nullptr || cards == nullptr ||
+        events == nullptr || profile->m_social.NewCards.empty())
+        return;
+    std::vector<std::string> order;
+    for (std::uint32_t i = 0; i < cards->GetCount(); ++i)
+        if (const SBattleCardInfo *card = cards->GetInfo(i))
+            order.push_back(card->name);
+    std::vector<std::string> &seen = profile->m_social.SeenUnlockPopupCards;
+    for (const std::string &card : NRoomSelect::NewCardsToAnnounce(order, profile->m_social.NewCards, seen))
+    {
+        auto *data = new SNewCardPopupData();
+        data->cardName = card;
+        events->SendEvent(new COpenMenuPopupEvent("NewCardPopup", kRsPopupDepth, data, false, false));
+        seen.push_back(card);
+    }
+    profile->MarkDirty();
+    profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
 }
 
 void CRoomSelectScreen::Activate()
@@ -354,6 +431,8 @@ void CRoomSelectScreen::CreateObjects()
 
     m_bottomGroup = new CBasePositionableObject();
     m_root.AddChild(m_bottomGroup);
+    CreateBottomButton(m_bottomGroup);
+    CreateCrossPromo(m_bottomGroup, m_backButton->GetPosition().y - m_backButton->GetScaledHeight() * 0.5f);
 
     m_backGroup->SetPosition(-width, 0.0f);
     m_leaderboardGroup->SetPosition(width, 0.0f);
@@ -364,15 +443,172 @@ void CRoomSelectScreen::CreateObjects()
     m_objectsCreated = true;
 }
 
+void CRoomSelectScreen::CreateBottomButton(CBasePositionableObject *parent)
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float width = static_cast<float>(metrics->logicalWidth);
+    const float height = static_cast<float>(metrics->logicalHeight);
+    m_bottomPopper = new CPoppingObject(m_pSystemPointers, ePoppingState_Hidden, eTransition_BackOut,
+                                        eTransition_QuadOut, kRsPopSeconds);
+    parent->AddChild(m_bottomPopper);
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    const auto compound = [this](const char *file) {
+        SCompoundSprite *definition =
+            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kRsBadgeFolder, file) : nullptr;
+        return new CCompoundSprite(CVec2(), definition, nullptr);
+    };
+    CBaseButton *button = nullptr;
+    CBasePositionableObject *widget = nullptr;
+    if (m_showUpgradesButton && profile != nullptr && profile->HasNewItems())
+    {
+        SSpriteInfo *face = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kRsSheet, "unlock_button_purple")
+                                                         : nullptr;
+        auto *upgrades = new CSpriteChangeButton(m_pInput, "Upgrades", face, face, nullptr, "TAP", true, 0.0f, 0.0f);
+        upgrades->SetScale(0.9f, 0.9f);
+        upgrades->AddDelegate({0xF, eButtonEvent_Clicked, this});
+        CTextObject *label = PopupParts::MakeText(m_pFontManager, kRsLabelFont, "NEW TOWERS\nAVAILABLE",
+                                                  SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        label->SetPosition(0.0f, -5.0f);
+        upgrades->AddChild(label);
+        RegisterText("bottomLabel", label);
+        CCompoundSprite *badge = compound("notification_circle_animation.json");
+        badge->SetPosition(upgrades->GetWidth() * 0.5f - 8.0f, -upgrades->GetHeight() * 0.5f + 8.0f);
+        CTextObject *count = PopupParts::MakeText(m_pFontManager, "verodizu_36", std::to_string(profile->GetNumNewItems()),
+                                                  SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        count->SetScale(0.5f, 0.5f);
+        badge->AddChild(count);
+        upgrades->AddChild(badge);
+        m_bottomBadge = badge;
+        RegisterText("newItems", count);
+        button = upgrades;
+        widget = upgrades;
+    }
+    else if (RoomSelectMatchData().iGameMode == kRsCardBattleMode)
+    {
+        CFlashingButton *deck = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kRsBadgeFolder,
+                                                               "edit_deck_button.json", "Deck", this);
+        CTextObject *label = PopupParts::MakeText(m_pFontManager, kRsLabelFont, "EDIT DECK   ", SPRITE_ALIGNMENT_CENTRE,
+                                                  SPRITE_ALIGNMENT_CENTRE);
+        label->SetPosition(0.0f, -5.0f);
+        deck->AddChild(label);
+        RegisterText("bottomLabel", label);
+        // The badge until the deck screen was seen once, and while a card is new.
+        const bool quiet = profile != nullptr && profile->m_social.NewCards.empty() &&
+                           profile->HasSeenOfferInitial("VeteranCardUpdate");
+        if (!quiet)
+        {
+            CCompoundSprite *badge = compound("notification_animation.json");
+            badge->SetPosition(deck->GetScaledWidth() * 0.5f - 10.0f, -deck->GetScaledHeight() * 0.5f + 8.0f);
+            deck->AddChild(badge);
+            m_bottomBadge = badge;
+        }
+        button = deck;
+        widget = deck;
+    }
+    if (button == nullptr)
+        return;
+    m_bottomButton = button;
+    m_bottomPopper->AddChild(widget);
+    m_bottomPopper->SetPosition(PopupParts::Snap(width * 0.5f),
+                                PopupParts::Snap(height - widget->GetScaledHeight() * 0.5f - 2.0f));
+    AddButton(button);
+    m_bottomPopper->PopIn(0.0f);
+}
+
+void CRoomSelectScreen::CreateCrossPromo(CBasePositionableObject *parent, float rowTop)
+{
+    m_crossPromoRoom.clear();
+    m_crossPromoURL.clear();
+    QXManager *web = QXManager::Instance();
+    QXCrossPromo *promos = web != nullptr ? web->GetCrossPromo() : nullptr;
+    if (!QXAssert(promos != nullptr, "Missing cross promo") || promos->GetPromos().empty())
+        return;
+    const SQXPromo *promo = promos->FindPromo("arena");
+    if (promo == nullptr)
+        return;
+    StartUsingAsset(CAssetBag::eAssetType_Texture, promo->textureName);
+    m_crossPromoPopper = new CPoppingObject(m_pSystemPointers, ePoppingState_Hidden, eTransition_BackOut,
+                                            eTransition_QuadOut, kRsPopSeconds);
+    parent->AddChild(m_crossPromoPopper);
+    m_crossPromoButton =
+        new CSpriteButtonFromTexture(m_pInput, "CrossPromo", promo->textureName, m_pTextureManager, true, 0.0f, 0.0f);
+    m_crossPromoButton->AddDelegate({0xF, eButtonEvent_Clicked, this});
+    m_crossPromoButton->SetShown(false);
+    m_crossPromoButton->SetDisabled(true);
+    m_crossPromoPopper->AddChild(m_crossPromoButton);
+    m_crossPromoPopper->SetPosition(PopupParts::Snap(static_cast<float>(GetScreenMetrics()->logicalWidth) * 0.5f),
+                                    PopupParts::Snap(rowTop + 6.0f));
+    AddButton(m_crossPromoButton);
+    m_crossPromoRoom = NRoomSelect::CrossPromoRoomOfTags(promo->tags);
+    m_crossPromoURL = promo->link;
+}
+
+void CRoomSelectScreen::UpdateCrossPromo()
+{
+    if (m_crossPromoRoom.empty() || m_crossPromoPopper == nullptr)
+        return;
+    const CRoomScrollerItem *centred = CardAt(GetCentredRoom());
+    const bool promoted = centred != nullptr && centred->GetRoomName() == m_crossPromoRoom;
+    CPoppingObject *in = promoted ? m_crossPromoPopper : m_bottomPopper;
+    CPoppingObject *out = promoted ? m_bottomPopper : m_crossPromoPopper;
+    if (out != nullptr)
+        out->PopOut(0.0f);
+    if (in != nullptr)
+        in->PopIn(kRsPopDelay);
+    m_crossPromoButton->SetShown(promoted);
+    m_crossPromoButton->SetDisabled(!promoted);
+}
+
+void CRoomSelectScreen::OpenCrossPromo()
+{
+    if (m_crossPromoURL.empty())
+        return;
+    QFAnalytics::Instance()->LogEvent(AnalyticsEventBuilder("CrossPromoClick")
+                                          .AddAnalyticsString("clicked", "1")
+                                          .AddAnalyticsString("type", "arena")
+                                          .AddAnalyticsString("URL", m_crossPromoURL),
+                                      true, 0, 2);
+    // The address comes from the promotion document: only https on an allowed host is opened.
+    if (CVornSpecialEvents::IsAllowedURL(m_crossPromoURL))
+        CCore::OpenURL(m_crossPromoURL);
+    else
+        QX_PRINT("Promotion address refused: not https on an allowed host");
+}
+
+void CRoomSelectScreen::OpenWithData(const std::string &screenName, std::unique_ptr<IScreenData> data)
+{
+    if (auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent()))
+    {
+        menu->OpenSubScreen(screenName, std::move(data));
+        return;
+    }
+    CBaseScreen *parent = GetParent() != nullptr ? GetParent() : m_pScreenManager;
+    CZorbsBaseScreen *screen = GetScreenForParadigm(screenName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (parent == nullptr || screen == nullptr)
+    {
+        delete screen;
+        return;
+    }
+    m_openedData = std::move(data);
+    parent->AddScreen(screen, m_openedData.get(), 0, -1.0f);
+}
+
 void CRoomSelectScreen::DeleteObjects()
 {
     m_pending.Clear();
     for (CBaseButton *button : m_cardButtons)
         RemoveButton(button);
     m_cardButtons.clear();
-    for (CFlashingButton *button : {m_backButton, m_leaderboardButton})
+    for (CBaseButton *button : {static_cast<CBaseButton *>(m_backButton), static_cast<CBaseButton *>(m_leaderboardButton),
+                                m_bottomButton, static_cast<CBaseButton *>(m_crossPromoButton)})
         if (button != nullptr)
             RemoveButton(button);
+    m_bottomButton = nullptr;
+    m_bottomBadge = nullptr;
+    m_crossPromoButton = nullptr;
+    m_bottomPopper = m_crossPromoPopper = nullptr;
+    UnregisterText("newItems");
+    UnregisterText("bottomLabel");
     for (const auto &named : std::vector<std::string> {"noRooms"})
         UnregisterText(named);
     for (CRoomScrollerItem *card : GetCards())
@@ -703,7 +939,10 @@ void CRoomSelectScreen::ProcessSlide(float dt)
     if (m_state == eRoomSelect_SlidingOut)
         LeaveToNextScreen();
     else
+    {
         m_state = eRoomSelect_Running;
+        ShowNewCardPopups();
+    }
 }
 
 void CRoomSelectScreen::Process(const GameTime &time)
@@ -754,6 +993,7 @@ void CRoomSelectScreen::Process(const GameTime &time)
         if (offline != m_offline && !AlertOpen() && m_state == eRoomSelect_Running)
             ShowAlert(kRsRoomUpdateTitle, kRsOnlineChangedText, "_SKUUpdate");
         m_offline = offline;
+        UpdateCrossPromo();
     }
 
     if (m_waitingForAdEntry && m_adWaitRunning)
@@ -860,6 +1100,8 @@ void CRoomSelectScreen::HandleButton(const std::string &name, CBaseButton *butto
         TransitionOut();
         m_nextAction = "Reload";
     }
+    else if (name == "CrossPromo")
+        OpenCrossPromo();
     else if (name == "ConfirmYes_ClubInfo")
         TransitionOut();
     else if (name == "ConfirmNo_ClubInfo")
@@ -1105,12 +1347,17 @@ void CRoomSelectScreen::LeaveToNextScreen()
     else if (action == "Leaderboard")
     {
         MarkForClose(this);
-        open("LeaderboardScreen", nullptr);
+        auto data = std::make_unique<SLeaderboardScreenData>();
+        data->sTargetScreen = kName;
+        data->iGameMode = RoomSelectMatchData().iGameMode;
+        OpenWithData("LeaderboardScreen", std::move(data));
     }
     else if (action == "Deck")
     {
         MarkForClose(this);
-        open("BattleCardDeckScreen", nullptr);
+        auto data = std::make_unique<SBattleCardDeckScreenData>();
+        data->menuState = "CardBattleMode";
+        OpenWithData("BattleCardDeckScreen", std::move(data));
     }
     else if (action == "Upgrades")
     {

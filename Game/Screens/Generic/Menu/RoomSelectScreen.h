@@ -16,6 +16,8 @@
 
 class CDynamicScroller;
 class CFlashingButton;
+class CPoppingObject;
+class CSpriteButtonFromTexture;
 class CRoomScrollerItem;
 class SAlertScreenData;
 class CSprite;
@@ -121,11 +123,32 @@ public:
     bool IsAdWaitRunning() const { return m_adWaitRunning; }
     // Deck items by the room names the deck shows, in deck order.
     std::vector<std::string> GetDeckRoomNames() const;
+    // The button under the deck ("Upgrades" or "Deck"; null when none) and its popper.
+    CBaseButton *GetBottomButton() const { return m_bottomButton; }
+    CPoppingObject *GetBottomPopper() const { return m_bottomPopper; }
+    // The bottom button's badge; null when it has none.
+    CBasePositionableObject *GetBottomBadge() const { return m_bottomBadge; }
+    // The cross-promotion banner (null when none), its popper, the room it belongs to and its address.
+    CSpriteButtonFromTexture *GetCrossPromoButton() const { return m_crossPromoButton; }
+    CPoppingObject *GetCrossPromoPopper() const { return m_crossPromoPopper; }
+    const std::string &GetCrossPromoRoom() const { return m_crossPromoRoom; }
+    const std::string &GetCrossPromoURL() const { return m_crossPromoURL; }
 
 private:
     void CreateObjects();
     void DeleteObjects();
     void DeleteLoadingWidgets();
+    // The card-of-the-week popup when it is due (card battles, server time known).
+    void ShowCardPromotion();
+    // A popup for every new card not announced yet (card battles, after the slide-in).
+    void ShowNewCardPopups();
+    void CreateBottomButton(CBasePositionableObject *parent);
+    void CreateCrossPromo(CBasePositionableObject *parent, float rowTop);
+    // The banner shows while its room is centred, the bottom button otherwise.
+    void UpdateCrossPromo();
+    void OpenCrossPromo();
+    // Opens the screen in this screen's place; the data lives as long as the screen needs it.
+    void OpenWithData(const std::string &screenName, std::unique_ptr<IScreenData> data);
     void CreateRoomDeck(CBasePositionableObject *parent);
     void CreateRoomCard(CRoomScrollerItem &item, const RoomInfo &room, bool enabled);
     void RefreshRoomCards();
@@ -165,6 +188,15 @@ private:
     CTextObject *m_loadingText = nullptr;
     CFlashingButton *m_backButton = nullptr;
     CFlashingButton *m_leaderboardButton = nullptr;
+    CPoppingObject *m_bottomPopper = nullptr;
+    CBaseButton *m_bottomButton = nullptr;
+    CBasePositionableObject *m_bottomBadge = nullptr;
+    CPoppingObject *m_crossPromoPopper = nullptr;
+    CSpriteButtonFromTexture *m_crossPromoButton = nullptr;
+    std::string m_crossPromoRoom;
+    std::string m_crossPromoURL;
+    // Data of a screen opened without the menu to keep it.
+    std::unique_ptr<IScreenData> m_openedData;
     std::vector<CSprite *> m_scrollDots;
     std::vector<CBaseButton *> m_cardButtons;
 

@@ -1,0 +1,432 @@
+#include "Game/Launch/StartUpRun.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Events/EventManager.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/SpriteFromTexture.h"
+#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/NewCardPopup.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/Screens/StandInScreen.h"
+#include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Networking/QXAPI/QXCrossPromo.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Networking/Services/SpecialEvents.h"
+#include "Platform/Shared/Core.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace RoomSelectExtrasLaunchDetail
+{
+using StartUpRunDetail::SIdleMenu;
+
+// The menu at idle with three rooms of one mode as the whole room list; the card battle tutorial is done.
+struct SExtrasAtIdle
+{
+    explicit SExtrasAtIdle(std::string modeName) : mode(std::move(modeName))
+    {
+        CRoomSelectScreen::ResetStatics();
+        // No cloud back-up alert left asked for by an earlier walk in this process.
+        MainMenuFlags::cloudBackupPending = false;
+    }
+    ~SExtrasAtIdle() { CRoomSelectScreen::ResetStatics(); }
+
+    bool Reach()
+    {
+        menu = idle.Reach();
+        if (menu == nullptr)
+            return false;
+        game().SetConnectivity(eREACH_WiFi);
+        json_spirit::mArray definitions;
+        std::int32_t order = 0;
+        for (const char *name : {"Bronze", "Silver", "Gold"})
+        {
+            json_spirit::mObject room;
+            room["name"] = name;
+            room["gameMode"] = mode;
+            room["entryCost"] = 0;
+            room["payout"] = 0;
+            room["enabled"] = true;
+            room["hidden"] = false;
+            room["RuleSet"] = "Default";
+            room["ImageIndex"] = 0;
+            room["Order"] = ++order;
+            definitions.push_back(room);
+        }
+        pointers()->m_pRoomList->RebuildCache(definitions, true);
+        profile()->SetFeatureSeen("card_battle_tutorial", 1);
+        return true;
+    }
+
+    CZorbsXR9Game &game() const { return idle.run.driver->GetGame(); }
+    CGameSystemPointers *pointers() const { return game().GetSystemPointers(); }
+    CPlayerProfileV1 *profile() const { return pointers()->m_pProfile; }
+    CUIDriver &driver() const { return *idle.run.driver; }
+
+    // Runs until the room select screen under the menu shows its deck and takes input.
+    CRoomSelectScreen *UntilRunning()
+    {
+        if (!idle.run.RunUntil([&] { return idle.Child(CRoomSelectScreen::kName) != nullptr; }))
+            return nullptr;
+        auto *rooms = dynamic_cast<CRoomSelectScreen *>(idle.Child(CRoomSelectScreen::kName));
+        if (rooms == nullptr)
+            return nullptr;
+        pointers()->m_pEventManager->SendEvent(new CSKUSettingsProcessed(true));
+        if (!idle.run.RunUntil([&] { return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }))
+            return nullptr;
+        return rooms;
+    }
+    CRoomSelectScreen *OpenRooms()
+    {
+        menu->HandleButton(mode + "Mode", "");
+        return UntilRunning();
+    }
+    // The rooms as the lobby has the menu open them after a match.
+    CRoomSelectScreen *OpenRoomsAfterMatch(bool showNewTowers)
+    {
+        SMatchMakingScreenData match;
+        match.iGameMode = 0;
+        match.sBackScreen = "MainMenuScreen";
+        auto data = std::make_unique<SRoomSelectScreenData>();
+        data->showNewTowers = showNewTowers;
+        data->matchData = &match;
+        menu->OpenSubScreen(CRoomSelectScreen::kName, std::move(data));
+        menu->JumpToState(CMainMenuScreen::eSubScreenOverMenu);
+        return UntilRunning();
+    }
+    bool Leave(CRoomSelectScreen *rooms)
+    {
+        return rooms != nullptr && driver().Tap(CRoomSelectScreen::kName, "Back") &&
+               idle.run.RunUntil([&] { return idle.Child(CRoomSelectScreen::kName) == nullptr; });
+    }
+    CStandInScreen *StandIn(const std::string &name) const
+    {
+        return dynamic_cast<CStandInScreen *>(driver().FindScreen(name));
+    }
+    // The names of the list's first two cards, made cards won by playing that the player has not won.
+    std::vector<std::string> TwoWinCards() const
+    {
+        std::vector<std::string> names;
+        CBattleCardDataList *cards = pointers()->m_pBattleCardList;
+        for (std::uint32_t i = 0; i < cards->GetCount() && names.size() < 2; ++i)
+        {
+            SBattleCardInfo *card = cards->GetInfo(i);
+            card->unlockMethod = CBattleCardDataList::kUnlock_Win;
+            names.push_back(card->name);
+        }
+        std::vector<std::string> &unlocked = profile()->m_social.UnlockedCards;
+        for (const std::string &name : names)
+            unlocked.erase(std::remove(unlocked.begin(), unlocked.end(), name), unlocked.end());
+        return names;
+    }
+    std::int32_t ListPosition(const std::string &card) const
+    {
+        CBattleCardDataList *cards = pointers()->m_pBattleCardList;
+        for (std::uint32_t i = 0; i < cards->GetCount(); ++i)
+            if (cards->GetInfo(i)->name == card)
+                return static_cast<std::int32_t>(i);
+        return -1;
+    }
+
+    std::string mode;
+    SIdleMenu idle;
+    CMainMenuScreen *menu = nullptr;
+};
+
+std::string ExtrasFileBytes(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+} // namespace RoomSelectExtrasLaunchDetail
+
+using namespace RoomSelectExtrasLaunchDetail;
+
+TEST(RoomSelectExtrasLaunch, CardBattlesAnnounceNewCardsOnceAndEditDeckOpensTheDeckScreenInCardMode)
+{
+    SExtrasAtIdle at("CardBattle");
+    ASSERT_TRUE(at.Reach());
+    std::vector<std::string> cards = at.TwoWinCards();
+    ASSERT_EQ(cards.size(), 2u);
+    // Announced in the card list's order, whatever the order of the new cards.
+    if (at.ListPosition(cards[0]) > at.ListPosition(cards[1]))
+        std::swap(cards[0], cards[1]);
+    at.profile()->m_social.NewCards = {cards[1], cards[0]};
+    at.profile()->m_social.SeenUnlockPopupCards.clear();
+    at.profile()->SetOfferSeenInitial("VeteranCardUpdate", true);
+
+    CRoomSelectScreen *rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_NE(rooms->GetBottomButton(), nullptr);
+    EXPECT_EQ(rooms->GetBottomButton()->GetName(), "Deck");
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "bottomLabel"), "EDIT DECK   ");
+    EXPECT_NE(rooms->GetBottomBadge(), nullptr) << "cards are new";
+    EXPECT_EQ(at.profile()->m_social.SeenUnlockPopupCards, cards);
+
+    for (const std::string &card : cards)
+    {
+        SCOPED_TRACE(card);
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.StandIn("NewCardPopup") != nullptr; }));
+        const auto *data = dynamic_cast<const SNewCardPopupData *>(at.StandIn("NewCardPopup")->GetScreenData());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->cardName, card);
+        at.driver().PressBack();
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.StandIn("NewCardPopup") == nullptr; }));
+    }
+    EXPECT_EQ(at.menu->IsPopupQueued("NewCardPopup"), false);
+    EXPECT_TRUE(at.idle.run.RunUntil(
+        [&] { return rooms->GetBottomPopper()->GetState() == ePoppingState_Shown; }));
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("room_select_edit_deck.png").empty());
+    }
+
+    // Edit deck: the deck screen in card mode, the rooms closed.
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "Deck"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CBattleCardDeckScreen::kName) != nullptr; }));
+    auto *deck = dynamic_cast<CBattleCardDeckScreen *>(at.idle.Child(CBattleCardDeckScreen::kName));
+    ASSERT_NE(deck, nullptr);
+    EXPECT_EQ(deck->GetDeckData().menuState, "CardBattleMode");
+    EXPECT_FALSE(deck->GetDeckData().lobbyMode);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) == nullptr; }));
+    at.driver().PressBack();
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CBattleCardDeckScreen::kName) == nullptr; }));
+
+    // Cards announced once: the next visit opens none, and without new cards the badge goes once the deck
+    // screen was seen.
+    at.profile()->m_social.NewCards.clear();
+    rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    at.driver().RunFrames(3);
+    EXPECT_EQ(at.StandIn("NewCardPopup"), nullptr);
+    EXPECT_FALSE(at.menu->IsPopupQueued("NewCardPopup"));
+    EXPECT_EQ(rooms->GetBottomBadge(), nullptr);
+    ASSERT_TRUE(at.Leave(rooms));
+    at.profile()->SetOfferSeenInitial("VeteranCardUpdate", false);
+    rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_NE(rooms->GetBottomBadge(), nullptr) << "the deck screen was never seen";
+}
+
+TEST(RoomSelectExtrasLaunch, TheCardOfTheWeekIsPromotedWhenDueAndRememberedInTheProfile)
+{
+    SExtrasAtIdle at("CardBattle");
+    ASSERT_TRUE(at.Reach());
+    const std::vector<std::string> cards = at.TwoWinCards();
+    ASSERT_EQ(cards.size(), 2u);
+    constexpr std::int64_t kNow = 1800000000000;
+    SPlayerProfileClocks clocks;
+    clocks.serverMS = [] { return kNow; };
+    clocks.serverSynced = [] { return true; };
+    at.profile()->SetClocks(clocks);
+    at.profile()->m_social.NewCards.clear();
+    // The server's spotlight events: the first card now, the second next week.
+    json_spirit::mValue events;
+    const std::string list =
+        R"([{"type":"zwqy_battleCardSpotlight","id":"now","metadata":{"cardID":")" + cards[0] +
+        R"("},"rewards":[],"start":1799000000000,"end":1801000000000},)"
+        R"({"type":"zwqy_battleCardSpotlight","id":"next","metadata":{"cardID":")" + cards[1] +
+        R"("},"rewards":[],"start":1802000000000,"end":1803000000000}])";
+    ASSERT_TRUE(json_spirit::read(list, events));
+    CSpecialEvents::Instance()->LoadSpecialEventList(events);
+
+    struct SCase
+    {
+        const char *label;
+        std::uint64_t lastTime;
+        const char *lastCard; // "*" the spotlight card
+        bool unlockSpotlight;
+        bool unlockNext;
+        bool shown;
+    };
+    const SCase cases[] = {
+        {"never shown", 0, "", false, false, true},
+        {"shown an hour ago", kNow - 3600000, "*", false, false, false},
+        {"another card an hour ago", kNow - 3600000, "Gone", false, false, true},
+        {"a day ago, spotlight won, next not", kNow - 86400000, "*", true, false, true},
+        {"both won", 0, "", true, true, false},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> &unlocked = at.profile()->m_social.UnlockedCards;
+        unlocked.erase(std::remove(unlocked.begin(), unlocked.end(), cards[0]), unlocked.end());
+        unlocked.erase(std::remove(unlocked.begin(), unlocked.end(), cards[1]), unlocked.end());
+        if (c.unlockSpotlight)
+            unlocked.push_back(cards[0]);
+        if (c.unlockNext)
+            unlocked.push_back(cards[1]);
+        at.profile()->m_social.LastPromoPopupTime = c.lastTime;
+        at.profile()->m_social.LastPromoPopupCard = std::string(c.lastCard) == "*" ? cards[0] : c.lastCard;
+        CRoomSelectScreen *rooms = at.OpenRooms();
+        ASSERT_NE(rooms, nullptr);
+        // Asked for once: queued with the menu, or opened by it already.
+        const std::size_t queued = at.menu->TakeQueuedPopupsByName("CardPromotionPopup", true).size();
+        CStandInScreen *popup = at.StandIn("CardPromotionPopup");
+        EXPECT_EQ(queued + (popup != nullptr ? 1u : 0u), c.shown ? 1u : 0u);
+        if (c.shown)
+        {
+            EXPECT_EQ(at.profile()->m_social.LastPromoPopupTime, static_cast<std::uint64_t>(kNow));
+            EXPECT_EQ(at.profile()->m_social.LastPromoPopupCard, cards[0]);
+        }
+        if (popup != nullptr)
+        {
+            if (at.driver().HasGraphics())
+            {
+                EXPECT_FALSE(at.driver().SaveScreenshot("room_select_card_promotion.png").empty());
+            }
+            at.driver().PressBack();
+            ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.StandIn("CardPromotionPopup") == nullptr; }));
+        }
+        if (!c.shown)
+        {
+            EXPECT_EQ(at.profile()->m_social.LastPromoPopupTime, c.lastTime);
+        }
+        ASSERT_TRUE(at.Leave(rooms));
+    }
+    at.profile()->SetClocks(SPlayerProfileClocks());
+}
+
+TEST(RoomSelectExtrasLaunch, NewTowersAfterAMatchOfferTheUpgradesButtonWithTheirCount)
+{
+    SExtrasAtIdle at("Assault");
+    ASSERT_TRUE(at.Reach());
+    at.profile()->AddNewItem("Towers", 3);
+    const std::uint32_t count = at.profile()->GetNumNewItems();
+    ASSERT_GT(count, 0u);
+
+    // Without the flag, Assault has nothing under the deck.
+    CRoomSelectScreen *rooms = at.OpenRoomsAfterMatch(false);
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(rooms->GetBottomButton(), nullptr);
+    ASSERT_TRUE(at.Leave(rooms));
+
+    rooms = at.OpenRoomsAfterMatch(true);
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_NE(rooms->GetBottomButton(), nullptr);
+    EXPECT_EQ(rooms->GetBottomButton()->GetName(), "Upgrades");
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "bottomLabel"), "NEW TOWERS\nAVAILABLE");
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "newItems"), std::to_string(count));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return rooms->GetBottomPopper()->GetState() == ePoppingState_Shown; }));
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("room_select_new_towers.png").empty());
+    }
+    // The towers shop opens over the parked rooms.
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "Upgrades"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child("TowersShopScreen") != nullptr; }));
+    EXPECT_EQ(rooms->GetRoomSelectState(), CRoomSelectScreen::eRoomSelect_Parked);
+    at.profile()->RemoveNewItem("Towers", 3);
+}
+
+TEST(RoomSelectExtrasLaunch, TheLeaderboardOpensWithTheWayBackAndTheMode)
+{
+    for (const char *mode : {"Assault", "Defense"})
+    {
+        SCOPED_TRACE(mode);
+        SExtrasAtIdle at(mode);
+        ASSERT_TRUE(at.Reach());
+        CRoomSelectScreen *rooms = at.OpenRooms();
+        ASSERT_NE(rooms, nullptr);
+        ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "Leaderboard"));
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child("LeaderboardScreen") != nullptr; }));
+        auto *board = dynamic_cast<CStandInScreen *>(at.idle.Child("LeaderboardScreen"));
+        ASSERT_NE(board, nullptr);
+        const auto *data = dynamic_cast<const SLeaderboardScreenData *>(board->GetScreenData());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->sTargetScreen, CRoomSelectScreen::kName);
+        EXPECT_EQ(data->pTargetData, nullptr);
+        EXPECT_EQ(data->iGameMode, std::string(mode) == "Assault" ? 0 : 1);
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) == nullptr; }));
+        // The data lives as long as the screen.
+        at.driver().RunFrames(5);
+        EXPECT_EQ(dynamic_cast<const SLeaderboardScreenData *>(board->GetScreenData())->iGameMode, data->iGameMode);
+    }
+}
+
+TEST(RoomSelectExtrasLaunch, TheArenaBannerShowsOnItsRoomAndOpensOnlyAnAllowedAddress)
+{
+    SExtrasAtIdle at("Assault");
+    // The promotion documents as the web API serves them: this game's list names application 13, whose
+    // document has one picture for the arena banner of the room "Silver".
+    CLoopbackAppDocs &docs = *at.idle.run.docs;
+    docs.SetFile("/utility/xpromo", R"({"promotions":{"2":[{"startTime":0,"appid":13}]}})");
+    const std::string picture = at.idle.run.api->GetBaseURL() + "/docs/img/arena_{{RES}}.png";
+    docs.SetFile("/appdocs/13/appdocs/cross_promotion",
+                 R"({"links":{"default":"https://promo.test/arena"},"assets":[{"tags":["iphoneos","appid-2","arena",)"
+                 R"("arena_Silver"],"name":"ArenaBanner","url":")" + picture + R"("}]})");
+    const std::string png = ExtrasFileBytes(std::string(QF_SOURCE_DIR) + "/Assets/Textures/Low/error.png");
+    ASSERT_FALSE(png.empty());
+    for (const char *size : {"LOW", "HIGH", "TABLET", "ULTRA"})
+        docs.SetFile(std::string("/img/arena_") + size + ".png", png);
+    ASSERT_TRUE(at.Reach());
+    QXCrossPromo *promo = QXManager::Instance()->GetCrossPromo();
+    ASSERT_NE(promo, nullptr);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return promo->IsFinished() && !promo->IsBusy(); }));
+    ASSERT_NE(promo->FindPromo("arena"), nullptr);
+
+    std::vector<std::string> clicks;
+    std::vector<std::string> opened;
+    QFAnalytics::Instance()->SetEventSink([&](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+        if (event.GetName() != "CrossPromoClick")
+            return;
+        std::string keys;
+        for (const auto &value : event.GetValues())
+            keys += value.first + "=" + value.second + ";";
+        clicks.push_back(keys);
+    });
+    CCore::SetURLOpener([&](const std::string &url) {
+        opened.push_back(url);
+        return true;
+    });
+    CVornSpecialEvents::SetAllowedURLHosts({"promo.test"});
+
+    // Three rooms open on the middle one, the banner's room.
+    CRoomSelectScreen *rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(rooms->GetCrossPromoRoom(), "Silver");
+    EXPECT_EQ(rooms->GetCrossPromoURL(), "https://promo.test/arena");
+    CSpriteButtonFromTexture *banner = rooms->GetCrossPromoButton();
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return rooms->GetCrossPromoPopper()->GetState() == ePoppingState_Shown; }));
+    EXPECT_TRUE(banner->IsShown());
+    EXPECT_FALSE(banner->IsDisabled());
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("room_select_cross_promo.png").empty());
+    }
+
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "CrossPromo"));
+    EXPECT_EQ(clicks, std::vector<std::string>({"clicked=1;type=arena;URL=https://promo.test/arena;"}));
+    EXPECT_EQ(opened, std::vector<std::string>({"https://promo.test/arena"}));
+    // Off the allow-list nothing opens; the click is still counted.
+    CVornSpecialEvents::SetAllowedURLHosts({});
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "CrossPromo"));
+    EXPECT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(opened.size(), 1u);
+
+    // Another room centred: the banner goes and takes no taps.
+    rooms->GetDeck()->SetScrollPosition(-2.0f);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return rooms->GetCrossPromoPopper()->GetState() == ePoppingState_Hidden; }));
+    EXPECT_FALSE(banner->IsShown());
+    EXPECT_TRUE(banner->IsDisabled());
+    EXPECT_EQ(rooms->GetCentredRoom(), 2);
+
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+    CCore::SetURLOpener(nullptr);
+}
