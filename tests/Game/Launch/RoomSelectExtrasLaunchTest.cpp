@@ -331,6 +331,16 @@ TEST(RoomSelectExtrasLaunch, NewTowersAfterAMatchOfferTheUpgradesButtonWithTheir
     ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "Upgrades"));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child("TowersShopScreen") != nullptr; }));
     EXPECT_EQ(rooms->GetRoomSelectState(), CRoomSelectScreen::eRoomSelect_Parked);
+    auto *shop = dynamic_cast<CStandInScreen *>(at.idle.Child("TowersShopScreen"));
+    ASSERT_NE(shop, nullptr);
+    const auto *shopData = dynamic_cast<const STowersShopScreenData *>(shop->GetScreenData());
+    ASSERT_NE(shopData, nullptr);
+    EXPECT_EQ(shopData->sReturnScreen, CRoomSelectScreen::kName);
+    EXPECT_TRUE(shopData->bFirst);
+    // The data outlives the frame that opened the shop.
+    at.driver().RunFrames(3);
+    EXPECT_EQ(dynamic_cast<const STowersShopScreenData *>(shop->GetScreenData())->sReturnScreen,
+              CRoomSelectScreen::kName);
     at.profile()->RemoveNewItem("Towers", 3);
 }
 

@@ -31,4 +31,6 @@ public:
     bool bFirst = true;
     bool bSecond = true;
     std::string sTowerName;
+    // A screen that stays open, hidden, while the shop is shown (empty: none).
+    std::string sReturnScreen;
 };

@@ -1361,9 +1361,10 @@ void CRoomSelectScreen::LeaveToNextScreen()
     }
     else if (action == "Upgrades")
     {
-        STowersShopScreenData data;
+        auto data = std::make_unique<STowersShopScreenData>();
+        data->sReturnScreen = kName;
         m_state = eRoomSelect_Parked;
-        open("TowersShopScreen", &data);
+        OpenWithData("TowersShopScreen", std::move(data));
     }
     else if (action == "Store" || action == "GenericScreenJump")
     {
