@@ -21,7 +21,6 @@
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/SignInPopupData.h"
-#include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Graphics/Font/TextObject.h"
@@ -38,6 +37,8 @@
 namespace MatchmakingLaunchTestDetail
 {
 using StartUpRunDetail::SIdleMenu;
+
+constexpr int kMatchmakingPopupFrames = 600;
 
 // The menu at idle, online over the given connection, with the matchmaking screen opened over it as an opener
 // would and run to the end of its intro.
@@ -65,14 +66,8 @@ struct SMatchmakingAtIdle
             return nullptr;
         return matchmaking;
     }
-    // Runs until the popup of that name is open and takes taps.
-    bool PopupOpen(const char *name)
-    {
-        return idle.run.RunUntil([&] {
-            auto *popup = dynamic_cast<CPopupScreenBase *>(driver().FindScreen(name));
-            return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
-        });
-    }
+    // A popup slides in within a few hundred frames.
+    bool PopupOpen(const char *name) { return driver().RunUntilPopupOpen(name, kMatchmakingPopupFrames); }
     bool Gone() { return idle.run.RunUntil([&] { return driver().FindScreen(CVeLOMatchmakingScreen::kName) == nullptr; }); }
 
     CZorbsXR9Game &game() const { return idle.run.driver->GetGame(); }
