@@ -1,4 +1,5 @@
 #include "Game/Launch/StartUpRun.h"
+#include "Framework/Quillframe/Networking/Support/LoopbackRelay.h"
 
 #include "Events/EventManager.h"
 #include "Game/AdHandler.h"
@@ -204,7 +205,8 @@ TEST(MatchmakingLaunch, TheSignInPromptsLaterEndsTheSearch)
 }
 
 // A search holds the rewarded-advert prompt (state 5) from its start; every way it ends without a match lets
-// it go: backing out, a failure's popup, a lost private opponent (whose alert names the relay's server).
+// it go: backing out, a failure's popup, a lost private opponent (whose alert names the relay's server by its
+// short id).
 TEST(MatchmakingLaunch, TheSearchHoldsTheAdvertPromptUntilItEndsWithoutAMatch)
 {
     SMatchmakingAtIdle at;
@@ -227,9 +229,8 @@ TEST(MatchmakingLaunch, TheSearchHoldsTheAdvertPromptUntilItEndsWithoutAMatch)
         SCOPED_TRACE(test.label);
         at.pointers()->m_pAdHandler->SetPromptState(0);
         SMatchMakingScreenData data;
+        // A private match this player creates.
         data.bPrivate = test.privateMatch;
-        data.bJoinByCode = test.privateMatch;
-        data.sBattleCode = "ZX81";
         CVeLOMatchmakingScreen *matchmaking = at.Open(data);
         ASSERT_NE(matchmaking, nullptr);
         ASSERT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
@@ -251,14 +252,23 @@ TEST(MatchmakingLaunch, TheSearchHoldsTheAdvertPromptUntilItEndsWithoutAMatch)
             break;
         case eEnd::OpponentLost:
         {
+            // The match's relay, a loopback one.
+            CLoopbackRelay relay(RelayCodec::Format::ZUVO);
+            SNetworkHost host;
+            host.host = "localhost";
+            host.port = relay.GetPort();
+            CLegacyNetworkQueue *queue = at.pointers()->m_pNetworkQueue;
+            queue->AttemptConnection(eRealtimeProtocol_ZUVO, false, host);
+            ASSERT_TRUE(at.idle.run.RunUntil([&] { return queue->IsConnected(); }));
             const SNetworkEventData gone(eNET_OpponentDisconnected);
             at.pointers()->m_pEventManager->SendEvent(new CGameNetworkEvent<eNET_OpponentDisconnected>(&gone));
             EXPECT_EQ(at.AdPromptState(), 0);
             ASSERT_TRUE(at.PopupOpen(CAlertScreen::kName));
             EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "title"), "OPPONENT DISCONNECTED!");
             EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "message"), "Lost connection to your opponent");
-            // No relay was reached: the default server id.
+            // The relay's host name has no labels to take an id from: the default id. The connection is closed.
             EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "footnote"), "Server ID: 1");
+            EXPECT_FALSE(queue->IsConnected());
             if (at.driver().HasGraphics())
             {
                 EXPECT_FALSE(at.driver().SaveScreenshot("matchmaking_opponent_disconnected.png").empty());
@@ -373,5 +383,48 @@ TEST(MatchmakingLaunch, TheLobbyOpenedFromTheSearchNotesTheLocalSeat)
         EXPECT_EQ(profile->m_localPlayerIndex, test.seat);
         EXPECT_TRUE(at.Gone());
     }
+}
+// The creator of a private match: its lobby is built when the match is created, and opens once the relay
+// connection is up (the relay here is a loopback one), before any opponent joins.
+TEST(MatchmakingLaunch, ACreatedPrivateMatchOpensItsLobbyOnceTheRelayConnects)
+{
+    SMatchmakingAtIdle at;
+    ASSERT_NE(at.menu, nullptr);
+    SMatchMakingScreenData data;
+    data.bPrivate = true;
+    CVeLOMatchmakingScreen *matchmaking = at.Open(data);
+    ASSERT_NE(matchmaking, nullptr);
+    ASSERT_EQ(matchmaking->GetRequestCount(), 1);
+    const CMatchmakingBlueprint blueprint = matchmaking->GetLastBlueprint();
+    CMatchData created;
+    created.matchId = "M-7";
+    created.matchName = "QZX77";
+    at.pointers()->m_pEventManager->SendEvent(new MatchmakingEvents::CPrivateMatchCreatedEvent(created, &blueprint));
+    ASSERT_TRUE(at.idle.run.RunUntil(
+        [&] { return matchmaking->GetScreenState() == CVeLOMatchmakingScreen::eState_Outro; }));
+    at.driver().RunFrames(30);
+    ASSERT_EQ(at.driver().FindScreen("LobbyScreen"), nullptr) << "not while the relay is down";
+
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO);
+    SNetworkHost host;
+    host.host = "localhost";
+    host.port = relay.GetPort();
+    CLegacyNetworkQueue *queue = at.pointers()->m_pNetworkQueue;
+    ASSERT_NE(queue, nullptr);
+    queue->AttemptConnection(eRealtimeProtocol_ZUVO, false, host);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("LobbyScreen") != nullptr; }));
+    EXPECT_TRUE(queue->IsConnected());
+    auto *lobby = dynamic_cast<CLobbyScreen *>(at.driver().FindScreen("LobbyScreen"));
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_NE(lobby->GetLobbyData(), nullptr);
+    EXPECT_TRUE(lobby->GetLobbyData()->isPrivate);
+    EXPECT_EQ(at.pointers()->m_pProfile->m_localPlayerIndex, 0) << "the creator hosts";
+    EXPECT_TRUE(at.Gone());
+    if (at.driver().HasGraphics())
+    {
+        at.driver().RunFrames(30);
+        EXPECT_FALSE(at.driver().SaveScreenshot("matchmaking_private_host_lobby.png").empty());
+    }
+    queue->Disconnect(false);
 }
 } // namespace MatchmakingLaunchTestDetail
