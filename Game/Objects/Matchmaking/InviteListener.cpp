@@ -120,11 +120,16 @@ CMatchmakingBlueprint LocalPrivateMatchBlueprint(const CGameSystemPointers *bund
     const CPlayerProfileV1 *profile = bundle->m_pProfile;
     if (profile == nullptr)
         return blueprint;
-    const SPlayerStats stats = profile->GetPlayerStats(false);
+    // The account id is the web-API user id while the session is open, else empty.
+    const SPlayerStats stats = profile->GetPlayerStats(true);
     blueprint.displayName = profile->GetDisplayName();
     blueprint.accountUserID = stats.QXID;
     blueprint.avatar = static_cast<std::int32_t>(stats.Avatar);
     blueprint.guildID = profile->GetGuildID();
+    blueprint.zorbDecal = profile->m_items.ZorbDecal;
+    blueprint.profileSkin = profile->m_unlocks.ProfileSkin;
+    blueprint.projectileSkin = profile->m_unlocks.ProjectileSkin;
+    blueprint.activeTowerSkins = profile->m_unlocks.ActiveTowerSkins;
     blueprint.battleScore = static_cast<std::uint32_t>(stats.Battlescore);
     blueprint.medallions = static_cast<std::uint32_t>(stats.MedallionsCurrent);
     blueprint.wins = static_cast<std::uint32_t>(stats.Wins);

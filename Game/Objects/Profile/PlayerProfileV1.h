@@ -661,6 +661,9 @@ public:
     // Whether the next quick match raises the stored wait; not saved. The lobby clears it when the opponent
     // leaves, the timed wait sets it again.
     bool m_matchmakingWaitGrows = true;
+    // The local player's seat in the match being set up or played (0 host, 1 guest), written when the lobby
+    // opens; 2 while there is none. Not saved.
+    std::int32_t m_localPlayerIndex = 2;
 
 protected:
     // The load path's mark of a successfully loaded (or rightly empty) profile.

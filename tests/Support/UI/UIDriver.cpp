@@ -5,6 +5,7 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Game/ZorbsXR9Game.h"
@@ -177,6 +178,16 @@ bool CUIDriver::RunUntilScreenRunning(const std::string &name, int maxFrames)
         [&] {
             const CBaseScreen *screen = FindScreen(name);
             return screen != nullptr && screen->GetState() == CBaseScreen::eState_Running;
+        },
+        maxFrames);
+}
+
+bool CUIDriver::RunUntilPopupOpen(const std::string &name, int maxFrames)
+{
+    return RunUntil(
+        [&] {
+            const auto *popup = dynamic_cast<const CPopupScreenBase *>(FindScreen(name));
+            return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
         },
         maxFrames);
 }

@@ -74,6 +74,8 @@ public:
     bool RunUntil(const std::function<bool()> &condition, int maxFrames);
     // Runs frames until a screen of that registered name is running.
     bool RunUntilScreenRunning(const std::string &name, int maxFrames);
+    // Runs frames until a popup of that registered name has slid in and takes taps.
+    bool RunUntilPopupOpen(const std::string &name, int maxFrames);
     // Runs frames until the main menu's walk has stopped (its start-up tasks offline, else idle): the saved
     // profile has been read by then. False without a menu or when maxFrames ran out.
     bool RunUntilMenuSettled(int maxFrames);

@@ -261,6 +261,10 @@ public:
     // Where an account sign-in was started from; reported and cleared by the next login result.
     static void SetSignInOrigin(const std::string &origin);
     static const std::string &GetSignInOrigin();
+    // Starts the account sign-in the player asked for: "QXLoginInputBlockingScreen" over every screen (priority
+    // -20) until the login ends, the web-API session opened with its login page, and the flag that the player
+    // started it (the backing-up alert is due). A non-empty origin is recorded unless one already is.
+    static void StartPlayerSignIn(CGameSystemPointers *systems, const std::string &origin = std::string());
 
     // Enters a state and arms its transitions; Process animates it and moves on.
     void ChangeState(eState state);

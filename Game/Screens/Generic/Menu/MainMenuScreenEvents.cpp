@@ -81,6 +81,21 @@ void CMainMenuScreen::SetSignInOrigin(const std::string &origin)
 
 const std::string &CMainMenuScreen::GetSignInOrigin() { return s_sSignInOrigin; }
 
+void CMainMenuScreen::StartPlayerSignIn(CGameSystemPointers *systems, const std::string &origin)
+{
+    CScreenManager *screens = systems != nullptr ? systems->m_pScreenManager : nullptr;
+    if (CZorbsBaseScreen *blocker =
+            GetScreenForParadigm("QXLoginInputBlockingScreen", GetDeviceUserInterfaceParadigm(), systems);
+        blocker != nullptr && screens != nullptr)
+        screens->AddScreen(blocker, nullptr, 0, kMenuEvBlockerPriority);
+    else
+        delete blocker;
+    QXSession::Instance()->Open(true, true, false);
+    MainMenuFlags::cloudBackupPending = true;
+    if (!origin.empty() && s_sSignInOrigin.empty())
+        s_sSignInOrigin = origin;
+}
+
 void CMainMenuScreen::ResetAccountFlags()
 {
     MainMenuFlags::cloudBackupPending = false;
@@ -291,9 +306,7 @@ void CMainMenuScreen::OpenPlayerStats()
     QXSession *session = QXSession::Instance();
     if (static_cast<int>(session->GetState()) != kMenuEvStateOpen)
     {
-        OpenOnRoot("QXLoginInputBlockingScreen", nullptr, kMenuEvBlockerPriority);
-        session->Open(true, true, false);
-        MainMenuFlags::cloudBackupPending = true;
+        StartPlayerSignIn(m_pSystemPointers);
         return;
     }
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;

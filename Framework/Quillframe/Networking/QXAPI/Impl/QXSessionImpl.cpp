@@ -54,6 +54,9 @@ QXSessionImpl::~QXSessionImpl()
 void QXSessionImpl::Init(int appID, int skuID, const std::string &appSecret, CEventManager *,
                          int environment, QXSessionCallback_t callback)
 {
+    // Tasks an earlier initialisation queued (a run of the program before this one in the same process) would
+    // answer its callback through its web API; one left running would hold every later task behind it.
+    m_tasks.clear();
     m_state = QXSessionStateClosed;
     m_appID = appID;
     m_skuID = skuID;

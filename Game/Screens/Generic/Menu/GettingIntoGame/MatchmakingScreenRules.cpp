@@ -2,6 +2,7 @@
 
 #include "Game/Data/GameTypes.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <cctype>
@@ -178,5 +179,22 @@ bool IsJoinableRoom(std::int32_t gameMode, std::int64_t roomIndex, CRoomDataList
 bool ReportsMatchmakingEnded(eMatchmakingKind kind, std::int64_t millisecondsSpent)
 {
     return kind == eKind_QuickMatch && millisecondsSpent <= kLongestReportedWaitMs;
+}
+
+eLoginOutcome OutcomeOfLogin(std::int32_t sessionState)
+{
+    switch (sessionState)
+    {
+    case QXSessionStateOpening:
+    case QXSessionStateNoChange:
+    case QXSessionStateClosed:
+    case QXSessionStateClosedLoginFailed:
+        return eLoginOutcome::Ignore;
+    case QXSessionStateSwitched:
+    case QXSessionStateSwitchedNewUser:
+        return eLoginOutcome::ResumeAndReturnToMenu;
+    default:
+        return eLoginOutcome::Resume;
+    }
 }
 } // namespace NMatchmakingScreen

@@ -81,4 +81,14 @@ bool IsJoinableRoom(std::int32_t gameMode, std::int64_t roomIndex, CRoomDataList
 // "matchmakingEnded" is reported for a quick match left within ten minutes of opening the screen.
 constexpr std::int64_t kLongestReportedWaitMs = 599999;
 bool ReportsMatchmakingEnded(eMatchmakingKind kind, std::int64_t millisecondsSpent);
+
+// What a finished login (the session state it reports) means for the search: still opening, no change, closed
+// or failed leave it; an open session resumes it; a switched user resumes it and goes back to the main menu.
+enum class eLoginOutcome
+{
+    Ignore,
+    Resume,
+    ResumeAndReturnToMenu,
+};
+eLoginOutcome OutcomeOfLogin(std::int32_t sessionState);
 } // namespace NMatchmakingScreen

@@ -4,6 +4,8 @@
 #include "Analytics/QFAnalytics.h"
 #include "BaseApplication/AppClass.h"
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/AdHandler.h"
+#include "Game/Data/GameValues.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/RoomDataList.h"
@@ -24,14 +26,17 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/SignInPopupData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Game/ZorbsXR9Game.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Loc/Loc.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -83,6 +88,7 @@ void CVeLOMatchmakingScreen::RequestAssets()
 void CVeLOMatchmakingScreen::Init(IScreenData *data)
 {
     CZorbsBaseScreen::Init(data);
+    SetAdPromptState(kSearchAdPromptState);
     m_connectionGuard = ManagerState() != CMatchmakingManager::eTestInternetAccess;
     if (const auto *record = dynamic_cast<const SMatchMakingScreenData *>(data))
     {
@@ -108,6 +114,8 @@ void CVeLOMatchmakingScreen::Init(IScreenData *data)
         CObserver<MatchmakingEvents::CInvalidMatchEvent>::Subscribe(events);
         CObserver<MatchmakingEvents::CMatchFullEvent>::Subscribe(events);
         CObserver<MatchmakingEvents::CMatchDoesNotExist>::Subscribe(events);
+        CObserver<LoginCompleted>::Subscribe(events);
+        CObserver<ScreenResizedEvent>::Subscribe(events);
     }
     // With the offline debug switch nothing is asked of the manager: the lobby is built at the end of the intro.
     if (data != nullptr && !IsInternetSkipSet())
@@ -182,9 +190,10 @@ void CVeLOMatchmakingScreen::BuildVisuals()
         CTextObject *hint = PopupParts::MakeText(m_pFontManager, kMmStatusFont, kWiFiHintText, SPRITE_ALIGNMENT_RIGHT,
                                                  SPRITE_ALIGNMENT_BOTTOM);
         hint->SetScale(0.8f, 0.8f);
-        hint->SetPosition(width - 15.0f, height - 10.0f);
+        m_hintPosition = SAnchoredPosition(SAnchoredPosition::kRight | SAnchoredPosition::kHighEdge, CVec2(-15.0f, -10.0f));
         m_root.AddChild(hint);
         RegisterText("wifiHint", hint);
+        m_wifiHint = hint;
     }
 
     m_backGroup = new CBasePositionableObject();
@@ -192,14 +201,32 @@ void CVeLOMatchmakingScreen::BuildVisuals()
     m_root.AddChild(m_backGroup);
     m_backButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, "Assets/JSON/UILayout/Main Menu/",
                                                   "back_button.json", "Back", this);
-    m_backButton->SetPosition(PopupParts::Snap(m_backButton->GetScaledWidth() * 0.5f + 5.0f),
-                              PopupParts::Snap(height - m_backButton->GetScaledHeight() * 0.5f - 2.0f));
+    m_backPosition = SAnchoredPosition(SAnchoredPosition::kLeft | SAnchoredPosition::kHighEdge,
+                                       CVec2(m_backButton->GetScaledWidth() * 0.5f + 5.0f,
+                                             -m_backButton->GetScaledHeight() * 0.5f - 2.0f));
     CTextObject *label =
         PopupParts::MakeText(m_pFontManager, kMmStatusFont, "BACK", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     label->SetPosition(22.0f, 5.0f);
     m_backButton->AddChild(label);
     m_backGroup->AddChild(m_backButton);
     AddButton(m_backButton);
+    PlaceCorners();
+}
+
+void CVeLOMatchmakingScreen::PlaceCorners()
+{
+    if (m_backButton != nullptr)
+    {
+        const CVec2 at = m_backPosition.Resolve();
+        m_backButton->SetPosition(PopupParts::Snap(at.x), PopupParts::Snap(at.y));
+    }
+    if (m_wifiHint != nullptr)
+        m_wifiHint->SetPosition(m_hintPosition.Resolve());
+}
+
+void CVeLOMatchmakingScreen::HandleEvent(ScreenResizedEvent *, bool &)
+{
+    PlaceCorners();
 }
 
 void CVeLOMatchmakingScreen::BuildRules(std::int32_t gameMode, std::int32_t roomIndex, bool privateMatch)
@@ -235,9 +262,12 @@ void CVeLOMatchmakingScreen::Uninit()
         for (const char *invite : {"PrivateGameInviteScreen", "PrivateGameInviteReceivedScreen"})
             if (CBaseScreen *open = m_pScreenManager->FindScreen(invite))
                 MarkForClose(open);
+    if (m_signInData != nullptr)
+        CloseSignInPopup();
     m_pending.Clear();
     UnregisterText("status");
     UnregisterText("wifiHint");
+    m_wifiHint = nullptr;
     if (m_backButton != nullptr)
         RemoveButton(m_backButton);
     m_backButton = nullptr;
@@ -261,6 +291,13 @@ std::int32_t CVeLOMatchmakingScreen::ManagerState() const
     const CMatchmakingManager *manager =
         m_pSystemPointers != nullptr ? m_pSystemPointers->m_pMatchmakingManager : nullptr;
     return manager != nullptr ? static_cast<std::int32_t>(manager->GetState()) : CMatchmakingManager::eNone;
+}
+
+std::string CVeLOMatchmakingScreen::RelayServerId() const
+{
+    const CLegacyNetworkQueue *queue = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pNetworkQueue : nullptr;
+    const SNetworkHost host = queue != nullptr ? queue->GetHost() : SNetworkHost();
+    return GetServerIdFromAddress(!host.host.empty() ? host.host : host.address);
 }
 
 bool CVeLOMatchmakingScreen::Connected() const
@@ -383,6 +420,8 @@ void CVeLOMatchmakingScreen::OpenLobby()
     if (lobby == nullptr)
         return;
     m_lobbyOpened = true;
+    if (m_pSystemPointers->m_pProfile != nullptr)
+        m_pSystemPointers->m_pProfile->m_localPlayerIndex = 1 - static_cast<std::int32_t>(m_pendingLobby->opponentIndex);
     // The lobby copies its data while it is added.
     manager->AddScreen(lobby, m_pendingLobby.get(), 0, -1.0f);
     m_pendingLobby.reset();
@@ -467,6 +506,11 @@ void CVeLOMatchmakingScreen::ProcessWaiting()
         if (m_connectionGuard)
             ShowError(eError_ConnectionIssue);
         return;
+    case CMatchmakingManager::eCheckForInvites:
+        m_connectionGuard = true;
+        if (m_kind == eKind_PrivateMatch && !m_data.bAcceptedInvitation)
+            PromptSignIn();
+        break;
     case CMatchmakingManager::eInitialHandshake:
         m_connectionGuard = true;
         if (m_kind == eKind_QuickMatch || m_kind == eKind_TournamentMatch ||
@@ -658,6 +702,75 @@ void CVeLOMatchmakingScreen::HandleButton(const std::string &name)
     }
     else if (name == "ConfirmNo" || name == "AlertOk" || name == "SignIn_Back")
         CancelMatchmaking();
+    else if (name == "CloudConnect")
+        StartSignIn();
+}
+
+bool CVeLOMatchmakingScreen::PromptSignIn()
+{
+    if (static_cast<int>(QXSession::Instance()->GetState()) == QXSessionStateOpen)
+        return false;
+    CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
+    if (manager == nullptr || manager->FindChildScreen(kSignInPopupName) != nullptr)
+        return true;
+    CZorbsBaseScreen *popup = GetScreenForParadigm(kSignInPopupName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (popup == nullptr)
+        return true;
+    m_signInData = std::make_unique<SSignInPopupData>();
+    m_signInData->pCloudButtonDelegate = this;
+    m_signInData->sTitle = kSignInTitle;
+    m_signInData->sText = kSignInText;
+    m_signInData->sButtonText = kSignInButtonText;
+    m_signInData->sOrigin = kSignInOrigin;
+    m_signInData->bShowWeeklyBadges = false;
+    // The prompt stays through the sign-in: a login that fails leaves "LATER" to back out with.
+    m_signInData->bCloseOnCloudButton = false;
+    manager->AddScreen(popup, m_signInData.get(), 0, kMmPopupPriority);
+    m_signInPrompted = true;
+    m_state = eState_Popup;
+    return true;
+}
+
+void CVeLOMatchmakingScreen::CloseSignInPopup()
+{
+    CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
+    if (manager != nullptr)
+        if (CBaseScreen *popup = manager->FindChildScreen(kSignInPopupName))
+            if (popup->GetState() < CBaseScreen::eState_CloseRequested)
+                MarkForClose(popup);
+}
+
+void CVeLOMatchmakingScreen::StartSignIn()
+{
+    if (!Connected())
+    {
+        ShowError(eError_ConnectionIssue);
+        return;
+    }
+    CMainMenuScreen::StartPlayerSignIn(m_pSystemPointers);
+}
+
+void CVeLOMatchmakingScreen::HandleEvent(LoginCompleted *event, bool &)
+{
+    if (event == nullptr)
+        return;
+    const eLoginOutcome outcome = OutcomeOfLogin(event->m_State);
+    if (outcome == eLoginOutcome::Ignore)
+        return;
+    CloseSignInPopup();
+    // Only the prompt's wait resumes: an error popup, a slide or a search under way keep their state.
+    if (m_signInPrompted && m_state == eState_Popup)
+        m_state = eState_Waiting;
+    m_signInPrompted = false;
+    if (outcome == eLoginOutcome::ResumeAndReturnToMenu)
+        if (auto *game = dynamic_cast<CZorbsXR9Game *>(m_pApp))
+            game->ReturnToMainMenu();
+}
+
+void CVeLOMatchmakingScreen::SetAdPromptState(int state)
+{
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pAdHandler != nullptr)
+        m_pSystemPointers->m_pAdHandler->SetPromptState(state);
 }
 
 void CVeLOMatchmakingScreen::CancelMatchmaking()
@@ -667,6 +780,10 @@ void CVeLOMatchmakingScreen::CancelMatchmaking()
         m_pSystemPointers->m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pNetworkQueue != nullptr)
         m_pSystemPointers->m_pNetworkQueue->Disconnect(false);
+    SetAdPromptState(0);
+    if (m_signInData != nullptr)
+        CloseSignInPopup();
+    m_signInPrompted = false;
     StartOutro();
 }
 
@@ -681,6 +798,7 @@ void CVeLOMatchmakingScreen::ShowError(eMatchmakingError error)
 {
     m_lastError = error;
     m_errorShown = true;
+    SetAdPromptState(0);
     const SErrorPopup popup = PopupForError(error, m_kind);
     const CLoc *loc = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pLoc : nullptr;
     const auto text = [loc](std::int32_t id, const std::string &plain) {
@@ -707,6 +825,8 @@ void CVeLOMatchmakingScreen::ShowError(eMatchmakingError error)
         SAlertScreenData data(this, text(popup.titleTextId, popup.title), text(popup.bodyTextId, popup.body));
         if (popup.leftAligned)
             data.eTextAlignment = 1;
+        if (error == eError_OpponentDisconnected)
+            data.sFootnote = kServerIdPrefix + RelayServerId();
         manager->AddScreen(screen, &data, 0, kMmPopupPriority);
     }
 }

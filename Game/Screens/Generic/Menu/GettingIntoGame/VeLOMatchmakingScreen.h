@@ -2,6 +2,7 @@
 
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Events/Observer.h"
+#include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
@@ -12,6 +13,8 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/MatchmakingScreenRules.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Objects/BasePositionableObject.h"
+#include "Math/MathematicTypes/AnchoredPosition.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +25,7 @@ class CFlashingButton;
 class CLightning;
 class CLobbyRules;
 class CTextObject;
+class SSignInPopupData;
 struct RoomInfo;
 struct SLobbyScreenData;
 
@@ -73,7 +77,9 @@ class CVeLOMatchmakingScreen : public CZorbsBaseScreen,
                                public CObserver<MatchmakingEvents::CSKUMismatchEvent>,
                                public CObserver<MatchmakingEvents::CInvalidMatchEvent>,
                                public CObserver<MatchmakingEvents::CMatchFullEvent>,
-                               public CObserver<MatchmakingEvents::CMatchDoesNotExist>
+                               public CObserver<MatchmakingEvents::CMatchDoesNotExist>,
+                               public CObserver<LoginCompleted>,
+                               public CObserver<ScreenResizedEvent>
 {
 public:
     static constexpr const char *kName = "VeLOMatchmakingScreen";
@@ -84,6 +90,17 @@ public:
     // The longest the outro waits for the relay before it gives up with "CONNECTION ISSUE".
     static constexpr float kRelayWaitSeconds = 20.0f;
     static constexpr const char *kWiFiHintText = "Connect to a Wi-Fi network\nfor best experience.";
+    // While a search runs a rewarded-ad prompt waits for the battle; a search cancelled or failed clears it.
+    static constexpr int kSearchAdPromptState = 5;
+    // The sign-in prompt of a private match while the account session is not open.
+    static constexpr const char *kSignInPopupName = "SignInPopup";
+    static constexpr const char *kSignInTitle = "SIGN IN";
+    static constexpr const char *kSignInButtonText = "SIGN IN";
+    static constexpr const char *kSignInText =
+        "To invite friends to private matches, you'll need to sign in to Tavrock.\n\nIt only takes a moment and also "
+        "backs up your data and unlocks weekly leaderboards!";
+    static constexpr const char *kSignInOrigin = "InviteFriends";
+    static constexpr const char *kServerIdPrefix = "Server ID: ";
 
     enum eScreenState : std::int32_t
     {
@@ -117,6 +134,11 @@ public:
     void HandleEvent(MatchmakingEvents::CInvalidMatchEvent *event, bool &stop) override;
     void HandleEvent(MatchmakingEvents::CMatchFullEvent *event, bool &stop) override;
     void HandleEvent(MatchmakingEvents::CMatchDoesNotExist *event, bool &stop) override;
+    // A login that opened the session closes the sign-in prompt and resumes the search; a switched user also
+    // goes back to the main menu.
+    void HandleEvent(LoginCompleted *event, bool &stop) override;
+    // The back button and the Wi-Fi hint keep their corners.
+    void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
 
     // The buttons' and popups' answers by name.
     void HandleButton(const std::string &name);
@@ -133,11 +155,22 @@ public:
     // The blueprint of the last request sent to the manager.
     const CMatchmakingBlueprint &GetLastBlueprint() const { return m_lastBlueprint; }
     std::int32_t GetRequestCount() const { return m_requests; }
+    CFlashingButton *GetBackButton() const { return m_backButton; }
+    CTextObject *GetWiFiHint() const { return m_wifiHint; }
     // The pseudo-random map choice draws from this seeded generator (tests reseed it).
     static void SeedMapChoice(std::uint32_t seed);
 
 private:
     void BuildVisuals();
+    // The back button and the Wi-Fi hint at their anchored corners.
+    void PlaceCorners();
+    // A private match needs the account session: without it the sign-in prompt opens (once); true when the
+    // session was not open.
+    bool PromptSignIn();
+    void CloseSignInPopup();
+    // The prompt's sign-in button: offline the connection alert, else the account sign-in starts.
+    void StartSignIn();
+    void SetAdPromptState(int state);
     void ProcessWaiting();
     void ProcessTransition(float dt);
     void UpdateStatusText();
@@ -164,6 +197,8 @@ private:
     // A matchmaking answer came: the next timed wait starts from the stored time without growing it.
     void ClearWaitEscalation();
     bool Connected() const;
+    // The short id of the relay the network queue reaches.
+    std::string RelayServerId() const;
 
     SMatchMakingScreenData m_data;
     eScreenState m_state = eState_Intro;
@@ -179,6 +214,10 @@ private:
     bool m_matchFound = false;
     bool m_quit = false;
     bool m_lobbyOpened = false;
+    // The sign-in prompt made the popup state; a login that opens the session resumes the search.
+    bool m_signInPrompted = false;
+    // The prompt's record, kept while the prompt may read it.
+    std::unique_ptr<SSignInPopupData> m_signInData;
     std::int64_t m_startTime = 0;
     // The slide: its value runs 0 to 1 in the intro and back in the outro.
     float m_slide = 0.0f;
@@ -192,5 +231,8 @@ private:
     CFlashingButton *m_backButton = nullptr;
     std::vector<CLightning *> m_lightning;
     CTextObject *m_statusText = nullptr;
+    CTextObject *m_wifiHint = nullptr;
+    SAnchoredPosition m_backPosition;
+    SAnchoredPosition m_hintPosition;
     CPendingFlashClick m_pending;
 };

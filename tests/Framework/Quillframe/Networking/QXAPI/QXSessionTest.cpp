@@ -139,6 +139,23 @@ TEST_F(QXSessionTest, UnusableCredentialsIgnoreOpenAndShowUIButNotServiceRequest
     EXPECT_TRUE(m_outcomes.empty());
 }
 
+// A session initialised again (the program run again in the same process) starts with nothing queued: the
+// earlier run's requests neither answer nor hold the new run's open behind them.
+TEST_F(QXSessionTest, AnotherInitialisationDropsTheTasksOfTheEarlierOne)
+{
+    InitSession();
+    m_session.Open(true, true, false);
+    m_session.Link(eQXLoginService_GameCenter, 1);
+    ASSERT_EQ(Queued(), 2u);
+
+    InitSession();
+    EXPECT_EQ(Queued(), 0u);
+    OpenFromToken();
+    EXPECT_EQ(m_session.GetState(), QXSessionStateOpen);
+    ASSERT_EQ(m_outcomes.size(), 1u);
+    EXPECT_EQ(m_outcomes[0].state, QXSessionStateOpen);
+}
+
 TEST_F(QXSessionTest, CachedTokenOpensTheSession)
 {
     InitSession();

@@ -131,4 +131,23 @@ TEST(MatchmakingScreenRules, MatchmakingEndedIsReportedUpToTenMinutesOfQuickMatc
     EXPECT_FALSE(ReportsMatchmakingEnded(eKind_QuickMatch, 600000));
     EXPECT_FALSE(ReportsMatchmakingEnded(eKind_PrivateMatch, 1000));
 }
+
+// Every session state a login can end in: only an open session resumes the search; a switched user also goes
+// back to the menu; an unknown state counts as open.
+TEST(MatchmakingScreenRules, ALoginResumesTheSearchOnlyWhenItOpenedTheSession)
+{
+    const eLoginOutcome expected[] = {
+        eLoginOutcome::Ignore,                // 0 opening
+        eLoginOutcome::Resume,                // 1 open
+        eLoginOutcome::Resume,                // 2 open, new user
+        eLoginOutcome::Ignore,                // 3 no change
+        eLoginOutcome::ResumeAndReturnToMenu, // 4 switched
+        eLoginOutcome::ResumeAndReturnToMenu, // 5 switched, new user
+        eLoginOutcome::Ignore,                // 6 closed
+        eLoginOutcome::Ignore,                // 7 closed, login failed
+        eLoginOutcome::Resume,                // 8 unknown
+    };
+    for (std::int32_t state = 0; state < 9; ++state)
+        EXPECT_EQ(OutcomeOfLogin(state), expected[state]) << "session state " << state;
+}
 } // namespace MatchmakingScreenRulesTests
