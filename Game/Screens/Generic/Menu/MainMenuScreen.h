@@ -261,6 +261,8 @@ public:
     // Where an account sign-in was started from; reported and cleared by the next login result.
     static void SetSignInOrigin(const std::string &origin);
     static const std::string &GetSignInOrigin();
+    // The tutorial's match from the start: its progress bits cleared and saved (MainMenuTutorial.cpp).
+    void StartTutorial();
 
     // Enters a state and arms its transitions; Process animates it and moves on.
     void ChangeState(eState state);
@@ -363,7 +365,6 @@ private:
     bool ActOnModePath();
     bool IsTutorialComplete() const;
     // The tutorial rooms' matches on this device (MainMenuTutorial.cpp); a missing room is logged.
-    void StartTutorial();
     void StartCardBattleTutorial();
     void StartLocalRoom(const std::string &roomName);
     void ShowChangeLog();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+class CBasePositionableObject;
+class CGameSystemPointers;
+
+// What a screen's sign-in button ("CloudConnect") does to log in to the online account. Main thread only.
+namespace AccountSignIn
+{
+// Online: the input blocker over everything (priority -20) until the login completes, and the session opened
+// through the web view with account creation allowed. Offline: the "NOT CONNECTED!" alert (priority -10).
+// Whether the login started.
+bool OpenSession(CGameSystemPointers *systems);
+
+// A menu screen's sign-in button: the account page opens from the button's place (the screen's centre without
+// one), then OpenSession; a login started marks the sign-in as started from a menu and records the origin
+// unless one is recorded already. Whether the login started.
+bool StartFromMenuScreen(CGameSystemPointers *systems, CBasePositionableObject *button, const std::string &origin);
+} // namespace AccountSignIn
