@@ -36,6 +36,7 @@
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/AdManager.h"
+#include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -942,7 +943,7 @@ void CRoomSelectScreen::PressRoom(const std::string &name, CBaseButton *button)
             m_pSystemPointers->m_pEventManager->SendEvent(new COpenMenuPopupEvent("ClubJoinPopup", -10, nullptr, true, false));
         break;
     case NRoomEntry::eEntryStep::OutsideWindow:
-        QX_PRINT("Unexpected limited-time room codepath");
+        QXAssert(false, "Unexpected limited-time room codepath");
         m_nextAction.clear();
         break;
     case NRoomEntry::eEntryStep::ClubInfo:
