@@ -1,6 +1,8 @@
 #include "Game/Launch/StartUpRun.h"
 #include "Support/UI/ScreenshotPixel.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "Events/EventManager.h"
 #include "Game/AdHandler.h"
 #include "Game/Events/GameEvents.h"
@@ -11,6 +13,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/RoomScrollerItem.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/MatchmakingScreenRules.h"
@@ -19,14 +22,21 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Screens/StandInScreen.h"
+#include "Game/Screens/TransitionScreen.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/AdManager.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
@@ -121,6 +131,21 @@ struct SRoomsAtIdle
     CVeLOMatchmakingScreen *Matchmaking() const
     {
         return dynamic_cast<CVeLOMatchmakingScreen *>(driver().FindScreen(CVeLOMatchmakingScreen::kName));
+    }
+    // Exactly that many medallions, whatever the profile starts with.
+    void SetMedallions(std::uint64_t medallions) const
+    {
+        CPlayerProfileV1 *profile = pointers()->m_pProfile;
+        if (profile->GetMedallions() > medallions)
+            profile->SpendMedallions(profile->GetMedallions() - medallions, "test");
+        profile->AddMedallions(medallions - profile->GetMedallions(), "test", false);
+    }
+    // Whether the currency overlay takes taps on its buttons (true without the overlay).
+    bool OverlayButtonsOn() const
+    {
+        auto *overlay =
+            dynamic_cast<CPlayerStatsOverlayScreen *>(driver().FindScreen(CPlayerStatsOverlayScreen::kName));
+        return overlay == nullptr || overlay->m_bInputEnabled;
     }
 
     std::string mode;
@@ -297,10 +322,12 @@ TEST(RoomSelectLaunch, AWatchAdEntryByHowItsAdvertisementGoes)
         ASSERT_TRUE(at.idle.run.RunUntil([&] { return !rooms->FindCard("Copper")->m_secondButton->IsDisabled(); }));
         ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomCopper_WATCHAD"));
         // Without an advert the request itself announces that none will show: the entry does not wait.
+        ASSERT_NE(at.driver().FindScreen(CPlayerStatsOverlayScreen::kName), nullptr);
         if (!test.willNotShow)
         {
             ASSERT_TRUE(at.idle.run.RunUntil([&] { return rooms->IsWaitingForAdEntry(); }));
             EXPECT_TRUE(rooms->IsLoadingOverlayShown());
+            EXPECT_FALSE(at.OverlayButtonsOn()) << "the currency overlay's buttons are off while the entry waits";
         }
         ASSERT_FALSE(at.pointers()->m_pAdHandler->GetRewardedAdRequests().empty());
         EXPECT_EQ(at.pointers()->m_pAdHandler->GetRewardedAdRequests().back(),
@@ -309,7 +336,7 @@ TEST(RoomSelectLaunch, AWatchAdEntryByHowItsAdvertisementGoes)
         if (test.willNotShow)
             events->SendEvent(new CAdWillNotShow());
         if (test.ended)
-            events->SendEvent(new CAdEndedEvent());
+            at.pointers()->m_pAdManager->NotifyAdFinished(false);
         if (test.rewarded)
             events->SendEvent(new CAdRewardEvent("freeplay", "Room_WATCHAD", 1));
         if (test.accepted)
@@ -321,6 +348,7 @@ TEST(RoomSelectLaunch, AWatchAdEntryByHowItsAdvertisementGoes)
             EXPECT_TRUE(at.Matchmaking()->GetMatchData().bWatchedAd);
             EXPECT_FALSE(at.Matchmaking()->GetMatchData().bUsedEntryTicket);
             EXPECT_EQ(at.Matchmaking()->GetMatchData().sRoomID, "Copper");
+            EXPECT_TRUE(at.OverlayButtonsOn());
             continue;
         }
         // Whole seconds pass: the entry is given up after its 5 s, or waits on for the popup.
@@ -331,6 +359,286 @@ TEST(RoomSelectLaunch, AWatchAdEntryByHowItsAdvertisementGoes)
         EXPECT_EQ(rooms->IsLoadingOverlayShown(), outcome == "waiting");
         EXPECT_EQ(rooms->GetRoomSelectState(), CRoomSelectScreen::eRoomSelect_Running);
         EXPECT_TRUE(rooms->GetNextAction().empty() == (outcome == "abandoned"));
+        EXPECT_EQ(at.OverlayButtonsOn(), outcome == "abandoned");
+    }
+}
+
+// Before a battle paid for, with a rewarded prompt due and adverts allowed, the free energy (energy short) or free
+// medallions offer is made and the screen waits parked for its answer: no logs the refusal and enters; yes enters
+// once the advert has ended, shown or not. Either way the room pressed is entered, not the one of an earlier
+// watch-ad entry. Without a due prompt, or with adverts not allowed, the entry goes straight in.
+TEST(RoomSelectLaunch, TheFreeCurrencyOfferBeforeABattleByItsAnswer)
+{
+    struct SCase
+    {
+        const char *label;
+        bool promptDue;
+        bool advertsAllowed;
+        bool energyShort;
+        // "" (no offer), "ConfirmYes" or "ConfirmNo".
+        const char *answer;
+        bool advertReady;
+        const char *title;
+    };
+    const SCase cases[] = {
+        {"no prompt due", false, true, true, "", false, ""},
+        {"adverts not allowed", true, false, true, "", false, ""},
+        {"energy short, declined", true, true, true, "ConfirmNo", false, "FREE ENERGY"},
+        {"energy full, accepted, advert shown", true, true, false, "ConfirmYes", true, "FREE MEDALLIONS"},
+        {"energy short, accepted, no advert", true, true, true, "ConfirmYes", false, "FREE ENERGY"},
+    };
+    bool shot = false;
+    for (const SCase &test : cases)
+    {
+        SCOPED_TRACE(test.label);
+        const std::string answer = test.answer;
+        SRoomsAtIdle at({{"Copper", 100, 1, false}, {"Tin", 100, 2, false}});
+        ASSERT_NE(at.menu, nullptr);
+        CPlayerProfileV1 *profile = at.pointers()->m_pProfile;
+        at.SetMedallions(1000);
+        profile->AddEnergy(10, "test", false);
+        C_AdHandler *ads = at.pointers()->m_pAdHandler;
+        C_AdManager *adverts = at.pointers()->m_pAdManager;
+        adverts->SetProviderName("test-provider");
+        if (test.advertsAllowed)
+            ads->SetAllowedPlacement("medallions");
+        std::vector<std::string> declined;
+        QFAnalytics::Instance()->SetEventSink(
+            [&declined](const AnalyticsEventBuilder &event, bool, int group, unsigned)
+            {
+                if (event.GetName() != "videoDeclined")
+                    return;
+                std::string keys = "group=" + std::to_string(group) + ";";
+                for (const auto &value : event.GetValues())
+                    keys += value.first + "=" + value.second + ";";
+                declined.push_back(keys);
+            });
+        // An earlier watch-ad entry, given up, leaves its room remembered.
+        const bool earlierEntry = answer == "ConfirmYes";
+        if (earlierEntry)
+            at.pointers()->m_pRoomList->FindRoom("Copper")->watchAdToEnter = true;
+        CRoomSelectScreen *rooms = at.OpenRooms();
+        ASSERT_NE(rooms, nullptr);
+        if (earlierEntry)
+        {
+            ASSERT_TRUE(at.idle.run.RunUntil([&] { return !rooms->FindCard("Copper")->m_secondButton->IsDisabled(); }));
+            ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomCopper_WATCHAD"));
+            ASSERT_TRUE(at.idle.run.RunUntil([&] { return rooms->IsIdle(); }));
+        }
+        // Due from here on: the menu's own offer on the way in has passed.
+        ads->SetPendingRewardPrompt(test.promptDue);
+        if (test.advertReady)
+            adverts->SetAdvertReady("medallions", 25);
+        const std::uint64_t medallionsBefore = profile->GetMedallions();
+        // The energy stays where it is set: no recharge comes due during the entry.
+        profile->SetEnergyRechargeBaseTime(static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime() / 1000));
+        profile->SetEnergyRechargeInterval(3600);
+        profile->SetMaxEnergy(profile->GetEnergy() + (test.energyShort ? 5 : 0));
+        ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomTin"));
+
+        if (!answer.empty())
+        {
+            ASSERT_TRUE(at.PopupOpen(CConfirmationScreen::kName));
+            EXPECT_EQ(at.driver().ReadText(CConfirmationScreen::kName, "title"), test.title);
+            const bool energy = std::string(test.title) == "FREE ENERGY";
+            EXPECT_EQ(at.driver().ReadText(CConfirmationScreen::kName, "message"),
+                      energy ? "Get some free energy before your next battle!\nWatch this short Ad"
+                             : "Get some free medallions before your next battle!\nWatch this short Ad");
+            EXPECT_EQ(rooms->GetRoomSelectState(), CRoomSelectScreen::eRoomSelect_Parked);
+            EXPECT_TRUE(rooms->IsAdOfferShown());
+            EXPECT_FALSE(ads->HasPendingRewardPrompt());
+            EXPECT_EQ(at.Matchmaking(), nullptr);
+            if (!shot && at.driver().HasGraphics())
+            {
+                shot = true;
+                EXPECT_FALSE(at.driver().SaveScreenshot("room_select_free_currency_offer.png").empty());
+            }
+            ASSERT_TRUE(
+                at.driver().Tap(CConfirmationScreen::kName, answer + (energy ? "VideoEnergy" : "VideoMedallions")));
+            if (answer == "ConfirmYes")
+            {
+                ASSERT_TRUE(at.idle.run.RunUntil(
+                    [&]
+                    {
+                        return !ads->GetRewardedAdRequests().empty() &&
+                               ads->GetRewardedAdRequests().back().second == "ChampBracketPrompt";
+                    }));
+                EXPECT_EQ(ads->GetRewardedAdRequests().back().first, energy ? "energy" : "medallions");
+                EXPECT_TRUE(declined.empty());
+            }
+            if (test.advertReady)
+            {
+                // The matchmaking waits for the advert's end.
+                ASSERT_TRUE(at.PopupOpen(CRewardedAdPopup::kName));
+                at.driver().RunFrames(3);
+                EXPECT_EQ(at.Matchmaking(), nullptr);
+                ASSERT_TRUE(at.driver().Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
+            }
+        }
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() != nullptr; }));
+        if (answer.empty())
+        {
+            EXPECT_EQ(at.driver().FindScreen(CConfirmationScreen::kName), nullptr);
+        }
+        EXPECT_FALSE(ads->HasPendingRewardPrompt());
+        const SMatchMakingScreenData &data = at.Matchmaking()->GetMatchData();
+        EXPECT_EQ(data.sRoomID, "Tin");
+        EXPECT_EQ(data.iRoomIndex, 1);
+        EXPECT_FALSE(data.bWatchedAd);
+        EXPECT_FALSE(data.bUsedEntryTicket);
+        EXPECT_EQ(declined, answer == "ConfirmNo" ? std::vector<std::string>({"group=1;video_provider=test-provider;"
+                                                                              "reward_type=energy;"})
+                                                  : std::vector<std::string>());
+        if (test.advertReady)
+        {
+            EXPECT_EQ(profile->GetMedallions(), medallionsBefore + 25) << "the advert's medallions are paid";
+        }
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CRoomSelectScreen::kName) == nullptr; }));
+        at.driver().RunFrames(2);
+        EXPECT_EQ(at.driver().GetGame().m_pScreenManager->CountScreensNamed(CVeLOMatchmakingScreen::kName), 1u);
+        QFAnalytics::Instance()->SetEventSink(nullptr);
+    }
+}
+
+// A room that needs an account, without a session: the sign-in popup with the room screen's texts, whose sign-in
+// button starts the login from the menu behind the input blocker, keeping an origin already recorded; offline it
+// only says so.
+TEST(RoomSelectLaunch, ARoomNeedingAnAccountAsksForASignInWhoseButtonLogsIn)
+{
+    SRoomsAtIdle at({{"Copper", 0, 1, true}, {"Tin", 0, 2, false}});
+    ASSERT_NE(at.menu, nullptr);
+    CRoomSelectScreen *rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    CScreenManager *screens = at.driver().GetGame().m_pScreenManager;
+    ASSERT_NE(QXSession::Instance()->GetState(), QXSessionStateOpen);
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomCopper"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return screens->FindChildScreen("SignInPopup") != nullptr; }));
+    CBaseScreen *popup = screens->FindChildScreen("SignInPopup");
+    EXPECT_FLOAT_EQ(popup->GetPriority(), -10.0f);
+    auto *standIn = dynamic_cast<CStandInScreen *>(popup);
+    ASSERT_NE(standIn, nullptr);
+    auto *data = dynamic_cast<SSignInPopupData *>(standIn->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data, rooms->GetSignInPopupData());
+    EXPECT_EQ(data->sTitle, "SIGN IN");
+    EXPECT_EQ(data->sText, "If you want to compete in the most prestigious arenas, you'll need to log in or create a "
+                           "Tavrock account.\n\nIt only takes a moment and backs up your data, unlocks tournaments, "
+                           "clans and leaderboards!");
+    EXPECT_EQ(data->sButtonText, "SIGN IN");
+    EXPECT_EQ(data->sOrigin, "CRoomSelectScreen");
+    EXPECT_FALSE(data->bShowWeeklyBadges);
+    EXPECT_EQ(data->pCloudButtonDelegate, static_cast<IButtonDelegate *>(rooms));
+    // The entry is not remembered; the deck stays usable.
+    EXPECT_TRUE(rooms->GetNextAction().empty());
+    EXPECT_EQ(rooms->GetRoomSelectState(), CRoomSelectScreen::eRoomSelect_Running);
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("room_select_sign_in.png").empty());
+    }
+
+    struct SCase
+    {
+        const char *label;
+        bool online;
+        const char *recordedOrigin;
+        const char *origin;
+    };
+    const SCase cases[] = {
+        {"online", true, "", "CRoomSelectScreen"},
+        {"online, an origin already recorded", true, "TutorialQuit", "TutorialQuit"},
+        // Last: going off line while no alert stands would have the deck ask to reload.
+        {"offline", false, "", ""},
+    };
+    CSpriteChangeButton cloud(nullptr, "CloudConnect", nullptr, "", false, 0.0f, 0.0f);
+    for (const SCase &test : cases)
+    {
+        SCOPED_TRACE(test.label);
+        MainMenuFlags::cloudBackupPending = false;
+        CMainMenuScreen::SetSignInOrigin(test.recordedOrigin);
+        at.game().SetConnectivity(test.online ? eREACH_WiFi : eREACH_NotReachable);
+        // The popup hands its sign-in button to its delegate.
+        SButtonCB click = PopupParts::ClickRecord();
+        data->pCloudButtonDelegate->ButtonPressed(&cloud, click);
+        at.driver().RunFrames(2);
+        CBaseScreen *blocker = screens->FindChildScreen("QXLoginInputBlockingScreen");
+        CBaseScreen *alert = screens->FindChildScreen(CAlertScreen::kName);
+        EXPECT_EQ(blocker != nullptr, test.online);
+        EXPECT_EQ(alert != nullptr, !test.online);
+        if (blocker != nullptr)
+        {
+            EXPECT_FLOAT_EQ(blocker->GetPriority(), -20.0f);
+        }
+        if (alert != nullptr)
+        {
+            EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "message"),
+                      "Unable to detect an internet connection, please connect to a network and try again.");
+        }
+        EXPECT_EQ(MainMenuFlags::cloudBackupPending, test.online);
+        EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), test.origin);
+        for (CBaseScreen *opened : {blocker, alert})
+            if (opened != nullptr)
+                CBaseScreen::MarkForClose(opened);
+        at.driver().RunFrames(2);
+    }
+    MainMenuFlags::cloudBackupPending = false;
+    CMainMenuScreen::SetSignInOrigin("");
+}
+
+// At the end of the slide-out, the tutorial room starts the tutorial's match and a room gone from the room list
+// sends the menu back to the screen the rooms were chosen from; in both the room screen stays, parked.
+TEST(RoomSelectLaunch, TheTutorialRoomStartsItsMatchAndAGoneRoomSendsTheMenuBack)
+{
+    struct SCase
+    {
+        const char *label;
+        const char *room;
+        bool gone;
+    };
+    // The tutorial last: its match leaves the saved profile at the tutorial's start.
+    for (const SCase &test : {SCase{"gone", "Tin", true}, SCase{"tutorial", "Tutorial", false}})
+    {
+        SCOPED_TRACE(test.label);
+        SRoomsAtIdle at({{test.gone ? "Copper" : "Tutorial", 0, 1, false}, {"Tin", 0, 2, false}});
+        ASSERT_NE(at.menu, nullptr);
+        CRoomSelectScreen *rooms = at.OpenRooms();
+        ASSERT_NE(rooms, nullptr);
+        const std::size_t mark = at.menu->GetStateHistory().size();
+        ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, std::string("Room") + test.room));
+        ASSERT_EQ(rooms->GetRoomSelectState(), CRoomSelectScreen::eRoomSelect_SlidingOut);
+        if (test.gone)
+        {
+            // The rooms change under the sliding deck: only the first is left.
+            json_spirit::mArray definitions;
+            json_spirit::mObject room;
+            room["name"] = "Copper";
+            room["gameMode"] = "Assault";
+            room["entryCost"] = 0;
+            room["payout"] = 0;
+            room["enabled"] = true;
+            room["RuleSet"] = "Default";
+            definitions.push_back(room);
+            at.pointers()->m_pRoomList->RebuildCache(definitions, true);
+        }
+        ASSERT_TRUE(
+            at.idle.run.RunUntil([&] { return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Parked; }));
+        EXPECT_EQ(at.idle.Child(CRoomSelectScreen::kName), rooms);
+        EXPECT_EQ(at.Matchmaking(), nullptr);
+        if (test.gone)
+        {
+            ASSERT_FALSE(at.idle.HistorySince(mark).empty());
+            EXPECT_EQ(at.idle.HistorySince(mark).front(), CMainMenuScreen::eReturnToPending);
+            ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child("SelectPlayScreen") != nullptr; }));
+        }
+        else
+        {
+            ASSERT_TRUE(
+                at.idle.run.RunUntil([&] { return at.driver().FindScreen(CTransitionScreen::kName) != nullptr; }));
+            auto *transition = dynamic_cast<CTransitionScreen *>(at.driver().FindScreen(CTransitionScreen::kName));
+            ASSERT_NE(transition, nullptr);
+            ASSERT_NE(transition->GetData().target, nullptr);
+            EXPECT_EQ(transition->GetData().target->GetName(), "GameScreen");
+            EXPECT_EQ(at.driver().GetGame().m_pScreenManager->CountScreensNamed(CTransitionScreen::kName), 1u);
+        }
     }
 }
 

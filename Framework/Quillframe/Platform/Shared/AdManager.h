@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 class CApp;
 class CEventManager;
@@ -76,6 +77,9 @@ public:
     }
     void SetAdvertReady(const std::string &adType, std::int32_t rewardAmount) { m_readyAdverts[adType] = rewardAmount; }
     void UseAdvert(const std::string &adType) { m_readyAdverts.erase(adType); }
+    // The name of the provider that serves the rewarded adverts, for analytics; empty while none is linked.
+    const std::string &GetProviderName() const { return m_providerName; }
+    void SetProviderName(std::string name) { m_providerName = std::move(name); }
     // Told when an advert starts and ends.
     IAdListener::tListenerList *GetListeners() { return &m_listeners; }
     void NotifyAdStarted()
@@ -105,5 +109,6 @@ private:
     int m_privacyStatusLogs = 0;
     int m_trackingRequests = 0;
     std::map<std::string, std::int32_t> m_readyAdverts;
+    std::string m_providerName;
     IAdListener::tListenerList m_listeners;
 };

@@ -265,6 +265,8 @@ public:
     // -20) until the login ends, the web-API session opened with its login page, and the flag that the player
     // started it (the backing-up alert is due). A non-empty origin is recorded unless one already is.
     static void StartPlayerSignIn(CGameSystemPointers *systems, const std::string &origin = std::string());
+    // The tutorial's match from the start: its progress bits cleared and saved (MainMenuTutorial.cpp).
+    void StartTutorial();
 
     // Enters a state and arms its transitions; Process animates it and moves on.
     void ChangeState(eState state);
@@ -367,7 +369,6 @@ private:
     bool ActOnModePath();
     bool IsTutorialComplete() const;
     // The tutorial rooms' matches on this device (MainMenuTutorial.cpp); a missing room is logged.
-    void StartTutorial();
     void StartCardBattleTutorial();
     void StartLocalRoom(const std::string &roomName);
     void ShowChangeLog();

@@ -12,6 +12,7 @@
 #include "Game/Managers/GiftData.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Settings.h"
+#include "Game/Screens/Generic/Menu/AccountSignIn.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
@@ -57,7 +58,6 @@ constexpr unsigned kMenuEvRegistrationBackEnds = 16;
 constexpr unsigned kMenuEvInfoBackEnds = 2;
 constexpr float kMenuEvPopupPriority = -10.0f;
 constexpr float kMenuEvConflictPriority = -20.0f;
-constexpr float kMenuEvBlockerPriority = -20.0f;
 constexpr std::uint32_t kMenuEvUploadingTextID = 355;
 constexpr std::uint32_t kMenuEvUploadRetryTextID = 356;
 // A downloaded server copy this short holds no profile.
@@ -83,14 +83,8 @@ const std::string &CMainMenuScreen::GetSignInOrigin() { return s_sSignInOrigin; 
 
 void CMainMenuScreen::StartPlayerSignIn(CGameSystemPointers *systems, const std::string &origin)
 {
-    CScreenManager *screens = systems != nullptr ? systems->m_pScreenManager : nullptr;
-    if (CZorbsBaseScreen *blocker =
-            GetScreenForParadigm("QXLoginInputBlockingScreen", GetDeviceUserInterfaceParadigm(), systems);
-        blocker != nullptr && screens != nullptr)
-        screens->AddScreen(blocker, nullptr, 0, kMenuEvBlockerPriority);
-    else
-        delete blocker;
-    QXSession::Instance()->Open(true, true, false);
+    if (systems != nullptr)
+        AccountSignIn::OpenLoginSession(systems);
     MainMenuFlags::cloudBackupPending = true;
     if (!origin.empty() && s_sSignInOrigin.empty())
         s_sSignInOrigin = origin;

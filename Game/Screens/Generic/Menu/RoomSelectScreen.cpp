@@ -17,6 +17,7 @@
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Objects/UI/SpriteFromTexture.h"
+#include "Game/Screens/Generic/Menu/AccountSignIn.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/NewCardPopup.h"
@@ -43,8 +44,9 @@
 #include "Loc/LocFormat.h"
 #include "Networking/QXAPI/QXCrossPromo.h"
 #include "Networking/QXAPI/QXManager.h"
-#include "Networking/QXAPI/QXSession.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "Platform/Shared/AdManager.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
@@ -77,6 +79,12 @@ constexpr const char *kRsChampionshipText =
     "1) Medallion entry fee to each arena.\n2) Winner takes all.\n3) Keep an eye out for Club Arenas as they have "
     "special new rulesets and maps to play with.\n\nGet medallions by winning, playing Assault or Defensive modes, "
     "watching videos, or from the Store.";
+constexpr const char *kRsSignInText =
+    "If you want to compete in the most prestigious arenas, you'll need to log in or create a Tavrock account.\n\nIt "
+    "only takes a moment and backs up your data, unlocks tournaments, clans and leaderboards!";
+constexpr const char *kRsFreeEnergyText = "Get some free energy before your next battle!\nWatch this short Ad";
+constexpr const char *kRsFreeMedallionsText = "Get some free medallions before your next battle!\nWatch this short Ad";
+constexpr const char *kRsOfferPlacement = "ChampBracketPrompt";
 constexpr const char *kRsClubInfoText = "This is a super special Club Room.\nNon-members can try Club Rooms once every "
                                       "%s. If you love them, then Join the Club!";
 
@@ -93,7 +101,11 @@ float RoomSelectLerp(float from, float to, float t)
 }
 } // namespace
 
-CRoomSelectScreen::CRoomSelectScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle) {}
+CRoomSelectScreen::CRoomSelectScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle)
+{
+    if (bundle != nullptr && bundle->m_pAdManager != nullptr)
+        IAdListener::Register(bundle->m_pAdManager->GetListeners());
+}
 
 CRoomSelectScreen::~CRoomSelectScreen()
 {
@@ -167,7 +179,6 @@ void CRoomSelectScreen::Init(IScreenData *data)
         CObserver<CGameStateCheckCompleteEvent>::Subscribe(events);
         CObserver<CAdRewardEvent>::Subscribe(events);
         CObserver<CAdWillNotShow>::Subscribe(events);
-        CObserver<CAdEndedEvent>::Subscribe(events);
         CObserver<CAdRewardPopupAcceptedEvent>::Subscribe(events);
         events->SendEvent(new CHideEarnMedallionsEvent());
         events->SendEvent(new CHideEarnEnergyEvent());
@@ -906,6 +917,8 @@ void CRoomSelectScreen::RefreshRoomCards()
 
 void CRoomSelectScreen::Uninit()
 {
+    if (m_waitingForAdEntry)
+        SetOverlayButtonsEnabled(true);
     NRoomSelect::RememberCentredRoom(GetCentredRoom());
     CZorbsBaseScreen::Uninit();
     DeleteObjects();
@@ -1109,6 +1122,12 @@ void CRoomSelectScreen::HandleButton(const std::string &name, CBaseButton *butto
         m_nextAction.clear();
         m_selectedRoom = -1;
     }
+    else if (name == "ConfirmYesVideoEnergy" || name == "ConfirmYesVideoMedallions" || name == "ConfirmNoVideoEnergy" ||
+             name == "ConfirmNoVideoMedallions")
+        AnswerCurrencyOffer(name);
+    else if (name == "CloudConnect")
+        AccountSignIn::StartFromMenuScreen(m_pSystemPointers, dynamic_cast<CBasePositionableObject *>(button),
+                                           "CRoomSelectScreen");
     else if (name.find("Room") != std::string::npos)
         PressRoom(name, button);
 }
@@ -1146,26 +1165,26 @@ void CRoomSelectScreen::PressRoom(const std::string &name, CBaseButton *button)
         inputs.clubInfoUnseen = !profile->HasUsedFreeClubEntry();
     }
     const NRoomEntry::SEntryDecision decision = NRoomEntry::DecideEntry(inputs);
+    const bool pastDetours = decision.step != NRoomEntry::eEntryStep::NotConnected &&
+                             decision.step != NRoomEntry::eEntryStep::SignIn &&
+                             decision.step != NRoomEntry::eEntryStep::JoinClub;
+    if (pastDetours)
+        m_waitingForAdEntry = inputs.watchAdButton;
     switch (decision.step)
     {
     case NRoomEntry::eEntryStep::NotConnected:
         ShowAlert(kRsNotConnectedTitle, kRsNotConnectedText, "");
         break;
     case NRoomEntry::eEntryStep::SignIn:
-    {
-        CScreenManager *manager = m_pSystemPointers->m_pScreenManager;
-        if (CZorbsBaseScreen *popup = GetScreenForParadigm("SignInPopup", GetDeviceUserInterfaceParadigm(),
-                                                           m_pSystemPointers))
-            manager->AddScreen(popup, nullptr, 0, kRsPopupPriority);
+        ShowSignInPopup();
         break;
-    }
     case NRoomEntry::eEntryStep::JoinClub:
         m_nextAction.clear();
         if (m_pSystemPointers->m_pEventManager != nullptr)
             m_pSystemPointers->m_pEventManager->SendEvent(new COpenMenuPopupEvent("ClubJoinPopup", -10, nullptr, true, false));
         break;
     case NRoomEntry::eEntryStep::OutsideWindow:
-        QX_PRINT("Unexpected limited-time room codepath");
+        QXAssert(false, "Unexpected limited-time room codepath");
         m_nextAction.clear();
         break;
     case NRoomEntry::eEntryStep::ClubInfo:
@@ -1182,14 +1201,15 @@ void CRoomSelectScreen::PressRoom(const std::string &name, CBaseButton *button)
         OpenStore();
         break;
     case NRoomEntry::eEntryStep::WatchAd:
-        m_waitingForAdEntry = true;
         m_nextAction = name;
         m_savedAdAction = name;
         m_savedAdRoom = m_selectedRoom;
-        if (m_pSystemPointers->m_pAdHandler != nullptr)
-            m_pSystemPointers->m_pAdHandler->ShowRewardedAdPopup("freeplay", "Room_WATCHAD");
+        SetOverlayButtonsEnabled(false);
         if (m_loadingOverlay != nullptr)
             m_loadingOverlay->SetShown(true);
+        // Last: an advert that will not show abandons the entry from here.
+        if (m_pSystemPointers->m_pAdHandler != nullptr)
+            m_pSystemPointers->m_pAdHandler->ShowRewardedAdPopup("freeplay", "Room_WATCHAD");
         break;
     }
 }
@@ -1202,7 +1222,8 @@ void CRoomSelectScreen::OpenStore()
     std::unique_ptr<IScreenData> data = std::move(store);
     CloseToScreen("StoreScreen", data);
     QFAnalytics::Instance()->LogEvent(
-        AnalyticsEventBuilder("afterCantAffordChampBracket").AddAnalyticsString("data", "directRoomCard"), true, 0, 2);
+        AnalyticsEventBuilder("afterCantAffordChampBracket").AddAnalyticsString("data", "directRoomCard"), true,
+        QFAnalytics::kAlwaysSendGroup, 2);
 }
 
 bool CRoomSelectScreen::ShowClubRoomInfo()
@@ -1236,6 +1257,7 @@ void CRoomSelectScreen::AbandonAdEntry()
         m_loadingOverlay->SetShown(false);
     if (m_pInput != nullptr)
         m_pInput->ResetTouches();
+    SetOverlayButtonsEnabled(true);
 }
 
 void CRoomSelectScreen::HandleEvent(CAdRewardEvent *, bool &)
@@ -1247,12 +1269,27 @@ void CRoomSelectScreen::HandleEvent(CAdRewardEvent *, bool &)
     m_adWaitTime = -1.0f;
 }
 
-void CRoomSelectScreen::HandleEvent(CAdEndedEvent *, bool &)
+void CRoomSelectScreen::AdFinished(bool failed) { OnAdFinished(failed); }
+
+void CRoomSelectScreen::OnAdFinished(bool failed)
 {
-    if (!m_waitingForAdEntry)
+    if (m_waitingForAdEntry)
+    {
+        if (failed)
+            AbandonAdEntry();
+        else
+        {
+            // The reward popup has 5 s to be accepted from here; the reward itself stops the clock.
+            m_adWaitRunning = true;
+            m_adWaitTime = -1.0f;
+        }
         return;
-    m_adWaitRunning = true;
-    m_adWaitTime = -1.0f;
+    }
+    if (!m_adOfferShown || !m_adOfferAccepted)
+        return;
+    // One entry: a second end of the same advert opens nothing more.
+    m_adOfferAccepted = false;
+    OpenMatchmaking(true);
 }
 
 void CRoomSelectScreen::HandleEvent(CAdRewardPopupAcceptedEvent *, bool &)
@@ -1263,6 +1300,7 @@ void CRoomSelectScreen::HandleEvent(CAdRewardPopupAcceptedEvent *, bool &)
     m_adWaitTime = -1.0f;
     if (m_loadingOverlay != nullptr)
         m_loadingOverlay->SetShown(false);
+    SetOverlayButtonsEnabled(true);
     if (m_nextAction.empty())
         m_nextAction = m_savedAdAction;
     if (m_nextAction.empty())
@@ -1276,10 +1314,77 @@ void CRoomSelectScreen::HandleEvent(CAdRewardPopupAcceptedEvent *, bool &)
     TransitionOut();
 }
 
-void CRoomSelectScreen::HandleEvent(CAdWillNotShow *, bool &)
+void CRoomSelectScreen::HandleEvent(CAdWillNotShow *, bool &) { OnAdFinished(true); }
+
+bool CRoomSelectScreen::OfferFreeCurrencyAd()
 {
-    if (m_waitingForAdEntry)
-        AbandonAdEntry();
+    if (m_adOfferShown)
+        return false;
+    m_adOfferAccepted = false;
+    C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr;
+    if (ads == nullptr || !ads->HasPendingRewardPrompt())
+        return false;
+    ads->ClearPendingPrompt();
+    CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
+    const NRoomEntry::eCurrencyOffer offer = NRoomEntry::ChooseCurrencyOffer(
+        true, ads->IsAdAllowed("medallions"), profile != nullptr ? profile->GetEnergy() : 0,
+        profile != nullptr ? profile->GetMaxEnergy() : 0);
+    if (offer == NRoomEntry::eCurrencyOffer::Energy)
+        ShowConfirmation("FREE ENERGY", kRsFreeEnergyText, "VideoEnergy", "YES", "NO");
+    else if (offer == NRoomEntry::eCurrencyOffer::Medallions)
+        ShowConfirmation("FREE MEDALLIONS", kRsFreeMedallionsText, "VideoMedallions", "YES", "NO");
+    m_adOfferShown = offer != NRoomEntry::eCurrencyOffer::None;
+    return m_adOfferShown;
+}
+
+void CRoomSelectScreen::AnswerCurrencyOffer(const std::string &name)
+{
+    const bool energy = name.find("Energy") != std::string::npos;
+    const char *reward = energy ? "energy" : "medallions";
+    if (name.rfind("ConfirmYes", 0) == 0)
+    {
+        // The matchmaking opens when the advert ends, whether it showed or not.
+        m_adOfferAccepted = true;
+        if (m_pSystemPointers->m_pAdHandler != nullptr)
+            m_pSystemPointers->m_pAdHandler->ShowRewardedAdPopup(reward, kRsOfferPlacement);
+        else
+            OnAdFinished(true);
+        return;
+    }
+    C_AdManager *adverts = m_pSystemPointers->m_pAdManager;
+    AnalyticsEventBuilder event("videoDeclined");
+    event.AddAnalyticsString("video_provider", adverts != nullptr ? adverts->GetProviderName() : std::string());
+    event.AddAnalyticsString("reward_type", reward);
+    QFAnalytics::Instance()->LogEvent(event, true, QFAnalytics::kAlwaysSendGroup, 2);
+    OpenMatchmaking(true);
+}
+
+void CRoomSelectScreen::ShowSignInPopup()
+{
+    CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
+    // One popup at a time: the open one holds the record kept here.
+    if (manager == nullptr || manager->FindChildScreen("SignInPopup") != nullptr)
+        return;
+    CZorbsBaseScreen *popup = GetScreenForParadigm("SignInPopup", GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (popup == nullptr)
+        return;
+    m_signInData = std::make_unique<SSignInPopupData>();
+    m_signInData->pCloudButtonDelegate = this;
+    m_signInData->sTitle = "SIGN IN";
+    m_signInData->sText = kRsSignInText;
+    m_signInData->sButtonText = "SIGN IN";
+    m_signInData->sOrigin = "CRoomSelectScreen";
+    m_signInData->bShowWeeklyBadges = false;
+    manager->AddScreen(popup, m_signInData.get(), 0, kRsPopupPriority);
+}
+
+void CRoomSelectScreen::SetOverlayButtonsEnabled(bool enabled)
+{
+    CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
+    if (auto *overlay = manager != nullptr ? dynamic_cast<CPlayerStatsOverlayScreen *>(
+                                                 manager->FindChildScreen(CPlayerStatsOverlayScreen::kName))
+                                           : nullptr)
+        overlay->m_bInputEnabled = enabled;
 }
 
 void CRoomSelectScreen::OpenMatchmaking(bool close)
@@ -1309,6 +1414,52 @@ void CRoomSelectScreen::OpenMatchmaking(bool close)
         MarkForClose(this);
 }
 
+void CRoomSelectScreen::LeaveIntoRoom()
+{
+    CRoomScrollerItem *card = CardAt(m_selectedRoom);
+    const RoomInfo *room = RoomOf(card);
+    CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
+    NRoomEntry::SLeaveInputs inputs;
+    inputs.cardFound = card != nullptr;
+    inputs.roomListed = room != nullptr;
+    inputs.tutorialRoom = room != nullptr && room->name == "Tutorial";
+    inputs.waitingForAdEntry = m_waitingForAdEntry;
+    if (room != nullptr && profile != nullptr)
+        inputs.canPay =
+            NRoomEntry::CanPay(profile->GetMedallions(), room->entryCost,
+                               static_cast<std::uint64_t>(std::max(0, profile->GetArenaTickets(room->name))));
+    switch (NRoomEntry::DecideLeave(inputs))
+    {
+    case NRoomEntry::eLeaveStep::RoomGone:
+        m_state = eRoomSelect_Parked;
+        MenuToBackScreen(false);
+        break;
+    case NRoomEntry::eLeaveStep::Tutorial:
+        m_state = eRoomSelect_Parked;
+        if (auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent()))
+            menu->StartTutorial();
+        break;
+    case NRoomEntry::eLeaveStep::EnterPaidByAd:
+        OpenMatchmaking(true);
+        break;
+    case NRoomEntry::eLeaveStep::EnterOrOffer:
+    {
+        const bool offered = OfferFreeCurrencyAd();
+        const bool adShowing =
+            m_pSystemPointers->m_pAdHandler != nullptr && m_pSystemPointers->m_pAdHandler->IsShowingAd();
+        // The offer's answer (or its advert's end) opens the matchmaking.
+        if (offered || adShowing)
+            m_state = eRoomSelect_Parked;
+        else
+            OpenMatchmaking(true);
+        break;
+    }
+    case NRoomEntry::eLeaveStep::Close:
+        MarkForClose(this);
+        break;
+    }
+}
+
 void CRoomSelectScreen::MenuToBackScreen(bool clearNext)
 {
     auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
@@ -1329,6 +1480,8 @@ void CRoomSelectScreen::MenuToBackScreen(bool clearNext)
 
 void CRoomSelectScreen::LeaveToNextScreen()
 {
+    if (C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr)
+        ads->ReportAdEndedWithoutNotification();
     const std::string action = m_nextAction;
     m_nextAction.clear();
     CBaseScreen *parent = GetParent() != nullptr ? GetParent() : m_pScreenManager;
@@ -1379,21 +1532,7 @@ void CRoomSelectScreen::LeaveToNextScreen()
         TransitionIn();
     }
     else if (action.find("Room") != std::string::npos)
-    {
-        CRoomScrollerItem *card = CardAt(m_selectedRoom);
-        if (card == nullptr)
-        {
-            MarkForClose(this);
-            return;
-        }
-        if (RoomOf(card) == nullptr)
-        {
-            m_state = eRoomSelect_Parked;
-            MenuToBackScreen(false);
-            return;
-        }
-        OpenMatchmaking(true);
-    }
+        LeaveIntoRoom();
     else
         MarkForClose(this);
 }
@@ -1428,7 +1567,8 @@ void CRoomSelectScreen::OpenAlert(SAlertScreenData &data)
     manager->AddScreen(alert, &data, 0, kRsPopupPriority);
 }
 
-void CRoomSelectScreen::ShowConfirmation(const std::string &title, const std::string &text, const std::string &suffix)
+void CRoomSelectScreen::ShowConfirmation(const std::string &title, const std::string &text, const std::string &suffix,
+                                         const char *yesText, const char *noText)
 {
     CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
     CZorbsBaseScreen *confirmation = GetScreenForParadigm(CConfirmationScreen::kName,
@@ -1439,8 +1579,8 @@ void CRoomSelectScreen::ShowConfirmation(const std::string &title, const std::st
         return;
     }
     SConfirmationScreenData data(this, nullptr, title, text);
-    data.sYesText = "OK";
-    data.sNoText = "CANCEL";
+    data.sYesText = yesText;
+    data.sNoText = noText;
     data.sButtonNameSuffix = suffix;
     manager->AddScreen(confirmation, &data, 0, kRsPopupPriority);
 }

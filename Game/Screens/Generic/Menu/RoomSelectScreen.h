@@ -6,8 +6,10 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomActivePlayers.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/SignInPopupData.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Objects/BasePositionableObject.h"
+#include "Platform/Shared/AdListener.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,7 +47,7 @@ class CRoomSelectScreen : public CZorbsBaseScreen,
                           public CObserver<CSKUFieldUpdatedEvent>,
                           public CObserver<CAdRewardEvent>,
                           public CObserver<CAdWillNotShow>,
-                          public CObserver<CAdEndedEvent>,
+                          public IAdListener,
                           public CObserver<CAdRewardPopupAcceptedEvent>
 {
 public:
@@ -92,10 +94,11 @@ public:
     void HandleEvent(CSKUFieldUpdatedEvent *event, bool &stop) override;
     void HandleEvent(CAdRewardEvent *event, bool &stop) override;
     void HandleEvent(CAdWillNotShow *event, bool &stop) override;
-    // A watch-ad entry: the ad closed (the reward popup has 5 s to be accepted), its popup was accepted (the
-    // entry goes on, paid by the ad), or it will not show (the entry is abandoned).
-    void HandleEvent(CAdEndedEvent *event, bool &stop) override;
+    // A watch-ad entry's reward popup was accepted: the entry goes on, paid by the ad.
     void HandleEvent(CAdRewardPopupAcceptedEvent *event, bool &stop) override;
+    // An advert ended (failed: it could not be shown): a watch-ad entry waits 5 s for its reward popup's
+    // acceptance, or is abandoned; an accepted free-currency offer opens the matchmaking.
+    void AdFinished(bool failed) override;
 
     // A button's or popup's answer by name; the pressed button, when there is one, names its card.
     void HandleButton(const std::string &name, CBaseButton *button = nullptr);
@@ -121,6 +124,9 @@ public:
     bool IsLoadingOverlayShown() const;
     bool IsWaitingForAdEntry() const { return m_waitingForAdEntry; }
     bool IsAdWaitRunning() const { return m_adWaitRunning; }
+    bool IsAdOfferShown() const { return m_adOfferShown; }
+    // The record of the sign-in popup this screen opened last (kept while the screen lives); null before.
+    const SSignInPopupData *GetSignInPopupData() const { return m_signInData.get(); }
     // Deck items by the room names the deck shows, in deck order.
     std::vector<std::string> GetDeckRoomNames() const;
     // The button under the deck ("Upgrades" or "Deck"; null when none) and its popper.
@@ -160,8 +166,17 @@ private:
     void BuildEntryLabel(CRoomScrollerItem &item, const RoomInfo &room);
     void ProcessSlide(float dt);
     void LeaveToNextScreen();
+    // The slide-out of a room entry ended: the matchmaking, the offer before it, the tutorial or the way back.
+    void LeaveIntoRoom();
     void PressRoom(const std::string &name, CBaseButton *button);
     bool ShowClubRoomInfo();
+    // The free energy or medallions offer before a battle, at most once per screen; whether one is open.
+    bool OfferFreeCurrencyAd();
+    void AnswerCurrencyOffer(const std::string &name);
+    void ShowSignInPopup();
+    void OnAdFinished(bool failed);
+    // The currency overlay's buttons, off while a watch-ad entry waits.
+    void SetOverlayButtonsEnabled(bool enabled);
     void OpenMatchmaking(bool close);
     void OpenStore();
     void AbandonAdEntry();
@@ -169,7 +184,8 @@ private:
     void ShowChampionshipIntro();
     void OpenAlert(SAlertScreenData &data);
     void ShowAlert(const std::string &title, const std::string &text, const std::string &suffix);
-    void ShowConfirmation(const std::string &title, const std::string &text, const std::string &suffix);
+    void ShowConfirmation(const std::string &title, const std::string &text, const std::string &suffix,
+                          const char *yesText = "OK", const char *noText = "CANCEL");
     void MenuToBackScreen(bool clearNext);
     CRoomScrollerItem *CardOf(CBaseButton *button) const;
     CRoomScrollerItem *CardAt(std::int32_t position) const;
@@ -213,6 +229,9 @@ private:
     std::int32_t m_savedAdRoom = 0;
     bool m_showUpgradesButton = false;
     bool m_waitingForAdEntry = false;
+    bool m_adOfferShown = false;
+    bool m_adOfferAccepted = false;
+    std::unique_ptr<SSignInPopupData> m_signInData;
     bool m_watchedAd = false;
     bool m_usedEntryTicket = false;
     bool m_objectsCreated = false;

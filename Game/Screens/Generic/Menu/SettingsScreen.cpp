@@ -11,6 +11,7 @@
 #include "Game/Objects/UI/FilledArc.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/IconButton.h"
+#include "Game/Screens/Generic/Menu/AccountSignIn.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -528,26 +529,7 @@ void CSettingsScreen::ToggleNotifications()
     SaveProfile();
 }
 
-void CSettingsScreen::PressCloudConnect()
-{
-    if (m_pApp != nullptr && m_pApp->GetConnectivity() != 0)
-    {
-        if (CZorbsBaseScreen *blocker =
-                GetScreenForParadigm("QXLoginInputBlockingScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
-            blocker != nullptr && m_pScreenManager != nullptr)
-            m_pScreenManager->AddScreen(blocker, nullptr, 0, -20.0f);
-        QXSession::Instance()->Open(true, true, false);
-        return;
-    }
-    SAlertScreenData alert;
-    alert.sTitle = "NOT CONNECTED!";
-    alert.sText = "Unable to detect an internet connection, please connect to a network and try again.";
-    alert.eTextAlignment = 1;
-    alert.fTextWidth = 0.9f;
-    if (CZorbsBaseScreen *screen = GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
-        screen != nullptr && m_pScreenManager != nullptr)
-        m_pScreenManager->AddScreen(screen, &alert, 0, -10.0f);
-}
+void CSettingsScreen::PressCloudConnect() { AccountSignIn::OpenSession(m_pSystemPointers); }
 
 void CSettingsScreen::HandleEvent(LoginCompleted *event, bool &stop)
 {

@@ -49,6 +49,40 @@ struct SEntryDecision
 
 SEntryDecision DecideEntry(const SEntryInputs &inputs);
 
+// Medallions at least the cost (a cost of 0 or less is always met), or a free entry ticket.
+bool CanPay(std::uint64_t medallions, std::int32_t entryCost, std::uint64_t tickets);
+
+// What the end of the slide-out does with a room entry.
+struct SLeaveInputs
+{
+    bool cardFound = true;
+    bool roomListed = true;
+    bool tutorialRoom = false;
+    bool waitingForAdEntry = false;
+    bool canPay = false;
+};
+
+enum class eLeaveStep
+{
+    Close,         // nothing opens; the screen closes
+    RoomGone,      // the menu goes back; the screen stays parked
+    Tutorial,      // the tutorial match starts; the screen stays parked
+    EnterPaidByAd, // the matchmaking opens, paid by the watched advertisement
+    EnterOrOffer,  // the free-currency offer (parked while it waits) or the matchmaking
+};
+
+eLeaveStep DecideLeave(const SLeaveInputs &inputs);
+
+// The free-currency offer made before a battle, once a rewarded prompt is due and adverts are allowed.
+enum class eCurrencyOffer
+{
+    None,
+    Energy, // energy is below its maximum
+    Medallions,
+};
+
+eCurrencyOffer ChooseCurrencyOffer(bool promptPending, bool adsAllowed, std::uint64_t energy, std::uint64_t maxEnergy);
+
 // The club explanation's period: "%d hour" for exactly one hour, "%d hours" for any other whole number.
 const char *ClubPeriodPattern(std::int64_t periodMilliseconds);
 } // namespace NRoomEntry

@@ -72,4 +72,72 @@ TEST(RoomEntryRules, TheClubPeriodIsOneHourOnlyForExactlyAnHour)
     EXPECT_STREQ(NRoomEntry::ClubPeriodPattern(7200000), "%d hours");
     EXPECT_STREQ(NRoomEntry::ClubPeriodPattern(86400000), "%d hours");
 }
+// The end of a room entry's slide-out: a gone card or room, the tutorial, a watched advertisement, then the price.
+TEST(RoomEntryRules, TheSlideOutOfAnEntryEndsByWhatIsLeftOfTheRoom)
+{
+    using NRoomEntry::eLeaveStep;
+    const auto inputs = [](bool card, bool listed, bool tutorial, bool watched, bool pays)
+    {
+        NRoomEntry::SLeaveInputs in;
+        in.cardFound = card;
+        in.roomListed = listed;
+        in.tutorialRoom = tutorial;
+        in.waitingForAdEntry = watched;
+        in.canPay = pays;
+        return in;
+    };
+    const struct
+    {
+        const char *name;
+        NRoomEntry::SLeaveInputs inputs;
+        eLeaveStep step;
+    } cases[] = {
+        {"no card", inputs(false, false, false, true, true), eLeaveStep::Close},
+        {"room gone from the list", inputs(true, false, false, true, true), eLeaveStep::RoomGone},
+        {"tutorial", inputs(true, true, true, true, true), eLeaveStep::Tutorial},
+        {"watched advertisement, cannot pay", inputs(true, true, false, true, false), eLeaveStep::EnterPaidByAd},
+        {"pays", inputs(true, true, false, false, true), eLeaveStep::EnterOrOffer},
+        {"cannot pay any more", inputs(true, true, false, false, false), eLeaveStep::Close},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NRoomEntry::DecideLeave(c.inputs), c.step);
+    }
+}
+
+TEST(RoomEntryRules, PayingTakesTheWholeCostOrOneTicket)
+{
+    EXPECT_TRUE(NRoomEntry::CanPay(100, 100, 0));
+    EXPECT_FALSE(NRoomEntry::CanPay(99, 100, 0));
+    EXPECT_TRUE(NRoomEntry::CanPay(0, 100, 1));
+    EXPECT_TRUE(NRoomEntry::CanPay(0, 0, 0));
+    EXPECT_TRUE(NRoomEntry::CanPay(0, -5, 0));
+}
+
+// Energy below its maximum is offered first; nothing without a due prompt or with adverts not allowed.
+TEST(RoomEntryRules, TheFreeCurrencyOfferNeedsADuePromptAndAllowedAdverts)
+{
+    using NRoomEntry::eCurrencyOffer;
+    const struct
+    {
+        const char *name;
+        bool pending;
+        bool allowed;
+        std::uint64_t energy;
+        std::uint64_t maxEnergy;
+        eCurrencyOffer offer;
+    } cases[] = {
+        {"no prompt due", false, true, 1, 10, eCurrencyOffer::None},
+        {"adverts not allowed", true, false, 1, 10, eCurrencyOffer::None},
+        {"energy short", true, true, 9, 10, eCurrencyOffer::Energy},
+        {"energy full", true, true, 10, 10, eCurrencyOffer::Medallions},
+        {"energy over its maximum", true, true, 12, 10, eCurrencyOffer::Medallions},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NRoomEntry::ChooseCurrencyOffer(c.pending, c.allowed, c.energy, c.maxEnergy), c.offer);
+    }
+}
 } // namespace RoomEntryRulesTests
