@@ -27,6 +27,7 @@
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/StartUp/MainMenuLinearTasks.h"
+#include "Game/Tasks/CompoundTask.h"
 #include "Loc/Loc.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "VeLOHelpers/QXEventsPanelManager.h"
@@ -41,12 +42,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace StartUpRunDetail
@@ -180,9 +183,19 @@ struct SIdleMenu
             return nullptr;
         menu = run.Menu();
         // The walk takes a few seconds of frames; a loaded machine runs them slowly.
-        if (menu == nullptr ||
-            !run.RunUntil([this] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kMenuWalkSeconds))
+        if (menu == nullptr)
             return nullptr;
+        if (!run.RunUntil([this] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kMenuWalkSeconds))
+        {
+            // Where the walk stopped, for the failure's log.
+            const CompoundTask *tasks = menu->GetStartupTasks();
+            const TaskBase *current = tasks != nullptr ? tasks->GetCurrentTask() : nullptr;
+            const std::vector<std::string> &status = menu->GetStatusHistory();
+            std::fprintf(stderr, "The menu stopped in state %d, start-up task %s, status \"%s\"\n",
+                         static_cast<int>(menu->GetMenuState()), current != nullptr ? typeid(*current).name() : "none",
+                         status.empty() ? "" : status.back().c_str());
+            return nullptr;
+        }
         return menu;
     }
     CBaseScreen *Child(const std::string &name) const { return menu->FindChildScreen(name); }

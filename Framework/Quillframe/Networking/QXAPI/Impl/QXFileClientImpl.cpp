@@ -177,7 +177,10 @@ bool QXFileClientImpl::Init(CBaseFileIO *fileIO, CEventManager *eventManager)
     if (m_Initialised)
     {
         // A later application (tests run several in one process) takes the client over, with the cache index
-        // of its own file access.
+        // of its own file access. The earlier one's transfers end with it: one left in the task list would refuse
+        // every later transfer of the same file (the server settings at the next start-up, say).
+        m_Tasks.clear();
+        m_PendingUploads.clear();
         m_EventManager = eventManager;
         if (fileIO != nullptr && fileIO != m_FileIO)
         {

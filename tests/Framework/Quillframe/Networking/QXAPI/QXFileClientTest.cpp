@@ -711,6 +711,25 @@ TEST_F(QXFileClientTest, ALaterInitTakesTheClientOverAndANullOneKeepsIt)
     EXPECT_EQ(client.GetImpl()->GetFileIO(), &other);
 }
 
+TEST_F(QXFileClientTest, ALaterInitDropsTheEarlierApplicationsTransfers)
+{
+    // An upload left running by an application that ended, and one queued behind it.
+    SOutcome running, queued;
+    ASSERT_TRUE(Upload("A", running));
+    ASSERT_TRUE(Upload("B", queued));
+    ASSERT_EQ(m_client.GetImpl()->GetTaskCount(), 1u);
+
+    ASSERT_TRUE(m_client.Init(m_fileIO.get(), nullptr));
+    EXPECT_EQ(m_client.GetImpl()->GetTaskCount(), 0u);
+    // The same file transfers again for the new application, and only its upload lands.
+    SOutcome fresh;
+    ASSERT_TRUE(Upload("C", fresh));
+    ASSERT_TRUE(Pump([&] { return fresh.calls > 0; }));
+    EXPECT_FALSE(fresh.error);
+    EXPECT_EQ(m_storage->Get(kAppID, kUser, kSave)->bytes, "C");
+    EXPECT_EQ(running.calls + queued.calls, 0);
+}
+
 TEST_F(QXFileClientTest, MalformedIndexEntryIsDroppedAloneAtInit)
 {
     SOutcome outcome;
