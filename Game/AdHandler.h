@@ -44,13 +44,15 @@ public:
     }
     const std::string &GetLastAdRequest() const { return m_lastAdRequest; }
     bool GetAttemptCreateAccount() const { return m_attemptCreateAccount; }
-    // The prompt state: 0 is idle; any other value means a rewarded-ad prompt waits for the next battle (the
-    // matchmaking screen writes 5 when a search starts, 0 when it is cancelled or fails).
+    // The prompt state: 0 is idle, 1 a rewarded-ad prompt waiting for the next battle; the matchmaking screen
+    // writes 5 while a search runs (no prompt then) and 0 when it is cancelled or fails.
+    static constexpr int kPromptIdle = 0;
+    static constexpr int kPromptRewardPending = 1;
     int GetPromptState() const { return m_promptState; }
     void SetPromptState(int state) { m_promptState = state; }
-    bool HasPendingRewardPrompt() const { return m_promptState != 0; }
-    void SetPendingRewardPrompt(bool pending) { m_promptState = pending ? 1 : 0; }
-    void ClearPendingPrompt() { m_promptState = 0; }
+    bool HasPendingRewardPrompt() const { return m_promptState == kPromptRewardPending; }
+    void SetPendingRewardPrompt(bool pending) { m_promptState = pending ? kPromptRewardPending : kPromptIdle; }
+    void ClearPendingPrompt() { m_promptState = kPromptIdle; }
     // Whether an ad is on show now (the advert popup marks it while it plays).
     bool IsShowingAd() const { return m_showingAd; }
     void SetShowingAd(bool showing) { m_showingAd = showing; }
