@@ -86,4 +86,17 @@ bool StartFromMenuScreen(CGameSystemPointers *systems, CBasePositionableObject *
     CMainMenuScreen::StartPlayerSignIn(systems, origin);
     return true;
 }
+
+bool OpenSignInPopup(CGameSystemPointers *systems, std::unique_ptr<SSignInPopupData> &holder, SSignInPopupData data)
+{
+    CScreenManager *manager = systems != nullptr ? systems->m_pScreenManager : nullptr;
+    if (manager == nullptr || manager->FindChildScreen("SignInPopup") != nullptr)
+        return false;
+    CZorbsBaseScreen *popup = GetScreenForParadigm("SignInPopup", GetDeviceUserInterfaceParadigm(), systems);
+    if (popup == nullptr)
+        return false;
+    holder = std::make_unique<SSignInPopupData>(std::move(data));
+    manager->AddScreen(popup, holder.get(), 0, kSignInAlertPriority);
+    return true;
+}
 } // namespace AccountSignIn

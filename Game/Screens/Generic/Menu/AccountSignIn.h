@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Game/Screens/Generic/Menu/SignInPopupData.h"
+
+#include <memory>
 #include <string>
 
 class CBasePositionableObject;
@@ -19,4 +22,8 @@ bool OpenSession(CGameSystemPointers *systems);
 // one), then, online, CMainMenuScreen::StartPlayerSignIn (the login marked as started by the player, the origin
 // recorded unless one is already); offline the alert of OpenSession. Whether the login started.
 bool StartFromMenuScreen(CGameSystemPointers *systems, CBasePositionableObject *button, const std::string &origin);
+
+// Opens "SignInPopup" (priority -10) with the record, kept in the holder while the popup shows (the popup keeps a
+// pointer to it). False, and nothing changed, while one is open already or none can be made.
+bool OpenSignInPopup(CGameSystemPointers *systems, std::unique_ptr<SSignInPopupData> &holder, SSignInPopupData data);
 } // namespace AccountSignIn

@@ -1361,21 +1361,15 @@ void CRoomSelectScreen::AnswerCurrencyOffer(const std::string &name)
 
 void CRoomSelectScreen::ShowSignInPopup()
 {
-    CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
+    SSignInPopupData data;
+    data.pCloudButtonDelegate = this;
+    data.sTitle = "SIGN IN";
+    data.sText = kRsSignInText;
+    data.sButtonText = "SIGN IN";
+    data.sOrigin = "CRoomSelectScreen";
+    data.bShowWeeklyBadges = false;
     // One popup at a time: the open one holds the record kept here.
-    if (manager == nullptr || manager->FindChildScreen("SignInPopup") != nullptr)
-        return;
-    CZorbsBaseScreen *popup = GetScreenForParadigm("SignInPopup", GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
-    if (popup == nullptr)
-        return;
-    m_signInData = std::make_unique<SSignInPopupData>();
-    m_signInData->pCloudButtonDelegate = this;
-    m_signInData->sTitle = "SIGN IN";
-    m_signInData->sText = kRsSignInText;
-    m_signInData->sButtonText = "SIGN IN";
-    m_signInData->sOrigin = "CRoomSelectScreen";
-    m_signInData->bShowWeeklyBadges = false;
-    manager->AddScreen(popup, m_signInData.get(), 0, kRsPopupPriority);
+    AccountSignIn::OpenSignInPopup(m_pSystemPointers, m_signInData, std::move(data));
 }
 
 void CRoomSelectScreen::SetOverlayButtonsEnabled(bool enabled)

@@ -26,6 +26,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/AccountSignIn.h"
 #include "Game/Screens/Generic/Menu/SignInPopupData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Screens.h"
@@ -710,22 +711,17 @@ bool CVeLOMatchmakingScreen::PromptSignIn()
 {
     if (static_cast<int>(QXSession::Instance()->GetState()) == QXSessionStateOpen)
         return false;
-    CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
-    if (manager == nullptr || manager->FindChildScreen(kSignInPopupName) != nullptr)
-        return true;
-    CZorbsBaseScreen *popup = GetScreenForParadigm(kSignInPopupName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
-    if (popup == nullptr)
-        return true;
-    m_signInData = std::make_unique<SSignInPopupData>();
-    m_signInData->pCloudButtonDelegate = this;
-    m_signInData->sTitle = kSignInTitle;
-    m_signInData->sText = kSignInText;
-    m_signInData->sButtonText = kSignInButtonText;
-    m_signInData->sOrigin = kSignInOrigin;
-    m_signInData->bShowWeeklyBadges = false;
+    SSignInPopupData data;
+    data.pCloudButtonDelegate = this;
+    data.sTitle = kSignInTitle;
+    data.sText = kSignInText;
+    data.sButtonText = kSignInButtonText;
+    data.sOrigin = kSignInOrigin;
+    data.bShowWeeklyBadges = false;
     // The prompt stays through the sign-in: a login that fails leaves "LATER" to back out with.
-    m_signInData->bCloseOnCloudButton = false;
-    manager->AddScreen(popup, m_signInData.get(), 0, kMmPopupPriority);
+    data.bCloseOnCloudButton = false;
+    if (!AccountSignIn::OpenSignInPopup(m_pSystemPointers, m_signInData, std::move(data)))
+        return true;
     m_signInPrompted = true;
     m_state = eState_Popup;
     return true;
