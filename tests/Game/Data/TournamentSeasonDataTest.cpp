@@ -4,7 +4,7 @@
 #include "Events/Observer.h"
 #include "Platform/Shared/BasePointers.h"
 #include "Support/LogCapture.h"
-#include "Support/WebAPI/LoopbackAppDocs.h"
+#include "servers/WebAPI/LoopbackAppDocs.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
