@@ -54,6 +54,16 @@ bool ReadRequired(const jsoncpp_archive &archive, const char *key, T &field)
     }
 }
 
+// Every tournament document is an object: any other root (an array, a plain value) is refused with a log line,
+// and the throw makes the document's read fail. A nested record is only ever entered as an object.
+void RequireObject(const jsoncpp_archive &archive, const char *record)
+{
+    if (archive.IsReadingObject())
+        return;
+    QX_PRINT("%s document refused: its root is not an object", record);
+    throw std::runtime_error(std::string(record) + " document root is not an object");
+}
+
 // A text member read into a fresh empty text, so that an absent or mistyped one gives the empty text.
 std::string ReadText(const jsoncpp_archive &archive, const char *key)
 {
@@ -105,6 +115,7 @@ void SBracketPosition::Serialize(jsoncpp_archive &archive) const
 
 void SBracketPosition::Deserialize(const jsoncpp_archive &archive)
 {
+    RequireObject(archive, "Bracket position");
     archive >> oArchiveRef("round", round) >> oArchiveRef("match", match) >> oArchiveRef("map", map) >>
         oArchiveRef("side", side);
 }
@@ -158,6 +169,7 @@ void SBracketChange::Serialize(jsoncpp_archive &archive) const
 
 void SBracketChange::Deserialize(const jsoncpp_archive &archive)
 {
+    RequireObject(archive, "Bracket change");
     archive >> oArchiveRef("position", position) >> oArchiveRef("matchId", matchId);
     state = MatchupStateFromString(ReadText(archive, "state"));
 }
@@ -171,12 +183,14 @@ void SBracketResult::Serialize(jsoncpp_archive &archive) const
 
 void SBracketResult::Deserialize(const jsoncpp_archive &archive)
 {
+    RequireObject(archive, "Bracket result");
     archive >> oArchiveRef("position", position) >> oArchiveRef("matchId", matchId);
     result = ResultFromString(ReadText(archive, "result"));
 }
 
 void SBracketRelayResult::Deserialize(const jsoncpp_archive &archive)
 {
+    RequireObject(archive, "Bracket relay result");
     archive >> oArchiveRef("position", position) >> oArchiveRef("matchId", matchId) >>
         oArchiveRef("results", results);
 }
@@ -289,6 +303,7 @@ void STournamentState::Serialize(jsoncpp_archive &archive) const
 
 void STournamentState::Deserialize(const jsoncpp_archive &archive)
 {
+    RequireObject(archive, "Tournament state");
     archive >> oArchiveRef("isPublic", isPublic) >> oArchiveRef("startAt", startAt);
     // The group stops at its first missing or mistyped member; what it read before keeps its new value.
     std::string stateName;
@@ -340,11 +355,7 @@ void STournamentData::Serialize(jsoncpp_archive &archive) const
 
 void STournamentData::Deserialize(const jsoncpp_archive &archive)
 {
-    if (!archive.IsReadingObject())
-    {
-        QX_PRINT("Tournament document refused: its root is not an object");
-        throw std::runtime_error("Tournament document root is not an object");
-    }
+    RequireObject(archive, "Tournament");
     if (!ReadRequired(archive, "version", version))
         version = 1;
     SGuildSymbolDocument symbol(creatorGuildSymbol);

@@ -14,7 +14,8 @@ class jsoncpp_archive;
 
 // The tournament records and their JSON documents. Every record is a plain value: copies are deep. Times and
 // durations are milliseconds on the server's clock. A record's Serialize writes every member of its document;
-// its Deserialize reads the members it knows, leaving absent or mistyped ones as they were.
+// its Deserialize reads the members it knows, leaving absent or mistyped ones as they were, and refuses (the
+// document's read fails) a document whose root is not an object.
 namespace Tournament
 {
 struct ETournamentState
@@ -301,7 +302,6 @@ struct STournamentData
     std::string matchmakingVersion;
 
     void Serialize(jsoncpp_archive &archive) const;
-    // Throws, so that the document's read fails, unless the root is an object.
     void Deserialize(const jsoncpp_archive &archive);
 };
 

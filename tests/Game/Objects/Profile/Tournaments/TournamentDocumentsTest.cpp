@@ -263,6 +263,18 @@ TEST(TournamentDocuments, OnlyAnObjectIsATournamentDocument)
         EXPECT_EQ(record.id, "t-1");
         EXPECT_EQ(record.version, c.read ? 1 : 2);
     }
+    CLogCapture log;
+    Tournament::STournamentState schedule;
+    Tournament::SBracketPosition position;
+    Tournament::SBracketChange change;
+    Tournament::SBracketResult result;
+    Tournament::SBracketRelayResult relay;
+    EXPECT_FALSE(Read(schedule, R"([{"expiresIn":1}])"));
+    EXPECT_FALSE(Read(position, "[1,2,3,4]"));
+    EXPECT_FALSE(Read(change, "null"));
+    EXPECT_FALSE(Read(result, "[]"));
+    EXPECT_FALSE(Read(relay, "[]"));
+    EXPECT_EQ(log.Count("document refused: its root is not an object"), 5u);
 }
 
 TEST(TournamentDocuments, OutOfRangeValuesWriteTheirFallbackNames)
