@@ -323,13 +323,13 @@ CLobbyRules *CLobbyRuleFactory::InitialiseLobbyRules(const SLobbySystems &system
             values.forcedPowers = mega ? NameList(kMegaBoostPowers) : NameList(kBoostPowers);
         }
         values.lockedTowers |= rules.restrictedTowerMask;
-        if (position.roundIndex >= 0)
+        if (position.round >= 0)
         {
-            const auto round = static_cast<std::size_t>(position.roundIndex);
+            const auto round = static_cast<std::size_t>(position.round);
             if (round < rules.maps.size())
                 product->AddSelectableTrack(rules.maps[round]);
             else
-                QX_PRINT("Tournament round %d has no map", position.roundIndex);
+                QX_PRINT("Tournament round %d has no map", position.round);
         }
     }
     if (product->GetSelectableTrackCount() == 1)

@@ -11,6 +11,8 @@ namespace Tournament
 bool Settings::enabled = false;
 std::string Settings::disabledTitle;
 std::string Settings::disabledMessage;
+std::int32_t Settings::initial_lives_max = 150;
+std::int32_t Settings::map_round_limit_min = 25;
 
 bool Settings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
 {
@@ -20,6 +22,8 @@ bool Settings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
     bool on = false;
     std::optional<std::string> title;
     std::optional<std::string> message;
+    std::int32_t lives = initial_lives_max;
+    std::int32_t roundLimit = map_round_limit_min;
     try
     {
         if (!reader.TryRead("enabled", on))
@@ -29,6 +33,8 @@ bool Settings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
             title = text;
         if (reader.TryRead("tournaments_disabled_message", text))
             message = text;
+        reader.TryRead("initial_lives_max", lives);
+        reader.TryRead("map_round_limit_min", roundLimit);
     }
     catch (const std::exception &error)
     {
@@ -40,6 +46,8 @@ bool Settings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
         disabledTitle = *title;
     if (message)
         disabledMessage = *message;
+    initial_lives_max = lives;
+    map_round_limit_min = roundLimit;
     return true;
 }
 } // namespace Tournament

@@ -101,3 +101,33 @@ SLoopbackResponse CLoopbackAppDocs::Serve(const SLoopbackRequest &request)
     response.body = found->second;
     return response;
 }
+
+const std::string &CLoopbackAppDocs::SeasonEventsFixture()
+{
+    static const std::string kEvents = R"([
+{"type": "zwqy_qxseason", "id": "qx-season-alpha", "start": 1000000, "end": 9000000, "rewards": [],
+ "metadata": {
+  "season_theme": {"theme_name": "alpha", "display_name": "Alpha Season", "hud_image_index": 3,
+   "list_colour_0": "10,20,30", "list_colour_1": "40,50,60,128", "list_disabled_colour": "90,90,90",
+   "bestof_line_colour": "255,200,0", "bestof_shadow_colour": "0,0,0,160", "brackets_line_colour": "200,200,255",
+   "brackets_winner_line_colour": "255,215,0", "brackets_local_winner_line_colour": "0,255,128",
+   "brackets_nine_slice_prefix": "small_recess_gold"},
+  "opens": [
+   {"id": "alpha-open-1", "startTime": 1000000, "endTime": 5000000,
+    "stages": [{"maxPlayerCount": 64, "optional": {"startTime": 1500000}}, {"maxPlayerCount": 8}],
+    "stagedEntry": [{"startTime": 1200000, "endTime": 1400000, "percent": 50, "cost": 2},
+                    {"startTime": 1000000, "endTime": 1200000, "percent": 50}],
+    "prizeTiers": [{"name": "champion", "bandTournament": 1, "bandRound": 2, "prizeNames": ["alpha_badge_gold"]},
+                   {"name": "finalist", "bandTournament": 1, "bandRound": 1, "prizeNames": ["alpha_badge_silver"]},
+                   {"name": "incomplete", "bandTournament": 0, "prizeNames": []}]},
+   {"id": "alpha-open-2", "startTime": 5000000, "endTime": 9000000,
+    "stages": [{"maxPlayerCount": 32, "optional": {"startTime": 5500000}}, {"maxPlayerCount": 4}],
+    "stagedEntry": [{"startTime": 5000000, "endTime": 6000000, "percent": 100, "cost": 5}],
+    "prizeTiers": [{"name": "champion", "bandTournament": 1, "bandRound": 1,
+                    "prizeNames": ["alpha_badge_gold", "alpha_tokens"]}]}]}},
+{"type": "zwqy_qxseason", "id": "qx-season-broken", "start": 1000000, "end": 9000000, "rewards": [],
+ "metadata": {"season_theme": {"theme_name": "broken"},
+  "opens": [{"id": "broken-open", "startTime": 1000000, "endTime": 9000000, "stages": [{"maxPlayerCount": 8}, 7]}]}}
+])";
+    return kEvents;
+}

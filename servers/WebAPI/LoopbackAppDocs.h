@@ -34,6 +34,12 @@ public:
     std::vector<std::string> GetRequests() const;
     int CountRequests(const std::string &pathSuffix) const;
 
+    // An "events" array for a settings document (under "settings": {"events": ...}) with the open-tournament
+    // seasons tests share: "qx-season-alpha" (theme "alpha", its colours, two opens with stages, entry windows
+    // and prize tiers; server milliseconds from 1 000 000 to 9 000 000) and "qx-season-broken", whose stages hold
+    // an element of the wrong type, so the season data leaves that season out whole.
+    static const std::string &SeasonEventsFixture();
+
 private:
     // The body of a signed answer carrying data.
     std::string MakeEnvelope(const std::string &data) const;

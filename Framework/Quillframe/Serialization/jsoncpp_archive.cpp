@@ -130,6 +130,18 @@ const jsoncpp_archive &jsoncpp_archive::operator>>(unsigned int &out) const
     return *this;
 }
 
+const jsoncpp_archive &jsoncpp_archive::operator>>(long &out) const
+{
+    out = static_cast<long>(TakeCurrent().asInt64());
+    return *this;
+}
+
+const jsoncpp_archive &jsoncpp_archive::operator>>(unsigned long &out) const
+{
+    out = static_cast<unsigned long>(TakeCurrent().asUInt64());
+    return *this;
+}
+
 const jsoncpp_archive &jsoncpp_archive::operator>>(long long &out) const
 {
     out = static_cast<long long>(TakeCurrent().asInt64());

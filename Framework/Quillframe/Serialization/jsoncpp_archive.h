@@ -94,6 +94,12 @@ public:
     // Deserialize a failure is thrown on instead.
     template <JsoncppArchiveReadable T>
     bool Deserialize(T &obj, const std::string &text) const;
+    // Runs obj.Serialize into a fresh root object and stores its text in out: styled, or compact with one
+    // closing line feed. False when writing threw (rethrown as "While Serializing..." inside a strict scope).
+    template <JsoncppArchiveWritable T>
+    bool Serialize(const T &obj, std::string &out, bool styled);
+    // Whether the value being read is an object (a record's members can be looked up in it).
+    bool IsReadingObject() const { return !m_readStack.empty() && m_readStack.top().Get()->isObject(); }
 
     template <class T>
     const jsoncpp_archive &operator>>(const oArchiveRef<T> &ref) const;
@@ -102,6 +108,8 @@ public:
     const jsoncpp_archive &operator>>(bool &out) const;
     const jsoncpp_archive &operator>>(int &out) const;
     const jsoncpp_archive &operator>>(unsigned int &out) const;
+    const jsoncpp_archive &operator>>(long &out) const;
+    const jsoncpp_archive &operator>>(unsigned long &out) const;
     const jsoncpp_archive &operator>>(long long &out) const;
     const jsoncpp_archive &operator>>(unsigned long long &out) const;
     const jsoncpp_archive &operator>>(std::string &out) const;
@@ -112,6 +120,8 @@ public:
     jsoncpp_archive &operator<<(bool value) { return PushTyped(Json::Value(value)); }
     jsoncpp_archive &operator<<(int value) { return PushTyped(Json::Value(static_cast<Json::Int64>(value))); }
     jsoncpp_archive &operator<<(unsigned int value) { return PushTyped(Json::Value(static_cast<Json::UInt64>(value))); }
+    jsoncpp_archive &operator<<(long value) { return PushTyped(Json::Value(static_cast<Json::Int64>(value))); }
+    jsoncpp_archive &operator<<(unsigned long value) { return PushTyped(Json::Value(static_cast<Json::UInt64>(value))); }
     jsoncpp_archive &operator<<(long long value) { return PushTyped(Json::Value(static_cast<Json::Int64>(value))); }
     jsoncpp_archive &operator<<(unsigned long long value)
     {
@@ -201,6 +211,26 @@ bool jsoncpp_archive::Deserialize(T &obj, const std::string &text) const
     return succeeded;
 }
 
+template <JsoncppArchiveWritable T>
+bool jsoncpp_archive::Serialize(const T &obj, std::string &out, bool styled)
+{
+    try
+    {
+        Begin(Json::objectValue);
+        obj.Serialize(*this);
+        out = ToString(styled);
+        if (!styled)
+            out += '\n';
+    }
+    catch (const std::exception &)
+    {
+        if (m_strictness >= 1)
+            throw std::runtime_error("While Serializing...");
+        return false;
+    }
+    return true;
+}
+
 template <class T>
 const jsoncpp_archive &jsoncpp_archive::operator>>(const oArchiveRef<T> &ref) const
 {
@@ -241,11 +271,16 @@ void jsoncpp_archive::ReadEntered(T &out, const Json::Value &node) const
     }
     else if constexpr (IsPair<T>::value)
     {
-        ReadElements<typename T::value_type>(node, "Couldn't parse pair because current value is not an array",
-                     [&out](typename T::value_type &&element, Json::ArrayIndex index) {
-                         if (index < out.size())
-                             out[index] = std::move(element);
+        // Exactly two elements, or neither is taken.
+        if (node.isArray() && node.size() != 2)
+            throw std::runtime_error("Couldn't parse std::array because json array is " + std::to_string(node.size()) +
+                                     " and the expected size is 2");
+        T read = out;
+        ReadElements<typename T::value_type>(node, "Couldn't parse std::array because current value is not an array",
+                     [&read](typename T::value_type &&element, Json::ArrayIndex index) {
+                         read[index] = std::move(element);
                      });
+        out = std::move(read);
     }
     else if constexpr (JsoncppArchiveReadable<T>)
     {

@@ -251,7 +251,7 @@ void CGame::SetupRules()
             values.disablePowers = true;
         if (!tournament.rules.powerGlobalCooldown)
             values.powerGlobalCooldown = 0.0f;
-        values.suddenDeathRound = tournament.rules.roundLimit;
+        values.suddenDeathRound = tournament.rules.SuddenDeathRound();
         m_pRules->m_startingHealth = tournament.rules.initialLives;
         values.useCustomInGameHUD = true;
     }

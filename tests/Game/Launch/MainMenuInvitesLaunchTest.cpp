@@ -178,8 +178,8 @@ TEST(MainMenuInvitesLaunch, TournamentNoticesAskOnceAndGoToTheTournamentOverTheD
     // A ready match names its opponent.
     auto *ready = new Tournament::PendingMatchupEvent();
     ready->bracket.rounds = {{0, {{{"me", "rival"}, {}}}}};
-    ready->position.roundIndex = 0;
-    ready->position.matchupIndex = 0;
+    ready->position.round = 0;
+    ready->position.match = 0;
     ready->opponentIndex = 1;
     events->SendEvent(ready);
     ASSERT_TRUE(idle.run.RunUntil([&] { return confirmation() != nullptr; }));

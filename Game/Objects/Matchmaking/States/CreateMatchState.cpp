@@ -8,7 +8,7 @@
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/SharedConstants.h"
-#include "Utilities/Strings/StringHelper.h"
+#include "Serialization/jsoncpp_archive.h"
 
 #include <cmath>
 #include <iterator>
@@ -88,7 +88,7 @@ CCreateMatchState::CCreateMatchState(QXModuleMatchMaker *module, CEventManager *
     if (!blueprint->tournament.IsValid())
         m_bucket = "rematch";
     else if (blueprint->tournamentOpenInfo.IsValid())
-        m_bucket = "QX-OPEN_" + blueprint->tournamentOpenInfo.seasonID + "_" + blueprint->tournamentOpenInfo.openID +
+        m_bucket = "QX-OPEN_" + blueprint->tournamentOpenInfo.seasonId + "_" + blueprint->tournamentOpenInfo.openId +
                    "_" + blueprint->tournament.id;
     else
         m_bucket = "tournament";
@@ -271,8 +271,9 @@ const char *CCreateMatchState::GetGameModeName(std::int32_t gameMode)
 
 std::string CCreateMatchState::BracketPositionText(const Tournament::SBracketPosition &position)
 {
-    return StringHelper::Format("{\"map\":%d,\"match\":%d,\"round\":%d,\"side\":%d}\n", position.mapIndex,
-                                position.matchupIndex, position.roundIndex, position.sideIndex);
+    std::string text;
+    jsoncpp_archive().Serialize(position, text, false);
+    return text;
 }
 
 json_spirit::mObject CCreateMatchState::BuildMatchDocument(const CMatchmakingBlueprint &blueprint)
@@ -285,11 +286,11 @@ json_spirit::mObject CCreateMatchState::BuildMatchDocument(const CMatchmakingBlu
     if (tournament)
     {
         const Tournament::STournamentOpenInfo &open = blueprint.tournamentOpenInfo;
-        document["season_id"] = open.seasonID;
-        document["open_id"] = open.openID;
+        document["season_id"] = open.seasonId;
+        document["open_id"] = open.openId;
         document["open_stage"] = open.stage;
-        document["stage_tournament_index"] = open.stageTournamentIndex;
-        document["stage_group_size"] = open.stageGroupSize;
+        document["stage_tournament_index"] = open.index;
+        document["stage_group_size"] = open.groupSize;
         document["tournament_position"] = BracketPositionText(blueprint.tournamentPosition);
     }
     document["match_room_index"] = blueprint.roomIndex;

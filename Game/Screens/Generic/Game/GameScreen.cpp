@@ -490,8 +490,8 @@ std::unique_ptr<SGameScreenPacket> CGameScreen::BuildSpectatePacket(const std::s
     if (tournament != nullptr)
     {
         packet->tournament = *tournament;
-        if (packet->tournament.state == 0)
-            packet->tournament.state = 1;
+        if (packet->tournament.state.state == Tournament::ETournamentState::WaitingForStartTime)
+            packet->tournament.state.state = Tournament::ETournamentState::Pending;
     }
     else
     {

@@ -82,8 +82,8 @@ bool LeavingIsLatestGameOfFinal(const Tournament::STournamentData &tournament, c
     if (matchId.empty() || playerId.empty() || rounds.empty())
         return false;
     Tournament::SBracketPosition last;
-    last.roundIndex = static_cast<std::int32_t>(rounds.size()) - 1;
-    last.matchupIndex = 0;
+    last.round = static_cast<std::int32_t>(rounds.size()) - 1;
+    last.match = 0;
     const Tournament::SMatchupData *matchup = Tournament::GetMatchup(tournament.bracket, last);
     if (matchup == nullptr || (matchup->players[0] != playerId && matchup->players[1] != playerId))
         return false;

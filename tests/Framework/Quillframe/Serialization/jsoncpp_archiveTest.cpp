@@ -235,3 +235,67 @@ TEST_F(JsoncppArchiveTest, TrieWalker_EntersContainersAndAdvancesParent)
     EXPECT_TRUE(plain.CurrentChild()->isNull());
     EXPECT_TRUE(output.Contains("Couldn't retrive child of node as node is not an array or object"));
 }
+
+TEST_F(JsoncppArchiveTest, Serialize_WritesARecordCompactWithALineFeedOrStyled)
+{
+    const SSymbol symbol {3, "s"};
+    std::string compact;
+    ASSERT_TRUE(jsoncpp_archive().Serialize(symbol, compact, false));
+    EXPECT_EQ(compact, "{\"layer\":3,\"name\":\"s\"}\n");
+    std::string styled;
+    ASSERT_TRUE(jsoncpp_archive().Serialize(symbol, styled, true));
+    EXPECT_EQ(styled, "{\n   \"layer\" : 3,\n   \"name\" : \"s\"\n}\n");
+}
+
+TEST_F(JsoncppArchiveTest, Read_APairTakesOnlyAnArrayOfExactlyTwo)
+{
+    struct SPair
+    {
+        std::array<std::string, 2> sides {"a", "b"};
+        void Deserialize(const jsoncpp_archive &archive) { archive >> oArchiveRef("sides", sides); }
+    };
+    struct Case
+    {
+        const char *text;
+        std::array<std::string, 2> sides;
+    };
+    const Case cases[] = {
+        {R"({"sides":["x","y"]})", {"x", "y"}},
+        {R"({"sides":["x"]})", {"a", "b"}},
+        {R"({"sides":["x","y","z"]})", {"a", "b"}},
+        {R"({"sides":"xy"})", {"a", "b"}},
+        {R"({"sides":["x",{}]})", {"a", "b"}}, // a failed element leaves both
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        SPair pair;
+        EXPECT_TRUE(jsoncpp_archive().Deserialize(pair, c.text));
+        EXPECT_EQ(pair.sides, c.sides);
+    }
+}
+
+TEST_F(JsoncppArchiveTest, ReadAndWrite_LongsKeepTheirSixtyFourBits)
+{
+    struct SLongs
+    {
+        long low = 0;
+        unsigned long high = 0;
+        void Deserialize(const jsoncpp_archive &archive)
+        {
+            archive >> oArchiveRef("low", low) >> oArchiveRef("high", high);
+        }
+        void Serialize(jsoncpp_archive &archive) const
+        {
+            archive << oArchiveRef("low", low) << oArchiveRef("high", high);
+        }
+    };
+    const SLongs longs {-9223372036854775807L - 1, 18446744073709551615UL};
+    std::string text;
+    ASSERT_TRUE(jsoncpp_archive().Serialize(longs, text, false));
+    EXPECT_EQ(text, "{\"high\":18446744073709551615,\"low\":-9223372036854775808}\n");
+    SLongs back;
+    ASSERT_TRUE(jsoncpp_archive().Deserialize(back, text));
+    EXPECT_EQ(back.low, longs.low);
+    EXPECT_EQ(back.high, longs.high);
+}

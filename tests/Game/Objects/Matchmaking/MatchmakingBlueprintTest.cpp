@@ -14,7 +14,7 @@ TEST(MatchmakingBlueprint, DefaultsArePublicFirstRoundAndNoTournamentPlace)
     EXPECT_TRUE(blueprint.advancedRules.globalPowerCooldown);
     EXPECT_TRUE(blueprint.advancedRules.fourthTierTowers);
     const Tournament::SBracketPosition &place = blueprint.tournamentPosition;
-    EXPECT_EQ((std::vector<int> {place.roundIndex, place.matchupIndex, place.mapIndex, place.sideIndex}),
+    EXPECT_EQ((std::vector<int> {place.round, place.match, place.map, place.side}),
               (std::vector<int> {-1, -1, -1, -1}));
 }
 

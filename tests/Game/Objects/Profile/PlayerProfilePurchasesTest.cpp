@@ -1,12 +1,9 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 #include "PlayerProfileTestSupport.h"
+#include "Support/TimeZone.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 
 namespace PlayerProfilePurchasesTests
 {
@@ -14,32 +11,6 @@ using PlayerProfileTests::CAnalyticsRecords;
 
 // 2026-01-02 03:04:05 UTC.
 constexpr std::int64_t kPurchaseServerMS = 1767323045000;
-
-// Local time is UTC while it lives, so the log's times are fixed.
-class CUtcZone
-{
-public:
-    CUtcZone()
-    {
-        if (const char *zone = std::getenv("TZ"))
-            m_previous = zone;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    ~CUtcZone()
-    {
-        if (m_previous)
-            setenv("TZ", m_previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    CUtcZone(const CUtcZone &) = delete;
-    CUtcZone &operator=(const CUtcZone &) = delete;
-
-private:
-    std::optional<std::string> m_previous;
-};
 
 class CPlayerProfilePurchasesTest : public testing::Test
 {
@@ -63,7 +34,7 @@ protected:
         return event;
     }
 
-    CUtcZone m_zone;
+    CTestTimeZone m_zone {"UTC"}; // local time is UTC, so the log's times are fixed
     std::array<NLeaderboard::CLeaderboard, NLeaderboard::kLeaderboardKindCount> m_leaderboards;
     SPlayerProfileSystems m_systems;
     CPlayerProfileV1 m_profile;

@@ -21,6 +21,18 @@ Tournament::STournamentData ValidTournament(const std::string &id)
     return tournament;
 }
 
+Tournament::STournamentOpenInfo OpenInfo(const std::string &season, const std::string &open, std::int32_t stage,
+                                         std::int32_t index, std::int32_t groupSize)
+{
+    Tournament::STournamentOpenInfo info;
+    info.seasonId = season;
+    info.openId = open;
+    info.stage = stage;
+    info.index = index;
+    info.groupSize = groupSize;
+    return info;
+}
+
 json_spirit::mObject CreateSettingsFrom(const std::string &text)
 {
     json_spirit::mValue value;
@@ -82,7 +94,7 @@ TEST_F(CreateMatchStateTest, TheQuickMatchDocumentIsTheGoldenText)
 TEST_F(CreateMatchStateTest, ATournamentDocumentCarriesTheOpenTournamentAndTheBracketText)
 {
     blueprint.tournament = ValidTournament("T1");
-    blueprint.tournamentOpenInfo = {"S4", "O9", 2, 5, 16};
+    blueprint.tournamentOpenInfo = OpenInfo("S4", "O9", 2, 5, 16);
     blueprint.tournamentPosition = {0, 1, 2, 1};
     blueprint.roomCRC = 4294967295u;
     blueprint.gameMode = 6;
@@ -141,7 +153,7 @@ TEST_F(CreateMatchStateTest, EachFormNamesItsBucket)
         if (c.tournament)
             wish.tournament = ValidTournament("T1");
         if (c.open)
-            wish.tournamentOpenInfo = {"S4", "O9", 0, 0, 8};
+            wish.tournamentOpenInfo = OpenInfo("S4", "O9", 0, 0, 8);
         const std::unique_ptr<CCreateMatchState> state =
             c.isPrivate ? std::make_unique<CCreateMatchState>(&shared, &events, &wish, nullptr, nullptr)
                         : std::make_unique<CCreateMatchState>(&shared, &events, &wish, nullptr);

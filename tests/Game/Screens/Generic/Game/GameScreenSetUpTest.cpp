@@ -302,7 +302,8 @@ TEST(GameScreenEntries, SpectatePacketWatchesBothSidesAndAddsThePrivateMode)
     EXPECT_EQ(packet->sideIndex, -1);
     EXPECT_TRUE(packet->onlineMatch);
     EXPECT_EQ(packet->matchData.matchId, "m2");
-    EXPECT_EQ(packet->tournament.state, 1) << "a public record in state 0 goes to 1";
+    EXPECT_EQ(packet->tournament.state.state, Tournament::ETournamentState::Pending)
+        << "a public record waiting for its start time is pending";
     EXPECT_EQ(packet->players[1].stats.Name, "Second");
     EXPECT_EQ(packet->players[1].text0, "Second Shown");
 }

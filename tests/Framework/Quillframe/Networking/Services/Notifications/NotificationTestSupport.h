@@ -1,38 +1,13 @@
 #pragma once
 
 #include "Networking/Services/Notifications/NotificationManager.h"
+#include "Support/TimeZone.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <string>
 
-// Pins the process's time zone (a POSIX TZ text: "UTC-1" is one hour east of UTC) while it lives.
-class CNotificationTimeZone
-{
-public:
-    explicit CNotificationTimeZone(const char *zone)
-    {
-        if (const char *old = std::getenv("TZ"))
-            m_saved = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~CNotificationTimeZone()
-    {
-        if (m_saved)
-            setenv("TZ", m_saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    CNotificationTimeZone(const CNotificationTimeZone &) = delete;
-    CNotificationTimeZone &operator=(const CNotificationTimeZone &) = delete;
-
-private:
-    std::optional<std::string> m_saved;
-};
+using CNotificationTimeZone = CTestTimeZone;
 
 // Seconds since 1970 of a local time on 2026-06-day (summer time where the zone has it).
 inline int64_t NotificationLocalTime(int day, int hour, int minute, int second = 0)
