@@ -209,18 +209,25 @@ def case_quick_match(servers, client, scratch):
 
 
 def case_time_out(servers, client, scratch):
-    creator = Client(client, servers.env_file, scratch, "cai", "--quick", "create")
-    creator.expect(r"^state eInitialHandshake", READY_LIMIT)
-    finder = Client(client, servers.env_file, scratch, "dan", "--quick", "find")
+    # The creator's matchmaking clock stands still from its handshake on, so however long the finder takes to
+    # start on a loaded machine, the handshake times out only when the test moves that clock on.
+    creator = Client(client, servers.env_file, scratch, "cai", "--quick", "create", "--hold-at", "eInitialHandshake")
+    creator.expect(r"^held", READY_LIMIT)
+    finder = Client(client, servers.env_file, scratch, "dan", "--quick", "find", "--stop-at", "eJoinMatch")
     try:
         # Stopped once it has its match, before it reaches the relay: its record never goes out.
         finder.expect(r"^state eJoinMatch", READY_LIMIT)
-        os.kill(finder.process.pid, signal.SIGSTOP)
+        finder.expect(r"^stopped")
+        creator.order("advance 60")
+        creator.expect(r"^advanced")
         creator.expect(r"^(CMatchmakingErrorEvent|state eFindMatch|state eCleanupMatch)")
+        # What follows the time-out (the search's own waits) runs on the wall clock again.
+        creator.order("release")
         creator.expect(r"^state eIdle")
         check(not any(line.startswith("CMatchReadyEvent") for line in creator.lines), "a match was ready")
         creator.order("quit")
         check(creator.wait_exit() == 0, "the creator did not exit 0")
+        finder.quit()
     finally:
         creator.end()
         finder.end()
