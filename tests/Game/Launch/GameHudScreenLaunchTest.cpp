@@ -465,7 +465,8 @@ TEST(GameHudScreenLaunch, TouchesReachButtonsCollectablesAndQuestions)
 
     CGameRules *rules = open.local->m_pGameRules;
     rules->m_values.loadTutorialScreens = true;
-    open.hud->OpenQuitConfirmation();
+    // The back key asks the quit question.
+    driver.PressBackKey();
     driver.RunFrames(2);
     EXPECT_EQ(HlOpenChildren(open.hud, CGameHudScreen::kTutorialQuit), 1u);
     EXPECT_EQ(HlOpenChildren(open.hud, "ConfirmationScreen"), 0u);
@@ -710,10 +711,8 @@ TEST(GameHudScreenLaunch, EventsAskBeforeLeavingAndRunTheBanners)
     EXPECT_EQ(open.hud->GetPendingDestination(), "MainMenuScreen");
     ASSERT_TRUE(driver.RunUntil(
         [&] { return driver.FindButton("ConfirmationScreen", "ConfirmYes_QuitToTournament") != nullptr; }, kHlOpenFrames));
-    // The question's answer as the confirmation hands it to its delegate.
-    CSpriteButton yes(nullptr, "ConfirmYes_QuitToTournament", nullptr, false, 0.0f, 0.0f);
-    SButtonCB click(1, 0, eButtonEvent_Clicked, nullptr);
-    open.hud->ButtonPressed(&yes, click);
+    driver.RunFrames(30);
+    ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmYes_QuitToTournament"));
     ASSERT_EQ(lost.events.size(), 1u);
     EXPECT_EQ(lost.events[0].m_reason, 2u);
     EXPECT_EQ(lost.events[0].m_returnScreen, "MainMenuScreen");
