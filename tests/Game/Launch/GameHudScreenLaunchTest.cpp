@@ -690,7 +690,7 @@ TEST(GameHudScreenLaunch, EventsAskBeforeLeavingAndRunTheBanners)
     EXPECT_EQ(open.hud->GetPendingWatch()->m_match, "match-2");
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindButton("ConfirmationScreen", "ConfirmNo_WatchMatch") != nullptr; },
                                 kHlOpenFrames));
-    driver.RunFrames(30);
+    ASSERT_TRUE(driver.RunUntilPopupOpen("ConfirmationScreen", kHlOpenFrames));
     ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmNo_WatchMatch"));
     ASSERT_TRUE(driver.RunUntil([&] { return open.hud->GetPendingWatch() == nullptr; }, kHlOpenFrames));
     ASSERT_TRUE(driver.RunUntil([&] { return HlOpenChildren(open.hud, "ConfirmationScreen") == 0; }, kHlOpenFrames));
@@ -711,8 +711,10 @@ TEST(GameHudScreenLaunch, EventsAskBeforeLeavingAndRunTheBanners)
     EXPECT_EQ(open.hud->GetPendingDestination(), "MainMenuScreen");
     ASSERT_TRUE(driver.RunUntil(
         [&] { return driver.FindButton("ConfirmationScreen", "ConfirmYes_QuitToTournament") != nullptr; }, kHlOpenFrames));
-    driver.RunFrames(30);
+    // A tap before the question has slid in is lost.
+    ASSERT_TRUE(driver.RunUntilPopupOpen("ConfirmationScreen", kHlOpenFrames));
     ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmYes_QuitToTournament"));
+    ASSERT_TRUE(driver.RunUntil([&] { return !lost.events.empty(); }, kHlOpenFrames));
     ASSERT_EQ(lost.events.size(), 1u);
     EXPECT_EQ(lost.events[0].m_reason, 2u);
     EXPECT_EQ(lost.events[0].m_returnScreen, "MainMenuScreen");
