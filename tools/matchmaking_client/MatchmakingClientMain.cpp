@@ -514,7 +514,7 @@ int main(int argc, char **argv)
         bool accepted = false;
         bool held = false;
         bool stopped = false;
-        // The matchmaking clock: the wall clock's steps until held, then only what "advance" orders add.
+        // The matchmaking manager's clock: the wall clock's steps until held, then only what "advance" orders add.
         double matchmakingSeconds = 0.0;
         double advance = 0.0;
         while (!quit && Clock::now() < deadline)
@@ -525,7 +525,8 @@ int main(int argc, char **argv)
             const double step = held ? advance : static_cast<double>(dt);
             advance = 0.0;
             matchmakingSeconds += step;
-            nowMS = static_cast<int64_t>(matchmakingSeconds * 1000.0);
+            // The service modules keep the wall clock: a held client still refreshes its match on the servers.
+            nowMS = std::chrono::duration_cast<std::chrono::milliseconds>(now - started).count();
             if (stopped)
             {
                 const std::string order = ReadOrder();
