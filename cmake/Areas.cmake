@@ -184,14 +184,15 @@ endfunction()
 
 # One test binary per area, from the .cpp files of the listed folders (not their subfolders: each test
 # folder is listed by the binary that runs it).
-#   qf_tests(NAME target DIRS dir... DEPS target... [THREADED [TSAN_FILTER filter]] [PLAIN])
+#   qf_tests(NAME target DIRS dir... DEPS target... [THREADED [TSAN_FILTER filter]] [PLAIN] [SUITES [LABELS label...]])
 # THREADED marks tests that CI also runs under ThreadSanitizer; with TSAN_FILTER the ThreadSanitizer build runs
 # only the cases the GoogleTest filter picks (those whose threads differ; the rest repeat the same threads). PLAIN marks tests that CI also runs in the
 # optimised build without sanitizers (label "plain"), where what they pin depends on the build: golden bits of
 # the simulation's floating point at -O2, hashes compared between builds. Every test runs in the ASan+UBSan
-# build.
+# build. SUITES makes each GoogleTest suite its own ctest test named after the suite, in a process of its own
+# (`ctest -R SuiteName` runs just it), with LABELS added to its labels.
 function(qf_tests)
-  cmake_parse_arguments(T "THREADED;PLAIN" "NAME;TSAN_FILTER;SHARDS" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(T "THREADED;PLAIN;SUITES" "NAME;TSAN_FILTER;SHARDS" "DIRS;DEPS;LABELS" ${ARGN})
   set(sources)
   foreach(dir ${T_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -240,6 +241,10 @@ function(qf_tests)
   if(T_TSAN_FILTER AND QF_SANITIZE MATCHES "thread")
     set(filter --gtest_filter=${T_TSAN_FILTER})
   endif()
+  if(T_SUITES)
+    qf_suite_tests(${T_NAME} "${labels};${T_LABELS}" "${T_TSAN_FILTER}" ${sources})
+    return()
+  endif()
   # ctest starts the binaries with more files first, so a long one does not start last (the measured costs of
   # an earlier run, when there are any, come first).
   list(LENGTH sources cost)
@@ -259,4 +264,46 @@ function(qf_tests)
   add_test(NAME ${T_NAME}
            COMMAND ${T_NAME} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${T_NAME}.xml ${filter})
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 1500 COST ${cost})
+endfunction()
+
+# One ctest test per GoogleTest suite of the sources (TEST, TEST_F and TEST_P; a parameterised suite's cases
+# carry its instantiation's prefix), each writing its own results to test-results/. Under ThreadSanitizer only the
+# suites the filter names run, each with the filter's patterns for it.
+function(qf_suite_tests binary labels tsan_filter)
+  set(suites)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} lines REGEX "^(TEST|TEST_F|TEST_P)\\([A-Za-z0-9_]+,")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^(TEST|TEST_F|TEST_P)\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+      list(APPEND suites ${suite})
+    endforeach()
+  endforeach()
+  # ctest starts the suites with more cases first (the measured costs of an earlier run, when there are any).
+  set(cases ${suites})
+  list(REMOVE_DUPLICATES suites)
+  set(tsan_patterns)
+  if(tsan_filter AND QF_SANITIZE MATCHES "thread")
+    string(REPLACE ":" ";" tsan_patterns "${tsan_filter}")
+  endif()
+  foreach(suite ${suites})
+    set(filter "${suite}.*:*/${suite}.*")
+    if(tsan_patterns)
+      set(filter)
+      foreach(pattern ${tsan_patterns})
+        if(pattern MATCHES "^${suite}\\.")
+          list(APPEND filter ${pattern})
+        endif()
+      endforeach()
+      if(NOT filter)
+        continue()
+      endif()
+      list(JOIN filter ":" filter)
+    endif()
+    add_test(NAME ${suite}
+             COMMAND ${binary} --gtest_filter=${filter} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${suite}.xml)
+    set(count ${cases})
+    list(FILTER count INCLUDE REGEX "^${suite}$")
+    list(LENGTH count cost)
+    set_tests_properties(${suite} PROPERTIES LABELS "${labels}" TIMEOUT 1500 COST ${cost})
+  endforeach()
 endfunction()

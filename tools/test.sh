@@ -43,6 +43,17 @@ cpu_seconds() {
   times > "$logs/times"
   awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t }' "$logs/times"
 }
+# ctest over a build, its output kept in a log; when it fails, the failed GoogleTest cases are named last, each
+# with a command that runs it alone, and the run stops.
+run_ctest() {
+  local build=$1 log=$2 status=0
+  shift 2
+  ctest --test-dir "$build" "$@" | tee "$log" || status=$?
+  if [ "$status" != 0 ]; then
+    python3 tools/test_results.py --failed "$log" "$build/test-results" "$build"
+    exit "$status"
+  fi
+}
 stages=()
 stage_start=$SECONDS
 stage_cpu=0
@@ -65,8 +76,11 @@ bash tools/check_assets.sh > "$logs/assets" 2>&1 &
 assets_pid=$!
 
 # The optimised build makes the program, the benchmarks and the tests whose outcome depends on the build
-# (label "plain": golden floating-point bits and match hashes at -O2); every test runs under ASan+UBSan below.
-configure build/normal RelWithDebInfo -DQF_WERROR=ON
+# (label "plain": golden floating-point bits and match hashes at -O2; with QF_PLAIN_LAUNCH_TESTS=1 the launch
+# tests too, about 2,800 CPU seconds more); every test runs under ASan+UBSan below.
+plain_launch=OFF
+[ "${QF_PLAIN_LAUNCH_TESTS:-0}" = 1 ] && plain_launch=ON
+configure build/normal RelWithDebInfo -DQF_WERROR=ON -DQF_PLAIN_LAUNCH_TESTS="$plain_launch"
 python3 tools/check_layering.py build/normal
 cmake --build build/normal -j "$jobs" --target zorbstdvorn qf_benchmarks qf_plain_tests zg_match_runner
 assets_status=0
@@ -75,19 +89,20 @@ cat "$logs/assets"
 [ "$assets_status" = 0 ] || exit 1
 stage "normal tests"
 rm -rf build/normal/test-results
-ctest --test-dir build/normal -j "$jobs" -L plain --no-tests=error --output-on-failure | tee "$logs/normal"
+run_ctest build/normal "$logs/normal" -j "$jobs" -L plain --no-tests=error --output-on-failure
 bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
 prune_build build/normal
 
 # The same build-dependent tests built by clang at -O2: the match hashes recorded by GCC at -O0 replay step for
-# step from another compiler's code (the loopback-servers test, which needs the program, stays in the GCC build).
+# step from another compiler's code (the loopback-servers test, which needs the program, and the launch tests,
+# which race no hash, stay in the GCC build).
 stage "clang optimised build (match hashes)"
 CC=clang CXX=clang++ configure build/clang RelWithDebInfo -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
 cmake --build build/clang -j "$jobs" --target qf_core_tests zg_twin_side_tests zg_match_harness_tests zg_match_runner
 stage "clang optimised tests"
 rm -rf build/clang/test-results
-ctest --test-dir build/clang -j "$jobs" -L plain -E TwoClientsMeetOverTheLoopbackServers --no-tests=error \
-  --output-on-failure | tee "$logs/clang"
+run_ctest build/clang "$logs/clang" -j "$jobs" -L plain -LE launch -E TwoClientsMeetOverTheLoopbackServers \
+  --no-tests=error --output-on-failure
 prune_build build/clang
 
 stage "ASan+UBSan build"
@@ -96,7 +111,7 @@ cmake --build build/asan -j "$jobs"
 stage "ASan+UBSan tests"
 rm -rf build/asan/test-results
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan -j "$jobs" --no-tests=error --output-on-failure | tee "$logs/asan"
+  run_ctest build/asan "$logs/asan" -j "$jobs" --no-tests=error --output-on-failure
 prune_build build/asan
 
 stage "TSan build (threaded tests)"
@@ -105,7 +120,7 @@ cmake --build build/tsan -j "$jobs" --target qf_threaded_tests
 stage "TSan tests"
 rm -rf build/tsan/test-results
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
-  ctest --test-dir build/tsan -j "$jobs" -L threaded --no-tests=error --output-on-failure | tee "$logs/tsan"
+  run_ctest build/tsan "$logs/tsan" -j "$jobs" -L threaded --no-tests=error --output-on-failure
 prune_build build/tsan
 
 stage "fuzz build (clang + libFuzzer)"

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,10 @@ constexpr const char *kStaticFolder = "/storage/static";
 // Unsigned GET on 127.0.0.1: the match ids the matchmaker holds and the relay's tickets, for test scripts; a
 // snapshot at most 100 ms old.
 constexpr const char *kControlPath = "/control/state";
+// The matchmaker's clock stands still from a request of the first until one of the second, so a test can keep a
+// match from expiring while a slow client starts.
+constexpr const char *kHoldClockPath = "/control/clock/hold";
+constexpr const char *kRunClockPath = "/control/clock/run";
 
 // Settings that fit a run on one machine: legacy networking, the relay on 127.0.0.1, one division, short waits
 // (a quick match's handshake waits half of "bucket_expansion"."max_wait_time", a private one
@@ -178,6 +183,18 @@ int main(int argc, char **argv)
                          return response;
                      });
 
+    std::atomic<bool> clockHeld {false};
+    for (const auto &[path, hold] : {std::pair {kHoldClockPath, true}, std::pair {kRunClockPath, false}})
+        api.HandlePublic(path,
+                         [&clockHeld, hold = hold](const SLoopbackRequest &)
+                         {
+                             clockHeld.store(hold);
+                             SLoopbackResponse response;
+                             response.headerLines.push_back("Content-Type: application/json");
+                             response.body = "{}";
+                             return response;
+                         });
+
     const std::string base = api.GetBaseURL();
     const std::string env = "QF_WEBAPI_BASE_URL_" + std::to_string(kEnvironment) + "=" + base + "\n" +
                             "QF_WEBAPI_STORAGE_URL_" + std::to_string(kEnvironment) + "=" + base + kDocsPrefix + "\n" +
@@ -201,13 +218,14 @@ int main(int argc, char **argv)
     std::printf("ready %s\n", envFile.c_str());
     std::fflush(stdout);
 
-    // The matchmaker's clock follows the wall clock until a stop signal.
+    // The matchmaker's clock follows the wall clock (unless held) until a stop signal.
     const timespec tick {0, 100 * 1000 * 1000};
     int signal = -1;
     while (signal < 0)
     {
         signal = sigtimedwait(&stopSignals, nullptr, &tick);
-        matchmaker.SetServerTime(NowMS());
+        if (!clockHeld.load())
+            matchmaker.SetServerTime(NowMS());
         refreshControlState();
     }
     ::unlink(envFile.c_str());

@@ -6,12 +6,18 @@
 //
 //   zg_matchmaking_client --env-file FILE --player NAME (--quick create|find | --create | --join ID |
 //                         --spectate ID | --accept-invite | --time) [--play] [--deadline SECONDS]
+//                         [--hold-at STATE] [--stop-at STATE]
+//
+// --hold-at: from that state on the matchmaking clock stands still and moves only by "advance" orders (until
+// "release"), so a time-out under test runs when the test says, not when a loaded machine gets there.
+// --stop-at: in that state the client stops stepping (a peer gone silent) and only reads orders.
 //
 // A creator publishes its public statistics; --accept-invite polls for invitations and accepts the first one
 // announced (after its inviter's statistics were fetched).
 // Orders on standard input, one per line: "play" (the lobby becomes the match), "finish" (the match is over),
 // "close" (the match connection is closed), "invite ACCOUNT_ID" (a creator invites that player to its match),
-// "quit". Exit codes: 0 done, 1 sign-in or settings failed, 2 bad
+// "advance SECONDS" (a held clock moves on by that much in the next step), "release" (a held clock follows the
+// wall clock again), "quit". Exit codes: 0 done, 1 sign-in or settings failed, 2 bad
 // arguments, 3 the deadline passed.
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Events/NetworkEvents.h"
@@ -283,6 +289,8 @@ struct SArguments
     std::string matchID;
     bool play = false;
     double deadlineSeconds = 60.0;
+    std::string holdAt; // a matchmaking state's name
+    std::string stopAt;
 };
 
 bool ParseArguments(int argc, char **argv, SArguments &out)
@@ -320,6 +328,10 @@ bool ParseArguments(int argc, char **argv, SArguments &out)
             out.play = true;
         else if (flag == "--deadline" && hasValue)
             out.deadlineSeconds = std::atof(argv[++i]);
+        else if (flag == "--hold-at" && hasValue)
+            out.holdAt = argv[++i];
+        else if (flag == "--stop-at" && hasValue)
+            out.stopAt = argv[++i];
         else
             return false;
     }
@@ -348,7 +360,8 @@ int main(int argc, char **argv)
     if (!ParseArguments(argc, argv, arguments))
     {
         std::fprintf(stderr, "usage: %s --env-file FILE --player NAME (--quick create|find | --create | --join ID | "
-                             "--spectate ID | --accept-invite | --time) [--play] [--deadline SECONDS]\n",
+                             "--spectate ID | --accept-invite | --time) [--play] [--deadline SECONDS] "
+                             "[--hold-at STATE] [--stop-at STATE]\n",
                      argv[0]);
         return 2;
     }
@@ -499,12 +512,29 @@ int main(int argc, char **argv)
         uint32_t frame = 0;
         bool quit = false;
         bool accepted = false;
+        bool held = false;
+        bool stopped = false;
+        // The matchmaking manager's clock: the wall clock's steps until held, then only what "advance" orders add.
+        double matchmakingSeconds = 0.0;
+        double advance = 0.0;
         while (!quit && Clock::now() < deadline)
         {
             const auto now = Clock::now();
             const float dt = std::chrono::duration<float>(now - last).count();
             last = now;
+            const double step = held ? advance : static_cast<double>(dt);
+            advance = 0.0;
+            matchmakingSeconds += step;
+            // The service modules keep the wall clock: a held client still refreshes its match on the servers.
             nowMS = std::chrono::duration_cast<std::chrono::milliseconds>(now - started).count();
+            if (stopped)
+            {
+                const std::string order = ReadOrder();
+                quit = order == "quit";
+                code = quit ? 0 : code;
+                std::this_thread::sleep_for(kFrame);
+                continue;
+            }
             http->ProcessCompletedRequests();
             scheduler.Update();
             queue.Update(++frame, dt);
@@ -519,8 +549,8 @@ int main(int argc, char **argv)
             if (manager->GetState() == CMatchmakingManager::eCheckForInvites && !reported.invited)
                 events.SendEvent(new MatchmakingEvents::CNotifyInvitedPrivateGamesEvent());
             GameTime time;
-            time.elapsed = dt;
-            time.total = nowMS / 1000.0;
+            time.elapsed = static_cast<float>(step);
+            time.total = matchmakingSeconds;
             manager->Process(time);
             events.ProcessQueuedEvents();
             if (reported.invited && !accepted && manager->GetState() == CMatchmakingManager::eCheckForInvites)
@@ -531,7 +561,19 @@ int main(int argc, char **argv)
             if (manager->GetState() != shown)
             {
                 shown = manager->GetState();
-                Line(std::string("state ") + GetMatchmakingStateName(shown));
+                const std::string name = GetMatchmakingStateName(shown);
+                Line("state " + name);
+                if (!held && name == arguments.holdAt)
+                {
+                    held = true;
+                    Line("held");
+                }
+                if (name == arguments.stopAt)
+                {
+                    stopped = true;
+                    Line("stopped");
+                    continue;
+                }
             }
             if (reported.ready && arguments.play && !reported.inMatch)
             {
@@ -568,6 +610,22 @@ int main(int argc, char **argv)
                     manager->InvitePlayer(blueprint, {invitee}, reported.created);
                     Line("invited " + invitee);
                 }
+            }
+            else if (order.rfind("advance ", 0) == 0 && held)
+            {
+                const double seconds = std::atof(order.c_str() + 8);
+                if (seconds > 0.0 && seconds <= 3600.0)
+                {
+                    advance += seconds;
+                    Line("advanced");
+                }
+                else
+                    Line("advance-refused");
+            }
+            else if (order == "release")
+            {
+                held = false;
+                Line("released");
             }
             else if (order == "quit")
             {

@@ -178,7 +178,7 @@ TEST(ChallengePopupLaunch, TheMenuButtonShowsTheDownloadedChallengeAndOKStartsIt
     // OK twice: one match behind one loading screen.
     ASSERT_TRUE(idle.run.driver->Tap(CChallengePopup::kName, "OK"));
     ASSERT_TRUE(popup->HasStarted());
-    popup->HandleButton(idle.run.driver->FindButton(CChallengePopup::kName, "OK"));
+    ASSERT_TRUE(idle.run.driver->Tap(CChallengePopup::kName, "OK"));
     std::size_t loaders = 0;
     for (CBaseScreen *child : screens->GetChildren())
         loaders += child->GetName() == CTransitionScreen::kName ? 1 : 0;

@@ -465,7 +465,8 @@ TEST(GameHudScreenLaunch, TouchesReachButtonsCollectablesAndQuestions)
 
     CGameRules *rules = open.local->m_pGameRules;
     rules->m_values.loadTutorialScreens = true;
-    open.hud->OpenQuitConfirmation();
+    // The back key asks the quit question.
+    driver.PressBackKey();
     driver.RunFrames(2);
     EXPECT_EQ(HlOpenChildren(open.hud, CGameHudScreen::kTutorialQuit), 1u);
     EXPECT_EQ(HlOpenChildren(open.hud, "ConfirmationScreen"), 0u);
@@ -689,7 +690,7 @@ TEST(GameHudScreenLaunch, EventsAskBeforeLeavingAndRunTheBanners)
     EXPECT_EQ(open.hud->GetPendingWatch()->m_match, "match-2");
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindButton("ConfirmationScreen", "ConfirmNo_WatchMatch") != nullptr; },
                                 kHlOpenFrames));
-    driver.RunFrames(30);
+    ASSERT_TRUE(driver.RunUntilPopupOpen("ConfirmationScreen", kHlOpenFrames));
     ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmNo_WatchMatch"));
     ASSERT_TRUE(driver.RunUntil([&] { return open.hud->GetPendingWatch() == nullptr; }, kHlOpenFrames));
     ASSERT_TRUE(driver.RunUntil([&] { return HlOpenChildren(open.hud, "ConfirmationScreen") == 0; }, kHlOpenFrames));
@@ -710,10 +711,10 @@ TEST(GameHudScreenLaunch, EventsAskBeforeLeavingAndRunTheBanners)
     EXPECT_EQ(open.hud->GetPendingDestination(), "MainMenuScreen");
     ASSERT_TRUE(driver.RunUntil(
         [&] { return driver.FindButton("ConfirmationScreen", "ConfirmYes_QuitToTournament") != nullptr; }, kHlOpenFrames));
-    // The question's answer as the confirmation hands it to its delegate.
-    CSpriteButton yes(nullptr, "ConfirmYes_QuitToTournament", nullptr, false, 0.0f, 0.0f);
-    SButtonCB click(1, 0, eButtonEvent_Clicked, nullptr);
-    open.hud->ButtonPressed(&yes, click);
+    // A tap before the question has slid in is lost.
+    ASSERT_TRUE(driver.RunUntilPopupOpen("ConfirmationScreen", kHlOpenFrames));
+    ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmYes_QuitToTournament"));
+    ASSERT_TRUE(driver.RunUntil([&] { return !lost.events.empty(); }, kHlOpenFrames));
     ASSERT_EQ(lost.events.size(), 1u);
     EXPECT_EQ(lost.events[0].m_reason, 2u);
     EXPECT_EQ(lost.events[0].m_returnScreen, "MainMenuScreen");

@@ -1,8 +1,13 @@
 #include "Support/UI/UIDriver.h"
 
 #include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/GameRules.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Game/Game.h"
 #include "Game/Objects/UI/CardHandHolder.h"
 #include "Game/Objects/UI/Game/CashDisplay.h"
 #include "Game/Objects/UI/HudEffects.h"
@@ -31,6 +36,7 @@ namespace GameHudWidgetsLaunchTestDetail
 {
 constexpr int kHudMenuFrames = 100000;
 constexpr int kHudOpenFrames = 600;
+constexpr int kHudRoundFrames = 60 * 60;
 
 // The game launched and an offline card match opened through the match screen, as the lobby opens one; its
 // HUD, or null.
@@ -163,6 +169,71 @@ TEST(GameHudWidgetsLaunch, OnlyACardDraggedUpwardsOutOfTheFanIsPlayed)
     EXPECT_FALSE(hand->AreButtonsDisabled());
     EXPECT_TRUE(hand->IsCardButtonShown(2));
     EXPECT_EQ(hand->GetCard(2), &card);
+}
+
+// The Zorb cards the match dealt are played one after the other as a player plays them: the fan opened by a tap
+// on the hand's bar, the card pressed, carried up over the opponent's board and dropped there. Each drop sends
+// its wave to the opponent and the hand takes the next card.
+TEST(GameHudWidgetsLaunch, TwoDealtZorbCardsDraggedFromTheHandOntoTheOpponentsBoardAreBothPlayed)
+{
+    CUIDriver driver;
+    CGameScreen *match = nullptr;
+    CGameHudScreen *hud = OpenCardMatch(driver, match);
+    ASSERT_NE(hud, nullptr);
+    CardHandHolder *hand = hud->GetCardHand();
+    ASSERT_NE(hand, nullptr);
+    CGameSystemPointers *local = match->GetBundle(0);
+    CGame *opponent = match->GetGame(1);
+    ASSERT_NE(opponent, nullptr);
+    local->m_pGameProfile->m_money = 5000.0;
+    const std::array<float, 4> &theirs = opponent->GetSide()->m_pMap->GetBoard();
+    const CVec2 overOpponent((theirs[0] + theirs[1]) / 2.0f, (theirs[2] + theirs[3]) / 2.0f);
+    const CRoundManager *incoming = opponent->GetSide()->m_pRoundManager;
+
+    std::size_t played = 0;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        SCOPED_TRACE(attempt);
+        // The first slot whose Zorb card the rules let the player send (a card's Zorbs unlock in a round of the
+        // match: the first rounds start on their own).
+        std::size_t slot = CardHandHolder::kSlotCount;
+        const auto sendable = [&] {
+            slot = CardHandHolder::kSlotCount;
+            for (std::size_t at = 0; at < CardHandHolder::kSlotCount && slot == CardHandHolder::kSlotCount; ++at)
+            {
+                const SBattleCardInfo *card = hand->GetCard(at);
+                if (card != nullptr && hand->IsCardButtonShown(at) &&
+                    battle_cards::can_use_card(*local->m_pRoundManager, *opponent->GetSide()->m_pRoundManager,
+                                               *local->m_pGameProfile, *local->m_pProfile, *local->m_pGameRules,
+                                               BattleCardPlacementType::Zorbs, *card, nullptr))
+                    slot = at;
+            }
+            return slot < CardHandHolder::kSlotCount && !hand->AreButtonsDisabled() && !hand->IsOpen();
+        };
+        ASSERT_TRUE(driver.RunUntil(sendable, kHudRoundFrames)) << "no Zorb card the player can send in the hand";
+        const std::size_t queued = incoming->GetIncomingQueue().size();
+        ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, CardHandHolder::kHolderButtonName));
+        driver.RunFrames(3);
+        ASSERT_TRUE(hand->IsOpen());
+        CVec2 centre;
+        ASSERT_TRUE(hand->GetCardButton(slot)->GetWorldCentre(centre));
+        driver.PressAt(centre);
+        driver.RunFrames(2);
+        for (int step = 1; step <= 12; ++step)
+        {
+            driver.MoveTo(centre + (overOpponent - centre) * (static_cast<float>(step) / 12.0f));
+            driver.RunFrames(1);
+        }
+        ASSERT_NE(driver.FindScreen(BattleCardPlacementScreen::kName), nullptr) << "the drag did not pick the card up";
+        driver.RunFrames(10);
+        driver.ReleaseAt(overOpponent);
+        driver.RunFrames(3);
+        EXPECT_EQ(incoming->GetIncomingQueue().size(), queued + 1) << "the drop sent no wave";
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(BattleCardPlacementScreen::kName) == nullptr; },
+                                    kHudOpenFrames));
+        played += incoming->GetIncomingQueue().size() - queued;
+    }
+    EXPECT_EQ(played, 2u);
 }
 
 // The hand stands 91 units inside the local half's outer board edge at the bottom. On a phone it rides a panel

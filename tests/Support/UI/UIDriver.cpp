@@ -20,9 +20,11 @@
 #include "platform/desktop/DesktopView.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -31,6 +33,9 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr const char *kDriverVersion = "1.0.0";
+// How long a wait gives the application's other threads at most, beyond its frames: a safety net for a loaded
+// machine under the sanitizers, never the thing a test measures.
+constexpr double kLongestWaitSeconds = 120.0;
 }
 
 CUIDriver::CUIDriver() : CUIDriver(SOptions()) {}
@@ -150,13 +155,28 @@ void CUIDriver::RunFrames(int count)
 
 bool CUIDriver::RunUntil(const std::function<bool()> &condition, int maxFrames)
 {
-    for (int i = 0; i < maxFrames; ++i)
+    // Frames here run far faster than a device's, while asset decoding and the tower warm-up run on threads of
+    // their own in real time: a limit of maxFrames frames also gives them the time those frames take at the
+    // time step (up to kLongestWaitSeconds), with the frames past the limit paced at the time step.
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](double value) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(value));
+    };
+    const Clock::time_point floor = Clock::now() + seconds(std::min(maxFrames * m_options.timeStep, kLongestWaitSeconds));
+    const Clock::duration step = seconds(m_options.timeStep);
+    for (int i = 0;; ++i)
     {
         if (condition())
             return true;
+        if (i >= maxFrames)
+        {
+            const Clock::time_point now = Clock::now();
+            if (now >= floor)
+                return false;
+            std::this_thread::sleep_until(std::min(floor, now + step));
+        }
         RunFrame();
     }
-    return condition();
 }
 
 bool CUIDriver::RunUntilMenuSettled(int maxFrames)

@@ -70,7 +70,9 @@ public:
     void RunFrames(int count);
     // One frame with another time step (a stall, or steps chosen by a test's table).
     void RunFrameWithStep(double seconds);
-    // Runs frames until the condition holds (checked before each frame) or maxFrames have run; true when it held.
+    // Runs frames until the condition holds (checked before each frame) or maxFrames have run and the time they
+    // take at the time step has passed (work on the application's other threads gets that long, up to two
+    // minutes; frames past maxFrames are paced at the time step); true when it held.
     bool RunUntil(const std::function<bool()> &condition, int maxFrames);
     // Runs frames until a screen of that registered name is running.
     bool RunUntilScreenRunning(const std::string &name, int maxFrames);

@@ -116,6 +116,12 @@ class Servers:
         with urllib.request.urlopen(self.env["QF_LOOPBACK_CONTROL_URL"], context=self._context, timeout=5) as answer:
             return json.loads(answer.read())
 
+    def clock(self, order):
+        """Holds ("hold") or runs ("run") the matchmaker's clock."""
+        url = self.env["QF_LOOPBACK_CONTROL_URL"].replace("/control/state", "/control/clock/" + order)
+        with urllib.request.urlopen(url, context=self._context, timeout=5) as answer:
+            answer.read()
+
     def poll_control(self, done, limit=STEP_LIMIT):
         deadline = time.monotonic() + limit
         state = self.control()
@@ -209,18 +215,28 @@ def case_quick_match(servers, client, scratch):
 
 
 def case_time_out(servers, client, scratch):
-    creator = Client(client, servers.env_file, scratch, "cai", "--quick", "create")
-    creator.expect(r"^state eInitialHandshake", READY_LIMIT)
-    finder = Client(client, servers.env_file, scratch, "dan", "--quick", "find")
+    # The creator's matchmaking clock stands still from its handshake on, and the servers' clock (the match's
+    # expiry) until the finder has its match, so however long the finder takes to start on a loaded machine, the
+    # handshake times out only when the test moves the creator's clock on.
+    servers.clock("hold")
+    creator = Client(client, servers.env_file, scratch, "cai", "--quick", "create", "--hold-at", "eInitialHandshake")
+    creator.expect(r"^held", READY_LIMIT)
+    finder = Client(client, servers.env_file, scratch, "dan", "--quick", "find", "--stop-at", "eJoinMatch")
     try:
         # Stopped once it has its match, before it reaches the relay: its record never goes out.
         finder.expect(r"^state eJoinMatch", READY_LIMIT)
-        os.kill(finder.process.pid, signal.SIGSTOP)
+        finder.expect(r"^stopped")
+        servers.clock("run")
+        creator.order("advance 60")
+        creator.expect(r"^advanced")
         creator.expect(r"^(CMatchmakingErrorEvent|state eFindMatch|state eCleanupMatch)")
+        # What follows the time-out (the search's own waits) runs on the wall clock again.
+        creator.order("release")
         creator.expect(r"^state eIdle")
         check(not any(line.startswith("CMatchReadyEvent") for line in creator.lines), "a match was ready")
         creator.order("quit")
         check(creator.wait_exit() == 0, "the creator did not exit 0")
+        finder.quit()
     finally:
         creator.end()
         finder.end()
