@@ -155,18 +155,24 @@ void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
 {
     if (event == nullptr || IsSpectating())
         return;
-    // An online loss is final only once the relay confirms it; a disconnection never waits.
-    if (m_packet.onlineMatch && !event->m_confirmed && !IsInternetSkipSet())
-        for (const SDeferredLoss &deferred : kDeferredLosses)
-            if (deferred.reason == event->m_reason)
-            {
-                m_returnScreen = event->m_returnScreen;
-                SendDefeat(deferred.code);
-                return;
-            }
+    // Both sides stop at the loss, also while it waits: a side that kept playing could claim a second end.
     for (std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr)
             game->EndMatch();
+    // An online loss is final only once the relay confirms it (the relay orders two claims, so both devices
+    // settle on the same one); a disconnection never waits.
+    if ((m_packet.onlineMatch || m_defeatsSettledByRelay) && !event->m_confirmed && !IsInternetSkipSet())
+        for (const SDeferredLoss &deferred : kDeferredLosses)
+            if (deferred.reason == event->m_reason)
+            {
+                if (!m_defeatClaimed)
+                {
+                    m_defeatClaimed = true;
+                    m_returnScreen = event->m_returnScreen;
+                    SendDefeat(deferred.code);
+                }
+                return;
+            }
     // One result per match: a loss after a win, or a second confirmation, changes nothing.
     if (m_resultReported)
         return;
