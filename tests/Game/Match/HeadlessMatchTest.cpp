@@ -261,6 +261,7 @@ TEST(MatchRecording, RecordingsThatDoNotFitAreRefusedWithTheirLine)
         {head + "frame 1\nreceived 1 0 0301 XY\nend\n", "bad message"},
         {head + "frame 1\nreceived 1 0 030100 PD\nend\n", "bad defeat message"},
         {head + "defeats self\nend\n", "bad defeats"},
+        {head + "frame 1\nreceived 1 0 00 GONE\nend\n", "bad notice"},
         {head + "map ../../etc\nend\n", "bad map name"},
         {head + "mode /abs.mode\nend\n", "bad mode name"},
         {head + "rules [1]\nend\n", "no JSON object"},

@@ -108,13 +108,20 @@ struct SMaPair
         }
         relay = std::make_unique<CMatchRelay>(*devices[0], *devices[1], delay);
     }
-    // Steps both devices until each has its result or the limit; a device with its result steps no more.
+    // Steps both devices until each has its result or the limit; a device with its result, or one whose
+    // connection is gone, steps no more.
     void RunToResults(std::uint64_t limit = kAgreementStepLimit)
     {
-        for (std::uint64_t step = 0; step < limit && !(devices[0]->IsOver() && devices[1]->IsOver()); ++step)
-            for (const auto &device : devices)
-                if (!device->IsOver())
-                    device->RunFrame(1);
+        const auto done = [this](std::size_t i) { return gone[i] || devices[i]->IsOver(); };
+        for (std::uint64_t step = 0; step < limit && !(done(0) && done(1)); ++step)
+            for (std::size_t i = 0; i < 2; ++i)
+                if (!done(i))
+                    devices[i]->RunFrame(1);
+    }
+    void Disconnect(std::int32_t device)
+    {
+        relay->Disconnect(device, devices[device]->GetStepCount());
+        gone[device] = true;
     }
     void ExpectOneResult()
     {
@@ -142,6 +149,7 @@ struct SMaPair
     std::array<SMatchRecording, 2> recordings;
     std::array<std::unique_ptr<CHeadlessMatch>, 2> devices;
     std::unique_ptr<CMatchRelay> relay;
+    std::array<bool, 2> gone {};
 };
 } // namespace MatchAgreementTestDetail
 
@@ -236,7 +244,8 @@ TEST(MatchAgreement, TwoDevicesAtAnyRelayDelayAgreeOnTheWinnerAndReplayAlone)
     }
 }
 
-// The ends of a match, each settled once for both devices and shown alike by each device's replay.
+// The ends of a match, each settled once for both devices and shown alike by each device's replay; a device
+// whose connection goes for good leaves the other the winner.
 TEST(MatchAgreement, EveryEndOfAMatchIsOneResultOnBothDevicesAndTheirReplays)
 {
     struct SCase
@@ -245,6 +254,7 @@ TEST(MatchAgreement, EveryEndOfAMatchIsOneResultOnBothDevicesAndTheirReplays)
         const char *rules;
         std::int32_t sender; // the device that sends a wave onto the other's track early (-1: none)
         std::int32_t winner; // the device that wins (-1: either, as long as one does)
+        std::int32_t leaver = -1; // the device whose connection goes for good at step 600
     };
     constexpr const char *kOneLife = R"({"Rules":{"UseSingleLife":true}})";
     // The round limit falls when round 1 starts; a sent wave leaks lives before it.
@@ -255,6 +265,7 @@ TEST(MatchAgreement, EveryEndOfAMatchIsOneResultOnBothDevicesAndTheirReplays)
         {"both out of lives in one step", kOneLife, -1, -1},
         {"round limit", kRoundLimit, 0, 0},
         {"sudden death", kRoundLimit, -1, -1},
+        {"a disconnect", "", -1, 0, 1},
     };
     for (const SCase &test : cases)
     {
@@ -265,6 +276,20 @@ TEST(MatchAgreement, EveryEndOfAMatchIsOneResultOnBothDevicesAndTheirReplays)
         SMaPair pair(folder, start, 9);
         if (test.sender >= 0)
             pair.devices[test.sender]->QueueCommand({10, "send", "RedGroup1"});
+        if (test.leaver >= 0)
+        {
+            // The leaver's device stops; the other hears from the relay that it is gone and wins.
+            pair.RunToResults(600);
+            pair.Disconnect(test.leaver);
+            pair.RunToResults();
+            ASSERT_TRUE(pair.devices[test.winner]->GetScreen().IsResultReported());
+            EXPECT_TRUE(pair.Won(test.winner));
+            const SMaReplayed replayed = MaReplayAlone(folder, pair.recordings[test.winner], "replay");
+            EXPECT_EQ(replayed.departure, 0u) << replayed.part;
+            EXPECT_TRUE(replayed.won);
+            MaExpectReplaysAlone(folder, pair.recordings[test.leaver], "leaver");
+            continue;
+        }
         pair.RunToResults();
         pair.ExpectOneResult();
         if (test.winner >= 0)

@@ -96,12 +96,17 @@ public:
         for (; applied < m_pending.size() && m_pending[applied].step <= step; ++applied)
         {
             const SMatchMessage &message = m_pending[applied];
-            if (message.defeat)
+            if (message.kind == SMatchMessage::eKind::Defeat)
             {
                 // The relay's word on a defeat: the claimant's own back (lost), the other's turned.
                 const LegacyNet::CPlayerDefeatedMessage defeat(static_cast<std::uint8_t>(message.bytes[0]),
                                                                message.bytes[1] != 0);
                 NetworkMessageTranslator(defeat.YouLost ? m_localEvents : GetEventManager(), defeat,
+                                         LegacyNet::CGameNetTickMessage());
+            }
+            else if (message.kind == SMatchMessage::eKind::Gone)
+            {
+                NetworkMessageTranslator(GetEventManager(), LegacyNet::CGameDisconnectedMessage(),
                                          LegacyNet::CGameNetTickMessage());
             }
             else
@@ -110,7 +115,7 @@ public:
                                          LegacyNet::CGameNetTickMessage());
             }
             if (m_record != nullptr)
-                m_record->messages.push_back({step, GetSide(), true, message.bytes, message.defeat});
+                m_record->messages.push_back({step, GetSide(), true, message.bytes, message.kind});
         }
         m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(applied));
     }
@@ -366,7 +371,7 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         impl.screen->SetDefeatsSettledByRelay(true);
         impl.screen->SetDefeatSender([this, self](const LegacyNet::CPlayerDefeatedMessage &defeat) {
             const std::string bytes {static_cast<char>(defeat.Reason), static_cast<char>(defeat.YouLost ? 1 : 0)};
-            Sent({self->screen->GetStepCount(), self->start.localSide, false, bytes, true});
+            Sent({self->screen->GetStepCount(), self->start.localSide, false, bytes, SMatchMessage::eKind::Defeat});
         });
     }
 
@@ -482,7 +487,7 @@ void CHeadlessMatch::CheckSent(const SMatchMessage &sent)
     }
     const SMatchMessage &expected = *impl.expectedSent[impl.nextSent++];
     if (expected.step != sent.step || expected.side != sent.side || expected.bytes != sent.bytes ||
-        expected.defeat != sent.defeat)
+        expected.kind != sent.kind)
         Depart(sent.step, "sent record");
 }
 

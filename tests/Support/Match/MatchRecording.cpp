@@ -194,6 +194,21 @@ bool IsName(const std::string &text)
     }
     return true;
 }
+
+// The suffix of a message line that is no record.
+const char *KindSuffix(SMatchMessage::eKind kind)
+{
+    switch (kind)
+    {
+    case SMatchMessage::eKind::Defeat:
+        return " PD";
+    case SMatchMessage::eKind::Gone:
+        return " GONE";
+    case SMatchMessage::eKind::Record:
+        break;
+    }
+    return "";
+}
 } // namespace
 
 std::string WriteRecording(const SMatchRecording &recording)
@@ -233,7 +248,7 @@ std::string WriteRecording(const SMatchRecording &recording)
         {
             const SMatchMessage &message = recording.messages[next];
             out << (message.received ? "received " : "sent ") << message.step << ' ' << message.side << ' '
-                << (message.bytes.empty() ? std::string("-") : Hex(message.bytes)) << (message.defeat ? " PD" : "")
+                << (message.bytes.empty() ? std::string("-") : Hex(message.bytes)) << KindSuffix(message.kind)
                 << '\n';
         }
         for (; nextCommand < recording.commands.size() && recording.commands[nextCommand].step <= lastStep;
@@ -433,16 +448,21 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
         {
             SMatchMessage message;
             message.received = key == "received";
-            message.defeat = count(4) && fields[3] == "PD";
-            if ((!count(3) && !message.defeat) || !Number(fields[0], message.step) ||
+            if (count(4) && fields[3] == "PD")
+                message.kind = SMatchMessage::eKind::Defeat;
+            else if (count(4) && fields[3] == "GONE")
+                message.kind = SMatchMessage::eKind::Gone;
+            if ((!count(3) && message.kind == SMatchMessage::eKind::Record) || !Number(fields[0], message.step) ||
                 !Number(fields[1], message.side) || message.side < 0 || message.side > 1)
                 return fail("bad message");
             if (message.step > stepsSoFar || message.step < lastMessageStep)
                 return fail("message outside the recorded steps or out of order");
             if (fields[2] != "-" && !FromHex(fields[2], message.bytes))
                 return fail("bad message bytes");
-            if (message.defeat && message.bytes.size() != 2)
+            if (message.kind == SMatchMessage::eKind::Defeat && message.bytes.size() != 2)
                 return fail("bad defeat message");
+            if (message.kind == SMatchMessage::eKind::Gone && !message.bytes.empty())
+                return fail("bad notice");
             lastMessageStep = message.step;
             recording.messages.push_back(std::move(message));
         }

@@ -47,8 +47,16 @@ struct SMatchMessage
     std::uint64_t step = 0;
     std::int32_t side = 0;
     bool received = false;
-    std::string bytes; // the record's binary form; a defeat's: its reason and its lost flag
-    bool defeat = false; // a defeat message ("PD") for the relay to settle, not a record
+    // What the relay carries: a record, a defeat message ("PD") for it to settle, or its word that the opponent's
+    // connection is gone for good ("DCD").
+    enum class eKind : std::uint8_t
+    {
+        Record,
+        Defeat,
+        Gone,
+    };
+    std::string bytes; // a record's binary form; a defeat's: its reason and its lost flag; a notice's: none
+    eKind kind = eKind::Record;
 };
 
 // One action of the local player, applied to the local side right after the step's sides have run:
@@ -109,8 +117,8 @@ struct SMatchRecording
 //   map <name> | mode <file> | rules <json> | local <side> | tower <name> | power <name> | opponent <commands file>
 //   first <seed> | sync <0|1> <interval bits, hex> <min towers> | hashes <every N steps> | defeats relay
 //   seed <value> | frame <steps> [<frames of that many steps>]
-//   sent <step> <side> <hex bytes, - for none> [PD] | received <step> <side> <hex bytes, - for none> [PD]
-//     (PD: a defeat message)
+//   sent <step> <side> <hex bytes, - for none> [PD|GONE] | received <step> <side> <hex bytes, - for none> [PD|GONE]
+//     (PD: a defeat message, two bytes; GONE: the relay's notice that the opponent left, no bytes)
 //   command <step> build <tower> <x bits, hex> <y bits, hex> | command <step> upgrade <tower id> <path>
 //   command <step> send <Zorb set> | command <step> card <card> | command <step> power <power> <x bits> <y bits> <target side>
 //   command <step> ability <tower id> <slot> <aircraft 0|1> | command <step> claim <collectable id> | command <step> touch <x bits> <y bits> <mode> <released 0|1>

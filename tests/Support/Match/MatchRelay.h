@@ -18,11 +18,15 @@ public:
     CMatchRelay(const CMatchRelay &) = delete;
     CMatchRelay &operator=(const CMatchRelay &) = delete;
 
+    // The device's connection is gone for good at the step: nothing more of it is relayed, and the other device
+    // is told so after the delay, as the relay tells a player whose opponent did not come back.
+    void Disconnect(std::int32_t device, std::uint64_t step);
     // The records and defeat messages relayed so far.
     std::size_t GetRelayed() const { return m_relayed; }
 
 private:
     std::array<CHeadlessMatch *, 2> m_devices;
+    std::array<bool, 2> m_connected {true, true};
     std::uint64_t m_delay;
     std::size_t m_relayed = 0;
 };
