@@ -155,12 +155,8 @@ void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
 {
     if (event == nullptr || IsSpectating())
         return;
-    // Both sides stop at the loss, also while it waits: a side that kept playing could claim a second end.
-    for (std::unique_ptr<CGame> &game : m_games)
-        if (game != nullptr)
-            game->EndMatch();
     // An online loss is final only once the relay confirms it (the relay orders two claims, so both devices
-    // settle on the same one); a disconnection never waits.
+    // settle on the same one); it is claimed once, however many leaks follow. A disconnection never waits.
     if ((m_packet.onlineMatch || m_defeatsSettledByRelay) && !event->m_confirmed && !IsInternetSkipSet())
         for (const SDeferredLoss &deferred : kDeferredLosses)
             if (deferred.reason == event->m_reason)
@@ -173,6 +169,9 @@ void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
                 }
                 return;
             }
+    for (std::unique_ptr<CGame> &game : m_games)
+        if (game != nullptr)
+            game->EndMatch();
     // One result per match: a loss after a win, or a second confirmation, changes nothing.
     if (m_resultReported)
         return;
