@@ -339,7 +339,8 @@ void CGameSystemPointers::RefreshTaskSide()
         if (CGame *game = ActiveGame())
             game->LoseLives(amount, reason);
     };
-    m_taskSide.sendOverclock = [this](const SOpponentOverclock &record) { SendNetworkEvent(record, m_pNetworkQueue); };
+    m_taskSide.sendOverclock = [this](const SOpponentOverclock &record) { SendRecord(record); };
+    m_taskSide.sendLeaks = [this](const SOpponentZorbLeaks &record) { SendRecord(record); };
     m_taskSide.sendPlayerDamage = [this](const SOpponentPlayerDamage &record) {
         if (CGame *game = ActiveGame())
             game->SendRecord(record);
@@ -372,7 +373,7 @@ void CGameSystemPointers::AttachTowerManagerSides()
         SOpponentTargetPositionChanged record;
         record.TowerID = static_cast<std::int32_t>(towerId);
         record.Position = offset;
-        SendNetworkEvent(record, m_pNetworkQueue);
+        SendRecord(record);
     };
     m_towerSide.sendMovementPosition = [this](std::uint32_t towerId, CVec2 offset) {
         if (m_pTowerManager->IsRemote())
@@ -380,7 +381,7 @@ void CGameSystemPointers::AttachTowerManagerSides()
         SOpponentMovementPositionChanged record;
         record.TowerID = static_cast<std::int32_t>(towerId);
         record.Position = offset;
-        SendNetworkEvent(record, m_pNetworkQueue);
+        SendRecord(record);
     };
 
     STowerManagerSide side;
@@ -393,9 +394,7 @@ void CGameSystemPointers::AttachTowerManagerSides()
         });
     // Aircraft report their points themselves: only the tower manager sends the manual target point.
     m_pAircraftManager->SetSide(side);
-    side.sendTargetRecord = [this](const SOpponentTargetPositionChanged &record) {
-        SendNetworkEvent(record, m_pNetworkQueue);
-    };
+    side.sendTargetRecord = [this](const SOpponentTargetPositionChanged &record) { SendRecord(record); };
     m_pTowerManager->SetSide(std::move(side));
     m_pTowerManager->SetTargetSyncInterval(static_cast<float>(get_manual_targeting_sync_interval()));
 }
@@ -478,6 +477,14 @@ void CGameSystemPointers::AttachZorbSide()
     waves.textures = m_pTextureManager;
 }
 
+void CGameSystemPointers::SendRecord(const SNetworkEventData &record)
+{
+    if (CGame *game = ActiveGame())
+        game->SendRecord(record);
+    else
+        SendNetworkEvent(record, m_pNetworkQueue);
+}
+
 void CGameSystemPointers::AttachRoundSide()
 {
     SRoundManagerSide side;
@@ -504,7 +511,7 @@ void CGameSystemPointers::AttachRoundSide()
             if ((modifier.appliesTo & SZorbSpawnRequest::kAppliesToSent) != 0 && modifier.waveFilter.Passes(wave))
                 entries.push_back({modifier.intervalFactor, modifier.remainingTime, modifier.id});
     };
-    side.sendRecord = [this](const SNetworkEventData &record) { SendNetworkEvent(record, m_pNetworkQueue); };
+    side.sendRecord = [this](const SNetworkEventData &record) { SendRecord(record); };
     side.sendQueueLimit = [this] {
         return m_pGameRules != nullptr ? m_pGameRules->m_sendQueueLimit : CRoundManager::kDefaultSendQueueLimit;
     };

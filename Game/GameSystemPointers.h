@@ -14,6 +14,7 @@
 #include <string>
 
 struct GameTime;
+struct SNetworkEventData;
 class C_AdHandler;
 class C_AdManager;
 class CAircraftManager;
@@ -111,6 +112,9 @@ public:
     void RefreshTaskSide();
     // The match model the side's tasks act through: the live one, else the owned one; null without either.
     CGame *ActiveGame() const { return m_pActiveGame != nullptr ? m_pActiveGame : m_pGame; }
+    // A record of this side to the opponent: through the side's match model, which a test or a replay may
+    // listen to, else straight to the network queue.
+    void SendRecord(const SNetworkEventData &record);
     // What the side's weapons and their tasks reach; refreshed each step and when the match changes.
     const SWeaponTaskSide &GetTaskSide() const { return m_taskSide; }
     void CreateZorbPopEffects();

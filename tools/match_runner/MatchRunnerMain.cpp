@@ -9,7 +9,7 @@
 //
 // The golden hash files of the tests are made with (from the source folder, after a build):
 //   build/normal/tests/zg_match_runner --source . --fixture command_list --hashes tests/Data/Match/command_list.hashes
-// and the golden recording with:
+// and the golden recordings with (card_tower the same way):
 //   build/normal/tests/zg_match_runner --source . --fixture local_actions --record tests/Data/Match/local_actions.zgrec
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/Match/MatchFixtures.h"

@@ -230,6 +230,11 @@ public:
     void UseHandCard(std::size_t slot) { DiscardFromHandSlot(slot); }
     const SBattleCardInfo *GetNextCard() const { return m_nextCard; }
 
+    // The id of the next wave this side sends onto its opponent (or, with ownSide, the copy of a send that runs
+    // on its own track); each counts from 1 in every match, as the receiving device numbers it from the record.
+    std::uint32_t TakeSendId(bool ownSide) { return ownSide ? m_nextOwnSendId++ : m_nextSendId++; }
+    std::uint32_t PeekSendId(bool ownSide) const { return ownSide ? m_nextOwnSendId : m_nextSendId; }
+
     // Read and written directly by the match, its screens, controllers and HUD.
     double m_matchClock = 0.0; // seconds since StartGame
     float m_speedFactor = 1.0f;
@@ -292,4 +297,6 @@ private:
     std::array<bool, kHandSlotCount> m_slotUnlocked {};
     const SBattleCardInfo *m_nextCard = nullptr;
     std::vector<float> m_towerCostMultipliers;
+    std::uint32_t m_nextSendId = 1;
+    std::uint32_t m_nextOwnSendId = 1;
 };

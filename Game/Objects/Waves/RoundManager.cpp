@@ -115,14 +115,14 @@ void CRoundManager::SendZorbWave(const std::uint32_t &waveId, const SZorbSetInfo
     SendQueueChanged();
 }
 
-void CRoundManager::SendCardZorbWave(const std::uint32_t &waveId, const SBattleCardInfo *card, bool report,
+bool CRoundManager::SendCardZorbWave(const std::uint32_t &waveId, const SBattleCardInfo *card, bool report,
                                      bool ownSide)
 {
     if (card == nullptr || !m_side.readCard)
-        return;
+        return false;
     const SCardZorbSend send = m_side.readCard(*card);
     if (!send.sendsZorbs)
-        return;
+        return false;
     QueueSend(waveId, SentWave(send.zorbType, send.camo, send.regen, send.quantity, send.interval, ownSide), card,
               ownSide);
     if (report && m_side.sendRecord)
@@ -133,6 +133,7 @@ void CRoundManager::SendCardZorbWave(const std::uint32_t &waveId, const SBattleC
         m_side.sendRecord(record);
     }
     SendQueueChanged();
+    return true;
 }
 
 void CRoundManager::RemoveWave(const std::uint32_t &waveId)

@@ -93,8 +93,8 @@ public:
     // queue. With report the opponent is told.
     void SendZorbWave(const std::uint32_t &waveId, const SZorbSetInfo &set, bool regen, bool camo, bool report,
                       bool ownSide);
-    // The same for a card's Zorbs; a card without Zorbs (or no card) does nothing.
-    void SendCardZorbWave(const std::uint32_t &waveId, const SBattleCardInfo *card, bool report, bool ownSide);
+    // The same for a card's Zorbs; a card without Zorbs (or no card) does nothing and gives false.
+    bool SendCardZorbWave(const std::uint32_t &waveId, const SBattleCardInfo *card, bool report, bool ownSide);
     // Deletes the first incoming wave with the id; the queue-changed event goes out either way.
     void RemoveWave(const std::uint32_t &waveId);
     // Adds the entry to every incoming wave it applies to: a sent wave when appliesTo has the sent bit (4),

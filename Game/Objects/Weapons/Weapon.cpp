@@ -573,13 +573,14 @@ void CWeapon::SendManualWeaponAdded(CBaseTower *tower, CEventManager *fallback)
 
 void CWeapon::WithdrawManualWeapon()
 {
-    if (!m_properties.manuallyFired)
+    // Only what was announced is withdrawn: a weapon of a tower the side never placed (a temporary tower being
+    // placed) was never the side's.
+    if (!m_properties.manuallyFired || !m_announcedAsManual)
         return;
-    // Never announced: its tower's side, if any, as the side may have learnt of it by other means.
     const STowerSide *towerSide = m_pTower != nullptr ? m_pTower->GetSide() : nullptr;
-    CEventManager *events = m_announcedAsManual && m_pManualEvents != nullptr ? m_pManualEvents
-                            : towerSide != nullptr                          ? towerSide->eventManager
-                                                                            : nullptr;
+    CEventManager *events = m_pManualEvents != nullptr ? m_pManualEvents
+                            : towerSide != nullptr     ? towerSide->eventManager
+                                                       : nullptr;
     m_announcedAsManual = false;
     m_pManualEvents = nullptr;
     if (events != nullptr)

@@ -1,4 +1,5 @@
 #include "Support/Match/HeadlessMatch.h"
+#include "Support/Match/MatchRelay.h"
 #include "Support/TempFolder.h"
 
 #include "Game/Events/OpponentEvents.h"
@@ -84,31 +85,27 @@ std::int32_t Lives(const CHeadlessMatch &device, std::int32_t side)
 using tDevices = std::array<std::unique_ptr<CHeadlessMatch>, 2>;
 
 // Two devices, each playing its own side and mirroring the other's from the records it receives through an
-// in-memory relay that holds every record for a fixed number of steps; relayed counts the records.
-tDevices RelayedDevices(const CTempFolder &folder, const SMatchStart &start, std::size_t &relayed)
+// in-memory relay that holds every record for a fixed number of steps.
+struct SRelayedDevices
 {
+    SRelayedDevices(const CTempFolder &folder, const SMatchStart &start)
+        : devices(MakeDevices(folder, start)), relay(*devices[0], *devices[1], kRelayDelay)
+    {
+    }
+    static tDevices MakeDevices(const CTempFolder &folder, const SMatchStart &start)
+    {
+        tDevices made;
+        for (std::int32_t side = 0; side < 2; ++side)
+        {
+            SMatchStart own = start;
+            own.localSide = side;
+            made[side] = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, folder / ("device" + std::to_string(side)), own);
+        }
+        return made;
+    }
     tDevices devices;
-    for (std::int32_t side = 0; side < 2; ++side)
-    {
-        SMatchStart own = start;
-        own.localSide = side;
-        devices[side] = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, folder / ("device" + std::to_string(side)), own);
-    }
-    for (std::int32_t side = 0; side < 2; ++side)
-    {
-        CHeadlessMatch &other = *devices[1 - side];
-        devices[side]->SetSentObserver([side, &other, &relayed](const SMatchMessage &sent) {
-            if (sent.side != side)
-                return;
-            SMatchMessage delivered = sent;
-            delivered.received = true;
-            delivered.step = sent.step + kRelayDelay;
-            other.Deliver(delivered);
-            ++relayed;
-        });
-    }
-    return devices;
-}
+    CMatchRelay relay;
+};
 
 // The drains side 0's player-damage firings took, as side 0's events announce them.
 struct SAnnouncedDrains : CObserver<CAddLifeVampireEffect>
@@ -123,8 +120,8 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
     CTempFolder folder {"zg_loopback"};
     SMatchStart start;
     start.towers = {"ZadiDaviv"};
-    std::size_t relayed = 0;
-    const tDevices devices = RelayedDevices(folder, start, relayed);
+    const SRelayedDevices relayed(folder, start);
+    const tDevices &devices = relayed.devices;
     // Offsets from each board's centre where the maps take the tower (the boards are mirrored).
     devices[0]->QueueCommand({60, "build", "ZadiDaviv", 60.0f, -50.0f, 0, 0});
     devices[0]->QueueCommand({200, "upgrade", "", 0.0f, 0.0f, 1, 0});
@@ -145,11 +142,11 @@ TEST(LoopbackMatch, AfterQuiescenceBothCopiesAgreeOnTowersLivesAndWaves)
     // Quiescence: both players stop, and the relay empties within a bounded number of steps.
     for (std::int32_t side = 0; side < 2; ++side)
         devices[side]->GetScreen().GetGame(side)->SetStopped(true);
-    const std::size_t relayedBeforeQuiet = relayed;
+    const std::size_t relayedBeforeQuiet = relayed.relay.GetRelayed();
     for (std::uint64_t step = 0; step <= kRelayDelay + 1; ++step)
         for (const auto &device : devices)
             device->RunFrame(1);
-    EXPECT_EQ(relayed, relayedBeforeQuiet);
+    EXPECT_EQ(relayed.relay.GetRelayed(), relayedBeforeQuiet);
     for (const auto &device : devices)
         ASSERT_EQ(device->GetUnappliedMessages(), 0u);
 
@@ -179,8 +176,8 @@ TEST(LoopbackMatch, PadsOnBothSidesFlyTheirAircraftOnBothDevices)
     CTempFolder folder {"zg_loopback_pads"};
     SMatchStart start;
     start.towers = {"ZadiDaviv", "ZoziRavud"};
-    std::size_t relayed = 0;
-    const tDevices devices = RelayedDevices(folder, start, relayed);
+    const SRelayedDevices relayed(folder, start);
+    const tDevices &devices = relayed.devices;
     devices[0]->QueueCommand({60, "build", "ZoziRavud", 60.0f, -50.0f, 0, 0});
     devices[1]->QueueCommand({90, "build", "ZoziRavud", -60.0f, -50.0f, 0, 0});
 
@@ -220,8 +217,8 @@ TEST(LoopbackMatch, PadsOnBothSidesFlyTheirAircraftOnBothDevices)
 TEST(LoopbackMatch, APlayerDamageNearTheFloorIsDecidedOnceForBothCopies)
 {
     CTempFolder folder {"zg_loopback_drain"};
-    std::size_t relayed = 0;
-    const tDevices devices = RelayedDevices(folder, SMatchStart(), relayed);
+    const SRelayedDevices relayed(folder, SMatchStart());
+    const tDevices &devices = relayed.devices;
     std::array<SAnnouncedDrains, 2> announced;
     for (std::int32_t device = 0; device < 2; ++device)
         announced[device].Subscribe(devices[device]->GetScreen().GetBundle(0)->m_pEventManager);
@@ -286,8 +283,8 @@ TEST(LoopbackMatch, TheGuestStartsEveryRoundAtTheHostsStepWithTheHostsSeed)
     CTempFolder folder {"zg_loopback_rounds"};
     SMatchStart start;
     start.towers = {"ZadiDaviv"};
-    std::size_t relayed = 0;
-    const tDevices devices = RelayedDevices(folder, start, relayed);
+    const SRelayedDevices relayed(folder, start);
+    const tDevices &devices = relayed.devices;
     std::array<SRoundStarts, 2> host {SRoundStarts(*devices[0], 0), SRoundStarts(*devices[0], 1)};
     std::array<SRoundStarts, 2> guest {SRoundStarts(*devices[1], 0), SRoundStarts(*devices[1], 1)};
     devices[1]->QueueCommand({400, "send", "RedGroup1", 0.0f, 0.0f, 0, 0});

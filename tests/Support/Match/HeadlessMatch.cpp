@@ -34,6 +34,7 @@
 #include "Game/Objects/Maps/SimulationMetrics.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
@@ -72,9 +73,10 @@ constexpr std::uint32_t kPowerTypeTable = 0;
 class CReceivingOpponentController : public CNetworkGameController
 {
 public:
+    // A settled defeat of the local player goes to the local side's events, where the screen hears its end.
     CReceivingOpponentController(std::int32_t side, const CGameScreen &screen, SMatchRecording *record,
-                                 INetworkEventDelegate *delegate)
-        : CNetworkGameController(side, delegate), m_screen(screen), m_record(record)
+                                 INetworkEventDelegate *delegate, CEventManager *localEvents)
+        : CNetworkGameController(side, delegate), m_screen(screen), m_record(record), m_localEvents(localEvents)
     {
     }
 
@@ -94,10 +96,26 @@ public:
         for (; applied < m_pending.size() && m_pending[applied].step <= step; ++applied)
         {
             const SMatchMessage &message = m_pending[applied];
-            NetworkMessageTranslator(GetEventManager(), LegacyNet::CGameEventNetworkMessage(message.bytes),
-                                     LegacyNet::CGameNetTickMessage());
+            if (message.kind == SMatchMessage::eKind::Defeat)
+            {
+                // The relay's word on a defeat: the claimant's own back (lost), the other's turned.
+                const LegacyNet::CPlayerDefeatedMessage defeat(static_cast<std::uint8_t>(message.bytes[0]),
+                                                               message.bytes[1] != 0);
+                NetworkMessageTranslator(defeat.YouLost ? m_localEvents : GetEventManager(), defeat,
+                                         LegacyNet::CGameNetTickMessage());
+            }
+            else if (message.kind == SMatchMessage::eKind::Gone)
+            {
+                NetworkMessageTranslator(GetEventManager(), LegacyNet::CGameDisconnectedMessage(),
+                                         LegacyNet::CGameNetTickMessage());
+            }
+            else
+            {
+                NetworkMessageTranslator(GetEventManager(), LegacyNet::CGameEventNetworkMessage(message.bytes),
+                                         LegacyNet::CGameNetTickMessage());
+            }
             if (m_record != nullptr)
-                m_record->messages.push_back({step, GetSide(), true, message.bytes});
+                m_record->messages.push_back({step, GetSide(), true, message.bytes, message.kind});
         }
         m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(applied));
     }
@@ -107,6 +125,7 @@ public:
 private:
     const CGameScreen &m_screen;
     SMatchRecording *m_record;
+    CEventManager *m_localEvents;
     std::vector<SMatchMessage> m_pending;
 };
 
@@ -178,7 +197,6 @@ struct CHeadlessMatch::SImpl
     std::function<void(const SNetworkEventData &)> sendLocal;
     CZorbSetFactory *zorbSets = nullptr; // the local bundle's
     CBattleCardDataList *cards = nullptr; // the program's battle cards, by name (the local bundle's)
-    std::uint32_t lastWaveId = 0;
 
     void ApplyCommands(std::uint64_t step);
     // A replay's panel actions whose step has run, as the match screen applied them between frames.
@@ -251,12 +269,17 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         else
             m_startError = "the rules are no JSON object";
     }
+    // Checked where the sides load them: through the file access's asset root, which follows a linked Assets.
+    CDesktopFileIO &files = *impl.fileIO;
     for (const std::string &mode : impl.start.modeFiles)
-        if (m_startError.empty() && !std::filesystem::is_regular_file(sourceDir + "/" + kGameModeFolder + mode))
+        if (m_startError.empty() && !files.FileExists(kGameModeFolder + mode, files.m_assetPolicy))
             m_startError = "no mode file '" + mode + "'";
     if (m_startError.empty() && !impl.start.opponentCommands.empty() &&
-        !std::filesystem::is_regular_file(sourceDir + "/" + impl.start.opponentCommands))
-        m_startError = "no opponent command list '" + impl.start.opponentCommands + "'";
+        !files.FileExists(impl.start.opponentCommands, files.m_assetPolicy))
+        m_startError = "no opponent command list '" + impl.start.opponentCommands + "' (" +
+                       files.DescribeReadFailure(impl.start.opponentCommands, files.m_assetPolicy) + ")";
+    if (m_startError.empty() && impl.start.relayedDefeats && !impl.start.opponentCommands.empty())
+        m_startError = "defeats settled by a relay need an opponent that receives messages";
 
     if (impl.start.editPacket)
         impl.start.editPacket(*packet);
@@ -329,12 +352,7 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
             std::ostringstream bytes;
             sent.WriteBinary(bytes);
             // The screen counts a step from its start: records sent in a step carry its number.
-            const SMatchMessage message {self->screen->GetStepCount(), side, false, bytes.str()};
-            if (self->record != nullptr)
-                self->record->messages.push_back(message);
-            CheckSent(message);
-            if (self->sentObserver)
-                self->sentObserver(message);
+            Sent({self->screen->GetStepCount(), side, false, bytes.str()});
         };
         if (side == impl.start.localSide)
             impl.sendLocal = sink;
@@ -348,6 +366,15 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         player->SetLatencySource([] { return 0.0; });
     }
 
+    if (impl.start.relayedDefeats)
+    {
+        impl.screen->SetDefeatsSettledByRelay(true);
+        impl.screen->SetDefeatSender([this, self](const LegacyNet::CPlayerDefeatedMessage &defeat) {
+            const std::string bytes {static_cast<char>(defeat.Reason), static_cast<char>(defeat.YouLost ? 1 : 0)};
+            Sent({self->screen->GetStepCount(), self->start.localSide, false, bytes, SMatchMessage::eKind::Defeat});
+        });
+    }
+
     impl.opponentStream = std::make_unique<CEventManager>();
     std::unique_ptr<CNetworkGameController> controller;
     if (!impl.start.opponentCommands.empty())
@@ -357,8 +384,8 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     }
     else
     {
-        auto receiving =
-            std::make_unique<CReceivingOpponentController>(opponent, *impl.screen, record, impl.screen.get());
+        auto receiving = std::make_unique<CReceivingOpponentController>(
+            opponent, *impl.screen, record, impl.screen.get(), impl.sides[static_cast<std::size_t>(local)]->m_pEventManager);
         if (replay != nullptr)
             for (const SMatchMessage &message : replay->messages)
                 if (message.received && message.side == opponent)
@@ -402,8 +429,6 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
         command.panel = action;
         self->record->commands.push_back(command);
     });
-    // Send ids count from 1 in every match, so that a replay queues its waves under the recorded ids.
-    CZorbSpawningScreen::ResetSendIdsForTest();
     // The screen's own records (round starts, round ends, the round limit) are the local side's.
     impl.screen->SetRecordSender(impl.sendLocal);
     // The frame that starts the match runs no step.
@@ -440,6 +465,16 @@ void CHeadlessMatch::Depart(std::uint64_t step, const std::string &part)
     m_departurePart = part;
 }
 
+void CHeadlessMatch::Sent(const SMatchMessage &message)
+{
+    SImpl &impl = *m_impl;
+    if (impl.record != nullptr)
+        impl.record->messages.push_back(message);
+    CheckSent(message);
+    if (impl.sentObserver)
+        impl.sentObserver(message);
+}
+
 void CHeadlessMatch::CheckSent(const SMatchMessage &sent)
 {
     SImpl &impl = *m_impl;
@@ -451,7 +486,8 @@ void CHeadlessMatch::CheckSent(const SMatchMessage &sent)
         return;
     }
     const SMatchMessage &expected = *impl.expectedSent[impl.nextSent++];
-    if (expected.step != sent.step || expected.side != sent.side || expected.bytes != sent.bytes)
+    if (expected.step != sent.step || expected.side != sent.side || expected.bytes != sent.bytes ||
+        expected.kind != sent.kind)
         Depart(sent.step, "sent record");
 }
 
@@ -501,6 +537,9 @@ bool CHeadlessMatch::IsOver() const
 {
     if (!m_startError.empty() || m_departureStep != 0)
         return true;
+    // A relay's match is over when its result is settled: a side's claim waits for the relay.
+    if (m_impl->start.relayedDefeats)
+        return m_impl->screen->IsResultReported();
     for (std::int32_t side = 0; side < 2; ++side)
     {
         const CGame *game = m_impl->screen->GetGame(side);
@@ -542,8 +581,12 @@ bool CHeadlessMatch::QueueWave(std::int32_t side, const std::string &zorbSet, bo
     const SZorbSetInfo *set = impl.zorbSets->GetInfo(zorbSet + ".zorbset");
     if (set == nullptr || (side != 0 && side != 1))
         return false;
-    impl.sides[static_cast<std::size_t>(side)]->m_pRoundManager->SendZorbWave(++impl.lastWaveId, *set, false, false,
-                                                                              false, ownSideQueue);
+    // Numbered as the side's own sends (own queue) or as the opponent's sends onto it.
+    CGameSystemPointers &sender = *impl.sides[static_cast<std::size_t>(ownSideQueue ? side : 1 - side)];
+    if (sender.m_pGameProfile == nullptr)
+        return false;
+    impl.sides[static_cast<std::size_t>(side)]->m_pRoundManager->SendZorbWave(
+        sender.m_pGameProfile->TakeSendId(ownSideQueue), *set, false, false, false, ownSideQueue);
     return true;
 }
 
@@ -593,7 +636,7 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
                 QX_PRINT("Local send of '%s' refused: no such Zorb set", command.tower.c_str());
                 continue;
             }
-            const std::uint32_t waveId = ++lastWaveId;
+            const std::uint32_t waveId = local.m_pGameProfile->TakeSendId(false);
             opponent.m_pRoundManager->SendZorbWave(waveId, *set, false, false, false, false);
             SOpponentSentZorbWave sent;
             sent.ZorbSetType = static_cast<std::int32_t>(set->type);
@@ -611,14 +654,13 @@ void CHeadlessMatch::SImpl::ApplyCommands(std::uint64_t step)
                 QX_PRINT("Local card '%s' refused: no such card", command.tower.c_str());
                 continue;
             }
-            const std::uint32_t waveId = ++lastWaveId;
-            const std::size_t queued = opponent.m_pRoundManager->GetIncomingQueue().size();
-            opponent.m_pRoundManager->SendCardZorbWave(waveId, card, false, false);
-            if (opponent.m_pRoundManager->GetIncomingQueue().size() == queued)
+            const std::uint32_t waveId = local.m_pGameProfile->PeekSendId(false);
+            if (!opponent.m_pRoundManager->SendCardZorbWave(waveId, card, false, false))
             {
                 QX_PRINT("Local card '%s' refused: it sends no Zorbs", command.tower.c_str());
                 continue;
             }
+            local.m_pGameProfile->TakeSendId(false);
             SOpponentSentCardZorbWave sent;
             sent.WaveID = static_cast<std::int32_t>(waveId);
             sent.CardName = card->name;

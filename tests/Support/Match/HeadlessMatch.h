@@ -41,7 +41,7 @@ public:
     // reached; returns the steps.
     std::uint64_t RunRecordedFrames(std::uint64_t stepLimit);
     // Either side's match is over or the side stopped (it lost its lives), the start was refused or a replay
-    // departed from its recording.
+    // departed from its recording; with defeats settled by a relay, once the screen has the match's result.
     bool IsOver() const;
     // Why the start was refused (a start item that does not load: map, mode file, opponent list, loadout
     // tower, rules); empty when it was not.
@@ -70,13 +70,16 @@ public:
     // A wave of the Zorb set queued now on the side's incoming queue (or its own-side queue), as a scenario
     // sets up a crowded track; false for an unknown set or side.
     bool QueueWave(std::int32_t side, const std::string &zorbSet, bool ownSideQueue = false);
-    // Told every record a side sends, with its step.
+    // Told every record a side sends, with its step, and every defeat message the local side sends (a relay
+    // hands it back to its sender as sent and to the other device turned, as a received defeat).
     void SetSentObserver(std::function<void(const SMatchMessage &)> observer);
 
     CGameScreen &GetScreen() const;
 
 private:
     void Depart(std::uint64_t step, const std::string &part);
+    // A record or defeat message the local device sends: recorded, checked in a replay, told to the observer.
+    void Sent(const SMatchMessage &message);
     // A replay's sent record against the recording's next one.
     void CheckSent(const SMatchMessage &sent);
 

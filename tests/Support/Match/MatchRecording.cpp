@@ -194,6 +194,21 @@ bool IsName(const std::string &text)
     }
     return true;
 }
+
+// The suffix of a message line that is no record.
+const char *KindSuffix(SMatchMessage::eKind kind)
+{
+    switch (kind)
+    {
+    case SMatchMessage::eKind::Defeat:
+        return " PD";
+    case SMatchMessage::eKind::Gone:
+        return " GONE";
+    case SMatchMessage::eKind::Record:
+        break;
+    }
+    return "";
+}
 } // namespace
 
 std::string WriteRecording(const SMatchRecording &recording)
@@ -218,6 +233,8 @@ std::string WriteRecording(const SMatchRecording &recording)
     out << "first " << start.firstSeed << '\n';
     out << "sync " << (start.regionSync ? 1 : 0) << ' ' << Bits(start.regionSyncInterval) << ' '
         << start.regionSyncMinTowers << '\n';
+    if (start.relayedDefeats)
+        out << "defeats relay\n";
     out << "hashes " << recording.hashEvery << '\n';
     for (std::uint32_t seed : recording.seeds)
         out << "seed " << seed << '\n';
@@ -231,7 +248,8 @@ std::string WriteRecording(const SMatchRecording &recording)
         {
             const SMatchMessage &message = recording.messages[next];
             out << (message.received ? "received " : "sent ") << message.step << ' ' << message.side << ' '
-                << (message.bytes.empty() ? std::string("-") : Hex(message.bytes)) << '\n';
+                << (message.bytes.empty() ? std::string("-") : Hex(message.bytes)) << KindSuffix(message.kind)
+                << '\n';
         }
         for (; nextCommand < recording.commands.size() && recording.commands[nextCommand].step <= lastStep;
              ++nextCommand)
@@ -385,6 +403,12 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
             else
                 recording.seeds.push_back(value);
         }
+        else if (key == "defeats")
+        {
+            if (!count(1) || fields[0] != "relay")
+                return fail("bad defeats");
+            start.relayedDefeats = true;
+        }
         else if (key == "hashes")
         {
             if (!count(1) || !Number(fields[0], recording.hashEvery))
@@ -424,13 +448,21 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
         {
             SMatchMessage message;
             message.received = key == "received";
-            if (!count(3) || !Number(fields[0], message.step) || !Number(fields[1], message.side) ||
-                message.side < 0 || message.side > 1)
+            if (count(4) && fields[3] == "PD")
+                message.kind = SMatchMessage::eKind::Defeat;
+            else if (count(4) && fields[3] == "GONE")
+                message.kind = SMatchMessage::eKind::Gone;
+            if ((!count(3) && message.kind == SMatchMessage::eKind::Record) || !Number(fields[0], message.step) ||
+                !Number(fields[1], message.side) || message.side < 0 || message.side > 1)
                 return fail("bad message");
             if (message.step > stepsSoFar || message.step < lastMessageStep)
                 return fail("message outside the recorded steps or out of order");
             if (fields[2] != "-" && !FromHex(fields[2], message.bytes))
                 return fail("bad message bytes");
+            if (message.kind == SMatchMessage::eKind::Defeat && message.bytes.size() != 2)
+                return fail("bad defeat message");
+            if (message.kind == SMatchMessage::eKind::Gone && !message.bytes.empty())
+                return fail("bad notice");
             lastMessageStep = message.step;
             recording.messages.push_back(std::move(message));
         }

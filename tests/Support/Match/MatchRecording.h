@@ -29,6 +29,9 @@ struct SMatchStart
     bool regionSync = false;
     float regionSyncInterval = 1.0f;
     std::int32_t regionSyncMinTowers = 4;
+    // A relay settles the match's defeats, as online: a loss is claimed ("PD" sent) and final when the relay's
+    // confirmation comes back among the received messages; needs an opponent that receives messages.
+    bool relayedDefeats = false;
     // Open the match screen under the process's display metrics, as a device lays its boards out, instead of
     // the simulation's (where the boards are shown where they are simulated); not recorded.
     bool deviceDisplay = false;
@@ -44,7 +47,16 @@ struct SMatchMessage
     std::uint64_t step = 0;
     std::int32_t side = 0;
     bool received = false;
-    std::string bytes; // the record's binary form
+    // What the relay carries: a record, a defeat message ("PD") for it to settle, or its word that the opponent's
+    // connection is gone for good ("DCD").
+    enum class eKind : std::uint8_t
+    {
+        Record,
+        Defeat,
+        Gone,
+    };
+    std::string bytes; // a record's binary form; a defeat's: its reason and its lost flag; a notice's: none
+    eKind kind = eKind::Record;
 };
 
 // One action of the local player, applied to the local side right after the step's sides have run:
@@ -103,9 +115,10 @@ struct SMatchRecording
 //   zgrec 1
 //   metrics <width> <height> <content scale bits, hex>
 //   map <name> | mode <file> | rules <json> | local <side> | tower <name> | power <name> | opponent <commands file>
-//   first <seed> | sync <0|1> <interval bits, hex> <min towers> | hashes <every N steps>
+//   first <seed> | sync <0|1> <interval bits, hex> <min towers> | hashes <every N steps> | defeats relay
 //   seed <value> | frame <steps> [<frames of that many steps>]
-//   sent <step> <side> <hex bytes, - for none> | received <step> <side> <hex bytes, - for none>
+//   sent <step> <side> <hex bytes, - for none> [PD|GONE] | received <step> <side> <hex bytes, - for none> [PD|GONE]
+//     (PD: a defeat message, two bytes; GONE: the relay's notice that the opponent left, no bytes)
 //   command <step> build <tower> <x bits, hex> <y bits, hex> | command <step> upgrade <tower id> <path>
 //   command <step> send <Zorb set> | command <step> card <card> | command <step> power <power> <x bits> <y bits> <target side>
 //   command <step> ability <tower id> <slot> <aircraft 0|1> | command <step> claim <collectable id> | command <step> touch <x bits> <y bits> <mode> <released 0|1>

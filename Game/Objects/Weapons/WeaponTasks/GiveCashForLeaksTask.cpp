@@ -98,7 +98,10 @@ void CGiveCashForLeaksTask::Process(const float &dt)
 
 void CGiveCashForLeaksTask::SendReport(const SOpponentZorbLeaks &report)
 {
-    SendNetworkEvent(report, m_pOwn->networkQueue);
+    if (m_pOwn->sendLeaks)
+        m_pOwn->sendLeaks(report);
+    else
+        SendNetworkEvent(report, m_pOwn->networkQueue);
 }
 
 void CGiveCashForLeaksTask::HandleEvent(CZorbEscapedEvent *event, bool &)

@@ -26,6 +26,7 @@ class CZorbManager;
 struct SMatchSides;
 struct SOpponentOverclock;
 struct SOpponentPlayerDamage;
+struct SOpponentZorbLeaks;
 
 // Where fired tasks come from: clones of the task prototypes of a weapon's definition. The caller owns what is
 // appended.
@@ -74,6 +75,8 @@ struct SWeaponTaskSide
     std::function<void(const SOpponentOverclock &record)> sendOverclock;
     // Sends the drain this side took from a player-damage firing of the opponent; none: nothing is sent.
     std::function<void(const SOpponentPlayerDamage &record)> sendPlayerDamage;
+    // Sends a leaks-paid-for report; none: the side's network queue takes it.
+    std::function<void(const SOpponentZorbLeaks &record)> sendLeaks;
     // The side is played on the other device of a network match: what befalls it (a player-damage drain) is
     // decided there from its own lives and arrives in its records.
     bool decidedOnPeer = false;

@@ -511,6 +511,11 @@ public:
     {
         m_sendDefeat = std::move(sender);
     }
+    // A match that is not online but whose defeats a relay still settles (two devices played headless): a loss
+    // waits for the relay's confirmation as online.
+    void SetDefeatsSettledByRelay(bool settled) { m_defeatsSettledByRelay = settled; }
+    // Whether the local player won, once the result is reported.
+    bool HasLocalPlayerWon() const { return m_resultReported && m_lobbyResult.won; }
     // Each Zorb escaping the opponent's board adds its lives to the opponent's leaked lives.
     void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
     std::uint32_t GetOpponentLivesLeaked() const { return m_opponentLivesLeaked; }
@@ -834,6 +839,8 @@ private:
     // The screen a deferred loss names, for its confirmation.
     std::string m_returnScreen;
     std::function<void(const LegacyNet::CPlayerDefeatedMessage &)> m_sendDefeat;
+    bool m_defeatsSettledByRelay = false;
+    bool m_defeatClaimed = false; // the loss sent to the relay, waiting for its confirmation
     std::function<json_spirit::mValue()> m_analyticsSetting;
     // Set while this sandbox match holds the match and round analytics groups off.
     bool m_sandboxAnalyticsOff = false;

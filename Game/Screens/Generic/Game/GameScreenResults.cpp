@@ -155,13 +155,18 @@ void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
 {
     if (event == nullptr || IsSpectating())
         return;
-    // An online loss is final only once the relay confirms it; a disconnection never waits.
-    if (m_packet.onlineMatch && !event->m_confirmed && !IsInternetSkipSet())
+    // An online loss is final only once the relay confirms it (the relay orders two claims, so both devices
+    // settle on the same one); it is claimed once, however many leaks follow. A disconnection never waits.
+    if ((m_packet.onlineMatch || m_defeatsSettledByRelay) && !event->m_confirmed && !IsInternetSkipSet())
         for (const SDeferredLoss &deferred : kDeferredLosses)
             if (deferred.reason == event->m_reason)
             {
-                m_returnScreen = event->m_returnScreen;
-                SendDefeat(deferred.code);
+                if (!m_defeatClaimed)
+                {
+                    m_defeatClaimed = true;
+                    m_returnScreen = event->m_returnScreen;
+                    SendDefeat(deferred.code);
+                }
                 return;
             }
     for (std::unique_ptr<CGame> &game : m_games)

@@ -4,7 +4,9 @@
 #include "Analytics/QFAnalytics.h"
 #include "Events/EventManager.h"
 #include "Game/Events/MatchEvents.h"
+#include "Game/Events/NetworkEventRecords.h"
 #include "Game/Events/PanelEvents.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/PowerFactory.h"
@@ -78,11 +80,9 @@ constexpr float kZsPageSlack = 0.01f;
 const CRGBA kZsRed(233, 0, 0, 255);
 const CRGBA kZsGreen(0, 221, 0, 255);
 
-// Process-wide, as the panel is reopened within a match: the player's last toggle choices and the send ids.
+// Process-wide, as the panel is reopened within a match: the player's last toggle choices.
 bool s_zsRememberCamo = false;
 bool s_zsRememberRegen = false;
-std::uint32_t s_zsNextOpponentSendId = 1;
-std::uint32_t s_zsNextOwnSendId = 1;
 
 // A price or an amount of money as the analytics' unsigned number: negative and NaN give 0.
 std::string ZorbSpawningUnsignedText(double value)
@@ -91,6 +91,16 @@ std::string ZorbSpawningUnsignedText(double value)
         return "0";
     const double top = static_cast<double>(std::numeric_limits<std::uint32_t>::max());
     return std::to_string(static_cast<std::uint32_t>(std::min(value, top)));
+}
+
+// A record of the side's own action, through its match model (which a test or a replay may listen to), else
+// its round manager's way out.
+void ZorbSpawningSendRecord(CGameSystemPointers &side, const SNetworkEventData &record)
+{
+    if (CGame *game = side.ActiveGame())
+        game->SendRecord(record);
+    else if (side.m_pRoundManager != nullptr && side.m_pRoundManager->GetSide().sendRecord)
+        side.m_pRoundManager->GetSide().sendRecord(record);
 }
 
 bool ZorbSetNameAllowed(const std::string &name)
@@ -206,17 +216,6 @@ bool CZorbSpawningScreen::GetRememberedRegen()
     return s_zsRememberRegen;
 }
 
-void CZorbSpawningScreen::ResetSendIdsForTest()
-{
-    s_zsNextOpponentSendId = 1;
-    s_zsNextOwnSendId = 1;
-}
-
-std::uint32_t CZorbSpawningScreen::PeekSendId(bool ownSide)
-{
-    return ownSide ? s_zsNextOwnSendId : s_zsNextOpponentSendId;
-}
-
 float CZorbSpawningScreen::GetSendPrice(const CGameRules &rules, const CZorbManager &zorbs, const SZorbSetInfo &set,
                                         bool regen, bool camo)
 {
@@ -291,16 +290,34 @@ bool CZorbSpawningScreen::SendZorbs(const SZorbSetInfo &set, CGameSystemPointers
     if (side->m_pEventManager != nullptr)
         side->m_pEventManager->SendEvent(new CIncomeChangedEvent(change, kIncomeSourceSend));
 
+    // The sending side numbers its sends and reports them: the receiving device takes the id from the record.
+    const std::uint32_t waveId = profile.TakeSendId(false);
     if (card != nullptr)
-        target->m_pRoundManager->SendCardZorbWave(s_zsNextOpponentSendId++, card, true, false);
+    {
+        if (target->m_pRoundManager->SendCardZorbWave(waveId, card, false, false))
+        {
+            SOpponentSentCardZorbWave record;
+            record.WaveID = static_cast<std::int32_t>(waveId);
+            record.CardName = card->name;
+            ZorbSpawningSendRecord(*side, record);
+        }
+    }
     else
-        target->m_pRoundManager->SendZorbWave(s_zsNextOpponentSendId++, set, regen, camo, true, false);
+    {
+        target->m_pRoundManager->SendZorbWave(waveId, set, regen, camo, false, false);
+        SOpponentSentZorbWave record;
+        record.ZorbSetType = static_cast<std::int32_t>(set.type);
+        record.WaveID = static_cast<std::int32_t>(waveId);
+        record.IsCamo = camo ? 1 : 0;
+        record.IsRegen = regen ? 1 : 0;
+        ZorbSpawningSendRecord(*side, record);
+    }
     if (rules.m_values.zorbSpawnSendToSelf && side->m_pRoundManager != nullptr)
     {
         if (card != nullptr)
-            side->m_pRoundManager->SendCardZorbWave(s_zsNextOwnSendId++, card, false, true);
+            side->m_pRoundManager->SendCardZorbWave(profile.TakeSendId(true), card, false, true);
         else
-            side->m_pRoundManager->SendZorbWave(s_zsNextOwnSendId++, set, regen, camo, false, true);
+            side->m_pRoundManager->SendZorbWave(profile.TakeSendId(true), set, regen, camo, false, true);
     }
     if (side->m_pProfile != nullptr)
         side->m_pProfile->AddZorbsSent(set);

@@ -133,10 +133,6 @@ public:
     };
     static SSetColumns ReadSetColumns(const json_spirit::mObject &list);
 
-    // Test-only: both send-id counters back to 1.
-    static void ResetSendIdsForTest();
-    static std::uint32_t PeekSendId(bool ownSide);
-
     // Tutorial restrictions: 0 / empty allow everything.
     void SetRequiredSetType(std::uint32_t type) { m_requiredSetType = type; }
     void SetRequiredButtonName(const std::string &name) { m_requiredButtonName = name; }

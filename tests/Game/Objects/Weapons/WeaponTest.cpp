@@ -117,9 +117,18 @@ TEST(WeaponSlot, ManualWeaponsAreAnnouncedBeforeTheyAreDeleted)
 
     CWeaponSlot slot;
     slot.ClearWeapon();
+    // A manual weapon the side never heard of (a temporary tower's) goes without a word.
+    auto *unannounced = new CWeapon(nullptr);
+    unannounced->m_properties.manuallyFired = true;
+    unannounced->AttachToTower(&tower, false);
+    slot.SetWeapon(unannounced);
+    slot.ClearWeapon();
+    EXPECT_TRUE(removed.m_removed.empty());
+
     auto *ability = new CWeapon(nullptr);
     ability->m_properties.manuallyFired = true;
     ability->AttachToTower(&tower, false);
+    ability->SendManualWeaponAdded(&tower);
     slot.SetWeapon(ability);
     slot.SetWeapon(ability);
     EXPECT_TRUE(removed.m_removed.empty());

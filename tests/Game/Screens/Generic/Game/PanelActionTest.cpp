@@ -37,7 +37,6 @@ protected:
         m_profile.DrawHandFromDeck({nullptr, &m_card}, nullptr, false);
         m_profile.m_money = 1000.0;
         m_side->m_pRoundManager->m_roundNumber = 20;
-        CZorbSpawningScreen::ResetSendIdsForTest();
         m_sides.local = m_side.get();
         m_sides.opponent = m_opponentGame.get();
     }

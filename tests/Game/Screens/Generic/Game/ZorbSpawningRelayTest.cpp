@@ -35,8 +35,8 @@ struct SSentWaveHeard : CObserver<CGameNetworkEvent<eNET_OpponentSentZorbWave>>
     std::vector<SOpponentSentZorbWave> records;
 };
 
-// Two devices paired by the loopback relay. Device 0 holds the sender and its copy of the opponent's side,
-// whose round manager reports sent waves over device 0's queue; device 1 is the opponent itself.
+// Two devices paired by the loopback relay. Device 0 holds the sender, which reports its sent waves over its
+// queue, and its copy of the opponent's side; device 1 is the opponent itself.
 TEST(ZorbSpawningRelay, ASentWaveReachesTheOpponentsDevice)
 {
     CLoopbackRelay relay {RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::Pair};
@@ -78,7 +78,7 @@ TEST(ZorbSpawningRelay, ASentWaveReachesTheOpponentsDevice)
     CTestMatchSide opponentCopy;
     SRoundManagerSide reporting;
     reporting.sendRecord = [&](const SNetworkEventData &record) { SendNetworkEvent(record, queues[0].get()); };
-    opponentCopy->m_pRoundManager->SetSide(reporting);
+    (*devices[0])->m_pRoundManager->SetSide(reporting);
     CGame opponentGame(opponentCopy.get(), 1, nullptr);
     SSentWaveHeard heard;
     heard.Subscribe((*devices[1])->m_pEventManager);
@@ -88,7 +88,6 @@ TEST(ZorbSpawningRelay, ASentWaveReachesTheOpponentsDevice)
     set.zorbType = 2;
     set.quantity = 6;
     set.cost = 40.0f;
-    CZorbSpawningScreen::ResetSendIdsForTest();
     ASSERT_TRUE(CZorbSpawningScreen::SendZorbs(set, devices[0]->get(), &opponentGame, true, false, nullptr, 40.0f));
     ASSERT_TRUE(PumpUntil(pump, [&] { return !heard.records.empty(); }, 10s));
     ASSERT_EQ(heard.records.size(), 1u);

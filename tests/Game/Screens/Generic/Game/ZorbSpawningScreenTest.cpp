@@ -60,7 +60,6 @@ protected:
         m_set.quantity = 4;
         m_set.cost = 100.0f;
         m_set.incomeChange = 3.0f;
-        CZorbSpawningScreen::ResetSendIdsForTest();
         m_income.Subscribe(m_side->m_pEventManager);
     }
     ~ZorbSpawningSend() override
@@ -141,8 +140,8 @@ TEST_F(ZorbSpawningSend, BuysQueuesAndReportsInOrder)
     EXPECT_EQ(m_income.changes[0].second, 2);
     EXPECT_EQ(m_opponent->m_pRoundManager->GetIncomingQueue().size(), 1u);
     EXPECT_TRUE(m_side->m_pRoundManager->GetOwnSideQueue().empty());
-    EXPECT_EQ(CZorbSpawningScreen::PeekSendId(false), 2u);
-    EXPECT_EQ(CZorbSpawningScreen::PeekSendId(true), 1u);
+    EXPECT_EQ(m_profile.PeekSendId(false), 2u);
+    EXPECT_EQ(m_profile.PeekSendId(true), 1u);
 
     ASSERT_EQ(analytics.keys.size(), 1u);
     std::vector<std::string> names;
@@ -164,11 +163,11 @@ TEST_F(ZorbSpawningSend, AFullQueueOrShortMoneyChangesNothing)
         ASSERT_TRUE(
             CZorbSpawningScreen::SendZorbs(m_set, m_side.get(), m_opponentGame.get(), false, false, nullptr, 100.0f));
     const double money = m_profile.m_money;
-    const std::uint32_t nextId = CZorbSpawningScreen::PeekSendId(false);
+    const std::uint32_t nextId = m_profile.PeekSendId(false);
     const std::size_t changes = m_income.changes.size();
     EXPECT_FALSE(CZorbSpawningScreen::SendZorbs(m_set, m_side.get(), m_opponentGame.get(), false, false, nullptr, 100.0f));
     EXPECT_DOUBLE_EQ(m_profile.m_money, money);
-    EXPECT_EQ(CZorbSpawningScreen::PeekSendId(false), nextId);
+    EXPECT_EQ(m_profile.PeekSendId(false), nextId);
     EXPECT_EQ(m_income.changes.size(), changes);
     // A price that is not a number of money is refused rather than spent.
     EXPECT_FALSE(CZorbSpawningScreen::SendZorbs(m_set, m_side.get(), nullptr, false, false, nullptr, 1.0f));
@@ -181,12 +180,12 @@ TEST_F(ZorbSpawningSend, SendToSelfFillsBothQueuesWithTheirOwnIds)
     ASSERT_TRUE(CZorbSpawningScreen::SendZorbs(m_set, m_side.get(), m_opponentGame.get(), true, false, nullptr, 100.0f));
     EXPECT_EQ(m_opponent->m_pRoundManager->GetIncomingQueue().size(), 2u);
     EXPECT_EQ(m_side->m_pRoundManager->GetOwnSideQueue().size(), 2u);
-    EXPECT_EQ(CZorbSpawningScreen::PeekSendId(false), 3u);
-    EXPECT_EQ(CZorbSpawningScreen::PeekSendId(true), 3u);
+    EXPECT_EQ(m_profile.PeekSendId(false), 3u);
+    EXPECT_EQ(m_profile.PeekSendId(true), 3u);
     m_rules.m_values.zorbSpawnSendToSelf = false;
     ASSERT_TRUE(CZorbSpawningScreen::SendZorbs(m_set, m_side.get(), m_opponentGame.get(), true, false, nullptr, 100.0f));
-    EXPECT_EQ(CZorbSpawningScreen::PeekSendId(false), 4u);
-    EXPECT_EQ(CZorbSpawningScreen::PeekSendId(true), 3u);
+    EXPECT_EQ(m_profile.PeekSendId(false), 4u);
+    EXPECT_EQ(m_profile.PeekSendId(true), 3u);
 }
 
 TEST(ZorbSpawningScreen, SetListKeepsOneCellPerEntryAndOnlyPlainNames)
