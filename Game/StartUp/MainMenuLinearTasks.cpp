@@ -39,6 +39,7 @@
 #include "Networking/QXAPI/QXModules.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Networking/QXAPI/QXSession.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Shared/AdManager.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/Core.h"
@@ -196,8 +197,20 @@ SkuDownloaded::SkuDownloaded(CGameSystemPointers *pointers)
 {
 }
 
+namespace
+{
+// No storage host is set for any environment: nothing to download the settings from.
+bool NoServerSet()
+{
+    const auto &hosts = QXEndpoints::GetSettings().storageURL;
+    return std::all_of(hosts.begin(), hosts.end(), [](const std::string &url) { return url.empty(); });
+}
+} // namespace
+
 void SkuDownloaded::Start()
 {
+    if (NoServerSet())
+        return;
     SendStartUpStatus(m_appPointers != nullptr ? m_appPointers->m_pEventManager : nullptr,
                       "Downloading Vital Data...");
 }
@@ -216,6 +229,18 @@ bool SkuDownloaded::Update()
         }
         return false;
     }
+    // Without a server to download from the game stays offline: one message, and Back still asks to quit.
+    if (NoServerSet())
+    {
+        if (!m_offline)
+        {
+            QX_PRINT("No game server is set: the game runs offline");
+            SendStartUpStatus(events, kOfflineText);
+            m_offline = true;
+        }
+        return false;
+    }
+    m_offline = false;
     if (!m_downloading)
     {
         SendStartUpStatus(events, "Downloading Vital Data...");
@@ -990,9 +1015,14 @@ bool FetchAndProcessGuildData::Update()
     CChatSystemManager *chat = m_pointers != nullptr ? m_pointers->m_pChatSystemManager : nullptr;
     CPlayerProfileV1 *profile = m_pointers != nullptr ? m_pointers->m_pProfile : nullptr;
     const std::string sessionUser = QXSession::Instance()->GetUserID().qxapiID;
-    if (m_sync->GetStatusError() != 0)
+    const std::int32_t statusError = m_sync->GetStatusError();
+    // Signed out, or no clan service to ask: the player is in no clan, which is no failure.
+    const bool inNoClan = statusError == NGuild::EError::ERR_GUILD_INTERNAL_NO_GUILD ||
+                          statusError == NGuild::EError::ERR_FEATURE_UNAVAILABLE;
+    if (statusError != 0)
     {
-        QX_PRINT("Clan status not fetched: %s", NGuild::ErrorCodeToString(m_sync->GetStatusError()).c_str());
+        if (!inNoClan)
+            QX_PRINT("Clan status not fetched: %s", NGuild::ErrorCodeToString(statusError).c_str());
         if (chat != nullptr && profile != nullptr && !profile->GetGuildID().empty())
             chat->Reload(profile->GetGuildID(), sessionUser);
         return true;
