@@ -1,4 +1,4 @@
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 #include "Support/WebAPI/LoopbackAppDocs.h"
 #include "Support/WebAPI/LoopbackBank.h"
 #include "Support/WebAPI/LoopbackLogin.h"
