@@ -35,6 +35,8 @@ const char *GetShellUsage()
            "  --max-fps N       frames per second at most (default 60, 0 for no cap)\n"
            "  --assets DIR      folder that holds the Assets folder (default: next to the program)\n"
            "  --screenshot FILE save the last frame of --frames (else the first frame) as a PNG file\n"
+           "  --ui-script FILE  play the UI script (wait-screen, wait-text, tap, drag, key back, frames,\n"
+           "                    screenshot, log, quit), then exit: 0 when it finished, 3 at a failed line\n"
            "  --help            show this text\n";
 }
 
@@ -87,6 +89,10 @@ bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShel
         else if (argument == "--screenshot" && hasValue)
         {
             options.screenshotPath = argv[++i];
+        }
+        else if (argument == "--ui-script" && hasValue)
+        {
+            options.uiScriptPath = argv[++i];
         }
         else if (argument == "--help" || argument == "-h")
         {

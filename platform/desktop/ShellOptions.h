@@ -22,6 +22,8 @@ struct SShellOptions
     std::string assetFolder;
     // PNG file for the picture of the last frame of --frames (the first frame without it); empty for none.
     std::string screenshotPath;
+    // A UI script run through the game's input (one verb a line, see UIScript.h); empty for none.
+    std::string uiScriptPath;
     bool showHelp = false;
 };
 
