@@ -7,6 +7,7 @@
 #include "platform/desktop/UIDriver.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -31,7 +32,7 @@ struct SVerb
 // Words counted with the verb.
 constexpr SVerb kScriptVerbs[] = {
     {"wait-screen", 2, 3}, {"wait-text", 4, 5}, {"tap", 3, 3},  {"drag", 5, 5},     {"key", 2, 2},
-    {"frames", 2, 2},      {"screenshot", 2, 2}, {"log", 1, 1}, {"quit", 1, 1},
+    {"frames", 2, 2},      {"screenshot", 2, 2}, {"log", 1, 1}, {"quit", 1, 1}, {"read-text", 3, 3},
 };
 
 bool ReadNumber(const std::string &text, double &value)
@@ -114,6 +115,14 @@ public:
         }
         if (verb == "screenshot")
             return m_driver.SaveScreenshot(w[1]).empty() ? "no picture written to '" + w[1] + "'" : std::string();
+        if (verb == "read-text")
+        {
+            const std::string read = "ui-script: " + w[1] + " " + w[2] + ": " + m_driver.ReadText(w[1], w[2]);
+            std::printf("%s\n", read.c_str());
+            std::fflush(stdout);
+            QX_PRINT("%s", read.c_str());
+            return {};
+        }
         if (verb == "log")
         {
             QX_PRINT("ui-script: %s", line.rest.c_str());

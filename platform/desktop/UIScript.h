@@ -16,6 +16,7 @@ class CUIDriver;
 //   frames N                                 N frames
 //   screenshot FILE                          the next frame as a PNG
 //   log TEXT                                 the rest of the line to the log
+//   read-text SCREEN TEXT                    "ui-script: SCREEN TEXT: <what it reads>" to the log and stdout
 //   quit                                     stops the script (as its end does)
 // Main thread only.
 class CUIScript
