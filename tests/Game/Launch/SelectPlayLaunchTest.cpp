@@ -5,10 +5,14 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
 #include "platform/desktop/UIScript.h"
@@ -250,8 +254,14 @@ TEST(SelectPlayLaunch, AMissingTutorialRoomAlertsAndTheMenuStaysIdle)
     ASSERT_TRUE(idle.run.driver->Tap(CAlertScreen::kName, "AlertOk"));
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.run.driver->FindScreen(CAlertScreen::kName) == nullptr; }));
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
-    ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "Settings"));
+    // A saved profile whose tutorial match ended, won or lost, is applied with the tutorial complete: QUICK
+    // PLAY then offers the play modes.
+    bundle->m_pProfile->m_unlocks.TipsSeen |= static_cast<std::int32_t>(CPlayerProfileV1::kTutorialPlayedBit);
+    bundle->m_pProfile->Apply();
+    EXPECT_TRUE(bundle->m_pProfile->IsTutorialComplete());
+    ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "QuickPlay"));
     EXPECT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
+    EXPECT_NE(idle.Child(CSelectPlayScreen::kName), nullptr);
 }
 
 // The program's script verbs through the driver: a script that opens the play-mode page and goes back, and the
@@ -309,5 +319,66 @@ TEST(UIScriptParse, RefusesUnknownVerbsWrongWordCountsAndUnclosedQuotes)
     ASSERT_EQ(script.GetLines().size(), 3u);
     EXPECT_EQ(script.GetLines()[0].words, std::vector<std::string>({"wait-text", "S", "T", "two words", "5"}));
     EXPECT_EQ(script.GetLines()[2].rest, "kept   as is");
+}
+}
+
+namespace SelectPlayLaunchTestDetail
+{
+// The social play page's PLAY WITH FRIENDS: Back returns to social play; CREATE MATCH opens a private match's
+// matchmaking that comes back here; JOIN MATCH asks for the code and joins that match.
+TEST(SelectPlayLaunch, PlayWithFriendsCreatesOrJoinsAPrivateMatchAndGoesBackToSocialPlay)
+{
+    SPlayMenu play;
+    ASSERT_NE(play.Reach(), nullptr);
+    CUIDriver &driver = *play.idle.run.driver;
+    const auto openPage = [&]() -> CPlayWithFriendsScreen * {
+        if (!driver.Tap(CMainMenuScreen::kName, "SocialPlay") ||
+            !play.TapWhenStill(CSocialPlayScreen::kName, "PlayWithFriends"))
+            return nullptr;
+        CPlayWithFriendsScreen *page = nullptr;
+        play.idle.run.RunUntil([&] {
+            page = dynamic_cast<CPlayWithFriendsScreen *>(driver.FindScreen(CPlayWithFriendsScreen::kName));
+            return page != nullptr && page->GetPageState() == CMenuSlidingPage::ePageIdle;
+        });
+        return page;
+    };
+
+    CPlayWithFriendsScreen *page = openPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(play.TapWhenStill(CPlayWithFriendsScreen::kName, "Back"));
+    ASSERT_TRUE(play.idle.run.RunUntil(
+        [&] { return dynamic_cast<CSocialPlayScreen *>(driver.FindScreen(CSocialPlayScreen::kName)) != nullptr; }));
+    EXPECT_EQ(play.idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenInPlace);
+    ASSERT_TRUE(play.TapWhenStill(CSocialPlayScreen::kName, "Back"));
+    ASSERT_TRUE(play.idle.RunTo(CMainMenuScreen::eIdle));
+
+    page = openPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(play.TapWhenStill(CPlayWithFriendsScreen::kName, CPlayWithFriendsScreen::kCreateButton));
+    ASSERT_TRUE(play.idle.run.RunUntil([&] { return play.idle.Child("VeLOMatchmakingScreen") != nullptr; }));
+    auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(play.idle.Child("VeLOMatchmakingScreen"));
+    ASSERT_NE(matchmaking, nullptr);
+    EXPECT_TRUE(matchmaking->GetMatchData().bPrivate);
+    EXPECT_FALSE(matchmaking->GetMatchData().bJoinByCode);
+    EXPECT_EQ(matchmaking->GetMatchData().sBackScreen, CPlayWithFriendsScreen::kName);
+    CBaseScreen::MarkForClose(matchmaking);
+    play.idle.menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+    ASSERT_TRUE(play.idle.RunTo(CMainMenuScreen::eIdle));
+    driver.RunFrames(2);
+
+    page = openPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(play.TapWhenStill(CPlayWithFriendsScreen::kName, CPlayWithFriendsScreen::kJoinButton));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 1200));
+    ASSERT_TRUE(driver.TypeText("frog42"));
+    driver.RunFrames(2);
+    // The keyboard's return accepts the code.
+    ASSERT_TRUE(driver.TypeText("\n"));
+    ASSERT_TRUE(play.idle.run.RunUntil([&] { return play.idle.Child("VeLOMatchmakingScreen") != nullptr; }));
+    matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(play.idle.Child("VeLOMatchmakingScreen"));
+    ASSERT_NE(matchmaking, nullptr);
+    EXPECT_TRUE(matchmaking->GetMatchData().bJoinByCode);
+    EXPECT_EQ(matchmaking->GetMatchData().sBattleCode, "FROG42");
+    EXPECT_EQ(driver.FindScreen(CJoinPrivateMatchPopup::kName), nullptr);
 }
 }
