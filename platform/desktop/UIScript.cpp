@@ -175,7 +175,7 @@ private:
                value + "', after " + std::to_string(frames) + " frames";
     }
 
-    // Waits until the widget is on screen and has kept its place a few frames (slides have ended).
+    // Waits until the widget is enabled, on screen and has kept its place a few frames (slides have ended).
     std::string StillWidget(const std::string &screen, const std::string &widget, CVec2 &centre)
     {
         const SScreenMetrics *metrics = GetScreenMetrics();
@@ -185,7 +185,8 @@ private:
             [&] {
                 const CBaseButton *button = m_driver.FindButton(screen, widget);
                 CVec2 now;
-                if (button == nullptr || !button->GetWorldCentre(now) || now.x < 0.0f || now.y < 0.0f ||
+                if (button == nullptr || button->IsDisabled() || !button->GetWorldCentre(now) || now.x < 0.0f ||
+                    now.y < 0.0f ||
                     now.x > static_cast<float>(metrics->logicalWidth) ||
                     now.y > static_cast<float>(metrics->logicalHeight))
                 {
@@ -198,7 +199,7 @@ private:
             },
             SecondsToFrames(kDefaultWaitSeconds));
         if (!found)
-            return "no widget '" + widget + "' of '" + screen + "' on screen";
+            return "no enabled widget '" + widget + "' of '" + screen + "' on screen";
         centre = last;
         return {};
     }

@@ -10,7 +10,8 @@ class CUIDriver;
 // written in double quotes). Waits count seconds of game time, 60 frames a second:
 //   wait-screen NAME [SECONDS]               until a screen of that name runs (default 30 s)
 //   wait-text SCREEN TEXT VALUE [SECONDS]    until the screen's named text reads VALUE
-//   tap SCREEN WIDGET                        a touch at the widget's place, once it is on screen and still
+//   tap SCREEN WIDGET                        a touch at the widget's place, once it is enabled, on screen
+//                                            and still
 //   drag SCREEN WIDGET X Y                   a touch from the widget's place to (X, Y) in the window's pixels
 //   key back                                 the back key
 //   frames N                                 N frames

@@ -287,7 +287,8 @@ TEST(SelectPlayLaunch, AUIScriptPlaysThroughTheInputAndNamesTheLineThatFailed)
     const CUIScript::SResult result = script.Run(*play.idle.run.driver);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.line, 8);
-    EXPECT_EQ(CUIScript::Describe(result), "ui-script: line 8: no widget 'NoSuchButton' of 'MainMenuScreen' on screen");
+    EXPECT_EQ(CUIScript::Describe(result),
+              "ui-script: line 8: no enabled widget 'NoSuchButton' of 'MainMenuScreen' on screen");
     EXPECT_TRUE(log.Contains("ui-script: \"on the page\" with words"));
     EXPECT_EQ(play.idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
     EXPECT_EQ(play.idle.Child(CSelectPlayScreen::kName), nullptr);
