@@ -36,7 +36,12 @@ CStandInScreen::CStandInScreen(const std::string &registeredName, const std::str
                  className.c_str());
 }
 
-CStandInScreen::~CStandInScreen() = default;
+CStandInScreen::~CStandInScreen()
+{
+    // The Back button and its label hang under the root, which does not own its children.
+    if (m_backRoot)
+        m_backRoot->DeleteChildren();
+}
 
 void CStandInScreen::RequestAssets()
 {
