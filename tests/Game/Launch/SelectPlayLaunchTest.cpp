@@ -120,6 +120,12 @@ TEST(SelectPlayLaunch, ListsTheServedModesThenTrainingAndSandboxAndEachButtonLea
         EXPECT_EQ(page->GetModeButtons(),
                   std::vector<std::string>({"AssaultMode", "DefenseMode", "Training", "Sandbox"}));
         EXPECT_EQ(play.idle.run.driver->ReadText(CSelectPlayScreen::kName, "DefenseMode"), "DEFENSE");
+        if (entry.button == std::string("AssaultMode") && play.idle.run.driver->HasGraphics())
+        {
+            // The page's first drawing follows its assets' upload by some frames.
+            play.idle.run.driver->RunFrames(60);
+            EXPECT_FALSE(play.idle.run.driver->SaveScreenshot("select_play.png").empty());
+        }
         ASSERT_TRUE(play.TapWhenStill(CSelectPlayScreen::kName, entry.button));
         if (std::string(entry.screen).empty())
         {
@@ -165,11 +171,11 @@ TEST(SelectPlayLaunch, TheInternetSkipSwitchTogglesItsLabelAndThePrivateFlagGoes
 
     ASSERT_FALSE(IsInternetSkipSet());
     EXPECT_EQ(play.idle.run.driver->ReadText(CSelectPlayScreen::kName, CSelectPlayScreen::kInternetSkipButton),
-              "OFFLINE: OFF");
+              "ONLINE");
     ASSERT_TRUE(play.TapWhenStill(CSelectPlayScreen::kName, CSelectPlayScreen::kInternetSkipButton));
     EXPECT_TRUE(play.idle.run.RunUntil([] { return IsInternetSkipSet(); }));
     EXPECT_EQ(play.idle.run.driver->ReadText(CSelectPlayScreen::kName, CSelectPlayScreen::kInternetSkipButton),
-              "OFFLINE: ON");
+              "OFFLINE");
     ASSERT_TRUE(play.TapWhenStill(CSelectPlayScreen::kName, CSelectPlayScreen::kInternetSkipButton));
     EXPECT_TRUE(play.idle.run.RunUntil([] { return !IsInternetSkipSet(); }));
     EXPECT_EQ(page->GetPageState(), CMenuSlidingPage::ePageIdle);

@@ -34,8 +34,9 @@ constexpr SSelectPlayMode kSelectPlayModes[] = {
 };
 constexpr SSelectPlayMode kSelectPlayTraining = {eGameType_Training, "TRAINING", "lobby_screen", "practice_icon"};
 constexpr SSelectPlayMode kSelectPlaySandbox = {eGameType_Sandbox, "SANDBOX", "shared_sheet", "sandbox_icon"};
-constexpr const char *kInternetSkipOn = "OFFLINE: ON";
-constexpr const char *kInternetSkipOff = "OFFLINE: OFF";
+// The switch names the way the page's matches go: skipping the internet plays them offline.
+constexpr const char *kInternetSkipOn = "OFFLINE";
+constexpr const char *kInternetSkipOff = "ONLINE";
 
 std::string ModeButtonName(std::int32_t gameMode)
 {
