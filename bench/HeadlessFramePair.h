@@ -3,7 +3,7 @@
 // Runs one frame of the UI driver's application against one frame of a bare headless application per
 // iteration and reports their ratio ("ratio_to_headless_frame").
 #include "PairedTimer.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/AppClass.h"
 #include "platform/desktop/DesktopPlatform.h"

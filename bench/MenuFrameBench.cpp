@@ -2,7 +2,7 @@
 // screen tree processed and drawn into the render queue, no GL), as a ratio to the engine's fixed cost of a
 // headless frame (BM_HeadlessFrame) measured in the same iterations.
 #include "HeadlessFramePair.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"

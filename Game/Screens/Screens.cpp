@@ -58,6 +58,9 @@
 #include "Game/Screens/Generic/Game/TipsScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -342,6 +345,12 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CSettingsScreen(bundle);
     if (className == "CSocialPlayScreen")
         return new CSocialPlayScreen(bundle);
+    if (className == "CSelectPlayScreen")
+        return new CSelectPlayScreen(bundle);
+    if (className == "CPlayWithFriendsScreen")
+        return new CPlayWithFriendsScreen(bundle);
+    if (className == "CJoinPrivateMatchPopup")
+        return new CJoinPrivateMatchPopup(bundle);
     if (className == "CSandboxHud")
         return new CSandboxHud(bundle);
     if (className == "CAbilitiesSelectionScreen_Phone")

@@ -2,6 +2,8 @@
 
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
+#include "Game/Objects/UI/FlashingButton.h"
 
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/FontManager.h"
@@ -34,12 +36,19 @@ CStandInScreen::CStandInScreen(const std::string &registeredName, const std::str
                  className.c_str());
 }
 
-CStandInScreen::~CStandInScreen() = default;
+CStandInScreen::~CStandInScreen()
+{
+    // The Back button and its label hang under the root, which does not own its children.
+    if (m_backRoot)
+        m_backRoot->DeleteChildren();
+}
 
 void CStandInScreen::RequestAssets()
 {
     StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet");
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "lobby_screen");
     StartUsingAsset(CAssetBag::eAssetType_Font, kFontName);
+    StartUsingAsset(CAssetBag::eAssetType_Font, MenuSubScreenParts::kLabelFont);
 }
 
 void CStandInScreen::Init(IScreenData *data)
@@ -58,6 +67,13 @@ void CStandInScreen::Init(IScreenData *data)
     m_nameText->SetText(GetName());
     RegisterText(kNameTextName, m_nameText.get());
     m_nameText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_backRoot = std::make_unique<CBasePositionableObject>();
+    CTextObject *label = nullptr;
+    m_pBackButton = MenuSubScreenParts::MakeButton(m_pInput, m_pTextureManager, m_pFontManager, this, m_backRoot.get(),
+                                                   kBackButtonName, "BACK", MenuSubScreenParts::kBackButton, true, 0.0f,
+                                                   0.0f, std::string(), label);
+    if (m_pBackButton != nullptr)
+        AddButton(m_pBackButton);
     Place();
 }
 
@@ -65,6 +81,12 @@ void CStandInScreen::Uninit()
 {
     CZorbsBaseScreen::Uninit();
     UnregisterText(kNameTextName);
+    if (m_pBackButton != nullptr)
+        RemoveButton(m_pBackButton);
+    m_pBackButton = nullptr;
+    if (m_backRoot)
+        m_backRoot->DeleteChildren();
+    m_backRoot.reset();
     m_layout.reset();
     m_nameText.reset();
 }
@@ -77,6 +99,8 @@ void CStandInScreen::Place()
         m_layout->SetPosition(centre);
     if (m_nameText)
         m_nameText->SetPosition(centre);
+    if (m_pBackButton != nullptr)
+        m_pBackButton->SetPosition(MenuSubScreenParts::BottomLeft(*m_pBackButton, 3.0f).Resolve());
 }
 
 void CStandInScreen::Process(const GameTime &time)
@@ -84,6 +108,15 @@ void CStandInScreen::Process(const GameTime &time)
     Place();
     if (m_layout)
         m_layout->ProcessAll(time.elapsed);
+    if (m_backRoot)
+        m_backRoot->ProcessAll(time.elapsed);
+}
+
+void CStandInScreen::HandleInput(const GameTime &time)
+{
+    (void)time;
+    if (!m_bClosing)
+        ProcessButtons(this);
 }
 
 void CStandInScreen::Draw()
@@ -92,12 +125,21 @@ void CStandInScreen::Draw()
         m_layout->Render(true);
     if (m_nameText)
         m_nameText->Render(true);
+    if (m_backRoot)
+        m_backRoot->Render(true);
 }
 
 bool CStandInScreen::HandleBackButton()
 {
     GoBack();
     return true;
+}
+
+void CStandInScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
+{
+    (void)info;
+    if (button != nullptr && button == m_pBackButton)
+        GoBack();
 }
 
 bool CStandInScreen::CloseToScreen(const std::string &, std::unique_ptr<IScreenData> &)
@@ -107,6 +149,10 @@ bool CStandInScreen::CloseToScreen(const std::string &, std::unique_ptr<IScreenD
 
 void CStandInScreen::GoBack()
 {
+    // A second back request (the key and the button in one frame) must not move the menu twice.
+    if (m_bClosing)
+        return;
+    m_bClosing = true;
     MarkForClose(this);
     // Only a sub-screen in the menu's place moves the menu on.
     auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
@@ -128,5 +174,6 @@ void CStandInScreen::GoBack()
 
 void CStandInScreen::TransitionOut()
 {
+    m_bClosing = true;
     MarkForClose(this);
 }

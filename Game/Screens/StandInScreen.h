@@ -7,13 +7,15 @@
 #include <string>
 
 class CCompoundSprite;
+class CFlashingButton;
 class CTextObject;
 
 // What the screen factory makes for a screen whose class is not built yet: a framed panel showing the screen's
-// registered name, which closes on a back request. It keeps the screen data it was handed (not owned) for the
-// screen that will replace it. Opened by the main menu in its place, it goes back to the menu: the menu
-// slides back in (opened in place) or returns from its darkened state (opened over it). It leaves toward no
-// other screen.
+// registered name and a "Back" button in the bottom-left corner; it closes on a back request or a press of
+// Back. It keeps the screen data it was handed (not owned) for the screen that will replace it. Opened by the
+// main menu in its place, it goes back to the menu: the menu slides back in (opened in place) or returns from
+// its darkened state (opened over it); opened by another screen, it closes over it. It leaves toward no other
+// screen.
 class CStandInScreen : public CZorbsBaseScreen, public CMainMenuSubScreen
 {
 public:
@@ -22,6 +24,7 @@ public:
     static constexpr const char *kFontName = "body";
     // The name of the text object that shows the screen's name.
     static constexpr const char *kNameTextName = "name";
+    static constexpr const char *kBackButtonName = "Back";
 
     CStandInScreen(const std::string &registeredName, const std::string &className, CGameSystemPointers *bundle);
     ~CStandInScreen() override;
@@ -30,8 +33,10 @@ public:
     void Init(IScreenData *data) override;
     void Uninit() override;
     void Process(const GameTime &time) override;
+    void HandleInput(const GameTime &time) override;
     void Draw() override;
     bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
 
     bool CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data) override;
     void GoBack() override;
@@ -48,4 +53,8 @@ private:
     IScreenData *m_pScreenData = nullptr;
     std::unique_ptr<CCompoundSprite> m_layout;
     std::unique_ptr<CTextObject> m_nameText;
+    // Owns the Back button and its label.
+    std::unique_ptr<CBasePositionableObject> m_backRoot;
+    CFlashingButton *m_pBackButton = nullptr;
+    bool m_bClosing = false;
 };

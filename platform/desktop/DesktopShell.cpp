@@ -227,18 +227,8 @@ int CDesktopShell::Run(CApp &app)
     {
         if (m_loopObserver)
             m_loopObserver(*this, m_framesRun);
-        HandleEvents(app);
-        if (!m_running || (m_options.frames >= 0 && static_cast<int64_t>(m_framesRun) >= m_options.frames))
+        if (!RunOneFrame(app))
             break;
-        const bool active = app.IsActive();
-        if (active)
-        {
-            app.BeginFrame();
-            app.Update();
-            app.EndFrame();
-            ++m_framesRun;
-        }
-        WaitForNextFrame(active);
     }
 
     app.OnTerminate();
@@ -300,6 +290,23 @@ void CDesktopShell::FillScreenMetrics(CApp &app, int width, int height)
                              static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) <=
                                  kLowMemoryBytes;
     app.SetLowMemoryTextures(metrics->textureQuality == SScreenMetrics::kTextureQualityHigh && smallMemory);
+}
+
+bool CDesktopShell::RunOneFrame(CApp &app)
+{
+    HandleEvents(app);
+    if (!m_running || (m_options.frames >= 0 && static_cast<int64_t>(m_framesRun) >= m_options.frames))
+        return false;
+    const bool active = app.IsActive();
+    if (active)
+    {
+        app.BeginFrame();
+        app.Update();
+        app.EndFrame();
+        ++m_framesRun;
+    }
+    WaitForNextFrame(active);
+    return true;
 }
 
 void CDesktopShell::HandleEvents(CApp &app)

@@ -43,6 +43,12 @@ public:
     // Main thread, before Run.
     void SetLoopObserver(tLoopObserver observer) { m_loopObserver = std::move(observer); }
 
+    // Main thread, from the loop observer while Run runs: one pass of the loop (events, a frame when active,
+    // the frame pacing) without calling the observer. False once the loop is to stop (quit or a signal).
+    bool RunOneFrame(CApp &app);
+    // What the application draws into while Run runs; null before.
+    CDesktopView *GetView() const { return m_view.get(); }
+
     uint64_t GetFramesRun() const { return m_framesRun; }
     // Frames the render thread finished; any thread.
     uint64_t GetFramesDrawn() const;

@@ -36,6 +36,8 @@ const char *GetShellUsage()
            "  --assets DIR      folder that holds the Assets folder (default: next to the program)\n"
            "  --screenshot FILE save the last frame of --frames (else the first frame) as a PNG file\n"
            "  --window-x N      the window's left edge at N pixels (default: centred)\n"
+           "  --ui-script FILE  play the UI script (wait-screen, wait-text, tap, drag, key back, frames,\n"
+           "                    screenshot, log, quit), then exit: 0 when it finished, 3 at a failed line\n"
            "  --help            show this text\n";
 }
 
@@ -96,6 +98,10 @@ bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShel
                 error = "--window-x needs a whole number of at least 0";
                 return false;
             }
+        }
+        else if (argument == "--ui-script" && hasValue)
+        {
+            options.uiScriptPath = argv[++i];
         }
         else if (argument == "--help" || argument == "-h")
         {

@@ -24,6 +24,8 @@ struct SShellOptions
     std::string screenshotPath;
     // The window's left edge in screen pixels; negative centres it.
     int64_t windowX = -1;
+    // A UI script run through the game's input (one verb a line, see UIScript.h); empty for none.
+    std::string uiScriptPath;
     bool showHelp = false;
 };
 

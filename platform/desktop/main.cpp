@@ -6,10 +6,20 @@
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/ShellOptions.h"
 #include "platform/desktop/StderrLogOutput.h"
+#include "platform/desktop/UIDriver.h"
+#include "platform/desktop/UIScript.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
+
+namespace
+{
+// The exit code of a UI script that failed a line.
+constexpr int kScriptFailedExitCode = 3;
+// A scripted run steps the game by fixed frames, as the UI tests do.
+constexpr double kScriptTimeStep = 1.0 / 60.0;
+}
 
 int main(int argc, char **argv)
 {
@@ -30,6 +40,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    CUIScript script;
+    const bool scripted = !options.uiScriptPath.empty();
+    if (scripted && !script.Load(options.uiScriptPath, error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kScriptFailedExitCode;
+    }
 
     CCore::SetThreadName("Main Thread");
     CCore::SetThreadID(THREAD_ID_MAIN);
@@ -42,12 +59,33 @@ int main(int argc, char **argv)
         auto game = std::make_unique<CZorbsXR9Game>();
         // Without a language the game has no texts to show: the language reader has logged each file's fault.
         bool noLanguage = false;
+        bool scriptPlayed = false;
+        bool scriptFailed = false;
+        if (scripted)
+            game->SetFixedTimeStep(kScriptTimeStep);
         shell.SetLoopObserver([&](CDesktopShell &running, uint64_t framesRun) {
             const bool hasLanguage = game->m_pLoc != nullptr && game->m_pLoc->GetCurrentLanguage() != nullptr;
-            if (framesRun != 0 || noLanguage || hasLanguage)
+            if (framesRun == 0 && !noLanguage && !hasLanguage)
+            {
+                QX_PRINT("No language could be loaded from Assets/Loc: stopping");
+                noLanguage = true;
+                running.RequestQuit();
                 return;
-            QX_PRINT("No language could be loaded from Assets/Loc: stopping");
-            noLanguage = true;
+            }
+            if (!scripted || scriptPlayed || noLanguage)
+                return;
+            // The whole script plays inside this pass of the loop, each of its frames one pass of the shell's.
+            scriptPlayed = true;
+            bool stopped = false;
+            CUIDriver driver(*game, running.GetView(), framesRun, [&] { stopped = !running.RunOneFrame(*game); });
+            const CUIScript::SResult result = script.Run(driver, [&] { return stopped; });
+            if (!result.ok)
+            {
+                scriptFailed = true;
+                const std::string failure = CUIScript::Describe(result);
+                std::fprintf(stderr, "%s\n", failure.c_str());
+                QX_PRINT("%s", failure.c_str());
+            }
             running.RequestQuit();
         });
         // Confirming "leave the game" in the main menu ends the program cleanly.
@@ -56,6 +94,8 @@ int main(int argc, char **argv)
         CMainMenuScreen::SetQuitHandler(nullptr);
         if (noLanguage)
             exitCode = 1;
+        else if (scriptFailed)
+            exitCode = kScriptFailedExitCode;
     }
 
     CDebugStream::Instance()->RemoveComponent(&logOutput);

@@ -174,6 +174,9 @@ bool CPlayerProfileV1::LoadFromCurrentDirectory(CBaseFileIO *fileIO, bool allowF
 
 void CPlayerProfileV1::Apply()
 {
+    // A profile whose tutorial match ended (won or lost) has it complete.
+    if ((static_cast<std::uint32_t>(m_unlocks.TipsSeen) & kTutorialPlayedBit) != 0)
+        m_tutorialComplete = true;
     if (!m_valid || !m_savingEnabled)
     {
         QXAssert(false, "Tried to apply an invalid profile, skipping!");

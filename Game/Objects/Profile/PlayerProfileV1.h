@@ -161,7 +161,10 @@ public:
     void SetLoaded() { m_loaded = true; }
     // Marked loaded and valid: nothing is granted into a profile that cannot be saved.
     bool IsLoaded() const { return m_loaded && m_valid; }
-    // In memory only: the tutorial match has been completed; new powers or towers wait to be seen.
+    // The bit of the seen-tips word that marks the tutorial's match as played (won or lost).
+    static constexpr std::uint32_t kTutorialPlayedBit = 0x8000000u;
+    // In memory only: the tutorial match has been completed (its match ended here, or a profile applied with
+    // the played bit); new powers or towers wait to be seen.
     bool IsTutorialComplete() const { return m_tutorialComplete; }
     void SetTutorialComplete(bool complete) { m_tutorialComplete = complete; }
     // Reset to defaults and not loaded from a document since; the menu's starting grant clears it.

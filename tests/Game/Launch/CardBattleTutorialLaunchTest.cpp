@@ -1,5 +1,5 @@
 #include "Game/Launch/TutorialMatch.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Analytics/QFAnalytics.h"
 #include "Events/EventManager.h"

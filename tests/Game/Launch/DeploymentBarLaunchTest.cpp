@@ -1,5 +1,5 @@
 #include "Game/Launch/InGameMenuMatch.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Game/Events/GameEvents.h"
 #include "Game/Events/NetworkEventRecords.h"

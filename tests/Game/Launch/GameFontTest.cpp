@@ -1,4 +1,4 @@
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Font/Font.h"

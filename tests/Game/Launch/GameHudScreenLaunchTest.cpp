@@ -1,5 +1,5 @@
 #include "Support/LogCapture.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Events/EventManager.h"
 #include "Events/Observer.h"

@@ -1,4 +1,4 @@
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // The lobby screen opened over the launched application's menu (the lobby launch tests).
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/RoomDataList.h"

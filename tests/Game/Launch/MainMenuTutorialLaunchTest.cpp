@@ -7,6 +7,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/TransitionScreen.h"
@@ -191,14 +192,19 @@ TEST(MainMenuTutorialLaunch, CardBattlesStartWithTheirTutorialUntilItIsSeenAndAM
     CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
     CPlayerProfileV1 *profile = bundle->m_pProfile;
     CLogCapture log;
+    const std::size_t mark = idle.menu->GetStateHistory().size();
     idle.menu->m_sHitButton = "CardBattleTutorial";
     idle.menu->ChangeState(CMainMenuScreen::eDarkenToSubScreen);
-    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
+    // The missing room's alert, and the darkened menu goes back to idle by itself.
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    EXPECT_EQ(idle.HistorySince(mark), std::vector<eState>({CMainMenuScreen::eDarkenToSubScreen,
+                                                           CMainMenuScreen::eReturnToMenu, CMainMenuScreen::eIdle}));
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(screens->FindChildScreen(CTransitionScreen::kName), nullptr);
     EXPECT_EQ(log.Count("The room 'CardBattleTutorial' is missing"), 1u);
-    idle.menu->ChangeState(CMainMenuScreen::eReturnToMenu);
-    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    ASSERT_NE(screens->FindChildScreen(CAlertScreen::kName), nullptr);
+    CBaseScreen::MarkForClose(screens->FindChildScreen(CAlertScreen::kName));
+    idle.run.driver->RunFrames(2);
 
     // Seen: the card battle mode goes to its rooms.
     SetTutorialRooms(*bundle->m_pRoomList);

@@ -1,6 +1,6 @@
 #include "Game/Launch/InGameMenuMatch.h"
 #include "Support/LogCapture.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"

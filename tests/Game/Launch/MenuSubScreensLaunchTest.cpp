@@ -149,11 +149,9 @@ TEST(MenuSubScreensLaunch, TrainingLaysOutItsButtonsAndActsOnThem)
         ASSERT_TRUE(idle.run.driver->Tap("TrainingScreen", "Back"));
         EXPECT_EQ(training->GetTarget(), "Back");
         ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("SelectPlayScreen") != nullptr; }));
-        auto *select = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("SelectPlayScreen"));
+        auto *select = dynamic_cast<CSelectPlayScreen *>(idle.menu->FindChildScreen("SelectPlayScreen"));
         ASSERT_NE(select, nullptr);
-        auto *selectData = dynamic_cast<SSelectPlayScreenData *>(select->GetScreenData());
-        ASSERT_NE(selectData, nullptr);
-        EXPECT_FALSE(selectData->bPrivate);
+        EXPECT_FALSE(select->IsPrivate());
         idle.run.driver->RunFrames(2);
         EXPECT_EQ(idle.menu->FindChildScreen("TrainingScreen"), nullptr);
         EXPECT_TRUE(idle.HistorySince(mark).empty());

@@ -1,6 +1,6 @@
 #include "Game/Launch/LobbyLaunch.h"
 #include "Game/Launch/TutorialMatch.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Events/EventManager.h"
 #include "Events/Observer.h"

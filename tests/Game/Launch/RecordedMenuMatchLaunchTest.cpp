@@ -2,7 +2,7 @@
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/Match/MatchRecording.h"
 #include "Support/TempFolder.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/TowerFactory.h"

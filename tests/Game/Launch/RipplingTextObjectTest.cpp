@@ -1,4 +1,4 @@
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/RipplingTextObject.h"

@@ -1,4 +1,4 @@
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Game/Screens/QFSplashScreen.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // The program launched headless against a loopback web API (the start-up and main-menu launch tests).
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 #include "servers/LocalServers.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackBank.h"

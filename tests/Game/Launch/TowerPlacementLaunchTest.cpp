@@ -1,7 +1,7 @@
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/TempFolder.h"
 #include "Support/UI/ScreenshotPixel.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"

@@ -1,5 +1,5 @@
 #include "Support/TempFolder.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"

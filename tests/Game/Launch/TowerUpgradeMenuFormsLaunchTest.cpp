@@ -1,5 +1,5 @@
 #include "Support/UI/LocalMatchOpening.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"

@@ -1,7 +1,7 @@
 #include "Game/Launch/InGameMenuMatch.h"
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/TempFolder.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"

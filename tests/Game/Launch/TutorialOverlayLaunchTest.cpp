@@ -1,5 +1,5 @@
 #include "Game/Launch/TutorialMatch.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
@@ -446,10 +446,12 @@ TEST(TutorialOverlayLaunch, TheScriptLeadsFromTheFirstTowerToTheEnd)
     EXPECT_FALSE(old->IsShown());
     EXPECT_TRUE(overlay.GetArrow(21)->IsShown());
 
-    // A loss with reason 0 only marks the tutorial played (saved); the match stays.
+    // A loss with reason 0 only marks the tutorial played (saved) and complete; the match stays.
     profile.m_unlocks.TipsSeen = 0;
+    profile.SetTutorialComplete(false);
     open.local->m_pEventManager->SendEvent(new CLostGameEvent(0, 0, 0, std::string(), false));
     EXPECT_NE(static_cast<std::uint32_t>(profile.m_unlocks.TipsSeen) & CTutorialOverlayScreen::kPlayedBit, 0u);
+    EXPECT_TRUE(profile.IsTutorialComplete());
     EXPECT_TRUE(driver.RunUntil([&] { return !profile.IsDirty(); }, kToMatchFrames));
     driver.RunFrames(5);
     EXPECT_NE(driver.FindScreen("GameScreen"), nullptr);

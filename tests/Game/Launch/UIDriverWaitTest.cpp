@@ -1,4 +1,4 @@
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackBank.h"
 #include "servers/WebAPI/LoopbackLogin.h"

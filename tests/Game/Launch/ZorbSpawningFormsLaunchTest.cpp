@@ -1,7 +1,7 @@
 #include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
 #include "Support/UI/LocalMatchOpening.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/GameRules.h"

@@ -1,6 +1,6 @@
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/TempFolder.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/GameSystemPointers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/GameScreenPacket.h"

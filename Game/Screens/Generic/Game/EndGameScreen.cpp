@@ -117,6 +117,9 @@ void CEndGameScreen::Init(IScreenData *data)
     if (const auto *record = dynamic_cast<const SEndGameScreenData *>(data))
         m_data = *record;
     m_online = m_data.online;
+    m_resultText = std::make_unique<CTextObject>();
+    m_resultText->SetText(m_data.won ? "VICTORY" : "DEFEAT");
+    RegisterText(kResultTextName, m_resultText.get());
     for (const char *font : {PopupParts::kTitleFont, kEndGreyFont, kEndNameFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
     for (const char *sheet : {kEndSheet, "lobby_screen", "chat_sheet"})
@@ -317,6 +320,8 @@ void CEndGameScreen::AddNewItemsNotice(CFlashingButton *upgrades, float width, f
 
 void CEndGameScreen::Uninit()
 {
+    UnregisterText(kResultTextName);
+    m_resultText.reset();
     m_chatRelay.reset();
     m_chat.reset();
     for (auto &display : m_chatDisplays)

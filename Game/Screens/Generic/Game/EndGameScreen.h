@@ -90,6 +90,7 @@ public:
     bool IsOnline() const { return m_online; }
     CFlashingButton *GetButton(const std::string &name) const;
     static constexpr const char *kNewItemsText = "NEW Towers & Decals Available!";
+    static constexpr const char *kResultTextName = "result";
     static constexpr const char *kRoundLimitText = "Round limit reached!";
     static constexpr float kPopupPriority = -10.0f;
     // The profile's mark that the warning about sharing over cellular data was shown.
@@ -139,6 +140,8 @@ private:
     std::vector<CFlashingButton *> m_buttons;
     std::vector<CTextObject *> m_values;
     std::unique_ptr<CCannedChatChoices> m_chat;
+    // The result as words ("VICTORY" or "DEFEAT"), which the title spells in sprites: read by name, not drawn.
+    std::unique_ptr<CTextObject> m_resultText;
     std::array<std::unique_ptr<CCannedChatMessageDisplay>, 2> m_chatDisplays;
     std::unique_ptr<CCannedChatMessageRelay> m_chatRelay;
     // The local player's display: 1 when the local player lost.

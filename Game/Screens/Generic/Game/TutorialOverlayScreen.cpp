@@ -266,6 +266,8 @@ void CTutorialOverlayScreen::MarkPlayed()
         return;
     profile->m_unlocks.TipsSeen =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(profile->m_unlocks.TipsSeen) | kPlayedBit);
+    // Won or lost, the tutorial is done: QUICK PLAY leads to the play modes from now on.
+    profile->SetTutorialComplete(true);
     profile->MarkDirty();
     if (profile->IsSavable())
         profile->SaveIfDirty(m_pSystemPointers->m_pFileIO, nullptr);

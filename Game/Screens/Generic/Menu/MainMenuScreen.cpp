@@ -953,6 +953,13 @@ bool CMainMenuScreen::IsTutorialComplete() const
            m_pSystemPointers->m_pProfile->IsTutorialComplete();
 }
 
+bool CMainMenuScreen::IsCardBattleTutorialDue() const
+{
+    // Card battles are learned first: the card battle tutorial until its match has been played.
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    return profile != nullptr && !profile->HasSeenFeature("card_battle_tutorial");
+}
+
 void CMainMenuScreen::ShowTournamentTutorialPrompt()
 {
     auto data = std::make_unique<SConfirmationScreenData>();
@@ -972,6 +979,8 @@ void CMainMenuScreen::ActOnHitButton(eState next)
     const std::string hit = m_sHitButton;
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     bool wait = false;
+    // A local match that did not start sends the menu back to idle instead of waiting for it.
+    bool started = true;
     const auto open = [this](const std::string &name, std::unique_ptr<IScreenData> data) {
         OpenChild(name, std::move(data), kSubScreenPriority);
     };
@@ -981,7 +990,7 @@ void CMainMenuScreen::ActOnHitButton(eState next)
         {
             m_sHitButton = "Tutorial";
             m_sHitButtonParam.clear();
-            StartTutorial();
+            started = StartTutorial();
         }
     }
     else if (hit == "TournamentsMenu")
@@ -1009,12 +1018,11 @@ void CMainMenuScreen::ActOnHitButton(eState next)
             open("SocialPlayScreen", nullptr);
         }
     }
-    else if (hit == "CardBattleMode" && profile != nullptr && !profile->HasSeenFeature("card_battle_tutorial"))
+    else if (hit == "CardBattleMode" && IsCardBattleTutorialDue())
     {
-        // Card battles are learned first: the card battle tutorial until its match has been played.
         m_sHitButton = "CardBattleTutorial";
         m_sHitButtonParam.clear();
-        StartCardBattleTutorial();
+        started = StartCardBattleTutorial();
     }
     else if (hit == "AssaultMode" || hit == "DefenseMode" || hit == "ArenaMode" || hit == "CustomClub" ||
              hit == "CheckInvites" || hit == "CardBattleMode")
@@ -1023,11 +1031,11 @@ void CMainMenuScreen::ActOnHitButton(eState next)
     }
     else if (hit == "Tutorial")
     {
-        StartTutorial();
+        started = StartTutorial();
     }
     else if (hit == "CardBattleTutorial")
     {
-        StartCardBattleTutorial();
+        started = StartCardBattleTutorial();
     }
     else if (hit == "Leaderboards")
         open("LeaderboardScreen", std::move(m_pSubScreenData));
@@ -1064,6 +1072,8 @@ void CMainMenuScreen::ActOnHitButton(eState next)
     m_pSubScreenData.reset();
     if ((m_eState == eReturnAndAct || m_eState == eReturnToPending) && m_pDarkOverlay != nullptr)
         m_pDarkOverlay->SetShown(false);
+    if (!started)
+        next = eReturnToMenu;
     ChangeState(next);
     if (!wait)
     {
@@ -1154,6 +1164,9 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
     };
     if (name == "QuickPlay")
     {
+        // The tutorial's room is looked up before the menu slides away: without it the menu stays idle.
+        if (!IsTutorialComplete() && !CheckLocalRoom("Tutorial"))
+            return;
         hit();
         ChangeState(IsTutorialComplete() ? eSlideOutToSubScreen : eSlideDownToSubScreen);
     }
@@ -1187,6 +1200,8 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
     else if (name == "ArenaMode" || name == "AssaultMode" || name == "DefenseMode" || name == "CardBattleMode" ||
              name == "CustomClub")
     {
+        if (name == "CardBattleMode" && IsCardBattleTutorialDue() && !CheckLocalRoom("CardBattleTutorial"))
+            return;
         ChangeState(eDarkenToSubScreen);
         hit();
     }
@@ -1205,6 +1220,8 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
     }
     else if (name == "ConfirmYes_PlayTutorial")
     {
+        if (!CheckLocalRoom("Tutorial"))
+            return;
         ChangeState(eSlideDownToSubScreen);
         MarkFeatureSeenAndSave("Tournaments_TutorialPrompt");
         // The slide-down acts on this hit button: starting here as well would start the match twice.

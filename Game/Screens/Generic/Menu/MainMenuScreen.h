@@ -265,8 +265,9 @@ public:
     // -20) until the login ends, the web-API session opened with its login page, and the flag that the player
     // started it (the backing-up alert is due). A non-empty origin is recorded unless one already is.
     static void StartPlayerSignIn(CGameSystemPointers *systems, const std::string &origin = std::string());
-    // The tutorial's match from the start: its progress bits cleared and saved (MainMenuTutorial.cpp).
-    void StartTutorial();
+    // The tutorial's match from the start: its progress bits cleared and saved (MainMenuTutorial.cpp). False
+    // when its room is missing or its match could not be opened (logged, an alert shown).
+    bool StartTutorial();
 
     // Enters a state and arms its transitions; Process animates it and moves on.
     void ChangeState(eState state);
@@ -368,9 +369,15 @@ private:
     void OpenOnRoot(const std::string &name, std::unique_ptr<IScreenData> data, float priority);
     bool ActOnModePath();
     bool IsTutorialComplete() const;
-    // The tutorial rooms' matches on this device (MainMenuTutorial.cpp); a missing room is logged.
-    void StartCardBattleTutorial();
-    void StartLocalRoom(const std::string &roomName);
+    // The tutorial rooms' matches on this device (MainMenuTutorial.cpp); false when the match did not start: a
+    // missing room is logged and an alert says so.
+    bool StartCardBattleTutorial();
+    bool StartLocalRoom(const std::string &roomName);
+    // True when the room is in the room list; otherwise the missing room is logged and alerted, so a press
+    // that would start its match leaves the menu where it is.
+    bool CheckLocalRoom(const std::string &roomName);
+    // Whether the card battles' button leads to their tutorial first.
+    bool IsCardBattleTutorialDue() const;
     void ShowChangeLog();
     // The rewarded-advert offer for energy or medallions, answered through the menu.
     void OpenAdvertOffer(bool energy, const std::string &text);

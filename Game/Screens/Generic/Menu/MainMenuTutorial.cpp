@@ -11,6 +11,7 @@
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Platform/Shared/DebugStream.h"
 
@@ -33,6 +34,11 @@ constexpr SPlayerStats::tCount kTutorialOpponentBattleScore = 860;
 // The progress bits of the tutorial in the seen-tips word; the bits above them (the tutorial-played bit among
 // them) stay when the tutorial starts again.
 constexpr std::int32_t kTutorialProgressBits = 0x07FFFFFF;
+// The alert of a local match that cannot start.
+constexpr const char *kLocalMatchAlertTitle = "MATCH UNAVAILABLE";
+constexpr const char *kMissingRoomText = "This match cannot start: its room is missing.";
+constexpr const char *kUnopenedMatchText = "This match could not be opened.";
+constexpr float kLocalMatchAlertPriority = -10.0f;
 
 const char *TutorialModeName(std::int32_t gameMode)
 {
@@ -127,7 +133,7 @@ CBaseScreen *start_local_game(CGameSystemPointers *pointers, const RoomInfo &roo
     return manager->FindChildScreen(CTransitionScreen::kName);
 }
 
-void CMainMenuScreen::StartTutorial()
+bool CMainMenuScreen::StartTutorial()
 {
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     if (profile != nullptr)
@@ -138,19 +144,29 @@ void CMainMenuScreen::StartTutorial()
         if (m_pFileIO != nullptr)
             profile->Save(m_pFileIO, nullptr);
     }
-    StartLocalRoom("Tutorial");
+    return StartLocalRoom("Tutorial");
 }
 
-void CMainMenuScreen::StartCardBattleTutorial() { StartLocalRoom("CardBattleTutorial"); }
+bool CMainMenuScreen::StartCardBattleTutorial() { return StartLocalRoom("CardBattleTutorial"); }
 
-void CMainMenuScreen::StartLocalRoom(const std::string &roomName)
+bool CMainMenuScreen::CheckLocalRoom(const std::string &roomName)
 {
     CRoomDataList *rooms = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRoomList : nullptr;
-    const RoomInfo *room = rooms != nullptr ? rooms->FindRoom(roomName) : nullptr;
-    if (room == nullptr)
-    {
-        QX_PRINT("The room '%s' is missing; its match does not start", roomName.c_str());
-        return;
-    }
-    start_local_game(m_pSystemPointers, *room);
+    if (rooms != nullptr && rooms->FindRoom(roomName) != nullptr)
+        return true;
+    QX_PRINT("The room '%s' is missing; its match does not start", roomName.c_str());
+    OpenOnRoot(CAlertScreen::kName, std::make_unique<SAlertScreenData>(nullptr, kLocalMatchAlertTitle, kMissingRoomText),
+               kLocalMatchAlertPriority);
+    return false;
+}
+
+bool CMainMenuScreen::StartLocalRoom(const std::string &roomName)
+{
+    if (!CheckLocalRoom(roomName))
+        return false;
+    if (start_local_game(m_pSystemPointers, *m_pSystemPointers->m_pRoomList->FindRoom(roomName)) != nullptr)
+        return true;
+    OpenOnRoot(CAlertScreen::kName,
+               std::make_unique<SAlertScreenData>(nullptr, kLocalMatchAlertTitle, kUnopenedMatchText), kLocalMatchAlertPriority);
+    return false;
 }

@@ -17,7 +17,7 @@
 //   round N               run until the local side's round N started
 #include "Support/GL/GraphicsDriverPin.h"
 #include "Support/LogCapture.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/Observer.h"

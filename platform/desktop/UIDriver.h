@@ -13,16 +13,18 @@ class CDesktopView;
 class CZorbsBaseScreen;
 class CZorbsXR9Game;
 
-// Runs the real game application headless for UI tests: launched in the platform shell's order (metrics,
-// PreInit, render thread, LoadContent), then stepped frame by frame with a fixed time step. Screens are found
-// by their registered names, buttons and texts by their names; a tap is a touch pressed and released through
-// the input state at the button's place, never a direct call of the screen's handler. Main thread only.
+// Drives the real game application through its input, frame by frame: the UI tests' driver and the desktop
+// program's scripted runs share it. Either it launches a game of its own headless in the platform shell's order
+// (metrics, PreInit, render thread, LoadContent) and steps it with a fixed time step, or it is attached to a game
+// the shell launched and runs the shell's frames. Screens are found by their registered names, buttons and texts
+// by their names; a tap is a touch pressed and released through the input state at the button's place, never a
+// direct call of the screen's handler. Main thread only.
 class CUIDriver
 {
 public:
     struct SOptions
     {
-        // The folder holding "Assets" (or the Assets folder itself); the source tree's by default.
+        // The folder holding "Assets" (or the Assets folder itself); the defaults' (SetDefaults) when empty.
         std::string assetFolder;
         // Draws into an offscreen buffer (screenshots) when true; nothing is drawn otherwise.
         bool graphics = true;
@@ -53,8 +55,22 @@ public:
         return options;
     }
 
+    // What a launching driver falls back on: tests set their source tree's Assets folder, the folder their
+    // pictures go to, and a scratch folder per process for the saved data. Empty folders keep the program's
+    // own (Assets beside it, pictures in the working folder, the user's data folders).
+    struct SDefaults
+    {
+        std::string assetFolder;
+        std::string outputFolder;
+        bool scratchData = false;
+    };
+    static void SetDefaults(const SDefaults &defaults);
+
     CUIDriver();
     explicit CUIDriver(const SOptions &options);
+    // Attached to a game launched elsewhere: runFrame runs one of its frames (the shell's), view is what it
+    // draws into (screenshots), framesRun the frames it has run so far. Launch is not called.
+    CUIDriver(CZorbsXR9Game &game, CDesktopView *view, uint64_t framesRun, std::function<void()> runFrame);
     // Stops and joins the tower warm-up thread, stops the render thread and destroys the game.
     ~CUIDriver();
     CUIDriver(const CUIDriver &) = delete;
@@ -126,10 +142,10 @@ public:
     static void SetClipboardText(const std::string &text);
     static std::string GetClipboardText();
 
-    // Runs one frame and writes its picture as a PNG named fileName in the test output folder; the full path,
-    // or empty when nothing could be drawn or written.
+    // Runs one frame and writes its picture as a PNG named fileName in the output folder (fileName itself
+    // without one); the full path, or empty when nothing could be drawn or written.
     std::string SaveScreenshot(const std::string &fileName);
-    // The folder where tests leave their pictures (made on first use).
+    // The folder where pictures go (made on first use): the defaults' output folder, else a temporary one.
     static std::string GetTestOutputFolder();
     // The folder that holds the game's saved data and cache in this process (made on first launch).
     static std::string GetScratchFolder();
@@ -138,8 +154,12 @@ private:
     void RunFrame();
 
     SOptions m_options;
-    std::unique_ptr<CZorbsXR9Game> m_game;
-    std::unique_ptr<CDesktopView> m_view;
+    // Owned when the driver launched the game; m_game and m_view point at what it drives either way.
+    std::unique_ptr<CZorbsXR9Game> m_ownedGame;
+    std::unique_ptr<CDesktopView> m_ownedView;
+    CZorbsXR9Game *m_game = nullptr;
+    CDesktopView *m_view = nullptr;
+    std::function<void()> m_runFrame;
     uint64_t m_framesRun = 0;
     bool m_renderThreadStarted = false;
     int m_touchToken = 0;

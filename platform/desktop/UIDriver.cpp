@@ -1,4 +1,4 @@
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "Game/Screens/MainMenuScreen.h"
 
@@ -36,6 +36,17 @@ constexpr const char *kDriverVersion = "1.0.0";
 // How long a wait gives the application's other threads at most, beyond its frames: a safety net for a loaded
 // machine under the sanitizers, never the thing a test measures.
 constexpr double kLongestWaitSeconds = 120.0;
+
+CUIDriver::SDefaults &DriverDefaults()
+{
+    static CUIDriver::SDefaults defaults;
+    return defaults;
+}
+}
+
+void CUIDriver::SetDefaults(const SDefaults &defaults)
+{
+    DriverDefaults() = defaults;
 }
 
 CUIDriver::CUIDriver() : CUIDriver(SOptions()) {}
@@ -43,36 +54,43 @@ CUIDriver::CUIDriver() : CUIDriver(SOptions()) {}
 CUIDriver::CUIDriver(const SOptions &options) : m_options(options)
 {
     if (m_options.assetFolder.empty())
-        m_options.assetFolder = std::string(QF_SOURCE_DIR) + "/Assets";
-    // No test opens the machine's audio device, and the game's saved data stays in the test's own folder.
+        m_options.assetFolder = DriverDefaults().assetFolder;
+    // A launched driver never opens the machine's audio device; a test's saved data stays in its own folder.
     setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string scratch = GetScratchFolder();
-    setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (scratch + "/cache").c_str(), 1);
-    std::error_code error;
-    fs::create_directories(scratch + "/cache", error);
-    m_game = std::make_unique<CZorbsXR9Game>();
+    if (DriverDefaults().scratchData)
+    {
+        const std::string scratch = GetScratchFolder();
+        setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (scratch + "/cache").c_str(), 1);
+        std::error_code error;
+        fs::create_directories(scratch + "/cache", error);
+    }
+    m_ownedGame = std::make_unique<CZorbsXR9Game>();
+    m_game = m_ownedGame.get();
+}
+
+CUIDriver::CUIDriver(CZorbsXR9Game &game, CDesktopView *view, uint64_t framesRun, std::function<void()> runFrame)
+    : m_game(&game), m_view(view), m_runFrame(std::move(runFrame)), m_framesRun(framesRun)
+{
 }
 
 CUIDriver::~CUIDriver()
 {
+    if (!m_ownedGame)
+        return;
     StopWarmUp();
-    if (m_game)
-        m_game->OnTerminate();
+    m_ownedGame->OnTerminate();
     if (m_renderThreadStarted)
-        m_game->StopRenderThread();
-    m_game.reset();
-    m_view.reset();
+        m_ownedGame->StopRenderThread();
+    m_ownedGame.reset();
+    m_ownedView.reset();
     CDesktopFileIO::SetDefaultAssetFolder("");
 }
 
 std::string CUIDriver::GetTestOutputFolder()
 {
-#ifdef QF_TEST_OUTPUT_DIR
-    const fs::path folder(QF_TEST_OUTPUT_DIR);
-#else
-    const fs::path folder = fs::temp_directory_path() / "qf-test-output";
-#endif
+    const std::string &configured = DriverDefaults().outputFolder;
+    const fs::path folder = !configured.empty() ? fs::path(configured) : fs::temp_directory_path() / "qf-test-output";
     std::error_code error;
     fs::create_directories(folder, error);
     return folder.string();
@@ -97,7 +115,8 @@ std::string CUIDriver::GetScratchFolder()
 
 bool CUIDriver::Launch()
 {
-    CDesktopFileIO::SetDefaultAssetFolder(m_options.assetFolder);
+    if (!m_options.assetFolder.empty())
+        CDesktopFileIO::SetDefaultAssetFolder(m_options.assetFolder);
     SScreenMetrics *metrics = GetScreenMetrics();
     metrics->SetDevice(m_options.tablet, static_cast<float>(std::min(m_options.width, m_options.height)), 1.0f);
     for (int edge = 0; edge < 4; ++edge)
@@ -112,16 +131,17 @@ bool CUIDriver::Launch()
     // Each launch is a new run for the splash.
     CQFSplashScreen::ResetRunFlags();
     m_game->PreInit();
-    m_view = std::make_unique<CDesktopView>(m_options.graphics ? eGraphicsMode_Surfaceless : eGraphicsMode_None,
-                                            nullptr, m_options.width, m_options.height);
-    m_game->StartRenderThread(m_view.get());
+    m_ownedView = std::make_unique<CDesktopView>(m_options.graphics ? eGraphicsMode_Surfaceless : eGraphicsMode_None,
+                                                 nullptr, m_options.width, m_options.height);
+    m_view = m_ownedView.get();
+    m_game->StartRenderThread(m_view);
     m_renderThreadStarted = true;
     return m_game->LoadContent();
 }
 
 void CUIDriver::StopWarmUp()
 {
-    CGameSystemPointers *bundle = m_game ? m_game->GetSystemPointers() : nullptr;
+    CGameSystemPointers *bundle = m_game != nullptr ? m_game->GetSystemPointers() : nullptr;
     if (bundle != nullptr && bundle->m_pTowerFactory != nullptr)
         bundle->m_pTowerFactory->StopWarmUp();
 }
@@ -133,9 +153,14 @@ bool CUIDriver::HasGraphics() const
 
 void CUIDriver::RunFrame()
 {
-    m_game->BeginFrame();
-    m_game->Update();
-    m_game->EndFrame();
+    if (m_runFrame)
+        m_runFrame();
+    else
+    {
+        m_game->BeginFrame();
+        m_game->Update();
+        m_game->EndFrame();
+    }
     ++m_framesRun;
 }
 
@@ -214,7 +239,7 @@ bool CUIDriver::RunUntilPopupOpen(const std::string &name, int maxFrames)
 
 CBaseScreen *CUIDriver::FindScreen(const std::string &name) const
 {
-    CScreenManager *manager = m_game ? m_game->m_pScreenManager : nullptr;
+    CScreenManager *manager = m_game != nullptr ? m_game->m_pScreenManager : nullptr;
     return manager != nullptr ? manager->FindChildScreen(name) : nullptr;
 }
 
@@ -366,7 +391,9 @@ std::string CUIDriver::SaveScreenshot(const std::string &fileName)
 {
     if (!HasGraphics())
         return {};
-    const std::string path = (fs::path(GetTestOutputFolder()) / fileName).string();
+    // An attached driver without an output folder writes where the program's user said.
+    const bool asGiven = !m_ownedGame && DriverDefaults().outputFolder.empty();
+    const std::string path = asGiven ? fileName : (fs::path(GetTestOutputFolder()) / fileName).string();
     std::error_code error;
     fs::remove(path, error);
     // The render thread draws a frame's commands while the next frame runs, and has finished when that frame

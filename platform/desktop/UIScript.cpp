@@ -1,0 +1,328 @@
+#include "platform/desktop/UIScript.h"
+
+#include "BaseApplication/Screens/BaseScreen.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "platform/desktop/UIDriver.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+constexpr double kScriptFramesPerSecond = 60.0;
+constexpr double kDefaultWaitSeconds = 30.0;
+// A widget counts as still once its place has not moved for this many frames.
+constexpr int kStillFrames = 5;
+// A drag first moves a little sideways, so the screen takes it for a drag, then goes to its end.
+constexpr float kDragStartOffset = 40.0f;
+constexpr int kDragSteps = 6;
+
+struct SVerb
+{
+    const char *name;
+    std::size_t minWords;
+    std::size_t maxWords;
+};
+
+// Words counted with the verb.
+constexpr SVerb kScriptVerbs[] = {
+    {"wait-screen", 2, 3}, {"wait-text", 4, 5}, {"tap", 3, 3},  {"drag", 5, 5},     {"key", 2, 2},
+    {"frames", 2, 2},      {"screenshot", 2, 2}, {"log", 1, 1}, {"quit", 1, 1}, {"read-text", 3, 3},
+};
+
+bool ReadNumber(const std::string &text, double &value)
+{
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+// Splits a line into words; a double-quoted word keeps its spaces. False on an unclosed quote.
+bool SplitWords(const std::string &line, std::vector<std::string> &words, std::string &rest)
+{
+    std::size_t at = 0;
+    while (at < line.size())
+    {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+            ++at;
+        if (at >= line.size())
+            break;
+        if (words.size() == 1)
+            rest = line.substr(at);
+        std::string word;
+        if (line[at] == '"')
+        {
+            const std::size_t close = line.find('"', at + 1);
+            if (close == std::string::npos)
+                return false;
+            word = line.substr(at + 1, close - at - 1);
+            at = close + 1;
+        }
+        else
+        {
+            const std::size_t end = line.find_first_of(" \t", at);
+            word = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            at = end == std::string::npos ? line.size() : end;
+        }
+        words.push_back(std::move(word));
+    }
+    return true;
+}
+
+int SecondsToFrames(double seconds)
+{
+    return static_cast<int>(std::ceil(seconds * kScriptFramesPerSecond));
+}
+
+class CScriptRun
+{
+public:
+    CScriptRun(CUIDriver &driver, const std::function<bool()> &stop) : m_driver(driver), m_stop(stop) {}
+
+    // Empty when the line was played; else what failed.
+    std::string Play(const CUIScript::SLine &line, bool &quit)
+    {
+        const std::vector<std::string> &w = line.words;
+        const std::string &verb = w[0];
+        if (verb == "wait-screen")
+            return WaitScreen(w[1], w.size() > 2 ? w[2] : std::string());
+        if (verb == "wait-text")
+            return WaitText(w[1], w[2], w[3], w.size() > 4 ? w[4] : std::string());
+        if (verb == "tap")
+            return Tap(w[1], w[2]);
+        if (verb == "drag")
+            return Drag(w[1], w[2], w[3], w[4]);
+        if (verb == "key")
+        {
+            if (w[1] != "back")
+                return "unknown key '" + w[1] + "' (only back)";
+            m_driver.PressBackKey();
+            return {};
+        }
+        if (verb == "frames")
+        {
+            double count = 0.0;
+            if (!ReadNumber(w[1], count) || count < 0.0 || count != std::floor(count))
+                return "frames needs a whole number, not '" + w[1] + "'";
+            for (int i = 0; i < static_cast<int>(count) && !Stopped(); ++i)
+                m_driver.RunFrames(1);
+            return Stopped() ? "stopped" : std::string();
+        }
+        if (verb == "screenshot")
+            return m_driver.SaveScreenshot(w[1]).empty() ? "no picture written to '" + w[1] + "'" : std::string();
+        if (verb == "read-text")
+        {
+            const std::string read = "ui-script: " + w[1] + " " + w[2] + ": " + m_driver.ReadText(w[1], w[2]);
+            std::printf("%s\n", read.c_str());
+            std::fflush(stdout);
+            QX_PRINT("%s", read.c_str());
+            return {};
+        }
+        if (verb == "log")
+        {
+            QX_PRINT("ui-script: %s", line.rest.c_str());
+            return {};
+        }
+        quit = true;
+        return {};
+    }
+
+private:
+    bool Stopped() const { return m_stop && m_stop(); }
+
+    std::string Deadline(const std::string &text, int &frames) const
+    {
+        double seconds = kDefaultWaitSeconds;
+        if (!text.empty() && (!ReadNumber(text, seconds) || seconds < 0.0))
+            return "a wait needs a number of seconds, not '" + text + "'";
+        frames = SecondsToFrames(seconds);
+        return {};
+    }
+
+    bool RunUntil(const std::function<bool()> &condition, int frames)
+    {
+        return m_driver.RunUntil([&] { return Stopped() || condition(); }, frames) && !Stopped();
+    }
+
+    std::string WaitScreen(const std::string &name, const std::string &seconds)
+    {
+        int frames = 0;
+        if (std::string error = Deadline(seconds, frames); !error.empty())
+            return error;
+        const bool running = RunUntil(
+            [&] {
+                const CBaseScreen *screen = m_driver.FindScreen(name);
+                return screen != nullptr && screen->GetState() == CBaseScreen::eState_Running;
+            },
+            frames);
+        return running ? std::string() : "no screen '" + name + "' running within " + std::to_string(frames) + " frames";
+    }
+
+    std::string WaitText(const std::string &screen, const std::string &text, const std::string &value,
+                         const std::string &seconds)
+    {
+        int frames = 0;
+        if (std::string error = Deadline(seconds, frames); !error.empty())
+            return error;
+        if (RunUntil([&] { return m_driver.ReadText(screen, text) == value; }, frames))
+            return {};
+        return "text '" + text + "' of '" + screen + "' reads '" + m_driver.ReadText(screen, text) + "', not '" +
+               value + "', after " + std::to_string(frames) + " frames";
+    }
+
+    // Waits until the widget is enabled, on screen and has kept its place a few frames (slides have ended).
+    std::string StillWidget(const std::string &screen, const std::string &widget, CVec2 &centre)
+    {
+        const SScreenMetrics *metrics = GetScreenMetrics();
+        CVec2 last;
+        int still = 0;
+        const bool found = RunUntil(
+            [&] {
+                const CBaseButton *button = m_driver.FindButton(screen, widget);
+                CVec2 now;
+                if (button == nullptr || button->IsDisabled() || !button->GetWorldCentre(now) || now.x < 0.0f ||
+                    now.y < 0.0f ||
+                    now.x > static_cast<float>(metrics->logicalWidth) ||
+                    now.y > static_cast<float>(metrics->logicalHeight))
+                {
+                    still = 0;
+                    return false;
+                }
+                still = (still > 0 && now.x == last.x && now.y == last.y) ? still + 1 : 1;
+                last = now;
+                return still >= kStillFrames;
+            },
+            SecondsToFrames(kDefaultWaitSeconds));
+        if (!found)
+            return "no enabled widget '" + widget + "' of '" + screen + "' on screen";
+        centre = last;
+        return {};
+    }
+
+    std::string Tap(const std::string &screen, const std::string &widget)
+    {
+        CVec2 centre;
+        if (std::string error = StillWidget(screen, widget, centre); !error.empty())
+            return error;
+        m_driver.TapAt(centre);
+        return {};
+    }
+
+    std::string Drag(const std::string &screen, const std::string &widget, const std::string &xText,
+                     const std::string &yText)
+    {
+        double x = 0.0;
+        double y = 0.0;
+        if (!ReadNumber(xText, x) || !ReadNumber(yText, y))
+            return "drag needs a point in pixels, not '" + xText + " " + yText + "'";
+        CVec2 from;
+        if (std::string error = StillWidget(screen, widget, from); !error.empty())
+            return error;
+        const float scale = GetScreenMetrics()->pixelsPerLogicalUnit > 0.0f ? GetScreenMetrics()->pixelsPerLogicalUnit
+                                                                            : 1.0f;
+        const CVec2 to(static_cast<float>(x) / scale, static_cast<float>(y) / scale);
+        const CVec2 start = from + CVec2(to.x < from.x ? -kDragStartOffset : kDragStartOffset, 2.0f);
+        m_driver.PressAt(from);
+        m_driver.RunFrames(1);
+        m_driver.MoveTo(start);
+        m_driver.RunFrames(3);
+        for (int step = 1; step <= kDragSteps; ++step)
+        {
+            const float t = static_cast<float>(step) / static_cast<float>(kDragSteps);
+            m_driver.MoveTo(start + (to - start) * t);
+            m_driver.RunFrames(1);
+        }
+        m_driver.ReleaseAt(to);
+        m_driver.RunFrames(2);
+        return {};
+    }
+
+    CUIDriver &m_driver;
+    const std::function<bool()> &m_stop;
+};
+}
+
+bool CUIScript::Parse(const std::string &text, std::string &error)
+{
+    m_lines.clear();
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw))
+    {
+        ++number;
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        SLine line;
+        line.number = number;
+        if (!SplitWords(raw, line.words, line.rest))
+        {
+            error = "ui-script: line " + std::to_string(number) + ": unclosed quote";
+            return false;
+        }
+        if (line.words.empty() || line.words[0].rfind('#', 0) == 0)
+            continue;
+        const SVerb *verb = nullptr;
+        for (const SVerb &known : kScriptVerbs)
+            if (line.words[0] == known.name)
+                verb = &known;
+        if (verb == nullptr)
+        {
+            error = "ui-script: line " + std::to_string(number) + ": unknown verb '" + line.words[0] + "'";
+            return false;
+        }
+        // "log" takes the rest of the line as it is.
+        const std::size_t count = verb->name == std::string("log") ? 1 : line.words.size();
+        if (count < verb->minWords || count > verb->maxWords)
+        {
+            error = "ui-script: line " + std::to_string(number) + ": wrong number of words for '" + line.words[0] + "'";
+            return false;
+        }
+        m_lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+bool CUIScript::Load(const std::string &path, std::string &error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "ui-script: cannot read '" + path + "'";
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return Parse(text.str(), error);
+}
+
+CUIScript::SResult CUIScript::Run(CUIDriver &driver, const std::function<bool()> &stopRequested) const
+{
+    CScriptRun run(driver, stopRequested);
+    SResult result;
+    for (const SLine &line : m_lines)
+    {
+        bool quit = false;
+        std::string failure = run.Play(line, quit);
+        if (!failure.empty())
+        {
+            result.ok = false;
+            result.line = line.number;
+            result.failure = std::move(failure);
+            return result;
+        }
+        if (quit)
+            break;
+    }
+    return result;
+}
+
+std::string CUIScript::Describe(const SResult &result)
+{
+    return "ui-script: line " + std::to_string(result.line) + ": " + result.failure;
+}

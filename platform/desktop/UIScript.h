@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CUIDriver;
+
+// A UI script played through the UI driver, one verb a line ("#" starts a comment; a word with spaces is
+// written in double quotes). Waits count seconds of game time, 60 frames a second:
+//   wait-screen NAME [SECONDS]               until a screen of that name runs (default 30 s)
+//   wait-text SCREEN TEXT VALUE [SECONDS]    until the screen's named text reads VALUE
+//   tap SCREEN WIDGET                        a touch at the widget's place, once it is enabled, on screen
+//                                            and still
+//   drag SCREEN WIDGET X Y                   a touch from the widget's place to (X, Y) in the window's pixels
+//   key back                                 the back key
+//   frames N                                 N frames
+//   screenshot FILE                          the next frame as a PNG
+//   log TEXT                                 the rest of the line to the log
+//   read-text SCREEN TEXT                    "ui-script: SCREEN TEXT: <what it reads>" to the log and stdout
+//   quit                                     stops the script (as its end does)
+// Main thread only.
+class CUIScript
+{
+public:
+    struct SLine
+    {
+        int number = 0;
+        std::vector<std::string> words;
+        // Everything after the verb, for "log".
+        std::string rest;
+    };
+
+    struct SResult
+    {
+        bool ok = true;
+        // The failed line's number and what failed.
+        int line = 0;
+        std::string failure;
+    };
+
+    // False with a message naming the line when a line is malformed or its verb unknown.
+    bool Parse(const std::string &text, std::string &error);
+    // Reads and parses the file; false with a message when it cannot be read or parsed.
+    bool Load(const std::string &path, std::string &error);
+    // Plays the lines in order until one fails, "quit" or the end; stopRequested, when given, ends a wait early
+    // (a failure "stopped").
+    SResult Run(CUIDriver &driver, const std::function<bool()> &stopRequested = {}) const;
+
+    const std::vector<SLine> &GetLines() const { return m_lines; }
+    // "ui-script: line N: <what failed>".
+    static std::string Describe(const SResult &result);
+
+private:
+    std::vector<SLine> m_lines;
+};

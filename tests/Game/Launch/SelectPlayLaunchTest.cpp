@@ -1,0 +1,391 @@
+#include "Game/Launch/StartUpRun.h"
+#include "Support/LogCapture.h"
+
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Events/NetworkEvents.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/StandInScreen.h"
+#include "platform/desktop/UIScript.h"
+
+#include <gtest/gtest.h>
+
+namespace SelectPlayLaunchTestDetail
+{
+using StartUpRunDetail::SIdleMenu;
+
+json_spirit::mObject PlayRoom(const std::string &name, const std::string &mode, int entryCost)
+{
+    json_spirit::mObject room;
+    room["name"] = name;
+    room["gameMode"] = mode;
+    room["entryCost"] = entryCost;
+    room["payout"] = 0;
+    room["enabled"] = true;
+    room["hidden"] = false;
+    room["RuleSet"] = "Default";
+    room["ImageIndex"] = 0;
+    return room;
+}
+
+// Two assault rooms (the room select), one free defense room (straight to matchmaking), a practice and a
+// sandbox room; no arena or card battle room.
+void ServePlayRooms(CRoomDataList &rooms)
+{
+    json_spirit::mArray list;
+    list.push_back(PlayRoom("Assault_Beginner", "Assault", 0));
+    list.push_back(PlayRoom("Assault_Pro", "Assault", 50));
+    list.push_back(PlayRoom("Defense_Open", "Defense", 0));
+    list.push_back(PlayRoom("Training_Practice", "Training", 0));
+    list.push_back(PlayRoom("Sandbox_Club", "Sandbox", 0));
+    rooms.RebuildCache(list, true);
+}
+
+// The idle menu of a player past the tutorial, with the rooms above.
+struct SPlayMenu
+{
+    SIdleMenu idle;
+    CMainMenuScreen *Reach()
+    {
+        if (idle.Reach() == nullptr)
+            return nullptr;
+        CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
+        bundle->m_pProfile->SetTutorialComplete(true);
+        ServePlayRooms(*bundle->m_pRoomList);
+        return idle.menu;
+    }
+    // QUICK PLAY tapped; the play-mode page slid in and idle.
+    CSelectPlayScreen *OpenSelectPlay()
+    {
+        if (!idle.run.driver->Tap(CMainMenuScreen::kName, "QuickPlay") ||
+            !idle.RunTo(CMainMenuScreen::eSubScreenInPlace))
+            return nullptr;
+        auto *page = dynamic_cast<CSelectPlayScreen *>(idle.Child(CSelectPlayScreen::kName));
+        if (page == nullptr ||
+            !idle.run.RunUntil([page] { return page->GetPageState() == CMenuSlidingPage::ePageIdle; }))
+            return nullptr;
+        return page;
+    }
+    // A tap through the program's script verb: once the widget is on screen and has stopped moving.
+    bool TapWhenStill(const std::string &screen, const std::string &widget)
+    {
+        CUIScript script;
+        std::string error;
+        return script.Parse("tap \"" + screen + "\" \"" + widget + "\"\n", error) && script.Run(*idle.run.driver).ok;
+    }
+    // Nothing but the menu's own overlays left over it, and the menu idle.
+    bool MenuAloneAndIdle()
+    {
+        for (const char *name : {CSelectPlayScreen::kName, "RoomSelectScreen", "VeLOMatchmakingScreen",
+                                 CAlertScreen::kName})
+            if (idle.run.driver->FindScreen(name) != nullptr)
+                return false;
+        return idle.menu->GetMenuState() == CMainMenuScreen::eIdle;
+    }
+};
+
+TEST(SelectPlayLaunch, ListsTheServedModesThenTrainingAndSandboxAndEachButtonLeadsOn)
+{
+    SPlayMenu play;
+    ASSERT_NE(play.Reach(), nullptr);
+    struct SCase
+    {
+        const char *button;
+        // The screen the menu opens in the page's place; empty for the idle menu.
+        const char *screen;
+        std::int32_t gameMode;
+        bool privateMatch;
+    };
+    const SCase cases[] = {
+        {"AssaultMode", "RoomSelectScreen", 0, false},
+        {"DefenseMode", "VeLOMatchmakingScreen", 1, false},
+        {"Training", "VeLOMatchmakingScreen", 4, true},
+        {"Sandbox", "VeLOMatchmakingScreen", 5, true},
+        {"Back", "", 0, false},
+    };
+    for (const SCase &entry : cases)
+    {
+        SCOPED_TRACE(entry.button);
+        CSelectPlayScreen *page = play.OpenSelectPlay();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetModeButtons(),
+                  std::vector<std::string>({"AssaultMode", "DefenseMode", "Training", "Sandbox"}));
+        EXPECT_EQ(play.idle.run.driver->ReadText(CSelectPlayScreen::kName, "DefenseMode"), "DEFENSE");
+        if (entry.button == std::string("AssaultMode") && play.idle.run.driver->HasGraphics())
+        {
+            // The page's first drawing follows its assets' upload by some frames.
+            play.idle.run.driver->RunFrames(60);
+            EXPECT_FALSE(play.idle.run.driver->SaveScreenshot("select_play.png").empty());
+        }
+        ASSERT_TRUE(play.TapWhenStill(CSelectPlayScreen::kName, entry.button));
+        if (std::string(entry.screen).empty())
+        {
+            ASSERT_TRUE(play.idle.RunTo(CMainMenuScreen::eIdle));
+            play.idle.run.driver->RunFrames(2);
+            EXPECT_TRUE(play.MenuAloneAndIdle());
+            continue;
+        }
+        ASSERT_TRUE(play.idle.run.RunUntil([&] { return play.idle.Child(entry.screen) != nullptr; }));
+        CBaseScreen *opened = play.idle.Child(entry.screen);
+        EXPECT_EQ(play.idle.Child(CSelectPlayScreen::kName), nullptr);
+        const SMatchMakingScreenData *data = nullptr;
+        if (dynamic_cast<CRoomSelectScreen *>(opened) != nullptr)
+            data = &CRoomSelectScreen::GetCurrentMatchData();
+        else if (auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(opened))
+            data = &matchmaking->GetMatchData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->iGameMode, entry.gameMode);
+        EXPECT_EQ(data->bPrivate, entry.privateMatch);
+        EXPECT_EQ(data->sBackScreen, CSelectPlayScreen::kName);
+        // Back to the hub for the next case.
+        CBaseScreen::MarkForClose(opened);
+        play.idle.menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+        ASSERT_TRUE(play.idle.RunTo(CMainMenuScreen::eIdle));
+        play.idle.run.driver->RunFrames(2);
+        ASSERT_TRUE(play.MenuAloneAndIdle());
+    }
+}
+
+TEST(SelectPlayLaunch, TheInternetSkipSwitchTogglesItsLabelAndThePrivateFlagGoesOnToMatchmaking)
+{
+    SPlayMenu play;
+    ASSERT_NE(play.Reach(), nullptr);
+    play.idle.menu->HandleButton("PowersTowersZorbsMenu", "");
+    ASSERT_TRUE(play.idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
+    CBaseScreen::MarkForClose(play.idle.Child("PowersTowersZorbsMenuScreen"));
+    // Opened privately, as the social play page does.
+    play.idle.menu->OpenSubScreen(CSelectPlayScreen::kName, std::make_unique<SSelectPlayScreenData>(true));
+    auto *page = dynamic_cast<CSelectPlayScreen *>(play.idle.Child(CSelectPlayScreen::kName));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(play.idle.run.RunUntil([page] { return page->GetPageState() == CMenuSlidingPage::ePageIdle; }));
+    EXPECT_TRUE(page->IsPrivate());
+
+    ASSERT_FALSE(IsInternetSkipSet());
+    EXPECT_EQ(play.idle.run.driver->ReadText(CSelectPlayScreen::kName, CSelectPlayScreen::kInternetSkipButton),
+              "ONLINE");
+    ASSERT_TRUE(play.TapWhenStill(CSelectPlayScreen::kName, CSelectPlayScreen::kInternetSkipButton));
+    EXPECT_TRUE(play.idle.run.RunUntil([] { return IsInternetSkipSet(); }));
+    EXPECT_EQ(play.idle.run.driver->ReadText(CSelectPlayScreen::kName, CSelectPlayScreen::kInternetSkipButton),
+              "OFFLINE");
+    ASSERT_TRUE(play.TapWhenStill(CSelectPlayScreen::kName, CSelectPlayScreen::kInternetSkipButton));
+    EXPECT_TRUE(play.idle.run.RunUntil([] { return !IsInternetSkipSet(); }));
+    EXPECT_EQ(page->GetPageState(), CMenuSlidingPage::ePageIdle);
+
+    ASSERT_TRUE(play.TapWhenStill(CSelectPlayScreen::kName, "AssaultMode"));
+    ASSERT_TRUE(play.idle.run.RunUntil([&] { return play.idle.Child("RoomSelectScreen") != nullptr; }));
+    ASSERT_NE(dynamic_cast<CRoomSelectScreen *>(play.idle.Child("RoomSelectScreen")), nullptr);
+    EXPECT_TRUE(CRoomSelectScreen::GetCurrentMatchData().bPrivate);
+}
+
+// Every way a player leaves the menu, then back by the back key or the page's Back button: the menu is idle
+// again with nothing left over it.
+TEST(SelectPlayLaunch, EveryMenuButtonAndStandInGoesBackToTheIdleMenu)
+{
+    SPlayMenu play;
+    ASSERT_NE(play.Reach(), nullptr);
+    enum class eBack
+    {
+        Key,
+        Button,
+    };
+    struct SCase
+    {
+        const char *button;
+        const char *screen;
+        eBack back;
+    };
+    const SCase cases[] = {
+        {"QuickPlay", CSelectPlayScreen::kName, eBack::Key},
+        {"QuickPlay", CSelectPlayScreen::kName, eBack::Button},
+        {"PowersTowersZorbsMenu", "PowersTowersZorbsMenuScreen", eBack::Key},
+        {"PowersTowersZorbsMenu", "PowersTowersZorbsMenuScreen", eBack::Button},
+        {"Settings", "SettingsScreen", eBack::Key},
+        {"Settings", "SettingsScreen", eBack::Button},
+        {"Store", "StoreScreen", eBack::Key},
+        {"Store", "StoreScreen", eBack::Button},
+        {"Leaderboards", "LeaderboardScreen", eBack::Key},
+        {"Leaderboards", "LeaderboardScreen", eBack::Button},
+        {"SocialPlay", "SocialPlayScreen", eBack::Key},
+        {"SocialPlay", "SocialPlayScreen", eBack::Button},
+    };
+    for (const SCase &entry : cases)
+    {
+        SCOPED_TRACE(std::string(entry.button) + (entry.back == eBack::Key ? " by the key" : " by Back"));
+        // The social play page keeps the tree name of the play-with-friends screen.
+        const std::string screen = GetRegisteredScreenName(entry.screen);
+        ASSERT_TRUE(play.idle.run.driver->Tap(CMainMenuScreen::kName, entry.button));
+        ASSERT_TRUE(play.idle.run.RunUntil([&] {
+            const CBaseScreen *opened = play.idle.run.driver->FindScreen(screen);
+            return opened != nullptr && opened->GetState() == CBaseScreen::eState_Running;
+        }));
+        // Pages take the back key once they have slid in.
+        play.idle.run.driver->RunFrames(30);
+        if (entry.back == eBack::Key)
+            play.idle.run.driver->PressBackKey();
+        else
+            ASSERT_TRUE(play.TapWhenStill(screen, "Back"));
+        ASSERT_TRUE(play.idle.RunTo(CMainMenuScreen::eIdle));
+        play.idle.run.driver->RunFrames(2);
+        EXPECT_EQ(play.idle.run.driver->FindScreen(screen), nullptr);
+        EXPECT_TRUE(play.MenuAloneAndIdle());
+    }
+}
+
+TEST(SelectPlayLaunch, AMissingTutorialRoomAlertsAndTheMenuStaysIdle)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
+    ASSERT_FALSE(bundle->m_pProfile->IsTutorialComplete());
+    bundle->m_pRoomList->RebuildCache(json_spirit::mArray(), true);
+    CLogCapture log;
+    const std::size_t mark = idle.menu->GetStateHistory().size();
+    ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "QuickPlay"));
+    ASSERT_TRUE(idle.run.driver->RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_TRUE(log.Contains("The room 'Tutorial' is missing; its match does not start"));
+    EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "title"), "MATCH UNAVAILABLE");
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    EXPECT_TRUE(idle.HistorySince(mark).empty());
+    EXPECT_EQ(idle.run.driver->FindScreen("TransitionScreen"), nullptr);
+    // The alert's OK leaves the idle menu taking presses.
+    ASSERT_TRUE(idle.run.driver->Tap(CAlertScreen::kName, "AlertOk"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.run.driver->FindScreen(CAlertScreen::kName) == nullptr; }));
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    // A saved profile whose tutorial match ended, won or lost, is applied with the tutorial complete: QUICK
+    // PLAY then offers the play modes.
+    bundle->m_pProfile->m_unlocks.TipsSeen |= static_cast<std::int32_t>(CPlayerProfileV1::kTutorialPlayedBit);
+    bundle->m_pProfile->Apply();
+    EXPECT_TRUE(bundle->m_pProfile->IsTutorialComplete());
+    ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "QuickPlay"));
+    EXPECT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
+    EXPECT_NE(idle.Child(CSelectPlayScreen::kName), nullptr);
+}
+
+// The program's script verbs through the driver: a script that opens the play-mode page and goes back, and the
+// line a failing script stops at.
+TEST(SelectPlayLaunch, AUIScriptPlaysThroughTheInputAndNamesTheLineThatFailed)
+{
+    SPlayMenu play;
+    ASSERT_NE(play.Reach(), nullptr);
+    CUIScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("# to the play-mode page and back\n"
+                             "tap MainMenuScreen QuickPlay\n"
+                             "wait-screen SelectPlayScreen 20\n"
+                             "wait-text SelectPlayScreen AssaultMode ASSAULT\n"
+                             "log \"on the page\" with words\n"
+                             "tap SelectPlayScreen Back\n"
+                             "frames 60\n"
+                             "tap MainMenuScreen NoSuchButton\n"
+                             "quit\n",
+                             error))
+        << error;
+    CLogCapture log;
+    const CUIScript::SResult result = script.Run(*play.idle.run.driver);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.line, 8);
+    EXPECT_EQ(CUIScript::Describe(result),
+              "ui-script: line 8: no enabled widget 'NoSuchButton' of 'MainMenuScreen' on screen");
+    EXPECT_TRUE(log.Contains("ui-script: \"on the page\" with words"));
+    EXPECT_EQ(play.idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    EXPECT_EQ(play.idle.Child(CSelectPlayScreen::kName), nullptr);
+}
+
+TEST(UIScriptParse, RefusesUnknownVerbsWrongWordCountsAndUnclosedQuotes)
+{
+    const struct
+    {
+        const char *text;
+        const char *error;
+    } cases[] = {
+        {"tap A B\nclick A B\n", "ui-script: line 2: unknown verb 'click'"},
+        {"tap A\n", "ui-script: line 1: wrong number of words for 'tap'"},
+        {"wait-text A B \"C D\n", "ui-script: line 1: unclosed quote"},
+        {"\n# only a comment\ndrag A B 1\n", "ui-script: line 3: wrong number of words for 'drag'"},
+    };
+    for (const auto &entry : cases)
+    {
+        SCOPED_TRACE(entry.text);
+        CUIScript script;
+        std::string error;
+        EXPECT_FALSE(script.Parse(entry.text, error));
+        EXPECT_EQ(error, entry.error);
+    }
+    CUIScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("wait-text S T \"two words\" 5\r\nkey back\nlog  kept   as is\n", error)) << error;
+    ASSERT_EQ(script.GetLines().size(), 3u);
+    EXPECT_EQ(script.GetLines()[0].words, std::vector<std::string>({"wait-text", "S", "T", "two words", "5"}));
+    EXPECT_EQ(script.GetLines()[2].rest, "kept   as is");
+}
+}
+
+namespace SelectPlayLaunchTestDetail
+{
+// The social play page's PLAY WITH FRIENDS: Back returns to social play; CREATE MATCH opens a private match's
+// matchmaking that comes back here; JOIN MATCH asks for the code and joins that match.
+TEST(SelectPlayLaunch, PlayWithFriendsCreatesOrJoinsAPrivateMatchAndGoesBackToSocialPlay)
+{
+    SPlayMenu play;
+    ASSERT_NE(play.Reach(), nullptr);
+    CUIDriver &driver = *play.idle.run.driver;
+    const auto openPage = [&]() -> CPlayWithFriendsScreen * {
+        if (!driver.Tap(CMainMenuScreen::kName, "SocialPlay") ||
+            !play.TapWhenStill(CSocialPlayScreen::kName, "PlayWithFriends"))
+            return nullptr;
+        CPlayWithFriendsScreen *page = nullptr;
+        play.idle.run.RunUntil([&] {
+            page = dynamic_cast<CPlayWithFriendsScreen *>(driver.FindScreen(CPlayWithFriendsScreen::kName));
+            return page != nullptr && page->GetPageState() == CMenuSlidingPage::ePageIdle;
+        });
+        return page;
+    };
+
+    CPlayWithFriendsScreen *page = openPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(play.TapWhenStill(CPlayWithFriendsScreen::kName, "Back"));
+    ASSERT_TRUE(play.idle.run.RunUntil(
+        [&] { return dynamic_cast<CSocialPlayScreen *>(driver.FindScreen(CSocialPlayScreen::kName)) != nullptr; }));
+    EXPECT_EQ(play.idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenInPlace);
+    ASSERT_TRUE(play.TapWhenStill(CSocialPlayScreen::kName, "Back"));
+    ASSERT_TRUE(play.idle.RunTo(CMainMenuScreen::eIdle));
+
+    page = openPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(play.TapWhenStill(CPlayWithFriendsScreen::kName, CPlayWithFriendsScreen::kCreateButton));
+    ASSERT_TRUE(play.idle.run.RunUntil([&] { return play.idle.Child("VeLOMatchmakingScreen") != nullptr; }));
+    auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(play.idle.Child("VeLOMatchmakingScreen"));
+    ASSERT_NE(matchmaking, nullptr);
+    EXPECT_TRUE(matchmaking->GetMatchData().bPrivate);
+    EXPECT_FALSE(matchmaking->GetMatchData().bJoinByCode);
+    EXPECT_EQ(matchmaking->GetMatchData().sBackScreen, CPlayWithFriendsScreen::kName);
+    CBaseScreen::MarkForClose(matchmaking);
+    play.idle.menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+    ASSERT_TRUE(play.idle.RunTo(CMainMenuScreen::eIdle));
+    driver.RunFrames(2);
+
+    page = openPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(play.TapWhenStill(CPlayWithFriendsScreen::kName, CPlayWithFriendsScreen::kJoinButton));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 1200));
+    ASSERT_TRUE(driver.TypeText("frog42"));
+    driver.RunFrames(2);
+    // The keyboard's return accepts the code.
+    ASSERT_TRUE(driver.TypeText("\n"));
+    ASSERT_TRUE(play.idle.run.RunUntil([&] { return play.idle.Child("VeLOMatchmakingScreen") != nullptr; }));
+    matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(play.idle.Child("VeLOMatchmakingScreen"));
+    ASSERT_NE(matchmaking, nullptr);
+    EXPECT_TRUE(matchmaking->GetMatchData().bJoinByCode);
+    EXPECT_EQ(matchmaking->GetMatchData().sBattleCode, "FROG42");
+    EXPECT_EQ(driver.FindScreen(CJoinPrivateMatchPopup::kName), nullptr);
+}
+}
