@@ -8,7 +8,8 @@ the four files <map>_<left|right> plus:
           height (uint32, little-endian), then (count, value) byte runs over
           the packed grid, two cells a byte (even cell in the low half);
   .props  a stage file of decorations with the variables the game reads
-          ("Layers", "AnimationRoundSteps", ...);
+          ("Layers", "AnimationRoundSteps", ...), its first part the side's
+          board picture (tools/make_maps.py draws it);
   .map    the level definition ("ZorbSendPath", "Music", "Effects",
           "Modifiers", "OnNewGame" "Towers"), on the left side also the
           track list's keys from make_tracklist.py.
