@@ -13,11 +13,14 @@ git ls-files -z | xargs -0 cp --parents -t "$copy"
   python3 tools/make_stages.py
   python3 tools/make_screens.py
   python3 tools/make_board.py
+  python3 tools/make_tracklist.py
+  python3 tools/make_levels.py
   python3 tools/make_new_player_game.py
   python3 tools/make_game_font.py
   python3 tools/audio/make_audio.py
   # Pillow and the DejaVu font come from Debian (tools/install-deps.sh).
   /usr/bin/python3 tools/make_fonts.py
+  /usr/bin/python3 tools/make_maps.py
 ) >/dev/null
 status=0
 for folder in Assets tests/fixtures; do

@@ -21,6 +21,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 from make_screens import SIZE_CLASSES, clamp, disc, rounded, write_sheet  # noqa: E402
 from make_textures import write  # noqa: E402
+from make_game_font import text_cell  # noqa: E402
 
 TOWER_SPRITES = os.path.join(ROOT, "Assets", "JSON", "TowerSprites")
 BOARD_XML = """<?xml version="1.0" encoding="UTF-8"?>
@@ -80,8 +81,43 @@ def tower_cells():
         key = next((k for k in palette if k in name), None)
         level = sum(int(c) for c in name if c.isdigit())
         base = palette[key] if key else (120 + 25 * level, 160, 90)
-        cells.append((name, tower_frame(base, (40, 40, 40))))
+        cells.append((name, marked(tower_frame(base, (40, 40, 40)), name)))
     return cells
+
+
+def marked(make_frame, name):
+    """The type's initials on the body (each type its own colour and letters) and, for a sprite of upgrade
+    levels ("..._XY"), X pips on the left of the body and Y on the right."""
+    words = [w for w in name.split("_") if w.isalpha() and w not in ("gold", "neon")]
+    initials = "".join(w[0].upper() for w in words[:2])
+    levels = name.rsplit("_", 1)[-1] if name[-2:].isdigit() else ""
+
+    def make(f):
+        w, h, body = make_frame(f)
+        tw, th, text = text_cell(initials, 6 * f, (255, 255, 255)) if initials else (0, 0, lambda x, y: (0, 0, 0, 0))
+        tx, ty = (w - tw) // 2, h - w // 2 - th // 2
+        pips = []
+        for column, count in enumerate(int(c) for c in levels):
+            for i in range(count):
+                px = 5 * f if column == 0 else w - 5 * f
+                pips.append((px, h - 4 * f - i * 4 * f))
+
+        def pixel(x, y):
+            for px, py in pips:
+                if (x + 0.5 - px) ** 2 + (y + 0.5 - py) ** 2 <= (1.6 * f) ** 2:
+                    return (255, 220, 40, 255)
+            if tx <= x < tx + tw and ty <= y < ty + th:
+                r, g, b, a = text(x - tx, y - ty)
+                if a > 0:
+                    under = body(x, y)
+                    k = a / 255.0
+                    return (clamp(r * k + under[0] * (1 - k)), clamp(g * k + under[1] * (1 - k)),
+                            clamp(b * k + under[2] * (1 - k)), max(a, under[3]))
+            return body(x, y)
+
+        return w, h, pixel
+
+    return make
 
 
 def ingame_cells():
@@ -122,7 +158,25 @@ def ingame_cells():
 
         return w, h, pixel
 
-    return [
+    def pop(f):
+        """A burst of eight points where a Zorb popped."""
+        size = 24 * f
+
+        def pixel(x, y):
+            dx, dy = x + 0.5 - size / 2.0, y + 0.5 - size / 2.0
+            d = math.hypot(dx, dy) / (size / 2.0)
+            spike = 0.55 + 0.45 * abs(math.cos(4 * math.atan2(dy, dx)))
+            if d > spike:
+                return (0, 0, 0, 0)
+            return (255, 250, 200, 255) if d < 0.45 else (250, 210, 60, 255)
+
+        return size, size, pixel
+
+    # The bounty over a pop: one coin sign per step of the bounty's size.
+    bounties = [("bounty_white" + ("_%d" % n if n > 1 else ""),
+                 lambda f, n=n: text_cell("+" + "$" * n, 8 * f, (255, 255, 255))) for n in range(1, 5)]
+    return bounties + [
+        ("pop", pop),
         ("sparkle_shared", lambda f: disc(3 * f, 0, radial((255, 240, 160)))),
         ("smoke_puff", puff),
         ("card_burst_ring", lambda f: disc(16 * f, 12 * f, radial((255, 220, 120)))),

@@ -8,7 +8,8 @@ the four files <map>_<left|right> plus:
           height (uint32, little-endian), then (count, value) byte runs over
           the packed grid, two cells a byte (even cell in the low half);
   .props  a stage file of decorations with the variables the game reads
-          ("Layers", "AnimationRoundSteps", ...);
+          ("Layers", "AnimationRoundSteps", ...), its first part the side's
+          board picture (tools/make_maps.py draws it);
   .map    the level definition ("ZorbSendPath", "Music", "Effects",
           "Modifiers", "OnNewGame" "Towers"), on the left side also the
           track list's keys from make_tracklist.py.
@@ -37,6 +38,10 @@ BLOCK_TOWER, PATH_TOWER, WATER = 1, 2, 4
 PATH_HALF_WIDTH = 10
 
 PROP_TEXTURE = "props"
+# The board picture (its ground, water and the track along the path) is the props' first part, drawn under
+# everything in layer 1: sprite "board_left" or "board_right" of the sheet named after the map
+# (tools/make_maps.py draws it from these descriptions).
+BOARD_UID = 100
 
 MAPS = {
     "Meadow": {
@@ -106,6 +111,44 @@ MAPS = {
         # (key time, left edge from the props' position, width)
         "scissor": [0.0, -120.0, 240.0, 2.0, -60.0, 120.0],
         "animated": {2: [(0.0, 0.0), (1.5, 0.0), (2.0, 0.0)]},
+    },
+    # Two spawns that join before a long bend across the board, past rocks towers may not stand on.
+    "Canyon": {
+        "nodes": [
+            ([(30, 310), (30, 230), (110, 230)], 1),
+            ([(120, 230), (210, 230), (210, 120), (40, 120), (40, 40), (120, 40), (120, 0)], 0),
+            ([(210, 310), (210, 270), (120, 270)], 0),
+        ],
+        "links": [(0, 1, 1, None), (2, 1, 1, None)],
+        "send": 2,
+        "music": "canyon.mp3",
+        "effects": [],
+        "blocked": [(150, 150, 185, 185)],
+        "water": [],
+        "modifiers": [],
+        "towers": [],
+        "props": [(1, "rock", 167, 167, 1), (2, "cactus", 90, 180, 2), (3, "cactus", 180, 60, 2), (4, "rock", 70, 280, 1)],
+        "round_steps": [0.0, 1.0],
+        "animated": {},
+    },
+    # A track round a lagoon in the middle of the board: water towers go in the middle.
+    "Lagoon": {
+        "nodes": [
+            ([(120, 310), (120, 270), (40, 270)], 1),
+            ([(30, 270), (30, 50), (210, 50), (210, 0)], 0),
+            ([(210, 310), (210, 285), (40, 285)], 0),
+        ],
+        "links": [(0, 1, 1, None), (2, 1, 1, None)],
+        "send": 2,
+        "music": "lagoon.mp3",
+        "effects": [],
+        "blocked": [],
+        "water": [(70, 90, 190, 210)],
+        "modifiers": [],
+        "towers": [],
+        "props": [(1, "palm", 60, 225, 2), (2, "palm", 200, 100, 2), (3, "boat", 130, 150, 8)],
+        "round_steps": [0.0, 1.0],
+        "animated": {},
     },
 }
 
@@ -182,9 +225,19 @@ def mask_bytes(cells):
     return bytes(out)
 
 
+def board_sprite(right):
+    return "board_right" if right else "board_left"
+
+
 def props_document(name, desc, right):
-    sprites = sorted({sprite for _, sprite, _, _, _ in desc["props"]})
-    actors, timelines, layers = [], [], []
+    sprites = [{"SpriteInfo": board_sprite(right), "Texture": name}] + \
+        [{"SpriteInfo": s, "Texture": PROP_TEXTURE} for s in sorted({sprite for _, sprite, _, _, _ in desc["props"]})]
+    # The board first, so that it lies under every other part.
+    actors = [{"type": 1, "uid": BOARD_UID, "sprite": board_sprite(right), "Position": [0, 0], "Scale": [1, 1],
+               "Alignment": [0, 0], "Angle": 0.0, "Alpha": 1.0, "Shown": True}]
+    timelines = [{"spriteuid": BOARD_UID, "stage": [
+        {"Time": 0.0, "Position": [0, 0], "Scale": [1, 1], "Angle": 0.0, "Alpha": 1.0}]}]
+    layers = [BOARD_UID, 1]
     for uid, sprite, x, y, layer in desc["props"]:
         # Part positions are relative to the props' position, the board's centre.
         position = [mirror_x(x, right) - WIDTH // 2, y - HEIGHT // 2]
@@ -202,8 +255,7 @@ def props_document(name, desc, right):
             variables.append({"Name": variable, "Type": 6, "Value": desc[key]})
     length = max(t for keys in desc["animated"].values() for t, _ in keys) if desc["animated"] else 1.0
     return {
-        "stageOptions": {"Version": 1, "StageLength": length,
-                         "SpriteInfo": [{"SpriteInfo": s, "Texture": PROP_TEXTURE} for s in sprites]},
+        "stageOptions": {"Version": 1, "StageLength": length, "SpriteInfo": sprites},
         "actors": actors,
         "timelines": timelines,
         "events": [],

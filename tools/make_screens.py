@@ -178,6 +178,11 @@ SHEET_XML = """<?xml version="1.0" encoding="UTF-8"?>
 
 
 def write_sheet(base, size_class, factor, name, cells):
+    # A name twice on one sheet would have the registry replace the first frame with the second.
+    names = [cell[0] for cell in cells]
+    doubled = sorted({n for n in names if names.count(n) > 1})
+    if doubled:
+        raise ValueError("sheet %s names %s more than once" % (name, ", ".join(doubled)))
     width, height, pixel, rects = pack(cells, factor)
     lines = "".join('    <Cell name="%s" x="%d" y="%d" w="%d" h="%d"/>\n' % r for r in rects)
     write(os.path.join(base, size_class, name + ".png"), rgba_png(width, height, pixel))
@@ -260,8 +265,6 @@ def value_icon_cells():
         ("medallion_icon_small", lambda f: disc(9 * f, 0, lambda x, y: (255, 185 - 40 * y, 1))),
         ("energy_icon", lambda f: rounded(12 * f, 18 * f, 4 * f, lambda u, v: (228, 11 + 60 * v, 254))),
         ("lobby_stopwatch", lambda f: disc(10 * f, 6 * f, lambda x, y: (245, 245, 245))),
-        ("wins_icon", lambda f: disc(9 * f, 0, lambda x, y: (0, 221 - 40 * y, 0))),
-        ("losses_icon", lambda f: disc(9 * f, 0, lambda x, y: (233 - 40 * y, 0, 0))),
         ("crossed_out", lambda f: slash(44 * f, 16 * f, 3 * f, (233, 0, 0))),
         ("leaderboard_button", lambda f: rounded(64 * f, 32 * f, 8 * f, lambda u, v: (60, 110 - 30 * v, 180))),
         ("leaderboard_button_pressed", lambda f: rounded(64 * f, 32 * f, 8 * f, lambda u, v: (40, 80 - 20 * v, 140))),
@@ -454,7 +457,6 @@ def lobby_popup_cells():
     return [
         ("ready_button", lambda f: rounded(120 * f, 44 * f, 14 * f, lambda u, v: (60 + 50 * (1 - v), 180, 70))),
         ("quit_button", lambda f: rounded(120 * f, 44 * f, 14 * f, lambda u, v: (200, 60 + 40 * (1 - v), 50))),
-        ("loading_wheel", lambda f: wheel(28 * f, 20 * f, (255, 214, 64))),
         ("left_arrow", lambda f: arrow(22 * f, 34 * f, False, (255, 214, 64))),
         ("right_arrow", lambda f: arrow(22 * f, 34 * f, True, (255, 214, 64))),
         ("small_round_button", lambda f: disc(14 * f, 0, lambda x, y: (200 - 40 * y, 60, 50))),

@@ -74,6 +74,7 @@ TOP_LEVEL = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="error"/>
   <SubXMLFile name="Assets/Textures/Screens.xml"/>
   <SubXMLFile name="Assets/Textures/Board.xml"/>
+  <SubXMLFile name="Assets/Textures/Maps.xml"/>
 </SpriteInformation>
 """
 

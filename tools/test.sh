@@ -109,9 +109,11 @@ stage "ASan+UBSan build"
 configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF -DQF_WERROR=ON "${fast_link[@]}"
 cmake --build build/asan -j "$jobs"
 stage "ASan+UBSan tests"
-rm -rf build/asan/test-results
+rm -rf build/asan/test-results build/asan/test-output
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_ctest build/asan "$logs/asan" -j "$jobs" --no-tests=error --output-on-failure
+# No picture the launch tests saved may show the missing-texture checker.
+/usr/bin/python3 tools/check_launch_pictures.py build/asan/test-output
 prune_build build/asan
 
 stage "TSan build (threaded tests)"

@@ -22,7 +22,11 @@ C_GameMusicManager *C_GameMusicManager::GetInstance()
 void C_GameMusicManager::Init(CMusicManager *musicManager, bool *musicSetting, bool killMusic,
                               tListenerList *adListeners)
 {
+    const bool otherManager = musicManager != m_musicManager;
     m_musicManager = musicManager;
+    // The current track was loaded into the earlier manager: the new one loads it again before it plays it.
+    if (otherManager && m_currentLoaded && m_musicManager != nullptr && !m_currentTrack.empty())
+        m_musicManager->LoadMusic(m_currentTrack, m_currentTrack);
     m_musicSetting = musicSetting;
     m_enabled = !killMusic && musicSetting != nullptr && *musicSetting;
     if (adListeners != nullptr)

@@ -1095,8 +1095,24 @@ void CZorbManager::DrawLayer(std::uint32_t layerMask)
     for (CZorb *zorb : m_objects)
     {
         if ((zorb->m_drawLayer & layerMask) != 0)
+        {
+            ShowCompound(*zorb);
             zorb->DrawWithEffects();
+        }
     }
+}
+
+void CZorbManager::ShowCompound(CZorb &zorb) const
+{
+    if (zorb.m_drawnCompound == zorb.m_compound)
+        return;
+    zorb.m_drawnCompound = zorb.m_compound;
+    if (zorb.m_compound.empty())
+        return;
+    // The damage-level files are named without their extension.
+    const bool bare = zorb.m_compound.find('.') == std::string::npos;
+    if (SCompoundSprite *layout = LoadZorbSprite(bare ? zorb.m_compound + ".json" : zorb.m_compound))
+        zorb.SetCompound(layout, false, false);
 }
 
 void CZorbManager::DrawPopText()

@@ -244,6 +244,9 @@ private:
     void AddModifierVisuals(CZorb *zorb, const SZorbSpawnRequest &modifier, float extraHealth);
     // A compound under the Zorb sprites' folder; null when it cannot be read.
     SCompoundSprite *LoadZorbSprite(const std::string &name) const;
+    // Builds the Zorb's parts from its compound file when it has changed since they were last built. Drawing
+    // only: the simulation reads the file's name, never the parts.
+    void ShowCompound(CZorb &zorb) const;
     void ScaleVAROClassHealth(CZorb *zorb, bool sent);
     void ResetState();
     // Gives the Zorb the side's next id unless it has one (a Zorb from the other side keeps its own).

@@ -148,6 +148,11 @@ def main():
     tracks = {
         "musicMain.ogg": [[a, c * 2, e * 2], [f, a * 2, c * 2], [c, e, g], [g / 2, d, g]],
         "musicTowerSelect.ogg": [[d, f, a * 2], [a, c * 2, e * 2], [d, f, a * 2], [e, g, d * 2]],
+        # The maps' tracks (the level files' "Music", tools/make_levels.py), found under their base name.
+        "meadow.ogg": [[c, e, g], [f, a * 2, c * 2], [g / 2, d, g], [c, e, g]],
+        "harbour.ogg": [[a, c * 2, e * 2], [d, f, a * 2], [e, g, d * 2], [a, c * 2, e * 2]],
+        "canyon.ogg": [[d, f, a * 2], [c, e, g], [a, c * 2, e * 2], [d, f, a * 2]],
+        "lagoon.ogg": [[f, a * 2, c * 2], [c, e, g], [d, f, a * 2], [g / 2, d, g]],
     }
     with tempfile.TemporaryDirectory() as tmp:
         for name, chords in tracks.items():

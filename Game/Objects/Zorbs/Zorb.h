@@ -209,6 +209,7 @@ public:
     bool m_ownDecal = false;
     std::uint32_t m_drawLayer = kGroundLayer; // draw-layer flags
     std::string m_compound;                   // compound file shown; empty for none
+    std::string m_drawnCompound;              // the compound file the parts were built from (drawing only)
     std::map<std::int32_t, std::string> m_spritesAtDamageLevels;
     std::map<std::int32_t, std::string> m_glueSpritesAtDamageLevels;
     std::map<std::int32_t, std::string> m_corrosiveGlueSpritesAtDamageLevels;

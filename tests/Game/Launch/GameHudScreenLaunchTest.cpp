@@ -41,6 +41,7 @@
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Tablet/Game/GameHudScreen_Tablet.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Input/Input.h"
@@ -247,6 +248,11 @@ TEST(GameHudScreenLaunch, EachDeviceOpensItsLayoutAndShowsTheRound)
         EXPECT_EQ(phone != nullptr, !device.tablet);
         EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kNameText[0]), "Ada");
         EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kNameText[1]), "Bo");
+        // The names hang under the bars, clear of the fill and its bolts.
+        const SSpriteInfo *barFrame = driver.GetGame().m_pTextureManager->GetSpriteInfoPtr("in_game_hud", "energy_bar_bg");
+        ASSERT_NE(barFrame, nullptr);
+        for (std::size_t side = 0; side < 2; ++side)
+            EXPECT_GE(open.hud->GetNameText(side)->GetAccumulatedPosition().y, barFrame->height) << side;
         driver.RunFrames(2);
         EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kLivesText[0]),
                   CGameHudScreen::LivesText(open.local->m_pGameProfile->m_lives));

@@ -380,7 +380,8 @@ TEST(RoomSelectExtrasLaunch, TheArenaBannerShowsOnItsRoomAndOpensOnlyAnAllowedAd
     docs.SetFile("/appdocs/13/appdocs/cross_promotion",
                  R"({"links":{"default":"https://promo.test/arena"},"assets":[{"tags":["iphoneos","appid-2","arena",)"
                  R"("arena_Silver"],"name":"ArenaBanner","url":")" + picture + R"("}]})");
-    const std::string png = ExtrasFileBytes(std::string(QF_SOURCE_DIR) + "/Assets/Textures/Low/error.png");
+    // Any shipped picture but the missing-texture checker, which a saved picture may never show.
+    const std::string png = ExtrasFileBytes(std::string(QF_SOURCE_DIR) + "/Assets/Textures/Low/zorbs.png");
     ASSERT_FALSE(png.empty());
     for (const char *size : {"LOW", "HIGH", "TABLET", "ULTRA"})
         docs.SetFile(std::string("/img/arena_") + size + ".png", png);

@@ -201,3 +201,20 @@ TEST_F(GameMusicManagerTest, TheVolumeFactorScalesTheEngineLevelOnly)
     m_music.Update(0.1f);
     EXPECT_FLOAT_EQ(m_engine.volume, 0.75f);
 }
+
+// A game set up again with another engine manager (a new application in the same process) loads the current
+// track into it before playing it there: the earlier manager's tracks are not the new one's.
+TEST_F(GameMusicManagerTest, AnotherEngineManagerLoadsTheCurrentTrackBeforePlayingIt)
+{
+    PlayAtFull("meadow.mp3");
+    CRecordingMusicManager other;
+    m_music.Init(&other, &m_setting, false, nullptr);
+    m_music.Update(0.016f);
+    ASSERT_FALSE(other.calls.empty());
+    EXPECT_EQ(other.calls.front(), "load meadow.mp3");
+    // Set up again with the same manager, nothing is loaded twice.
+    other.calls.clear();
+    m_music.Init(&other, &m_setting, false, nullptr);
+    EXPECT_TRUE(other.calls.empty());
+    m_music.Init(&m_engine, &m_setting, false, nullptr);
+}

@@ -46,4 +46,7 @@ struct SSpriteInfo
     // The sheet's trim offset, scaled.
     float trimOffsetX = 0.0f;
     float trimOffsetY = 0.0f;
+    // A frame of the "error" sheet, handed out for a sprite or sheet that is missing: a release build draws
+    // nothing for it, a debug build its checker, so that a test's picture shows the gap.
+    bool placeholder = false;
 };

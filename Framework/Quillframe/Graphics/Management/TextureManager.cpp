@@ -403,8 +403,9 @@ SSpriteInfo *CTextureManager::GetSpriteInfoPtr(const std::string &texture, const
         return found;
     if (!sheetFound)
     {
-        QX_PRINT("No texture found with name '%s' while searching for sprite '%s'.", texture.c_str(),
-                 sprite.c_str());
+        if (FirstMiss(texture, sprite))
+            QX_PRINT("No texture found with name '%s' while searching for sprite '%s'.", texture.c_str(),
+                     sprite.c_str());
         if (texture == kErrorTexture || !HasErrorSheet())
             return nullptr;
         return GetSpriteInfoPtr(kErrorTexture, kTextureNotFound);
@@ -440,10 +441,17 @@ SSpriteInfo *CTextureManager::GetSpriteInfoPtr(const std::string &texture, const
         }
     }
 
-    QX_PRINT("No SSpriteInfo found by the name '%s' in texture '%s'.", sprite.c_str(), texture.c_str());
+    if (FirstMiss(texture, sprite))
+        QX_PRINT("No SSpriteInfo found by the name '%s' in texture '%s'.", sprite.c_str(), texture.c_str());
     if (texture == kErrorTexture || !HasErrorSheet())
         return nullptr;
     return GetSpriteInfoPtr(kErrorTexture, kSpriteNotFound);
+}
+
+bool CTextureManager::FirstMiss(const std::string &texture, const std::string &sprite)
+{
+    const std::lock_guard<std::mutex> lock(m_missLock);
+    return m_reportedMisses.emplace(texture, sprite).second;
 }
 
 bool CTextureManager::HasSprite(const std::string &texture, const std::string &sprite)
@@ -476,6 +484,7 @@ SSpriteInfo *CTextureManager::AddSpriteInfoStruct(const std::string &texture, co
     bool sheetMissing = false;
     bool duplicate = false;
     SSpriteInfo *registered = nullptr;
+    info->placeholder = texture == kErrorTexture;
     {
         const std::unique_lock<std::shared_mutex> sprites(m_spriteLock);
         auto sheet = m_sprites.find(texture);

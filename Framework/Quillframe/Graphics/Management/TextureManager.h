@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <utility>
@@ -192,6 +193,8 @@ private:
     // Exact look-up under the sprite lock; sheetFound tells whether the texture has a sprite map.
     SSpriteInfo *FindSprite(const std::string &texture, const std::string &sprite, bool &sheetFound);
     bool HasErrorSheet();
+    // True the first time a look-up of this sprite of this sheet misses: each miss is logged once.
+    bool FirstMiss(const std::string &texture, const std::string &sprite);
 
     CTextureLoader *m_loader;
     CBaseFileIO *m_fileIO;
@@ -207,6 +210,9 @@ private:
     boost::unordered_map<std::string, tMapStringAnimationInfo> m_animations;
     std::vector<std::unique_ptr<SSpriteInfo>> m_ownedSprites;
     std::vector<std::unique_ptr<SAnimationInfo>> m_ownedAnimations;
+
+    std::mutex m_missLock; // taken alone, never with another lock
+    std::set<std::pair<std::string, std::string>> m_reportedMisses;
 
     // Sheet defaults while a "FrameInformation" is parsed.
     int32_t m_defaultCellWidth = 0;

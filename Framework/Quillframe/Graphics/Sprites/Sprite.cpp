@@ -148,6 +148,12 @@ void CSprite::Render(bool withChildren)
     const CMatrix44 *matrix = &m_worldMatrix;
     if (m_inParentSpace)
         matrix = m_parent != nullptr ? &m_parent->GetMatrix() : nullptr;
+    if (!DrawsItsFrame())
+    {
+        if (withChildren)
+            RenderChildren();
+        return;
+    }
     STexturedVertex *copies = SubmitVertices(matrix);
     const bool tinted = m_colourMultiplier[0] != 1.0f || m_colourMultiplier[1] != 1.0f ||
                         m_colourMultiplier[2] != 1.0f || m_colourMultiplier[3] != 1.0f;
@@ -164,6 +170,15 @@ void CSprite::Render(bool withChildren)
     }
     if (withChildren)
         RenderChildren();
+}
+
+bool CSprite::DrawsItsFrame() const
+{
+#ifdef NDEBUG
+    return m_spriteInfo == nullptr || !m_spriteInfo->placeholder;
+#else
+    return true;
+#endif
 }
 
 void CSprite::SetColour(const CRGBA &colour, int corner)

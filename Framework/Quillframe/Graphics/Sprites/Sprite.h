@@ -71,6 +71,9 @@ public:
     float m_tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 protected:
+    // False for the missing-sprite placeholder in a release build: the frame is left out, its children drawn.
+    bool DrawsItsFrame() const;
+
     SSpriteInfo *m_spriteInfo = nullptr;
     int32_t m_spriteKind = kKindSprite;
     float m_colourScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};

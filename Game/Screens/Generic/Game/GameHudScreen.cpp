@@ -42,6 +42,7 @@ namespace
 // The top bar's centre below the display's top edge.
 constexpr float kTopBarOffset = 16.0f;
 constexpr float kNameInset = 45.0f;
+constexpr float kNameGap = 1.0f; // units between a bar's lower edge and its player's name
 constexpr float kSignalInset = 7.0f;
 constexpr float kEnergyFromCentre = 48.0f;
 constexpr CRGBA kHudLivesColour(137, 233, 12, 255);
@@ -275,8 +276,10 @@ void CGameHudScreen::BuildSides()
         if (m_data.packet != nullptr)
             name = m_data.packet->players[side].stats.Name;
         auto *nameText = new CTextObject(font, name);
-        nameText->SetAlignment(side == 0 ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
-        nameText->SetPosition(std::round(side == 0 ? kNameInset - halfWidth : halfWidth - kNameInset), 0.0f);
+        // Hung just under the bar, 45 units in from its outer end: on the bar the fill and its bolts cover it.
+        nameText->SetAlignment(side == 0 ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
+        nameText->SetPosition(std::round(side == 0 ? kNameInset - halfWidth : halfWidth - kNameInset),
+                              std::round(bar->GetHeight() / 2.0f + kNameGap));
         bar->AddChild(nameText);
         m_names[side] = nameText;
         RegisterText(kNameText[side], nameText);

@@ -648,6 +648,7 @@ void CGameScreen::Init(IScreenData *data)
         return;
     }
     m_packet = *packet;
+    RequestMapSheet();
     SetLocalSide(m_packet.sideIndex);
     if (const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr)
         m_newPlayerAtStart = profile->m_levels.VornCore == 0 && profile->m_levels.Wins == 0;
@@ -971,9 +972,16 @@ void CGameScreen::DealCards()
 void CGameScreen::RequestAssets()
 {
     StartUsingAsset(CAssetBag::eAssetType_Texture, CGameHudScreen::kSheet);
-    // The boards' towers, shots and effects.
-    for (const char *sheet : {"towers", "InGame"})
+    // The boards' towers, shots, effects, props and Zorbs.
+    for (const char *sheet : {"towers", "InGame", "props", "zorbs"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
+}
+
+void CGameScreen::RequestMapSheet()
+{
+    // The sheet named after the map holds its boards and weather; a screen never initialised has no bag.
+    if (GetAssetBag() != nullptr && !m_packet.mapName.empty())
+        StartUsingAsset(CAssetBag::eAssetType_Texture, m_packet.mapName);
 }
 
 void CGameScreen::OpenHud()
@@ -1150,6 +1158,7 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
                              const std::array<std::array<float, 4>, 2> &boards, tSeedSource seeds)
 {
     m_packet = packet;
+    RequestMapSheet();
     SetLocalSide(localSide);
     for (std::int32_t side = 0; side < 2; ++side)
     {

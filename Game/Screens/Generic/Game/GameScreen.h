@@ -301,6 +301,8 @@ public:
     // controllers. Without, the bundles, models and controllers come from StartMatch.
     void Init(IScreenData *data) override;
     void RequestAssets() override;
+    // Asks for the sheet of the packet's map (its boards and weather).
+    void RequestMapSheet();
     // Where the match's first seeds come from until the host's seed arrives (a replay's recorded seeds); set
     // before Init. Unset, both devices draw them from the match's id.
     void SetSeedSource(tSeedSource seeds) { m_seedSource = std::move(seeds); }

@@ -506,7 +506,8 @@ void CTowerSelectionScreen::FillTowerStrip(CDynamicScroller *strip, bool skipWhe
         const std::string icon = TssString(icons, loadout[i].c_str());
         const std::uint64_t type =
             towers != nullptr ? towers->StringToFlag(FlagNames::kTowerTable_TowerType, loadout[i]) : 0;
-        SSpriteInfo *iconFrame = Frame(icon);
+        // An empty slot of the loadout ("none") has no icon to look up.
+        SSpriteInfo *iconFrame = icon.empty() ? nullptr : Frame(icon);
         auto *button = new CTowerSelectionButtons(type, nullptr, iconFrame, m_boxFrame, energy, loadout[i], icon,
                                                   m_font, false);
         if (tablet)

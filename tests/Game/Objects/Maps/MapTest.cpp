@@ -64,6 +64,14 @@ protected:
         return m_map.Load(name, false, board[0], board[1], board[2], board[3], rightSide, buildSendPath);
     }
 
+    // A track list of the test's own naming one track that has no level files.
+    void UseListedTrackWithoutFiles()
+    {
+        const std::string list = R"({"Tracks": [[0, "Dunes", "Dune Sea", 0, "desert", false]]})";
+        m_folder.Write("Assets/JSON/tracklist.json", std::vector<std::uint8_t>(list.begin(), list.end()));
+        UseRoot(m_folder.Path().string());
+    }
+
     // A level definition of a test's own beside a two-route graph.
     void LoadDefinition(const std::string &text, bool skipPresetTowers, bool buildSendPath)
     {
@@ -114,11 +122,15 @@ TEST_F(MapTest, AuthoredLevelsLoadForEveryAuthoredMapAndBothSides)
         std::uint32_t effects;
         const char *music;
         std::size_t presetTowers;
+        int sendNode;
+        std::uint32_t parts; // the board picture and the props
     };
     // One map object loads them in turn; its effect flags add up over loads, so the rainy map comes last.
-    const Case cases[] = {{"Meadow", {0}, {0}, 0, "meadow.mp3", 0},
-                          {"park", {0}, {0}, 0, "meadow.mp3", 0},
-                          {"Harbour", {0, 1}, {0, 1}, CMap::kRainfall, "harbour.mp3", 1}};
+    const Case cases[] = {{"Meadow", {0}, {0}, 0, "meadow.mp3", 0, 3, 4},
+                          {"park", {0}, {0}, 0, "meadow.mp3", 0, 3, 4},
+                          {"Canyon", {0}, {0}, 0, "canyon.mp3", 0, 2, 5},
+                          {"Lagoon", {0}, {0}, 0, "lagoon.mp3", 0, 2, 4},
+                          {"Harbour", {0, 1}, {0, 1}, CMap::kRainfall, "harbour.mp3", 1, 3, 4}};
     for (const Case &c : cases)
     {
         for (bool rightSide : {false, true})
@@ -144,14 +156,14 @@ TEST_F(MapTest, AuthoredLevelsLoadForEveryAuthoredMapAndBothSides)
             EXPECT_EQ(m_paths.GetSpawnNodes(), c.spawnNodes);
             ASSERT_NE(m_roundPath, nullptr);
             ASSERT_NE(m_sendPath, nullptr);
-            EXPECT_EQ(m_sendPath->GetNodes().front(), 3);
-            EXPECT_EQ(m_map.GetSendNode(), 3);
+            EXPECT_EQ(m_sendPath->GetNodes().front(), c.sendNode);
+            EXPECT_EQ(m_map.GetSendNode(), c.sendNode);
             EXPECT_FALSE(m_map.IsSendNodeInSpawnPattern());
             EXPECT_EQ(m_map.GetSpawnPatternValues(), c.pattern);
             EXPECT_EQ(m_map.GetEffects(), c.effects);
             EXPECT_EQ(m_map.GetMusic(), c.music);
             ASSERT_NE(m_map.GetProps().GetSprite(), nullptr);
-            EXPECT_EQ(m_map.GetProps().GetSprite()->GetPartCount(), 3u);
+            EXPECT_EQ(m_map.GetProps().GetSprite()->GetPartCount(), c.parts);
             EXPECT_FALSE(m_map.GetProps().GetRoundSteps().empty());
             EXPECT_EQ(m_map.GetProps().GetSprite()->GetPosition(), CVec2(rightSide ? 360.0f : 120.0f, 160.0f));
             // The spawn point lies on path cells: blocked for towers, open to path towers.
@@ -245,10 +257,10 @@ TEST_F(MapTest, BoardEdgesAreOpenOnTheLeftAndBottomOnly)
 
 TEST_F(MapTest, ADefinitionWithoutFileKeepsEveryDefault)
 {
+    UseListedTrackWithoutFiles();
     CLogCapture log;
-    // Canyon is a listed track without level files.
-    EXPECT_FALSE(Load("Canyon", false));
-    EXPECT_TRUE(log.Contains("Map mask Assets/JSON/LevelDefinitions/Canyon/Canyon_left.mask not loaded"));
+    EXPECT_FALSE(Load("Dunes", false));
+    EXPECT_TRUE(log.Contains("Map mask Assets/JSON/LevelDefinitions/Dunes/Dunes_left.mask not loaded"));
     EXPECT_EQ(m_map.GetMusic(), "main.mp3");
     EXPECT_EQ(m_map.GetSendNode(), -1);
     EXPECT_EQ(m_map.GetEffects(), 0u);
@@ -358,8 +370,9 @@ TEST_F(MapTest, AMapNameFromOutsideTheTrackListLoadsNothing)
 
 TEST_F(MapTest, AListedMapWithoutPathFilesFailsToLoad)
 {
+    UseListedTrackWithoutFiles();
     CLogCapture log;
-    EXPECT_FALSE(Load("Canyon", false));
+    EXPECT_FALSE(Load("Dunes", false));
     EXPECT_NE(log.Text().find("Graph contains no nodes"), std::string::npos);
 }
 

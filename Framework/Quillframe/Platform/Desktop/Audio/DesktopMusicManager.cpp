@@ -242,11 +242,14 @@ void CDesktopMusicManager::StreamTrack(STrack &track)
 
 void CDesktopMusicManager::PlayMusic(const std::string &name, bool loop)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     STrack *track = Find(name);
     if (track == nullptr)
     {
-        QX_PRINT("Music '%s' is not loaded", name.c_str());
+        const bool first = m_reportedMissing.insert(name).second;
+        lock.unlock();
+        if (first)
+            QX_PRINT("Music '%s' is not loaded", name.c_str());
         return;
     }
     if (!m_current.empty() && m_current != name)

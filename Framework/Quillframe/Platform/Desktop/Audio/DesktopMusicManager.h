@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -72,4 +73,6 @@ private:
     std::thread m_streamThread;
     std::map<std::string, std::unique_ptr<STrack>> m_tracks;
     std::string m_current;
+    // Tracks asked to play without being loaded: each is logged once, not at every retry.
+    std::set<std::string> m_reportedMissing;
 };

@@ -151,6 +151,24 @@ TEST_F(TextureManagerTest, MissesGetTheErrorPlaceholders)
     EXPECT_EQ(bare.GetSpriteInfoPtr("ui", "button"), nullptr);
 }
 
+// A miss asked for every frame is logged once per sheet and sprite; the placeholders it gets are marked as such,
+// the sheets' own frames are not.
+TEST_F(TextureManagerTest, EachMissIsLoggedOnceAndGetsAMarkedPlaceholder)
+{
+    ASSERT_TRUE(LoadSheets());
+    CLogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_TRUE(manager.GetSpriteInfoPtr("ui", "nope")->placeholder);
+        EXPECT_TRUE(manager.GetSpriteInfoPtr("ui", "other")->placeholder);
+        EXPECT_TRUE(manager.GetSpriteInfoPtr("nothing", "nope")->placeholder);
+    }
+    EXPECT_EQ(log.Count("No SSpriteInfo found by the name 'nope' in texture 'ui'."), 1u);
+    EXPECT_EQ(log.Count("No SSpriteInfo found by the name 'other' in texture 'ui'."), 1u);
+    EXPECT_EQ(log.Count("No texture found with name 'nothing' while searching for sprite 'nope'."), 1u);
+    EXPECT_FALSE(manager.GetSpriteInfoPtr("ui", "button")->placeholder);
+}
+
 TEST_F(TextureManagerTest, ReRegisteringKeepsPointersAndShowsTheNewDefinition)
 {
     ASSERT_TRUE(LoadSheets());

@@ -172,6 +172,25 @@ TEST_F(SpriteTest, HiddenSpriteDrawsNeitherItselfNorItsChildren)
     sprite.RemoveChild(&child);
 }
 
+// The missing-sprite placeholder is left out of a release build's picture (its children still drawn); a debug
+// build draws it, so that a test's picture shows what is missing.
+TEST_F(SpriteTest, APlaceholderFrameIsDrawnOnlyInADebugBuild)
+{
+    SSpriteInfo placeholder = MakeQuadFrame(16.0f, 16.0f, &sheet);
+    placeholder.placeholder = true;
+    CSprite sprite(&placeholder);
+    CSprite child(&frame);
+    sprite.AddChild(&child);
+    sprite.Render(true);
+    SCapturedFrame captured = FinishFrame();
+#ifdef NDEBUG
+    EXPECT_EQ(DrawnVertices<STexturedVertex>(captured).size(), 6u);
+#else
+    EXPECT_EQ(DrawnVertices<STexturedVertex>(captured).size(), 12u);
+#endif
+    sprite.RemoveChild(&child);
+}
+
 TEST_F(SpriteTest, BakedSpriteWithoutParentDrawsItsVerticesUntransformed)
 {
     CSprite sprite(&frame, true, 100.0f, 10.0f);

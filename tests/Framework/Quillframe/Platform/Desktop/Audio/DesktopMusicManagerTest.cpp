@@ -4,6 +4,7 @@
 #include "Platform/Desktop/DesktopFileIO.h"
 
 #include "AudioTestSupport.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +160,23 @@ TEST_F(DesktopMusicManagerTest, MutedOrMissingMusicNeverFails)
     music.StopMusic("main");
     EXPECT_FALSE(music.IsPlaying());
     EXPECT_FALSE(music.IsOtherAudioPlaying());
+}
+
+// A level's ".mp3" name plays the shipped Ogg track of that base name; a track that is not there is logged once,
+// however often a frame asks for it again.
+TEST_F(DesktopMusicManagerTest, AnMp3NamePlaysItsOggTrackAndAMissingTrackIsLoggedOnce)
+{
+    CAudioDevice::SetLoopbackFrequency(1);
+    CDesktopFileIO fileIO("qftest", QF_SOURCE_DIR);
+    CDesktopMusicManager music(&fileIO);
+    music.Init();
+    for (const char *level : {"meadow.mp3", "harbour.mp3", "canyon.mp3", "lagoon.mp3"})
+    {
+        music.LoadMusic(level, level);
+        EXPECT_TRUE(music.IsTrackLoaded(level)) << level;
+    }
+    CLogCapture log;
+    for (int frame = 0; frame < 5; ++frame)
+        music.PlayMusic("absent.mp3", true);
+    EXPECT_EQ(log.Count("Music 'absent.mp3' is not loaded"), 1u);
 }
