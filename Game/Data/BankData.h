@@ -65,9 +65,9 @@ public:
         // Granted (once) when the server confirms this change; 0: nothing.
         std::int32_t grant = 0;
         // The id the server applies this change under once ("change_id"); kept with it in the pending file.
-        std::string changeId;
+        std::string changeId {};
         // A global change once sent: the id of the request it travelled in, which a resend repeats whole.
-        std::string batchId;
+        std::string batchId {};
     };
     // A grant whose change the server confirmed, kept (in the pending file too) until the game delivers it.
     struct SGrant
@@ -80,7 +80,7 @@ public:
         std::int32_t amount = 0;
         // The change id of the confirmed change: the receiver records it with the credit, so a grant delivered
         // again after a restart is credited once.
-        std::string changeId;
+        std::string changeId {};
     };
 
     using tClock = std::function<std::chrono::steady_clock::time_point()>;
