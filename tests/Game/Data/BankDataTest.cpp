@@ -7,9 +7,9 @@
 #include "Platform/Shared/Core.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolderFileIO.h"
-#include "Support/WebAPI/LoopbackBank.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+#include "servers/WebAPI/LoopbackBank.h"
 
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
 

@@ -1,0 +1,135 @@
+// The local servers the game meets on one machine (CLocalServers): the web API on 127.0.0.1 over TLS with every
+// service the game calls, and the relay in match-room mode, each on a port of the system's choice. Accounts,
+// sessions, storage, bank balances and device logins are kept in the database (default: the user's data
+// folder), so a restart finds them again. Writes the environment file the game reads, prints "ready <file>"
+// and runs until SIGINT or SIGTERM, then removes the file.
+//
+//   zg_loopback_servers --env-file PATH [--database FILE]   (--database "": nothing kept on disk)
+#include "servers/LocalServers.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace
+{
+std::string RandomText(const char *alphabet, size_t length)
+{
+    std::random_device device;
+    std::uniform_int_distribution<size_t> pick(0, std::strlen(alphabet) - 1);
+    std::string text;
+    for (size_t i = 0; i < length; ++i)
+        text += alphabet[pick(device)];
+    return text;
+}
+
+uint64_t NowMS()
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+}
+
+// The servers' database in the user's data folder ($XDG_DATA_HOME, else ~/.local/share), "" when neither is set.
+std::string DefaultDatabasePath()
+{
+    const char *data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/')
+        return std::string(data) + "/zorbstdvorn-servers/servers.sqlite";
+    const char *home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.local/share/zorbstdvorn-servers/servers.sqlite";
+    return "";
+}
+
+// Writes the file readable by the user only, through a temporary name, so a reader never sees half of it.
+bool WriteEnvironmentFile(const std::string &path, const std::string &text)
+{
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
+                   ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+}
+
+int main(int argc, char **argv)
+{
+    std::string envFile;
+    std::string database = DefaultDatabasePath();
+    bool usage = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--env-file") == 0 && i + 1 < argc)
+            envFile = argv[++i];
+        else if (std::strcmp(argv[i], "--database") == 0 && i + 1 < argc)
+            database = argv[++i];
+        else
+            usage = true;
+    }
+    if (usage || envFile.empty())
+    {
+        std::fprintf(stderr, "usage: %s --env-file PATH [--database FILE]\n", argv[0]);
+        return 2;
+    }
+
+    // The signals are waited for on this thread only: blocked before any server thread starts.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    // Made for this run; written only to the user's environment file, never printed.
+    SLocalServersOptions options;
+    options.secret = RandomText("0123456789ABCDEF", 16);
+    options.salt = RandomText("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 22);
+    options.databasePath = database;
+    CLocalServers servers(options);
+    if (!servers.IsReady())
+    {
+        std::fprintf(stderr, "zg_loopback_servers: %s\n", servers.GetError().c_str());
+        return 1;
+    }
+    std::printf("database %s\n", database.empty() ? "(none: state kept in memory)" : database.c_str());
+    const std::string env =
+        servers.GetEnvironment() + "QF_LOOPBACK_SERVERS_PID=" + std::to_string(::getpid()) + "\n";
+    if (!WriteEnvironmentFile(envFile, env))
+    {
+        std::fprintf(stderr, "zg_loopback_servers: cannot write the environment file %s: %s\n", envFile.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    std::printf("ready %s\n", envFile.c_str());
+    std::fflush(stdout);
+
+    // The matchmaker's clock follows the wall clock until a stop signal.
+    const timespec tick {0, 100 * 1000 * 1000};
+    int signal = -1;
+    while (signal < 0)
+    {
+        signal = sigtimedwait(&stopSignals, nullptr, &tick);
+        servers.Tick(NowMS());
+    }
+    ::unlink(envFile.c_str());
+    std::printf("stopped on signal %d\n", signal);
+    std::fflush(stdout);
+    return 0;
+}
