@@ -11,6 +11,7 @@
 #include "Game/Objects/Weapons/ManualWeaponManager.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Support/MatchSide.h"
 #include "Support/RelayPair.h"
