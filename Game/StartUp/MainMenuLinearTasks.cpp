@@ -39,6 +39,7 @@
 #include "Networking/QXAPI/QXModules.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Networking/QXAPI/QXSession.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Shared/AdManager.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/Core.h"
@@ -196,9 +197,19 @@ SkuDownloaded::SkuDownloaded(CGameSystemPointers *pointers)
 {
 }
 
+namespace
+{
+// No storage host is set for any environment: nothing to download the settings from.
+bool NoServerSet()
+{
+    const auto &hosts = QXEndpoints::GetSettings().storageURL;
+    return std::all_of(hosts.begin(), hosts.end(), [](const std::string &url) { return url.empty(); });
+}
+} // namespace
+
 void SkuDownloaded::Start()
 {
-    if (QXEndpoints::GetStorageBaseURL(QXSession::Instance()->GetEnvironment()).empty())
+    if (NoServerSet())
         return;
     SendStartUpStatus(m_appPointers != nullptr ? m_appPointers->m_pEventManager : nullptr,
                       "Downloading Vital Data...");
@@ -219,7 +230,7 @@ bool SkuDownloaded::Update()
         return false;
     }
     // Without a server to download from the game stays offline: one message, and Back still asks to quit.
-    if (QXEndpoints::GetStorageBaseURL(QXSession::Instance()->GetEnvironment()).empty())
+    if (NoServerSet())
     {
         if (!m_offline)
         {

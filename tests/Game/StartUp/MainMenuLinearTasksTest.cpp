@@ -12,6 +12,8 @@
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Platform/Shared/GameTime.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Networking/QXAPI/QXEndpoints.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
 
 #include <gtest/gtest.h>
 
@@ -350,9 +352,22 @@ TEST(ValidGameVersion, TheUpdatePageMustBeHttpsOnAnAllowedHost)
     SetStorePageAddress("");
 }
 
+// A server set for every environment while this lives.
+struct SServerSet
+{
+    SServerSet()
+    {
+        SQXWebAPISettings settings;
+        settings.storageURL.fill("https://127.0.0.1:9/docs");
+        QXEndpoints::SetSettings(settings);
+    }
+    ~SServerSet() { QXEndpoints::SetSettings(SQXWebAPISettings()); }
+};
+
 TEST(SkuDownloaded, ConnectivityChangesShowTheirTextOncePerChange)
 {
     CTaskRun run;
+    SServerSet server;
     run.game.Game().SetConnectivity(0);
     vital_tasks::SkuDownloaded task(run.game.Pointers());
     task.Start();
@@ -366,6 +381,18 @@ TEST(SkuDownloaded, ConnectivityChangesShowTheirTextOncePerChange)
     EXPECT_FALSE(task.Update());
     EXPECT_EQ(run.texts, std::vector<std::string>({"Downloading Vital Data...", "Internet Connection Required",
                                                    "Downloading Vital Data...", "Internet Connection Required"}));
+}
+
+TEST(SkuDownloaded, WithNoServerSetItSaysOnceThatTheGameIsOffline)
+{
+    CTaskRun run;
+    QXEndpoints::SetSettings(SQXWebAPISettings());
+    run.game.Game().SetConnectivity(2);
+    vital_tasks::SkuDownloaded task(run.game.Pointers());
+    task.Start();
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(task.Update());
+    EXPECT_EQ(run.texts, std::vector<std::string>({vital_tasks::SkuDownloaded::kOfflineText}));
 }
 
 TEST(UpdateDoNotTrack, TheAccountsAgeGoesToTheProfileAndTheAnalytics)

@@ -14,6 +14,7 @@ import ssl
 import stat
 import subprocess
 import sys
+import shutil
 import tempfile
 import threading
 import time
@@ -99,8 +100,11 @@ class Client:
 
 class Servers:
     def __init__(self, script, binary):
+        # The servers' database goes to a folder of the test's, not the user's data folder.
+        self.data = tempfile.mkdtemp(prefix="zg-servers-data.")
+        environment = dict(os.environ, XDG_DATA_HOME=self.data)
         started = subprocess.run(["bash", script, "start", "--binary", binary], capture_output=True, text=True,
-                                 timeout=90)
+                                 timeout=90, env=environment)
         check(started.returncode == 0, f"the script failed: {started.stderr}")
         values = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
         self.printed = started.stdout
@@ -135,6 +139,7 @@ class Servers:
     def stop(self):
         # Also when the servers ended already: the script removes their folder.
         subprocess.run(["bash", self.script, "stop", str(self.pid), self.env_file], timeout=30)
+        shutil.rmtree(self.data, ignore_errors=True)
 
 
 def ports_of(servers):
