@@ -75,23 +75,43 @@ bool IsSignedInState(int state)
            state == QXSessionStateSwitchedNewUser;
 }
 
-// The guest save at the root copied into the user's folder through "Temp" and a rename; the root's file,
-// "Temp" and "Old" copies go only once the copy is in place.
+// The guest save at the root copied into the user's folder through "Temp" and a rename: the first of the root's
+// file and its "Old" copy that reads as a profile, and only once the copy reads back the same do the root's files
+// go. A guest save that does not read is left where it is.
 bool MoveGuestSave(CPlayerProfileV1 &profile, CBaseFileIO &fileIO)
 {
     CFilePolicy &documents = fileIO.m_documentPolicy;
     const std::string name = profile.GetFileName();
     const std::string destination = profile.GetFilePath();
+    const auto readWhole = [&fileIO, &documents](const std::string &path, std::string &bytes)
+    {
+        std::unique_ptr<IFile, SFileCloser> file(fileIO.OpenFile(path, documents, Read));
+        return file && file->ReadStringWithResult(bytes).code == 0;
+    };
     std::string bytes;
-    std::unique_ptr<IFile, SFileCloser> file(fileIO.OpenFile(name, documents, Read));
-    const bool read = file && file->ReadStringWithResult(bytes).code == 0;
-    file.reset();
+    std::string source;
+    std::string reason = "the guest save cannot be read";
+    for (const char *prefix : {"", "Old"})
+    {
+        std::string candidate;
+        if (readWhole(prefix + name, candidate) && profile.IsReadableProfileFile(candidate, reason))
+        {
+            bytes = std::move(candidate);
+            source = prefix + name;
+            break;
+        }
+    }
     SFileIOResult copied;
-    if (read)
+    copied.message = reason;
+    if (!source.empty())
         copied = ReplaceFileContent(fileIO, destination, profile.GetFilePath("", "Temp"), documents, bytes);
-    else
-        copied.message = "the guest save cannot be read";
-    if (!read || copied.code != 0)
+    std::string written;
+    if (copied.code == 0 && !source.empty() && (!readWhole(destination, written) || written != bytes))
+    {
+        copied.code = -1;
+        copied.message = "the copy in the account folder does not read back the same";
+    }
+    if (source.empty() || copied.code != 0)
     {
         QX_PRINT("The guest save was not copied into the account folder: %s", copied.message.c_str());
         LogCopyFailed("LoginCallback", "Error copying new user's save to the account folder", name, destination);
@@ -99,6 +119,7 @@ bool MoveGuestSave(CPlayerProfileV1 &profile, CBaseFileIO &fileIO)
     }
     for (const char *prefix : {"", "Temp", "Old"})
         fileIO.FileDelete(prefix + name, documents);
+    fileIO.SyncFolderOf(name, documents);
     return true;
 }
 

@@ -195,15 +195,17 @@ bool CPurchaseQueue::HasProduct(const std::string &productId) const
 CPurchaseQueue::eQueued CPurchaseQueue::Queue(SQueuedProductInfo element, bool consumable,
                                               const CPlayerProfileV1 *profile)
 {
+    if (element.transactionId.empty())
+    {
+        QX_PRINT("Payment for %s refused: the store gave it no transaction id", element.productId.c_str());
+        return eQueued::Refused;
+    }
     if (HasTransaction(element.transactionId) ||
         (profile != nullptr && !element.transactionId.empty() &&
          profile->IsPurchaseTransactionGranted(element.transactionId)))
         return eQueued::AlreadyHeld;
     if (!consumable && HasProduct(element.productId))
         return eQueued::DuplicateProduct;
-    if (element.transactionId.empty())
-        element.transactionId = StringHelper::Format("local-store-%llu",
-                                                     static_cast<unsigned long long>(++m_localIdCounter));
     return Append(std::move(element)) ? eQueued::Queued : eQueued::QueuedInMemory;
 }
 

@@ -60,6 +60,7 @@ public:
         QueuedInMemory,    // appended; the write failed and is retried by Flush
         AlreadyHeld,       // this payment is queued or was granted before: nothing changed
         DuplicateProduct,  // a non-consumable already waiting: not queued twice
+        Refused,           // a payment without a transaction id: a second delivery could not be told apart
     };
     // The store may forget the payment once the result is not QueuedInMemory and nothing is pending.
     eQueued Queue(SQueuedProductInfo element, bool consumable, const CPlayerProfileV1 *profile);

@@ -48,6 +48,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Input/Input.h"
@@ -114,6 +116,9 @@ constexpr int kStagingEnvironment = 2;
 constexpr float kSplashPriority = -1.0f;
 constexpr float kTransitionPriority = -20.0f;
 constexpr const char *kSplashPicture = "zuvo_splash";
+// The player profile's save file, and the name programs before it saved the profile under.
+constexpr const char *kProfileFileName = "Profile.save";
+constexpr const char *kLegacyProfileFileName = "TestProfile";
 constexpr const char *kGameFont = "verodizu_20_black_stroke";
 // What the desktop reports for the hardware model and the operating system.
 constexpr const char *kDeviceModel = "desktop";
@@ -320,6 +325,12 @@ bool CZorbsXR9Game::LoadContent()
     LoadSaturationShader();
     CreateGameSystems();
 
+    // The sound switches the player set last time, before the splash hands them to the sound managers.
+    if (LocalSettings stored; LoadLocalSettings(m_pFileIO, stored))
+    {
+        m_bMusicOn = stored.Music;
+        m_bSoundEffectsOn = stored.SFX;
+    }
     // A start-up draw of the application's own, never the process-wide rand the simulation must not share.
     std::minstd_rand analyticsDraw(std::random_device {}());
     const std::int32_t sample =
@@ -437,6 +448,8 @@ void CZorbsXR9Game::CreateGameSystems()
         m_giftingManager.get(), new CPremiumItemsManager(), new CDisconnectTracker(), new CDisconnectHelper(),
         new CChatSystemManager(), new Replays::CReplayManager(), new CTournamentSearch());
     m_pSystemPointers = bundle;
+    bundle->m_pProfile->SetFileName(kProfileFileName);
+    bundle->m_pProfile->SetLegacyFileName(kLegacyProfileFileName);
     // Filled from the local folders below, then by the server settings.
     // The factories' name tables give each card section its type; without them every tower, Zorb and power
     // part read as type 0 and no card could be played.
@@ -848,12 +861,50 @@ void CZorbsXR9Game::PollSKUSettings(float frameTime)
 void CZorbsXR9Game::PumpProfileSave(double elapsedSeconds)
 {
     m_profileSavePumpSeconds += elapsedSeconds;
-    if (m_profileSavePumpSeconds < 1.0)
+    if (m_profileSavePumpSeconds >= m_profileSaveRetrySeconds)
+    {
+        m_profileSavePumpSeconds = 0.0;
+        CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+        if (profile != nullptr && m_pFileIO != nullptr && profile->IsValid() && profile->IsSavingEnabled())
+            profile->SaveIfDirty(m_pFileIO, nullptr);
+        NoteSaveOutcome(profile != nullptr && profile->HasLastWriteFailed());
+    }
+    ShowSaveFailureAlert();
+}
+
+void CZorbsXR9Game::NoteSaveOutcome(bool failed)
+{
+    if (!failed)
+    {
+        m_profileSaveRetrySeconds = kFirstSaveRetrySeconds;
         return;
-    m_profileSavePumpSeconds = 0.0;
-    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
-    if (profile != nullptr && m_pFileIO != nullptr && profile->IsValid() && profile->IsSavingEnabled())
-        profile->SaveIfDirty(m_pFileIO, nullptr);
+    }
+    // A folder that cannot be written is tried again ever more rarely; the game goes on meanwhile.
+    m_profileSaveRetrySeconds = std::min(m_profileSaveRetrySeconds * 2.0, kMaxSaveRetrySeconds);
+    if (m_bSaveFailureTold)
+        return;
+    m_bSaveFailureTold = true;
+    m_bSaveFailureAlertDue = true;
+    QX_PRINT("The game's data cannot be saved in %s: the player is told once, and saving is retried",
+             GetDataFolder().c_str());
+}
+
+std::string CZorbsXR9Game::GetDataFolder() const
+{
+    return m_pFileIO != nullptr ? m_pFileIO->GetRootPath(Document) : std::string();
+}
+
+void CZorbsXR9Game::ShowSaveFailureAlert()
+{
+    // The menu opens the alert: it waits for one.
+    if (!m_bSaveFailureAlertDue || m_pEventManager == nullptr || m_pScreenManager == nullptr ||
+        m_pScreenManager->FindChildScreen("MainMenuScreen") == nullptr)
+        return;
+    m_bSaveFailureAlertDue = false;
+    m_pEventManager->SendEvent(new COpenMenuPopupEvent(
+        CAlertScreen::kName, kSaveFailureAlertDepth,
+        new SAlertScreenData(nullptr, kSaveFailureTitle, std::string(kSaveFailureMessage) + GetDataFolder()), false,
+        true));
 }
 
 void CZorbsXR9Game::HandleSKUSettingsAvailable(QXSKUSettingsAvailableEvent *)

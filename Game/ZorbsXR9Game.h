@@ -99,6 +99,15 @@ public:
     // Once a second of frame time: saves the local profile when it is dirty, valid and saving is enabled, so a
     // save the once-a-second limit held back is retried.
     void PumpProfileSave(double elapsedSeconds);
+    // The save pump's interval: a second, doubling after each failed write up to the maximum.
+    static constexpr double kFirstSaveRetrySeconds = 1.0;
+    static constexpr double kMaxSaveRetrySeconds = 64.0;
+    double GetProfileSaveRetrySeconds() const { return m_profileSaveRetrySeconds; }
+    // The folder the game's data is saved in (the Document storage).
+    std::string GetDataFolder() const;
+    static constexpr const char *kSaveFailureTitle = "CANNOT SAVE";
+    static constexpr const char *kSaveFailureMessage =
+        "Your progress cannot be saved: this folder cannot be written. The game goes on and keeps trying.\n";
 
     // The data-archive check (the values kept from LoadContent).
     std::string ComputeDataArchiveDigest();
@@ -222,6 +231,12 @@ public:
     void OnRestoreFailed(const std::string &text) override;
     // Grants the queue's purchases of this device and account; called by the menus that wait for purchases.
     void ProcessPurchaseQueue();
+    // The profile's record of a credited offerwall grant: this prefix and the grant's change id.
+    static constexpr const char *kOfferwallGrantPrefix = "offerwall-";
+    // Tests stop the process at a named step of an offerwall grant: "OfferwallCredited" once the medallions are
+    // in the profile, "OfferwallSaved" once the profile holding them is saved, "OfferwallCompleted" once the
+    // bank's pending file no longer holds the grant.
+    void SetOfferwallStepHook(std::function<void(const char *)> hook) { m_offerwallStepHook = std::move(hook); }
     // The store screen's restore button sets it; a failed restore and the end of a replay clear it.
     void SetRestoringPurchases(bool restoring) { m_bRestoringPurchases = restoring; }
     bool IsRestoringPurchases() const { return m_bRestoringPurchases; }
@@ -342,10 +357,15 @@ private:
     std::string m_sCurrentScreenName = "menu";
     bool m_bUserBankReady = false;
     bool m_bAdBankReady = false;
-    // An offerwall grant is queued as CAdRewardEvent and not yet delivered.
-    bool m_bOfferwallGrantQueued = false;
-    // Queues the oldest confirmed offerwall grant of the device's bank (one at a time).
+    // Credits the oldest confirmed offerwall grant of the device's bank to the profile, saves it, then completes
+    // the grant (one at a time).
     void DeliverOfferwallGrants();
+    void OfferwallStep(const char *name) const
+    {
+        if (m_offerwallStepHook)
+            m_offerwallStepHook(name);
+    }
+    std::function<void(const char *)> m_offerwallStepHook;
     std::unique_ptr<QXModuleUser> m_userModule;
     struct SQueuedNotification
     {
@@ -395,6 +415,13 @@ private:
     std::deque<SHeldAnalytics> m_heldAnalytics;
     std::uint64_t m_uDroppedAnalytics = 0;
     double m_profileSavePumpSeconds = 0.0;
+    double m_profileSaveRetrySeconds = kFirstSaveRetrySeconds;
+    // The player is told once per run that saving fails; the alert waits for the main menu.
+    bool m_bSaveFailureTold = false;
+    bool m_bSaveFailureAlertDue = false;
+    static constexpr int kSaveFailureAlertDepth = -10;
+    void NoteSaveOutcome(bool failed);
+    void ShowSaveFailureAlert();
     std::unique_ptr<LoginHelper> m_loginHelper;
     // The account services the game registers with the application's registry.
     std::unique_ptr<CGameCenterAccountService> m_gameCenterAccount;

@@ -206,25 +206,42 @@ void CZorbsXR9Game::HandleBankDataAvailable(CBankDataAvailable *event)
 void CZorbsXR9Game::DeliverOfferwallGrants()
 {
     CBankData *deviceBank = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBankData[1] : nullptr;
-    if (deviceBank == nullptr || m_pEventManager == nullptr || m_bOfferwallGrantQueued ||
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (deviceBank == nullptr || profile == nullptr || m_pFileIO == nullptr || !profile->IsLoaded() ||
         deviceBank->GetConfirmedGrants().empty())
         return;
-    const CBankData::SGrant &grant = deviceBank->GetConfirmedGrants().front();
-    m_pEventManager->QueueEvent(new CAdRewardEvent("offers", grant.currency, grant.amount));
-    m_bOfferwallGrantQueued = true;
+    const CBankData::SGrant grant = deviceBank->GetConfirmedGrants().front();
+    // The grant's change id, recorded with the credit in one profile save: a grant the bank hands out again
+    // after a kill before CompleteGrant is credited once.
+    const std::string record = std::string(kOfferwallGrantPrefix) + grant.changeId;
+    if (!profile->IsPurchaseTransactionGranted(record))
+    {
+        if (grant.currency == "medallions")
+            profile->AddMedallions(static_cast<std::uint64_t>(grant.amount), "Offerwall", false);
+        else
+            QX_PRINT("Offerwall grant of an unknown currency '%s' recorded without a credit", grant.currency.c_str());
+        profile->RecordGrantedPurchaseTransaction(record);
+        profile->MarkDirty();
+        OfferwallStep("OfferwallCredited");
+        profile->RequestUpload(CPlayerProfileV1::kUploadNow);
+        profile->Save(m_pFileIO, nullptr);
+    }
+    // Completed only once the profile holding the credit is on disk; the once-a-second save retries it.
+    if (profile->IsDirty())
+        return;
+    OfferwallStep("OfferwallSaved");
+    deviceBank->CompleteGrant();
+    OfferwallStep("OfferwallCompleted");
+    if (m_pEventManager != nullptr)
+    {
+        m_pEventManager->QueueEvent(new CAdRewardEvent("offers", grant.currency, grant.amount));
+        m_pEventManager->SendEvent(new CMedallionsUpdated(profile->m_levels.Medallions));
+    }
 }
 
-void CZorbsXR9Game::HandleAdReward(CAdRewardEvent *event)
+void CZorbsXR9Game::HandleAdReward(CAdRewardEvent *)
 {
-    // The game's own offerwall grant has been delivered: it is done, also for the next start.
-    CBankData *deviceBank = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBankData[1] : nullptr;
-    if (event == nullptr || !m_bOfferwallGrantQueued || deviceBank == nullptr || event->m_rewardType != "offers" ||
-        deviceBank->GetConfirmedGrants().empty() ||
-        event->m_placement != deviceBank->GetConfirmedGrants().front().currency ||
-        event->m_amount != deviceBank->GetConfirmedGrants().front().amount)
-        return;
-    m_bOfferwallGrantQueued = false;
-    deviceBank->CompleteGrant();
+    // Rewards are credited by what grants them (the offerwall's above, an advert's by its popup).
 }
 
 std::uint64_t CZorbsXR9Game::RechargeEnergy(CPlayerProfileV1 &profile, std::int64_t nowSeconds)

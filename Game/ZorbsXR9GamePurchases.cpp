@@ -230,6 +230,11 @@ void CZorbsXR9Game::OnProductPurchased(const std::string &productId, const std::
     {
     case CPurchaseQueue::eQueued::AlreadyHeld:
         break;
+    case CPurchaseQueue::eQueued::Refused:
+        // Left unfinished at the store: nothing is granted that a re-delivery could grant again.
+        if (profile != nullptr)
+            profile->AddCompletedPurchase(productId, false, "payment without a transaction id");
+        return;
     case CPurchaseQueue::eQueued::DuplicateProduct:
         if (profile != nullptr)
             profile->AddCompletedPurchase(

@@ -46,6 +46,32 @@ json_spirit::mObject BankRecord(const std::string &holder, const std::string &wa
     return record;
 }
 
+// A change to send; its ids are given when it joins the pending list.
+CBankData::SUpdate MakeChange(const std::string &holder, const std::string &wallet, const std::string &currency,
+                              std::int32_t amount, bool global, std::int32_t grant = 0)
+{
+    CBankData::SUpdate update;
+    update.holder = holder;
+    update.wallet = wallet;
+    update.currency = currency;
+    update.amount = amount;
+    update.global = global;
+    update.grant = grant;
+    return update;
+}
+
+// An optional change id: true (out untouched) when absent, false when present but not a valid one.
+bool BankChangeId(const json_spirit::mObject &object, const char *key, std::string &out)
+{
+    const auto found = object.find(key);
+    if (found == object.end())
+        return true;
+    if (found->second.type() != json_spirit::str_type || !CBankData::IsValidChangeId(found->second.get_str()))
+        return false;
+    out = found->second.get_str();
+    return true;
+}
+
 // An optional 32-bit amount: true (out untouched) when absent, false when present but not one.
 bool BankAmount(const json_spirit::mObject &object, const char *key, std::int32_t &out)
 {
@@ -63,8 +89,27 @@ bool BankAmount(const json_spirit::mObject &object, const char *key, std::int32_
 
 CBankData::CBankData(bool keyByAdvertisingIdentifier)
     : m_keyByAdvertisingIdentifier(keyByAdvertisingIdentifier), m_clock([] { return std::chrono::steady_clock::now(); }),
-      m_self(std::make_shared<CBankData *>(this))
+      m_changeIds(std::random_device {}()), m_self(std::make_shared<CBankData *>(this))
 {
+}
+
+bool CBankData::IsValidChangeId(const std::string &id)
+{
+    return !id.empty() && id.size() <= kMaxChangeIdLength &&
+           std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c == '-'; });
+}
+
+std::string CBankData::NewChangeId()
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string id;
+    for (int part = 0; part < 2; ++part)
+    {
+        std::uint64_t bits = m_changeIds();
+        for (int digit = 0; digit < 16; ++digit, bits >>= 4)
+            id.push_back(kDigits[bits & 0xF]);
+    }
+    return id;
 }
 
 CBankData::~CBankData() = default;
@@ -140,7 +185,7 @@ void CBankData::AddCurrency(const std::string &holder, const std::string &wallet
             value->second = BankSum(value->second, amount);
     }
     if (queue)
-        Enqueue({holder, wallet, currency, amount, false});
+        Enqueue(MakeChange(holder, wallet, currency, amount, false));
 }
 
 void CBankData::SetCurrency(const std::string &holder, const std::string &wallet, const std::string &currency,
@@ -165,7 +210,7 @@ void CBankData::SetCurrency(const std::string &holder, const std::string &wallet
     {
         const auto clamped = static_cast<std::int32_t>(std::clamp<std::int64_t>(
             change, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-        Enqueue({holder, wallet, currency, clamped, false});
+        Enqueue(MakeChange(holder, wallet, currency, clamped, false));
     }
 }
 
@@ -174,7 +219,7 @@ void CBankData::AddCurrencyWithGrant(const std::string &wallet, const std::strin
 {
     const std::string holder = GetAccountHolder();
     AddCurrency(holder, wallet, currency, amount, false);
-    Enqueue({holder, wallet, currency, amount, false, grant});
+    Enqueue(MakeChange(holder, wallet, currency, amount, false, grant));
 }
 
 bool CBankData::HasGrantInProgress(const std::string &wallet) const
@@ -235,7 +280,7 @@ void CBankData::AddToGlobal(const std::string &counter, std::int32_t amount)
         m_globalTallies[counter] = amount;
     else
         tally->second = BankSum(tally->second, amount);
-    Enqueue({"", "", counter, amount, true});
+    Enqueue(MakeChange("", "", counter, amount, true));
 }
 
 std::int32_t CBankData::GetGlobalTally(const std::string &counter) const
@@ -246,18 +291,37 @@ std::int32_t CBankData::GetGlobalTally(const std::string &counter) const
 
 void CBankData::Enqueue(SUpdate update)
 {
+    if (update.changeId.empty())
+        update.changeId = NewChangeId();
     m_pending.push_back(std::move(update));
-    // The one in flight is the oldest: it is never the one dropped.
-    while (m_pending.size() > kMaxPendingUpdates)
-    {
-        m_pending.erase(m_pending.begin() + (m_updateInFlight ? 1 : 0));
-        if (m_droppedUpdates++ == 0)
-            QX_PRINT("Bank changes pending exceed %zu: dropping the oldest", kMaxPendingUpdates);
-    }
+    TrimPending();
     if (m_batchDepth > 0)
         return;
     SavePending();
     Flush();
+}
+
+void CBankData::TrimPending()
+{
+    // Never dropped: a change that carries a grant (the player's reward rides on it), one already sent (the
+    // server may have applied it) and the one in flight.
+    const auto droppable = [this](std::size_t index)
+    {
+        const SUpdate &update = m_pending[index];
+        return update.grant == 0 && update.batchId.empty() && !(index == 0 && m_updateInFlight);
+    };
+    std::size_t index = 0;
+    while (m_pending.size() > kMaxPendingUpdates && index < m_pending.size())
+    {
+        if (!droppable(index))
+        {
+            ++index;
+            continue;
+        }
+        m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(index));
+        if (m_droppedUpdates++ == 0)
+            QX_PRINT("Bank changes pending exceed %zu: dropping the oldest without a grant", kMaxPendingUpdates);
+    }
 }
 
 CBankData::CChangeBatch::~CChangeBatch()
@@ -284,10 +348,23 @@ void CBankData::Flush()
     const std::weak_ptr<CBankData *> self = m_self;
     if (m_pending.front().global)
     {
+        // A batch sent before goes again exactly as it was, under its id; otherwise every global change not
+        // sent yet joins a new batch, recorded in the pending file before the request leaves.
+        std::string batchId = m_pending.front().batchId;
+        if (batchId.empty())
+        {
+            batchId = m_pending.front().changeId;
+            for (SUpdate &update : m_pending)
+            {
+                if (update.global && update.batchId.empty())
+                    update.batchId = batchId;
+            }
+            SavePending();
+        }
         json_spirit::mObject currencies;
         for (const SUpdate &update : m_pending)
         {
-            if (!update.global)
+            if (!update.global || update.batchId != batchId)
                 continue;
             m_batch.push_back(update);
             // Several records of one counter travel as one member holding their sum.
@@ -300,6 +377,7 @@ void CBankData::Flush()
         m_updateInFlight = true;
         QXMessageBankGlobalUpdate request;
         request.currencies = std::move(currencies);
+        request.changeId = batchId;
         module->GlobalUpdate(request, [self, batch = m_batch](const QXError *error, QXResponseBankGlobalUpdate) {
             if (const auto bank = self.lock())
                 (*bank)->OnGlobalUpdateAnswer(error, batch);
@@ -313,6 +391,7 @@ void CBankData::Flush()
     QXMessageBankUpdate request;
     request.accountHolder = oldest.holder;
     request.wallets[oldest.wallet] = currency;
+    request.changeId = oldest.changeId;
     m_updateInFlight = true;
     module->Update(request, [self](const QXError *error, QXResponseBankUpdate) {
         if (const auto bank = self.lock())
@@ -357,7 +436,7 @@ void CBankData::OnUpdateAnswer(const QXError *error)
         {
             // The confirmed change becomes its grant in the same write of the file.
             if (found->grant != 0)
-                m_grants.push_back({found->holder, found->wallet, found->currency, found->grant});
+                m_grants.push_back({found->holder, found->wallet, found->currency, found->grant, found->changeId});
             m_pending.erase(found);
         }
     }
@@ -468,6 +547,9 @@ void CBankData::SavePending()
         record["global"] = update.global;
         if (update.grant != 0)
             record["grant"] = static_cast<std::int64_t>(update.grant);
+        record["change_id"] = update.changeId;
+        if (!update.batchId.empty())
+            record["batch"] = update.batchId;
         records.emplace_back(std::move(record));
     }
     json_spirit::mObject document;
@@ -476,7 +558,11 @@ void CBankData::SavePending()
     {
         json_spirit::mArray grants;
         for (const SGrant &grant : m_grants)
-            grants.emplace_back(BankRecord(grant.holder, grant.wallet, grant.currency, grant.amount));
+        {
+            json_spirit::mObject record = BankRecord(grant.holder, grant.wallet, grant.currency, grant.amount);
+            record["change_id"] = grant.changeId;
+            grants.emplace_back(std::move(record));
+        }
         document["grants"] = std::move(grants);
     }
     const std::string text = json_spirit::write(json_spirit::mValue(document));
@@ -506,6 +592,7 @@ void CBankData::LoadPending()
         return;
     }
     std::size_t skipped = 0;
+    bool idsGiven = false;
     for (const json_spirit::mValue &entry : records->second.get_array())
     {
         SUpdate update;
@@ -524,10 +611,18 @@ void CBankData::LoadPending()
         }
         update.amount = static_cast<std::int32_t>(amount->second.get_int64());
         update.global = global->second.get_bool();
-        if (!BankAmount(*record, "grant", update.grant))
+        if (!BankAmount(*record, "grant", update.grant) || !BankChangeId(*record, "batch", update.batchId))
         {
             ++skipped;
             continue;
+        }
+        if (!BankChangeId(*record, "change_id", update.changeId))
+            update.changeId.clear();
+        if (update.changeId.empty())
+        {
+            // A record of an older program: its id is new, written back before anything is sent.
+            update.changeId = NewChangeId();
+            idsGiven = true;
         }
         m_pending.push_back(std::move(update));
     }
@@ -545,6 +640,11 @@ void CBankData::LoadPending()
                 ++skipped;
                 continue;
             }
+            if (!BankChangeId(*record, "change_id", grant.changeId) || grant.changeId.empty())
+            {
+                grant.changeId = NewChangeId();
+                idsGiven = true;
+            }
             m_grants.push_back(std::move(grant));
         }
     }
@@ -554,6 +654,8 @@ void CBankData::LoadPending()
     }
     if (skipped != 0)
         QX_PRINT("Bank changes file '%s': %zu unreadable records skipped", m_pendingFile.c_str(), skipped);
-    while (m_pending.size() > kMaxPendingUpdates)
-        m_pending.pop_front();
+    const std::size_t before = m_pending.size();
+    TrimPending();
+    if (idsGiven || m_pending.size() != before)
+        SavePending();
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +64,10 @@ public:
         bool global = false;
         // Granted (once) when the server confirms this change; 0: nothing.
         std::int32_t grant = 0;
+        // The id the server applies this change under once ("change_id"); kept with it in the pending file.
+        std::string changeId {};
+        // A global change once sent: the id of the request it travelled in, which a resend repeats whole.
+        std::string batchId {};
     };
     // A grant whose change the server confirmed, kept (in the pending file too) until the game delivers it.
     struct SGrant
@@ -73,14 +78,21 @@ public:
         std::string wallet;
         std::string currency;
         std::int32_t amount = 0;
+        // The change id of the confirmed change: the receiver records it with the credit, so a grant delivered
+        // again after a restart is credited once.
+        std::string changeId {};
     };
 
     using tClock = std::function<std::chrono::steady_clock::time_point()>;
     // Where a failed change request waits before it is sent again: doubling from the first, capped.
     static constexpr std::chrono::milliseconds kFirstRetryDelay {2000};
     static constexpr std::chrono::milliseconds kMaxRetryDelay {60000};
-    // The most changes kept pending; past it the oldest are dropped (and counted).
+    // The most changes kept pending; past it the oldest without a grant are dropped (and counted). A change that
+    // carries a grant is never dropped.
     static constexpr std::size_t kMaxPendingUpdates = 1000;
+    static constexpr std::size_t kMaxChangeIdLength = 64;
+    // 1 to 64 of [A-Za-z0-9_-]: what the server accepts as a change id.
+    static bool IsValidChangeId(const std::string &id);
 
     explicit CBankData(bool keyByAdvertisingIdentifier);
     ~CBankData() override;
@@ -168,6 +180,9 @@ private:
     void OnUpdateAnswer(const QXError *error);
     void ScheduleRetry();
     void Enqueue(SUpdate update);
+    // Drops the oldest droppable changes past the cap.
+    void TrimPending();
+    std::string NewChangeId();
     void SavePending();
     void LoadPending();
     QXModuleBank *Module() const;
@@ -193,6 +208,8 @@ private:
     std::string m_pendingFile;
     std::uint64_t m_droppedUpdates = 0;
     int m_batchDepth = 0;
+    // Draws the change ids: unique across restarts and devices, so they are random, not counted.
+    std::mt19937_64 m_changeIds;
     // Answers of requests sent by this bank reach it only while it lives.
     std::shared_ptr<CBankData *> m_self;
 };

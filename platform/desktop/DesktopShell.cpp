@@ -2,6 +2,7 @@
 
 #include "BaseApplication/AppClass.h"
 #include "Platform/Desktop/DesktopFileIO.h"
+#include "platform/desktop/DataFolderLock.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -197,6 +198,16 @@ int CDesktopShell::Run(CApp &app)
     app.SetPlatformName("ios");
     app.SetPlatform(std::make_unique<CDesktopPlatform>(m_options.graphics != eGraphicsMode_None));
     app.PreInit();
+    // A second instance on the same data folder would overwrite the first one's saves: it stops here.
+    CDataFolderLock dataFolderLock;
+    if (app.m_pFileIO != nullptr && !dataFolderLock.Take(app.m_pFileIO->GetRootPath(Document)))
+    {
+        QX_PRINT("%s: stopping", dataFolderLock.GetMessage().c_str());
+        CloseWindow();
+        std::signal(SIGINT, previousInt);
+        std::signal(SIGTERM, previousTerm);
+        return kDataFolderInUseExitCode;
+    }
     ReadLaunchConfiguration(app);
     SignInDevicePlayer(app);
     m_view = std::make_unique<CDesktopView>(m_options.graphics, m_window, width, height);

@@ -31,8 +31,12 @@ public:
     CDesktopShell(const CDesktopShell &) = delete;
     CDesktopShell &operator=(const CDesktopShell &) = delete;
 
+    // The exit code of a run that found its data folder locked by another instance.
+    static constexpr int kDataFolderInUseExitCode = 3;
+
     // Launch, frame loop and clean stop (the render thread is joined). Returns the process exit code: 1 when
-    // the content cannot be loaded, and no frame runs then.
+    // the content cannot be loaded, kDataFolderInUseExitCode when another instance holds the data folder; no
+    // frame runs then.
     int Run(CApp &app);
 
     // Any thread: handled by the loop before its next frame.

@@ -222,3 +222,53 @@ TEST(LoginCallback, ANewUserWithoutAGuestSaveDownloadsNothingAndStartsFresh)
     EXPECT_TRUE(game.Profile().IsValid());
     EXPECT_TRUE(game.Profile().IsSavingEnabled());
 }
+
+TEST(LoginCallback, AGuestSaveMovesOnlyACopyThatReadsAndKeepsTheRootUntilThen)
+{
+    struct Case
+    {
+        const char *name;
+        bool damageRoot;
+        bool keepOld;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"a good root file", false, true, true},
+        {"a damaged root file, a good previous copy", true, true, true},
+        {"a damaged root file alone", true, false, false},
+    };
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        CSyncGame game;
+        game.SaveWith(40);
+        game.SaveWith(41);
+        const std::string previous = game.Document(std::string("Old") + kSave);
+        ASSERT_FALSE(previous.empty());
+        const std::string root = game.Document(kSave);
+        const auto write = [&game](const std::string &name, const std::string &bytes)
+        {
+            std::ofstream(game.Files().PathOf(Document, name), std::ios::binary | std::ios::trunc) << bytes;
+        };
+        if (entry.damageRoot)
+            write(kSave, "QFDATA0000000broken");
+        if (!entry.keepOld)
+            game.Files().FileDelete(std::string("Old") + kSave, game.Files().m_documentPolicy);
+        ProfileCloudSync::LoginCallback callback(game.Pointers());
+        const QXError none;
+        CSyncGame::SignIn("u1");
+        callback(QXSession::Instance(), QXSessionStateOpenNewUser, &none);
+        const std::string moved = game.Document(std::string("u1/") + kSave);
+        if (entry.moved)
+        {
+            EXPECT_EQ(moved, entry.damageRoot ? previous : root);
+            for (const char *prefix : {"", "Temp", "Old"})
+                EXPECT_FALSE(game.DocumentExists(prefix + std::string(kSave))) << prefix;
+        }
+        else
+        {
+            EXPECT_TRUE(moved.empty());
+            EXPECT_EQ(game.Document(kSave), "QFDATA0000000broken");
+        }
+    }
+}

@@ -298,6 +298,10 @@ TEST(PurchaseQueue, QueueRefusesWhatIsHeldAndTwoConsumablesAreTwoElements)
     EXPECT_EQ(queue.Queue(Element("zwqvorn_cleanslate", "t3"), false, profile.get()), eQueued::Queued);
     EXPECT_EQ(queue.Queue(Element("zwqvorn_cleanslate", "t4"), false, profile.get()), eQueued::DuplicateProduct);
     EXPECT_EQ(queue.Elements().size(), 3u);
+    // A payment without an id would be a new element at each delivery: it is refused, every time.
+    EXPECT_EQ(queue.Queue(Element("zwqvorn_smallenergy", ""), true, profile.get()), eQueued::Refused);
+    EXPECT_EQ(queue.Queue(Element("zwqvorn_smallenergy", ""), true, profile.get()), eQueued::Refused);
+    EXPECT_EQ(queue.Elements().size(), 3u);
 }
 
 TEST(PurchaseQueue, ReplayGrantsEachOnceDropsOtherDevicesAndKeepsOtherAccounts)

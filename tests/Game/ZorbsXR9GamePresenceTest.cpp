@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -73,8 +74,16 @@ public:
         {
             CObserver<CMarkOnlineCompleteEvent>::Subscribe(game->m_pEventManager);
             CObserver<CAdRewardEvent>::Subscribe(game->m_pEventManager);
+            // The profile of the test's folder, loaded as the menu would have it, so grants can go into it.
+            CPlayerProfileV1 &profile = Profile();
+            profile.SetUploader([](const std::string &, IFile *, QXFileClientCallback_t, QXFileClientConflictCallback_t,
+                                   std::uint64_t, bool) { return true; });
+            profile.SetDirectory("", 0);
+            profile.LoadFromCurrentDirectory(m_fileIO.get(), true);
+            profile.SetLoaded();
         }
     }
+    CPlayerProfileV1 &Profile() { return *game->GetSystemPointers()->m_pProfile; }
     ~CPresenceRun() override
     {
         CObserver<CMarkOnlineCompleteEvent>::Subscribe(nullptr);
@@ -235,12 +244,17 @@ public:
     CPresenceAdDevice() : m_files("zgpresencetest", std::string(QF_SOURCE_DIR) + "/Assets")
     {
         CCore::SetAdvertisingIdentifier(kPresenceAdIdentifier);
-        m_files.FileDelete(kPresenceAdBankFile, m_files.m_documentPolicy);
+        DeleteFiles();
     }
     ~CPresenceAdDevice()
     {
-        m_files.FileDelete(kPresenceAdBankFile, m_files.m_documentPolicy);
+        DeleteFiles();
         CCore::SetAdvertisingIdentifier("");
+    }
+    void DeleteFiles()
+    {
+        for (const char *name : {kPresenceAdBankFile, "Profile.save", "OldProfile.save", "TempProfile.save"})
+            m_files.FileDelete(name, m_files.m_documentPolicy);
     }
     // The bank file of a run that ended after its debit was confirmed, before the grant was delivered.
     void WriteConfirmedGrant(std::int32_t amount)
@@ -281,6 +295,7 @@ TEST(ZorbsXR9GamePresence, AnOfferwallWalletIsDebitedAndThenGrantedOnce)
         CBankData *deviceBank = game.GetSystemPointers()->m_pBankData[1];
         ASSERT_NE(deviceBank, nullptr);
         ASSERT_EQ(deviceBank->GetAccountHolder(), kPresenceAdHolder);
+        const std::uint64_t before = run.Profile().m_levels.Medallions;
         run.bank->SetValue(kPresenceAdHolder, "offerwall", "medallions", entry.medallions);
         run.bank->SetValue(kPresenceAdHolder, "offerwall", "rewards_pending", entry.rewardsPending);
         deviceBank->SetCurrency(kPresenceAdHolder, "offerwall", "medallions", entry.medallions, false);
@@ -298,6 +313,8 @@ TEST(ZorbsXR9GamePresence, AnOfferwallWalletIsDebitedAndThenGrantedOnce)
         run.Frame(0.0f);
         EXPECT_EQ(run.rewards, entry.rewards);
         const bool paid = entry.medallions > 0;
+        EXPECT_EQ(run.Profile().m_levels.Medallions, before + static_cast<std::uint64_t>(paid ? entry.medallions : 0));
+        EXPECT_FALSE(run.Profile().IsDirty());
         EXPECT_EQ(run.bank->GetValue(kPresenceAdHolder, "offerwall", "medallions"), paid ? 0 : entry.medallions);
         EXPECT_EQ(run.bank->GetValue(kPresenceAdHolder, "offerwall", "rewards_pending"),
                   paid ? 0 : entry.rewardsPending);
@@ -305,6 +322,7 @@ TEST(ZorbsXR9GamePresence, AnOfferwallWalletIsDebitedAndThenGrantedOnce)
         game.m_pEventManager->SendEvent(new CBankDataAvailable(kPresenceAdHolder, false));
         run.Frame(0.0f);
         EXPECT_EQ(run.rewards, entry.rewards);
+        EXPECT_EQ(run.Profile().m_levels.Medallions, before + static_cast<std::uint64_t>(paid ? entry.medallions : 0));
     }
 }
 
@@ -316,18 +334,57 @@ TEST(ZorbsXR9GamePresence, AGrantLeftByAKilledRunIsDeliveredOnceAtTheNextStart)
         CPresenceRun run;
         ASSERT_TRUE(run.loaded);
         EXPECT_TRUE(run.game->GetSystemPointers()->m_pBankData[1]->HasGrantInProgress("offerwall"));
+        const std::uint64_t before = run.Profile().m_levels.Medallions;
         run.Frame(0.0f);
         EXPECT_EQ(run.rewards, std::vector<std::int32_t>({25}));
         run.Frame(0.0f);
         EXPECT_EQ(run.rewards, std::vector<std::int32_t>({25}));
+        EXPECT_EQ(run.Profile().m_levels.Medallions, before + 25);
         // The debit was the killed run's: nothing is debited again.
         EXPECT_TRUE(run.bank->GetAppliedData("/bank/update").empty());
     }
     CPresenceRun again;
     ASSERT_TRUE(again.loaded);
+    const std::uint64_t saved = again.Profile().m_levels.Medallions;
     again.Frame(0.0f);
     EXPECT_TRUE(again.rewards.empty());
     EXPECT_FALSE(again.game->GetSystemPointers()->m_pBankData[1]->HasGrantInProgress("offerwall"));
+    EXPECT_EQ(again.Profile().m_levels.Medallions, saved);
+}
+
+TEST(ZorbsXR9GamePresence, AnOfferwallGrantKilledAtEachStepEndsInTheMedallionsOnce)
+{
+    std::uint64_t start = 0;
+    {
+        CPresenceAdDevice device;
+        CPresenceRun fresh;
+        ASSERT_TRUE(fresh.loaded);
+        start = fresh.Profile().m_levels.Medallions;
+    }
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (const char *step : {"OfferwallCredited", "OfferwallSaved", "OfferwallCompleted"})
+    {
+        SCOPED_TRACE(step);
+        CPresenceAdDevice device;
+        device.WriteConfirmedGrant(25);
+        EXPECT_EXIT(
+            {
+                CPresenceRun run;
+                run.game->SetOfferwallStepHook([step](const char *name) {
+                    if (std::string(name) == step)
+                        std::raise(SIGKILL);
+                });
+                run.Frame(0.0f);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(SIGKILL), "");
+        CPresenceRun restarted;
+        ASSERT_TRUE(restarted.loaded);
+        restarted.Frame(0.0f);
+        restarted.Frame(0.0f);
+        EXPECT_EQ(restarted.Profile().m_levels.Medallions, start + 25);
+        EXPECT_FALSE(restarted.game->GetSystemPointers()->m_pBankData[1]->HasGrantInProgress("offerwall"));
+    }
 }
 TEST(ZorbsXR9GamePresence, TheStarterPackOnSaleIsAPanelForSevenDaysFromItsFirstSight)
 {

@@ -11,6 +11,8 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/LoginCallback.h"
 #include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "IAP/StoreInterface.h"
 #include "Networking/QXAPI/QXError.h"
 #include "Platform/Shared/GameCenterInterface.h"
@@ -24,6 +26,7 @@
 #include "Platform/Shared/AdManager.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Platform/Desktop/DesktopFileIO.h"
+#include "Support/FaultFileIO.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
 #include "Support/TempFolderFileIO.h"
@@ -487,3 +490,72 @@ TEST(ZorbsXR9Game, TheFramePumpSavesADirtyProfileOnceASecond)
     game.m_game.m_pFileIO = programFiles;
 }
 }
+
+namespace ZorbsXR9GameTestDetail
+{
+// The menu popups the game asks for.
+class CMenuPopupRequests : public CObserver<COpenMenuPopupEvent>
+{
+public:
+    void HandleEvent(COpenMenuPopupEvent *event, bool &) override
+    {
+        const auto *alert = dynamic_cast<const SAlertScreenData *>(event->pScreenData.get());
+        requests.push_back(event->sScreenName + "|" + (alert != nullptr ? alert->sTitle + "|" + alert->sText : ""));
+    }
+    std::vector<std::string> requests;
+};
+
+TEST(ZorbsXR9Game, AFolderThatCannotBeWrittenIsToldOnceAndRetriedEverMoreRarely)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    CPlayerProfileV1 *profile = game.m_game.GetSystemPointers()->m_pProfile;
+    CFaultFileIO files;
+    CBaseFileIO *programFiles = game.m_game.m_pFileIO;
+    game.m_game.m_pFileIO = &files;
+    profile->SetFileName("Profile.save");
+    profile->LoadFromCurrentDirectory(&files, true);
+    ASSERT_TRUE(profile->IsValid());
+    CMenuPopupRequests popups;
+    popups.Subscribe(game.m_game.m_pEventManager);
+
+    // From here every write is lost and every sync fails, as on a read-only or full folder.
+    files.StartCounting();
+    files.Arm(1, CFaultFileIO::eFault::DiskFull);
+    profile->MarkDirty();
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    game.m_game.PumpProfileSave(1.0);
+    EXPECT_TRUE(profile->IsDirty());
+    EXPECT_TRUE(profile->HasLastWriteFailed());
+    EXPECT_EQ(game.m_game.GetProfileSaveRetrySeconds(), 2.0);
+    // No menu yet: the alert waits for one.
+    EXPECT_TRUE(popups.requests.empty());
+    ASSERT_TRUE(game.m_game.ReturnToMainMenu());
+    game.m_game.PumpProfileSave(0.0);
+    const std::string alert = std::string("AlertScreen|") + CZorbsXR9Game::kSaveFailureTitle + "|" +
+                              CZorbsXR9Game::kSaveFailureMessage + files.GetRootPath(Document);
+    EXPECT_EQ(popups.requests, std::vector<std::string> {alert});
+
+    // The back-off doubles up to its cap; the player is not told again.
+    for (double expected : {4.0, 8.0, 16.0, 32.0, 64.0, 64.0})
+    {
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        const double current = game.m_game.GetProfileSaveRetrySeconds();
+        game.m_game.PumpProfileSave(current - 0.5);
+        EXPECT_EQ(game.m_game.GetProfileSaveRetrySeconds(), current);
+        game.m_game.PumpProfileSave(0.5);
+        EXPECT_EQ(game.m_game.GetProfileSaveRetrySeconds(), expected);
+    }
+    EXPECT_EQ(popups.requests.size(), 1u);
+
+    // A write that goes through again: the pump is back to once a second.
+    files.Disarm();
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    game.m_game.PumpProfileSave(64.0);
+    EXPECT_FALSE(profile->IsDirty());
+    EXPECT_FALSE(profile->HasLastWriteFailed());
+    EXPECT_EQ(game.m_game.GetProfileSaveRetrySeconds(), CZorbsXR9Game::kFirstSaveRetrySeconds);
+    popups.Unsubscribe(game.m_game.m_pEventManager);
+    game.m_game.m_pFileIO = programFiles;
+}
+} // namespace ZorbsXR9GameTestDetail

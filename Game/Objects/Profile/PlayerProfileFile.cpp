@@ -213,6 +213,7 @@ void CPlayerProfileV1::CommitVerifiedSave(CBaseFileIO &fileIO, QXFileClientConfl
             QX_PRINT("Profile %s saved, but %s", m_fileName.c_str(), moved.message.c_str());
         committed = moved.code == 0;
     }
+    m_lastWriteFailed = !committed;
     if (!committed)
     {
         // The upload request stays pending: the file it would send is not the one asked for.
@@ -274,6 +275,7 @@ void CPlayerProfileV1::RefreshOldCopy(CBaseFileIO &fileIO)
 void CPlayerProfileV1::ReportUnverifiedWrite(CBaseFileIO &fileIO, const std::string &text, const SFileIOResult &written)
 {
     m_dirty = true;
+    m_lastWriteFailed = true;
     SendProfileEvent(new CLocalSaveErrorEvent());
     const std::string temporary = GetFilePath("", PlayerProfileFile::kTempPrefix);
     std::unique_ptr<IFile, SFileCloser> file(fileIO.OpenFile(temporary, fileIO.m_documentPolicy, Read));
@@ -379,6 +381,8 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO *fileIO, const std::string &file
     const CFilePolicy &policy = StoragePolicy(*fileIO);
     const std::vector<std::string> copies = {fileName, PlayerProfileFile::kOldPrefix + fileName,
                                              PlayerProfileFile::kTempPrefix + fileName};
+    MoveFoldersAside(*fileIO, policy, copies);
+    TakeOverLegacyFiles(*fileIO, policy, copies);
     const std::size_t tried = allowFallback ? copies.size() : 1;
     std::vector<std::string> keptAside;
     bool anyPresent = false;
@@ -548,6 +552,70 @@ bool CPlayerProfileV1::AdoptDocumentText(CBaseFileIO &fileIO, const std::string 
         m_items.SFXOn = settings.SFX;
     }
     return LoadDocumentText(text);
+}
+
+bool CPlayerProfileV1::IsReadableProfileFile(const std::string &bytes, std::string &reason) const
+{
+    std::string text;
+    return CheckProfileFile(bytes, text, reason) != eProfileFileCheck::Damaged;
+}
+
+void CPlayerProfileV1::MoveFoldersAside(CBaseFileIO &fileIO, const CFilePolicy &policy,
+                                        const std::vector<std::string> &copies)
+{
+    std::vector<std::string> folders;
+    fileIO.FilesAndFoldersInDirectory(m_directory, policy, nullptr, std::string(), &folders);
+    std::vector<std::string> files;
+    fileIO.FilesAndFoldersInDirectory(m_directory, policy, &files, std::string(), nullptr);
+    const auto listed = [](const std::vector<std::string> &names, const std::string &name)
+    { return std::find(names.begin(), names.end(), name) != names.end(); };
+    for (const std::string &name : copies)
+    {
+        if (!listed(folders, name))
+            continue;
+        std::string aside;
+        for (int number = 1; number < 1000 && aside.empty(); ++number)
+        {
+            const std::string candidate = name + ".folder." + std::to_string(number);
+            if (!listed(folders, candidate) && !listed(files, candidate))
+                aside = candidate;
+        }
+        if (!aside.empty() && fileIO.FileRename(GetFilePath(name), GetFilePath(aside), policy))
+        {
+            fileIO.SyncFolderOf(GetFilePath(name), policy);
+            QX_PRINT("The profile file %s was a folder: moved aside as %s", GetFilePath(name).c_str(),
+                     GetFilePath(aside).c_str());
+            folders.push_back(aside);
+        }
+        else
+        {
+            QX_PRINT("The profile file %s is a folder and could not be moved aside", GetFilePath(name).c_str());
+        }
+    }
+}
+
+void CPlayerProfileV1::TakeOverLegacyFiles(CBaseFileIO &fileIO, const CFilePolicy &policy,
+                                           const std::vector<std::string> &copies)
+{
+    if (m_legacyFileName.empty() || m_legacyFileName == m_fileName || copies.empty() ||
+        !fileIO.FileExists(GetFilePath(m_legacyFileName), policy))
+        return;
+    for (const std::string &name : copies)
+    {
+        if (fileIO.FileExists(GetFilePath(name), policy))
+            return;
+    }
+    // Moved, never copied: the next start finds only the new names and takes nothing over again.
+    const std::string prefixes[] = {"", PlayerProfileFile::kOldPrefix, PlayerProfileFile::kTempPrefix};
+    for (const std::string &prefix : prefixes)
+    {
+        const std::string from = GetFilePath(m_legacyFileName, prefix);
+        const std::string to = GetFilePath(m_fileName, prefix);
+        if (fileIO.FileExists(from, policy) && !fileIO.FileRename(from, to, policy))
+            QX_PRINT("The earlier profile file %s could not be moved to %s", from.c_str(), to.c_str());
+    }
+    fileIO.SyncFolderOf(GetFilePath(), policy);
+    QX_PRINT("The earlier profile file %s is now %s", GetFilePath(m_legacyFileName).c_str(), GetFilePath().c_str());
 }
 
 bool CPlayerProfileV1::KeepAside(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::string &name,

@@ -179,6 +179,8 @@ public:
     std::int32_t GetPendingUploadLevel() const { return m_pendingUploadLevel; }
     bool IsDirty() const { return m_dirty; }
     void MarkDirty() { m_dirty = true; }
+    // The last save that ran could not write the file (a read-only or full folder); cleared by one that could.
+    bool HasLastWriteFailed() const { return m_lastWriteFailed; }
     // True at once when clean; otherwise saves and tells whether the profile is clean afterwards.
     bool SaveIfDirty(CBaseFileIO *fileIO, QXFileClientConflictCallback_t conflictCallback);
     // Builds the document and writes it: "Temp"+name written and synced, read back and compared, "Old"+name
@@ -277,6 +279,9 @@ public:
     bool GetResetAlienProfile() const { return m_resetAlienProfile; }
     void SetFileName(const std::string &name) { m_fileName = name; }
     const std::string &GetFileName() const { return m_fileName; }
+    // The name an earlier program saved this profile under: a load that finds none of its own files in the
+    // directory first moves that file (and its "Old" and "Temp" copies) to the profile's own names.
+    void SetLegacyFileName(const std::string &name) { m_legacyFileName = name; }
     const std::string &GetDirectory() const { return m_directory; }
     // A new directory or storage location disables saving; the same ones change nothing.
     void SetDirectory(const std::string &directory, std::int32_t storageLocation);
@@ -285,6 +290,8 @@ public:
     std::string GetFilePath(const std::string &name = std::string(), const std::string &prefix = std::string()) const;
     // Whether the profile file exists in the storage its location names (1 "Cache", else "Document").
     bool ProfileFileExists(CBaseFileIO *fileIO) const;
+    // Whether a profile file's bytes read whole as a profile document (of any account); reason says why not.
+    bool IsReadableProfileFile(const std::string &bytes, std::string &reason) const;
     // Enables saving and loads the profile file of the current directory (InternalLoad); sets the loading flag.
     bool LoadFromCurrentDirectory(CBaseFileIO *fileIO, bool allowFallback);
 
@@ -699,6 +706,10 @@ private:
                                        CPlayerProfileV1 *scratch = nullptr) const;
     // Reset, the device settings of "local.settings", then the document: the live load of a checked text.
     bool AdoptDocumentText(CBaseFileIO &fileIO, const std::string &text);
+    // The legacy name's files moved to the profile's names, when none of the latter exists.
+    void TakeOverLegacyFiles(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::vector<std::string> &copies);
+    // A folder where a profile file belongs is moved aside ("<name>.folder.N"), so the name can hold a file again.
+    void MoveFoldersAside(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::vector<std::string> &copies);
     // Copies a failed file aside unless the newest copy already holds it; false when it could not be kept.
     bool KeepAside(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::string &name, const std::string &bytes,
                    const std::string &prefix = "Damaged");
@@ -747,6 +758,8 @@ private:
 
     // Storage and life cycle.
     std::string m_fileName = "TestProfile";
+    std::string m_legacyFileName;
+    bool m_lastWriteFailed = false;
     std::string m_directory;
     std::int32_t m_storageLocation = 0; // 1 "Cache", else "Document"
     bool m_savingEnabled = false;

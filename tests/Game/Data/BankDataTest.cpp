@@ -7,13 +7,17 @@
 #include "Platform/Shared/Core.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolderFileIO.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 #include "servers/WebAPI/LoopbackBank.h"
 
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -72,6 +76,43 @@ public:
     std::vector<std::string> holders;
 };
 
+// The request texts without their change ids (each checked to be one), and the ids, distinct.
+std::vector<std::string> WithoutChangeIds(const std::vector<std::string> &texts)
+{
+    std::vector<std::string> stripped;
+    std::set<std::string> ids;
+    for (const std::string &text : texts)
+    {
+        json_spirit::mValue value;
+        if (!json_spirit::read(text, value) || value.type() != json_spirit::obj_type)
+        {
+            stripped.push_back("<unreadable>");
+            continue;
+        }
+        const auto found = value.get_obj().find("change_id");
+        EXPECT_TRUE(found != value.get_obj().end() && found->second.type() == json_spirit::str_type &&
+                    CBankData::IsValidChangeId(found->second.get_str()))
+            << text;
+        if (found != value.get_obj().end() && found->second.type() == json_spirit::str_type)
+        {
+            EXPECT_TRUE(ids.insert(found->second.get_str()).second) << "repeated id in " << text;
+        }
+        value.get_obj().erase("change_id");
+        stripped.push_back(json_spirit::write(value));
+    }
+    return stripped;
+}
+
+std::string ChangeIdOf(const std::string &data)
+{
+    json_spirit::mValue value;
+    if (!json_spirit::read(data, value) || value.type() != json_spirit::obj_type)
+        return "<unreadable>";
+    const auto found = value.get_obj().find("change_id");
+    return found != value.get_obj().end() && found->second.type() == json_spirit::str_type ? found->second.get_str()
+                                                                                         : "<none>";
+}
+
 TEST_F(CBankDataTest, TwoAdditionsApplyAtOnceAndTravelInOrder)
 {
     auto bank = MakeBank();
@@ -80,7 +121,7 @@ TEST_F(CBankDataTest, TwoAdditionsApplyAtOnceAndTravelInOrder)
     bank->AddCurrency("QX_OPEN", "Tokens", 3);
     EXPECT_EQ(bank->GetCurrency("QX_OPEN", "Tokens"), 8);
     ASSERT_TRUE(Settle(*bank));
-    EXPECT_EQ(loopbackBank->GetAppliedData("/bank/update"),
+    EXPECT_EQ(WithoutChangeIds(loopbackBank->GetAppliedData("/bank/update")),
               (std::vector<std::string> {R"({"accountHolder":"user-1","wallets":{"QX_OPEN":{"Tokens":5}}})",
                                          R"({"accountHolder":"user-1","wallets":{"QX_OPEN":{"Tokens":3}}})"}));
     EXPECT_EQ(loopbackBank->GetValue("user-1", "QX_OPEN", "Tokens"), 8);
@@ -135,7 +176,7 @@ TEST_F(CBankDataTest, GlobalAdditionsTravelAsOneMemberAndLaterOnesSurviveTheAnsw
     Api().SetFault("/bank/global/update", eWebAPIFault::None);
     Api().ReleaseHeld();
     ASSERT_TRUE(Settle(*bank));
-    const std::vector<std::string> sent = loopbackBank->GetAppliedData("/bank/global/update");
+    const std::vector<std::string> sent = WithoutChangeIds(loopbackBank->GetAppliedData("/bank/global/update"));
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], R"({"currencies":{"PLAYS":1}})");
     // The two queued meanwhile went together, one member per counter.
@@ -298,7 +339,9 @@ TEST_F(CBankDataTest, AGrantIsHandedOutOnlyOnceItsChangeIsConfirmed)
     clockNow += CBankData::kFirstRetryDelay;
     ASSERT_TRUE(Settle(*bank));
     ASSERT_EQ(bank->GetConfirmedGrants().size(), 1u);
-    EXPECT_EQ(bank->GetConfirmedGrants().front(), (CBankData::SGrant {"user-1", "offerwall", "medallions", 25}));
+    const CBankData::SGrant &grant = bank->GetConfirmedGrants().front();
+    EXPECT_EQ(grant, (CBankData::SGrant {"user-1", "offerwall", "medallions", 25, grant.changeId}));
+    EXPECT_TRUE(CBankData::IsValidChangeId(grant.changeId));
     EXPECT_EQ(loopbackBank->GetValue("user-1", "offerwall", "medallions"), -25);
     EXPECT_TRUE(bank->HasGrantInProgress("offerwall"));
     bank->CompleteGrant();
@@ -341,6 +384,69 @@ TEST_F(CBankDataTest, AGrantSurvivesARestartOnEitherSideOfItsConfirmation)
     // Debited once.
     EXPECT_EQ(loopbackBank->GetAppliedData("/bank/update").size(), 1u);
     EXPECT_EQ(loopbackBank->GetValue("user-1", "offerwall", "medallions"), -25);
+}
+
+TEST_F(CBankDataTest, AChangeResentAfterARestartCarriesTheIdItWasFirstSentWith)
+{
+    CTempFolderFileIO files;
+    std::string updateId;
+    std::string globalId;
+    {
+        // The answers are lost: the server may have applied both, so the next run must send the same ids.
+        auto bank = MakeBank();
+        bank->SetPendingFile(&files, "bank.pending");
+        loopbackBank->FailNext("/bank/update", 1);
+        bank->AddCurrency("QX_OPEN", "Tokens", 3);
+        ASSERT_TRUE(RunModulesUntil([&] { return !bank->IsUpdateInFlight(); }));
+        ASSERT_EQ(bank->GetPendingUpdates().size(), 1u);
+        updateId = bank->GetPendingUpdates().front().changeId;
+        EXPECT_TRUE(CBankData::IsValidChangeId(updateId));
+    }
+    {
+        auto bank = MakeBank();
+        bank->SetPendingFile(&files, "bank.pending");
+        ASSERT_EQ(bank->GetPendingUpdates().size(), 1u);
+        EXPECT_EQ(bank->GetPendingUpdates().front().changeId, updateId);
+        ASSERT_TRUE(Settle(*bank));
+        loopbackBank->FailNext("/bank/global/update", 1);
+        {
+            const CBankData::CChangeBatch together(*bank);
+            bank->AddStat("PLAYS", 1);
+            bank->AddStat("ROUNDS", 2);
+        }
+        ASSERT_TRUE(RunModulesUntil([&] { return !bank->IsUpdateInFlight(); }));
+        ASSERT_EQ(bank->GetPendingUpdates().size(), 2u);
+        globalId = bank->GetPendingUpdates().front().batchId;
+        EXPECT_EQ(bank->GetPendingUpdates().back().batchId, globalId);
+    }
+    auto bank = MakeBank();
+    bank->SetPendingFile(&files, "bank.pending");
+    // A change made after the batch was sent travels in a batch of its own.
+    bank->AddStat("PLAYS", 5);
+    ASSERT_TRUE(Settle(*bank));
+    const std::vector<std::string> updates = loopbackBank->GetAppliedData("/bank/update");
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(ChangeIdOf(updates[0]), updateId);
+    const std::vector<std::string> globals = loopbackBank->GetAppliedData("/bank/global/update");
+    ASSERT_EQ(globals.size(), 2u);
+    EXPECT_EQ(ChangeIdOf(globals[0]), globalId);
+    EXPECT_NE(ChangeIdOf(globals[1]), globalId);
+    EXPECT_EQ(loopbackBank->GetGlobal("PLAYS"), 6);
+    EXPECT_EQ(loopbackBank->GetGlobal("ROUNDS"), 2);
+}
+
+TEST_F(CBankDataTest, TheCapOnPendingChangesNeverDropsOneThatCarriesAGrant)
+{
+    auto bank = MakeBank();
+    bank->AddCurrencyWithGrant("offerwall", "medallions", -25, 25);
+    for (std::size_t index = 0; index < CBankData::kMaxPendingUpdates + 10; ++index)
+        bank->AddCurrency("replay_stats", "views", 1);
+    const std::deque<CBankData::SUpdate> &pending = bank->GetPendingUpdates();
+    EXPECT_EQ(pending.size(), CBankData::kMaxPendingUpdates);
+    EXPECT_EQ(bank->GetDroppedUpdateCount(), 11u);
+    ASSERT_FALSE(pending.empty());
+    EXPECT_EQ(pending.front().grant, 25);
+    EXPECT_TRUE(bank->HasGrantInProgress("offerwall"));
 }
 
 TEST_F(CBankDataTest, UnreadableGrantRecordsAreSkipped)

@@ -565,6 +565,7 @@ public:
     {
         rewards.push_back(event->m_rewardType + "/" + event->m_placement + "/" + std::to_string(event->m_amount));
         CPlayerProfileV1 saved;
+        saved.SetFileName("Profile.save");
         savedEnergyAtReward = saved.LoadFromCurrentDirectory(m_fileIO, false) ? saved.GetEnergy() : 0;
     }
     void HandleEvent(CAdEndedEvent *, bool &) override { ++ended; }
@@ -697,6 +698,7 @@ TEST(MainMenuButtonsLaunch, AWatchedRewardedAdvertPaysOnceAndIsSavedBeforeItIsAn
         CPlayerProfileV1::ForgetLastSaveSecond();
         ASSERT_TRUE(idle.run.RunUntil([&] {
             CPlayerProfileV1 saved;
+            saved.SetFileName("Profile.save");
             return !profile->IsDirty() && saved.LoadFromCurrentDirectory(oldFiles, false) &&
                    saved.GetEnergy() == energy + 5;
         }));

@@ -11,6 +11,7 @@
 #include "Game/Events/GameEvents.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/GiftingManager.h"
 #include "Game/Objects/Profile/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -38,6 +39,7 @@
 #include "Game/Tasks/CompoundTask.h"
 #include "Game/UrlParts.h"
 #include "Game/WebPopupInterface.h"
+#include "Game/ZorbsXR9Game.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
@@ -1611,9 +1613,12 @@ void CMainMenuScreen::Process(const GameTime &time)
     const float dt = time.elapsed;
     m_RootObject.ProcessAll(dt);
     UpdateClouds(dt);
+    auto *game = dynamic_cast<CZorbsXR9Game *>(m_pApp);
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    // Paid purchases are granted while the menu runs, once the profile they go into is loaded.
+    if (m_eState > eStartupTasks && game != nullptr && profile != nullptr && profile->IsLoaded())
+        game->ProcessPurchaseQueue();
     ProcessState(dt);
-    UpdateNewsBadge();
-    UpdateChallengeButton();
 
     // Both follow a network queue that the game replaced.
     if (m_pSystemPointers != nullptr)
@@ -1624,8 +1629,16 @@ void CMainMenuScreen::Process(const GameTime &time)
     }
     if (m_pInvites)
         m_pInvites->ProcessFrame();
+    // The gift inbox is read while the session is open; the gifts wait in the profile's gift queue.
+    if (m_eState > eStartupTasks && m_pSystemPointers != nullptr && m_pSystemPointers->m_pGiftingManager != nullptr &&
+        static_cast<int>(QXSession::Instance()->GetState()) == kSessionOpen)
+        m_pSystemPointers->m_pGiftingManager->Update(time);
     if (m_eState == eSubScreenInPlace || m_eState == eIdle || IsOpenInRoot("RoomSelectScreen"))
         ProcessPopupQueue();
+    if ((m_eState == eSubScreenInPlace || m_eState == eIdle) && m_bAllowPrompts && game != nullptr)
+        game->ProcessLoginHelper();
+    UpdateNewsBadge();
+    UpdateChallengeButton();
     if (m_pWatchRequests)
         m_pWatchRequests->Process();
     ProcessDailySpin();

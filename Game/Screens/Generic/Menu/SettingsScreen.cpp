@@ -406,6 +406,8 @@ void CSettingsScreen::HandleButton(CBaseButton *button)
         const bool on = !C_GameSFXManager::GetInstance()->IsEnabled();
         if (profile != nullptr)
             profile->SetSFXOn(on);
+        if (auto *game = dynamic_cast<CZorbsXR9Game *>(m_pApp))
+            game->m_bSoundEffectsOn = on;
         C_GameSFXManager::GetInstance()->SetEnabled(on);
         SaveProfile();
         ShowToast(on ? "Sound effects enabled" : "Sound effects disabled");

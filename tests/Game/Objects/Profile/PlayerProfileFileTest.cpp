@@ -619,6 +619,67 @@ TEST(PlayerProfileFileLoad, DamagedFilesAreKeptAsideAndNeverLoaded)
     }
 }
 
+TEST(PlayerProfileFileLoad, AFolderInTheProfilesPlaceIsMovedAsideAndANewProfileSaves)
+{
+    SClocks clocks;
+    CFaultFileIO files;
+    for (const std::string &name : {std::string(kProfileName), std::string("Temp") + kProfileName})
+        std::filesystem::create_directories(std::filesystem::path(files.PathOf(Document, name)) / "inside");
+    CLogCapture log;
+    auto profile = Restart(clocks, files);
+    EXPECT_TRUE(profile->IsValid());
+    EXPECT_NE(log.Text().find("was a folder: moved aside as Profile.save.folder.1"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(files.PathOf(Document, "Profile.save.folder.1")) / "inside"));
+    EXPECT_TRUE(std::filesystem::is_directory(files.PathOf(Document, "TempProfile.save.folder.1")));
+    profile->m_levels.Medallions = 77;
+    profile->MarkDirty();
+    ASSERT_TRUE(SaveNow(*profile, files));
+    EXPECT_FALSE(profile->IsDirty());
+    EXPECT_EQ(Restart(clocks, files)->m_levels.Medallions, 77u);
+}
+
+TEST(PlayerProfileFileLoad, TheEarlierProgramsFileIsTakenOverOnceByMovingIt)
+{
+    SClocks clocks;
+    CFaultFileIO files;
+    {
+        auto earlier = SavedState(clocks, 55);
+        earlier->SetFileName("TestProfile");
+        ASSERT_TRUE(SaveNow(*earlier, files));
+        earlier->m_levels.Medallions = 66;
+        earlier->MarkDirty();
+        clocks.wallMS += 1000;
+        ASSERT_TRUE(SaveNow(*earlier, files));
+    }
+    ASSERT_NE(files.Contents("OldTestProfile"), "<missing>");
+    const auto takeOver = [&clocks, &files]
+    {
+        auto profile = NewProfile(clocks);
+        profile->SetLegacyFileName("TestProfile");
+        profile->LoadFromCurrentDirectory(&files, true);
+        return profile;
+    };
+    auto profile = takeOver();
+    EXPECT_TRUE(profile->IsValid());
+    EXPECT_EQ(profile->m_levels.Medallions, 66u);
+    EXPECT_EQ(files.Contents("TestProfile"), "<missing>");
+    EXPECT_EQ(files.Contents("OldTestProfile"), "<missing>");
+    EXPECT_NE(files.Contents(std::string("Old") + kProfileName), "<missing>");
+    // An earlier program's file that turns up again is not taken over a second time.
+    profile->m_levels.Medallions = 88;
+    profile->MarkDirty();
+    clocks.wallMS += 1000;
+    ASSERT_TRUE(SaveNow(*profile, files));
+    {
+        auto stray = SavedState(clocks, 5);
+        stray->SetFileName("TestProfile");
+        clocks.wallMS += 1000;
+        ASSERT_TRUE(SaveNow(*stray, files));
+    }
+    EXPECT_EQ(takeOver()->m_levels.Medallions, 88u);
+    EXPECT_NE(files.Contents("TestProfile"), "<missing>");
+}
+
 TEST(PlayerProfileFileLoad, TheLastThreeDamagedCopiesAreKept)
 {
     SClocks clocks;

@@ -15,11 +15,15 @@ void Write(const QXMessageBankUpdate &request, json_spirit::mObject &out)
 {
     out["accountHolder"] = request.accountHolder;
     out["wallets"] = request.wallets;
+    if (!request.changeId.empty())
+        out["change_id"] = request.changeId;
 }
 
 void Write(const QXMessageBankGlobalUpdate &request, json_spirit::mObject &out)
 {
     out["currencies"] = request.currencies;
+    if (!request.changeId.empty())
+        out["change_id"] = request.changeId;
 }
 
 bool TryParse(QXResponseBankBalances &response, const json_spirit::mObject &object)

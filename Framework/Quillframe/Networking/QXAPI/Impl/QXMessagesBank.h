@@ -38,6 +38,7 @@ struct QXMessageBankUpdate
 {
     std::string accountHolder;
     json_spirit::mObject wallets; // the changes, passed through whole
+    std::string changeId {};      // "change_id": the server applies a repeated id once; empty: not sent
 };
 
 struct QXResponseBankUpdate
@@ -49,6 +50,7 @@ struct QXResponseBankUpdate
 struct QXMessageBankGlobalUpdate
 {
     json_spirit::mObject currencies;
+    std::string changeId {}; // as in the update
 };
 
 struct QXResponseBankGlobalUpdateWallet

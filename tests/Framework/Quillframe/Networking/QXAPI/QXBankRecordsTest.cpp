@@ -140,11 +140,18 @@ TEST(QXBankRecords, RequestsWritten)
         {"balances", RecordText(QXMessageBankBalances{"u1", {"main", "Zo\xC3\xAB"}}),
          "{\"accountHolder\":\"u1\",\"wallets\":[\"main\",\"Zo\xC3\xAB\"]}"},
         {"update",
-         RecordText(QXMessageBankUpdate{"u1", json_spirit::mObject{{"main", json_spirit::mObject{{"gold", 5}}}}}),
+         RecordText(QXMessageBankUpdate{"u1", json_spirit::mObject{{"main", json_spirit::mObject{{"gold", 5}}}}, ""}),
          R"({"accountHolder":"u1","wallets":{"main":{"gold":5}}})"},
+        {"update with its change id",
+         RecordText(QXMessageBankUpdate{"u1", json_spirit::mObject{{"main", json_spirit::mObject{{"gold", 5}}}},
+                                        "c-1_A"}),
+         R"({"accountHolder":"u1","change_id":"c-1_A","wallets":{"main":{"gold":5}}})"},
         {"empty update", RecordText(QXMessageBankUpdate{}), R"({"accountHolder":"","wallets":{}})"},
-        {"global update", RecordText(QXMessageBankGlobalUpdate{json_spirit::mObject{{"gems", -3}}}),
+        {"global update", RecordText(QXMessageBankGlobalUpdate{json_spirit::mObject{{"gems", -3}}, ""}),
          R"({"currencies":{"gems":-3}})"},
+        {"global update with its change id",
+         RecordText(QXMessageBankGlobalUpdate{json_spirit::mObject{{"gems", -3}}, "g-2"}),
+         R"({"change_id":"g-2","currencies":{"gems":-3}})"},
     };
     for (const Case &c : cases)
     {
@@ -153,7 +160,7 @@ TEST(QXBankRecords, RequestsWritten)
     }
 
     // The global update reads back through the global wallet's reader.
-    const QXMessageBankGlobalUpdate update{json_spirit::mObject{{"gems", -3}, {"gold", 18446744073709551615ull}}};
+    const QXMessageBankGlobalUpdate update{json_spirit::mObject{{"gems", -3}, {"gold", 18446744073709551615ull}}, ""};
     QXResponseBankGlobalUpdateWallet back;
     ASSERT_TRUE(QXJSON::TryParse(back, RecordObject(RecordText(update))));
     EXPECT_TRUE(back.currencies == update.currencies);
