@@ -28,7 +28,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
 SOURCE_SUFFIXES = ('.cpp', '.h', '.hpp')
 
 # Rules owning only these folders or folders under them allow exactly what they list.
-DIRECT_ROOTS = ('Framework', 'Game')
+DIRECT_ROOTS = ('Framework', 'Game', 'servers')
 
 # System header families: (name, include pattern, the libraries that may include them).
 SYSTEM_HEADERS = [

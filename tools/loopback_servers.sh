@@ -71,11 +71,11 @@ fi
 
 if [ -z "$binary" ]; then
     if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-        cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_BUILD_TESTS=ON \
+        cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_BUILD_TESTS=OFF \
             -DQF_BUILD_BENCH=OFF >/dev/null
     fi
     cmake --build "$build_dir" -j 4 --target zg_loopback_servers >&2
-    binary="$build_dir/tests/zg_loopback_servers"
+    binary="$build_dir/servers/zg_loopback_servers"
 fi
 [ -x "$binary" ] || { echo "loopback_servers: no program at $binary" >&2; exit 1; }
 

@@ -8,7 +8,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include "Support/LogCapture.h"
-#include "Support/WebAPI/LoopbackPubSub.h"
+#include "servers/WebAPI/LoopbackPubSub.h"
 #include "Support/WebAPI/LoopbackClient.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Shared/GameCenterInterface.h"
 
-#include "Support/WebAPI/LoopbackStorage.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackStorage.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <gtest/gtest.h>
 

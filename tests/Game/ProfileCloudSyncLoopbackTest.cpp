@@ -4,8 +4,8 @@
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 
-#include "Support/WebAPI/LoopbackStorage.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackStorage.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <gtest/gtest.h>
 

@@ -15,13 +15,13 @@
 #include "Platform/Shared/Core.h"
 #include "Game/AdHandler.h"
 #include "Networking/QXAPI/QXManager.h"
-#include "Support/WebAPI/LoopbackBank.h"
-#include "Support/WebAPI/LoopbackMatchmaker.h"
+#include "servers/WebAPI/LoopbackBank.h"
+#include "servers/WebAPI/LoopbackMatchmaker.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "VeLOHelpers/QXEventsPanelManager.h"
-#include "Support/WebAPI/LoopbackPresence.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackPresence.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <gtest/gtest.h>
 

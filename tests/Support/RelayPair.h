@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "servers/Relay/LoopbackRelay.h"
 #include "../Framework/Quillframe/Networking/Support/NetPump.h"
 
 #include "Game/Events/NetworkEvents.h"

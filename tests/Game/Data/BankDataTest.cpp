@@ -7,7 +7,7 @@
 #include "Platform/Shared/Core.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolderFileIO.h"
-#include "Support/WebAPI/LoopbackBank.h"
+#include "servers/WebAPI/LoopbackBank.h"
 
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
 

@@ -1,8 +1,8 @@
 #include "Game/Launch/StartUpRun.h"
 #include "Support/RecordingBytes.h"
 #include "Support/TempFolderFileIO.h"
-#include "Support/WebAPI/LoopbackAppDocs.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackAppDocs.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include "Game/Managers/ReplayManager.h"
 #include "Game/Objects/UI/Spinner.h"

@@ -1,5 +1,5 @@
 #include "Game/Launch/StartUpRun.h"
-#include "Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "servers/Relay/LoopbackRelay.h"
 
 #include "Events/EventManager.h"
 #include "Game/AdHandler.h"

@@ -2,12 +2,12 @@
 
 // The program launched headless against a loopback web API (the start-up and main-menu launch tests).
 #include "Support/UI/UIDriver.h"
-#include "Support/WebAPI/LoopbackAppDocs.h"
-#include "Support/WebAPI/LoopbackBank.h"
-#include "Support/WebAPI/LoopbackLogin.h"
-#include "Support/WebAPI/LoopbackPresence.h"
-#include "Support/WebAPI/LoopbackStorage.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackAppDocs.h"
+#include "servers/WebAPI/LoopbackBank.h"
+#include "servers/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackPresence.h"
+#include "servers/WebAPI/LoopbackStorage.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Support/WebAPI/SessionTokenFile.h"
 
 #include "BaseApplication/AppClass.h"

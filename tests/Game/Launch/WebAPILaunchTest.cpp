@@ -1,8 +1,8 @@
 #include "Support/UI/UIDriver.h"
-#include "Support/WebAPI/LoopbackAppDocs.h"
-#include "Support/WebAPI/LoopbackBank.h"
-#include "Support/WebAPI/LoopbackLogin.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackAppDocs.h"
+#include "servers/WebAPI/LoopbackBank.h"
+#include "servers/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"

@@ -6,7 +6,7 @@
 #include "Game/Data/BankData.h"
 #include "Game/Tasks/DisplaySpinnerStatusTextEvent.h"
 #include "Networking/QXAPI/Modules/QXModuleBank.h"
-#include "Support/WebAPI/LoopbackBank.h"
+#include "servers/WebAPI/LoopbackBank.h"
 
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
 

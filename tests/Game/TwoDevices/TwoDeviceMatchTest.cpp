@@ -1,4 +1,4 @@
-#include "Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "servers/Relay/LoopbackRelay.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Networking/QXAPI/QXWebAPISettings.h"
 
 #include "Support/WebAPI/CountingHttpManager.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <chrono>
 #include <functional>

@@ -5,8 +5,8 @@
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 
-#include "Support/WebAPI/LoopbackAppDocs.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackAppDocs.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <chrono>
 #include <cstdlib>

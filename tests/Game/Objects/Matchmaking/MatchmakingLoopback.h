@@ -15,7 +15,7 @@
 
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
 #include "Support/WebAPI/LoopbackClient.h"
-#include "Support/WebAPI/LoopbackMatchmaker.h"
+#include "servers/WebAPI/LoopbackMatchmaker.h"
 
 #include <gtest/gtest.h>
 

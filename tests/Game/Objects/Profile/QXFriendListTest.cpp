@@ -18,7 +18,7 @@
 #include "Support/LogCapture.h"
 #include "Support/TempFolderFileIO.h"
 #include "Support/WebAPI/LoopbackClient.h"
-#include "Support/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackLogin.h"
 #include "Support/WebAPI/LoopbackUserSearch.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/GameTime.h"
-#include "Support/WebAPI/LoopbackPresence.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackPresence.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Networking/QXAPI/QXLoginWebViewHeadless.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Desktop/QXAPI/QXLoginWebView_Desktop.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 #include "platform/desktop/ShellOptions.h"
 
 #include <gtest/gtest.h>

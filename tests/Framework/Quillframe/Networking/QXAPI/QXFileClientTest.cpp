@@ -17,8 +17,8 @@
 
 #include "Support/TempFolder.h"
 #include "Support/TempFolderFileIO.h"
-#include "Support/WebAPI/LoopbackStorage.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackStorage.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <gtest/gtest.h>
 

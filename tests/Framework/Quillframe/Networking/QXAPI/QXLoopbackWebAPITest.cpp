@@ -5,9 +5,9 @@
 #include "Networking/QXAPI/QXSignedRequest.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 
-#include "Framework/Quillframe/Networking/Protocols/HTTP/LoopbackHttpServer.h"
-#include "Framework/Quillframe/Networking/Protocols/HTTP/TestCertificateAuthority.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/HTTP/LoopbackHttpServer.h"
+#include "servers/HTTP/TestCertificateAuthority.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <gtest/gtest.h>
 

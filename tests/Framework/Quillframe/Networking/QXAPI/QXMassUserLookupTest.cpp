@@ -4,7 +4,7 @@
 #include "Networking/QXAPI/QXManager.h"
 
 #include "Support/WebAPI/LoopbackClient.h"
-#include "Support/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackLogin.h"
 #include "Support/WebAPI/LoopbackUserSearch.h"
 
 #include <gtest/gtest.h>

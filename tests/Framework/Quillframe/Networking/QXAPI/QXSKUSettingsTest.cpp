@@ -14,7 +14,7 @@
 #include "Support/LogCapture.h"
 #include "Support/TempFolderFileIO.h"
 #include "Support/WebAPI/LoopbackDocsSession.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <gtest/gtest.h>
 

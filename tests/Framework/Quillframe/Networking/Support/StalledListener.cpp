@@ -1,6 +1,6 @@
 #include "StalledListener.h"
 
-#include "LoopbackListener.h"
+#include "servers/Relay/LoopbackListener.h"
 
 #include <netinet/in.h>
 #include <poll.h>

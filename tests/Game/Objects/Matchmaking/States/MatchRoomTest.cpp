@@ -17,7 +17,7 @@
 #include "Platform/Shared/GameTime.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
-#include "Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "servers/Relay/LoopbackRelay.h"
 #include "Framework/Quillframe/Networking/Support/NetPump.h"
 #include "Support/LogCapture.h"
 

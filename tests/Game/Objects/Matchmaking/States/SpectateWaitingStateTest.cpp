@@ -11,7 +11,7 @@
 #include "Networking/QXAPI/Modules/QXModuleScheduler.h"
 #include "Platform/Shared/GameTime.h"
 
-#include "Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "servers/Relay/LoopbackRelay.h"
 #include "Framework/Quillframe/Networking/Support/NetPump.h"
 #include "Support/LogCapture.h"
 

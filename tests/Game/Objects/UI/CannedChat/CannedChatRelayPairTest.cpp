@@ -20,7 +20,7 @@
 #include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
-#include "../../../../Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "servers/Relay/LoopbackRelay.h"
 #include "../../../../Framework/Quillframe/Networking/Support/NetPump.h"
 
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolderFileIO.h"
-#include "Support/WebAPI/LoopbackStorage.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackStorage.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <gtest/gtest.h>
 

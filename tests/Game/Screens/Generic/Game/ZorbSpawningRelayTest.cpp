@@ -12,7 +12,7 @@
 #include "Networking/Legacy/Multiplayer/LegacyNetConnectionManager.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Support/MatchSide.h"
-#include "../../../../Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "servers/Relay/LoopbackRelay.h"
 #include "../../../../Framework/Quillframe/Networking/Support/NetPump.h"
 
 #include <gtest/gtest.h>

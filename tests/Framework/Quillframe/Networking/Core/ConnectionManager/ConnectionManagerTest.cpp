@@ -8,7 +8,7 @@
 #include "Platform/Shared/Core.h"
 
 #include "Support/LogCapture.h"
-#include "../../Support/LoopbackRelay.h"
+#include "servers/Relay/LoopbackRelay.h"
 #include "../../Support/StalledListener.h"
 #include "../../Support/V2/V2RelayPeer.h"
 

@@ -5,7 +5,7 @@
 #include "Networking/QXAPI/QXSKUSettings.h"
 
 #include "Support/LogCapture.h"
-#include "../../Support/LoopbackRelay.h"
+#include "servers/Relay/LoopbackRelay.h"
 #include "../../Support/NetPump.h"
 #include "../../Support/StalledListener.h"
 

@@ -1,7 +1,7 @@
 #include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
 
-#include "Framework/Quillframe/Networking/Protocols/HTTP/LoopbackHttpServer.h"
-#include "Framework/Quillframe/Networking/Protocols/HTTP/TestCertificateAuthority.h"
+#include "servers/HTTP/LoopbackHttpServer.h"
+#include "servers/HTTP/TestCertificateAuthority.h"
 #include "IO/File/IFile.h"
 #include "Support/LogCapture.h"
 

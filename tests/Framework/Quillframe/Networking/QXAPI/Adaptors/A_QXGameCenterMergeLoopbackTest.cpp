@@ -10,7 +10,7 @@
 #include "Platform/Shared/GameCenterManager.h"
 
 #include "Support/WebAPI/LoopbackClient.h"
-#include "Support/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackLogin.h"
 
 #include <gtest/gtest.h>
 

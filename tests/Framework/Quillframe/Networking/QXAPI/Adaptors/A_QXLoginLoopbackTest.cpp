@@ -9,7 +9,7 @@
 #include "Networking/QXAPI/QXWebAPISettings.h"
 
 #include "Support/LogCapture.h"
-#include "Support/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackLogin.h"
 
 #include <gtest/gtest.h>
 

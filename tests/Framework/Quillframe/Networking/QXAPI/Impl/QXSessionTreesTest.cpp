@@ -10,7 +10,7 @@
 #include "Networking/QXAPI/QXSDKApp.h"
 
 #include "Support/WebAPI/LoopbackClient.h"
-#include "Support/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackLogin.h"
 #include "Support/WebAPI/SessionTokenFile.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Support/WebAPI/RecordingHttpManager.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"

@@ -9,7 +9,7 @@
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Utilities/Checksum/Digest.h"
 
-#include "Support/WebAPI/LoopbackChat.h"
+#include "servers/WebAPI/LoopbackChat.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "Networking/QXAPI/Modules/QXModuleUser.h"
 
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
-#include "Support/WebAPI/LoopbackLogin.h"
-#include "Support/WebAPI/LoopbackPayment.h"
-#include "Support/WebAPI/LoopbackPresence.h"
-#include "Support/WebAPI/LoopbackStorage.h"
+#include "servers/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackPayment.h"
+#include "servers/WebAPI/LoopbackPresence.h"
+#include "servers/WebAPI/LoopbackStorage.h"
 
 namespace module_golden_loopback_test
 {

@@ -6,7 +6,7 @@
 #include "Networking/QXAPI/Modules/QXModuleTournament.h"
 
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
-#include "Support/WebAPI/LoopbackGuild.h"
+#include "servers/WebAPI/LoopbackGuild.h"
 
 #include <chrono>
 

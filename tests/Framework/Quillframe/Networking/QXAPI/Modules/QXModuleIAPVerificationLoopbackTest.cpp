@@ -1,7 +1,7 @@
 #include "Networking/QXAPI/Modules/QXModuleIAPVerification.h"
 
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
-#include "Support/WebAPI/LoopbackPayment.h"
+#include "servers/WebAPI/LoopbackPayment.h"
 
 namespace payment_module_loopback_test
 {

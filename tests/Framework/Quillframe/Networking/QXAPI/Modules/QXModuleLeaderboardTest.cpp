@@ -9,9 +9,9 @@
 #include "Networking/QXAPI/QXWebAPISettings.h"
 
 #include "Support/TempFolderFileIO.h"
-#include "Support/WebAPI/LoopbackAppDocs.h"
-#include "Support/WebAPI/LoopbackLeaderboard.h"
-#include "Support/WebAPI/LoopbackWebAPI.h"
+#include "servers/WebAPI/LoopbackAppDocs.h"
+#include "servers/WebAPI/LoopbackLeaderboard.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Utilities/JSON/QFDataContainer.h"
 
 #include "Support/TempFolderFileIO.h"
-#include "Support/WebAPI/LoopbackPubSub.h"
+#include "servers/WebAPI/LoopbackPubSub.h"
 #include "Support/WebAPI/RecordingHttpManager.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "Networking/QXAPI/Modules/QXModuleTournament.h"
 
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
-#include "Support/WebAPI/LoopbackTournament.h"
+#include "servers/WebAPI/LoopbackTournament.h"
 
 namespace tournament_module_test
 {

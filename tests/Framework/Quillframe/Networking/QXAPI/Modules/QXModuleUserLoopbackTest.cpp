@@ -3,7 +3,7 @@
 #include "Networking/QXAPI/QXMassUserLookup.h"
 
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
-#include "Support/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackLogin.h"
 
 namespace user_module_loopback_test
 {

@@ -4,7 +4,7 @@
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
 #include "Framework/Quillframe/Networking/Services/Notifications/NotificationTestSupport.h"
 #include "Support/LogCapture.h"
-#include "Support/WebAPI/LoopbackPush.h"
+#include "servers/WebAPI/LoopbackPush.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "Support/TempFolderFileIO.h"
 #include "Support/WebAPI/LoopbackClient.h"
-#include "Support/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackLogin.h"
 
 #include <gtest/gtest.h>
 

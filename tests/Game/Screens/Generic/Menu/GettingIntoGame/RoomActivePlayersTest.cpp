@@ -4,8 +4,8 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectRules.h"
 
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
-#include "Support/WebAPI/LoopbackLogin.h"
-#include "Support/WebAPI/LoopbackPresence.h"
+#include "servers/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackPresence.h"
 
 #include <map>
 #include <optional>

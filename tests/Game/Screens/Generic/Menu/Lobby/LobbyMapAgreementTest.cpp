@@ -19,7 +19,7 @@
 #include "Support/MatchSide.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
-#include "Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "servers/Relay/LoopbackRelay.h"
 #include "Framework/Quillframe/Networking/Support/NetPump.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "Platform/Shared/GameTime.h"
 #include "Support/GameBundle.h"
 
-#include "Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "servers/Relay/LoopbackRelay.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "Support/GameBundle.h"
 #include "Support/LogCapture.h"
 
-#include "Framework/Quillframe/Networking/Support/LoopbackRelay.h"
+#include "servers/Relay/LoopbackRelay.h"
 #include "Framework/Quillframe/Networking/Support/NetPump.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Platform/Shared/Core.h"
 
 #include "Support/LogCapture.h"
-#include "../../../Support/LoopbackRelay.h"
+#include "servers/Relay/LoopbackRelay.h"
 #include "../../../Support/V2/V2RelayPeer.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "Utilities/Encoding/Base64.h"
 
 #include "Support/WebAPI/LoopbackClient.h"
-#include "Support/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackLogin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,574 @@
+#include "servers/Relay/LoopbackRelay.h"
+
+#include "servers/Relay/LoopbackListener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace
+{
+constexpr int kPollMs = 10;
+
+// The first item of a match message: a uint32 byte count, then the bytes.
+std::string TagOf(const RelayCodec::Bytes &payload, size_t &end)
+{
+    if (payload.size() < 4)
+        return std::string();
+    const uint32_t length = static_cast<uint32_t>(payload[0]) | (static_cast<uint32_t>(payload[1]) << 8) |
+                            (static_cast<uint32_t>(payload[2]) << 16) | (static_cast<uint32_t>(payload[3]) << 24);
+    if (length > payload.size() - 4)
+        return std::string();
+    end = 4 + length;
+    return std::string(payload.begin() + 4, payload.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+RelayCodec::Bytes TagItem(const std::string &tag)
+{
+    RelayCodec::Bytes bytes {static_cast<uint8_t>(tag.size()), 0, 0, 0};
+    for (const char c : tag)
+        bytes.push_back(static_cast<uint8_t>(c));
+    return bytes;
+}
+
+// The match id of a "TKT": tag, ticket, guest flag, two doubles, reconnect flag, then the id as an item.
+bool TicketMatchID(const RelayCodec::Bytes &payload, size_t at, std::string &matchID)
+{
+    at += 4 + 4 + 8 + 8 + 4;
+    if (payload.size() < at + 4)
+        return false;
+    RelayCodec::Bytes rest(payload.begin() + static_cast<std::ptrdiff_t>(at), payload.end());
+    size_t end = 0;
+    matchID = TagOf(rest, end);
+    return end != 0;
+}
+
+uint32_t ReadU32(const RelayCodec::Bytes &payload, size_t at)
+{
+    return static_cast<uint32_t>(payload[at]) | (static_cast<uint32_t>(payload[at + 1]) << 8) |
+           (static_cast<uint32_t>(payload[at + 2]) << 16) | (static_cast<uint32_t>(payload[at + 3]) << 24);
+}
+
+void AppendU32(RelayCodec::Bytes &bytes, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+bool IsLatencyTest(const RelayCodec::Bytes &payload)
+{
+    return payload.size() >= 8 && payload[0] == 4 && payload[1] == 0 && payload[2] == 0 && payload[3] == 0 &&
+           payload[4] == 'E' && payload[5] == 'C' && payload[6] == 'H' && payload[7] == 'O';
+}
+}
+
+CLoopbackRelay::CLoopbackRelay(RelayCodec::Format format, Mode mode, SRelayFaults faults, Families families)
+    : m_format(format), m_mode(mode), m_faults(std::move(faults))
+{
+    m_port = LoopbackListener::Open(m_listen, families == Families::Both, 8);
+    if (m_port == 0)
+    {
+        for (int listenSocket : m_listen)
+            close(listenSocket);
+        throw std::runtime_error("loopback relay cannot listen");
+    }
+    m_thread = std::thread([this] { Run(); });
+}
+
+CLoopbackRelay::~CLoopbackRelay()
+{
+    m_stop = true;
+    m_thread.join();
+    for (SClient &client : m_clients)
+        close(client.socket);
+    for (int listenSocket : m_listen)
+        close(listenSocket);
+}
+
+std::vector<RelayCodec::Bytes> CLoopbackRelay::GetReceived() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+}
+
+bool CLoopbackRelay::WaitForReceived(size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_received.size() >= count; });
+}
+
+bool CLoopbackRelay::WaitForClients(size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_clientCount >= count; });
+}
+
+void CLoopbackRelay::SendRaw(const RelayCodec::Bytes &bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rawSends.push_back(bytes);
+}
+
+bool CLoopbackRelay::RefuseConnections()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_refuseConnections = true;
+    return m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_listenClosed; });
+}
+
+void CLoopbackRelay::CloseClients()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_closeRequested = true;
+}
+
+void CLoopbackRelay::DropClient(size_t index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_drops.push_back(index);
+}
+
+void CLoopbackRelay::Run()
+{
+    pthread_setname_np(pthread_self(), "Loopback Relay");
+    while (!m_stop)
+    {
+        std::vector<pollfd> waiting;
+        for (int listenSocket : m_listen)
+            waiting.push_back({listenSocket, POLLIN, 0});
+        const size_t first = waiting.size();
+        for (const SClient &client : m_clients)
+            waiting.push_back({client.socket, POLLIN, 0});
+        const int ready = poll(waiting.data(), waiting.size(), kPollMs);
+        for (size_t i = 0; ready > 0 && i < first; ++i)
+        {
+            if ((waiting[i].revents & POLLIN) != 0)
+                Accept(waiting[i].fd);
+        }
+        for (size_t i = m_clients.size(); i-- > 0;)
+        {
+            if (i + first < waiting.size() && (waiting[i + first].revents & (POLLIN | POLLHUP | POLLERR)) != 0 &&
+                !ReadFrom(i))
+            {
+                LeaveRoom(i);
+                close(m_clients[i].socket);
+                m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        // Frames held back for coalescing go out once the clients fall quiet.
+        if (ready == 0)
+        {
+            for (SClient &client : m_clients)
+                Flush(client);
+        }
+        RunCommands();
+        if (m_mode == Mode::MatchRoom)
+            SendStatsWhenDue();
+    }
+}
+
+void CLoopbackRelay::Accept(int listenSocket)
+{
+    const int socketHandle = accept4(listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
+    if (socketHandle < 0)
+        return;
+    const int on = 1;
+    setsockopt(socketHandle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    m_clients.push_back({socketHandle, RelayCodec::CDecoder(m_format), {}, 0, {}, 0, {}});
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_clientCount;
+    m_changed.notify_all();
+}
+
+bool CLoopbackRelay::ReadFrom(size_t index)
+{
+    uint8_t chunk[4096];
+    const ssize_t count = recv(m_clients[index].socket, chunk, sizeof(chunk), MSG_DONTWAIT);
+    if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR))
+        return false;
+    if (count < 0)
+        return true;
+    m_clients[index].decoder.Feed(chunk, static_cast<size_t>(count));
+    RelayCodec::Bytes payload;
+    while (m_clients[index].decoder.Next(payload))
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_received.push_back(payload);
+            m_changed.notify_all();
+        }
+        if (m_mode == Mode::MatchRoom)
+        {
+            if (!RouteInRoom(index, payload))
+                return false;
+            continue;
+        }
+        Route(index, payload);
+    }
+    return true;
+}
+
+bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
+{
+    SClient &sender = m_clients[from];
+    size_t end = 0;
+    const std::string tag = TagOf(payload, end);
+    if (tag == "TKT")
+    {
+        std::string matchID;
+        if (!TicketMatchID(payload, end, matchID))
+            return true;
+        if (sender.room != matchID)
+        {
+            LeaveRoom(from);
+            sender.room = matchID;
+            sender.player = payload.size() >= end + 8 ? static_cast<int32_t>(ReadU32(payload, end + 4)) : 0;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            SRoom &room = m_rooms[matchID];
+            if (room.members++ == 0 && room.backlog.empty())
+                room.opened = std::chrono::steady_clock::now();
+            room.ticket = ReadU32(payload, end);
+            room.finished = false;
+            m_changed.notify_all();
+        }
+        if (m_closeAfterTicket)
+            return false;
+        if (!m_withholdTicketReply)
+        {
+            RelayCodec::Bytes reply = TagItem("TKR");
+            reply.push_back(1);
+            reply.push_back(0);
+            Queue(sender, reply);
+            Flush(sender);
+        }
+        return true;
+    }
+    if (tag == "SJR" && sender.room.empty())
+    {
+        JoinAsSpectator(sender, payload, end);
+        return true;
+    }
+    if (sender.room.empty())
+        return true;
+    if (tag == "SCT" || tag == "ERPLY")
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        SRoom &room = m_rooms[sender.room];
+        if (tag == "ERPLY")
+            ++room.replayRequests;
+        else if (payload.size() >= end + 4)
+        {
+            float seconds = 0.0f;
+            std::memcpy(&seconds, payload.data() + end, sizeof(seconds));
+            room.cleanupTimers.push_back(seconds);
+        }
+        m_changed.notify_all();
+        return true;
+    }
+    SReplayed entry;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        SRoom &room = m_rooms[sender.room];
+        entry = {std::chrono::duration<float>(std::chrono::steady_clock::now() - room.opened).count(), sender.player,
+                 payload};
+        room.backlog.push_back(entry);
+    }
+    for (size_t i = 0; i < m_clients.size(); ++i)
+    {
+        if (i != from && m_clients[i].room == sender.room)
+        {
+            Queue(m_clients[i], payload);
+            Flush(m_clients[i]);
+        }
+        else if (m_clients[i].watching == sender.room)
+        {
+            Queue(m_clients[i], Replayed(entry));
+            Flush(m_clients[i]);
+        }
+    }
+    return true;
+}
+
+void CLoopbackRelay::JoinAsSpectator(SClient &client, const RelayCodec::Bytes &payload, size_t at)
+{
+    if (!client.watching.empty() || payload.size() < at + 4 || m_withholdSpectatorReply)
+        return;
+    const uint32_t ticket = ReadU32(payload, at);
+    std::vector<SReplayed> backlog;
+    uint8_t joined = 0;
+    uint8_t finished = 0;
+    uint8_t full = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Two ids with one CRC cannot be told apart: such a ticket joins neither.
+        std::string found;
+        size_t matches = 0;
+        for (const auto &[id, room] : m_rooms)
+        {
+            if (room.ticket == ticket && (room.members > 0 || !room.backlog.empty()))
+            {
+                found = id;
+                ++matches;
+            }
+        }
+        if (matches == 1)
+        {
+            SRoom &room = m_rooms[found];
+            finished = room.finished ? 1 : 0;
+            full = room.spectators >= m_spectatorLimit ? 1 : 0;
+            if (full == 0)
+            {
+                joined = 1;
+                if (finished == 0)
+                {
+                    client.watching = found;
+                    ++room.spectators;
+                    backlog = room.backlog;
+                }
+            }
+        }
+        m_changed.notify_all();
+    }
+    RelayCodec::Bytes reply = TagItem("SJRR");
+    AppendU32(reply, 0);
+    reply.insert(reply.end(), {joined, finished, full});
+    Queue(client, reply);
+    for (const SReplayed &entry : backlog)
+        Queue(client, Replayed(entry));
+    if (!client.watching.empty())
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        SendStats(client, m_rooms[client.watching]);
+    }
+    Flush(client);
+}
+
+RelayCodec::Bytes CLoopbackRelay::Replayed(const SReplayed &entry)
+{
+    RelayCodec::Bytes bytes = TagItem("RPLYD");
+    // The ZUVO framing ends at the bytes "FN": a time whose bits hold them moves on by the least step.
+    float time = entry.seconds;
+    uint32_t seconds = 0;
+    for (;;)
+    {
+        std::memcpy(&seconds, &time, sizeof(seconds));
+        const uint8_t b[4] = {static_cast<uint8_t>(seconds), static_cast<uint8_t>(seconds >> 8),
+                              static_cast<uint8_t>(seconds >> 16), static_cast<uint8_t>(seconds >> 24)};
+        const bool marker = (b[0] == 'F' && b[1] == 'N') || (b[1] == 'F' && b[2] == 'N') || (b[2] == 'F' && b[3] == 'N');
+        if (!marker)
+            break;
+        time = std::nextafter(time, 1e9f);
+    }
+    AppendU32(bytes, seconds);
+    AppendU32(bytes, static_cast<uint32_t>(entry.player));
+    AppendU32(bytes, static_cast<uint32_t>(entry.payload.size()));
+    bytes.insert(bytes.end(), entry.payload.begin(), entry.payload.end());
+    return bytes;
+}
+
+// Under the lock.
+void CLoopbackRelay::SendStats(SClient &client, const SRoom &room)
+{
+    RelayCodec::Bytes stats = TagItem("SSM");
+    AppendU32(stats, static_cast<uint32_t>(room.spectators));
+    AppendU32(stats, 0);
+    Queue(client, stats);
+}
+
+void CLoopbackRelay::SendStatsWhenDue()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastStats < std::chrono::milliseconds(m_statsIntervalMs.load()))
+        return;
+    m_lastStats = now;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (SClient &client : m_clients)
+    {
+        if (client.watching.empty())
+            continue;
+        SendStats(client, m_rooms[client.watching]);
+        Flush(client);
+    }
+}
+
+void CLoopbackRelay::LeaveRoom(size_t index)
+{
+    SClient &leaving = m_clients[index];
+    if (!leaving.watching.empty())
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_rooms[leaving.watching].spectators;
+        leaving.watching.clear();
+        m_changed.notify_all();
+    }
+    if (leaving.room.empty())
+        return;
+    for (size_t i = 0; i < m_clients.size(); ++i)
+    {
+        if (i != index && m_clients[i].room == leaving.room)
+        {
+            Queue(m_clients[i], TagItem("DC"));
+            Flush(m_clients[i]);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        SRoom &room = m_rooms[leaving.room];
+        if (--room.members == 0)
+            room.finished = true;
+        m_changed.notify_all();
+    }
+    leaving.room.clear();
+}
+
+std::vector<float> CLoopbackRelay::GetCleanupTimers(const std::string &matchID) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto room = m_rooms.find(matchID);
+    return room == m_rooms.end() ? std::vector<float>() : room->second.cleanupTimers;
+}
+
+size_t CLoopbackRelay::GetReplayRequests(const std::string &matchID) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto room = m_rooms.find(matchID);
+    return room == m_rooms.end() ? 0 : room->second.replayRequests;
+}
+
+size_t CLoopbackRelay::GetRoomMembers(const std::string &matchID) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto room = m_rooms.find(matchID);
+    return room == m_rooms.end() ? 0 : room->second.members;
+}
+
+size_t CLoopbackRelay::CountReceived(const std::string &tag) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    size_t count = 0;
+    for (const RelayCodec::Bytes &payload : m_received)
+    {
+        size_t end = 0;
+        count += TagOf(payload, end) == tag ? 1 : 0;
+    }
+    return count;
+}
+
+void CLoopbackRelay::Route(size_t from, const RelayCodec::Bytes &payload)
+{
+    if (m_mode == Mode::Echo || IsLatencyTest(payload))
+    {
+        Queue(m_clients[from], payload);
+        return;
+    }
+    // A defeat ("PD" reason, lost flag) is the relay's to settle: its sender hears it back as sent, the others
+    // with the flag turned.
+    size_t end = 0;
+    const bool defeat = TagOf(payload, end) == "PD" && payload.size() == end + 2;
+    if (defeat)
+        Queue(m_clients[from], payload);
+    RelayCodec::Bytes turned = payload;
+    if (defeat)
+        turned[end + 1] = turned[end + 1] != 0 ? 0 : 1;
+    for (size_t i = 0; i < m_clients.size(); ++i)
+    {
+        if (i != from)
+            Queue(m_clients[i], turned);
+    }
+}
+
+void CLoopbackRelay::Queue(SClient &client, const RelayCodec::Bytes &payload)
+{
+    client.pending.insert(client.pending.end(), m_faults.junkBeforeMarker.begin(), m_faults.junkBeforeMarker.end());
+    const RelayCodec::Bytes frame = RelayCodec::Frame(m_format, payload);
+    client.pending.insert(client.pending.end(), frame.begin(), frame.end());
+    if (++client.pendingFrames >= m_faults.framesPerWrite)
+        Flush(client);
+}
+
+void CLoopbackRelay::Flush(SClient &client)
+{
+    if (client.pending.empty())
+        return;
+    Write(client.socket, client.pending);
+    client.pending.clear();
+    client.pendingFrames = 0;
+}
+
+void CLoopbackRelay::Write(int socketHandle, const RelayCodec::Bytes &bytes)
+{
+    const size_t step = m_faults.byteWiseSplits ? 1 : bytes.size();
+    for (size_t at = 0; at < bytes.size();)
+    {
+        const ssize_t sent = send(socketHandle, bytes.data() + at, std::min(step, bytes.size() - at), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return;
+        at += static_cast<size_t>(sent);
+        if (m_faults.byteWiseSplits)
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+}
+
+void CLoopbackRelay::RunCommands()
+{
+    std::deque<RelayCodec::Bytes> sends;
+    std::vector<size_t> drops;
+    bool close = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        sends.swap(m_rawSends);
+        drops.swap(m_drops);
+        close = m_closeRequested;
+        m_closeRequested = false;
+        if (m_refuseConnections && !m_listenClosed)
+        {
+            for (int listenSocket : m_listen)
+                ::close(listenSocket);
+            m_listen.clear();
+            m_listenClosed = true;
+            m_changed.notify_all();
+        }
+    }
+    for (size_t index : drops)
+    {
+        if (index < m_clients.size())
+        {
+            LeaveRoom(index);
+            ::close(m_clients[index].socket);
+            m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+    }
+    for (const RelayCodec::Bytes &bytes : sends)
+    {
+        for (SClient &client : m_clients)
+            Write(client.socket, bytes);
+    }
+    if (close)
+    {
+        for (SClient &client : m_clients)
+            ::close(client.socket);
+        m_clients.clear();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto &room : m_rooms)
+            room.second.members = 0;
+        m_changed.notify_all();
+    }
+}
+
+size_t CLoopbackRelay::GetSpectators(const std::string &matchID) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto room = m_rooms.find(matchID);
+    return room == m_rooms.end() ? 0 : room->second.spectators;
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "servers/Relay/RelayCodec.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// What the loopback relay does to the frames it sends.
+struct SRelayFaults
+{
+    bool byteWiseSplits = false;
+    size_t framesPerWrite = 1;
+    RelayCodec::Bytes junkBeforeMarker;
+};
+
+// A relay peer for tests on loopback: 127.0.0.1 and ::1 on one port of the system's choice (or one family only, to
+// stand for a relay whose other address does not answer), so that "localhost" reaches it whatever the hosts file
+// lists first. It speaks one of the three formats, echoes each message to its
+// sender or pairs two clients (an "ECHO" latency test always goes back to its sender; in pair mode a defeat "PD"
+// {u8 reason, u8 lost} goes back to its sender as sent and to the other with the lost flag turned, as the relay
+// settles a match), and can damage what it
+// sends: byte-wise splits, several frames per write, junk before each marker. Runs on its own thread
+// ("Loopback Relay"); every wait has a deadline.
+//
+// In match-room mode a client's "TKT" puts it in the room of the ticket's match id (never its CRC, so two ids
+// with one CRC cannot meet) and is answered with "TKR" (success 1, no wait for resume). Every other payload goes
+// to the other members of the sender's room, except "SCT" and "ERPLY", which the relay keeps per room. A member's
+// close sends "DC" to the others. Switches withhold "TKR", refuse connections (accepted, then closed at once) and
+// close a client right after its "TKT".
+// Refusing connections closes the listening port for good.
+//
+// Spectators: "SJR" with an int32 ticket (the CRC-32 the room's "TKT"s carried) is answered with "SJRR" {int32 code
+// 0, joined, finished, full}: joined when exactly one room has that ticket and has room for another spectator;
+// finished when all its players have left. A joined spectator gets the room's backlog, then every later message
+// of its players, as "RPLYD" {float32 seconds since the room opened, int32 player index (0 host, 1 guest), uint32
+// size, bytes}, and "SSM" {int32 spectators, int32 likes 0} at once and every stats interval.
+class CLoopbackRelay
+{
+public:
+    enum class Mode
+    {
+        Echo,
+        Pair,
+        MatchRoom,
+    };
+
+    enum class Families
+    {
+        Both,
+        IPv4Only,
+    };
+
+    CLoopbackRelay(RelayCodec::Format format, Mode mode = Mode::Echo, SRelayFaults faults = SRelayFaults(),
+                   Families families = Families::Both);
+    ~CLoopbackRelay();
+    CLoopbackRelay(const CLoopbackRelay &) = delete;
+    CLoopbackRelay &operator=(const CLoopbackRelay &) = delete;
+
+    uint16_t GetPort() const { return m_port; }
+
+    // Payloads received from all clients, in arrival order.
+    std::vector<RelayCodec::Bytes> GetReceived() const;
+    bool WaitForReceived(size_t count, std::chrono::milliseconds timeout) const;
+    bool WaitForClients(size_t count, std::chrono::milliseconds timeout) const;
+
+    // Writes bytes as they are to every client.
+    void SendRaw(const RelayCodec::Bytes &bytes);
+    // Closes every client connection (the peers see an orderly close).
+    void CloseClients();
+    // Closes the connection of the client accepted at that position (0 the first), as a relay dropping it.
+    void DropClient(size_t index);
+
+    // Match-room mode.
+    void SetWithholdTicketReply(bool withhold) { m_withholdTicketReply = withhold; }
+    // Stops listening for good, so that new connections are refused; returns once the port is closed (bounded).
+    bool RefuseConnections();
+    void SetCloseAfterTicket(bool close) { m_closeAfterTicket = close; }
+    // The "SCT" seconds and the number of "ERPLY" a room received, in arrival order.
+    std::vector<float> GetCleanupTimers(const std::string &matchID) const;
+    size_t GetReplayRequests(const std::string &matchID) const;
+    // The clients that presented the match's ticket and are still connected.
+    size_t GetRoomMembers(const std::string &matchID) const;
+    // Payloads of one tag received so far, from every client.
+    size_t CountReceived(const std::string &tag) const;
+    // "SJR" goes unanswered, as from a relay that is silent.
+    void SetWithholdSpectatorReply(bool withhold) { m_withholdSpectatorReply = withhold; }
+    // Spectators a room takes at most (4 unless set).
+    void SetSpectatorLimit(size_t limit) { m_spectatorLimit = limit; }
+    void SetStatsInterval(std::chrono::milliseconds interval) { m_statsIntervalMs = interval.count(); }
+    // The spectators watching the match now.
+    size_t GetSpectators(const std::string &matchID) const;
+
+private:
+    struct SClient
+    {
+        int socket;
+        RelayCodec::CDecoder decoder;
+        RelayCodec::Bytes pending;
+        size_t pendingFrames;
+        std::string room;
+        // Match-room mode: 0 host, 1 guest, from the "TKT".
+        int32_t player = 0;
+        // The room a spectator watches.
+        std::string watching;
+    };
+
+    struct SReplayed
+    {
+        float seconds;
+        int32_t player;
+        RelayCodec::Bytes payload;
+    };
+
+    struct SRoom
+    {
+        std::vector<float> cleanupTimers;
+        size_t replayRequests = 0;
+        size_t members = 0;
+        // Relay thread only.
+        uint32_t ticket = 0;
+        std::chrono::steady_clock::time_point opened;
+        std::vector<SReplayed> backlog;
+        bool finished = false;
+        size_t spectators = 0;
+    };
+
+    // Relay thread.
+    void Run();
+    void Accept(int listenSocket);
+    bool ReadFrom(size_t index);
+    void Route(size_t from, const RelayCodec::Bytes &payload);
+    void Queue(SClient &client, const RelayCodec::Bytes &payload);
+    void Flush(SClient &client);
+    void Write(int socket, const RelayCodec::Bytes &bytes);
+    void RunCommands();
+    // Match-room mode: false when the client is to be closed.
+    bool RouteInRoom(size_t from, const RelayCodec::Bytes &payload);
+    void LeaveRoom(size_t index);
+    void JoinAsSpectator(SClient &client, const RelayCodec::Bytes &payload, size_t at);
+    static RelayCodec::Bytes Replayed(const SReplayed &entry);
+    void SendStats(SClient &client, const SRoom &room);
+    void SendStatsWhenDue();
+
+    const RelayCodec::Format m_format;
+    const Mode m_mode;
+    const SRelayFaults m_faults;
+    // Listening sockets: 127.0.0.1, then ::1 when listened on.
+    std::vector<int> m_listen;
+    uint16_t m_port = 0;
+    std::vector<SClient> m_clients;
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::vector<RelayCodec::Bytes> m_received;
+    size_t m_clientCount = 0;
+    std::deque<RelayCodec::Bytes> m_rawSends;
+    bool m_closeRequested = false;
+    std::map<std::string, SRoom> m_rooms;
+    std::atomic<bool> m_withholdTicketReply {false};
+    bool m_refuseConnections = false;
+    bool m_listenClosed = false;
+    std::atomic<bool> m_closeAfterTicket {false};
+    std::vector<size_t> m_drops;
+    std::atomic<bool> m_withholdSpectatorReply {false};
+    std::atomic<size_t> m_spectatorLimit {4};
+    std::atomic<int64_t> m_statsIntervalMs {5000};
+    std::chrono::steady_clock::time_point m_lastStats;
+
+    std::atomic<bool> m_stop {false};
+    std::thread m_thread;
+};

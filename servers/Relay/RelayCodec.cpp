@@ -1,0 +1,202 @@
+#include "servers/Relay/RelayCodec.h"
+
+#include <algorithm>
+
+namespace RelayCodec
+{
+namespace
+{
+const Bytes kZuvoStart = {'Z', 'U', 'V', 'O'};
+const Bytes kZuvoEnd = {'F', 'N'};
+const Bytes kQxStart = {'Q', 'X', 'M', 'l', 't'};
+
+void Put16(Bytes &out, uint16_t value)
+{
+    out.push_back(static_cast<uint8_t>(value & 0xff));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void Put32(Bytes &out, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<uint8_t>((value >> shift) & 0xff));
+}
+
+size_t Find(const Bytes &buffer, const Bytes &marker, size_t from = 0)
+{
+    if (from > buffer.size())
+        return std::string::npos;
+    const auto it = std::search(buffer.begin() + static_cast<std::ptrdiff_t>(from), buffer.end(), marker.begin(),
+                                marker.end());
+    return it == buffer.end() ? std::string::npos : static_cast<size_t>(it - buffer.begin());
+}
+
+uint32_t Get(const Bytes &buffer, size_t at, int width)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < width; ++i)
+        value |= static_cast<uint32_t>(buffer[at + static_cast<size_t>(i)]) << (8 * i);
+    return value;
+}
+
+void Drop(Bytes &buffer, size_t count)
+{
+    buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(std::min(count, buffer.size())));
+}
+}
+
+Bytes Text(const std::string &text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes Frame(Format format, const Bytes &payload)
+{
+    Bytes out;
+    switch (format)
+    {
+    case Format::ZUVO:
+        out = kZuvoStart;
+        out.insert(out.end(), payload.begin(), payload.end());
+        out.insert(out.end(), kZuvoEnd.begin(), kZuvoEnd.end());
+        return out;
+    case Format::V1:
+        return RawV1(1, static_cast<uint16_t>(payload.size()), payload);
+    case Format::V2:
+        out = kQxStart;
+        out.push_back(0x12);
+        Put16(out, static_cast<uint16_t>(payload.size()));
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    }
+    return out;
+}
+
+Bytes RawV1(uint8_t version, uint16_t length, const Bytes &payload)
+{
+    Bytes out = kQxStart;
+    out.push_back(version);
+    Put16(out, length);
+    out.insert(out.end(), payload.begin(), payload.end());
+    out.push_back('F');
+    out.push_back('n');
+    return out;
+}
+
+Bytes V2DataWithNumbers(uint32_t sequence, uint32_t ack, const Bytes &payload)
+{
+    Bytes out = kQxStart;
+    out.push_back(0x02);
+    Put32(out, sequence);
+    Put32(out, ack);
+    Put16(out, static_cast<uint16_t>(payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+bool CDecoder::Next(Bytes &payload)
+{
+    switch (m_format)
+    {
+    case Format::ZUVO:
+        return NextZUVO(payload);
+    case Format::V1:
+        return NextV1(payload);
+    case Format::V2:
+        return NextV2(payload);
+    }
+    return false;
+}
+
+bool CDecoder::NextZUVO(Bytes &payload)
+{
+    const size_t start = Find(m_buffer, kZuvoStart);
+    if (start == std::string::npos)
+        return false;
+    const size_t end = Find(m_buffer, kZuvoEnd, start + kZuvoStart.size());
+    if (end == std::string::npos)
+        return false;
+    payload.assign(m_buffer.begin() + static_cast<std::ptrdiff_t>(start + kZuvoStart.size()),
+                   m_buffer.begin() + static_cast<std::ptrdiff_t>(end));
+    Drop(m_buffer, end + kZuvoEnd.size());
+    return true;
+}
+
+bool CDecoder::NextV1(Bytes &payload)
+{
+    for (;;)
+    {
+        const size_t start = Find(m_buffer, kQxStart);
+        if (start == std::string::npos || m_buffer.size() - start < 8)
+            return false;
+        const uint8_t version = m_buffer[start + 5];
+        const uint32_t length = Get(m_buffer, start + 6, 2);
+        if (version != 1 || length == 0 || length > 32768)
+        {
+            Drop(m_buffer, start + 1);
+            continue;
+        }
+        if (m_buffer.size() - start < length + 10)
+            return false;
+        if (m_buffer[start + 8 + length] != 'F' || m_buffer[start + 9 + length] != 'n')
+        {
+            Drop(m_buffer, start + 1);
+            continue;
+        }
+        payload.assign(m_buffer.begin() + static_cast<std::ptrdiff_t>(start + 8),
+                       m_buffer.begin() + static_cast<std::ptrdiff_t>(start + 8 + length));
+        Drop(m_buffer, start + length + 10);
+        return true;
+    }
+}
+
+bool CDecoder::NextV2(Bytes &payload)
+{
+    for (;;)
+    {
+        const size_t start = Find(m_buffer, kQxStart);
+        if (start == std::string::npos)
+            return false;
+        size_t at = start + 5;
+        const auto have = [&](size_t count) { return m_buffer.size() >= at + count; };
+        if (!have(1))
+            return false;
+        const uint8_t flags = m_buffer[at++];
+        const int type = flags & 0x03;
+        const bool noNumbers = (flags & 0x10) != 0;
+        if (type == 0)
+        {
+            if (!have(3))
+                return false;
+            const uint32_t idLength = Get(m_buffer, at + 1, 2);
+            at += 3 + idLength;
+            if (!noNumbers)
+                at += 8;
+            if (!have(0))
+                return false;
+            Drop(m_buffer, at);
+            continue;
+        }
+        if (type == 1 || type == 3)
+        {
+            at += type == 1 ? 8 : 4;
+            if (!have(0))
+                return false;
+            Drop(m_buffer, at);
+            continue;
+        }
+        if (!noNumbers)
+            at += 8;
+        if (!have(2))
+            return false;
+        const uint32_t length = Get(m_buffer, at, 2);
+        at += 2;
+        if (!have(length))
+            return false;
+        payload.assign(m_buffer.begin() + static_cast<std::ptrdiff_t>(at),
+                       m_buffer.begin() + static_cast<std::ptrdiff_t>(at + length));
+        Drop(m_buffer, at + length);
+        return true;
+    }
+}
+}

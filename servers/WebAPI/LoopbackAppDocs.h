@@ -1,0 +1,50 @@
+#pragma once
+
+#include "servers/WebAPI/LoopbackWebAPI.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The stored documents of a loopback web API, all unsigned GETs under one prefix (the storage URL's path):
+// <prefix>/appdocs/<app>/appdocs/skuBranch (the build map) and <prefix>/qxapi/skusettings/<name>.json (a
+// settings file), both answered as signed envelopes {"data", "error", "sig"}; any other file set with SetFile
+// (the promotions document "/utility/xpromo", per-application promotion documents, images) answered as
+// its bytes. Every answer has an ETag (md5 of the body, quoted); If-None-Match of it answers 304. Files not
+// set answer 404. State is read and changed under the API's lock.
+class CLoopbackAppDocs
+{
+public:
+    // Registers the handler on api, which must outlive this.
+    CLoopbackAppDocs(CLoopbackWebAPI &api, std::string prefix, std::string secret);
+
+    void SetBuildMap(int appID, const std::string &mapJSON);
+    void SetSettings(const std::string &cacheName, const std::string &settingsJSON);
+    // path follows the prefix, starting with "/".
+    void SetFile(const std::string &path, const std::string &bytes);
+    // A file answered as a signed envelope whose data is the text, as leaderboard files are.
+    void SetEnvelopedFile(const std::string &path, const std::string &text);
+    // The status of an answer for a file not set: 404 by default; storage that hides its listing says 403.
+    void SetMissingStatus(int status);
+    void RemoveFile(const std::string &path);
+    // Every request answered 503, as a server that is down.
+    void SetDown(bool down);
+
+    // "GET <target>" of every request, in order; " If-None-Match" appended when it carried one.
+    std::vector<std::string> GetRequests() const;
+    int CountRequests(const std::string &pathSuffix) const;
+
+private:
+    // The body of a signed answer carrying data.
+    std::string MakeEnvelope(const std::string &data) const;
+    SLoopbackResponse Serve(const SLoopbackRequest &request);
+
+    CLoopbackWebAPI &m_api;
+    std::string m_prefix;
+    std::string m_secret;
+    // path after the prefix -> body as sent
+    std::map<std::string, std::string> m_files;
+    bool m_down = false;
+    int m_missingStatus = 404;
+    std::vector<std::string> m_requests;
+};

@@ -1,0 +1,492 @@
+#include "servers/WebAPI/LoopbackGuild.h"
+
+#include "servers/WebAPI/LoopbackCanned.h"
+
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+
+#include <algorithm>
+
+namespace
+{
+json_spirit::mObject GuildCallData(const SWebAPICall &call)
+{
+    json_spirit::mValue value;
+    if (!json_spirit::read(call.data, value) || value.type() != json_spirit::obj_type)
+        return {};
+    return value.get_obj();
+}
+
+std::string GuildText(const json_spirit::mObject &object, const char *key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->second.type() == json_spirit::str_type ? found->second.get_str() : "";
+}
+
+uint64_t GuildNumber(const json_spirit::mObject &object, const char *key, uint64_t fallback = 0)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->second.type() == json_spirit::int_type ? found->second.get_uint64()
+                                                                                  : fallback;
+}
+
+bool GuildFlag(const json_spirit::mObject &object, const char *key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->second.type() == json_spirit::bool_type && found->second.get_bool();
+}
+
+std::vector<std::string> GuildTexts(const json_spirit::mObject &object, const char *key)
+{
+    std::vector<std::string> texts;
+    const auto found = object.find(key);
+    if (found == object.end() || found->second.type() != json_spirit::array_type)
+        return texts;
+    for (const json_spirit::mValue &element : found->second.get_array())
+    {
+        if (element.type() == json_spirit::str_type)
+            texts.push_back(element.get_str());
+    }
+    return texts;
+}
+
+std::string GuildWrite(const json_spirit::mObject &object)
+{
+    return json_spirit::write(json_spirit::mValue(object));
+}
+
+SWebAPIReply GuildData(const json_spirit::mObject &object)
+{
+    SWebAPIReply reply;
+    reply.data = GuildWrite(object);
+    return reply;
+}
+
+SWebAPIReply GuildError(const char *type)
+{
+    return CLoopbackWebAPI::MakeErrorReply(200, type, "Refused by the loopback clan service");
+}
+
+json_spirit::mObject MemberRecord(const std::string &member, uint64_t permissions)
+{
+    json_spirit::mObject record;
+    record["qxapiID"] = member;
+    record["permissions"] = permissions;
+    return record;
+}
+
+std::string LowerGuildName(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return text;
+}
+}
+
+CLoopbackGuild::CLoopbackGuild(CLoopbackWebAPI &api) : m_api(api)
+{
+    Register("/guild/create", &CLoopbackGuild::Create);
+    RegisterClanCall("/guild/update", &CLoopbackGuild::Update, true);
+    Register("/guild/search", &CLoopbackGuild::Search);
+    Register("/guild/get/id/multi", &CLoopbackGuild::GetIdMulti);
+    Register("/guild/get/member", &CLoopbackGuild::GetMember);
+    Register("/guild/valid/name", &CLoopbackGuild::ValidName);
+    RegisterClanCall("/guild/owner/update", &CLoopbackGuild::OwnerUpdate, true);
+    RegisterClanCall("/guild/members/join", &CLoopbackGuild::Join, false);
+    RegisterClanCall("/guild/members/find", &CLoopbackGuild::Find, false);
+    RegisterClanCall("/guild/members/list", &CLoopbackGuild::List, false);
+    RegisterClanCall("/guild/members/remove", &CLoopbackGuild::Remove, false);
+    RegisterClanCall("/guild/members/accept", &CLoopbackGuild::Accept, true);
+    RegisterClanCall("/guild/members/accept/multi", &CLoopbackGuild::AcceptMulti, true);
+    RegisterClanCall("/guild/members/permissions", &CLoopbackGuild::Permissions, true);
+    RegisterClanCall("/guild/members/permissions/remove", &CLoopbackGuild::PermissionsRemove, true);
+    Register("/guild/migrate/status", &CLoopbackGuild::Migrate);
+    Register("/guild/migrate/create", &CLoopbackGuild::Migrate);
+}
+
+void CLoopbackGuild::AddSession(const std::string &session, const std::string &user)
+{
+    m_api.WithState([&] { m_sessions[session] = user; });
+}
+
+std::string CLoopbackGuild::AddClan(const std::string &name, const std::string &owner, const std::string &status)
+{
+    SClan clan;
+    clan.name = name;
+    clan.owner = owner;
+    clan.status = status;
+    return m_api.WithState([&] { return NewClan(std::move(clan)); });
+}
+
+void CLoopbackGuild::SetErrorType(const std::string &path, const std::string &type)
+{
+    m_api.WithState([&] { m_errorTypes[path] = type; });
+}
+
+void CLoopbackGuild::SetCannedData(const std::string &path, const std::string &data)
+{
+    m_api.WithState([&] { m_cannedData[path] = data; });
+}
+
+std::string CLoopbackGuild::GetOwner(const std::string &clanID)
+{
+    return m_api.WithState(
+        [&]
+        {
+            const auto found = m_clans.find(clanID);
+            return found != m_clans.end() ? found->second.owner : std::string();
+        });
+}
+
+std::map<std::string, uint64_t> CLoopbackGuild::GetMembers(const std::string &clanID)
+{
+    return m_api.WithState(
+        [&]
+        {
+            const auto found = m_clans.find(clanID);
+            return found != m_clans.end() ? found->second.members : std::map<std::string, uint64_t>();
+        });
+}
+
+void CLoopbackGuild::Register(const std::string &path, tOperation operation)
+{
+    m_api.Handle(path,
+                 [this, path, operation](const SWebAPICall &call)
+                 {
+                     const auto error = m_errorTypes.find(path);
+                     if (error != m_errorTypes.end() && !error->second.empty())
+                         return GuildError(error->second.c_str());
+                     SWebAPIReply reply;
+                     if (FindCannedReply(m_cannedData, path, reply))
+                         return reply;
+                     const auto user = m_sessions.find(call.session);
+                     if (user == m_sessions.end())
+                         return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "No such session");
+                     return (this->*operation)(user->second, call);
+                 });
+}
+
+void CLoopbackGuild::RegisterClanCall(const std::string &path, tClanOperation operation, bool ownerOnly)
+{
+    m_clanOperations[path] = {operation, ownerOnly};
+    Register(path, &CLoopbackGuild::RunClanCall);
+}
+
+SWebAPIReply CLoopbackGuild::RunClanCall(const std::string &user, const SWebAPICall &call)
+{
+    const json_spirit::mObject data = GuildCallData(call);
+    const std::string clanID = GuildText(data, "guildID");
+    const auto found = m_clans.find(clanID);
+    if (found == m_clans.end())
+        return GuildError("ERR_GUILD_DOES_NOT_EXIST");
+    const auto &[operation, ownerOnly] = m_clanOperations.at(call.path);
+    if (ownerOnly && found->second.owner != user)
+        return GuildError(call.path == "/guild/update" ? "ERR_GUILD_CANNOT_UPDATE_GUILD_NOT_OWNER"
+                                                       : "ERR_GUILD_PERMISSION_DENIED");
+    return (this->*operation)(user, clanID, found->second, data);
+}
+
+std::string CLoopbackGuild::NewClan(SClan clan)
+{
+    const std::string id = "guild-" + std::to_string(++m_clanCount);
+    clan.members[clan.owner] = kOwnerPermissions;
+    m_clans[id] = std::move(clan);
+    return id;
+}
+
+std::string CLoopbackGuild::ClanText(const std::string &clanID) const
+{
+    return GuildWrite([&]
+                      {
+                          const SClan &clan = m_clans.at(clanID);
+                          json_spirit::mObject statusInfo;
+                          statusInfo["id"] = static_cast<uint64_t>(clan.status == "OPEN" ? 1 : 2);
+                          statusInfo["isActive"] = true;
+                          statusInfo["autoJoin"] = clan.status == "OPEN";
+                          statusInfo["allowJoin"] = clan.status != "CLOSED";
+                          json_spirit::mObject record;
+                          record["guildID"] = clanID;
+                          record["name"] = clan.name;
+                          record["owner"] = clan.owner;
+                          record["status"] = clan.status;
+                          record["statusInfo"] = statusInfo;
+                          record["numMembers"] = static_cast<uint64_t>(clan.members.size());
+                          record["numMembersPending"] = static_cast<uint64_t>(clan.pending.size());
+                          record["maximumMembers"] = clan.maximumMembers;
+                          record["tagline"] = clan.tagline;
+                          record["full"] = clan.members.size() >= clan.maximumMembers;
+                          return record;
+                      }());
+}
+
+bool CLoopbackGuild::IsNameTaken(const std::string &name) const
+{
+    return std::any_of(m_clans.begin(), m_clans.end(),
+                       [&](const auto &clan) { return LowerGuildName(clan.second.name) == LowerGuildName(name); });
+}
+
+bool CLoopbackGuild::IsProfane(const std::string &name)
+{
+    return LowerGuildName(name).find(kProfanityWord) != std::string::npos;
+}
+
+namespace
+{
+json_spirit::mValue GuildRecordValue(const std::string &text)
+{
+    json_spirit::mValue value;
+    json_spirit::read(text, value);
+    return value;
+}
+}
+
+SWebAPIReply CLoopbackGuild::Create(const std::string &user, const SWebAPICall &call)
+{
+    const json_spirit::mObject data = GuildCallData(call);
+    SClan clan;
+    clan.name = GuildText(data, "name");
+    clan.status = GuildText(data, "status");
+    clan.maximumMembers = GuildNumber(data, "maximumMembers", 50);
+    clan.tagline = GuildText(data, "tagline");
+    clan.owner = user;
+    if (clan.name.empty() || IsProfane(clan.name))
+        return GuildError("ERR_GUILD_INVALID_INPUT");
+    if (IsNameTaken(clan.name))
+        return GuildError("ERR_GUILD_NAME_EXISTS");
+    json_spirit::mObject answer;
+    answer["guild"] = GuildRecordValue(ClanText(NewClan(std::move(clan))));
+    return GuildData(answer);
+}
+
+SWebAPIReply CLoopbackGuild::Update(const std::string &, const std::string &clanID, SClan &clan,
+                                    const json_spirit::mObject &data)
+{
+    clan.name = GuildText(data, "name");
+    clan.status = GuildText(data, "status");
+    clan.maximumMembers = GuildNumber(data, "maximumMembers", clan.maximumMembers);
+    clan.tagline = GuildText(data, "tagline");
+    json_spirit::mObject answer;
+    answer["guild"] = GuildRecordValue(ClanText(clanID));
+    return GuildData(answer);
+}
+
+SWebAPIReply CLoopbackGuild::Search(const std::string &, const SWebAPICall &call)
+{
+    const json_spirit::mObject data = GuildCallData(call);
+    const std::string query = LowerGuildName(GuildText(data, "searchQuery"));
+    const uint64_t offset = GuildNumber(data, "offset");
+    const uint64_t limit = GuildNumber(data, "limit", 10);
+    std::vector<std::string> matches;
+    for (const auto &[id, clan] : m_clans)
+    {
+        if (LowerGuildName(clan.name).find(query) != std::string::npos)
+            matches.push_back(id);
+    }
+    json_spirit::mArray page;
+    for (uint64_t i = offset; i < matches.size() && page.size() < limit; ++i)
+        page.push_back(GuildRecordValue(ClanText(matches[i])));
+    json_spirit::mObject answer;
+    answer["total"] = static_cast<uint64_t>(matches.size());
+    answer["next"] = offset + page.size();
+    answer["found"] = static_cast<uint64_t>(page.size());
+    answer["guilds"] = page;
+    return GuildData(answer);
+}
+
+SWebAPIReply CLoopbackGuild::GetIdMulti(const std::string &, const SWebAPICall &call)
+{
+    json_spirit::mArray guilds;
+    for (const std::string &id : GuildTexts(GuildCallData(call), "guildIDs"))
+    {
+        if (m_clans.count(id) != 0)
+            guilds.push_back(GuildRecordValue(ClanText(id)));
+    }
+    json_spirit::mObject answer;
+    answer["guilds"] = guilds;
+    return GuildData(answer);
+}
+
+SWebAPIReply CLoopbackGuild::GetMember(const std::string &, const SWebAPICall &call)
+{
+    const std::string member = GuildText(GuildCallData(call), "qxapiID");
+    json_spirit::mObject answer;
+    answer["isGuildMember"] = false;
+    answer["guild"] = json_spirit::mObject();
+    for (const auto &[id, clan] : m_clans)
+    {
+        if (clan.members.count(member) != 0)
+        {
+            answer["isGuildMember"] = true;
+            answer["guild"] = GuildRecordValue(ClanText(id));
+            break;
+        }
+    }
+    return GuildData(answer);
+}
+
+SWebAPIReply CLoopbackGuild::ValidName(const std::string &, const SWebAPICall &call)
+{
+    const std::string name = GuildText(GuildCallData(call), "name");
+    json_spirit::mObject answer;
+    answer["isAvailable"] = !IsNameTaken(name);
+    answer["isProfane"] = IsProfane(name);
+    return GuildData(answer);
+}
+
+SWebAPIReply CLoopbackGuild::OwnerUpdate(const std::string &user, const std::string &clanID, SClan &clan,
+                                         const json_spirit::mObject &data)
+{
+    const std::string newOwner = GuildText(data, "newOwnerID");
+    if (clan.members.count(newOwner) == 0)
+        return GuildError("ERR_GUILD_BAD_PARAMETERS");
+    clan.members[user] = GuildNumber(data, "oldOwnerPermissions");
+    clan.members[newOwner] = kOwnerPermissions;
+    clan.owner = newOwner;
+    SWebAPIReply reply;
+    reply.data = ClanText(clanID);
+    return reply;
+}
+
+SWebAPIReply CLoopbackGuild::Join(const std::string &user, const std::string &, SClan &clan,
+                                  const json_spirit::mObject &)
+{
+    if (clan.members.size() >= clan.maximumMembers)
+        return GuildError("ERR_GUILD_FULL");
+    const bool open = clan.status == "OPEN";
+    if (open)
+        clan.members[user] = 0;
+    else
+        clan.pending.insert(user);
+    json_spirit::mObject answer;
+    answer["joinStatus"] = static_cast<uint64_t>(open ? 1 : 2);
+    return GuildData(answer);
+}
+
+SWebAPIReply CLoopbackGuild::Find(const std::string &, const std::string &, SClan &clan,
+                                  const json_spirit::mObject &data)
+{
+    json_spirit::mObject members;
+    for (const std::string &member : GuildTexts(data, "qxapiIDs"))
+    {
+        const auto permissions = clan.members.find(member);
+        if (permissions != clan.members.end())
+            members[member] = MemberRecord(member, permissions->second);
+    }
+    json_spirit::mObject answer;
+    answer["members"] = members;
+    return GuildData(answer);
+}
+
+SWebAPIReply CLoopbackGuild::List(const std::string &, const std::string &, SClan &clan,
+                                  const json_spirit::mObject &data)
+{
+    const uint64_t offset = GuildNumber(data, "offset");
+    const uint64_t limit = GuildNumber(data, "limit", 10);
+    json_spirit::mArray members;
+    uint64_t index = 0;
+    for (const auto &[member, permissions] : clan.members)
+    {
+        if (index++ < offset || members.size() >= limit)
+            continue;
+        const json_spirit::mObject record = MemberRecord(member, permissions);
+        members.push_back(record);
+    }
+    json_spirit::mObject result;
+    result["offset"] = offset;
+    result["limit"] = limit;
+    result["members"] = members;
+    result["total"] = static_cast<uint64_t>(clan.members.size());
+    json_spirit::mObject answer;
+    answer["result"] = result;
+    return GuildData(answer);
+}
+
+SWebAPIReply CLoopbackGuild::Remove(const std::string &user, const std::string &clanID, SClan &clan,
+                                    const json_spirit::mObject &data)
+{
+    const std::string member = GuildText(data, "qxapiID");
+    if (member != user && clan.owner != user)
+        return GuildError("ERR_GUILD_PERMISSION_DENIED");
+    if (member == clan.owner)
+    {
+        if (clan.members.size() > 1)
+            return GuildError("ERR_GUILD_CANNOT_AUTOLEAVE_OWNER");
+        if (!GuildFlag(data, "allowDisband"))
+            return GuildError("ERR_GUILD_CANNOT_DISBAND");
+    }
+    const bool removed = clan.members.erase(member) != 0;
+    if (clan.members.empty())
+        m_clans.erase(clanID);
+    json_spirit::mObject answer;
+    answer["success"] = removed;
+    answer["qxapiID"] = member;
+    return GuildData(answer);
+}
+
+SWebAPIReply CLoopbackGuild::Accept(const std::string &, const std::string &, SClan &clan,
+                                    const json_spirit::mObject &data)
+{
+    json_spirit::mObject answer;
+    answer["success"] = Settle(clan, GuildText(data, "qxapiID"), GuildFlag(data, "accept"));
+    return GuildData(answer);
+}
+
+SWebAPIReply CLoopbackGuild::AcceptMulti(const std::string &, const std::string &, SClan &clan,
+                                         const json_spirit::mObject &data)
+{
+    const bool accept = GuildFlag(data, "accept");
+    json_spirit::mArray settled;
+    for (const std::string &applicant : GuildTexts(data, "qxapiIDs"))
+    {
+        if (Settle(clan, applicant, accept))
+            settled.push_back(applicant);
+    }
+    json_spirit::mObject answer;
+    answer["acceptedMembers"] = accept ? settled : json_spirit::mArray();
+    answer["rejectedMembers"] = accept ? json_spirit::mArray() : settled;
+    return GuildData(answer);
+}
+
+bool CLoopbackGuild::Settle(SClan &clan, const std::string &applicant, bool accept)
+{
+    if (clan.pending.erase(applicant) == 0)
+        return false;
+    if (accept)
+        clan.members[applicant] = 0;
+    return true;
+}
+
+SWebAPIReply CLoopbackGuild::Permissions(const std::string &, const std::string &, SClan &clan,
+                                         const json_spirit::mObject &data)
+{
+    return ChangePermissions(clan, data, true);
+}
+
+SWebAPIReply CLoopbackGuild::PermissionsRemove(const std::string &, const std::string &, SClan &clan,
+                                               const json_spirit::mObject &data)
+{
+    return ChangePermissions(clan, data, false);
+}
+
+SWebAPIReply CLoopbackGuild::ChangePermissions(SClan &clan, const json_spirit::mObject &data, bool grant)
+{
+    const auto member = clan.members.find(GuildText(data, "qxapiID"));
+    if (member == clan.members.end())
+        return GuildError("ERR_GUILD_BAD_PARAMETERS");
+    const uint64_t permissions = GuildNumber(data, "permissions");
+    member->second = grant ? member->second | permissions : member->second & ~permissions;
+    json_spirit::mObject answer;
+    answer["success"] = true;
+    answer["newPermission"] = member->second;
+    return GuildData(answer);
+}
+
+SWebAPIReply CLoopbackGuild::Migrate(const std::string &, const SWebAPICall &call)
+{
+    if (call.data != "{}")
+        return GuildError("ERR_GUILD_BAD_PARAMETERS");
+    json_spirit::mObject answer;
+    answer["migrated"] = false;
+    answer["joiningCode"] = "";
+    return GuildData(answer);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "servers/WebAPI/LoopbackWebAPI.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+// The clan calls ("/guild/...") of the loopback web API, all 17 of them, for the users of known sessions:
+// create (a taken name answers "ERR_GUILD_NAME_EXISTS", a name holding the profanity word
+// "ERR_GUILD_INVALID_INPUT"), update (owner only: "ERR_GUILD_CANNOT_UPDATE_GUILD_NOT_OWNER"), search by part
+// of the name with offset and limit, look-ups by id and by member, the name check, the owner change (answered
+// with the clan record unwrapped), join (open clans at once, others as applicants), member find and list,
+// removal, acceptance, permissions and the two migration calls. An unknown clan answers
+// "ERR_GUILD_DOES_NOT_EXIST", an unknown session "ERR_NOT_LOGGED_IN". A path can be scripted to answer a typed
+// error with empty data, or canned data; faults per path are the API's own (SetFault). State is read and
+// changed under the API's lock.
+class CLoopbackGuild
+{
+public:
+    static constexpr uint64_t kOwnerPermissions = 255;
+    static constexpr const char *kProfanityWord = "grok";
+
+    // Registers the handlers on api, which must outlive this.
+    explicit CLoopbackGuild(CLoopbackWebAPI &api);
+
+    void AddSession(const std::string &session, const std::string &user);
+    // A clan with its owner as only member; status "OPEN" lets anyone join at once. Returns its id.
+    std::string AddClan(const std::string &name, const std::string &owner, const std::string &status = "OPEN");
+    // The path answers an error of this type and empty data until cleared with "".
+    void SetErrorType(const std::string &path, const std::string &type);
+    // The path answers exactly this data text until cleared with "".
+    void SetCannedData(const std::string &path, const std::string &data);
+    std::string GetOwner(const std::string &clanID);
+    std::map<std::string, uint64_t> GetMembers(const std::string &clanID);
+
+private:
+    struct SClan
+    {
+        std::string name;
+        std::string owner;
+        std::string status;
+        uint64_t maximumMembers = 50;
+        std::string tagline;
+        std::map<std::string, uint64_t> members; // user -> permissions
+        std::set<std::string> pending;
+    };
+
+    using tOperation = SWebAPIReply (CLoopbackGuild::*)(const std::string &user, const SWebAPICall &call);
+    // A call on one existing clan, found by the data's "guildID".
+    using tClanOperation = SWebAPIReply (CLoopbackGuild::*)(const std::string &user, const std::string &clanID,
+                                                            SClan &clan, const json_spirit::mObject &data);
+
+    void Register(const std::string &path, tOperation operation);
+    void RegisterClanCall(const std::string &path, tClanOperation operation, bool ownerOnly);
+    SWebAPIReply RunClanCall(const std::string &user, const SWebAPICall &call);
+    SWebAPIReply Create(const std::string &user, const SWebAPICall &call);
+    SWebAPIReply Search(const std::string &user, const SWebAPICall &call);
+    SWebAPIReply GetIdMulti(const std::string &user, const SWebAPICall &call);
+    SWebAPIReply GetMember(const std::string &user, const SWebAPICall &call);
+    SWebAPIReply ValidName(const std::string &user, const SWebAPICall &call);
+    SWebAPIReply Migrate(const std::string &user, const SWebAPICall &call);
+    SWebAPIReply Update(const std::string &user, const std::string &clanID, SClan &clan,
+                        const json_spirit::mObject &data);
+    SWebAPIReply OwnerUpdate(const std::string &user, const std::string &clanID, SClan &clan,
+                             const json_spirit::mObject &data);
+    SWebAPIReply Join(const std::string &user, const std::string &clanID, SClan &clan,
+                      const json_spirit::mObject &data);
+    SWebAPIReply Find(const std::string &user, const std::string &clanID, SClan &clan,
+                      const json_spirit::mObject &data);
+    SWebAPIReply List(const std::string &user, const std::string &clanID, SClan &clan,
+                      const json_spirit::mObject &data);
+    SWebAPIReply Remove(const std::string &user, const std::string &clanID, SClan &clan,
+                        const json_spirit::mObject &data);
+    SWebAPIReply Accept(const std::string &user, const std::string &clanID, SClan &clan,
+                        const json_spirit::mObject &data);
+    SWebAPIReply AcceptMulti(const std::string &user, const std::string &clanID, SClan &clan,
+                             const json_spirit::mObject &data);
+    SWebAPIReply Permissions(const std::string &user, const std::string &clanID, SClan &clan,
+                             const json_spirit::mObject &data);
+    SWebAPIReply PermissionsRemove(const std::string &user, const std::string &clanID, SClan &clan,
+                                   const json_spirit::mObject &data);
+    // Settles a pending applicant; false when there was none.
+    static bool Settle(SClan &clan, const std::string &applicant, bool accept);
+    static SWebAPIReply ChangePermissions(SClan &clan, const json_spirit::mObject &data, bool grant);
+
+    std::string NewClan(SClan clan);
+    std::string ClanText(const std::string &clanID) const;
+    bool IsNameTaken(const std::string &name) const;
+    static bool IsProfane(const std::string &name);
+
+    CLoopbackWebAPI &m_api;
+    std::map<std::string, std::string> m_sessions;
+    std::map<std::string, SClan> m_clans;
+    std::map<std::string, std::string> m_errorTypes;
+    std::map<std::string, std::string> m_cannedData;
+    std::map<std::string, std::pair<tClanOperation, bool>> m_clanOperations; // path -> operation, owner only
+    int m_clanCount = 0;
+};

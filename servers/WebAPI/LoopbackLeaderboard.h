@@ -1,0 +1,195 @@
+#pragma once
+
+#include "servers/WebAPI/LoopbackWebAPI.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <string>
+#include <utility>
+
+// The leaderboard calls of the loopback web API: "/leaderboard/set/multi" stores scores ("max" keeps the
+// higher one, anything else replaces) and answers what each leaderboard now holds; "/leaderboard/ranks/multi"
+// ranks the asked users by score, highest first; "/leaderboard/epoch" names a template's period counted back
+// by the offset from the current one ("<template>-<period>") with its times. Faults per path are the API's
+// own (SetFault). State is read and changed under the API's lock.
+class CLoopbackLeaderboard
+{
+public:
+    static constexpr int64_t kPeriodMS = 7LL * 24 * 60 * 60 * 1000;
+
+    // Registers the handlers on api, which must outlive this.
+    explicit CLoopbackLeaderboard(CLoopbackWebAPI &api) : m_api(api)
+    {
+        using tOperation = SWebAPIReply (CLoopbackLeaderboard::*)(const SWebAPICall &);
+        const std::pair<const char *, tOperation> operations[] = {
+            {"/leaderboard/set/multi", &CLoopbackLeaderboard::SetMulti},
+            {"/leaderboard/ranks/multi", &CLoopbackLeaderboard::RanksMulti},
+            {"/leaderboard/epoch", &CLoopbackLeaderboard::Epoch},
+        };
+        for (const auto &[path, operation] : operations)
+        {
+            m_api.Handle(path,
+                         [this, operation = operation](const SWebAPICall &call)
+                         {
+                             // A member of the wrong type is a bad request, not a server crash.
+                             try
+                             {
+                                 return (this->*operation)(call);
+                             }
+                             catch (const std::exception &)
+                             {
+                                 return BadRequest();
+                             }
+                         });
+        }
+    }
+
+    void SetCurrentPeriod(uint64_t period)
+    {
+        m_api.WithState([&] { m_currentPeriod = period; });
+    }
+    uint64_t GetScore(const std::string &leaderboardID, const std::string &userID)
+    {
+        return m_api.WithState([&] { return m_scores[leaderboardID][userID]; });
+    }
+
+private:
+    static json_spirit::mObject CallObject(const SWebAPICall &call)
+    {
+        json_spirit::mValue value;
+        if (!json_spirit::read(call.data, value) || value.type() != json_spirit::obj_type)
+            return {};
+        return value.get_obj();
+    }
+    // The array the request holds under key.
+    static bool ReadList(const SWebAPICall &call, const char *key, json_spirit::mArray &list)
+    {
+        const json_spirit::mObject data = CallObject(call);
+        const auto found = data.find(key);
+        if (found == data.end() || found->second.type() != json_spirit::array_type)
+            return false;
+        list = found->second.get_array();
+        return true;
+    }
+    static SWebAPIReply Data(const json_spirit::mObject &object)
+    {
+        SWebAPIReply reply;
+        reply.data = json_spirit::write(json_spirit::mValue(object));
+        return reply;
+    }
+    // The answer's data with its one member.
+    static SWebAPIReply Wrapped(const char *key, const json_spirit::mObject &answer)
+    {
+        json_spirit::mObject reply;
+        reply[key] = answer;
+        return Data(reply);
+    }
+    static SWebAPIReply BadRequest()
+    {
+        return CLoopbackWebAPI::MakeErrorReply(400, "ERR_INVALID_INPUT", "Malformed leaderboard request");
+    }
+
+    SWebAPIReply SetMulti(const SWebAPICall &call)
+    {
+        json_spirit::mArray scores;
+        if (!ReadList(call, "scores", scores))
+            return BadRequest();
+        json_spirit::mObject results;
+        json_spirit::mObject ids;
+        for (const json_spirit::mValue &entry : scores)
+        {
+            if (entry.type() != json_spirit::obj_type)
+                return BadRequest();
+            const json_spirit::mObject &score = entry.get_obj();
+            const std::string board = score.at("leaderboardID").get_str();
+            const std::string user = score.at("userID").get_str();
+            const uint64_t value = score.at("score").get_uint64();
+            auto &stored = m_scores[board];
+            const bool isNew = stored.count(user) == 0;
+            if (score.at("setModifier").get_str() != "max" || isNew || value > stored[user])
+                stored[user] = value;
+            json_spirit::mObject result;
+            result["userID"] = user;
+            result["score"] = stored[user];
+            result["isNew"] = isNew;
+            result["metadata"] = score.at("metadata").get_str();
+            results[board] = result;
+            ids[board] = board;
+        }
+        json_spirit::mObject answer;
+        answer["results"] = results;
+        answer["leaderboardIDs"] = ids;
+        return Wrapped("scores", answer);
+    }
+
+    SWebAPIReply RanksMulti(const SWebAPICall &call)
+    {
+        json_spirit::mArray ranks;
+        if (!ReadList(call, "ranks", ranks))
+            return BadRequest();
+        json_spirit::mObject results;
+        for (const json_spirit::mValue &entry : ranks)
+        {
+            if (entry.type() != json_spirit::obj_type)
+                return BadRequest();
+            const std::string board = entry.get_obj().at("leaderboardID").get_str();
+            const std::map<std::string, uint64_t> &scores = m_scores[board];
+            json_spirit::mArray list;
+            for (const json_spirit::mValue &user : entry.get_obj().at("userIDs").get_array())
+            {
+                const auto found = scores.find(user.get_str());
+                if (found == scores.end())
+                    continue;
+                int64_t rank = 1;
+                for (const auto &[other, score] : scores)
+                    rank += score > found->second ? 1 : 0;
+                json_spirit::mObject row;
+                row["leaderboardID"] = board;
+                row["rank"] = rank;
+                row["total"] = static_cast<uint64_t>(scores.size());
+                row["userID"] = found->first;
+                row["score"] = static_cast<int64_t>(found->second);
+                list.push_back(row);
+            }
+            json_spirit::mObject result;
+            result["ranks"] = list;
+            result["leaderboardID"] = board;
+            results[board] = result;
+        }
+        json_spirit::mObject answer;
+        answer["results"] = results;
+        return Wrapped("ranks", answer);
+    }
+
+    SWebAPIReply Epoch(const SWebAPICall &call)
+    {
+        const json_spirit::mObject data = CallObject(call);
+        const auto templateID = data.find("templateID");
+        const auto offset = data.find("offset");
+        if (templateID == data.end() || offset == data.end() || offset->second.get_uint64() > m_currentPeriod)
+            return BadRequest();
+        const uint64_t period = m_currentPeriod - offset->second.get_uint64();
+        const auto times = [](uint64_t value)
+        {
+            json_spirit::mObject time;
+            time["EPOCH_DAY"] = value;
+            time["EPOCH_WEEK"] = value;
+            return time;
+        };
+        json_spirit::mObject reply;
+        reply["leaderboardID"] = templateID->second.get_str() + "-" + std::to_string(period);
+        reply["timeConsumed"] = times(0);
+        reply["startedAtMS"] = times(period * kPeriodMS);
+        reply["timeLeft"] = times(kPeriodMS);
+        reply["endsAtMS"] = times((period + 1) * kPeriodMS);
+        return Data(reply);
+    }
+
+    CLoopbackWebAPI &m_api;
+    // leaderboard -> user -> score
+    std::map<std::string, std::map<std::string, uint64_t>> m_scores;
+    uint64_t m_currentPeriod = 10;
+};

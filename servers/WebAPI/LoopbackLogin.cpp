@@ -1,0 +1,329 @@
+#include "servers/WebAPI/LoopbackLogin.h"
+
+#include "Utilities/Checksum/Digest.h"
+#include "Utilities/Encoding/Base64.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+
+namespace
+{
+constexpr int kForbidden = 403;
+
+// The account page: it reports itself loaded, and once the game has told it the providers it completes a
+// login with the data the server put in it.
+constexpr const char *kAccountPageHead = R"(<!doctype html>
+<html><head><title>Account</title></head><body><p>Account</p><script>
+)";
+constexpr const char *kAccountPageTail = R"(var $ = {api: {
+  app: {setAppInfo: function (info) { window.appInfo = info; },
+        setCurrentProviders: function () { location.href = "http://login?data=" + loginData + "&new=false"; },
+        userDetailsBackup: function () {}, setSession: function () {}},
+  user: {login: {sessionIsAvailable: function () {}, showToolTipWithText: function () {}},
+         update: {sessionIsAvailable: function () {}}}}};
+window.addEventListener("load", function () { location.href = "http://loaded"; });
+</script></body></html>
+)";
+constexpr int kConflict = 409;
+
+std::string TextMember(const json_spirit::mObject &object, const char *key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->second.type() == json_spirit::str_type ? found->second.get_str() : "";
+}
+
+SWebAPIReply Refusal(int status, const char *type, const char *reason)
+{
+    SWebAPIReply reply;
+    reply.status = status;
+    reply.errorType = type;
+    reply.errorReason = reason;
+    return reply;
+}
+
+SWebAPIReply DataReply(const json_spirit::mObject &data)
+{
+    SWebAPIReply reply;
+    reply.data = json_spirit::write(json_spirit::mValue(data));
+    return reply;
+}
+
+// The call's data as an object; empty for anything else.
+json_spirit::mObject DataObject(const SWebAPICall &call)
+{
+    json_spirit::mValue data;
+    if (!json_spirit::read(call.data, data) || data.type() != json_spirit::obj_type)
+        return {};
+    return data.get_obj();
+}
+}
+
+CLoopbackLogin::CLoopbackLogin(CLoopbackWebAPI &api, std::string salt) : m_api(api), m_salt(std::move(salt))
+{
+    m_api.Handle("/user/login/gamecenter", [this](const SWebAPICall &call) { return Login("gc", call); });
+    m_api.Handle("/user/login/apple", [this](const SWebAPICall &call) { return Login("apl", call); });
+    m_api.Handle("/user/create/gamecenter", [this](const SWebAPICall &call) { return Create("gc", call); });
+    m_api.Handle("/user/create/apple", [this](const SWebAPICall &call) { return Create("apl", call); });
+    m_api.Handle("/user/link/gamecenter/session", [this](const SWebAPICall &call) { return Link("gc", call); });
+    // The provider is named in the call's data.
+    m_api.Handle("/user/link/provider/session", [this](const SWebAPICall &call) { return Link("", call); });
+    m_api.Handle("/user/current", [this](const SWebAPICall &call) { return Current(call); });
+    m_api.Handle("/user/search", [this](const SWebAPICall &call) { return Search(call); });
+    m_api.Handle("/user/link/gamecenter/merge", [this](const SWebAPICall &call) { return Merge(call); });
+}
+
+void CLoopbackLogin::AddAccount(const std::string &provider, const std::string &identifier, const std::string &userID)
+{
+    m_api.WithState(
+        [&]
+        {
+            m_accounts[provider + ":" + identifier] = userID;
+            UserRecord(userID).providers.insert(provider);
+        });
+}
+
+void CLoopbackLogin::SetSessionExpiry(uint64_t expiresMS)
+{
+    m_api.WithState([&] { m_expiresMS = expiresMS; });
+}
+
+void CLoopbackLogin::SetNoAccountStatus(int status)
+{
+    m_api.WithState([&] { m_noAccountStatus = status; });
+}
+
+std::string CLoopbackLogin::IssueSession(const std::string &userID)
+{
+    return m_api.WithState([&] { return NewSession(userID); });
+}
+
+std::string CLoopbackLogin::MintWebLogin(const std::string &userID)
+{
+    return m_api.WithState([&] { return MintLocked(userID); });
+}
+
+std::string CLoopbackLogin::MintLocked(const std::string &userID)
+{
+    json_spirit::mObject session;
+    session["sessionID"] = NewSession(userID);
+    session["expires"] = m_expiresMS;
+    json_spirit::mObject answer;
+    answer["session"] = session;
+    answer["user"] = UserObject(userID);
+    return Base64Encode(m_api.WriteSignedAnswer(DataReply(answer)));
+}
+
+void CLoopbackLogin::ServeAccountPage(const std::string &userID)
+{
+    m_api.HandlePublic("/sdk/",
+                       [this, userID](const SLoopbackRequest &)
+                       {
+                           // Runs under the API's lock.
+                           SLoopbackResponse response;
+                           response.headerLines.push_back("Content-Type: text/html; charset=utf-8");
+                           response.body = std::string(kAccountPageHead) + "var loginData = \"" +
+                                           MintLocked(userID) + "\";\n" + kAccountPageTail;
+                           return response;
+                       });
+}
+
+std::set<std::string> CLoopbackLogin::GetProviders(const std::string &userID)
+{
+    return m_api.WithState([&] { return UserRecord(userID).providers; });
+}
+
+std::string CLoopbackLogin::GetGameCenterUser(const std::string &identifier)
+{
+    return m_api.WithState(
+        [&]
+        {
+            const auto account = m_accounts.find("gc:" + identifier);
+            return account != m_accounts.end() ? account->second : std::string();
+        });
+}
+
+std::vector<std::pair<std::string, std::string>> CLoopbackLogin::GetMerges()
+{
+    return m_api.WithState([&] { return m_merges; });
+}
+
+CLoopbackLogin::SAccountUser &CLoopbackLogin::UserRecord(const std::string &userID)
+{
+    SAccountUser &user = m_users[userID];
+    if (user.displayName.empty())
+        user.displayName = "Loopback " + userID;
+    return user;
+}
+
+std::string CLoopbackLogin::UserOfSessionLocked(const std::string &session) const
+{
+    const auto found = m_sessions.find(session);
+    return found != m_sessions.end() ? found->second : std::string();
+}
+
+bool CLoopbackLogin::SessionOwnsLocked(const std::string &session, const std::string &id) const
+{
+    const std::string user = UserOfSessionLocked(session);
+    if (user.empty() || id.empty())
+        return false;
+    const auto account = m_accounts.find("gc:" + id);
+    return id == user || (account != m_accounts.end() && account->second == user);
+}
+
+std::string CLoopbackLogin::NewSession(const std::string &userID)
+{
+    const std::string sessionID = "loopback-session-" + std::to_string(++m_sessionCount);
+    m_sessions[sessionID] = userID;
+    return sessionID;
+}
+
+json_spirit::mObject CLoopbackLogin::UserObject(const std::string &userID)
+{
+    const SAccountUser &record = UserRecord(userID);
+    json_spirit::mArray providers;
+    for (const std::string &provider : record.providers)
+        providers.push_back(json_spirit::mValue(provider));
+    json_spirit::mObject user;
+    user["qxapiID"] = userID;
+    user["shortcode"] = "LOOP";
+    user["displayName"] = record.displayName;
+    user["clan"] = 0;
+    user["country"] = "GB";
+    user["continent"] = "EU";
+    user["avatar"] = 0;
+    user["online"] = true;
+    user["onlineApp"] = 0;
+    user["providersAvailable"] = providers;
+    user["access"] = 0;
+    user["age"] = 0;
+    return user;
+}
+
+std::string CLoopbackLogin::ConfirmedIdentifier(const SWebAPICall &call, SWebAPIReply &refusal) const
+{
+    const json_spirit::mObject data = DataObject(call);
+    const std::string identifier = TextMember(data, "identifier");
+    const std::string confirmation = TextMember(data, "confirmation");
+    if (identifier.empty() || confirmation != "v2-" + Md5Hex(identifier + Md5Hex(m_salt)))
+    {
+        refusal = Refusal(kForbidden, kRefusedConfirmation, "The identifier is not confirmed");
+        return "";
+    }
+    return identifier;
+}
+
+// Runs under the API's lock, as do the other handlers.
+SWebAPIReply CLoopbackLogin::Login(const std::string &provider, const SWebAPICall &call)
+{
+    SWebAPIReply refusal;
+    const std::string identifier = ConfirmedIdentifier(call, refusal);
+    if (identifier.empty())
+        return refusal;
+    const auto account = m_accounts.find(provider + ":" + identifier);
+    if (account == m_accounts.end())
+        return Refusal(m_noAccountStatus, kNoAccount, "No account for this identifier");
+
+    json_spirit::mObject session;
+    session["sessionID"] = NewSession(account->second);
+    session["expires"] = m_expiresMS;
+    json_spirit::mObject answer;
+    answer["session"] = session;
+    answer["user"] = UserObject(account->second);
+    return DataReply(answer);
+}
+
+SWebAPIReply CLoopbackLogin::Create(const std::string &provider, const SWebAPICall &call)
+{
+    SWebAPIReply refusal;
+    const std::string identifier = ConfirmedIdentifier(call, refusal);
+    if (identifier.empty())
+        return refusal;
+    const std::string key = provider + ":" + identifier;
+    if (m_accounts.count(key) != 0)
+        return Refusal(kConflict, "ERR_USER_EXISTS", "An account exists for this identifier");
+    const std::string userID = "loopback-user-" + std::to_string(++m_userCount);
+    m_accounts[key] = userID;
+    SAccountUser &user = UserRecord(userID);
+    const std::string name = TextMember(DataObject(call), "username");
+    if (!name.empty())
+        user.displayName = name;
+    user.providers.insert(provider);
+    json_spirit::mObject answer;
+    answer["user"] = UserObject(userID);
+    return DataReply(answer);
+}
+
+SWebAPIReply CLoopbackLogin::Link(const std::string &provider, const SWebAPICall &call)
+{
+    const auto session = m_sessions.find(call.session);
+    if (session == m_sessions.end())
+        return Refusal(kForbidden, kNotLoggedIn, "No session");
+    SWebAPIReply refusal;
+    const std::string identifier = ConfirmedIdentifier(call, refusal);
+    if (identifier.empty())
+        return refusal;
+    const std::string linked = provider.empty() ? TextMember(DataObject(call), "provider") : provider;
+    if (linked.empty())
+        return Refusal(kForbidden, "ERR_INVALID_DATA", "No provider");
+    m_accounts[linked + ":" + identifier] = session->second;
+    UserRecord(session->second).providers.insert(linked);
+    return DataReply(json_spirit::mObject());
+}
+
+SWebAPIReply CLoopbackLogin::Current(const SWebAPICall &call)
+{
+    const auto session = m_sessions.find(call.session);
+    if (session == m_sessions.end())
+        return Refusal(200, kNotLoggedIn, "The session is not known");
+    json_spirit::mObject answer;
+    answer["user"] = UserObject(session->second);
+    return DataReply(answer);
+}
+
+SWebAPIReply CLoopbackLogin::Search(const SWebAPICall &call)
+{
+    const json_spirit::mObject data = DataObject(call);
+    const auto keys = data.find("keys");
+    if (TextMember(data, "method") != "provider" || keys == data.end() || keys->second.type() != json_spirit::array_type)
+        return Refusal(kForbidden, "ERR_INVALID_DATA", "Not a provider search");
+    json_spirit::mObject users;
+    for (const json_spirit::mValue &key : keys->second.get_array())
+    {
+        if (key.type() != json_spirit::str_type)
+            continue;
+        // "gc_" + identifier: the provider ends at the first underscore.
+        const std::string &text = key.get_str();
+        const size_t split = text.find('_');
+        if (split == std::string::npos)
+            continue;
+        const auto account = m_accounts.find(text.substr(0, split) + ":" + text.substr(split + 1));
+        if (account != m_accounts.end())
+            users[text] = UserObject(account->second);
+    }
+    json_spirit::mObject answer;
+    answer["users"] = users;
+    return DataReply(answer);
+}
+
+SWebAPIReply CLoopbackLogin::Merge(const SWebAPICall &call)
+{
+    const auto session = m_sessions.find(call.session);
+    if (session == m_sessions.end())
+        return Refusal(kForbidden, kNotLoggedIn, "No session");
+    const json_spirit::mObject data = DataObject(call);
+    const auto identifiers = data.find("identifiers");
+    if (identifiers == data.end() || identifiers->second.type() != json_spirit::array_type ||
+        identifiers->second.get_array().size() != 2)
+        return Refusal(kForbidden, "ERR_INVALID_DATA", "Two identifiers expected");
+    const json_spirit::mArray &pair = identifiers->second.get_array();
+    if (pair[0].type() != json_spirit::str_type || pair[1].type() != json_spirit::str_type)
+        return Refusal(kForbidden, "ERR_INVALID_DATA", "Identifiers are texts");
+    for (const json_spirit::mValue &identifier : pair)
+    {
+        if (identifier.get_str().empty())
+            continue;
+        m_accounts["gc:" + identifier.get_str()] = session->second;
+        UserRecord(session->second).providers.insert("gc");
+    }
+    m_merges.emplace_back(pair[0].get_str(), pair[1].get_str());
+    return DataReply(json_spirit::mObject());
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "servers/WebAPI/LoopbackWebAPI.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The account calls of the loopback web API:
+// - "/user/login/{gamecenter,apple}": a known identifier gets a new session and its user
+//   ({"session":{"sessionID","expires"},"user":{...}}), an unknown one "ERR_USER_CANNOT_FIND_VELO" (503 unless
+//   scripted as 200);
+// - "/user/create/{gamecenter,apple}": a new account for the identifier, answered with its user and no session;
+// - "/user/link/gamecenter/session", "/user/link/provider/session": the identifier joins the account of the
+//   call's session, which must be one this server handed out;
+// - "/user/current": the user of the call's session, or "ERR_NOT_LOGGED_IN";
+// - "/user/search": {"users":{key:user}} for the keys ("gc_" + identifier, ...) that name an account;
+// - "/user/link/gamecenter/merge": {"identifiers":[older, team-scoped]} from a session this server handed out:
+//   each non-empty identifier joins the session's account as "gc", answered "{}"; kept for GetMerges. Anything
+//   else is refused with 403 ("ERR_NOT_LOGGED_IN" or "ERR_INVALID_DATA").
+// Every provider call checks the confirmation like the real service: "v2-" + md5(identifier + md5(salt)); a
+// tampered or missing one is refused with 403 "ERR_INVALID_CONFIRMATION". User records carry every field a
+// user must have. State is read and changed under the API's lock.
+class CLoopbackLogin
+{
+public:
+    static constexpr const char *kRefusedConfirmation = "ERR_INVALID_CONFIRMATION";
+    static constexpr const char *kNoAccount = "ERR_USER_CANNOT_FIND_VELO";
+    static constexpr const char *kNotLoggedIn = "ERR_NOT_LOGGED_IN";
+
+    // Registers the handlers on api, which must outlive this.
+    CLoopbackLogin(CLoopbackWebAPI &api, std::string salt);
+
+    // An account reached by the provider's identifier ("gc" or "apl" and the identifier).
+    void AddAccount(const std::string &provider, const std::string &identifier, const std::string &userID);
+    // Expiry of the sessions handed out, in ms since 1970.
+    void SetSessionExpiry(uint64_t expiresMS);
+    // The HTTP status of the "no account" answer: 503 (the default) or 200.
+    void SetNoAccountStatus(int status);
+    // A session of the user as a login would hand it out, for a token the test writes itself.
+    std::string IssueSession(const std::string &userID);
+    // What the account page hands the game after an e-mail login: the base64 text of the signed login answer
+    // (a new session of the user), as carried in "/login?data=".
+    std::string MintWebLogin(const std::string &userID);
+    // Serves the account pages ("/sdk/..."): a page that reports itself loaded and then logs in as the user.
+    void ServeAccountPage(const std::string &userID);
+    // The providers linked to the user's account.
+    std::set<std::string> GetProviders(const std::string &userID);
+    // The user of the account the Game Center identifier reaches, "" for none.
+    std::string GetGameCenterUser(const std::string &identifier);
+    // Under the API's lock (from another handler): the user of a session this server handed out, "" for none;
+    // whether the session's user is the account id or owns the Game Center identifier.
+    std::string UserOfSessionLocked(const std::string &session) const;
+    bool SessionOwnsLocked(const std::string &session, const std::string &id) const;
+    // The identifier pairs of the merges accepted so far, in order.
+    std::vector<std::pair<std::string, std::string>> GetMerges();
+
+private:
+    struct SAccountUser
+    {
+        std::string displayName;
+        std::set<std::string> providers;
+    };
+
+    SWebAPIReply Login(const std::string &provider, const SWebAPICall &call);
+    SWebAPIReply Create(const std::string &provider, const SWebAPICall &call);
+    SWebAPIReply Link(const std::string &provider, const SWebAPICall &call);
+    SWebAPIReply Current(const SWebAPICall &call);
+    SWebAPIReply Search(const SWebAPICall &call);
+    SWebAPIReply Merge(const SWebAPICall &call);
+    // The identifier of a call whose confirmation holds, or "" (with refusal set) when it does not.
+    std::string ConfirmedIdentifier(const SWebAPICall &call, SWebAPIReply &refusal) const;
+    SAccountUser &UserRecord(const std::string &userID);
+    std::string NewSession(const std::string &userID);
+    std::string MintLocked(const std::string &userID);
+    json_spirit::mObject UserObject(const std::string &userID);
+
+    CLoopbackWebAPI &m_api;
+    std::string m_salt;
+    // provider + ":" + identifier -> user id.
+    std::map<std::string, std::string> m_accounts;
+    std::map<std::string, SAccountUser> m_users;
+    // session id -> user id.
+    std::map<std::string, std::string> m_sessions;
+    uint64_t m_expiresMS = 0;
+    int m_noAccountStatus = 503;
+    int m_sessionCount = 0;
+    int m_userCount = 0;
+    std::vector<std::pair<std::string, std::string>> m_merges;
+};

@@ -1,0 +1,549 @@
+#include "servers/WebAPI/LoopbackMatchmaker.h"
+
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+namespace
+{
+// The metadata members a match's players may change after creation.
+const char *const kUpdatableKeys[] = {"visible", "duration", "map", "rules", "rules_icon", "room_icon", "players",
+                                      "likes",   "views"};
+
+json_spirit::mObject MatchmakerData(const SWebAPICall &call)
+{
+    json_spirit::mValue value;
+    if (!json_spirit::read(call.data, value) || value.type() != json_spirit::obj_type)
+        return {};
+    return value.get_obj();
+}
+
+// A text member of the call's data, "" when absent.
+std::string MatchmakerText(const SWebAPICall &call, const char *key)
+{
+    const json_spirit::mObject object = MatchmakerData(call);
+    const auto found = object.find(key);
+    return found != object.end() && found->second.type() == json_spirit::str_type ? found->second.get_str()
+                                                                                   : std::string();
+}
+
+uint64_t MatchmakerNumber(const json_spirit::mObject &object, const char *key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->second.type() == json_spirit::int_type ? found->second.get_uint64() : 0;
+}
+
+SWebAPIReply MatchmakerReply(const json_spirit::mObject &data)
+{
+    SWebAPIReply reply;
+    reply.data = json_spirit::write(json_spirit::mValue(data));
+    return reply;
+}
+
+SWebAPIReply MatchmakerRefusal(const std::string &reason)
+{
+    return CLoopbackWebAPI::MakeErrorReply(400, "ERR_MATCHMAKING_REFUSED", reason);
+}
+
+std::vector<std::string> SplitPath(const std::string &path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t dot = path.find('.', start);
+        parts.push_back(path.substr(start, dot - start));
+        if (dot == std::string::npos)
+            return parts;
+        start = dot + 1;
+    }
+}
+
+// Applies one "op:argument" at the dotted path below metadata; false when it cannot.
+bool ApplyUpdate(json_spirit::mObject &metadata, const std::vector<std::string> &path, const std::string &change)
+{
+    json_spirit::mObject *object = &metadata;
+    for (size_t index = 0; index + 1 < path.size(); ++index)
+    {
+        json_spirit::mValue &child = (*object)[path[index]];
+        if (child.type() != json_spirit::obj_type)
+            child = json_spirit::mObject();
+        object = &child.get_obj();
+    }
+    json_spirit::mValue &target = (*object)[path.back()];
+    const size_t colon = change.find(':');
+    if (colon == std::string::npos)
+        return false;
+    const std::string op = change.substr(0, colon);
+    const std::string argument = change.substr(colon + 1);
+    if (op == "set")
+    {
+        target = argument;
+        return true;
+    }
+    json_spirit::mValue parsed;
+    if (op == "setraw" || op == "add")
+    {
+        if (!json_spirit::read(argument, parsed))
+            return false;
+        if (op == "setraw")
+        {
+            target = parsed;
+            return true;
+        }
+        if (target.type() != json_spirit::array_type)
+            target = json_spirit::mArray();
+        target.get_array().push_back(parsed);
+        return true;
+    }
+    if (op == "inc")
+    {
+        char *end = nullptr;
+        const long long step = std::strtoll(argument.c_str(), &end, 10);
+        if (argument.empty() || *end != '\0')
+            return false;
+        const int64_t current = target.type() == json_spirit::int_type ? target.get_int64() : 0;
+        target = current + step;
+        return true;
+    }
+    return false;
+}
+
+bool PassesFilters(const SLoopbackMatch &match, const json_spirit::mObject &request)
+{
+    const auto filters = request.find("metadataFilter");
+    if (filters == request.end() || filters->second.type() != json_spirit::array_type)
+        return true;
+    for (const json_spirit::mValue &filter : filters->second.get_array())
+    {
+        if (filter.type() != json_spirit::obj_type)
+            continue;
+        const json_spirit::mObject &object = filter.get_obj();
+        const auto parameter = object.find("parameter");
+        const auto excluded = object.find("excludedValues");
+        if (parameter == object.end() || parameter->second.type() != json_spirit::str_type ||
+            excluded == object.end() || excluded->second.type() != json_spirit::array_type)
+            continue;
+        const auto value = match.metadata.find(parameter->second.get_str());
+        if (value == match.metadata.end())
+            continue;
+        for (const json_spirit::mValue &banned : excluded->second.get_array())
+        {
+            if (banned.type() == json_spirit::str_type && value->second.type() == json_spirit::str_type &&
+                banned.get_str() == value->second.get_str())
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+CLoopbackMatchmaker::CLoopbackMatchmaker(CLoopbackWebAPI &api) : m_api(api)
+{
+    m_api.Handle("/matchmaking/remove", [this](const SWebAPICall &call) { return Remove(call); });
+    m_api.Handle("/matchmaking/anon/leave", [this](const SWebAPICall &call) { return Leave(call); });
+    m_api.Handle("/utility/time", [this](const SWebAPICall &call) { return Time(call); });
+    m_api.Handle(kFastTimePath, [this](const SWebAPICall &call) { return Time(call); });
+    m_api.Handle("/matchmaking/region", [this](const SWebAPICall &call) { return Region(call); });
+    m_api.Handle("/matchmaking/anon/create", [this](const SWebAPICall &call) { return Create(call); });
+    m_api.Handle("/matchmaking/anon/join", [this](const SWebAPICall &call) { return Join(call); });
+    m_api.Handle("/matchmaking/start", [this](const SWebAPICall &call) { return Start(call); });
+    m_api.Handle("/matchmaking/update", [this](const SWebAPICall &call) { return Update(call); });
+    m_api.Handle("/matchmaking/invite/set", [this](const SWebAPICall &call) { return InviteSet(call); });
+    m_api.Handle("/matchmaking/invite/get", [this](const SWebAPICall &call) { return InviteGet(call); });
+    m_api.Handle("/matchmaking/invite/remove", [this](const SWebAPICall &call) { return InviteRemove(call); });
+    m_api.HandleUnlocked("/matchmaking/find", [this](const SWebAPICall &call) { return Find(call); });
+}
+
+CLoopbackMatchmaker::~CLoopbackMatchmaker()
+{
+    std::unique_lock lock(m_holdMutex);
+    m_stopping = true;
+    m_holdChanged.notify_all();
+    m_holdChanged.wait(lock, [this] { return m_activeFinds == 0; });
+}
+
+void CLoopbackMatchmaker::AddMatch(const std::string &matchID, const std::set<std::string> &players,
+                                   const std::string &bucket)
+{
+    m_api.WithState(
+        [&]
+        {
+            m_matches[matchID].players = players;
+            m_matches[matchID].bucket = bucket;
+        });
+}
+
+std::map<std::string, std::set<std::string>> CLoopbackMatchmaker::GetMatches()
+{
+    return m_api.WithState(
+        [&]
+        {
+            std::map<std::string, std::set<std::string>> players;
+            for (const auto &[id, match] : m_matches)
+                players[id] = match.players;
+            return players;
+        });
+}
+
+std::map<std::string, SLoopbackMatch> CLoopbackMatchmaker::GetMatchRecords()
+{
+    return m_api.WithState([&] { return m_matches; });
+}
+
+void CLoopbackMatchmaker::AddInvite(const SLoopbackInvite &invite)
+{
+    m_api.WithState([&] { m_invites.push_back(invite); });
+}
+
+std::vector<SLoopbackInvite> CLoopbackMatchmaker::GetInvites()
+{
+    return m_api.WithState([&] { return m_invites; });
+}
+
+void CLoopbackMatchmaker::LinkProviderID(const std::string &session, const std::string &providerId)
+{
+    m_api.WithState([&] { m_providerIDs[session].insert(providerId); });
+}
+
+void CLoopbackMatchmaker::SetProviderOwnership(
+    std::function<bool(const std::string &session, const std::string &providerId)> owns)
+{
+    m_api.WithState([&] { m_providerOwnership = std::move(owns); });
+}
+
+bool CLoopbackMatchmaker::OwnsProviderID(const std::string &session, const std::string &providerId) const
+{
+    if (!m_checks.onlyOwnInvites)
+        return true;
+    const auto found = m_providerIDs.find(session);
+    if (found != m_providerIDs.end() && found->second.count(providerId) != 0)
+        return true;
+    return m_providerOwnership && m_providerOwnership(session, providerId);
+}
+
+SWebAPIReply CLoopbackMatchmaker::InviteSet(const SWebAPICall &call)
+{
+    const json_spirit::mObject request = MatchmakerData(call);
+    const std::string matchID = MatchmakerText(call, "matchID");
+    const auto ids = request.find("providerIds");
+    if (matchID.empty() || ids == request.end() || ids->second.type() != json_spirit::array_type)
+        return MatchmakerRefusal("an invitation needs a match and provider ids");
+    for (const json_spirit::mValue &id : ids->second.get_array())
+    {
+        if (id.type() != json_spirit::str_type)
+            return MatchmakerRefusal("a provider id is not a text");
+        std::erase_if(m_invites, [&](const SLoopbackInvite &held)
+                      { return held.matchID == matchID && held.providerId == id.get_str(); });
+        SLoopbackInvite invite;
+        invite.matchID = matchID;
+        invite.providerId = id.get_str();
+        invite.type = MatchmakerText(call, "type");
+        invite.metadata = MatchmakerText(call, "metadata");
+        invite.createdAt = m_timeMS;
+        invite.senderSession = call.session;
+        m_invites.push_back(invite);
+    }
+    return MatchmakerReply(json_spirit::mObject {{"invites", json_spirit::mArray()}});
+}
+
+SWebAPIReply CLoopbackMatchmaker::InviteGet(const SWebAPICall &call)
+{
+    const json_spirit::mObject request = MatchmakerData(call);
+    const std::string type = MatchmakerText(call, "type");
+    const auto ids = request.find("providerIds");
+    json_spirit::mArray groups;
+    if (ids != request.end() && ids->second.type() == json_spirit::array_type)
+    {
+        for (const json_spirit::mValue &id : ids->second.get_array())
+        {
+            if (id.type() != json_spirit::str_type || !OwnsProviderID(call.session, id.get_str()))
+                continue;
+            json_spirit::mArray invites;
+            for (const SLoopbackInvite &invite : m_invites)
+            {
+                if (invite.providerId != id.get_str() || invite.type != type)
+                    continue;
+                json_spirit::mObject memberData {{"matchID", invite.matchID}, {"metadata", invite.metadata}};
+                invites.push_back(json_spirit::mObject {{"memberData", memberData}, {"createdAt", invite.createdAt}});
+            }
+            if (!invites.empty())
+                groups.push_back(json_spirit::mObject {{"providerId", id.get_str()}, {"type", type}, {"invites", invites}});
+        }
+    }
+    return MatchmakerReply(json_spirit::mObject {{"invites", groups}});
+}
+
+SWebAPIReply CLoopbackMatchmaker::InviteRemove(const SWebAPICall &call)
+{
+    const std::string matchID = MatchmakerText(call, "matchID");
+    const std::string providerId = MatchmakerText(call, "providerId");
+    const std::string type = MatchmakerText(call, "type");
+    const auto found = std::find_if(m_invites.begin(), m_invites.end(), [&](const SLoopbackInvite &invite)
+                                    { return invite.matchID == matchID && invite.providerId == providerId &&
+                                             invite.type == type; });
+    if (found == m_invites.end())
+        return MatchmakerRefusal("no such invitation");
+    if (!OwnsProviderID(call.session, providerId) && found->senderSession != call.session)
+        return MatchmakerRefusal("not the caller's invitation");
+    m_invites.erase(found);
+    return MatchmakerReply(json_spirit::mObject {{"invites", json_spirit::mArray()}});
+}
+
+void CLoopbackMatchmaker::SetServerTime(uint64_t timeMS)
+{
+    m_api.WithState([&] { m_timeMS = timeMS; });
+}
+
+int CLoopbackMatchmaker::GetTimeAnswers()
+{
+    return m_api.WithState([&] { return m_timeAnswers; });
+}
+
+void CLoopbackMatchmaker::SetRegionAnswers(std::vector<std::string> answers)
+{
+    m_api.WithState([&] { m_regionAnswers = std::move(answers); });
+}
+
+void CLoopbackMatchmaker::SetRelay(const std::string &host, int port)
+{
+    m_api.WithState(
+        [&]
+        {
+            m_relayHost = host;
+            m_relayPort = port;
+        });
+}
+
+void CLoopbackMatchmaker::SetChecks(const SLoopbackMatchmakerChecks &checks)
+{
+    m_api.WithState([&] { m_checks = checks; });
+}
+
+void CLoopbackMatchmaker::SetRetryDelayCap(std::chrono::milliseconds cap)
+{
+    m_api.WithState([&] { m_retryDelayCap = cap; });
+}
+
+int CLoopbackMatchmaker::GetHeldFinds()
+{
+    std::lock_guard lock(m_holdMutex);
+    return m_heldFinds;
+}
+
+bool CLoopbackMatchmaker::WaitForHeldFinds(int count, std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_holdMutex);
+    return m_holdChanged.wait_for(lock, limit, [&] { return m_heldFinds >= count; });
+}
+
+SWebAPIReply CLoopbackMatchmaker::Remove(const SWebAPICall &call)
+{
+    json_spirit::mObject answer;
+    const auto match = m_matches.find(MatchmakerText(call, "matchID"));
+    bool removed = false;
+    if (match != m_matches.end() &&
+        !(m_checks.onlyCreatorRemoves && match->second.hasCreator && match->second.creatorSession != call.session))
+    {
+        m_matches.erase(match);
+        removed = true;
+    }
+    answer["removed_match"] = removed;
+    return MatchmakerReply(answer);
+}
+
+SWebAPIReply CLoopbackMatchmaker::Leave(const SWebAPICall &call)
+{
+    bool left = false;
+    const auto match = m_matches.find(MatchmakerText(call, "matchID"));
+    if (match != m_matches.end())
+        left = match->second.players.erase(MatchmakerText(call, "playerGlobalID")) != 0;
+    json_spirit::mObject answer;
+    answer["leftMatch"] = left;
+    return MatchmakerReply(answer);
+}
+
+SWebAPIReply CLoopbackMatchmaker::Time(const SWebAPICall &)
+{
+    ++m_timeAnswers;
+    json_spirit::mObject date;
+    date["time"] = m_timeMS;
+    json_spirit::mObject answer;
+    answer["date"] = date;
+    return MatchmakerReply(answer);
+}
+
+SWebAPIReply CLoopbackMatchmaker::Region(const SWebAPICall &)
+{
+    json_spirit::mObject answer;
+    if (!m_regionAnswers.empty())
+        answer["region"] = m_regionAnswers[std::min(m_regionCalls, m_regionAnswers.size() - 1)];
+    ++m_regionCalls;
+    return MatchmakerReply(answer);
+}
+
+SWebAPIReply CLoopbackMatchmaker::Create(const SWebAPICall &call)
+{
+    const json_spirit::mObject request = MatchmakerData(call);
+    const auto bucket = request.find("bucket");
+    const auto metadata = request.find("metadata");
+    if (bucket == request.end() || bucket->second.type() != json_spirit::str_type || metadata == request.end() ||
+        metadata->second.type() != json_spirit::obj_type)
+        return MatchmakerRefusal("a create names its bucket and metadata");
+
+    ++m_created;
+    const std::string id = "match-" + std::to_string(m_created);
+    const std::string player = "player-" + std::to_string(m_created) + "-1";
+    SLoopbackMatch &match = m_matches[id];
+    match.bucket = bucket->second.get_str();
+    match.players.insert(player);
+    match.sessions.insert(call.session);
+    match.hasCreator = true;
+    match.creatorSession = call.session;
+    match.metadata = metadata->second.get_obj();
+    match.metadata["relay_server_ip"] = m_relayHost;
+    match.metadata["relay_server_port"] = m_relayPort;
+    match.metadata["relay_server_protocol"] = "TCP";
+    match.maxPlayers = std::max<uint64_t>(MatchmakerNumber(request, "maxPlayers"), 1);
+    const uint64_t expiresIn = MatchmakerNumber(request, "expiresIn");
+    match.expiresAtMS = expiresIn == 0 ? 0 : m_timeMS + expiresIn;
+
+    json_spirit::mObject answer;
+    answer["matchID"] = id;
+    answer["matchName"] = id;
+    answer["playerCount"] = static_cast<uint64_t>(match.players.size());
+    answer["playerGlobalID"] = player;
+    answer["playerLocalID"] = 1;
+    answer["metadata"] = match.metadata;
+    return MatchmakerReply(answer);
+}
+
+SWebAPIReply CLoopbackMatchmaker::Join(const SWebAPICall &call)
+{
+    const auto found = m_matches.find(MatchmakerText(call, "matchID"));
+    if (found == m_matches.end())
+        return CLoopbackWebAPI::MakeErrorReply(400, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1", "no such match");
+    SLoopbackMatch &match = found->second;
+    if (match.players.size() >= match.maxPlayers)
+        return CLoopbackWebAPI::MakeErrorReply(400, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-5", "the match is full");
+    const uint64_t localID = match.players.size() + 1;
+    const std::string player = found->first + "-player-" + std::to_string(localID);
+    match.players.insert(player);
+    match.sessions.insert(call.session);
+
+    json_spirit::mObject answer;
+    answer["matchID"] = found->first;
+    answer["matchName"] = found->first;
+    answer["playerCount"] = static_cast<uint64_t>(match.players.size());
+    answer["playerGlobalID"] = player;
+    answer["playerLocalID"] = localID;
+    answer["metadata"] = match.metadata;
+    return MatchmakerReply(answer);
+}
+
+SWebAPIReply CLoopbackMatchmaker::Start(const SWebAPICall &call)
+{
+    const auto found = m_matches.find(MatchmakerText(call, "matchID"));
+    if (found == m_matches.end())
+        return MatchmakerRefusal("no such match");
+    found->second.started = true;
+    return MatchmakerReply(json_spirit::mObject());
+}
+
+std::string CLoopbackMatchmaker::Search(const SWebAPICall &call, const json_spirit::mObject &request) const
+{
+    const auto buckets = request.find("buckets");
+    if (buckets == request.end() || buckets->second.type() != json_spirit::array_type)
+        return {};
+    for (const json_spirit::mValue &bucket : buckets->second.get_array())
+    {
+        if (bucket.type() != json_spirit::str_type)
+            continue;
+        for (const auto &[id, match] : m_matches)
+        {
+            const bool open = match.bucket == bucket.get_str() && !match.started &&
+                              (match.expiresAtMS == 0 || match.expiresAtMS > m_timeMS) &&
+                              match.players.size() < match.maxPlayers && match.sessions.count(call.session) == 0;
+            if (open && PassesFilters(match, request))
+                return id;
+        }
+    }
+    return {};
+}
+
+// Runs on the request's connection thread, without the API's lock.
+SWebAPIReply CLoopbackMatchmaker::Find(const SWebAPICall &call)
+{
+    {
+        std::lock_guard lock(m_holdMutex);
+        if (m_stopping)
+            return MatchmakerRefusal("the matchmaker is closing");
+        ++m_activeFinds;
+    }
+    const json_spirit::mObject request = MatchmakerData(call);
+    const uint64_t retries = MatchmakerNumber(request, "maxRetries");
+    const auto delay = std::chrono::milliseconds(MatchmakerNumber(request, "retryDelay"));
+    std::string found;
+    for (uint64_t look = 0;; ++look)
+    {
+        found = m_api.WithState([&] { return Search(call, request); });
+        if (!found.empty() || look == retries)
+            break;
+        const std::chrono::milliseconds wait = std::min(delay, m_api.WithState([&] { return m_retryDelayCap; }));
+        std::unique_lock lock(m_holdMutex);
+        if (look == 0)
+        {
+            ++m_heldFinds;
+            m_holdChanged.notify_all();
+        }
+        if (m_holdChanged.wait_for(lock, wait, [this] { return m_stopping; }))
+            break;
+    }
+    json_spirit::mObject answer;
+    answer["foundMatch"] = !found.empty();
+    answer["matchID"] = found;
+    std::lock_guard lock(m_holdMutex);
+    --m_activeFinds;
+    m_holdChanged.notify_all();
+    return MatchmakerReply(answer);
+}
+
+SWebAPIReply CLoopbackMatchmaker::Update(const SWebAPICall &call)
+{
+    const json_spirit::mObject request = MatchmakerData(call);
+    const auto match = m_matches.find(MatchmakerText(call, "matchID"));
+    const auto modify = request.find("modify");
+    if (match == m_matches.end() || modify == request.end() || modify->second.type() != json_spirit::obj_type)
+        return MatchmakerRefusal("no such match");
+    SLoopbackMatch &record = match->second;
+    const bool player = record.sessions.count(call.session) != 0;
+    for (const auto &[path, change] : modify->second.get_obj())
+    {
+        const std::vector<std::string> parts = SplitPath(path);
+        if (parts.size() < 2 || parts.front() != "metadata" || change.type() != json_spirit::str_type)
+            return MatchmakerRefusal("only metadata can be updated");
+        const std::string &key = parts[1];
+        const bool counter = parts.size() == 2 && (key == "likes" || key == "views");
+        if (m_checks.onlyWhitelistedKeys &&
+            std::find(std::begin(kUpdatableKeys), std::end(kUpdatableKeys), key) == std::end(kUpdatableKeys))
+            return MatchmakerRefusal("metadata." + key + " cannot be updated");
+        if (m_checks.onlyPlayersUpdate && !player && !counter)
+            return MatchmakerRefusal("only the match's players may update it");
+        if (counter && m_checks.oncePerUser)
+        {
+            std::set<std::string> &voters = key == "likes" ? record.likedBy : record.viewedBy;
+            // A like counts once, and an unlike only after a like.
+            const bool up = change.get_str() == "inc:1";
+            const bool down = change.get_str() == "inc:-1";
+            if (!(up && voters.insert(call.session).second) && !(down && key == "likes" && voters.erase(call.session)))
+                continue;
+        }
+        std::vector<std::string> below(parts.begin() + 1, parts.end());
+        if (!ApplyUpdate(record.metadata, below, change.get_str()))
+            return MatchmakerRefusal("cannot apply " + change.get_str());
+    }
+    return MatchmakerReply(json_spirit::mObject());
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "servers/WebAPI/LoopbackWebAPI.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+// One match the loopback matchmaker holds.
+struct SLoopbackMatch
+{
+    std::string bucket;
+    std::set<std::string> players;
+    // The sessions of the players; the creator's first.
+    std::set<std::string> sessions;
+    bool hasCreator = false;
+    std::string creatorSession;
+    json_spirit::mObject metadata;
+    uint64_t maxPlayers = 2;
+    // Server time at which the match lapses; 0 never.
+    uint64_t expiresAtMS = 0;
+    bool started = false;
+    std::set<std::string> likedBy;
+    std::set<std::string> viewedBy;
+};
+
+// The safety checks of the loopback matchmaker, each of which a fault test can turn off.
+struct SLoopbackMatchmakerChecks
+{
+    // Only the match's players may update it (likes and views excepted).
+    bool onlyPlayersUpdate = true;
+    // Only whitelisted metadata keys may be updated.
+    bool onlyWhitelistedKeys = true;
+    // Only the creator's session may remove a match it created.
+    bool onlyCreatorRemoves = true;
+    // Likes and views count once per session.
+    bool oncePerUser = true;
+    // Invitations are read and removed only under the caller's own provider ids, or removed by their sender.
+    bool onlyOwnInvites = true;
+};
+
+// One invitation the loopback matchmaker holds, under one invited provider id.
+struct SLoopbackInvite
+{
+    std::string matchID;
+    std::string providerId;
+    std::string type;
+    std::string metadata;
+    uint64_t createdAt = 0;
+    // Stamped from the sender's session, never from the request.
+    std::string senderSession;
+};
+
+// The matchmaking calls of the loopback web API:
+// - "/matchmaking/region" {}: {"region"} from the scripted answers (the last repeats; "NONE" included);
+// - "/matchmaking/anon/create": stores the match (bucket, players, metadata, expiry, the creator's session), adds
+//   "relay_server_ip", "relay_server_port" and "relay_server_protocol" ("TCP") to its metadata and answers the
+//   match with "playerLocalID" 1;
+// - "/matchmaking/find": walks the buckets in order, skipping expired, started, full and own matches and those
+//   whose metadata fails a filter's "excludedValues"; with none found it holds the request and looks again every
+//   "retryDelay" ms up to "maxRetries" times, on the request's own connection thread;
+// - "/matchmaking/update" {"matchID","modify":{path: op}}: dotted paths, ops "set:", "setraw:", "add:", "inc:";
+// - "/matchmaking/remove" {"matchID"}: removes the match, {"removed_match":true}, false for an unknown one;
+// - "/matchmaking/anon/join" {"matchID","maxPlayers"}: adds a player of the caller's session and answers the match
+//   with its metadata and the player's local id (its place in the match); an unknown match is refused with
+//   "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1", a full one with "..._-5";
+// - "/matchmaking/start" {"matchID"}: marks the match started, so that finds skip it;
+// - "/matchmaking/anon/leave" {"matchID","playerGlobalID"}: takes the player out of the match,
+//   {"leftMatch":true}, false when the player was not in it;
+// - "/matchmaking/invite/set" {"matchID","providerIds","type","metadata","expiresIn"}: one invitation per provider id
+//   (a second for the same match and id replaces the first), created now, its sender the caller's session;
+// - "/matchmaking/invite/get" {"providerIds","type"}: {"invites":[{"providerId","type","invites":[{"memberData":
+//   {"matchID","metadata"},"createdAt"}]}]}, one group per asked id that holds invitations of the type;
+// - "/matchmaking/invite/remove" {"matchID","providerId","type"}: removes that invitation;
+//   get and remove serve only the ids linked to the caller's session (LinkProviderID), and remove also the
+//   invitations the caller sent; other ids are skipped or refused;
+// - "/utility/time" and the fast time path: {"date":{"time":<ms>}} from the clock the test sets.
+// State is read and changed under the API's lock.
+class CLoopbackMatchmaker
+{
+public:
+    static constexpr const char *kFastTimePath = "/time/now";
+    static constexpr const char *kDefaultRelayHost = "relay-1.relays.loopback.test";
+    static constexpr int kDefaultRelayPort = 7000;
+
+    // Registers the handlers on api, which must outlive this.
+    explicit CLoopbackMatchmaker(CLoopbackWebAPI &api);
+    // Waits for held finds to answer.
+    ~CLoopbackMatchmaker();
+    CLoopbackMatchmaker(const CLoopbackMatchmaker &) = delete;
+    CLoopbackMatchmaker &operator=(const CLoopbackMatchmaker &) = delete;
+
+    // A match of nobody's session, in the bucket given.
+    void AddMatch(const std::string &matchID, const std::set<std::string> &players, const std::string &bucket = "");
+    // Match id -> players, in id order.
+    std::map<std::string, std::set<std::string>> GetMatches();
+    std::map<std::string, SLoopbackMatch> GetMatchRecords();
+    void SetServerTime(uint64_t timeMS);
+    // An invitation as if sent by nobody's session.
+    void AddInvite(const SLoopbackInvite &invite);
+    std::vector<SLoopbackInvite> GetInvites();
+    // The provider id belongs to the player of the session.
+    void LinkProviderID(const std::string &session, const std::string &providerId);
+    // Asked, under the API's lock, whether a session owns a provider id LinkProviderID did not link.
+    void SetProviderOwnership(std::function<bool(const std::string &session, const std::string &providerId)> owns);
+    // The time answers sent so far.
+    int GetTimeAnswers();
+    void SetRegionAnswers(std::vector<std::string> answers);
+    void SetRelay(const std::string &host, int port);
+    void SetChecks(const SLoopbackMatchmakerChecks &checks);
+    // Held finds wait at most this long between looks, whatever "retryDelay" asks.
+    void SetRetryDelayCap(std::chrono::milliseconds cap);
+    // Finds that found nothing at their first look so far.
+    int GetHeldFinds();
+    // Any thread: waits (bounded) until count finds are held. A held find keeps a test's frame waiting for the
+    // request to count as arrived, so another thread changes the matches meanwhile.
+    bool WaitForHeldFinds(int count, std::chrono::milliseconds limit);
+
+private:
+    SWebAPIReply Remove(const SWebAPICall &call);
+    SWebAPIReply Leave(const SWebAPICall &call);
+    SWebAPIReply Time(const SWebAPICall &call);
+    SWebAPIReply Region(const SWebAPICall &call);
+    SWebAPIReply Create(const SWebAPICall &call);
+    SWebAPIReply Join(const SWebAPICall &call);
+    SWebAPIReply Start(const SWebAPICall &call);
+    SWebAPIReply InviteSet(const SWebAPICall &call);
+    SWebAPIReply InviteGet(const SWebAPICall &call);
+    SWebAPIReply InviteRemove(const SWebAPICall &call);
+    bool OwnsProviderID(const std::string &session, const std::string &providerId) const;
+    // Without the API's lock.
+    SWebAPIReply Find(const SWebAPICall &call);
+    SWebAPIReply Update(const SWebAPICall &call);
+    // Under the API's lock: the first match the find may have, "" when none.
+    std::string Search(const SWebAPICall &call, const json_spirit::mObject &request) const;
+
+    CLoopbackWebAPI &m_api;
+    std::map<std::string, SLoopbackMatch> m_matches;
+    std::vector<SLoopbackInvite> m_invites;
+    std::map<std::string, std::set<std::string>> m_providerIDs;
+    std::function<bool(const std::string &, const std::string &)> m_providerOwnership;
+    uint64_t m_timeMS = 1700000000000;
+    int m_timeAnswers = 0;
+    std::vector<std::string> m_regionAnswers {"LEGACY-EU"};
+    size_t m_regionCalls = 0;
+    std::string m_relayHost = kDefaultRelayHost;
+    int m_relayPort = kDefaultRelayPort;
+    SLoopbackMatchmakerChecks m_checks;
+    int m_created = 0;
+    std::chrono::milliseconds m_retryDelayCap = std::chrono::milliseconds::max();
+
+    // Held finds: they wait on this, and the destructor waits for them.
+    std::mutex m_holdMutex;
+    std::condition_variable m_holdChanged;
+    bool m_stopping = false;
+    int m_activeFinds = 0;
+    int m_heldFinds = 0;
+};

@@ -1,0 +1,96 @@
+#include "servers/WebAPI/LoopbackPresence.h"
+
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+
+CLoopbackPresence::CLoopbackPresence(CLoopbackWebAPI &api) : m_api(api)
+{
+    m_api.Handle("/user/online/gamestate", [this](const SWebAPICall &call) { return Gamestate(call); });
+    m_api.Handle("/user/online", [this](const SWebAPICall &call) { return Mark(call); });
+    m_api.Handle("/user/online/check", [this](const SWebAPICall &call) { return Check(call); });
+}
+
+void CLoopbackPresence::SetGamestateCounts(const std::map<std::string, uint64_t> &counts)
+{
+    m_api.WithState([&] { m_counts = counts; });
+}
+
+void CLoopbackPresence::SwitchToAnotherDevice(const std::string &otherSessionID)
+{
+    m_api.WithState([&] { m_otherDeviceSession = otherSessionID; });
+}
+
+std::vector<std::string> CLoopbackPresence::GetMarkedGamestates() const
+{
+    return m_api.WithState([&] { return m_markedGamestates; });
+}
+
+uint64_t CLoopbackPresence::GetLastMarkDuration() const
+{
+    return m_api.WithState([&] { return m_duration; });
+}
+
+int CLoopbackPresence::GetCheckCount() const
+{
+    return m_api.WithState([&] { return m_checks; });
+}
+
+SWebAPIReply CLoopbackPresence::Gamestate(const SWebAPICall &)
+{
+    json_spirit::mObject counts;
+    for (const auto &[name, count] : m_counts)
+        counts[name] = count;
+    json_spirit::mObject answer;
+    answer["gamestate"] = counts;
+    SWebAPIReply reply;
+    reply.data = json_spirit::write(json_spirit::mValue(answer));
+    return reply;
+}
+
+SWebAPIReply CLoopbackPresence::Mark(const SWebAPICall &call)
+{
+    json_spirit::mValue data;
+    SWebAPIReply reply;
+    const bool parsed = json_spirit::read(call.data, data) && data.type() == json_spirit::obj_type;
+    const json_spirit::mObject *fields = parsed ? &data.get_obj() : nullptr;
+    const auto has = [&](const char *name, json_spirit::Value_type type) {
+        const auto found = fields->find(name);
+        return found != fields->end() && found->second.type() == type;
+    };
+    if (fields == nullptr || !has("sessionID", json_spirit::str_type) || !has("duration", json_spirit::int_type) ||
+        !has("gamestate", json_spirit::str_type))
+    {
+        reply.status = 400;
+        reply.errorType = "ERR_INVALID_DATA";
+        reply.errorReason = "sessionID, duration and gamestate are required";
+        return reply;
+    }
+    m_marked = true;
+    m_sessionID = fields->at("sessionID").get_str();
+    m_gamestate = fields->at("gamestate").get_str();
+    m_duration = fields->at("duration").get_uint64();
+    m_markedGamestates.push_back(m_gamestate);
+    json_spirit::mObject online;
+    online["hasSession"] = true;
+    online["sessionID"] = m_otherDeviceSession.empty() ? m_sessionID : m_otherDeviceSession;
+    online["expiresIn"] = m_duration;
+    json_spirit::mObject answer;
+    answer["online"] = online;
+    reply.data = json_spirit::write(json_spirit::mValue(answer));
+    return reply;
+}
+
+SWebAPIReply CLoopbackPresence::Check(const SWebAPICall &)
+{
+    ++m_checks;
+    json_spirit::mObject online;
+    online["hasSession"] = m_marked || !m_otherDeviceSession.empty();
+    online["sessionID"] = m_otherDeviceSession.empty() ? m_sessionID : m_otherDeviceSession;
+    online["expiresIn"] = m_marked ? m_duration : 0;
+    online["gamestate"] = m_otherDeviceSession.empty() ? m_gamestate : std::string("menu");
+    json_spirit::mObject answer;
+    answer["online"] = online;
+    SWebAPIReply reply;
+    reply.data = json_spirit::write(json_spirit::mValue(answer));
+    return reply;
+}

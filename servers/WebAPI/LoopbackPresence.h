@@ -1,0 +1,49 @@
+#pragma once
+
+#include "servers/WebAPI/LoopbackWebAPI.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// The presence calls of the loopback web API:
+// - "/user/online/gamestate": {"gamestate":{name:count}} from the table the test sets (empty at first),
+//   whatever the call's data.
+// - "/user/online": marks the account online for the data's "sessionID" (kept with the data's "gamestate"
+//   and "duration"), answered {"online":{"hasSession":true,"sessionID","expiresIn"}}; a call whose data is not
+//   an object with those three members is refused with 400 "ERR_INVALID_DATA".
+// - "/user/online/check": {"online":{"hasSession","sessionID","expiresIn","gamestate"}} of the last mark, or
+//   of the other device once SwitchToAnotherDevice was called; hasSession false before any.
+// State is read and changed under the API's lock.
+class CLoopbackPresence
+{
+public:
+    // Registers the handlers on api, which must outlive this.
+    explicit CLoopbackPresence(CLoopbackWebAPI &api);
+
+    void SetGamestateCounts(const std::map<std::string, uint64_t> &counts);
+    // The account is now marked online by a session of another device, whatever this device marks later
+    // (its marks are still recorded).
+    void SwitchToAnotherDevice(const std::string &otherSessionID);
+
+    // The game states of the marks, in order.
+    std::vector<std::string> GetMarkedGamestates() const;
+    uint64_t GetLastMarkDuration() const;
+    int GetCheckCount() const;
+
+private:
+    SWebAPIReply Gamestate(const SWebAPICall &call);
+    SWebAPIReply Mark(const SWebAPICall &call);
+    SWebAPIReply Check(const SWebAPICall &call);
+
+    CLoopbackWebAPI &m_api;
+    std::map<std::string, uint64_t> m_counts;
+    bool m_marked = false;
+    std::string m_sessionID;
+    std::string m_gamestate;
+    uint64_t m_duration = 0;
+    std::string m_otherDeviceSession;
+    std::vector<std::string> m_markedGamestates;
+    int m_checks = 0;
+};

@@ -1,0 +1,238 @@
+#include "servers/WebAPI/LoopbackStorage.h"
+
+#include "Utilities/Checksum/Digest.h"
+#include "Utilities/Encoding/Base64.h"
+#include "Utilities/Encoding/PackedText.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+
+#include <cstdlib>
+
+namespace
+{
+std::string Encoded(const std::string &bytes)
+{
+    std::string compressed;
+    CompressBuffer(bytes.data(), bytes.data() + bytes.size(), compressed);
+    return Base64Encode(compressed);
+}
+
+std::string Text(const json_spirit::mObject &object, const char *key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->second.type() == json_spirit::str_type ? found->second.get_str() : "";
+}
+
+std::string StorageRecord(const std::string &fileName, const SLoopbackStoredFile *file, const std::string &data)
+{
+    json_spirit::mObject storage;
+    storage["filename"] = fileName;
+    storage["success"] = file != nullptr;
+    if (file != nullptr)
+    {
+        storage["data"] = data;
+        storage["url"] = "";
+        storage["etag"] = file->etag;
+        json_spirit::mObject options;
+        options["isPublic"] = file->isPublic;
+        options["compress"] = false;
+        options["decode"] = false;
+        options["reducedRedundancy"] = false;
+        storage["storageOptions"] = options;
+    }
+    json_spirit::mObject record;
+    record["storage"] = storage;
+    return json_spirit::write(json_spirit::mValue(record));
+}
+}
+
+CLoopbackStorage::CLoopbackStorage(CLoopbackWebAPI &api, std::string publicPrefix)
+    : m_api(api), m_publicPrefix(std::move(publicPrefix))
+{
+    const auto save = [this](const SWebAPICall &call) { return Save(call); };
+    m_api.Handle("/storage/save", save);
+    m_api.Handle("/storage/save/buffer", save);
+    m_api.Handle("/storage/load", [this](const SWebAPICall &call) { return Load(call); });
+    m_api.HandlePublic(m_publicPrefix + "/", [this](const SLoopbackRequest &request) { return ServePublic(request); });
+}
+
+void CLoopbackStorage::SetSessionResolver(std::function<std::string(const std::string &session)> resolver)
+{
+    m_api.WithState([&] { m_sessionResolver = std::move(resolver); });
+}
+
+std::string CLoopbackStorage::UserOf(const std::string &session) const
+{
+    const auto user = m_sessions.find(session);
+    if (user != m_sessions.end())
+        return user->second;
+    return m_sessionResolver ? m_sessionResolver(session) : std::string();
+}
+
+void CLoopbackStorage::AddSession(const std::string &session, const std::string &user)
+{
+    m_api.WithState([&] { m_sessions[session] = user; });
+}
+
+void CLoopbackStorage::SetAbsentAnswer(eLoopbackAbsentAnswer answer)
+{
+    m_api.WithState([&] { m_absentAnswer = answer; });
+}
+
+void CLoopbackStorage::SetRefuseSaves(bool refuse)
+{
+    m_api.WithState([&] { m_refuseSaves = refuse; });
+}
+
+void CLoopbackStorage::ChangeFromAnotherDevice(int64_t appID, const std::string &user, const std::string &fileName,
+                                               const std::string &bytes, bool isPublic, bool plain)
+{
+    m_api.WithState([&] {
+        Store({appID, user, fileName}, bytes, isPublic);
+        m_files[{appID, user, fileName}].plain = plain;
+    });
+}
+
+std::optional<SLoopbackStoredFile> CLoopbackStorage::Get(int64_t appID, const std::string &user,
+                                                         const std::string &fileName) const
+{
+    return m_api.WithState([&]() -> std::optional<SLoopbackStoredFile> {
+        const auto found = m_files.find({appID, user, fileName});
+        if (found == m_files.end())
+            return std::nullopt;
+        return found->second;
+    });
+}
+
+int CLoopbackStorage::GetSaveCount() const
+{
+    return m_api.WithState([&] { return m_saveCount; });
+}
+
+std::string CLoopbackStorage::GetLastSaveData() const
+{
+    return m_api.WithState([&] { return m_lastSaveData; });
+}
+
+std::vector<std::string> CLoopbackStorage::GetPublicRequests() const
+{
+    return m_api.WithState([&] { return m_publicRequests; });
+}
+
+std::string CLoopbackStorage::Store(const tKey &key, const std::string &bytes, bool isPublic)
+{
+    const std::string etag = "\"" + Md5Hex(bytes + ":" + std::to_string(++m_version)) + "\"";
+    m_files[key] = SLoopbackStoredFile {bytes, etag, isPublic};
+    return etag;
+}
+
+SWebAPIReply CLoopbackStorage::Save(const SWebAPICall &call)
+{
+    m_lastSaveData = call.data;
+    const std::string user = UserOf(call.session);
+    if (user.empty())
+        return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "No such session");
+    json_spirit::mValue request;
+    if (!json_spirit::read(call.data, request) || request.type() != json_spirit::obj_type)
+        return CLoopbackWebAPI::MakeErrorReply(400, "BAD_REQUEST", "Data is not an object");
+    const json_spirit::mObject &fields = request.get_obj();
+    const std::string fileName = Text(fields, "filename");
+    std::string compressed;
+    std::string bytes;
+    if (fileName.empty())
+        return CLoopbackWebAPI::MakeErrorReply(400, "BAD_REQUEST", "Unreadable file data");
+    const bool plain = !TryBase64Decode(Text(fields, "data"), compressed) ||
+                       !DecompressBuffer(compressed.data(), compressed.size(), bytes);
+    if (plain)
+        bytes = Text(fields, "data");
+    bool isPublic = false;
+    if (const auto options = fields.find("options"); options != fields.end() && options->second.type() == json_spirit::obj_type)
+    {
+        const auto flag = options->second.get_obj().find("isPublic");
+        isPublic = flag != options->second.get_obj().end() && flag->second.type() == json_spirit::bool_type &&
+                   flag->second.get_bool();
+    }
+
+    SWebAPIReply reply;
+    if (m_refuseSaves)
+    {
+        reply.data = StorageRecord(fileName, nullptr, "");
+        return reply;
+    }
+    const tKey key {call.appID, user, fileName};
+    Store(key, bytes, isPublic);
+    m_files[key].plain = plain;
+    ++m_saveCount;
+    reply.data = StorageRecord(fileName, &m_files[key], "");
+    return reply;
+}
+
+SWebAPIReply CLoopbackStorage::Load(const SWebAPICall &call)
+{
+    const std::string user = UserOf(call.session);
+    json_spirit::mValue request;
+    if (!json_spirit::read(call.data, request) || request.type() != json_spirit::obj_type)
+        return CLoopbackWebAPI::MakeErrorReply(400, "BAD_REQUEST", "Data is not an object");
+    const json_spirit::mObject &fields = request.get_obj();
+    const std::string fileName = Text(fields, "filename");
+    const std::string owner = Text(fields, "owner");
+    const auto include = fields.find("includeBody");
+    const bool includeBody =
+        include != fields.end() && include->second.type() == json_spirit::bool_type && include->second.get_bool();
+
+    const auto found = m_files.find({call.appID, owner, fileName});
+    const bool readable = found != m_files.end() &&
+                          (found->second.isPublic || (!user.empty() && user == owner));
+    if (!readable)
+    {
+        if (m_absentAnswer == eLoopbackAbsentAnswer::Forbidden)
+            return CLoopbackWebAPI::MakeErrorReply(403, "FORBIDDEN", "No such file");
+        SWebAPIReply reply;
+        reply.data = StorageRecord(fileName, nullptr, "");
+        return reply;
+    }
+    SWebAPIReply reply;
+    reply.etag = found->second.etag;
+    if (!call.ifNoneMatch.empty() && call.ifNoneMatch == found->second.etag)
+    {
+        reply.status = 304;
+        return reply;
+    }
+    reply.data = StorageRecord(fileName, &found->second, includeBody ? Encoded(found->second.bytes) : "");
+    return reply;
+}
+
+SLoopbackResponse CLoopbackStorage::ServePublic(const SLoopbackRequest &request)
+{
+    m_publicRequests.push_back(request.method + " " + request.target);
+    SLoopbackResponse response;
+    // <prefix>/<owner>/<user>/<file>
+    const std::string path = request.target.substr(m_publicPrefix.size() + 1);
+    const size_t first = path.find('/');
+    const size_t second = first == std::string::npos ? first : path.find('/', first + 1);
+    const SLoopbackStoredFile *file = nullptr;
+    if (second != std::string::npos)
+    {
+        const int64_t appID = std::strtoll(path.substr(0, first).c_str(), nullptr, 10);
+        const auto found =
+            m_files.find({appID, path.substr(first + 1, second - first - 1), path.substr(second + 1)});
+        if (found != m_files.end() && found->second.isPublic)
+            file = &found->second;
+    }
+    if (file == nullptr)
+    {
+        response.status = 403;
+        response.reason = "Forbidden";
+        response.body = "<Error>AccessDenied</Error>";
+        return response;
+    }
+    response.headerLines.push_back("ETag: " + file->etag);
+    if (request.GetHeader("If-None-Match") == file->etag)
+    {
+        response.status = 304;
+        response.reason = "Not Modified";
+        return response;
+    }
+    response.body = file->plain ? file->bytes : Encoded(file->bytes);
+    return response;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "servers/WebAPI/LoopbackWebAPI.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+// The open-tournament season calls of the loopback web API, for the users of known sessions:
+// "/tournament/season/open/join" (a full season answers "ERR_TOURNAMENT_SEASON_FULL"),
+// "/tournament/season/open/leave" ({"success", "currentState"}) and "/tournament/season/open/view" (the season
+// under "open": its one stage of tournaments, its players with their metadata texts, its player limit; an
+// unknown season answers "loaded": false). A path can be scripted to answer canned data; faults per path are
+// the API's own (SetFault). State is read and changed under the API's lock.
+class CLoopbackTournament
+{
+public:
+    // Registers the handlers on api, which must outlive this.
+    explicit CLoopbackTournament(CLoopbackWebAPI &api);
+
+    void AddSession(const std::string &session, const std::string &user);
+    void AddSeason(const std::string &seasonID, const std::string &openID, uint64_t maximumPlayers);
+    // A player's metadata text is stored and answered as it is, JSON or not.
+    void SetPlayerMetadata(const std::string &user, const std::string &metadata);
+    // The path answers exactly this data text until cleared with "".
+    void SetCannedData(const std::string &path, const std::string &data);
+    // Players of the season by user, with their scores.
+    std::map<std::string, uint64_t> GetPlayers(const std::string &seasonID, const std::string &openID);
+
+private:
+    using tSeasonKey = std::pair<std::string, std::string>;
+
+    struct SSeason
+    {
+        uint64_t maximumPlayers = 0;
+        std::map<std::string, uint64_t> players;
+    };
+
+    SWebAPIReply Join(const std::string &user, const SWebAPICall &call);
+    SWebAPIReply Leave(const std::string &user, const SWebAPICall &call);
+    SWebAPIReply View(const std::string &user, const SWebAPICall &call);
+
+    CLoopbackWebAPI &m_api;
+    std::map<std::string, std::string> m_sessions;
+    std::map<tSeasonKey, SSeason> m_seasons;
+    std::map<std::string, std::string> m_metadata;
+    std::map<std::string, std::string> m_cannedData;
+};

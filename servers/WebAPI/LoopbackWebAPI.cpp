@@ -1,0 +1,334 @@
+#include "servers/WebAPI/LoopbackWebAPI.h"
+
+#include "Utilities/Checksum/Digest.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+constexpr unsigned int kSha1BlockSize = 64;
+
+bool HasLine(const SLoopbackRequest &request, const std::string &line)
+{
+    return std::find(request.headerLines.begin(), request.headerLines.end(), line) != request.headerLines.end();
+}
+
+bool HasHeader(const SLoopbackRequest &request, const std::string &name)
+{
+    return std::any_of(request.headerLines.begin(), request.headerLines.end(), [&](const std::string &line) {
+        return line.size() > name.size() && line[name.size()] == ':' &&
+               std::equal(name.begin(), name.end(), line.begin(),
+                          [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+    });
+}
+
+// A string member, or a null one as "".
+bool ReadTextOrNull(const json_spirit::mObject &object, const char *key, std::string &out)
+{
+    const auto found = object.find(key);
+    if (found == object.end())
+        return false;
+    if (found->second.is_null())
+    {
+        out.clear();
+        return true;
+    }
+    if (found->second.type() != json_spirit::str_type)
+        return false;
+    out = found->second.get_str();
+    return true;
+}
+
+bool ReadInt(const json_spirit::mObject &object, const char *key, int64_t &out)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || found->second.type() != json_spirit::int_type)
+        return false;
+    out = found->second.get_int64();
+    return true;
+}
+
+bool IsDigits(const std::string &text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string WriteAnswer(const SWebAPIReply &reply, const std::string &sig)
+{
+    json_spirit::mObject answer;
+    if (reply.errorType.empty())
+    {
+        answer["error"] = json_spirit::mValue();
+    }
+    else
+    {
+        json_spirit::mObject details;
+        details["reason"] = reply.errorReason;
+        details["fix"] = reply.errorFix;
+        json_spirit::mObject error;
+        error["type"] = reply.errorType;
+        error["details"] = details;
+        answer["error"] = error;
+    }
+    answer["data"] = reply.data;
+    answer["sig"] = sig;
+    return json_spirit::write(json_spirit::mValue(answer));
+}
+
+SWebAPIReply ErrorReply(int status, const std::string &type, const std::string &reason)
+{
+    SWebAPIReply reply;
+    reply.status = status;
+    reply.errorType = type;
+    reply.errorReason = reason;
+    reply.errorFix = "none";
+    return reply;
+}
+}
+
+CLoopbackWebAPI::CLoopbackWebAPI(std::string secret) : m_secret(std::move(secret))
+{
+    m_caFile = m_authority.WriteCertificateFile("qf_webapi_ca_");
+    const STestIdentity identity = m_authority.Issue("IP:127.0.0.1");
+    m_server = std::make_unique<CLoopbackHttpServer>([this](const SLoopbackRequest &request) { return Serve(request); },
+                                                     &identity);
+}
+
+CLoopbackWebAPI::~CLoopbackWebAPI()
+{
+    m_server.reset();
+    if (!m_caFile.empty())
+        std::remove(m_caFile.c_str());
+}
+
+std::string CLoopbackWebAPI::GetBaseURL() const
+{
+    return m_server->GetBaseURL();
+}
+
+std::string CLoopbackWebAPI::GetRefusingBaseURL()
+{
+    // A port that was just free: bound, then closed without listening.
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    uint16_t port = 1;
+    if (probe >= 0 && bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (probe >= 0)
+        close(probe);
+    return "https://127.0.0.1:" + std::to_string(port);
+}
+
+void CLoopbackWebAPI::Handle(const std::string &path, tHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_handlers[path] = std::move(handler);
+}
+
+void CLoopbackWebAPI::HandleUnlocked(const std::string &path, tHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_unlockedHandlers[path] = std::move(handler);
+}
+
+void CLoopbackWebAPI::HandlePublic(const std::string &prefix, tPublicHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_publicHandlers[prefix] = std::move(handler);
+}
+
+void CLoopbackWebAPI::SetFault(const std::string &path, eWebAPIFault fault)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults[path] = fault;
+}
+
+std::vector<SWebAPICall> CLoopbackWebAPI::GetCalls() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_calls;
+}
+
+std::vector<std::string> CLoopbackWebAPI::GetRejections() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_rejections;
+}
+
+bool CLoopbackWebAPI::WaitForRequests(size_t count, std::chrono::milliseconds limit) const
+{
+    return m_server->WaitForRequests(count, limit);
+}
+
+void CLoopbackWebAPI::ReleaseHeld()
+{
+    m_server->ReleaseHeld();
+}
+
+std::string CLoopbackWebAPI::WriteSignedAnswer(const SWebAPIReply &reply) const
+{
+    return WriteAnswer(reply, MakeAnswerSignature(m_secret, reply.data));
+}
+
+SWebAPIReply CLoopbackWebAPI::MakeErrorReply(int status, const std::string &type, const std::string &reason)
+{
+    return ErrorReply(status, type, reason);
+}
+
+std::string CLoopbackWebAPI::MakeAnswerSignature(const std::string &secret, const std::string &data)
+{
+    return HmacSha1Hex(secret, data, kSha1BlockSize);
+}
+
+// Server thread (one per connection); handlers run under m_mutex.
+SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
+{
+    std::unique_lock lock(m_mutex);
+    if (request.method == "GET" || request.method == "HEAD")
+    {
+        for (const auto &[prefix, handler] : m_publicHandlers)
+        {
+            if (request.target.compare(0, prefix.size(), prefix) == 0)
+                return handler(request);
+        }
+    }
+    SWebAPICall call;
+    const std::string rejection = Check(request, call);
+    if (!rejection.empty())
+    {
+        m_rejections.push_back(request.target + ": " + rejection);
+        return Answer(ErrorReply(403, "AUTH_FAILED", rejection), eWebAPIFault::None);
+    }
+    m_calls.push_back(call);
+
+    const auto fault = m_faults.find(call.path);
+    const eWebAPIFault injected = fault == m_faults.end() ? eWebAPIFault::None : fault->second;
+    const auto unlocked = m_unlockedHandlers.find(call.path);
+    if (unlocked != m_unlockedHandlers.end())
+    {
+        const tHandler handler = unlocked->second;
+        lock.unlock();
+        return Answer(handler(call), injected);
+    }
+    const auto handler = m_handlers.find(call.path);
+    if (handler == m_handlers.end())
+        return Answer(ErrorReply(404, "NOT_FOUND", "No such endpoint"), injected);
+    return Answer(handler->second(call), injected);
+}
+
+std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall &call)
+{
+    if (request.method != "POST")
+        return "not a POST";
+    if (!HasLine(request, "Content-type:application/json"))
+        return "no JSON content-type line";
+    if (!HasLine(request, "Pragma:no-cache"))
+        return "no no-cache line";
+    if (!HasHeader(request, "qx-locale"))
+        return "no qx-locale header";
+    call.path = request.target;
+    call.locale = request.GetHeader("qx-locale");
+    call.ifNoneMatch = request.GetHeader("If-None-Match");
+
+    json_spirit::mValue body;
+    if (!json_spirit::read(request.body, body) || body.type() != json_spirit::obj_type)
+        return "body is not a JSON object";
+    const json_spirit::mObject &envelope = body.get_obj();
+    const auto auth = envelope.find("auth");
+    if (auth == envelope.end() || auth->second.type() != json_spirit::obj_type)
+        return "no auth object";
+    const json_spirit::mObject &authObject = auth->second.get_obj();
+    std::string sig;
+    if (!ReadTextOrNull(authObject, "session", call.session) || !ReadTextOrNull(authObject, "device", call.device) ||
+        !ReadInt(authObject, "appID", call.appID) || !ReadInt(authObject, "skuID", call.skuID))
+        return "malformed auth object";
+    const auto data = envelope.find("data");
+    const auto nonce = envelope.find("nonce");
+    const auto sigMember = envelope.find("sig");
+    if (data == envelope.end() || nonce == envelope.end() || sigMember == envelope.end() ||
+        data->second.type() != json_spirit::str_type || nonce->second.type() != json_spirit::str_type ||
+        sigMember->second.type() != json_spirit::str_type)
+        return "data, nonce or sig missing";
+    call.data = data->second.get_str();
+    call.nonce = nonce->second.get_str();
+    sig = sigMember->second.get_str();
+    if (sig != Md5Hex(call.session + m_secret + call.data + call.nonce))
+        return "signature does not match";
+
+    const size_t first = call.nonce.find(':');
+    const size_t second = first == std::string::npos ? first : call.nonce.find(':', first + 1);
+    if (second == std::string::npos)
+        return "nonce is not n:start:boot";
+    const std::string counter = call.nonce.substr(0, first);
+    const std::string run = call.nonce.substr(first + 1);
+    if (!IsDigits(counter) || !IsDigits(run.substr(0, second - first - 1)) || !IsDigits(call.nonce.substr(second + 1)))
+        return "nonce is not n:start:boot";
+    const uint64_t value = std::strtoull(counter.c_str(), nullptr, 10);
+    // One counter per device and "start:boot": each client process signs with its own, also two devices whose
+    // processes started in the same second.
+    const std::string key = call.device + " " + run;
+    const auto last = m_lastCounters.find(key);
+    if (last != m_lastCounters.end() && value <= last->second)
+        return "nonce replayed";
+    m_lastCounters[key] = value;
+    return {};
+}
+
+SLoopbackResponse CLoopbackWebAPI::Answer(const SWebAPIReply &reply, eWebAPIFault fault) const
+{
+    SWebAPIReply sent = reply;
+    switch (fault)
+    {
+    case eWebAPIFault::Forbidden:
+        sent = ErrorReply(403, "FORBIDDEN", "Forbidden");
+        break;
+    case eWebAPIFault::NotFound:
+        sent = ErrorReply(404, "NOT_FOUND", "No such endpoint");
+        break;
+    case eWebAPIFault::ServerError:
+        sent = ErrorReply(500, "SERVER_ERROR", "Internal error");
+        break;
+    case eWebAPIFault::Unavailable:
+        sent = ErrorReply(503, "UNAVAILABLE", "Try again later");
+        break;
+    default:
+        break;
+    }
+
+    SLoopbackResponse response;
+    response.status = sent.status;
+    response.reason = sent.status == 200 ? "OK" : "Error";
+    if (fault == eWebAPIFault::NotModified || sent.status == 304)
+    {
+        response.status = 304;
+        response.reason = "Not Modified";
+        if (!sent.etag.empty())
+            response.headerLines.push_back("ETag: " + sent.etag);
+        return response;
+    }
+    if (fault == eWebAPIFault::EmptyBody)
+        return response;
+    std::string sig = MakeAnswerSignature(m_secret, sent.data);
+    if (fault == eWebAPIFault::BadSignature)
+        std::transform(sig.begin(), sig.end(), sig.begin(), [](unsigned char c) { return std::toupper(c); });
+    response.body = fault == eWebAPIFault::NotJSON ? std::string("<html>Service unavailable</html>")
+                                                   : WriteAnswer(sent, sig);
+    response.headerLines.push_back("Content-Type: application/json");
+    if (fault != eWebAPIFault::MissingETag)
+        response.headerLines.push_back("ETag: " + (sent.etag.empty() ? "\"" + Md5Hex(sent.data) + "\"" : sent.etag));
+    response.hold = fault == eWebAPIFault::Held;
+    return response;
+}
