@@ -171,7 +171,8 @@ bool CLoopbackLogin::SessionOwnsLocked(const std::string &session, const std::st
 
 std::string CLoopbackLogin::NewSession(const std::string &userID)
 {
-    const std::string sessionID = "loopback-session-" + std::to_string(++m_sessionCount);
+    // 128 bits from the system's random source: a session cannot be guessed from another.
+    const std::string sessionID = "loopback-session-" + CLoopbackWebAPI::RandomHex(kSessionIDBytes);
     m_sessions[sessionID] = userID;
     return sessionID;
 }

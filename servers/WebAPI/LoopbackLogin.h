@@ -28,6 +28,7 @@
 class CLoopbackLogin
 {
 public:
+    static constexpr size_t kSessionIDBytes = 16;
     static constexpr const char *kRefusedConfirmation = "ERR_INVALID_CONFIRMATION";
     static constexpr const char *kNoAccount = "ERR_USER_CANNOT_FIND_VELO";
     static constexpr const char *kNotLoggedIn = "ERR_NOT_LOGGED_IN";
@@ -88,7 +89,6 @@ private:
     std::map<std::string, std::string> m_sessions;
     uint64_t m_expiresMS = 0;
     int m_noAccountStatus = 503;
-    int m_sessionCount = 0;
     int m_userCount = 0;
     std::vector<std::pair<std::string, std::string>> m_merges;
 };

@@ -38,12 +38,13 @@ constexpr const char *kStaticFolder = "/storage/static";
 constexpr const char *kControlPath = "/control/state";
 
 // Settings that fit a run on one machine: legacy networking, the relay on 127.0.0.1, one division, short waits
-// (a quick match's handshake waits half of "bucket_expansion"."max_wait_time", a private one
-// "private_matches"."max_wait_time", long enough for an invitee to start, sign in and accept on a loaded machine).
+// (a quick match's handshake waits half of "bucket_expansion"."max_wait_time", long enough for a second player to
+// start, sign in and find the match on a loaded machine, since a match whose relay room empties is gone; a
+// private one "private_matches"."max_wait_time", long enough for an invitee to start, sign in and accept).
 constexpr const char *kSettingsDocument = R"({"settings":{"settings":{
   "network":{"use_legacy_networking":true,"use_qxmulti_protocol":false,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},
   "matchmaking":{"relay_server_allow_list":["127.0.0.1"],
-    "bucket_expansion":{"max_wait_time":6,"battlescore_bounds":[0],"win_loss_divisions":1},
+    "bucket_expansion":{"max_wait_time":20,"battlescore_bounds":[0],"win_loss_divisions":1},
     "create_match":{"attempts_before_error":3},
     "test_internet_access":{"test_interval":1},
     "private_matches":{"invite_check_interval":1,"max_wait_time":30}}
@@ -155,6 +156,12 @@ int main(int argc, char **argv)
     CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom, SRelayFaults(),
                          CLoopbackRelay::Families::IPv4Only);
     matchmaker.SetRelay("127.0.0.1", relay.GetPort());
+    // Invitations name their sender's account; the relay seats only the matchmaker's players and drops a match
+    // once its room has closed.
+    matchmaker.SetSessionResolver([&login](const std::string &session) { return login.UserOfSessionLocked(session); });
+    relay.SetAdmission([&matchmaker](const std::string &matchID, int32_t place)
+                       { return matchmaker.HasPlayerAt(matchID, place); });
+    relay.SetRoomClosed([&matchmaker](const std::string &matchID) { matchmaker.RemoveMatch(matchID); });
     // Public handlers run under the API's lock: the control answer is a snapshot the main loop refreshes.
     std::string controlState = "{}";
     const auto refreshControlState = [&]
