@@ -49,9 +49,10 @@ SWebAPIReply MatchmakerRefusal(const std::string &reason)
 }
 
 constexpr const char *kNoSession = "a matchmaking call needs a session";
-constexpr const char *kPrivateBucket = "private";
-// Random bits of a private match's id: 64.
-constexpr size_t kPrivateIDBytes = 8;
+// The buckets whose matches are joined by their id alone, which the creator hands on (a private match's code,
+// a rematch's id over the match connection): their ids end in 64 random bits.
+constexpr const char *kJoinedByIDBuckets[] = {"private", "rematch"};
+constexpr size_t kUnguessableIDBytes = 8;
 
 std::vector<std::string> SplitPath(const std::string &path)
 {
@@ -172,13 +173,21 @@ CLoopbackMatchmaker::~CLoopbackMatchmaker()
 }
 
 void CLoopbackMatchmaker::AddMatch(const std::string &matchID, const std::set<std::string> &players,
-                                   const std::string &bucket)
+                                   const std::string &bucket, const std::string &creatorSession)
 {
     m_api.WithState(
         [&]
         {
-            m_matches[matchID].players = players;
-            m_matches[matchID].bucket = bucket;
+            SLoopbackMatch &match = m_matches[matchID];
+            match.players = players;
+            match.bucket = bucket;
+            if (creatorSession.empty())
+                return;
+            match.hasCreator = true;
+            match.creatorSession = creatorSession;
+            match.sessions = {creatorSession};
+            for (const std::string &player : players)
+                match.playerSessions[player] = creatorSession;
         });
 }
 
@@ -493,9 +502,9 @@ SWebAPIReply CLoopbackMatchmaker::Create(const SWebAPICall &call)
 
     ++m_created;
     std::string id = "match-" + std::to_string(m_created);
-    // A private match is joined by its id alone: the id must not be guessable from the others.
-    if (bucket->second.get_str() == kPrivateBucket)
-        id += "-" + CLoopbackWebAPI::RandomHex(kPrivateIDBytes);
+    if (std::find(std::begin(kJoinedByIDBuckets), std::end(kJoinedByIDBuckets), bucket->second.get_str()) !=
+        std::end(kJoinedByIDBuckets))
+        id += "-" + CLoopbackWebAPI::RandomHex(kUnguessableIDBytes);
     const std::string player = "player-" + std::to_string(m_created) + "-1";
     SLoopbackMatch &match = m_matches[id];
     match.bucket = bucket->second.get_str();

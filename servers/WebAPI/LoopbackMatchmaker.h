@@ -67,8 +67,8 @@ struct SLoopbackInvite
 // - "/matchmaking/region" {}: {"region"} from the scripted answers (the last repeats; "NONE" included);
 // - "/matchmaking/anon/create": stores the match (bucket, players, metadata, expiry, the creator's session), adds
 //   "relay_server_ip", "relay_server_port" and "relay_server_protocol" ("TCP") to its metadata and answers the
-//   match with "playerLocalID" 1; a private match's id ("private" bucket) ends in 64 random bits, so that it
-//   cannot be guessed from another;
+//   match with "playerLocalID" 1; the id of a match joined by its id alone ("private" and "rematch" buckets)
+//   ends in 64 random bits, so that it cannot be guessed from another;
 // - "/matchmaking/find": walks the buckets in order, skipping expired, started, full and own matches and those
 //   whose metadata fails a filter's "excludedValues"; with none found it holds the request and looks again every
 //   "retryDelay" ms up to "maxRetries" times, on the request's own connection thread;
@@ -105,8 +105,10 @@ public:
     CLoopbackMatchmaker(const CLoopbackMatchmaker &) = delete;
     CLoopbackMatchmaker &operator=(const CLoopbackMatchmaker &) = delete;
 
-    // A match of nobody's session, in the bucket given.
-    void AddMatch(const std::string &matchID, const std::set<std::string> &players, const std::string &bucket = "");
+    // A match in the bucket given; with a creator session, created by it and every player its own, else of
+    // nobody's session.
+    void AddMatch(const std::string &matchID, const std::set<std::string> &players, const std::string &bucket = "",
+                  const std::string &creatorSession = "");
     // Match id -> players, in id order.
     std::map<std::string, std::set<std::string>> GetMatches();
     std::map<std::string, SLoopbackMatch> GetMatchRecords();
