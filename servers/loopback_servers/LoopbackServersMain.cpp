@@ -44,7 +44,7 @@ constexpr const char *kControlPath = "/control/state";
 constexpr const char *kSettingsDocument = R"({"settings":{"settings":{
   "network":{"use_legacy_networking":true,"use_qxmulti_protocol":false,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},
   "matchmaking":{"relay_server_allow_list":["127.0.0.1"],
-    "bucket_expansion":{"max_wait_time":20,"battlescore_bounds":[0],"win_loss_divisions":1},
+    "bucket_expansion":{"max_wait_time":40,"battlescore_bounds":[0],"win_loss_divisions":1},
     "create_match":{"attempts_before_error":3},
     "test_internet_access":{"test_interval":1},
     "private_matches":{"invite_check_interval":1,"max_wait_time":30}}
