@@ -10,6 +10,8 @@ packages=(
   libboost-filesystem1.81-dev
   libjsoncpp-dev libtinyxml-dev libpng-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev zlib1g-dev libminizip-dev libutfcpp-dev libssl-dev
+  # The local servers' database.
+  libsqlite3-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils

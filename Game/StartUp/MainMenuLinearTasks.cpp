@@ -198,6 +198,8 @@ SkuDownloaded::SkuDownloaded(CGameSystemPointers *pointers)
 
 void SkuDownloaded::Start()
 {
+    if (QXEndpoints::GetStorageBaseURL(QXSession::Instance()->GetEnvironment()).empty())
+        return;
     SendStartUpStatus(m_appPointers != nullptr ? m_appPointers->m_pEventManager : nullptr,
                       "Downloading Vital Data...");
 }
@@ -216,6 +218,18 @@ bool SkuDownloaded::Update()
         }
         return false;
     }
+    // Without a server to download from the game stays offline: one message, and Back still asks to quit.
+    if (QXEndpoints::GetStorageBaseURL(QXSession::Instance()->GetEnvironment()).empty())
+    {
+        if (!m_offline)
+        {
+            QX_PRINT("No game server is set: the game runs offline");
+            SendStartUpStatus(events, kOfflineText);
+            m_offline = true;
+        }
+        return false;
+    }
+    m_offline = false;
     if (!m_downloading)
     {
         SendStartUpStatus(events, "Downloading Vital Data...");
@@ -990,9 +1004,14 @@ bool FetchAndProcessGuildData::Update()
     CChatSystemManager *chat = m_pointers != nullptr ? m_pointers->m_pChatSystemManager : nullptr;
     CPlayerProfileV1 *profile = m_pointers != nullptr ? m_pointers->m_pProfile : nullptr;
     const std::string sessionUser = QXSession::Instance()->GetUserID().qxapiID;
-    if (m_sync->GetStatusError() != 0)
+    const std::int32_t statusError = m_sync->GetStatusError();
+    // Signed out, or no clan service to ask: the player is in no clan, which is no failure.
+    const bool inNoClan = statusError == NGuild::EError::ERR_GUILD_INTERNAL_NO_GUILD ||
+                          statusError == NGuild::EError::ERR_FEATURE_UNAVAILABLE;
+    if (statusError != 0)
     {
-        QX_PRINT("Clan status not fetched: %s", NGuild::ErrorCodeToString(m_sync->GetStatusError()).c_str());
+        if (!inNoClan)
+            QX_PRINT("Clan status not fetched: %s", NGuild::ErrorCodeToString(statusError).c_str());
         if (chat != nullptr && profile != nullptr && !profile->GetGuildID().empty())
             chat->Reload(profile->GetGuildID(), sessionUser);
         return true;

@@ -80,10 +80,13 @@ private:
     IBasePointers *m_basePointers;
 };
 
-// Waits while offline and until the server settings have been downloaded.
+// Waits while offline and until the server settings have been downloaded. With no server set at all the status
+// says so once (kOfflineText) and the start-up waits there.
 class SkuDownloaded : public TaskBase
 {
 public:
+    static constexpr const char *kOfflineText = "Offline: no game server is set";
+
     explicit SkuDownloaded(CGameSystemPointers *pointers);
     void Start() override;
     bool Update() override;
@@ -91,6 +94,7 @@ public:
 private:
     IBasePointers *m_appPointers;
     bool m_downloading = true;
+    bool m_offline = false;
 };
 
 // Stops the start-up for good when the server settings refuse this version, with one "OUT OF DATE" alert whose

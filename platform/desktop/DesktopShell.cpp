@@ -10,6 +10,8 @@
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXLoginWebView.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
+#include "Networking/Services/attribution/VendorIdentifier.h"
+#include "Platform/Shared/GameCenterInterface.h"
 #include "Utilities/Config/ConfigRegistry.h"
 #include "Utilities/Config/IniConfigReader.h"
 #include "platform/desktop/DesktopPlatform.h"
@@ -79,7 +81,8 @@ bool CDesktopShell::OpenWindow()
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The card hand's lock clocks mask through the stencil buffer.
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    m_window = SDL_CreateWindow("Zorbs TD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+    const int left = m_options.windowX >= 0 ? static_cast<int>(m_options.windowX) : SDL_WINDOWPOS_CENTERED;
+    m_window = SDL_CreateWindow("Zorbs TD", left, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
                                 kDefaultHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (m_window == nullptr)
     {
@@ -130,6 +133,29 @@ void CDesktopShell::ReadLaunchConfiguration(CApp &app)
         GetScreenMetrics()->widescreenThreshold = threshold;
 }
 
+// The desktop has no game service of its own. Where a server is set, the game service's sign-ins (of the
+// interface the application makes in its Init) are answered with the device's own player, named by the device identifier kept in the documents: the same player, and so
+// the same account, on every start from this data folder.
+void CDesktopShell::SignInDevicePlayer(CApp &app)
+{
+    const SQXWebAPISettings &settings = QXEndpoints::GetSettings();
+    const bool serverSet = std::any_of(settings.baseURL.begin(), settings.baseURL.end(),
+                                       [](const std::string &url) { return !url.empty(); });
+    if (app.m_pFileIO == nullptr || !serverSet)
+        return;
+    const ResultOrError<std::string> device = QXVendorIdentifier::ReadOrCreate(*app.m_pFileIO);
+    if (device.HasError())
+    {
+        QX_PRINT("The device player does not sign in: %s", device.ErrorLine().c_str());
+        return;
+    }
+    SGameCenterPlayer player;
+    player.playerID = "desk-" + device.result;
+    player.teamPlayerID = player.playerID;
+    player.alias = "Player";
+    CGameCenterInterface::SetDevicePlayer(player);
+}
+
 void CDesktopShell::ReadWebAPISettings(const IConfigReader *reader)
 {
     // The [webapi] section, then the environment; a malformed secret or salt is reported by name only.
@@ -172,6 +198,7 @@ int CDesktopShell::Run(CApp &app)
     app.SetPlatform(std::make_unique<CDesktopPlatform>(m_options.graphics != eGraphicsMode_None));
     app.PreInit();
     ReadLaunchConfiguration(app);
+    SignInDevicePlayer(app);
     m_view = std::make_unique<CDesktopView>(m_options.graphics, m_window, width, height);
     if (!m_options.screenshotPath.empty())
         m_view->SetScreenshot(m_options.screenshotPath,

@@ -56,6 +56,8 @@ private:
     void FillScreenMetrics(CApp &app, int width, int height);
     // "Assets/config.ini", read once between PreInit and the render thread.
     void ReadLaunchConfiguration(CApp &app);
+    // Where a server is set, the device signs in as its own player (see the .cpp).
+    void SignInDevicePlayer(CApp &app);
     void ReadWebAPISettings(const IConfigReader *reader);
     // With a window (and the desktop web view built in) installs it as the account view; true when it did.
     bool RegisterAccountView() const;

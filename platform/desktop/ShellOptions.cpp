@@ -35,6 +35,7 @@ const char *GetShellUsage()
            "  --max-fps N       frames per second at most (default 60, 0 for no cap)\n"
            "  --assets DIR      folder that holds the Assets folder (default: next to the program)\n"
            "  --screenshot FILE save the last frame of --frames (else the first frame) as a PNG file\n"
+           "  --window-x N      the window's left edge at N pixels (default: centred)\n"
            "  --help            show this text\n";
 }
 
@@ -87,6 +88,14 @@ bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShel
         else if (argument == "--screenshot" && hasValue)
         {
             options.screenshotPath = argv[++i];
+        }
+        else if (argument == "--window-x" && hasValue)
+        {
+            if (!ParseInteger(argv[++i], options.windowX) || options.windowX < 0)
+            {
+                error = "--window-x needs a whole number of at least 0";
+                return false;
+            }
         }
         else if (argument == "--help" || argument == "-h")
         {

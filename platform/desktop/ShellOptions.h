@@ -22,6 +22,8 @@ struct SShellOptions
     std::string assetFolder;
     // PNG file for the picture of the last frame of --frames (the first frame without it); empty for none.
     std::string screenshotPath;
+    // The window's left edge in screen pixels; negative centres it.
+    int64_t windowX = -1;
     bool showHelp = false;
 };
 

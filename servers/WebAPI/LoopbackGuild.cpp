@@ -109,6 +109,19 @@ void CLoopbackGuild::AddSession(const std::string &session, const std::string &u
     m_api.WithState([&] { m_sessions[session] = user; });
 }
 
+void CLoopbackGuild::SetSessionResolver(std::function<std::string(const std::string &session)> resolver)
+{
+    m_api.WithState([&] { m_sessionResolver = std::move(resolver); });
+}
+
+std::string CLoopbackGuild::UserOf(const std::string &session) const
+{
+    const auto user = m_sessions.find(session);
+    if (user != m_sessions.end())
+        return user->second;
+    return m_sessionResolver ? m_sessionResolver(session) : std::string();
+}
+
 std::string CLoopbackGuild::AddClan(const std::string &name, const std::string &owner, const std::string &status)
 {
     SClan clan;
@@ -159,10 +172,10 @@ void CLoopbackGuild::Register(const std::string &path, tOperation operation)
                      SWebAPIReply reply;
                      if (FindCannedReply(m_cannedData, path, reply))
                          return reply;
-                     const auto user = m_sessions.find(call.session);
-                     if (user == m_sessions.end())
+                     const std::string user = UserOf(call.session);
+                     if (user.empty())
                          return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "No such session");
-                     return (this->*operation)(user->second, call);
+                     return (this->*operation)(user, call);
                  });
 }
 

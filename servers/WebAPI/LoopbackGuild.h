@@ -4,6 +4,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -28,6 +29,8 @@ public:
     explicit CLoopbackGuild(CLoopbackWebAPI &api);
 
     void AddSession(const std::string &session, const std::string &user);
+    // Asked, under the API's lock, for the user of a session AddSession did not name ("" for none).
+    void SetSessionResolver(std::function<std::string(const std::string &session)> resolver);
     // A clan with its owner as only member; status "OPEN" lets anyone join at once. Returns its id.
     std::string AddClan(const std::string &name, const std::string &owner, const std::string &status = "OPEN");
     // The path answers an error of this type and empty data until cleared with "".
@@ -93,7 +96,10 @@ private:
     static bool IsProfane(const std::string &name);
 
     CLoopbackWebAPI &m_api;
+    // The user of a session, "" for none.
+    std::string UserOf(const std::string &session) const;
     std::map<std::string, std::string> m_sessions;
+    std::function<std::string(const std::string &)> m_sessionResolver;
     std::map<std::string, SClan> m_clans;
     std::map<std::string, std::string> m_errorTypes;
     std::map<std::string, std::string> m_cannedData;

@@ -1,9 +1,13 @@
 #include "servers/WebAPI/LoopbackLogin.h"
 
+#include "servers/Database/ServerDatabase.h"
+
 #include "Utilities/Checksum/Digest.h"
 #include "Utilities/Encoding/Base64.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -71,6 +75,100 @@ CLoopbackLogin::CLoopbackLogin(CLoopbackWebAPI &api, std::string salt) : m_api(a
     m_api.Handle("/user/link/gamecenter/merge", [this](const SWebAPICall &call) { return Merge(call); });
 }
 
+namespace
+{
+constexpr const char *kSessionCounter = "login.sessions";
+constexpr const char *kUserCounter = "login.users";
+
+std::string JoinProviders(const std::set<std::string> &providers)
+{
+    std::string joined;
+    for (const std::string &provider : providers)
+        joined += (joined.empty() ? "" : ",") + provider;
+    return joined;
+}
+
+std::set<std::string> SplitProviders(const std::string &joined)
+{
+    std::set<std::string> providers;
+    size_t start = 0;
+    while (start < joined.size())
+    {
+        const size_t end = std::min(joined.find(',', start), joined.size());
+        if (end > start)
+            providers.insert(joined.substr(start, end - start));
+        start = end + 1;
+    }
+    return providers;
+}
+} // namespace
+
+bool CLoopbackLogin::AttachDatabase(CServerDatabase &database)
+{
+    return m_api.WithState(
+        [&]
+        {
+            std::map<std::string, std::string> accounts;
+            std::map<std::string, SAccountUser> users;
+            std::map<std::string, std::string> sessions;
+            int sessionCount = 0;
+            int userCount = 0;
+            using tRow = CServerDatabase::tValues;
+            const bool read =
+                database.Query("SELECT provider_key, user_id FROM accounts", {},
+                               [&](const tRow &row) { accounts[row[0].text] = row[1].text; }) &&
+                database.Query("SELECT user_id, display_name, providers FROM users", {},
+                               [&](const tRow &row) { users[row[0].text] = {row[1].text, SplitProviders(row[2].text)}; }) &&
+                database.Query("SELECT session_id, user_id FROM sessions", {},
+                               [&](const tRow &row) { sessions[row[0].text] = row[1].text; }) &&
+                database.Query("SELECT name, value FROM counters WHERE name IN (?, ?)",
+                               {SServerDatabaseValue::Str(kSessionCounter), SServerDatabaseValue::Str(kUserCounter)},
+                               [&](const tRow &row) {
+                                   (row[0].text == kSessionCounter ? sessionCount : userCount) =
+                                       static_cast<int>(row[1].integer);
+                               });
+            if (!read)
+                return false;
+            m_accounts = std::move(accounts);
+            m_users = std::move(users);
+            m_sessions = std::move(sessions);
+            m_sessionCount = sessionCount;
+            m_userCount = userCount;
+            m_database = &database;
+            return true;
+        });
+}
+
+bool CLoopbackLogin::Persist(const std::string &accountKey, const std::string &userID, const std::string &session)
+{
+    if (m_database == nullptr)
+        return true;
+    using Value = SServerDatabaseValue;
+    return m_database->Transaction(
+        [&]
+        {
+            bool ok = true;
+            if (!accountKey.empty())
+                ok = ok && m_database->Execute("INSERT OR REPLACE INTO accounts (provider_key, user_id) VALUES (?, ?)",
+                                               {Value::Str(accountKey), Value::Str(m_accounts[accountKey])});
+            if (!userID.empty())
+            {
+                const SAccountUser &user = UserRecord(userID);
+                ok = ok && m_database->Execute(
+                               "INSERT OR REPLACE INTO users (user_id, display_name, providers) VALUES (?, ?, ?)",
+                               {Value::Str(userID), Value::Str(user.displayName),
+                                Value::Str(JoinProviders(user.providers))});
+            }
+            if (!session.empty())
+                ok = ok && m_database->Execute("INSERT OR REPLACE INTO sessions (session_id, user_id) VALUES (?, ?)",
+                                               {Value::Str(session), Value::Str(m_sessions[session])});
+            const std::string insert = "INSERT OR REPLACE INTO counters (name, value) VALUES (?, ?)";
+            ok = ok && m_database->Execute(insert, {Value::Str(kSessionCounter), Value::Int(m_sessionCount)}) &&
+                 m_database->Execute(insert, {Value::Str(kUserCounter), Value::Int(m_userCount)});
+            return ok;
+        });
+}
+
 void CLoopbackLogin::AddAccount(const std::string &provider, const std::string &identifier, const std::string &userID)
 {
     m_api.WithState(
@@ -78,6 +176,7 @@ void CLoopbackLogin::AddAccount(const std::string &provider, const std::string &
         {
             m_accounts[provider + ":" + identifier] = userID;
             UserRecord(userID).providers.insert(provider);
+            Persist(provider + ":" + identifier, userID, "");
         });
 }
 
@@ -171,9 +270,12 @@ bool CLoopbackLogin::SessionOwnsLocked(const std::string &session, const std::st
 
 std::string CLoopbackLogin::NewSession(const std::string &userID)
 {
-    // 128 bits from the system's random source: a session cannot be guessed from another.
+    // 128 bits from the system's random source: a session cannot be guessed from another. The count is kept.
+    ++m_sessionCount;
     const std::string sessionID = "loopback-session-" + CLoopbackWebAPI::RandomHex(kSessionIDBytes);
     m_sessions[sessionID] = userID;
+    // A session that is not kept is still handed out: the player signs in again after a restart.
+    Persist("", userID, sessionID);
     return sessionID;
 }
 
@@ -248,6 +350,12 @@ SWebAPIReply CLoopbackLogin::Create(const std::string &provider, const SWebAPICa
     if (!name.empty())
         user.displayName = name;
     user.providers.insert(provider);
+    if (!Persist(key, userID, ""))
+    {
+        m_accounts.erase(key);
+        m_users.erase(userID);
+        return Refusal(500, "ERR_SERVER", "The account was not stored");
+    }
     json_spirit::mObject answer;
     answer["user"] = UserObject(userID);
     return DataReply(answer);
@@ -267,6 +375,8 @@ SWebAPIReply CLoopbackLogin::Link(const std::string &provider, const SWebAPICall
         return Refusal(kForbidden, "ERR_INVALID_DATA", "No provider");
     m_accounts[linked + ":" + identifier] = session->second;
     UserRecord(session->second).providers.insert(linked);
+    if (!Persist(linked + ":" + identifier, session->second, ""))
+        return Refusal(500, "ERR_SERVER", "The link was not stored");
     return DataReply(json_spirit::mObject());
 }
 
@@ -324,6 +434,8 @@ SWebAPIReply CLoopbackLogin::Merge(const SWebAPICall &call)
             continue;
         m_accounts["gc:" + identifier.get_str()] = session->second;
         UserRecord(session->second).providers.insert("gc");
+        if (!Persist("gc:" + identifier.get_str(), session->second, ""))
+            return Refusal(500, "ERR_SERVER", "The merge was not stored");
     }
     m_merges.emplace_back(pair[0].get_str(), pair[1].get_str());
     return DataReply(json_spirit::mObject());

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class CServerDatabase;
+
 // The account calls of the loopback web API:
 // - "/user/login/{gamecenter,apple}": a known identifier gets a new session and its user
 //   ({"session":{"sessionID","expires"},"user":{...}}), an unknown one "ERR_USER_CANNOT_FIND_VELO" (503 unless
@@ -24,7 +26,8 @@
 //   else is refused with 403 ("ERR_NOT_LOGGED_IN" or "ERR_INVALID_DATA").
 // Every provider call checks the confirmation like the real service: "v2-" + md5(identifier + md5(salt)); a
 // tampered or missing one is refused with 403 "ERR_INVALID_CONFIRMATION". User records carry every field a
-// user must have. State is read and changed under the API's lock.
+// user must have. State is read and changed under the API's lock. With a database the accounts (the provider
+// logins a device signs in with), the users and the sessions are written before the answer that hands them out.
 class CLoopbackLogin
 {
 public:
@@ -35,6 +38,10 @@ public:
 
     // Registers the handlers on api, which must outlive this.
     CLoopbackLogin(CLoopbackWebAPI &api, std::string salt);
+
+    // Reads the kept accounts, users and sessions and keeps every later one in database, which must outlive
+    // this. False (nothing taken over) when they cannot be read.
+    bool AttachDatabase(CServerDatabase &database);
 
     // An account reached by the provider's identifier ("gc" or "apl" and the identifier).
     void AddAccount(const std::string &provider, const std::string &identifier, const std::string &userID);
@@ -79,6 +86,9 @@ private:
     std::string NewSession(const std::string &userID);
     std::string MintLocked(const std::string &userID);
     json_spirit::mObject UserObject(const std::string &userID);
+    // Writes the account key's user, the user's record, the session and the counters (each when not empty) in
+    // one transaction; true without a database.
+    bool Persist(const std::string &accountKey, const std::string &userID, const std::string &session);
 
     CLoopbackWebAPI &m_api;
     std::string m_salt;
@@ -89,6 +99,9 @@ private:
     std::map<std::string, std::string> m_sessions;
     uint64_t m_expiresMS = 0;
     int m_noAccountStatus = 503;
+    // Sessions handed out so far.
+    int m_sessionCount = 0;
     int m_userCount = 0;
     std::vector<std::pair<std::string, std::string>> m_merges;
+    CServerDatabase *m_database = nullptr;
 };

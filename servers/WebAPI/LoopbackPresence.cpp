@@ -27,12 +27,22 @@ std::vector<std::string> CLoopbackPresence::GetMarkedGamestates() const
 
 uint64_t CLoopbackPresence::GetLastMarkDuration() const
 {
-    return m_api.WithState([&] { return m_duration; });
+    return m_api.WithState([&] { return m_lastDuration; });
 }
 
 int CLoopbackPresence::GetCheckCount() const
 {
     return m_api.WithState([&] { return m_checks; });
+}
+
+void CLoopbackPresence::SetSessionResolver(std::function<std::string(const std::string &session)> resolver)
+{
+    m_api.WithState([&] { m_sessionResolver = std::move(resolver); });
+}
+
+CLoopbackPresence::SMark &CLoopbackPresence::MarkOf(const SWebAPICall &call)
+{
+    return m_marks[m_sessionResolver ? m_sessionResolver(call.session) : std::string()];
 }
 
 SWebAPIReply CLoopbackPresence::Gamestate(const SWebAPICall &)
@@ -65,29 +75,32 @@ SWebAPIReply CLoopbackPresence::Mark(const SWebAPICall &call)
         reply.errorReason = "sessionID, duration and gamestate are required";
         return reply;
     }
-    m_marked = true;
-    m_sessionID = fields->at("sessionID").get_str();
-    m_gamestate = fields->at("gamestate").get_str();
-    m_duration = fields->at("duration").get_uint64();
-    m_markedGamestates.push_back(m_gamestate);
+    SMark &mark = MarkOf(call);
+    mark.marked = true;
+    mark.sessionID = fields->at("sessionID").get_str();
+    mark.gamestate = fields->at("gamestate").get_str();
+    mark.duration = fields->at("duration").get_uint64();
+    m_lastDuration = mark.duration;
+    m_markedGamestates.push_back(mark.gamestate);
     json_spirit::mObject online;
     online["hasSession"] = true;
-    online["sessionID"] = m_otherDeviceSession.empty() ? m_sessionID : m_otherDeviceSession;
-    online["expiresIn"] = m_duration;
+    online["sessionID"] = m_otherDeviceSession.empty() ? mark.sessionID : m_otherDeviceSession;
+    online["expiresIn"] = mark.duration;
     json_spirit::mObject answer;
     answer["online"] = online;
     reply.data = json_spirit::write(json_spirit::mValue(answer));
     return reply;
 }
 
-SWebAPIReply CLoopbackPresence::Check(const SWebAPICall &)
+SWebAPIReply CLoopbackPresence::Check(const SWebAPICall &call)
 {
     ++m_checks;
+    const SMark &mark = MarkOf(call);
     json_spirit::mObject online;
-    online["hasSession"] = m_marked || !m_otherDeviceSession.empty();
-    online["sessionID"] = m_otherDeviceSession.empty() ? m_sessionID : m_otherDeviceSession;
-    online["expiresIn"] = m_marked ? m_duration : 0;
-    online["gamestate"] = m_otherDeviceSession.empty() ? m_gamestate : std::string("menu");
+    online["hasSession"] = mark.marked || !m_otherDeviceSession.empty();
+    online["sessionID"] = m_otherDeviceSession.empty() ? mark.sessionID : m_otherDeviceSession;
+    online["expiresIn"] = mark.marked ? mark.duration : 0;
+    online["gamestate"] = m_otherDeviceSession.empty() ? mark.gamestate : std::string("menu");
     json_spirit::mObject answer;
     answer["online"] = online;
     SWebAPIReply reply;

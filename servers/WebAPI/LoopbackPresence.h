@@ -3,6 +3,7 @@
 #include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@
 //   an object with those three members is refused with 400 "ERR_INVALID_DATA".
 // - "/user/online/check": {"online":{"hasSession","sessionID","expiresIn","gamestate"}} of the last mark, or
 //   of the other device once SwitchToAnotherDevice was called; hasSession false before any.
-// State is read and changed under the API's lock.
+// With a session resolver each account has its own mark (the user of the call's session); without one there is
+// one mark for every caller. State is read and changed under the API's lock.
 class CLoopbackPresence
 {
 public:
@@ -23,6 +25,8 @@ public:
     explicit CLoopbackPresence(CLoopbackWebAPI &api);
 
     void SetGamestateCounts(const std::map<std::string, uint64_t> &counts);
+    // Asked, under the API's lock, for the user of a call's session ("" for none).
+    void SetSessionResolver(std::function<std::string(const std::string &session)> resolver);
     // The account is now marked online by a session of another device, whatever this device marks later
     // (its marks are still recorded).
     void SwitchToAnotherDevice(const std::string &otherSessionID);
@@ -33,16 +37,25 @@ public:
     int GetCheckCount() const;
 
 private:
+    struct SMark
+    {
+        bool marked = false;
+        std::string sessionID;
+        std::string gamestate;
+        uint64_t duration = 0;
+    };
+
+    SMark &MarkOf(const SWebAPICall &call);
     SWebAPIReply Gamestate(const SWebAPICall &call);
     SWebAPIReply Mark(const SWebAPICall &call);
     SWebAPIReply Check(const SWebAPICall &call);
 
     CLoopbackWebAPI &m_api;
     std::map<std::string, uint64_t> m_counts;
-    bool m_marked = false;
-    std::string m_sessionID;
-    std::string m_gamestate;
-    uint64_t m_duration = 0;
+    std::function<std::string(const std::string &)> m_sessionResolver;
+    // The account's user ("" without a resolver) -> its last mark.
+    std::map<std::string, SMark> m_marks;
+    uint64_t m_lastDuration = 0;
     std::string m_otherDeviceSession;
     std::vector<std::string> m_markedGamestates;
     int m_checks = 0;

@@ -1,5 +1,7 @@
 #include "servers/WebAPI/LoopbackStorage.h"
 
+#include "servers/Database/ServerDatabase.h"
+
 #include "Utilities/Checksum/Digest.h"
 #include "Utilities/Encoding/Base64.h"
 #include "Utilities/Encoding/PackedText.h"
@@ -56,6 +58,38 @@ CLoopbackStorage::CLoopbackStorage(CLoopbackWebAPI &api, std::string publicPrefi
     m_api.HandlePublic(m_publicPrefix + "/", [this](const SLoopbackRequest &request) { return ServePublic(request); });
 }
 
+namespace
+{
+constexpr const char *kStorageVersionCounter = "storage.version";
+}
+
+bool CLoopbackStorage::AttachDatabase(CServerDatabase &database)
+{
+    return m_api.WithState(
+        [&]
+        {
+            std::map<tKey, SLoopbackStoredFile> files;
+            int version = 0;
+            using tRow = CServerDatabase::tValues;
+            const bool read =
+                database.Query("SELECT app_id, user_id, name, bytes, etag, is_public, plain FROM files", {},
+                               [&](const tRow &row) {
+                                   files[{row[0].integer, row[1].text, row[2].text}] =
+                                       SLoopbackStoredFile {row[3].text, row[4].text, row[5].integer != 0,
+                                                            row[6].integer != 0};
+                               }) &&
+                database.Query("SELECT value FROM counters WHERE name = ?",
+                               {SServerDatabaseValue::Str(kStorageVersionCounter)},
+                               [&](const tRow &row) { version = static_cast<int>(row[0].integer); });
+            if (!read)
+                return false;
+            m_files = std::move(files);
+            m_version = version;
+            m_database = &database;
+            return true;
+        });
+}
+
 void CLoopbackStorage::SetSessionResolver(std::function<std::string(const std::string &session)> resolver)
 {
     m_api.WithState([&] { m_sessionResolver = std::move(resolver); });
@@ -88,8 +122,7 @@ void CLoopbackStorage::ChangeFromAnotherDevice(int64_t appID, const std::string 
                                                const std::string &bytes, bool isPublic, bool plain)
 {
     m_api.WithState([&] {
-        Store({appID, user, fileName}, bytes, isPublic);
-        m_files[{appID, user, fileName}].plain = plain;
+        Store({appID, user, fileName}, bytes, isPublic, plain);
     });
 }
 
@@ -119,10 +152,30 @@ std::vector<std::string> CLoopbackStorage::GetPublicRequests() const
     return m_api.WithState([&] { return m_publicRequests; });
 }
 
-std::string CLoopbackStorage::Store(const tKey &key, const std::string &bytes, bool isPublic)
+std::string CLoopbackStorage::Store(const tKey &key, const std::string &bytes, bool isPublic, bool plain)
 {
-    const std::string etag = "\"" + Md5Hex(bytes + ":" + std::to_string(++m_version)) + "\"";
-    m_files[key] = SLoopbackStoredFile {bytes, etag, isPublic};
+    const int version = m_version + 1;
+    const std::string etag = "\"" + Md5Hex(bytes + ":" + std::to_string(version)) + "\"";
+    const SLoopbackStoredFile file {bytes, etag, isPublic, plain};
+    if (m_database != nullptr)
+    {
+        using Value = SServerDatabaseValue;
+        const bool stored = m_database->Transaction(
+            [&]
+            {
+                return m_database->Execute("INSERT OR REPLACE INTO files (app_id, user_id, name, bytes, etag, "
+                                           "is_public, plain) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                           {Value::Int(std::get<0>(key)), Value::Str(std::get<1>(key)),
+                                            Value::Str(std::get<2>(key)), Value::Bytes(bytes), Value::Str(etag),
+                                            Value::Int(isPublic ? 1 : 0), Value::Int(plain ? 1 : 0)}) &&
+                       m_database->Execute("INSERT OR REPLACE INTO counters (name, value) VALUES (?, ?)",
+                                           {Value::Str(kStorageVersionCounter), Value::Int(version)});
+            });
+        if (!stored)
+            return "";
+    }
+    m_version = version;
+    m_files[key] = file;
     return etag;
 }
 
@@ -160,8 +213,8 @@ SWebAPIReply CLoopbackStorage::Save(const SWebAPICall &call)
         return reply;
     }
     const tKey key {call.appID, user, fileName};
-    Store(key, bytes, isPublic);
-    m_files[key].plain = plain;
+    if (Store(key, bytes, isPublic, plain).empty())
+        return CLoopbackWebAPI::MakeErrorReply(500, "ERR_SERVER", "The file was not stored");
     ++m_saveCount;
     reply.data = StorageRecord(fileName, &m_files[key], "");
     return reply;

@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+class CServerDatabase;
+
 // A stored file as the loopback storage keeps it: the plain bytes and the ETag of this version.
 struct SLoopbackStoredFile
 {
@@ -33,11 +35,17 @@ enum class eLoopbackAbsentAnswer
 // (with or without body; If-None-Match of the current ETag answers 304), and unsigned GET and HEAD of
 // <publicPrefix>/<owner>/<user>/<file> for public files (ETag, 304, and 403 for anything else). File bodies go
 // out as uploaded: base64 of the zlib stream.
+// With a database every stored file is written before the save is answered; a save that cannot be written
+// answers "ERR_SERVER" and keeps the file as it was.
 class CLoopbackStorage
 {
 public:
     // publicPrefix is the path of the storage URL setting, e.g. "/files".
     CLoopbackStorage(CLoopbackWebAPI &api, std::string publicPrefix);
+
+    // Reads the kept files and keeps every later save in database, which must outlive this. False (nothing
+    // taken over) when they cannot be read.
+    bool AttachDatabase(CServerDatabase &database);
 
     // Sessions the storage knows, with their user ids.
     void AddSession(const std::string &session, const std::string &user);
@@ -64,7 +72,8 @@ private:
     SWebAPIReply Save(const SWebAPICall &call);
     SWebAPIReply Load(const SWebAPICall &call);
     SLoopbackResponse ServePublic(const SLoopbackRequest &request);
-    std::string Store(const tKey &key, const std::string &bytes, bool isPublic);
+    // The file's new ETag; "" (and nothing changed) when the database did not take it.
+    std::string Store(const tKey &key, const std::string &bytes, bool isPublic, bool plain);
     // The user of the session, "" for none.
     std::string UserOf(const std::string &session) const;
 
@@ -79,4 +88,5 @@ private:
     int m_version = 0;
     std::string m_lastSaveData;
     std::vector<std::string> m_publicRequests;
+    CServerDatabase *m_database = nullptr;
 };

@@ -46,10 +46,10 @@ CLoopbackTournament::CLoopbackTournament(CLoopbackWebAPI &api) : m_api(api)
                          SWebAPIReply reply;
                          if (FindCannedReply(m_cannedData, path, reply))
                              return reply;
-                         const auto user = m_sessions.find(call.session);
-                         if (user == m_sessions.end())
+                         const std::string user = UserOf(call.session);
+                         if (user.empty())
                              return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "No such session");
-                         return (this->*operation)(user->second, call);
+                         return (this->*operation)(user, call);
                      });
     }
 }
@@ -57,6 +57,19 @@ CLoopbackTournament::CLoopbackTournament(CLoopbackWebAPI &api) : m_api(api)
 void CLoopbackTournament::AddSession(const std::string &session, const std::string &user)
 {
     m_api.WithState([&] { m_sessions[session] = user; });
+}
+
+void CLoopbackTournament::SetSessionResolver(std::function<std::string(const std::string &session)> resolver)
+{
+    m_api.WithState([&] { m_sessionResolver = std::move(resolver); });
+}
+
+std::string CLoopbackTournament::UserOf(const std::string &session) const
+{
+    const auto user = m_sessions.find(session);
+    if (user != m_sessions.end())
+        return user->second;
+    return m_sessionResolver ? m_sessionResolver(session) : std::string();
 }
 
 void CLoopbackTournament::AddSeason(const std::string &seasonID, const std::string &openID, uint64_t maximumPlayers)

@@ -3,6 +3,7 @@
 #include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,6 +21,8 @@ public:
     explicit CLoopbackTournament(CLoopbackWebAPI &api);
 
     void AddSession(const std::string &session, const std::string &user);
+    // Asked, under the API's lock, for the user of a session AddSession did not name ("" for none).
+    void SetSessionResolver(std::function<std::string(const std::string &session)> resolver);
     void AddSeason(const std::string &seasonID, const std::string &openID, uint64_t maximumPlayers);
     // A player's metadata text is stored and answered as it is, JSON or not.
     void SetPlayerMetadata(const std::string &user, const std::string &metadata);
@@ -42,7 +45,10 @@ private:
     SWebAPIReply View(const std::string &user, const SWebAPICall &call);
 
     CLoopbackWebAPI &m_api;
+    // The user of a session, "" for none.
+    std::string UserOf(const std::string &session) const;
     std::map<std::string, std::string> m_sessions;
+    std::function<std::string(const std::string &)> m_sessionResolver;
     std::map<tSeasonKey, SSeason> m_seasons;
     std::map<std::string, std::string> m_metadata;
     std::map<std::string, std::string> m_cannedData;

@@ -248,7 +248,10 @@ SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
     }
     const auto handler = m_handlers.find(call.path);
     if (handler == m_handlers.end())
+    {
+        std::fprintf(stderr, "local web API: no handler for %s\n", call.path.c_str());
         return Answer(ErrorReply(404, "NOT_FOUND", "No such endpoint"), injected);
+    }
     return Answer(handler->second(call), injected);
 }
 

@@ -1,4 +1,5 @@
 #include "Game/Launch/StartUpRun.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,28 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
     ASSERT_TRUE(run.RunUntil([&] { return run.driver->FindScreen(CAlertScreen::kName) != nullptr; }));
     EXPECT_EQ(run.driver->ReadText(CAlertScreen::kName, "title"), game->m_pLoc->GetText(219));
     EXPECT_TRUE(game->GetSystemPointers()->m_pBankData[0]->HasReceivedData());
+}
+
+TEST(StartUpLaunch, BackWhileTheStartUpRetriesAsksToQuit)
+{
+    CStartUpRun run(R"({"revision":12132})", "u-retry");
+    // The bank never answers: the start-up retries for as long as the test runs.
+    run.bank->FailNext("/bank/balances", 1000000, 503);
+    ASSERT_TRUE(run.LaunchToMainMenu());
+    CMainMenuScreen *menu = run.Menu();
+    ASSERT_NE(menu, nullptr);
+    const auto retrying = [&] {
+        const std::vector<std::string> &status = menu->GetStatusHistory();
+        return !status.empty() && status.back() == "Retrying...";
+    };
+    ASSERT_TRUE(run.RunUntil(retrying, StartUpRunDetail::kMenuWalkSeconds))
+        << ::testing::PrintToString(menu->GetStatusHistory());
+    run.driver->PressBackKey();
+    run.driver->RunFrames(2);
+    ASSERT_EQ(run.driver->GetGame().m_pScreenManager->CountScreensNamed(CConfirmationScreen::kName), 1u);
+    EXPECT_EQ(run.driver->ReadText(CConfirmationScreen::kName, "title"), "Quit Zorbs TD Vorn");
+    EXPECT_NE(run.driver->FindButton(CConfirmationScreen::kName, "ConfirmYesQuit"), nullptr);
+    EXPECT_EQ(menu->GetMenuState(), CMainMenuScreen::eStartupTasks);
 }
 
 TEST(StartUpLaunch, AnOutOfDateVersionStopsAtOneAlertThatOpensTheStorePage)

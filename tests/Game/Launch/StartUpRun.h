@@ -2,6 +2,7 @@
 
 // The program launched headless against a loopback web API (the start-up and main-menu launch tests).
 #include "Support/UI/UIDriver.h"
+#include "servers/LocalServers.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackBank.h"
 #include "servers/WebAPI/LoopbackLogin.h"
@@ -60,8 +61,9 @@ const std::string kStartUpSalt = "zyxWVU9876543210tsrQPO";
 constexpr int kStartUpEnvironment = 3;
 constexpr int kStartUpFrameLimit = 1000000;
 
-// The program launched headless against a loopback web API serving the build map, the server settings with
-// the given "versions", sign-in, presence and storage; its document and cache folders are a temp folder's.
+// The program launched headless against the local servers as the shipped program composes them (sign-in,
+// presence, bank, storage, the settings documents), with the given "versions" and a short profanity list
+// scripted on top; its document and cache folders are a temp folder's. The locale is a fresh machine's.
 class CStartUpRun
 {
 public:
@@ -69,27 +71,31 @@ public:
     CStartUpRun(const std::string &versionsJSON, const std::string &signedInUser, bool keepSavedData = false)
         : m_keepSavedData(keepSavedData)
     {
-        setenv("LANGUAGE", "en_GB.UTF-8", 1);
+        UseFreshMachineLocale();
         // Networking is set up once per run of a game.
         LegacyFeatures::Unlock();
-        api = std::make_unique<CLoopbackWebAPI>(kStartUpSecret);
-        docs = std::make_unique<CLoopbackAppDocs>(*api, "/docs", kStartUpSecret);
-        login = std::make_unique<CLoopbackLogin>(*api, kStartUpSalt);
-        presence = std::make_unique<CLoopbackPresence>(*api);
-        storage = std::make_unique<CLoopbackStorage>(*api, "/files");
-        bank = std::make_unique<CLoopbackBank>(*api);
+        SLocalServersOptions serverOptions;
+        serverOptions.secret = kStartUpSecret;
+        serverOptions.salt = kStartUpSalt;
+        servers = std::make_unique<CLocalServers>(serverOptions);
+        api = &servers->GetAPI();
+        docs = &servers->GetDocs();
+        login = &servers->GetLogin();
+        presence = &servers->GetPresence();
+        storage = &servers->GetStorage();
+        bank = &servers->GetBank();
+        // A fixed server clock, for tests that count from it.
         api->Handle(QXEndpoints::kPathUtilityTime, [](const SWebAPICall &) {
             SWebAPIReply reply;
             reply.data = R"({"date":{"time":1700000000000}})";
             return reply;
         });
-        docs->SetBuildMap(2, R"({"Default":{"branch":"main"}})");
         docs->SetFile(vital_tasks::CFetchProfanityFilterConfigTask::kListPath,
                       R"({"blacklist": ["gronk"], "interspersals": [""], "template": "[\\w]*TERM[\\w]*"})");
         docs->SetSettings(Md5Hex("2_5main"), R"({"settings":{"settings":{},"versions":)" + versionsJSON + "}}");
         SQXWebAPISettings settings;
         settings.baseURL[kStartUpEnvironment] = api->GetBaseURL();
-        settings.storageURL[kStartUpEnvironment] = api->GetBaseURL() + "/docs";
+        settings.storageURL[kStartUpEnvironment] = api->GetBaseURL() + CLocalServers::kDocsPrefix;
         settings.timeURL = api->GetBaseURL() + QXEndpoints::kPathUtilityTime;
         settings.appSecret = kStartUpSecret;
         settings.confirmationSalt = kStartUpSalt;
@@ -146,15 +152,25 @@ public:
                done();
     }
 
-    std::unique_ptr<CLoopbackWebAPI> api;
-    std::unique_ptr<CLoopbackAppDocs> docs;
-    std::unique_ptr<CLoopbackLogin> login;
-    std::unique_ptr<CLoopbackPresence> presence;
-    std::unique_ptr<CLoopbackStorage> storage;
-    std::unique_ptr<CLoopbackBank> bank;
+    std::unique_ptr<CLocalServers> servers;
+    // The servers' services, owned by servers.
+    CLoopbackWebAPI *api = nullptr;
+    CLoopbackAppDocs *docs = nullptr;
+    CLoopbackLogin *login = nullptr;
+    CLoopbackPresence *presence = nullptr;
+    CLoopbackStorage *storage = nullptr;
+    CLoopbackBank *bank = nullptr;
     std::unique_ptr<CUIDriver> driver;
 
 private:
+    // What a fresh machine sets: LANG=C.UTF-8 and no other locale variable.
+    static void UseFreshMachineLocale()
+    {
+        setenv("LANG", "C.UTF-8", 1);
+        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            unsetenv(name);
+    }
+
     bool m_keepSavedData = false;
     // The driver's scratch folder for the game's saved data: each run starts without a device id, token or
     // profile, and leaves none behind for the next test.

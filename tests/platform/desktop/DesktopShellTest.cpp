@@ -33,6 +33,7 @@ TEST(ShellOptions, CommandLines)
         int64_t frames;
         double maxFrameRate;
         const char *assets;
+        int64_t windowX = -1;
     };
     const Case cases[] = {
         {{}, true, true, eGraphicsMode_Window, -1, 60.0, ""},
@@ -45,6 +46,9 @@ TEST(ShellOptions, CommandLines)
         {{"--frames"}, true, false, eGraphicsMode_Window, -1, 60.0, ""},
         {{"--max-fps", "nan"}, true, false, eGraphicsMode_Window, -1, 60.0, ""},
         {{"--fullscreen"}, true, false, eGraphicsMode_Window, -1, 60.0, ""},
+        {{"--window-x", "1150"}, true, true, eGraphicsMode_Window, -1, 60.0, "", 1150},
+        {{"--window-x", "-5"}, true, false, eGraphicsMode_Window, -1, 60.0, ""},
+        {{"--window-x"}, true, false, eGraphicsMode_Window, -1, 60.0, ""},
     };
     for (const Case &c : cases)
     {
@@ -66,6 +70,7 @@ TEST(ShellOptions, CommandLines)
         EXPECT_EQ(options.frames, c.frames);
         EXPECT_EQ(options.maxFrameRate, c.maxFrameRate);
         EXPECT_EQ(options.assetFolder, c.assets);
+        EXPECT_EQ(options.windowX, c.windowX);
     }
 }
 

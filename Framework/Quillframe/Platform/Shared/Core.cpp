@@ -136,12 +136,13 @@ std::string CCore::PickPreferredLanguage(const char *language, const char *all, 
         // LANGUAGE lists several, separated by ':'.
         first = first.substr(0, first.find(':'));
         first = first.substr(0, first.find_first_of(".@"));
+        // The C locale names no language: a fresh system's "C.UTF-8" means the default.
         if (first == "C" || first == "POSIX")
-            return std::string();
+            return kDefaultLanguage;
         if (!first.empty())
             return first;
     }
-    return std::string();
+    return kDefaultLanguage;
 }
 
 namespace

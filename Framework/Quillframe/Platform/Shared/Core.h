@@ -42,8 +42,11 @@ public:
     // Wall-clock time of the system's boot in milliseconds since 1970 (now minus the uptime), taken on the
     // first call and kept.
     static int64_t GetBootTimeMS();
+    // The language code used where the system names none.
+    static constexpr const char *kDefaultLanguage = "en";
     // The first of the user's preferred languages ("de", "en_GB"), from LANGUAGE, LC_ALL, LC_MESSAGES or
-    // LANG in that order, without encoding or modifier; empty when none is set or the locale is C/POSIX.
+    // LANG in that order, without encoding or modifier; kDefaultLanguage when none is set or the locale is
+    // C/POSIX (never empty).
     static std::string GetPreferredLanguage();
     // The hardware model text (the machine name the system reports); empty when it reports none.
     static std::string GetDeviceModel();

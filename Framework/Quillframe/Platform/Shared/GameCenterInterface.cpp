@@ -18,6 +18,26 @@ bool CGameCenterInterface::HasDelegate(const CAchievementScoreDelegate *delegate
     return std::find(m_delegates.begin(), m_delegates.end(), delegate) != m_delegates.end();
 }
 
+namespace
+{
+SGameCenterPlayer &DevicePlayer()
+{
+    static SGameCenterPlayer player;
+    return player;
+}
+} // namespace
+
+CGameCenterInterface::CGameCenterInterface()
+{
+    if (!DevicePlayer().playerID.empty())
+        ScriptSignIn(eSignInScript::Accept, DevicePlayer());
+}
+
+void CGameCenterInterface::SetDevicePlayer(const SGameCenterPlayer &player)
+{
+    DevicePlayer() = player;
+}
+
 void CGameCenterInterface::Authenticate(bool /*canShowUI*/)
 {
     if (m_authenticated)

@@ -695,6 +695,16 @@ void CMainMenuScreen::ChangeState(eState state)
     m_eState = state;
     m_vStateHistory.push_back(state);
     ResetTouches();
+    // Once per menu, for whoever reads the log (the run scripts, a player's report): the buttons a player has.
+    if (state == eIdle && !m_bIdleLogged)
+    {
+        m_bIdleLogged = true;
+        std::string shown;
+        for (const SMenuButtonDef &button : m_vMenuButtons)
+            if (button.pButton != nullptr && button.pButton->IsShownInHierarchy())
+                shown += (shown.empty() ? "" : ", ") + button.sName;
+        QX_PRINT("The main menu is idle with its buttons %s", shown.c_str());
+    }
     if (m_pLoadingGroup != nullptr)
         m_pLoadingGroup->SetShown(false);
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;

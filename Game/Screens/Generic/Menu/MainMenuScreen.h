@@ -423,6 +423,7 @@ private:
     CCompoundSprite *m_pVornTVBadge = nullptr;
     std::unique_ptr<CTextObject> m_pLeaderboardCountdownText;
     std::vector<SMenuButtonDef> m_vMenuButtons;
+    bool m_bIdleLogged = false;
     std::vector<SButtonTransition> m_vButtonTransitions;
     std::vector<SCloud> m_vClouds;
     CBasePositionableObject *m_pCloudLayer = nullptr;

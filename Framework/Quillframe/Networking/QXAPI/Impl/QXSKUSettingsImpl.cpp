@@ -201,6 +201,9 @@ void QXSKUSettingsImpl::Download(bool started, const std::shared_ptr<bool> &answ
 
 void QXSKUSettingsImpl::RequestBuildMap(bool firstDownload, uint32_t attempt)
 {
+    // No server is set (the game runs offline): there is nothing to ask, and no retry follows.
+    if (QXEndpoints::GetStorageBaseURL(QXSession::Instance()->GetEnvironment()).empty())
+        return;
     if (m_busy)
     {
         m_refreshQueued = true;

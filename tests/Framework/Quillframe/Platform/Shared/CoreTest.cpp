@@ -169,9 +169,16 @@ TEST(Core, PreferredLanguageFromTheLocaleVariables)
         {nullptr, "fr_FR.UTF-8", "it_IT", "es_ES", "fr_FR"},
         {"", "", "pt_BR@latin", "es_ES", "pt_BR"},
         {nullptr, nullptr, nullptr, "en_GB.UTF-8", "en_GB"},
-        {nullptr, nullptr, nullptr, "C.UTF-8", ""},
-        {nullptr, nullptr, nullptr, "POSIX", ""},
-        {nullptr, nullptr, nullptr, nullptr, ""},
+        // A fresh system's locale, the C and POSIX locales and nothing set give the default language.
+        {nullptr, nullptr, nullptr, "C.UTF-8", "en"},
+        {nullptr, nullptr, nullptr, "C", "en"},
+        {nullptr, nullptr, nullptr, "POSIX", "en"},
+        {nullptr, "C", nullptr, "de_DE.UTF-8", "en"},
+        {"", nullptr, "POSIX", "fr_FR.UTF-8", "en"},
+        {"", "", "", "", "en"},
+        {nullptr, nullptr, nullptr, nullptr, "en"},
+        {nullptr, nullptr, "sv_SE.UTF-8", "C.UTF-8", "sv_SE"},
+        {"nb_NO:en", nullptr, nullptr, "C.UTF-8", "nb_NO"},
     };
     for (const Case &c : cases)
     {

@@ -1,0 +1,197 @@
+#include "servers/Database/ServerDatabase.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace
+{
+// Every table of the servers' state. Amounts are integers; bytes of stored files are blobs.
+constexpr const char *kSchema = R"(
+CREATE TABLE IF NOT EXISTS accounts (provider_key TEXT PRIMARY KEY, user_id TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS users (user_id TEXT PRIMARY KEY, display_name TEXT NOT NULL, providers TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS sessions (session_id TEXT PRIMARY KEY, user_id TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS files (app_id INTEGER NOT NULL, user_id TEXT NOT NULL, name TEXT NOT NULL,
+  bytes BLOB NOT NULL, etag TEXT NOT NULL, is_public INTEGER NOT NULL, plain INTEGER NOT NULL,
+  PRIMARY KEY (app_id, user_id, name));
+CREATE TABLE IF NOT EXISTS balances (holder TEXT NOT NULL, wallet TEXT NOT NULL, currency TEXT NOT NULL,
+  value INTEGER NOT NULL, is_null INTEGER NOT NULL, PRIMARY KEY (holder, wallet, currency));
+CREATE TABLE IF NOT EXISTS global_counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS bank_changes (holder TEXT NOT NULL, change_id TEXT NOT NULL,
+  PRIMARY KEY (holder, change_id));
+)";
+
+// A busy file (another process holding it) is waited for this long before a statement fails.
+constexpr int kBusyTimeoutMS = 5000;
+
+void LogDatabase(const char *what, const std::string &detail)
+{
+    std::fprintf(stderr, "local servers database: %s: %s\n", what, detail.c_str());
+}
+
+bool Bind(sqlite3_stmt *statement, const CServerDatabase::tValues &values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const int index = static_cast<int>(i) + 1;
+        const SServerDatabaseValue &value = values[i];
+        int result = SQLITE_OK;
+        switch (value.kind)
+        {
+        case SServerDatabaseValue::eKind::Null:
+            result = sqlite3_bind_null(statement, index);
+            break;
+        case SServerDatabaseValue::eKind::Integer:
+            result = sqlite3_bind_int64(statement, index, value.integer);
+            break;
+        case SServerDatabaseValue::eKind::Text:
+            result = sqlite3_bind_text(statement, index, value.text.data(), static_cast<int>(value.text.size()),
+                                       SQLITE_TRANSIENT);
+            break;
+        case SServerDatabaseValue::eKind::Blob:
+            result = sqlite3_bind_blob(statement, index, value.text.data(), static_cast<int>(value.text.size()),
+                                       SQLITE_TRANSIENT);
+            break;
+        }
+        if (result != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+SServerDatabaseValue Column(sqlite3_stmt *statement, int index)
+{
+    switch (sqlite3_column_type(statement, index))
+    {
+    case SQLITE_INTEGER:
+        return SServerDatabaseValue::Int(sqlite3_column_int64(statement, index));
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_BLOB:
+    {
+        const void *bytes = sqlite3_column_blob(statement, index);
+        const int size = sqlite3_column_bytes(statement, index);
+        return SServerDatabaseValue::Bytes(
+            bytes != nullptr ? std::string(static_cast<const char *>(bytes), static_cast<size_t>(size)) : "");
+    }
+    default:
+    {
+        const unsigned char *text = sqlite3_column_text(statement, index);
+        const int size = sqlite3_column_bytes(statement, index);
+        return SServerDatabaseValue::Str(
+            text != nullptr ? std::string(reinterpret_cast<const char *>(text), static_cast<size_t>(size)) : "");
+    }
+    }
+}
+} // namespace
+
+CServerDatabase::~CServerDatabase()
+{
+    if (m_db != nullptr)
+        sqlite3_close(m_db);
+}
+
+bool CServerDatabase::ExecuteScript(const char *sql, std::string &error)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    error = message != nullptr ? message : sqlite3_errmsg(m_db);
+    sqlite3_free(message);
+    return false;
+}
+
+bool CServerDatabase::Open(const std::string &path, std::string &error)
+{
+    std::error_code folderError;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, folderError);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK)
+    {
+        error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMS);
+    // The journal makes each commit atomic; FULL syncs it, so a commit is on disk before the answer goes out.
+    if (!ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error) ||
+        !ExecuteScript(kSchema, error) || !ExecuteScript("PRAGMA quick_check;", error))
+    {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    m_path = path;
+    return true;
+}
+
+bool CServerDatabase::Transaction(const std::function<bool()> &body)
+{
+    if (m_db == nullptr || m_inTransaction)
+        return false;
+    std::string error;
+    if (!ExecuteScript("BEGIN IMMEDIATE;", error))
+    {
+        LogDatabase("a transaction did not start", error);
+        return false;
+    }
+    m_inTransaction = true;
+    m_failedInTransaction = false;
+    const bool wanted = body();
+    m_inTransaction = false;
+    if (wanted && !m_failedInTransaction && ExecuteScript("COMMIT;", error))
+        return true;
+    if (!error.empty())
+        LogDatabase("a transaction did not commit", error);
+    std::string rollbackError;
+    if (!ExecuteScript("ROLLBACK;", rollbackError))
+        LogDatabase("a transaction did not roll back", rollbackError);
+    return false;
+}
+
+bool CServerDatabase::Execute(const std::string &sql, const tValues &values)
+{
+    return Query(sql, values, nullptr);
+}
+
+bool CServerDatabase::Query(const std::string &sql, const tValues &values, const tRowReader &reader)
+{
+    if (m_db == nullptr)
+        return false;
+    sqlite3_stmt *statement = nullptr;
+    bool ok = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) == SQLITE_OK &&
+              Bind(statement, values);
+    while (ok)
+    {
+        const int step = sqlite3_step(statement);
+        if (step == SQLITE_DONE)
+            break;
+        if (step != SQLITE_ROW)
+        {
+            ok = false;
+            break;
+        }
+        if (reader)
+        {
+            tValues row;
+            const int columns = sqlite3_column_count(statement);
+            for (int i = 0; i < columns; ++i)
+                row.push_back(Column(statement, i));
+            reader(row);
+        }
+    }
+    if (!ok)
+    {
+        LogDatabase("a statement failed", std::string(sqlite3_errmsg(m_db)) + " in: " + sql);
+        if (m_inTransaction)
+            m_failedInTransaction = true;
+    }
+    sqlite3_finalize(statement);
+    return ok;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// One value bound to a statement or read from a row.
+struct SServerDatabaseValue
+{
+    enum class eKind
+    {
+        Null,
+        Integer,
+        Text,
+        Blob,
+    };
+    eKind kind = eKind::Null;
+    int64_t integer = 0;
+    std::string text; // text or blob bytes
+
+    static SServerDatabaseValue Int(int64_t value) { return {eKind::Integer, value, {}}; }
+    static SServerDatabaseValue Str(std::string value) { return {eKind::Text, 0, std::move(value)}; }
+    static SServerDatabaseValue Bytes(std::string value) { return {eKind::Blob, 0, std::move(value)}; }
+};
+
+// The local servers' state on disk: one SQLite file, written in transactions (a change is on disk once its
+// transaction has committed; a kill at any point leaves the last committed state). Every call runs on the
+// caller's thread; the servers call it under the web API's lock only.
+class CServerDatabase
+{
+public:
+    using tValues = std::vector<SServerDatabaseValue>;
+    using tRowReader = std::function<void(const tValues &row)>;
+
+    CServerDatabase() = default;
+    ~CServerDatabase();
+    CServerDatabase(const CServerDatabase &) = delete;
+    CServerDatabase &operator=(const CServerDatabase &) = delete;
+
+    // Opens the file (made when missing, with the folder) and makes the missing tables; false with the reason
+    // in error when it cannot.
+    bool Open(const std::string &path, std::string &error);
+    bool IsOpen() const { return m_db != nullptr; }
+    const std::string &GetPath() const { return m_path; }
+
+    // Runs body in one transaction: committed when body returns true and every statement in it succeeded,
+    // rolled back otherwise. False when nothing was committed.
+    bool Transaction(const std::function<bool()> &body);
+    // One statement with its values bound in order ("?" placeholders); false (and logged) on failure.
+    bool Execute(const std::string &sql, const tValues &values = {});
+    // The rows of a query, handed to reader one at a time.
+    bool Query(const std::string &sql, const tValues &values, const tRowReader &reader);
+
+private:
+    bool ExecuteScript(const char *sql, std::string &error);
+
+    sqlite3 *m_db = nullptr;
+    std::string m_path;
+    // Set when a statement inside the running transaction failed.
+    bool m_failedInTransaction = false;
+    bool m_inTransaction = false;
+};

@@ -1,0 +1,48 @@
+#include "servers/GameDocuments.h"
+
+namespace GameDocuments
+{
+const char *const kBuildMap = R"({"Default":{"branch":"main"}})";
+const char *const kBranch = "main";
+
+// - network, matchmaking: legacy networking, the relay on 127.0.0.1, one division, short waits (a quick
+//   match's handshake waits half of "bucket_expansion"."max_wait_time", long enough for a second player to start,
+//   sign in and find the match on a loaded machine, since a match whose relay room empties is gone; a private
+//   one "private_matches"."max_wait_time", long enough for an invitee to start, sign in and accept).
+// - always_online: the presence mark every minute, kept for two.
+// - Rooms: the tutorial rooms (hidden, played on the device) and the rooms the room select lists for each game
+//   mode, the first of each free.
+// - leaderboard_settings, tournament_settings, guildSettings: present and empty: no leaderboard, tournament or
+//   clan feature is served yet, so the game sees none.
+const char *const kSettings = R"({"settings":{"settings":{
+  "network":{"use_legacy_networking":true,"use_qxmulti_protocol":false,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},
+  "matchmaking":{"relay_server_allow_list":["127.0.0.1"],
+    "bucket_expansion":{"max_wait_time":40,"battlescore_bounds":[0],"win_loss_divisions":1},
+    "create_match":{"attempts_before_error":3},
+    "test_internet_access":{"test_interval":1},
+    "private_matches":{"invite_check_interval":1,"max_wait_time":30}},
+  "always_online":{"mark_timer_seconds":60,"mark_duration_seconds":120},
+  "Rooms":[
+    {"name":"Tutorial","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+     "RuleSet":"Tutorial","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
+    {"name":"CardBattleTutorial","gameMode":"CardBattle","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+     "RuleSet":"CardBattleTutorial","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
+    {"name":"Bronze","gameMode":"Assault","entryCost":0,"payout":20,"enabled":true,"hidden":false,
+     "RuleSet":"Default","ImageIndex":0,"Order":1},
+    {"name":"Silver","gameMode":"Assault","entryCost":50,"payout":120,"enabled":true,"hidden":false,
+     "RuleSet":"Default","ImageIndex":1,"Order":2},
+    {"name":"Gold","gameMode":"Assault","entryCost":200,"payout":500,"enabled":true,"hidden":false,
+     "RuleSet":"DoubleCash","ImageIndex":2,"Order":3},
+    {"name":"CardArena","gameMode":"CardBattle","entryCost":0,"payout":30,"enabled":true,"hidden":false,
+     "RuleSet":"Default","ImageIndex":0,"Order":1}
+  ],
+  "leaderboard_settings":{},
+  "tournament_settings":{},
+  "guildSettings":{}
+},"versions":{}}})";
+
+const char *const kProfanityListPath = "/appdocs/4/appdocs/qx-profanity-list.json";
+// A short list of the words a name or a chat line may not hold, in the list's own format.
+const char *const kProfanityList =
+    R"({"blacklist":["gronk","zorbhole"],"interspersals":["","-","_","."],"template":"[\\w]*TERM[\\w]*"})";
+} // namespace GameDocuments

@@ -1,0 +1,160 @@
+#include "servers/LocalServers.h"
+
+#include "servers/Database/ServerDatabase.h"
+#include "servers/GameDocuments.h"
+#include "servers/Relay/LoopbackRelay.h"
+#include "servers/WebAPI/LoopbackAppDocs.h"
+#include "servers/WebAPI/LoopbackBank.h"
+#include "servers/WebAPI/LoopbackGuild.h"
+#include "servers/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackMatchmaker.h"
+#include "servers/WebAPI/LoopbackPresence.h"
+#include "servers/WebAPI/LoopbackStorage.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
+#include "Utilities/Checksum/Digest.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+
+#include <chrono>
+
+namespace
+{
+// Sessions handed out stay valid this long after the servers start.
+constexpr uint64_t kSessionLifetimeMS = 24ull * 3600 * 1000;
+
+uint64_t WallClockMS()
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+}
+
+uint32_t ReadLE32(const RelayCodec::Bytes &bytes, size_t at)
+{
+    return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
+           (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
+}
+
+// The tickets the relay received: {"ticket": unsigned, "guest": 0 or 1} per "TKT", in arrival order.
+json_spirit::mArray Tickets(const CLoopbackRelay &relay)
+{
+    json_spirit::mArray tickets;
+    for (const RelayCodec::Bytes &payload : relay.GetReceived())
+    {
+        if (payload.size() < 4 + 3 + 8 || ReadLE32(payload, 0) != 3 ||
+            std::string(payload.begin() + 4, payload.begin() + 7) != "TKT")
+            continue;
+        json_spirit::mObject ticket;
+        ticket["ticket"] = static_cast<uint64_t>(ReadLE32(payload, 7));
+        ticket["guest"] = static_cast<uint64_t>(ReadLE32(payload, 11));
+        tickets.push_back(ticket);
+    }
+    return tickets;
+}
+} // namespace
+
+CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(options.secret), m_salt(options.salt)
+{
+    if (!options.databasePath.empty())
+    {
+        m_database = std::make_unique<CServerDatabase>();
+        std::string error;
+        if (!m_database->Open(options.databasePath, error))
+        {
+            m_error = "the database " + options.databasePath + " did not open: " + error;
+            return;
+        }
+    }
+    m_api = std::make_unique<CLoopbackWebAPI>(m_secret);
+    m_login = std::make_unique<CLoopbackLogin>(*m_api, m_salt);
+    m_login->SetSessionExpiry(WallClockMS() + kSessionLifetimeMS);
+
+    m_docs = std::make_unique<CLoopbackAppDocs>(*m_api, kDocsPrefix, m_secret);
+    m_docs->SetBuildMap(kAppID, GameDocuments::kBuildMap);
+    m_docs->SetSettings(Md5Hex(std::to_string(kAppID) + "_" + std::to_string(kSkuID) + GameDocuments::kBranch),
+                        GameDocuments::kSettings);
+    m_docs->SetFile(GameDocuments::kProfanityListPath, GameDocuments::kProfanityList);
+
+    // Public files (a player's public statistics) come from the priority storage host's static folder.
+    m_storage = std::make_unique<CLoopbackStorage>(*m_api, std::string(kPriorityPrefix) + kStaticFolder);
+    m_bank = std::make_unique<CLoopbackBank>(*m_api);
+    m_presence = std::make_unique<CLoopbackPresence>(*m_api);
+    m_guild = std::make_unique<CLoopbackGuild>(*m_api);
+    m_matchmaker = std::make_unique<CLoopbackMatchmaker>(*m_api);
+
+    // Every service knows a player by the session the login handed out.
+    CLoopbackLogin *login = m_login.get();
+    const auto userOf = [login](const std::string &session) { return login->UserOfSessionLocked(session); };
+    m_storage->SetSessionResolver(userOf);
+    m_presence->SetSessionResolver(userOf);
+    m_guild->SetSessionResolver(userOf);
+    m_matchmaker->SetProviderOwnership([login](const std::string &session, const std::string &id)
+                                       { return login->SessionOwnsLocked(session, id); });
+    m_bank->SetSessionResolver(userOf);
+    // Invitations name their sender's account.
+    m_matchmaker->SetSessionResolver(userOf);
+    m_matchmaker->SetServerTime(WallClockMS());
+    if (m_database && (!m_login->AttachDatabase(*m_database) || !m_storage->AttachDatabase(*m_database) ||
+                       !m_bank->AttachDatabase(*m_database)))
+    {
+        m_error = "the database " + options.databasePath + " could not be read";
+        return;
+    }
+
+    m_relay = std::make_unique<CLoopbackRelay>(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom,
+                                               SRelayFaults(), CLoopbackRelay::Families::IPv4Only);
+    m_matchmaker->SetRelay("127.0.0.1", m_relay->GetPort());
+    // The relay seats only the matchmaker's players and drops a match once its room has closed.
+    CLoopbackMatchmaker *matchmaker = m_matchmaker.get();
+    m_relay->SetAdmission([matchmaker](const std::string &matchID, int32_t place)
+                          { return matchmaker->HasPlayerAt(matchID, place); });
+    m_relay->SetRoomClosed([matchmaker](const std::string &matchID) { matchmaker->RemoveMatch(matchID); });
+
+    // Public handlers run under the API's lock: the control answer is a snapshot Tick refreshes.
+    RefreshControlState();
+    m_api->HandlePublic(kControlPath,
+                        [this](const SLoopbackRequest &)
+                        {
+                            SLoopbackResponse response;
+                            response.headerLines.push_back("Content-Type: application/json");
+                            response.body = m_controlState;
+                            return response;
+                        });
+}
+
+CLocalServers::~CLocalServers() = default;
+
+void CLocalServers::RefreshControlState()
+{
+    json_spirit::mObject state;
+    json_spirit::mArray matches;
+    for (const auto &match : m_matchmaker->GetMatches())
+        matches.push_back(match.first);
+    state["matches"] = matches;
+    state["tickets"] = Tickets(*m_relay);
+    std::string text = json_spirit::write(json_spirit::mValue(state));
+    m_api->WithState([&] { m_controlState = std::move(text); });
+}
+
+void CLocalServers::Tick(uint64_t nowMS)
+{
+    if (!IsReady())
+        return;
+    m_matchmaker->SetServerTime(nowMS);
+    RefreshControlState();
+}
+
+std::string CLocalServers::GetEnvironment() const
+{
+    if (!IsReady())
+        return "";
+    const std::string base = m_api->GetBaseURL();
+    const std::string environment = std::to_string(kEnvironment);
+    return "QF_WEBAPI_BASE_URL_" + environment + "=" + base + "\n" + "QF_WEBAPI_STORAGE_URL_" + environment + "=" +
+           base + kDocsPrefix + "\n" + "QF_WEBAPI_PRIORITY_STORAGE_URL_" + environment + "=" + base +
+           kPriorityPrefix + "\n" + "QF_WEBAPI_TIME_URL=" + base + "/utility/time\n" +
+           "QF_WEBAPI_APP_ID=" + std::to_string(kAppID) + "\n" + "QF_WEBAPI_SKU_ID=" + std::to_string(kSkuID) +
+           "\n" + "QF_WEBAPI_APP_SECRET=" + m_secret + "\n" + "QF_WEBAPI_CONFIRMATION_SALT=" + m_salt + "\n" +
+           "QF_WEBAPI_EXTRA_CA_FILE=" + m_api->GetCAFile() + "\n" +
+           "QF_LOOPBACK_RELAY_PORT=" + std::to_string(m_relay->GetPort()) + "\n" + "QF_LOOPBACK_CONTROL_URL=" +
+           base + kControlPath + "\n";
+}

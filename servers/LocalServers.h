@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CLoopbackAppDocs;
+class CLoopbackBank;
+class CLoopbackGuild;
+class CLoopbackLogin;
+class CLoopbackMatchmaker;
+class CLoopbackPresence;
+class CLoopbackRelay;
+class CLoopbackStorage;
+class CLoopbackWebAPI;
+class CServerDatabase;
+
+struct SLocalServersOptions
+{
+    // Made per run by the program; tests give fixed ones.
+    std::string secret;
+    std::string salt;
+    // The database of accounts, sessions, storage, bank balances and device logins; "" keeps them in memory.
+    std::string databasePath;
+};
+
+// The local servers as the game meets them: the web API over TLS on 127.0.0.1 with every service the game
+// calls during start-up, menus and matches (sign-in, presence, the settings documents, storage, bank, clans,
+// matchmaking, the server clock) and the relay in match-room mode. The program (servers/loopback_servers) and
+// the tests run the same composition.
+class CLocalServers
+{
+public:
+    static constexpr int kAppID = 2;
+    static constexpr int kSkuID = 5;
+    static constexpr int kEnvironment = 3;
+    static constexpr const char *kDocsPrefix = "/docs";
+    static constexpr const char *kPriorityPrefix = "/priority";
+    static constexpr const char *kStaticFolder = "/storage/static";
+    // Unsigned GET on 127.0.0.1: the match ids the matchmaker holds and the relay's tickets, for test scripts.
+    static constexpr const char *kControlPath = "/control/state";
+
+    explicit CLocalServers(const SLocalServersOptions &options);
+    ~CLocalServers();
+    CLocalServers(const CLocalServers &) = delete;
+    CLocalServers &operator=(const CLocalServers &) = delete;
+
+    // False when the database could not be opened or read (GetError says why); nothing is served then.
+    bool IsReady() const { return m_error.empty(); }
+    const std::string &GetError() const { return m_error; }
+
+    // KEY=VALUE lines of the settings the game reads from its environment (QF_WEBAPI_*, QF_LOOPBACK_*).
+    std::string GetEnvironment() const;
+    // The wall clock in ms: the matchmaker's server time and the control snapshot follow it.
+    void Tick(uint64_t nowMS);
+
+    CLoopbackWebAPI &GetAPI() { return *m_api; }
+    CLoopbackLogin &GetLogin() { return *m_login; }
+    CLoopbackAppDocs &GetDocs() { return *m_docs; }
+    CLoopbackStorage &GetStorage() { return *m_storage; }
+    CLoopbackBank &GetBank() { return *m_bank; }
+    CLoopbackPresence &GetPresence() { return *m_presence; }
+    CLoopbackGuild &GetGuild() { return *m_guild; }
+    CLoopbackMatchmaker &GetMatchmaker() { return *m_matchmaker; }
+    CLoopbackRelay &GetRelay() { return *m_relay; }
+
+private:
+    void RefreshControlState();
+
+    std::string m_secret;
+    std::string m_salt;
+    std::string m_error;
+    std::unique_ptr<CServerDatabase> m_database;
+    std::unique_ptr<CLoopbackWebAPI> m_api;
+    std::unique_ptr<CLoopbackLogin> m_login;
+    std::unique_ptr<CLoopbackAppDocs> m_docs;
+    std::unique_ptr<CLoopbackStorage> m_storage;
+    std::unique_ptr<CLoopbackBank> m_bank;
+    std::unique_ptr<CLoopbackPresence> m_presence;
+    std::unique_ptr<CLoopbackGuild> m_guild;
+    std::unique_ptr<CLoopbackMatchmaker> m_matchmaker;
+    std::unique_ptr<CLoopbackRelay> m_relay;
+    // Read by the control path's handler under the API's lock.
+    std::string m_controlState = "{}";
+};

@@ -1,0 +1,212 @@
+#include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
+#include "Networking/QXAPI/Impl/QXMessages.h"
+#include "Networking/QXAPI/QXEndpoints.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXSignedRequest.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
+#include "Utilities/Checksum/Digest.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+
+#include "servers/LocalServers.h"
+#include "servers/WebAPI/LoopbackBank.h"
+#include "servers/WebAPI/LoopbackStorage.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
+
+#include "Support/TempFolder.h"
+#include "Support/WebAPI/HttpDelivery.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace LocalServersTestDetail
+{
+// Made-up values of the right forms, for tests only.
+const std::string kSecret = "1A2B3C4D5E6F7081";
+const std::string kSalt = "abcdefghijklmnopqrstuv";
+constexpr auto kDeliveryLimit = std::chrono::seconds(20);
+
+using CDelivery = CHttpDelivery;
+
+// The answer of one signed call: the error type ("" on success) and the data.
+struct SAnswer
+{
+    bool delivered = false;
+    std::string errorType;
+    json_spirit::mObject data;
+};
+
+// The local servers as the program runs them, on a database in a temp folder, and a client that signs its calls
+// as the game does.
+class LocalServersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_http = CCurlHttpRequestManager::Create();
+        QXEndpoints::SetHttpRequestManager(m_http.get());
+        Start();
+    }
+    void TearDown() override
+    {
+        QXEndpoints::SetHttpRequestManager(nullptr);
+        QXEndpoints::SetSettings(SQXWebAPISettings());
+        m_servers.reset();
+        m_http.reset();
+    }
+
+    // (Re)starts the servers on the same database: a restart of the program.
+    void Start()
+    {
+        m_servers.reset();
+        SLocalServersOptions options;
+        options.secret = kSecret;
+        options.salt = kSalt;
+        options.databasePath = m_folder / "servers.sqlite";
+        m_servers = std::make_unique<CLocalServers>(options);
+        ASSERT_TRUE(m_servers->IsReady()) << m_servers->GetError();
+        ASSERT_TRUE(m_http->SetExtraTrustedCAFile(m_servers->GetAPI().GetCAFile()));
+        SQXWebAPISettings settings;
+        settings.baseURL[CLocalServers::kEnvironment] = m_servers->GetAPI().GetBaseURL();
+        QXEndpoints::SetSettings(settings);
+        QXManager::Instance()->Init(CLocalServers::kAppID, CLocalServers::kSkuID, kSecret,
+                                    CLocalServers::kEnvironment, nullptr, nullptr, nullptr, "iphoneos", {});
+    }
+
+    SAnswer Call(const std::string &path, const std::string &data)
+    {
+        CDelivery delivery;
+        SAnswer answer;
+        if (BuildSignedRequest(QXEndpoints::Endpoint {path, false}, data, HTTP_POST, &delivery, -1) == 0)
+            return answer;
+        const auto deadline = std::chrono::steady_clock::now() + kDeliveryLimit;
+        CLoopbackWebAPI &api = m_servers->GetAPI();
+        const size_t calls = api.GetCalls().size();
+        while (!delivery.request && std::chrono::steady_clock::now() < deadline)
+        {
+            m_http->ProcessCompletedRequests();
+            if (!delivery.request)
+                api.WaitForRequests(calls + 1, std::chrono::milliseconds(5));
+        }
+        if (!delivery.request)
+            return answer;
+        QXMessageResponse response;
+        if (!QXJSON::TryParse(response, delivery.request->GetResponseBody()))
+            return answer;
+        answer.delivered = true;
+        answer.errorType = response.error.type;
+        json_spirit::mValue value;
+        if (json_spirit::read(response.data, value) && value.type() == json_spirit::obj_type)
+            answer.data = value.get_obj();
+        return answer;
+    }
+
+    static std::string Confirmation(const std::string &identifier)
+    {
+        return "v2-" + Md5Hex(identifier + Md5Hex(kSalt));
+    }
+    // Signs in with the device's identifier, making its account on the first sign-in; the user id.
+    std::string SignIn(const std::string &identifier)
+    {
+        const std::string data = R"({"identifier":")" + identifier + R"(","confirmation":")" +
+                                 Confirmation(identifier) + R"("})";
+        SAnswer login = Call("/user/login/gamecenter", data);
+        if (login.errorType == "ERR_USER_CANNOT_FIND_VELO")
+        {
+            Call("/user/create/gamecenter", data);
+            login = Call("/user/login/gamecenter", data);
+        }
+        if (!login.errorType.empty() || login.data.count("user") == 0)
+            return "";
+        return login.data["user"].get_obj()["qxapiID"].get_str();
+    }
+    SAnswer Update(const std::string &holder, int64_t coins, const std::string &changeField)
+    {
+        return Call("/bank/update", R"({"accountHolder":")" + holder + R"(","wallets":{"main":{"coins":)" +
+                                        std::to_string(coins) + "}}" + changeField + "}");
+    }
+
+    CTempFolder m_folder;
+    std::unique_ptr<CCurlHttpRequestManager> m_http;
+    std::unique_ptr<CLocalServers> m_servers;
+};
+
+TEST_F(LocalServersTest, AccountsBalancesAndFilesLastAcrossARestart)
+{
+    const std::string user = SignIn("device-one");
+    ASSERT_FALSE(user.empty());
+    EXPECT_EQ(Update(user, 125, "").errorType, "");
+    m_servers->GetStorage().AddSession("s-test", user);
+    CLoopbackStorage &storage = m_servers->GetStorage();
+    storage.ChangeFromAnotherDevice(CLocalServers::kAppID, user, "Profile.save", "saved bytes");
+
+    Start();
+    // The same device reaches the same account, with its balance and its file.
+    EXPECT_EQ(SignIn("device-one"), user);
+    EXPECT_NE(SignIn("device-two"), user);
+    EXPECT_EQ(m_servers->GetBank().GetValue(user, "main", "coins"), 125);
+    const std::optional<SLoopbackStoredFile> file =
+        m_servers->GetStorage().Get(CLocalServers::kAppID, user, "Profile.save");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->bytes, "saved bytes");
+    EXPECT_EQ(Update(user, -25, "").errorType, "");
+    Start();
+    EXPECT_EQ(m_servers->GetBank().GetValue(user, "main", "coins"), 100);
+}
+
+TEST_F(LocalServersTest, ABankChangeIsAppliedOnceByItsChangeId)
+{
+    const std::string user = SignIn("device-bank");
+    ASSERT_FALSE(user.empty());
+    struct Case
+    {
+        const char *name;
+        std::string changeField; // appended to the request's data
+        const char *errorType;   // of every send
+        int64_t appliedAfterTwoSends;
+    };
+    const Case cases[] = {
+        {"with a change id", R"(,"change_id":"buy-1_A")", "", 10},
+        {"another change id", R"(,"change_id":"buy-2")", "", 10},
+        {"without a change id", "", "", 20},
+        {"an empty change id", R"(,"change_id":"")", "ERR_INVALID_INPUT", 0},
+        {"a change id of 65 characters", R"(,"change_id":")" + std::string(65, 'a') + "\"", "ERR_INVALID_INPUT", 0},
+        {"a change id with a space", R"(,"change_id":"a b")", "ERR_INVALID_INPUT", 0},
+        {"a change id that is a number", R"(,"change_id":7)", "ERR_INVALID_INPUT", 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int64_t before = m_servers->GetBank().GetValue(user, "main", "coins");
+        for (int send = 0; send < 2; ++send)
+        {
+            const SAnswer answer = Update(user, 10, c.changeField);
+            ASSERT_TRUE(answer.delivered);
+            EXPECT_EQ(answer.errorType, c.errorType);
+        }
+        EXPECT_EQ(m_servers->GetBank().GetValue(user, "main", "coins") - before, c.appliedAfterTwoSends);
+    }
+    // The ids are kept with the balances: sent again after a restart, a change still applies once.
+    Start();
+    const int64_t before = m_servers->GetBank().GetValue(user, "main", "coins");
+    EXPECT_EQ(before, 40);
+    EXPECT_EQ(Update(user, 10, R"(,"change_id":"buy-1_A")").errorType, "");
+    EXPECT_EQ(m_servers->GetBank().GetValue(user, "main", "coins"), before);
+    EXPECT_TRUE(m_servers->GetBank().WasApplied(user, "buy-2"));
+
+    // A global update's id belongs to the caller; a repeat answers the totals without adding.
+    const std::string global = R"({"currencies":{"pops":5},"change_id":"g-1"})";
+    for (int send = 0; send < 2; ++send)
+    {
+        SAnswer answer = Call("/bank/global/update", global);
+        ASSERT_EQ(answer.errorType, "");
+        EXPECT_EQ(json_spirit::write(answer.data["wallet"]), R"({"currencies":{"pops":5}})");
+    }
+    EXPECT_EQ(m_servers->GetBank().GetGlobal("pops"), 5);
+}
+} // namespace LocalServersTestDetail
